@@ -1,0 +1,57 @@
+# Common compile settings and the helpers every library, program and test uses.
+
+set(VELMAR_WARNINGS
+    -Wall -Wextra -Wpedantic -Werror
+    -Wno-deprecated-declarations -Wno-deprecated-copy -Wno-error=deprecated)
+
+set(VELMAR_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined
+    -fno-omit-frame-pointer)
+
+# Qt headers that nearly every translation unit includes, precompiled per target.
+set(VELMAR_QT_PCH <QtCore/QObject> <QtCore/QString> <QtCore/QStringList> <QtCore/QVariant>
+    <QtCore/QMap> <QtCore/QHash> <QtCore/QVector> <QtCore/QList>)
+
+# Shared settings for every target of the project.
+function(velmar_target_defaults target)
+    target_compile_options(${target} PRIVATE ${VELMAR_WARNINGS})
+    target_compile_definitions(${target} PRIVATE
+        QT_NO_CAST_FROM_BYTEARRAY QT_NO_FOREACH)
+    if(VELMAR_SANITIZE)
+        target_compile_options(${target} PRIVATE ${VELMAR_SANITIZER_FLAGS})
+        target_link_options(${target} PRIVATE ${VELMAR_SANITIZER_FLAGS})
+    endif()
+endfunction()
+
+# velmar_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [PCH ...])
+# One shared library per layout folder; its folder's parent is on the include path, so
+# headers are included as <library/header.h>.
+function(velmar_add_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;PCH" ${ARGN})
+    add_library(${name} SHARED ${ARG_SOURCES})
+    velmar_target_defaults(${name})
+    get_filename_component(parent_dir ${CMAKE_CURRENT_SOURCE_DIR} DIRECTORY)
+    target_include_directories(${name} PUBLIC ${parent_dir})
+    target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+    target_precompile_headers(${name} PRIVATE ${VELMAR_QT_PCH} ${ARG_PCH})
+endfunction()
+
+# velmar_add_test(<name> SOURCES ... LIBS ... [GL])
+# One QtTest executable per library area, registered with CTest. Widgets run offscreen;
+# a GL test runs under xvfb-run on Mesa.
+function(velmar_add_test name)
+    cmake_parse_arguments(ARG "GL" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:testMain>)
+    velmar_target_defaults(${name})
+    target_link_libraries(${name} PRIVATE testSupport Qt5::Test ${ARG_LIBS})
+    target_precompile_headers(${name} PRIVATE ${VELMAR_QT_PCH} <QtTest/QtTest>)
+    if(ARG_GL)
+        add_test(NAME ${name} COMMAND xvfb-run -a -s "-screen 0 1280x1024x24" $<TARGET_FILE:${name}>)
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
+    else()
+        add_test(NAME ${name} COMMAND ${name})
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    endif()
+    set_tests_properties(${name} PROPERTIES
+        ENVIRONMENT_MODIFICATION "VELMAR_TEST_DATA=set:${CMAKE_SOURCE_DIR}/tests/data"
+        TIMEOUT 600)
+endfunction()

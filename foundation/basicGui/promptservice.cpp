@@ -1,0 +1,121 @@
+#include "promptservice.h"
+
+#include <QFileDialog>
+#include <QInputDialog>
+
+namespace basicGui {
+namespace {
+
+// Shows real dialogs; the service used when nothing else is installed.
+class WidgetPromptService : public IPromptService
+{
+public:
+    QMessageBox::StandardButton message(QWidget* parent, Icon icon, const QString& title,
+        const QString& text, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton) override
+    {
+        switch (icon) {
+        case Icon::Information:
+            return QMessageBox::information(parent, title, text, buttons, defaultButton);
+        case Icon::Question:
+            return QMessageBox::question(parent, title, text, buttons, defaultButton);
+        case Icon::Warning:
+            return QMessageBox::warning(parent, title, text, buttons, defaultButton);
+        case Icon::Critical:
+            return QMessageBox::critical(parent, title, text, buttons, defaultButton);
+        }
+        return QMessageBox::NoButton;
+    }
+
+    QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+        const QString& filter) override
+    {
+        return QFileDialog::getOpenFileName(parent, caption, dir, filter);
+    }
+
+    QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir,
+        const QString& filter) override
+    {
+        return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
+    }
+
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+        const QString& filter) override
+    {
+        return QFileDialog::getSaveFileName(parent, caption, dir, filter);
+    }
+
+    QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) override
+    {
+        return QFileDialog::getExistingDirectory(parent, caption, dir);
+    }
+
+    QString text(QWidget* parent, const QString& title, const QString& label, const QString& value,
+        bool* ok) override
+    {
+        return QInputDialog::getText(parent, title, label, QLineEdit::Normal, value, ok);
+    }
+
+    QString item(QWidget* parent, const QString& title, const QString& label,
+        const QStringList& items, int current, bool editable, bool* ok) override
+    {
+        return QInputDialog::getItem(parent, title, label, items, current, editable, ok);
+    }
+
+    int integer(QWidget* parent, const QString& title, const QString& label, int value,
+        int minimum, int maximum, bool* ok) override
+    {
+        return QInputDialog::getInt(parent, title, label, value, minimum, maximum, 1, ok);
+    }
+
+    double number(QWidget* parent, const QString& title, const QString& label, double value,
+        double minimum, double maximum, int decimals, bool* ok) override
+    {
+        return QInputDialog::getDouble(parent, title, label, value, minimum, maximum, decimals, ok);
+    }
+};
+
+IPromptService* installedService = nullptr;
+
+} // namespace
+
+IPromptService& prompts()
+{
+    static WidgetPromptService widgetService;
+    return installedService ? *installedService : widgetService;
+}
+
+IPromptService* setPromptService(IPromptService* service)
+{
+    IPromptService* previous = installedService;
+    installedService = service;
+    return previous;
+}
+
+QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text)
+{
+    return prompts().message(parent, IPromptService::Icon::Information, title, text, QMessageBox::Ok,
+        QMessageBox::NoButton);
+}
+
+QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    return prompts().message(
+        parent, IPromptService::Icon::Warning, title, text, buttons, defaultButton);
+}
+
+QMessageBox::StandardButton critical(QWidget* parent, const QString& title, const QString& text)
+{
+    return prompts().message(parent, IPromptService::Icon::Critical, title, text, QMessageBox::Ok,
+        QMessageBox::NoButton);
+}
+
+QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton)
+{
+    return prompts().message(
+        parent, IPromptService::Icon::Question, title, text, buttons, defaultButton);
+}
+
+} // namespace basicGui

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace basicGui {
+
+// Every modal prompt of the program (message boxes, file dialogs, input dialogs) goes
+// through the current prompt service, so that tests and batch runs can answer them.
+class IPromptService
+{
+public:
+    enum class Icon { Information, Question, Warning, Critical };
+
+    virtual ~IPromptService() = default;
+
+    // A message box with the given buttons; returns the button pressed, or the escape
+    // button (NoButton when there is none) when the prompt was dismissed.
+    virtual QMessageBox::StandardButton message(QWidget* parent, Icon icon, const QString& title,
+        const QString& text, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton)
+        = 0;
+
+    // File and folder choosers: an empty text when the user cancelled.
+    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+        const QString& filter)
+        = 0;
+    virtual QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir,
+        const QString& filter)
+        = 0;
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+        const QString& filter)
+        = 0;
+    virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) = 0;
+
+    // Input dialogs: ok tells whether the user confirmed.
+    virtual QString text(QWidget* parent, const QString& title, const QString& label,
+        const QString& value, bool* ok)
+        = 0;
+    virtual QString item(QWidget* parent, const QString& title, const QString& label,
+        const QStringList& items, int current, bool editable, bool* ok)
+        = 0;
+    virtual int integer(QWidget* parent, const QString& title, const QString& label, int value,
+        int minimum, int maximum, bool* ok)
+        = 0;
+    virtual double number(QWidget* parent, const QString& title, const QString& label, double value,
+        double minimum, double maximum, int decimals, bool* ok)
+        = 0;
+};
+
+// The prompt service in force: the one installed with setPromptService, else the
+// widget-based default.
+IPromptService& prompts();
+
+// Installs a service (not owned) and returns the one installed before; null restores the
+// widget-based default.
+IPromptService* setPromptService(IPromptService* service);
+
+// Shorthands for the common message boxes.
+QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text);
+QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+QMessageBox::StandardButton critical(QWidget* parent, const QString& title, const QString& text);
+QMessageBox::StandardButton question(QWidget* parent, const QString& title, const QString& text,
+    QMessageBox::StandardButtons buttons = QMessageBox::Yes | QMessageBox::No,
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
+
+} // namespace basicGui

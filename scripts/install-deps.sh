@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that the build, the tests and the program need.
+# Idempotent: when everything is present it only checks and returns.
+set -euo pipefail
+
+packages=(
+    # build tools
+    cmake ninja-build g++ ccache pkg-config
+    # Qt 5.15
+    qtbase5-dev qtbase5-dev-tools qttools5-dev qttools5-dev-tools
+    libqt5opengl5-dev libqt5svg5-dev qtscript5-dev libqt5webkit5-dev
+    qtdeclarative5-dev qtquickcontrols2-5-dev qml-module-qtquick2 qml-module-qtquick-controls2
+    libqt5sensors5-dev qtpositioning5-dev libqt5sql5-sqlite libqt5sql5-odbc
+    # other libraries
+    libquazip1-qt5-dev zlib1g-dev libboost-dev libicu-dev libxerces-c-dev
+    libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
+    libocct-data-exchange-dev libocct-ocaf-dev libocct-visualization-dev
+    # OpenGL on Mesa and a virtual display for tests and headless runs
+    libgl1-mesa-dri libglu1-mesa-dev mesa-utils xvfb xauth
+    # benchmarks
+    libbenchmark-dev
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -q
+"${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

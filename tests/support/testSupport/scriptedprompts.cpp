@@ -1,0 +1,109 @@
+#include "scriptedprompts.h"
+
+namespace testSupport {
+namespace {
+
+void setOk(bool* ok, bool value)
+{
+    if (ok)
+        *ok = value;
+}
+
+} // namespace
+
+void ScriptedPrompts::clear()
+{
+    m_answers.clear();
+    m_titles.clear();
+    m_texts.clear();
+    m_unexpected = 0;
+}
+
+QVariant ScriptedPrompts::take(const QString& title, const QString& text)
+{
+    m_titles.append(title);
+    m_texts.append(text);
+    if (m_answers.isEmpty()) {
+        ++m_unexpected;
+        return QVariant();
+    }
+    return m_answers.dequeue();
+}
+
+QMessageBox::StandardButton ScriptedPrompts::message(QWidget*, Icon, const QString& title,
+    const QString& text, QMessageBox::StandardButtons buttons, QMessageBox::StandardButton)
+{
+    const QVariant answer = take(title, text);
+    if (answer.isValid())
+        return QMessageBox::StandardButton(answer.toInt());
+    if (buttons.testFlag(QMessageBox::Cancel))
+        return QMessageBox::Cancel;
+    if (buttons.testFlag(QMessageBox::No))
+        return QMessageBox::No;
+    return QMessageBox::NoButton;
+}
+
+QString ScriptedPrompts::openFileName(QWidget*, const QString& caption, const QString&, const QString&)
+{
+    return take(caption, QString()).toString();
+}
+
+QStringList ScriptedPrompts::openFileNames(
+    QWidget*, const QString& caption, const QString&, const QString&)
+{
+    return take(caption, QString()).toStringList();
+}
+
+QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QString&, const QString&)
+{
+    return take(caption, QString()).toString();
+}
+
+QString ScriptedPrompts::existingDirectory(QWidget*, const QString& caption, const QString&)
+{
+    return take(caption, QString()).toString();
+}
+
+QString ScriptedPrompts::text(
+    QWidget*, const QString& title, const QString& label, const QString&, bool* ok)
+{
+    const QVariant answer = take(title, label);
+    setOk(ok, answer.isValid());
+    return answer.toString();
+}
+
+QString ScriptedPrompts::item(QWidget*, const QString& title, const QString& label,
+    const QStringList&, int, bool, bool* ok)
+{
+    const QVariant answer = take(title, label);
+    setOk(ok, answer.isValid());
+    return answer.toString();
+}
+
+int ScriptedPrompts::integer(
+    QWidget*, const QString& title, const QString& label, int value, int, int, bool* ok)
+{
+    const QVariant answer = take(title, label);
+    setOk(ok, answer.isValid());
+    return answer.isValid() ? answer.toInt() : value;
+}
+
+double ScriptedPrompts::number(QWidget*, const QString& title, const QString& label, double value,
+    double, double, int, bool* ok)
+{
+    const QVariant answer = take(title, label);
+    setOk(ok, answer.isValid());
+    return answer.isValid() ? answer.toDouble() : value;
+}
+
+ScopedPrompts::ScopedPrompts()
+    : m_previous(basicGui::setPromptService(this))
+{
+}
+
+ScopedPrompts::~ScopedPrompts()
+{
+    basicGui::setPromptService(m_previous);
+}
+
+} // namespace testSupport

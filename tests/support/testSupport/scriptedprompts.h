@@ -1,0 +1,70 @@
+#pragma once
+
+#include <basicGui/promptservice.h>
+
+#include <QQueue>
+#include <QStringList>
+#include <QVariant>
+
+namespace testSupport {
+
+// A prompt service that answers from a queue the test fills beforehand. Every prompt is
+// recorded by its title; a prompt with no queued answer is answered as cancelled (escape
+// button, empty text, ok false) and counted in unexpectedPrompts().
+class ScriptedPrompts : public basicGui::IPromptService
+{
+public:
+    ScriptedPrompts() = default;
+
+    // Queues the next answer: a QMessageBox::StandardButton (as int) for message boxes, a
+    // QString or QStringList for choosers and text input, an int or double for numbers.
+    void enqueue(const QVariant& answer) { m_answers.enqueue(answer); }
+
+    const QStringList& askedTitles() const { return m_titles; }
+    const QStringList& askedTexts() const { return m_texts; }
+    int unexpectedPrompts() const { return m_unexpected; }
+    int pendingAnswers() const { return m_answers.size(); }
+    void clear();
+
+    QMessageBox::StandardButton message(QWidget* parent, Icon icon, const QString& title,
+        const QString& text, QMessageBox::StandardButtons buttons,
+        QMessageBox::StandardButton defaultButton) override;
+    QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
+        const QString& filter) override;
+    QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir,
+        const QString& filter) override;
+    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+        const QString& filter) override;
+    QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) override;
+    QString text(QWidget* parent, const QString& title, const QString& label, const QString& value,
+        bool* ok) override;
+    QString item(QWidget* parent, const QString& title, const QString& label,
+        const QStringList& items, int current, bool editable, bool* ok) override;
+    int integer(QWidget* parent, const QString& title, const QString& label, int value, int minimum,
+        int maximum, bool* ok) override;
+    double number(QWidget* parent, const QString& title, const QString& label, double value,
+        double minimum, double maximum, int decimals, bool* ok) override;
+
+private:
+    // Records the prompt and takes the next answer; an invalid QVariant when none is queued.
+    QVariant take(const QString& title, const QString& text);
+
+    QQueue<QVariant> m_answers;
+    QStringList m_titles;
+    QStringList m_texts;
+    int m_unexpected = 0;
+};
+
+// Installs a ScriptedPrompts for the lifetime of the object and restores the service that
+// was installed before.
+class ScopedPrompts : public ScriptedPrompts
+{
+public:
+    ScopedPrompts();
+    ~ScopedPrompts() override;
+
+private:
+    basicGui::IPromptService* m_previous = nullptr;
+};
+
+} // namespace testSupport
