@@ -1,0 +1,1 @@
+#include "serializable.h"

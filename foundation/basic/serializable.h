@@ -1,0 +1,88 @@
+#pragma once
+
+#include <basic/errorcode.h>
+
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+namespace basic {
+
+// A value object that converts to and from a variant map, and through it to XML and JSON.
+// Objects are never deleted through this interface.
+class ISerializable
+{
+public:
+    // The object's full state as a map, less every key named in excludeKeys.
+    virtual QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const = 0;
+    // Sets the object from the map: missing keys leave state unchanged, unknown keys are
+    // ignored. True when at least one known key was applied.
+    virtual bool fromVariantMap(const QVariantMap& map) = 0;
+
+    bool readXml(QXmlStreamReader& reader);
+    bool readXmlFile(const QString& path);
+    void writeXml(QXmlStreamWriter& writer, const QString& rootName, int precision = 6,
+        const QStringList& excludeKeys = QStringList(),
+        const QStringList& attributeKeys = QStringList()) const;
+    bool writeXmlFile(const QString& path, const QString& rootName, int precision = 6,
+        const QStringList& excludeKeys = QStringList(),
+        const QStringList& attributeKeys = QStringList()) const;
+    QString toJson(const QStringList& excludeKeys = QStringList(), bool indented = false) const;
+    bool fromJson(const QString& text);
+
+protected:
+    ~ISerializable() = default;
+};
+
+// Numbers each repeated element or attribute name of one element: 00001__Item, 00002__Item, ...
+struct XmlKeyCounter
+{
+    int counter = 1;
+    int width = 5;
+    QString separator = QStringLiteral("__");
+
+    QString nextKey(const QString& name);
+};
+
+// Reading XML into variants.
+QVariant readXmlElementToVariant(ErrorCode& result, QXmlStreamReader& reader, bool collapseLists,
+    const QStringList& numberedKeys = QStringList());
+QVariantMap readXmlElementToMap(ErrorCode& result, QXmlStreamReader& reader, bool collapseLists,
+    const QStringList& numberedKeys = QStringList());
+QVariantMap readXmlToVariantMap(ErrorCode& result, QXmlStreamReader& reader, bool collapseLists,
+    const QStringList& numberedKeys = QStringList());
+QVariantMap readXmlFileToVariantMap(ErrorCode& result, const QString& path, bool collapseLists,
+    const QStringList& numberedKeys = QStringList());
+
+// Writing variants as XML.
+void writeVariantMapToXml(const QVariantMap& map, QXmlStreamWriter& writer,
+    const QStringList& attributeKeys = QStringList(), int precision = 6,
+    const QString& separator = QString());
+bool writeVariantMapToXmlFile(const QVariantMap& map, const QString& path,
+    const QStringList& attributeKeys = QStringList(), int precision = 6,
+    const QString& separator = QString());
+QString xmlListItemName(const QString& listName);
+
+// The reader that keeps namespaces, comments and processing instructions.
+QVariantMap xmlToVariantMap(QXmlStreamReader& reader, const QString& keyPrefix = QStringLiteral("."),
+    int depthBudget = 1024);
+
+// JSON text.
+QString toJsonString(const QVariantMap& map, const QStringList* onlyKeys = nullptr, bool indented = false);
+QVariantMap fromJsonString(const QString& text);
+QVariant jsonToVariant(const QString& text);
+
+// Map and XML text utilities.
+void removeKeys(QVariantMap& map, const QStringList& keys);
+QString xmlEscape(const QString& text);
+void removeInvalidXmlChars(QString& text);
+void writeUserAndDate(QXmlStreamWriter& writer);
+QString xmlSchemaInstanceNamespace();
+QPair<QString, QString> readXmlRootNameAndId(const QString& xmlText);
+
+} // namespace basic
