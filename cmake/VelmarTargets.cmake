@@ -55,3 +55,12 @@ function(velmar_add_test name)
         ENVIRONMENT_MODIFICATION "VELMAR_TEST_DATA=set:${CMAKE_SOURCE_DIR}/tests/data"
         TIMEOUT 600)
 endfunction()
+
+# velmar_add_benchmark(<name> SOURCES ... LIBS ...)
+# A Google Benchmark program in bench/; run by hand or by scripts/bench.sh, never by CTest.
+function(velmar_add_benchmark name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    velmar_target_defaults(${name})
+    target_link_libraries(${name} PRIVATE benchmark::benchmark benchmark::benchmark_main ${ARG_LIBS})
+endfunction()

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Builds the benchmarks (optimised, without sanitizers) into build-bench/ and runs them all,
+# or only those named as arguments.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+"$root/scripts/install-deps.sh"
+export CCACHE_DIR="${CCACHE_DIR:-$root/.ccache}"
+cmake -S "$root" -B "$root/build-bench" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DVELMAR_BUILD_TESTS=OFF -DVELMAR_BUILD_BENCH=ON >/dev/null
+cmake --build "$root/build-bench" --parallel "$(nproc)"
+programs=("$@")
+if [ ${#programs[@]} -eq 0 ]; then
+    mapfile -t programs < <(find "$root/build-bench/bin" -maxdepth 1 -name '*Bench' -type f -executable | sort)
+fi
+for program in "${programs[@]}"; do
+    [ -x "$program" ] || program="$root/build-bench/bin/$program"
+    "$program" --benchmark_counters_tabular=true
+done
