@@ -1,1 +1,182 @@
 #include "textutils.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QVector>
+
+#include <algorithm>
+#include <cmath>
+
+namespace basic {
+
+bool toBool(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.toLower() == QLatin1String("true") || trimmed == QLatin1String("1");
+}
+
+QString boolToString(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString boolToYesNo(bool value)
+{
+    return value ? QCoreApplication::translate("basic", "yes")
+                 : QCoreApplication::translate("basic", "no");
+}
+
+bool isYes(const QString& text)
+{
+    return text.trimmed().compare(QCoreApplication::translate("basic", "yes"), Qt::CaseInsensitive)
+        == 0;
+}
+
+QString elideMiddle(const QString& text, int n)
+{
+    n = qMax(n, 7);
+    if (text.size() <= n)
+        return text;
+    const int head = (n - 5) / 2;
+    return text.left(head) + QStringLiteral(" ... ") + text.right(n - head - 5);
+}
+
+QString removeNamespace(const QString& text)
+{
+    const int separator = text.indexOf(QLatin1String("::"));
+    return separator < 0 ? text : text.mid(separator + 2);
+}
+
+QString qualifiedName(const QString& name, const QString& prefix)
+{
+    return prefix.isEmpty() ? name : prefix + QStringLiteral("::") + name;
+}
+
+void removeLeading(QString& text, QChar character)
+{
+    int count = 0;
+    while (count < text.size() && text.at(count) == character)
+        ++count;
+    text.remove(0, count);
+}
+
+void chopTrailingSpaces(QString& text)
+{
+    int size = text.size();
+    while (size > 0 && text.at(size - 1).isSpace())
+        --size;
+    text.truncate(size);
+}
+
+QString toValidFileName(const QString& text)
+{
+    static const QString forbidden = QStringLiteral("<>:\"/\\|?*");
+    QString result;
+    result.reserve(text.size());
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        // A surrogate pair is one character; a lone surrogate half is not printable.
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            if (QChar::isPrint(QChar::surrogateToUcs4(c, text.at(i + 1))))
+                result.append(text.midRef(i, 2));
+            ++i;
+        } else if (c.isPrint() && !forbidden.contains(c)) {
+            result.append(c);
+        }
+    }
+    return result;
+}
+
+QStringList splitQuoted(const QString& text, QChar separator)
+{
+    QStringList parts;
+    QString current;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('"')) {
+            const int closing = text.indexOf(QLatin1Char('"'), i + 1);
+            const int end = closing < 0 ? text.size() : closing;
+            current += text.midRef(i + 1, end - i - 1);
+            i = end;
+        } else if (c == separator) {
+            if (!current.isEmpty())
+                parts.append(current);
+            current.clear();
+        } else {
+            current.append(c);
+        }
+    }
+    if (!current.isEmpty())
+        parts.append(current);
+    return parts;
+}
+
+QString makeUniqueName(const QString& name, const QSet<QString>& taken, QChar separator)
+{
+    if (!taken.contains(name))
+        return name;
+    for (int counter = 2;; ++counter) {
+        // One pass, so that a "%" in the name is not taken for a placeholder.
+        const QString candidate
+            = QStringLiteral("%1%2(%3)").arg(name, QString(separator), QString::number(counter));
+        if (!taken.contains(candidate))
+            return candidate;
+    }
+}
+
+QString stationToString(double value, int decimals)
+{
+    double km = std::trunc(std::trunc(value) / 1000.0);
+    // A small negative value gives -0 kilometres, which must print as 0.
+    if (km == 0.0)
+        km = 0.0;
+    const double m = value - km * 1000.0;
+    const QString pattern = m >= 0.0 ? QStringLiteral("%1+%L2") : QStringLiteral("%1-%L2");
+    return pattern.arg(QString::number(km, 'f', 0))
+        .arg(std::fabs(m), decimals + 4, 'f', decimals, QLatin1Char('0'));
+}
+
+void toWideChar(const char* utf8, wchar_t* buffer, int capacity)
+{
+    if (!buffer || capacity <= 0)
+        return;
+    const QString text = QString::fromUtf8(utf8);
+    // wchar_t holds whole code points here, so cutting the converted array splits no character.
+    QVector<wchar_t> wide(text.size());
+    const int length = qMin(text.toWCharArray(wide.data()), capacity - 1);
+    std::copy(wide.constBegin(), wide.constBegin() + length, buffer);
+    buffer[length] = L'\0';
+}
+
+namespace {
+
+double parsedOrZero(double value, bool done, bool* ok)
+{
+    if (ok)
+        *ok = done;
+    return done ? value : 0.0;
+}
+
+} // namespace
+
+double toDoubleGermanFirst(const QString& text, bool* ok)
+{
+    const QString trimmed = text.trimmed();
+    bool done = false;
+    double value = QLocale(QLocale::German).toDouble(trimmed, &done);
+    if (!done)
+        value = QLocale::c().toDouble(trimmed, &done);
+    return parsedOrZero(value, done, ok);
+}
+
+double toDoublePlainFirst(const QString& text, bool* ok)
+{
+    const QString trimmed = text.trimmed();
+    bool done = false;
+    double value = trimmed.toDouble(&done);
+    if (!done)
+        value = QLocale(QLocale::German).toDouble(trimmed, &done);
+    return parsedOrZero(value, done, ok);
+}
+
+} // namespace basic
