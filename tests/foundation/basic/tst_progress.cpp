@@ -242,51 +242,54 @@ private slots:
 
     void delegateDestroyedDuringSinkTeardownIsNotCalled()
     {
-        // A delegate that, when told, destroys another registered delegate (which
-        // unregisters itself on the way out): the sink must not call the dead one.
-        class OwnerDelegate : public basic::IProgressDelegate
+        // Two registered delegates; whichever is told first destroys the other, which
+        // unregisters itself on the way out. The sink must not call the dead one.
+        class PartnerDelegate : public basic::IProgressDelegate
         {
         public:
-            void removeProgress(basic::IProgress* progress) override
-            {
-                ++removeCalls;
-                owned.reset();
-                basic::IProgressDelegate::removeProgress(progress);
-            }
-            std::unique_ptr<basic::IProgressDelegate> owned;
-            int removeCalls = 0;
-        };
-        class SelfRemovingDelegate : public basic::IProgressDelegate
-        {
-        public:
-            explicit SelfRemovingDelegate(basic::IProgress* sink)
+            PartnerDelegate(basic::IProgress* sink, QSet<PartnerDelegate*>& alive, int& told)
                 : m_sink(sink)
+                , m_alive(alive)
+                , m_told(told)
             {
+                m_sink->addDelegate(this);
+                m_alive.insert(this);
             }
-            ~SelfRemovingDelegate() override
+            ~PartnerDelegate() override
             {
                 if (m_sink)
                     m_sink->removeDelegate(this);
+                m_alive.remove(this);
             }
             void removeProgress(basic::IProgress* progress) override
             {
+                ++m_told;
                 m_sink = nullptr;
+                delete partner;
                 basic::IProgressDelegate::removeProgress(progress);
             }
+            PartnerDelegate* partner = nullptr;
 
         private:
             basic::IProgress* m_sink;
+            QSet<PartnerDelegate*>& m_alive;
+            int& m_told;
         };
 
-        OwnerDelegate owner;
+        QSet<PartnerDelegate*> alive;
+        int told = 0;
         {
             MessageSink sink;
-            owner.owned = std::make_unique<SelfRemovingDelegate>(&sink);
-            sink.addDelegate(&owner);
-            sink.addDelegate(owner.owned.get());
+            auto* first = new PartnerDelegate(&sink, alive, told);
+            auto* second = new PartnerDelegate(&sink, alive, told);
+            first->partner = second;
+            second->partner = first;
         }
-        QCOMPARE(owner.removeCalls, 1);
-        QVERIFY(!owner.owned);
+        QCOMPARE(told, 1);
+        QCOMPARE(alive.size(), 1);
+        PartnerDelegate* survivor = *alive.cbegin();
+        survivor->partner = nullptr;
+        delete survivor;
     }
 };
 
