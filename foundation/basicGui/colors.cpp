@@ -19,7 +19,10 @@ int scaledComponent(float component)
 
 QString hexComponent(float component)
 {
-    return QStringLiteral("%1").arg(scaledComponent(component), 2, 16, QLatin1Char('0'));
+    // Qt writes negative numbers of other bases as unsigned; keep the sign instead.
+    const qint64 value = scaledComponent(component);
+    const QString digits = QString::number(qAbs(value), 16);
+    return (value < 0 ? QLatin1Char('-') + digits : digits).rightJustified(2, QLatin1Char('0'));
 }
 
 } // namespace
