@@ -15,7 +15,9 @@ IProgress::~IProgress()
     }
 }
 
-void IProgress::clear() { }
+void IProgress::clear()
+{
+}
 
 void IProgress::error(const QString& text)
 {
@@ -27,7 +29,9 @@ void IProgress::status(const QString& text)
     message(text);
 }
 
-void IProgress::setPrefix(const QString&) { }
+void IProgress::setPrefix(const QString&)
+{
+}
 
 QString IProgress::prefix() const
 {
@@ -39,7 +43,9 @@ bool IProgress::isCanceled() const
     return false;
 }
 
-void IProgress::setBusy(bool) { }
+void IProgress::setBusy(bool)
+{
+}
 
 void IProgress::addDelegate(IProgressDelegate* delegate)
 {

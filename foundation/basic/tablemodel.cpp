@@ -68,8 +68,8 @@ QList<int> TableModel::findRows(const QString& filter) const
     QVector<QRegExp> patterns;
     const QStringList words = filter.split(QLatin1Char(' '), Qt::KeepEmptyParts);
     for (const QString& word : words) {
-        patterns.append(QRegExp(QLatin1Char('*') + word + QLatin1Char('*'), Qt::CaseInsensitive,
-            QRegExp::Wildcard));
+        patterns.append(QRegExp(
+            QLatin1Char('*') + word + QLatin1Char('*'), Qt::CaseInsensitive, QRegExp::Wildcard));
     }
 
     QList<int> rows;

@@ -37,8 +37,7 @@ public:
     // Registry. registerUnit overwrites every field of a code already registered and
     // returns the code; an empty code registers nothing.
     static QString registerUnit(const QString& name, const QString& code, int dimension,
-        int roundingDigits, const QString& baseUnit, double scaleFactor,
-        void* userData = nullptr);
+        int roundingDigits, const QString& baseUnit, double scaleFactor, void* userData = nullptr);
     // Enters a bare record for a code met in a file, unless the code is registered.
     static QString ensureUnit(const QString& code);
     // The fields of a code's record; empty texts and zeros for an unregistered code.

@@ -36,7 +36,8 @@ QString colorToHexString(const basic::Color4& color)
 
 QColor toQColor(const basic::Color3& color)
 {
-    return QColor(scaledComponent(color.r), scaledComponent(color.g), scaledComponent(color.b), 255);
+    return QColor(
+        scaledComponent(color.r), scaledComponent(color.g), scaledComponent(color.b), 255);
 }
 
 QColor toQColor(const basic::Color4& color)

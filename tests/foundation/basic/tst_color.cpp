@@ -40,7 +40,8 @@ private slots:
         const basic::Color4 opaque(1.0f, 0.5f, 0.0f, 1.0f);
         const basic::Color4 clear(1.0f, 0.5f, 0.0f, 0.0f);
         QVERIFY(opaque != clear);
-        QVERIFY(static_cast<const basic::Color3&>(opaque) == static_cast<const basic::Color3&>(clear));
+        QVERIFY(
+            static_cast<const basic::Color3&>(opaque) == static_cast<const basic::Color3&>(clear));
         QVERIFY(basic::Color3(1.0f, 0.5f, 0.0f) != basic::Color3(1.0f, 0.5f, 0.0001f));
 
         basic::Color4 copy(opaque);

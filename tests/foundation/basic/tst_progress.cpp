@@ -12,7 +12,10 @@ namespace {
 class MessageSink : public basic::IProgress
 {
 public:
-    void setProgress(double fraction) override { log.append(QStringLiteral("value %1").arg(fraction)); }
+    void setProgress(double fraction) override
+    {
+        log.append(QStringLiteral("value %1").arg(fraction));
+    }
     void message(const QString& text) override { log.append(QStringLiteral("message ") + text); }
 
     QStringList log;
@@ -91,9 +94,9 @@ private slots:
         delegate.progressStatus(QStringLiteral("state"));
         delegate.progressSetBusy(true);
         QCOMPARE(sink.log,
-            QStringList({ QStringLiteral("clear"), QStringLiteral("value 0.25"),
+            QStringList({QStringLiteral("clear"), QStringLiteral("value 0.25"),
                 QStringLiteral("message line"), QStringLiteral("error failed"),
-                QStringLiteral("status state"), QStringLiteral("busy 1") }));
+                QStringLiteral("status state"), QStringLiteral("busy 1")}));
 
         const QString old = delegate.progressPrefix();
         delegate.progressSetPrefix(QStringLiteral("Default Model: "));
@@ -116,7 +119,8 @@ private slots:
         delegate.progressStatus(QStringLiteral("state"));
         delegate.progressSetPrefix(QStringLiteral("ignored: "));
         delegate.progressSetBusy(true);
-        QCOMPARE(sink.log, QStringList({ QStringLiteral("message failed"), QStringLiteral("message state") }));
+        QCOMPARE(sink.log,
+            QStringList({QStringLiteral("message failed"), QStringLiteral("message state")}));
         QVERIFY(delegate.progressPrefix().isEmpty());
         QVERIFY(!delegate.progressCanceled());
     }

@@ -41,7 +41,7 @@ public:
     }
 
     QStringList items;
-    QStringList labels { QStringLiteral("Item"), QStringLiteral("Note") };
+    QStringList labels {QStringLiteral("Item"), QStringLiteral("Note")};
     mutable int itemCountCalls = 0;
 };
 
@@ -69,7 +69,7 @@ class TestTableModel : public QObject
 private slots:
     void countsComeFromTheCacheAndTheLabels()
     {
-        ItemModel model({ QStringLiteral("a"), QStringLiteral("b") });
+        ItemModel model({QStringLiteral("a"), QStringLiteral("b")});
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.columnCount(), 2);
         model.items.append(QStringLiteral("c"));
@@ -82,9 +82,10 @@ private slots:
 
     void headerDataFallsBackToTheDefault()
     {
-        ItemModel model({ QStringLiteral("a") });
+        ItemModel model({QStringLiteral("a")});
         QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Note"));
-        QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), QStringLiteral("Item"));
+        QCOMPARE(model.headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(),
+            QStringLiteral("Item"));
         // QAbstractItemModel numbers sections from 1 and answers no other role.
         QCOMPARE(model.headerData(2, Qt::Horizontal).toString(), QStringLiteral("3"));
         QCOMPARE(model.headerData(-1, Qt::Horizontal).toString(), QStringLiteral("0"));
@@ -97,21 +98,28 @@ private slots:
         QTest::addColumn<QString>("filter");
         QTest::addColumn<QString>("expected");
         QTest::newRow("empty filter keeps all") << QString() << "0,1,2,3,4";
-        QTest::newRow("one word ignores case") << "WALL" << "0,1,3";
-        QTest::newRow("either of two words") << "roof door" << "2,4";
-        QTest::newRow("double blank gives an empty word") << "roof  door" << "0,1,2,3,4";
-        QTest::newRow("question mark is one character") << "w?ll" << "0,1,3";
-        QTest::newRow("brackets are a set") << "[dr]oo" << "2,4";
-        QTest::newRow("star inside a word") << "ex*al" << "1";
-        QTest::newRow("nothing matches") << "window" << "";
+        QTest::newRow("one word ignores case") << "WALL"
+                                               << "0,1,3";
+        QTest::newRow("either of two words") << "roof door"
+                                             << "2,4";
+        QTest::newRow("double blank gives an empty word") << "roof  door"
+                                                          << "0,1,2,3,4";
+        QTest::newRow("question mark is one character") << "w?ll"
+                                                        << "0,1,3";
+        QTest::newRow("brackets are a set") << "[dr]oo"
+                                            << "2,4";
+        QTest::newRow("star inside a word") << "ex*al"
+                                            << "1";
+        QTest::newRow("nothing matches") << "window"
+                                         << "";
     }
 
     void findRows()
     {
         QFETCH(QString, filter);
         QFETCH(QString, expected);
-        ItemModel model({ QStringLiteral("Wall 1"), QStringLiteral("External wall"),
-            QStringLiteral("Roof"), QStringLiteral("wall 2"), QStringLiteral("Door") });
+        ItemModel model({QStringLiteral("Wall 1"), QStringLiteral("External wall"),
+            QStringLiteral("Roof"), QStringLiteral("wall 2"), QStringLiteral("Door")});
         QCOMPARE(model.findRows(filter), rows(expected));
     }
 
@@ -119,7 +127,7 @@ private slots:
     {
         ItemModel model(words("first,second,third,fourth"));
         QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-        model.reorder({ 1, 3 });
+        model.reorder({1, 3});
         QCOMPARE(resets.count(), 1);
         QCOMPARE(model.rowCount(), 2);
         QCOMPARE(model.shownItems(), words("second,fourth"));
@@ -136,7 +144,7 @@ private slots:
         model.reorder(model.findRows(QStringLiteral("red")));
         QCOMPARE(model.shownItems(), words("red door,red wall,red roof"));
         // "blue door" is hidden behind the shown rows, so a further filter does not see it.
-        QCOMPARE(model.findRows(QStringLiteral("door")), QList<int>({ 0 }));
+        QCOMPARE(model.findRows(QStringLiteral("door")), QList<int>({0}));
         model.resetModel();
         QCOMPARE(model.shownItems(), words("red door,red wall,red roof,blue door"));
         model.reorder(model.findRows(QStringLiteral("door")));
@@ -177,7 +185,8 @@ private slots:
         QCOMPARE(changes.count(), 1);
         QVERIFY(!changes.at(0).at(0).toModelIndex().isValid());
         QVERIFY(!changes.at(0).at(1).toModelIndex().isValid());
-        QCOMPARE(QString::fromLatin1(model.metaObject()->className()), QStringLiteral("basic::TableModel"));
+        QCOMPARE(QString::fromLatin1(model.metaObject()->className()),
+            QStringLiteral("basic::TableModel"));
     }
 };
 

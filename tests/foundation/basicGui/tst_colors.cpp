@@ -56,7 +56,9 @@ private slots:
         QCOMPARE(basicGui::toQColor(basic::Color4(1.0f, 0.0f, 0.0f, 0.5f)), QColor(255, 0, 0, 127));
         QVERIFY(!basicGui::toQColor(basic::Color3(1.5f, 0.0f, 0.0f)).isValid());
         QVERIFY(!basicGui::toQColor(basic::Color4(0.0f, 0.0f, 0.0f, -1.0f)).isValid());
-        QVERIFY(!basicGui::toQColor(basic::Color3(std::numeric_limits<float>::infinity(), 0.0f, 0.0f)).isValid());
+        QVERIFY(
+            !basicGui::toQColor(basic::Color3(std::numeric_limits<float>::infinity(), 0.0f, 0.0f))
+                 .isValid());
     }
 };
 

@@ -21,7 +21,8 @@ private slots:
 
         // Each report lets pending events run, so dialogs repaint and see Cancel clicks.
         bool delivered = false;
-        QMetaObject::invokeMethod(&browser, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &browser, [&delivered] { delivered = true; }, Qt::QueuedConnection);
         delegate.progressMessage(QStringLiteral("Reading"));
         QVERIFY(delivered);
         delegate.progressSetPrefix(QStringLiteral("Model:"));
@@ -35,10 +36,10 @@ private slots:
         delegate.progressValue(1e-7);
 
         QCOMPARE(browser.toPlainText().split(QLatin1Char('\n')),
-            QStringList({ QStringLiteral("Reading"), QStringLiteral("Model:walls"),
+            QStringList({QStringLiteral("Reading"), QStringLiteral("Model:walls"),
                 QStringLiteral("Model:no roof"), QStringLiteral("Model:busy"),
                 QStringLiteral("Model:0.5"), QStringLiteral("Model:0.333333"),
-                QStringLiteral("1e-07") }));
+                QStringLiteral("1e-07")}));
         QVERIFY(!delegate.progressCanceled());
     }
 
