@@ -1,1 +1,70 @@
 #include "platform.h"
+
+#include <QSettings>
+
+#include <cerrno>
+#include <cstring>
+#include <pwd.h>
+#include <unistd.h>
+#include <vector>
+
+namespace basic {
+namespace {
+
+constexpr int maximumUserNameLength = 255;
+
+QString passwordDatabaseUserName()
+{
+    long bufferSize = sysconf(_SC_GETPW_R_SIZE_MAX);
+    if (bufferSize <= 0)
+        bufferSize = 16384;
+    std::vector<char> buffer(static_cast<size_t>(bufferSize));
+    passwd entry {};
+    passwd* found = nullptr;
+    if (getpwuid_r(geteuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found
+        || !found->pw_name)
+        return QString();
+    return QString::fromLocal8Bit(found->pw_name);
+}
+
+} // namespace
+
+QString currentUserName()
+{
+    QString name = passwordDatabaseUserName();
+    if (name.isEmpty())
+        name = qEnvironmentVariable("USER");
+    return userNameWithinLimit(name);
+}
+
+QString userNameWithinLimit(const QString& name)
+{
+    return name.size() > maximumUserNameLength ? QString() : name;
+}
+
+std::string lastErrorText()
+{
+    const int code = errno;
+    const QString text = code == 0 ? QString() : systemErrorText(code);
+    if (text.isEmpty())
+        return "error with Win32_LastError";
+    return text.toLocal8Bit().toStdString();
+}
+
+QString systemErrorText(int code)
+{
+    // strerror_r makes up "Unknown error N" for numbers it does not know; those have no name.
+    if (!strerrorname_np(code))
+        return QString();
+    char buffer[256];
+    return QString::fromLocal8Bit(strerror_r(code, buffer, sizeof buffer));
+}
+
+QVariant readRegistryValue(const QString& group, const QString& key, const QVariant& defaultValue)
+{
+    QSettings settings;
+    settings.beginGroup(group);
+    return settings.value(key, defaultValue);
+}
+
+} // namespace basic

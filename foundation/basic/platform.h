@@ -1,1 +1,29 @@
 #pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <string>
+
+// The few services that the operating system gives, each in one place.
+namespace basic {
+
+// The logon name of the user running the program; empty when it cannot be read or is longer
+// than 255 characters. Every created-by, updated-by and saved-by stamp uses it.
+QString currentUserName();
+
+// The logon name as the stamps take it: the name itself, or an empty text when it is longer
+// than the 255 characters the stamps were designed for.
+QString userNameWithinLimit(const QString& name);
+
+// The system's text for the calling thread's last error (errno), or
+// "error with Win32_LastError" when there is no error or the system has no text for it.
+std::string lastErrorText();
+
+// The system's text for an error number; empty when the system does not know the number.
+QString systemErrorText(int code);
+
+// A value of the application's stored settings; defaultValue when it is not set.
+QVariant readRegistryValue(const QString& group, const QString& key, const QVariant& defaultValue);
+
+} // namespace basic

@@ -49,7 +49,10 @@ struct XmlKeyCounter
     QString nextKey(const QString& name);
 };
 
-// Reading XML into variants.
+// Reading XML into variants. The result's code: 1 read (2 from readXmlElementToMap when the
+// element is not a map; its value then stands under "dummy"), -1 a reader error wherever it
+// is met, including a truncated document, or nesting deeper than 1024 elements, -2 a wrong
+// starting token. A failure is logged as a warning and gives an invalid value or an empty map.
 QVariant readXmlElementToVariant(ErrorCode& result, QXmlStreamReader& reader, bool collapseLists,
     const QStringList& numberedKeys = QStringList());
 QVariantMap readXmlElementToMap(ErrorCode& result, QXmlStreamReader& reader, bool collapseLists,
@@ -59,7 +62,7 @@ QVariantMap readXmlToVariantMap(ErrorCode& result, QXmlStreamReader& reader, boo
 QVariantMap readXmlFileToVariantMap(ErrorCode& result, const QString& path, bool collapseLists,
     const QStringList& numberedKeys = QStringList());
 
-// Writing variants as XML.
+// Writing variants as XML. A file is replaced only when it was written whole.
 void writeVariantMapToXml(const QVariantMap& map, QXmlStreamWriter& writer,
     const QStringList& attributeKeys = QStringList(), int precision = 6,
     const QString& separator = QString());

@@ -1,1 +1,4 @@
 #pragma once
+
+// Declared with the serialisation interface, which uses every conversion.
+#include <basic/serializable.h>
