@@ -1,4 +1,4 @@
-#include "variantjson.h"
+#include "serializable.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "variantxml.h"
+#include "serializable.h"
 
 #include <QCoreApplication>
 #include <QDebug>

@@ -1,4 +1,4 @@
-#include "xmltext.h"
+#include "serializable.h"
 
 #include "platform.h"
 
