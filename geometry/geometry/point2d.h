@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QVariantMap>
+#include <QtGlobal>
+
+#include <cmath>
+
+class QDataStream;
+
+namespace geometry2D {
+
+// A point or direction in plan. Mesh vertices derive from it, hence the virtual destructor;
+// it never allocates.
+class Point
+{
+public:
+    Point() = default;
+    Point(double x, double y)
+        : x(x)
+        , y(y)
+    {
+    }
+    Point(const Point& other) = default;
+    Point& operator=(const Point& other) = default;
+    virtual ~Point() = default;
+
+    Point& operator*=(double factor)
+    {
+        x *= factor;
+        y *= factor;
+        return *this;
+    }
+    Point operator+(const Point& q) const { return Point(x + q.x, y + q.y); }
+
+    double squaredDistance(const Point& q) const
+    {
+        const double dx = q.x - x;
+        const double dy = q.y - y;
+        return dx * dx + dy * dy;
+    }
+    double distance(const Point& q) const { return std::sqrt(squaredDistance(q)); }
+    // Inclusive: a point exactly tol away is near.
+    bool isNear(const Point& q, double tol) const { return squaredDistance(q) <= tol * tol; }
+    // (b - a) x (p - a): above 0 when this point lies left of a->b, below 0 right of it.
+    double orientation(const Point& a, const Point& b) const
+    {
+        return (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
+    }
+
+    // Keys "x" and "y".
+    QVariantMap toVariantMap() const;
+    // Sets each coordinate whose key is present; true when at least one was.
+    bool fromVariantMap(const QVariantMap& map);
+
+    double x = 0.0;
+    double y = 0.0;
+};
+
+inline double squaredDistance(double x1, double y1, double x2, double y2)
+{
+    const double dx = x2 - x1;
+    const double dy = y2 - y1;
+    return dx * dx + dy * dy;
+}
+
+inline double distance(double x1, double y1, double x2, double y2)
+{
+    return std::sqrt(squaredDistance(x1, y1, x2, y2));
+}
+
+// x then y, each as a double.
+QDataStream& operator<<(QDataStream& stream, const Point& point);
+QDataStream& operator>>(QDataStream& stream, Point& point);
+
+} // namespace geometry2D
+
+Q_DECLARE_TYPEINFO(geometry2D::Point, Q_MOVABLE_TYPE);
