@@ -1,0 +1,285 @@
+#include "boundingbox.h"
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace geometry3D {
+
+namespace {
+
+const QString boxElement = QStringLiteral("geo3dBBox");
+
+// The six bounds with their key and attribute names, in the order of the fields.
+struct BoundRef
+{
+    const char* name;
+    double BoundingBox::*bound;
+};
+
+const BoundRef bounds[6] = {
+    {"minX", &BoundingBox::minX},
+    {"minY", &BoundingBox::minY},
+    {"minZ", &BoundingBox::minZ},
+    {"maxX", &BoundingBox::maxX},
+    {"maxY", &BoundingBox::maxY},
+    {"maxZ", &BoundingBox::maxZ},
+};
+
+// The gap between the intervals [aMin, aMax] and [bMin, bMax], 0 when they overlap.
+double gap(double aMin, double aMax, double bMin, double bMax)
+{
+    if (aMax < bMin)
+        return bMin - aMax;
+    if (aMin > bMax)
+        return aMin - bMax;
+    return 0.0;
+}
+
+} // namespace
+
+BoundingBox::BoundingBox(
+    double minX, double maxX, double minY, double maxY, double minZ, double maxZ)
+    : minX(minX)
+    , minY(minY)
+    , minZ(minZ)
+    , maxX(maxX)
+    , maxY(maxY)
+    , maxZ(maxZ)
+{
+}
+
+BoundingBox::BoundingBox(const Point& minCorner, const Point& maxCorner)
+    : BoundingBox(minCorner.x, maxCorner.x, minCorner.y, maxCorner.y, minCorner.z, maxCorner.z)
+{
+}
+
+QVariantMap BoundingBox::toVariantMap(const QStringList& excludeKeys) const
+{
+    QVariantMap map;
+    for (const BoundRef& b : bounds)
+        map.insert(QLatin1String(b.name), this->*b.bound);
+    basic::removeKeys(map, excludeKeys);
+    return map;
+}
+
+bool BoundingBox::fromVariantMap(const QVariantMap& map)
+{
+    bool found = false;
+    for (const BoundRef& b : bounds) {
+        const auto it = map.constFind(QLatin1String(b.name));
+        if (it != map.constEnd()) {
+            this->*b.bound = it->toDouble();
+            found = true;
+        }
+    }
+    return found;
+}
+
+BoundingBox BoundingBox::fromTriangle(const Point& a, const Point& b, const Point& c)
+{
+    BoundingBox box;
+    box.extend(a);
+    box.extend(b);
+    box.extend(c);
+    return box;
+}
+
+void BoundingBox::reset()
+{
+    *this = BoundingBox();
+}
+
+bool BoundingBox::isValid() const
+{
+    return minX <= maxX && minY <= maxY && minZ <= maxZ;
+}
+
+bool BoundingBox::operator==(const BoundingBox& other) const
+{
+    return minX == other.minX && minY == other.minY && minZ == other.minZ && maxX == other.maxX
+        && maxY == other.maxY && maxZ == other.maxZ;
+}
+
+bool BoundingBox::isEqual(const BoundingBox& a, const BoundingBox& b, double tol)
+{
+    for (const BoundRef& r : bounds) {
+        if (!(std::abs(a.*r.bound - b.*r.bound) <= tol))
+            return false;
+    }
+    return true;
+}
+
+void BoundingBox::extend(const Point& p)
+{
+    minX = std::min(minX, p.x);
+    minY = std::min(minY, p.y);
+    minZ = std::min(minZ, p.z);
+    maxX = std::max(maxX, p.x);
+    maxY = std::max(maxY, p.y);
+    maxZ = std::max(maxZ, p.z);
+}
+
+void BoundingBox::extend(const BoundingBox& other)
+{
+    minX = std::min(minX, other.minX);
+    minY = std::min(minY, other.minY);
+    minZ = std::min(minZ, other.minZ);
+    maxX = std::max(maxX, other.maxX);
+    maxY = std::max(maxY, other.maxY);
+    maxZ = std::max(maxZ, other.maxZ);
+}
+
+void BoundingBox::enlarge(double margin)
+{
+    if (!isValid()) {
+        *this = BoundingBox(-margin, margin, -margin, margin, -margin, margin);
+    } else {
+        minX -= margin;
+        minY -= margin;
+        minZ -= margin;
+        maxX += margin;
+        maxY += margin;
+        maxZ += margin;
+    }
+    if (!isValid())
+        reset();
+}
+
+Point BoundingBox::center() const
+{
+    return Point((minX + maxX) * 0.5, (minY + maxY) * 0.5, (minZ + maxZ) * 0.5);
+}
+
+double BoundingBox::diagonal() const
+{
+    return minPoint().distance(Point(maxX, maxY, maxZ));
+}
+
+double BoundingBox::volume() const
+{
+    return (maxX - minX) * (maxY - minY) * (maxZ - minZ);
+}
+
+Point BoundingBox::corner(int i) const
+{
+    switch (i) {
+    case 0:
+        return Point(minX, minY, minZ);
+    case 1:
+        return Point(maxX, minY, minZ);
+    case 2:
+        return Point(maxX, maxY, minZ);
+    case 3:
+        return Point(minX, maxY, minZ);
+    case 4:
+        return Point(minX, minY, maxZ);
+    case 5:
+        return Point(maxX, minY, maxZ);
+    case 6:
+        return Point(maxX, maxY, maxZ);
+    case 7:
+        return Point(minX, maxY, maxZ);
+    default:
+        return Point();
+    }
+}
+
+QList<Point> BoundingBox::corners() const
+{
+    QList<Point> list;
+    if (!isValid())
+        return list;
+    list.reserve(8);
+    for (int i = 0; i < 8; ++i)
+        list.append(corner(i));
+    return list;
+}
+
+bool BoundingBox::contains(const Point& p, double tol) const
+{
+    return minX - tol <= p.x && p.x <= maxX + tol && minY - tol <= p.y && p.y <= maxY + tol
+        && minZ - tol <= p.z && p.z <= maxZ + tol;
+}
+
+bool BoundingBox::intersects(
+    const BoundingBox& a, const BoundingBox& b, double tol, bool anyOverlap)
+{
+    if (b.minX + tol > a.maxX || b.minY + tol > a.maxY || b.minZ + tol > a.maxZ
+        || a.minX + tol > b.maxX || a.minY + tol > b.maxY || a.minZ + tol > b.maxZ)
+        return false;
+    if (anyOverlap || isEqual(a, b, tol))
+        return true;
+
+    // A box that lies wholly inside the other is not a crossing.
+    BoundingBox shrunkB = b;
+    shrunkB.enlarge(-tol);
+    bool aInsideB = true;
+    for (int i = 0; i < 8 && aInsideB; ++i)
+        aInsideB = shrunkB.contains(a.corner(i), 0.0);
+    if (aInsideB)
+        return false;
+
+    BoundingBox shrunkA = a;
+    shrunkA.enlarge(-tol);
+    for (int i = 0; i < 8; ++i) {
+        if (!shrunkA.contains(b.corner(i), 0.0))
+            return true;
+    }
+    return false;
+}
+
+BoundingBox BoundingBox::intersection(const BoundingBox& a, const BoundingBox& b)
+{
+    return BoundingBox(std::max(a.minX, b.minX), std::min(a.maxX, b.maxX), std::max(a.minY, b.minY),
+        std::min(a.maxY, b.maxY), std::max(a.minZ, b.minZ), std::min(a.maxZ, b.maxZ));
+}
+
+double BoundingBox::distance(const BoundingBox& other) const
+{
+    const double dx = gap(minX, maxX, other.minX, other.maxX);
+    const double dy = gap(minY, maxY, other.minY, other.maxY);
+    const double dz = gap(minZ, maxZ, other.minZ, other.maxZ);
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+double BoundingBox::distance2D(const BoundingBox& other) const
+{
+    const double dx = gap(minX, maxX, other.minX, other.maxX);
+    const double dy = gap(minY, maxY, other.minY, other.maxY);
+    return std::sqrt(dx * dx + dy * dy);
+}
+
+void BoundingBox::writeXml(QXmlStreamWriter& writer) const
+{
+    writer.writeStartElement(boxElement);
+    for (const BoundRef& b : bounds)
+        writer.writeAttribute(QLatin1String(b.name), QString::number(this->*b.bound, 'g', 6));
+    writer.writeEndElement();
+}
+
+bool BoundingBox::readXml(QXmlStreamReader& reader)
+{
+    // atEnd() also holds after a parse error, so a broken document ends the loop.
+    while (!reader.atEnd()) {
+        if (reader.isEndElement() && reader.name() == boxElement)
+            return true;
+        if (reader.isStartElement() && reader.name() == boxElement) {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            for (const BoundRef& b : bounds)
+                this->*b.bound = attributes.value(QLatin1String(b.name)).toDouble();
+        }
+        reader.readNext();
+    }
+    return false;
+}
+
+Sphere Sphere::fromBox(const BoundingBox& box)
+{
+    const Point c = box.center();
+    return Sphere(c, c.distance(box.minPoint()));
+}
+
+} // namespace geometry3D

@@ -1,0 +1,181 @@
+#include "plane.h"
+
+#include <geometry/triangle.h>
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+
+namespace geometry3D {
+
+namespace {
+
+const QString planeElement = QStringLiteral("geo3dPlane");
+
+// Below this length a normal counts as unset.
+constexpr double minNormalLength = 0.00001;
+
+} // namespace
+
+Plane::Plane(const Point& normal, double d)
+    : normal(normal.normalized())
+    , d(d)
+{
+}
+
+Plane::Plane(const Point& point, const Point& normal)
+{
+    set(point, normal);
+}
+
+Plane::Plane(const Point& p0, const Point& p1, const Point& p2)
+    : normal((p1 - p0).cross(p2 - p0).normalized())
+    , d(normal.dot(p0))
+{
+}
+
+QVariantMap Plane::toVariantMap(const QStringList& excludeKeys) const
+{
+    QVariantMap map;
+    if (normal.length() > minNormalLength) {
+        map.insert(QStringLiteral("nx"), normal.x);
+        map.insert(QStringLiteral("ny"), normal.y);
+        map.insert(QStringLiteral("nz"), normal.z);
+        map.insert(QStringLiteral("d"), d);
+    }
+    basic::removeKeys(map, excludeKeys);
+    return map;
+}
+
+bool Plane::fromVariantMap(const QVariantMap& map)
+{
+    bool found = false;
+    const auto nx = map.constFind(QStringLiteral("nx"));
+    const auto ny = map.constFind(QStringLiteral("ny"));
+    const auto nz = map.constFind(QStringLiteral("nz"));
+    if (nx != map.constEnd() && ny != map.constEnd() && nz != map.constEnd()) {
+        setNormal(Point(nx->toDouble(), ny->toDouble(), nz->toDouble()));
+        found = true;
+    }
+    const auto distance = map.constFind(QStringLiteral("d"));
+    if (distance != map.constEnd()) {
+        d = distance->toDouble();
+        found = true;
+    }
+    return found;
+}
+
+void Plane::setNormal(const Point& n)
+{
+    normal = n.normalized();
+}
+
+void Plane::set(const Point& point, const Point& n)
+{
+    setNormal(n);
+    d = normal.dot(point);
+}
+
+void Plane::set(double a, double b, double c, double distance)
+{
+    setNormal(Point(a, b, c));
+    d = distance;
+}
+
+int Plane::side(double x, double y, double z, double tol) const
+{
+    const double e = signedDistance(Point(x, y, z));
+    if (e > tol)
+        return Above;
+    if (e < -tol)
+        return Below;
+    return OnPlane;
+}
+
+int Plane::classifyTriangle(
+    const Point& a, const Point& b, const Point& c, bool strict, double tol) const
+{
+    int result = side(a, tol);
+    for (const Point* p : {&b, &c}) {
+        const int s = side(*p, tol);
+        if (s == OnPlane && !strict)
+            continue;
+        if (result == OnPlane && !strict)
+            result = s;
+        else if (result != s)
+            return Crossing;
+    }
+    return result;
+}
+
+int Plane::classifyTriangle(const Point* points, bool strict, double tol) const
+{
+    return classifyTriangle(points[0], points[1], points[2], strict, tol);
+}
+
+int Plane::classifyTriangle(const triangle& t, bool strict, double tol) const
+{
+    return classifyTriangle(t.a, t.b, t.c, strict, tol);
+}
+
+bool Plane::isEqual(const Plane& other, double tol) const
+{
+    if (normal.length() < minNormalLength || other.normal.length() < minNormalLength)
+        return false;
+    return normal.distance(other.normal) < tol && std::abs(d - other.d) < tol;
+}
+
+bool Plane::operator==(const Plane& other) const
+{
+    return isEqual(other, minNormalLength);
+}
+
+void Plane::writeXml(QXmlStreamWriter& writer) const
+{
+    writer.writeStartElement(planeElement);
+    writer.writeAttribute(QStringLiteral("nX"), QString::number(normal.x, 'g', 6));
+    writer.writeAttribute(QStringLiteral("nY"), QString::number(normal.y, 'g', 6));
+    writer.writeAttribute(QStringLiteral("nZ"), QString::number(normal.z, 'g', 6));
+    writer.writeAttribute(QStringLiteral("d"), QString::number(d, 'g', 6));
+    writer.writeEndElement();
+}
+
+bool Plane::readXml(QXmlStreamReader& reader)
+{
+    // atEnd() also holds after a parse error, so a broken document ends the loop.
+    while (!reader.atEnd()) {
+        if (reader.isEndElement() && reader.name() == planeElement)
+            return true;
+        if (reader.isStartElement() && reader.name() == planeElement) {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            normal.x = attributes.value(QStringLiteral("nX")).toDouble();
+            normal.y = attributes.value(QStringLiteral("nY")).toDouble();
+            normal.z = attributes.value(QStringLiteral("nZ")).toDouble();
+            d = attributes.value(QStringLiteral("d")).toDouble();
+        }
+        reader.readNext();
+    }
+    return false;
+}
+
+bool pointsInsidePlanes(
+    const QList<Point*>& points, const QList<Plane*>& planes, double tol, bool onCounts)
+{
+    if (points.isEmpty() || planes.isEmpty())
+        return false;
+    for (const Point* p : points) {
+        if (!p)
+            return false;
+        for (const Plane* plane : planes) {
+            if (!plane)
+                return false;
+            const int s = plane->side(*p, tol);
+            if (s == Plane::Above || (s == Plane::OnPlane && !onCounts))
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace geometry3D
