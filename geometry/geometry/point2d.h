@@ -31,6 +31,11 @@ public:
         return *this;
     }
     Point operator+(const Point& q) const { return Point(x + q.x, y + q.y); }
+    Point operator-(const Point& q) const { return Point(x - q.x, y - q.y); }
+    Point operator*(double factor) const { return Point(x * factor, y * factor); }
+    // Exact, without tolerance: NaN is unequal to everything.
+    bool operator==(const Point& q) const { return x == q.x && y == q.y; }
+    bool operator!=(const Point& q) const { return !(*this == q); }
 
     double squaredDistance(const Point& q) const
     {
