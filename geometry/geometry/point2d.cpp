@@ -1,6 +1,10 @@
 #include "point2d.h"
 
+#include <geometry/box2d.h>
+
 #include <QDataStream>
+
+#include <algorithm>
 
 namespace geometry2D {
 
@@ -26,6 +30,34 @@ bool Point::fromVariantMap(const QVariantMap& map)
         found = true;
     }
     return found;
+}
+
+bool Point::isInBox(const BoundingBox& box, double tol) const
+{
+    return x >= box.minX - tol && x <= box.maxX + tol && y >= box.minY - tol && y <= box.maxY + tol;
+}
+
+bool Point::isInSegmentBox(const Point& a, const Point& b, double tol) const
+{
+    return x >= std::min(a.x, b.x) - tol && x <= std::max(a.x, b.x) + tol
+        && y >= std::min(a.y, b.y) - tol && y <= std::max(a.y, b.y) + tol;
+}
+
+int Point::classifyInConvexPolygon(const QList<Point*>& ring, double tol) const
+{
+    const int n = ring.size();
+    if (n < 3)
+        return -1;
+    for (int i = 0; i < n; ++i) {
+        const Point& q = *ring.at(i);
+        const Point& r = *ring.at((i + 1) % n);
+        const double v = orientation(q, r);
+        if (std::fabs(v) < tol)
+            return isInSegmentBox(q, r, tol) ? 0 : -1;
+        if (v < 0.0)
+            return -1;
+    }
+    return 1;
 }
 
 QDataStream& operator<<(QDataStream& stream, const Point& point)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QVariantMap>
 #include <QtGlobal>
 
@@ -8,6 +9,8 @@
 class QDataStream;
 
 namespace geometry2D {
+
+class BoundingBox;
 
 // A point or direction in plan. Mesh vertices derive from it, hence the virtual destructor;
 // it never allocates.
@@ -31,6 +34,11 @@ public:
         return *this;
     }
     Point operator+(const Point& q) const { return Point(x + q.x, y + q.y); }
+    Point operator-(const Point& q) const { return Point(x - q.x, y - q.y); }
+    Point operator*(double factor) const { return Point(x * factor, y * factor); }
+    // Exact, without tolerance: NaN is unequal to everything.
+    bool operator==(const Point& q) const { return x == q.x && y == q.y; }
+    bool operator!=(const Point& q) const { return !(*this == q); }
 
     double squaredDistance(const Point& q) const
     {
@@ -46,6 +54,13 @@ public:
     {
         return (b.x - a.x) * (y - a.y) - (x - a.x) * (b.y - a.y);
     }
+    // Inside the box grown by tol on every side, bounds included.
+    bool isInBox(const BoundingBox& box, double tol) const;
+    // Inside the axis box spanned by a and b grown by tol on every side, bounds included.
+    bool isInSegmentBox(const Point& a, const Point& b, double tol) const;
+    // Against a counter-clockwise convex ring: 1 inside, 0 on an edge (within tol), -1 outside.
+    // A ring of fewer than three points has no inside.
+    int classifyInConvexPolygon(const QList<Point*>& ring, double tol) const;
 
     // Keys "x" and "y".
     QVariantMap toVariantMap() const;
