@@ -1,0 +1,90 @@
+#include "widgethelpers.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QSaveFile>
+#include <QScreen>
+#include <QWidget>
+
+namespace basicGui {
+
+void keepWidgetInRect(QWidget* widget, const QRect& rect, int margin)
+{
+    if (!widget)
+        return;
+    QPoint position = widget->pos();
+    const QSize size = widget->size();
+    if (position.x() < rect.left() + margin)
+        position.setX(rect.left() + margin);
+    if (position.x() + size.width() + margin > rect.right())
+        position.setX(rect.right() - margin - size.width());
+    if (position.y() < rect.top() + margin)
+        position.setY(rect.top() + margin);
+    if (position.y() + size.height() + margin > rect.bottom())
+        position.setY(rect.bottom() - margin - size.height());
+    widget->move(position);
+}
+
+void keepWidgetOnScreen(QWidget* widget, const QWidget* reference, int margin)
+{
+    if (!widget || !reference)
+        return;
+    if (const QScreen* screen = reference->screen())
+        keepWidgetInRect(widget, screen->geometry(), margin);
+}
+
+void placePopup(QWidget* anchor, QWidget* popup, int placement, const QPoint& offset)
+{
+    if (!anchor || !popup)
+        return;
+    QPoint position = anchor->mapToGlobal(QPoint(anchor->width(), 0) + offset);
+    switch (placement) {
+    case 0:
+        position += QPoint(-popup->width(), -popup->height());
+        break;
+    case 1:
+        position += QPoint(-anchor->width(), -popup->height());
+        break;
+    case 2:
+        position += QPoint(-popup->width(), anchor->height());
+        break;
+    case 3:
+        position += QPoint(-anchor->width(), anchor->height());
+        break;
+    default:
+        break;
+    }
+    popup->move(position);
+    keepWidgetOnScreen(popup, anchor, 5);
+    popup->show();
+}
+
+void setElidedText(QWidget* widget, const QString& text, Qt::TextElideMode mode, bool tooltip)
+{
+    auto* label = qobject_cast<QLabel*>(widget);
+    auto* lineEdit = qobject_cast<QLineEdit*>(widget);
+    if (!label && !lineEdit)
+        return;
+    const QString elided = widget->fontMetrics().elidedText(text, mode, widget->width());
+    if (label)
+        label->setText(elided);
+    else
+        lineEdit->setText(elided);
+    widget->setToolTip(tooltip && mode != Qt::ElideNone ? text : QString());
+}
+
+bool savePixmapAsPng(const QPixmap& pixmap, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!pixmap.save(&file, "PNG")) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+} // namespace basicGui
