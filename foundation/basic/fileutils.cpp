@@ -73,4 +73,73 @@ bool copyDirectory(const QString& source, const QString& target)
     return copyEntry(source, target, openFolders);
 }
 
+bool removeDirectoryCompletely(const QString& path)
+{
+    QDir dir(path);
+    if (!dir.exists())
+        return true;
+    const QFileInfoList entries = dir.entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
+    for (const QFileInfo& entry : entries) {
+        const bool removed = entry.isDir() && !entry.isSymLink()
+            ? removeDirectoryCompletely(entry.filePath())
+            : dir.remove(entry.fileName());
+        if (!removed)
+            return false;
+    }
+    return dir.rmdir(dir.absolutePath());
+}
+
+bool isPathInsideFolder(const QString& path, const QString& folder)
+{
+    const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    const QString target = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    if (target == root || !isInside(target, root))
+        return false;
+
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (canonicalRoot.isEmpty())
+        return false;
+    // The deepest part of the path that is already there decides where a write really lands;
+    // a dangling link counts as there, and as outside, since writing through it would create
+    // its target wherever it points.
+    QString existing = target;
+    for (QFileInfo info(existing); !info.exists() && !info.isSymLink(); info.setFile(existing))
+        existing = info.path();
+    const QString canonical = QFileInfo(existing).canonicalFilePath();
+    return !canonical.isEmpty() && isInside(canonical, canonicalRoot);
+}
+
+bool ExtractionRecord::makePath(const QString& folder)
+{
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    QStringList missing;
+    for (QFileInfo info(path); !info.exists(); info.setFile(info.path())) {
+        if (info.isSymLink() || info.isRoot())
+            return false;
+        missing.prepend(info.absoluteFilePath());
+    }
+    for (const QString& level : qAsConst(missing)) {
+        if (!QDir().mkdir(level))
+            return false;
+        m_folders.append(level);
+    }
+    return QFileInfo(path).isDir();
+}
+
+void ExtractionRecord::addFile(const QString& path)
+{
+    m_files.append(path);
+}
+
+void ExtractionRecord::rollBack()
+{
+    for (const QString& file : qAsConst(m_files))
+        QFile::remove(file);
+    for (auto folder = m_folders.crbegin(); folder != m_folders.crend(); ++folder)
+        QDir().rmdir(*folder);
+    m_files.clear();
+    m_folders.clear();
+}
+
 } // namespace basic

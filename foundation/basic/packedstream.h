@@ -1,0 +1,67 @@
+#pragma once
+
+#include <basic/errorcode.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace basic {
+
+class IProgress;
+
+// Qt's compressed-buffer form of data: the uncompressed size as 4 big-endian bytes, then a
+// zlib stream made at the given level (0 to 9, -1 for zlib's default). Empty when the data is
+// too large for the result to fit into one QByteArray (about 2 GB).
+QByteArray compress(const QByteArray& data, int level);
+
+// Inverts compress. False for damaged or truncated input, or a size that disagrees with the
+// stream; memory grows only with what the stream really yields, so a forged size costs nothing.
+bool uncompress(const QByteArray& data, QByteArray& result);
+
+// One file of a packed archive: its path as it was listed when packing, and its bytes.
+struct PackedFile
+{
+    QString path;
+    QByteArray contents;
+};
+
+// The content of a packed archive: the folder that held the base path when packing, and the
+// files in packing order.
+struct PackedArchive
+{
+    QString baseFolder;
+    QVector<PackedFile> files;
+};
+
+// The packed archive: a set of files written into one compressed file of the system's own
+// format (despite the name, no ZIP). The archive file holds one QByteArray, the compressed
+// form of an inner stream: the base folder (QString), the number of files (qint32) and per
+// file its path (QString) and contents (QByteArray). Both streams use QDataStream::Qt_4_8.
+class ZipUnzip
+{
+    Q_DECLARE_TR_FUNCTIONS(ZipUnzip)
+
+public:
+    // Packs the files that exist, in list order, with the absolute folder of basePath as the
+    // base folder. Missing files end the packing with -1 unless skipMissing, which omits them
+    // and gives code 2. The archive is assembled in memory (so bounded by what one QByteArray
+    // holds, just under 2 GB) and written only when everything was read.
+    static ErrorCode compressFiles(const QString& targetPath, const QString& basePath,
+        const QStringList& files, bool skipMissing, IProgress* progress);
+
+    // Reads a whole packed archive. -1 when the file cannot be opened, -2 when it is damaged or
+    // not a packed archive; archive is then empty.
+    static ErrorCode readPackedFiles(const QString& archivePath, PackedArchive& archive);
+
+    // Unpacks an archive into folder: every file goes to folder + its path relative to the base
+    // folder, missing folders are created. written receives the files written, in archive
+    // order. An entry that is not below the base folder or would land outside folder gives -3,
+    // a folder or file that cannot be written -4; in both cases nothing is left behind.
+    static ErrorCode extractPackedFiles(const QString& archivePath, const QString& folder,
+        QStringList& written, IProgress* progress);
+};
+
+} // namespace basic

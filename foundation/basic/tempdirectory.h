@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+namespace basic {
+
+// A temporary folder that removes itself, with everything in it, when the object goes.
+class TempDirectory
+{
+public:
+    TempDirectory() = default;
+    // The object owns its folder; a copy would remove it a second time.
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+    virtual ~TempDirectory();
+
+    // Makes the folder on the first call: below the system's temporary path, named "zr_" and a
+    // new GUID, returned with a trailing "/". Later calls return the same path. An empty text
+    // when the folder cannot be made; the next call then tries again with a new name.
+    QString create();
+    // The folder's path, empty until create() succeeded.
+    QString path() const { return m_path; }
+
+private:
+    QString m_path;
+};
+
+// Named folders of the application-wide project, and the base folder it answers with.
+class IPathProvider
+{
+public:
+    virtual ~IPathProvider() = default;
+    virtual QString getBasePath() const = 0;
+
+    QHash<QString, QString> folders;
+};
+
+} // namespace basic
