@@ -1,0 +1,198 @@
+#include "pointlist.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numeric>
+
+namespace geometry3D {
+
+namespace {
+
+// A cube of the search grid, numbered along each axis.
+struct Cell
+{
+    qint64 x;
+    qint64 y;
+    qint64 z;
+};
+
+bool operator==(const Cell& a, const Cell& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+uint qHash(const Cell& cell, uint seed = 0)
+{
+    quint64 h = quint64(cell.x) * 0x9E3779B97F4A7C15ULL ^ quint64(cell.y) * 0xC2B2AE3D27D4EB4FULL
+        ^ quint64(cell.z) * 0x165667B19E3779F9ULL;
+    h ^= h >> 29;
+    return uint(h ^ (h >> 32)) ^ seed;
+}
+
+// A coordinate in cell widths, clamped well inside the exact range of a double and of the cell
+// numbers. Points beyond the clamp (coordinates vast against the tolerance) share the border
+// cells: slower, still exact.
+double inCells(double coordinate, double cellSize)
+{
+    const double limit = 1125899906842624.0; // 2^50
+    return std::clamp(coordinate / cellSize, -limit, limit);
+}
+
+qint64 cellNumber(double inCells)
+{
+    return qint64(std::floor(inCells));
+}
+
+// The cells along one axis that can hold a point closer than the tolerance (half a cell): half
+// a cell either way, widened to cover the rounding of both quotients.
+void cellRange(double inCells, qint64& first, qint64& last)
+{
+    const double reach = 0.51 + std::abs(inCells) * 0x1p-50;
+    first = cellNumber(inCells - reach);
+    last = cellNumber(inCells + reach);
+}
+
+bool isFinite(const Point& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// Ascending, with NaN distances (points without coordinates) after all others.
+bool isCloser(double a, double b)
+{
+    return a < b || (std::isnan(b) && !std::isnan(a));
+}
+
+} // namespace
+
+int PointList::add(const Point& point)
+{
+    if (m_merged || m_items.size() >= size_t(std::numeric_limits<int>::max()))
+        return -1;
+    const double distance = m_items.empty() ? 0.0 : m_items.front().point.distance(point);
+    m_items.push_back(Item {point, distance, -1});
+    return int(m_items.size()) - 1;
+}
+
+int PointList::size() const
+{
+    return m_merged ? m_mergedCount : int(m_items.size());
+}
+
+Point* PointList::merge(int& count, double tolerance)
+{
+    m_tolerance = tolerance;
+    m_merged = true;
+    const int n = int(m_items.size());
+
+    // order[p]: the item at sorted position p.
+    std::vector<int> order(n);
+    if (tolerance < 0.0) {
+        std::iota(order.begin(), order.end(), 0);
+    } else {
+        std::vector<std::pair<double, int>> byDistance(n);
+        for (int i = 0; i < n; ++i)
+            byDistance[i] = {m_items[i].distance, i};
+        std::sort(byDistance.begin(), byDistance.end(), [](const auto& a, const auto& b) {
+            if (isCloser(a.first, b.first))
+                return true;
+            return !isCloser(b.first, a.first) && a.second < b.second;
+        });
+        for (int p = 0; p < n; ++p)
+            order[p] = byDistance[p].second;
+    }
+
+    std::vector<int> absorber(n);
+    std::iota(absorber.begin(), absorber.end(), 0);
+    if (tolerance > 0.0)
+        findAbsorbers(order, tolerance, absorber);
+
+    count = 0;
+    for (int p = 0; p < n; ++p) {
+        Item& item = m_items[order[p]];
+        item.mergedIndex = absorber[p] == p ? count++ : m_items[order[absorber[p]]].mergedIndex;
+    }
+    Point* merged = new Point[count];
+    for (int p = 0; p < n; ++p) {
+        if (absorber[p] == p) {
+            const Item& item = m_items[order[p]];
+            merged[item.mergedIndex] = item.point;
+        }
+    }
+    m_mergedCount = count;
+    return merged;
+}
+
+// Walking the sorted order, a point is taken over by the earliest survivor before it that is
+// closer than the tolerance and whose distance from the first point is at most the tolerance
+// below its own; otherwise it survives. Survivors lie about the tolerance apart or more, so a grid
+// of cells twice the tolerance wide holds few of them per cell and each point looks at a
+// bounded number of candidates instead of every point in its distance band.
+void PointList::findAbsorbers(
+    const std::vector<int>& order, double tolerance, std::vector<int>& absorber) const
+{
+    const double cellSize = 2.0 * tolerance;
+    const int n = int(order.size());
+    // The latest survivor of each cell; previousInCell chains it to the earlier ones.
+    QHash<Cell, int> latestInCell;
+    latestInCell.reserve(n);
+    std::vector<int> previousInCell(n, -1);
+    for (int p = 0; p < n; ++p) {
+        const Item& item = m_items[order[p]];
+        // A point with an infinite or missing coordinate is near nothing.
+        if (!isFinite(item.point))
+            continue;
+        const double x = inCells(item.point.x, cellSize);
+        const double y = inCells(item.point.y, cellSize);
+        const double z = inCells(item.point.z, cellSize);
+        qint64 firstX, lastX, firstY, lastY, firstZ, lastZ;
+        cellRange(x, firstX, lastX);
+        cellRange(y, firstY, lastY);
+        cellRange(z, firstZ, lastZ);
+        int best = -1;
+        for (qint64 cx = firstX; cx <= lastX; ++cx) {
+            for (qint64 cy = firstY; cy <= lastY; ++cy) {
+                for (qint64 cz = firstZ; cz <= lastZ; ++cz) {
+                    const auto found = latestInCell.constFind(Cell {cx, cy, cz});
+                    if (found == latestInCell.cend())
+                        continue;
+                    for (int q = *found; q >= 0; q = previousInCell[q]) {
+                        if (best >= 0 && q > best)
+                            continue;
+                        const Item& survivor = m_items[order[q]];
+                        if (item.distance > survivor.distance + tolerance)
+                            continue;
+                        if (survivor.point.distance(item.point) < tolerance)
+                            best = q;
+                    }
+                }
+            }
+        }
+        if (best >= 0) {
+            absorber[p] = best;
+        } else {
+            const Cell cell {cellNumber(x), cellNumber(y), cellNumber(z)};
+            previousInCell[p] = latestInCell.value(cell, -1);
+            latestInCell.insert(cell, p);
+        }
+    }
+}
+
+int PointList::mergedIndex(int i) const
+{
+    if (i < 0 || size_t(i) >= m_items.size())
+        return -1;
+    return m_items[i].mergedIndex;
+}
+
+void PointList::clear()
+{
+    std::vector<Item>().swap(m_items);
+    m_mergedCount = 0;
+    m_merged = false;
+}
+
+} // namespace geometry3D

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <geometry/point3d.h>
+
+#include <vector>
+
+namespace geometry3D {
+
+// Collects the points of a mesh as they arrive (per-triangle corners, file records) and merges
+// the points that lie closer than a tolerance into shared vertices. Usage: add every point,
+// merge once, then ask each added point for its merged index; clear to start again.
+class PointList
+{
+public:
+    PointList() = default;
+
+    // Appends a point and returns its index (0, 1, 2 ...); -1 and nothing added once merged.
+    int add(double x, double y, double z) { return add(Point(x, y, z)); }
+    int add(const Point& point);
+    // The added points before merging, the merged points afterwards.
+    int size() const;
+
+    // Returns a new array of the merged points, which the caller owns (delete[]), and its
+    // length in count. A negative tolerance keeps every point in the order added. Otherwise
+    // the points are taken by ascending distance from the first point added (ties in the
+    // order added); each point that is not merged away takes over every later point that is
+    // strictly closer than the tolerance to it, and the survivors form the array in that
+    // order. Merging is not transitive: a point is only merged into a survivor near it.
+    // Merging again starts from all added points.
+    Point* merge(int& count, double tolerance);
+    // The position in the merged array of added point i; -1 before merging or for an i that
+    // was never added.
+    int mergedIndex(int i) const;
+    double tolerance() const { return m_tolerance; }
+
+    // Forgets every point and allows adding again; the tolerance keeps its value.
+    void clear();
+
+private:
+    struct Item
+    {
+        Point point;
+        // From the first point added.
+        double distance;
+        int mergedIndex;
+    };
+
+    // absorber[p] becomes the sorted position of the survivor that took over the point at
+    // sorted position p.
+    void findAbsorbers(
+        const std::vector<int>& order, double tolerance, std::vector<int>& absorber) const;
+
+    // std::vector rather than QVector: mesh imports can exceed QVector's 2 GB limit.
+    std::vector<Item> m_items;
+    int m_mergedCount = 0;
+    bool m_merged = false;
+    double m_tolerance = -1.0;
+};
+
+} // namespace geometry3D
