@@ -1,0 +1,117 @@
+#include <model/idmapping.h>
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace model {
+
+namespace {
+
+const QString& mappingElementName()
+{
+    static const QString name = QStringLiteral("IDMapping");
+    return name;
+}
+
+const QString& idElementName()
+{
+    static const QString name = QStringLiteral("ID");
+    return name;
+}
+
+const QString& keyAttributeName()
+{
+    static const QString name = QStringLiteral("k");
+    return name;
+}
+
+const QString& valueAttributeName()
+{
+    static const QString name = QStringLiteral("v");
+    return name;
+}
+
+} // namespace
+
+int IdIndexMapper::getIndex(const QString& id)
+{
+    const auto it = m_indexes.constFind(id);
+    if (it != m_indexes.constEnd())
+        return it.value();
+    ++m_nextIndex;
+    m_indexes.insert(id, m_nextIndex);
+    return m_nextIndex;
+}
+
+int IdIndexMapper::indexOf(const QString& id) const
+{
+    return m_indexes.value(id, -1);
+}
+
+QString IdIndexMapper::indexText(const QString& id) const
+{
+    const auto it = m_indexes.constFind(id);
+    return it == m_indexes.constEnd() ? id : QString::number(it.value());
+}
+
+void IdIndexMapper::clear()
+{
+    m_indexes.clear();
+    m_nextIndex = 0;
+}
+
+void IdIndexMapper::writeIdMapping(QXmlStreamWriter& writer) const
+{
+    model::writeIdMapping(writer, m_indexes);
+}
+
+void writeIdMapping(QXmlStreamWriter& writer, const QMap<QString, int>& indexes)
+{
+    writer.writeStartElement(mappingElementName());
+    for (auto it = indexes.constBegin(); it != indexes.constEnd(); ++it) {
+        writer.writeEmptyElement(idElementName());
+        writer.writeAttribute(keyAttributeName(), QString::number(it.value()));
+        writer.writeAttribute(valueAttributeName(), it.key());
+    }
+    writer.writeEndElement();
+}
+
+void readIdMapping(QXmlStreamReader& reader, IdMapping& mapping, int& status)
+{
+    status = 0;
+    for (;;) {
+        if (reader.isEndElement() && reader.name() == mappingElementName()) {
+            status = 1;
+            return;
+        }
+        reader.readNext();
+        if (reader.atEnd()) {
+            status = -1;
+            return;
+        }
+        if (reader.isStartElement() && reader.name() == idElementName()) {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            setIdMapping(mapping, attributes.value(keyAttributeName()).toString(),
+                attributes.value(valueAttributeName()).toString());
+        }
+    }
+}
+
+QString mapId(const IdMapping& mapping, const QString& text)
+{
+    const auto it = mapping.constFind(text);
+    return it == mapping.constEnd() ? text : it.value();
+}
+
+void setIdMapping(IdMapping& mapping, const QString& key, const QString& value)
+{
+    mapping.insert(key, value);
+}
+
+void replaceIdMapping(IdMapping& mapping, const QString& key, const QString& value)
+{
+    mapping.remove(key);
+    mapping.insert(key, value);
+}
+
+} // namespace model

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QHash>
+#include <QMap>
+#include <QString>
+
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+namespace model {
+
+// The reader side of identifier numbering: number texts found in a file mapped to the
+// identifiers they stand for.
+using IdMapping = QHash<QString, QString>;
+
+// Numbers object identifiers from 1 in the order in which a file writer first asks for them,
+// so that files carry small numbers in place of long identifiers plus one "IDMapping" table.
+// File writers derive from it; it is a plain value.
+class IdIndexMapper
+{
+public:
+    IdIndexMapper() = default;
+
+    // The identifier's number; an identifier seen for the first time gets the next one.
+    int getIndex(const QString& id);
+    // The identifier's number, or -1 when it has none. Numbers nothing.
+    int indexOf(const QString& id) const;
+    // The number as decimal text, or the identifier itself when it has none. Numbers nothing.
+    QString indexText(const QString& id) const;
+    // Forgets every number; the next identifier gets 1 again.
+    void clear();
+
+    // How many identifiers are numbered.
+    int count() const { return m_indexes.size(); }
+    const QMap<QString, int>& indexes() const { return m_indexes; }
+
+    void writeIdMapping(QXmlStreamWriter& writer) const;
+
+private:
+    int m_nextIndex = 0;
+    // Sorted by identifier text, which is the order the table is written in.
+    QMap<QString, int> m_indexes;
+};
+
+// Writes the "IDMapping" element: one "ID" per identifier, "k" its number and "v" the
+// identifier, in the map's order.
+void writeIdMapping(QXmlStreamWriter& writer, const QMap<QString, int>& indexes);
+
+// Reads an "IDMapping" element, the reader standing on its start tag, into the mapping. Status 1
+// when its end tag was reached, -1 when the stream ended first (the pairs read so far stay).
+void readIdMapping(QXmlStreamReader& reader, IdMapping& mapping, int& status);
+
+// The identifier entered for the text, or the text itself: files without a table read their
+// plain identifiers unchanged.
+QString mapId(const IdMapping& mapping, const QString& text);
+void setIdMapping(IdMapping& mapping, const QString& key, const QString& value);
+void replaceIdMapping(IdMapping& mapping, const QString& key, const QString& value);
+
+} // namespace model
