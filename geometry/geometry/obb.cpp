@@ -356,6 +356,70 @@ OBB OBB::fromPoints(const QVector<Point>& points, double tol)
     return result;
 }
 
+bool OBB::overlaps(const OBB& a, const OBB& b, double& ratio, bool faceAxesOnly, double eps)
+{
+    ratio = 0.0;
+    Point unitA[3], unitB[3];
+    double ha[3], hb[3];
+    for (int i = 0; i < 3; ++i) {
+        unitA[i] = a.axes[i] / a.lengths[i];
+        unitB[i] = b.axes[i] / b.lengths[i];
+        ha[i] = a.lengths[i] / 2.0;
+        hb[i] = b.lengths[i] / 2.0;
+    }
+    double r[3][3], absR[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = unitA[i].dot(unitB[j]);
+            absR[i][j] = std::fabs(r[i][j]) + eps;
+        }
+    }
+    const Point between = b.center() - a.center();
+    const double t[3] = {between.dot(unitA[0]), between.dot(unitA[1]), between.dot(unitA[2])};
+
+    // Products of the overlap fractions along A's axes (m for A's extent, n for B's) and
+    // along B's axes (k for A's, l for B's).
+    double m = 1.0, n = 1.0, k = 1.0, l = 1.0;
+    for (int i = 0; i < 3; ++i) {
+        const double ra = ha[i];
+        const double rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+        const double s = std::fabs(t[i]);
+        const double o = ra + rb - s;
+        m *= std::min(o / (2.0 * ra), 1.0);
+        n *= std::min(o / (2.0 * rb), 1.0);
+        if (s > ra + rb)
+            return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const double ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+        const double rb = hb[j];
+        const double s = std::fabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]);
+        const double o = ra + rb - s;
+        k *= std::min(o / (2.0 * ra), 1.0);
+        l *= std::min(o / (2.0 * rb), 1.0);
+        if (s > ra + rb)
+            return false;
+    }
+    ratio = std::max(std::min(m, k), std::min(n, l));
+    if (faceAxesOnly)
+        return true;
+
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            const double ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+            const double rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+            const double s = std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+            if (s > ra + rb)
+                return false;
+        }
+    }
+    return true;
+}
+
 void OBB::writeToStream(QDataStream& stream, const Point& offset) const
 {
     stream << origin.x + offset.x << origin.y + offset.y << origin.z + offset.z;

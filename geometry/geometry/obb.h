@@ -88,6 +88,14 @@ public:
     // zero box.
     static OBB fromPoints(const QVector<Point>& points, double tol);
 
+    // Separating-axis test of two boxes with edges longer than 0: false on the first axis that
+    // separates them strictly (touching boxes overlap). The face axes of both boxes come
+    // first, then, unless faceAxesOnly, the nine edge-pair axes. eps is added to the absolute
+    // rotation terms to guard near-parallel edges. ratio becomes the degree of overlap in
+    // [0, 1] built from the per-axis overlap fractions once the face axes pass (1 when one box
+    // lies inside the other), and 0 when a face axis separates the boxes.
+    static bool overlaps(const OBB& a, const OBB& b, double& ratio, bool faceAxesOnly, double eps);
+
     // Origin + offset, the angles, e0, e1, e2: 15 doubles in the stream's settings.
     void writeToStream(QDataStream& stream, const Point& offset) const;
     // Reads what writeToStream wrote (the offset stays in); on a stream error false and the
