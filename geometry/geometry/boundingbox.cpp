@@ -1,5 +1,7 @@
 #include "boundingbox.h"
 
+#include "line.h"
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -84,6 +86,16 @@ BoundingBox BoundingBox::fromTriangle(const Point& a, const Point& b, const Poin
     box.extend(a);
     box.extend(b);
     box.extend(c);
+    return box;
+}
+
+BoundingBox BoundingBox::fromSegments(const QVector<Line>& lines)
+{
+    BoundingBox box;
+    for (const Line& line : lines) {
+        box.extend(line.p1);
+        box.extend(line.p2);
+    }
     return box;
 }
 

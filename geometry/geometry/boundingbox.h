@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringList>
 #include <QVariantMap>
+#include <QVector>
 
 #include <limits>
 
@@ -14,6 +15,8 @@ class QXmlStreamReader;
 class QXmlStreamWriter;
 
 namespace geometry3D {
+
+class Line;
 
 // An axis-aligned box. The empty box runs from +DBL_MAX to -DBL_MAX on every axis, so that
 // the first point it is extended by becomes the box; a box of zero thickness is valid.
@@ -32,6 +35,8 @@ public:
     virtual ~BoundingBox() = default;
 
     static BoundingBox fromTriangle(const Point& a, const Point& b, const Point& c);
+    // The box of both end points of every line; no lines give the empty box.
+    static BoundingBox fromSegments(const QVector<Line>& lines);
 
     void reset();
     // min <= max on all three axes.

@@ -1,5 +1,6 @@
 #include "plane.h"
 
+#include <geometry/boundingbox.h>
 #include <geometry/triangle.h>
 
 #include <QXmlStreamReader>
@@ -157,6 +158,31 @@ bool Plane::readXml(QXmlStreamReader& reader)
         reader.readNext();
     }
     return false;
+}
+
+bool Plane::intersectSegment(const Point& a, const Point& b, Point& out, double tol) const
+{
+    const Point ab = b - a;
+    const double f = ab.dot(normal);
+    if (std::fabs(f) < 1e-6)
+        return false;
+    const double s = (d - a.dot(normal)) / f;
+    if (s < -tol || s > 1.0 + tol)
+        return false;
+    out = a + ab * s;
+    return true;
+}
+
+bool Plane::intersectsBox(const BoundingBox& box) const
+{
+    // The empty box's infinite extents would count as cut by every plane.
+    if (!box.isValid())
+        return false;
+    const double halfExtent
+        = (std::fabs((box.maxX - box.minX) * normal.x) + std::fabs((box.maxY - box.minY) * normal.y)
+              + std::fabs((box.maxZ - box.minZ) * normal.z))
+        * 0.5;
+    return halfExtent > std::fabs(signedDistance(box.center()));
 }
 
 bool pointsInsidePlanes(

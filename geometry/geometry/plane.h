@@ -13,6 +13,7 @@ class QXmlStreamWriter;
 
 namespace geometry3D {
 
+class BoundingBox;
 class triangle;
 
 // The oriented plane normal . p = d. Every constructor and setter that takes a normal stores
@@ -59,6 +60,15 @@ public:
     // Three consecutive points.
     int classifyTriangle(const Point* points, bool strict, double tol) const;
     int classifyTriangle(const triangle& t, bool strict, double tol) const;
+
+    // The crossing of segment a-b with the plane, written to out. False when the segment is
+    // parallel (|(b - a) . normal| < 1e-6) or when the crossing's segment parameter lies
+    // outside [-tol, 1 + tol]: tol counts in parameters, not lengths.
+    bool intersectSegment(const Point& a, const Point& b, Point& out, double tol) const;
+    // True when the plane cuts the box: half the box's extent along the normal exceeds the
+    // distance of its centre. A plane that only touches a face or corner does not cut it,
+    // and nothing cuts the empty box.
+    bool intersectsBox(const BoundingBox& box) const;
 
     // Normals and distances each within tol. Opposite planes are not equal, and a plane whose
     // normal is shorter than 0.00001 (the default plane) equals none.

@@ -1,0 +1,472 @@
+#include "obb.h"
+
+#include "box2d.h"
+#include "str.h"
+
+#include <QDataStream>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <cmath>
+#include <limits>
+
+namespace geometry3D {
+
+namespace {
+
+const QString obbElement = QStringLiteral("geo3dOptBBox");
+const QString edgeAttributes[3] = {
+    QStringLiteral("vx"),
+    QStringLiteral("vy"),
+    QStringLiteral("vz"),
+};
+const QString originAttribute = QStringLiteral("ref");
+
+// The angle search starts from 3 x 3 x 3 cells of 30 degrees.
+constexpr double cellWidth = 0.5235987755982988;
+constexpr int cellsPerAngle = 3;
+
+// Row-major 3 x 3 product a b.
+void multiply(const double a[3][3], const double b[3][3], double out[3][3])
+{
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            out[i][j] = a[i][0] * b[0][j] + a[i][1] * b[1][j] + a[i][2] * b[2][j];
+    }
+}
+
+// M = Rx(a1) Ry(a2) Rz(a3), each rotating points taken as column vectors.
+void frameMatrix(double a1, double a2, double a3, double m[3][3])
+{
+    const double c1 = std::cos(a1), s1 = std::sin(a1);
+    const double c2 = std::cos(a2), s2 = std::sin(a2);
+    const double c3 = std::cos(a3), s3 = std::sin(a3);
+    const double rx[3][3] = {{1, 0, 0}, {0, c1, s1}, {0, -s1, c1}};
+    const double ry[3][3] = {{c2, 0, s2}, {0, 1, 0}, {-s2, 0, c2}};
+    const double rz[3][3] = {{c3, s3, 0}, {-s3, c3, 0}, {0, 0, 1}};
+    double rxy[3][3];
+    multiply(rx, ry, rxy);
+    multiply(rxy, rz, m);
+}
+
+QString vectorText(const Point& v)
+{
+    return QString::asprintf("%.6f %.6f %.6f", v.x, v.y, v.z);
+}
+
+// Parts split at single spaces, empty ones kept; a missing part gives 0.
+Point vectorFromText(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '));
+    double values[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < 3 && i < parts.size(); ++i)
+        values[i] = parts.at(i).toDouble();
+    return Point(values[0], values[1], values[2]);
+}
+
+double volumeAt(const QVector<Point>& points, const Point& angles)
+{
+    return OBB::fromPointsRotated(points, angles.x, angles.y, angles.z).volume();
+}
+
+// One refinement step of a cell whose centre and its volume are known. Of the centre and its
+// six neighbours half a width away the first with the strictly least volume wins; a winning
+// centre shrinks the cell to a third. centre and volume become the winner's.
+BoundingBox refineStep(
+    const QVector<Point>& points, const BoundingBox& cell, Point& centre, double& volume)
+{
+    double h = (cell.maxX - cell.minX) / 2.0;
+    const Point c = centre;
+    const Point neighbours[6] = {c + Point(h, 0, 0), c - Point(h, 0, 0), c + Point(0, h, 0),
+        c - Point(0, h, 0), c + Point(0, 0, h), c - Point(0, 0, h)};
+    bool centreWins = true;
+    for (const Point& a : neighbours) {
+        const double v = volumeAt(points, a);
+        if (v < volume) {
+            volume = v;
+            centre = a;
+            centreWins = false;
+        }
+    }
+    if (centreWins)
+        h /= 3.0;
+    return BoundingBox(
+        centre.x - h, centre.x + h, centre.y - h, centre.y + h, centre.z - h, centre.z + h);
+}
+
+} // namespace
+
+void OBB::setAxis(int i, const Point& v)
+{
+    if (i < 0 || i > 2)
+        return;
+    axes[i] = v;
+    lengths[i] = v.length();
+}
+
+bool OBB::isValid() const
+{
+    return lengths[0] > 0.0 || lengths[1] > 0.0 || lengths[2] > 0.0;
+}
+
+QVector<Point> OBB::corners() const
+{
+    const Point top = origin + axes[2];
+    return {origin, origin + axes[0], origin + axes[0] + axes[1], origin + axes[1], top,
+        top + axes[0], top + axes[0] + axes[1], top + axes[1]};
+}
+
+void OBB::enlarge(double margin)
+{
+    for (int i = 0; i < 3; ++i) {
+        const double old = lengths[i];
+        if (!(old > 0.0))
+            continue;
+        origin -= axes[i] * (margin / 2.0 / old);
+        const double grown = old + margin;
+        axes[i] *= grown / old;
+        // A margin below minus the length turns the edge round; the length stays its size.
+        lengths[i] = std::fabs(grown);
+    }
+}
+
+double OBB::height(int* index) const
+{
+    double r[3];
+    for (int i = 0; i < 3; ++i)
+        r[i] = std::fabs(axes[i].z) / lengths[i];
+    // Comparisons with the not-a-number ratios of zero edges fail, so those edges never win.
+    int h = r[1] > r[0] ? 1 : 0;
+    if (r[2] > r[h])
+        h = 2;
+    if (index)
+        *index = h;
+    return lengths[h];
+}
+
+double OBB::length(int* index) const
+{
+    int h = 0;
+    height(&h);
+    const int j = (h + 1) % 3;
+    const int k = (h + 2) % 3;
+    const int chosen = lengths[j] > lengths[k] ? j : k;
+    if (index)
+        *index = chosen;
+    return lengths[chosen];
+}
+
+double OBB::width(int* index) const
+{
+    int h = 0;
+    height(&h);
+    const int j = (h + 1) % 3;
+    const int k = (h + 2) % 3;
+    const int chosen = lengths[j] < lengths[k] ? j : k;
+    if (index)
+        *index = chosen;
+    return lengths[chosen];
+}
+
+void OBB::axisOrder(int& heightIndex, int& lengthIndex, int& widthIndex) const
+{
+    height(&heightIndex);
+    lengthIndex = (heightIndex + 1) % 3;
+    widthIndex = (heightIndex + 2) % 3;
+    if (lengths[widthIndex] > lengths[lengthIndex])
+        std::swap(lengthIndex, widthIndex);
+}
+
+Point OBB::faceNormal(int face, bool normalize) const
+{
+    int h = 0, l = 0, w = 0;
+    axisOrder(h, l, w);
+    const Point& H = axes[h];
+    const Point& L = axes[l];
+    const Point& W = axes[w];
+    Point n;
+    switch (face) {
+    case 0:
+        n = L.cross(H);
+        break;
+    case 1:
+        n = W.cross(H);
+        break;
+    case 2:
+        n = H.cross(L);
+        break;
+    case 3:
+        n = H.cross(W);
+        break;
+    case 4:
+        n = W.cross(L);
+        break;
+    case 5:
+        n = L.cross(W);
+        break;
+    default:
+        return Point();
+    }
+    if (normalize)
+        n.normalize();
+    return n;
+}
+
+Plane OBB::facePlane(int face) const
+{
+    if (face < 0 || face > 5)
+        return Plane();
+    int h = 0, l = 0, w = 0;
+    axisOrder(h, l, w);
+    // Per face: the edge the outward normal is checked against, whether it must point along
+    // (+1) or against (-1) that edge, and the edge whose tip the face passes through (-1 for
+    // the origin itself).
+    struct FaceRule
+    {
+        int reference;
+        int sense;
+        int through;
+    };
+    const FaceRule rules[6] = {
+        {w, -1, -1},
+        {l, +1, l},
+        {w, +1, w},
+        {l, -1, -1},
+        {h, -1, -1},
+        {h, +1, h},
+    };
+    const FaceRule& rule = rules[face];
+    Point n = faceNormal(face, false);
+    if (n.dot(axes[rule.reference]) * rule.sense < 0.0)
+        n = n * -1.0;
+    const Point point = rule.through < 0 ? origin : origin + axes[rule.through];
+    Plane plane;
+    plane.set(point, n);
+    return plane;
+}
+
+void OBB::transform(const STR& str)
+{
+    Point tips[3] = {origin + axes[0], origin + axes[1], origin + axes[2]};
+    str.transform(origin);
+    for (int i = 0; i < 3; ++i) {
+        str.transform(tips[i]);
+        setAxis(i, tips[i] - origin);
+    }
+}
+
+OBB OBB::fromOBB2D(const geometry2D::OBB& box2d, double z0)
+{
+    OBB box;
+    box.origin = Point(box2d.origin.x, box2d.origin.y, z0);
+    const Point a(box2d.axis(0).x, box2d.axis(0).y, 0.0);
+    const Point b(box2d.axis(1).x, box2d.axis(1).y, 0.0);
+    const bool clockwise = a.x * b.y - a.y * b.x < 0.0;
+    box.setAxis(0, clockwise ? b : a);
+    box.setAxis(1, clockwise ? a : b);
+    box.setAxis(2, Point(0.0, 0.0, box2d.height));
+    box.angles[2] = box2d.angle;
+    return box;
+}
+
+OBB OBB::fromPointsRotated(const QVector<Point>& points, double a1, double a2, double a3)
+{
+    OBB box;
+    if (points.isEmpty())
+        return box;
+    double m[3][3];
+    frameMatrix(a1, a2, a3, m);
+    // Plain locals rather than arrays keep the whole pass in registers.
+    const double m00 = m[0][0], m01 = m[0][1], m02 = m[0][2];
+    const double m10 = m[1][0], m11 = m[1][1], m12 = m[1][2];
+    const double m20 = m[2][0], m21 = m[2][1], m22 = m[2][2];
+    double lo0 = std::numeric_limits<double>::max(), lo1 = lo0, lo2 = lo0;
+    double hi0 = -lo0, hi1 = hi0, hi2 = hi0;
+    for (const Point& p : points) {
+        const double v0 = m00 * p.x + m01 * p.y + m02 * p.z;
+        const double v1 = m10 * p.x + m11 * p.y + m12 * p.z;
+        const double v2 = m20 * p.x + m21 * p.y + m22 * p.z;
+        lo0 = std::min(lo0, v0);
+        hi0 = std::max(hi0, v0);
+        lo1 = std::min(lo1, v1);
+        hi1 = std::max(hi1, v1);
+        lo2 = std::min(lo2, v2);
+        hi2 = std::max(hi2, v2);
+    }
+    const double least[3] = {lo0, lo1, lo2};
+    const double most[3] = {hi0, hi1, hi2};
+    // M is orthonormal, so its transpose carries the frame's minimum corner back.
+    box.origin = Point(m[0][0] * least[0] + m[1][0] * least[1] + m[2][0] * least[2],
+        m[0][1] * least[0] + m[1][1] * least[1] + m[2][1] * least[2],
+        m[0][2] * least[0] + m[1][2] * least[1] + m[2][2] * least[2]);
+    for (int i = 0; i < 3; ++i) {
+        const double extent = most[i] - least[i];
+        box.axes[i] = Point(m[i][0], m[i][1], m[i][2]) * extent;
+        box.lengths[i] = extent;
+    }
+    return box;
+}
+
+BoundingBox OBB::refineAngleBox(const QVector<Point>& points, const BoundingBox& cell, double tol)
+{
+    if (tol > cell.maxZ - cell.minZ)
+        return cell;
+    Point centre = cell.center();
+    double volume = volumeAt(points, centre);
+    return refineStep(points, cell, centre, volume);
+}
+
+OBB OBB::fromPoints(const QVector<Point>& points, double tol)
+{
+    OBB result;
+    // A tolerance of 0 or below is never reached: the cells would shrink for ever.
+    if (points.isEmpty() || !(tol > 0.0))
+        return result;
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < cellsPerAngle; ++i) {
+        for (int j = 0; j < cellsPerAngle; ++j) {
+            for (int k = 0; k < cellsPerAngle; ++k) {
+                BoundingBox cell(i * cellWidth, (i + 1) * cellWidth, j * cellWidth,
+                    (j + 1) * cellWidth, k * cellWidth, (k + 1) * cellWidth);
+                Point centre = cell.center();
+                double volume = volumeAt(points, centre);
+                // A winning centre shrinks the cell; once floating point cannot split it any
+                // more its width is 0, so a positive tol always ends the loop.
+                while (tol < cell.maxZ - cell.minZ) {
+                    cell = refineStep(points, cell, centre, volume);
+                    // The winner's volume serves again unless rounding moved the new centre.
+                    const Point next = cell.center();
+                    if (next != centre) {
+                        centre = next;
+                        volume = volumeAt(points, centre);
+                    }
+                }
+                OBB box = fromPointsRotated(points, centre.x, centre.y, centre.z);
+                box.angles[0] = centre.x;
+                box.angles[1] = centre.y;
+                box.angles[2] = centre.z;
+                const double v = box.volume();
+                if (v < best) {
+                    best = v;
+                    result = box;
+                }
+            }
+        }
+    }
+    return result;
+}
+
+bool OBB::overlaps(const OBB& a, const OBB& b, double& ratio, bool faceAxesOnly, double eps)
+{
+    ratio = 0.0;
+    Point unitA[3], unitB[3];
+    double ha[3], hb[3];
+    for (int i = 0; i < 3; ++i) {
+        unitA[i] = a.axes[i] / a.lengths[i];
+        unitB[i] = b.axes[i] / b.lengths[i];
+        ha[i] = a.lengths[i] / 2.0;
+        hb[i] = b.lengths[i] / 2.0;
+    }
+    double r[3][3], absR[3][3];
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            r[i][j] = unitA[i].dot(unitB[j]);
+            absR[i][j] = std::fabs(r[i][j]) + eps;
+        }
+    }
+    const Point between = b.center() - a.center();
+    const double t[3] = {between.dot(unitA[0]), between.dot(unitA[1]), between.dot(unitA[2])};
+
+    // Products of the overlap fractions along A's axes (m for A's extent, n for B's) and
+    // along B's axes (k for A's, l for B's).
+    double m = 1.0, n = 1.0, k = 1.0, l = 1.0;
+    for (int i = 0; i < 3; ++i) {
+        const double ra = ha[i];
+        const double rb = hb[0] * absR[i][0] + hb[1] * absR[i][1] + hb[2] * absR[i][2];
+        const double s = std::fabs(t[i]);
+        const double o = ra + rb - s;
+        m *= std::min(o / (2.0 * ra), 1.0);
+        n *= std::min(o / (2.0 * rb), 1.0);
+        if (s > ra + rb)
+            return false;
+    }
+    for (int j = 0; j < 3; ++j) {
+        const double ra = ha[0] * absR[0][j] + ha[1] * absR[1][j] + ha[2] * absR[2][j];
+        const double rb = hb[j];
+        const double s = std::fabs(t[0] * r[0][j] + t[1] * r[1][j] + t[2] * r[2][j]);
+        const double o = ra + rb - s;
+        k *= std::min(o / (2.0 * ra), 1.0);
+        l *= std::min(o / (2.0 * rb), 1.0);
+        if (s > ra + rb)
+            return false;
+    }
+    ratio = std::max(std::min(m, k), std::min(n, l));
+    if (faceAxesOnly)
+        return true;
+
+    for (int i = 0; i < 3; ++i) {
+        const int i1 = (i + 1) % 3;
+        const int i2 = (i + 2) % 3;
+        for (int j = 0; j < 3; ++j) {
+            const int j1 = (j + 1) % 3;
+            const int j2 = (j + 2) % 3;
+            const double ra = ha[i1] * absR[i2][j] + ha[i2] * absR[i1][j];
+            const double rb = hb[j1] * absR[i][j2] + hb[j2] * absR[i][j1];
+            const double s = std::fabs(t[i2] * r[i1][j] - t[i1] * r[i2][j]);
+            if (s > ra + rb)
+                return false;
+        }
+    }
+    return true;
+}
+
+void OBB::writeToStream(QDataStream& stream, const Point& offset) const
+{
+    stream << origin.x + offset.x << origin.y + offset.y << origin.z + offset.z;
+    stream << angles[0] << angles[1] << angles[2];
+    for (const Point& e : axes)
+        stream << e.x << e.y << e.z;
+}
+
+bool OBB::readFromStream(QDataStream& stream)
+{
+    double values[15];
+    for (double& v : values)
+        stream >> v;
+    if (stream.status() != QDataStream::Ok)
+        return false;
+    origin = Point(values[0], values[1], values[2]);
+    for (int i = 0; i < 3; ++i) {
+        angles[i] = values[3 + i];
+        setAxis(i, Point(values[6 + 3 * i], values[7 + 3 * i], values[8 + 3 * i]));
+    }
+    return true;
+}
+
+void OBB::writeXml(QXmlStreamWriter& writer) const
+{
+    writer.writeStartElement(obbElement);
+    writer.writeAttribute(originAttribute, vectorText(origin));
+    for (int i = 0; i < 3; ++i)
+        writer.writeAttribute(edgeAttributes[i], vectorText(axes[i]));
+    writer.writeEndElement();
+}
+
+bool OBB::readXml(QXmlStreamReader& reader)
+{
+    // atEnd() also holds after a parse error, so a broken document ends the loop.
+    while (!reader.atEnd()) {
+        if (reader.isEndElement() && reader.name() == obbElement)
+            return true;
+        if (reader.isStartElement() && reader.name() == obbElement) {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            origin = vectorFromText(attributes.value(originAttribute).toString());
+            for (int i = 0; i < 3; ++i)
+                setAxis(i, vectorFromText(attributes.value(edgeAttributes[i]).toString()));
+        }
+        reader.readNext();
+    }
+    return false;
+}
+
+} // namespace geometry3D

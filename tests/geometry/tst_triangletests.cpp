@@ -1,0 +1,273 @@
+#include <geometry/triangletests.h>
+
+#include <testSupport/testregistry.h>
+
+#include <QtTest>
+
+#include <cmath>
+
+using geometry3D::Line;
+using geometry3D::Plane;
+using geometry3D::Point;
+using geometry3D::triangle;
+
+Q_DECLARE_METATYPE(geometry3D::Point)
+Q_DECLARE_METATYPE(geometry3D::triangle)
+Q_DECLARE_METATYPE(geometry3D::Plane)
+
+namespace {
+
+QByteArray text(const Point& p)
+{
+    return QStringLiteral("(%1; %2; %3)")
+        .arg(p.x, 0, 'g', 12)
+        .arg(p.y, 0, 'g', 12)
+        .arg(p.z, 0, 'g', 12)
+        .toUtf8();
+}
+
+#define VERIFY_NEAR(actual, expected, tol)                                                         \
+    QVERIFY2((actual).distance(expected) <= (tol),                                                 \
+        QByteArray(text(actual) + " != " + text(expected)).constData())
+
+// Two triangles linked like chain links: A in the plane y = 0, B in the plane x = 1. A meets
+// x = 1 for z in [0, 5/3], B meets y = 0 for z in [1, 7/3].
+const triangle linkA(Point(0, 0, 0), Point(2, 0, 0), Point(1.2, 0, 2));
+const triangle linkB(Point(1, -1, 1), Point(1, 1, 1), Point(1, 0.5, 3));
+
+triangle moved(const triangle& t, const Point& by)
+{
+    return triangle(t.a + by, t.b + by, t.c + by);
+}
+
+const triangle ground(Point(0, 0, 0), Point(4, 0, 0), Point(0, 4, 0));
+
+} // namespace
+
+class TestTriangleTests : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void segmentDistance_data()
+    {
+        QTest::addColumn<Point>("p1");
+        QTest::addColumn<Point>("q1");
+        QTest::addColumn<Point>("p2");
+        QTest::addColumn<Point>("q2");
+        QTest::addColumn<double>("squared");
+        QTest::addColumn<Point>("c1");
+        QTest::addColumn<Point>("c2");
+        QTest::newRow("crossing") << Point(0, 0, 0) << Point(2, 0, 0) << Point(1, -1, 0)
+                                  << Point(1, 1, 0) << 0.0 << Point(1, 0, 0) << Point(1, 0, 0);
+        QTest::newRow("parallel side by side")
+            << Point(0, 0, 0) << Point(2, 0, 0) << Point(0, 1, 0) << Point(2, 1, 0) << 1.0
+            << Point(0, 0, 0) << Point(0, 1, 0);
+        QTest::newRow("skew, clamped at an end")
+            << Point(0, 0, 0) << Point(1, 0, 0) << Point(3, -1, 1) << Point(3, 1, 1) << 5.0
+            << Point(1, 0, 0) << Point(3, 0, 1);
+        QTest::newRow("in line, apart")
+            << Point(0, 0, 0) << Point(1, 0, 0) << Point(3, 0, 0) << Point(5, 0, 0) << 4.0
+            << Point(1, 0, 0) << Point(3, 0, 0);
+    }
+
+    void segmentDistance()
+    {
+        QFETCH(Point, p1);
+        QFETCH(Point, q1);
+        QFETCH(Point, p2);
+        QFETCH(Point, q2);
+        Point c1, c2;
+        QTEST(geometry3D::segmentSquaredDistance(p1, q1, p2, q2, c1, c2), "squared");
+        QTEST(c1, "c1");
+        QTEST(c2, "c2");
+    }
+
+    void triangleDistance_data()
+    {
+        QTest::addColumn<triangle>("a");
+        QTest::addColumn<triangle>("b");
+        QTest::addColumn<double>("distance");
+        QTest::addColumn<Point>("onA");
+        QTest::addColumn<Point>("onB");
+        const triangle small(Point(1, 1, 0), Point(2, 1, 0), Point(1, 2, 0));
+        const triangle reversedGround(ground.a, ground.c, ground.b);
+        // Equal distances do not replace the first corner.
+        QTest::newRow("over a counter-clockwise triangle")
+            << moved(small, Point(0, 0, 2)) << ground << 2.0 << Point(1, 1, 2) << Point(1, 1, 0);
+        QTest::newRow("over a clockwise triangle") << moved(small, Point(0, 0, 2)) << reversedGround
+                                                   << 2.0 << Point(1, 1, 2) << Point(1, 1, 0);
+        QTest::newRow("under a larger triangle")
+            << moved(ground, Point(0, 0, 2)) << small << 2.0 << Point(1, 1, 2) << Point(1, 1, 0);
+        QTest::newRow("beside, nearest corners")
+            << triangle(Point(6, 0, 1), Point(7, 0, 1), Point(6, 1, 1)) << ground << std::sqrt(5.0)
+            << Point(6, 0, 1) << Point(4, 0, 0);
+        QTest::newRow("linked") << linkA << linkB << 0.0 << Point(1, 0, 5.0 / 3)
+                                << Point(1, 0, 5.0 / 3);
+    }
+
+    void triangleDistance()
+    {
+        QFETCH(triangle, a);
+        QFETCH(triangle, b);
+        QFETCH(double, distance);
+        QFETCH(Point, onA);
+        QFETCH(Point, onB);
+        Point gotA, gotB;
+        const double got = geometry3D::triangleDistance(a.a, a.b, a.c, b.a, b.b, b.c, gotA, gotB);
+        QVERIFY2(std::fabs(got - distance) < 1e-9, QByteArray::number(got).constData());
+        VERIFY_NEAR(gotA, onA, 1e-6);
+        VERIFY_NEAR(gotB, onB, 1e-6);
+    }
+
+    void barycentricWeights_data()
+    {
+        QTest::addColumn<Point>("p");
+        QTest::addColumn<double>("wa");
+        QTest::addColumn<double>("wb");
+        QTest::addColumn<double>("wc");
+        QTest::newRow("corner a") << Point(0, 0, 0) << 1.0 << 0.0 << 0.0;
+        QTest::newRow("corner b") << Point(4, 0, 0) << 0.0 << 1.0 << 0.0;
+        QTest::newRow("middle of b-c") << Point(2, 2, 0) << 0.0 << 0.5 << 0.5;
+        QTest::newRow("outside") << Point(-4, 2, 0) << 1.5 << -1.0 << 0.5;
+    }
+
+    void barycentricWeights()
+    {
+        QFETCH(Point, p);
+        double wa = -9, wb = -9, wc = -9;
+        geometry3D::barycentric(p, ground.a, ground.b, ground.c, wb, wc, wa);
+        QTEST(wa, "wa");
+        QTEST(wb, "wb");
+        QTEST(wc, "wc");
+    }
+
+    void linkedTrianglesIntersect()
+    {
+        Line line;
+        QVERIFY(geometry3D::intersectTriangles(linkA, linkB, line, 0.01, false));
+        // From B's bottom edge to A's edge c-a; the float offset on A's side costs precision.
+        VERIFY_NEAR(line.p1, Point(1, 0, 1), 1e-9);
+        VERIFY_NEAR(line.p2, Point(1, 0, 5.0 / 3), 1e-6);
+        Line swapped;
+        QVERIFY(geometry3D::intersectTriangles(linkB, linkA, swapped, 0.01, false));
+        QVERIFY(std::fabs(swapped.length() - 2.0 / 3) < 1e-6);
+    }
+
+    void trianglesApart_data()
+    {
+        QTest::addColumn<triangle>("a");
+        QTest::addColumn<triangle>("b");
+        QTest::addColumn<bool>("coplanarTest");
+        QTest::addColumn<bool>("intersect");
+        const triangle overlapping(Point(1, 1, 0), Point(5, 1, 0), Point(1, 5, 0));
+        const triangle overlappingReversed(overlapping.a, overlapping.c, overlapping.b);
+        QTest::newRow("parallel, 1 apart")
+            << ground << moved(ground, Point(0, 0, 1)) << true << false;
+        QTest::newRow("crossing lines apart")
+            << linkA << moved(linkB, Point(0, 0, 3)) << false << false;
+        QTest::newRow("coplanar, overlapping") << ground << overlapping << true << true;
+        QTest::newRow("coplanar without the test") << ground << overlapping << false << false;
+        QTest::newRow("coplanar, facing apart") << ground << overlappingReversed << true << false;
+        QTest::newRow("coplanar, beside")
+            << ground << moved(overlapping, Point(10, 0, 0)) << true << false;
+    }
+
+    void trianglesApart()
+    {
+        QFETCH(triangle, a);
+        QFETCH(triangle, b);
+        QFETCH(bool, coplanarTest);
+        QFETCH(bool, intersect);
+        const Line untouched(Point(7, 7, 7), Point(8, 8, 8));
+        Line line = untouched;
+        QCOMPARE(geometry3D::intersectTriangles(a, b, line, 0.01, coplanarTest), intersect);
+        QCOMPARE(line.p1, untouched.p1);
+        QCOMPARE(line.p2, untouched.p2);
+    }
+
+    void split_data()
+    {
+        QTest::addColumn<Plane>("plane");
+        QTest::addColumn<int>("count");
+        const double r2 = std::sqrt(2.0), r5 = std::sqrt(5.0);
+        QTest::newRow("edges 0 and 1") << Plane(Point(1, 0, 0), 1.0) << 3;
+        QTest::newRow("edges 0 and 2") << Plane(Point(1, 1, 0), 1 / r2) << 3;
+        QTest::newRow("edges 1 and 2") << Plane(Point(0, 1, 0), 1.0) << 3;
+        QTest::newRow("edge 0 and corner 2") << Plane(Point(2, 1, 0), 2 / r5) << 2;
+        QTest::newRow("edge 1 and corner 0") << Plane(Point(1, -1, 0), 0.0) << 2;
+        QTest::newRow("edge 2 and corner 1") << Plane(Point(1, 2, 0), 2 / r5) << 2;
+        QTest::newRow("along edge 2") << Plane(Point(1, 0, 0), 0.0) << 0;
+        QTest::newRow("only a corner") << Plane(Point(1, 1, 0), 4 / r2) << 0;
+        QTest::newRow("missing") << Plane(Point(1, 0, 0), 5.0) << 0;
+        QTest::newRow("in the triangle's plane") << Plane(Point(0, 0, 1), 0.0) << 0;
+    }
+
+    void split()
+    {
+        QFETCH(Plane, plane);
+        QFETCH(int, count);
+        const triangle t(Point(0, 0, 0), Point(2, 0, 0), Point(0, 2, 0));
+        QVector<triangle> pieces {t};
+        QCOMPARE(geometry3D::splitTriangleByPlane(t, plane, pieces, 1e-9), count > 0);
+        QCOMPARE(pieces.size(), count);
+        if (count == 0)
+            return;
+        double area = 0;
+        for (const triangle& piece : pieces) {
+            // Every piece keeps the winding and lies on one side of the plane.
+            QVERIFY(piece.normal().z > 0.999f);
+            QVERIFY(piece.area() > 1e-9);
+            const int side = plane.classifyTriangle(piece, false, 1e-9);
+            QVERIFY(side != Plane::Crossing);
+            area += piece.area();
+        }
+        QVERIFY(std::fabs(area - t.area()) < 1e-12);
+    }
+
+    void splitPiecesInOrder()
+    {
+        const triangle t(Point(0, 0, 0), Point(2, 0, 0), Point(0, 2, 0));
+        QVector<triangle> pieces;
+        QVERIFY(geometry3D::splitTriangleByPlane(t, Plane(Point(1, 0, 0), 1.0), pieces, 1e-9));
+        const Point c0(1, 0, 0), c1(1, 1, 0);
+        QCOMPARE(pieces.size(), 3);
+        QCOMPARE(pieces.at(0).b, t.c);
+        QCOMPARE(pieces.at(1).a, c0);
+        QCOMPARE(pieces.at(1).b, c1);
+        QCOMPARE(pieces.at(2).c, c1);
+    }
+
+    void prismAndSegmentBox_data()
+    {
+        QTest::addColumn<Point>("p");
+        QTest::addColumn<double>("tol");
+        QTest::addColumn<bool>("inside");
+        QTest::newRow("high above the inside") << Point(1, 1, 50) << 0.0 << true;
+        QTest::newRow("on an edge") << Point(2, 0, 0) << 0.0 << true;
+        QTest::newRow("just outside") << Point(2, -0.01, 0) << 0.0 << false;
+        QTest::newRow("just outside, within tol") << Point(2, -0.01, 0) << 0.02 << true;
+        QTest::newRow("negative tol shrinks at most 0.0001") << Point(2, 0.0005, 0) << -1.0 << true;
+        QTest::newRow("inside by less than the shrink") << Point(2, 0.00005, 0) << -1.0 << false;
+    }
+
+    void prismAndSegmentBox()
+    {
+        QFETCH(Point, p);
+        QFETCH(double, tol);
+        QFETCH(bool, inside);
+        QCOMPARE(geometry3D::isInTrianglePrism(p, ground, tol), inside);
+    }
+
+    void segmentBox()
+    {
+        const Point q0(2, 0, 1), q1(0, 2, 1);
+        QVERIFY(geometry3D::isInSegmentBox(Point(1, 1, 1), q0, q1, 0));
+        QVERIFY(geometry3D::isInSegmentBox(Point(0, 2, 1), q0, q1, 0));
+        QVERIFY(!geometry3D::isInSegmentBox(Point(1, 1, 1.1), q0, q1, 0.05));
+        QVERIFY(geometry3D::isInSegmentBox(Point(1, 1, 1.1), q0, q1, 0.1));
+    }
+};
+
+VELMAR_TEST(TestTriangleTests)
+#include "tst_triangletests.moc"
