@@ -1,5 +1,7 @@
 #include "propertytype.h"
 
+#include "property.h"
+
 #include <basic/singletons.h>
 
 #include <QCoreApplication>
@@ -337,6 +339,113 @@ void PropertyType::removeDomains(int domainMask)
     PropertyType* registered = registeredInstance();
     if (registered && registered != this)
         registered->m_domainMask &= ~domainMask;
+}
+
+IProperty* PropertyType::createProperty(const QVariant& value)
+{
+    const QString text = value.toString();
+    const bool formula = text.startsWith(QLatin1Char('='));
+    const auto source = [&](auto* property) -> IProperty* {
+        property->setSource(text);
+        return property;
+    };
+    switch (getDataType()) {
+    case DataTypeUnknown:
+        return new PropertyUnknownType(text, this);
+    case DataTypeString:
+        return new PropertyString(text, this);
+    case DataTypeLong:
+        return formula ? source(new PropertyLongSource(0, this))
+                       : new PropertyLong(value.toLongLong(), this);
+    case DataTypeInt:
+        return formula ? source(new PropertyIntSource(0, this))
+                       : new PropertyInt(value.toInt(), this);
+    case DataTypeDouble:
+        return formula ? source(new PropertyDoubleSource(0.0, this))
+                       : new PropertyDouble(value.toDouble(), this);
+    case DataTypeFloat:
+        return formula ? source(new PropertyFloatSource(0.0f, this))
+                       : new PropertyFloat(value.toFloat(), this);
+    case DataTypeBoolean:
+        return new PropertyBool(value.toBool(), this);
+    case DataTypeDate:
+        return new PropertyDate(value.toDate(), this);
+    case DataTypeDateTime:
+        return new PropertyDateTime(value.toDateTime(), this);
+    case DataTypeID:
+        return new PropertyID(text, this);
+    case DataTypeIDREF:
+        return new PropertyIDREF(text, this);
+    case DataTypeAnyURI:
+        return new PropertyURI(text, this);
+    default:
+        return nullptr;
+    }
+}
+
+IProperty* PropertyType::createColorProperty(
+    const QVariant& value, const QColor& first, const QColor& second)
+{
+    IProperty* property = nullptr;
+    switch (getDataType()) {
+    case DataTypeString:
+        property = new PropertyStringColor(value.toString(), this);
+        break;
+    case DataTypeLong:
+        property = new PropertyLongColor(value.toLongLong(), this);
+        break;
+    case DataTypeInt:
+        property = new PropertyIntColor(value.toInt(), this);
+        break;
+    case DataTypeDouble:
+        property = new PropertyDoubleColor(value.toDouble(), this);
+        break;
+    case DataTypeFloat:
+        property = new PropertyFloatColor(value.toFloat(), this);
+        break;
+    case DataTypeBoolean:
+        property = new PropertyBoolColor(value.toBool(), this);
+        break;
+    case DataTypeDate:
+        property = new PropertyDateColor(value.toDate(), this);
+        break;
+    case DataTypeDateTime:
+        property = new PropertyDateTimeColor(value.toDateTime(), this);
+        break;
+    case DataTypeID:
+        property = new PropertyIDColor(value.toString(), this);
+        break;
+    case DataTypeIDREF:
+        property = new PropertyIDREFColor(value.toString(), this);
+        break;
+    case DataTypeAnyURI:
+        property = new PropertyURIColor(value.toString(), this);
+        break;
+    default:
+        return nullptr;
+    }
+    property->setColor2(first);
+    property->setColor(second);
+    return property;
+}
+
+IProperty* PropertyType::createUnknownProperty(const QString& text)
+{
+    return new PropertyUnknownType(text, this);
+}
+
+IProperty* PropertyType::createTypedProperty(const QString& name, int dataType, int domainMask,
+    const QString& unit, bool inheritable, const QVariant& value)
+{
+    const PropertyType copy(dataType, name, domainMask, unit, inheritable, true);
+    return lookupByKey(copy.getKey())->createProperty(value);
+}
+
+IProperty* PropertyType::createPropertyFromText(const QString& name, const QString& dataTypeText,
+    int domainMask, const QString& unit, bool inheritable, const QString& valueText)
+{
+    const PropertyType copy(name, domainMask, unit, inheritable, dataTypeText);
+    return lookupByKey(copy.getKey())->createUnknownProperty(valueText);
 }
 
 PropertyType* PropertyType::registerType(const QString& name, int dataType, int domainMask,

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QVariant>
 
+class QColor;
+
 namespace model {
 
 // Datatypes of property values. Their texts ("xs:double", ...) stand in every property file,
@@ -133,6 +135,23 @@ public:
     // Here and on the registered instance, without marking anything modified.
     void addDomains(int domainMask);
     void removeDomains(int domainMask);
+
+    // New values of this type, owned by the caller. Numeric datatypes turn a text beginning
+    // with "=" into their source variant (number 0, the text as formula); DataTypeUnknown
+    // keeps the text; void, undefined and unknown codes give null.
+    IProperty* createProperty(const QVariant& value);
+    // The colour variant of the datatype, without formula handling: the first colour is the
+    // text colour, the second the background. Null for DataTypeUnknown, void and unknown codes.
+    IProperty* createColorProperty(
+        const QVariant& value, const QColor& first, const QColor& second);
+    IProperty* createUnknownProperty(const QString& text);
+    // Registers (name, dataType) and creates the value on the registered instance.
+    static IProperty* createTypedProperty(const QString& name, int dataType, int domainMask,
+        const QString& unit, bool inheritable, const QVariant& value);
+    // For datatype texts that file readers do not know: registers (name, DataTypeUnknown) with
+    // the text and keeps the value text as it is.
+    static IProperty* createPropertyFromText(const QString& name, const QString& dataTypeText,
+        int domainMask, const QString& unit, bool inheritable, const QString& valueText);
 
     // Registry. registerType merges into an existing registration: the unit and the
     // inheritable flag of the last registration win, domain bits are added.
