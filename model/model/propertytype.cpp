@@ -1,0 +1,664 @@
+#include "propertytype.h"
+
+#include "property.h"
+
+#include <basic/singletons.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+
+namespace model {
+
+namespace {
+
+const QChar substituteCharacter(0x1a);
+const QString keySeparator = QStringLiteral("##");
+
+const char* const dataTypeTexts[] = {"void", "xs:string", "xs:long", "xs:int", "xs:double",
+    "xs:float", "xs:boolean", "xs:date", "xs:dateTime", "xs:ID", "xs:IDREF", "xs:anyURI"};
+
+QString withoutSubstitutes(const QString& name)
+{
+    QString cleaned = name;
+    cleaned.remove(substituteCharacter);
+    return cleaned;
+}
+
+bool isKnownDataType(int dataType)
+{
+    return dataType >= DataTypeVoid && dataType <= DataTypeAnyURI;
+}
+
+// The registered instances, owned, by key text.
+QHash<QString, PropertyType*>& registry()
+{
+    static QHash<QString, PropertyType*> types;
+    return types;
+}
+
+const IPropertyTypeMarks*& sortMarks()
+{
+    static const IPropertyTypeMarks* marks = nullptr;
+    return marks;
+}
+
+void resetPropertyTypes()
+{
+    qDeleteAll(registry());
+    registry().clear();
+    sortMarks() = nullptr;
+}
+
+const basic::SingletonResetRegistrar resetRegistrar(&resetPropertyTypes);
+
+bool isActive(const PropertyTypeKey& key)
+{
+    return !sortMarks() || sortMarks()->isActive(key.toString());
+}
+
+bool isEqualCheck(const PropertyTypeKey& key)
+{
+    return sortMarks() && sortMarks()->isEqualCheck(key.toString());
+}
+
+// Orders keys by a text of their registered types; keys without one go last, by key text.
+template <typename Text>
+bool lessByRegistered(
+    const PropertyTypeKey& a, const PropertyTypeKey& b, bool ascending, const Text& textOf)
+{
+    const PropertyType* typeA = PropertyType::lookupByKey(a);
+    const PropertyType* typeB = PropertyType::lookupByKey(b);
+    if (typeA && typeB) {
+        const QString textA = textOf(*typeA);
+        const QString textB = textOf(*typeB);
+        return ascending ? textA < textB : textB < textA;
+    }
+    if (typeA || typeB)
+        return typeA != nullptr;
+    return a.toString() < b.toString();
+}
+
+QString unitOf(const PropertyType& type)
+{
+    return type.getUnit();
+}
+
+QString displayNameOf(const PropertyType& type)
+{
+    return type.getDisplayName();
+}
+
+} // namespace
+
+// --- Datatypes -------------------------------------------------------------------------------
+
+int stringToDataType(const QString& text)
+{
+    for (int dataType = DataTypeVoid; dataType <= DataTypeAnyURI; ++dataType) {
+        if (text == QLatin1String(dataTypeTexts[dataType - DataTypeVoid]))
+            return dataType;
+    }
+    return DataTypeUnknown;
+}
+
+QString dataTypeToString(int dataType)
+{
+    if (isKnownDataType(dataType))
+        return QString::fromLatin1(dataTypeTexts[dataType - DataTypeVoid]);
+    if (dataType == DataTypeUndefined)
+        return QStringLiteral("datatype_undefined");
+    return QStringLiteral("datatype_unknown");
+}
+
+QString dataTypeToDisplayString(int dataType)
+{
+    switch (dataType) {
+    case DataTypeVoid:
+        return QString();
+    case DataTypeString:
+        return QCoreApplication::translate("model", "Text");
+    case DataTypeLong:
+        return QCoreApplication::translate("model", "Integer number (long)");
+    case DataTypeInt:
+        return QCoreApplication::translate("model", "Integer number (int)");
+    case DataTypeDouble:
+        return QCoreApplication::translate("model", "Floating point number (double)");
+    case DataTypeFloat:
+        return QCoreApplication::translate("model", "Floating point number (float)");
+    case DataTypeBoolean:
+        return QCoreApplication::translate("model", "True, false");
+    case DataTypeDate:
+        return QCoreApplication::translate("model", "Date");
+    case DataTypeDateTime:
+        return QCoreApplication::translate("model", "Date with time");
+    case DataTypeID:
+        return QCoreApplication::translate("model", "Identifier");
+    case DataTypeIDREF:
+        return QCoreApplication::translate("model", "Identifier reference");
+    case DataTypeAnyURI:
+        return QCoreApplication::translate("model", "Link");
+    case DataTypeUndefined:
+        return QCoreApplication::translate("model", "Undefined");
+    default:
+        return QCoreApplication::translate("model", "Unknown");
+    }
+}
+
+bool isNumericDataType(int dataType)
+{
+    return dataType >= DataTypeLong && dataType <= DataTypeFloat;
+}
+
+bool isTextualDataType(int dataType)
+{
+    return dataType == DataTypeString
+        || (dataType >= DataTypeBoolean && dataType <= DataTypeAnyURI);
+}
+
+bool isNumber(const QVariant& value)
+{
+    bool ok = false;
+    value.toDouble(&ok);
+    return ok;
+}
+
+QVariant defaultValueForDataType(int dataType)
+{
+    switch (dataType) {
+    case DataTypeString:
+    case DataTypeID:
+    case DataTypeIDREF:
+    case DataTypeAnyURI:
+        return QString();
+    case DataTypeBoolean:
+        return false;
+    case DataTypeDate:
+    case DataTypeDateTime:
+        return QDateTime::fromSecsSinceEpoch(0, Qt::LocalTime);
+    default:
+        return 0;
+    }
+}
+
+// --- PropertyTypeKey -------------------------------------------------------------------------
+
+PropertyTypeKey::PropertyTypeKey() = default;
+
+PropertyTypeKey::PropertyTypeKey(const QString& name, int dataType)
+    : m_name(withoutSubstitutes(name))
+    , m_dataType(dataType)
+{
+}
+
+void PropertyTypeKey::setName(const QString& name)
+{
+    m_name = withoutSubstitutes(name);
+}
+
+bool PropertyTypeKey::isValid() const
+{
+    return m_dataType != DataTypeUndefined && !m_name.isEmpty();
+}
+
+QString PropertyTypeKey::toString() const
+{
+    return m_name + keySeparator + dataTypeToString(m_dataType);
+}
+
+bool PropertyTypeKey::operator==(const PropertyTypeKey& other) const
+{
+    return this == &other || (m_dataType == other.m_dataType && m_name == other.m_name);
+}
+
+QString PropertyTypeKey::makeKeyString(const QString& name, int dataType)
+{
+    return withoutSubstitutes(name) + keySeparator + dataTypeToString(dataType);
+}
+
+QString PropertyTypeKey::nameFromKeyString(const QString& keyText)
+{
+    const int separator = keyText.lastIndexOf(keySeparator);
+    return separator < 0 ? keyText : keyText.left(separator);
+}
+
+int PropertyTypeKey::dataTypeFromKeyString(const QString& keyText)
+{
+    // Without a separator the search answers -1, so the datatype part starts at position 1.
+    return stringToDataType(keyText.mid(keyText.lastIndexOf(keySeparator) + keySeparator.size()));
+}
+
+PropertyTypeKey PropertyTypeKey::fromString(const QString& keyText)
+{
+    if (keyText.isEmpty())
+        return PropertyTypeKey();
+    return PropertyTypeKey(nameFromKeyString(keyText), dataTypeFromKeyString(keyText));
+}
+
+uint qHash(const PropertyTypeKey& key, uint seed)
+{
+    return qHash(key.getName(), seed) ^ uint(key.getDataType());
+}
+
+// --- PropertyType ----------------------------------------------------------------------------
+
+PropertyType::PropertyType()
+    : m_key(QStringLiteral("undefined"), DataTypeUndefined)
+{
+}
+
+PropertyType::PropertyType(int dataType, const QString& name, int domainMask, const QString& unit,
+    bool inheritable, bool registrationFlag)
+    : m_key(name, dataType)
+    , m_unit(unit)
+    , m_domainMask(domainMask)
+    , m_inheritable(inheritable)
+    , m_registrationFlag(registrationFlag)
+{
+    registerType(name, dataType, domainMask, unit, inheritable, QString());
+}
+
+PropertyType::PropertyType(const QString& name, int domainMask, const QString& unit,
+    bool inheritable, const QString& dataTypeText)
+    : m_key(name, DataTypeUnknown)
+    , m_unit(unit)
+    , m_dataTypeText(dataTypeText)
+    , m_domainMask(domainMask)
+    , m_inheritable(inheritable)
+{
+    registerType(name, DataTypeUnknown, domainMask, unit, inheritable, dataTypeText);
+}
+
+const QString& PropertyType::getDisplayName() const
+{
+    return m_displayName.isEmpty() ? m_key.getName() : m_displayName;
+}
+
+PropertyType* PropertyType::registeredInstance() const
+{
+    return lookupByKey(m_key);
+}
+
+void PropertyType::setModified()
+{
+    m_modified = true;
+    if (PropertyType* registered = registeredInstance())
+        registered->m_modified = true;
+}
+
+void PropertyType::clearModified()
+{
+    m_modified = false;
+    if (PropertyType* registered = registeredInstance())
+        registered->m_modified = false;
+}
+
+void PropertyType::setDisplayName(const QString& displayName)
+{
+    if (m_displayName != displayName) {
+        m_displayName = displayName;
+        setModified();
+    }
+    PropertyType* registered = registeredInstance();
+    if (registered && registered != this)
+        registered->setDisplayName(displayName);
+}
+
+void PropertyType::setUnit(const QString& unit)
+{
+    if (m_unit != unit) {
+        m_unit = unit;
+        setModified();
+    }
+    PropertyType* registered = registeredInstance();
+    if (registered && registered != this)
+        registered->setUnit(unit);
+}
+
+void PropertyType::setInheritable(bool inheritable)
+{
+    if (m_inheritable != inheritable) {
+        m_inheritable = inheritable;
+        setModified();
+    }
+    PropertyType* registered = registeredInstance();
+    if (registered && registered != this)
+        registered->setInheritable(inheritable);
+}
+
+void PropertyType::addDomains(int domainMask)
+{
+    m_domainMask |= domainMask;
+    PropertyType* registered = registeredInstance();
+    if (registered && registered != this)
+        registered->m_domainMask |= domainMask;
+}
+
+void PropertyType::removeDomains(int domainMask)
+{
+    m_domainMask &= ~domainMask;
+    PropertyType* registered = registeredInstance();
+    if (registered && registered != this)
+        registered->m_domainMask &= ~domainMask;
+}
+
+IProperty* PropertyType::createProperty(const QVariant& value)
+{
+    const QString text = value.toString();
+    const bool formula = text.startsWith(QLatin1Char('='));
+    const auto source = [&](auto* property) -> IProperty* {
+        property->setSource(text);
+        return property;
+    };
+    switch (getDataType()) {
+    case DataTypeUnknown:
+        return new PropertyUnknownType(text, this);
+    case DataTypeString:
+        return new PropertyString(text, this);
+    case DataTypeLong:
+        return formula ? source(new PropertyLongSource(0, this))
+                       : new PropertyLong(value.toLongLong(), this);
+    case DataTypeInt:
+        return formula ? source(new PropertyIntSource(0, this))
+                       : new PropertyInt(value.toInt(), this);
+    case DataTypeDouble:
+        return formula ? source(new PropertyDoubleSource(0.0, this))
+                       : new PropertyDouble(value.toDouble(), this);
+    case DataTypeFloat:
+        return formula ? source(new PropertyFloatSource(0.0f, this))
+                       : new PropertyFloat(value.toFloat(), this);
+    case DataTypeBoolean:
+        return new PropertyBool(value.toBool(), this);
+    case DataTypeDate:
+        return new PropertyDate(value.toDate(), this);
+    case DataTypeDateTime:
+        return new PropertyDateTime(value.toDateTime(), this);
+    case DataTypeID:
+        return new PropertyID(text, this);
+    case DataTypeIDREF:
+        return new PropertyIDREF(text, this);
+    case DataTypeAnyURI:
+        return new PropertyURI(text, this);
+    default:
+        return nullptr;
+    }
+}
+
+IProperty* PropertyType::createColorProperty(
+    const QVariant& value, const QColor& first, const QColor& second)
+{
+    IProperty* property = nullptr;
+    switch (getDataType()) {
+    case DataTypeString:
+        property = new PropertyStringColor(value.toString(), this);
+        break;
+    case DataTypeLong:
+        property = new PropertyLongColor(value.toLongLong(), this);
+        break;
+    case DataTypeInt:
+        property = new PropertyIntColor(value.toInt(), this);
+        break;
+    case DataTypeDouble:
+        property = new PropertyDoubleColor(value.toDouble(), this);
+        break;
+    case DataTypeFloat:
+        property = new PropertyFloatColor(value.toFloat(), this);
+        break;
+    case DataTypeBoolean:
+        property = new PropertyBoolColor(value.toBool(), this);
+        break;
+    case DataTypeDate:
+        property = new PropertyDateColor(value.toDate(), this);
+        break;
+    case DataTypeDateTime:
+        property = new PropertyDateTimeColor(value.toDateTime(), this);
+        break;
+    case DataTypeID:
+        property = new PropertyIDColor(value.toString(), this);
+        break;
+    case DataTypeIDREF:
+        property = new PropertyIDREFColor(value.toString(), this);
+        break;
+    case DataTypeAnyURI:
+        property = new PropertyURIColor(value.toString(), this);
+        break;
+    default:
+        return nullptr;
+    }
+    property->setColor2(first);
+    property->setColor(second);
+    return property;
+}
+
+IProperty* PropertyType::createUnknownProperty(const QString& text)
+{
+    return new PropertyUnknownType(text, this);
+}
+
+IProperty* PropertyType::createTypedProperty(const QString& name, int dataType, int domainMask,
+    const QString& unit, bool inheritable, const QVariant& value)
+{
+    const PropertyType copy(dataType, name, domainMask, unit, inheritable, true);
+    return lookupByKey(copy.getKey())->createProperty(value);
+}
+
+IProperty* PropertyType::createPropertyFromText(const QString& name, const QString& dataTypeText,
+    int domainMask, const QString& unit, bool inheritable, const QString& valueText)
+{
+    const PropertyType copy(name, domainMask, unit, inheritable, dataTypeText);
+    return lookupByKey(copy.getKey())->createUnknownProperty(valueText);
+}
+
+PropertyType* PropertyType::registerType(const QString& name, int dataType, int domainMask,
+    const QString& unit, bool inheritable, const QString& dataTypeText)
+{
+    const PropertyTypeKey key(name, dataType);
+    const QString keyText = key.toString();
+    if (PropertyType* registered = registry().value(keyText)) {
+        registered->m_unit = unit;
+        registered->m_inheritable = inheritable;
+        registered->m_domainMask |= domainMask;
+        return registered;
+    }
+    auto* type = new PropertyType;
+    type->m_key = key;
+    type->m_unit = unit;
+    type->m_domainMask = domainMask;
+    type->m_inheritable = inheritable;
+    type->m_dataTypeText = dataTypeText;
+    registry().insert(keyText, type);
+    return type;
+}
+
+PropertyType* PropertyType::lookup(const QString& keyText)
+{
+    return registry().value(keyText);
+}
+
+PropertyType* PropertyType::lookupByKey(const PropertyTypeKey& key)
+{
+    return registry().value(key.toString());
+}
+
+PropertyType* PropertyType::lookupByName(const QString& name, int dataType)
+{
+    return registry().value(PropertyTypeKey::makeKeyString(name, dataType));
+}
+
+QHash<QString, PropertyType*> PropertyType::getRegistry()
+{
+    return registry();
+}
+
+void PropertyType::purgeUnusedTypes()
+{
+    for (auto it = registry().begin(); it != registry().end();) {
+        if (it.value()->m_domainMask == 0) {
+            delete it.value();
+            it = registry().erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void PropertyType::clearAllModified()
+{
+    for (PropertyType* type : qAsConst(registry()))
+        type->m_modified = false;
+}
+
+void PropertyType::clearAllUpdated()
+{
+    for (PropertyType* type : qAsConst(registry()))
+        type->m_updated = false;
+}
+
+// --- Sort orders -----------------------------------------------------------------------------
+
+void setPropertyTypeSortMarks(const IPropertyTypeMarks* marks)
+{
+    sortMarks() = marks;
+}
+
+bool lessByDataType(const PropertyTypeKey& a, const PropertyTypeKey& b)
+{
+    return dataTypeToString(a.getDataType()) < dataTypeToString(b.getDataType());
+}
+
+bool greaterByDataType(const PropertyTypeKey& a, const PropertyTypeKey& b)
+{
+    return lessByDataType(b, a);
+}
+
+bool lessByActive(const PropertyTypeKey& a, const PropertyTypeKey& b)
+{
+    return !isActive(a) && isActive(b);
+}
+
+bool greaterByActive(const PropertyTypeKey& a, const PropertyTypeKey& b)
+{
+    return lessByActive(b, a);
+}
+
+bool lessByEqualCheck(const PropertyTypeKey& a, const PropertyTypeKey& b)
+{
+    return !isEqualCheck(a) && isEqualCheck(b);
+}
+
+bool greaterByEqualCheck(const PropertyTypeKey& a, const PropertyTypeKey& b)
+{
+    return lessByEqualCheck(b, a);
+}
+
+bool lessByUnit(const PropertyTypeKey& a, const PropertyTypeKey& b)
+{
+    return lessByRegistered(a, b, true, unitOf);
+}
+
+bool greaterByUnit(const PropertyTypeKey& a, const PropertyTypeKey& b)
+{
+    return lessByRegistered(a, b, false, unitOf);
+}
+
+bool lessByDisplayName(const PropertyTypeKey& a, const PropertyTypeKey& b)
+{
+    return lessByRegistered(a, b, true, displayNameOf);
+}
+
+bool greaterByDisplayName(const PropertyTypeKey& a, const PropertyTypeKey& b)
+{
+    return lessByRegistered(a, b, false, displayNameOf);
+}
+
+// --- Vocabularies ----------------------------------------------------------------------------
+
+QString changeStateToString(int state)
+{
+    switch (state) {
+    case 0:
+        return QCoreApplication::translate("model", "unchanged");
+    case 1:
+        return QCoreApplication::translate("model", "changed");
+    case 2:
+        return QCoreApplication::translate("model", "updated");
+    default:
+        return QCoreApplication::translate("model", "unknown");
+    }
+}
+
+QString storageKindToString(int kind)
+{
+    switch (kind) {
+    case 1:
+        return QCoreApplication::translate("model", "not stored");
+    case 2:
+        return QCoreApplication::translate("model", "File");
+    case 3:
+        return QCoreApplication::translate("model", "Database");
+    case 4:
+        return QCoreApplication::translate("model", "external");
+    case 5:
+        return QCoreApplication::translate("model", "Url");
+    default:
+        return QCoreApplication::translate("model", "undefined");
+    }
+}
+
+QString linkTypeToString(int linkType)
+{
+    switch (linkType) {
+    case 1:
+        return QStringLiteral("FF");
+    case 2:
+        return QStringLiteral("FS");
+    case 3:
+        return QStringLiteral("SF");
+    case 4:
+        return QStringLiteral("SS");
+    default:
+        return QStringLiteral("unknown");
+    }
+}
+
+namespace {
+
+struct LagUnit
+{
+    int code;
+    const char* text;
+};
+
+const LagUnit lagUnits[] = {{1, "%"}, {10, "min"}, {11, "h"}, {12, "d"}, {13, "w"}, {14, "mon"}};
+
+} // namespace
+
+QString lagUnitToString(int unit)
+{
+    for (const LagUnit& lagUnit : lagUnits) {
+        if (lagUnit.code == unit)
+            return QString::fromLatin1(lagUnit.text);
+    }
+    return QStringLiteral("undefined");
+}
+
+int stringToLagUnit(const QString& text)
+{
+    if (text == QLatin1String("%"))
+        return 1;
+    for (const LagUnit& lagUnit : lagUnits) {
+        if (lagUnit.code != 1
+            && text.compare(QLatin1String(lagUnit.text), Qt::CaseInsensitive) == 0)
+            return lagUnit.code;
+    }
+    return -1;
+}
+
+QStringList lagUnitTexts()
+{
+    QStringList texts;
+    for (const LagUnit& lagUnit : lagUnits)
+        texts << QString::fromLatin1(lagUnit.text);
+    return texts;
+}
+
+} // namespace model
