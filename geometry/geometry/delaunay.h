@@ -130,11 +130,11 @@ public:
 // never split and no vertex is added, so every edge of the mesh is an edge of the result.
 // Free vertices (on no edge) inside the region become corners too.
 //
-// Use a fresh generator for every run. The generator works without recursion and ends every
-// run: a run that cannot continue, that would lay a triangle over an earlier one (a hole given
-// in the outer boundary's turning sense, an edge given twice), that meets a coordinate that is
-// not finite or that is cancelled through the progress object answers -1. Triangles handed to
-// the mesh before a failure stay there.
+// Every run starts afresh. The generator works without recursion and ends every run: a run that
+// cannot continue, that would lay a triangle over an earlier one (a hole given in the outer
+// boundary's turning sense, an edge given twice), that meets a coordinate that is not finite or
+// that is cancelled through the progress object answers -1. Triangles handed to the mesh before a
+// failure stay there.
 class DelaunayMeshGenerator
 {
     Q_DECLARE_TR_FUNCTIONS(geometry2D::DelaunayMeshGenerator)

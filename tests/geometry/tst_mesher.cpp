@@ -150,6 +150,18 @@ Ring reversed(Ring ring)
     return ring;
 }
 
+// Points alternately on two circles: a concave ring with deep notches.
+Ring star(int n, double inner, double outer)
+{
+    Ring ring;
+    for (int i = 0; i < n; ++i) {
+        const double angle = 2.0 * M_PI * i / n;
+        const double radius = i % 2 == 0 ? outer : inner;
+        ring.append(Point(radius * std::cos(angle), radius * std::sin(angle)));
+    }
+    return ring;
+}
+
 Ring circle(int n, double radius, double cx, double cy)
 {
     Ring ring;
@@ -160,7 +172,8 @@ Ring circle(int n, double radius, double cx, double cy)
     return ring;
 }
 
-// Inside when a ray from p to the right crosses the rings' edges an odd number of times.
+// Inside when a ray from p to the right crosses the rings' edges an odd number of times; an
+// edge given both ways (a ring of two points) crosses it twice or never.
 bool inRegion(const Rings& rings, const Point& p)
 {
     bool inside = false;
@@ -279,19 +292,28 @@ private slots:
         QTest::addColumn<int>("triangles");
 
         const Ring none;
+        const Ring lShape {
+            Point(0, 0), Point(2, 0), Point(2, 1), Point(1, 1), Point(1, 2), Point(0, 2)};
+        const Ring comb {Point(0, 0), Point(5, 0), Point(5, 3), Point(4, 3), Point(4, 1),
+            Point(3, 1), Point(3, 3), Point(2, 3), Point(2, 1), Point(1, 1), Point(1, 3),
+            Point(0, 3)};
         QTest::newRow("square") << Rings {rectangle(0, 0, 1, 1)} << none << 2;
         QTest::newRow("square with a square hole")
             << Rings {rectangle(0, 0, 4, 4), reversed(rectangle(1, 1, 3, 3))} << none << 8;
         QTest::newRow("hole touching the outer ring at a corner")
             << Rings {rectangle(0, 0, 4, 4), {Point(0, 0), Point(1, 2), Point(2, 1)}} << none << 5;
-        QTest::newRow("concave L-shape") << Rings {{Point(0, 0), Point(2, 0), Point(2, 1),
-            Point(1, 1), Point(1, 2), Point(0, 2)}}
-                                         << none << 4;
-        QTest::newRow("comb") << Rings {{Point(0, 0), Point(5, 0), Point(5, 3), Point(4, 3),
-            Point(4, 1), Point(3, 1), Point(3, 3), Point(2, 3), Point(2, 1), Point(1, 1),
-            Point(1, 3), Point(0, 3)}}
-                              << none << 10;
-        // An edge inside the region is given both ways; it stays an edge of the result.
+        QTest::newRow("concave L-shape") << Rings {lShape} << none << 4;
+        // The first edge's straight continuation is never taken for a flat triangle.
+        QTest::newRow("points on a straight side")
+            << Rings {{Point(0, 0), Point(1, 0), Point(2, 0), Point(2, 2), Point(0, 2)}} << none
+            << 3;
+        QTest::newRow("star") << Rings {star(60, 2, 10)} << none << 58;
+        QTest::newRow("thin ring around a hole")
+            << Rings {rectangle(0, 0, 10, 10), reversed(rectangle(0.1, 0.1, 9.9, 9.9))} << none
+            << 8;
+        QTest::newRow("comb") << Rings {comb} << none << 10;
+        // An edge inside the region is given both ways (a ring of two points); it stays an edge
+        // of the result.
         QTest::newRow("ring with a constrained inner edge")
             << Rings {rectangle(0, 0, 4, 4), {Point(1, 2), Point(3, 2)}} << none << 6;
         QTest::newRow("constrained diagonal")
