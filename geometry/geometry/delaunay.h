@@ -1,0 +1,192 @@
+#pragma once
+
+#include <geometry/point2d.h>
+
+#include <QCoreApplication>
+#include <QList>
+#include <QPair>
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+#include <utility>
+#include <vector>
+
+namespace basic {
+class IProgress;
+} // namespace basic
+
+namespace geometry3D {
+class Point;
+} // namespace geometry3D
+
+namespace geometry2D {
+
+// A vertex of a plane mesh, owned by the mesh. The mesher keeps its own bookkeeping in
+// activeEdges and onFront and resets both at the start of every run.
+class Vertex : public Point
+{
+public:
+    Vertex() = default;
+    Vertex(double x, double y, const QString& key = QString())
+        : Point(x, y)
+        , key(key)
+    {
+    }
+
+    // The object this vertex was made from; none for a plain vertex.
+    virtual const geometry3D::Point* source() const { return nullptr; }
+
+    // A label of the mesh owner's choice; the mesher never reads it.
+    QString key;
+    // The number of front edges that begin or end here.
+    int activeEdges = 0;
+    // Set once the front has reached this vertex.
+    bool onFront = false;
+};
+
+// A directed edge between two mesh vertices.
+class IEdge
+{
+public:
+    virtual ~IEdge() = default;
+    virtual Vertex* first() const = 0;
+    virtual Vertex* second() const = 0;
+    // Exchanges the two ends.
+    virtual void flip() = 0;
+};
+
+// The plain edge; it does not own its vertices.
+class MeshEdge : public IEdge
+{
+public:
+    MeshEdge(Vertex* first, Vertex* second)
+        : m_first(first)
+        , m_second(second)
+    {
+    }
+
+    Vertex* first() const override { return m_first; }
+    Vertex* second() const override { return m_second; }
+    void flip() override;
+
+private:
+    Vertex* m_first;
+    Vertex* m_second;
+};
+
+// A triangle of three mesh vertices.
+class IMeshTriangle
+{
+public:
+    virtual ~IMeshTriangle() = default;
+    // Vertex 0, 1 or 2; null for any other index.
+    virtual Vertex* vertex(int i) const = 0;
+    // Exchanges vertices 0 and 1, turning the triangle the other way.
+    virtual void flip() = 0;
+};
+
+// The plain triangle, its vertices in the order given; it does not own them.
+class MeshTriangle : public IMeshTriangle
+{
+public:
+    MeshTriangle(Vertex* a, Vertex* b, Vertex* c)
+        : m_vertices {a, b, c}
+    {
+    }
+
+    Vertex* vertex(int i) const override;
+    void flip() override;
+
+private:
+    Vertex* m_vertices[3];
+};
+
+// The region to mesh and the receiver of the triangles. The mesh owns its vertices, edges and
+// triangles. Its edges bound the region: each has the part to fill on its left, so outer
+// boundaries run counter-clockwise and holes clockwise; an edge inside the region that must
+// appear in the result is given once in each direction.
+class IMesh
+{
+public:
+    virtual ~IMesh() = default;
+    // Creates and keeps the triangle a, b, c in this order.
+    virtual IMeshTriangle* createTriangle(Vertex* a, Vertex* b, Vertex* c) = 0;
+    // Creates and keeps the edge a->b.
+    virtual IEdge* createEdge(Vertex* a, Vertex* b) = 0;
+    virtual QVector<Vertex*>& vertices() = 0;
+    virtual const QVector<Vertex*>& vertices() const = 0;
+    virtual QList<IEdge*> edges() const = 0;
+    // Whether an edge runs from a to b (in this direction).
+    virtual bool hasEdge(Vertex* a, Vertex* b) const = 0;
+    // Removes the edges from a to b; true when there was one.
+    virtual bool removeEdge(Vertex* a, Vertex* b) = 0;
+    virtual QList<IMeshTriangle*> triangles() const = 0;
+};
+
+// Fills the region of a mesh with counter-clockwise triangles by an advancing front: each front
+// edge is closed with the vertex on its left whose circle through the edge reaches least far
+// into the unmeshed side (the empty-circle condition), without crossing the front. Edges are
+// never split and no vertex is added, so every edge of the mesh is an edge of the result.
+// Free vertices (on no edge) inside the region become corners too.
+//
+// Every run starts afresh. The generator works without recursion and ends every run: a run that
+// cannot continue, that would lay a triangle over an earlier one (a hole given in the outer
+// boundary's turning sense, an edge given twice), that meets a coordinate that is not finite or
+// that is cancelled through the progress object answers -1. Triangles handed to the mesh before a
+// failure stay there.
+class DelaunayMeshGenerator
+{
+    Q_DECLARE_TR_FUNCTIONS(geometry2D::DelaunayMeshGenerator)
+
+public:
+    DelaunayMeshGenerator() = default;
+    DelaunayMeshGenerator(const DelaunayMeshGenerator&) = delete;
+    DelaunayMeshGenerator& operator=(const DelaunayMeshGenerator&) = delete;
+    // Deletes the front edges the generator made; the mesh keeps everything of its own.
+    virtual ~DelaunayMeshGenerator();
+
+    // 1 when the region is meshed, -1 on failure or cancellation. With a progress object every
+    // step writes a line and a cancel request ends the run at the next step.
+    int run(IMesh* mesh, basic::IProgress* progress);
+
+private:
+    using DirectedEdge = QPair<const Vertex*, const Vertex*>;
+    // The circle parameter of an apex candidate and its position in the candidates.
+    using Rank = std::pair<double, int>;
+
+    bool initialize();
+    bool resetVertex(Vertex* v, QSet<const Vertex*>& seen);
+    int closeSingleTriangle();
+    int meshFront();
+    Vertex* findApex(const Vertex* a, const Vertex* b);
+    bool crossesFront(const Vertex* p, const Vertex* q) const;
+    bool overlapsEarlierTriangle(const Vertex* a, const Vertex* b, const Vertex* p) const;
+    void addTriangle(Vertex* a, Vertex* b, Vertex* p);
+    void releaseFrontEdge(const IEdge* edge);
+    void removeFrontEdge(IEdge* edge);
+    void addFrontEdge(Vertex* u, Vertex* v);
+    void dropOwnEdge(IEdge* edge);
+    void message(const char* text) const;
+
+    IMesh* m_mesh = nullptr;
+    basic::IProgress* m_progress = nullptr;
+    // The vertices that may still become a corner, in the mesh's order.
+    QList<Vertex*> m_candidates;
+    // The edges with unmeshed region on their left, closed first in, first out.
+    QList<IEdge*> m_front;
+    // The edges the generator made itself; the mesh's own edges stay the mesh's.
+    QSet<IEdge*> m_ownEdges;
+    // The sides of the triangles made so far, in their turning direction. Two triangles with a
+    // common side in the same direction overlap.
+    QSet<DirectedEdge> m_sides;
+    // The first vertex with the smallest x.
+    int m_leftmost = -1;
+    // An upper bound on the triangles of any mesh without overlaps of these vertices.
+    int m_maxTriangles = 0;
+    int m_triangleCount = 0;
+    // Kept between steps only to spare allocations.
+    std::vector<Rank> m_ranking;
+};
+
+} // namespace geometry2D
