@@ -7,8 +7,6 @@
 
 #include <QtTest>
 
-#include <memory>
-
 namespace {
 
 class Item : public model::Element
