@@ -191,8 +191,7 @@ IProperty* Repository::takeProperty(const QString& id, const PropertyTypeKey& ke
 
 IProperty* Repository::takeProperty(const QString& id, const IProperty* property)
 {
-    return property ? takeProperty(id, PropertyTypeKey::fromString(property->getKeyString()))
-                    : nullptr;
+    return property ? takeProperty(id, property->getPropertyTypeKey()) : nullptr;
 }
 
 bool Repository::removeProperty(const QString& id, const PropertyTypeKey& key)
@@ -486,7 +485,10 @@ void Repository::collectDistinct(const QString& keyText, QSet<T>& out, int maxCo
     }
     if (!inherit)
         return;
+    // Objects left out by the limit may have values of their own, which hide the inherited one.
     for (int index : sortedKeys(listed.keys())) {
+        if (valueAt(index, typeIndex))
+            continue;
         if (const IProperty* value = inheritedValue(listed.value(index), typeIndex))
             insert(value);
     }

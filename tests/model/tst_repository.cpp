@@ -594,11 +594,12 @@ private slots:
         auto* b = new Leaf(QStringLiteral("b"), &root);
         auto* c = new Leaf(QStringLiteral("c"), &root);
         auto* d = new Leaf(QStringLiteral("d"), &root);
+        auto* e = new Leaf(QStringLiteral("e"), &root);
         model::Repository repository;
         for (Leaf* leaf : {a, b, c})
             repository.setProperty(leaf->getID(), text(QStringLiteral("Name"), leaf->getID()));
         repository.setProperty(QStringLiteral("root"), text(QStringLiteral("Name"), "root"));
-        repository.setProperty(QStringLiteral("a"), number(QStringLiteral("Height"), 1));
+        repository.setProperty(QStringLiteral("e"), number(QStringLiteral("Height"), 1));
 
         QSet<QString> texts;
         repository.collectValueTexts(
@@ -607,8 +608,14 @@ private slots:
 
         texts.clear();
         repository.collectValueTexts(
-            QStringLiteral("Name"), model::DataTypeString, texts, 1, true, {b, c, d});
+            QStringLiteral("Name"), model::DataTypeString, texts, 1, true, {e, b, d});
         QCOMPARE(sorted(texts), QStringList({"b", "root"}));
+
+        // c lies beyond the limit but has a value of its own: root's does not stand for it.
+        texts.clear();
+        repository.collectValueTexts(
+            QStringLiteral("Name"), model::DataTypeString, texts, 1, true, {b, c});
+        QCOMPARE(sorted(texts), QStringList({"b"}));
 
         texts.clear();
         repository.collectValueTexts(
