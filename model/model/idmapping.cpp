@@ -1,5 +1,7 @@
 #include <model/idmapping.h>
 
+#include <model/element.h>
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -58,6 +60,15 @@ void IdIndexMapper::clear()
 {
     m_indexes.clear();
     m_nextIndex = 0;
+}
+
+void IdIndexMapper::mapObjects(const QList<IObject*>& objects)
+{
+    clear();
+    for (const IObject* object : objects) {
+        if (object)
+            getIndex(object->getID());
+    }
 }
 
 void IdIndexMapper::writeIdMapping(QXmlStreamWriter& writer) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -8,6 +9,8 @@ class QXmlStreamReader;
 class QXmlStreamWriter;
 
 namespace model {
+
+class IObject;
 
 // The reader side of identifier numbering: number texts found in a file mapped to the
 // identifiers they stand for.
@@ -29,6 +32,8 @@ public:
     QString indexText(const QString& id) const;
     // Forgets every number; the next identifier gets 1 again.
     void clear();
+    // Numbers the objects afresh: clear(), then getIndex for each identifier in list order.
+    void mapObjects(const QList<IObject*>& objects);
 
     // How many identifiers are numbered.
     int count() const { return m_indexes.size(); }

@@ -1,5 +1,6 @@
 #include "propertytype.h"
 
+#include "domainmask.h"
 #include "property.h"
 
 #include <basic/singletons.h>
@@ -86,6 +87,11 @@ QString unitOf(const PropertyType& type)
 QString displayNameOf(const PropertyType& type)
 {
     return type.getDisplayName();
+}
+
+QString domainsOf(const PropertyType& type)
+{
+    return domainsToString(type.getDomainMask());
 }
 
 } // namespace
@@ -558,6 +564,16 @@ bool lessByUnit(const PropertyTypeKey& a, const PropertyTypeKey& b)
 bool greaterByUnit(const PropertyTypeKey& a, const PropertyTypeKey& b)
 {
     return lessByRegistered(a, b, false, unitOf);
+}
+
+bool lessByDomain(const PropertyTypeKey& a, const PropertyTypeKey& b)
+{
+    return lessByRegistered(a, b, true, domainsOf);
+}
+
+bool greaterByDomain(const PropertyTypeKey& a, const PropertyTypeKey& b)
+{
+    return lessByRegistered(a, b, false, domainsOf);
 }
 
 bool lessByDisplayName(const PropertyTypeKey& a, const PropertyTypeKey& b)

@@ -208,6 +208,9 @@ bool lessByEqualCheck(const PropertyTypeKey& a, const PropertyTypeKey& b);
 bool greaterByEqualCheck(const PropertyTypeKey& a, const PropertyTypeKey& b);
 bool lessByUnit(const PropertyTypeKey& a, const PropertyTypeKey& b);
 bool greaterByUnit(const PropertyTypeKey& a, const PropertyTypeKey& b);
+// By the domain-list texts of the registered domain masks ("all", "building", ...).
+bool lessByDomain(const PropertyTypeKey& a, const PropertyTypeKey& b);
+bool greaterByDomain(const PropertyTypeKey& a, const PropertyTypeKey& b);
 bool lessByDisplayName(const PropertyTypeKey& a, const PropertyTypeKey& b);
 bool greaterByDisplayName(const PropertyTypeKey& a, const PropertyTypeKey& b);
 

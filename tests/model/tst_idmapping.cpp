@@ -1,3 +1,4 @@
+#include <model/element.h>
 #include <model/idmapping.h>
 
 #include <testSupport/testregistry.h>
@@ -15,6 +16,17 @@ QString writtenTable(const model::IdIndexMapper& mapper)
     mapper.writeIdMapping(writer);
     return xml;
 }
+
+class Item : public model::Element
+{
+public:
+    explicit Item(const QString& id)
+        : model::IContainerObject(nullptr, true)
+        , model::Element(id, id)
+    {
+    }
+    int getType() const override { return 1; }
+};
 
 } // namespace
 
@@ -45,6 +57,21 @@ private slots:
         QCOMPARE(mapper.count(), 0);
         QCOMPARE(mapper.indexOf(QStringLiteral("c")), -1);
         QCOMPARE(mapper.getIndex(QStringLiteral("b")), 1);
+    }
+
+    void mapObjectsNumbersAfresh()
+    {
+        model::IdIndexMapper mapper;
+        mapper.getIndex(QStringLiteral("old"));
+        mapper.getIndex(QStringLiteral("a"));
+        Item c(QStringLiteral("c"));
+        Item a(QStringLiteral("a"));
+        mapper.mapObjects({&c, nullptr, &a, &c});
+        QCOMPARE(mapper.count(), 2);
+        QCOMPARE(mapper.indexOf(QStringLiteral("c")), 1);
+        QCOMPARE(mapper.indexOf(QStringLiteral("a")), 2);
+        QCOMPARE(mapper.indexOf(QStringLiteral("old")), -1);
+        QCOMPARE(mapper.getIndex(QStringLiteral("b")), 3);
     }
 
     void writesTableSortedByIdentifier()

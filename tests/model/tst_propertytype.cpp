@@ -281,6 +281,14 @@ private slots:
             << Comparator(model::greaterByDisplayName)
             << QStringList({"c##xs:string", "d##xs:boolean", "b##xs:double", "a##xs:double"})
                 + unregisteredLast;
+        QTest::newRow("domain up")
+            << Comparator(model::lessByDomain)
+            << QStringList({"d##xs:boolean", "b##xs:double", "a##xs:double", "c##xs:string"})
+                + unregisteredLast;
+        QTest::newRow("domain down")
+            << Comparator(model::greaterByDomain)
+            << QStringList({"c##xs:string", "a##xs:double", "b##xs:double", "d##xs:boolean"})
+                + unregisteredLast;
         QTest::newRow("datatype up") << Comparator(model::lessByDataType) << QStringList();
         QTest::newRow("datatype down") << Comparator(model::greaterByDataType) << QStringList();
         QTest::newRow("active up") << Comparator(model::lessByActive) << QStringList();
@@ -294,15 +302,17 @@ private slots:
     {
         QFETCH(Comparator, less);
         QFETCH(QStringList, expected);
-        const auto reg = [](const char* name, int dataType, const char* unit, const char* display) {
-            model::PropertyType* type = model::PropertyType::registerType(
-                QString::fromLatin1(name), dataType, 1, QString::fromLatin1(unit), true, QString());
+        const auto reg = [](const char* name, int dataType, const char* unit, const char* display,
+                             int domains) {
+            model::PropertyType* type = model::PropertyType::registerType(QString::fromLatin1(name),
+                dataType, domains, QString::fromLatin1(unit), true, QString());
             type->setDisplayName(QString::fromLatin1(display));
         };
-        reg("a", 5, "m", "");
-        reg("b", 5, "", "b");
-        reg("c", 2, "kg", "x");
-        reg("d", 7, "s", "");
+        // Domain texts: "geometry", "building", "geometry;activities", "all".
+        reg("a", 5, "m", "", 0x1);
+        reg("b", 5, "", "b", 0x8);
+        reg("c", 2, "kg", "x", 0x3);
+        reg("d", 7, "s", "", 0xffffff);
         Marks marks;
         marks.inactive = {QStringLiteral("a##xs:double"), QStringLiteral("zeta##xs:int")};
         marks.marked = {QStringLiteral("c##xs:string")};

@@ -1,0 +1,764 @@
+#include <model/element.h>
+#include <model/property.h>
+#include <model/repository.h>
+
+#include <basic/errorcode.h>
+#include <basic/progress.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+#include <limits>
+#include <memory>
+
+namespace {
+
+class Leaf : public model::Element
+{
+public:
+    explicit Leaf(const QString& id, model::IContainer* parent = nullptr)
+        : model::IContainerObject(parent, true)
+        , model::Element(id, id)
+    {
+    }
+    int getType() const override { return 1; }
+};
+
+// A container that is an element, as domain folders are.
+class Folder : public model::Element, public model::IContainer
+{
+public:
+    explicit Folder(const QString& id, model::IContainer* parent = nullptr)
+        : model::IContainerObject(parent, true)
+        , model::Element(id, id)
+    {
+    }
+    int getType() const override { return 1; }
+    bool acceptsChildType(const QString& type) const override
+    {
+        return model::IContainer::acceptsChildType(type);
+    }
+};
+
+// A text value that counts its destructions.
+class Tracked : public model::PropertyString
+{
+public:
+    Tracked(const QString& text, model::PropertyType* type)
+        : model::PropertyString(text, type)
+    {
+    }
+    ~Tracked() override { ++destroyed; }
+    static int destroyed;
+};
+
+int Tracked::destroyed = 0;
+
+QString names(const QSet<model::Element*>& objects)
+{
+    QStringList list;
+    for (const model::Element* object : objects)
+        list << object->getName();
+    list.sort();
+    return list.join(QLatin1Char(','));
+}
+
+// Writes every notification as one line, prefixed with the observer's tag.
+class Recorder : public model::IRepositoryObserver
+{
+public:
+    Recorder(QStringList& log, const QString& tag = QString())
+        : m_log(log)
+        , m_tag(tag)
+    {
+    }
+    void objectAdded(model::Repository*, model::Element* object) override
+    {
+        write(QStringLiteral("added ") + object->getName());
+    }
+    void objectRemoved(model::Repository*, model::Element* object) override
+    {
+        write(QStringLiteral("removed ") + object->getName());
+    }
+    void repositoryCleared(model::Repository*) override { write(QStringLiteral("cleared")); }
+    void propertyTypesChanged(model::Repository*) override { write(QStringLiteral("types")); }
+    void objectsAdded(model::Repository*, const QSet<model::Element*>& objects) override
+    {
+        write(QStringLiteral("objectsAdded [%1]").arg(names(objects)));
+    }
+    void objectsRemoved(model::Repository*, const QSet<model::Element*>& objects) override
+    {
+        write(QStringLiteral("objectsRemoved [%1]").arg(names(objects)));
+    }
+
+private:
+    void write(const QString& line) { m_log << m_tag + line; }
+
+    QStringList& m_log;
+    QString m_tag;
+};
+
+class Consumer : public model::IPropertyConsumer
+{
+public:
+    void onAvailablePropertiesChanged(int changeNumber, const QString& providerName) override
+    {
+        available << QStringLiteral("%1@%2").arg(providerName).arg(changeNumber);
+    }
+    void onPropertyValuesChanged(int, const QList<model::IObject*>&, const QString&) override { }
+    QStringList available;
+};
+
+class Progress : public basic::IProgress
+{
+public:
+    void setProgress(double) override { }
+    void message(const QString& text) override { messages << text; }
+    QStringList messages;
+};
+
+model::PropertyType* registered(const QString& name, int dataType, bool inheritable = true)
+{
+    return model::PropertyType::registerType(name, dataType, 1, QString(), inheritable, QString());
+}
+
+model::IProperty* text(const QString& name, const QString& value, bool inheritable = true)
+{
+    return new model::PropertyString(value, registered(name, model::DataTypeString, inheritable));
+}
+
+model::IProperty* number(const QString& name, double value)
+{
+    return new model::PropertyDouble(value, registered(name, model::DataTypeDouble));
+}
+
+QString textOf(const model::IProperty* value)
+{
+    return value ? value->getValue().toString() : QStringLiteral("<none>");
+}
+
+QStringList sorted(const QSet<QString>& set)
+{
+    QStringList list = set.values();
+    list.sort();
+    return list;
+}
+
+} // namespace
+
+class TestRepository : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        testSupport::resetSingletons();
+        Tracked::destroyed = 0;
+    }
+    // The registry holds the types of the last case until it is reset.
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void identifiersKeepTheirIndex()
+    {
+        model::Repository repository;
+        QCOMPARE(repository.getObjectIndex(QStringLiteral("a"), false), -1);
+        QCOMPARE(repository.getObjectIndex(QStringLiteral("a"), true), 0);
+        QCOMPARE(repository.getObjectIndex(QStringLiteral("b"), true), 1);
+        QCOMPARE(repository.getObjectIndex(QStringLiteral("a"), true), 0);
+        QCOMPARE(repository.getIdOfIndex(1), QStringLiteral("b"));
+        QVERIFY(repository.getIdOfIndex(2).isEmpty());
+
+        Leaf x(QStringLiteral("c"));
+        Leaf y(QStringLiteral("c"));
+        repository.addObject(&x);
+        QCOMPARE(repository.getObject(QStringLiteral("c")), &x);
+        QCOMPARE(repository.objectCount(), 1);
+        repository.removeObject(&x);
+        QVERIFY(!repository.getObject(QStringLiteral("c")));
+        QCOMPARE(repository.objectCount(), 0);
+        repository.addObject(&y);
+        QCOMPARE(repository.getObjectIndex(QStringLiteral("c"), false), 2);
+        QCOMPARE(repository.getObject(QStringLiteral("c")), &y);
+
+        // x no longer stands under the identifier: removing it leaves y registered.
+        QStringList log;
+        Recorder recorder(log);
+        repository.addObserver(&recorder);
+        repository.removeObject(&x);
+        QCOMPARE(repository.getObject(QStringLiteral("c")), &y);
+        repository.removeObjectById(QStringLiteral("unknown"));
+        repository.removeObjectById(QStringLiteral("c"));
+        QVERIFY(!repository.getObject(QStringLiteral("c")));
+        repository.removeObjectById(QStringLiteral("c"));
+        QCOMPARE(log, QStringList({"removed c"}));
+    }
+
+    void changesOutsideAHoldAreToldAtOnce()
+    {
+        model::Repository repository;
+        QStringList log;
+        Recorder first(log, QStringLiteral("1 "));
+        Recorder second(log, QStringLiteral("2 "));
+        repository.addObserver(&first);
+        repository.addObserver(&second);
+        repository.addObserver(&first);
+        QStringList hooks;
+        repository.setObjectAddedHook(
+            [&hooks](model::Element* object) { hooks << "+" + object->getName(); });
+        repository.setObjectRemovedHook(
+            [&hooks](model::Element* object) { hooks << "-" + object->getName(); });
+
+        Leaf a(QStringLiteral("a"));
+        repository.addObject(&a);
+        repository.removeObject(&a);
+        QCOMPARE(log, QStringList({"1 added a", "2 added a", "1 removed a", "2 removed a"}));
+        QCOMPARE(hooks, QStringList({"+a", "-a"}));
+
+        log.clear();
+        repository.removeObserver(&first);
+        repository.addObject(&a);
+        QCOMPARE(log, QStringList({"2 added a"}));
+    }
+
+    void nestedHoldsDeliverOnceAtTheOutermostEnd()
+    {
+        model::Repository repository;
+        QStringList log;
+        Recorder first(log, QStringLiteral("1 "));
+        Recorder second(log, QStringLiteral("2 "));
+        repository.addObserver(&first);
+        repository.addObserver(&second);
+        registered(QStringLiteral("Height"), model::DataTypeDouble);
+        Leaf a(QStringLiteral("a"));
+        Leaf b(QStringLiteral("b"));
+        QStringList hooks;
+        repository.setObjectAddedHook(
+            [&hooks](model::Element* object) { hooks << "+" + object->getName(); });
+
+        QCOMPARE(repository.endUpdate(), 0);
+        repository.beginUpdate();
+        repository.beginUpdate();
+        QCOMPARE(repository.updateHoldCount(), 2);
+        repository.addObject(&a);
+        repository.addObject(&a);
+        repository.addObject(&b);
+        repository.removeObject(&a);
+        QCOMPARE(repository.addPropertyType(
+                     model::PropertyTypeKey(QStringLiteral("Height"), model::DataTypeDouble)),
+            1);
+        QCOMPARE(repository.endUpdate(), 1);
+        QVERIFY(log.isEmpty());
+        QCOMPARE(hooks, QStringList({"+a", "+a", "+b"}));
+        QCOMPARE(repository.endUpdate(), 0);
+        QCOMPARE(log,
+            QStringList({"1 objectsAdded [a,b]", "1 objectsRemoved [a]", "1 types",
+                "2 objectsAdded [a,b]", "2 objectsRemoved [a]", "2 types"}));
+
+        // An empty hold still delivers both (empty) sets; a stray end delivers nothing.
+        log.clear();
+        repository.beginUpdate();
+        QCOMPARE(repository.endUpdate(), 0);
+        QCOMPARE(repository.endUpdate(), 0);
+        QCOMPARE(log,
+            QStringList({"1 objectsAdded []", "1 objectsRemoved []", "2 objectsAdded []",
+                "2 objectsRemoved []"}));
+    }
+
+    void observersMayLeaveWhileBeingTold()
+    {
+        model::Repository repository;
+        QStringList log;
+        auto* second = new Recorder(log, QStringLiteral("2 "));
+        struct Remover : Recorder
+        {
+            using Recorder::Recorder;
+            void objectAdded(model::Repository* repository, model::Element* object) override
+            {
+                Recorder::objectAdded(repository, object);
+                repository->removeObserver(victim);
+                delete victim;
+            }
+            Recorder* victim = nullptr;
+        } first(log, QStringLiteral("1 "));
+        first.victim = second;
+        repository.addObserver(&first);
+        repository.addObserver(second);
+        Recorder third(log, QStringLiteral("3 "));
+        repository.addObserver(&third);
+
+        Leaf a(QStringLiteral("a"));
+        repository.addObject(&a);
+        QCOMPARE(log, QStringList({"1 added a", "3 added a"}));
+    }
+
+    void storedValuesAreOwned()
+    {
+        model::PropertyType* name = registered(QStringLiteral("Name"), model::DataTypeString);
+        {
+            model::Repository repository;
+            repository.setProperty(QStringLiteral("a"), new Tracked(QStringLiteral("one"), name));
+            auto* second = new Tracked(QStringLiteral("two"), name);
+            repository.setProperty(QStringLiteral("a"), second);
+            QCOMPARE(Tracked::destroyed, 1);
+            repository.setProperty(QStringLiteral("a"), second);
+            QCOMPARE(Tracked::destroyed, 1);
+            repository.setProperty(QStringLiteral("a"), nullptr);
+            QCOMPARE(repository.propertyCount(), 1);
+            QCOMPARE(textOf(repository.getProperty(
+                         QStringLiteral("a"), QStringLiteral("Name"), model::DataTypeString)),
+                QStringLiteral("two"));
+            repository.setProperty(QStringLiteral("b"), new Tracked(QStringLiteral("b"), name));
+            repository.setProperty(QStringLiteral("c"), new Tracked(QStringLiteral("c"), name));
+            QCOMPARE(repository.objectCount(), 0);
+        }
+        QCOMPARE(Tracked::destroyed, 4);
+
+        model::Repository repository;
+        repository.setProperty(QStringLiteral("a"), new Tracked(QStringLiteral("a"), name));
+        repository.clear(true);
+        QCOMPARE(Tracked::destroyed, 5);
+        QCOMPARE(repository.propertyCount(), 0);
+        QCOMPARE(repository.getObjectIndex(QStringLiteral("b"), true), 0);
+        QCOMPARE(repository.findPropertyTypeIndex(QStringLiteral("Name##xs:string")), -1);
+    }
+
+    void valuesAreTakenAndRemoved()
+    {
+        model::Repository repository;
+        const model::PropertyTypeKey nameKey(QStringLiteral("Name"), model::DataTypeString);
+        const model::PropertyTypeKey heightKey(QStringLiteral("Height"), model::DataTypeDouble);
+        repository.setProperty(QStringLiteral("a"), text(QStringLiteral("Name"), "a"));
+        repository.setProperty(QStringLiteral("a"), number(QStringLiteral("Height"), 2.5));
+        repository.setProperty(QStringLiteral("b"), text(QStringLiteral("Name"), "b"));
+        repository.setProperty(QStringLiteral("c"), number(QStringLiteral("Height"), 1));
+        QCOMPARE(repository.propertyCount(), 4);
+
+        QVector<model::IProperty*> values;
+        repository.getProperties(QStringLiteral("a"), values);
+        QCOMPARE(values.size(), 2);
+        QCOMPARE(values.at(0)->getKeyString(), QStringLiteral("Name##xs:string"));
+        QCOMPARE(values.at(1)->getKeyString(), QStringLiteral("Height##xs:double"));
+
+        QHash<QString, QVector<model::IProperty*>> all;
+        all.insert(QStringLiteral("kept"), {});
+        repository.getAllProperties(all);
+        QCOMPARE(all.size(), 4);
+        QCOMPARE(all.value(QStringLiteral("a")), values);
+        QHash<QString, QVector<model::IProperty*>> some;
+        repository.getAllPropertiesOf(some, {QStringLiteral("b"), QStringLiteral("unknown")});
+        QCOMPARE(some.keys(), QStringList({"b"}));
+
+        std::unique_ptr<model::IProperty> taken(
+            repository.takeProperty(QStringLiteral("a"), nameKey));
+        QCOMPARE(textOf(taken.get()), QStringLiteral("a"));
+        QVERIFY(!repository.takeProperty(QStringLiteral("a"), nameKey));
+        QVERIFY(!repository.takeProperty(QStringLiteral("unknown"), nameKey));
+        std::unique_ptr<model::IProperty> sameType(number(QStringLiteral("Height"), 0));
+        std::unique_ptr<model::IProperty> stored(
+            repository.takeProperty(QStringLiteral("a"), sameType.get()));
+        QCOMPARE(stored->getValue().toDouble(), 2.5);
+
+        QVERIFY(repository.removeProperty(QStringLiteral("b"), nameKey));
+        QVERIFY(!repository.removeProperty(QStringLiteral("b"), nameKey));
+        QVERIFY(!repository.removeProperty(QStringLiteral("b"), heightKey));
+
+        repository.setProperty(QStringLiteral("d"), text(QStringLiteral("Name"), "d"));
+        repository.setProperty(QStringLiteral("d"), number(QStringLiteral("Height"), 4));
+        QSet<model::IProperty*> set;
+        repository.takeProperties(QStringLiteral("d"), set);
+        QCOMPARE(set.size(), 2);
+        qDeleteAll(set);
+        QCOMPARE(repository.removeProperties(QStringLiteral("d")), 0);
+
+        repository.setProperty(QStringLiteral("e"), text(QStringLiteral("Name"), "e"));
+        Leaf c(QStringLiteral("c"));
+        Leaf e(QStringLiteral("e"));
+        Leaf unknown(QStringLiteral("unknown"));
+        QCOMPARE(repository.removePropertiesOfObjects({&c, &e, &unknown}), 2);
+        QCOMPARE(repository.propertyCount(), 0);
+    }
+
+    void typeIndicesAreDense()
+    {
+        model::Repository repository;
+        QCOMPARE(repository.getPropertyTypeIndex(QStringLiteral("A##xs:string")), 0);
+        QCOMPARE(repository.getPropertyTypeIndex(QStringLiteral("B##xs:string")), 1);
+        QCOMPARE(repository.getPropertyTypeIndex(QStringLiteral("C##xs:string")), 2);
+        QCOMPARE(repository.getPropertyTypeIndex(QStringLiteral("B##xs:string")), 1);
+        QCOMPARE(repository.removePropertyTypes({QStringLiteral("B##xs:string")}), 0);
+        QVERIFY(!repository.hasPropertyType(QStringLiteral("B##xs:string")));
+        QCOMPARE(repository.getPropertyTypeIndex(QStringLiteral("D##xs:string")), 3);
+        QCOMPARE(repository.getPropertyTypeIndex(QStringLiteral("E##xs:string")), 4);
+        QCOMPARE(repository.findPropertyTypeIndex(QString()), -1);
+        QCOMPARE(repository.findPropertyTypeIndex(QStringLiteral("C##xs:string")), 2);
+
+        QHash<QString, model::PropertyTypeKey> types;
+        repository.getPropertyTypes(types);
+        QStringList keys = types.keys();
+        keys.sort();
+        QCOMPARE(
+            keys, QStringList({"A##xs:string", "C##xs:string", "D##xs:string", "E##xs:string"}));
+        QCOMPARE(types.value(QStringLiteral("D##xs:string")),
+            model::PropertyTypeKey(QStringLiteral("D"), model::DataTypeString));
+    }
+
+    void typesAreAddedWhenRegistered()
+    {
+        model::Repository repository;
+        QStringList log;
+        Recorder recorder(log);
+        repository.addObserver(&recorder);
+        const model::PropertyTypeKey key(QStringLiteral("Width"), model::DataTypeDouble);
+
+        QCOMPARE(repository.addPropertyType(key), -1);
+        QVERIFY(!repository.hasPropertyType(key.toString()));
+        registered(QStringLiteral("Width"), model::DataTypeDouble);
+        QCOMPARE(repository.addPropertyType(key), 1);
+        QCOMPARE(repository.addPropertyType(key), 1);
+        QCOMPARE(log, QStringList({"types"}));
+        QCOMPARE(repository.findPropertyTypeIndex(key.toString()), 0);
+    }
+
+    void deletingATypeDeletesItsValues()
+    {
+        model::Repository repository;
+        QStringList log;
+        Recorder recorder(log);
+        repository.addObserver(&recorder);
+        Consumer consumer;
+        consumer.addPropertyProvider(&repository, false);
+        const model::PropertyTypeKey nameKey(QStringLiteral("Name"), model::DataTypeString);
+        const model::PropertyTypeKey emptyKey(QStringLiteral("Empty"), model::DataTypeString);
+        registered(QStringLiteral("Empty"), model::DataTypeString);
+        repository.addPropertyType(emptyKey);
+        repository.setProperty(QStringLiteral("a"), text(QStringLiteral("Name"), "a"));
+        repository.setProperty(QStringLiteral("b"), text(QStringLiteral("Name"), "b"));
+        log.clear();
+
+        int count = -1;
+        QCOMPARE(repository.deletePropertyType(emptyKey, count, &repository), 1);
+        QCOMPARE(count, 0);
+        QVERIFY(!repository.hasPropertyType(emptyKey.toString()));
+        QVERIFY(consumer.available.isEmpty());
+        QCOMPARE(repository.deletePropertyType(emptyKey, count, &repository), 0);
+        const model::PropertyTypeKey unregistered(QStringLiteral("None"), model::DataTypeString);
+        QCOMPARE(repository.deletePropertyType(unregistered, count, &repository), 0);
+
+        basic::ErrorCode error;
+        QCOMPARE(repository.deletePropertyType(error, nameKey, 0x4, count), 1);
+        QCOMPARE(count, 2);
+        QCOMPARE(repository.propertyCount(), 0);
+        QCOMPARE(consumer.available, QStringList({"Repository@1"}));
+        QCOMPARE(log,
+            QStringList({"objectsAdded []", "objectsRemoved []", "types", "objectsAdded []",
+                "objectsRemoved []", "types"}));
+        QCOMPARE(error.code, 0);
+    }
+
+    void removingTypesOutsideAHoldTellsOnce()
+    {
+        model::Repository repository;
+        QStringList log;
+        Recorder recorder(log);
+        repository.addObserver(&recorder);
+        repository.setProperty(QStringLiteral("a"), text(QStringLiteral("Name"), "a"));
+        repository.setProperty(QStringLiteral("a"), number(QStringLiteral("Height"), 1));
+        repository.setProperty(QStringLiteral("b"), number(QStringLiteral("Height"), 2));
+
+        QCOMPARE(repository.removePropertyTypes({QStringLiteral("Name##xs:string"),
+                     QStringLiteral("Height##xs:double"), QStringLiteral("None##xs:int")}),
+            3);
+        QCOMPARE(log.count(QStringLiteral("types")), 1);
+
+        log.clear();
+        repository.beginUpdate();
+        repository.setProperty(QStringLiteral("a"), text(QStringLiteral("Name"), "a"));
+        repository.removePropertyTypes({QStringLiteral("Name##xs:string")});
+        QVERIFY(log.isEmpty());
+        repository.endUpdate();
+        QCOMPARE(log.count(QStringLiteral("types")), 1);
+    }
+
+    void typesOfOneObjectAndIndexRebuild()
+    {
+        model::Repository repository;
+        repository.setProperty(QStringLiteral("a"), text(QStringLiteral("Name"), "a"));
+        repository.setProperty(QStringLiteral("b"), number(QStringLiteral("Height"), 1));
+        repository.getPropertyTypeIndex(QStringLiteral("Unused##xs:int"));
+
+        QHash<QString, model::PropertyType*> types;
+        repository.getPropertyTypesOfObject(QStringLiteral("unknown"), types);
+        QVERIFY(types.isEmpty());
+        repository.getPropertyTypesOfObject(QStringLiteral("b"), types);
+        QCOMPARE(types.keys(), QStringList({"Height##xs:double"}));
+        QCOMPARE(types.value(QStringLiteral("Height##xs:double")),
+            model::PropertyType::lookup(QStringLiteral("Height##xs:double")));
+
+        // As a provider the repository lists every key for any object.
+        QHash<QString, model::PropertyTypeKey> keys;
+        repository.getPropertyTypesOfObject(QStringLiteral("b"), 0x1, keys);
+        QCOMPARE(keys.size(), 3);
+
+        repository.rebuildPropertyTypeIndex();
+        QCOMPARE(repository.findPropertyTypeIndex(QStringLiteral("Name##xs:string")), 0);
+        QCOMPARE(repository.findPropertyTypeIndex(QStringLiteral("Height##xs:double")), 1);
+        QVERIFY(!repository.hasPropertyType(QStringLiteral("Unused##xs:int")));
+        QCOMPARE(textOf(repository.getProperty(
+                     QStringLiteral("a"), QStringLiteral("Name"), model::DataTypeString)),
+            QStringLiteral("a"));
+    }
+
+    void providerLookupInheritsFromTheNearestAncestor()
+    {
+        // root > folder > bare container > leaf, and a proxy of the leaf elsewhere.
+        Folder root(QStringLiteral("root"));
+        auto* folder = new Folder(QStringLiteral("folder"), &root);
+        auto* bare = new model::IContainer(folder);
+        auto* leaf = new Leaf(QStringLiteral("leaf"), bare);
+        Folder elsewhere(QStringLiteral("elsewhere"));
+        auto* proxy = new model::HierarchyProxy(&elsewhere);
+        proxy->setObject(leaf);
+
+        model::Repository repository;
+        repository.setProperty(QStringLiteral("root"), text(QStringLiteral("Zone"), "root"));
+        repository.setProperty(QStringLiteral("folder"), text(QStringLiteral("Zone"), "folder"));
+        repository.setProperty(QStringLiteral("root"), text(QStringLiteral("Code"), "root", false));
+        repository.setProperty(QStringLiteral("elsewhere"), text(QStringLiteral("Other"), "x"));
+
+        const auto get = [&repository](model::IContainerObject* node, const QString& name,
+                             bool inherit, bool* inherited) {
+            return textOf(
+                repository.getProperty(node, name, model::DataTypeString, inherit, inherited));
+        };
+        bool inherited = false;
+        QCOMPARE(get(leaf, QStringLiteral("Zone"), true, &inherited), QStringLiteral("folder"));
+        QVERIFY(inherited);
+        QCOMPARE(get(folder, QStringLiteral("Zone"), true, &inherited), QStringLiteral("folder"));
+        QVERIFY(!inherited);
+        QCOMPARE(get(proxy, QStringLiteral("Zone"), true, &inherited), QStringLiteral("folder"));
+        QVERIFY(inherited);
+        QCOMPARE(get(proxy, QStringLiteral("Other"), true, nullptr), QStringLiteral("<none>"));
+        QCOMPARE(get(leaf, QStringLiteral("Zone"), false, &inherited), QStringLiteral("<none>"));
+        QCOMPARE(get(leaf, QStringLiteral("Code"), true, &inherited), QStringLiteral("<none>"));
+        QCOMPARE(get(leaf, QStringLiteral("Unknown"), true, &inherited), QStringLiteral("<none>"));
+        QCOMPARE(get(nullptr, QStringLiteral("Zone"), true, &inherited), QStringLiteral("<none>"));
+        QCOMPARE(get(bare, QStringLiteral("Zone"), true, &inherited), QStringLiteral("<none>"));
+
+        root.deleteChildren();
+        elsewhere.deleteChildren();
+    }
+
+    void findPropertyAsksProvidersThenParentElements()
+    {
+        Folder root(QStringLiteral("root"));
+        auto* bare = new model::IContainer(&root);
+        auto* folder = new Folder(QStringLiteral("folder"), bare);
+        auto* leaf = new Leaf(QStringLiteral("leaf"), folder);
+
+        model::Repository first;
+        model::Repository second;
+        first.setProperty(QStringLiteral("leaf"), text(QStringLiteral("Own"), "first"));
+        second.setProperty(QStringLiteral("leaf"), text(QStringLiteral("Own"), "second"));
+        second.setProperty(QStringLiteral("folder"), text(QStringLiteral("Zone"), "folder"));
+        second.setProperty(QStringLiteral("root"), text(QStringLiteral("Top"), "root"));
+        second.setProperty(QStringLiteral("folder"), text(QStringLiteral("Code"), "x", false));
+        const QList<model::IPropertyProvider*> providers {&first, &second};
+
+        bool inherited = true;
+        const auto find = [&](const QString& name, bool inherit) {
+            return textOf(model::findProperty(
+                providers, leaf, name, model::DataTypeString, inherit, &inherited));
+        };
+        QCOMPARE(find(QStringLiteral("Own"), true), QStringLiteral("first"));
+        QVERIFY(!inherited);
+        QCOMPARE(find(QStringLiteral("Zone"), true), QStringLiteral("folder"));
+        QVERIFY(inherited);
+        QCOMPARE(find(QStringLiteral("Zone"), false), QStringLiteral("<none>"));
+        QCOMPARE(find(QStringLiteral("Code"), true), QStringLiteral("<none>"));
+        // The search ends at the first parent that is no element.
+        QCOMPARE(find(QStringLiteral("Top"), true), QStringLiteral("<none>"));
+        QCOMPARE(find(QStringLiteral("Unregistered"), true), QStringLiteral("<none>"));
+        QVERIFY(!model::findProperty(
+            providers, nullptr, QStringLiteral("Own"), model::DataTypeString, true, nullptr));
+
+        root.deleteChildren();
+    }
+
+    void collectValueTextsStopsAtTheLimit()
+    {
+        Folder root(QStringLiteral("root"));
+        auto* a = new Leaf(QStringLiteral("a"), &root);
+        auto* b = new Leaf(QStringLiteral("b"), &root);
+        auto* c = new Leaf(QStringLiteral("c"), &root);
+        auto* d = new Leaf(QStringLiteral("d"), &root);
+        auto* e = new Leaf(QStringLiteral("e"), &root);
+        model::Repository repository;
+        for (Leaf* leaf : {a, b, c})
+            repository.setProperty(leaf->getID(), text(QStringLiteral("Name"), leaf->getID()));
+        repository.setProperty(QStringLiteral("root"), text(QStringLiteral("Name"), "root"));
+        repository.setProperty(QStringLiteral("e"), number(QStringLiteral("Height"), 1));
+
+        QSet<QString> texts;
+        repository.collectValueTexts(
+            QStringLiteral("Name"), model::DataTypeString, texts, 2, false, {});
+        QCOMPARE(sorted(texts), QStringList({"a", "b"}));
+
+        texts.clear();
+        repository.collectValueTexts(
+            QStringLiteral("Name"), model::DataTypeString, texts, 1, true, {e, b, d});
+        QCOMPARE(sorted(texts), QStringList({"b", "root"}));
+
+        // c lies beyond the limit but has a value of its own: root's does not stand for it.
+        texts.clear();
+        repository.collectValueTexts(
+            QStringLiteral("Name"), model::DataTypeString, texts, 1, true, {b, c});
+        QCOMPARE(sorted(texts), QStringList({"b"}));
+
+        texts.clear();
+        repository.collectValueTexts(
+            QStringLiteral("Height"), model::DataTypeDouble, texts, 0, false, {});
+        QVERIFY(texts.isEmpty());
+        repository.collectValueTexts(
+            QStringLiteral("None"), model::DataTypeString, texts, 0, true, {a});
+        QVERIFY(texts.isEmpty());
+
+        root.deleteChildren();
+    }
+
+    void collectScaledValues_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("scaled");
+        QTest::newRow("positive") << 1.2345 << 1234;
+        QTest::newRow("negative") << -1.2345 << -1234;
+        QTest::newRow("beyond int") << 1e12 << std::numeric_limits<int>::max();
+        QTest::newRow("below int") << -1e12 << std::numeric_limits<int>::min();
+    }
+
+    void collectScaledValues()
+    {
+        QFETCH(double, value);
+        QFETCH(int, scaled);
+        model::Repository repository;
+        repository.setProperty(QStringLiteral("a"), number(QStringLiteral("Height"), value));
+        repository.setProperty(QStringLiteral("b"), text(QStringLiteral("Name"), "1.5"));
+
+        QSet<int> values;
+        repository.collectScaledValues(
+            QStringLiteral("Height"), model::DataTypeDouble, values, 1000, 0, false, {});
+        QCOMPARE(values, QSet<int>({scaled}));
+        repository.collectScaledValues(
+            QStringLiteral("Name"), model::DataTypeString, values, 1000, 0, false, {});
+        QCOMPARE(values.size(), 1);
+    }
+
+    void takeObjectsHandsValuesOver()
+    {
+        model::Repository repository;
+        QStringList log;
+        Recorder recorder(log);
+        repository.addObserver(&recorder);
+        Leaf a(QStringLiteral("a"));
+        Leaf b(QStringLiteral("b"));
+        Leaf notStored(QStringLiteral("n"));
+        Leaf impostor(QStringLiteral("c"));
+        Leaf c(QStringLiteral("c"));
+        for (Leaf* leaf : {&a, &b, &c})
+            repository.addObject(leaf);
+        repository.setProperty(QStringLiteral("a"), text(QStringLiteral("Name"), "a"));
+        repository.setProperty(QStringLiteral("a"), number(QStringLiteral("Height"), 1));
+        repository.setProperty(QStringLiteral("c"), text(QStringLiteral("Name"), "c"));
+        log.clear();
+
+        QSet<model::Element*> removed;
+        QHash<QString, QSet<model::IProperty*>> taken;
+        Progress progress;
+        repository.takeObjects({&notStored, &b, &impostor, &a}, removed, taken, &progress);
+
+        QCOMPARE(names(removed), QStringLiteral("a,b"));
+        QCOMPARE(taken.keys(), QStringList({"a"}));
+        QCOMPARE(taken.value(QStringLiteral("a")).size(), 2);
+        QCOMPARE(log, QStringList({"objectsAdded []", "objectsRemoved [a,b]"}));
+        QCOMPARE(progress.messages,
+            QStringList({"Collect properties from model. Object 3/4",
+                "Properties removed from repository."}));
+        QCOMPARE(repository.propertyCount(), 1);
+        QCOMPARE(repository.getObject(QStringLiteral("c")), &c);
+        for (const QSet<model::IProperty*>& values : qAsConst(taken))
+            qDeleteAll(values);
+
+        removed.clear();
+        taken.clear();
+        repository.takeObjects({&c}, removed, taken);
+        QCOMPARE(names(removed), QStringLiteral("c"));
+        qDeleteAll(taken.value(QStringLiteral("c")));
+    }
+
+    void clearTellsObserversEvenInsideAHold()
+    {
+        model::Repository repository;
+        QStringList log;
+        Recorder recorder(log);
+        repository.addObserver(&recorder);
+        Leaf a(QStringLiteral("a"));
+        repository.addObject(&a);
+        std::unique_ptr<model::IProperty> value(text(QStringLiteral("Name"), "a"));
+        repository.setProperty(QStringLiteral("a"), value.get());
+        log.clear();
+
+        repository.beginUpdate();
+        QHash<QString, QVector<model::IProperty*>> all;
+        repository.getAllProperties(all);
+        repository.clear(false);
+        QCOMPARE(log, QStringList({"cleared"}));
+        QCOMPARE(repository.objectCount(), 0);
+        QCOMPARE(all.value(QStringLiteral("a")).value(0), value.get());
+        repository.endUpdate();
+    }
+
+    void delegateAnnouncesChangedTypes()
+    {
+        model::Repository repository;
+        Consumer consumer;
+        consumer.addPropertyProvider(&repository, false);
+        registered(QStringLiteral("Width"), model::DataTypeDouble);
+        registered(QStringLiteral("Depth"), model::DataTypeDouble);
+        {
+            model::RepositoryDelegate delegate(&repository, &repository);
+            model::RepositoryDelegate silent(&repository, nullptr);
+            repository.addPropertyType(
+                model::PropertyTypeKey(QStringLiteral("Width"), model::DataTypeDouble));
+            QCOMPARE(consumer.available, QStringList({"Repository@1"}));
+            Leaf a(QStringLiteral("a"));
+            repository.addObject(&a);
+            repository.removeObject(&a);
+            repository.clear(true);
+            QCOMPARE(consumer.available.size(), 1);
+        }
+        repository.addPropertyType(
+            model::PropertyTypeKey(QStringLiteral("Depth"), model::DataTypeDouble));
+        QCOMPARE(consumer.available.size(), 1);
+    }
+
+    void providerFace()
+    {
+        model::Repository repository;
+        QCOMPARE(repository.getProviderName(), QStringLiteral("Repository"));
+        QCOMPARE(repository.getProviderRank(), 1);
+        QCOMPARE(repository.getDomainMask(), 0);
+        QCOMPARE(repository.getSupportedDomainMask(), 0);
+        repository.setProperty(QStringLiteral("a"), text(QStringLiteral("Name"), "a"));
+        QCOMPARE(repository.setPropertyValue(QStringLiteral("a"), QStringLiteral("Name"),
+                     model::DataTypeString, QStringLiteral("b")),
+            0);
+        QHash<QString, model::PropertyTypeKey> types;
+        repository.getPropertyTypes(0x2, types);
+        QCOMPARE(types.keys(), QStringList({"Name##xs:string"}));
+    }
+};
+
+VELMAR_TEST(TestRepository)
+#include "tst_repository.moc"
