@@ -1,0 +1,397 @@
+#include "meshgenerator.h"
+
+#include <geometry/matrix.h>
+#include <geometry/planetests.h>
+#include <geometry/str.h>
+
+#include <QHash>
+#include <QMultiMap>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace geometry3D {
+
+namespace {
+
+// A last point this close to the first closes the ring (squared distance).
+constexpr double closingDistance2 = 1e-10;
+// Hole points within this of an earlier vertex's projected y (at the same x) share it.
+constexpr double sharedVertexTolerance = 1e-5;
+// Normals shorter than this give no plane.
+constexpr double minNormalLength = 1e-5;
+
+bool isFinite(const Point& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+bool allFinite(const QVector<Point>& points)
+{
+    return std::all_of(points.cbegin(), points.cend(), isFinite);
+}
+
+// The frame of the plane with the given normal: x . p and y . p are the plane position.
+STR projectionAlong(const Point& normal)
+{
+    STR projection;
+    projection.reset();
+    projection.rotation = vmp::rotationToAxis(normal.toVector());
+    return projection;
+}
+
+geometry2D::Point project(const STR& projection, Point p)
+{
+    projection.transform(p);
+    return geometry2D::Point(p.x, p.y);
+}
+
+// Both coordinates with five decimals: positions that agree to this share one vertex.
+QString positionKey(const geometry2D::Point& p)
+{
+    return QString::number(p.x, 'f', 5) + QLatin1Char('#') + QString::number(p.y, 'f', 5);
+}
+
+// Twice the signed area: above 0 for a counter-clockwise ring.
+double signedArea2(const QVector<geometry2D::Point>& ring)
+{
+    double sum = 0.0;
+    for (int i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+        sum += ring.at(j).x * ring.at(i).y - ring.at(i).x * ring.at(j).y;
+    return sum;
+}
+
+// True when two edges cross properly; touching at an end or running along each other is no
+// crossing. A sweep over the edges sorted by their smallest x keeps this near linear for the
+// short edges of face boundaries. Edges with a coordinate that is not finite are left to the
+// mesher, which refuses them.
+bool edgesCross(const QList<geometry2D::IEdge*>& edges)
+{
+    struct Span
+    {
+        double minX, maxX, minY, maxY;
+        const geometry2D::IEdge* edge;
+    };
+    std::vector<Span> spans;
+    spans.reserve(size_t(edges.size()));
+    for (const geometry2D::IEdge* edge : edges) {
+        const geometry2D::Vertex* a = edge->first();
+        const geometry2D::Vertex* b = edge->second();
+        const Span span {std::min(a->x, b->x), std::max(a->x, b->x), std::min(a->y, b->y),
+            std::max(a->y, b->y), edge};
+        if (std::isfinite(span.minX) && std::isfinite(span.maxX) && std::isfinite(span.minY)
+            && std::isfinite(span.maxY))
+            spans.push_back(span);
+    }
+    std::sort(
+        spans.begin(), spans.end(), [](const Span& l, const Span& r) { return l.minX < r.minX; });
+    for (size_t i = 0; i < spans.size(); ++i) {
+        const Span& s = spans[i];
+        for (size_t j = i + 1; j < spans.size() && spans[j].minX <= s.maxX; ++j) {
+            const Span& t = spans[j];
+            if (t.maxY < s.minY || t.minY > s.maxY)
+                continue;
+            if (geometry2D::segmentsCross(
+                    *s.edge->first(), *s.edge->second(), *t.edge->first(), *t.edge->second()))
+                return true;
+        }
+    }
+    return false;
+}
+
+// Cuts every hole that meets itself into two rings, the second appended and visited in turn.
+// Each cut leaves rings shorter than the one cut, so repeated calls come to an end.
+bool splitSelfTouchingHoles(QVector<Polygon>& holes)
+{
+    bool split = false;
+    QVector<Polygon> pieces;
+    for (int i = 0; i < holes.size(); ++i) {
+        holes.at(i).splitAtSelfIntersections(pieces);
+        if (pieces.size() < 2)
+            continue;
+        holes[i] = pieces.at(0);
+        holes.append(pieces.at(1));
+        split = true;
+    }
+    return split;
+}
+
+} // namespace
+
+MeshGenerator::~MeshGenerator()
+{
+    clearMesh();
+}
+
+geometry2D::IMeshTriangle* MeshGenerator::createTriangle(
+    geometry2D::Vertex* a, geometry2D::Vertex* b, geometry2D::Vertex* c)
+{
+    m_triangles.append(new geometry2D::MeshTriangle(a, b, c));
+    return m_triangles.last();
+}
+
+geometry2D::IEdge* MeshGenerator::createEdge(geometry2D::Vertex* a, geometry2D::Vertex* b)
+{
+    m_edges.append(new geometry2D::MeshEdge(a, b));
+    return m_edges.last();
+}
+
+bool MeshGenerator::hasEdge(geometry2D::Vertex* a, geometry2D::Vertex* b) const
+{
+    return std::any_of(m_edges.cbegin(), m_edges.cend(),
+        [a, b](const geometry2D::IEdge* e) { return e->first() == a && e->second() == b; });
+}
+
+bool MeshGenerator::removeEdge(geometry2D::Vertex* a, geometry2D::Vertex* b)
+{
+    bool removed = false;
+    for (int i = m_edges.size() - 1; i >= 0; --i) {
+        const geometry2D::IEdge* edge = m_edges.at(i);
+        if (edge->first() == a && edge->second() == b) {
+            delete m_edges.takeAt(i);
+            removed = true;
+        }
+    }
+    return removed;
+}
+
+bool MeshGenerator::triangulate(Polygon& polygon)
+{
+    polygon.triangles.clear();
+    int count = polygon.points.size();
+    // A NaN or infinite coordinate gives no normal, and the fallback frame could still hand a
+    // flat triangle back as a success.
+    if (count < 3 || !allFinite(polygon.points))
+        return false;
+    const STR projection = projectionAlong(Point(polygon.normal()));
+    const Point* points = polygon.points.constData();
+    if (points[count - 1].squaredDistance(points[0]) < closingDistance2)
+        --count;
+
+    QHash<QString, geometry2D::Vertex*> byKey;
+    QVector<geometry2D::Vertex*> corners(count);
+    for (int i = 0; i < count; ++i) {
+        const geometry2D::Point position = project(projection, points[i]);
+        const QString key = positionKey(position);
+        geometry2D::Vertex* vertex = byKey.value(key);
+        if (!vertex) {
+            vertex = addVertex(position, points + i);
+            byKey.insert(key, vertex);
+        }
+        corners[i] = vertex;
+    }
+    for (int k = 0; k < count; ++k)
+        createEdge(corners.at(k), corners.at((k + 1) % count));
+
+    // Many small faces are triangulated this way; they report nothing.
+    const int result = runMesher(nullptr);
+    // A shared vertex stands for the first of its points.
+    const auto pointIndex
+        = [points](const geometry2D::Vertex* v) { return int(v->source() - points); };
+    for (const geometry2D::IMeshTriangle* t : qAsConst(m_triangles)) {
+        polygon.addTriangle(IndexTriangle(
+            pointIndex(t->vertex(0)), pointIndex(t->vertex(1)), pointIndex(t->vertex(2))));
+    }
+    clearMesh();
+    return result == 1;
+}
+
+bool MeshGenerator::triangulatePoints(const IndexEdge* edges, int edgeCount, const Point* points,
+    double /*tolerance*/, QVector<IndexTriangle>& triangles, QVector<Point>& outPoints,
+    const Point* normal)
+{
+    triangles.clear();
+    outPoints.clear();
+    // Without edges the mesher has nothing to fill and would report success.
+    if (!edges || !points || edgeCount <= 0)
+        return false;
+
+    Point n;
+    if (normal) {
+        n = *normal;
+    } else {
+        for (int k = 0; k < edgeCount; ++k) {
+            const Point& p = points[edges[k].from];
+            const Point& q = points[edges[k].to];
+            n.x += (p.z + q.z) * (p.y - q.y);
+            n.y += (p.x + q.x) * (p.z - q.z);
+            n.z += (p.y + q.y) * (p.x - q.x);
+        }
+        const double length = n.length();
+        if (length > 0.0)
+            n /= length;
+    }
+    if (n.x == 0.0 && n.y == 0.0 && n.z == 0.0)
+        return false;
+    const STR projection = projectionAlong(n);
+
+    // One vertex per point index (equal positions under two indices stay two vertices), in
+    // order of first use.
+    QHash<quint32, geometry2D::Vertex*> vertexOf;
+    const auto vertexFor = [&](quint32 index) {
+        geometry2D::Vertex* vertex = vertexOf.value(index);
+        if (!vertex) {
+            vertex = addVertex(project(projection, points[index]), points + index);
+            vertexOf.insert(index, vertex);
+        }
+        return vertex;
+    };
+    for (int k = 0; k < edgeCount; ++k) {
+        geometry2D::Vertex* from = vertexFor(edges[k].from);
+        createEdge(from, vertexFor(edges[k].to));
+    }
+
+    const int result = runMesher(progress());
+    collectResult(triangles, outPoints);
+    clearMesh();
+    return result == 1;
+}
+
+bool MeshGenerator::triangulateWithHoles(const Polygon& outer, const Polygon* holes, int holeCount,
+    QVector<IndexTriangle>& triangles, QVector<Point>& outPoints, const Point* normal)
+{
+    triangles.clear();
+    outPoints.clear();
+    if (outer.points.size() < 3)
+        return false;
+    const Point n = normal ? *normal : Point(outer.normal());
+    if (!(n.length() >= minNormalLength))
+        return false;
+
+    QVector<Polygon> working;
+    for (int i = 0; holes && i < holeCount; ++i)
+        working.append(holes[i]);
+    // Coordinates that are not finite would make no mesh anyway, and would break the ordered
+    // index of x positions.
+    const bool finite = allFinite(outer.points)
+        && std::all_of(working.cbegin(), working.cend(),
+            [](const Polygon& hole) { return hole.points.size() < 3 || allFinite(hole.points); });
+    if (!finite)
+        return false;
+
+    STR projection;
+    projection.reset();
+    if (n != Point(0, 0, 1))
+        projection = projectionAlong(n);
+
+    for (;;) {
+        buildFace(outer, working, projection);
+        if (runMesher(progress()) == 1)
+            break;
+        clearMesh();
+        // A cancelled run stays cancelled; only a hole that meets itself is worth a retry.
+        if (working.isEmpty() || progressCanceled() || !splitSelfTouchingHoles(working))
+            return false;
+    }
+    collectResult(triangles, outPoints);
+    clearMesh();
+    return true;
+}
+
+MeshVertex* MeshGenerator::addVertex(const geometry2D::Point& position, const Point* source)
+{
+    auto* vertex
+        = new MeshVertex(position.x, position.y, QString::number(m_vertices.size()), source);
+    m_vertices.append(vertex);
+    return vertex;
+}
+
+void MeshGenerator::buildFace(
+    const Polygon& outer, const QVector<Polygon>& holes, const STR& projection)
+{
+    // The vertices by projected x; among equal x the latest inserted is found first.
+    QMultiMap<double, geometry2D::Vertex*> byX;
+    QVector<geometry2D::Point> ring;
+    for (const Point& p : outer.points) {
+        const geometry2D::Point position = project(projection, p);
+        ring.append(position);
+        byX.insert(position.x, addVertex(position, &p));
+    }
+    const int m = m_vertices.size();
+    for (int k = 0; k < m; ++k)
+        createEdge(m_vertices.at(k), m_vertices.at((k + 1) % m));
+    const double outerArea2 = signedArea2(ring);
+
+    QVector<geometry2D::Vertex*> corners;
+    QVector<MeshVertex*> created;
+    for (const Polygon& hole : holes) {
+        const int q = hole.points.size();
+        if (q < 3)
+            continue;
+        ring.clear();
+        for (const Point& p : hole.points)
+            ring.append(project(projection, p));
+        // The mesher fills the left of every edge, so a hole turning like the outer ring would
+        // be filled too. Such a hole is taken backwards, just as if it had been given the
+        // other way round.
+        const bool backwards = signedArea2(ring) * outerArea2 > 0.0;
+        corners.clear();
+        created.clear();
+        for (int k = 0; k < q; ++k) {
+            const int i = backwards ? q - 1 - k : k;
+            const geometry2D::Point& position = ring.at(i);
+            geometry2D::Vertex* vertex = nullptr;
+            for (auto it = byX.constFind(position.x); it != byX.cend() && it.key() == position.x;
+                 ++it) {
+                if (std::abs(it.value()->y - position.y) < sharedVertexTolerance) {
+                    vertex = it.value();
+                    break;
+                }
+            }
+            if (!vertex) {
+                auto* added = new MeshVertex(position.x, position.y, QString(), &hole.points.at(i));
+                created.append(added);
+                byX.insert(position.x, added);
+                vertex = added;
+            }
+            corners.append(vertex);
+        }
+        for (int k = 0; k < q; ++k)
+            createEdge(corners.at(k), corners.at((k + 1) % q));
+        for (MeshVertex* vertex : qAsConst(created)) {
+            vertex->key = QString::number(m_vertices.size());
+            m_vertices.append(vertex);
+        }
+    }
+}
+
+int MeshGenerator::runMesher(basic::IProgress* progress)
+{
+    // Crossing edges bound no region. The mesher does not notice every such pair and could lay
+    // overlapping triangles, so the run counts as failed before it starts.
+    if (edgesCross(m_edges))
+        return -1;
+    geometry2D::DelaunayMeshGenerator mesher;
+    return mesher.run(this, progress);
+}
+
+void MeshGenerator::collectResult(
+    QVector<IndexTriangle>& triangles, QVector<Point>& outPoints) const
+{
+    QHash<const geometry2D::Vertex*, int> position;
+    position.reserve(m_vertices.size());
+    outPoints.reserve(m_vertices.size());
+    for (int i = 0; i < m_vertices.size(); ++i) {
+        const geometry2D::Vertex* vertex = m_vertices.at(i);
+        position.insert(vertex, i);
+        outPoints.append(*vertex->source());
+    }
+    triangles.reserve(m_triangles.size());
+    for (const geometry2D::IMeshTriangle* t : m_triangles) {
+        triangles.append(IndexTriangle(position.value(t->vertex(0)), position.value(t->vertex(1)),
+            position.value(t->vertex(2))));
+    }
+}
+
+void MeshGenerator::clearMesh()
+{
+    qDeleteAll(m_triangles);
+    m_triangles.clear();
+    qDeleteAll(m_edges);
+    m_edges.clear();
+    qDeleteAll(m_vertices);
+    m_vertices.clear();
+}
+
+} // namespace geometry3D

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <geometry/delaunay.h>
+#include <geometry/point3d.h>
+#include <geometry/polygon3d.h>
+#include <geometry/triangle.h>
+
+#include <basic/progress.h>
+
+#include <QList>
+#include <QString>
+#include <QVector>
+
+namespace geometry3D {
+
+class STR;
+
+// A face point projected into the face plane. It points to the caller's point, which it does
+// not own and which must stay in place while the vertex exists.
+class MeshVertex : public geometry2D::Vertex
+{
+public:
+    // Inside this class Point names the plane point of the base; the source is a 3D point.
+    MeshVertex(double x, double y, const QString& key, const geometry3D::Point* source)
+        : Vertex(x, y, key)
+        , m_source(source)
+    {
+    }
+
+    const geometry3D::Point* source() const override { return m_source; }
+
+private:
+    const geometry3D::Point* m_source;
+};
+
+// Triangulates planar faces given in 3D: projects them into their plane, meshes the projection
+// with the plane mesher and maps the triangles back to the caller's points. No point is ever
+// added (except where a self-touching hole is cut apart), and every boundary edge is an edge
+// of the result. Outer rings turn counter-clockwise about the normal used; the triangles turn
+// the same way. Boundary edges that cross each other bound no region: every operation then
+// fails.
+//
+// The generator is the mesher's mesh: it owns the vertices, edges and triangles only while an
+// operation runs and holds nothing between operations. The progress sink (none by default)
+// receives the mesher's lines and may cancel triangulatePoints and triangulateWithHoles.
+class MeshGenerator : public geometry2D::IMesh, public basic::IProgressDelegate
+{
+public:
+    MeshGenerator() = default;
+    MeshGenerator(const MeshGenerator&) = delete;
+    MeshGenerator& operator=(const MeshGenerator&) = delete;
+    ~MeshGenerator() override;
+
+    geometry2D::IMeshTriangle* createTriangle(
+        geometry2D::Vertex* a, geometry2D::Vertex* b, geometry2D::Vertex* c) override;
+    geometry2D::IEdge* createEdge(geometry2D::Vertex* a, geometry2D::Vertex* b) override;
+    QVector<geometry2D::Vertex*>& vertices() override { return m_vertices; }
+    const QVector<geometry2D::Vertex*>& vertices() const override { return m_vertices; }
+    QList<geometry2D::IEdge*> edges() const override { return m_edges; }
+    bool hasEdge(geometry2D::Vertex* a, geometry2D::Vertex* b) const override;
+    // Removes and deletes every edge a->b.
+    bool removeEdge(geometry2D::Vertex* a, geometry2D::Vertex* b) override;
+    QList<geometry2D::IMeshTriangle*> triangles() const override { return m_triangles; }
+
+    // Replaces the polygon's triangles with triangles over its own points. A last point within
+    // 1e-5 of the first is left out; points whose projections agree to five decimals share
+    // one vertex, named by the first of them. Runs without the progress sink. A failed run
+    // still leaves the triangles made before it; false then, and for fewer than three points
+    // or a coordinate that is not finite.
+    bool triangulate(Polygon& polygon);
+
+    // Meshes the region bounded by edgeCount directed edges (region on the left about the
+    // normal), whose indices must lie within points. normal is used as given; without one it
+    // is the unit Newell normal of the edges. outPoints holds each point the edges use once,
+    // in order of first use, and triangles index into it; both hold what the mesher made even
+    // when it failed. tolerance has no effect. False without edges, for a zero normal and when
+    // the mesher fails or is cancelled.
+    bool triangulatePoints(const IndexEdge* edges, int edgeCount, const Point* points,
+        double tolerance, QVector<IndexTriangle>& triangles, QVector<Point>& outPoints,
+        const Point* normal = nullptr);
+
+    // Meshes outer minus the holes. The normal is the given one or outer's own. A hole turning
+    // like the outer ring is taken backwards, as if given the other way round, so it is cut out
+    // either way. Hole points that coincide with an earlier vertex (same projected x, y within
+    // 1e-5) share it. outPoints holds the outer points, then each hole's new points (in the
+    // order the hole is taken); triangles index into it. When the
+    // mesher fails, self-touching holes are cut apart and the face is meshed again. False,
+    // with both outputs empty, for fewer than three outer points, a normal shorter than 1e-5,
+    // a coordinate that is not finite, a failure or a cancellation.
+    bool triangulateWithHoles(const Polygon& outer, const Polygon* holes, int holeCount,
+        QVector<IndexTriangle>& triangles, QVector<Point>& outPoints,
+        const Point* normal = nullptr);
+
+private:
+    MeshVertex* addVertex(const geometry2D::Point& position, const Point* source);
+    void buildFace(const Polygon& outer, const QVector<Polygon>& holes, const STR& projection);
+    int runMesher(basic::IProgress* progress);
+    // The source points in vertex order and the triangles as vertex positions.
+    void collectResult(QVector<IndexTriangle>& triangles, QVector<Point>& outPoints) const;
+    void clearMesh();
+
+    QList<geometry2D::IMeshTriangle*> m_triangles;
+    QList<geometry2D::IEdge*> m_edges;
+    QVector<geometry2D::Vertex*> m_vertices;
+};
+
+} // namespace geometry3D
