@@ -11,6 +11,13 @@ class Vector;
 
 namespace geometry3D {
 
+// The numbers of a surface's triangles, faces, polygons and edges, counted as the surface's own
+// vectors count them.
+using TriangleIndex = quint32;
+using FaceIndex = quint32;
+using PolygonIndex = quint32;
+using LineIndex = quint32;
+
 // A direction in float precision, as the renderer takes normals.
 class Normal
 {

@@ -1,0 +1,226 @@
+#include "geometricelement.h"
+
+#include "material.h"
+
+#include <geometry/str.h>
+
+namespace domainGeometry3D {
+
+namespace {
+
+// Squared distance (m²) under which findVertex takes a vertex for the point asked for.
+constexpr double vertexMatchTolerance = 1e-12;
+
+bool isAxisCode(int code)
+{
+    return code >= -3 && code <= 2;
+}
+
+} // namespace
+
+GeometricElement::GeometricElement(
+    model::IContainer* parent, const QString& id, const QString& name)
+    : GeometryBoundedElement(parent, id, name)
+    , model::IContainer(parent, true)
+{
+}
+
+GeometricElement::~GeometricElement() = default;
+
+bool GeometricElement::acceptsChildType(const QString& type) const
+{
+    return model::IContainer::acceptsChildType(type);
+}
+
+void GeometricElement::computeBoundingBox()
+{
+    geometry3D::BoundingBox& box = resetBoundingBox();
+    for (int i = 0; i < m_vertexCount; ++i)
+        box.extend(m_vertices[i]);
+}
+
+geometry3D::OBB GeometricElement::computeOBBRotated(
+    double angle1, double angle2, double angle3) const
+{
+    return geometry3D::OBB::fromPointsRotated(vertexVector(), angle1, angle2, angle3);
+}
+
+geometry3D::OBB GeometricElement::computeOBB(double tolerance) const
+{
+    return geometry3D::OBB::fromPoints(vertexVector(), tolerance);
+}
+
+geometry2D::OBB GeometricElement::computeOBB2DAtAngle(double angle) const
+{
+    return geometry2D::OBB::fromPointsAtAngle(planVertexVector(), angle);
+}
+
+geometry2D::OBB GeometricElement::computeOBB2D(double tolerance) const
+{
+    return geometry2D::OBB::fromPoints(planVertexVector(), tolerance);
+}
+
+void GeometricElement::transform(const geometry3D::STR& str)
+{
+    for (int i = 0; i < m_vertexCount; ++i)
+        str.transform(m_vertices[i]);
+    GeometryBoundedElement::transform(str);
+}
+
+bool GeometricElement::isCompositePart() const
+{
+    model::IContainer* parent = getParent();
+    return parent && dynamic_cast<GeometricElement*>(parent->getObject()) != nullptr;
+}
+
+bool GeometricElement::hasCompositeParts() const
+{
+    const model::IContainerObject* child = nullptr;
+    for (int i = 0; (child = childAt(i)) != nullptr; ++i) {
+        if (dynamic_cast<const GeometricElement*>(child))
+            return true;
+    }
+    return false;
+}
+
+QList<geometry3D::Point*> GeometricElement::getVertexList()
+{
+    QList<geometry3D::Point*> vertices;
+    vertices.reserve(m_vertexCount);
+    for (int i = 0; i < m_vertexCount; ++i)
+        vertices.append(&m_vertices[i]);
+    return vertices;
+}
+
+void GeometricElement::permuteAxes(int a, int b, int c)
+{
+    if ((a == 0 && b == 1 && c == 2) || !isAxisCode(a) || !isAxisCode(b) || !isAxisCode(c))
+        return;
+    for (int i = 0; i < m_vertexCount; ++i)
+        m_vertices[i].reorderAxes(a, b, c);
+}
+
+geometry3D::Point* GeometricElement::findVertex(double x, double y, double z)
+{
+    const geometry3D::Point point(x, y, z);
+    for (int i = 0; i < m_vertexCount; ++i) {
+        if (m_vertices[i].squaredDistance(point) < vertexMatchTolerance)
+            return &m_vertices[i];
+    }
+    return nullptr;
+}
+
+int GeometricElement::getVertexCount() const
+{
+    return m_vertexCount;
+}
+
+int GeometricElement::getPolygonCount() const
+{
+    return 0;
+}
+
+bool GeometricElement::geometryFromVariantMap(const QVariantMap&)
+{
+    return false;
+}
+
+void GeometricElement::drawPlan(QPainter&) const
+{
+}
+
+void GeometricElement::onMaterialChanged(Material*)
+{
+}
+
+geometry3D::Point* GeometricElement::getVertex(int index)
+{
+    return index >= 0 && index < m_vertexCount ? &m_vertices[index] : nullptr;
+}
+
+const geometry3D::Point* GeometricElement::getVertex(int index) const
+{
+    return index >= 0 && index < m_vertexCount ? &m_vertices[index] : nullptr;
+}
+
+geometry3D::Point* GeometricElement::getFirstVertex()
+{
+    return getVertex(0);
+}
+
+void GeometricElement::setMaterial(Material* material)
+{
+    if (!material)
+        return;
+    if (!m_material)
+        m_originalMaterial = material;
+    m_material = material;
+    notifyMaterialChanged();
+}
+
+void GeometricElement::resetMaterial()
+{
+    if (!m_originalMaterial)
+        return;
+    m_material = m_originalMaterial;
+    notifyMaterialChanged();
+}
+
+void GeometricElement::setInitialMaterial(Material* material)
+{
+    if (!material)
+        return;
+    m_material = material;
+    m_originalMaterial = material;
+    notifyMaterialChanged();
+}
+
+Material* GeometricElement::getOriginalMaterial() const
+{
+    return m_originalMaterial ? m_originalMaterial : m_material;
+}
+
+QString GeometricElement::getMaterialID() const
+{
+    return m_material ? m_material->getID() : QString();
+}
+
+void GeometricElement::setChangeCallback(void* userData, ChangeCallback callback)
+{
+    m_changeUserData = userData;
+    m_changeCallback = callback;
+}
+
+void GeometricElement::setVertices(std::unique_ptr<geometry3D::Point[]> vertices, int count)
+{
+    if (!vertices || count < 1) {
+        m_vertices.reset();
+        m_vertexCount = 0;
+        return;
+    }
+    m_vertices = std::move(vertices);
+    m_vertexCount = count;
+}
+
+void GeometricElement::notifyMaterialChanged()
+{
+    onMaterialChanged(m_material);
+    if (m_changeCallback)
+        m_changeCallback(m_changeUserData, this, m_material);
+}
+
+QVector<geometry3D::Point> GeometricElement::vertexVector() const
+{
+    return QVector<geometry3D::Point>(m_vertices.get(), m_vertices.get() + m_vertexCount);
+}
+
+QVector<geometry2D::Point> GeometricElement::planVertexVector() const
+{
+    QVector<geometry2D::Point> points;
+    points.reserve(m_vertexCount);
+    for (int i = 0; i < m_vertexCount; ++i)
+        points.append(m_vertices[i].toPoint2D());
+    return points;
+}
+
+} // namespace domainGeometry3D

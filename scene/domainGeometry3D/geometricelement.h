@@ -1,0 +1,117 @@
+#pragma once
+
+#include <domainGeometry3D/geometryboundedelement.h>
+
+#include <geometry/point3d.h>
+
+#include <QList>
+#include <QVariantMap>
+
+#include <memory>
+
+class QPainter;
+
+namespace domainGeometry3D {
+
+class Material;
+
+// The base of every element with geometry of its own (surfaces, lines, points, texts,
+// alignments, point clouds). It owns the element's vertices (metres), refers to a current and
+// an original material of its model, and is at the same time the container of its openings
+// and composite parts, which are geometric elements themselves: element and container are one
+// node of the object tree.
+class GeometricElement : public GeometryBoundedElement, public model::IContainer
+{
+public:
+    // Called with the registered user data, the element and its new current material after
+    // every change of the current material.
+    using ChangeCallback = void (*)(void* userData, GeometricElement* element, Material* material);
+
+    // No vertices, no materials, no callbacks. The concrete class joins the parent, when
+    // given, as a counted child.
+    GeometricElement(model::IContainer* parent, const QString& id, const QString& name);
+    ~GeometricElement() override;
+
+    // A blank type text only, as for every container.
+    bool acceptsChildType(const QString& type) const override;
+
+    // Resets the box and extends it by every vertex.
+    void computeBoundingBox() override;
+    geometry3D::OBB computeOBBRotated(double angle1, double angle2, double angle3) const override;
+    geometry3D::OBB computeOBB(double tolerance) const override;
+    // Over the vertices' x and y.
+    geometry2D::OBB computeOBB2DAtAngle(double angle) const override;
+    geometry2D::OBB computeOBB2D(double tolerance) const override;
+    // Moves every vertex, then brings the cached volumes after it.
+    void transform(const geometry3D::STR& str) override;
+
+    // Rebuilds derived data and render data after the geometry changed.
+    virtual void rebuildRenderData() = 0;
+    // Whether the object of the element's parent node is a geometric element.
+    virtual bool isCompositePart() const;
+    // Whether any child of the element is a geometric element.
+    virtual bool hasCompositeParts() const;
+    // Pointers to the vertices, in array order.
+    virtual QList<geometry3D::Point*> getVertexList();
+    // Reorders the coordinates of every vertex (geometry3D::Point::reorderAxes): each code
+    // picks the source of one new coordinate, 0, 1, 2 for x, y, z and -1, -2, -3 for their
+    // negatives. The identity order (0, 1, 2), and any code outside -3 to 2, leave the
+    // vertices as they are.
+    virtual void permuteAxes(int a, int b, int c);
+    // The first vertex whose squared distance to the point is below 1e-12, or null.
+    virtual geometry3D::Point* findVertex(double x, double y, double z);
+    virtual int getVertexCount() const;
+    virtual int getPolygonCount() const;
+    virtual int getTriangleCount() const = 0;
+    virtual int getLineCount() const = 0;
+    // The element's geometry as a key/value map, apart from its identity map.
+    virtual QVariantMap geometryToVariantMap() const = 0;
+    // Reads the geometry back; false here, where there is nothing to read.
+    virtual bool geometryFromVariantMap(const QVariantMap& map);
+    // Draws the element in plan; nothing here.
+    virtual void drawPlan(QPainter& painter) const;
+    // Lets the element show the new current material (null for none); nothing here.
+    virtual void onMaterialChanged(Material* material);
+
+    // Null for an index outside the vertex array.
+    geometry3D::Point* getVertex(int index);
+    const geometry3D::Point* getVertex(int index) const;
+    // Null for an element without vertices.
+    geometry3D::Point* getFirstVertex();
+
+    // Makes the material current; the first material the element receives also becomes its
+    // original material. Null is ignored.
+    void setMaterial(Material* material);
+    // Makes the original material current again; nothing when there is none.
+    void resetMaterial();
+    // Makes the material both current and original, for program-made elements that get their
+    // default material. Null is ignored.
+    void setInitialMaterial(Material* material);
+    Material* getMaterial() const { return m_material; }
+    // The original material, or the current one when no original is recorded, or null.
+    Material* getOriginalMaterial() const;
+    // The identifier of the current material; empty without one.
+    QString getMaterialID() const;
+
+    // Registers the user data and the function; a null function unregisters.
+    void setChangeCallback(void* userData, ChangeCallback callback);
+
+protected:
+    // Takes the array of count points over as the element's vertices, releasing the former
+    // ones. A null array or a count below 1 leaves the element without vertices.
+    void setVertices(std::unique_ptr<geometry3D::Point[]> vertices, int count);
+
+private:
+    void notifyMaterialChanged();
+    QVector<geometry3D::Point> vertexVector() const;
+    QVector<geometry2D::Point> planVertexVector() const;
+
+    void* m_changeUserData = nullptr;
+    ChangeCallback m_changeCallback = nullptr;
+    std::unique_ptr<geometry3D::Point[]> m_vertices;
+    int m_vertexCount = 0;
+    Material* m_material = nullptr;
+    Material* m_originalMaterial = nullptr;
+};
+
+} // namespace domainGeometry3D

@@ -1,0 +1,93 @@
+#pragma once
+
+#include <domainGeometry3D/geometrybaseelement.h>
+
+#include <geometry/boundingbox.h>
+#include <geometry/box2d.h>
+#include <geometry/obb.h>
+
+#include <memory>
+
+namespace geometry3D {
+class STR;
+} // namespace geometry3D
+
+namespace domainGeometry3D {
+
+// A geometric object with cached bounding volumes: an axis-aligned box computed on demand, and
+// an oriented box and a plan oriented box that exist only once set. It also carries the
+// geometry-changed callback through which the scene learns that the object's geometry, and
+// with it its render data and box, changed.
+class GeometryBoundedElement : public GeometryBaseElement
+{
+public:
+    using GeometryChangedCallback = void (*)(void* receiver, GeometryBoundedElement* element);
+
+    GeometryBoundedElement(model::IContainer* parent, const QString& id, const QString& name);
+    ~GeometryBoundedElement() override;
+
+    // The cached box or null; never computes.
+    virtual const geometry3D::BoundingBox* cachedBoundingBox() const;
+    // The cached box, computed first when none is cached.
+    virtual const geometry3D::BoundingBox& getBoundingBox();
+    virtual void setBoundingBox(const geometry3D::BoundingBox& box);
+    virtual bool hasBoundingBox() const;
+    // Recomputes the cached box from the object's geometry.
+    virtual void computeBoundingBox() = 0;
+    // Around the centre of the box, through its minimum corner. A cached box is used as it is,
+    // even when the geometry moved since.
+    virtual geometry3D::Sphere getBoundingSphere();
+
+    virtual bool hasOBB() const;
+    // A copy of the cached oriented box; the all-zero box when none is cached.
+    virtual geometry3D::OBB getOBB() const;
+    virtual const geometry3D::OBB* cachedOBB() const;
+    virtual void setOBB(const geometry3D::OBB& box);
+    // The oriented box of the object's points in the frame of three rotation angles (radians).
+    virtual geometry3D::OBB computeOBBRotated(
+        double angle1, double angle2, double angle3) const = 0;
+    // The oriented box of least volume, searched down to the angle tolerance.
+    virtual geometry3D::OBB computeOBB(double tolerance) const = 0;
+
+    virtual bool hasOBB2D() const;
+    // A copy of the cached plan box; the all-zero box when none is cached.
+    virtual geometry2D::OBB getOBB2D() const;
+    virtual const geometry2D::OBB* cachedOBB2D() const;
+    virtual void setOBB2D(const geometry2D::OBB& box);
+    // The plan box whose axes are turned by the angle (radians).
+    virtual geometry2D::OBB computeOBB2DAtAngle(double angle) const = 0;
+    // The plan box of least area, searched down to the angle tolerance.
+    virtual geometry2D::OBB computeOBB2D(double tolerance) const = 0;
+
+    virtual void clearOBB();
+    virtual void clearOBB2D();
+
+    // Brings the cached volumes after the geometry: derived classes move their own points
+    // first, then call this. A cached box is recomputed and a cached oriented box transformed;
+    // a cached plan box is transformed when the rotation turns about z alone (or not at all)
+    // and searched anew otherwise, since a tilted object has a different plan.
+    virtual void transform(const geometry3D::STR& str);
+
+    // Searches and caches the oriented box or plan box.
+    void updateOBB(double tolerance);
+    void updateOBB2D(double tolerance);
+
+    // Registers the receiver and its function; a null function unregisters.
+    void setGeometryChangedCallback(void* receiver, GeometryChangedCallback callback);
+
+protected:
+    // The cached box, created when absent and reset to the empty box: where
+    // computeBoundingBox starts.
+    geometry3D::BoundingBox& resetBoundingBox();
+    // Calls the geometry-changed callback when one is registered.
+    void notifyGeometryChanged();
+
+private:
+    void* m_callbackReceiver = nullptr;
+    GeometryChangedCallback m_callback = nullptr;
+    std::unique_ptr<geometry3D::BoundingBox> m_boundingBox;
+    std::unique_ptr<geometry3D::OBB> m_obb;
+    std::unique_ptr<geometry2D::OBB> m_obb2D;
+};
+
+} // namespace domainGeometry3D
