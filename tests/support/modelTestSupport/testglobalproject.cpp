@@ -1,6 +1,9 @@
 #include "testglobalproject.h"
 
+#include "testdomain.h"
+
 #include <model/element.h>
+#include <model/property.h>
 
 namespace modelTestSupport {
 

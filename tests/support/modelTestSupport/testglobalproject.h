@@ -26,8 +26,8 @@ public:
     QList<model::IProject*> getProjects(int domainMask) const override;
     basic::ErrorCode readProjectFile(
         const QString& fileName, model::OpenProjectOptions options) override;
-    // Takes the elements out of the projects added here and deletes them, except those whose
-    // name is in `keepNames`, which stay in the list.
+    // Takes the elements out of the projects added here (their taken values are deleted) and
+    // deletes them, except those whose name is in `keepNames`, which stay in the list.
     void deleteElements(QList<model::Element*>& elements, bool flag) override;
     // Takes the model out of its project and deletes it with its objects.
     void removeModel(model::IModel* model, bool flag) override;
@@ -44,6 +44,7 @@ public:
     QString projectUser;
     QSet<QString> keepNames;
     QStringList deletedNames;
+    QStringList removedModels;
     int resetsStarted = 0;
     int resetsFinished = 0;
 
