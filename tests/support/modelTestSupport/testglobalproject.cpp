@@ -22,19 +22,34 @@ basic::ErrorCode TestGlobalProject::readProjectFile(const QString&, model::OpenP
 void TestGlobalProject::deleteElements(QList<model::Element*>& elements, bool)
 {
     QList<model::Element*> kept;
-    for (model::Element* element : qAsConst(elements)) {
-        if (keepNames.contains(element->getName())) {
-            kept.append(element);
-            continue;
-        }
+    QList<model::Element*> handled;
+    for (model::Element* element : qAsConst(elements))
+        (keepNames.contains(element->getName()) ? kept : handled).append(element);
+    QSet<model::Element*> removed;
+    QHash<QString, QSet<model::IProperty*>> taken;
+    for (model::IProject* project : qAsConst(m_projects))
+        project->deleteObjects(handled, removed, taken);
+    for (const QSet<model::IProperty*>& values : qAsConst(taken))
+        qDeleteAll(values);
+    for (model::Element* element : qAsConst(handled)) {
+        if (model::IContainer* parent = element->getParent())
+            parent->removeChild(element);
         deletedNames.append(element->getName());
         delete element;
     }
     elements = kept;
 }
 
-void TestGlobalProject::removeModel(model::IModel*, bool)
+void TestGlobalProject::removeModel(model::IModel* model, bool)
 {
+    removedModels.append(model->getID());
+    if (auto* project = dynamic_cast<TestProject*>(model->getProject())) {
+        project->deleteModel(model);
+        return;
+    }
+    if (model::IProject* project = model->getProject())
+        project->removeModel(model);
+    delete model;
 }
 
 void TestGlobalProject::startReset()
