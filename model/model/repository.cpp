@@ -101,6 +101,14 @@ Element* Repository::getObject(const QString& id) const
     return index < 0 ? nullptr : m_objects.value(index);
 }
 
+QList<Element*> Repository::getObjects() const
+{
+    QList<Element*> objects;
+    for (int index : sortedKeys(m_objects.keys()))
+        objects.append(m_objects.value(index));
+    return objects;
+}
+
 void Repository::removeObject(Element* object)
 {
     // Another object may have taken the identifier's place since; it stays registered.

@@ -64,6 +64,8 @@ public:
     void removeObject(Element* object);
     void removeObjectById(const QString& id);
     int objectCount() const { return m_objects.size(); }
+    // The objects held, in index order.
+    QList<Element*> getObjects() const;
     // Forgets the identifiers, objects and type keys. With `deleteValues` the values are
     // deleted; without, the caller must have taken them. Observers hear repositoryCleared even
     // inside a hold.

@@ -1,0 +1,280 @@
+#pragma once
+
+#include <model/element.h>
+#include <model/filtermodel.h>
+#include <model/metadata.h>
+#include <model/propertyprovider.h>
+#include <model/propertytypemodel.h>
+#include <model/repository.h>
+
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+class QScriptEngine;
+
+// A project answers casts by these names with the matching face.
+Q_DECLARE_INTERFACE(model::IObject, "IObject")
+Q_DECLARE_INTERFACE(model::IPropertyProvider, "IPropertyProvider")
+Q_DECLARE_INTERFACE(model::IPropertyConsumer, "IPropertyConsumer")
+Q_DECLARE_INTERFACE(model::IObservable, "IObservable")
+
+namespace basic {
+class ErrorCode;
+class IProgress;
+} // namespace basic
+
+namespace model {
+
+class IGlobalProject;
+class IModel;
+class IObjectHierarchy;
+class IProjectObserver;
+class LinkRuleModel;
+class ObjectToObjectSet;
+
+// The names a domain shows for itself and its objects.
+struct DomainNames
+{
+    QString key;
+    QString displayName;
+    QString itemName;
+    QString itemsName;
+    // The plural in the dative case, for languages that inflect it.
+    QString itemsDativeName;
+};
+
+// The base of every domain project: the domain's models with their root containers under the
+// root of the project's object hierarchy, a repository of project-level values, the links to
+// the objects of another domain, and the status operations of views and scripts. Status
+// setters raise a flag only; the next tick announces each kind of change once, in the order
+// selection, visibility, lock.
+//
+// As a property provider of rank 30 the project answers the properties of its objects from its
+// repository, from four computed link properties and from the providers it consumes (its
+// models, the link rules, ...), in rank order, walking up the tree for inheritable types.
+class IProject : public QObject,
+                 public IObject,
+                 public IPropertyProvider,
+                 public IPropertyConsumer,
+                 public IObservable
+{
+    Q_OBJECT
+    Q_INTERFACES(
+        model::IObject model::IPropertyProvider model::IPropertyConsumer model::IObservable)
+
+public:
+    // The project owns the link set.
+    IProject(int domainBit, IGlobalProject* globalProject, ObjectToObjectSet* linkSet,
+        QObject* parent = nullptr);
+    ~IProject() override;
+
+    // --- The object face ---
+    const QString& getID() const override { return m_id; }
+    const QString& getName() const override { return m_name; }
+    void setName(const QString& name) override { m_name = name; }
+    // The domain bit.
+    int getType() const override { return m_domainBit; }
+
+    IGlobalProject* getGlobalProject() const { return m_globalProject; }
+    ProjectMetaData* getMetaData() { return &m_metaData; }
+    Repository* getRepository() { return &m_repository; }
+    ObjectToObjectSet* getLinkSet() const { return m_linkSet; }
+    FilterModel* getFilterModel() { return &m_filterModel; }
+    PropertyTypeModel* getPropertyTypeModel() { return &m_propertyTypeModel; }
+    LinkRuleModel* getLinkRuleModel() const { return m_linkRuleModel; }
+    // Created on first use, without global objects of its own; kept with the project.
+    QScriptEngine* getScriptEngine();
+    // The domain's texts, or the generic defaults where the domain supplies none.
+    const DomainNames& domainNames();
+    // Observers add and remove themselves here; they are not owned.
+    QList<IProjectObserver*>& observers() { return m_observers; }
+
+    virtual void reset();
+    int addCapabilities(int bits);
+    virtual int getCapabilities() const { return m_capabilities; }
+
+    // --- Tree ---
+    // The project's tree model; its root holds the models' root containers.
+    virtual IObjectHierarchy* getObjectHierarchy() const = 0;
+    // A second tree model of some domains, or null.
+    virtual IObjectHierarchy* getSecondObjectHierarchy() const = 0;
+    void startReset();
+    void finishReset();
+    // The project repository's object (model null), else the first model's that holds it.
+    virtual Element* findObject(const QString& id, IModel** model);
+    // The model whose repository holds an object of the element's identifier.
+    IModel* getModelOfObject(const Element* element) const;
+    virtual void getAllElements(QSet<Element*>& elements) const;
+    virtual void getAllObjects(QList<IContainerObject*>& objects) const;
+    // Creates a container of the domain below the parent.
+    virtual IContainerObject* createContainer(IContainerObject* parent, const QString& name) = 0;
+    // Creates domain objects below the parent from XML; a domain that cannot reports an error.
+    virtual void createObjectsFromXml(
+        basic::ErrorCode& result, const QString& text, Element* parent, const QString& xml)
+        = 0;
+    // Whether the element can carry links.
+    virtual bool acceptsLinks(Element* element);
+
+    // --- Status ---
+    virtual void getVisibleObjects(QSet<Element*>& elements) const;
+    virtual bool hasVisibleObjects() const;
+    virtual void collectVisibleObjects(QList<IContainerObject*>& nodes) const;
+    // The counted nodes below the container whose element isVisible() accepts, each before its
+    // subtree.
+    virtual void collectVisibleObjectsBelow(
+        IContainer* container, QList<IContainerObject*>& nodes) const;
+    virtual void getHiddenObjects(QSet<Element*>& elements) const;
+    virtual void getSelectedObjects(QSet<Element*>& elements) const;
+    virtual bool hasSelectedObjects() const;
+    virtual void collectSelectedObjectsBelow(
+        IContainer* container, QList<IContainerObject*>& nodes) const;
+    virtual void getLockedObjects(QSet<Element*>& elements) const;
+    virtual bool hasLockedObjects() const;
+    virtual void getWiredObjects(QSet<Element*>& elements) const;
+    virtual bool hasWiredObjects() const;
+    // 1 yes, -1 no.
+    virtual int isSelected(const Element* element) const;
+    virtual int isVisible(const Element* element) const;
+    virtual int isLocked(const Element* element) const;
+    virtual int isWired(const Element* element) const;
+    virtual quint32 getStatus(const Element* element) const;
+    // The elements below the container whose (status & mask) == mask equals `wanted`; a
+    // positive maxDepth leaves containers deeper than it unwalked.
+    void collectObjectsByStatus(const IContainer* container, QSet<Element*>& elements, int mask,
+        bool wanted, int maxDepth) const;
+    bool anyObjectWithStatus(const IContainer* container, int mask, bool wanted) const;
+
+    virtual void setVisibleAll(bool on);
+    virtual void setSelectedAll(bool on);
+    virtual void setLockedAll(bool on);
+    virtual void setWiredAll(bool on);
+    virtual void setVisibleList(const QList<Element*>& elements, bool on);
+    virtual void setSelectedList(const QList<Element*>& elements, bool on);
+    virtual void setLockedList(const QList<Element*>& elements, bool on);
+    virtual void setWiredList(const QList<Element*>& elements, bool on);
+    // Change the bit and raise the kind's flag, also when the bit was set already.
+    virtual void setVisible(Element* element, bool on);
+    virtual void setSelected(Element* element, bool on);
+    virtual void setLocked(Element* element, bool on);
+    // Changes the bit only: wire-frame changes are not announced.
+    virtual void setWired(Element* element, bool on);
+    // An empty update bracket: drops what waits for the end of an update.
+    virtual void notifyPropertiesChanged();
+
+    // --- Models ---
+    const QList<IModel*>& getModels() const { return m_models; }
+    IModel* getModel(const QString& id) const;
+    QStringList getModelIDs() const;
+    QList<IModel*> getModelsByName(const QString& name) const;
+    bool isModelRoot(const IContainerObject* node, IModel** model) const;
+    // Nothing unless both positions are inside the list.
+    void swapModels(int a, int b);
+    // Replaces the model's root under the hierarchy root; answers the root the model holds.
+    IContainer* setModelRootContainer(IModel* model, IContainer* root);
+    virtual void addModel(IModel* model);
+    virtual void removeModel(IModel* model);
+    // Deletes the values of the types from every model and the project repository; lists the
+    // models that lost values and answers the number of model values deleted.
+    virtual int deletePropertyValues(const QSet<QString>& keyTexts, QList<IModel*>& models);
+    // Removes the elements from links, repositories, models and link rules inside one reset of
+    // the hierarchies; the repository and models fill the two tables with what they removed.
+    virtual void deleteObjects(const QList<Element*>& elements, QSet<Element*>& removed,
+        QHash<QString, QSet<IProperty*>>& taken, basic::IProgress* progress = nullptr);
+    // Detaches and deletes the proxies in both hierarchies that stand for the elements.
+    int removeHierarchyProxies(const QList<Element*>& elements);
+
+    // --- Provider ---
+    // Holds the project and every provider it consumes.
+    void beginUpdate() override;
+    int endUpdate() override;
+    int getProviderRank() const override { return RankProject; }
+    // Computed link values and other answers stay valid until the project or the object goes;
+    // a later call for the same object and property updates the same value.
+    IProperty* getProperty(IContainerObject* node, const QString& name, int dataType,
+        bool inherited, bool* foundInherited) override;
+    // 0 for an unknown object or when nothing was stored or removed, -1 read-only, 1 done.
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    void getPropertyTypes(int domainMask, QHash<QString, PropertyTypeKey>& types) override;
+    int getDomainMask() const override { return m_domainBit; }
+    int getSupportedDomainMask() const override { return m_domainBit; }
+    int deletePropertyType(basic::ErrorCode& error, const PropertyTypeKey& key, int domainMask,
+        int& deletedCount) override;
+    void registerDefaultPropertyTypes() override;
+    void onUpdateFinished() override;
+    void getPropertyTypesOfObject(
+        const QString& objectId, int domainMask, QHash<QString, PropertyTypeKey>& types) override;
+    // Writes into the project repository; an empty text removes the value. Only with
+    // `createType` does a type new to the repository get registered.
+    bool setObjectPropertyValue(const QString& objectId, const QString& name, int dataType,
+        const QVariant& value, bool createType);
+
+    // --- Consumer ---
+    void onAvailablePropertiesChanged(int changeNumber, const QString& providerName) override;
+    void onPropertyValuesChanged(
+        int changeNumber, const QList<IObject*>& objects, const QString& providerName) override;
+
+signals:
+    void visibilityChangeFinished();
+    void selectionChangeFinished();
+    void lockChangeFinished();
+
+public slots:
+    void showAll();
+    void hideAll();
+    void onLinksChanged();
+    void onLinkRuleChanged();
+    void forceUpdate();
+    // Announces the status changes since the last tick: selection, visibility, lock.
+    void updateTick(double seconds);
+
+protected:
+    // Fills the domain names record with the domain's texts.
+    virtual void getDomainNames() = 0;
+    DomainNames& domainNamesRecord() { return *m_domainNames; }
+    // Runs on a tick with a selection change, before selectionChangeFinished().
+    virtual void onSelectionChanged() { }
+
+    void startUpdate() override { }
+    // Announces the models added and removed while the project was held.
+    void finishUpdate() override;
+
+private:
+    IProperty* computedValue(
+        IObject* object, const QString& name, int dataType, const QVariant& value);
+    void forgetComputedValues(const QList<Element*>& elements);
+    void tellObservers(const std::function<void(IProjectObserver*)>& call);
+    void announceAvailableTypes();
+    void cleanUpDeletedType(const PropertyTypeKey& key);
+    int removeProxiesIn(IObjectHierarchy* hierarchy, const QSet<const Element*>& elements);
+
+    ObjectToObjectSet* m_linkSet;
+    DomainNames* m_domainNames;
+    bool m_visibilityChanged = false;
+    bool m_selectionChanged = false;
+    bool m_lockChanged = false;
+    QList<IModel*> m_models;
+    QString m_id;
+    QString m_name;
+    int m_domainBit;
+    IGlobalProject* m_globalProject;
+    FilterModel m_filterModel;
+    PropertyTypeModel m_propertyTypeModel;
+    LinkRuleModel* m_linkRuleModel;
+    Repository m_repository;
+    RepositoryDelegate* m_repositoryObserver;
+    QScriptEngine* m_scriptEngine = nullptr;
+    QList<IProjectObserver*> m_observers;
+    QSet<IModel*> m_pendingAdded;
+    QSet<IModel*> m_pendingRemoved;
+    ProjectMetaData m_metaData;
+    // Computed values by object identifier and key text; each stays until its object leaves
+    // the project, so callers may hold several answers at once.
+    QHash<QString, QHash<QString, IProperty*>> m_computedValues;
+    int m_capabilities = 0;
+};
+
+} // namespace model
