@@ -270,7 +270,7 @@ private slots:
         QCOMPARE(objects().createObject(), 3u);
     }
 
-    void currentMaterialIsSetWithoutRebuilding()
+    void materialsAreSetWithoutRebuilding()
     {
         const quint32 object = objects().createObject();
         const quint32 id = addSegment(object, 0);
@@ -278,8 +278,12 @@ private slots:
         objects().setCurrentMaterial(id, 12);
         QCOMPARE(objects().mesh(id)->currentMaterial, 12);
         QCOMPARE(objects().mesh(id)->vertices, vertices);
+        objects().setBaseMaterial(id, 4);
+        QCOMPARE(objects().mesh(id)->baseMaterial, 4);
+        QCOMPARE(objects().mesh(id)->currentMaterial, 12);
         objects().setCurrentMaterial(0, 5);
         objects().setCurrentMaterial(99, 5);
+        objects().setBaseMaterial(99, 5);
     }
 
     void indexedMeshWeldsEqualVertices()

@@ -412,4 +412,10 @@ void RenderObjects::setCurrentMaterial(quint32 meshId, int material)
         m_meshes[meshId].currentMaterial = material;
 }
 
+void RenderObjects::setBaseMaterial(quint32 meshId, int material)
+{
+    if (mesh(meshId))
+        m_meshes[meshId].baseMaterial = material;
+}
+
 } // namespace xqtgl

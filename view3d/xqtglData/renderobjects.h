@@ -110,6 +110,9 @@ public:
     geometry3D::BoundingBox objectBox(quint32 objectId) const;
     // Switches the material an existing mesh is drawn with, without rebuilding it.
     void setCurrentMaterial(quint32 meshId, int material);
+    // Replaces the material an existing mesh returns to when it shows no particular state
+    // (an element whose display material changed); the drawn material stays until it is set.
+    void setBaseMaterial(quint32 meshId, int material);
 
 private:
     RenderObjects();
