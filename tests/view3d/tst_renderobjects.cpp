@@ -1,0 +1,511 @@
+#include <xqtglData/renderobjects.h>
+#include <xqtglData/strokefont.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+#include <cmath>
+#include <vector>
+
+using xqtgl::RenderMesh;
+using xqtgl::RenderObject;
+using xqtgl::RenderObjects;
+
+namespace {
+
+RenderObjects& objects()
+{
+    return RenderObjects::instance();
+}
+
+// A line mesh from (x, 0, 0) to (x + 1, 0, 0) in the object.
+quint32 addSegment(quint32 object, float x, quint32 flags = 0)
+{
+    const float vertices[] = {x, 0, 0, x + 1, 0, 0};
+    const quint32 indices[] = {0, 1};
+    return objects().createMesh(
+        object, xqtgl::Lines, vertices, nullptr, nullptr, 2, indices, 2, 0, 0, flags);
+}
+
+// The mesh ids of an object's chain from the first, checking the backward links on the way.
+QVector<quint32> chain(quint32 object)
+{
+    QVector<quint32> ids;
+    quint32 previous = 0;
+    for (quint32 id = objects().object(object)->firstMesh; id; id = objects().mesh(id)->next) {
+        if (objects().mesh(id)->previous != previous)
+            return {};
+        ids << id;
+        previous = id;
+    }
+    if (objects().object(object)->lastMesh != previous)
+        return {};
+    return ids;
+}
+
+bool hasEmptyBox(quint32 object)
+{
+    const RenderObject* o = objects().object(object);
+    return o->boxMin[0] == 3.4028235e38f && o->boxMin[2] == 3.4028235e38f
+        && o->boxMax[1] == -3.4028235e38f && !objects().objectBox(object).isValid();
+}
+
+} // namespace
+
+class TestRenderObjects : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+
+    void idsStartAtOneAfterReset()
+    {
+        const quint32 first = objects().createObject();
+        QCOMPARE(first, 1u);
+        QCOMPARE(addSegment(first, 0), 1u);
+        QCOMPARE(addSegment(objects().createObject(), 0), 2u);
+
+        objects().reset();
+        QVERIFY(!objects().object(first));
+        QVERIFY(!objects().mesh(1));
+        QCOMPARE(objects().createObject(), 1u);
+        QCOMPARE(addSegment(1, 0), 1u);
+        QVERIFY(!objects().object(0));
+        QVERIFY(!objects().mesh(0));
+    }
+
+    void meshCopiesItsArraysIntoOneBlock()
+    {
+        const quint32 object = objects().createObject();
+        float vertices[] = {0, 0, 0, 2, 0, 0, 0, 4, 6};
+        float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1};
+        float texCoords[] = {0, 0, 1, 0, 0, 1};
+        quint32 indices[] = {0, 1, 2};
+        const quint32 id = objects().createMesh(
+            object, xqtgl::Triangles, vertices, normals, texCoords, 3, indices, 3, 12, 7, 0x10);
+        vertices[0] = 99;
+        indices[0] = 2;
+
+        const RenderMesh* mesh = objects().mesh(id);
+        QVERIFY(mesh);
+        QCOMPARE(mesh->primitive, int(xqtgl::Triangles));
+        QCOMPARE(mesh->category, 7);
+        QCOMPARE(mesh->flags, 0x11u);
+        QCOMPARE(mesh->vertexCount, 3u);
+        QCOMPARE(mesh->indexCount, 3u);
+        QCOMPARE(mesh->baseMaterial, 12);
+        QCOMPARE(mesh->currentMaterial, 0);
+        QCOMPARE(mesh->vertices[0], 0.0f);
+        QCOMPARE(mesh->indices[0], 0u);
+        QCOMPARE(mesh->vertices[8], 6.0f);
+        QCOMPARE(mesh->normals, mesh->vertices + 9);
+        QCOMPARE(mesh->texCoords, mesh->normals + 9);
+        QCOMPARE(mesh->texCoords[5], 1.0f);
+        QCOMPARE(
+            static_cast<const void*>(mesh->indices), static_cast<const void*>(mesh->texCoords + 6));
+        QCOMPARE(mesh->centre[1], 2.0f);
+        QCOMPARE(mesh->halfSize[2], 3.0f);
+        QCOMPARE(mesh->radius, std::sqrt(1.0f + 4.0f + 9.0f));
+        QCOMPARE(objects().objectBox(object),
+            geometry3D::BoundingBox(geometry3D::Point(0, 0, 0), geometry3D::Point(2, 4, 6)));
+
+        const float line[] = {1, 1, 1, 2, 2, 2};
+        const quint32 lineIndices[] = {0, 1};
+        const quint32 bare = objects().createMesh(
+            object, xqtgl::Lines, line, nullptr, nullptr, 2, lineIndices, 2, 0, 0, 0);
+        QVERIFY(!objects().mesh(bare)->normals);
+        QVERIFY(!objects().mesh(bare)->texCoords);
+        QCOMPARE(static_cast<const void*>(objects().mesh(bare)->indices),
+            static_cast<const void*>(objects().mesh(bare)->vertices + 6));
+    }
+
+    void singlePointGetsAUnitBox()
+    {
+        const quint32 object = objects().createObject();
+        const float vertex[] = {1, 2, 3};
+        const quint32 index[] = {0};
+        const quint32 id = objects().createMesh(
+            object, xqtgl::Points, vertex, nullptr, nullptr, 1, index, 1, 0, 0, 0);
+        const RenderMesh* mesh = objects().mesh(id);
+        QCOMPARE(mesh->halfSize[0], 0.5f);
+        QCOMPARE(mesh->halfSize[2], 0.5f);
+        QCOMPARE(mesh->radius, std::sqrt(0.75f));
+        QCOMPARE(objects().objectBox(object),
+            geometry3D::BoundingBox(
+                geometry3D::Point(0.5, 1.5, 2.5), geometry3D::Point(1.5, 2.5, 3.5)));
+    }
+
+    void auxiliaryMeshesStayOutOfTheBox()
+    {
+        const quint32 object = objects().createObject();
+        QVERIFY(addSegment(object, 5, RenderMesh::Auxiliary));
+        QVERIFY(hasEmptyBox(object));
+
+        const quint32 counted = addSegment(object, 0);
+        QCOMPARE(objects().objectBox(object).maxX, 1.0);
+        objects().deleteMesh(object, counted);
+        QVERIFY(hasEmptyBox(object));
+    }
+
+    void refusedMeshesChangeNothing()
+    {
+        const quint32 object = objects().createObject();
+        const float vertices[] = {0, 0, 0, 1, 0, 0};
+        const quint32 indices[] = {0, 1};
+        const quint32 outOfRange[] = {0, 2};
+        QCOMPARE(objects().createMesh(
+                     object, xqtgl::Lines, vertices, nullptr, nullptr, 0, indices, 2, 0, 0, 0),
+            0u);
+        QCOMPARE(objects().createMesh(
+                     object, xqtgl::Lines, vertices, nullptr, nullptr, 2, indices, 0, 0, 0, 0),
+            0u);
+        QCOMPARE(objects().createMesh(
+                     object, xqtgl::Lines, vertices, nullptr, nullptr, 2, outOfRange, 2, 0, 0, 0),
+            0u);
+        QCOMPARE(objects().createMesh(
+                     0, xqtgl::Lines, vertices, nullptr, nullptr, 2, indices, 2, 0, 0, 0),
+            0u);
+        QCOMPARE(addSegment(object + 1, 0), 0u);
+        QVERIFY(chain(object).isEmpty());
+        QVERIFY(hasEmptyBox(object));
+        // No mesh id was used up.
+        QCOMPARE(addSegment(object, 0), 1u);
+    }
+
+    void freedMeshIdsAreReusedLastInFirstOut()
+    {
+        const quint32 object = objects().createObject();
+        for (int i = 0; i < 10; ++i)
+            addSegment(object, float(i));
+        objects().deleteMesh(object, 5);
+        objects().deleteMesh(object, 9);
+        QCOMPARE(addSegment(object, 0), 9u);
+        QCOMPARE(addSegment(object, 0), 5u);
+        QCOMPARE(addSegment(object, 0), 11u);
+    }
+
+    void deletingFromTheChain()
+    {
+        const quint32 object = objects().createObject();
+        const quint32 first = addSegment(object, 0);
+        const quint32 middle = addSegment(object, 10);
+        const quint32 last = addSegment(object, 20);
+        QCOMPARE(chain(object), QVector<quint32>({first, middle, last}));
+        QCOMPARE(objects().objectBox(object).maxX, 21.0);
+
+        QCOMPARE(objects().deleteMesh(object, middle), last);
+        QCOMPARE(chain(object), QVector<quint32>({first, last}));
+        QVERIFY(!objects().mesh(middle));
+
+        QCOMPARE(objects().deleteMesh(object, last), 0u);
+        QCOMPARE(chain(object), QVector<quint32>({first}));
+        QCOMPARE(objects().objectBox(object).maxX, 1.0);
+
+        QCOMPARE(objects().deleteMesh(object, first), 0u);
+        QVERIFY(chain(object).isEmpty());
+        QVERIFY(hasEmptyBox(object));
+    }
+
+    void deletingWhileWalking()
+    {
+        const quint32 object = objects().createObject();
+        for (int i = 0; i < 4; ++i)
+            addSegment(object, float(i), i % 2 ? 0x100 : 0);
+        quint32 id = objects().object(object)->firstMesh;
+        while (id) {
+            if (objects().mesh(id)->flags & 0x100)
+                id = objects().deleteMesh(object, id);
+            else
+                id = objects().mesh(id)->next;
+        }
+        QCOMPARE(chain(object), QVector<quint32>({1, 3}));
+    }
+
+    void deleteMeshRefusesForeignAndFreedMeshes()
+    {
+        const quint32 a = objects().createObject();
+        const quint32 b = objects().createObject();
+        const quint32 meshOfA = addSegment(a, 0);
+        const quint32 meshOfB = addSegment(b, 0);
+
+        QCOMPARE(objects().deleteMesh(b, meshOfA), 0u);
+        QCOMPARE(chain(a), QVector<quint32>({meshOfA}));
+        QCOMPARE(objects().deleteMesh(0, meshOfA), 0u);
+        QCOMPARE(objects().deleteMesh(a, 0), 0u);
+
+        objects().deleteMesh(b, meshOfB);
+        objects().deleteMesh(b, meshOfB);
+        // Freed once, so handed out once.
+        QCOMPARE(addSegment(a, 0), meshOfB);
+        QCOMPARE(addSegment(a, 0), 3u);
+    }
+
+    void clearingAndDeletingObjects()
+    {
+        const quint32 object = objects().createObject();
+        const quint32 other = objects().createObject();
+        addSegment(object, 0);
+        addSegment(object, 1);
+        const quint32 kept = addSegment(other, 0);
+
+        objects().clearObject(object);
+        QVERIFY(chain(object).isEmpty());
+        QVERIFY(hasEmptyBox(object));
+        QVERIFY(objects().object(object));
+        QCOMPARE(chain(other), QVector<quint32>({kept}));
+        // The chain was freed from its head, so its tail comes back first.
+        QCOMPARE(addSegment(object, 0), 2u);
+
+        objects().deleteObject(object);
+        QVERIFY(!objects().object(object));
+        objects().deleteObject(object);
+        objects().deleteObject(0);
+        objects().deleteObject(77);
+        objects().clearObject(77);
+        QCOMPARE(addSegment(object, 0), 0u);
+        QCOMPARE(objects().createObject(), object);
+        QCOMPARE(objects().createObject(), 3u);
+    }
+
+    void materialsAreSetWithoutRebuilding()
+    {
+        const quint32 object = objects().createObject();
+        const quint32 id = addSegment(object, 0);
+        const float* vertices = objects().mesh(id)->vertices;
+        objects().setCurrentMaterial(id, 12);
+        QCOMPARE(objects().mesh(id)->currentMaterial, 12);
+        QCOMPARE(objects().mesh(id)->vertices, vertices);
+        objects().setBaseMaterial(id, 4);
+        QCOMPARE(objects().mesh(id)->baseMaterial, 4);
+        QCOMPARE(objects().mesh(id)->currentMaterial, 12);
+        objects().setCurrentMaterial(0, 5);
+        objects().setCurrentMaterial(99, 5);
+        objects().setBaseMaterial(99, 5);
+    }
+
+    void indexedMeshWeldsEqualVertices()
+    {
+        const quint32 object = objects().createObject();
+        const float segments[] = {0, 0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 0};
+        const quint32 id = objects().createIndexedMesh(
+            object, xqtgl::Lines, segments, nullptr, nullptr, 4, 3, 2, 0);
+        const RenderMesh* mesh = objects().mesh(id);
+        QCOMPARE(mesh->vertexCount, 3u);
+        QCOMPARE(mesh->indexCount, 4u);
+        QCOMPARE(std::vector<quint32>(mesh->indices, mesh->indices + 4),
+            std::vector<quint32>({0, 1, 1, 2}));
+        QCOMPARE(std::vector<float>(mesh->vertices, mesh->vertices + 9),
+            std::vector<float>({0, 0, 0, 1, 0, 0, 1, 1, 0}));
+        QCOMPARE(mesh->baseMaterial, 3);
+        QCOMPARE(mesh->category, 2);
+
+        QCOMPARE(
+            objects().createIndexedMesh(0, xqtgl::Lines, segments, nullptr, nullptr, 4, 0, 0, 0),
+            0u);
+        QCOMPARE(objects().createIndexedMesh(
+                     object, xqtgl::Lines, segments, nullptr, nullptr, 0, 0, 0, 0),
+            0u);
+    }
+
+    void indexedMeshKeepsCornersWithOtherNormalsOrTexCoords()
+    {
+        const quint32 object = objects().createObject();
+        // Two triangles sharing the edge (1,0,0)-(0,1,0), one flat, one folded up.
+        const float vertices[] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 0, 0, 1, 1, 1, 0, 1, 0};
+        const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 1, 1, 0, 1, 1, 0, 1, 1, 0};
+        const quint32 id = objects().createIndexedMesh(
+            object, xqtgl::Triangles, vertices, normals, nullptr, 6, 0, 0, 0);
+        QCOMPARE(objects().mesh(id)->vertexCount, 6u);
+        QVERIFY(objects().mesh(id)->normals);
+        QVERIFY(!objects().mesh(id)->texCoords);
+
+        const float flatNormals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+        const float texCoords[] = {0, 0, 1, 0, 0, 1, 1, 0, 1, 1, 0.5f, 1};
+        const quint32 textured = objects().createIndexedMesh(
+            object, xqtgl::Triangles, vertices, flatNormals, texCoords, 6, 0, 0, 0);
+        // (0, 1, 0) has other texture coordinates in the second triangle; (1, 0, 0) not.
+        const RenderMesh* mesh = objects().mesh(textured);
+        QCOMPARE(mesh->vertexCount, 5u);
+        QCOMPARE(std::vector<quint32>(mesh->indices, mesh->indices + 6),
+            std::vector<quint32>({0, 1, 2, 1, 3, 4}));
+        QCOMPARE(mesh->texCoords[8], 0.5f);
+    }
+
+    void indexedMeshOfManyVertices()
+    {
+        // Enough vertices for many buckets, each listed twice.
+        std::vector<float> vertices;
+        for (int i = 0; i < 5000; ++i) {
+            for (int repeat = 0; repeat < 2; ++repeat)
+                vertices.insert(vertices.end(), {float(i % 17), float(i / 17), float(i) * 0.25f});
+        }
+        const quint32 object = objects().createObject();
+        const quint32 id = objects().createIndexedMesh(
+            object, xqtgl::Lines, vertices.data(), nullptr, nullptr, 10000, 0, 0, 0);
+        const RenderMesh* mesh = objects().mesh(id);
+        QCOMPARE(mesh->vertexCount, 5000u);
+        QCOMPARE(mesh->indices[9998], 4999u);
+        QCOMPARE(mesh->indices[9999], 4999u);
+        QCOMPARE(mesh->vertices[4999 * 3 + 2], 4999 * 0.25f);
+    }
+
+    void textMeshes()
+    {
+        const quint32 object = objects().createObject();
+        const xqtgl::Vec3f origin = {0, 0, 0};
+        const xqtgl::Vec3f unit = {1, 1, 1};
+        const quint32 a = objects().createTextMesh(object, "A", origin, origin, unit, 14, 4, 0);
+        const RenderMesh* mesh = objects().mesh(a);
+        QVERIFY(mesh);
+        QCOMPARE(mesh->primitive, int(xqtgl::Lines));
+        QCOMPARE(mesh->indexCount, 6u);
+        QCOMPARE(mesh->vertexCount, 5u);
+        QCOMPARE(mesh->baseMaterial, 14);
+        QCOMPARE(mesh->category, 4);
+        QCOMPARE(objects().objectBox(object).maxY, double(100.0f / 114.0f));
+
+        QCOMPARE(objects().createTextMesh(object, "", origin, origin, unit, 1, 0, 0), 0u);
+        QCOMPARE(objects().createTextMesh(object, " \t\xe9", origin, origin, unit, 1, 0, 0), 0u);
+        QCOMPARE(objects().createTextMesh(object, nullptr, origin, origin, unit, 1, 0, 0), 0u);
+
+        // Placed like drawn text: scaled by 2 and moved, the second glyph one advance on.
+        const quint32 ones
+            = objects().createTextMesh(object, "11", {10, 20, 30}, origin, {2, 2, 2}, 1, 0, 0);
+        const RenderMesh* placed = objects().mesh(ones);
+        QCOMPARE(placed->vertexCount, 6u);
+        QCOMPARE(placed->indexCount, 8u);
+        const float* top = placed->vertices + placed->indices[1] * 3;
+        QCOMPARE(top[0], 10 + 2 * 50 / 114.0f);
+        QCOMPARE(top[1], 20 + 2 * 100 / 114.0f);
+        QCOMPARE(top[2], 30.0f);
+        const float* secondTop = placed->vertices + placed->indices[5] * 3;
+        QCOMPARE(secondTop[0], top[0] + 2.0f);
+    }
+
+    void objectIdsRunOut()
+    {
+        quint32 last = 0;
+        for (quint32 i = 1; i < RenderObjects::ObjectCapacity; ++i)
+            last = objects().createObject();
+        QCOMPARE(last, RenderObjects::ObjectCapacity - 1);
+        QCOMPARE(objects().createObject(), 0u);
+        objects().deleteObject(1234);
+        QCOMPARE(objects().createObject(), 1234u);
+        QCOMPARE(objects().createObject(), 0u);
+    }
+
+    void resetSingletonsFreesEveryMesh()
+    {
+        const quint32 object = objects().createObject();
+        addSegment(object, 0);
+        addSegment(object, 1);
+        testSupport::resetSingletons();
+        QVERIFY(!objects().object(object));
+        QVERIFY(!objects().mesh(1));
+        QCOMPARE(objects().createObject(), 1u);
+    }
+};
+
+VELMAR_TEST(TestRenderObjects)
+
+class TestStrokeFont : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void glyphTable()
+    {
+        int glyphs = 0;
+        for (int code = 0; code < 256; ++code) {
+            const char c = char(code);
+            const xqtgl::GlyphLines lines = xqtgl::strokeGlyph(c);
+            QCOMPARE(lines.count, xqtgl::strokeGlyphVertexCount(c));
+            QVERIFY2(lines.count <= 34, qPrintable(QString::number(code)));
+            QCOMPARE(lines.count % 2, 0);
+            const bool drawn = (code > 32 && code < 127) || code == 0xC4 || code == 0xD6
+                || code == 0xDC || code == 0xE4 || code == 0xF6 || code == 0xFC;
+            QVERIFY2((lines.count > 0) == drawn, qPrintable(QString::number(code)));
+            glyphs += drawn;
+            for (int p = 0; p < lines.count; ++p) {
+                QVERIFY(lines.points[p][0] >= 0.0f && lines.points[p][0] <= 100 / 114.0f);
+                QVERIFY(lines.points[p][1] >= -25 / 114.0f && lines.points[p][1] <= 100 / 114.0f);
+            }
+        }
+        QCOMPARE(glyphs, 100);
+        QCOMPARE(xqtgl::strokeGlyphAdvance(), 1.0f);
+    }
+
+    void glyphLines_data()
+    {
+        QTest::addColumn<char>("character");
+        QTest::addColumn<int>("count");
+        QTest::newRow("A: two polylines") << 'A' << 6;
+        QTest::newRow("X: two segments") << 'X' << 4;
+        QTest::newRow("O: a loop of 8") << 'O' << 16;
+        QTest::newRow("0: a loop and a polyline") << '0' << 18;
+        QTest::newRow("1: a polyline of 3") << '1' << 4;
+        QTest::newRow("space") << ' ' << 0;
+        QTest::newRow("tab") << '\t' << 0;
+        QTest::newRow("e acute") << '\xe9' << 0;
+    }
+
+    void glyphLines()
+    {
+        QFETCH(char, character);
+        QFETCH(int, count);
+        QCOMPARE(xqtgl::strokeGlyph(character).count, count);
+    }
+
+    void letterAIsTwoPolylines()
+    {
+        const xqtgl::GlyphLines a = xqtgl::strokeGlyph('A');
+        const float expected[6][2] = {{0, 0}, {50, 100}, {50, 100}, {100, 0}, {25, 50}, {75, 50}};
+        for (int p = 0; p < 6; ++p) {
+            QCOMPARE(a.points[p][0], expected[p][0] / 114.0f);
+            QCOMPARE(a.points[p][1], expected[p][1] / 114.0f);
+        }
+        // A closed loop returns to its first point.
+        const xqtgl::GlyphLines o = xqtgl::strokeGlyph('O');
+        QCOMPARE(o.points[15][0], o.points[0][0]);
+        QCOMPARE(o.points[15][1], o.points[0][1]);
+    }
+
+    void eulerRotationTurnsAboutXThenYThenZ()
+    {
+        const float quarter = std::acos(-1.0f) / 2;
+        const auto rotate = [](const xqtgl::Matrix4& m, float x, float y, float z) {
+            return xqtgl::Vec3f {x * m[0] + y * m[4] + z * m[8], x * m[1] + y * m[5] + z * m[9],
+                x * m[2] + y * m[6] + z * m[10]};
+        };
+        const auto near = [](const xqtgl::Vec3f& v, float x, float y, float z) {
+            return std::fabs(v[0] - x) < 1e-6f && std::fabs(v[1] - y) < 1e-6f
+                && std::fabs(v[2] - z) < 1e-6f;
+        };
+        QVERIFY(near(rotate(xqtgl::eulerRotationMatrix(quarter, 0, 0), 0, 1, 0), 0, 0, 1));
+        QVERIFY(near(rotate(xqtgl::eulerRotationMatrix(0, quarter, 0), 0, 0, 1), 1, 0, 0));
+        QVERIFY(near(rotate(xqtgl::eulerRotationMatrix(0, 0, quarter), 1, 0, 0), 0, 1, 0));
+        // x first: y goes to z, which the turn about y then takes to x.
+        QVERIFY(near(rotate(xqtgl::eulerRotationMatrix(quarter, quarter, 0), 0, 1, 0), 1, 0, 0));
+        QVERIFY(near(rotate(xqtgl::eulerRotationMatrix(quarter, 0, quarter), 1, 0, 0), 0, 1, 0));
+        const xqtgl::Matrix4 identity = xqtgl::eulerRotationMatrix(0, 0, 0);
+        QCOMPARE(identity, xqtgl::identityMatrix());
+    }
+
+    void textTransformRotatesThenScalesThenMoves()
+    {
+        const float quarter = std::acos(-1.0f) / 2;
+        // Turned a quarter about z, the text runs up the y axis; the scale applies along the
+        // world axes after the turn.
+        const xqtgl::Matrix4 m = xqtgl::strokeTextTransform({1, 2, 3}, {0, 0, quarter}, {2, 5, 1});
+        const xqtgl::Vec3f p = xqtgl::strokeTextPoint(m, 1, 0);
+        QVERIFY(std::fabs(p[0] - 1) < 1e-5f);
+        QCOMPARE(p[1], 7.0f);
+        QCOMPARE(p[2], 3.0f);
+    }
+};
+
+VELMAR_TEST(TestStrokeFont)
+#include "tst_renderobjects.moc"

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <xqtglData/rendercommands.h>
+
+#include <basic/singleton.h>
+
+#include <QRectF>
+
+#include <vector>
+
+namespace basic {
+class Color4;
+} // namespace basic
+
+namespace xqtgl {
+
+// The process-wide render back end: it sets a frame up, lets the producers append commands to
+// the frame's record, sorts the scene queue and draws all queues. This class holds everything
+// that needs no OpenGL, including the immediate vertex and index arrays that every view's
+// frames share; an implementation adds the drawing, the textures and the pixel read-back. The
+// creator owns the instance (basic::Singleton); views take it, they never delete it.
+//
+// One frame: beginFrame; addLight and addClipPlane; batches, screen rectangles and mesh
+// commands; sort; drawFrame. No operation reports an error: full queues and full immediate
+// arrays drop what does not fit.
+class RenderBackend : public basic::Singleton<RenderBackend>
+{
+public:
+    // Limits of the immediate arrays; they grow on demand up to these.
+    static constexpr quint32 VertexCapacity = 0x80000;
+    static constexpr quint32 IndexCapacity = 0x100000;
+
+    RenderBackend();
+    virtual ~RenderBackend();
+
+    // Called by a view once its OpenGL context exists.
+    virtual void initialize();
+    // Stores the frame's size and matrices, derives the view-projection, its inverse and the
+    // frustum, empties the queues, immediate arrays, clip planes and lights, and hands the
+    // immediate arrays to the record. The record's clip-new-commands flag keeps its value.
+    virtual void beginFrame(RenderCommands& commands, int width, int height, const Matrix4& view,
+        const Matrix4& projection);
+    // Sorts the scene queue by key; the overlay and pick queues keep their order.
+    virtual void sort(RenderCommands& commands);
+    // Filter 1 asks for linear filtering, anything else for nearest; pixels are width × height
+    // × 4 bytes RGBA. The texture name, or 0 when none could be made.
+    virtual quint32 createTexture(
+        quint32 width, quint32 height, int filter, bool mipmaps, const uchar* pixels)
+        = 0;
+    // 0 is ignored.
+    virtual void deleteTexture(quint32 texture) = 0;
+    // Clears colour and depth and draws the three queues in order.
+    virtual void drawFrame(const RenderCommands& commands, const basic::Color4& clearColour) = 0;
+    // RGBA bytes of the current colour buffer, rows from the bottom up, in window coordinates
+    // (origin bottom left).
+    virtual void readPixels(int x, int y, int width, int height, uchar* pixels) = 0;
+    // Depth values (0 near to 1 far) of the rectangle, same coordinates.
+    virtual void readDepth(int x, int y, int width, int height, float* depths) = 0;
+
+    // Back faces are culled in the frame; set from the painter options.
+    bool cullBackFaces() const { return m_cullBackFaces; }
+    void setCullBackFaces(bool cull) { m_cullBackFaces = cull; }
+    // Multisampling for the scene and overlay queues; copied from the view options per frame.
+    bool multisample() const { return m_multisample; }
+    void setMultisample(bool multisample) { m_multisample = multisample; }
+    // Material textures are bound; set from the painter options.
+    bool textures() const { return m_textures; }
+    void setTextures(bool textures) { m_textures = textures; }
+
+    // Immediate batches in the scene queue, filled by addVertex and closed by endBatch. Opening
+    // a batch while another is open replaces it; the replaced one draws nothing. A translucent
+    // triangle batch (alpha below 0.999999) is sorted with the transparent geometry and writes
+    // no depth; point and line batches are never marked transparent.
+    void beginPoints(RenderCommands& commands, const basic::Color4& colour, float pointSize);
+    void beginLines(RenderCommands& commands, const basic::Color4& colour, float lineWidth);
+    void beginTriangles(RenderCommands& commands, const basic::Color4& colour);
+    // Appends one vertex and its own index; ignored once an immediate array is full.
+    void addVertex(RenderCommands& commands, const Vec3f& position, const Vec2f& texCoord,
+        const Vec3f& normal);
+    void endBatch(RenderCommands& commands);
+
+    // A vertex at a widget pixel (origin top left, y down), rounded to window coordinates
+    // (origin bottom left) with z = 0; the texture coordinates are stored as (u, 1 - v).
+    void addScreenVertex(RenderCommands& commands, const QPointF& point, const Vec2f& texCoord);
+    // The six vertices (two triangles) of a pixel rectangle, without a command of its own.
+    void addScreenRect(RenderCommands& commands, const QRectF& rect);
+    // Screen rectangles go to the overlay queue; they land on their pixels only in a frame
+    // whose view is the identity and whose projection maps window pixels to clip space.
+    void fillScreenRect(RenderCommands& commands, const QRectF& rect, const basic::Color4& colour);
+    void drawScreenRectFrame(
+        RenderCommands& commands, const QRectF& rect, const basic::Color4& colour, float lineWidth);
+
+    // The colour commands of a render mesh in the scene queue, by its current material: a lit
+    // mesh, or a flat or line colour mesh; a transparent material adds a depth-only companion
+    // that is sorted after every colour command. Nothing for mesh 0 or a mesh without material.
+    void addMesh(RenderCommands& commands, quint32 meshId);
+    // The identifier command of a render mesh in the pick queue; nothing for mesh 0.
+    void addIdMesh(RenderCommands& commands, quint32 meshId, quint32 identifier);
+    // The next command of a queue, cleared, with its kind and, when the record asks for it,
+    // the Clipped flag; none when the queue is full or does not exist. Valid until the next
+    // allocation from that queue.
+    DrawCommand* allocCommand(RenderCommands& commands, int queue, int kind);
+
+    // A seventh plane and a seventeenth light are ignored.
+    void addClipPlane(RenderCommands& commands, const Vec4f& plane);
+    void addLight(RenderCommands& commands, const basic::Color4& ambient,
+        const basic::Color4& diffuse, const basic::Color4& specular, const Vec3f& position);
+
+    // Commands created between these two are clipped by the frame's clip planes.
+    void setClipCommands(RenderCommands& commands);
+    void resetClipCommands(RenderCommands& commands);
+
+private:
+    void openBatch(
+        RenderCommands& commands, int primitive, const basic::Color4& colour, float size);
+
+    bool m_cullBackFaces = false;
+    bool m_multisample = false;
+    bool m_textures = false;
+
+    // The open batch as its record and position in the scene queue (a position rather than a
+    // pointer: the queue may grow while the batch is open).
+    RenderCommands* m_openBatchRecord = nullptr;
+    quint32 m_openBatch = 0;
+
+    std::vector<RenderVertex> m_vertices;
+    std::vector<quint32> m_indices;
+};
+
+} // namespace xqtgl

@@ -1,0 +1,421 @@
+#include "renderobjects.h"
+
+#include "strokefont.h"
+
+#include <basic/singletons.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+namespace xqtgl {
+
+namespace {
+
+constexpr float emptyBoxMin = std::numeric_limits<float>::max();
+
+std::unique_ptr<RenderObjects>& registry()
+{
+    static std::unique_ptr<RenderObjects> objects;
+    return objects;
+}
+
+const basic::SingletonResetRegistrar resetRegistrar(&RenderObjects::destroyInstance);
+
+RenderObject emptyObject(bool inUse)
+{
+    return RenderObject {{emptyBoxMin, emptyBoxMin, emptyBoxMin},
+        {-emptyBoxMin, -emptyBoxMin, -emptyBoxMin}, 0, 0, inUse};
+}
+
+RenderMesh emptyMesh()
+{
+    RenderMesh mesh;
+    std::memset(static_cast<void*>(&mesh), 0, sizeof(mesh));
+    return mesh;
+}
+
+void enclose(RenderObject& object, const RenderMesh& mesh)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        object.boxMin[axis]
+            = std::min(object.boxMin[axis], mesh.centre[axis] - mesh.halfSize[axis]);
+        object.boxMax[axis]
+            = std::max(object.boxMax[axis], mesh.centre[axis] + mesh.halfSize[axis]);
+    }
+}
+
+// The bucket of a vertex position in the welding table of createIndexedMesh; positions too
+// large for a bucket number, and NaN, share bucket 0.
+quint32 weldBucket(const float* position, quint32 mask)
+{
+    const float spread
+        = std::fabs(position[0] * 60.0f + position[1] * 128.0f + position[2] * 253.0f);
+    if (!(spread < 4294967296.0f))
+        return 0;
+    return quint32(spread) & mask;
+}
+
+} // namespace
+
+RenderObjects& RenderObjects::instance()
+{
+    std::unique_ptr<RenderObjects>& objects = registry();
+    if (!objects)
+        objects.reset(new RenderObjects);
+    return *objects;
+}
+
+void RenderObjects::destroyInstance()
+{
+    registry().reset();
+}
+
+RenderObjects::RenderObjects()
+{
+    reset();
+}
+
+RenderObjects::~RenderObjects()
+{
+    releaseAllMeshes();
+}
+
+bool RenderObjects::isObjectInUse(quint32 objectId) const
+{
+    return objectId < m_objects.size() && m_objects[objectId].inUse;
+}
+
+quint32 RenderObjects::createObject()
+{
+    quint32 id;
+    if (!m_freeObjects.empty()) {
+        id = m_freeObjects.back();
+        m_freeObjects.pop_back();
+    } else {
+        if (m_objects.size() >= ObjectCapacity)
+            return 0;
+        id = quint32(m_objects.size());
+        m_objects.emplace_back();
+    }
+    m_objects[id] = emptyObject(true);
+    return id;
+}
+
+void RenderObjects::deleteObject(quint32 objectId)
+{
+    if (!objectId || !isObjectInUse(objectId))
+        return;
+    clearObject(objectId);
+    m_objects[objectId].inUse = false;
+    m_freeObjects.push_back(objectId);
+}
+
+void RenderObjects::clearObject(quint32 objectId)
+{
+    if (!objectId || !isObjectInUse(objectId))
+        return;
+    quint32 meshId = m_objects[objectId].firstMesh;
+    while (meshId) {
+        const quint32 next = m_meshes[meshId].next;
+        freeMesh(meshId);
+        meshId = next;
+    }
+    m_objects[objectId] = emptyObject(true);
+}
+
+quint32 RenderObjects::allocateMeshId()
+{
+    if (!m_freeMeshes.empty()) {
+        const quint32 id = m_freeMeshes.back();
+        m_freeMeshes.pop_back();
+        return id;
+    }
+    if (m_meshes.size() >= MeshCapacity)
+        return 0;
+    m_meshes.push_back(emptyMesh());
+    return quint32(m_meshes.size() - 1);
+}
+
+void RenderObjects::freeMesh(quint32 meshId)
+{
+    std::free(m_meshes[meshId].vertices);
+    m_meshes[meshId] = emptyMesh();
+    m_freeMeshes.push_back(meshId);
+}
+
+void RenderObjects::releaseAllMeshes()
+{
+    for (RenderMesh& mesh : m_meshes)
+        std::free(mesh.vertices);
+    m_meshes.clear();
+}
+
+quint32 RenderObjects::createMesh(quint32 objectId, int primitive, const float* vertices,
+    const float* normals, const float* texCoords, quint32 vertexCount, const quint32* indices,
+    quint32 indexCount, int baseMaterial, int category, quint32 flags)
+{
+    if (!vertexCount || !indexCount || !vertices || !indices)
+        return 0;
+    if (!objectId || !isObjectInUse(objectId))
+        return 0;
+    // An index beyond the vertices would make the back end read outside the mesh's block.
+    for (quint32 i = 0; i < indexCount; ++i) {
+        if (indices[i] >= vertexCount)
+            return 0;
+    }
+
+    float minimum[3] = {emptyBoxMin, emptyBoxMin, emptyBoxMin};
+    float maximum[3] = {-emptyBoxMin, -emptyBoxMin, -emptyBoxMin};
+    for (quint32 v = 0; v < vertexCount; ++v) {
+        for (int axis = 0; axis < 3; ++axis) {
+            minimum[axis] = std::min(minimum[axis], vertices[v * 3 + axis]);
+            maximum[axis] = std::max(maximum[axis], vertices[v * 3 + axis]);
+        }
+    }
+    if (minimum[0] == maximum[0] && minimum[1] == maximum[1] && minimum[2] == maximum[2]) {
+        for (int axis = 0; axis < 3; ++axis) {
+            minimum[axis] -= 0.5f;
+            maximum[axis] += 0.5f;
+        }
+    }
+
+    const size_t positionBytes = size_t(vertexCount) * 3 * sizeof(float);
+    const size_t normalBytes = normals ? positionBytes : 0;
+    const size_t texCoordBytes = texCoords ? size_t(vertexCount) * 2 * sizeof(float) : 0;
+    const size_t indexBytes = size_t(indexCount) * sizeof(quint32);
+    auto* block
+        = static_cast<char*>(std::malloc(positionBytes + normalBytes + texCoordBytes + indexBytes));
+    if (!block)
+        return 0;
+    const quint32 meshId = allocateMeshId();
+    if (!meshId) {
+        std::free(block);
+        return 0;
+    }
+
+    RenderMesh& mesh = m_meshes[meshId];
+    mesh.primitive = primitive;
+    mesh.category = category;
+    mesh.flags = flags | RenderMesh::Exists;
+    mesh.vertexCount = vertexCount;
+    mesh.indexCount = indexCount;
+    mesh.baseMaterial = baseMaterial;
+    mesh.currentMaterial = 0;
+    mesh.object = objectId;
+    float squaredRadius = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        mesh.centre[axis] = (minimum[axis] + maximum[axis]) / 2.0f;
+        mesh.halfSize[axis] = (maximum[axis] - minimum[axis]) / 2.0f;
+        squaredRadius += mesh.halfSize[axis] * mesh.halfSize[axis];
+    }
+    mesh.radius = std::sqrt(squaredRadius);
+
+    char* cursor = block;
+    std::memcpy(cursor, vertices, positionBytes);
+    mesh.vertices = reinterpret_cast<float*>(cursor);
+    cursor += positionBytes;
+    if (normals) {
+        std::memcpy(cursor, normals, normalBytes);
+        mesh.normals = reinterpret_cast<float*>(cursor);
+        cursor += normalBytes;
+    }
+    if (texCoords) {
+        std::memcpy(cursor, texCoords, texCoordBytes);
+        mesh.texCoords = reinterpret_cast<float*>(cursor);
+        cursor += texCoordBytes;
+    }
+    std::memcpy(cursor, indices, indexBytes);
+    mesh.indices = reinterpret_cast<quint32*>(cursor);
+
+    RenderObject& object = m_objects[objectId];
+    if (!(mesh.flags & RenderMesh::Auxiliary))
+        enclose(object, mesh);
+    if (!object.firstMesh)
+        object.firstMesh = meshId;
+    if (object.lastMesh) {
+        m_meshes[object.lastMesh].next = meshId;
+        mesh.previous = object.lastMesh;
+    }
+    object.lastMesh = meshId;
+    return meshId;
+}
+
+quint32 RenderObjects::createIndexedMesh(quint32 objectId, int primitive, const float* vertices,
+    const float* normals, const float* texCoords, quint32 count, int baseMaterial, int category,
+    quint32 flags)
+{
+    if (!objectId || !count || !vertices)
+        return 0;
+
+    quint32 bucketCount = 1;
+    while (bucketCount < count / 4)
+        bucketCount <<= 1;
+    std::vector<qint64> bucketHeads(bucketCount, -1);
+    std::vector<qint64> nextInBucket;
+    std::vector<float> keys; // eight numbers per unique vertex
+    std::vector<quint32> indices(count);
+
+    for (quint32 i = 0; i < count; ++i) {
+        float key[8] = {vertices[i * 3], vertices[i * 3 + 1], vertices[i * 3 + 2], 0, 0, 0, 0, 0};
+        if (normals) {
+            for (int c = 0; c < 3; ++c)
+                key[3 + c] = normals[i * 3 + c];
+        }
+        if (texCoords) {
+            key[6] = texCoords[i * 2];
+            key[7] = texCoords[i * 2 + 1];
+        }
+        const quint32 bucket = weldBucket(key, bucketCount - 1);
+        qint64 found = bucketHeads[bucket];
+        while (found >= 0) {
+            const float* candidate = &keys[size_t(found) * 8];
+            bool equal = true;
+            for (int c = 0; c < 8 && equal; ++c)
+                equal = candidate[c] == key[c];
+            if (equal)
+                break;
+            found = nextInBucket[size_t(found)];
+        }
+        if (found < 0) {
+            found = qint64(nextInBucket.size());
+            keys.insert(keys.end(), key, key + 8);
+            nextInBucket.push_back(bucketHeads[bucket]);
+            bucketHeads[bucket] = found;
+        }
+        indices[i] = quint32(found);
+    }
+
+    const size_t uniqueCount = nextInBucket.size();
+    std::vector<float> uniquePositions(uniqueCount * 3);
+    std::vector<float> uniqueNormals(normals ? uniqueCount * 3 : 0);
+    std::vector<float> uniqueTexCoords(texCoords ? uniqueCount * 2 : 0);
+    for (size_t u = 0; u < uniqueCount; ++u) {
+        const float* key = &keys[u * 8];
+        std::memcpy(&uniquePositions[u * 3], key, 3 * sizeof(float));
+        if (normals)
+            std::memcpy(&uniqueNormals[u * 3], key + 3, 3 * sizeof(float));
+        if (texCoords)
+            std::memcpy(&uniqueTexCoords[u * 2], key + 6, 2 * sizeof(float));
+    }
+    return createMesh(objectId, primitive, uniquePositions.data(),
+        normals ? uniqueNormals.data() : nullptr, texCoords ? uniqueTexCoords.data() : nullptr,
+        quint32(uniqueCount), indices.data(), count, baseMaterial, category, flags);
+}
+
+quint32 RenderObjects::createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
+    const Vec3f& angles, const Vec3f& scale, int material, int category, quint32 flags)
+{
+    if (!text)
+        return 0;
+    quint32 count = 0;
+    for (const char* c = text; *c; ++c)
+        count += quint32(strokeGlyphVertexCount(*c));
+    if (!count)
+        return 0;
+
+    const Matrix4 transform = strokeTextTransform(position, angles, scale);
+    std::vector<float> vertices;
+    vertices.reserve(size_t(count) * 3);
+    float pen = 0.0f;
+    for (const char* c = text; *c; ++c) {
+        const GlyphLines lines = strokeGlyph(*c);
+        for (int p = 0; p < lines.count; ++p) {
+            const Vec3f vertex
+                = strokeTextPoint(transform, pen + lines.points[p][0], lines.points[p][1]);
+            vertices.insert(vertices.end(), vertex.begin(), vertex.end());
+        }
+        pen += strokeGlyphAdvance();
+    }
+    return createIndexedMesh(
+        objectId, Lines, vertices.data(), nullptr, nullptr, count, material, category, flags);
+}
+
+quint32 RenderObjects::deleteMesh(quint32 objectId, quint32 meshId)
+{
+    if (!objectId || !meshId || !isObjectInUse(objectId) || !mesh(meshId)
+        || m_meshes[meshId].object != objectId)
+        return 0;
+
+    const RenderMesh& doomed = m_meshes[meshId];
+    const quint32 previous = doomed.previous;
+    const quint32 next = doomed.next;
+    if (previous)
+        m_meshes[previous].next = next;
+    if (next)
+        m_meshes[next].previous = previous;
+    RenderObject& object = m_objects[objectId];
+    if (object.firstMesh == meshId)
+        object.firstMesh = next;
+    if (object.lastMesh == meshId)
+        object.lastMesh = previous;
+    freeMesh(meshId);
+    updateObjectBox(objectId);
+    return next;
+}
+
+void RenderObjects::updateObjectBox(quint32 objectId)
+{
+    if (!objectId || !isObjectInUse(objectId))
+        return;
+    RenderObject& object = m_objects[objectId];
+    const RenderObject empty = emptyObject(true);
+    std::memcpy(object.boxMin, empty.boxMin, sizeof(object.boxMin));
+    std::memcpy(object.boxMax, empty.boxMax, sizeof(object.boxMax));
+    for (quint32 meshId = object.firstMesh; meshId; meshId = m_meshes[meshId].next) {
+        if (!(m_meshes[meshId].flags & RenderMesh::Auxiliary))
+            enclose(object, m_meshes[meshId]);
+    }
+}
+
+void RenderObjects::reset()
+{
+    releaseAllMeshes();
+    // An empty registry gives its grown storage back.
+    std::vector<RenderMesh>().swap(m_meshes);
+    std::vector<quint32>().swap(m_freeMeshes);
+    std::vector<RenderObject>().swap(m_objects);
+    std::vector<quint32>().swap(m_freeObjects);
+    // Id 0 of both kinds stays reserved: it is taken here and never used.
+    m_meshes.push_back(emptyMesh());
+    m_objects.push_back(emptyObject(false));
+}
+
+const RenderObject* RenderObjects::object(quint32 objectId) const
+{
+    return isObjectInUse(objectId) ? &m_objects[objectId] : nullptr;
+}
+
+const RenderMesh* RenderObjects::mesh(quint32 meshId) const
+{
+    if (meshId >= m_meshes.size() || !(m_meshes[meshId].flags & RenderMesh::Exists))
+        return nullptr;
+    return &m_meshes[meshId];
+}
+
+geometry3D::BoundingBox RenderObjects::objectBox(quint32 objectId) const
+{
+    const RenderObject* found = object(objectId);
+    if (!found || found->boxMin[0] > found->boxMax[0])
+        return geometry3D::BoundingBox();
+    return geometry3D::BoundingBox(
+        geometry3D::Point(found->boxMin[0], found->boxMin[1], found->boxMin[2]),
+        geometry3D::Point(found->boxMax[0], found->boxMax[1], found->boxMax[2]));
+}
+
+void RenderObjects::setCurrentMaterial(quint32 meshId, int material)
+{
+    if (mesh(meshId))
+        m_meshes[meshId].currentMaterial = material;
+}
+
+void RenderObjects::setBaseMaterial(quint32 meshId, int material)
+{
+    if (mesh(meshId))
+        m_meshes[meshId].baseMaterial = material;
+}
+
+} // namespace xqtgl

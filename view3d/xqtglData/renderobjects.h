@@ -1,0 +1,131 @@
+#pragma once
+
+#include <xqtglData/rendercommands.h>
+
+#include <geometry/boundingbox.h>
+
+#include <QtGlobal>
+
+#include <vector>
+
+namespace xqtgl {
+
+// One drawable item of the scene: the chain of its meshes and the box that encloses them. The
+// empty box runs from +3.4028235e38 to -3.4028235e38 on every axis.
+struct RenderObject
+{
+    float boxMin[3];
+    float boxMax[3];
+    quint32 firstMesh; // 0 when none
+    quint32 lastMesh;
+    bool inUse; // handed out and not deleted
+};
+
+// One mesh: a vertex array with optional normals and texture coordinates and an index array
+// of one primitive, drawn with its current material. The four arrays share one allocation.
+struct RenderMesh
+{
+    enum Flag : quint32 {
+        Exists = 0x1,
+        Auxiliary = 0x2, // left out of the object's box and out of picking
+    };
+
+    qint32 primitive; // Primitive
+    qint32 category; // the caller's classification; state materials are chosen by it
+    quint32 flags; // Flag bits and the caller's further bits
+    quint32 vertexCount;
+    quint32 indexCount;
+    float* vertices; // x, y, z per vertex; the start of the allocation
+    float* normals; // x, y, z per vertex, or null
+    float* texCoords; // u, v per vertex, or null
+    quint32* indices;
+    float centre[3];
+    float halfSize[3];
+    float radius; // length of the half size: the bounding sphere of size culling
+    qint32 baseMaterial; // the material given at creation
+    qint32 currentMaterial; // the material drawn; 0 at creation, so a new mesh draws nothing
+    quint32 previous; // neighbours in the object's chain, 0 at the ends
+    quint32 next;
+    quint32 object; // the owning object
+};
+
+// The process-wide registry of render objects and meshes by integer id; id 0 of both means
+// none. Every geometric element owns one object and hangs its meshes in it; the scene graph
+// sets the meshes' current materials and adds their draw commands; the back end draws a mesh
+// straight from its arrays. The capacities are limits: the tables grow on demand, and freed
+// ids are reused last in, first out.
+class RenderObjects
+{
+public:
+    static constexpr quint32 ObjectCapacity = 0x200000;
+    static constexpr quint32 MeshCapacity = 0x300000;
+
+    // The registry, made empty on first use.
+    static RenderObjects& instance();
+    // Deletes the registry with every mesh; the next instance() makes a new one.
+    static void destroyInstance();
+
+    ~RenderObjects();
+    RenderObjects(const RenderObjects&) = delete;
+    RenderObjects& operator=(const RenderObjects&) = delete;
+
+    // A new object with the empty box and no meshes; 0 when the ids are exhausted.
+    quint32 createObject();
+    // Frees the object's meshes and its id; 0 and ids not in use are ignored.
+    void deleteObject(quint32 objectId);
+    // Frees every mesh of the object and empties its box; 0 and ids not in use are ignored.
+    void clearObject(quint32 objectId);
+
+    // Copies the arrays (the caller keeps its own) into a new mesh at the end of the object's
+    // chain; flags gain Exists, and unless Auxiliary is given the object's box grows to
+    // enclose the mesh. A single point is given a box of 0.5 on each side. Returns 0, and
+    // changes nothing, when a count is 0, an array is missing, an index is not below the
+    // vertex count, the object is not in use or the mesh ids are exhausted.
+    quint32 createMesh(quint32 objectId, int primitive, const float* vertices, const float* normals,
+        const float* texCoords, quint32 vertexCount, const quint32* indices, quint32 indexCount,
+        int baseMaterial, int category, quint32 flags);
+    // The same from count vertices listed in full, primitive by primitive: equal vertices
+    // (position, normal and texture coordinates) are stored once and an index array is built.
+    quint32 createIndexedMesh(quint32 objectId, int primitive, const float* vertices,
+        const float* normals, const float* texCoords, quint32 count, int baseMaterial, int category,
+        quint32 flags);
+    // A line mesh of a zero-terminated Latin-1 text in the stroke font, placed as
+    // drawStrokeText places it; 0 for a text without glyph lines.
+    quint32 createTextMesh(quint32 objectId, const char* text, const Vec3f& position,
+        const Vec3f& angles, const Vec3f& scale, int material, int category, quint32 flags);
+    // Unlinks and frees the mesh and recomputes the object's box. Returns the mesh that
+    // followed it in the chain, so that a caller can delete while walking; 0 at the tail and
+    // for a mesh that does not exist or belongs to another object (nothing changes then).
+    quint32 deleteMesh(quint32 objectId, quint32 meshId);
+    // Recomputes the object's box from its meshes that are not auxiliary.
+    void updateObjectBox(quint32 objectId);
+    // Frees every mesh and empties both id spaces: the next ids handed out are 1.
+    void reset();
+
+    // The object in use, or none.
+    const RenderObject* object(quint32 objectId) const;
+    // The existing mesh, or none. Like the object, valid until the next create or reset.
+    const RenderMesh* mesh(quint32 meshId) const;
+    // The object's box; the empty box of geometry3D when it has none.
+    geometry3D::BoundingBox objectBox(quint32 objectId) const;
+    // Switches the material an existing mesh is drawn with, without rebuilding it.
+    void setCurrentMaterial(quint32 meshId, int material);
+    // Replaces the material an existing mesh returns to when it shows no particular state
+    // (an element whose display material changed); the drawn material stays until it is set.
+    void setBaseMaterial(quint32 meshId, int material);
+
+private:
+    RenderObjects();
+
+    bool isObjectInUse(quint32 objectId) const;
+    quint32 allocateMeshId();
+    void freeMesh(quint32 meshId);
+    void releaseAllMeshes();
+
+    std::vector<RenderObject> m_objects; // ids below its size have been handed out
+    std::vector<quint32> m_freeObjects;
+    std::vector<RenderMesh> m_meshes;
+    std::vector<quint32> m_freeMeshes;
+};
+
+} // namespace xqtgl
