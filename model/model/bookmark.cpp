@@ -1,0 +1,178 @@
+#include <model/bookmark.h>
+
+#include <model/propertytype.h>
+
+#include <basic/identifiers.h>
+#include <basic/serializable.h>
+
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace model {
+
+namespace {
+
+const QString listElement = QStringLiteral("cBookmarkList");
+const QString bookmarkElement = QStringLiteral("cBookmark");
+const QString columnElement = QStringLiteral("col");
+const QString idAttribute = QStringLiteral("ID");
+const QString nameAttribute = QStringLiteral("name");
+const QString typeAttribute = QStringLiteral("bkmType");
+const QString valueAttribute = QStringLiteral("v");
+
+// Characters that XML cannot carry would make the whole file unreadable.
+QString xmlText(const QString& text)
+{
+    QString cleaned = text;
+    basic::removeInvalidXmlChars(cleaned);
+    return cleaned;
+}
+
+// One "cBookmark", the reader standing on its start tag; reads on to its end tag.
+TableColumnsBookmark readBookmark(QXmlStreamReader& reader, bool convertColumns)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    QString id = attributes.value(idAttribute).toString();
+    if (id.isEmpty())
+        id = basic::createId();
+    int type = attributes.value(typeAttribute).toInt();
+    if (type == ITypedBookmark::KindAll)
+        type = ITypedBookmark::KindGlobal;
+    TableColumnsBookmark bookmark(id, attributes.value(nameAttribute).toString(), type);
+
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == bookmarkElement)
+            break;
+        if (reader.isStartElement() && reader.name() == columnElement) {
+            const QString text = reader.attributes().value(valueAttribute).toString();
+            bookmark.addColumn(convertColumns ? columnKeyFromText(text) : text);
+        }
+    }
+    return bookmark;
+}
+
+} // namespace
+
+ITypedBookmark::ITypedBookmark(const QString& id, const QString& name, int type)
+    : m_id(id)
+    , m_name(name)
+    , m_type(type)
+{
+}
+
+ITypedBookmark::~ITypedBookmark() = default;
+
+TableColumnsBookmark::TableColumnsBookmark(const QString& id, const QString& name, int type)
+    : ITypedBookmark(id, name, type)
+{
+}
+
+QString columnKeyFromText(const QString& text)
+{
+    if (text.contains(QLatin1String("##")))
+        return text;
+    const int separator = text.lastIndexOf(QLatin1Char('_'));
+    if (separator < 0)
+        return text;
+    return PropertyTypeKey::makeKeyString(
+        text.left(separator), stringToDataType(text.mid(separator + 1)));
+}
+
+int readBookmarks(QXmlStreamReader& reader, const QString& listElementName,
+    QList<TableColumnsBookmark>& bookmarks)
+{
+    const QString endName = listElementName.isEmpty() ? listElement : listElementName;
+    QList<TableColumnsBookmark> read;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.qualifiedName() == endName)
+            break;
+        if (reader.isStartElement() && reader.name() == bookmarkElement)
+            read.append(readBookmark(reader, true));
+    }
+    if (reader.hasError())
+        return -2;
+    bookmarks += read;
+    return 1;
+}
+
+void writeBookmarks(
+    QXmlStreamWriter& writer, const QList<TableColumnsBookmark>& bookmarks, int kindFilter)
+{
+    writer.writeStartElement(listElement);
+    for (const TableColumnsBookmark& bookmark : bookmarks) {
+        if (kindFilter != ITypedBookmark::KindAll && bookmark.getType() != kindFilter)
+            continue;
+        writer.writeStartElement(bookmarkElement);
+        writer.writeAttribute(idAttribute, xmlText(bookmark.getID()));
+        writer.writeAttribute(nameAttribute, xmlText(bookmark.getName()));
+        writer.writeAttribute(typeAttribute, QString::number(bookmark.getType()));
+        for (const QString& column : bookmark.getColumns()) {
+            writer.writeEmptyElement(columnElement);
+            writer.writeAttribute(valueAttribute, xmlText(column));
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+void exportBookmarksFile(const QList<TableColumnsBookmark>& bookmarks, const QString& fileName,
+    int& status, int kindFilter)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        status = -1;
+        return;
+    }
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(2);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("bookmarks"));
+    writer.writeAttribute(QStringLiteral("xmlns:xsi"), basic::xmlSchemaInstanceNamespace());
+    writeBookmarks(writer, bookmarks, kindFilter);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    status = !writer.hasError() && file.commit() ? 1 : -1;
+}
+
+void exportBookmarks(
+    const QList<TableColumnsBookmark>& bookmarks, const QString& fileName, int& status)
+{
+    status = 0;
+    exportBookmarksFile(bookmarks, fileName, status, ITypedBookmark::KindAll);
+}
+
+QMap<QString, QStringList> readBookmarksFile(const QString& fileName, int& status)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        status = -1;
+        return {};
+    }
+    QXmlStreamReader reader(&file);
+    QMap<QString, QStringList> bookmarks;
+    bool inList = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == listElement) {
+            inList = true;
+        } else if (reader.isEndElement() && reader.name() == listElement) {
+            inList = false;
+        } else if (inList && reader.isStartElement() && reader.name() == bookmarkElement) {
+            const TableColumnsBookmark bookmark = readBookmark(reader, false);
+            bookmarks.insert(bookmark.getName(), bookmark.getColumns());
+        }
+    }
+    if (reader.hasError()) {
+        status = -2;
+        return {};
+    }
+    status = 1;
+    return bookmarks;
+}
+
+} // namespace model
