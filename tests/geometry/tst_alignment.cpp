@@ -1,5 +1,7 @@
 #include <geometry/alignment.h>
 
+#include "geometrytestsupport.h"
+
 #include <testSupport/testregistry.h>
 
 #include <QtTest>
@@ -15,19 +17,6 @@ Q_DECLARE_METATYPE(geometry3D::Point)
 namespace {
 
 const double infinity = std::numeric_limits<double>::infinity();
-
-QByteArray text(const Point& p)
-{
-    return QStringLiteral("(%1; %2; %3)")
-        .arg(p.x, 0, 'g', 12)
-        .arg(p.y, 0, 'g', 12)
-        .arg(p.z, 0, 'g', 12)
-        .toUtf8();
-}
-
-#define VERIFY_NEAR(actual, expected, tol)                                                         \
-    QVERIFY2((actual).distance(expected) <= (tol),                                                 \
-        QByteArray(text(actual) + " != " + text(expected)).constData())
 
 // The plan direction from a to b, in radians.
 double heading(const Point& a, const Point& b)

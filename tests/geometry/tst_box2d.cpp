@@ -1,6 +1,8 @@
 #include <geometry/box2d.h>
 #include <geometry/str.h>
 
+#include "geometrytestsupport.h"
+
 #include <testSupport/testregistry.h>
 
 #include <QDataStream>
@@ -16,15 +18,6 @@ using geometry2D::Point;
 Q_DECLARE_METATYPE(geometry2D::Point)
 
 namespace {
-
-QByteArray text(const Point& p)
-{
-    return QStringLiteral("(%1; %2)").arg(p.x, 0, 'g', 12).arg(p.y, 0, 'g', 12).toUtf8();
-}
-
-#define VERIFY_NEAR(actual, expected, tol)                                                         \
-    QVERIFY2((actual).distance(expected) <= (tol),                                                 \
-        QByteArray(text(actual) + " != " + text(expected)).constData())
 
 // The points turned counter-clockwise about the origin.
 QVector<Point> turned(QVector<Point> points, double angle)

@@ -2,6 +2,8 @@
 #include <geometry/obb.h>
 #include <geometry/str.h>
 
+#include "geometrytestsupport.h"
+
 #include <testSupport/testregistry.h>
 
 #include <QDataStream>
@@ -19,19 +21,6 @@ using geometry3D::Point;
 Q_DECLARE_METATYPE(geometry3D::Point)
 
 namespace {
-
-QByteArray text(const Point& p)
-{
-    return QStringLiteral("(%1; %2; %3)")
-        .arg(p.x, 0, 'g', 12)
-        .arg(p.y, 0, 'g', 12)
-        .arg(p.z, 0, 'g', 12)
-        .toUtf8();
-}
-
-#define VERIFY_NEAR(actual, expected, tol)                                                         \
-    QVERIFY2((actual).distance(expected) <= (tol),                                                 \
-        QByteArray(text(actual) + " != " + text(expected)).constData())
 
 OBB boxOf(const Point& origin, const Point& e0, const Point& e1, const Point& e2)
 {

@@ -1,5 +1,7 @@
 #include <geometry/planetests.h>
 
+#include "geometrytestsupport.h"
+
 #include <testSupport/testregistry.h>
 
 #include <QtTest>
@@ -13,15 +15,6 @@ using geometry2D::Point;
 Q_DECLARE_METATYPE(geometry2D::Point)
 
 namespace {
-
-QByteArray text(const Point& p)
-{
-    return QStringLiteral("(%1; %2)").arg(p.x, 0, 'g', 12).arg(p.y, 0, 'g', 12).toUtf8();
-}
-
-#define VERIFY_NEAR(actual, expected, tol)                                                         \
-    QVERIFY2((actual).distance(expected) <= (tol),                                                 \
-        QByteArray(text(actual) + " != " + text(expected)).constData())
 
 QList<Point*> pointers(QVector<Point>& points)
 {

@@ -3,6 +3,8 @@
 #include <geometry/plane.h>
 #include <geometry/ray.h>
 
+#include "geometrytestsupport.h"
+
 #include <testSupport/testregistry.h>
 
 #include <QtTest>
@@ -22,19 +24,6 @@ Q_DECLARE_METATYPE(geometry3D::OBB)
 Q_DECLARE_METATYPE(geometry3D::BoundingBox)
 
 namespace {
-
-QByteArray text(const Point& p)
-{
-    return QStringLiteral("(%1; %2; %3)")
-        .arg(p.x, 0, 'g', 12)
-        .arg(p.y, 0, 'g', 12)
-        .arg(p.z, 0, 'g', 12)
-        .toUtf8();
-}
-
-#define VERIFY_NEAR(actual, expected, tol)                                                         \
-    QVERIFY2((actual).distance(expected) <= (tol),                                                 \
-        QByteArray(text(actual) + " != " + text(expected)).constData())
 
 // A box of the given centre and edges.
 OBB boxAround(const Point& centre, const Point& e0, const Point& e1, const Point& e2)

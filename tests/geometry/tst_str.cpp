@@ -1,5 +1,7 @@
 #include <geometry/str.h>
 
+#include "geometrytestsupport.h"
+
 #include <testSupport/testregistry.h>
 
 #include <QtTest>
@@ -12,19 +14,6 @@ using geometry3D::STR;
 Q_DECLARE_METATYPE(geometry3D::Point)
 
 namespace {
-
-QByteArray text(const Point& p)
-{
-    return QStringLiteral("(%1; %2; %3)")
-        .arg(p.x, 0, 'g', 12)
-        .arg(p.y, 0, 'g', 12)
-        .arg(p.z, 0, 'g', 12)
-        .toUtf8();
-}
-
-#define VERIFY_NEAR(actual, expected, tol)                                                         \
-    QVERIFY2((actual).distance(expected) <= (tol),                                                 \
-        QByteArray(text(actual) + " != " + text(expected)).constData())
 
 STR identity()
 {

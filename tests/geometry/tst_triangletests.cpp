@@ -1,5 +1,7 @@
 #include <geometry/triangletests.h>
 
+#include "geometrytestsupport.h"
+
 #include <testSupport/testregistry.h>
 
 #include <QtTest>
@@ -16,19 +18,6 @@ Q_DECLARE_METATYPE(geometry3D::triangle)
 Q_DECLARE_METATYPE(geometry3D::Plane)
 
 namespace {
-
-QByteArray text(const Point& p)
-{
-    return QStringLiteral("(%1; %2; %3)")
-        .arg(p.x, 0, 'g', 12)
-        .arg(p.y, 0, 'g', 12)
-        .arg(p.z, 0, 'g', 12)
-        .toUtf8();
-}
-
-#define VERIFY_NEAR(actual, expected, tol)                                                         \
-    QVERIFY2((actual).distance(expected) <= (tol),                                                 \
-        QByteArray(text(actual) + " != " + text(expected)).constData())
 
 // Two triangles linked like chain links: A in the plane y = 0, B in the plane x = 1. A meets
 // x = 1 for z in [0, 5/3], B meets y = 0 for z in [1, 7/3].
