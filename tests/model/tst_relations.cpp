@@ -1,4 +1,5 @@
 #include <model/relationlag.h>
+#include <model/relations.h>
 
 #include <basic/errorcode.h>
 
@@ -174,4 +175,76 @@ private slots:
 };
 
 VELMAR_TEST(TestRelationLag)
+
+class TestObjectRelation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsWithoutLinks()
+    {
+        model::ObjectRelation relation(nullptr);
+        QCOMPARE(relation.getProject(), nullptr);
+        QList<model::IObject*> sources;
+        relation.getLinks()->getSourcesWithRecords(sources);
+        QVERIFY(sources.isEmpty());
+        QVERIFY(relation.getLinks()->getUnresolvedLinks().isEmpty());
+    }
+
+    void parsesRelationTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reference");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("unit");
+        // Without a link type the lag keeps its value (7) and unit (minutes).
+        QTest::newRow("type in small letters") << "fs 12"
+                                               << "12" << 2 << 0.0 << 12;
+        QTest::newRow("lag, type, reference") << "2dSS A-7"
+                                              << "A-7" << 4 << 2.0 << 12;
+        QTest::newRow("lag with blanks") << " -1.5 w FF  B 2 "
+                                         << "B 2" << 1 << -1.5 << 13;
+        QTest::newRow("percent lag") << "50%SF x"
+                                     << "x" << 3 << 50.0 << 1;
+        QTest::newRow("reference alone") << " A-7 "
+                                         << "A-7" << 2 << 7.0 << 10;
+        QTest::newRow("type alone") << "SF"
+                                    << "" << 3 << 0.0 << 12;
+        QTest::newRow("reference may start with a type name") << "FF SS 3"
+                                                              << "SS 3" << 1 << 0.0 << 12;
+        QTest::newRow("later type names belong to the reference") << "1FS2FS3"
+                                                                  << "2FS3" << 2 << 1.0 << 12;
+        QTest::newRow("reference keeps its case") << "a-7"
+                                                  << "a-7" << 2 << 7.0 << 10;
+        QTest::newRow("case kept after a type") << "3h ss Task-b"
+                                                << "Task-b" << 4 << 3.0 << 11;
+        // Type names inside a reference are no link types.
+        QTest::newRow("ff inside a reference") << "Staff-3"
+                                               << "Staff-3" << 2 << 7.0 << 10;
+        QTest::newRow("SS inside a reference") << "CLASS-2"
+                                               << "CLASS-2" << 2 << 7.0 << 10;
+        QTest::newRow("reference starting with type letters") << "FSA-1"
+                                                              << "FSA-1" << 2 << 7.0 << 10;
+        QTest::newRow("type before such a reference") << "2d SF Staff-FS"
+                                                      << "Staff-FS" << 3 << 2.0 << 12;
+        QTest::newRow("no lag before the letters") << "x FF 3"
+                                                   << "x FF 3" << 2 << 7.0 << 10;
+        QTest::newRow("empty") << ""
+                               << "" << 2 << 7.0 << 10;
+    }
+
+    void parsesRelationTexts()
+    {
+        QFETCH(QString, text);
+        model::LagInfo lag(0, 7.0, 10);
+        QTEST(model::ObjectRelation::parseRelationText(text, lag), "reference");
+        QTEST(lag.type, "type");
+        QTEST(lag.value, "value");
+        QTEST(lag.unit, "unit");
+    }
+};
+
+VELMAR_TEST(TestObjectRelation)
+
 #include "tst_relations.moc"
