@@ -9,12 +9,6 @@ namespace model {
 
 namespace {
 
-const QString& mappingElementName()
-{
-    static const QString name = QStringLiteral("IDMapping");
-    return name;
-}
-
 const QString& idElementName()
 {
     static const QString name = QStringLiteral("ID");
@@ -34,6 +28,12 @@ const QString& valueAttributeName()
 }
 
 } // namespace
+
+const QString& idMappingElementName()
+{
+    static const QString name = QStringLiteral("IDMapping");
+    return name;
+}
 
 int IdIndexMapper::getIndex(const QString& id)
 {
@@ -78,7 +78,7 @@ void IdIndexMapper::writeIdMapping(QXmlStreamWriter& writer) const
 
 void writeIdMapping(QXmlStreamWriter& writer, const QMap<QString, int>& indexes)
 {
-    writer.writeStartElement(mappingElementName());
+    writer.writeStartElement(idMappingElementName());
     for (auto it = indexes.constBegin(); it != indexes.constEnd(); ++it) {
         writer.writeEmptyElement(idElementName());
         writer.writeAttribute(keyAttributeName(), QString::number(it.value()));
@@ -91,7 +91,7 @@ void readIdMapping(QXmlStreamReader& reader, IdMapping& mapping, int& status)
 {
     status = 0;
     for (;;) {
-        if (reader.isEndElement() && reader.name() == mappingElementName()) {
+        if (reader.isEndElement() && reader.name() == idMappingElementName()) {
             status = 1;
             return;
         }
@@ -112,6 +112,16 @@ QString mapId(const IdMapping& mapping, const QString& text)
 {
     const auto it = mapping.constFind(text);
     return it == mapping.constEnd() ? text : it.value();
+}
+
+IdMapping sectionIdMapping(const IdMapping& own, const IdMapping& outer)
+{
+    if (own.isEmpty())
+        return outer;
+    IdMapping mapping = own;
+    for (auto it = mapping.begin(); it != mapping.end(); ++it)
+        it.value() = mapId(outer, it.value());
+    return mapping;
 }
 
 void setIdMapping(IdMapping& mapping, const QString& key, const QString& value)

@@ -47,6 +47,10 @@ private:
     QMap<QString, int> m_indexes;
 };
 
+// "IDMapping", the name of the table's element, which the readers of the sections that carry
+// a table look for.
+const QString& idMappingElementName();
+
 // Writes the "IDMapping" element: one "ID" per identifier, "k" its number and "v" the
 // identifier, in the map's order.
 void writeIdMapping(QXmlStreamWriter& writer, const QMap<QString, int>& indexes);
@@ -58,6 +62,9 @@ void readIdMapping(QXmlStreamReader& reader, IdMapping& mapping, int& status);
 // The identifier entered for the text, or the text itself: files without a table read their
 // plain identifiers unchanged.
 QString mapId(const IdMapping& mapping, const QString& text);
+// The table a section reads with: the outer table (of the file) when the section has no table of
+// its own, else the section's table with every identifier passed through the outer one.
+IdMapping sectionIdMapping(const IdMapping& own, const IdMapping& outer);
 void setIdMapping(IdMapping& mapping, const QString& key, const QString& value);
 void replaceIdMapping(IdMapping& mapping, const QString& key, const QString& value);
 

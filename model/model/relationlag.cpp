@@ -1,0 +1,127 @@
+#include <model/relationlag.h>
+
+#include <model/propertytype.h>
+
+#include <basic/errorcode.h>
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace model {
+
+namespace {
+
+const QLatin1String lagElement("lag");
+const QLatin1String typeAttribute("type");
+const QLatin1String valueAttribute("v");
+const QLatin1String unitAttribute("unit");
+
+// Lags between -0.001 and 0.001 count as none.
+constexpr double noLag = 0.001;
+
+} // namespace
+
+LagInfo::LagInfo(int type, double value, int unit)
+    : type(type)
+    , value(value)
+    , unit(unit)
+{
+}
+
+bool LagInfo::operator==(const LagInfo& other) const
+{
+    return this == &other || (type == other.type && value == other.value && unit == other.unit);
+}
+
+double LagInfo::minutesPerUnit(int unit)
+{
+    switch (unit) {
+    case UnitMinutes:
+        return 1.0;
+    case UnitHours:
+        return 60.0;
+    case UnitDays:
+        return 1440.0;
+    case UnitWeeks:
+        return 10080.0;
+    case UnitMonths:
+        return 43200.0;
+    default:
+        return -1.0;
+    }
+}
+
+double LagInfo::valueInUnit(basic::ErrorCode& error, int targetUnit) const
+{
+    error.reset();
+    if (targetUnit == unit)
+        return value;
+    // Percent and unknown codes have no length in minutes: converting them would give a
+    // negative or meaningless lag.
+    const double from = minutesPerUnit(unit);
+    if (from <= 0.0) {
+        error = basic::ErrorCode(-1,
+            QCoreApplication::translate("LagInfo", "Cannot convert from '%1'")
+                .arg(lagUnitToString(unit)));
+        return 0.0;
+    }
+    const double to = minutesPerUnit(targetUnit);
+    if (to <= 0.0) {
+        error = basic::ErrorCode(-2,
+            QCoreApplication::translate("LagInfo", "Cannot convert to '%1'")
+                .arg(lagUnitToString(targetUnit)));
+        return 0.0;
+    }
+    error.code = 1;
+    return value * from / to;
+}
+
+QString LagInfo::toString() const
+{
+    if (value > -noLag && value < noLag)
+        return linkTypeToString(type);
+    const int decimals = (unit == UnitMinutes || unit == UnitPercent) ? 0 : 1;
+    return QStringLiteral("%1 %2 %3")
+        .arg(QString::number(value, 'f', decimals), lagUnitToString(unit), linkTypeToString(type));
+}
+
+void LagInfo::setFromText(const QString& text)
+{
+    QString rest = text.toLower();
+    QString unitText;
+    // A later symbol in this order wins over an earlier one.
+    for (const QString& symbol : lagUnitTexts()) {
+        if (rest.contains(symbol)) {
+            rest.remove(symbol);
+            unitText = symbol;
+        }
+    }
+    bool ok = false;
+    const double number = QLocale::c().toDouble(rest.trimmed(), &ok);
+    value = ok ? number : 0.0;
+    unit = unitText.isEmpty() ? UnitDays : stringToLagUnit(unitText);
+}
+
+void LagInfo::writeXml(QXmlStreamWriter& writer) const
+{
+    writer.writeEmptyElement(lagElement);
+    writer.writeAttribute(typeAttribute, QString::number(type));
+    writer.writeAttribute(valueAttribute, QString::number(value, 'g', 6));
+    writer.writeAttribute(unitAttribute, QString::number(unit));
+}
+
+bool LagInfo::readXml(const QXmlStreamReader& reader)
+{
+    if (!reader.isStartElement() || reader.name() != lagElement)
+        return false;
+    const QXmlStreamAttributes attributes = reader.attributes();
+    // A missing or malformed attribute reads as 0, as the conversions answer.
+    unit = attributes.value(unitAttribute).toInt();
+    type = attributes.value(typeAttribute).toInt();
+    value = attributes.value(valueAttribute).toDouble();
+    return true;
+}
+
+} // namespace model
