@@ -65,13 +65,19 @@ int Surface::addFace(const QVector<geometry3D::TriangleIndex>& triangles)
 {
     if (triangles.isEmpty())
         return -1;
+    const int face = appendFace(triangles);
+    updateFreeTriangles();
+    return face;
+}
+
+int Surface::appendFace(const QVector<geometry3D::TriangleIndex>& triangles)
+{
     const quint32 face = quint32(m_faces.size());
     m_faces.append(Face {triangles, 0});
     for (const geometry3D::TriangleIndex t : triangles) {
         if (t < quint32(m_triangleInfo.size()))
             m_triangleInfo[int(t)] = face | InFace;
     }
-    updateFreeTriangles();
     return int(face);
 }
 

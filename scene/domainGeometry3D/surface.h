@@ -1,11 +1,15 @@
 #pragma once
 
+#include <domainGeometry3D/adjacencygraph.h>
 #include <domainGeometry3D/geometricelement.h>
 
 #include <basic/triangleuv.h>
 
+#include <geometry/polygon3d.h>
 #include <geometry/triangle.h>
 
+#include <QPair>
+#include <QSet>
 #include <QVector>
 
 namespace domainGeometry3D {
@@ -58,6 +62,10 @@ public:
     static constexpr quint32 InPolygon = 0x80000000;
     static constexpr quint32 IndexMask = 0x3FFFFFFF;
 
+    // Neighbouring triangles that may join one face; a cell carries (true, the dot product of
+    // the two normals).
+    using TriangleGraph = graph::Graph<geometry3D::TriangleIndex, QPair<bool, double>>;
+
     // The kinds under which the four meshes hang in the render object.
     enum MeshKind {
         TriangleMeshKind = 0,
@@ -106,6 +114,55 @@ public:
     void updateFreeTriangles();
     // Recomputes every triangle's normal from its vertices, then the normal mesh.
     void computeTriangleNormals();
+
+    // Faces, edges and orientation ------------------------------------------------------------
+
+    // Exchanges corners i and j (0 to 2) of the triangle with their texture coordinates and
+    // negates its normal; no render data are rebuilt.
+    void flipTriangle(geometry3D::TriangleIndex triangle, int i, int j);
+    // Turns every triangle round.
+    void invertOrientation();
+    // Turns triangles so that neighbours run their shared sides in opposite directions,
+    // walking from triangle 0; with outward set, a mesh of negative volume is then turned
+    // round as a whole. Returns the number of triangles turned by the walk; -4 without
+    // triangles, -1 (nothing changed) when a side is shared by more than two triangles, -2
+    // when sides are left unmatched (an open mesh, or parts the walk did not reach; the
+    // turns made stay).
+    int unifyOrientation(bool outward);
+    // A node per triangle, all unvisited, and a cell for every pair of neighbours that run
+    // their shared side in opposite directions and whose normals differ by less than the
+    // angle (degrees).
+    void buildTriangleGraph(
+        double angle, TriangleGraph& graph, QSet<geometry3D::TriangleIndex>& unvisited) const;
+    // Groups the connected triangles whose neighbours' normals differ by less than the angle
+    // (degrees) into faces, planar when no joining pair deviates by more than about 0.06
+    // degrees. Nothing with fewer than 2 free triangles; run once after setTriangles.
+    void computeFaces(double angle);
+    // Determines and caches the face's planarity: every normal within about 6.3 degrees of
+    // the mean normal, either way round. False outside the range.
+    bool isFacePlanar(int face);
+    // The feature edges: face outlines, polygon outlines and the sides of free triangles, or
+    // without faces and polygons the outline of the free triangles. None when edges are
+    // disabled.
+    void computeEdges();
+    // The directed triangle sides that no opposite side cancels.
+    void getOpenEdges(QVector<Edge>& edges) const;
+    // The length of the open edges.
+    double computeCircumference() const;
+    // The same, kept until the geometry changes.
+    double getCircumference();
+    // Three vertices per triangle of the face, in face and corner order; empty outside the
+    // range.
+    void getFaceVertices(int face, QList<geometry3D::Point*>& vertices);
+    // The face's triangles over its own points (in order of first use), with the face's
+    // planarity; empty outside the range.
+    geometry3D::Mesh getFaceMesh(int face) const;
+    // The same for a polygon, with its edges built and planarity determined; empty outside
+    // the range or without triangles.
+    geometry3D::Mesh getPolygonMesh(int polygon) const;
+    // The signed volume by the divergence theorem: positive for a closed mesh facing
+    // outwards, negative for one facing inwards.
+    double computeVolume() const;
 
     // Queries --------------------------------------------------------------------------------
 
@@ -181,6 +238,13 @@ public:
     void buildNormalRenderData();
 
 private:
+    // addFace without refreshing the free triangles, for callers that add many faces.
+    int appendFace(const QVector<geometry3D::TriangleIndex>& triangles);
+    // The mesh of the listed triangles over their own points; out-of-range entries skipped.
+    geometry3D::Mesh meshOfTriangles(const QVector<geometry3D::TriangleIndex>& triangles) const;
+    // The listed triangles as index triples; out-of-range entries skipped.
+    QVector<geometry3D::IndexTriangle> indexTriangles(
+        const QVector<geometry3D::TriangleIndex>& triangles) const;
     // Drops every triangle with its derived records, faces and polygons.
     void clearTriangles();
     // The derived measures that follow the geometry are forgotten.
@@ -205,6 +269,10 @@ private:
     quint32 m_wireframeMesh = 0;
     quint32 m_normalMesh = 0;
 };
+
+// Removes every edge whose vertex pair, in either order, occurred earlier in the list; the
+// others keep their order.
+void removeDuplicateEdges(QVector<Surface::Edge>& edges);
 
 } // namespace domainGeometry3D
 
