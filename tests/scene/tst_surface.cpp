@@ -1,10 +1,15 @@
+#include <domainGeometry3D/material.h>
 #include <domainGeometry3D/surface.h>
+
+#include <xqtglData/rendermaterials.h>
+#include <xqtglData/renderobjects.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
 #include <QtTest>
 
+using domainGeometry3D::Material;
 using domainGeometry3D::Surface;
 using geometry3D::Point;
 
@@ -29,6 +34,18 @@ QVector<quint32> cornersOf(const Surface& surface)
     for (const Surface::Triangle& t : surface.getTriangles())
         corners << t.a << t.b << t.c;
     return corners;
+}
+
+const xqtgl::RenderMesh& meshOf(quint32 id)
+{
+    const xqtgl::RenderMesh* mesh = xqtgl::RenderObjects::instance().mesh(id);
+    Q_ASSERT(mesh);
+    return *mesh;
+}
+
+void countGeometryChange(void* receiver, domainGeometry3D::GeometryBoundedElement*)
+{
+    ++*static_cast<int*>(receiver);
 }
 
 } // namespace
@@ -263,6 +280,119 @@ private slots:
 
         QVERIFY(!copy.geometryFromVariantMap(QVariantMap {{QStringLiteral("uv"), 1}}));
         QCOMPARE(copy.getTriangleCount(), 1);
+    }
+
+    void surfaceWithoutTrianglesHasNoMeshes()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        int changes = 0;
+        surface.setGeometryChangedCallback(&changes, &countGeometryChange);
+        surface.rebuildRenderData();
+        // The normals are recomputed first, with their mesh, then all four are rebuilt.
+        QCOMPARE(changes, 5);
+        QCOMPARE(surface.getTriangleMesh(), 0u);
+        QCOMPARE(surface.getEdgeMesh(), 0u);
+        QCOMPARE(surface.getWireframeMesh(), 0u);
+        QCOMPARE(surface.getNormalMesh(), 0u);
+    }
+
+    void meshesFollowTheTable()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        int changes = 0;
+        surface.setGeometryChangedCallback(&changes, &countGeometryChange);
+        Surface::setNormalDisplayLength(2.0);
+        surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
+        // Triangles, wireframe and normals; the edges wait for computeEdges.
+        QCOMPARE(changes, 3);
+        QCOMPARE(surface.getEdgeMesh(), 0u);
+
+        const xqtgl::RenderMesh& triangles = meshOf(surface.getTriangleMesh());
+        QCOMPARE(triangles.primitive, int(xqtgl::Triangles));
+        QCOMPARE(triangles.vertexCount, 4u);
+        QCOMPARE(triangles.indexCount, 6u);
+        QCOMPARE(triangles.category, int(Surface::TriangleMeshKind));
+        QCOMPARE(triangles.flags, quint32(xqtgl::RenderMesh::Exists));
+        QVERIFY(!triangles.texCoords);
+        QCOMPARE(triangles.baseMaterial, 0);
+        QCOMPARE(triangles.object, surface.getRenderObjectId());
+
+        const xqtgl::RenderMaterials& materials = xqtgl::RenderMaterials::instance();
+        const xqtgl::RenderMesh& wireframe = meshOf(surface.getWireframeMesh());
+        QCOMPARE(wireframe.vertexCount, 4u);
+        QCOMPARE(wireframe.indexCount, 12u);
+        QCOMPARE(wireframe.category, int(Surface::WireframeMeshKind));
+        QCOMPARE(
+            wireframe.flags, quint32(xqtgl::RenderMesh::Exists | xqtgl::RenderMesh::Auxiliary));
+        const xqtgl::RenderMaterial* black = materials.getMaterial(wireframe.baseMaterial);
+        QCOMPARE(black->lineWidth(), 2.0f);
+        QCOMPARE(black->colour[0], 0.0f);
+
+        const xqtgl::RenderMesh& normals = meshOf(surface.getNormalMesh());
+        QCOMPARE(normals.vertexCount, 4u);
+        QCOMPARE(normals.indexCount, 4u);
+        QCOMPARE(normals.category, int(Surface::NormalMeshKind));
+        QCOMPARE(materials.getMaterial(normals.baseMaterial)->colour[0], 1.0f);
+        // From the centroid, the display length along the normal.
+        QCOMPARE(normals.vertices[2], 0.0f);
+        QCOMPARE(normals.vertices[5], 2.0f);
+        QCOMPARE(normals.vertices[3], normals.vertices[0]);
+
+        surface.computeEdges();
+        const xqtgl::RenderMesh& edges = meshOf(surface.getEdgeMesh());
+        QCOMPARE(edges.vertexCount, 4u);
+        QCOMPARE(edges.indexCount, 8u);
+        QCOMPARE(edges.category, int(Surface::EdgeMeshKind));
+    }
+
+    void trianglesShareCornersOnlyWithEqualNormalAndTexture()
+    {
+        Surface folded(nullptr, QStringLiteral("f"), QString());
+        QVector<Point> points = twoTrianglePoints;
+        points[5] = Point(0, 1, 1);
+        folded.setTriangles(points, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
+        QCOMPARE(meshOf(folded.getTriangleMesh()).vertexCount, 6u);
+
+        Surface textured(nullptr, QStringLiteral("t"), QString());
+        // Corner 0 carries (1, 0) in the first triangle and (2, 0) in the second.
+        textured.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {uvOf(1), uvOf(2)}, 1e-5);
+        const xqtgl::RenderMesh& mesh = meshOf(textured.getTriangleMesh());
+        QCOMPARE(mesh.vertexCount, 6u);
+        QVERIFY(mesh.texCoords);
+        QCOMPARE(mesh.texCoords[2 * 3], 2.0f);
+    }
+
+    void materialReachesTheMeshes()
+    {
+        Surface never(nullptr, QStringLiteral("n"), QString());
+        Material material(nullptr, QStringLiteral("m"), QString());
+        material.setRenderMaterial(7);
+        material.setLineRenderMaterial(9);
+        never.setMaterial(&material);
+        QCOMPARE(never.getTriangleMesh(), 0u);
+
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
+        surface.computeEdges();
+        surface.setMaterial(&material);
+        QCOMPARE(meshOf(surface.getTriangleMesh()).baseMaterial, 7);
+        QCOMPARE(meshOf(surface.getEdgeMesh()).baseMaterial, 9);
+        // New meshes take the current material.
+        surface.rebuildRenderData();
+        QCOMPARE(meshOf(surface.getTriangleMesh()).baseMaterial, 7);
+        QCOMPARE(meshOf(surface.getEdgeMesh()).baseMaterial, 9);
+    }
+
+    void renderObjectLivesWithTheElement()
+    {
+        quint32 object = 0;
+        {
+            Surface surface(nullptr, QStringLiteral("s"), QString());
+            surface.setBox(QVector<Point>(8, Point()));
+            object = surface.getRenderObjectId();
+            QVERIFY(xqtgl::RenderObjects::instance().object(object));
+        }
+        QVERIFY(!xqtgl::RenderObjects::instance().object(object));
     }
 };
 
