@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QVector>
 
+class QDataStream;
+
 namespace domainGeometry3D {
 
 // The triangle mesh element that importers, readers and element operations build. Over the
@@ -164,6 +166,18 @@ public:
     // outwards, negative for one facing inwards.
     double computeVolume() const;
 
+    // Stream form ----------------------------------------------------------------------------
+
+    // Writes the block of the native model streams: vertices (moved by the offset), the free
+    // triangles, the faces and the polygons with their texture coordinates, the edges and the
+    // oriented boxes (moved by the offset). Always true.
+    bool writeBinary(QDataStream& stream, const geometry3D::Point& offset) const;
+    // Reads a block into the surface, replacing its mesh; the offset stays in the vertices.
+    // Triangles, outline indices and edges that name no vertex are skipped. A block that is
+    // damaged (a wrong section tag, a count beyond what the stream still holds, a truncated
+    // stream) gives false and leaves the surface unchanged.
+    bool readBinary(QDataStream& stream);
+
     // Queries --------------------------------------------------------------------------------
 
     int getTriangleCount() const override { return m_triangles.size(); }
@@ -238,6 +252,10 @@ public:
     void buildNormalRenderData();
 
 private:
+    // A block read in full before it replaces the mesh.
+    struct StreamBlock;
+    void applyStreamBlock(StreamBlock& block);
+
     // addFace without refreshing the free triangles, for callers that add many faces.
     int appendFace(const QVector<geometry3D::TriangleIndex>& triangles);
     // The mesh of the listed triangles over their own points; out-of-range entries skipped.
