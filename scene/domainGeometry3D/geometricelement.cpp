@@ -1,6 +1,7 @@
 #include "geometricelement.h"
 
 #include "material.h"
+#include "surface.h"
 
 #include <geometry/str.h>
 
@@ -81,6 +82,25 @@ bool GeometricElement::hasCompositeParts() const
             return true;
     }
     return false;
+}
+
+void GeometricElement::getCompositeParts(QList<model::IObject*>& parts) const
+{
+    for (int i = 0; i < model::IContainer::childCount(); ++i) {
+        model::IContainerObject* child = childAt(i);
+        const auto* element = dynamic_cast<const GeometricElement*>(child);
+        model::IObject* object = child->getObject();
+        if (object && (!element || !element->isOpening()))
+            parts.append(object);
+    }
+}
+
+void GeometricElement::addOpening(Surface* opening)
+{
+    if (!opening)
+        return;
+    opening->setOpening(true);
+    addChild(opening, true);
 }
 
 QList<geometry3D::Point*> GeometricElement::getVertexList()

@@ -14,6 +14,7 @@ class QPainter;
 namespace domainGeometry3D {
 
 class Material;
+class Surface;
 
 // The base of every element with geometry of its own (surfaces, lines, points, texts,
 // alignments, point clouds). It owns the element's vertices (metres), refers to a current and
@@ -51,6 +52,8 @@ public:
     virtual bool isCompositePart() const;
     // Whether any child of the element is a geometric element.
     virtual bool hasCompositeParts() const;
+    // Whether the element is an opening of its parent element rather than a part of it.
+    virtual bool isOpening() const { return false; }
     // Pointers to the vertices, in array order.
     virtual QList<geometry3D::Point*> getVertexList();
     // Reorders the coordinates of every vertex (geometry3D::Point::reorderAxes): each code
@@ -92,6 +95,14 @@ public:
     Material* getOriginalMaterial() const;
     // The identifier of the current material; empty without one.
     QString getMaterialID() const;
+
+    // The counted children that are not openings (a container's childCount).
+    int getCompositePartCount() const { return childCount(); }
+    // Appends the object of every counted child that is not an opening; the list is not
+    // cleared first.
+    void getCompositeParts(QList<model::IObject*>& parts) const;
+    // Marks the surface as an opening and adds it at the end of the counted children.
+    void addOpening(Surface* opening);
 
     // Registers the user data and the function; a null function unregisters.
     void setChangeCallback(void* userData, ChangeCallback callback);

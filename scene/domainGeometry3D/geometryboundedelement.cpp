@@ -2,6 +2,8 @@
 
 #include <geometry/str.h>
 
+#include <xqtglData/renderobjects.h>
+
 namespace domainGeometry3D {
 
 namespace {
@@ -14,10 +16,14 @@ constexpr double planBoxTolerance = 0.001;
 GeometryBoundedElement::GeometryBoundedElement(
     model::IContainer* parent, const QString& id, const QString& name)
     : GeometryBaseElement(parent, id, name)
+    , m_renderObjectId(xqtgl::RenderObjects::instance().createObject())
 {
 }
 
-GeometryBoundedElement::~GeometryBoundedElement() = default;
+GeometryBoundedElement::~GeometryBoundedElement()
+{
+    xqtgl::RenderObjects::instance().deleteObject(m_renderObjectId);
+}
 
 const geometry3D::BoundingBox* GeometryBoundedElement::cachedBoundingBox() const
 {

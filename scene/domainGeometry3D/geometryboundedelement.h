@@ -72,6 +72,10 @@ public:
     void updateOBB(double tolerance);
     void updateOBB2D(double tolerance);
 
+    // The element's render object, which holds every render mesh of the element; it lives as
+    // long as the element and keeps its identifier.
+    quint32 getRenderObjectId() const { return m_renderObjectId; }
+
     // Registers the receiver and its function; a null function unregisters.
     void setGeometryChangedCallback(void* receiver, GeometryChangedCallback callback);
 
@@ -83,6 +87,7 @@ protected:
     void notifyGeometryChanged();
 
 private:
+    quint32 m_renderObjectId = 0;
     void* m_callbackReceiver = nullptr;
     GeometryChangedCallback m_callback = nullptr;
     std::unique_ptr<geometry3D::BoundingBox> m_boundingBox;

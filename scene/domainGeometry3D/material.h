@@ -14,6 +14,17 @@ public:
 
     // The geometry domain's type.
     int getType() const override { return 1; }
+
+    // The render materials elements are drawn with (indices into the render-material table;
+    // 0 none): filled faces, and edges and lines.
+    int getRenderMaterial() const { return m_renderMaterial; }
+    void setRenderMaterial(int index) { m_renderMaterial = index; }
+    int getLineRenderMaterial() const { return m_lineRenderMaterial; }
+    void setLineRenderMaterial(int index) { m_lineRenderMaterial = index; }
+
+private:
+    int m_renderMaterial = 0;
+    int m_lineRenderMaterial = 0;
 };
 
 } // namespace domainGeometry3D

@@ -1,0 +1,300 @@
+#pragma once
+
+#include <domainGeometry3D/adjacencygraph.h>
+#include <domainGeometry3D/geometricelement.h>
+
+#include <basic/triangleuv.h>
+
+#include <geometry/polygon3d.h>
+#include <geometry/triangle.h>
+
+#include <QPair>
+#include <QSet>
+#include <QVector>
+
+class QDataStream;
+
+namespace domainGeometry3D {
+
+// The triangle mesh element that importers, readers and element operations build. Over the
+// element's vertex array it keeps the triangles with one normal and one information word
+// each, optional texture coordinates per triangle, faces (triangles that form one flat or
+// gently curved face), polygons (the triangles of one source polygon with its outline), the
+// free triangles (in no face and no polygon), the feature edges and four render meshes in the
+// element's render object. Its children are its openings and composite parts, Surfaces too.
+class Surface : public GeometricElement
+{
+public:
+    // Three vertex indices; their order is the orientation: the normal is the normalised
+    // (b - a) x (c - a), so the corners turn counter-clockwise seen from the normal's side.
+    struct Triangle
+    {
+        quint32 a = 0;
+        quint32 b = 0;
+        quint32 c = 0;
+
+        quint32 corner(int i) const { return i == 0 ? a : (i == 1 ? b : c); }
+        quint32& corner(int i) { return i == 0 ? a : (i == 1 ? b : c); }
+    };
+
+    struct Face
+    {
+        QVector<geometry3D::TriangleIndex> triangles;
+        // 0 not yet determined, 1 planar, 2 not planar.
+        int planarity = 0;
+    };
+
+    struct Polygon
+    {
+        // A closed ring of vertex indices; the first index is not repeated at the end.
+        QVector<quint32> outline;
+        QVector<geometry3D::TriangleIndex> triangles;
+    };
+
+    struct Edge
+    {
+        quint32 first = 0;
+        quint32 second = 0;
+    };
+
+    // The information word of a triangle: 0 free; a face or polygon index in the low bits
+    // with one of the two flags. The index is written first and the flag ORed in, so the last
+    // writer wins.
+    static constexpr quint32 InFace = 0x40000000;
+    static constexpr quint32 InPolygon = 0x80000000;
+    static constexpr quint32 IndexMask = 0x3FFFFFFF;
+
+    // Neighbouring triangles that may join one face; a cell carries (true, the dot product of
+    // the two normals).
+    using TriangleGraph = graph::Graph<geometry3D::TriangleIndex, QPair<bool, double>>;
+
+    // The kinds under which the four meshes hang in the render object.
+    enum MeshKind {
+        TriangleMeshKind = 0,
+        EdgeMeshKind = 1,
+        WireframeMeshKind = 5,
+        NormalMeshKind = 6
+    };
+
+    Surface(model::IContainer* parent, const QString& id, const QString& name);
+    ~Surface() override;
+
+    // Building the mesh ---------------------------------------------------------------------
+
+    // Appends the triangle with its normal and a free information word; returns its index.
+    // Checks nothing and updates neither the free triangles nor the render data: callers give
+    // valid indices and finish once at the end.
+    int addTriangle(quint32 a, quint32 b, quint32 c);
+    // A face without triangles and planarity 0; returns its index.
+    int addEmptyFace();
+    // A face of the listed triangles, each marked with it; -1 and nothing added for an empty
+    // list. An index outside the triangles stays in the list but marks nothing.
+    int addFace(const QVector<geometry3D::TriangleIndex>& triangles);
+    // A polygon without outline and triangles; returns its index.
+    int addPolygon();
+
+    // Replaces vertices and triangles. Every use of a point is collected, then points closer
+    // than the tolerance are merged into one vertex (a negative tolerance, and 0, merge
+    // nothing); an index used again refers to its latest use. Three indices per triangle (a
+    // trailing incomplete triple is ignored); texture coordinates and polygon numbers are
+    // taken only with exactly one entry per triangle. Triangles whose corners are not three
+    // different vertices are dropped with their texture coordinates and polygon numbers.
+    // Without indices, the vertices come from the outlines. Faces are not formed here; the
+    // usual sequence continues with computeFaces(15) and computeEdges.
+    void setTriangles(const QVector<geometry3D::Point>& points, const QVector<quint32>& indices,
+        const QVector<basic::TriangleUV>& uvs, const QVector<qint32>& trianglePolygons,
+        const QVector<QVector<quint32>>& outlines, double tolerance);
+    void setTriangles(const QVector<geometry3D::Point>& points, const QVector<quint32>& indices,
+        const QVector<basic::TriangleUV>& uvs, double tolerance);
+    // A box of 8 corners (0 to 3 one ring, corner i + 4 opposite corner i): 12 triangles in
+    // 6 faces, the corners unmerged. Any other number of points changes nothing.
+    void setBox(const QVector<geometry3D::Point>& points);
+    // A textured quadrilateral of 4 corners in one face: point 3 carries (0, 0), point 2
+    // (1, 0), point 1 (1, 1) and point 0 (0, 1). Any other number of points changes nothing.
+    void setQuad(const QVector<geometry3D::Point>& points);
+    // Lists the triangles in no face and no polygon, ascending.
+    void updateFreeTriangles();
+    // Recomputes every triangle's normal from its vertices, then the normal mesh.
+    void computeTriangleNormals();
+
+    // Faces, edges and orientation ------------------------------------------------------------
+
+    // Exchanges corners i and j (0 to 2) of the triangle with their texture coordinates and
+    // negates its normal; no render data are rebuilt.
+    void flipTriangle(geometry3D::TriangleIndex triangle, int i, int j);
+    // Turns every triangle round.
+    void invertOrientation();
+    // Turns triangles so that neighbours run their shared sides in opposite directions,
+    // walking from triangle 0; with outward set, a mesh of negative volume is then turned
+    // round as a whole. Returns the number of triangles turned by the walk; -4 without
+    // triangles, -1 (nothing changed) when a side is shared by more than two triangles, -2
+    // when sides are left unmatched (an open mesh, or parts the walk did not reach; the
+    // turns made stay).
+    int unifyOrientation(bool outward);
+    // A node per triangle, all unvisited, and a cell for every pair of neighbours that run
+    // their shared side in opposite directions and whose normals differ by less than the
+    // angle (degrees).
+    void buildTriangleGraph(
+        double angle, TriangleGraph& graph, QSet<geometry3D::TriangleIndex>& unvisited) const;
+    // Groups the connected triangles whose neighbours' normals differ by less than the angle
+    // (degrees) into faces, planar when no joining pair deviates by more than about 0.06
+    // degrees. Nothing with fewer than 2 free triangles; run once after setTriangles.
+    void computeFaces(double angle);
+    // Determines and caches the face's planarity: every normal within about 6.3 degrees of
+    // the mean normal, either way round. False outside the range.
+    bool isFacePlanar(int face);
+    // The feature edges: face outlines, polygon outlines and the sides of free triangles, or
+    // without faces and polygons the outline of the free triangles. None when edges are
+    // disabled.
+    void computeEdges();
+    // The directed triangle sides that no opposite side cancels.
+    void getOpenEdges(QVector<Edge>& edges) const;
+    // The length of the open edges.
+    double computeCircumference() const;
+    // The same, kept until the geometry changes.
+    double getCircumference();
+    // Three vertices per triangle of the face, in face and corner order; empty outside the
+    // range.
+    void getFaceVertices(int face, QList<geometry3D::Point*>& vertices);
+    // The face's triangles over its own points (in order of first use), with the face's
+    // planarity; empty outside the range.
+    geometry3D::Mesh getFaceMesh(int face) const;
+    // The same for a polygon, with its edges built and planarity determined; empty outside
+    // the range or without triangles.
+    geometry3D::Mesh getPolygonMesh(int polygon) const;
+    // The signed volume by the divergence theorem: positive for a closed mesh facing
+    // outwards, negative for one facing inwards.
+    double computeVolume() const;
+
+    // Stream form ----------------------------------------------------------------------------
+
+    // Writes the block of the native model streams: vertices (moved by the offset), the free
+    // triangles, the faces and the polygons with their texture coordinates, the edges and the
+    // oriented boxes (moved by the offset). Always true.
+    bool writeBinary(QDataStream& stream, const geometry3D::Point& offset) const;
+    // Reads a block into the surface, replacing its mesh; the offset stays in the vertices.
+    // Triangles, outline indices and edges that name no vertex are skipped. A block that is
+    // damaged (a wrong section tag, a count beyond what the stream still holds, a truncated
+    // stream) gives false and leaves the surface unchanged.
+    bool readBinary(QDataStream& stream);
+
+    // Queries --------------------------------------------------------------------------------
+
+    int getTriangleCount() const override { return m_triangles.size(); }
+    int getLineCount() const override { return 0; }
+    int getPolygonCount() const override { return m_polygons.size(); }
+    int getFaceCount() const { return m_faces.size(); }
+    int getEdgeCount() const { return m_edges.size(); }
+    // The sums of the triangle lists of all faces and of all polygons.
+    int getFaceTriangleCount() const;
+    int getPolygonTriangleCount() const;
+
+    const QVector<Triangle>& getTriangles() const { return m_triangles; }
+    const QVector<geometry3D::Normal>& getTriangleNormals() const { return m_triangleNormals; }
+    const QVector<quint32>& getTriangleInfo() const { return m_triangleInfo; }
+    const QVector<Face>& getFaces() const { return m_faces; }
+    const QVector<Polygon>& getPolygons() const { return m_polygons; }
+    const QVector<geometry3D::TriangleIndex>& getFreeTriangles() const { return m_freeTriangles; }
+    const QVector<Edge>& getEdges() const { return m_edges; }
+    // Empty, or one entry per triangle.
+    const QVector<basic::TriangleUV>& getTriangleUVs() const { return m_triangleUVs; }
+    bool hasTextureCoordinates() const { return !m_triangleUVs.isEmpty(); }
+    // Null outside the range.
+    const Polygon* getPolygon(int index) const;
+
+    bool isOpening() const override { return m_opening; }
+    void setOpening(bool opening) { m_opening = opening; }
+    bool isEdgesEnabled() const { return m_edgesEnabled; }
+    void setEdgesEnabled(bool enabled) { m_edgesEnabled = enabled; }
+
+    // The render meshes in the element's render object; 0 for none.
+    quint32 getTriangleMesh() const { return m_triangleMesh; }
+    quint32 getEdgeMesh() const { return m_edgeMesh; }
+    quint32 getWireframeMesh() const { return m_wireframeMesh; }
+    quint32 getNormalMesh() const { return m_normalMesh; }
+
+    // Openings and composite parts -----------------------------------------------------------
+
+    // False for an opening; otherwise whether the parent is a Surface.
+    bool isCompositePart() const override;
+    // Whether any counted child is not an opening.
+    bool hasCompositeParts() const override;
+    // The counted children that are not openings.
+    int childCount() const override;
+
+    // Element operations ---------------------------------------------------------------------
+
+    // Moves the vertices, then rebuilds the render data.
+    void transform(const geometry3D::STR& str) override;
+    // Recomputes the normals and rebuilds all four render meshes.
+    void rebuildRenderData() override;
+    // Reorders the axes of the vertices, then rebuilds the render data.
+    void permuteAxes(int a, int b, int c) override;
+    // "vertexList" (x, y, z per vertex), "triangleList" (three indices per triangle) and,
+    // with texture coordinates, "uv" (u, v of the three corners per triangle).
+    QVariantMap geometryToVariantMap() const override;
+    // Rebuilds the mesh from the map form through setTriangles with tolerance 1e-5; "UV" is
+    // taken when "uv" is absent. False, and nothing changed, without "vertexList".
+    bool geometryFromVariantMap(const QVariantMap& map) override;
+    // Points the triangle and edge meshes at the material's face and line render materials.
+    void onMaterialChanged(Material* material) override;
+
+    // Render data ----------------------------------------------------------------------------
+
+    // The length (m) of the drawn normal lines, a display setting of the scene; 1 at start.
+    static double normalDisplayLength();
+    static void setNormalDisplayLength(double length);
+
+    // Each replaces its mesh (none when there is nothing to draw) and then tells the scene.
+    void buildTriangleRenderData();
+    void buildEdgeRenderData();
+    void buildWireframeRenderData();
+    void buildNormalRenderData();
+
+private:
+    // A block read in full before it replaces the mesh.
+    struct StreamBlock;
+    void applyStreamBlock(StreamBlock& block);
+
+    // addFace without refreshing the free triangles, for callers that add many faces.
+    int appendFace(const QVector<geometry3D::TriangleIndex>& triangles);
+    // The mesh of the listed triangles over their own points; out-of-range entries skipped.
+    geometry3D::Mesh meshOfTriangles(const QVector<geometry3D::TriangleIndex>& triangles) const;
+    // The listed triangles as index triples; out-of-range entries skipped.
+    QVector<geometry3D::IndexTriangle> indexTriangles(
+        const QVector<geometry3D::TriangleIndex>& triangles) const;
+    // Drops every triangle with its derived records, faces and polygons.
+    void clearTriangles();
+    // The derived measures that follow the geometry are forgotten.
+    void geometryChanged();
+    // Replaces the mesh's handle: deletes the old mesh from the render object.
+    void releaseMesh(quint32& mesh);
+
+    QVector<Triangle> m_triangles;
+    QVector<geometry3D::Normal> m_triangleNormals;
+    QVector<quint32> m_triangleInfo;
+    QVector<Face> m_faces;
+    QVector<Polygon> m_polygons;
+    QVector<geometry3D::TriangleIndex> m_freeTriangles;
+    QVector<Edge> m_edges;
+    bool m_opening = false;
+    bool m_edgesEnabled = true;
+    // The length of the open edges; negative until computed.
+    double m_circumference = -1.0;
+    QVector<basic::TriangleUV> m_triangleUVs;
+    quint32 m_triangleMesh = 0;
+    quint32 m_edgeMesh = 0;
+    quint32 m_wireframeMesh = 0;
+    quint32 m_normalMesh = 0;
+};
+
+// Removes every edge whose vertex pair, in either order, occurred earlier in the list; the
+// others keep their order.
+void removeDuplicateEdges(QVector<Surface::Edge>& edges);
+
+} // namespace domainGeometry3D
+
+Q_DECLARE_TYPEINFO(domainGeometry3D::Surface::Triangle, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(domainGeometry3D::Surface::Edge, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(domainGeometry3D::Surface::Face, Q_MOVABLE_TYPE);
+Q_DECLARE_TYPEINFO(domainGeometry3D::Surface::Polygon, Q_MOVABLE_TYPE);

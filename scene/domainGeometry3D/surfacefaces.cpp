@@ -1,0 +1,472 @@
+#include "surface.h"
+
+#include <basic/mathutils.h>
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace domainGeometry3D {
+
+namespace {
+
+// Corners closer than this (m) count as one point when triangles are compared.
+constexpr double cornerTolerance = 0.001;
+// A face stays planar while every joining pair of normals has at least this dot product.
+constexpr double planarJoinLimit = 0.9999995;
+// isFacePlanar: every normal has at least this absolute dot product with the mean normal.
+constexpr float planarFaceLimit = 0.99395f;
+
+// A cell of the grid that finds triangles with corners near each other; cells are as wide as
+// the corner tolerance, so corners that coincide lie in the same or adjacent cells.
+struct GridCell
+{
+    qint64 x;
+    qint64 y;
+    qint64 z;
+
+    bool operator==(const GridCell& other) const
+    {
+        return x == other.x && y == other.y && z == other.z;
+    }
+};
+
+uint qHash(const GridCell& cell, uint seed = 0)
+{
+    return ::qHash(cell.x * 73856093 ^ cell.y * 19349663 ^ cell.z * 83492791, seed);
+}
+
+qint64 gridCoordinate(double value)
+{
+    // Coordinates beyond any model share the outermost cells; NaN never coincides anyway.
+    constexpr double limit = 1e15;
+    const double cell = std::floor(value / cornerTolerance);
+    if (!(cell > -limit))
+        return qint64(-limit);
+    return qint64(std::min(cell, limit));
+}
+
+GridCell gridCellOf(const geometry3D::Point& p)
+{
+    return GridCell {gridCoordinate(p.x), gridCoordinate(p.y), gridCoordinate(p.z)};
+}
+
+quint64 undirectedKey(quint32 a, quint32 b)
+{
+    return a < b ? (quint64(a) << 32) | b : (quint64(b) << 32) | a;
+}
+
+} // namespace
+
+void Surface::flipTriangle(geometry3D::TriangleIndex triangle, int i, int j)
+{
+    if (triangle >= quint32(m_triangles.size()) || i < 0 || i > 2 || j < 0 || j > 2)
+        return;
+    Triangle& t = m_triangles[int(triangle)];
+    std::swap(t.corner(i), t.corner(j));
+    geometry3D::Normal& n = m_triangleNormals[int(triangle)];
+    n = geometry3D::Normal(-n.x, -n.y, -n.z);
+    if (triangle < quint32(m_triangleUVs.size()))
+        m_triangleUVs[int(triangle)].swapCorners(i, j);
+    // Which sides cancel, and so the open edges, depends on the orientation.
+    geometryChanged();
+}
+
+void Surface::invertOrientation()
+{
+    for (geometry3D::TriangleIndex t = 0; t < quint32(m_triangles.size()); ++t)
+        flipTriangle(t, 1, 2);
+    buildTriangleRenderData();
+    buildNormalRenderData();
+    buildWireframeRenderData();
+}
+
+int Surface::unifyOrientation(bool outward)
+{
+    if (m_triangles.isEmpty())
+        return -4;
+
+    // Every side with the (at most two) triangles that use it.
+    struct Side
+    {
+        int first;
+        int second;
+        bool matched;
+    };
+    std::vector<Side> sides;
+    QHash<quint64, int> sideOf;
+    sides.reserve(size_t(m_triangles.size()) * 3 / 2 + 1);
+    sideOf.reserve(m_triangles.size() * 3 / 2 + 1);
+    for (int t = 0; t < m_triangles.size(); ++t) {
+        const Triangle& triangle = m_triangles.at(t);
+        for (int s = 0; s < 3; ++s) {
+            const quint64 key = undirectedKey(triangle.corner(s), triangle.corner((s + 1) % 3));
+            const auto found = sideOf.constFind(key);
+            if (found == sideOf.constEnd()) {
+                sideOf.insert(key, int(sides.size()));
+                sides.push_back(Side {t, -1, false});
+            } else if (sides[size_t(*found)].second >= 0) {
+                return -1;
+            } else {
+                sides[size_t(*found)].second = t;
+            }
+        }
+    }
+
+    int flips = 0;
+    size_t unmatched = sides.size();
+    QVector<int> queue {0};
+    for (int head = 0; head < queue.size(); ++head) {
+        const int t = queue.at(head);
+        for (int s = 0; s < 3; ++s) {
+            const Triangle& triangle = m_triangles.at(t);
+            Side& side = sides[size_t(
+                sideOf.value(undirectedKey(triangle.corner(s), triangle.corner((s + 1) % 3))))];
+            if (side.matched || side.second < 0 || side.first == side.second)
+                continue;
+            if (side.first != t && side.second != t)
+                continue;
+            const int u = side.first == t ? side.second : side.first;
+            const Triangle& other = m_triangles.at(u);
+            const geometry3D::Point* a[3] = {
+                getVertex(int(triangle.a)), getVertex(int(triangle.b)), getVertex(int(triangle.c))};
+            const geometry3D::Point* b[3]
+                = {getVertex(int(other.a)), getVertex(int(other.b)), getVertex(int(other.c))};
+            if (a[0] && a[1] && a[2] && b[0] && b[1] && b[2]
+                && geometry3D::sharedEdge(*a[0], *a[1], *a[2], *b[0], *b[1], *b[2]) != -1) {
+                flipTriangle(geometry3D::TriangleIndex(u), s, (s + 1) % 3);
+                ++flips;
+            }
+            side.matched = true;
+            --unmatched;
+            queue.append(u);
+        }
+    }
+
+    if (unmatched > 0) {
+        if (flips > 0) {
+            buildTriangleRenderData();
+            buildNormalRenderData();
+            buildWireframeRenderData();
+        }
+        return -2;
+    }
+    if (outward && computeVolume() < 0.0) {
+        for (geometry3D::TriangleIndex t = 0; t < quint32(m_triangles.size()); ++t)
+            flipTriangle(t, 0, 1);
+    }
+    buildTriangleRenderData();
+    buildNormalRenderData();
+    buildWireframeRenderData();
+    return flips;
+}
+
+void Surface::buildTriangleGraph(
+    double angle, TriangleGraph& graph, QSet<geometry3D::TriangleIndex>& unvisited) const
+{
+    const double limit = std::cos(basic::degToRad(angle));
+    const int count = m_triangles.size();
+    unvisited.reserve(count);
+    for (geometry3D::TriangleIndex i = 0; i < quint32(count); ++i) {
+        graph.addNode(i);
+        unvisited.insert(i);
+    }
+    graph.createLines();
+
+    // Two triangles can share a side only when their corners coincide, so instead of testing
+    // every pair, each triangle is tested against those with a corner in a grid cell next to
+    // one of its own: the same pairs, found without comparing all n(n - 1) / 2.
+    QHash<GridCell, QVector<geometry3D::TriangleIndex>> trianglesOfCell;
+    trianglesOfCell.reserve(count * 3);
+    std::vector<const geometry3D::Point*> corners(size_t(count) * 3, nullptr);
+    for (int i = 0; i < count; ++i) {
+        const Triangle& t = m_triangles.at(i);
+        for (int k = 0; k < 3; ++k) {
+            const geometry3D::Point* corner = getVertex(int(t.corner(k)));
+            corners[size_t(3 * i + k)] = corner;
+            if (!corner)
+                continue;
+            QVector<geometry3D::TriangleIndex>& listed = trianglesOfCell[gridCellOf(*corner)];
+            if (listed.isEmpty() || listed.last() != quint32(i))
+                listed.append(quint32(i));
+        }
+    }
+
+    std::vector<geometry3D::TriangleIndex> candidates;
+    for (int i = 0; i < count; ++i) {
+        const geometry3D::Point* const* a = &corners[size_t(3 * i)];
+        if (!a[0] || !a[1] || !a[2])
+            continue;
+        candidates.clear();
+        for (int k = 0; k < 3; ++k) {
+            const GridCell cell = gridCellOf(*a[k]);
+            for (qint64 dx = -1; dx <= 1; ++dx) {
+                for (qint64 dy = -1; dy <= 1; ++dy) {
+                    for (qint64 dz = -1; dz <= 1; ++dz) {
+                        const auto found = trianglesOfCell.constFind(
+                            GridCell {cell.x + dx, cell.y + dy, cell.z + dz});
+                        if (found == trianglesOfCell.constEnd())
+                            continue;
+                        for (const geometry3D::TriangleIndex m : *found) {
+                            if (m > quint32(i))
+                                candidates.push_back(m);
+                        }
+                    }
+                }
+            }
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (const geometry3D::TriangleIndex m : candidates) {
+            const geometry3D::Point* const* b = &corners[size_t(3 * m)];
+            if (!b[0] || !b[1] || !b[2]
+                || geometry3D::sharedEdgeReversed(*a[0], *a[1], *a[2], *b[0], *b[1], *b[2]) == -1) {
+                continue;
+            }
+            const float d = m_triangleNormals.at(i).dot(m_triangleNormals.at(int(m)));
+            if (double(d) > limit)
+                graph.addEdge(quint32(i), m, qMakePair(true, double(d)));
+        }
+    }
+}
+
+void Surface::computeFaces(double angle)
+{
+    if (m_freeTriangles.size() < 2)
+        return;
+    TriangleGraph graph;
+    QSet<geometry3D::TriangleIndex> unvisited;
+    buildTriangleGraph(angle, graph, unvisited);
+
+    // Seeds in ascending order, so that the numbering of the faces never depends on hash
+    // order.
+    using Cell = TriangleGraph::Cell;
+    for (geometry3D::TriangleIndex seed = 0; seed < quint32(m_triangles.size()); ++seed) {
+        if (!unvisited.contains(seed))
+            continue;
+        bool planar = true;
+        const QVector<geometry3D::TriangleIndex> group
+            = graph.collectConnected(seed, unvisited, [&planar](const Cell& cell) {
+                  if (cell.value.second < planarJoinLimit)
+                      planar = false;
+              });
+        if (group.size() > 1)
+            m_faces[appendFace(group)].planarity = planar ? 1 : 2;
+    }
+    updateFreeTriangles();
+    graph.clear();
+}
+
+bool Surface::isFacePlanar(int face)
+{
+    if (face < 0 || face >= m_faces.size())
+        return false;
+    Face& f = m_faces[face];
+    if (f.triangles.isEmpty()) {
+        f.planarity = 0;
+        return false;
+    }
+    if (f.planarity == 1 || f.planarity == 2)
+        return f.planarity == 1;
+
+    f.planarity = 1;
+    const float count = float(f.triangles.size());
+    geometry3D::Normal sum;
+    for (const geometry3D::TriangleIndex t : qAsConst(f.triangles)) {
+        if (t >= quint32(m_triangleNormals.size()))
+            continue;
+        const geometry3D::Normal& n = m_triangleNormals.at(int(t));
+        sum = geometry3D::Normal(sum.x + n.x, sum.y + n.y, sum.z + n.z);
+    }
+    const geometry3D::Normal mean
+        = geometry3D::Normal(sum.x / count, sum.y / count, sum.z / count).normalized();
+    for (const geometry3D::TriangleIndex t : qAsConst(f.triangles)) {
+        const geometry3D::Normal n = t < quint32(m_triangleNormals.size())
+            ? m_triangleNormals.at(int(t))
+            : geometry3D::Normal();
+        if (std::fabs(n.dot(mean)) < planarFaceLimit) {
+            f.planarity = 2;
+            break;
+        }
+    }
+    return f.planarity == 1;
+}
+
+void Surface::computeEdges()
+{
+    m_edges.clear();
+    if (!m_edgesEnabled)
+        return;
+
+    auto append = [this](const QVector<geometry3D::IndexEdge>& edges) {
+        for (const geometry3D::IndexEdge& edge : edges)
+            m_edges.append(Edge {edge.from, edge.to});
+    };
+    const QVector<geometry3D::IndexTriangle> freeTriangles = indexTriangles(m_freeTriangles);
+    QVector<geometry3D::IndexEdge> open;
+    if (m_faces.isEmpty() && m_polygons.isEmpty()) {
+        geometry3D::findOpenEdges(freeTriangles, open);
+        append(open);
+    } else {
+        QVector<geometry3D::IndexEdge> shared;
+        geometry3D::findOpenEdges(freeTriangles, open, &shared);
+        append(open);
+        append(shared);
+        removeDuplicateEdges(m_edges);
+        for (const Face& face : qAsConst(m_faces)) {
+            open.clear();
+            geometry3D::findOpenEdges(indexTriangles(face.triangles), open);
+            append(open);
+        }
+        for (const Polygon& polygon : qAsConst(m_polygons)) {
+            const int k = polygon.outline.size();
+            for (int l = 1; l <= k; ++l)
+                m_edges.append(Edge {polygon.outline.at(l - 1), polygon.outline.at(l % k)});
+        }
+        removeDuplicateEdges(m_edges);
+    }
+    buildEdgeRenderData();
+}
+
+void Surface::getOpenEdges(QVector<Edge>& edges) const
+{
+    edges.clear();
+    QVector<geometry3D::IndexTriangle> all;
+    all.reserve(m_triangles.size());
+    for (const Triangle& t : m_triangles)
+        all.append(geometry3D::IndexTriangle(int(t.a), int(t.b), int(t.c)));
+    QVector<geometry3D::IndexEdge> open;
+    geometry3D::findOpenEdges(all, open);
+    for (const geometry3D::IndexEdge& edge : qAsConst(open))
+        edges.append(Edge {edge.from, edge.to});
+}
+
+double Surface::computeCircumference() const
+{
+    QVector<Edge> open;
+    getOpenEdges(open);
+    double length = 0.0;
+    for (const Edge& edge : qAsConst(open)) {
+        const geometry3D::Point* a = getVertex(int(edge.first));
+        const geometry3D::Point* b = getVertex(int(edge.second));
+        if (a && b)
+            length += a->distance(*b);
+    }
+    return length;
+}
+
+double Surface::getCircumference()
+{
+    if (m_circumference < 0.0)
+        m_circumference = computeCircumference();
+    return m_circumference;
+}
+
+void Surface::getFaceVertices(int face, QList<geometry3D::Point*>& vertices)
+{
+    vertices.clear();
+    if (face < 0 || face >= m_faces.size())
+        return;
+    for (const geometry3D::TriangleIndex t : qAsConst(m_faces.at(face).triangles)) {
+        if (t >= quint32(m_triangles.size()))
+            continue;
+        const Triangle& triangle = m_triangles.at(int(t));
+        for (int k = 0; k < 3; ++k)
+            vertices.append(getVertex(int(triangle.corner(k))));
+    }
+}
+
+geometry3D::Mesh Surface::getFaceMesh(int face) const
+{
+    if (face < 0 || face >= m_faces.size())
+        return geometry3D::Mesh();
+    geometry3D::Mesh mesh = meshOfTriangles(m_faces.at(face).triangles);
+    mesh.planarState = m_faces.at(face).planarity;
+    return mesh;
+}
+
+geometry3D::Mesh Surface::getPolygonMesh(int polygon) const
+{
+    if (polygon < 0 || polygon >= m_polygons.size() || m_polygons.at(polygon).triangles.isEmpty())
+        return geometry3D::Mesh();
+    geometry3D::Mesh mesh = meshOfTriangles(m_polygons.at(polygon).triangles);
+    mesh.buildEdges();
+    mesh.isPlanar();
+    return mesh;
+}
+
+double Surface::computeVolume() const
+{
+    double sum = 0.0;
+    for (const Triangle& t : m_triangles) {
+        const geometry3D::Point* p = getVertex(int(t.a));
+        const geometry3D::Point* q = getVertex(int(t.b));
+        const geometry3D::Point* r = getVertex(int(t.c));
+        if (!p || !q || !r)
+            continue;
+        const double nx = (q->y - p->y) * (r->z - p->z) - (r->y - p->y) * (q->z - p->z);
+        sum += nx * (p->x + q->x + r->x);
+    }
+    return sum / 6.0;
+}
+
+geometry3D::Mesh Surface::meshOfTriangles(const QVector<geometry3D::TriangleIndex>& triangles) const
+{
+    QVector<geometry3D::Point> points;
+    QHash<quint32, int> pointOfVertex;
+    QVector<geometry3D::IndexTriangle> rewritten;
+    for (const geometry3D::IndexTriangle& t : indexTriangles(triangles)) {
+        int corners[3] = {t.a, t.b, t.c};
+        for (int& corner : corners) {
+            const auto found = pointOfVertex.constFind(quint32(corner));
+            if (found != pointOfVertex.constEnd()) {
+                corner = *found;
+            } else {
+                pointOfVertex.insert(quint32(corner), points.size());
+                points.append(*getVertex(corner));
+                corner = points.size() - 1;
+            }
+        }
+        rewritten.append(geometry3D::IndexTriangle(corners[0], corners[1], corners[2]));
+    }
+    geometry3D::Mesh mesh;
+    mesh.setPointsAndTriangles(points, rewritten);
+    return mesh;
+}
+
+QVector<geometry3D::IndexTriangle> Surface::indexTriangles(
+    const QVector<geometry3D::TriangleIndex>& triangles) const
+{
+    QVector<geometry3D::IndexTriangle> result;
+    result.reserve(triangles.size());
+    for (const geometry3D::TriangleIndex t : triangles) {
+        if (t >= quint32(m_triangles.size()))
+            continue;
+        const Triangle& triangle = m_triangles.at(int(t));
+        if (!getVertex(int(triangle.a)) || !getVertex(int(triangle.b))
+            || !getVertex(int(triangle.c))) {
+            continue;
+        }
+        result.append(geometry3D::IndexTriangle(int(triangle.a), int(triangle.b), int(triangle.c)));
+    }
+    return result;
+}
+
+void removeDuplicateEdges(QVector<Surface::Edge>& edges)
+{
+    QSet<quint64> seen;
+    seen.reserve(edges.size());
+    int kept = 0;
+    for (const Surface::Edge& edge : qAsConst(edges)) {
+        const quint64 key = undirectedKey(edge.first, edge.second);
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        edges[kept++] = edge;
+    }
+    edges.resize(kept);
+}
+
+} // namespace domainGeometry3D

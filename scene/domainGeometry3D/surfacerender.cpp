@@ -1,0 +1,231 @@
+#include "material.h"
+#include "surface.h"
+
+#include <basic/singletons.h>
+
+#include <xqtglData/rendermaterials.h>
+#include <xqtglData/renderobjects.h>
+
+#include <vector>
+
+namespace domainGeometry3D {
+
+namespace {
+
+// The standard line materials of the render-material table drawn for the wireframe (black,
+// width 2) and the normals (red, width 2).
+constexpr int blackLineSlot = 3;
+constexpr int redLineSlot = 4;
+// Line meshes do not count toward the render object's box.
+constexpr quint32 auxiliaryMesh = xqtgl::RenderMesh::Auxiliary;
+
+double& displayedNormalLength()
+{
+    static double length = 1.0;
+    return length;
+}
+
+void resetNormalDisplayLength()
+{
+    displayedNormalLength() = 1.0;
+}
+
+const basic::SingletonResetRegistrar resetRegistrar(&resetNormalDisplayLength);
+
+void appendPosition(std::vector<float>& target, const geometry3D::Point& p)
+{
+    target.push_back(float(p.x));
+    target.push_back(float(p.y));
+    target.push_back(float(p.z));
+}
+
+// One output vertex of the welded triangle mesh: its vertex index and the corner's normal and
+// texture coordinates. Corners are compared component by component, as floats.
+struct WeldedCorner
+{
+    quint32 vertex;
+    geometry3D::Normal normal;
+    basic::TriangleUV::Corner uv;
+
+    bool matches(const WeldedCorner& other) const
+    {
+        return vertex == other.vertex && normal.x == other.normal.x && normal.y == other.normal.y
+            && normal.z == other.normal.z && uv.u == other.uv.u && uv.v == other.uv.v;
+    }
+};
+
+} // namespace
+
+double Surface::normalDisplayLength()
+{
+    return displayedNormalLength();
+}
+
+void Surface::setNormalDisplayLength(double length)
+{
+    displayedNormalLength() = length;
+}
+
+void Surface::releaseMesh(quint32& mesh)
+{
+    if (mesh)
+        xqtgl::RenderObjects::instance().deleteMesh(getRenderObjectId(), mesh);
+    mesh = 0;
+}
+
+void Surface::buildTriangleRenderData()
+{
+    releaseMesh(m_triangleMesh);
+    if (!m_triangles.isEmpty()) {
+        const bool textured = hasTextureCoordinates();
+        std::vector<float> positions;
+        std::vector<float> normals;
+        std::vector<float> texCoords;
+        std::vector<quint32> indices;
+        indices.reserve(size_t(m_triangles.size()) * 3);
+        // The output vertices made for each element vertex, chained from the newest: corners
+        // that share vertex, normal and texture coordinates share an output vertex.
+        std::vector<WeldedCorner> corners;
+        std::vector<int> newestOfVertex(size_t(getVertexCount()), -1);
+        std::vector<int> previousOfCorner;
+        for (int t = 0; t < m_triangles.size(); ++t) {
+            const Triangle& triangle = m_triangles.at(t);
+            for (int k = 0; k < 3; ++k) {
+                const quint32 vertex = triangle.corner(k);
+                const geometry3D::Point* position = getVertex(int(vertex));
+                if (!position)
+                    return notifyGeometryChanged();
+                const WeldedCorner corner {vertex, m_triangleNormals.at(t),
+                    textured ? m_triangleUVs.at(t).corners[k] : basic::TriangleUV::Corner()};
+                int found = newestOfVertex[vertex];
+                while (found >= 0 && !corners[size_t(found)].matches(corner))
+                    found = previousOfCorner[size_t(found)];
+                if (found < 0) {
+                    found = int(corners.size());
+                    corners.push_back(corner);
+                    previousOfCorner.push_back(newestOfVertex[vertex]);
+                    newestOfVertex[vertex] = found;
+                    appendPosition(positions, *position);
+                    normals.push_back(corner.normal.x);
+                    normals.push_back(corner.normal.y);
+                    normals.push_back(corner.normal.z);
+                    texCoords.push_back(corner.uv.u);
+                    texCoords.push_back(corner.uv.v);
+                }
+                indices.push_back(quint32(found));
+            }
+        }
+        const Material* material = getMaterial();
+        m_triangleMesh
+            = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(), xqtgl::Triangles,
+                positions.data(), normals.data(), textured ? texCoords.data() : nullptr,
+                quint32(corners.size()), indices.data(), quint32(indices.size()),
+                material ? material->getRenderMaterial() : 0, TriangleMeshKind, 0);
+    }
+    notifyGeometryChanged();
+}
+
+void Surface::buildEdgeRenderData()
+{
+    releaseMesh(m_edgeMesh);
+    if (!m_edges.isEmpty()) {
+        std::vector<float> positions;
+        std::vector<quint32> indices;
+        indices.reserve(size_t(m_edges.size()) * 2);
+        std::vector<int> outputOfVertex(size_t(getVertexCount()), -1);
+        auto output = [&](quint32 vertex) {
+            int& made = outputOfVertex[vertex];
+            if (made < 0) {
+                made = int(positions.size() / 3);
+                appendPosition(positions, *getVertex(int(vertex)));
+            }
+            indices.push_back(quint32(made));
+        };
+        bool valid = true;
+        for (const Edge& edge : qAsConst(m_edges)) {
+            // Edges are kept through setTriangles until computeEdges replaces them; the ones
+            // that name no vertex of the new mesh are not drawn.
+            if (!getVertex(int(edge.first)) || !getVertex(int(edge.second))) {
+                valid = false;
+                break;
+            }
+            output(edge.first);
+            output(edge.second);
+        }
+        if (valid) {
+            const Material* material = getMaterial();
+            m_edgeMesh = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(),
+                xqtgl::Lines, positions.data(), nullptr, nullptr, quint32(positions.size() / 3),
+                indices.data(), quint32(indices.size()),
+                material ? material->getLineRenderMaterial() : 0, EdgeMeshKind, auxiliaryMesh);
+        }
+    }
+    notifyGeometryChanged();
+}
+
+void Surface::buildWireframeRenderData()
+{
+    releaseMesh(m_wireframeMesh);
+    if (!m_triangles.isEmpty()) {
+        std::vector<float> positions;
+        positions.reserve(size_t(getVertexCount()) * 3);
+        for (int i = 0; i < getVertexCount(); ++i)
+            appendPosition(positions, *getVertex(i));
+        std::vector<quint32> indices;
+        indices.reserve(size_t(m_triangles.size()) * 6);
+        for (const Triangle& t : qAsConst(m_triangles)) {
+            for (const quint32 index : {t.a, t.b, t.b, t.c, t.c, t.a})
+                indices.push_back(index);
+        }
+        m_wireframeMesh = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(),
+            xqtgl::Lines, positions.data(), nullptr, nullptr, quint32(getVertexCount()),
+            indices.data(), quint32(indices.size()),
+            xqtgl::RenderMaterials::instance().defaultSlot(blackLineSlot), WireframeMeshKind,
+            auxiliaryMesh);
+    }
+    notifyGeometryChanged();
+}
+
+void Surface::buildNormalRenderData()
+{
+    releaseMesh(m_normalMesh);
+    if (!m_triangles.isEmpty()) {
+        const double length = normalDisplayLength();
+        std::vector<float> positions;
+        positions.reserve(size_t(m_triangles.size()) * 6);
+        std::vector<quint32> indices;
+        indices.reserve(size_t(m_triangles.size()) * 2);
+        for (int t = 0; t < m_triangles.size(); ++t) {
+            const Triangle& triangle = m_triangles.at(t);
+            const geometry3D::Point* a = getVertex(int(triangle.a));
+            const geometry3D::Point* b = getVertex(int(triangle.b));
+            const geometry3D::Point* c = getVertex(int(triangle.c));
+            if (!a || !b || !c)
+                return notifyGeometryChanged();
+            const geometry3D::Point centroid = geometry3D::triangleCentroid(*a, *b, *c);
+            const geometry3D::Normal& n = m_triangleNormals.at(t);
+            appendPosition(positions, centroid);
+            appendPosition(positions,
+                centroid + geometry3D::Point(double(n.x), double(n.y), double(n.z)) * length);
+            indices.push_back(quint32(2 * t));
+            indices.push_back(quint32(2 * t + 1));
+        }
+        m_normalMesh = xqtgl::RenderObjects::instance().createMesh(getRenderObjectId(),
+            xqtgl::Lines, positions.data(), nullptr, nullptr, quint32(positions.size() / 3),
+            indices.data(), quint32(indices.size()),
+            xqtgl::RenderMaterials::instance().defaultSlot(redLineSlot), NormalMeshKind,
+            auxiliaryMesh);
+    }
+    notifyGeometryChanged();
+}
+
+void Surface::onMaterialChanged(Material* material)
+{
+    xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    if (m_triangleMesh)
+        objects.setBaseMaterial(m_triangleMesh, material ? material->getRenderMaterial() : 0);
+    if (m_edgeMesh)
+        objects.setBaseMaterial(m_edgeMesh, material ? material->getLineRenderMaterial() : 0);
+}
+
+} // namespace domainGeometry3D

@@ -1,0 +1,400 @@
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/surface.h>
+
+#include <xqtglData/rendermaterials.h>
+#include <xqtglData/renderobjects.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+using domainGeometry3D::Material;
+using domainGeometry3D::Surface;
+using geometry3D::Point;
+
+namespace {
+
+basic::TriangleUV uvOf(float first)
+{
+    basic::TriangleUV uv;
+    uv.corners[0] = {first, 0.0f};
+    uv.corners[1] = {first, 1.0f};
+    uv.corners[2] = {first, 2.0f};
+    return uv;
+}
+
+// Two triangles of the unit square with the shared corners given twice.
+const QVector<Point> twoTrianglePoints {
+    Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0), Point(0, 0, 0), Point(1, 1, 0), Point(0, 1, 0)};
+
+QVector<quint32> cornersOf(const Surface& surface)
+{
+    QVector<quint32> corners;
+    for (const Surface::Triangle& t : surface.getTriangles())
+        corners << t.a << t.b << t.c;
+    return corners;
+}
+
+const xqtgl::RenderMesh& meshOf(quint32 id)
+{
+    const xqtgl::RenderMesh* mesh = xqtgl::RenderObjects::instance().mesh(id);
+    Q_ASSERT(mesh);
+    return *mesh;
+}
+
+void countGeometryChange(void* receiver, domainGeometry3D::GeometryBoundedElement*)
+{
+    ++*static_cast<int*>(receiver);
+}
+
+} // namespace
+
+class TestSurface : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+
+    void newSurfaceIsEmpty()
+    {
+        model::IContainer root;
+        Surface surface(&root, QStringLiteral("s"), QStringLiteral("name"));
+        QCOMPARE(root.childCount(), 1);
+        QCOMPARE(surface.getTriangleCount(), 0);
+        QCOMPARE(surface.getEdgeCount(), 0);
+        QVERIFY(!surface.isOpening());
+        QVERIFY(surface.isEdgesEnabled());
+        QVERIFY(!surface.hasTextureCoordinates());
+        QCOMPARE(surface.getTriangleMesh(), 0u);
+        QVERIFY(surface.getRenderObjectId() != 0);
+    }
+
+    void setTrianglesMergesPoints_data()
+    {
+        QTest::addColumn<double>("tolerance");
+        QTest::addColumn<int>("vertexCount");
+        QTest::newRow("1e-5 merges the shared corners") << 1e-5 << 4;
+        QTest::newRow("negative keeps every use") << -1.0 << 6;
+        QTest::newRow("0 merges nothing") << 0.0 << 6;
+    }
+    void setTrianglesMergesPoints()
+    {
+        QFETCH(double, tolerance);
+        QFETCH(int, vertexCount);
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, tolerance);
+        QCOMPARE(surface.getVertexCount(), vertexCount);
+        QCOMPARE(surface.getTriangleCount(), 2);
+        QCOMPARE(surface.getTriangleNormals().size(), 2);
+        QCOMPARE(surface.getTriangleNormals().at(1).z, 1.0f);
+        QCOMPARE(surface.getFreeTriangles(), (QVector<quint32> {0, 1}));
+        QCOMPARE(surface.getBoundingBox().maxY, 1.0);
+    }
+
+    void mergeIsStrictlyBelowTheTolerance()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        const QVector<Point> points {
+            Point(0, 0, 0), Point(2, 0, 0), Point(2, 2, 0), Point(0.5, 0, 0), Point(0.25, 0, 0)};
+        // Corner 3 lies exactly 0.5 from corner 0 and stays; corner 4 lies closer and merges.
+        surface.setTriangles(points, {0, 1, 2, 3, 1, 2, 4, 1, 2}, {}, 0.5);
+        QCOMPARE(surface.getVertexCount(), 4);
+        QCOMPARE(surface.getTriangleCount(), 3);
+        QCOMPARE(surface.getTriangles().at(2).a, surface.getTriangles().at(0).a);
+        QVERIFY(surface.getTriangles().at(1).a != surface.getTriangles().at(0).a);
+    }
+
+    void reusedIndexRefersToItsLatestUse()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        const QVector<Point> square {
+            Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0), Point(0, 1, 0)};
+        surface.setTriangles(square, {0, 1, 2, 0, 2, 3}, {}, -1.0);
+        QCOMPARE(surface.getVertexCount(), 6);
+        QCOMPARE(cornersOf(surface), (QVector<quint32> {3, 1, 4, 3, 4, 5}));
+    }
+
+    void droppedTriangleTakesItsTextureAndPolygonAlong()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        const QVector<Point> points {
+            Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0), Point(1, 1, 0.000001), Point(0, 1, 0)};
+        // The middle triangle's corners 2 and 3 merge; an index beyond the points drops the
+        // last one.
+        surface.setTriangles(points, {0, 1, 2, 1, 2, 3, 0, 2, 4, 0, 1, 9, 7},
+            {uvOf(1), uvOf(2), uvOf(3), uvOf(4)}, {0, 0, 1, 0}, {{0, 1, 2}, {0, 2, 4}}, 1e-5);
+        QCOMPARE(surface.getTriangleCount(), 2);
+        QCOMPARE(surface.getTriangleUVs().size(), 2);
+        QCOMPARE(surface.getTriangleUVs().at(1).corners[0].u, 3.0f);
+        QCOMPARE(surface.getPolygonCount(), 2);
+        QCOMPARE(surface.getPolygon(0)->triangles, (QVector<quint32> {0}));
+        QCOMPARE(surface.getPolygon(1)->triangles, (QVector<quint32> {1}));
+        QCOMPARE(surface.getPolygon(1)->outline, (QVector<quint32> {0, 3, 2}));
+        QCOMPARE(surface.getTriangleInfo().at(1), 1u | Surface::InPolygon);
+        QVERIFY(surface.getFreeTriangles().isEmpty());
+        QCOMPARE(surface.getPolygonTriangleCount(), 2);
+        QVERIFY(!surface.getPolygon(2));
+        QVERIFY(!surface.getPolygon(-1));
+    }
+
+    void mismatchedTextureOrPolygonListsAreIgnored()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        surface.setTriangles(
+            twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {uvOf(1)}, {-1, 5}, {{0, 1, 2}}, 1e-5);
+        QVERIFY(!surface.hasTextureCoordinates());
+        // -1 and a number beyond the outlines keep the triangles free.
+        QCOMPARE(surface.getFreeTriangles().size(), 2);
+        QVERIFY(surface.getPolygon(0)->triangles.isEmpty());
+    }
+
+    void setTrianglesReplacesFormerTextureCoordinates()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {uvOf(1), uvOf(2)}, 1e-5);
+        QCOMPARE(surface.getTriangleUVs().size(), 2);
+        surface.setTriangles(twoTrianglePoints, {0, 1, 2}, {}, 1e-5);
+        QCOMPARE(surface.getTriangleCount(), 1);
+        QVERIFY(!surface.hasTextureCoordinates());
+    }
+
+    void outlinesAloneGivePolygons()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        surface.setTriangles(twoTrianglePoints, {}, {}, {}, {{0, 1, 2}, {3, 4, 5}}, 1e-5);
+        QCOMPARE(surface.getVertexCount(), 4);
+        QCOMPARE(surface.getPolygonCount(), 2);
+        QCOMPARE(surface.getPolygon(1)->outline.size(), 3);
+        QCOMPARE(surface.getTriangleCount(), 0);
+        QVERIFY(surface.getFreeTriangles().isEmpty());
+    }
+
+    void setBoxBuildsSixFaces()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        surface.setBox(QVector<Point>(8, Point(1, 1, 1)));
+        QCOMPARE(surface.getVertexCount(), 8);
+        QCOMPARE(surface.getTriangleCount(), 12);
+        QCOMPARE(surface.getFaceCount(), 6);
+        QCOMPARE(surface.getFaceTriangleCount(), 12);
+        QCOMPARE(surface.getTriangleNormals().at(5).squaredLength(), 0.0f);
+        QVERIFY(surface.getFreeTriangles().isEmpty());
+        QCOMPARE(surface.getTriangleInfo().at(11), 5u | Surface::InFace);
+        QCOMPARE(surface.getFaces().at(2).triangles, (QVector<quint32> {4, 5}));
+
+        surface.setBox(QVector<Point>(7, Point(2, 2, 2)));
+        QCOMPARE(surface.getTriangleCount(), 12);
+        QCOMPARE(*surface.getVertex(0), Point(1, 1, 1));
+    }
+
+    void setQuadIsTextured()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        const QVector<Point> square {
+            Point(0, 1, 0), Point(1, 1, 0), Point(1, 0, 0), Point(0, 0, 0)};
+        surface.setQuad(square);
+        QCOMPARE(surface.getVertexCount(), 4);
+        QCOMPARE(surface.getTriangleCount(), 2);
+        QCOMPARE(surface.getFaceCount(), 1);
+        QCOMPARE(surface.getTriangleUVs().size(), 2);
+        // Corner a of both triangles is point 3, which carries (0, 0); the last corner of the
+        // second triangle is point 0 with (0, 1).
+        const Surface::Triangle second = surface.getTriangles().at(1);
+        QCOMPARE(*surface.getVertex(int(second.a)), Point(0, 0, 0));
+        QCOMPARE(*surface.getVertex(int(second.c)), Point(0, 1, 0));
+        QCOMPARE(surface.getTriangleUVs().at(1).corners[2].v, 1.0f);
+        QCOMPARE(surface.getTriangleUVs().at(1).corners[2].u, 0.0f);
+        QCOMPARE(surface.getTriangleUVs().at(0).corners[1].u, 1.0f);
+        QCOMPARE(surface.getTriangleNormals().at(0).z, 1.0f);
+
+        surface.setQuad(square.mid(0, 3));
+        QCOMPARE(surface.getVertexCount(), 4);
+    }
+
+    void addFaceMarksItsTriangles()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
+        QCOMPARE(surface.addFace({}), -1);
+        QCOMPARE(surface.getFaceCount(), 0);
+        QCOMPARE(surface.addFace({1, 7}), 0);
+        QCOMPARE(surface.getFaces().at(0).triangles, (QVector<quint32> {1, 7}));
+        QCOMPARE(surface.getFreeTriangles(), (QVector<quint32> {0}));
+        QCOMPARE(surface.addEmptyFace(), 1);
+        QCOMPARE(surface.addPolygon(), 0);
+    }
+
+    void openingsAreNoCompositeParts()
+    {
+        Surface whole(nullptr, QStringLiteral("w"), QString());
+        Surface first(&whole, QStringLiteral("p1"), QString());
+        Surface opening(nullptr, QStringLiteral("o"), QString());
+        whole.addOpening(&opening);
+        Surface second(&whole, QStringLiteral("p2"), QString());
+
+        QCOMPARE(whole.childCount(), 2);
+        QCOMPARE(whole.getCompositePartCount(), 2);
+        QVERIFY(whole.hasCompositeParts());
+        QVERIFY(opening.isOpening());
+        QVERIFY(!opening.isCompositePart());
+        QVERIFY(second.isCompositePart());
+        QVERIFY(!whole.isCompositePart());
+        QList<model::IObject*> parts;
+        whole.getCompositeParts(parts);
+        QCOMPARE(parts, (QList<model::IObject*> {&first, &second}));
+
+        Surface onlyOpening(nullptr, QStringLiteral("x"), QString());
+        Surface hole(nullptr, QStringLiteral("h"), QString());
+        onlyOpening.addOpening(&hole);
+        QVERIFY(!onlyOpening.hasCompositeParts());
+        whole.clearChildren();
+        onlyOpening.clearChildren();
+    }
+
+    void mapFormRoundTrips()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {uvOf(1), uvOf(2)}, 1e-5);
+        QVariantMap map = surface.geometryToVariantMap();
+        QCOMPARE(map.value(QStringLiteral("vertexList")).toList().size(), 12);
+        QCOMPARE(map.value(QStringLiteral("triangleList")).toList().size(), 6);
+        QCOMPARE(map.value(QStringLiteral("uv")).toList().size(), 12);
+
+        Surface copy(nullptr, QStringLiteral("c"), QString());
+        QVERIFY(copy.geometryFromVariantMap(map));
+        QCOMPARE(copy.getVertexCount(), 4);
+        QCOMPARE(cornersOf(copy), cornersOf(surface));
+        QCOMPARE(copy.getTriangleUVs().at(1).corners[2].v, 2.0f);
+
+        // "UV" stands in for "uv"; a triangle naming no point is dropped with its texture.
+        map.insert(QStringLiteral("UV"), map.take(QStringLiteral("uv")));
+        QVariantList triangles = map.value(QStringLiteral("triangleList")).toList();
+        triangles[0] = 99;
+        map.insert(QStringLiteral("triangleList"), triangles);
+        QVERIFY(copy.geometryFromVariantMap(map));
+        QCOMPARE(copy.getTriangleCount(), 1);
+        QCOMPARE(copy.getTriangleUVs().size(), 1);
+        QCOMPARE(copy.getTriangleUVs().at(0).corners[0].u, 2.0f);
+
+        QVERIFY(!copy.geometryFromVariantMap(QVariantMap {{QStringLiteral("uv"), 1}}));
+        QCOMPARE(copy.getTriangleCount(), 1);
+    }
+
+    void surfaceWithoutTrianglesHasNoMeshes()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        int changes = 0;
+        surface.setGeometryChangedCallback(&changes, &countGeometryChange);
+        surface.rebuildRenderData();
+        // The normals are recomputed first, with their mesh, then all four are rebuilt.
+        QCOMPARE(changes, 5);
+        QCOMPARE(surface.getTriangleMesh(), 0u);
+        QCOMPARE(surface.getEdgeMesh(), 0u);
+        QCOMPARE(surface.getWireframeMesh(), 0u);
+        QCOMPARE(surface.getNormalMesh(), 0u);
+    }
+
+    void meshesFollowTheTable()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        int changes = 0;
+        surface.setGeometryChangedCallback(&changes, &countGeometryChange);
+        Surface::setNormalDisplayLength(2.0);
+        surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
+        // Triangles, wireframe and normals; the edges wait for computeEdges.
+        QCOMPARE(changes, 3);
+        QCOMPARE(surface.getEdgeMesh(), 0u);
+
+        const xqtgl::RenderMesh& triangles = meshOf(surface.getTriangleMesh());
+        QCOMPARE(triangles.primitive, int(xqtgl::Triangles));
+        QCOMPARE(triangles.vertexCount, 4u);
+        QCOMPARE(triangles.indexCount, 6u);
+        QCOMPARE(triangles.category, int(Surface::TriangleMeshKind));
+        QCOMPARE(triangles.flags, quint32(xqtgl::RenderMesh::Exists));
+        QVERIFY(!triangles.texCoords);
+        QCOMPARE(triangles.baseMaterial, 0);
+        QCOMPARE(triangles.object, surface.getRenderObjectId());
+
+        const xqtgl::RenderMaterials& materials = xqtgl::RenderMaterials::instance();
+        const xqtgl::RenderMesh& wireframe = meshOf(surface.getWireframeMesh());
+        QCOMPARE(wireframe.vertexCount, 4u);
+        QCOMPARE(wireframe.indexCount, 12u);
+        QCOMPARE(wireframe.category, int(Surface::WireframeMeshKind));
+        QCOMPARE(
+            wireframe.flags, quint32(xqtgl::RenderMesh::Exists | xqtgl::RenderMesh::Auxiliary));
+        const xqtgl::RenderMaterial* black = materials.getMaterial(wireframe.baseMaterial);
+        QCOMPARE(black->lineWidth(), 2.0f);
+        QCOMPARE(black->colour[0], 0.0f);
+
+        const xqtgl::RenderMesh& normals = meshOf(surface.getNormalMesh());
+        QCOMPARE(normals.vertexCount, 4u);
+        QCOMPARE(normals.indexCount, 4u);
+        QCOMPARE(normals.category, int(Surface::NormalMeshKind));
+        QCOMPARE(materials.getMaterial(normals.baseMaterial)->colour[0], 1.0f);
+        // From the centroid, the display length along the normal.
+        QCOMPARE(normals.vertices[2], 0.0f);
+        QCOMPARE(normals.vertices[5], 2.0f);
+        QCOMPARE(normals.vertices[3], normals.vertices[0]);
+
+        surface.computeEdges();
+        const xqtgl::RenderMesh& edges = meshOf(surface.getEdgeMesh());
+        QCOMPARE(edges.vertexCount, 4u);
+        QCOMPARE(edges.indexCount, 8u);
+        QCOMPARE(edges.category, int(Surface::EdgeMeshKind));
+    }
+
+    void trianglesShareCornersOnlyWithEqualNormalAndTexture()
+    {
+        Surface folded(nullptr, QStringLiteral("f"), QString());
+        QVector<Point> points = twoTrianglePoints;
+        points[5] = Point(0, 1, 1);
+        folded.setTriangles(points, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
+        QCOMPARE(meshOf(folded.getTriangleMesh()).vertexCount, 6u);
+
+        Surface textured(nullptr, QStringLiteral("t"), QString());
+        // Corner 0 carries (1, 0) in the first triangle and (2, 0) in the second.
+        textured.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {uvOf(1), uvOf(2)}, 1e-5);
+        const xqtgl::RenderMesh& mesh = meshOf(textured.getTriangleMesh());
+        QCOMPARE(mesh.vertexCount, 6u);
+        QVERIFY(mesh.texCoords);
+        QCOMPARE(mesh.texCoords[2 * 3], 2.0f);
+    }
+
+    void materialReachesTheMeshes()
+    {
+        Surface never(nullptr, QStringLiteral("n"), QString());
+        Material material(nullptr, QStringLiteral("m"), QString());
+        material.setRenderMaterial(7);
+        material.setLineRenderMaterial(9);
+        never.setMaterial(&material);
+        QCOMPARE(never.getTriangleMesh(), 0u);
+
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
+        surface.computeEdges();
+        surface.setMaterial(&material);
+        QCOMPARE(meshOf(surface.getTriangleMesh()).baseMaterial, 7);
+        QCOMPARE(meshOf(surface.getEdgeMesh()).baseMaterial, 9);
+        // New meshes take the current material.
+        surface.rebuildRenderData();
+        QCOMPARE(meshOf(surface.getTriangleMesh()).baseMaterial, 7);
+        QCOMPARE(meshOf(surface.getEdgeMesh()).baseMaterial, 9);
+    }
+
+    void renderObjectLivesWithTheElement()
+    {
+        quint32 object = 0;
+        {
+            Surface surface(nullptr, QStringLiteral("s"), QString());
+            surface.setBox(QVector<Point>(8, Point()));
+            object = surface.getRenderObjectId();
+            QVERIFY(xqtgl::RenderObjects::instance().object(object));
+        }
+        QVERIFY(!xqtgl::RenderObjects::instance().object(object));
+    }
+};
+
+VELMAR_TEST(TestSurface)
+#include "tst_surface.moc"
