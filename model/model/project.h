@@ -31,6 +31,7 @@ class IProgress;
 
 namespace model {
 
+class CommonPropertiesOptions;
 class IGlobalProject;
 class IModel;
 class IObjectHierarchy;
@@ -224,6 +225,17 @@ public:
     // placeholders of the other node; a double, or an error text.
     QVariant evaluateFormula(
         const QString& expression, IContainerObject* node, IContainerObject* otherNode);
+
+    // --- Common values of several objects (see CommonProperties) ---
+    void collectCommonProperties(const QList<IContainerObject*>& nodes,
+        QHash<QString, QVariant>& equal, QHash<QString, QString>& differing,
+        const QList<PropertyTypeKey>& keys, const CommonPropertiesOptions& options);
+    // Every property type the project offers for its domain mask.
+    void collectAllCommonProperties(const QList<IContainerObject*>& nodes,
+        QHash<QString, QVariant>& equal, QHash<QString, QString>& differing,
+        const CommonPropertiesOptions& options);
+    QString getCommonPropertyValue(const QList<IContainerObject*>& nodes, const QString& name,
+        int dataType, int maxTextLength);
 
     // --- Models ---
     const QList<IModel*>& getModels() const { return m_models; }
