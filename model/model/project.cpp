@@ -922,6 +922,7 @@ void IProject::registerDefaultPropertyTypes()
 
 void IProject::onUpdateFinished()
 {
+    m_formulaCaches.clear();
     const QList<IPropertyProvider*> providers = getPropertyProviders();
     for (IPropertyProvider* provider : providers) {
         provider->beginUpdate();

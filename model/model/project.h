@@ -2,6 +2,7 @@
 
 #include <model/element.h>
 #include <model/filtermodel.h>
+#include <model/formula.h>
 #include <model/metadata.h>
 #include <model/propertyprovider.h>
 #include <model/propertytypemodel.h>
@@ -12,7 +13,9 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
+class QColor;
 class QScriptEngine;
 
 // A project answers casts by these names with the matching face.
@@ -28,6 +31,7 @@ class IProgress;
 
 namespace model {
 
+class CommonPropertiesOptions;
 class IGlobalProject;
 class IModel;
 class IObjectHierarchy;
@@ -164,6 +168,75 @@ public:
     // An empty update bracket: drops what waits for the end of an update.
     virtual void notifyPropertiesChanged();
 
+    // --- Formulas ---
+    // Formulas are evaluated on demand when a caller asks for a value with evaluation on;
+    // aggregate results are cached per container until the next update bracket closes.
+    // Script errors never propagate: they give the text "ERROR: <message> [<expression>]",
+    // which counts as 0 in sums. A script formula that reaches itself again through the
+    // placeholders of other formulas gives such an error text instead of recursing on.
+
+    // Appends "" and the formula names, in the order offered to users.
+    virtual void getFormulaNames(QStringList& names) const;
+    // The placeholders a formula editor offers; the domains fill them.
+    virtual void getPlaceholders(QStringList& placeholders);
+    // The opaque colour of cells showing the formula's result; black for other texts.
+    virtual QColor getFormulaColor(const QString& formula) const;
+    // The six aggregate names exactly, and any text beginning with "=SUM_LINKED". Script
+    // formulas are not formulas in this sense.
+    virtual bool isFormula(const QString& text) const;
+    // The values of the visible objects below the container (a sub-container with children
+    // adds its own value and its sum), cached.
+    virtual double sumValues(
+        IContainer* container, const QString& name, int dataType, bool inherited);
+    // The central lookup: the property's value, or (with `evaluate`) the result of its formula.
+    // A formula in `skipFormulas` gives an invalid value. With `asText` numbers of xs:double and
+    // xs:float come formatted for display.
+    virtual QVariant getPropertyValue(IContainerObject* node, const PropertyTypeKey& key,
+        bool evaluate, bool inherited, bool* foundInherited, bool asText,
+        const QSet<QString>& skipFormulas);
+    // The distinct values of the nodes by text, in text order. With a positive `maxCount` the
+    // scan stops, setting `stopped`, when one more distinct value would exceed it; empty
+    // values count as "-null-" with `includeEmpty` only.
+    virtual QList<QVariant> getDistinctValues(const QList<IContainerObject*>& nodes,
+        const PropertyTypeKey& key, bool evaluate, bool inherited, bool asText, int maxCount,
+        bool* stopped, basic::IProgress* progress, bool includeEmpty);
+    // Replaces the placeholders "[[name##xs:type]]" of the element's own properties (inherited
+    // values count) by script values; others, like "##geometry" ones, stay.
+    virtual QString expandPlaceholders(const QString& text, IObject* object);
+    // Replaces the placeholders that refer to a linked object.
+    virtual QString expandLinkedPlaceholders(const QString& text, IObject* linkedObject) = 0;
+
+    // The aggregate formula that the property holds, over the node's container; invalid for a
+    // node that is no container and for unknown names.
+    QVariant evaluateAggregateFormula(IProperty* property, IContainerObject* node);
+    // The sum of "=SUM_LINKED(expression)" over the objects linked from the node's object. The
+    // key plays no part in it.
+    QVariant evaluateSumLinked(
+        IContainerObject* node, const PropertyTypeKey& key, const QString& formulaText);
+    QVariant evaluateScriptFormula(IProperty* property, IContainerObject* node);
+    // 0 when no visible element below holds a value; only found averages are cached.
+    double averageValues(IContainer* container, const QString& name, int dataType, bool inherited);
+    // 1e12 and -1e12 when no visible element below holds a value.
+    void minMaxValues(IContainer* container, const QString& name, int dataType, bool inherited,
+        double& min, double& max);
+    // The number one element adds to a sum: 0 unless it is visible and has the property.
+    double valueOfElement(Element* element, const QString& name, int dataType, bool inherited);
+    // For scripts: the expression with the node's placeholders and (when given) the linked
+    // placeholders of the other node; a double, or an error text.
+    QVariant evaluateFormula(
+        const QString& expression, IContainerObject* node, IContainerObject* otherNode);
+
+    // --- Common values of several objects (see CommonProperties) ---
+    void collectCommonProperties(const QList<IContainerObject*>& nodes,
+        QHash<QString, QVariant>& equal, QHash<QString, QString>& differing,
+        const QList<PropertyTypeKey>& keys, const CommonPropertiesOptions& options);
+    // Every property type the project offers for its domain mask.
+    void collectAllCommonProperties(const QList<IContainerObject*>& nodes,
+        QHash<QString, QVariant>& equal, QHash<QString, QString>& differing,
+        const CommonPropertiesOptions& options);
+    QString getCommonPropertyValue(const QList<IContainerObject*>& nodes, const QString& name,
+        int dataType, int maxTextLength);
+
     // --- Models ---
     const QList<IModel*>& getModels() const { return m_models; }
     IModel* getModel(const QString& id) const;
@@ -250,6 +323,11 @@ private:
     void announceAvailableTypes();
     void cleanUpDeletedType(const PropertyTypeKey& key);
     int removeProxiesIn(IObjectHierarchy* hierarchy, const QSet<const Element*>& elements);
+    void addAverageParts(IContainer* container, const QString& name, int dataType, bool inherited,
+        double& sum, int& count);
+    // Evaluates with the project's engine; false with the exception's text on an uncaught
+    // exception.
+    bool runScript(const QString& script, QVariant& result, QString& error);
 
     ObjectToObjectSet* m_linkSet;
     DomainNames* m_domainNames;
@@ -267,6 +345,7 @@ private:
     Repository m_repository;
     RepositoryDelegate* m_repositoryObserver;
     QScriptEngine* m_scriptEngine = nullptr;
+    FormulaCaches m_formulaCaches;
     QList<IProjectObserver*> m_observers;
     QSet<IModel*> m_pendingAdded;
     QSet<IModel*> m_pendingRemoved;

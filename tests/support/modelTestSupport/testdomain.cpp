@@ -107,6 +107,11 @@ void TestProject::createObjectsFromXml(
     result = basic::ErrorCode(-1, QStringLiteral("The test domain reads no XML."));
 }
 
+QString TestProject::expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject)
+{
+    return linkedPlaceholders ? linkedPlaceholders(text, linkedObject) : text;
+}
+
 TestModel* TestProject::createModel(const QString& name)
 {
     auto* model = new TestModel(name, getType());

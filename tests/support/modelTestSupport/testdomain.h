@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+#include <functional>
+
 namespace modelTestSupport {
 
 // The domain bit of the test domain (the geometry bit, which most callers ask for).
@@ -89,6 +91,8 @@ public:
         const QString& xml) override;
     void close() override { }
     QString getProviderName() const override { return QStringLiteral("TestProject"); }
+    // Through `linkedPlaceholders` when a test sets it; otherwise the text stays as it is.
+    QString expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject) override;
 
     TestModel* createModel(const QString& name);
     // Removes the model from the project and deletes it.
@@ -99,6 +103,8 @@ public:
     QStringList log;
     // When set, the domain names the domain supplies.
     bool suppliesDomainNames = false;
+    // Stands in for a domain's replacement of the placeholders of linked objects.
+    std::function<QString(const QString& text, model::IObject* linkedObject)> linkedPlaceholders;
 
 protected:
     void getDomainNames() override;

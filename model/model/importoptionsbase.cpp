@@ -1,0 +1,7 @@
+#include "importoptionsbase.h"
+
+namespace model {
+
+ImportOptionsBase::~ImportOptionsBase() = default;
+
+} // namespace model
