@@ -17,6 +17,7 @@ namespace model {
 
 class IContainer;
 class Element;
+class IDChanger;
 
 // An object whose change notifications can be held. Holds nest; the first hold calls
 // startUpdate() and the release that ends the outermost hold calls finishUpdate(), which
@@ -201,6 +202,9 @@ public:
     const QString& getID() const override { return m_id; }
     const QString& getName() const override { return m_name; }
     void setName(const QString& name) override { m_name = name; }
+    // Replaces the identifier text and nothing else: repositories and links that know the
+    // element by its old identifier are the changer's to update.
+    void setID(const IDChanger& changer, const QString& id);
 
     IObject* getObject() override { return this; }
     bool acceptsChildType(const QString& type) const override;
