@@ -9,10 +9,15 @@
 
 #include <functional>
 
+namespace basic {
+class IProgress;
+}
+
 namespace model {
 
 class IContainer;
 class Element;
+class IDChanger;
 
 // An object whose change notifications can be held. Holds nest; the first hold calls
 // startUpdate() and the release that ends the outermost hold calls finishUpdate(), which
@@ -95,7 +100,7 @@ public:
     // Whether a child of the named type may be created below the node; a blank text stands
     // for the node's default child type.
     virtual bool acceptsChildType(const QString& type) const;
-    // Whether the cell of the property with this key text takes a drop.
+    // Whether the cell of the named property takes a drop.
     virtual bool acceptsDrop(const QString& propertyKey) const;
     virtual IContainer* getParent() const { return m_parent; }
     // Records the pointer only: joining and leaving a children list is done by the
@@ -163,6 +168,11 @@ public:
     int getState() const { return m_state; }
     // The largest depth of container nesting below, counting from `depth`.
     int treeDepth(int depth) const;
+    // Sorts the counted children with the comparison of the current container sort
+    // (containersort.h), then those of the containers below, down to the depth limit (0 or
+    // less: every level). A container with more than MaxSortedChildren children stays as it
+    // is, which the progress (may be null) reports.
+    void sortChildrenRecursive(basic::IProgress* progress, int depth, int depthLimit);
 
     void setChildAddedHook(const ChildHook& hook) { m_childAddedHook = hook; }
     void setChildRemovedHook(const ChildHook& hook) { m_childRemovedHook = hook; }
@@ -192,6 +202,9 @@ public:
     const QString& getID() const override { return m_id; }
     const QString& getName() const override { return m_name; }
     void setName(const QString& name) override { m_name = name; }
+    // Replaces the identifier text and nothing else: repositories and links that know the
+    // element by its old identifier are the changer's to update.
+    void setID(const IDChanger& changer, const QString& id);
 
     IObject* getObject() override { return this; }
     bool acceptsChildType(const QString& type) const override;

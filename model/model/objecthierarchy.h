@@ -2,13 +2,26 @@
 
 #include <model/containermodel.h>
 
+#include <QString>
+#include <QVariant>
+
 namespace model {
 
 class IContainerObject;
+class IObject;
+
+// The height of the hierarchy views' rows, process-wide; 0 (the views' own height) until the
+// application's configuration sets a font size.
+int itemRowHeight();
+void setItemRowHeight(int height);
 
 // The base of every domain's tree model. Changes of the tree are bracketed with nested resets:
 // only the outermost startReset() begins a model reset and only the matching finishReset()
 // ends it, after letting the project drop its formula caches.
+//
+// Domain subclasses fill the display of their fixed columns and call the cell operations
+// (propertyData and the colours, font and icon) for the rest. Cells are computed from the
+// project's providers on every call; nothing is cached here.
 class IObjectHierarchy : public ContainerModel
 {
     Q_OBJECT
@@ -26,7 +39,40 @@ public:
     bool isEvaluateFormulas() const { return m_evaluateFormulas; }
     int resetDepth() const { return m_resetDepth; }
     // Counts a change in the metadata of the model that holds the item's element.
-    virtual void setObjectModified(IContainerObject* item);
+    void setObjectModified(IContainerObject* item) override;
+
+    // Font, background, foreground and row height; every other role is the domain's.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Writes the edit role into a property column through the project's providers; false
+    // for a refused or read-only value.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Property cells of elements are editable where the project grants writing and take drops
+    // where the node accepts them.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Edit role: the object's own value as text. Display role: the value with inherited
+    // values, doubles and floats as text with four decimals.
+    virtual QVariant propertyData(const QModelIndex& index, int role) const;
+    // Grey for hidden elements; fixed columns show the lock and wire-frame state, property
+    // columns formulas, inherited values and the value's own colour.
+    virtual QVariant foregroundData(const QModelIndex& index) const;
+    // Top-level rows in their own colour, selected elements yellow, else the value's colour.
+    virtual QVariant backgroundData(const QModelIndex& index) const;
+    // Bold for the fixed columns of top-level rows and of containers with children.
+    virtual QVariant fontData(const QModelIndex& index) const;
+    // The model icon of an element: hidden, or writable or read-only, each clean or changed.
+    virtual QVariant decorationData(IObject* object) const;
+    // The resource path of that icon; empty when the object has none.
+    QString decorationPath(IObject* object) const;
+
+    // Sorts the container's children by the column's values (by name for "_OBJECT_NAME_"),
+    // hidden children last, down to the depth limit (0 or less: all levels).
+    void sortContainer(IContainer* container, int column, bool descending, int depthLimit);
+    // Moves the visible elements below the container into one new container per value of the
+    // column, in the order of the values' first appearance.
+    void groupByPropertyValues(IContainer* container, int column);
+    // Moves the members of the container's groups back into it and deletes the groups.
+    void ungroupContainers(IContainer* container);
 
 signals:
     void modelResetFinished();

@@ -1,6 +1,7 @@
 #include "testdomain.h"
 
 #include <basic/errorcode.h>
+#include <basic/identifiers.h>
 
 namespace modelTestSupport {
 
@@ -14,6 +15,14 @@ TestElement::TestElement(const QString& name, model::IContainer* parent, int dom
 TestContainer::TestContainer(const QString& name, model::IContainer* parent, int domain)
     : model::IContainerObject(parent, true)
     , model::Element(name, name)
+    , m_domain(domain)
+{
+}
+
+TestContainer::TestContainer(
+    const QString& id, const QString& name, model::IContainer* parent, int domain)
+    : model::IContainerObject(parent, true)
+    , model::Element(id, name)
     , m_domain(domain)
 {
 }
@@ -70,10 +79,17 @@ TestHierarchy::TestHierarchy(model::IContainer* root, model::IProject* project)
 QVariant TestHierarchy::data(const QModelIndex& index, int role) const
 {
     auto* node = static_cast<model::IContainerObject*>(index.internalPointer());
-    const model::IObject* object = node ? node->getObject() : nullptr;
-    if (!object || role != Qt::DisplayRole)
+    model::IObject* object = node ? node->getObject() : nullptr;
+    if (!object)
         return QVariant();
-    return object->getName();
+    const bool nameColumn = index.column() < getFixedColumnCount();
+    if (nameColumn && role == Qt::DisplayRole)
+        return object->getName();
+    if (nameColumn && role == Qt::DecorationRole)
+        return decorationData(object);
+    if (!nameColumn && (role == Qt::DisplayRole || role == Qt::EditRole))
+        return propertyData(index, role);
+    return model::IObjectHierarchy::data(index, role);
 }
 
 // --- TestProject ---------------------------------------------------------------------------
@@ -98,7 +114,10 @@ TestProject::~TestProject()
 model::IContainerObject* TestProject::createContainer(
     model::IContainerObject* parent, const QString& name)
 {
-    return new TestContainer(name, dynamic_cast<model::IContainer*>(parent), getType());
+    auto* container = new TestContainer(
+        basic::createGuid(), name, dynamic_cast<model::IContainer*>(parent), getType());
+    getRepository()->addObject(container);
+    return container;
 }
 
 void TestProject::createObjectsFromXml(

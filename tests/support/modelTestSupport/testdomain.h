@@ -30,6 +30,7 @@ class TestContainer : public model::Element, public model::IContainer
 {
 public:
     TestContainer(const QString& name, model::IContainer* parent, int domain = TestDomain);
+    TestContainer(const QString& id, const QString& name, model::IContainer* parent, int domain);
     int getType() const override { return m_domain; }
     bool acceptsChildType(const QString& type) const override;
 
@@ -63,7 +64,8 @@ private:
     model::IContainer* m_root;
 };
 
-// The tree model of the test domain: the object names in one column.
+// The tree model of the test domain: the object names in the name column, then the property
+// columns that a test lists, filled as a domain fills them.
 class TestHierarchy : public model::IObjectHierarchy
 {
     Q_OBJECT
@@ -71,6 +73,11 @@ class TestHierarchy : public model::IObjectHierarchy
 public:
     TestHierarchy(model::IContainer* root, model::IProject* project);
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    QList<model::PropertyTypeKey> propertyColumns;
+
+protected:
+    QList<model::PropertyTypeKey> getVisibleColumnKeys() const override { return propertyColumns; }
 };
 
 // A domain project for tests. It owns the models made with createModel, its hierarchy and its
@@ -85,6 +92,7 @@ public:
 
     model::IObjectHierarchy* getObjectHierarchy() const override { return m_hierarchy; }
     model::IObjectHierarchy* getSecondObjectHierarchy() const override { return nullptr; }
+    // A container with a new identifier, registered in the project's repository.
     model::IContainerObject* createContainer(
         model::IContainerObject* parent, const QString& name) override;
     void createObjectsFromXml(basic::ErrorCode& result, const QString& text, model::Element* parent,
@@ -98,6 +106,7 @@ public:
     // Removes the model from the project and deletes it.
     void deleteModel(model::IModel* model);
     model::IContainer* root() const { return m_root; }
+    TestHierarchy* hierarchy() const { return m_hierarchy; }
 
     // Lines of what the project's hooks saw, in order.
     QStringList log;
