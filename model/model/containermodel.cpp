@@ -13,19 +13,6 @@ IContainerObject* nodeOf(const QModelIndex& index)
 
 } // namespace
 
-TableColumnsModel::TableColumnsModel(IProject* project, QObject* parent)
-    : QObject(parent)
-    , m_project(project)
-{
-}
-
-TableColumnsModel::~TableColumnsModel() = default;
-
-void TableColumnsModel::clear(bool)
-{
-    emit tableUpdated();
-}
-
 ContainerModel::ContainerModel(
     IContainer* root, const QString& name, IProject* project, QObject* parent)
     : QAbstractItemModel(parent)
