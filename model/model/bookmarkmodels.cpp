@@ -307,7 +307,8 @@ void FilterBookmarkModel::readFile(const QString& path, int& status)
 
 Qt::ItemFlags FilterBookmarkModel::flags(const QModelIndex& index) const
 {
-    return BookmarkListModel::flags(index) | Qt::ItemIsEditable;
+    const Qt::ItemFlags defaults = BookmarkListModel::flags(index);
+    return index.isValid() ? defaults | Qt::ItemIsEditable : defaults;
 }
 
 QString FilterBookmarkModel::itemText(int i) const
