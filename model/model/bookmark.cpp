@@ -70,6 +70,21 @@ TableColumnsBookmark::TableColumnsBookmark(const QString& id, const QString& nam
 {
 }
 
+FilterBookmark::FilterBookmark(const QString& id, const QString& name, int type)
+    : ITypedBookmark(id, name, type)
+{
+}
+
+FilterBookmark::FilterBookmark(const QString& id)
+    : ITypedBookmark(id, QString(), KindAll)
+{
+}
+
+PropertyTypeBookmark::PropertyTypeBookmark(const QString& id, const QString& name, int type)
+    : ITypedBookmark(id, name, type)
+{
+}
+
 QString columnKeyFromText(const QString& text)
 {
     if (text.contains(QLatin1String("##")))

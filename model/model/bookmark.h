@@ -1,7 +1,11 @@
 #pragma once
 
+#include <model/filter.h>
+#include <model/propertytype.h>
+
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +57,44 @@ public:
 
 private:
     QStringList m_columns;
+};
+
+// A saved filter list of a domain project: the filters in the order they were applied.
+class FilterBookmark : public ITypedBookmark
+{
+public:
+    FilterBookmark(const QString& id, const QString& name, int type);
+    // An empty name and KindAll.
+    explicit FilterBookmark(const QString& id);
+
+    const QList<Filter>& getFilters() const { return m_filters; }
+    void setFilters(const QList<Filter>& filters) { m_filters = filters; }
+    void addFilter(const Filter& filter) { m_filters.append(filter); }
+
+private:
+    QList<Filter> m_filters;
+};
+
+// Property types per domain bit.
+using KeysPerDomain = QMap<int, QSet<PropertyTypeKey>>;
+
+// Which property types are switched off, per domain bit. A type the bookmark does not name is
+// active when the bookmark is applied, also one that appeared after the bookmark was made.
+class PropertyTypeBookmark : public ITypedBookmark
+{
+public:
+    PropertyTypeBookmark(const QString& id, const QString& name, int type);
+
+    const KeysPerDomain& getInactiveKeys() const { return m_inactive; }
+    void setInactiveKeys(const KeysPerDomain& keys) { m_inactive = keys; }
+    // Replaces an earlier set of the same domain bits.
+    void setInactiveKeys(int domainMask, const QSet<PropertyTypeKey>& keys)
+    {
+        m_inactive.insert(domainMask, keys);
+    }
+
+private:
+    KeysPerDomain m_inactive;
 };
 
 // A column text of a file: a key text as it is, an older "name_type" text turned into the key

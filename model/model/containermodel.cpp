@@ -41,19 +41,6 @@ QList<IContainerObject*> distinctNodes(const QList<IContainerObject*>& nodes)
 
 } // namespace
 
-TableColumnsModel::TableColumnsModel(IProject* project, QObject* parent)
-    : QObject(parent)
-    , m_project(project)
-{
-}
-
-TableColumnsModel::~TableColumnsModel() = default;
-
-void TableColumnsModel::clear(bool)
-{
-    emit tableUpdated();
-}
-
 ContainerModel::ContainerModel(
     IContainer* root, const QString& name, IProject* project, QObject* parent)
     : QAbstractItemModel(parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <model/propertytype.h>
+#include <model/tablecolumnsmodel.h>
 
 #include <QAbstractItemModel>
 #include <QObject>
@@ -13,29 +14,6 @@ namespace model {
 class IContainer;
 class IContainerObject;
 class IProject;
-
-// The candidate and visible property columns of one hierarchy view. The columns themselves
-// join this class with the project's property-type table.
-class TableColumnsModel : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit TableColumnsModel(IProject* project, QObject* parent = nullptr);
-    ~TableColumnsModel() override;
-
-    IProject* getProject() const { return m_project; }
-
-signals:
-    // After every change of rows, flags or visible columns.
-    void tableUpdated();
-
-public slots:
-    void clear(bool withBookmarks = false);
-
-private:
-    IProject* m_project;
-};
 
 // The item model over a container tree: the root itself has no row, the rows below a node are
 // its counted children and every valid index points at its tree node; only column 0 has

@@ -1,0 +1,198 @@
+#include "bookmarkfiles.h"
+
+#include "bookmarkmodels.h"
+#include "domainmask.h"
+#include "tablecolumnsmodel.h"
+
+#include <basic/identifiers.h>
+#include <basic/serializable.h>
+
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <memory>
+#include <vector>
+
+namespace model {
+
+namespace {
+
+const QString visibleColumnsElement = QStringLiteral("visibleColumns");
+const QString columnElement = QStringLiteral("col");
+const QString valueAttribute = QStringLiteral("v");
+
+const QString propertyTypeRootElement = QStringLiteral("proptypeBkm");
+const QString bookmarkListElement = QStringLiteral("bkmList");
+const QString bookmarkElement = QStringLiteral("bkm");
+const QString typeListElement = QStringLiteral("ptlist");
+const QString typeElement = QStringLiteral("pt");
+
+// A "pt" text: a key text, or a text that does not parse kept whole with no datatype.
+PropertyTypeKey keyFromText(const QString& text)
+{
+    if (!text.contains(QLatin1String("##")))
+        return PropertyTypeKey(text, DataTypeUndefined);
+    return PropertyTypeKey::fromString(text);
+}
+
+// The "ptlist" the reader stands on, read to its end.
+QSet<PropertyTypeKey> readTypeList(QXmlStreamReader& reader)
+{
+    QSet<PropertyTypeKey> keys;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == typeListElement)
+            break;
+        if (reader.isStartElement() && reader.name() == typeElement)
+            keys.insert(keyFromText(reader.readElementText()));
+    }
+    return keys;
+}
+
+} // namespace
+
+int readBookmarks(TableBookmarkModel& model, QXmlStreamReader& reader, bool clearFirst,
+    const QString& listElementName)
+{
+    QList<TableColumnsBookmark> read;
+    if (readBookmarks(reader, listElementName, read) < 0)
+        return -2;
+    if (clearFirst)
+        model.clear();
+    model.beginUpdate();
+    for (const TableColumnsBookmark& bookmark : qAsConst(read))
+        model.addBookmark(new TableColumnsBookmark(bookmark));
+    model.endUpdate();
+    return 1;
+}
+
+void writeBookmarks(const TableBookmarkModel& model, QXmlStreamWriter& writer, int kindFilter)
+{
+    writeBookmarks(writer, model.getBookmarks(), kindFilter);
+}
+
+void exportBookmarksFile(
+    const TableBookmarkModel& model, const QString& fileName, int& status, int kindFilter)
+{
+    exportBookmarksFile(model.getBookmarks(), fileName, status, kindFilter);
+}
+
+void exportBookmarks(const TableBookmarkModel& model, const QString& fileName, int& status)
+{
+    exportBookmarks(model.getBookmarks(), fileName, status);
+}
+
+void importBookmarks(TableBookmarkModel& model, const QString& fileName, int& status)
+{
+    status = 0;
+    if (!QFile::exists(fileName)) {
+        status = -1;
+        return;
+    }
+    const QMap<QString, QStringList> bookmarks = readBookmarksFile(fileName, status);
+    if (status < 0)
+        return;
+    model.beginUpdate();
+    for (auto it = bookmarks.cbegin(); it != bookmarks.cend(); ++it)
+        model.addBookmarkFromKeys(it.key(), ITypedBookmark::KindUser, it.value());
+    model.endUpdate();
+}
+
+void writeVisibleColumns(const TableColumnsVisibleModel& model, QXmlStreamWriter& writer)
+{
+    writer.writeStartElement(visibleColumnsElement);
+    for (const QString& text : model.getVisibleKeyTexts()) {
+        QString cleaned = text;
+        basic::removeInvalidXmlChars(cleaned);
+        writer.writeEmptyElement(columnElement);
+        writer.writeAttribute(valueAttribute, cleaned);
+    }
+    writer.writeEndElement();
+}
+
+int readVisibleColumns(TableColumnsModel& table, QXmlStreamReader& reader, const QString& endName)
+{
+    QStringList texts;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.qualifiedName() == endName)
+            break;
+        if (reader.isStartElement() && reader.name() == columnElement)
+            texts.append(columnKeyFromText(reader.attributes().value(valueAttribute).toString()));
+    }
+    if (reader.hasError())
+        return -2;
+    table.beginUpdate();
+    table.uncheckAll();
+    if (!texts.isEmpty())
+        table.setChecked(texts, true);
+    table.endUpdate();
+    return 1;
+}
+
+basic::ErrorCode writePropertyTypeBookmarkFile(
+    const PropertyTypeBookmarkModel& model, const QString& fileName, int type)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return basic::ErrorCode(-1, QString());
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(2);
+    writer.writeStartDocument();
+    writer.writeStartElement(propertyTypeRootElement);
+    writer.writeAttribute(QStringLiteral("xmlns:xsi"), basic::xmlSchemaInstanceNamespace());
+    writer.writeStartElement(bookmarkListElement);
+    model.writeBookmarks(writer, type);
+    writer.writeEndElement();
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    if (writer.hasError() || !file.commit())
+        return basic::ErrorCode(-1, QString());
+    return basic::ErrorCode(1, QString());
+}
+
+int readPropertyTypeBookmarkFile(PropertyTypeBookmarkModel& model, const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    QXmlStreamReader reader(&file);
+    std::vector<std::unique_ptr<PropertyTypeBookmark>> read;
+    std::unique_ptr<PropertyTypeBookmark> current;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.name() == bookmarkElement) {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            QString id = attributes.value(QStringLiteral("ID")).toString();
+            if (id.isEmpty())
+                id = basic::createGuid();
+            const QString typeText = attributes.value(QStringLiteral("type")).toString();
+            current = std::make_unique<PropertyTypeBookmark>(id,
+                attributes.value(QStringLiteral("name")).toString(),
+                typeText.isEmpty() ? ITypedBookmark::KindGlobal : typeText.toInt());
+        } else if (current && reader.isStartElement() && reader.name() == typeListElement) {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            const int mask
+                = domainsFromString(attributes.value(QStringLiteral("domain")).toString());
+            const bool inactive
+                = attributes.value(QStringLiteral("state")) == QLatin1String("inactive");
+            const QSet<PropertyTypeKey> keys = readTypeList(reader);
+            if (inactive)
+                current->setInactiveKeys(mask, keys);
+        } else if (current && reader.isEndElement() && reader.name() == bookmarkElement) {
+            read.push_back(std::move(current));
+        }
+    }
+    if (reader.hasError())
+        return -2;
+    model.beginUpdate();
+    for (std::unique_ptr<PropertyTypeBookmark>& bookmark : read)
+        model.addBookmark(bookmark.release());
+    model.endUpdate();
+    return 1;
+}
+
+} // namespace model
