@@ -4,8 +4,8 @@
 #include "model.h"
 #include "project.h"
 #include "property.h"
+#include "resourceicons.h"
 
-#include <basic/singletons.h>
 
 #include <QColor>
 #include <QFont>
@@ -17,15 +17,6 @@
 namespace model {
 
 namespace {
-
-int g_itemRowHeight = 0;
-
-void resetItemRowHeight()
-{
-    g_itemRowHeight = 0;
-}
-
-const basic::SingletonResetRegistrar rowHeightReset(&resetItemRowHeight);
 
 const QColor HiddenText(150, 150, 150);
 const QColor InheritedText(240, 160, 160);
@@ -66,16 +57,6 @@ QVariant colorOrNothing(const QColor& color)
 }
 
 } // namespace
-
-int itemRowHeight()
-{
-    return g_itemRowHeight;
-}
-
-void setItemRowHeight(int height)
-{
-    g_itemRowHeight = height;
-}
 
 IObjectHierarchy::IObjectHierarchy(
     IContainer* root, const QString& name, IProject* project, QObject* parent)
@@ -152,7 +133,7 @@ QVariant IObjectHierarchy::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         return foregroundData(index);
     case Qt::SizeHintRole:
-        return g_itemRowHeight > 0 ? QVariant(QSize(100, g_itemRowHeight)) : QVariant();
+        return itemRowHeight() > 0 ? QVariant(QSize(100, itemRowHeight())) : QVariant();
     default:
         return QVariant();
     }

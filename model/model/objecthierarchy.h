@@ -10,11 +10,6 @@ namespace model {
 class IContainerObject;
 class IObject;
 
-// The height of the hierarchy views' rows, process-wide; 0 (the views' own height) until the
-// application's configuration sets a font size.
-int itemRowHeight();
-void setItemRowHeight(int height);
-
 // The base of every domain's tree model. Changes of the tree are bracketed with nested resets:
 // only the outermost startReset() begins a model reset and only the matching finishReset()
 // ends it, after letting the project drop its formula caches.

@@ -1,6 +1,7 @@
 #include <model/metadata.h>
 #include <model/model.h>
 #include <model/objecthierarchy.h>
+#include <model/resourceicons.h>
 #include <model/project.h>
 #include <model/property.h>
 
