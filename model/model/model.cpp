@@ -3,6 +3,7 @@
 #include "domainmask.h"
 #include "project.h"
 #include "property.h"
+#include "propertysections.h"
 
 #include <basic/identifiers.h>
 
@@ -180,6 +181,12 @@ void IModel::startUpdate()
 void IModel::finishUpdate()
 {
     m_repository.endUpdate();
+}
+
+void IModel::writePropertySection(
+    QXmlStreamWriter& writer, const IdIndexMapper& objectMapper, basic::IProgress* progress) const
+{
+    model::writePropertySection(writer, objectMapper, m_repository, progress);
 }
 
 } // namespace model

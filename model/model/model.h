@@ -10,12 +10,15 @@
 #include <QSet>
 #include <QString>
 
+class QXmlStreamWriter;
+
 namespace basic {
 class IProgress;
 }
 
 namespace model {
 
+class IdIndexMapper;
 class IModel;
 class IProject;
 
@@ -93,6 +96,11 @@ public:
     const MetaData& getMetaData() const { return m_metaData; }
     Repository* getRepository() { return &m_repository; }
     const Repository* getRepository() const { return &m_repository; }
+
+    // The self-describing "propertySection" of every value of the repository, objects numbered
+    // through the mapper, reporting to the progress when given (see propertysections.h).
+    void writePropertySection(QXmlStreamWriter& writer, const IdIndexMapper& objectMapper,
+        basic::IProgress* progress = nullptr) const;
 
     void addModelListener(IModelListener* listener);
     void removeModelListener(IModelListener* listener);

@@ -5,6 +5,7 @@
 #include <model/formula.h>
 #include <model/metadata.h>
 #include <model/propertyprovider.h>
+#include <model/propertytable.h>
 #include <model/propertytypemodel.h>
 #include <model/repository.h>
 
@@ -237,6 +238,17 @@ public:
     QString getCommonPropertyValue(const QList<IContainerObject*>& nodes, const QString& name,
         int dataType, int maxTextLength);
 
+    // --- Property table of the selection (see PropertyTable) ---
+    // The HTML table of the elements' properties; a short text instead when there are more
+    // than `maxCount` elements or none. `byDisplayName` shows and sorts common properties by
+    // their display names; a non-empty `filter` keeps the rows that contain it (wildcards, any
+    // case); `fresh` compares the values again instead of reusing the last comparison;
+    // `equalLinks` adds a column of "showEqualObjects;<key text>" links; `onlyComparedTypes`
+    // leaves out the types the property-type table does not mark active.
+    virtual QString getPropertiesHtml(const QList<Element*>& elements, int maxCount,
+        bool byDisplayName, const QString& filter, bool fresh, bool equalLinks,
+        bool onlyComparedTypes);
+
     // --- Models ---
     const QList<IModel*>& getModels() const { return m_models; }
     IModel* getModel(const QString& id) const;
@@ -353,6 +365,8 @@ private:
     // Computed values by object identifier and key text; each stays until its object leaves
     // the project, so callers may hold several answers at once.
     QHash<QString, QHash<QString, IProperty*>> m_computedValues;
+    // The cached comparison behind getPropertiesHtml.
+    PropertyTable m_propertyTable {this};
     int m_capabilities = 0;
 };
 

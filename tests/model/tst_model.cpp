@@ -1,13 +1,16 @@
 #include <model/domainmask.h>
 #include <model/model.h>
 #include <model/property.h>
+#include <model/propertysections.h>
 
 #include <basic/errorcode.h>
+#include <basic/progress.h>
 
 #include <modelTestSupport/testdomain.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QXmlStreamWriter>
 #include <QtTest>
 
 namespace {
@@ -282,6 +285,34 @@ private slots:
         QCOMPARE(model.getRepository()->addPropertyType({"Colour", 2}), 1);
         QCOMPARE(consumer.available.size(), 1);
         Q_UNUSED(wall)
+    }
+
+    // The model writes its repository's values in the self-describing form.
+    void writesItsPropertySection()
+    {
+        class Lines : public basic::IProgress
+        {
+        public:
+            void setProgress(double) override { }
+            void message(const QString& text) override { lines << text; }
+            QStringList lines;
+        };
+
+        TestModel model(QStringLiteral("m"));
+        const QString id = model.addElement(QStringLiteral("wall"))->getID();
+        model.getRepository()->setProperty(id, registered("Colour", 2)->createProperty("red"));
+        model::IdIndexMapper mapper;
+        mapper.getIndex(id);
+
+        QString xml;
+        QXmlStreamWriter writer(&xml);
+        Lines progress;
+        model.writePropertySection(writer, mapper, &progress);
+        QCOMPARE(xml,
+            QStringLiteral("<propertySection version=\"1.3\"><property refID=\"1\" "
+                           "name=\"Colour\" datatype=\"xs:string\">red</property>"
+                           "</propertySection>"));
+        QCOMPARE(progress.lines, QStringList({"Writing 'propertySection' ..."}));
     }
 };
 

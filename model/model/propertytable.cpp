@@ -1,0 +1,284 @@
+#include "propertytable.h"
+
+#include "commonproperties.h"
+#include "globalproject.h"
+#include "project.h"
+
+#include <basic/serializable.h>
+#include <basic/textutils.h>
+
+#include <QCoreApplication>
+#include <QRegExp>
+
+#include <algorithm>
+
+namespace model {
+
+namespace {
+
+void reportMessage(IProject* project, const QString& text)
+{
+    if (IGlobalProject* global = project->getGlobalProject())
+        global->progressMessage(text);
+}
+
+void reportStatus(IProject* project, const QString& text)
+{
+    if (IGlobalProject* global = project->getGlobalProject())
+        global->progressStatus(text);
+}
+
+// The value of a common property as it stands in its cell.
+QString valueText(const QVariant& value, int dataType)
+{
+    switch (dataType) {
+    case DataTypeLong:
+    case DataTypeInt:
+        return htmlText(value.toString());
+    case DataTypeDouble:
+    case DataTypeFloat: {
+        bool ok = false;
+        const double number = value.toDouble(&ok);
+        return ok ? QStringLiteral("%L1").arg(number, 0, 'f', 4) : htmlText(value.toString());
+    }
+    case DataTypeAnyURI: {
+        const QString link = value.toString();
+        const QString attribute = htmlAttribute(link);
+        return QStringLiteral("<a href=\"") + attribute + QStringLiteral("\" title=\"") + attribute
+            + QStringLiteral("\">") + htmlText(basic::elideMiddle(link, 50))
+            + QStringLiteral("</a>");
+    }
+    default: {
+        // Shortened before escaping, so that no entity and no line break is cut in two.
+        const QStringList lines
+            = basic::elideMiddle(value.toString(), 300).split(QLatin1Char('\n'));
+        QStringList escaped;
+        escaped.reserve(lines.size());
+        for (const QString& line : lines)
+            escaped.append(basic::xmlEscape(line));
+        return escaped.join(QStringLiteral("<br>"));
+    }
+    }
+}
+
+QString unitSuffix(const QString& keyText)
+{
+    const PropertyType* type = PropertyType::lookup(keyText);
+    if (!type || type->getUnit().isEmpty())
+        return QString();
+    return QStringLiteral(" [") + htmlText(type->getUnit()) + QStringLiteral("]");
+}
+
+QString rowStart(int index)
+{
+    return index % 2 == 1 ? QStringLiteral("<tr bgcolor=\"#eeeeee\">") : QStringLiteral("<tr>");
+}
+
+} // namespace
+
+QString htmlText(const QString& text)
+{
+    QString escaped;
+    escaped.reserve(text.size());
+    for (const QChar c : text) {
+        if (c == QLatin1Char('&'))
+            escaped += QLatin1String("&amp;");
+        else if (c == QLatin1Char('<'))
+            escaped += QLatin1String("&lt;");
+        else if (c == QLatin1Char('>'))
+            escaped += QLatin1String("&gt;");
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+QString htmlAttribute(const QString& text)
+{
+    QString escaped = htmlText(text);
+    escaped.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    escaped.replace(QLatin1Char('\''), QLatin1String("&#39;"));
+    return escaped;
+}
+
+PropertyTable::PropertyTable(IProject* project)
+    : m_project(project)
+{
+}
+
+void PropertyTable::clear()
+{
+    m_equal.clear();
+    m_differing.clear();
+    m_types.clear();
+}
+
+void PropertyTable::collect(const QList<Element*>& elements, bool onlyComparedTypes)
+{
+    // The three caches describe one comparison; nothing of an earlier one may stay.
+    clear();
+    reportMessage(m_project, QCoreApplication::translate("model::IProject", "Get properties ..."));
+    QList<IContainerObject*> nodes;
+    nodes.reserve(elements.size());
+    for (Element* element : elements)
+        nodes.append(element);
+    CommonPropertiesOptions options;
+    options.onlyActiveTypes = onlyComparedTypes;
+    options.maxTextLength = 1000;
+    CommonProperties(m_project).collect(nodes, m_equal, m_differing, options);
+    m_project->getPropertyTypes(m_project->getSupportedDomainMask(), m_types);
+}
+
+QStringList PropertyTable::sortedCommonKeys(bool byDisplayName) const
+{
+    QStringList keys = m_equal.keys();
+    std::sort(keys.begin(), keys.end());
+    if (!byDisplayName)
+        return keys;
+
+    // Keys without a registered type go last, in key-text order, so that the order stays a
+    // strict weak one.
+    QHash<QString, QString> names;
+    for (const QString& keyText : qAsConst(keys)) {
+        if (const PropertyType* type = PropertyType::lookup(keyText))
+            names.insert(keyText, type->getDisplayName().toLower());
+    }
+    std::stable_sort(keys.begin(), keys.end(), [&names](const QString& a, const QString& b) {
+        const auto first = names.constFind(a);
+        const auto second = names.constFind(b);
+        if (first == names.cend())
+            return false;
+        if (second == names.cend())
+            return true;
+        return *first < *second;
+    });
+    return keys;
+}
+
+PropertyTypeKey PropertyTable::keyOf(const QString& keyText) const
+{
+    const auto found = m_types.constFind(keyText);
+    return found != m_types.cend() ? *found : PropertyTypeKey::fromString(keyText);
+}
+
+QString PropertyTable::html(const QList<Element*>& elements, int maxCount, bool byDisplayName,
+    const QString& filter, bool fresh, bool equalLinks, bool onlyComparedTypes)
+{
+    if (maxCount < elements.size())
+        return QCoreApplication::translate("model::IProject", "More than %1 elements selected!")
+            .arg(maxCount);
+    if (elements.isEmpty())
+        return QCoreApplication::translate("model::IProject", "No elements selected!");
+    if (fresh)
+        clear();
+    if (m_equal.isEmpty())
+        collect(elements, onlyComparedTypes);
+
+    const QStringList keys = sortedCommonKeys(byDisplayName);
+    reportStatus(m_project, QCoreApplication::translate("model::IProject", "Show properties ..."));
+
+    const QRegExp pattern(
+        QLatin1Char('*') + filter + QLatin1Char('*'), Qt::CaseInsensitive, QRegExp::Wildcard);
+    const auto shownByFilter
+        = [&](const QString& text) { return filter.isEmpty() || pattern.exactMatch(text); };
+
+    const int columns = equalLinks ? 4 : 3;
+    QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"5\" cellspacing=\"1\">")
+        + QStringLiteral("<tr bgcolor=\"#428ecc\">") + QStringLiteral("<td width=\"40\"></td>")
+        + QStringLiteral("<td width=\"40%\"><font color=\"#fff\">")
+        + QCoreApplication::translate("model::IProject", "Property Name")
+        + QStringLiteral("</font></td>") + QStringLiteral("<td width=\"40%\"><font color=\"#fff\">")
+        + QCoreApplication::translate("model::IProject", "Value") + QStringLiteral("</font></td>")
+        + QStringLiteral("<td><font color=\"#fff\">")
+        + QCoreApplication::translate("model::IProject", "Data Type")
+        + QStringLiteral("</font></td>");
+    if (equalLinks)
+        html += QStringLiteral("<td width=\"16\"></td>");
+    html += QStringLiteral("</tr>");
+
+    const QString equalTitle = htmlAttribute(QCoreApplication::translate(
+        "model::IProject", "Show equal objects, check visible objects"));
+    QString group;
+    for (int i = 0; i < keys.size(); ++i) {
+        const QString& keyText = keys.at(i);
+        const PropertyTypeKey key = keyOf(keyText);
+        const QString& name = key.getName();
+        QString shown = name;
+        if (byDisplayName) {
+            if (const PropertyType* type = PropertyType::lookup(keyText))
+                shown = type->getDisplayName();
+        }
+
+        QString rowGroup;
+        const int separator = shown.indexOf(QLatin1Char(':'), 1);
+        if (separator > 0) {
+            rowGroup = shown.left(separator);
+            shown = shown.mid(separator + 1);
+        }
+        if (rowGroup != group) {
+            group = rowGroup;
+            if (!group.isEmpty())
+                html += QStringLiteral("<tr bgcolor=\"#fff\">") + QStringLiteral("<td/>")
+                    + QStringLiteral("<td colspan=\"%1\"><b>").arg(columns) + htmlText(group)
+                    + QStringLiteral("</b></td>") + QStringLiteral("</tr>");
+        }
+
+        const QString value = valueText(m_equal.value(keyText), key.getDataType());
+        if (!shownByFilter(shown + name + value))
+            continue;
+
+        html += rowStart(i) + QStringLiteral("<td>") + QString::number(i + 1)
+            + QStringLiteral("</td>") + QStringLiteral("<td title=\"") + htmlAttribute(name)
+            + QStringLiteral("\">") + (rowGroup.isEmpty() ? QString() : QStringLiteral(" : "))
+            + htmlText(shown) + QStringLiteral("</td><td>") + value + unitSuffix(keyText)
+            + QStringLiteral("</td>") + QStringLiteral("<td>") + dataTypeToString(key.getDataType())
+            + QStringLiteral("</td>");
+        if (equalLinks)
+            html += QStringLiteral("<td>") + QStringLiteral("<a title=\"") + equalTitle
+                + QStringLiteral("\" href=\"showEqualObjects;") + htmlAttribute(keyText)
+                + QStringLiteral("\">")
+                + QStringLiteral(" <img src=\":/core/Resources/equal_16x16.png\"/>")
+                + QStringLiteral("</a>") + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>");
+    }
+
+    QStringList differing = m_differing.keys();
+    std::sort(differing.begin(), differing.end());
+    if (!differing.isEmpty())
+        html += QStringLiteral("<tr bgcolor=\"#428ecc\"><td></td><td colspan=\"%1\"><font "
+                               "color=\"#fff\">")
+                    .arg(columns)
+            + QCoreApplication::translate("model::IProject", "Different property values")
+            + QStringLiteral("</font></td></tr>");
+    for (int i = 0; i < differing.size(); ++i) {
+        const QString& keyText = differing.at(i);
+        const PropertyTypeKey key = keyOf(keyText);
+        const QString text = m_differing.value(keyText);
+        if (!shownByFilter(key.getName() + text))
+            continue;
+        html += rowStart(i) + QStringLiteral("<td>") + QString::number(i + 1)
+            + QStringLiteral("</td>") + QStringLiteral("<td>") + htmlText(key.getName())
+            + QStringLiteral("</td><td>") + htmlText(text) + unitSuffix(keyText)
+            + QStringLiteral("</td>") + QStringLiteral("<td>") + dataTypeToString(key.getDataType())
+            + QStringLiteral("</td>");
+        if (equalLinks)
+            html += QStringLiteral("<td></td>");
+        html += QStringLiteral("</tr>");
+    }
+
+    html += QStringLiteral("</table>");
+    reportMessage(
+        m_project, QCoreApplication::translate("model::IProject", "Show properties. Done."));
+    return html;
+}
+
+// --- The project's entry point ---------------------------------------------------------------
+
+QString IProject::getPropertiesHtml(const QList<Element*>& elements, int maxCount,
+    bool byDisplayName, const QString& filter, bool fresh, bool equalLinks, bool onlyComparedTypes)
+{
+    return m_propertyTable.html(
+        elements, maxCount, byDisplayName, filter, fresh, equalLinks, onlyComparedTypes);
+}
+
+} // namespace model
