@@ -1,5 +1,8 @@
 #pragma once
 
+#include <model/bookmark.h>
+
+#include <QList>
 #include <QString>
 
 namespace model {
@@ -29,6 +32,8 @@ public:
     // Identifier and name of the model an import creates; empty for the defaults.
     QString modelId;
     QString modelName;
+    // Filters kept with the import; the document list saves them under "filterlist".
+    QList<FilterBookmark> filterBookmarks;
 };
 
 } // namespace model

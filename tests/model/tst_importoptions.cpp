@@ -16,6 +16,11 @@ model::ImportOptionsBase filled()
     options.namespaceForContainersOnly = true;
     options.modelId = QStringLiteral("m-1");
     options.modelName = QStringLiteral("Survey");
+    model::FilterBookmark walls(QStringLiteral("b-1"), QStringLiteral("Walls"), 1);
+    model::Filter filter;
+    filter.setPattern(QStringLiteral("Wall*"));
+    walls.addFilter(filter);
+    options.filterBookmarks.append(walls);
     return options;
 }
 
@@ -28,6 +33,12 @@ void compareAll(const model::ImportOptionsBase& a, const model::ImportOptionsBas
     QCOMPARE(a.namespaceForContainersOnly, b.namespaceForContainersOnly);
     QCOMPARE(a.modelId, b.modelId);
     QCOMPARE(a.modelName, b.modelName);
+    QCOMPARE(a.filterBookmarks.size(), b.filterBookmarks.size());
+    for (int i = 0; i < a.filterBookmarks.size(); ++i) {
+        QCOMPARE(a.filterBookmarks.at(i).getName(), b.filterBookmarks.at(i).getName());
+        QCOMPARE(a.filterBookmarks.at(i).getFilters().size(),
+            b.filterBookmarks.at(i).getFilters().size());
+    }
 }
 
 } // namespace
@@ -47,6 +58,7 @@ private slots:
         QVERIFY(!options.namespaceForContainersOnly);
         QVERIFY(options.modelId.isEmpty());
         QVERIFY(options.modelName.isEmpty());
+        QVERIFY(options.filterBookmarks.isEmpty());
     }
 
     void copiesAreIndependent()
@@ -58,6 +70,10 @@ private slots:
         copy.applyToAll = 0;
         QCOMPARE(source.nameSpace, QStringLiteral("site_a"));
         QCOMPARE(source.applyToAll, 1);
+        copy.filterBookmarks[0].addFilter(model::Filter());
+        copy.filterBookmarks.append(model::FilterBookmark(QStringLiteral("b-2")));
+        QCOMPARE(source.filterBookmarks.size(), 1);
+        QCOMPARE(source.filterBookmarks.at(0).getFilters().size(), 1);
 
         model::ImportOptionsBase assigned;
         assigned = source;
