@@ -243,6 +243,17 @@ bool BoundingBox::intersects(
     return false;
 }
 
+bool BoundingBox::overlapsWithinXY(const BoundingBox& other, double tol) const
+{
+    return !(maxX < other.minX - tol || minX > other.maxX + tol || maxY < other.minY - tol
+        || minY > other.maxY + tol);
+}
+
+bool BoundingBox::overlapsWithin(const BoundingBox& other, double tol) const
+{
+    return overlapsWithinXY(other, tol) && !(maxZ < other.minZ - tol || minZ > other.maxZ + tol);
+}
+
 BoundingBox BoundingBox::intersection(const BoundingBox& a, const BoundingBox& b)
 {
     return BoundingBox(std::max(a.minX, b.minX), std::min(a.maxX, b.maxX), std::max(a.minY, b.minY),

@@ -77,6 +77,11 @@ public:
     {
         return intersects(*this, other, tol, anyOverlap);
     }
+    // Whether the boxes overlap once every side of both is moved outwards by tol; boxes that
+    // just meet overlap with tol 0.
+    bool overlapsWithin(const BoundingBox& other, double tol) const;
+    // The same on x and y only.
+    bool overlapsWithinXY(const BoundingBox& other, double tol) const;
     // The common part; not valid when the boxes are apart.
     static BoundingBox intersection(const BoundingBox& a, const BoundingBox& b);
 

@@ -22,7 +22,12 @@ public:
     int getLineRenderMaterial() const { return m_lineRenderMaterial; }
     void setLineRenderMaterial(int index) { m_lineRenderMaterial = index; }
 
+    // 0 opaque to 1 fully transparent.
+    float getTransparency() const { return m_transparency; }
+    void setTransparency(float transparency) { m_transparency = transparency; }
+
 private:
+    float m_transparency = 0.0f;
     int m_renderMaterial = 0;
     int m_lineRenderMaterial = 0;
 };

@@ -233,6 +233,16 @@ const Surface::Polygon* Surface::getPolygon(int index) const
     return index >= 0 && index < m_polygons.size() ? &m_polygons.at(index) : nullptr;
 }
 
+Surface::Triangle* Surface::getTriangle(int index)
+{
+    return index >= 0 && index < m_triangles.size() ? &m_triangles[index] : nullptr;
+}
+
+geometry3D::Normal* Surface::getTriangleNormal(int index)
+{
+    return index >= 0 && index < m_triangleNormals.size() ? &m_triangleNormals[index] : nullptr;
+}
+
 bool Surface::isCompositePart() const
 {
     if (m_opening)

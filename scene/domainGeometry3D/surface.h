@@ -166,6 +166,33 @@ public:
     // outwards, negative for one facing inwards.
     double computeVolume() const;
 
+    // Measures -------------------------------------------------------------------------------
+
+    // Whether the mesh encloses a solid: every directed side cancelled by a reversed one,
+    // collinear slivers tolerated. The code is set on every path: 1 closed, -1 a side used
+    // twice the same way, -2 a side without its reversed side, -3 a corner without a vertex,
+    // -4 no triangles, -5 a vertex used twice in one triangle.
+    bool isClosedShell(int& code) const;
+    // The sum of the triangle areas.
+    double computeArea() const;
+    // The area-weighted centre of the triangles; the origin when they have no area.
+    geometry3D::Point computeCentroid() const;
+
+    // Element tests --------------------------------------------------------------------------
+
+    // Whether this surface lies inside the other one: every vertex inside or on it, and,
+    // with checkNoIntersection, no crossing of the two meshes longer than 0.001. With
+    // checkBoxes the box must lie within the other's box grown by the tolerance. False for a
+    // missing surface and for one that has sides used twice the same way.
+    bool isInside(Surface* other, bool checkBoxes, bool checkNoIntersection, double tolerance);
+    // The classes of this surface's triangles (1 top, 2 bottom, 4 side, by the z of their
+    // normals against 45 degrees) in the mask that lie against the other surface within the
+    // distance, their normals facing within the angle (degrees): against each other, or with
+    // oppositeOnly off also the same way. Without checkAll the first contact answers; with it
+    // the scan ends once every requested class was found.
+    int hasContact(Surface* other, int classMask, bool checkAll, double tolerance, double angle,
+        bool oppositeOnly);
+
     // Stream form ----------------------------------------------------------------------------
 
     // Writes the block of the native model streams: vertices (moved by the offset), the free
@@ -201,6 +228,10 @@ public:
     bool hasTextureCoordinates() const { return !m_triangleUVs.isEmpty(); }
     // Null outside the range.
     const Polygon* getPolygon(int index) const;
+    // Writable records of one triangle for the element operations; null outside the range.
+    // A changed triangle keeps its normal until computeTriangleNormals.
+    Triangle* getTriangle(int index);
+    geometry3D::Normal* getTriangleNormal(int index);
 
     bool isOpening() const override { return m_opening; }
     void setOpening(bool opening) { m_opening = opening; }
