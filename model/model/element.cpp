@@ -26,6 +26,18 @@ void walkCounted(const IContainer* container, int maxDepth, int depth, const Vis
     }
 }
 
+// Every node of the counted runs below a container, also those a subclass hides from views
+// (a surface's openings), so that deleting a subtree frees all of it.
+void collectOwnedNodes(const IContainer* container, QList<IContainerObject*>& nodes)
+{
+    for (int i = 0; i < container->countedChildCount(); ++i) {
+        IContainerObject* child = container->childAt(i);
+        nodes.append(child);
+        if (const auto* childContainer = dynamic_cast<const IContainer*>(child))
+            collectOwnedNodes(childContainer, nodes);
+    }
+}
+
 } // namespace
 
 // --- IObservable -------------------------------------------------------------------------
@@ -231,7 +243,7 @@ IObject* IContainer::getChildObject(int index) const
 void IContainer::deleteChildren()
 {
     QList<IContainerObject*> subtree;
-    collectChildObjects(this, subtree);
+    collectOwnedNodes(this, subtree);
     // Node destructors leave the tree alone, so a container may go before its children.
     for (IContainerObject* node : qAsConst(subtree))
         delete node;

@@ -133,6 +133,8 @@ public:
     bool acceptsChildType(const QString& type) const override;
 
     virtual int childCount() const { return m_countedChildren; }
+    // The counted run as held, also where a subclass shows views fewer children.
+    int countedChildCount() const { return m_countedChildren; }
     // Counted and uncounted children.
     virtual QList<IContainerObject*> getChildren() const;
     // Null outside the children list.

@@ -86,12 +86,12 @@ private slots:
 
     void verticesAndMaterialsBelow()
     {
-        // Declared first, so that it outlives the tree: openings are not counted children.
-        Surface opening(nullptr, QStringLiteral("o"), QStringLiteral("o"));
-        meshFixtures::makeBox(opening, Point(0.2, 0.2, 0), Point(0.4, 0.4, 1));
         Tree tree;
         Surface* a = tree.cube(&tree.root, "a");
-        a->addOpening(&opening);
+        // The tree deletes the opening with its surface.
+        auto* opening = new Surface(nullptr, QStringLiteral("o"), QStringLiteral("o"));
+        meshFixtures::makeBox(*opening, Point(0.2, 0.2, 0), Point(0.4, 0.4, 1));
+        a->addOpening(opening);
         GeometricContainer* group = tree.container(&tree.root, "group");
         Surface* b = tree.cube(group, "b", 2);
 
@@ -99,7 +99,7 @@ private slots:
         domainGeometry3D::collectVertices(&tree.root, vertices);
         QCOMPARE(vertices.size(), 24);
         QCOMPARE(vertices.first(), a->getVertex(0));
-        QCOMPARE(vertices.at(8), opening.getVertex(0));
+        QCOMPARE(vertices.at(8), opening->getVertex(0));
         QCOMPARE(vertices.last(), b->getVertex(7));
         domainGeometry3D::collectVertices(nullptr, vertices);
         QCOMPARE(vertices.size(), 24);

@@ -253,6 +253,17 @@ private slots:
         onlyOpening.clearChildren();
     }
 
+    void deletingASubtreeFreesOpenings()
+    {
+        // Leak checking tells when an opening hidden from the child count survives.
+        Surface root(nullptr, QStringLiteral("root"), QString());
+        auto* wall = new Surface(&root, QStringLiteral("wall"), QString());
+        wall->addOpening(new Surface(nullptr, QStringLiteral("door"), QString()));
+        QCOMPARE(wall->childCount(), 0);
+        root.deleteChildren();
+        QCOMPARE(root.childCount(), 0);
+    }
+
     void mapFormRoundTrips()
     {
         Surface surface(nullptr, QStringLiteral("s"), QString());
