@@ -57,9 +57,9 @@ public:
     virtual HierarchyProxyContainer* applyFilter(IContainer* container, const Filter& filter,
         QSet<IContainerObject*>& hits, double tolerance);
     // The nodes below the container whose (status & mask) == mask equals `wanted` join `hits`,
-    // the others `misses`. Without includeLocked a locked container is skipped with its subtree
-    // and a locked element is skipped alone. The project hierarchy's root is not judged itself.
-    // Null without a container.
+    // the others `misses`. Locked objects are skipped (a container with its subtree) below the
+    // first container always, and in it without includeLocked. The project hierarchy's root is
+    // not judged itself. Null without a container or project.
     virtual HierarchyProxyContainer* filterByStatus(IContainer* container, int mask, bool wanted,
         QSet<IContainerObject*>& hits, QSet<IContainerObject*>& misses, bool includeLocked);
 
