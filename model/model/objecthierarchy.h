@@ -45,8 +45,9 @@ public:
     // where the node accepts them.
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Edit role: the object's own value as text. Display role: the value with inherited
-    // values, doubles and floats as text with four decimals.
+    // Edit role: the object's own value as text. Display role: the project's display text of
+    // the value, inherited values included; formulas show their results while evaluation is
+    // on and their text otherwise.
     virtual QVariant propertyData(const QModelIndex& index, int role) const;
     // Grey for hidden elements; fixed columns show the lock and wire-frame state, property
     // columns formulas, inherited values and the value's own colour.
