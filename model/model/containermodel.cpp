@@ -10,20 +10,6 @@ namespace model {
 namespace {
 
 const QString ObjectNameKey = QStringLiteral("_OBJECT_NAME_");
-const QString LabelPrefix = QStringLiteral("     ");
-
-QString columnLabel(const PropertyTypeKey& key, bool displayNames)
-{
-    const PropertyType* type = PropertyType::lookupByKey(key);
-    if (!type)
-        return LabelPrefix + key.getName();
-    if (!displayNames)
-        return LabelPrefix + type->getName();
-    QString label = LabelPrefix + type->getDisplayName();
-    if (!type->getUnit().isEmpty())
-        label += QStringLiteral(" [") + type->getUnit() + QLatin1Char(']');
-    return label;
-}
 
 // The distinct nodes in the order given.
 QList<IContainerObject*> distinctNodes(const QList<IContainerObject*>& nodes)
@@ -49,6 +35,7 @@ ContainerModel::ContainerModel(
     , m_project(project)
 {
     setObjectName(name);
+    m_columns.getVisibleModel()->setFixedKeys({PropertyTypeKey(ObjectNameKey, DataTypeString)});
     connect(&m_columns, &TableColumnsModel::tableUpdated, this, &ContainerModel::sendLayoutChanged);
 }
 
@@ -121,44 +108,24 @@ Qt::DropActions ContainerModel::supportedDropActions() const
     return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
 }
 
-QList<PropertyTypeKey> ContainerModel::getFixedColumnKeys() const
-{
-    return {PropertyTypeKey(ObjectNameKey, DataTypeString)};
-}
-
-QList<PropertyTypeKey> ContainerModel::getVisibleColumnKeys() const
-{
-    return {};
-}
-
 int ContainerModel::getFixedColumnCount() const
 {
-    return getFixedColumnKeys().size();
+    return getVisibleColumnsModel()->getFixedKeyCount();
 }
 
 PropertyTypeKey ContainerModel::getColumnKey(int column) const
 {
-    const QList<PropertyTypeKey> fixed = getFixedColumnKeys();
-    if (column >= 0 && column < fixed.size())
-        return fixed.at(column);
-    return getPropertyColumnKey(column);
+    return getVisibleColumnsModel()->getColumnKey(column);
 }
 
 PropertyTypeKey ContainerModel::getPropertyColumnKey(int column) const
 {
-    const int item = column - getFixedColumnCount();
-    const QList<PropertyTypeKey> visible = getVisibleColumnKeys();
-    return item >= 0 && item < visible.size() ? visible.at(item) : PropertyTypeKey();
+    return column >= getFixedColumnCount() ? getColumnKey(column) : PropertyTypeKey();
 }
 
 QStringList ContainerModel::getColumnNames(bool displayNames) const
 {
-    QStringList names;
-    for (const PropertyTypeKey& key : getFixedColumnKeys())
-        names.append(columnLabel(key, displayNames));
-    for (const PropertyTypeKey& key : getVisibleColumnKeys())
-        names.append(columnLabel(key, displayNames));
-    return names;
+    return getVisibleColumnsModel()->getColumnNames(displayNames);
 }
 
 QStringList ContainerModel::getColumnLabels() const

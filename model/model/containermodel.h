@@ -19,9 +19,11 @@ class IProject;
 // its counted children and every valid index points at its tree node; only column 0 has
 // children. The tree belongs to the project; the model never deletes it.
 //
-// View columns: first the domain's fixed columns, then the visible property columns of the
-// column table. The tree is reordered only here (indent, outdent, move up and down), each
-// change inside one layout change that keeps the views' persistent indexes on their nodes.
+// View columns: first the fixed columns, then the visible property columns; both lists live in
+// the visible-columns model of the embedded column table. The fixed columns start as the object
+// name alone; a domain that leads with other keys sets its own when it is built. The tree is
+// reordered only here (indent, outdent, move up and down), each change inside one layout change
+// that keeps the views' persistent indexes on their nodes.
 class ContainerModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -33,6 +35,10 @@ public:
     IContainer* getRootContainer() const { return m_root; }
     IProject* getProject() const { return m_project; }
     TableColumnsModel* getTableColumnsModel() { return &m_columns; }
+    const TableColumnsVisibleModel* getVisibleColumnsModel() const
+    {
+        return m_columns.getVisibleModel();
+    }
 
     QModelIndex index(
         int row, int column, const QModelIndex& parent = QModelIndex()) const override;
@@ -55,9 +61,9 @@ public:
     PropertyTypeKey getColumnKey(int column) const;
     // The key of a property column (not a fixed one); the empty key otherwise.
     PropertyTypeKey getPropertyColumnKey(int column) const;
-    // One label per view column: five blanks, then the registered type's display name with
-    // " [unit]", or with `displayNames` false its name. Unregistered types show their key name.
+    // One label per view column, as the visible-columns model gives them.
     QStringList getColumnNames(bool displayNames) const;
+    // The display-name labels, read afresh from the visible-columns model on every call.
     virtual QStringList getColumnLabels() const;
     // Invalid when the node is not in the tree below the root.
     virtual QModelIndex createIndexForObject(int column, IContainerObject* node) const;
@@ -90,10 +96,6 @@ public slots:
 
 protected:
     static IContainerObject* nodeOf(const QModelIndex& index);
-    // The leading columns of the domain; "_OBJECT_NAME_" unless a domain says otherwise.
-    virtual QList<PropertyTypeKey> getFixedColumnKeys() const;
-    // The property columns the view shows, in view order.
-    virtual QList<PropertyTypeKey> getVisibleColumnKeys() const;
     // A tree change between these two keeps every persistent index on its node.
     void beginTreeLayoutChange();
     void endTreeLayoutChange();

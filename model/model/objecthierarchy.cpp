@@ -6,12 +6,10 @@
 #include "property.h"
 #include "resourceicons.h"
 
-
 #include <QColor>
 #include <QFont>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QLocale>
 #include <QSize>
 
 namespace model {
@@ -26,20 +24,7 @@ const QColor WiredText(155, 0, 150);
 const QColor TopLevelBackground(QStringLiteral("#e5f2cc"));
 const QColor SelectedBackground(255, 255, 0);
 
-// The colour of a formula's result cell.
-QColor formulaColor(const QString& formula)
-{
-    if (formula == QLatin1String("=SUM") || formula == QLatin1String("=SUM_INH"))
-        return QColor(100, 150, 50);
-    if (formula == QLatin1String("=AVG") || formula == QLatin1String("=AVG_INH"))
-        return QColor(200, 150, 50);
-    if (formula == QLatin1String("=MINMAX") || formula == QLatin1String("=MINMAX_INH"))
-        return QColor(0, 140, 0);
-    if (formula.startsWith(QLatin1String("=SUM_LINKED")))
-        return QColor(50, 100, 150);
-    return QColor(0, 0, 0);
-}
-
+// A numeric cell whose text starts with "=" shows a formula, whatever the formula is.
 bool isFormula(const IProperty* value)
 {
     return isNumericDataType(value->getDataType())
@@ -153,15 +138,8 @@ QVariant IObjectHierarchy::propertyData(const QModelIndex& index, int role) cons
     }
     if (role != Qt::DisplayRole)
         return QVariant();
-    // Formulas show their text; numbers of double and float types show four decimals.
-    const IProperty* value
-        = project->getProperty(node, key.getName(), key.getDataType(), true, nullptr);
-    if (!value)
-        return QVariant();
-    const int dataType = value->getDataType();
-    if ((dataType == DataTypeDouble || dataType == DataTypeFloat) && !isFormula(value))
-        return QLocale(QLocale::German).toString(value->getValue().toDouble(), 'f', 4);
-    return value->getValue();
+    // A fresh set of skipped formulas per cell: nothing is cached in the model.
+    return project->getPropertyValue(node, key, m_evaluateFormulas, true, nullptr, true, {});
 }
 
 QVariant IObjectHierarchy::foregroundData(const QModelIndex& index) const
@@ -189,7 +167,7 @@ QVariant IObjectHierarchy::foregroundData(const QModelIndex& index) const
         return QVariant();
     if (isFormula(value)) {
         if (m_evaluateFormulas)
-            return formulaColor(value->toString());
+            return project->getFormulaColor(value->toString());
         return inherited ? InheritedText : FormulaText;
     }
     return inherited ? QVariant(InheritedText) : colorOrNothing(value->getColor2());

@@ -2,11 +2,20 @@
 
 #include <model/containermodel.h>
 
+#include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVector>
+
+class QTextStream;
+
+namespace basic {
+class IProgress;
+} // namespace basic
 
 namespace model {
 
+class ExportOptions;
 class IContainerObject;
 class IObject;
 
@@ -45,8 +54,9 @@ public:
     // where the node accepts them.
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // Edit role: the object's own value as text. Display role: the value with inherited
-    // values, doubles and floats as text with four decimals.
+    // Edit role: the object's own value as text. Display role: the project's display text of
+    // the value, inherited values included; formulas show their results while evaluation is
+    // on and their text otherwise.
     virtual QVariant propertyData(const QModelIndex& index, int role) const;
     // Grey for hidden elements; fixed columns show the lock and wire-frame state, property
     // columns formulas, inherited values and the value's own colour.
@@ -69,6 +79,22 @@ public:
     // Moves the members of the container's groups back into it and deletes the groups.
     void ungroupContainers(IContainer* container);
 
+    // The tree below the roots (the whole tree without roots) as an HTML table or as CSV with
+    // ";" separators, one column per key, with outline numbers when the options ask for them.
+    // Values and names are escaped for the format. False without project or when the cancel
+    // flag (may be null) was seen; what was written until then stays in the stream.
+    bool exportHtml(const ExportOptions& options, QTextStream& stream,
+        const QList<PropertyTypeKey>& columns, const QVector<IContainerObject*>& roots,
+        const bool* cancel, basic::IProgress* progress);
+    bool exportCsv(const ExportOptions& options, QTextStream& stream,
+        const QList<PropertyTypeKey>& columns, const QVector<IContainerObject*>& roots,
+        const bool* cancel, basic::IProgress* progress);
+    // The containers down to the options' depth as an HTML report with their (formula)
+    // values; a row limit of 0 or less means none. Without roots the top-level rows.
+    bool exportReport(QTextStream& stream, const ExportOptions& options,
+        const QList<PropertyTypeKey>& columns, const QVector<IContainerObject*>& roots,
+        int rowLimit, const bool* cancel, basic::IProgress* progress);
+
 signals:
     void modelResetFinished();
     void evaluateFormulasChanged(bool on);
@@ -78,9 +104,32 @@ public slots:
     // Surplus calls are ignored.
     void finishReset();
 
+protected:
+    // The row and cell writers of the exports; they work only inside an export run.
+    bool writeHtmlRows(
+        QTextStream& stream, const QString& prefix, IContainer* container, int& rows);
+    bool writeCsvRows(QTextStream& stream, const QString& prefix, IContainer* container, int& rows);
+    void writeHtmlCells(QTextStream& stream, IContainerObject* object);
+    void writeCsvCells(QTextStream& stream, IContainerObject* object);
+    bool writeReportRows(
+        QTextStream& stream, const QList<IContainerObject*>& nodes, int depth, int& rows);
+
 private:
+    struct ExportRun;
+    class ExportScope;
+
+    bool isExportCancelled() const;
+    void exportStatus(const QString& text) const;
+    bool isExportVisible(IContainerObject* node) const;
+    // The display text of the column for the node; hidden elements show only their name and
+    // identifier.
+    QString exportValue(IContainerObject* node, const PropertyTypeKey& column);
+    void writeReportRow(QTextStream& stream, IContainerObject* node, int depth, int& rows);
+
     bool m_evaluateFormulas = false;
     int m_resetDepth = 0;
+    const ExportRun* m_exportRun = nullptr;
+    int m_visitedContainers = 0;
 };
 
 } // namespace model

@@ -46,6 +46,7 @@ public:
     PropertyTypeModel* getPropertyTypeModel() const;
     TableBookmarkModel* getBookmarkModel() { return &m_bookmarks; }
     TableColumnsVisibleModel* getVisibleModel() { return &m_visible; }
+    const TableColumnsVisibleModel* getVisibleModel() const { return &m_visible; }
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Edits the display name of a registered type.

@@ -55,7 +55,7 @@ struct Fixture
         global.setProgress(&lines);
         model = project.createModel(QStringLiteral("model"));
         box = model->addContainer(QStringLiteral("box"));
-        project.hierarchy()->propertyColumns = {Height, Note, Level};
+        project.hierarchy()->showColumns({Height, Note, Level});
     }
     ~Fixture() { global.removeProgress(&lines); }
 

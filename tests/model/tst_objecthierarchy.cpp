@@ -1,9 +1,9 @@
 #include <model/metadata.h>
 #include <model/model.h>
 #include <model/objecthierarchy.h>
-#include <model/resourceicons.h>
 #include <model/project.h>
 #include <model/property.h>
+#include <model/resourceicons.h>
 
 #include <modelTestSupport/testdomain.h>
 #include <modelTestSupport/testglobalproject.h>
@@ -67,9 +67,9 @@ struct Tree
         x = first->addElement(QStringLiteral("x"), inner);
         leaf = first->addElement(QStringLiteral("leaf"));
         slab = second->addElement(QStringLiteral("slab"));
-        hierarchy()->propertyColumns = {Height, Note};
         typeOf(Height);
         typeOf(Note);
+        hierarchy()->showColumns({Height, Note});
     }
 
     TestHierarchy* hierarchy() const { return project.hierarchy(); }
@@ -181,6 +181,38 @@ private slots:
         QVERIFY(model->headerData(2, Qt::Vertical).isValid());
     }
 
+    void columnsFollowTheColumnTable()
+    {
+        Tree t;
+        TestHierarchy* model = t.hierarchy();
+        QAbstractItemModelTester tester(
+            model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        int layoutChanges = 0;
+        connect(model, &QAbstractItemModel::layoutChanged, this, [&] { ++layoutChanges; });
+        model::TableColumnsModel* columns = model->getTableColumnsModel();
+
+        columns->setChecked({Height.toString()}, false);
+        QCOMPARE(layoutChanges, 1);
+        QCOMPARE(model->columnCount(), 2);
+        QCOMPARE(model->getColumnKey(1), Note);
+        QCOMPARE(model->headerData(1, Qt::Horizontal).toString(), QStringLiteral("     Note"));
+        columns->showColumn(Height);
+        QCOMPARE(model->getPropertyColumnKey(2), Height);
+        QVERIFY(!model->getPropertyColumnKey(0).isValid());
+
+        // A domain that leads with two keys: the property columns start behind them.
+        const model::PropertyTypeKey code(QStringLiteral("Code"), model::DataTypeString);
+        columns->getVisibleModel()->setFixedKeys(
+            {code, model::PropertyTypeKey(QStringLiteral("_OBJECT_NAME_"), model::DataTypeString)});
+        QCOMPARE(model->getFixedColumnCount(), 2);
+        QCOMPARE(model->columnCount(), 4);
+        QCOMPARE(model->getColumnNames(true).first(), QStringLiteral("     Code"));
+        QCOMPARE(model->getPropertyColumnKey(2), Note);
+        t.set(t.a, Note, QStringLiteral("third column"));
+        QCOMPARE(model->data(t.indexOf(t.a, 2)).toString(), QStringLiteral("third column"));
+        QVERIFY(model->data(t.indexOf(t.group, 1), Qt::FontRole).value<QFont>().bold());
+    }
+
     void textColours_data()
     {
         QTest::addColumn<QString>("setup");
@@ -275,6 +307,14 @@ private slots:
         QCOMPARE(model->data(t.indexOf(t.x, 1)).toString(), QStringLiteral("2,5000"));
         QVERIFY(!model->data(t.indexOf(t.x, 1), Qt::EditRole).isValid());
         QCOMPARE(model->data(t.indexOf(t.a, 1)).toString(), QStringLiteral("=AVG"));
+        // Formulas show their results while evaluation is on.
+        t.set(t.inner, Height, QStringLiteral("=SUM"));
+        t.set(t.x, Height, 4.0);
+        QCOMPARE(model->data(t.indexOf(t.inner, 1)).toString(), QStringLiteral("=SUM"));
+        model->setEvaluateFormulas(true, false);
+        QCOMPARE(model->data(t.indexOf(t.inner, 1)).toString(), QStringLiteral("4,0000"));
+        QCOMPARE(
+            model->data(t.indexOf(t.inner, 1), Qt::EditRole).toString(), QStringLiteral("=SUM"));
         QCOMPARE(model->data(t.indexOf(t.b, 2), Qt::EditRole).toString(), QStringLiteral("own"));
         QVERIFY(!model->propertyData(t.indexOf(t.b, 2), Qt::ToolTipRole).isValid());
     }

@@ -92,6 +92,27 @@ QVariant TestHierarchy::data(const QModelIndex& index, int role) const
     return model::IObjectHierarchy::data(index, role);
 }
 
+void TestHierarchy::showColumns(const QList<model::PropertyTypeKey>& keys)
+{
+    QStringList texts;
+    for (const model::PropertyTypeKey& key : keys) {
+        if (!model::PropertyType::lookupByKey(key)) {
+            model::PropertyType::registerType(key.getName(), key.getDataType(),
+                getProject()->getType(), QString(), true, QString());
+        }
+        texts.append(key.toString());
+    }
+    model::PropertyTypeModel* types = getProject()->getPropertyTypeModel();
+    m_columnTypes.setTypes(keys);
+    types->addPropertyProvider(&m_columnTypes, false);
+    m_columnTypes.announce();
+    model::TableColumnsModel* columns = getTableColumnsModel();
+    columns->beginUpdate();
+    columns->uncheckAll();
+    columns->setChecked(texts, true);
+    columns->endUpdate();
+}
+
 // --- TestProject ---------------------------------------------------------------------------
 
 TestProject::TestProject(model::IGlobalProject* globalProject, int domain)

@@ -5,6 +5,8 @@
 #include <model/objecthierarchy.h>
 #include <model/project.h>
 
+#include <modelTestSupport/typeprovider.h>
+
 #include <QStringList>
 
 #include <functional>
@@ -65,7 +67,7 @@ private:
 };
 
 // The tree model of the test domain: the object names in the name column, then the property
-// columns that a test lists, filled as a domain fills them.
+// columns that a test shows, filled as a domain fills them.
 class TestHierarchy : public model::IObjectHierarchy
 {
     Q_OBJECT
@@ -74,10 +76,12 @@ public:
     TestHierarchy(model::IContainer* root, model::IProject* project);
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
-    QList<model::PropertyTypeKey> propertyColumns;
+    // Offers the keys to the project's property type model (registering types for the test
+    // domain where needed) and shows them as the property columns, in this order.
+    void showColumns(const QList<model::PropertyTypeKey>& keys);
 
-protected:
-    QList<model::PropertyTypeKey> getVisibleColumnKeys() const override { return propertyColumns; }
+private:
+    TypeProvider m_columnTypes;
 };
 
 // A domain project for tests. It owns the models made with createModel, its hierarchy and its
