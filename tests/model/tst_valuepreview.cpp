@@ -65,7 +65,7 @@ struct Storey
             elements.append(element);
         }
         setValue(project, elements.at(1), Width, 2.5);
-        project.hierarchy()->propertyColumns = {Mat, Num, Width};
+        project.hierarchy()->showColumns({Mat, Num, Width});
     }
 
     QStringList preview(int column, int maxValues, bool& more, bool& hiddenExist,
