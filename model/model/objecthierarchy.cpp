@@ -5,6 +5,7 @@
 #include "project.h"
 #include "property.h"
 #include "resourceicons.h"
+#include "valuepreview.h"
 
 #include <QColor>
 #include <QFont>
@@ -264,6 +265,18 @@ Qt::ItemFlags IObjectHierarchy::flags(const QModelIndex& index) const
     if (node->acceptsDrop(key.getName()))
         flags |= Qt::ItemIsDropEnabled;
     return flags;
+}
+
+void IObjectHierarchy::filterColumn(int column, const QString& pattern, bool checkInh)
+{
+    filterPropertyColumn(*this, column, pattern, checkInh);
+}
+
+void IObjectHierarchy::getColumnValues(int column, QStringList& values, int maxValues,
+    bool& more, bool& hiddenExist, bool withInherited, basic::IProgress* progress)
+{
+    getPropertyColumnValues(
+        *this, column, values, maxValues, more, hiddenExist, withInherited, progress);
 }
 
 } // namespace model

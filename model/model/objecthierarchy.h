@@ -70,6 +70,12 @@ public:
     // The resource path of that icon; empty when the object has none.
     QString decorationPath(IObject* object) const;
 
+    // The column filter and its value preview over the property columns; domains that handle
+    // their own columns override them.
+    virtual void filterColumn(int column, const QString& pattern, bool checkInh);
+    virtual void getColumnValues(int column, QStringList& values, int maxValues, bool& more,
+        bool& hiddenExist, bool withInherited, basic::IProgress* progress);
+
     // Sorts the container's children by the column's values (by name for "_OBJECT_NAME_"),
     // hidden children last, down to the depth limit (0 or less: all levels).
     void sortContainer(IContainer* container, int column, bool descending, int depthLimit);

@@ -72,8 +72,8 @@ struct Storey
         basic::IProgress* progress = nullptr)
     {
         QStringList values;
-        model::getPropertyColumnValues(
-            *project.hierarchy(), column, values, maxValues, more, hiddenExist, true, progress);
+        project.hierarchy()->getColumnValues(
+            column, values, maxValues, more, hiddenExist, true, progress);
         return values;
     }
 
@@ -151,7 +151,7 @@ private slots:
         QVERIFY(!more);
         QVERIFY(!hidden);
 
-        model::filterPropertyColumn(*s.project.hierarchy(), column, QStringLiteral("Wood"), true);
+        s.project.hierarchy()->filterColumn(column, QStringLiteral("Wood"), true);
         QVERIFY(s.project.getFilterModel()->getFilters().isEmpty());
         QVERIFY(s.elements.at(1)->isVisible() && !s.elements.at(0)->isVisible());
     }
@@ -184,7 +184,7 @@ private slots:
     {
         Storey s;
         QAbstractItemModelTester tester(s.project.hierarchy());
-        model::filterPropertyColumn(*s.project.hierarchy(), 3, QStringLiteral("2.5"), true);
+        s.project.hierarchy()->filterColumn(3, QStringLiteral("2.5"), true);
         QSet<model::Element*> shown;
         s.project.getVisibleObjects(shown);
         QCOMPARE(shown, QSet<model::Element*>({s.elements.at(1)}));
