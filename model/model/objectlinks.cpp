@@ -322,6 +322,12 @@ void ObjectToObjectSet::removeAllLinks(IObject* source, const QString& user, con
     finishTransaction();
 }
 
+bool ObjectToObjectSet::hasLink(IObject* source, IObject* target) const
+{
+    const auto forward = m_forwardLinks.constFind(source);
+    return forward != m_forwardLinks.constEnd() && forward.value().contains(target);
+}
+
 int ObjectToObjectSet::countLinkedObjects(IObject* source) const
 {
     return m_forwardLinks.value(source).size();

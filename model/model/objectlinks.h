@@ -103,6 +103,7 @@ public:
     // Removes every link and the unresolved entry of the source; its records stay, empty.
     virtual void removeAllLinks(IObject* source, const QString& user, const QDateTime& time);
 
+    bool hasLink(IObject* source, IObject* target) const;
     int countLinkedObjects(IObject* source) const;
     int countLinkingObjects(IObject* target) const;
     // Add to the given set without clearing it.

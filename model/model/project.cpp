@@ -115,6 +115,7 @@ void IProject::reset()
     startReset();
     beginUpdate();
     m_filterModel.clearModel();
+    m_linkRuleModel->clearLinkRules();
     m_linkSet->clear();
     m_repository.clear(true);
     const QList<IModel*> models = m_models;
@@ -579,6 +580,7 @@ void IProject::removeModel(IModel* model)
     m_linkSet->removeObjects(
         asObjects(objects), basic::currentUserName(), QDateTime::currentDateTime());
     m_repository.removePropertiesOfObjects(objects);
+    m_linkRuleModel->removeLinkRulesOfObjects(objects);
     forgetComputedValues(objects);
     IContainer* hierarchyRoot = rootOf(hierarchy);
     if (hierarchyRoot && model->getRootContainer())
@@ -630,6 +632,7 @@ void IProject::deleteObjects(const QList<Element*>& elements, QSet<Element*>& re
     m_repository.takeObjects(elements, removed, taken, progress);
     for (IModel* model : qAsConst(m_models))
         model->deleteObjects(elements, removed, taken, progress);
+    m_linkRuleModel->removeLinkRulesOfObjects(elements);
     forgetComputedValues(elements);
     finishReset();
 }
