@@ -33,6 +33,7 @@ class TestPatternLists : public QObject
 
 private slots:
     void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
 
     void filterListShowsAndEditsItsCells()
     {
