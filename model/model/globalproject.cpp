@@ -2,6 +2,7 @@
 
 #include "domainmask.h"
 #include "element.h"
+#include "project.h"
 #include "property.h"
 #include "propertymodel.h"
 
@@ -11,6 +12,8 @@
 #include <QFileInfo>
 #include <QTextDocument>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace model {
 
@@ -97,6 +100,30 @@ QString IGlobalProject::getShortDescription() const
 QString IGlobalProject::getLongDescription() const
 {
     return QString();
+}
+
+void IGlobalProject::getSelectedObjects(QList<Element*>& objects, int domainMask) const
+{
+    for (IProject* project : getProjects(domainMask)) {
+        QSet<Element*> selected;
+        project->getSelectedObjects(selected);
+        QList<Element*> ordered = selected.values();
+        std::sort(ordered.begin(), ordered.end(),
+            [](const Element* a, const Element* b) { return a->getID() < b->getID(); });
+        objects += ordered;
+    }
+}
+
+Element* IGlobalProject::findObject(const QString& id, int domainMask, IProject** project) const
+{
+    for (IProject* candidate : getProjects(domainMask)) {
+        if (Element* object = candidate->findObject(id, nullptr)) {
+            if (project)
+                *project = candidate;
+            return object;
+        }
+    }
+    return nullptr;
 }
 
 QList<PropertyTypeKey> IGlobalProject::getPropertyTypeKeys() const

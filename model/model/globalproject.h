@@ -77,6 +77,12 @@ public:
 
     // The domain projects whose domain bit is in the mask.
     virtual QList<IProject*> getProjects(int domainMask) const = 0;
+    // Appends the selected objects of the projects in the mask, project by project in the
+    // order of getProjects and by identifier within a project.
+    void getSelectedObjects(QList<Element*>& objects, int domainMask) const;
+    // The object of the identifier in the first project of the mask that has one; `project`
+    // (which may be null) receives that project. Null when none has it.
+    Element* findObject(const QString& id, int domainMask, IProject** project) const;
     virtual basic::ErrorCode readProjectFile(const QString& fileName, OpenProjectOptions options)
         = 0;
     // Deletes or removes the listed elements in their domains; leaves in the list only the

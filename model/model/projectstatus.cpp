@@ -1,5 +1,6 @@
 #include "projectstatus.h"
 
+#include "basedbmodel.h"
 #include "domainmask.h"
 #include "model.h"
 #include "project.h"
@@ -9,6 +10,12 @@ namespace model {
 ProjectUpdateLock::~ProjectUpdateLock()
 {
     releaseAll();
+}
+
+void ProjectUpdateLock::holdDatabaseTransaction(BaseDbModel* database)
+{
+    if (!m_database && database && database->beginTransaction())
+        m_database = database;
 }
 
 void ProjectUpdateLock::lock(IProject* project)
@@ -34,6 +41,10 @@ void ProjectUpdateLock::unlock(IProject* project)
 
 void ProjectUpdateLock::releaseAll()
 {
+    if (BaseDbModel* database = m_database) {
+        m_database = nullptr;
+        database->commitTransaction();
+    }
     const QList<IProject*> projects = m_projects;
     for (IProject* project : projects)
         unlock(project);

@@ -5,10 +5,12 @@
 
 namespace model {
 
+class BaseDbModel;
 class IProject;
 
-// Holds the notifications of several projects for the length of a bulk operation (property
-// imports, document metadata), so that consumers hear once per project at the end. Lives on
+// Holds the notifications of several projects, and the transaction of the property database,
+// for the length of a bulk operation (property imports, document metadata), so that consumers
+// hear once per project at the end. Lives on
 // the stack and releases on the thread that took it.
 class ProjectUpdateLock
 {
@@ -18,14 +20,20 @@ public:
     ProjectUpdateLock& operator=(const ProjectUpdateLock&) = delete;
     ~ProjectUpdateLock();
 
+    // Keeps the first database whose transaction begins here; the transaction is committed
+    // when the lock is released. A database that refuses to begin one is not kept.
+    void holdDatabaseTransaction(BaseDbModel* database);
+    BaseDbModel* heldDatabase() const { return m_database; }
     // Once per project: holds its repository, its provider face and its models' repositories.
     void lock(IProject* project);
     // Ends what lock() began, for a project locked here.
     void unlock(IProject* project);
+    // Commits the held transaction, then ends what every lock() began.
     void releaseAll();
     bool isLocked(const IProject* project) const;
 
 private:
+    BaseDbModel* m_database = nullptr;
     QList<IProject*> m_projects;
 };
 

@@ -9,9 +9,14 @@ namespace modelTestSupport {
 
 TestGlobalProject::~TestGlobalProject() = default;
 
-QList<model::IProject*> TestGlobalProject::getProjects(int) const
+QList<model::IProject*> TestGlobalProject::getProjects(int domainMask) const
 {
-    return m_projects;
+    QList<model::IProject*> projects;
+    for (model::IProject* project : m_projects) {
+        if (project->getType() & domainMask)
+            projects.append(project);
+    }
+    return projects;
 }
 
 basic::ErrorCode TestGlobalProject::readProjectFile(const QString&, model::OpenProjectOptions)
