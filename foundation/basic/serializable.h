@@ -84,6 +84,9 @@ QVariant jsonToVariant(const QString& text);
 void removeKeys(QVariantMap& map, const QStringList& keys);
 QString xmlEscape(const QString& text);
 void removeInvalidXmlChars(QString& text);
+// A copy of the text without the characters XML cannot carry, so that one odd name from a
+// model never makes a whole file unreadable.
+QString xmlSafeText(QString text);
 void writeUserAndDate(QXmlStreamWriter& writer);
 QString xmlSchemaInstanceNamespace();
 QPair<QString, QString> readXmlRootNameAndId(const QString& xmlText);

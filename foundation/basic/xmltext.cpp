@@ -73,4 +73,10 @@ QPair<QString, QString> readXmlRootNameAndId(const QString& xmlText)
     return {};
 }
 
+QString xmlSafeText(QString text)
+{
+    removeInvalidXmlChars(text);
+    return text;
+}
+
 } // namespace basic

@@ -22,14 +22,6 @@ const QString nameAttribute = QStringLiteral("name");
 const QString typeAttribute = QStringLiteral("bkmType");
 const QString valueAttribute = QStringLiteral("v");
 
-// Characters that XML cannot carry would make the whole file unreadable.
-QString xmlText(const QString& text)
-{
-    QString cleaned = text;
-    basic::removeInvalidXmlChars(cleaned);
-    return cleaned;
-}
-
 // One "cBookmark", the reader standing on its start tag; reads on to its end tag.
 TableColumnsBookmark readBookmark(QXmlStreamReader& reader, bool convertColumns)
 {
@@ -122,12 +114,12 @@ void writeBookmarks(
         if (kindFilter != ITypedBookmark::KindAll && bookmark.getType() != kindFilter)
             continue;
         writer.writeStartElement(bookmarkElement);
-        writer.writeAttribute(idAttribute, xmlText(bookmark.getID()));
-        writer.writeAttribute(nameAttribute, xmlText(bookmark.getName()));
+        writer.writeAttribute(idAttribute, basic::xmlSafeText(bookmark.getID()));
+        writer.writeAttribute(nameAttribute, basic::xmlSafeText(bookmark.getName()));
         writer.writeAttribute(typeAttribute, QString::number(bookmark.getType()));
         for (const QString& column : bookmark.getColumns()) {
             writer.writeEmptyElement(columnElement);
-            writer.writeAttribute(valueAttribute, xmlText(column));
+            writer.writeAttribute(valueAttribute, basic::xmlSafeText(column));
         }
         writer.writeEndElement();
     }

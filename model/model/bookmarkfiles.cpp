@@ -104,10 +104,8 @@ void writeVisibleColumns(const TableColumnsVisibleModel& model, QXmlStreamWriter
 {
     writer.writeStartElement(visibleColumnsElement);
     for (const QString& text : model.getVisibleKeyTexts()) {
-        QString cleaned = text;
-        basic::removeInvalidXmlChars(cleaned);
         writer.writeEmptyElement(columnElement);
-        writer.writeAttribute(valueAttribute, cleaned);
+        writer.writeAttribute(valueAttribute, basic::xmlSafeText(text));
     }
     writer.writeEndElement();
 }

@@ -40,14 +40,6 @@ const QString typeAttribute = QStringLiteral("type");
 const QString domainAttribute = QStringLiteral("domain");
 const QString stateAttribute = QStringLiteral("state");
 
-// Characters that XML cannot carry would make the whole file unreadable.
-QString xmlText(const QString& text)
-{
-    QString cleaned = text;
-    basic::removeInvalidXmlChars(cleaned);
-    return cleaned;
-}
-
 QStringList sortedKeyTexts(const QSet<PropertyTypeKey>& keys)
 {
     QStringList texts;
@@ -64,7 +56,7 @@ void writeKeyLists(QXmlStreamWriter& writer, const KeysPerDomain& lists, const Q
         writer.writeAttribute(domainAttribute, domainsToString(it.key()));
         writer.writeAttribute(stateAttribute, state);
         for (const QString& text : sortedKeyTexts(it.value()))
-            writer.writeTextElement(propertyTypeElement, xmlText(text));
+            writer.writeTextElement(propertyTypeElement, basic::xmlSafeText(text));
         writer.writeEndElement();
     }
 }
@@ -246,14 +238,14 @@ void FilterBookmarkModel::writeFile(int& status, const QString& path, int kindFi
             continue;
         const auto* bookmark = static_cast<const FilterBookmark*>(entry);
         writer.writeStartElement(filterBookmarkElement);
-        writer.writeAttribute(nameAttribute, xmlText(bookmark->getName()));
+        writer.writeAttribute(nameAttribute, basic::xmlSafeText(bookmark->getName()));
         writer.writeAttribute(kindAttribute, QString::number(bookmark->getType()));
         for (const Filter& filter : bookmark->getFilters()) {
             writer.writeEmptyElement(filterElement);
-            writer.writeAttribute(propertyNameAttribute, xmlText(filter.getKey().getName()));
+            writer.writeAttribute(propertyNameAttribute, basic::xmlSafeText(filter.getKey().getName()));
             writer.writeAttribute(
                 dataTypeAttribute, dataTypeToString(filter.getKey().getDataType()));
-            writer.writeAttribute(patternAttribute, xmlText(filter.getPattern()));
+            writer.writeAttribute(patternAttribute, basic::xmlSafeText(filter.getPattern()));
         }
         writer.writeEndElement();
     }
@@ -514,8 +506,8 @@ void PropertyTypeBookmarkModel::writeBookmarks(QXmlStreamWriter& writer, int kin
             continue;
         const auto* bookmark = static_cast<const PropertyTypeBookmark*>(entry);
         writer.writeStartElement(propertyTypeBookmarkElement);
-        writer.writeAttribute(idAttribute, xmlText(bookmark->getID()));
-        writer.writeAttribute(nameAttribute, xmlText(bookmark->getName()));
+        writer.writeAttribute(idAttribute, basic::xmlSafeText(bookmark->getID()));
+        writer.writeAttribute(nameAttribute, basic::xmlSafeText(bookmark->getName()));
         writer.writeAttribute(typeAttribute, QString::number(bookmark->getType()));
         writeKeyLists(writer, bookmark->getInactiveKeys(), QStringLiteral("inactive"));
         int status = 0;

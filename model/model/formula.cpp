@@ -90,33 +90,6 @@ IContainer* containerWithChildren(IContainerObject* node)
     return container && container->childCount() > 0 ? container : nullptr;
 }
 
-// Replaces the delimited texts found as extractPlaceholders finds them in one pass, so that
-// text a replacement brings in is never searched again.
-QString replacePlaceholders(const QString& text, const QHash<QString, QString>& replacements)
-{
-    QString result;
-    int copied = 0;
-    int from = 0;
-    for (;;) {
-        const int start = text.indexOf(PlaceholderOpen, from);
-        if (start < 0)
-            break;
-        const int inner = start + PlaceholderOpen.size();
-        const int end = text.indexOf(PlaceholderClose, inner);
-        if (end < 0)
-            break;
-        const auto found = replacements.constFind(text.mid(inner, end - inner));
-        if (found != replacements.constEnd()) {
-            result += text.midRef(copied, start - copied);
-            result += *found;
-            copied = end + PlaceholderClose.size();
-        }
-        from = end;
-    }
-    result += text.midRef(copied);
-    return result;
-}
-
 } // namespace
 
 const QStringList& aggregateFormulaNames()
@@ -605,6 +578,33 @@ QList<QVariant> IProject::getDistinctValues(const QList<IContainerObject*>& node
         }
     }
     return values.values();
+}
+
+// Replaces the delimited texts found as extractPlaceholders finds them in one pass, so that
+// text a replacement brings in is never searched again.
+QString replacePlaceholders(const QString& text, const QHash<QString, QString>& replacements)
+{
+    QString result;
+    int copied = 0;
+    int from = 0;
+    for (;;) {
+        const int start = text.indexOf(PlaceholderOpen, from);
+        if (start < 0)
+            break;
+        const int inner = start + PlaceholderOpen.size();
+        const int end = text.indexOf(PlaceholderClose, inner);
+        if (end < 0)
+            break;
+        const auto found = replacements.constFind(text.mid(inner, end - inner));
+        if (found != replacements.constEnd()) {
+            result += text.midRef(copied, start - copied);
+            result += *found;
+            copied = end + PlaceholderClose.size();
+        }
+        from = end;
+    }
+    result += text.midRef(copied);
+    return result;
 }
 
 } // namespace model

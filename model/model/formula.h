@@ -24,6 +24,9 @@ QStringList formulaNames();
 // The distinct texts between an opening delimiter and the next closing one, in the order of
 // their first appearance. The search for the next opening delimiter starts at the closing one.
 QStringList extractPlaceholders(const QString& text, const QString& open, const QString& close);
+// Replaces every "[[name]]" whose name the table holds, in one pass: text that a replacement
+// brings in is never searched again. Names the table lacks stay as they are.
+QString replacePlaceholders(const QString& text, const QHash<QString, QString>& replacements);
 // The text as a single-quoted script string literal. Quotes, backslashes and line breaks are
 // escaped, so that no value can end the literal or change the script around it.
 QString toScriptStringLiteral(const QString& text);

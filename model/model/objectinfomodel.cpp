@@ -103,34 +103,6 @@ QStringList placeholderParts(const QString& placeholder)
     return placeholder.split(PartSeparator);
 }
 
-// Every occurrence of a placeholder replaced in one pass over the template, so that a value
-// that looks like a placeholder is shown as it is and never filled in turn.
-QString substitute(const QString& text, const QHash<QString, QString>& replacements)
-{
-    QString result;
-    int copied = 0;
-    int from = 0;
-    for (;;) {
-        const int start = text.indexOf(PlaceholderOpen, from);
-        if (start < 0)
-            break;
-        const int inner = start + PlaceholderOpen.size();
-        const int end = text.indexOf(PlaceholderClose, inner);
-        if (end < 0)
-            break;
-        const auto found = replacements.constFind(text.mid(inner, end - inner));
-        if (found == replacements.constEnd()) {
-            from = end;
-            continue;
-        }
-        result += text.midRef(copied, start - copied);
-        result += found.value();
-        copied = end + PlaceholderClose.size();
-        from = copied;
-    }
-    return result + text.midRef(copied);
-}
-
 // A file name that stays inside the folder it is written to.
 bool isPlainFileName(const QString& fileName)
 {
@@ -382,7 +354,7 @@ QString ObjectInfoModel::fillPlaceholders(IContainerObject* node, const QString&
             replacement = htmlEscaped(value->toString());
         replacements.insert(placeholder, replacement);
     }
-    return substitute(templateText, replacements);
+    return replacePlaceholders(templateText, replacements);
 }
 
 QString ObjectInfoModel::renderTemplate(
@@ -413,7 +385,7 @@ QString ObjectInfoModel::renderTemplate(
             singleAddress ? link(value, basic::elideMiddle(value, LinkTextLength), true)
                           : htmlEscaped(value));
     }
-    return substitute(templateText, replacements);
+    return replacePlaceholders(templateText, replacements);
 }
 
 QString ObjectInfoModel::renderTemplateAt(const QList<IContainerObject*>& nodes, int row)

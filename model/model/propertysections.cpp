@@ -88,17 +88,9 @@ int startStatus(const QXmlStreamReader& reader, QLatin1String name)
     return isStartOf(reader, name) ? 0 : -2;
 }
 
-// Texts from models go into attributes and content without the control characters that XML
-// cannot carry, so that one odd name never makes the whole file unreadable.
-QString xmlText(QString text)
-{
-    basic::removeInvalidXmlChars(text);
-    return text;
-}
-
 QString valueText(const IProperty* value)
 {
-    return xmlText(value->toString());
+    return basic::xmlSafeText(value->toString());
 }
 
 bool isIdentifierType(int dataType)
@@ -366,9 +358,9 @@ void writePropertyTypeSection(QXmlStreamWriter& writer, const IdIndexMapper& typ
                 key.getName(), key.getDataType(), 0, QString(), true, QString());
         writer.writeEmptyElement(propertyTypeElement);
         writer.writeAttribute(keyAttribute, typeMapper.indexText(type->getKeyString()));
-        writer.writeAttribute(nameAttribute, xmlText(type->getName()));
+        writer.writeAttribute(nameAttribute, basic::xmlSafeText(type->getName()));
         writer.writeAttribute(dataTypeAttribute, dataTypeToString(type->getDataType()));
-        writer.writeAttribute(unitAttribute, xmlText(type->getUnit()));
+        writer.writeAttribute(unitAttribute, basic::xmlSafeText(type->getUnit()));
         writer.writeAttribute(inheritableAttribute, basic::boolToString(type->isInheritable()));
     }
     writer.writeEndElement();
@@ -380,12 +372,12 @@ void writePropertySection(QXmlStreamWriter& writer, const IdIndexMapper& objectM
 {
     writer.writeStartElement(propertySectionElement);
     for (const QString& id : sortedKeys(values)) {
-        const QString refId = xmlText(objectMapper.indexText(id));
+        const QString refId = basic::xmlSafeText(objectMapper.indexText(id));
         for (const IProperty* value : values.value(id)) {
             writer.writeStartElement(propertyElement);
             writer.writeAttribute(refIdAttribute, refId);
             writer.writeAttribute(
-                refTypeAttribute, xmlText(typeMapper.indexText(value->getKeyString())));
+                refTypeAttribute, basic::xmlSafeText(typeMapper.indexText(value->getKeyString())));
             writer.writeCharacters(valueText(value));
             writer.writeEndElement();
         }
@@ -426,13 +418,13 @@ void writeProperty(QXmlStreamWriter& writer, const IdIndexMapper& objectMapper,
     const QString& name = value->getPropertyTypeKey().getName();
     const int dataType = value->getDataType();
     writer.writeStartElement(propertyElement);
-    writer.writeAttribute(refIdAttribute, xmlText(objectMapper.indexText(objectId)));
-    writer.writeAttribute(nameAttribute, xmlText(name));
+    writer.writeAttribute(refIdAttribute, basic::xmlSafeText(objectMapper.indexText(objectId)));
+    writer.writeAttribute(nameAttribute, basic::xmlSafeText(name));
     writer.writeAttribute(dataTypeAttribute,
-        xmlText(
+        basic::xmlSafeText(
             dataType == DataTypeUnknown ? value->getDataTypeText() : dataTypeToString(dataType)));
     if (!value->getUnit().isEmpty())
-        writer.writeAttribute(unitAttribute, xmlText(value->getUnit()));
+        writer.writeAttribute(unitAttribute, basic::xmlSafeText(value->getUnit()));
 
     const QString text = valueText(value);
     const bool identifiers = isIdentifierType(dataType);
@@ -440,10 +432,10 @@ void writeProperty(QXmlStreamWriter& writer, const IdIndexMapper& objectMapper,
         && text.contains(partSeparator)) {
         for (const QString& part : text.split(partSeparator)) {
             writer.writeTextElement(
-                partElement, identifiers ? xmlText(objectMapper.indexText(part)) : part);
+                partElement, identifiers ? basic::xmlSafeText(objectMapper.indexText(part)) : part);
         }
     } else {
-        writer.writeCharacters(identifiers ? xmlText(objectMapper.indexText(text)) : text);
+        writer.writeCharacters(identifiers ? basic::xmlSafeText(objectMapper.indexText(text)) : text);
     }
     writer.writeEndElement();
 }
