@@ -122,6 +122,17 @@ void IObjectHierarchy::exportStatus(const QString& text) const
         m_exportRun->progress->status(text);
 }
 
+bool IObjectHierarchy::continueExport(IContainerObject* child, int rows) const
+{
+    if (isExportCancelled())
+        return false;
+    if (rows % 5 == 0) {
+        const QString name = child->getObject() ? child->getObject()->getName() : QString();
+        exportStatus(tr("%1 %2 ...").arg(rows).arg(name));
+    }
+    return true;
+}
+
 bool IObjectHierarchy::isExportVisible(IContainerObject* node) const
 {
     const auto* element = dynamic_cast<const Element*>(node->getObject());
@@ -198,12 +209,8 @@ bool IObjectHierarchy::writeHtmlRows(
     int numbered = 0;
     for (int i = 0; i < container->childCount(); ++i) {
         IContainerObject* child = container->childAt(i);
-        if (isExportCancelled())
+        if (!continueExport(child, rows))
             return false;
-        if (rows % 5 == 0) {
-            const QString name = child->getObject() ? child->getObject()->getName() : QString();
-            exportStatus(tr("%1 %2 ...").arg(rows).arg(name));
-        }
         const QString number = outlineNumber(prefix, numbered + 1);
         if (auto* childContainer = dynamic_cast<IContainer*>(child)) {
             QString buffer;
@@ -303,12 +310,8 @@ bool IObjectHierarchy::writeCsvRows(
     };
     for (int i = 0; i < container->childCount(); ++i) {
         IContainerObject* child = container->childAt(i);
-        if (isExportCancelled())
+        if (!continueExport(child, rows))
             return false;
-        if (rows % 5 == 0) {
-            const QString name = child->getObject() ? child->getObject()->getName() : QString();
-            exportStatus(tr("%1 %2 ...").arg(rows).arg(name));
-        }
         const QString number = outlineNumber(prefix, numbered + 1);
         if (auto* childContainer = dynamic_cast<IContainer*>(child)) {
             // The container's row comes before its children but counts only when they

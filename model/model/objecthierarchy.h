@@ -126,6 +126,8 @@ private:
 
     bool isExportCancelled() const;
     void exportStatus(const QString& text) const;
+    // Before each row: false when the export was cancelled; every fifth row reports its place.
+    bool continueExport(IContainerObject* child, int rows) const;
     bool isExportVisible(IContainerObject* node) const;
     // The display text of the column for the node; hidden elements show only their name and
     // identifier.
