@@ -184,9 +184,15 @@ void LinkRuleModel::clearLinkRules()
 {
     beginTableReset();
     m_assignments.clear();
+    m_pendingAssignments.clear();
     qDeleteAll(m_rules);
     m_rules.clear();
     endTableReset();
+}
+
+void LinkRuleModel::keepPendingAssignment(const QString& objectId, const QString& ruleId)
+{
+    m_pendingAssignments.insert(objectId, ruleId);
 }
 
 LinkRule* LinkRuleModel::getLinkRuleOfElement(Element* element) const

@@ -70,7 +70,7 @@ public:
     void removeLinkRuleFromElement(Element* element);
     // For elements that are about to be deleted.
     void removeLinkRulesOfObjects(const QList<Element*>& elements);
-    // Deletes every rule and forgets every assignment.
+    // Deletes every rule and forgets every assignment, the pending ones too.
     void clearLinkRules();
     // The rule assigned to this very element.
     LinkRule* getLinkRuleOfElement(Element* element) const;
@@ -80,6 +80,10 @@ public:
     // The elements that have a rule of their own, in identifier order.
     QList<Element*> getElementsWithLinkRule() const;
     LinkRule* findLinkRuleById(const QString& id) const;
+    // Assignments read for objects that were not loaded, as object identifier to rule
+    // identifier; kept until the rules are cleared, so that writers write them back.
+    void keepPendingAssignment(const QString& objectId, const QString& ruleId);
+    const QMap<QString, QString>& getPendingAssignments() const { return m_pendingAssignments; }
     LinkRule* findLinkRuleByName(const QString& name) const;
     // The name, or the name with "~(2)", "~(3)", ... when a rule has it already.
     QString makeUniqueRuleName(const QString& name) const;
@@ -164,6 +168,7 @@ private:
     QString linkValue(IProject* project, Element* element, const PropertyTypeKey& key);
 
     QHash<Element*, LinkRule*> m_assignments;
+    QMap<QString, QString> m_pendingAssignments;
     QList<LinkRule*> m_rules;
     QPointer<IProject> m_linkedProject;
     IProject* m_project;
