@@ -5,6 +5,7 @@
 #include "linkrule.h"
 #include "model.h"
 #include "project.h"
+#include "projectservices.h"
 #include "property.h"
 
 #include <basic/textutils.h>
@@ -12,6 +13,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QFont>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -126,6 +128,39 @@ bool isRightColumn(int column)
 
 } // namespace
 
+// Tells the link-rule model when the own project gains models, whose elements may be waiting
+// for their rules. It watches only while the project exists.
+class LinkRuleModel::ModelWatch : public IProjectObserver
+{
+public:
+    ModelWatch(LinkRuleModel* rules, IProject* project)
+        : m_rules(rules)
+        , m_project(project)
+    {
+        m_project->observers().append(this);
+    }
+    ~ModelWatch() override
+    {
+        if (m_project)
+            m_project->observers().removeAll(this);
+    }
+    ModelWatch(const ModelWatch&) = delete;
+    ModelWatch& operator=(const ModelWatch&) = delete;
+
+    void onProjectReset(IProject*) override { }
+    void onModelAdded(IProject*, IModel*) override { m_rules->applyPendingAssignments(); }
+    void onModelRemoved(IProject*, IModel*) override { }
+    void onModelsAdded(IProject*, const QSet<IModel*>&) override
+    {
+        m_rules->applyPendingAssignments();
+    }
+    void onModelsRemoved(IProject*, const QSet<IModel*>&) override { }
+
+private:
+    LinkRuleModel* m_rules;
+    QPointer<IProject> m_project;
+};
+
 LinkRuleModel::LinkRuleModel(IProject* project)
     : basic::TableModel(project)
     , m_project(project)
@@ -184,15 +219,10 @@ void LinkRuleModel::clearLinkRules()
 {
     beginTableReset();
     m_assignments.clear();
-    m_pendingAssignments.clear();
+    m_pending.clear();
     qDeleteAll(m_rules);
     m_rules.clear();
     endTableReset();
-}
-
-void LinkRuleModel::keepPendingAssignment(const QString& objectId, const QString& ruleId)
-{
-    m_pendingAssignments.insert(objectId, ruleId);
 }
 
 LinkRule* LinkRuleModel::getLinkRuleOfElement(Element* element) const
@@ -255,6 +285,35 @@ QString LinkRuleModel::makeUniqueRuleName(const QString& name) const
     return basic::makeUniqueName(name, taken, QLatin1Char('~'));
 }
 
+bool LinkRuleModel::assignLinkRule(const QString& objectId, const QString& ruleId)
+{
+    LinkRule* rule = findLinkRuleById(ruleId);
+    if (!rule || objectId.isEmpty())
+        return false;
+    if (Element* element = m_project ? m_project->findObject(objectId, nullptr) : nullptr) {
+        m_pending.remove(objectId);
+        setLinkRuleToElement(element, rule, false);
+        return true;
+    }
+    m_pending.insert(objectId, ruleId);
+    if (m_project && !m_modelWatch)
+        m_modelWatch = std::make_unique<ModelWatch>(this, m_project);
+    return true;
+}
+
+void LinkRuleModel::applyPendingAssignments()
+{
+    const QMap<QString, QString> pending = m_pending;
+    for (auto it = pending.cbegin(); it != pending.cend(); ++it) {
+        LinkRule* rule = findLinkRuleById(it.value());
+        Element* element = m_project ? m_project->findObject(it.key(), nullptr) : nullptr;
+        if (rule && element) {
+            m_pending.remove(it.key());
+            setLinkRuleToElement(element, rule, false);
+        }
+    }
+}
+
 bool LinkRuleModel::readFromVariantMap(const QVariantMap& map)
 {
     bool read = false;
@@ -267,14 +326,9 @@ bool LinkRuleModel::readFromVariantMap(const QVariantMap& map)
     const QVariantList mapping = map.value(QStringLiteral("Mapping")).toList();
     for (const QVariant& entry : mapping) {
         const QVariantMap pair = entry.toMap();
-        Element* element = m_project
-            ? m_project->findObject(pair.value(QStringLiteral("ElemID")).toString(), nullptr)
-            : nullptr;
-        LinkRule* rule = findLinkRuleById(pair.value(QStringLiteral("RuleID")).toString());
-        if (element && rule) {
-            setLinkRuleToElement(element, rule, false);
+        if (assignLinkRule(pair.value(QStringLiteral("ElemID")).toString(),
+                pair.value(QStringLiteral("RuleID")).toString()))
             read = true;
-        }
     }
     return read;
 }

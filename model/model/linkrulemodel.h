@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <memory>
+
 namespace model {
 
 class Element;
@@ -70,7 +72,7 @@ public:
     void removeLinkRuleFromElement(Element* element);
     // For elements that are about to be deleted.
     void removeLinkRulesOfObjects(const QList<Element*>& elements);
-    // Deletes every rule and forgets every assignment, the pending ones too.
+    // Deletes every rule and forgets every assignment, the waiting ones too.
     void clearLinkRules();
     // The rule assigned to this very element.
     LinkRule* getLinkRuleOfElement(Element* element) const;
@@ -80,15 +82,20 @@ public:
     // The elements that have a rule of their own, in identifier order.
     QList<Element*> getElementsWithLinkRule() const;
     LinkRule* findLinkRuleById(const QString& id) const;
-    // Assignments read for objects that were not loaded, as object identifier to rule
-    // identifier; kept until the rules are cleared, so that writers write them back.
-    void keepPendingAssignment(const QString& objectId, const QString& ruleId);
-    const QMap<QString, QString>& getPendingAssignments() const { return m_pendingAssignments; }
     LinkRule* findLinkRuleByName(const QString& name) const;
     // The name, or the name with "~(2)", "~(3)", ... when a rule has it already.
     QString makeUniqueRuleName(const QString& name) const;
+    // Assigns the rule of `ruleId` to the own element `objectId` without notification. An
+    // element that is not loaded yet keeps the assignment waiting until a model of the project
+    // brings it, so that it is neither lost nor dropped from the next save. False when the
+    // model has no such rule.
+    bool assignLinkRule(const QString& objectId, const QString& ruleId);
+    // The assignments waiting for their elements: element identifier to rule identifier.
+    const QMap<QString, QString>& getPendingAssignments() const { return m_pending; }
+    // Makes the waiting assignments whose elements the project now holds.
+    void applyPendingAssignments();
     // "LinkRules" (the rules' maps) and "Mapping" (maps of "ElemID" and "RuleID"); true when a
-    // rule was read or an assignment made.
+    // rule was read or an assignment made or kept waiting.
     virtual bool readFromVariantMap(const QVariantMap& map);
 
     // --- Link runs ---
@@ -159,6 +166,8 @@ signals:
     void linkruleUpdated();
 
 private:
+    class ModelWatch;
+
     void beginTableReset() { basic::TableModel::beginUpdate(); }
     void endTableReset() { basic::TableModel::endUpdate(); }
     LinkRule* ruleAt(const QModelIndex& index) const;
@@ -168,7 +177,8 @@ private:
     QString linkValue(IProject* project, Element* element, const PropertyTypeKey& key);
 
     QHash<Element*, LinkRule*> m_assignments;
-    QMap<QString, QString> m_pendingAssignments;
+    QMap<QString, QString> m_pending;
+    std::unique_ptr<ModelWatch> m_modelWatch;
     QList<LinkRule*> m_rules;
     QPointer<IProject> m_linkedProject;
     IProject* m_project;

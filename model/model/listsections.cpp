@@ -223,14 +223,7 @@ int readLinkRules(QXmlStreamReader& reader, IProject* project, LinkRuleModel& mo
             model.addLinkRule(rule);
             continue;
         }
-        const QString objectId = attributes.value(keyAttribute);
-        LinkRule* rule = model.findLinkRuleById(attributes.value(valueAttribute));
-        if (!rule)
-            continue;
-        if (Element* element = project ? project->findObject(objectId, nullptr) : nullptr)
-            model.setLinkRuleToElement(element, rule, false);
-        else
-            model.keepPendingAssignment(objectId, rule->getID());
+        model.assignLinkRule(attributes.value(keyAttribute), attributes.value(valueAttribute));
     }
     return status;
 }

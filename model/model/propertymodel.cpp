@@ -43,6 +43,11 @@ IProperty* convertValue(PropertyType* type, const IProperty& old)
     return converted;
 }
 
+QString isoText(const QDateTime& time)
+{
+    return time.isValid() ? time.toString(Qt::ISODate) : QString();
+}
+
 int compareText(const QString& a, const QString& b)
 {
     return a.compare(b, Qt::CaseInsensitive);
@@ -134,6 +139,27 @@ QList<PropertyTypeKey> PropertyModel::getPropertyKeys() const
     for (const PropertyRecord* record : m_index)
         keys.append(record->getValue()->getPropertyTypeKey());
     return keys;
+}
+
+QVariantMap PropertyModel::toVariantMap() const
+{
+    QVariantList list;
+    for (const PropertyRecord* record : m_records) {
+        const IProperty* value = record->getValue();
+        list.append(QVariantMap {{QStringLiteral("name"), value->getPropertyTypeKey().getName()},
+            {QStringLiteral("dt"), dataTypeToString(value->getDataType())},
+            {QStringLiteral("value"), value->toString()},
+            {QStringLiteral("unit"), value->getUnit()},
+            {QStringLiteral("createdOn"), isoText(record->getCreated())},
+            {QStringLiteral("createdBy"), record->getCreatedBy()},
+            {QStringLiteral("updatedOn"), isoText(record->getUpdated())},
+            {QStringLiteral("updatedBy"), record->getUpdatedBy()},
+            {QStringLiteral("desc"), record->getDescription()}});
+    }
+    QVariantMap map;
+    if (!list.isEmpty())
+        map.insert(QStringLiteral("PropertyRecordList"), list);
+    return map;
 }
 
 void PropertyModel::addRecord(PropertyRecord* record)

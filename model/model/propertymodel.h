@@ -10,6 +10,7 @@
 #include <QModelIndex>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
 namespace model {
 
@@ -102,6 +103,9 @@ public:
     // Invalid outside the rows.
     QModelIndex indexOfRow(int row, int column) const;
     IGlobalProject* getGlobalProject() const { return m_globalProject; }
+    // The records in table order under "PropertyRecordList", one map of texts each; an empty
+    // map without records.
+    QVariantMap toVariantMap() const;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Edit role only. Renames and datatype changes that would give a key in use are refused

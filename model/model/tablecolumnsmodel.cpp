@@ -262,6 +262,11 @@ QString TableColumnsModel::itemText(int i) const
     return text;
 }
 
+TableColumnsItem* TableColumnsModel::getItem(int row) const
+{
+    return row >= 0 && row < m_items.size() ? m_items.at(row) : nullptr;
+}
+
 TableColumnsItem* TableColumnsModel::findItem(const QString& keyText) const
 {
     for (TableColumnsItem* item : m_items) {

@@ -63,6 +63,8 @@ public:
     QString itemText(int i) const override;
 
     TableColumnsItem* findItem(const QString& keyText) const;
+    // The item of a row; null outside the items.
+    TableColumnsItem* getItem(int row) const;
     QList<PropertyTypeKey> getKeys() const;
     // Empty outside the items.
     QString getKeyTextAt(const QModelIndex& index) const;

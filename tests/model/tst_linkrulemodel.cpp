@@ -349,6 +349,8 @@ private slots:
             QStringLiteral("Location##xs:string"));
         QCOMPARE(p.rules()->getLinkRules().first()->getType(), int(model::DomainActivities));
         QCOMPARE(p.rules()->getLinkRuleOfElement(task), p.rules()->findLinkRuleById("r2"));
+        // An element that is not loaded yet keeps its rule waiting.
+        QCOMPARE(p.rules()->getPendingAssignments(), (QMap<QString, QString> {{"gone", "r1"}}));
         QCOMPARE(set.count(), 0);
         QVERIFY(!p.rules()->readFromVariantMap({{"Mapping", QVariantList()}}));
     }

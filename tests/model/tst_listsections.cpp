@@ -1,4 +1,5 @@
 #include <model/domainmask.h>
+#include <model/globalpropertiesfile.h>
 #include <model/linkrule.h>
 #include <model/linkrulemodel.h>
 #include <model/listsections.h>
@@ -12,6 +13,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QAbstractItemModelTester>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtTest>
@@ -156,7 +158,7 @@ private slots:
 
         // Once the object is assigned, its own assignment is written, once.
         modelTestSupport::TestElement* later = p.addTask(QStringLiteral("later task"));
-        p.rules()->keepPendingAssignment(later->getID(), QStringLiteral("r2"));
+        QVERIFY(p.rules()->assignLinkRule(later->getID(), QStringLiteral("r2")));
         p.rules()->setLinkRuleToElement(later, ruleRead, false);
         const QString assigned
             = written([&](QXmlStreamWriter& w) { model::writeLinkRules(w, *p.rules()); });
@@ -270,7 +272,7 @@ private slots:
         LinkRule* rule
             = p.addRule(QStringLiteral("R"), QStringLiteral("Level"), QStringLiteral("Level"));
         p.rules()->setLinkRuleToElement(task, rule, false);
-        p.rules()->keepPendingAssignment(QStringLiteral("later"), rule->getID());
+        QVERIFY(p.rules()->assignLinkRule(QStringLiteral("later"), rule->getID()));
         const QString rules
             = written([&](QXmlStreamWriter& w) { model::writeLinkRules(w, *p.rules()); });
         model::FilterListModel filters;
@@ -308,6 +310,69 @@ private slots:
         model::readPropertyRecords(cut, *records, status);
         QCOMPARE(status, -7);
         QCOMPARE(records->itemCount(), 0);
+    }
+
+    void globalPropertiesFile()
+    {
+        testSupport::TempFolder folder;
+        modelTestSupport::TestGlobalProject project;
+        model::PropertyModel* records = project.getPropertyModel();
+        QAbstractItemModelTester tester(
+            records, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        int status = 0;
+
+        const QString empty = folder.filePath("empty.prjProp.xml");
+        model::writeGlobalPropertiesFile(*records, empty, status);
+        QCOMPARE(status, 1);
+        QFile emptyFile(empty);
+        QVERIFY(emptyFile.open(QIODevice::ReadOnly));
+        const QString emptyText = QString::fromUtf8(emptyFile.readAll());
+        QVERIFY(emptyText.contains("<GlobalProperties xmlns:xsi="));
+        QVERIFY(emptyText.contains("<PropertyModel/>"));
+        QVERIFY(records->toVariantMap().isEmpty());
+
+        QCOMPARE(records->addNewProperty("Site", model::DataTypeString), 0);
+        records->setPropertyValue("Site", model::DataTypeString, "North & \"East\"");
+        QCOMPARE(records->addNewProperty("Count", model::DataTypeInt), 1);
+        const QVariantMap map = records->toVariantMap();
+        const QVariantList list = map.value("PropertyRecordList").toList();
+        QCOMPARE(list.size(), 2);
+        const QVariantMap site = list.first().toMap();
+        QCOMPARE(site.value("name").toString(), QStringLiteral("Site"));
+        QCOMPARE(site.value("dt").toString(), QStringLiteral("xs:string"));
+        QCOMPARE(site.value("value").toString(), QStringLiteral("North & \"East\""));
+        QCOMPARE(site.value("createdOn").toString(),
+            records->recordAt(0)->getCreated().toString(Qt::ISODate));
+        QCOMPARE(list.last().toMap().value("updatedOn").toString(), QString());
+        QCOMPARE(list.last().toMap().keys().size(), 9);
+
+        const QString path = folder.filePath("site.prjProp.xml");
+        model::writeGlobalPropertiesFile(*records, path, status);
+        QCOMPARE(status, 1);
+        model::writeGlobalPropertiesFile(
+            *records, folder.filePath("none/site.prjProp.xml"), status);
+        QCOMPARE(status, -1);
+
+        modelTestSupport::TestGlobalProject reading;
+        model::PropertyModel* readBack = reading.getPropertyModel();
+        readBack->addNewProperty("Site", model::DataTypeString);
+        model::readGlobalPropertiesFile(*readBack, path, status);
+        QCOMPARE(status, 1);
+        QCOMPARE(describeRecords(*readBack).mid(1),
+            describeRecords(*records).replaceInStrings("Site##", "Site~(2)##"));
+
+        // A file that cannot be opened or breaks off changes nothing.
+        const QStringList before = describeRecords(*readBack);
+        model::readGlobalPropertiesFile(*readBack, folder.filePath("missing.prjProp.xml"), status);
+        QCOMPARE(status, -1);
+        QFile whole(path);
+        QVERIFY(whole.open(QIODevice::ReadOnly));
+        const QByteArray content = whole.readAll();
+        const QString cut
+            = folder.writeFile("cut.prjProp.xml", content.left(content.indexOf("Count") + 2));
+        model::readGlobalPropertiesFile(*readBack, cut, status);
+        QCOMPARE(status, -7);
+        QCOMPARE(describeRecords(*readBack), before);
     }
 };
 

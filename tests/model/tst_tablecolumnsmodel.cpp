@@ -285,6 +285,9 @@ private slots:
         QCOMPARE(f.table()->itemText(1), QString("b xs:double mm Bee="));
         QCOMPARE(f.table()->itemText(0), QString("a xs:double  a"));
         QCOMPARE(f.table()->itemText(2), QString());
+        QCOMPARE(f.table()->getItem(f.row("b").row())->getKey(), key("b"));
+        QVERIFY(!f.table()->getItem(2));
+        QVERIFY(!f.table()->getItem(-1));
         QCOMPARE(f.row("b").siblingAtColumn(2).data(Qt::EditRole).toString(), QString("Bee"));
         QCOMPARE(f.row("a").siblingAtColumn(2).data(Qt::EditRole), QVariant());
         QCOMPARE(f.row("a").siblingAtColumn(2).data(Qt::ToolTipRole).toString(),
