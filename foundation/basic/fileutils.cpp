@@ -1,9 +1,13 @@
 #include "fileutils.h"
 
+#include "identifiers.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+
+#include <cstdio>
 
 namespace basic {
 
@@ -21,6 +25,13 @@ void removeDirectory(const QString& path)
 }
 
 namespace {
+
+// Renames a file or a link itself, also a link whose target is missing (which QFile refuses
+// as a file that does not exist).
+bool renameEntry(const QString& from, const QString& to)
+{
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
 
 bool isInside(const QString& path, const QString& folder)
 {
@@ -127,18 +138,45 @@ bool ExtractionRecord::makePath(const QString& folder)
     return QFileInfo(path).isDir();
 }
 
-void ExtractionRecord::addFile(const QString& path)
+bool ExtractionRecord::prepareFile(const QString& path)
 {
+    // A path written before by this extraction (an archive may list a name twice) keeps the
+    // original that was moved aside the first time.
+    if (m_files.contains(path))
+        return true;
+    const QFileInfo existing(path);
+    if (existing.isSymLink() || existing.isFile()) {
+        QString aside;
+        do
+            aside = path + QStringLiteral(".replaced-") + randomId(8);
+        while (QFileInfo(aside).exists() || QFileInfo(aside).isSymLink());
+        if (!renameEntry(path, aside))
+            return false;
+        m_replaced.append(qMakePair(path, aside));
+    }
     m_files.append(path);
+    return true;
 }
 
 void ExtractionRecord::rollBack()
 {
     for (const QString& file : qAsConst(m_files))
         QFile::remove(file);
+    for (const auto& replaced : qAsConst(m_replaced))
+        renameEntry(replaced.second, replaced.first);
     for (auto folder = m_folders.crbegin(); folder != m_folders.crend(); ++folder)
         QDir().rmdir(*folder);
     m_files.clear();
+    m_replaced.clear();
+    m_folders.clear();
+}
+
+void ExtractionRecord::commit()
+{
+    for (const auto& replaced : qAsConst(m_replaced))
+        QFile::remove(replaced.second);
+    m_files.clear();
+    m_replaced.clear();
     m_folders.clear();
 }
 

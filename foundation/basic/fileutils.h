@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QPair>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace basic {
 
@@ -24,19 +26,27 @@ bool removeDirectoryCompletely(const QString& path);
 bool isPathInsideFolder(const QString& path, const QString& folder);
 
 // Remembers the folders and files an extraction creates, so that a failed extraction can take
-// all of them back and leave nothing behind.
+// all of them back and leave the target as it was.
 class ExtractionRecord
 {
 public:
     // Creates the folder with its missing parents, recording each folder that was made.
     bool makePath(const QString& folder);
-    void addFile(const QString& path);
-    // Removes the recorded files, then the recorded folders, deepest first.
+    // Called before a file is written: records the path, and moves a file or link that was
+    // there before the extraction aside, beside it, so that a failure can put it back. False
+    // when it cannot be moved.
+    bool prepareFile(const QString& path);
+    // Removes the recorded files, puts the files that were moved aside back, then removes the
+    // recorded folders, deepest first.
     void rollBack();
+    // Ends a successful extraction: the files that were moved aside are deleted.
+    void commit();
 
 private:
     QStringList m_folders;
     QStringList m_files;
+    // Original path and the name it was moved to.
+    QVector<QPair<QString, QString>> m_replaced;
 };
 
 } // namespace basic

@@ -271,7 +271,7 @@ ErrorCode ZipUnzip::extractPackedFiles(
         if (progress)
             progress->message(tr("Extracting File [%1] ...").arg(relativePaths.at(i)));
         QSaveFile file(target);
-        const bool done = record.makePath(QFileInfo(target).path())
+        const bool done = record.makePath(QFileInfo(target).path()) && record.prepareFile(target)
             && file.open(QIODevice::WriteOnly)
             && file.write(archive.files.at(i).contents) == archive.files.at(i).contents.size()
             && file.commit();
@@ -280,9 +280,9 @@ ErrorCode ZipUnzip::extractPackedFiles(
             written.clear();
             return ErrorCode(-4, tr("File [%1] could not be written.").arg(target));
         }
-        record.addFile(target);
         written.append(target);
     }
+    record.commit();
     return ErrorCode(1, okText());
 }
 

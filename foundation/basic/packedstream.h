@@ -59,7 +59,8 @@ public:
     // Unpacks an archive into folder: every file goes to folder + its path relative to the base
     // folder, missing folders are created. written receives the files written, in archive
     // order. An entry that is not below the base folder or would land outside folder gives -3,
-    // a folder or file that cannot be written -4; in both cases nothing is left behind.
+    // a folder or file that cannot be written -4; in both cases nothing is left behind, and
+    // files that the archive had already replaced are put back as they were.
     static ErrorCode extractPackedFiles(const QString& archivePath, const QString& folder,
         QStringList& written, IProgress* progress);
 };

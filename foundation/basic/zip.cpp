@@ -121,11 +121,8 @@ QStringList extractZip(const QString& archive, const QString& folder, IProgress*
         const bool isFolder = name.endsWith(QLatin1Char('/'));
         if (!record.makePath(isFolder ? target : QFileInfo(target).path()))
             return fail();
-        if (!isFolder) {
-            if (!extractZipEntry(&zip, QString(), target))
-                return fail();
-            record.addFile(target);
-        }
+        if (!isFolder && !(record.prepareFile(target) && extractZipEntry(&zip, QString(), target)))
+            return fail();
         written.append(target);
     }
     if (zip.getZipError() != UNZ_OK)
@@ -135,6 +132,7 @@ QStringList extractZip(const QString& archive, const QString& folder, IProgress*
         record.rollBack();
         return QStringList();
     }
+    record.commit();
     return written;
 }
 

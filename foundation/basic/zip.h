@@ -15,7 +15,8 @@ class IProgress;
 // Extracts every entry into folder and returns the absolute paths written, in archive order.
 // Entries that are links, have absolute names or would land outside folder make the whole
 // archive fail; so does any entry that cannot be extracted, after which everything written for
-// this archive (files and the folders made for them) is removed again. An empty archive path,
+// this archive (files and the folders made for them) is removed again and the files it had
+// replaced are put back. An empty archive path,
 // an unreadable archive and an archive without entries give an empty list as well.
 QStringList extractZip(const QString& archive, const QString& folder, IProgress* progress);
 

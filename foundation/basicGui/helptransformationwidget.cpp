@@ -19,8 +19,8 @@ HelpTransformationWidget::~HelpTransformationWidget() = default;
 void HelpTransformationWidget::setPage(int page)
 {
     m_ui->label->setPixmap(QPixmap(page > 0
-            ? QStringLiteral(":/geometry/Resources/geometry/ImportTransform-05_500x345.svg")
-            : QStringLiteral(":/geometry/Resources/geometry/ImportTransform-04_500x345.svg")));
+            ? QStringLiteral(":/geometry/Resources/geometry/ImportTransform-05_500x345.png")
+            : QStringLiteral(":/geometry/Resources/geometry/ImportTransform-04_500x345.png")));
 }
 
 } // namespace basicGui

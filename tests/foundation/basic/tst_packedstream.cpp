@@ -372,6 +372,34 @@ private slots:
         QCOMPARE(listTree(temp.path()), QStringList {QStringLiteral("clash.zra")});
     }
 
+    void failedWriteRestoresReplacedFiles()
+    {
+        // Files of an earlier unpacking that the failed one had already replaced come back
+        // unchanged, and an entry listed twice does not take the place of the original.
+        testSupport::TempFolder temp;
+        const QString archive = temp.filePath(QStringLiteral("clash.zra"));
+        writeBytes(archive,
+            archiveBytes(innerStream(QStringLiteral("/p"), 4,
+                {{QStringLiteral("/p/a.txt"), QByteArray("new a")},
+                    {QStringLiteral("/p/a.txt"), QByteArray("newer a")},
+                    {QStringLiteral("/p/b"), QByteArray("b")},
+                    {QStringLiteral("/p/b/c.txt"), QByteArray("c")}})));
+        const QString target = temp.filePath(QStringLiteral("out"));
+        temp.writeFile(QStringLiteral("out/a.txt"), "old a");
+        QStringList written;
+        QCOMPARE(basic::ZipUnzip::extractPackedFiles(archive, target, written, nullptr).code, -4);
+        QCOMPARE(listTree(target), QStringList {QStringLiteral("a.txt")});
+        QCOMPARE(contents(target + QStringLiteral("/a.txt")), QByteArray("old a"));
+
+        // Unpacked whole, the archive's files replace the earlier ones.
+        writeBytes(archive,
+            archiveBytes(innerStream(
+                QStringLiteral("/p"), 1, {{QStringLiteral("/p/a.txt"), QByteArray("new a")}})));
+        QCOMPARE(basic::ZipUnzip::extractPackedFiles(archive, target, written, nullptr).code, 1);
+        QCOMPARE(listTree(target), QStringList {QStringLiteral("a.txt")});
+        QCOMPARE(contents(target + QStringLiteral("/a.txt")), QByteArray("new a"));
+    }
+
     void unpackingReportsEachFile()
     {
         testSupport::TempFolder temp;

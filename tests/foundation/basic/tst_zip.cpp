@@ -261,10 +261,15 @@ private slots:
         QCOMPARE(file.write(bytes), qint64(bytes.size()));
         file.close();
 
+        // The first entry replaces a file that was there before; the failed extraction puts
+        // that file back as it was.
         const QString target = temp.filePath(QStringLiteral("target"));
         temp.writeFile(QStringLiteral("target/keep.txt"), "keep");
+        temp.writeFile(QStringLiteral("target/a.txt"), "older a");
         QVERIFY(basic::extractZip(archive, target, nullptr).isEmpty());
-        QCOMPARE(listTree(target), QStringList {QStringLiteral("keep.txt")});
+        QCOMPARE(
+            listTree(target), QStringList({QStringLiteral("a.txt"), QStringLiteral("keep.txt")}));
+        QCOMPARE(contents(target + QStringLiteral("/a.txt")), QByteArray("older a"));
     }
 
     void singleEntries()

@@ -61,9 +61,9 @@ private slots:
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("picture");
         const QString move
-            = QStringLiteral(":/geometry/Resources/geometry/ImportTransform-05_500x345.svg");
+            = QStringLiteral(":/geometry/Resources/geometry/ImportTransform-05_500x345.png");
         const QString origin
-            = QStringLiteral(":/geometry/Resources/geometry/ImportTransform-04_500x345.svg");
+            = QStringLiteral(":/geometry/Resources/geometry/ImportTransform-04_500x345.png");
         QTest::newRow("0") << 0 << origin;
         QTest::newRow("-1") << -1 << origin;
         QTest::newRow("1") << 1 << move;
@@ -79,7 +79,7 @@ private slots:
         const QImage move = label->pixmap()->toImage();
         QCOMPARE(move.size(), QSize(500, 345));
         QCOMPARE(move,
-            QPixmap(QStringLiteral(":/geometry/Resources/geometry/ImportTransform-05_500x345.svg"))
+            QPixmap(QStringLiteral(":/geometry/Resources/geometry/ImportTransform-05_500x345.png"))
                 .toImage());
         help.setPage(page);
         QCOMPARE(label->pixmap()->toImage(), QPixmap(picture).toImage());
