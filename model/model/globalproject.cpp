@@ -261,9 +261,15 @@ int IGlobalProject::deleteObjects(QSet<IContainerObject*>& nodes)
 
 QString IGlobalProject::getTemplate(const QString& name, QTextDocument& document) const
 {
-    QString path = getTemplatePath(name);
+    // Template names reach here from scripts and links: one that leads out of the templates
+    // folder names no template.
+    const QString cleaned = QDir::cleanPath(name);
+    if (name.isEmpty() || QDir::isAbsolutePath(cleaned) || cleaned == QLatin1String("..")
+        || cleaned.startsWith(QLatin1String("../")))
+        return QString();
+    QString path = getTemplatePath(cleaned);
     if (!QFileInfo::exists(path))
-        path = QStringLiteral(":/templates/Resources/templates/") + name;
+        path = QStringLiteral(":/templates/Resources/templates/") + cleaned;
     const bool resource = path.startsWith(QLatin1Char(':'));
     document.setMetaInformation(QTextDocument::DocumentUrl,
         resource ? QUrl(QStringLiteral("qrc") + path).toString()

@@ -115,9 +115,9 @@ void IProject::reset()
     startReset();
     beginUpdate();
     m_filterModel.clearModel();
-    m_linkRuleModel->clearLinkRules();
     m_linkSet->clear();
     m_repository.clear(true);
+    m_linkRuleModel->clearLinkRules();
     const QList<IModel*> models = m_models;
     for (IModel* model : models) {
         if (m_globalProject)
@@ -434,19 +434,21 @@ void IProject::notifyPropertiesChanged()
 
 void IProject::updateTick(double)
 {
+    // Each flag is lowered before its signal, so that a change made by a receiver of that
+    // signal raises it again for the next tick instead of being lost.
     if (m_selectionChanged) {
+        m_selectionChanged = false;
         onSelectionChanged();
         emit selectionChangeFinished();
-        m_selectionChanged = false;
     }
     if (m_visibilityChanged) {
+        m_visibilityChanged = false;
         notifyPropertiesChanged();
         emit visibilityChangeFinished();
-        m_visibilityChanged = false;
     }
     if (m_lockChanged) {
-        emit lockChangeFinished();
         m_lockChanged = false;
+        emit lockChangeFinished();
     }
 }
 

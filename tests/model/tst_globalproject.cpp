@@ -217,6 +217,12 @@ private slots:
             QStringLiteral("<p>own</p>"));
         QCOMPARE(document.metaInformation(QTextDocument::DocumentUrl),
             QUrl::fromLocalFile(path).toString());
+
+        // Names that lead out of the templates folder read nothing.
+        temp.writeFile(QStringLiteral("secret.html"), "<p>secret</p>");
+        for (const QString& name : {QStringLiteral("../secret.html"),
+                 QStringLiteral("sub/../../secret.html"), temp.path() + "/secret.html"})
+            QCOMPARE(project.getTemplate(name, document), QString());
     }
 
     void deleteObjects()

@@ -18,6 +18,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <utility>
+
 namespace {
 
 using modelTestSupport::TestContainer;
@@ -445,6 +447,20 @@ private slots:
         project.setVisible(t.slab, false);
         project.forceUpdate();
         QCOMPARE(order, QStringList({"selection", "onSelectionChanged", "visibility", "lock"}));
+
+        // A receiver that changes the selection again gets its signal on the next tick.
+        order.clear();
+        project.log.clear();
+        bool reselect = true;
+        connect(&project, &model::IProject::selectionChangeFinished, this, [&] {
+            if (std::exchange(reselect, false))
+                project.setSelected(t.wall2, false);
+        });
+        project.setSelected(t.wall, true);
+        project.updateTick(0.016);
+        QCOMPARE(order, QStringList({"selection", "onSelectionChanged"}));
+        project.updateTick(0.016);
+        QCOMPARE(order.count("selection"), 2);
     }
 
     void statusQueries()
