@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <basic/errorcode.h>
 
 #include <QPair>
@@ -89,6 +91,11 @@ void removeInvalidXmlChars(QString& text);
 QString xmlSafeText(QString text);
 void writeUserAndDate(QXmlStreamWriter& writer);
 QString xmlSchemaInstanceNamespace();
+// Writes an XML document file whole, auto-formatted with an indent of 2: the root element with an
+// "xmlns:xsi" attribute, then what writeContent writes into it. The file is replaced only when
+// everything was written; false otherwise, and the old file stays as it was.
+bool writeXmlDocumentFile(const QString& path, const QString& rootElement,
+    const std::function<void(QXmlStreamWriter&)>& writeContent);
 QPair<QString, QString> readXmlRootNameAndId(const QString& xmlText);
 
 } // namespace basic

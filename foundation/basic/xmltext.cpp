@@ -3,6 +3,7 @@
 #include "platform.h"
 
 #include <QDateTime>
+#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -60,6 +61,25 @@ QString xmlSchemaInstanceNamespace()
 {
     static const QString name = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
     return name;
+}
+
+bool writeXmlDocumentFile(const QString& path, const QString& rootElement,
+    const std::function<void(QXmlStreamWriter&)>& writeContent)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(2);
+    writer.writeStartDocument();
+    writer.writeStartElement(rootElement);
+    writer.writeAttribute(QStringLiteral("xmlns:xsi"), xmlSchemaInstanceNamespace());
+    writeContent(writer);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    // Without a commit the save file is discarded and the old file stays as it was.
+    return !writer.hasError() && file.commit();
 }
 
 QPair<QString, QString> readXmlRootNameAndId(const QString& xmlText)

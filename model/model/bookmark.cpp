@@ -6,7 +6,6 @@
 #include <basic/serializable.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -129,21 +128,10 @@ void writeBookmarks(
 void exportBookmarksFile(const QList<TableColumnsBookmark>& bookmarks, const QString& fileName,
     int& status, int kindFilter)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        status = -1;
-        return;
-    }
-    QXmlStreamWriter writer(&file);
-    writer.setAutoFormatting(true);
-    writer.setAutoFormattingIndent(2);
-    writer.writeStartDocument();
-    writer.writeStartElement(QStringLiteral("bookmarks"));
-    writer.writeAttribute(QStringLiteral("xmlns:xsi"), basic::xmlSchemaInstanceNamespace());
-    writeBookmarks(writer, bookmarks, kindFilter);
-    writer.writeEndElement();
-    writer.writeEndDocument();
-    status = !writer.hasError() && file.commit() ? 1 : -1;
+    status = basic::writeXmlDocumentFile(fileName, QStringLiteral("bookmarks"),
+                 [&](QXmlStreamWriter& writer) { writeBookmarks(writer, bookmarks, kindFilter); })
+        ? 1
+        : -1;
 }
 
 void exportBookmarks(

@@ -8,7 +8,6 @@
 #include <basic/serializable.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -133,23 +132,13 @@ int readVisibleColumns(TableColumnsModel& table, QXmlStreamReader& reader, const
 basic::ErrorCode writePropertyTypeBookmarkFile(
     const PropertyTypeBookmarkModel& model, const QString& fileName, int type)
 {
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return basic::ErrorCode(-1, QString());
-    QXmlStreamWriter writer(&file);
-    writer.setAutoFormatting(true);
-    writer.setAutoFormattingIndent(2);
-    writer.writeStartDocument();
-    writer.writeStartElement(propertyTypeRootElement);
-    writer.writeAttribute(QStringLiteral("xmlns:xsi"), basic::xmlSchemaInstanceNamespace());
-    writer.writeStartElement(bookmarkListElement);
-    model.writeBookmarks(writer, type);
-    writer.writeEndElement();
-    writer.writeEndElement();
-    writer.writeEndDocument();
-    if (writer.hasError() || !file.commit())
-        return basic::ErrorCode(-1, QString());
-    return basic::ErrorCode(1, QString());
+    const bool written = basic::writeXmlDocumentFile(
+        fileName, propertyTypeRootElement, [&](QXmlStreamWriter& writer) {
+            writer.writeStartElement(bookmarkListElement);
+            model.writeBookmarks(writer, type);
+            writer.writeEndElement();
+        });
+    return basic::ErrorCode(written ? 1 : -1, QString());
 }
 
 int readPropertyTypeBookmarkFile(PropertyTypeBookmarkModel& model, const QString& fileName)

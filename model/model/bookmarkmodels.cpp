@@ -11,7 +11,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -220,38 +219,27 @@ void FilterBookmarkModel::clearFilterBookmarks()
 
 void FilterBookmarkModel::writeFile(int& status, const QString& path, int kindFilter) const
 {
-    status = 0;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        status = -1;
-        return;
-    }
-    QXmlStreamWriter writer(&file);
-    writer.setAutoFormatting(true);
-    writer.setAutoFormattingIndent(2);
-    writer.writeStartDocument();
-    writer.writeStartElement(filterListElement);
-    writer.writeAttribute(QStringLiteral("xmlns:xsi"), basic::xmlSchemaInstanceNamespace());
-    basic::writeUserAndDate(writer);
-    for (const ITypedBookmark* entry : m_bookmarks) {
-        if (kindFilter != ITypedBookmark::KindAll && entry->getType() != kindFilter)
-            continue;
-        const auto* bookmark = static_cast<const FilterBookmark*>(entry);
-        writer.writeStartElement(filterBookmarkElement);
-        writer.writeAttribute(nameAttribute, basic::xmlSafeText(bookmark->getName()));
-        writer.writeAttribute(kindAttribute, QString::number(bookmark->getType()));
-        for (const Filter& filter : bookmark->getFilters()) {
-            writer.writeEmptyElement(filterElement);
-            writer.writeAttribute(propertyNameAttribute, basic::xmlSafeText(filter.getKey().getName()));
-            writer.writeAttribute(
-                dataTypeAttribute, dataTypeToString(filter.getKey().getDataType()));
-            writer.writeAttribute(patternAttribute, basic::xmlSafeText(filter.getPattern()));
+    const auto writeContent = [&](QXmlStreamWriter& writer) {
+        basic::writeUserAndDate(writer);
+        for (const ITypedBookmark* entry : m_bookmarks) {
+            if (kindFilter != ITypedBookmark::KindAll && entry->getType() != kindFilter)
+                continue;
+            const auto* bookmark = static_cast<const FilterBookmark*>(entry);
+            writer.writeStartElement(filterBookmarkElement);
+            writer.writeAttribute(nameAttribute, basic::xmlSafeText(bookmark->getName()));
+            writer.writeAttribute(kindAttribute, QString::number(bookmark->getType()));
+            for (const Filter& filter : bookmark->getFilters()) {
+                writer.writeEmptyElement(filterElement);
+                writer.writeAttribute(
+                    propertyNameAttribute, basic::xmlSafeText(filter.getKey().getName()));
+                writer.writeAttribute(
+                    dataTypeAttribute, dataTypeToString(filter.getKey().getDataType()));
+                writer.writeAttribute(patternAttribute, basic::xmlSafeText(filter.getPattern()));
+            }
+            writer.writeEndElement();
         }
-        writer.writeEndElement();
-    }
-    writer.writeEndElement();
-    writer.writeEndDocument();
-    status = !writer.hasError() && file.commit() ? 1 : -1;
+    };
+    status = basic::writeXmlDocumentFile(path, filterListElement, writeContent) ? 1 : -1;
 }
 
 void FilterBookmarkModel::readFile(const QString& path, int& status)

@@ -5,7 +5,6 @@
 #include <basic/serializable.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -13,22 +12,10 @@ namespace model {
 
 void writeGlobalPropertiesFile(const PropertyModel& records, const QString& fileName, int& status)
 {
-    status = 0;
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        status = -1;
-        return;
-    }
-    QXmlStreamWriter writer(&file);
-    writer.setAutoFormatting(true);
-    writer.setAutoFormattingIndent(2);
-    writer.writeStartDocument();
-    writer.writeStartElement(QStringLiteral("GlobalProperties"));
-    writer.writeAttribute(QStringLiteral("xmlns:xsi"), basic::xmlSchemaInstanceNamespace());
-    writePropertyRecords(writer, records);
-    writer.writeEndElement();
-    writer.writeEndDocument();
-    status = !writer.hasError() && file.commit() ? 1 : -1;
+    status = basic::writeXmlDocumentFile(fileName, QStringLiteral("GlobalProperties"),
+                 [&](QXmlStreamWriter& writer) { writePropertyRecords(writer, records); })
+        ? 1
+        : -1;
 }
 
 void readGlobalPropertiesFile(PropertyModel& records, const QString& fileName, int& status)

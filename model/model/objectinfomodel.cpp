@@ -15,7 +15,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -277,26 +276,16 @@ void ObjectInfoModel::loadTemplates(const QDir& folder, const QString& filter)
 
 bool ObjectInfoModel::writeTemplateFile(const QString& path, const TooltipTemplate& tooltip)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return false;
-    QXmlStreamWriter writer(&file);
-    writer.setAutoFormatting(true);
-    writer.setAutoFormattingIndent(2);
-    writer.writeStartDocument();
-    writer.writeStartElement(QStringLiteral("tooltip"));
-    writer.writeAttribute(QStringLiteral("xmlns:xsi"), basic::xmlSchemaInstanceNamespace());
-    writer.writeAttribute(QStringLiteral("name"), tooltip.name);
-    writer.writeAttribute(QStringLiteral("id"), tooltip.id);
-    writer.writeStartElement(QStringLiteral("template"));
-    writer.writeCDATA(tooltip.templateText);
-    writer.writeEndElement();
-    writer.writeStartElement(QStringLiteral("stylesheet"));
-    writer.writeCDATA(tooltip.stylesheet);
-    writer.writeEndElement();
-    writer.writeEndElement();
-    writer.writeEndDocument();
-    return !writer.hasError() && file.commit();
+    return basic::writeXmlDocumentFile(path, QStringLiteral("tooltip"), [&](QXmlStreamWriter& writer) {
+        writer.writeAttribute(QStringLiteral("name"), tooltip.name);
+        writer.writeAttribute(QStringLiteral("id"), tooltip.id);
+        writer.writeStartElement(QStringLiteral("template"));
+        writer.writeCDATA(tooltip.templateText);
+        writer.writeEndElement();
+        writer.writeStartElement(QStringLiteral("stylesheet"));
+        writer.writeCDATA(tooltip.stylesheet);
+        writer.writeEndElement();
+    });
 }
 
 bool ObjectInfoModel::writeTemplateFiles(const QString& folder)
