@@ -1,10 +1,10 @@
+#include "streamcheck.h"
 #include "surface.h"
 
 #include <geometry/box2d.h>
 #include <geometry/obb.h>
 
 #include <QDataStream>
-#include <QIODevice>
 
 #include <optional>
 
@@ -114,14 +114,7 @@ public:
     bool readCount(qint32& count, qint64 itemBytes)
     {
         m_stream >> count;
-        if (!ok() || count < 0)
-            return false;
-        const QIODevice* device = m_stream.device();
-        if (!device)
-            return false;
-        // A sequential device knows only what is buffered; there the items are checked one
-        // by one as they arrive and storage grows only with what was actually read.
-        return device->isSequential() || count <= device->bytesAvailable() / itemBytes;
+        return ok() && streamCanHold(m_stream, count, itemBytes);
     }
 
     bool readVertices(QVector<geometry3D::Point>& vertices)
