@@ -224,6 +224,18 @@ public:
     // Whether any face is not planar; determines the planarity of faces not yet determined.
     bool hasCurvedPart();
 
+    // Distances to a face, brute force over its triangles (and triangle pairs), with the
+    // closest points. A face without triangles or outside the range gives the largest double
+    // and leaves the points unchanged.
+    // The segment: each end is dropped onto the face's triangles along their normals; when an
+    // end misses a triangle, the segment's distance to the triangle sides counts too.
+    double segmentFaceDistance(int face, const geometry3D::Point& start,
+        const geometry3D::Point& end, geometry3D::Point& onFace,
+        geometry3D::Point& onSegment) const;
+    // The other surface's face: the nearest pair of triangles, the first of equal ones.
+    double faceDistance(int face, const Surface* other, int otherFace, geometry3D::Point& onFace,
+        geometry3D::Point& onOther) const;
+
     // Element tests --------------------------------------------------------------------------
 
     // Whether this surface lies inside the other one: every vertex inside or on it, and,
@@ -274,6 +286,7 @@ public:
     bool hasTextureCoordinates() const { return !m_triangleUVs.isEmpty(); }
     // Null outside the range.
     const Polygon* getPolygon(int index) const;
+    const Face* getFace(int index) const;
     // Writable records of one triangle for the element operations; null outside the range.
     // A changed triangle keeps its normal until computeTriangleNormals.
     Triangle* getTriangle(int index);
