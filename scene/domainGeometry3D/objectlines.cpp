@@ -24,33 +24,6 @@ const QString lineListKey = QStringLiteral("lineList");
 constexpr qint64 pointBytes = 3 * 8;
 constexpr qint64 lineBytes = 2 * 4;
 
-// Puts the stream into the section's version and precision, keeping the caller's byte order,
-// and restores the caller's settings on leaving.
-class SectionSettings
-{
-public:
-    explicit SectionSettings(QDataStream& stream)
-        : m_stream(stream)
-        , m_version(stream.version())
-        , m_precision(stream.floatingPointPrecision())
-    {
-        stream.setVersion(QDataStream::Qt_4_8);
-        stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
-    }
-    ~SectionSettings()
-    {
-        m_stream.setVersion(m_version);
-        m_stream.setFloatingPointPrecision(m_precision);
-    }
-    SectionSettings(const SectionSettings&) = delete;
-    SectionSettings& operator=(const SectionSettings&) = delete;
-
-private:
-    QDataStream& m_stream;
-    int m_version;
-    QDataStream::FloatingPointPrecision m_precision;
-};
-
 } // namespace
 
 ObjectLines::ObjectLines(model::IContainer* parent, const QString& id, const QString& name)
@@ -105,7 +78,7 @@ void ObjectLines::copyGeometry(const ObjectLines* other)
 
 bool ObjectLines::readFromStream(QDataStream& stream)
 {
-    const SectionSettings settings(stream);
+    const ModelStreamSettings settings(stream);
     auto ok = [&stream] { return stream.status() == QDataStream::Ok; };
 
     qint32 vertexCount = 0;
