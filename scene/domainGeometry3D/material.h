@@ -16,11 +16,13 @@ public:
     int getType() const override { return 1; }
 
     // The render materials elements are drawn with (indices into the render-material table;
-    // 0 none): filled faces, and edges and lines.
+    // 0 none): filled faces, edges and lines, and points.
     int getRenderMaterial() const { return m_renderMaterial; }
     void setRenderMaterial(int index) { m_renderMaterial = index; }
     int getLineRenderMaterial() const { return m_lineRenderMaterial; }
     void setLineRenderMaterial(int index) { m_lineRenderMaterial = index; }
+    int getPointRenderMaterial() const { return m_pointRenderMaterial; }
+    void setPointRenderMaterial(int index) { m_pointRenderMaterial = index; }
 
     // 0 opaque to 1 fully transparent.
     float getTransparency() const { return m_transparency; }
@@ -30,6 +32,7 @@ private:
     float m_transparency = 0.0f;
     int m_renderMaterial = 0;
     int m_lineRenderMaterial = 0;
+    int m_pointRenderMaterial = 0;
 };
 
 } // namespace domainGeometry3D

@@ -233,6 +233,11 @@ const Surface::Polygon* Surface::getPolygon(int index) const
     return index >= 0 && index < m_polygons.size() ? &m_polygons.at(index) : nullptr;
 }
 
+const Surface::Face* Surface::getFace(int index) const
+{
+    return index >= 0 && index < m_faces.size() ? &m_faces.at(index) : nullptr;
+}
+
 Surface::Triangle* Surface::getTriangle(int index)
 {
     return index >= 0 && index < m_triangles.size() ? &m_triangles[index] : nullptr;

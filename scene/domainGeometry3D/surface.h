@@ -171,12 +171,70 @@ public:
     // Whether the mesh encloses a solid: every directed side cancelled by a reversed one,
     // collinear slivers tolerated. The code is set on every path: 1 closed, -1 a side used
     // twice the same way, -2 a side without its reversed side, -3 a corner without a vertex,
-    // -4 no triangles, -5 a vertex used twice in one triangle.
+    // -4 no triangles, -5 a vertex used twice in one triangle (texts:
+    // ISolidBRep::getErrorText).
     bool isClosedShell(int& code) const;
     // The sum of the triangle areas.
     double computeArea() const;
     // The area-weighted centre of the triangles; the origin when they have no area.
     geometry3D::Point computeCentroid() const;
+
+    // Areas by orientation. Angles are in radians; c is the cosine of the angle and nz the z
+    // of a triangle's normal. Top: nz > c; bottom: -nz > c; topmost and bottommost: the same
+    // for triangles whose centroid lies within 0.01 of the highest or lowest vertex a triangle
+    // uses; slanted: cos(angle1) >= nz >= cos(angle2).
+    double computeTopArea(double angle) const;
+    double computeTopmostArea(double angle) const;
+    double computeBottomArea(double angle) const;
+    double computeBottommostArea(double angle) const;
+    double computeSlantedArea(double angle1, double angle2) const;
+
+    // The parts of the surface are its faces, its polygons and each free triangle. The area of
+    // one face or polygon; 0 outside the range.
+    double computeFaceArea(int face) const;
+    double computePolygonArea(int polygon) const;
+    // The area of the face's or polygon's triangles whose normal lies within the angle of the
+    // direction; 0 outside the range.
+    double computeFaceDirectedArea(
+        int face, const geometry3D::Point& direction, double angle) const;
+    double computePolygonDirectedArea(
+        int polygon, const geometry3D::Point& direction, double angle) const;
+    // The smallest and largest part area; 0 without parts.
+    double computeMinPartArea() const;
+    double computeMaxPartArea() const;
+    // The smallest and largest area a part has facing up (nz > c) or down (-nz > c), over the
+    // parts with any such triangle; 0 when none has.
+    double computeTopPartAreaMin(double angle) const;
+    double computeTopPartAreaMax(double angle) const;
+    double computeBasePartAreaMin(double angle) const;
+    double computeBasePartAreaMax(double angle) const;
+    // The largest part area facing the direction within the angle, and the smallest one above
+    // 0; each 0 when no part faces it.
+    void computeDirectedPartAreaRange(
+        double& minimum, double& maximum, const geometry3D::Point& direction, double angle) const;
+    // Compact JSON: {"spList": [the part areas]}, or {"msg": ...} for more than 25 parts.
+    QString getPartAreaList() const;
+    // Six areas for the side pairs of the oriented box (length x height, height x width,
+    // length x width), per pair the larger then the smaller: the triangles facing each side
+    // within 45 degrees; the largest and smallest part facing the sides; the triangles lying
+    // in each side's plane. Each appends nothing without an oriented box.
+    void computeOBBSideAreas(QVector<double>& areas) const;
+    void computeOBBSidePartAreas(QVector<double>& areas) const;
+    void computeOBBSidePlaneAreas(QVector<double>& areas) const;
+    // Whether any face is not planar; determines the planarity of faces not yet determined.
+    bool hasCurvedPart();
+
+    // Distances to a face, brute force over its triangles (and triangle pairs), with the
+    // closest points. A face without triangles or outside the range gives the largest double
+    // and leaves the points unchanged.
+    // The segment: each end is dropped onto the face's triangles along their normals; when an
+    // end misses a triangle, the segment's distance to the triangle sides counts too.
+    double segmentFaceDistance(int face, const geometry3D::Point& start,
+        const geometry3D::Point& end, geometry3D::Point& onFace,
+        geometry3D::Point& onSegment) const;
+    // The other surface's face: the nearest pair of triangles, the first of equal ones.
+    double faceDistance(int face, const Surface* other, int otherFace, geometry3D::Point& onFace,
+        geometry3D::Point& onOther) const;
 
     // Element tests --------------------------------------------------------------------------
 
@@ -228,6 +286,7 @@ public:
     bool hasTextureCoordinates() const { return !m_triangleUVs.isEmpty(); }
     // Null outside the range.
     const Polygon* getPolygon(int index) const;
+    const Face* getFace(int index) const;
     // Writable records of one triangle for the element operations; null outside the range.
     // A changed triangle keeps its normal until computeTriangleNormals.
     Triangle* getTriangle(int index);

@@ -1,10 +1,10 @@
+#include "streamcheck.h"
 #include "surface.h"
 
 #include <geometry/box2d.h>
 #include <geometry/obb.h>
 
 #include <QDataStream>
-#include <QIODevice>
 
 #include <optional>
 
@@ -27,34 +27,18 @@ constexpr qint64 textureEntryBytes = 4 + 6 * 8;
 constexpr qint64 edgeBytes = 2 * 4;
 constexpr qint64 indexBytes = 4;
 
-// Puts the stream into the block's settings and restores the caller's on leaving.
+// The block's settings: big-endian whatever the caller's byte order.
 class BlockSettings
 {
 public:
     explicit BlockSettings(QDataStream& stream)
-        : m_stream(stream)
-        , m_version(stream.version())
-        , m_byteOrder(stream.byteOrder())
-        , m_precision(stream.floatingPointPrecision())
+        : m_settings(stream)
     {
-        stream.setVersion(QDataStream::Qt_4_8);
         stream.setByteOrder(QDataStream::BigEndian);
-        stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
     }
-    ~BlockSettings()
-    {
-        m_stream.setVersion(m_version);
-        m_stream.setByteOrder(m_byteOrder);
-        m_stream.setFloatingPointPrecision(m_precision);
-    }
-    BlockSettings(const BlockSettings&) = delete;
-    BlockSettings& operator=(const BlockSettings&) = delete;
 
 private:
-    QDataStream& m_stream;
-    int m_version;
-    QDataStream::ByteOrder m_byteOrder;
-    QDataStream::FloatingPointPrecision m_precision;
+    ModelStreamSettings m_settings;
 };
 
 // The triangles of one section as they are kept, each with its position in the section, and
@@ -114,14 +98,7 @@ public:
     bool readCount(qint32& count, qint64 itemBytes)
     {
         m_stream >> count;
-        if (!ok() || count < 0)
-            return false;
-        const QIODevice* device = m_stream.device();
-        if (!device)
-            return false;
-        // A sequential device knows only what is buffered; there the items are checked one
-        // by one as they arrive and storage grows only with what was actually read.
-        return device->isSequential() || count <= device->bytesAvailable() / itemBytes;
+        return ok() && streamCanHold(m_stream, count, itemBytes);
     }
 
     bool readVertices(QVector<geometry3D::Point>& vertices)

@@ -1,6 +1,7 @@
 #include "meshfixtures.h"
 
 #include <domainGeometry3D/elementtests.h>
+#include <domainGeometry3D/solidbrep.h>
 #include <domainGeometry3D/surface.h>
 
 #include <basic/errorcode.h>
@@ -90,6 +91,47 @@ private slots:
         Surface empty(nullptr, QStringLiteral("e"), QString());
         QVERIFY(!empty.isClosedShell(code));
         QCOMPARE(code, -4);
+    }
+
+    void closedShellRefusesBrokenTriangles()
+    {
+        // Triangles added as they come: one over a vertex twice, one without vertices.
+        Surface repeated(nullptr, QStringLiteral("r"), QString());
+        repeated.setTriangles(meshFixtures::boxCorners(Point(0, 0, 0), Point(1, 1, 1)),
+            meshFixtures::boxIndices(), {}, 1e-5);
+        repeated.addTriangle(0, 0, 1);
+        int code = 0;
+        QVERIFY(!repeated.isClosedShell(code));
+        QCOMPARE(code, -5);
+
+        Surface bare(nullptr, QStringLiteral("b"), QString());
+        bare.addTriangle(0, 1, 2);
+        QVERIFY(!bare.isClosedShell(code));
+        QCOMPARE(code, -3);
+    }
+
+    void closedShellTexts_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("1") << 1 << QStringLiteral("Closed shell");
+        QTest::newRow("-1") << -1
+                            << QStringLiteral(
+                                   "Edges are contained twice, should be [AB,BA] not [AB,AB]");
+        QTest::newRow("-2") << -2 << QStringLiteral("Not each edge AB has a counterpart BA");
+        QTest::newRow("-3") << -3 << QStringLiteral("Missing points in triangles (null pointer)");
+        QTest::newRow("-4") << -4 << QStringLiteral("List of triangles is empty");
+        QTest::newRow("-5") << -5
+                            << QStringLiteral(
+                                   "Identical points are used in a triangle more than once");
+        QTest::newRow("0") << 0 << QStringLiteral("undefined");
+        QTest::newRow("-6") << -6 << QStringLiteral("undefined");
+    }
+    void closedShellTexts()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, text);
+        QCOMPARE(domainGeometry3D::ISolidBRep::getErrorText(code), text);
     }
 
     void measuresOfUnitCube()

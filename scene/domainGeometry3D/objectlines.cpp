@@ -1,0 +1,190 @@
+#include "objectlines.h"
+
+#include "material.h"
+#include "streamcheck.h"
+
+#include <geometry/pointlist.h>
+
+#include <xqtglData/renderobjects.h>
+
+#include <QDataStream>
+#include <QVariantList>
+
+#include <memory>
+#include <vector>
+
+namespace domainGeometry3D {
+
+namespace {
+
+const QString vertexListKey = QStringLiteral("vertexList");
+const QString lineListKey = QStringLiteral("lineList");
+
+// Bytes of one record of the line-set section.
+constexpr qint64 pointBytes = 3 * 8;
+constexpr qint64 lineBytes = 2 * 4;
+
+} // namespace
+
+ObjectLines::ObjectLines(model::IContainer* parent, const QString& id, const QString& name)
+    : model::IContainerObject(parent, true)
+    , GeometricElement(parent, id, name)
+{
+}
+
+ObjectLines::~ObjectLines() = default;
+
+void ObjectLines::setLines(
+    const QVector<geometry3D::Point>& points, const QVector<quint32>& indices, double tolerance)
+{
+    // Each use of a point is added; an index used again refers to its latest use.
+    geometry3D::PointList list;
+    std::vector<int> useOfPoint(size_t(points.size()), -1);
+    for (const quint32 index : indices) {
+        if (index < quint32(points.size()))
+            useOfPoint[index] = list.add(points.at(int(index)));
+    }
+    int count = 0;
+    const std::unique_ptr<geometry3D::Point[]> merged(list.merge(count, tolerance));
+    const QVector<geometry3D::Point> vertices(merged.get(), merged.get() + count);
+
+    auto vertexOf = [&](quint32 index) {
+        return index < quint32(points.size()) ? list.mergedIndex(useOfPoint[index]) : -1;
+    };
+    QVector<Line> lines;
+    for (int i = 0; i + 1 < indices.size(); i += 2) {
+        const int first = vertexOf(indices.at(i));
+        const int second = vertexOf(indices.at(i + 1));
+        if (first >= 0 && second >= 0 && first != second && first < count && second < count)
+            lines.append(Line {quint32(first), quint32(second)});
+    }
+    replaceGeometry(vertices, lines);
+    computeBoundingBox();
+    rebuildRenderData();
+}
+
+void ObjectLines::copyGeometry(const ObjectLines* other)
+{
+    if (!other || other == this)
+        return;
+    QVector<geometry3D::Point> vertices;
+    vertices.reserve(other->getVertexCount());
+    for (int i = 0; i < other->getVertexCount(); ++i)
+        vertices.append(*other->getVertex(i));
+    replaceGeometry(vertices, other->m_lines);
+    computeBoundingBox();
+    rebuildRenderData();
+}
+
+bool ObjectLines::readFromStream(QDataStream& stream)
+{
+    const ModelStreamSettings settings(stream);
+    auto ok = [&stream] { return stream.status() == QDataStream::Ok; };
+
+    qint32 vertexCount = 0;
+    stream >> vertexCount;
+    if (!ok() || !streamCanHold(stream, vertexCount, pointBytes))
+        return false;
+    QVector<geometry3D::Point> vertices;
+    for (qint32 i = 0; i < vertexCount; ++i) {
+        geometry3D::Point p;
+        stream >> p;
+        if (!ok())
+            return false;
+        vertices.append(p);
+    }
+
+    qint32 lineCount = 0;
+    stream >> lineCount;
+    if (!ok() || !streamCanHold(stream, lineCount, lineBytes))
+        return false;
+    QVector<Line> lines;
+    for (qint32 i = 0; i < lineCount; ++i) {
+        qint32 first = 0;
+        qint32 second = 0;
+        stream >> first >> second;
+        if (!ok())
+            return false;
+        if (first >= 0 && second >= 0 && first < vertexCount && second < vertexCount)
+            lines.append(Line {quint32(first), quint32(second)});
+    }
+
+    replaceGeometry(vertices, lines);
+    rebuildRenderData();
+    return true;
+}
+
+double ObjectLines::computeLength() const
+{
+    double length = 0.0;
+    for (const Line& line : m_lines)
+        length += getVertex(int(line.first))->distance(*getVertex(int(line.second)));
+    return length;
+}
+
+void ObjectLines::transform(const geometry3D::STR& str)
+{
+    GeometricElement::transform(str);
+    rebuildRenderData();
+}
+
+void ObjectLines::rebuildRenderData()
+{
+    xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    if (m_lineMesh) {
+        objects.deleteMesh(getRenderObjectId(), m_lineMesh);
+        m_lineMesh = 0;
+    }
+    if (!m_lines.isEmpty()) {
+        std::vector<float> positions;
+        positions.reserve(size_t(getVertexCount()) * 3);
+        for (int i = 0; i < getVertexCount(); ++i) {
+            const geometry3D::Point* p = getVertex(i);
+            positions.insert(positions.end(), {float(p->x), float(p->y), float(p->z)});
+        }
+        std::vector<quint32> indices;
+        indices.reserve(size_t(m_lines.size()) * 2);
+        for (const Line& line : qAsConst(m_lines))
+            indices.insert(indices.end(), {line.first, line.second});
+        const Material* material = getMaterial();
+        m_lineMesh = objects.createMesh(getRenderObjectId(), xqtgl::Lines, positions.data(),
+            nullptr, nullptr, quint32(getVertexCount()), indices.data(), quint32(indices.size()),
+            material ? material->getLineRenderMaterial() : 0, 0, 0);
+    }
+    notifyGeometryChanged();
+}
+
+QVariantMap ObjectLines::geometryToVariantMap() const
+{
+    QVariantList vertexList;
+    vertexList.reserve(getVertexCount() * 3);
+    for (int i = 0; i < getVertexCount(); ++i) {
+        const geometry3D::Point* p = getVertex(i);
+        vertexList << p->x << p->y << p->z;
+    }
+    QVariantList lineList;
+    lineList.reserve(m_lines.size() * 2);
+    for (const Line& line : m_lines)
+        lineList << line.first << line.second;
+    return {{vertexListKey, vertexList}, {lineListKey, lineList}};
+}
+
+void ObjectLines::onMaterialChanged(Material* material)
+{
+    if (m_lineMesh) {
+        xqtgl::RenderObjects::instance().setBaseMaterial(
+            m_lineMesh, material ? material->getLineRenderMaterial() : 0);
+    }
+}
+
+void ObjectLines::replaceGeometry(
+    const QVector<geometry3D::Point>& vertices, const QVector<Line>& lines)
+{
+    std::unique_ptr<geometry3D::Point[]> array(
+        vertices.isEmpty() ? nullptr : new geometry3D::Point[size_t(vertices.size())]);
+    std::copy(vertices.cbegin(), vertices.cend(), array.get());
+    setVertices(std::move(array), vertices.size());
+    m_lines = lines;
+}
+
+} // namespace domainGeometry3D

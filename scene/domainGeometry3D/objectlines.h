@@ -1,0 +1,69 @@
+#pragma once
+
+#include <domainGeometry3D/geometricelement.h>
+
+#include <QVector>
+
+class QDataStream;
+
+namespace domainGeometry3D {
+
+// A set of straight line segments over the element's vertices, as drawings and survey data
+// deliver them. It draws itself as one line mesh in its material's line render material.
+class ObjectLines : public GeometricElement
+{
+public:
+    // Two vertex indices.
+    struct Line
+    {
+        quint32 first = 0;
+        quint32 second = 0;
+    };
+
+    // No vertices, no lines, no mesh.
+    ObjectLines(model::IContainer* parent, const QString& id, const QString& name);
+    ~ObjectLines() override;
+
+    // Replaces the geometry: every index of the list (taken in pairs, a trailing single index
+    // ignored) contributes its point, points closer than the tolerance merge into one vertex
+    // (a negative tolerance keeps every one), and the pairs become lines over the merged
+    // vertices. A pair whose ends merged, or that names a point the list does not hold, is
+    // dropped.
+    void setLines(const QVector<geometry3D::Point>& points, const QVector<quint32>& indices,
+        double tolerance);
+    // Replaces vertices and lines by copies of the other set's; nothing for null or itself.
+    void copyGeometry(const ObjectLines* other);
+    // Reads the line-set section of the binary model format: the vertex count, the vertices
+    // (three doubles each), the line count and the lines (two int32 indices each), in the
+    // caller's byte order. Lines that name no vertex are skipped. A damaged section (a count
+    // beyond what the stream still holds, a truncated stream) gives false and leaves the
+    // element unchanged. The cached box is not recomputed.
+    bool readFromStream(QDataStream& stream);
+    // The summed length of the lines; 0 without lines.
+    double computeLength() const;
+
+    const QVector<Line>& getLines() const { return m_lines; }
+    // 0 without lines.
+    quint32 getLineMesh() const { return m_lineMesh; }
+
+    int getTriangleCount() const override { return 0; }
+    int getLineCount() const override { return m_lines.size(); }
+    // Moves the vertices, then rebuilds the line mesh.
+    void transform(const geometry3D::STR& str) override;
+    // Replaces the line mesh and tells the scene.
+    void rebuildRenderData() override;
+    // "vertexList" (x, y, z per vertex) and "lineList" (two indices per line).
+    QVariantMap geometryToVariantMap() const override;
+    // Points the line mesh at the material's line render material.
+    void onMaterialChanged(Material* material) override;
+
+private:
+    void replaceGeometry(const QVector<geometry3D::Point>& vertices, const QVector<Line>& lines);
+
+    QVector<Line> m_lines;
+    quint32 m_lineMesh = 0;
+};
+
+} // namespace domainGeometry3D
+
+Q_DECLARE_TYPEINFO(domainGeometry3D::ObjectLines::Line, Q_PRIMITIVE_TYPE);

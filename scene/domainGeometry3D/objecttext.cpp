@@ -1,0 +1,191 @@
+#include "objecttext.h"
+
+#include "material.h"
+
+#include <geometry/str.h>
+
+#include <xqtglData/renderobjects.h>
+
+#include <QVariantList>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace domainGeometry3D {
+
+namespace {
+
+// Angles (radians) up to this magnitude are stored without turning the placement.
+constexpr double angleTolerance = 1e-6;
+
+// The identity, except for the rotation by the angle in the plane of the axes i and j:
+// (i, i) and (j, j) the cosine, (i, j) the sine, (j, i) its negative.
+vmp::aMatrix planeRotation(int i, int j, double angle)
+{
+    vmp::aMatrix rotation(3);
+    rotation.setIdentity();
+    rotation[i][i] = std::cos(angle);
+    rotation[i][j] = std::sin(angle);
+    rotation[j][i] = -std::sin(angle);
+    rotation[j][j] = std::cos(angle);
+    return rotation;
+}
+
+vmp::aMatrix identity3()
+{
+    vmp::aMatrix matrix(3);
+    matrix.setIdentity();
+    return matrix;
+}
+
+} // namespace
+
+TextItem::TextItem()
+    : placement(identity3())
+{
+}
+
+void TextItem::setRotationX(double angle)
+{
+    rx = angle;
+    if (std::fabs(angle) > angleTolerance)
+        placement = planeRotation(1, 2, angle) * placement;
+}
+
+void TextItem::setRotationY(double angle)
+{
+    ry = angle;
+    if (std::fabs(angle) > angleTolerance)
+        placement = planeRotation(2, 0, angle) * placement;
+}
+
+void TextItem::setRotationZ(double angle)
+{
+    rz = angle;
+    if (std::fabs(angle) > angleTolerance)
+        placement = planeRotation(0, 1, angle) * placement;
+}
+
+ObjectText::ObjectText(model::IContainer* parent, const QString& id, const QString& name)
+    : model::IContainerObject(parent, true)
+    , GeometricElement(parent, id, name)
+{
+}
+
+ObjectText::~ObjectText() = default;
+
+void ObjectText::setPositions(const QVector<geometry3D::Point>& positions)
+{
+    std::unique_ptr<geometry3D::Point[]> vertices(
+        positions.isEmpty() ? nullptr : new geometry3D::Point[size_t(positions.size())]);
+    std::copy(positions.cbegin(), positions.cend(), vertices.get());
+    setVertices(std::move(vertices), positions.size());
+}
+
+void ObjectText::addTextItem(const TextItem& item)
+{
+    m_items.append(item);
+    // A mesh the copy carries belongs to the original item; it is not this copy's to delete.
+    m_items.last().meshId = 0;
+    rebuildItemMesh(m_items.size() - 1);
+}
+
+void ObjectText::rebuildItemMesh(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    TextItem& item = m_items[index];
+    xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    if (item.meshId) {
+        objects.deleteMesh(getRenderObjectId(), item.meshId);
+        item.meshId = 0;
+    }
+    if (const geometry3D::Point* p = getVertex(item.position)) {
+        const QByteArray text = item.text.toLatin1();
+        const float height = float(item.height);
+        const Material* material = getMaterial();
+        item.meshId = objects.createTextMesh(getRenderObjectId(), text.constData(),
+            {float(p->x), float(p->y), float(p->z)},
+            {float(item.rx), float(item.ry), float(item.rz)}, {height, height, height},
+            material ? material->getLineRenderMaterial() : 0, 0, 0);
+    }
+    notifyGeometryChanged();
+}
+
+void ObjectText::computeBoundingBox()
+{
+    geometry3D::BoundingBox& box = resetBoundingBox();
+    for (const TextItem& item : qAsConst(m_items)) {
+        const geometry3D::Point* p = getVertex(item.position);
+        if (!p)
+            continue;
+        const double h = item.height;
+        const double length = h * item.text.size();
+        const double c = std::cos(item.rz);
+        const double s = std::sin(item.rz);
+        box.extend(*p);
+        box.extend(geometry3D::Point(p->x + length * c, p->y + length * s, p->z));
+        box.extend(geometry3D::Point(p->x + length * c - h * s, p->y + length * s + h * c, p->z));
+        box.extend(geometry3D::Point(p->x - h * s, p->y + h * c, p->z));
+    }
+}
+
+void ObjectText::transform(const geometry3D::STR& str)
+{
+    GeometricElement::transform(str);
+    const double angleX = str.rotationX();
+    const double angleY = str.rotationY();
+    const double angleZ = str.rotationZ();
+    const double scale = std::max(str.scale.x, str.scale.y);
+    for (int i = 0; i < m_items.size(); ++i) {
+        TextItem& item = m_items[i];
+        const vmp::aMatrix placement = item.placement;
+        item.setRotationX(item.rx + angleX);
+        item.setRotationY(item.ry + angleY);
+        item.setRotationZ(item.rz + angleZ);
+        item.placement = str.rotation * placement;
+        item.height *= scale;
+        rebuildItemMesh(i);
+    }
+    // The box depends on the heights and angles, which changed only now.
+    if (cachedBoundingBox())
+        computeBoundingBox();
+}
+
+void ObjectText::rebuildRenderData()
+{
+    for (int i = 0; i < m_items.size(); ++i)
+        rebuildItemMesh(i);
+}
+
+QVariantMap ObjectText::geometryToVariantMap() const
+{
+    QVariantList vertexList;
+    vertexList.reserve(getVertexCount() * 3);
+    for (int i = 0; i < getVertexCount(); ++i) {
+        const geometry3D::Point* p = getVertex(i);
+        vertexList << p->x << p->y << p->z;
+    }
+    QVariantList textList;
+    textList.reserve(m_items.size());
+    for (const TextItem& item : m_items) {
+        textList << QVariantMap {{QStringLiteral("c"), item.text},
+            {QStringLiteral("h"), item.height}, {QStringLiteral("rx"), item.rx},
+            {QStringLiteral("ry"), item.ry}, {QStringLiteral("rz"), item.rz},
+            {QStringLiteral("vIndex"), getVertex(item.position) ? item.position : -1}};
+    }
+    return {{QStringLiteral("vertexList"), vertexList}, {QStringLiteral("text"), textList}};
+}
+
+void ObjectText::onMaterialChanged(Material* material)
+{
+    xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    const int renderMaterial = material ? material->getLineRenderMaterial() : 0;
+    for (const TextItem& item : qAsConst(m_items)) {
+        if (item.meshId)
+            objects.setBaseMaterial(item.meshId, renderMaterial);
+    }
+}
+
+} // namespace domainGeometry3D

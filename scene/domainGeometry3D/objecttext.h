@@ -1,0 +1,81 @@
+#pragma once
+
+#include <domainGeometry3D/geometricelement.h>
+
+#include <geometry/matrix.h>
+
+#include <QVector>
+
+namespace domainGeometry3D {
+
+// One placed text of an ObjectText: its text, height, rotation and its position, which is
+// one vertex of the owning element (several items may share a vertex). Copied whole, the
+// mesh identifier included.
+class TextItem
+{
+public:
+    // An empty text of height 1 without position, unrotated, with the identity placement.
+    TextItem();
+
+    // Each stores the angle (radians); an angle beyond 1e-6 in magnitude also turns the
+    // placement by it about the axis (the new placement is the rotation times the old one),
+    // so setting the same angle twice turns the placement twice.
+    void setRotationX(double angle);
+    void setRotationY(double angle);
+    void setRotationZ(double angle);
+
+    QString text;
+    // Metres; also the width of one character for the text's extent.
+    double height = 1.0;
+    // The index of the position in the owner's vertices; -1 for none.
+    int position = -1;
+    double rx = 0.0;
+    double ry = 0.0;
+    double rz = 0.0;
+    // 3 x 3.
+    vmp::aMatrix placement;
+    // The item's text mesh in the owner's render object; 0 for none.
+    quint32 meshId = 0;
+};
+
+// A group of placed texts. The element's vertices are the positions of its items; they are
+// set once, before the items are added, and afterwards change only in place (transform,
+// permuteAxes), so the items' positions stay valid. Each item draws itself as a text mesh in
+// the material's line render material.
+class ObjectText : public GeometricElement
+{
+public:
+    // No vertices, no items.
+    ObjectText(model::IContainer* parent, const QString& id, const QString& name);
+    ~ObjectText() override;
+
+    // Replaces the vertices by the positions of the items to come. An item whose position
+    // names no vertex is neither drawn nor counted in the box.
+    void setPositions(const QVector<geometry3D::Point>& positions);
+    // Appends a copy of the item and builds its text mesh.
+    void addTextItem(const TextItem& item);
+    const QVector<TextItem>& getItems() const { return m_items; }
+    // Replaces the text mesh of the item; nothing outside the range.
+    void rebuildItemMesh(int index);
+
+    int getTriangleCount() const override { return 0; }
+    int getLineCount() const override { return 0; }
+    // The box of the texts' extents in plan: each item spans its height across and its height
+    // per character along its direction, turned by its angle about z.
+    void computeBoundingBox() override;
+    // Moves the positions, turns every item by the rotation and scales its height by the
+    // larger plan scale factor, then rebuilds the text meshes.
+    void transform(const geometry3D::STR& str) override;
+    // Rebuilds every item's text mesh.
+    void rebuildRenderData() override;
+    // "vertexList" (x, y, z per vertex) and "text" (a map per item: "c" text, "h" height,
+    // "rx", "ry", "rz" angles in radians, "vIndex" the position's vertex or -1).
+    QVariantMap geometryToVariantMap() const override;
+    // Points every text mesh at the material's line render material.
+    void onMaterialChanged(Material* material) override;
+
+private:
+    QVector<TextItem> m_items;
+};
+
+} // namespace domainGeometry3D

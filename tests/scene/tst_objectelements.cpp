@@ -1,0 +1,405 @@
+#include "meshfixtures.h"
+
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objectpoint.h>
+#include <domainGeometry3D/objecttext.h>
+
+#include <geometry/str.h>
+
+#include <xqtglData/renderobjects.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+
+using domainGeometry3D::Material;
+using domainGeometry3D::ObjectLines;
+using domainGeometry3D::ObjectPoint;
+using domainGeometry3D::ObjectText;
+using domainGeometry3D::TextItem;
+using geometry3D::Point;
+
+namespace {
+
+const xqtgl::RenderMesh* meshOf(quint32 id)
+{
+    return xqtgl::RenderObjects::instance().mesh(id);
+}
+
+// A material whose three render materials are told apart by number.
+struct TestMaterial
+{
+    TestMaterial()
+    {
+        material.setRenderMaterial(3);
+        material.setLineRenderMaterial(5);
+        material.setPointRenderMaterial(7);
+    }
+    Material material {nullptr, QStringLiteral("m"), QStringLiteral("m")};
+};
+
+// The line-set section as the binary model format holds it.
+// The counts can be forged.
+QByteArray lineSection(const QVector<Point>& vertices, const QVector<qint32>& pairs,
+    std::optional<qint32> vertexCount = {}, std::optional<qint32> lineCount = {})
+{
+    QByteArray bytes;
+    QDataStream stream(&bytes, QIODevice::WriteOnly);
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream << vertexCount.value_or(qint32(vertices.size()));
+    for (const Point& p : vertices)
+        stream << p.x << p.y << p.z;
+    stream << lineCount.value_or(qint32(pairs.size() / 2));
+    for (const qint32 index : pairs)
+        stream << index;
+    return bytes;
+}
+
+bool readSection(ObjectLines& lines, QByteArray bytes)
+{
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    return lines.readFromStream(stream);
+}
+
+geometry3D::STR scaling(double sx, double sy, double sz)
+{
+    geometry3D::STR str;
+    str.reset();
+    str.scale = Point(sx, sy, sz);
+    return str;
+}
+
+TextItem textItem(const QString& text, double height, double rz = 0.0)
+{
+    TextItem item;
+    item.text = text;
+    item.height = height;
+    item.position = 0;
+    item.setRotationZ(rz);
+    return item;
+}
+
+bool matrixNear(const vmp::Matrix& m, const QVector<double>& expected)
+{
+    for (int i = 0; i < 9; ++i) {
+        if (std::fabs(m.at(i / 3, i % 3) - expected.at(i)) > 1e-12)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class TestObjectElements : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+
+    void setLinesMergesAndDropsPairs_data()
+    {
+        QTest::addColumn<QVector<quint32>>("indices");
+        QTest::addColumn<int>("vertices");
+        QTest::addColumn<QVector<double>>("lengths");
+        // Points: (0,0,0), (1,0,0), (1,0,0.000001), (5,5,5).
+        QTest::newRow("ends merged") << QVector<quint32> {0, 1, 1, 2} << 2 << QVector<double> {1.0};
+        // The single index still brings its point.
+        QTest::newRow("odd index ignored")
+            << QVector<quint32> {0, 3, 1} << 3 << QVector<double> {std::sqrt(75.0)};
+        QTest::newRow("index beyond the points")
+            << QVector<quint32> {0, 3, 0, 9} << 2 << QVector<double> {std::sqrt(75.0)};
+    }
+    void setLinesMergesAndDropsPairs()
+    {
+        QFETCH(QVector<quint32>, indices);
+        QFETCH(int, vertices);
+        QFETCH(QVector<double>, lengths);
+        const QVector<Point> points {
+            Point(0, 0, 0), Point(1, 0, 0), Point(1, 0, 0.000001), Point(5, 5, 5)};
+        ObjectLines set(nullptr, QStringLiteral("l"), QString());
+        set.setLines(points, indices, 1e-5);
+        QCOMPARE(set.getVertexCount(), vertices);
+        QVector<double> found;
+        for (const ObjectLines::Line& line : set.getLines())
+            found << set.getVertex(int(line.first))->distance(*set.getVertex(int(line.second)));
+        QCOMPARE(found, lengths);
+        QVERIFY(set.hasBoundingBox());
+        QCOMPARE(set.getLineCount(), lengths.size());
+    }
+
+    void lineMeshFollowsLinesAndMaterial()
+    {
+        TestMaterial material;
+        ObjectLines set(nullptr, QStringLiteral("l"), QString());
+        int changes = 0;
+        set.setGeometryChangedCallback(
+            &changes, [](void* counter, domainGeometry3D::GeometryBoundedElement*) {
+                ++*static_cast<int*>(counter);
+            });
+        set.setMaterial(&material.material);
+        set.setLines({Point(0, 0, 0), Point(3, 4, 0), Point(3, 4, 1)}, {0, 1, 1, 2}, 1e-5);
+        QCOMPARE(changes, 1);
+        QCOMPARE(set.computeLength(), 6.0);
+
+        const xqtgl::RenderMesh* mesh = meshOf(set.getLineMesh());
+        QVERIFY(mesh);
+        QCOMPARE(mesh->primitive, int(xqtgl::Lines));
+        QCOMPARE(mesh->category, 0);
+        QCOMPARE(mesh->indexCount, 4u);
+        QCOMPARE(mesh->baseMaterial, 5);
+
+        set.onMaterialChanged(nullptr);
+        QCOMPARE(meshOf(set.getLineMesh())->baseMaterial, 0);
+
+        // A rebuild replaces the mesh: one line mesh in the render object.
+        const quint32 old = set.getLineMesh();
+        set.rebuildRenderData();
+        QVERIFY(set.getLineMesh());
+        QCOMPARE(xqtgl::RenderObjects::instance().object(set.getRenderObjectId())->firstMesh,
+            set.getLineMesh());
+        QVERIFY(old == set.getLineMesh() || !meshOf(old));
+
+        set.setLines({}, {}, 1e-5);
+        QCOMPARE(set.getLineMesh(), 0u);
+        QCOMPARE(set.computeLength(), 0.0);
+    }
+
+    void copyGeometryTakesVerticesAndLines()
+    {
+        ObjectLines source(nullptr, QStringLiteral("a"), QString());
+        source.setLines({Point(0, 0, 0), Point(2, 0, 0)}, {0, 1}, 1e-5);
+        ObjectLines target(nullptr, QStringLiteral("b"), QString());
+        target.copyGeometry(&source);
+        QCOMPARE(target.getVertexCount(), 2);
+        QCOMPARE(target.getLineCount(), 1);
+        QCOMPARE(target.getBoundingBox().maxX, 2.0);
+        QVERIFY(target.getLineMesh());
+
+        target.copyGeometry(nullptr);
+        target.copyGeometry(&target);
+        QCOMPARE(target.getLineCount(), 1);
+        QCOMPARE(target.getVertexCount(), 2);
+    }
+
+    void readFromStreamSkipsLinesOutsideTheVertices()
+    {
+        ObjectLines set(nullptr, QStringLiteral("l"), QString());
+        QVERIFY(readSection(set,
+            lineSection(
+                {Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0)}, {0, 3, 0, 2, -1, 1, 2, 1})));
+        QCOMPARE(set.getVertexCount(), 3);
+        QCOMPARE(set.getLineCount(), 2);
+        QCOMPARE(set.getLines().at(0).second, 2u);
+        QCOMPARE(set.getLines().at(1).first, 2u);
+        QVERIFY(set.getLineMesh());
+        QCOMPARE(set.getVertex(2)->y, 1.0);
+    }
+
+    void readFromStreamRefusesDamagedSection_data()
+    {
+        const QVector<Point> points {Point(0, 0, 0), Point(1, 0, 0)};
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("vertex count beyond the stream") << lineSection(points, {0, 1}, 100000000);
+        QTest::newRow("negative vertex count") << lineSection({}, {}, -5, 0);
+        QTest::newRow("line count beyond the stream") << lineSection(points, {0, 1}, {}, 50000000);
+        QTest::newRow("negative line count") << lineSection(points, {}, {}, -2);
+        QTest::newRow("truncated") << lineSection(points, {0, 1}).left(40);
+        QTest::newRow("empty") << QByteArray();
+    }
+    void readFromStreamRefusesDamagedSection()
+    {
+        QFETCH(QByteArray, bytes);
+        ObjectLines set(nullptr, QStringLiteral("l"), QString());
+        set.setLines({Point(0, 0, 0), Point(0, 0, 7)}, {0, 1}, 1e-5);
+        const quint32 mesh = set.getLineMesh();
+        QVERIFY(!readSection(set, bytes));
+        QCOMPARE(set.getVertexCount(), 2);
+        QCOMPARE(set.getVertex(1)->z, 7.0);
+        QCOMPARE(set.getLineCount(), 1);
+        QCOMPARE(set.getLineMesh(), mesh);
+    }
+
+    void readFromStreamKeepsTheCallersSettings()
+    {
+        QByteArray bytes = lineSection({Point(0, 0, 0), Point(1, 0, 0)}, {0, 1});
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QDataStream stream(&buffer);
+        stream.setVersion(QDataStream::Qt_5_15);
+        stream.setFloatingPointPrecision(QDataStream::SinglePrecision);
+        ObjectLines set(nullptr, QStringLiteral("l"), QString());
+        QVERIFY(set.readFromStream(stream));
+        QCOMPARE(set.getVertex(1)->x, 1.0);
+        QCOMPARE(stream.version(), int(QDataStream::Qt_5_15));
+        QCOMPARE(stream.floatingPointPrecision(), QDataStream::SinglePrecision);
+    }
+
+    void pointMeshAndBox()
+    {
+        TestMaterial material;
+        ObjectPoint point(nullptr, QStringLiteral("p"), QString());
+        point.computeBoundingBox();
+        QVERIFY(!point.getBoundingBox().isValid());
+        QVERIFY(!point.getPoint());
+        point.rebuildRenderData();
+        QCOMPARE(point.getPointMesh(), 0u);
+
+        point.setMaterial(&material.material);
+        point.setPoint(Point(1, 2, 3));
+        QCOMPARE(point.getVertexCount(), 1);
+        QCOMPARE(point.getBoundingBox().minZ, 3.0);
+        const xqtgl::RenderMesh* mesh = meshOf(point.getPointMesh());
+        QVERIFY(mesh);
+        QCOMPARE(mesh->primitive, int(xqtgl::Points));
+        QCOMPARE(mesh->baseMaterial, 7);
+        QCOMPARE(mesh->vertices[2], 3.0f);
+
+        point.setPoint(Point(4, 5, 6));
+        QCOMPARE(point.getVertexCount(), 1);
+        point.transform(scaling(2, 2, 2));
+        QCOMPARE(point.getPoint()->x, 8.0);
+        QCOMPARE(meshOf(point.getPointMesh())->vertices[0], 8.0f);
+        QCOMPARE(point.geometryToVariantMap().value(QStringLiteral("vertex")).toList().size(), 3);
+    }
+
+    void rotationAccumulatesInThePlacement()
+    {
+        TextItem item;
+        item.setRotationZ(0.0);
+        QCOMPARE(item.rz, 0.0);
+        QVERIFY(matrixNear(item.placement, {1, 0, 0, 0, 1, 0, 0, 0, 1}));
+        item.setRotationZ(1e-7);
+        QCOMPARE(item.rz, 1e-7);
+        QVERIFY(matrixNear(item.placement, {1, 0, 0, 0, 1, 0, 0, 0, 1}));
+
+        item.setRotationZ(M_PI / 2);
+        QVERIFY(matrixNear(item.placement, {0, 1, 0, -1, 0, 0, 0, 0, 1}));
+        item.setRotationZ(M_PI / 2);
+        QVERIFY(matrixNear(item.placement, {-1, 0, 0, 0, -1, 0, 0, 0, 1}));
+
+        TextItem aboutX;
+        aboutX.setRotationX(M_PI / 2);
+        QVERIFY(matrixNear(aboutX.placement, {1, 0, 0, 0, 0, 1, 0, -1, 0}));
+        TextItem aboutY;
+        aboutY.setRotationY(M_PI / 2);
+        QVERIFY(matrixNear(aboutY.placement, {0, 0, -1, 0, 1, 0, 1, 0, 0}));
+    }
+
+    void textBoxSpansTheText_data()
+    {
+        QTest::addColumn<double>("rz");
+        QTest::addColumn<Point>("min");
+        QTest::addColumn<Point>("max");
+        QTest::newRow("along x") << 0.0 << Point(0, 0, 0) << Point(6, 2, 0);
+        QTest::newRow("along y") << M_PI / 2 << Point(-2, 0, 0) << Point(0, 6, 0);
+    }
+    void textBoxSpansTheText()
+    {
+        QFETCH(double, rz);
+        QFETCH(Point, min);
+        QFETCH(Point, max);
+        ObjectText text(nullptr, QStringLiteral("t"), QString());
+        text.setPositions({Point(0, 0, 0)});
+        text.addTextItem(textItem(QStringLiteral("abc"), 2.0, rz));
+        text.computeBoundingBox();
+        const geometry3D::BoundingBox& box = text.getBoundingBox();
+        QVERIFY(std::fabs(box.minX - min.x) < 1e-12 && std::fabs(box.minY - min.y) < 1e-12);
+        QVERIFY(std::fabs(box.maxX - max.x) < 1e-12 && std::fabs(box.maxY - max.y) < 1e-12);
+        QCOMPARE(box.minZ, 0.0);
+        QCOMPARE(box.maxZ, 0.0);
+    }
+
+    void textTransformScalesHeightByThePlanScale_data()
+    {
+        QTest::addColumn<Point>("scale");
+        QTest::addColumn<double>("height");
+        QTest::newRow("y larger") << Point(2, 3, 1) << 3.0;
+        QTest::newRow("equal, z ignored") << Point(2, 2, 5) << 2.0;
+    }
+    void textTransformScalesHeightByThePlanScale()
+    {
+        QFETCH(Point, scale);
+        QFETCH(double, height);
+        ObjectText text(nullptr, QStringLiteral("t"), QString());
+        text.setPositions({Point(1, 1, 1)});
+        text.addTextItem(textItem(QStringLiteral("ab"), 1.0));
+        text.getBoundingBox();
+        text.transform(scaling(scale.x, scale.y, scale.z));
+        QCOMPARE(text.getItems().at(0).height, height);
+        QCOMPARE(text.getVertex(0)->x, scale.x);
+        // The cached box follows the new height.
+        QCOMPARE(text.getBoundingBox().maxX, scale.x + 2 * height);
+    }
+
+    void textTransformTurnsItemsByTheRotation()
+    {
+        ObjectText text(nullptr, QStringLiteral("t"), QString());
+        text.setPositions({Point(1, 0, 0)});
+        text.addTextItem(textItem(QStringLiteral("a"), 1.0));
+        geometry3D::STR str;
+        str.reset();
+        str.rotation.setZero();
+        // A quarter turn about z.
+        str.rotation[0][1] = 1;
+        str.rotation[1][0] = -1;
+        str.rotation[2][2] = 1;
+        text.transform(str);
+        const TextItem& item = text.getItems().at(0);
+        QVERIFY(std::fabs(item.rz - M_PI / 2) < 1e-12);
+        QVERIFY(matrixNear(item.placement, {0, 1, 0, -1, 0, 0, 0, 0, 1}));
+        QVERIFY(item.meshId);
+    }
+
+    void textMeshesAndMaterial()
+    {
+        TestMaterial material;
+        ObjectText text(nullptr, QStringLiteral("t"), QString());
+        text.setMaterial(&material.material);
+        text.setPositions({Point(0, 0, 0), Point(5, 0, 0)});
+        TextItem first = textItem(QStringLiteral("A\u20ac"), 1.0);
+        text.addTextItem(first);
+        const quint32 firstMesh = text.getItems().at(0).meshId;
+        QVERIFY(meshOf(firstMesh));
+        QCOMPARE(meshOf(firstMesh)->baseMaterial, 5);
+        QCOMPARE(meshOf(firstMesh)->category, 0);
+
+        // An item copied from another keeps that item's mesh.
+        TextItem copy = text.getItems().at(0);
+        copy.position = 1;
+        text.addTextItem(copy);
+        QVERIFY(meshOf(firstMesh));
+        QVERIFY(text.getItems().at(1).meshId != firstMesh);
+
+        // Without position there is no mesh and no box contribution.
+        TextItem nowhere = textItem(QStringLiteral("x"), 1.0);
+        nowhere.position = 7;
+        text.addTextItem(nowhere);
+        QCOMPARE(text.getItems().at(2).meshId, 0u);
+        QCOMPARE(text.geometryToVariantMap()
+                     .value(QStringLiteral("text"))
+                     .toList()
+                     .at(2)
+                     .toMap()
+                     .value(QStringLiteral("vIndex"))
+                     .toInt(),
+            -1);
+
+        text.onMaterialChanged(nullptr);
+        QCOMPARE(meshOf(text.getItems().at(0).meshId)->baseMaterial, 0);
+        QCOMPARE(meshOf(text.getItems().at(1).meshId)->baseMaterial, 0);
+    }
+};
+
+VELMAR_TEST(TestObjectElements)
+#include "tst_objectelements.moc"
