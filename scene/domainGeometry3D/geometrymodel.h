@@ -60,8 +60,9 @@ public:
     void deleteObjects(const QList<model::Element*>& objects, QSet<model::Element*>& removed,
         QHash<QString, QSet<model::IProperty*>>& taken,
         basic::IProgress* progress = nullptr) override;
-    // Takes a ModelRootContainer only: the old root is unregistered and deleted, the new one
-    // detached from its parent and registered. Other arguments change nothing.
+    // Takes a ModelRootContainer only: the old root is unregistered, taken out of the tree it
+    // hangs in, let go of the nodes it still holds (which stay their owners') and deleted; the
+    // new one is detached from its parent and registered. Other arguments change nothing.
     model::IContainer* setRootContainer(model::IContainer* root) override;
 
     // The union of the boxes of the geometric elements registered in the repository.

@@ -23,6 +23,9 @@ public:
     // A new identifier.
     explicit Material(model::IContainer* parent);
     Material(model::IContainer* parent, const QString& id, const QString& name);
+    // A copy would release the same render materials twice; assign() copies the appearance.
+    Material(const Material&) = delete;
+    Material& operator=(const Material&) = delete;
     ~Material() override;
 
     const QString& getID() const override { return model::Element::getID(); }

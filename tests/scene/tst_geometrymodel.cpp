@@ -149,7 +149,14 @@ private slots:
         QCOMPARE(model.setRootContainer(&plain), static_cast<model::IContainer*>(model.getRoot()));
         auto* root = new domainGeometry3D::ModelRootContainer(
             nullptr, QStringLiteral("r2"), QStringLiteral("r2"));
+        // The old root hangs in a project tree and still holds a node: neither keeps a
+        // pointer to it once it is gone.
+        model::IContainer projectTree;
+        projectTree.addChild(model.getRoot(), true);
+        GeometricContainer left(model.getRoot(), QStringLiteral("l"), QStringLiteral("l"));
         QCOMPARE(model.setRootContainer(root), static_cast<model::IContainer*>(root));
+        QCOMPARE(projectTree.childCount(), 0);
+        QVERIFY(!left.getParent());
         QVERIFY(!model.getRepository()->getObject(QStringLiteral("M7-oh")));
         QCOMPARE(model.getRepository()->getObject(QStringLiteral("r2")),
             static_cast<model::Element*>(root));
