@@ -2,7 +2,6 @@
 
 #include "geometricelement.h"
 #include "geometricproxy.h"
-#include "genericelement.h"
 #include "material.h"
 #include "modelrootcontainer.h"
 #include "surface.h"

@@ -111,6 +111,7 @@ public:
     void resetMaterials(const QSet<GeometricElement*>& keep);
 
     // --- Transformations of the top-level containers ---
+    // Keyed by address: writers walk getContainers() for a stable order.
     const QMap<GeometricContainer*, geometry3D::STR>& getTransformations() const
     {
         return m_transformations;
