@@ -28,11 +28,7 @@ bool GeometricContainer::acceptsChildType(const QString&) const
 
 void GeometricContainer::computeBoundingBox()
 {
-    QList<GeometricElement*> elements;
-    collectGeometricElements(this, elements);
-    geometry3D::BoundingBox& box = resetBoundingBox();
-    for (GeometricElement* element : qAsConst(elements))
-        box.extend(element->getBoundingBox());
+    resetBoundingBox() = computeContainerBoundingBox(this);
 }
 
 geometry3D::OBB GeometricContainer::computeOBBRotated(
@@ -74,19 +70,45 @@ QVector<geometry3D::Point> GeometricContainer::vertexVector() const
     return points;
 }
 
+namespace {
+
+template <class T>
+void collectBelow(
+    const model::IContainer* container, QList<T*>& found, int depth, int maxDepth)
+{
+    if (!container || (maxDepth > 0 && depth > maxDepth))
+        return;
+    // The counted run of the container itself: a surface's own count leaves its openings out.
+    for (int i = 0; i < container->countedChildCount(); ++i) {
+        model::IContainerObject* child = container->childAt(i);
+        if (auto* element = dynamic_cast<T*>(child))
+            found.append(element);
+        collectBelow(dynamic_cast<model::IContainer*>(child), found, depth + 1, maxDepth);
+    }
+}
+
+} // namespace
+
 void collectGeometricElements(
     const model::IContainer* container, QList<GeometricElement*>& elements, int depth, int maxDepth)
 {
-    if (!container || (maxDepth > 0 && depth >= maxDepth))
-        return;
-    // The counted run of the container itself: a surface's own count leaves its openings out.
-    for (int i = 0; i < container->model::IContainer::childCount(); ++i) {
-        model::IContainerObject* child = container->childAt(i);
-        if (auto* element = dynamic_cast<GeometricElement*>(child))
-            elements.append(element);
-        collectGeometricElements(
-            dynamic_cast<model::IContainer*>(child), elements, depth + 1, maxDepth);
-    }
+    collectBelow(container, elements, depth, maxDepth);
+}
+
+void collectBoundedElements(const model::IContainer* container,
+    QList<GeometryBoundedElement*>& elements, int depth, int maxDepth)
+{
+    collectBelow(container, elements, depth, maxDepth);
+}
+
+geometry3D::BoundingBox computeContainerBoundingBox(const model::IContainer* container)
+{
+    QList<GeometricElement*> elements;
+    collectGeometricElements(container, elements);
+    geometry3D::BoundingBox box;
+    for (GeometricElement* element : qAsConst(elements))
+        box.extend(element->getBoundingBox());
+    return box;
 }
 
 } // namespace domainGeometry3D

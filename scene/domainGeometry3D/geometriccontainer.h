@@ -43,10 +43,18 @@ private:
     GeometricElement* m_reference = nullptr;
 };
 
-// Appends every geometric element below the container in tree order, an element before the
-// elements below it (its openings and composite parts). maxDepth limits the levels walked
-// below the container when above 0; depth is the level of the container itself.
+// Appends every geometric element below the container in tree order, depth first, an element
+// before the elements below it (its openings and composite parts); the walk enters every child
+// that is a container (containers, proxies and elements). depth is the level of the container
+// itself; a positive maxDepth leaves containers of a level above it unwalked. Callers that start
+// from the children of a container pass depth 2.
 void collectGeometricElements(const model::IContainer* container,
     QList<GeometricElement*>& elements, int depth = 0, int maxDepth = 0);
+// The same walk for every bounded object, elements and containers alike.
+void collectBoundedElements(const model::IContainer* container,
+    QList<GeometryBoundedElement*>& elements, int depth = 0, int maxDepth = 0);
+// The union of the boxes of the geometric elements below the container; the empty box when
+// there are none.
+geometry3D::BoundingBox computeContainerBoundingBox(const model::IContainer* container);
 
 } // namespace domainGeometry3D

@@ -1,7 +1,10 @@
 #include "geometryboundedelement.h"
 
+#include "rendermeshtags.h"
+
 #include <geometry/str.h>
 
+#include <xqtglData/rendermaterials.h>
 #include <xqtglData/renderobjects.h>
 
 namespace domainGeometry3D {
@@ -10,6 +13,64 @@ namespace {
 
 // The tolerance of the plan box search after a tilting transformation.
 constexpr double planBoxTolerance = 0.001;
+
+// Standard line materials of the render-material table: one per box edge leaving the origin
+// corner (red, green, blue) and one for the other nine edges.
+constexpr int firstAxisSlot = 15;
+constexpr int secondAxisSlot = 13;
+constexpr int thirdAxisSlot = 14;
+constexpr int outlineSlot = 16;
+
+void deleteMeshesWithTag(quint32 objectId, int tag)
+{
+    xqtgl::RenderObjects& registry = xqtgl::RenderObjects::instance();
+    const xqtgl::RenderObject* object = registry.object(objectId);
+    quint32 meshId = object ? object->firstMesh : 0;
+    while (meshId != 0) {
+        const xqtgl::RenderMesh* mesh = registry.mesh(meshId);
+        if (mesh && mesh->category == tag)
+            meshId = registry.deleteMesh(objectId, meshId);
+        else
+            meshId = mesh ? mesh->next : 0;
+    }
+}
+
+void appendVertex(QVector<float>& vertices, const geometry3D::Point& point)
+{
+    vertices << float(point.x) << float(point.y) << float(point.z);
+}
+
+void addLineMesh(quint32 objectId, const QVector<geometry3D::Point>& points, int slot, int tag)
+{
+    QVector<float> vertices;
+    vertices.reserve(points.size() * 3);
+    for (const geometry3D::Point& point : points)
+        appendVertex(vertices, point);
+    xqtgl::RenderObjects::instance().createIndexedMesh(objectId, xqtgl::Lines,
+        vertices.constData(), nullptr, nullptr, quint32(points.size()),
+        xqtgl::RenderMaterials::instance().defaultSlot(slot), tag,
+        xqtgl::RenderMesh::Auxiliary);
+}
+
+// The twelve edges of the box spanned by the edges a, b and c from the corner o: the three
+// leaving o in the axis materials, the other nine as one mesh.
+void addBoxOutline(quint32 objectId, const geometry3D::Point& o, const geometry3D::Point& a,
+    const geometry3D::Point& b, const geometry3D::Point& c, int tag)
+{
+    const geometry3D::Point oa = o + a;
+    const geometry3D::Point ob = o + b;
+    const geometry3D::Point oc = o + c;
+    const geometry3D::Point oac = oa + c;
+    const geometry3D::Point obc = ob + c;
+    const geometry3D::Point oab = oa + b;
+    const geometry3D::Point oabc = oab + c;
+    addLineMesh(objectId, {o, oa}, firstAxisSlot, tag);
+    addLineMesh(objectId, {o, ob}, secondAxisSlot, tag);
+    addLineMesh(objectId, {o, oc}, thirdAxisSlot, tag);
+    addLineMesh(objectId,
+        {ob, oab, oc, oac, obc, oabc, oa, oab, oc, obc, oac, oabc, oa, oac, ob, obc, oab, oabc},
+        outlineSlot, tag);
+}
 
 } // namespace
 
@@ -79,6 +140,7 @@ void GeometryBoundedElement::setOBB(const geometry3D::OBB& box)
         *m_obb = box;
     else
         m_obb = std::make_unique<geometry3D::OBB>(box);
+    rebuildOBBOutline();
 }
 
 bool GeometryBoundedElement::hasOBB2D() const
@@ -102,16 +164,19 @@ void GeometryBoundedElement::setOBB2D(const geometry2D::OBB& box)
         *m_obb2D = box;
     else
         m_obb2D = std::make_unique<geometry2D::OBB>(box);
+    rebuildOBB2DOutline();
 }
 
 void GeometryBoundedElement::clearOBB()
 {
     m_obb.reset();
+    rebuildOBBOutline();
 }
 
 void GeometryBoundedElement::clearOBB2D()
 {
     m_obb2D.reset();
+    rebuildOBB2DOutline();
 }
 
 void GeometryBoundedElement::transform(const geometry3D::STR& str)
@@ -120,13 +185,17 @@ void GeometryBoundedElement::transform(const geometry3D::STR& str)
         computeBoundingBox();
     if (m_obb2D) {
         const int axes = str.rotationAxes();
-        if (axes != 0 && axes != 4)
+        if (axes != 0 && axes != 4) {
             updateOBB2D(planBoxTolerance);
-        else
+        } else {
             m_obb2D->transform(str);
+            rebuildOBB2DOutline();
+        }
     }
-    if (m_obb)
+    if (m_obb) {
         m_obb->transform(str);
+        rebuildOBBOutline();
+    }
 }
 
 void GeometryBoundedElement::updateOBB(double tolerance)
@@ -137,6 +206,32 @@ void GeometryBoundedElement::updateOBB(double tolerance)
 void GeometryBoundedElement::updateOBB2D(double tolerance)
 {
     setOBB2D(computeOBB2D(tolerance));
+}
+
+void GeometryBoundedElement::rebuildOBBOutline()
+{
+    deleteMeshesWithTag(m_renderObjectId, OrientedBoxOutlineMeshTag);
+    if (m_obb) {
+        addBoxOutline(m_renderObjectId, m_obb->origin, m_obb->axis(0), m_obb->axis(1),
+            m_obb->axis(2), OrientedBoxOutlineMeshTag);
+    }
+    notifyGeometryChanged();
+}
+
+void GeometryBoundedElement::rebuildOBB2DOutline()
+{
+    deleteMeshesWithTag(m_renderObjectId, PlanBoxOutlineMeshTag);
+    computeBoundingBox();
+    if (m_obb2D && m_boundingBox) {
+        const geometry2D::Point& first = m_obb2D->axis(0);
+        const geometry2D::Point& second = m_obb2D->axis(1);
+        addBoxOutline(m_renderObjectId,
+            geometry3D::Point(m_obb2D->origin.x, m_obb2D->origin.y, m_boundingBox->minZ),
+            geometry3D::Point(first.x, first.y, 0), geometry3D::Point(second.x, second.y, 0),
+            geometry3D::Point(0, 0, m_boundingBox->maxZ - m_boundingBox->minZ),
+            PlanBoxOutlineMeshTag);
+    }
+    notifyGeometryChanged();
 }
 
 void GeometryBoundedElement::setGeometryChangedCallback(

@@ -42,6 +42,7 @@ public:
     // A copy of the cached oriented box; the all-zero box when none is cached.
     virtual geometry3D::OBB getOBB() const;
     virtual const geometry3D::OBB* cachedOBB() const;
+    // Caches a copy and rebuilds its outline meshes.
     virtual void setOBB(const geometry3D::OBB& box);
     // The oriented box of the object's points in the frame of three rotation angles (radians).
     virtual geometry3D::OBB computeOBBRotated(
@@ -53,12 +54,14 @@ public:
     // A copy of the cached plan box; the all-zero box when none is cached.
     virtual geometry2D::OBB getOBB2D() const;
     virtual const geometry2D::OBB* cachedOBB2D() const;
+    // Caches a copy and rebuilds its outline meshes.
     virtual void setOBB2D(const geometry2D::OBB& box);
     // The plan box whose axes are turned by the angle (radians).
     virtual geometry2D::OBB computeOBB2DAtAngle(double angle) const = 0;
     // The plan box of least area, searched down to the angle tolerance.
     virtual geometry2D::OBB computeOBB2D(double tolerance) const = 0;
 
+    // Drop the cached box and its outline meshes.
     virtual void clearOBB();
     virtual void clearOBB2D();
 
@@ -71,6 +74,15 @@ public:
     // Searches and caches the oriented box or plan box.
     void updateOBB(double tolerance);
     void updateOBB2D(double tolerance);
+
+    // Replace the outline meshes of the oriented box (OrientedBoxOutlineMeshTag) or of the
+    // plan box (PlanBoxOutlineMeshTag) in the render object: the three edges leaving the
+    // origin corner in the three axis colours and the other nine edges as one mesh, all
+    // auxiliary. Without a cached box only the old outline goes. The plan box outline is a
+    // prism from the bottom to the top of the axis-aligned box, which it recomputes first.
+    // Both end with the geometry-changed callback.
+    void rebuildOBBOutline();
+    void rebuildOBB2DOutline();
 
     // The element's render object, which holds every render mesh of the element; it lives as
     // long as the element and keeps its identifier.

@@ -34,16 +34,12 @@ const xqtgl::RenderMesh* meshOf(quint32 id)
     return xqtgl::RenderObjects::instance().mesh(id);
 }
 
-// A material whose three render materials are told apart by number.
+// A material with its own face, line and point render materials.
 struct TestMaterial
 {
-    TestMaterial()
-    {
-        material.setRenderMaterial(3);
-        material.setLineRenderMaterial(5);
-        material.setPointRenderMaterial(7);
-    }
     Material material {nullptr, QStringLiteral("m"), QStringLiteral("m")};
+    int line() const { return material.getLineRenderMaterial(); }
+    int point() const { return material.getPointRenderMaterial(); }
 };
 
 // The line-set section as the binary model format holds it.
@@ -157,7 +153,7 @@ private slots:
         QCOMPARE(mesh->primitive, int(xqtgl::Lines));
         QCOMPARE(mesh->category, 0);
         QCOMPARE(mesh->indexCount, 4u);
-        QCOMPARE(mesh->baseMaterial, 5);
+        QCOMPARE(mesh->baseMaterial, material.line());
 
         set.onMaterialChanged(nullptr);
         QCOMPARE(meshOf(set.getLineMesh())->baseMaterial, 0);
@@ -262,7 +258,7 @@ private slots:
         const xqtgl::RenderMesh* mesh = meshOf(point.getPointMesh());
         QVERIFY(mesh);
         QCOMPARE(mesh->primitive, int(xqtgl::Points));
-        QCOMPARE(mesh->baseMaterial, 7);
+        QCOMPARE(mesh->baseMaterial, material.point());
         QCOMPARE(mesh->vertices[2], 3.0f);
 
         point.setPoint(Point(4, 5, 6));
@@ -371,7 +367,7 @@ private slots:
         text.addTextItem(first);
         const quint32 firstMesh = text.getItems().at(0).meshId;
         QVERIFY(meshOf(firstMesh));
-        QCOMPARE(meshOf(firstMesh)->baseMaterial, 5);
+        QCOMPARE(meshOf(firstMesh)->baseMaterial, material.line());
         QCOMPARE(meshOf(firstMesh)->category, 0);
 
         // An item copied from another keeps that item's mesh.

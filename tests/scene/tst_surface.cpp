@@ -377,8 +377,8 @@ private slots:
     {
         Surface never(nullptr, QStringLiteral("n"), QString());
         Material material(nullptr, QStringLiteral("m"), QString());
-        material.setRenderMaterial(7);
-        material.setLineRenderMaterial(9);
+        const int faces = material.getRenderMaterial();
+        const int edges = material.getLineRenderMaterial();
         never.setMaterial(&material);
         QCOMPARE(never.getTriangleMesh(), 0u);
 
@@ -386,12 +386,12 @@ private slots:
         surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
         surface.computeEdges();
         surface.setMaterial(&material);
-        QCOMPARE(meshOf(surface.getTriangleMesh()).baseMaterial, 7);
-        QCOMPARE(meshOf(surface.getEdgeMesh()).baseMaterial, 9);
+        QCOMPARE(meshOf(surface.getTriangleMesh()).baseMaterial, faces);
+        QCOMPARE(meshOf(surface.getEdgeMesh()).baseMaterial, edges);
         // New meshes take the current material.
         surface.rebuildRenderData();
-        QCOMPARE(meshOf(surface.getTriangleMesh()).baseMaterial, 7);
-        QCOMPARE(meshOf(surface.getEdgeMesh()).baseMaterial, 9);
+        QCOMPARE(meshOf(surface.getTriangleMesh()).baseMaterial, faces);
+        QCOMPARE(meshOf(surface.getEdgeMesh()).baseMaterial, edges);
     }
 
     void renderObjectLivesWithTheElement()
