@@ -42,6 +42,10 @@ public:
     double offsetZ = 0.0;
     double width = 1.0;
     double value = 0.0;
+    // The render meshes of the band and of the name label of each range, by range position
+    // (0 for none); kept by the alignment that draws the region.
+    quint32 bandMesh = 0;
+    QVector<quint32> labelMeshes;
 
 private:
     void sortRanges();

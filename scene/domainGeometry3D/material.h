@@ -22,6 +22,10 @@ public:
     int getLineRenderMaterial() const { return m_lineRenderMaterial; }
     void setLineRenderMaterial(int index) { m_lineRenderMaterial = index; }
 
+    // The wide line material alignments draw their polylines with.
+    int getAlignmentRenderMaterial() const { return m_alignmentRenderMaterial; }
+    void setAlignmentRenderMaterial(int index) { m_alignmentRenderMaterial = index; }
+
     // 0 opaque to 1 fully transparent.
     float getTransparency() const { return m_transparency; }
     void setTransparency(float transparency) { m_transparency = transparency; }
@@ -30,6 +34,7 @@ private:
     float m_transparency = 0.0f;
     int m_renderMaterial = 0;
     int m_lineRenderMaterial = 0;
+    int m_alignmentRenderMaterial = 0;
 };
 
 } // namespace domainGeometry3D

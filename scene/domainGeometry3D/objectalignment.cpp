@@ -2,6 +2,8 @@
 
 #include <geometry/pointlist.h>
 
+#include <xqtglData/rendermaterials.h>
+
 #include <QVariantList>
 
 #include <cmath>
@@ -55,7 +57,11 @@ ObjectAlignment::ObjectAlignment(model::IContainer* parent, const QString& id, c
 {
 }
 
-ObjectAlignment::~ObjectAlignment() = default;
+ObjectAlignment::~ObjectAlignment()
+{
+    for (int material : qAsConst(m_regionMaterials))
+        xqtgl::RenderMaterials::instance().releaseMaterial(material);
+}
 
 void ObjectAlignment::setSegments(int version, int alignmentType,
     const QVector<AlignmentSegment>& records, double stationStart, double totalLength)
@@ -172,6 +178,10 @@ void ObjectAlignment::copyFrom(const ObjectAlignment& other)
         m_length += source.length;
     }
     computeStations();
+    // The polyline mesh waits for the next rebuildRenderData.
+    for (geometry3D::Segment& segment : m_segments)
+        buildSegmentMarkers(segment);
+    notifyGeometryChanged();
 }
 
 void ObjectAlignment::buildFromLists(geometry3D::PointList& points, const QVector<int>& numbers,
@@ -381,10 +391,6 @@ void ObjectAlignment::transform(const geometry3D::STR& str)
     rebuildRenderData();
 }
 
-void ObjectAlignment::rebuildRenderData()
-{
-}
-
 bool ObjectAlignment::isCompositePart() const
 {
     return isAlignmentChild(this);
@@ -452,6 +458,12 @@ QVariantMap ObjectAlignment::geometryToVariantMap() const
 
 void ObjectAlignment::clearGeometry()
 {
+    releaseMesh(m_polylineMesh);
+    for (geometry3D::Segment& segment : m_segments) {
+        releaseMesh(segment.stationLabelMesh);
+        releaseMesh(segment.radiusMarkerMesh);
+        releaseMesh(segment.tangentMarkerMesh);
+    }
     m_segments.clear();
     m_polyline.clear();
     m_vertexStations.clear();

@@ -7,6 +7,7 @@
 #include <geometry/alignment.h>
 
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QVector>
 
@@ -138,11 +139,44 @@ public:
     bool hasCompositeParts() const override;
     int getTriangleCount() const override { return 0; }
     int getLineCount() const override;
+    // Shows the material on the polyline and the station labels.
+    void onMaterialChanged(Material* material) override;
     // "vertexList" (x, y, z per vertex), "polylineList" (vertex indices) and "segmentList"
     // (one map per line, curve or spiral; point references as vertex indices, -1 for none).
     QVariantMap geometryToVariantMap() const override;
 
+    // Render data ------------------------------------------------------------------------------
+    //
+    // An alignment of version 1, and a station part of another alignment, draws its polyline,
+    // the radius and tangent lines of its segments and the station label at each segment
+    // start; any other alignment leaves these to its station parts. Regions are drawn always:
+    // one coloured band per region with the region's name at the start of each range. Every
+    // rebuild replaces the meshes it made before and then tells the geometry-changed callback.
+
+    // The label scale of the current painter options; 2 until a source is set.
+    using LabelScaleSource = double (*)();
+    static void setLabelScaleSource(LabelScaleSource source);
+    static double labelScale();
+
+    void rebuildPolylineMesh();
+    void rebuildSegmentMarkers(geometry3D::Segment& segment);
+    void rebuildStationLabel(geometry3D::Segment& segment, double scale);
+    void rebuildStationLabels(double scale);
+    void rebuildRegionMesh(AlignmentRegion& region);
+    void clearRegionMeshes(AlignmentRegion& region);
+    quint32 getPolylineMesh() const { return m_polylineMesh; }
+
 private:
+    // Whether the alignment draws its polyline, markers and station labels itself.
+    bool drawsItself() const;
+    void buildPolylineMesh();
+    void buildSegmentMarkers(geometry3D::Segment& segment);
+    void buildStationLabel(geometry3D::Segment& segment, double scale);
+    void buildRegionMesh(AlignmentRegion& region);
+    void releaseMesh(quint32& mesh);
+    void releaseMesh(int& mesh);
+    // The flat render material of the colour's RGB value, made on first use.
+    int regionMaterial(const QColor& color);
     // Forgets vertices, polyline, stations, joints, segments and the length.
     void clearGeometry();
     // The position of the vertex in the vertex array, -1 for none.
@@ -171,7 +205,10 @@ private:
     double m_totalLength = 0.0;
     int m_version = 1;
     int m_alignmentType = 1;
+    // Colour (QColor::rgb) to flat render material of region bands.
+    QMap<QRgb, int> m_regionMaterials;
     QVector<AlignmentRegion> m_regions;
+    quint32 m_polylineMesh = 0;
 };
 
 // Whether the element hangs directly below an alignment (a station part).

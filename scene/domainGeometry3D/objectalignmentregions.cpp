@@ -100,6 +100,8 @@ AlignmentRegion* ObjectAlignment::addRegion(const QString& id, const QString& na
 
 void ObjectAlignment::removeAllRegions()
 {
+    for (AlignmentRegion& region : m_regions)
+        clearRegionMeshes(region);
     m_regions.clear();
 }
 
@@ -113,25 +115,37 @@ QString ObjectAlignment::addRegionWithRange(const QString& name, const QColor& c
     region->offsetZ = offsetZ;
     region->width = width;
     region->value = value;
+    rebuildRegionMesh(*region);
     return region->getID();
 }
 
 void ObjectAlignment::addRangeToRegion(const QString& id, double from, double to)
 {
-    if (AlignmentRegion* region = findRegion(id))
+    if (AlignmentRegion* region = findRegion(id)) {
+        clearRegionMeshes(*region);
         region->addRange(from, to);
+        rebuildRegionMesh(*region);
+    }
 }
 
 void ObjectAlignment::removeRangeFromRegion(const QString& id, double from, double to)
 {
-    if (AlignmentRegion* region = findRegion(id))
+    if (AlignmentRegion* region = findRegion(id)) {
+        clearRegionMeshes(*region);
         region->removeRange(from, to);
+        rebuildRegionMesh(*region);
+    }
 }
 
 int ObjectAlignment::removeAllRangesFromRegion(const QString& id)
 {
     AlignmentRegion* region = findRegion(id);
-    return region ? region->clearRanges() : 0;
+    if (!region)
+        return 0;
+    clearRegionMeshes(*region);
+    const int count = region->clearRanges();
+    rebuildRegionMesh(*region);
+    return count;
 }
 
 void ObjectAlignment::writeRegionsXml(QXmlStreamWriter& writer) const
@@ -171,6 +185,7 @@ bool ObjectAlignment::readRegionsXml(QXmlStreamReader& reader)
             AlignmentRegion* region = addRegion(attributes.value(QLatin1String("ID")).toString(),
                 attributes.value(QLatin1String("name")).toString());
             readRegion(reader, *region);
+            rebuildRegionMesh(*region);
         }
     }
     return true;
