@@ -39,4 +39,18 @@ struct AlignmentSegment
     QVector<geometry3D::Point> samplePoints;
 };
 
+// One segment as the exchange readers parse it: the type text and the numbers of its points
+// in the list of points read with it (-1 for none).
+struct AlignmentSegmentRecord
+{
+    QString type;
+    int start = -1;
+    int end = -1;
+    int center = -1;
+    int intersect = -1;
+    double length = 0.0;
+    double radius = 0.0;
+    double radiusEnd = 0.0;
+};
+
 } // namespace domainGeometry3D

@@ -1,0 +1,119 @@
+#include "alignmentregionsfile.h"
+
+#include "objectalignment.h"
+
+#include <basic/progress.h>
+#include <basic/serializable.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace domainGeometry3D {
+
+namespace {
+
+const char* const TranslationContext = "domainGeometry3D::AlignmentRegionsFile";
+
+// Reads on to the end of the "alignment" element the reader stands on, handing every
+// "regionList" in it to the alignment.
+void readAlignmentElement(QXmlStreamReader& reader, ObjectAlignment& alignment)
+{
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == QLatin1String("alignment"))
+            return;
+        if (reader.isStartElement() && reader.name() == QLatin1String("regionList"))
+            alignment.readRegionsXml(reader);
+    }
+}
+
+// Whether the whole document is well-formed; the reader's error text otherwise.
+bool isWellFormed(const QByteArray& data, QString& error)
+{
+    QXmlStreamReader reader(data);
+    while (!reader.atEnd())
+        reader.readNext();
+    error = reader.errorString();
+    return !reader.hasError();
+}
+
+} // namespace
+
+void collectAlignments(model::IContainer* container, QList<ObjectAlignment*>& alignments)
+{
+    if (!container)
+        return;
+    for (int i = 0; i < container->childCount(); ++i) {
+        model::IContainerObject* child = container->childAt(i);
+        if (auto* alignment = dynamic_cast<ObjectAlignment*>(child))
+            alignments.append(alignment);
+        if (auto* childContainer = dynamic_cast<model::IContainer*>(child))
+            collectAlignments(childContainer, alignments);
+    }
+}
+
+basic::ErrorCode writeAlignmentRegionsFile(
+    const QString& path, const QList<ObjectAlignment*>& alignments)
+{
+    const basic::ErrorCode failure(-1,
+        QCoreApplication::translate(TranslationContext, "Could not write to file '%1'.").arg(path));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failure;
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(2);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("AlignmentRegions"));
+    writer.writeAttribute(QStringLiteral("xmlns:xsi"), basic::xmlSchemaInstanceNamespace());
+    for (const ObjectAlignment* alignment : alignments)
+        alignment->writeRegionsXml(writer);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    if (writer.hasError() || !file.commit())
+        return failure;
+    return basic::ErrorCode(1, QString());
+}
+
+basic::ErrorCode readAlignmentRegionsFile(const QString& path,
+    const QList<ObjectAlignment*>& alignments, basic::IProgress* progress)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return basic::ErrorCode(-1,
+            QCoreApplication::translate(TranslationContext, "Could not open file '%1' for reading.")
+                .arg(path));
+    }
+    const QByteArray data = file.readAll();
+    QString error;
+    if (!isWellFormed(data, error))
+        return basic::ErrorCode(-2, error);
+
+    QHash<QString, ObjectAlignment*> byId;
+    for (ObjectAlignment* alignment : alignments)
+        byId.insert(alignment->getID(), alignment);
+    QXmlStreamReader reader(data);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement() || reader.name() != QLatin1String("alignment"))
+            continue;
+        const QString id = reader.attributes().value(QLatin1String("ID")).toString();
+        if (ObjectAlignment* alignment = byId.value(id)) {
+            readAlignmentElement(reader, *alignment);
+        } else {
+            if (progress) {
+                progress->error(QCoreApplication::translate(TranslationContext,
+                    "Alignment with ID = '%1' is not contained in Project!")
+                                    .arg(id));
+            }
+            reader.skipCurrentElement();
+        }
+    }
+    return basic::ErrorCode(1, QString());
+}
+
+} // namespace domainGeometry3D
