@@ -217,9 +217,15 @@ public:
     // Elements are rebuilt by their domain readers: always false.
     bool fromVariantMap(const QVariantMap& map) override;
 
+    // The identifier of the element's item in the 3D scene, 0 when it has none; the scene
+    // writes it when it adds, moves or removes the item.
+    quint32 getSceneIndex() const { return m_sceneIndex; }
+    void setSceneIndex(quint32 index) { m_sceneIndex = index; }
+
 private:
     QString m_id;
     QString m_name;
+    quint32 m_sceneIndex = 0;
 };
 
 // Marks nodes that stand for an object kept elsewhere.

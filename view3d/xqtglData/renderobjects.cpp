@@ -412,6 +412,14 @@ void RenderObjects::setCurrentMaterial(quint32 meshId, int material)
         m_meshes[meshId].currentMaterial = material;
 }
 
+void RenderObjects::setMeshEnabled(quint32 meshId, bool enabled)
+{
+    if (!mesh(meshId))
+        return;
+    quint32& flags = m_meshes[meshId].flags;
+    flags = enabled ? (flags | RenderMesh::Enabled) : (flags & ~quint32(RenderMesh::Enabled));
+}
+
 void RenderObjects::setBaseMaterial(quint32 meshId, int material)
 {
     if (mesh(meshId))

@@ -28,6 +28,7 @@ struct RenderMesh
     enum Flag : quint32 {
         Exists = 0x1,
         Auxiliary = 0x2, // left out of the object's box and out of picking
+        Enabled = 0x4, // drawn in the frame; set and cleared by the scene
     };
 
     qint32 primitive; // Primitive
@@ -110,6 +111,8 @@ public:
     geometry3D::BoundingBox objectBox(quint32 objectId) const;
     // Switches the material an existing mesh is drawn with, without rebuilding it.
     void setCurrentMaterial(quint32 meshId, int material);
+    // Switches the Enabled flag of an existing mesh.
+    void setMeshEnabled(quint32 meshId, bool enabled);
     // Replaces the material an existing mesh returns to when it shows no particular state
     // (an element whose display material changed); the drawn material stays until it is set.
     void setBaseMaterial(quint32 meshId, int material);

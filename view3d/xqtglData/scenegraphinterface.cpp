@@ -1,0 +1,58 @@
+#include "scenegraphinterface.h"
+
+#include <algorithm>
+
+namespace xqtgl {
+
+ISceneGraph::ISceneGraph() = default;
+
+ISceneGraph::~ISceneGraph() = default;
+
+void ISceneGraph::addCallback(CallbackList list, void* receiver, Callback function)
+{
+    if (list <= BoundingBoxChanged || list >= CallbackListCount || !function)
+        return;
+    std::vector<Entry>& entries = m_callbacks[list];
+    const bool listed = std::any_of(entries.cbegin(), entries.cend(), [&](const Entry& entry) {
+        return entry.receiver == receiver && entry.function == function;
+    });
+    if (!listed)
+        entries.push_back({receiver, function, nullptr});
+}
+
+void ISceneGraph::addCallback(void* receiver, BoundingBoxCallback function)
+{
+    if (!function)
+        return;
+    std::vector<Entry>& entries = m_callbacks[BoundingBoxChanged];
+    const bool listed = std::any_of(entries.cbegin(), entries.cend(), [&](const Entry& entry) {
+        return entry.receiver == receiver && entry.boxFunction == function;
+    });
+    if (!listed)
+        entries.push_back({receiver, nullptr, function});
+}
+
+void ISceneGraph::fireCallbacks(CallbackList list) const
+{
+    if (list <= BoundingBoxChanged || list >= CallbackListCount)
+        return;
+    // A callback may register another one; the copy keeps the walk valid.
+    const std::vector<Entry> entries = m_callbacks[list];
+    for (const Entry& entry : entries)
+        entry.function(entry.receiver);
+}
+
+void ISceneGraph::fireBoundingBoxCallbacks(const float* centre, const float* halfExtents) const
+{
+    const std::vector<Entry> entries = m_callbacks[BoundingBoxChanged];
+    for (const Entry& entry : entries)
+        entry.boxFunction(entry.receiver, centre, halfExtents);
+}
+
+void ISceneGraph::clearCallbacks()
+{
+    for (std::vector<Entry>& entries : m_callbacks)
+        entries.clear();
+}
+
+} // namespace xqtgl
