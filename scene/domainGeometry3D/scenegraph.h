@@ -295,6 +295,8 @@ private:
     // tree order; with drawableOnly only with drawable items.
     void forEachBelow(model::Element* container, bool drawableOnly,
         const std::function<void(quint32)>& operation);
+    // Applies the item operation to every item of the group, in item order.
+    void forEachInGroup(qint32 tag, void (SceneGraph::*operation)(quint32));
     static GeometricContainer* nearestContainer(model::IContainerObject* node);
     void extendByItemBox(geometry3D::BoundingBox& box, quint32 position) const;
     bool meshInFrustum(quint32 meshId, const float* frustum) const;

@@ -266,20 +266,22 @@ void SceneGraph::deselectComposite(quint32 index)
 
 // Groups -------------------------------------------------------------------------------------
 
-void SceneGraph::showGroupItems(qint32 tag)
+void SceneGraph::forEachInGroup(qint32 tag, void (SceneGraph::*operation)(quint32))
 {
     for (quint32 index = 1; index <= count(); ++index) {
         if (m_tags[index - 1] == tag)
-            showItem(index);
+            (this->*operation)(index);
     }
+}
+
+void SceneGraph::showGroupItems(qint32 tag)
+{
+    forEachInGroup(tag, &SceneGraph::showItem);
 }
 
 void SceneGraph::hideGroupItems(qint32 tag)
 {
-    for (quint32 index = 1; index <= count(); ++index) {
-        if (m_tags[index - 1] == tag)
-            hideItem(index);
-    }
+    forEachInGroup(tag, &SceneGraph::hideItem);
 }
 
 void SceneGraph::showSelected(qint32 tag)
@@ -403,10 +405,7 @@ void SceneGraph::toggleSelectionVisible(qint32 tag)
 
 void SceneGraph::deselectGroup(qint32 tag)
 {
-    for (quint32 index = 1; index <= count(); ++index) {
-        if (m_tags[index - 1] == tag)
-            deselectItem(index);
-    }
+    forEachInGroup(tag, &SceneGraph::deselectItem);
 }
 
 void SceneGraph::deselectAll()
@@ -417,26 +416,17 @@ void SceneGraph::deselectAll()
 
 void SceneGraph::setLockedGroup(qint32 tag)
 {
-    for (quint32 index = 1; index <= count(); ++index) {
-        if (m_tags[index - 1] == tag)
-            setLocked(index);
-    }
+    forEachInGroup(tag, &SceneGraph::setLocked);
 }
 
 void SceneGraph::clearLockedGroup(qint32 tag)
 {
-    for (quint32 index = 1; index <= count(); ++index) {
-        if (m_tags[index - 1] == tag)
-            clearLocked(index);
-    }
+    forEachInGroup(tag, &SceneGraph::clearLocked);
 }
 
 void SceneGraph::clearWiredGroup(qint32 tag)
 {
-    for (quint32 index = 1; index <= count(); ++index) {
-        if (m_tags[index - 1] == tag)
-            clearWired(index);
-    }
+    forEachInGroup(tag, &SceneGraph::clearWired);
 }
 
 void SceneGraph::showGroup(qint32 tag)
