@@ -1,8 +1,8 @@
 #include "elementcollection.h"
 
+#include "genericelement.h"
 #include "geometriccontainer.h"
 #include "geometricelement.h"
-#include "genericelement.h"
 #include "surface.h"
 
 #include <geometry/plane.h>
@@ -87,8 +87,8 @@ void collectVertices(model::IContainer* node, QList<geometry3D::Point*>& vertice
     }
 }
 
-void collectSurfaces(model::IContainer* container, QList<Surface*>& surfaces, int depth,
-    int maxDepth)
+void collectSurfaces(
+    model::IContainer* container, QList<Surface*>& surfaces, int depth, int maxDepth)
 {
     if (!container || (maxDepth > 0 && maxDepth < depth))
         return;

@@ -14,8 +14,8 @@ namespace domainGeometry3D {
 class ObjectLines;
 class Surface;
 
-// Surfaces and line sets for importers, checks and scripts, built below the parent (or without one; the
-// caller then owns them). The caller registers the new element and gives it a material. Each
+// Surfaces and line sets for importers, checks and scripts, built below the parent (or without one;
+// the caller then owns them). The caller registers the new element and gives it a material. Each
 // function answers null, creating nothing, for input it rejects.
 
 // A surface of the given name with the twelve triangles of a box of eight corners, numbered

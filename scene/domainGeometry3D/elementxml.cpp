@@ -133,8 +133,8 @@ bool Surface::readXml(QXmlStreamReader& reader)
         if (isStart(reader, "p")) {
             points.append(point(reader));
         } else if (isStart(reader, "t")) {
-            const quint32 corners[3] = {index(reader, "p1"), index(reader, "p2"),
-                index(reader, "p3")};
+            const quint32 corners[3]
+                = {index(reader, "p1"), index(reader, "p2"), index(reader, "p3")};
             const quint32 count = quint32(points.size());
             if (corners[0] < count && corners[1] < count && corners[2] < count)
                 indices << corners[0] << corners[1] << corners[2];

@@ -122,8 +122,8 @@ public:
     // read); -4 a kind was met but nothing created; -5 the XML is not well-formed up to where
     // reading stopped (an object created is removed again); -10 no kind was met. Null unless
     // an object was created.
-    GeometryBaseElement* importObjectsXml(basic::ErrorCode& error, const QString& id,
-        const QString& parentId, const QString& xml);
+    GeometryBaseElement* importObjectsXml(
+        basic::ErrorCode& error, const QString& id, const QString& parentId, const QString& xml);
 
     // --- Transformations of the top-level containers ---
     // Keyed by address: writers walk getContainers() for a stable order.

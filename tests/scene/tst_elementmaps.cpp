@@ -27,7 +27,8 @@ const QString elementTypeKey = QStringLiteral("ElementType");
 QVariantMap textItem(const QString& text, int vertex, double rz = 0.0)
 {
     return {{QStringLiteral("c"), text}, {QStringLiteral("h"), 2.5}, {QStringLiteral("rx"), 0.0},
-        {QStringLiteral("ry"), 0.0}, {QStringLiteral("rz"), rz}, {QStringLiteral("vIndex"), vertex}};
+        {QStringLiteral("ry"), 0.0}, {QStringLiteral("rz"), rz},
+        {QStringLiteral("vIndex"), vertex}};
 }
 
 } // namespace
@@ -129,8 +130,9 @@ private slots:
         ObjectText text(nullptr, QStringLiteral("t"), QString());
         text.setPositions({Point(0, 0, 0), Point(5, 0, 0), Point(5, 0, 5e-6)});
         domainGeometry3D::TextItem item;
-        for (const auto& entry : {qMakePair(QStringLiteral("A"), 0), qMakePair(QStringLiteral("B"), 1),
-                 qMakePair(QStringLiteral("C"), 0), qMakePair(QStringLiteral("D"), 2)}) {
+        for (const auto& entry :
+            {qMakePair(QStringLiteral("A"), 0), qMakePair(QStringLiteral("B"), 1),
+                qMakePair(QStringLiteral("C"), 0), qMakePair(QStringLiteral("D"), 2)}) {
             item.text = entry.first;
             item.position = entry.second;
             text.addTextItem(item);

@@ -47,9 +47,9 @@ struct Fixture
     basic::ErrorCode error;
 };
 
-const QString triangleXml = QStringLiteral(
-    "<object3D name='tri' matID='%1'><p x='0' y='0' z='0'/><p x='1' y='0' z='0'/>"
-    "<p x='0' y='1' z='0'/><t p1='0' p2='1' p3='2'/></object3D>");
+const QString triangleXml
+    = QStringLiteral("<object3D name='tri' matID='%1'><p x='0' y='0' z='0'/><p x='1' y='0' z='0'/>"
+                     "<p x='0' y='1' z='0'/><t p1='0' p2='1' p3='2'/></object3D>");
 
 } // namespace
 
@@ -67,14 +67,15 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<int>("children");
         const QString box = QStringLiteral("box");
-        QTest::newRow("unknown parent") << "nowhere" << "<container/>" << -1 << 0;
-        QTest::newRow("parent that is no container") << "leaf" << "<container/>" << -1 << 0;
+        QTest::newRow("unknown parent") << "nowhere"
+                                        << "<container/>" << -1 << 0;
+        QTest::newRow("parent that is no container") << "leaf"
+                                                     << "<container/>" << -1 << 0;
         QTest::newRow("no known element") << box << "<root><Container/></root>" << -10 << 0;
         QTest::newRow("empty text is not well-formed") << box << "" << -5 << 0;
         QTest::newRow("text without items")
             << box << "<objectText><textItem c='' x='1'/><textItem/></objectText>" << -4 << 0;
-        QTest::newRow("unclosed surface")
-            << box << "<object3D><p x='1' y='1' z='1'/>" << -5 << 0;
+        QTest::newRow("unclosed surface") << box << "<object3D><p x='1' y='1' z='1'/>" << -5 << 0;
         QTest::newRow("broken before the element") << box << "<a><b></a><container/>" << -5 << 0;
         QTest::newRow("point without vertex") << box << "<objectPoint/>" << 1 << 1;
         QTest::newRow("wrapped container, second ignored")
@@ -121,8 +122,8 @@ private slots:
         QFETCH(QString, composite);
         QFETCH(bool, expected);
         Fixture fixture;
-        auto* container = dynamic_cast<GeometricContainer*>(fixture.import(
-            QStringLiteral("<container name='C' composite='%1'/>").arg(composite)));
+        auto* container = dynamic_cast<GeometricContainer*>(
+            fixture.import(QStringLiteral("<container name='C' composite='%1'/>").arg(composite)));
         QVERIFY(container);
         QCOMPARE(container->getName(), QStringLiteral("C"));
         QCOMPARE(container->getParent(), fixture.box);
@@ -174,9 +175,9 @@ private slots:
     void textItemsGetTheirOwnVertices()
     {
         Fixture fixture;
-        auto* text = dynamic_cast<domainGeometry3D::ObjectText*>(fixture.import(QStringLiteral(
-            "<objectText name='T'><textItem c='A' h='2' rz='90' x='1' y='2' z='3'/>"
-            "<textItem c=''/><textItem c='B' x='1' y='2' z='3'/></objectText>")));
+        auto* text = dynamic_cast<domainGeometry3D::ObjectText*>(fixture.import(
+            QStringLiteral("<objectText name='T'><textItem c='A' h='2' rz='90' x='1' y='2' z='3'/>"
+                           "<textItem c=''/><textItem c='B' x='1' y='2' z='3'/></objectText>")));
         QVERIFY(text);
         QCOMPARE(text->getItems().size(), 2);
         QCOMPARE(text->getVertexCount(), 2);
@@ -198,8 +199,7 @@ private slots:
         QVERIFY(fixture.model.getMaterialByName(QStringLiteral("default-mat-text")));
 
         // The scan goes on after an empty text and takes the next object.
-        QVERIFY(fixture.import(
-            QStringLiteral("<r><objectText/><genericObject name='g'/></r>")));
+        QVERIFY(fixture.import(QStringLiteral("<r><objectText/><genericObject name='g'/></r>")));
         QCOMPARE(fixture.error.code, 1);
         QCOMPARE(fixture.box->childCount(), 1);
     }
@@ -211,8 +211,7 @@ private slots:
         fixture.model.addMaterial(red);
         auto* named = dynamic_cast<Surface*>(fixture.import(triangleXml.arg("red"), "a"));
         auto* unknown = dynamic_cast<Surface*>(fixture.import(triangleXml.arg("blue"), "b"));
-        auto* missing = dynamic_cast<Surface*>(
-            fixture.import(QStringLiteral("<object3D/>"), "c"));
+        auto* missing = dynamic_cast<Surface*>(fixture.import(QStringLiteral("<object3D/>"), "c"));
         QCOMPARE(named->getMaterial(), red);
         QCOMPARE(named->getOriginalMaterial(), red);
         QCOMPARE(unknown->getMaterial()->getName(), QStringLiteral("default-mat"));
@@ -229,8 +228,8 @@ private slots:
         QVERIFY(generic);
         QCOMPARE(generic->getName(), QStringLiteral("G"));
 
-        auto* proxy = dynamic_cast<domainGeometry3D::GeometricProxy*>(fixture.import(
-            QStringLiteral("<objectProxy name='P' objID='later'/>"), "p"));
+        auto* proxy = dynamic_cast<domainGeometry3D::GeometricProxy*>(
+            fixture.import(QStringLiteral("<objectProxy name='P' objID='later'/>"), "p"));
         QVERIFY(proxy);
         QCOMPARE(fixture.error.code, 1);
         QCOMPARE(proxy->getName(), QStringLiteral("P"));

@@ -144,12 +144,10 @@ private slots:
     {
         QTest::addColumn<QVector<Point>>("corners");
         QTest::addColumn<QList<QLineF>>("expected");
-        QTest::newRow("vertical edge skipped")
-            << QVector<Point> {Point(0, 0, 0), Point(0, 0, 1), Point(1, 2, 5)}
-            << QList<QLineF> {QLineF(0, 0, 1, -2), QLineF(1, -2, 0, 0)};
-        QTest::newRow("plan length 0.05 skipped")
-            << QVector<Point> {Point(0, 0, 0), Point(0.05, 0, 0), Point(0, 0, 1)}
-            << QList<QLineF>();
+        QTest::newRow("vertical edge skipped") << QVector<Point> {Point(0, 0, 0), Point(0, 0, 1),
+            Point(1, 2, 5)} << QList<QLineF> {QLineF(0, 0, 1, -2), QLineF(1, -2, 0, 0)};
+        QTest::newRow("plan length 0.05 skipped") << QVector<Point> {Point(0, 0, 0),
+            Point(0.05, 0, 0), Point(0, 0, 1)} << QList<QLineF>();
         QTest::newRow("plan length 0.07 drawn")
             << QVector<Point> {Point(0, 0, 0), Point(0.07, 0, 0), Point(0, 0, 1)}
             << QList<QLineF> {QLineF(0, 0, 0.07, 0), QLineF(0.07, 0, 0, 0)};
