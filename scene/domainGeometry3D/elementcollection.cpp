@@ -1,5 +1,6 @@
 #include "elementcollection.h"
 
+#include "genericelement.h"
 #include "geometriccontainer.h"
 #include "geometricelement.h"
 #include "surface.h"
@@ -55,8 +56,10 @@ GeometricContainer* getParentGeometricContainer(model::IContainerObject* node)
 
 GeometricContainer* getOuterCompositeContainer(model::IContainerObject* node)
 {
-    if (!dynamic_cast<GeometricElement*>(node) && !dynamic_cast<GeometricContainer*>(node))
+    if (!dynamic_cast<GeometricElement*>(node) && !dynamic_cast<GenericElement*>(node)
+        && !dynamic_cast<GeometricContainer*>(node)) {
         return nullptr;
+    }
     GeometricContainer* outermost = nullptr;
     for (auto* parent = dynamic_cast<GeometricContainer*>(node->getParent()); parent;
          parent = dynamic_cast<GeometricContainer*>(parent->getParent())) {
@@ -81,6 +84,19 @@ void collectVertices(model::IContainer* node, QList<geometry3D::Point*>& vertice
     for (GeometricElement* element : qAsConst(elements)) {
         for (int i = 0; i < element->getVertexCount(); ++i)
             vertices.append(element->getVertex(i));
+    }
+}
+
+void collectSurfaces(
+    model::IContainer* container, QList<Surface*>& surfaces, int depth, int maxDepth)
+{
+    if (!container || (maxDepth > 0 && maxDepth < depth))
+        return;
+    for (model::IContainerObject* child : childrenOf(container)) {
+        if (auto* surface = dynamic_cast<Surface*>(child))
+            surfaces.append(surface);
+        if (auto* sub = dynamic_cast<model::IContainer*>(child))
+            collectSurfaces(sub, surfaces, depth + 1, maxDepth);
     }
 }
 

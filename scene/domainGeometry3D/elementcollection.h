@@ -29,14 +29,21 @@ void setMaterialOfChildren(model::IContainer* node, Material* material);
 // The geometric container that directly holds the node; null without one.
 GeometricContainer* getParentGeometricContainer(model::IContainerObject* node);
 
-// For a geometric element or container: the outermost composite container among the
-// unbroken chain of geometric containers above it; without one the node itself when it is a
-// composite container. Null otherwise.
+// For a geometric element, a generic element or a geometric container: the outermost composite
+// container among the unbroken chain of geometric containers above it; without one the node itself
+// when it is a composite container. Null otherwise.
 GeometricContainer* getOuterCompositeContainer(model::IContainerObject* node);
 
 // Appends pointers to the vertices of every geometric element below the node (null: none),
 // each element's before those of the elements below it.
 void collectVertices(model::IContainer* node, QList<geometry3D::Point*>& vertices);
+
+// Appends every surface below the container (null: none), depth first, each surface before
+// the surfaces below it (its openings and parts); the walk enters every child that is a
+// container, geometric elements included. depth is the level of the container itself; with a
+// positive maxDepth a container of a level above it adds nothing.
+void collectSurfaces(
+    model::IContainer* container, QList<Surface*>& surfaces, int depth, int maxDepth);
 
 // Adds to result (when given) the containers from this one down whose visited sub-containers
 // have no children. Composite sub-containers are walked only with includeComposite.

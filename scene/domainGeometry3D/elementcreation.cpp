@@ -1,5 +1,6 @@
 #include "elementcreation.h"
 
+#include "objectlines.h"
 #include "surface.h"
 
 #include <QtMath>
@@ -108,6 +109,16 @@ Surface* createSurfaceFromIndexList(model::IContainer* parent, const QString& id
     auto* surface = new Surface(parent, id, QStringLiteral("newObject"));
     surface->setTriangles(points, indices, {}, tolerance);
     return surface;
+}
+
+ObjectLines* createObjectLinesFromIndexList(model::IContainer* parent, const QString& id,
+    const QVector<geometry3D::Point>& points, const QVector<quint32>& indices, double tolerance)
+{
+    if (indices.isEmpty() || points.size() < 2)
+        return nullptr;
+    auto* lines = new ObjectLines(parent, id, QStringLiteral("newLines"));
+    lines->setLines(points, indices, tolerance);
+    return lines;
 }
 
 Surface* createSurfaceFromCylinder(model::IContainer* parent, const QString& id,

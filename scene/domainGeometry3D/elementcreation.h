@@ -11,10 +11,11 @@ class IContainer;
 
 namespace domainGeometry3D {
 
+class ObjectLines;
 class Surface;
 
-// Surfaces for importers, checks and scripts, built below the parent (or without one; the
-// caller then owns them). The caller registers the new element and gives it a material. Each
+// Surfaces and line sets for importers, checks and scripts, built below the parent (or without one;
+// the caller then owns them). The caller registers the new element and gives it a material. Each
 // function answers null, creating nothing, for input it rejects.
 
 // A surface of the given name with the twelve triangles of a box of eight corners, numbered
@@ -31,6 +32,12 @@ Surface* createSurfaceFromBoxSize(model::IContainer* parent, const QString& id,
 // from the points and the index triples, points closer than the tolerance merged. Null when
 // there are no indices or fewer than 3 points. The caller owns a surface made without parent.
 Surface* createSurfaceFromIndexList(model::IContainer* parent, const QString& id,
+    const QVector<geometry3D::Point>& points, const QVector<quint32>& indices, double tolerance);
+
+// A new line set named "newLines" below the parent (or without one) whose lines are set from
+// the points and the index pairs, points closer than the tolerance merged. Null when there
+// are no indices or fewer than 2 points. The caller owns a line set made without parent.
+ObjectLines* createObjectLinesFromIndexList(model::IContainer* parent, const QString& id,
     const QVector<geometry3D::Point>& points, const QVector<quint32>& indices, double tolerance);
 
 // A cylinder named "newObject" from start to end: a mantle of segmentCount (at least 3) flat

@@ -103,6 +103,22 @@ void GeometricElement::addOpening(Surface* opening)
     addChild(opening, true);
 }
 
+bool GeometricElement::hasOpenings() const
+{
+    QList<Surface*> openings;
+    getOpenings(openings);
+    return !openings.isEmpty();
+}
+
+void GeometricElement::getOpenings(QList<Surface*>& openings) const
+{
+    for (int i = 0; i < model::IContainer::childCount(); ++i) {
+        auto* surface = dynamic_cast<Surface*>(childAt(i));
+        if (surface && surface->isOpening())
+            openings.append(surface);
+    }
+}
+
 QList<geometry3D::Point*> GeometricElement::getVertexList()
 {
     QList<geometry3D::Point*> vertices;
@@ -220,6 +236,12 @@ void GeometricElement::setVertices(std::unique_ptr<geometry3D::Point[]> vertices
     }
     m_vertices = std::move(vertices);
     m_vertexCount = count;
+}
+
+void GeometricElement::assignMaterialsQuietly(Material* current, Material* original)
+{
+    m_material = current;
+    m_originalMaterial = original;
 }
 
 void GeometricElement::notifyMaterialChanged()

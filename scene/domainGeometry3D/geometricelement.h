@@ -101,8 +101,14 @@ public:
     // Appends the object of every counted child that is not an opening; the list is not
     // cleared first.
     void getCompositeParts(QList<model::IObject*>& parts) const;
-    // Marks the surface as an opening and adds it at the end of the counted children.
+    // Marks the surface as an opening and adds it at the end of the counted children; a
+    // surface with another parent leaves it. Nothing for null.
     void addOpening(Surface* opening);
+    // Whether any counted child is a surface marked as an opening.
+    bool hasOpenings() const;
+    // Appends the counted children that are surfaces marked as openings, in child order; the
+    // list is not cleared first.
+    void getOpenings(QList<Surface*>& openings) const;
 
     // Registers the user data and the function; a null function unregisters.
     void setChangeCallback(void* userData, ChangeCallback callback);
@@ -111,6 +117,9 @@ protected:
     // Takes the array of count points over as the element's vertices, releasing the former
     // ones. A null array or a count below 1 leaves the element without vertices.
     void setVertices(std::unique_ptr<geometry3D::Point[]> vertices, int count);
+    // Sets the current and the original material without telling anyone, for an element that
+    // takes over another element's geometry and look at once.
+    void assignMaterialsQuietly(Material* current, Material* original);
 
 private:
     void notifyMaterialChanged();

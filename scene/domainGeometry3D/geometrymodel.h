@@ -12,6 +12,7 @@
 #include <functional>
 
 namespace basic {
+class ErrorCode;
 class IProgress;
 } // namespace basic
 
@@ -19,6 +20,7 @@ namespace domainGeometry3D {
 
 class GeometricContainer;
 class GeometricElement;
+class GeometryBaseElement;
 class GeometryBoundedElement;
 class Material;
 class ModelRootContainer;
@@ -109,6 +111,19 @@ public:
     // Gives every geometric element below the root that is not in the set its original
     // material again.
     void resetMaterials(const QSet<GeometricElement*>& keep);
+
+    // --- Objects from XML fragments ---
+    // Creates the object of the first element of the XML text that names a kind ("object3D",
+    // "objectLines", "objectText", "objectPoint", "genericObject", "container",
+    // "objectProxy") below the container registered under parentId, with the identifier id,
+    // and registers it; nothing after that element is read. Elements with geometry get the
+    // material named by "matID", else their kind's default material, created once. The code
+    // of the error: 1 created; -1 the parent is unknown or no container (the XML is not
+    // read); -4 a kind was met but nothing created; -5 the XML is not well-formed up to where
+    // reading stopped (an object created is removed again); -10 no kind was met. Null unless
+    // an object was created.
+    GeometryBaseElement* importObjectsXml(
+        basic::ErrorCode& error, const QString& id, const QString& parentId, const QString& xml);
 
     // --- Transformations of the top-level containers ---
     // Keyed by address: writers walk getContainers() for a stable order.

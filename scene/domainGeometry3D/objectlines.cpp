@@ -20,6 +20,9 @@ namespace {
 const QString vertexListKey = QStringLiteral("vertexList");
 const QString lineListKey = QStringLiteral("lineList");
 
+// The merge tolerance (m) of vertices read from the map form.
+constexpr double readMergeTolerance = 1e-5;
+
 // Bytes of one record of the line-set section.
 constexpr qint64 pointBytes = 3 * 8;
 constexpr qint64 lineBytes = 2 * 4;
@@ -167,6 +170,34 @@ QVariantMap ObjectLines::geometryToVariantMap() const
     for (const Line& line : m_lines)
         lineList << line.first << line.second;
     return {{vertexListKey, vertexList}, {lineListKey, lineList}};
+}
+
+bool ObjectLines::geometryFromVariantMap(const QVariantMap& map)
+{
+    if (!map.contains(vertexListKey))
+        return false;
+    const QVariantList vertexList = map.value(vertexListKey).toList();
+    geometry3D::PointList list;
+    for (int i = 0; i + 2 < vertexList.size(); i += 3) {
+        list.add(vertexList.at(i).toDouble(), vertexList.at(i + 1).toDouble(),
+            vertexList.at(i + 2).toDouble());
+    }
+    int count = 0;
+    const std::unique_ptr<geometry3D::Point[]> merged(list.merge(count, readMergeTolerance));
+    const QVector<geometry3D::Point> vertices(merged.get(), merged.get() + count);
+
+    const QVariantList lineList = map.value(lineListKey).toList();
+    QVector<Line> lines;
+    for (int i = 0; i + 1 < lineList.size(); i += 2) {
+        const int first = list.mergedIndex(lineList.at(i).toInt());
+        const int second = list.mergedIndex(lineList.at(i + 1).toInt());
+        if (first >= 0 && second >= 0 && first != second)
+            lines.append(Line {quint32(first), quint32(second)});
+    }
+    replaceGeometry(vertices, lines);
+    computeBoundingBox();
+    rebuildRenderData();
+    return true;
 }
 
 void ObjectLines::onMaterialChanged(Material* material)

@@ -54,6 +54,11 @@ public:
     void rebuildRenderData() override;
     // "vertexList" (x, y, z per vertex) and "lineList" (two indices per line).
     QVariantMap geometryToVariantMap() const override;
+    // Replaces vertices and lines from the map form: every complete triple of "vertexList"
+    // becomes a vertex, those closer than 1e-5 merged; a pair of "lineList" becomes a line
+    // when both name vertices that did not merge into one. False, and nothing changed,
+    // without "vertexList".
+    bool geometryFromVariantMap(const QVariantMap& map) override;
     // Points the line mesh at the material's line render material.
     void onMaterialChanged(Material* material) override;
 

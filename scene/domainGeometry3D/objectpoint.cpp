@@ -61,6 +61,16 @@ QVariantMap ObjectPoint::geometryToVariantMap() const
     return map;
 }
 
+bool ObjectPoint::geometryFromVariantMap(const QVariantMap& map)
+{
+    const QVariantList vertex = map.value(QStringLiteral("vertex")).toList();
+    if (vertex.size() != 3)
+        return false;
+    setPoint(geometry3D::Point(
+        vertex.at(0).toDouble(), vertex.at(1).toDouble(), vertex.at(2).toDouble()));
+    return true;
+}
+
 void ObjectPoint::onMaterialChanged(Material* material)
 {
     if (m_pointMesh) {

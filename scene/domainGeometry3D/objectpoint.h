@@ -29,6 +29,9 @@ public:
     void rebuildRenderData() override;
     // "vertex" (x, y, z); empty without point.
     QVariantMap geometryToVariantMap() const override;
+    // Sets the point from "vertex"; false, and the point kept, unless it holds exactly three
+    // values.
+    bool geometryFromVariantMap(const QVariantMap& map) override;
     // Points the point mesh at the material's point render material.
     void onMaterialChanged(Material* material) override;
 

@@ -2,6 +2,7 @@
 
 #include "material.h"
 
+#include <geometry/pointlist.h>
 #include <geometry/str.h>
 
 #include <xqtglData/renderobjects.h>
@@ -15,6 +16,13 @@
 namespace domainGeometry3D {
 
 namespace {
+
+// The merge tolerance (m) of positions read from the map form.
+constexpr double readMergeTolerance = 1e-5;
+
+const QString vertexListKey = QStringLiteral("vertexList");
+const QString textKey = QStringLiteral("text");
+const QString vertexIndexKey = QStringLiteral("vIndex");
 
 // Angles (radians) up to this magnitude are stored without turning the placement.
 constexpr double angleTolerance = 1e-6;
@@ -175,7 +183,44 @@ QVariantMap ObjectText::geometryToVariantMap() const
             {QStringLiteral("ry"), item.ry}, {QStringLiteral("rz"), item.rz},
             {QStringLiteral("vIndex"), getVertex(item.position) ? item.position : -1}};
     }
-    return {{QStringLiteral("vertexList"), vertexList}, {QStringLiteral("text"), textList}};
+    return {{vertexListKey, vertexList}, {textKey, textList}};
+}
+
+bool ObjectText::geometryFromVariantMap(const QVariantMap& map)
+{
+    if (!map.contains(vertexListKey))
+        return false;
+    const QVariantList vertexList = map.value(vertexListKey).toList();
+    geometry3D::PointList list;
+    for (int i = 0; i + 2 < vertexList.size(); i += 3) {
+        list.add(vertexList.at(i).toDouble(), vertexList.at(i + 1).toDouble(),
+            vertexList.at(i + 2).toDouble());
+    }
+    int count = 0;
+    const std::unique_ptr<geometry3D::Point[]> merged(list.merge(count, readMergeTolerance));
+
+    clearItems();
+    setPositions(QVector<geometry3D::Point>(merged.get(), merged.get() + count));
+    for (const QVariant& entry : map.value(textKey).toList()) {
+        const QVariantMap fields = entry.toMap();
+        // A missing index names no vertex, rather than reading as vertex 0.
+        if (!fields.contains(vertexIndexKey))
+            continue;
+        const int vertex = list.mergedIndex(fields.value(vertexIndexKey).toInt());
+        if (vertex < 0)
+            continue;
+        TextItem item;
+        item.text = fields.value(QStringLiteral("c")).toString();
+        item.setRotationX(fields.value(QStringLiteral("rx")).toDouble());
+        item.setRotationY(fields.value(QStringLiteral("ry")).toDouble());
+        item.setRotationZ(fields.value(QStringLiteral("rz")).toDouble());
+        item.height = fields.value(QStringLiteral("h")).toDouble();
+        item.position = vertex;
+        addTextItem(item);
+    }
+    computeBoundingBox();
+    notifyGeometryChanged();
+    return true;
 }
 
 void ObjectText::onMaterialChanged(Material* material)
@@ -186,6 +231,16 @@ void ObjectText::onMaterialChanged(Material* material)
         if (item.meshId)
             objects.setBaseMaterial(item.meshId, renderMaterial);
     }
+}
+
+void ObjectText::clearItems()
+{
+    xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    for (const TextItem& item : qAsConst(m_items)) {
+        if (item.meshId)
+            objects.deleteMesh(getRenderObjectId(), item.meshId);
+    }
+    m_items.clear();
 }
 
 } // namespace domainGeometry3D

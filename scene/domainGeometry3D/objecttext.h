@@ -71,10 +71,18 @@ public:
     // "vertexList" (x, y, z per vertex) and "text" (a map per item: "c" text, "h" height,
     // "rx", "ry", "rz" angles in radians, "vIndex" the position's vertex or -1).
     QVariantMap geometryToVariantMap() const override;
+    // Replaces vertices and items from the map form: every complete triple of "vertexList"
+    // becomes a vertex, those closer than 1e-5 merged, and every map of "text" whose "vIndex"
+    // names a vertex becomes an item there, in order; the others are skipped. False, and
+    // nothing changed, without "vertexList".
+    bool geometryFromVariantMap(const QVariantMap& map) override;
     // Points every text mesh at the material's line render material.
     void onMaterialChanged(Material* material) override;
 
 private:
+    // Drops every item with its text mesh.
+    void clearItems();
+
     QVector<TextItem> m_items;
 };
 

@@ -81,52 +81,6 @@ void setHit(SceneGraph::RayHit& hit, quint32 itemId, const Vec& point,
     hit.primitiveIndex = primitive;
 }
 
-// The normal of a triangle of the surface near the point, the one facing the direction most;
-// zero when no triangle lies within the tolerance.
-vmp::Vector surfaceNormalNear(const Surface& surface, const geometry3D::Point& point,
-    double tolerance, const geometry3D::Point& direction)
-{
-    constexpr double insideTolerance = 0.00001;
-    vmp::Vector best(3);
-    double bestDot = -std::numeric_limits<double>::max();
-    const QVector<Surface::Triangle>& triangles = surface.getTriangles();
-    const QVector<geometry3D::Normal>& normals = surface.getTriangleNormals();
-    for (int t = 0; t < triangles.size() && t < normals.size(); ++t) {
-        const geometry3D::Point* a = surface.getVertex(int(triangles[t].a));
-        const geometry3D::Point* b = surface.getVertex(int(triangles[t].b));
-        const geometry3D::Point* c = surface.getVertex(int(triangles[t].c));
-        if (!a || !b || !c)
-            continue;
-        const geometry3D::Point n(normals[t].x, normals[t].y, normals[t].z);
-        const double offset = n.dot(point - *a);
-        if (std::fabs(offset) > tolerance)
-            continue;
-        const geometry3D::Point projected = point - n * offset;
-        // Barycentric coordinates of the projection.
-        const geometry3D::Point e1 = *b - *a;
-        const geometry3D::Point e2 = *c - *a;
-        const geometry3D::Point p = projected - *a;
-        const double d11 = e1.dot(e1);
-        const double d12 = e1.dot(e2);
-        const double d22 = e2.dot(e2);
-        const double denominator = d11 * d22 - d12 * d12;
-        if (denominator == 0.0)
-            continue;
-        const double v = (d22 * p.dot(e1) - d12 * p.dot(e2)) / denominator;
-        const double w = (d11 * p.dot(e2) - d12 * p.dot(e1)) / denominator;
-        if (v < -insideTolerance || w < -insideTolerance || v + w > 1.0 + insideTolerance)
-            continue;
-        const double facing = n.dot(direction);
-        if (facing > bestDot) {
-            bestDot = facing;
-            best[0] = n.x;
-            best[1] = n.y;
-            best[2] = n.z;
-        }
-    }
-    return best;
-}
-
 } // namespace
 
 SceneGraph::RayHit SceneGraph::intersectRay(const float* origin, float* direction,
@@ -323,9 +277,14 @@ vmp::Vector SceneGraph::getNormalAtPoint(
         const auto* surface = dynamic_cast<const Surface*>(m_elements[position]);
         if (!surface)
             continue;
-        const vmp::Vector normal = surfaceNormalNear(*surface, point, tolerance, direction);
-        if (normal.norm() > 0.0)
-            return normal;
+        const geometry3D::Point normal = surface->surfaceNormalAt(point, tolerance, direction);
+        if (normal.length() > 0.0) {
+            vmp::Vector result(3);
+            result[0] = normal.x;
+            result[1] = normal.y;
+            result[2] = normal.z;
+            return result;
+        }
     }
     return vmp::Vector(3);
 }

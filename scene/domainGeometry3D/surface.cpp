@@ -298,6 +298,15 @@ void Surface::permuteAxes(int a, int b, int c)
     rebuildRenderData();
 }
 
+QVariantMap Surface::toVariantMap(const QStringList& excludeKeys) const
+{
+    QVariantMap map = GeometricElement::toVariantMap(excludeKeys);
+    const QString typeKey = QStringLiteral("ElementType");
+    if (!excludeKeys.contains(typeKey))
+        map.insert(typeKey, m_opening ? QStringLiteral("opening") : QStringLiteral("surface"));
+    return map;
+}
+
 QVariantMap Surface::geometryToVariantMap() const
 {
     QVariantList vertexList;

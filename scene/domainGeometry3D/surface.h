@@ -13,6 +13,8 @@
 #include <QVector>
 
 class QDataStream;
+class QXmlStreamReader;
+class QXmlStreamWriter;
 
 namespace domainGeometry3D {
 
@@ -251,6 +253,17 @@ public:
     int hasContact(Surface* other, int classMask, bool checkAll, double tolerance, double angle,
         bool oppositeOnly);
 
+    // XML form -------------------------------------------------------------------------------
+
+    // Fills the surface from the reader positioned on an "object3D" start element: its "p"
+    // points ("x", "y", "z") and "t" triangles ("p1", "p2", "p3", indices of points read
+    // before), then faces (15 degrees) and edges; points closer than 1e-5 merge. False, and no
+    // geometry, when the document ends before the element does.
+    bool readXml(QXmlStreamReader& reader);
+    // Writes an "object3D" element with a "p" per vertex (six significant digits) and a "t"
+    // per triangle; no texture coordinates, faces or opening flag.
+    void writeXml(QXmlStreamWriter& writer) const;
+
     // Stream form ----------------------------------------------------------------------------
 
     // Writes the block of the native model streams: vertices (moved by the offset), the free
@@ -312,8 +325,27 @@ public:
     // The counted children that are not openings.
     int childCount() const override;
 
+    // Surface operations ---------------------------------------------------------------------
+
+    // Replaces the mesh by copies of the source's vertices, triangles with their normals,
+    // information words and texture coordinates, faces, polygons and edges, then recomputes
+    // the box and the render meshes. With takeMaterials, and when the source has a current
+    // material, its current and original material become this surface's, without telling
+    // anyone. Nothing for null or the surface itself.
+    void copyGeometry(const Surface* source, bool takeMaterials);
+    // The unit normal of the triangle that a ray from one metre above its centroid towards
+    // the point meets within the tolerance of the point, among several the one facing the
+    // view direction most (largest dot product); (0, 0, 0) when no triangle is met.
+    geometry3D::Point surfaceNormalAt(
+        const geometry3D::Point& point, double tolerance, const geometry3D::Point& view) const;
+    // Draws the edges longer than about 0.063 m in plan as lines from (x1, -y1) to (x2, -y2)
+    // with the painter's pen, so that north points up.
+    void drawPlan(QPainter& painter) const override;
+
     // Element operations ---------------------------------------------------------------------
 
+    // The identity map, its "ElementType" "surface", or "opening" for an opening.
+    QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
     // Moves the vertices, then rebuilds the render data.
     void transform(const geometry3D::STR& str) override;
     // Recomputes the normals and rebuilds all four render meshes.

@@ -1,6 +1,7 @@
 #include <domainGeometry3D/alignmentsegment.h>
 #include <domainGeometry3D/elementcreation.h>
 #include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/surface.h>
 
 #include <testSupport/testregistry.h>
@@ -13,6 +14,7 @@
 #include <memory>
 
 using domainGeometry3D::GeometricContainer;
+using domainGeometry3D::ObjectLines;
 using domainGeometry3D::Surface;
 using geometry3D::Point;
 
@@ -91,6 +93,29 @@ private slots:
         QVERIFY(!domainGeometry3D::createSurfaceFromIndexList(
             nullptr, "s", points.mid(0, 2), {0, 1, 1}, 1e-5));
         QVERIFY(!domainGeometry3D::createSurfaceFromIndexList(nullptr, "s", points, {}, 1e-5));
+    }
+
+    void linesFromIndexList()
+    {
+        Parent parent;
+        const QVector<Point> points {Point(0, 0, 0), Point(1, 0, 0), Point(1, 0, 5e-6)};
+        auto* lines = domainGeometry3D::createObjectLinesFromIndexList(
+            &parent.root, "l", points.mid(0, 2), {0, 1}, 1e-5);
+        QVERIFY(lines);
+        QCOMPARE(lines->getParent(), &parent.root);
+        QCOMPARE(lines->getName(), QStringLiteral("newLines"));
+        QCOMPARE(lines->getLineCount(), 1);
+        QCOMPARE(lines->getVertexCount(), 2);
+
+        // Ends that merge, and indices beyond the points, give no line.
+        const std::unique_ptr<ObjectLines> merged(domainGeometry3D::createObjectLinesFromIndexList(
+            nullptr, "m", points, {0, 1, 1, 2, 0, 7, 2, 0}, 1e-5));
+        QCOMPARE(merged->getLineCount(), 2);
+        QCOMPARE(merged->getVertexCount(), 2);
+
+        QVERIFY(!domainGeometry3D::createObjectLinesFromIndexList(
+            nullptr, "x", points.mid(0, 1), {0, 0}, 1e-5));
+        QVERIFY(!domainGeometry3D::createObjectLinesFromIndexList(nullptr, "x", points, {}, 1e-5));
     }
 
     void cylinder_data()
