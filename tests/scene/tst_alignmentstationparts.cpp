@@ -29,8 +29,8 @@ namespace {
 
 const double quarterArc = 5.0 * M_PI;
 
-AlignmentSegment record(int type, const Point& start, const Point& end, double length,
-    const QVector<Point>& samples)
+AlignmentSegment record(
+    int type, const Point& start, const Point& end, double length, const QVector<Point>& samples)
 {
     AlignmentSegment segment;
     segment.type = type;
@@ -52,8 +52,8 @@ struct AlignmentModel
         stray = add(new ObjectPoint(level, QStringLiteral("stray"), QStringLiteral("stray")));
         stray->setPoint(Point(5, 5, 0));
         model.getRepository()->setProperty(stray->getID(),
-            model::PropertyType::createTypedProperty(QStringLiteral("Note"),
-                model::DataTypeString, 1, QString(), true, QStringLiteral("old")));
+            model::PropertyType::createTypedProperty(QStringLiteral("Note"), model::DataTypeString,
+                1, QString(), true, QStringLiteral("old")));
         alignment->setMaterial(model.getOrCreateMaterial("grey", Qt::gray, 0));
     }
 
@@ -66,8 +66,8 @@ struct AlignmentModel
     // A line east, a quarter curve turning north and a spiral north, from station 100.
     void buildThreeSegments(int version)
     {
-        AlignmentSegment line =
-            record(1, Point(0, 0, 0), Point(10, 0, 0), 10, {Point(0, 0, 0), Point(10, 0, 0)});
+        AlignmentSegment line
+            = record(1, Point(0, 0, 0), Point(10, 0, 0), 10, {Point(0, 0, 0), Point(10, 0, 0)});
         line.station = 100;
         AlignmentSegment curve = record(2, Point(10, 0, 0), Point(20, 10, 0), quarterArc,
             {Point(10, 0, 0), Point(17.071, 2.929, 0), Point(20, 10, 0)});
@@ -135,7 +135,8 @@ private slots:
         QCOMPARE(childIds(*m.alignment),
             (QStringList {"A:P0", "A:L0", "A:P1", "A:L1", "A:P2", "A:L2", "A:P3"}));
         const double stations[] = {100, 110, 110 + quarterArc, 130 + quarterArc};
-        const Point points[] = {Point(0, 0, 0), Point(10, 0, 0), Point(20, 10, 0), Point(20, 30, 1)};
+        const Point points[]
+            = {Point(0, 0, 0), Point(10, 0, 0), Point(20, 10, 0), Point(20, 30, 1)};
         for (int i = 0; i < 4; ++i) {
             const QString id = QStringLiteral("A:P%1").arg(i);
             auto* point = m.part<ObjectPoint>(qPrintable(id));
@@ -172,8 +173,8 @@ private slots:
         // The curve part follows the samples of its own stretch of the polyline.
         QCOMPARE(m.part<ObjectAlignment>("A:L1")->getPolyline().size(), 3);
         QCOMPARE(*m.part<ObjectAlignment>("A:L1")->getSegments().first().center, Point(10, 10, 0));
-        QCOMPARE(*m.part<ObjectAlignment>("A:L2")->getSegments().first().intersection,
-            Point(20, 20, 0));
+        QCOMPARE(
+            *m.part<ObjectAlignment>("A:L2")->getSegments().first().intersection, Point(20, 20, 0));
 
         QVERIFY(!m.value("A:L0", "Alignment:Radius", model::DataTypeDouble));
         QVERIFY(!m.value("A:L0", "Alignment:RadiusStart", model::DataTypeDouble));
