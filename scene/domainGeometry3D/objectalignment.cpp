@@ -4,8 +4,6 @@
 
 #include <xqtglData/rendermaterials.h>
 
-#include <QVariantList>
-
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -409,51 +407,6 @@ bool ObjectAlignment::hasCompositeParts() const
 int ObjectAlignment::getLineCount() const
 {
     return m_polyline.size() >= 2 ? m_polyline.size() - 1 : 0;
-}
-
-QVariantMap ObjectAlignment::geometryToVariantMap() const
-{
-    QVariantList vertexList;
-    for (int i = 0; i < getVertexCount(); ++i) {
-        const Point* vertex = getVertex(i);
-        vertexList.append(QVariant(QVariantList {vertex->x, vertex->y, vertex->z}));
-    }
-    QVariantList polylineList;
-    for (quint32 index : m_polyline)
-        polylineList.append(int(index));
-    QVariantList segmentList;
-    for (const geometry3D::Segment& segment : m_segments) {
-        QVariantMap entry;
-        const auto putVertex = [&](const QString& key, const Point* vertex) {
-            entry.insert(key, vertexIndex(vertex));
-        };
-        switch (segment.type) {
-        case geometry3D::Segment::TypeLine:
-            entry.insert(QStringLiteral("Type"), QStringLiteral("line"));
-            break;
-        case geometry3D::Segment::TypeCurve:
-            entry.insert(QStringLiteral("Type"), QStringLiteral("curve"));
-            putVertex(QStringLiteral("Center"), segment.center);
-            putVertex(QStringLiteral("Intersect"), segment.intersection);
-            entry.insert(QStringLiteral("Radius"), segment.radius);
-            break;
-        case geometry3D::Segment::TypeSpiral:
-            entry.insert(QStringLiteral("Type"), QStringLiteral("spiral"));
-            putVertex(QStringLiteral("Intersect"), segment.intersection);
-            entry.insert(QStringLiteral("Radius"), segment.radius);
-            entry.insert(QStringLiteral("RadiusEnd"), segment.radiusEnd);
-            break;
-        default:
-            continue;
-        }
-        putVertex(QStringLiteral("Start"), segment.start);
-        putVertex(QStringLiteral("End"), segment.end);
-        entry.insert(QStringLiteral("Length"), segment.length);
-        segmentList.append(entry);
-    }
-    return QVariantMap {{QStringLiteral("vertexList"), vertexList},
-        {QStringLiteral("polylineList"), polylineList},
-        {QStringLiteral("segmentList"), segmentList}};
 }
 
 void ObjectAlignment::clearGeometry()

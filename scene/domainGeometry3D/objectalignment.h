@@ -11,12 +11,17 @@
 #include <QSet>
 #include <QVector>
 
+class QDataStream;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
 namespace geometry3D {
 class PointList;
 } // namespace geometry3D
+
+namespace model {
+class IdIndexMapper;
+} // namespace model
 
 namespace domainGeometry3D {
 
@@ -141,9 +146,34 @@ public:
     int getLineCount() const override;
     // Shows the material on the polyline and the station labels.
     void onMaterialChanged(Material* material) override;
+
+    // Exchange forms ---------------------------------------------------------------------------
+
+    // The element's keys with "ElementType" "alignment", "TotalLength" and, when above 0,
+    // "StationStart"; the excluded keys are left out.
+    QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
+    // Takes "TotalLength" and "StationStart" when present and rebuilds nothing; true when
+    // either was there.
+    bool fromVariantMap(const QVariantMap& map) override;
     // "vertexList" (x, y, z per vertex), "polylineList" (vertex indices) and "segmentList"
     // (one map per line, curve or spiral; point references as vertex indices, -1 for none).
     QVariantMap geometryToVariantMap() const override;
+    // Rebuilds the alignment from such a map (buildFromLists); values that do not convert
+    // give 0, references to no point are dropped. False, changing nothing, without
+    // "vertexList" or with a vertex entry of fewer than three values.
+    bool geometryFromVariantMap(const QVariantMap& map) override;
+    // The "dataAlignment" element: "refID" (the element's number in the mapper), one "p" per
+    // vertex, the polyline "pl" and one "seg" per segment.
+    void writeXml(QXmlStreamWriter& writer, model::IdIndexMapper& mapper) const;
+    // Reads the "dataAlignment" element the reader stands on and rebuilds the alignment from
+    // it (buildFromLists), leaving the reader past its end element. False, building nothing,
+    // when the document ends first.
+    bool readXml(QXmlStreamReader& reader);
+    // Reads the alignment section of the binary model format (vertices, polyline, segments)
+    // in the stream's byte order and replaces the geometry with it; vertex indices are kept
+    // as they stand. A wrong tag, a segment type outside 0 to 3, a count beyond the stream or
+    // a short stream give false and change nothing. The stream's settings are kept.
+    bool readBinary(QDataStream& stream);
 
     // Render data ------------------------------------------------------------------------------
     //
