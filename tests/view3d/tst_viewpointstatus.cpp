@@ -80,7 +80,8 @@ private slots:
         QCOMPARE(status.toVariantMap(), expected);
 
         // Values of other types convert; a date that is no date stays invalid.
-        QVERIFY(status.fromVariantMap({{"BcfStatus", "3"}, {"Assigned", 17}, {"ID", QVariantList()}}));
+        QVERIFY(
+            status.fromVariantMap({{"BcfStatus", "3"}, {"Assigned", 17}, {"ID", QVariantList()}}));
         QCOMPARE(status.bcfStatus, 3);
         QVERIFY(!status.assigned.isValid());
         QVERIFY(status.id.isEmpty());

@@ -78,9 +78,8 @@ bool ViewpointStatus::fromVariantMap(const QVariantMap& map)
     return found;
 }
 
-QVariantMap ViewpointStatus::toBcfCommentMap(const QString& topicGuid,
-    const QString& viewpointGuid, const QString& commentText, int bcfVersion,
-    const QString& separator) const
+QVariantMap ViewpointStatus::toBcfCommentMap(const QString& topicGuid, const QString& viewpointGuid,
+    const QString& commentText, int bcfVersion, const QString& separator) const
 {
     basic::XmlKeyCounter keys;
     keys.counter = 0;
