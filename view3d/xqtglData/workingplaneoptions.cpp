@@ -1,0 +1,7 @@
+#include "workingplaneoptions.h"
+
+namespace xqtgl {
+
+WorkingPlaneOptions::WorkingPlaneOptions() = default;
+
+} // namespace xqtgl
