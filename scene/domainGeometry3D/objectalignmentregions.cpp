@@ -2,6 +2,8 @@
 
 #include <basic/identifiers.h>
 
+#include <xqtglData/colortext.h>
+
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -14,21 +16,6 @@ namespace {
 QString numberText(double value)
 {
     return QString::number(value, 'g', 6);
-}
-
-// "#rrggbb" and the alpha as two hexadecimal digits.
-QString colorText(const QColor& color)
-{
-    return color.name() + QStringLiteral("%1").arg(color.alpha(), 2, 16, QLatin1Char('0'));
-}
-
-void readColor(const QString& text, QColor& color)
-{
-    color.setNamedColor(text.left(7));
-    bool ok = false;
-    const int alpha = text.right(2).toInt(&ok, 16);
-    if (ok)
-        color.setAlpha(alpha);
 }
 
 void readRangeList(QXmlStreamReader& reader, AlignmentRegion& region)
@@ -64,7 +51,7 @@ void readRegion(QXmlStreamReader& reader, AlignmentRegion& region)
             if (ok)
                 region.width = width;
         } else if (name == QLatin1String("color")) {
-            readColor(reader.readElementText(), region.color);
+            region.color = xqtgl::colorFromText(reader.readElementText());
         } else if (name == QLatin1String("value")) {
             region.value = reader.readElementText().toDouble();
         } else if (name == QLatin1String("rangeList")) {
@@ -159,7 +146,7 @@ void ObjectAlignment::writeRegionsXml(QXmlStreamWriter& writer) const
         writer.writeAttribute(QStringLiteral("name"), region.getName());
         writer.writeTextElement(QStringLiteral("offset"), numberText(region.offset));
         writer.writeTextElement(QStringLiteral("width"), numberText(region.width));
-        writer.writeTextElement(QStringLiteral("color"), colorText(region.color));
+        writer.writeTextElement(QStringLiteral("color"), xqtgl::colorToText(region.color));
         writer.writeTextElement(QStringLiteral("value"), numberText(region.value));
         writer.writeStartElement(QStringLiteral("rangeList"));
         for (const basic::RangeD& range : region.getRanges()) {
