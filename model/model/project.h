@@ -312,7 +312,7 @@ public slots:
     void hideAll();
     void onLinksChanged();
     void onLinkRuleChanged();
-    void forceUpdate();
+    virtual void forceUpdate();
     // Announces the status changes since the last tick: selection, visibility, lock.
     void updateTick(double seconds);
 
@@ -322,6 +322,10 @@ protected:
     DomainNames& domainNamesRecord() { return *m_domainNames; }
     // Runs on a tick with a selection change, before selectionChangeFinished().
     virtual void onSelectionChanged() { }
+    // For domains whose status lives elsewhere: raise a kind's flag for the next tick.
+    void raiseSelectionChanged() { m_selectionChanged = true; }
+    void raiseVisibilityChanged() { m_visibilityChanged = true; }
+    void raiseLockChanged() { m_lockChanged = true; }
 
     void startUpdate() override { }
     // Announces the models added and removed while the project was held.

@@ -32,6 +32,15 @@ void ISceneGraph::addCallback(void* receiver, BoundingBoxCallback function)
         entries.push_back({receiver, nullptr, function});
 }
 
+void ISceneGraph::removeCallbacks(void* receiver)
+{
+    for (std::vector<Entry>& entries : m_callbacks) {
+        entries.erase(std::remove_if(entries.begin(), entries.end(),
+                          [receiver](const Entry& entry) { return entry.receiver == receiver; }),
+            entries.end());
+    }
+}
+
 void ISceneGraph::fireCallbacks(CallbackList list) const
 {
     if (list <= BoundingBoxChanged || list >= CallbackListCount)

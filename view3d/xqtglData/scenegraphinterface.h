@@ -91,6 +91,9 @@ public:
     // list but BoundingBoxChanged, the second one only that one.
     void addCallback(CallbackList list, void* receiver, Callback function);
     void addCallback(void* receiver, BoundingBoxCallback function);
+    // Takes every pair of the receiver out of all six lists, for a receiver that goes away
+    // before the scene.
+    void removeCallbacks(void* receiver);
 
 protected:
     // Calls the list's pairs in the order they were added.

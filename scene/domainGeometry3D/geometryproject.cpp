@@ -1,0 +1,380 @@
+#include "geometryproject.h"
+
+#include "geometriccontainer.h"
+#include "geometricelement.h"
+#include "geometricproxy.h"
+#include "geometrymodel.h"
+#include "modelrootcontainer.h"
+#include "scenegraph.h"
+
+#include <basic/errorcode.h>
+#include <basic/identifiers.h>
+#include <model/globalproject.h>
+#include <model/objecthierarchy.h>
+
+#include <xqtglData/rendermaterials.h>
+#include <xqtglData/renderobjects.h>
+
+#include <QCoreApplication>
+
+#include <utility>
+
+namespace domainGeometry3D {
+
+qint32 sceneGroupTag(const QString& text)
+{
+    quint32 hash = 0;
+    const QByteArray bytes = text.toLatin1();
+    for (const char c : bytes)
+        hash = hash * 101u + quint32(qint32(static_cast<signed char>(c)));
+    return qint32(hash);
+}
+
+Project::Project(model::IGlobalProject* globalProject, QObject* parent)
+    : model::IProject(1, globalProject, nullptr, parent)
+{
+    // Made here when the process has none yet; the destructor deletes them.
+    xqtgl::RenderMaterials::instance();
+    xqtgl::RenderObjects::instance();
+    m_projectStructureRoot
+        = new GeometricContainer(nullptr, basic::createId(), QStringLiteral("ProjectStructure"));
+    m_projectStructureHierarchy = new model::IObjectHierarchy(
+        m_projectStructureRoot, QStringLiteral("ProjectStructure"), this, nullptr);
+    m_workingSet = new GeometricContainer(nullptr, basic::createId(), QStringLiteral("WorkingSet"));
+    addCapabilities(1);
+    m_painterOptions.drawNegative = true;
+    m_painterOptions.selectionColor = basic::Color3 {0.0f, 1.0f, 0.0f};
+    getPropertyTypeModel()->setTitle(QStringLiteral("GEOMETRY"));
+    getPropertyTypeModel()->addPropertyProvider(this, false);
+}
+
+Project::~Project()
+{
+    // The scene lives on: nothing of it may call back into the project any more.
+    if (SceneGraph* graph = scene())
+        graph->removeCallbacks(this);
+    for (Model* model : getGeometricModels())
+        removeModelHooks(model);
+
+    m_workingSet->deleteChildren();
+    delete m_workingSet;
+    // The models' roots stay with their models.
+    const QList<model::IContainerObject*> roots = m_projectStructureRoot->getChildren();
+    for (model::IContainerObject* root : roots)
+        m_projectStructureRoot->removeChild(root);
+    delete std::exchange(m_projectStructureHierarchy, nullptr);
+    delete std::exchange(m_projectStructureRoot, nullptr);
+    delete releaseDefaultModel();
+
+    xqtgl::RenderObjects::destroyInstance();
+    xqtgl::RenderMaterials::destroyInstance();
+}
+
+// --- Tree ------------------------------------------------------------------------------------
+
+model::IObjectHierarchy* Project::getObjectHierarchy() const
+{
+    return m_projectStructureHierarchy;
+}
+
+model::IContainerObject* Project::createContainer(model::IContainerObject*, const QString&)
+{
+    return nullptr;
+}
+
+void Project::createObjectsFromXml(
+    basic::ErrorCode& result, const QString& id, model::Element* parent, const QString& xml)
+{
+    result = basic::ErrorCode();
+    if (!dynamic_cast<GeometricContainer*>(parent) && !dynamic_cast<GeometricProxy*>(parent)) {
+        result = basic::ErrorCode(-2, tr("The parent object is not a container."));
+        return;
+    }
+    Model* model = findModelOfObject(parent);
+    if (!model) {
+        result = basic::ErrorCode(-3, tr("The parent object belongs to no geometry model."));
+        return;
+    }
+    startReset();
+    model->importObjectsXml(result, id, parent->getID(), xml);
+    finishReset();
+}
+
+bool Project::acceptsLinks(model::Element* element)
+{
+    const auto* container = dynamic_cast<GeometricContainer*>(element);
+    return !container || container->isComposite();
+}
+
+void Project::getDomainNames()
+{
+    model::DomainNames& names = domainNamesRecord();
+    names.key = QStringLiteral("domainGeometry");
+    names.displayName = tr("Geometry");
+    names.itemName = tr("Object");
+    names.itemsName = tr("Objects");
+    names.itemsDativeName = tr("Objects", "Dative");
+}
+
+// --- Scene -----------------------------------------------------------------------------------
+
+SceneGraph* Project::scene()
+{
+    return SceneGraph::instance();
+}
+
+quint32 Project::itemOf(const model::Element* element) const
+{
+    const SceneGraph* graph = scene();
+    return graph && element ? graph->getItemIndex(element) : 0;
+}
+
+void Project::setSceneGroup(const QString& text)
+{
+    m_sceneGroup = sceneGroupTag(text);
+}
+
+void Project::registerSceneCallbacks()
+{
+    SceneGraph* graph = scene();
+    if (!graph)
+        return;
+    graph->addCallback(xqtgl::ISceneGraph::VisibilityChanged, this, &onSceneVisibilityChanged);
+    graph->addCallback(xqtgl::ISceneGraph::SelectionChanged, this, &onSceneSelectionChanged);
+    graph->addCallback(xqtgl::ISceneGraph::LockChanged, this, &onSceneLockChanged);
+    graph->addCallback(xqtgl::ISceneGraph::WireChanged, this, &onSceneWireChanged);
+}
+
+void Project::onSceneVisibilityChanged(void* project)
+{
+    static_cast<Project*>(project)->raiseVisibilityChanged();
+}
+
+void Project::onSceneSelectionChanged(void* project)
+{
+    static_cast<Project*>(project)->raiseSelectionChanged();
+}
+
+void Project::onSceneLockChanged(void* project)
+{
+    static_cast<Project*>(project)->raiseLockChanged();
+}
+
+void Project::onSceneWireChanged(void* project)
+{
+    emit static_cast<Project*>(project)->wireModeChanged();
+}
+
+void Project::onModelTransformed(void*, GeometricContainer* container, const geometry3D::STR&)
+{
+    SceneGraph* graph = scene();
+    if (graph && container)
+        graph->forceUpdate();
+}
+
+void Project::forceUpdate()
+{
+    if (SceneGraph* graph = scene())
+        graph->forceUpdate();
+    model::IProject::forceUpdate();
+}
+
+void Project::setView(xqtgl::xQGLWidget* view, xqtgl::xQGLWidgetOptions* viewOptions)
+{
+    m_view = view;
+    m_viewOptions = viewOptions;
+}
+
+// --- Models ----------------------------------------------------------------------------------
+
+void Project::installModelHooks(Model* model)
+{
+    model->setTransformationListener(this, &onModelTransformed);
+    model->getRepository()->setObjectAddedHook([this](model::Element* object) {
+        auto* element = dynamic_cast<GeometryBaseElement*>(object);
+        SceneGraph* graph = scene();
+        // An object registered again keeps the one item it has.
+        if (element && graph && !graph->getItemIndex(element))
+            graph->addElement(element, 0, m_sceneGroup);
+    });
+    model->getRepository()->setObjectRemovedHook([](model::Element* object) {
+        if (SceneGraph* graph = scene())
+            graph->removeItem(graph->getItemIndex(object));
+    });
+}
+
+void Project::removeModelHooks(Model* model)
+{
+    model->setTransformationListener(nullptr, nullptr);
+    model->getRepository()->setObjectAddedHook(nullptr);
+    model->getRepository()->setObjectRemovedHook(nullptr);
+}
+
+void Project::removeSceneItems(Model* model)
+{
+    SceneGraph* graph = scene();
+    if (!graph)
+        return;
+    const QList<model::Element*> objects = model->getRepository()->getObjects();
+    for (model::Element* object : objects)
+        graph->removeItem(graph->getItemIndex(object));
+    // Nodes of the tree that the repository does not know.
+    QList<GeometryBoundedElement*> nodes;
+    collectBoundedElements(model->getRoot(), nodes);
+    nodes.append(model->getRoot());
+    for (GeometryBoundedElement* node : qAsConst(nodes))
+        graph->removeItem(graph->getItemIndex(node));
+}
+
+void Project::addModel(model::IModel* model)
+{
+    if (!model || getModels().contains(model))
+        return;
+    model::IProject::addModel(model);
+    auto* geometryModel = dynamic_cast<Model*>(model);
+    if (!geometryModel)
+        return;
+    QCoreApplication::processEvents();
+    SceneGraph* graph = scene();
+    if (graph && geometryModel->getRoot())
+        graph->addContainer(geometryModel->getRoot(), 0, m_sceneGroup);
+    QCoreApplication::processEvents();
+    installModelHooks(geometryModel);
+}
+
+void Project::removeModel(model::IModel* model)
+{
+    if (!model || !getModels().contains(model))
+        return;
+    startReset();
+    if (auto* geometryModel = dynamic_cast<Model*>(model)) {
+        removeModelHooks(geometryModel);
+        removeSceneItems(geometryModel);
+    }
+    model::IProject::removeModel(model);
+    finishReset();
+    if (model::IGlobalProject* global = getGlobalProject())
+        global->progressMessage(QCoreApplication::translate("Project", "Model removed."));
+}
+
+Model* Project::releaseDefaultModel()
+{
+    Model* old = std::exchange(m_defaultModel, nullptr);
+    if (old) {
+        removePropertyProvider(old);
+        removeModelHooks(old);
+        removeSceneItems(old);
+    }
+    return old;
+}
+
+void Project::setDefaultModel(Model* model)
+{
+    if (model == m_defaultModel)
+        return;
+    if (Model* old = releaseDefaultModel()) {
+        // Its containers leave every project before the model goes.
+        if (model::IGlobalProject* global = getGlobalProject()) {
+            QSet<model::IContainerObject*> containers;
+            for (GeometricContainer* container : old->getContainers())
+                containers.insert(container);
+            global->deleteObjects(containers);
+        }
+        delete old;
+    }
+    if (!model)
+        return;
+    model->setTransformationListener(this, &onModelTransformed);
+    SceneGraph* graph = scene();
+    if (graph && model->getRoot())
+        graph->addContainer(model->getRoot(), SceneGraph::ItemAuxiliary, m_sceneGroup);
+    m_defaultModel = model;
+    model->setProject(this);
+    addPropertyProvider(model, false);
+}
+
+void Project::setPostProcessModel(Model* model)
+{
+    if (model == m_postProcessModel)
+        return;
+    if (m_postProcessModel) {
+        removePropertyProvider(m_postProcessModel);
+        m_postProcessModel->swapProject(nullptr);
+    }
+    m_postProcessModel = model;
+    if (model) {
+        model->swapProject(this);
+        addPropertyProvider(model, false);
+    }
+    notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
+}
+
+QList<Model*> Project::getGeometricModels() const
+{
+    QList<Model*> models;
+    for (model::IModel* model : getModels()) {
+        if (auto* geometryModel = dynamic_cast<Model*>(model))
+            models.append(geometryModel);
+    }
+    return models;
+}
+
+Model* Project::findModelOfObject(const model::Element* object) const
+{
+    if (!object)
+        return nullptr;
+    for (Model* model : getGeometricModels()) {
+        if (model->getRepository()->getObject(object->getID()) == object)
+            return model;
+    }
+    return nullptr;
+}
+
+Model* Project::getModelByName(const QString& name) const
+{
+    const QList<Model*> models = getGeometricModelsByName(name);
+    return models.isEmpty() ? nullptr : models.first();
+}
+
+QList<Model*> Project::getGeometricModelsByName(const QString& name) const
+{
+    QList<Model*> models;
+    for (Model* model : getGeometricModels()) {
+        if (model->getName() == name)
+            models.append(model);
+    }
+    return models;
+}
+
+model::IProperty* Project::findPropertyInModels(model::Element* object, const QString& name,
+    int dataType, bool inherited, bool* foundInherited) const
+{
+    if (!object || name.isEmpty())
+        return nullptr;
+    QList<Model*> models = getGeometricModels();
+    models << m_defaultModel << m_postProcessModel;
+    for (Model* model : qAsConst(models)) {
+        if (!model)
+            continue;
+        if (model::IProperty* value
+            = model->getProperty(object, name, dataType, inherited, foundInherited))
+            return value;
+    }
+    return nullptr;
+}
+
+void Project::getAllGeometricElements(QList<GeometricElement*>& elements) const
+{
+    for (Model* model : getGeometricModels())
+        collectGeometricElements(model->getRoot(), elements);
+}
+
+// --- Working set -----------------------------------------------------------------------------
+
+void Project::clearWorkingSet()
+{
+    m_workingSet->deleteChildren();
+    emit workingSetChanged();
+}
+
+} // namespace domainGeometry3D

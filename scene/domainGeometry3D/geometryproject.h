@@ -1,0 +1,214 @@
+#pragma once
+
+#include <domainGeometry3D/painteroptions.h>
+
+#include <model/project.h>
+
+#include <QList>
+#include <QSet>
+#include <QString>
+
+namespace geometry3D {
+class STR;
+} // namespace geometry3D
+
+namespace model {
+class IGlobalProject;
+class IObjectHierarchy;
+} // namespace model
+
+namespace xqtgl {
+class xQGLWidget;
+class xQGLWidgetOptions;
+} // namespace xqtgl
+
+namespace domainGeometry3D {
+
+class GeometricContainer;
+class GeometricElement;
+class Model;
+class SceneGraph;
+
+// What the candidates for grouping and smart sets fold: each flag keeps the finer object
+// (the opening, the composite part, the part of a composite container) as a candidate.
+struct GroupingOptions
+{
+    bool considerCompositeParts = false;
+    bool considerParts = false;
+    bool considerOpenings = false;
+};
+
+// The geometry domain's project: the loaded geometry models with their root containers under
+// the project-structure root, a default model of auxiliary geometry and a model lent for post
+// processing. It puts the models' elements into the process-wide scene under its group tag and
+// answers every status operation of its elements from their scene items; the scene's batched
+// notifications become the project's signals on the next tick.
+//
+// The project creates the process-wide render tables when there are none and deletes them when
+// it goes. It does not own the models of its model list, only the default model.
+class Project : public model::IProject
+{
+    Q_OBJECT
+
+public:
+    explicit Project(model::IGlobalProject* globalProject, QObject* parent = nullptr);
+    ~Project() override;
+
+    // --- Tree ---
+    model::IObjectHierarchy* getObjectHierarchy() const override;
+    // The selection-set tree joins the project with the selection sets; none until then.
+    model::IObjectHierarchy* getSecondObjectHierarchy() const override { return nullptr; }
+    GeometricContainer* getProjectStructureRoot() const { return m_projectStructureRoot; }
+    // Selection sets are the containers of this domain; none can be made yet.
+    model::IContainerObject* createContainer(
+        model::IContainerObject* parent, const QString& name) override;
+    // Reports -2 for a parent that is neither a geometric container nor a proxy and -3 for one
+    // that belongs to no model of the list (the default model is not searched).
+    void createObjectsFromXml(basic::ErrorCode& result, const QString& text,
+        model::Element* parent, const QString& xml) override;
+    // Every object but a plain (not composite) geometric container.
+    bool acceptsLinks(model::Element* element) override;
+
+    // --- Provider ---
+    void close() override { }
+    QString getProviderName() const override { return QStringLiteral("Geometry Project"); }
+
+    // --- Scene ---
+    // The tag is the hash of the text's Latin-1 bytes (see sceneGroupTag).
+    void setSceneGroup(const QString& text);
+    qint32 getSceneGroup() const { return m_sceneGroup; }
+    // Once, after construction: the scene's visibility, selection and lock notifications raise
+    // the project's flags, its wire notification emits wireModeChanged().
+    void registerSceneCallbacks();
+    // The scene's pending notifications first, then the project's.
+    void forceUpdate() override;
+    // Kept for the status queries; the project navigator connects the view itself.
+    void setView(xqtgl::xQGLWidget* view, xqtgl::xQGLWidgetOptions* viewOptions);
+    xqtgl::xQGLWidget* getView() const { return m_view; }
+    xqtgl::xQGLWidgetOptions* getViewOptions() const { return m_viewOptions; }
+    // The scene reads its drawing and selection options here.
+    const domainGeometry3DGL::PainterOptions& getPainterOptions() const { return m_painterOptions; }
+
+    // --- Models ---
+    // A geometry model's elements enter the scene, and so do objects its repository registers
+    // later. Null and models held already are ignored.
+    void addModel(model::IModel* model) override;
+    // Only a model of the list: its scene items go, then it leaves the project.
+    void removeModel(model::IModel* model) override;
+    // The old default model goes with its containers; the new one is drawn as auxiliary
+    // geometry and belongs to neither the model list nor the tree.
+    void setDefaultModel(Model* model);
+    Model* getDefaultModel() const { return m_defaultModel; }
+    // Lends the model to the project (IModel::swapProject) until another one, or null, takes
+    // its place; the model's own project is restored then.
+    void setPostProcessModel(Model* model);
+    Model* getPostProcessModel() const { return m_postProcessModel; }
+    // The geometry models of the list, in list order.
+    QList<Model*> getGeometricModels() const;
+    // The first geometry model of the list that registers this very object.
+    Model* findModelOfObject(const model::Element* object) const;
+    Model* getModelByName(const QString& name) const;
+    QList<Model*> getGeometricModelsByName(const QString& name) const;
+    // The object's value from the first geometry model of the list that has one, else from the
+    // default model, else from the post-processing model.
+    model::IProperty* findPropertyInModels(model::Element* object, const QString& name,
+        int dataType, bool inherited, bool* foundInherited) const;
+    // Every geometric element below the list's models' roots, model by model.
+    void getAllGeometricElements(QList<GeometricElement*>& elements) const;
+
+    // --- Working set ---
+    GeometricContainer* getWorkingSet() const { return m_workingSet; }
+    // Deletes the nodes of the working set.
+    void clearWorkingSet();
+
+    // --- Status, answered from the scene items ---
+    // 0 for no element or an element without item; otherwise 1 yes and -1 no.
+    int isSelected(const model::Element* element) const override;
+    int isVisible(const model::Element* element) const override;
+    int isLocked(const model::Element* element) const override;
+    int isWired(const model::Element* element) const override;
+    // 1 while no view is attached; else the status word built from the item.
+    quint32 getStatus(const model::Element* element) const override;
+    // The scene's visible elements of the group and the roots of visible models.
+    void getVisibleObjects(QSet<model::Element*>& elements) const override;
+    void getHiddenObjects(QSet<model::Element*>& elements) const override;
+    // The geometric elements among the locked objects.
+    void getLockedElements(QSet<GeometricElement*>& elements) const;
+
+    void setVisible(model::Element* element, bool on) override;
+    virtual void setElementVisible(model::Element* element, bool on);
+    void setSelected(model::Element* element, bool on) override;
+    // Sets the element's own lock bit, then locks the item (which deselects it).
+    void setLocked(model::Element* element, bool on) override;
+    void setWired(model::Element* element, bool on) override;
+    void setVisibleList(const QList<model::Element*>& elements, bool on) override;
+    void setSelectedList(const QList<model::Element*>& elements, bool on) override;
+    // The items only: the elements' own lock bits stay.
+    void setLockedList(const QList<model::Element*>& elements, bool on) override;
+    // Wire-frame is set element by element only.
+    void setWiredList(const QList<model::Element*>&, bool) override { }
+    void setVisibleAll(bool on) override;
+    void setSelectedAll(bool on) override;
+    void setLockedAll(bool on) override;
+    // setLocked(element, true) for every entry that is an element.
+    void lockObjects(const QList<model::IObject*>& objects);
+    // Locked items are drawn in the lock colour.
+    void setColorLocked(bool on);
+
+    // --- Candidates for grouping ---
+    void collectCandidateElements(QSet<model::Element*>& elements, const GroupingOptions& options);
+    void collectVisibleCandidateElements(
+        QSet<model::Element*>& elements, const GroupingOptions& options);
+    // Folds each input object into at most one candidate: openings, composite parts and the
+    // parts of composite containers stand for their whole unless the options keep them.
+    static void filterByGroupingOptions(const QSet<model::Element*>& input,
+        QSet<model::Element*>& output, const GroupingOptions& options);
+
+    // --- Placeholders ---
+    // "[[key##geometry]]" and "[[key]]" for every geometry property type, by key text.
+    void getPlaceholders(QStringList& placeholders) override;
+    // Replaces "[[name##xs:type##geometry]]" by the value of the geometric object: numbers and
+    // booleans bare (formulas evaluated), other values as script string literals; a missing
+    // value gives "0.0" for numbers and "''" for texts. Other placeholders stay.
+    QString expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject) override;
+
+signals:
+    void workingSetChanged();
+    void wireModeChanged();
+
+protected:
+    void getDomainNames() override;
+
+private:
+    static SceneGraph* scene();
+    static void onSceneVisibilityChanged(void* project);
+    static void onSceneSelectionChanged(void* project);
+    static void onSceneLockChanged(void* project);
+    static void onSceneWireChanged(void* project);
+    static void onModelTransformed(
+        void* project, GeometricContainer* container, const geometry3D::STR& transformation);
+    // The element's item, 0 without scene or item.
+    quint32 itemOf(const model::Element* element) const;
+    void installModelHooks(Model* model);
+    static void removeModelHooks(Model* model);
+    // Removes the items of the model's registered objects and of the nodes of its tree.
+    static void removeSceneItems(Model* model);
+    // Takes the default model out of the project and the scene and hands it to the caller.
+    Model* releaseDefaultModel();
+
+    Model* m_defaultModel = nullptr;
+    Model* m_postProcessModel = nullptr;
+    GeometricContainer* m_projectStructureRoot = nullptr;
+    model::IObjectHierarchy* m_projectStructureHierarchy = nullptr;
+    GeometricContainer* m_workingSet = nullptr;
+    xqtgl::xQGLWidget* m_view = nullptr;
+    xqtgl::xQGLWidgetOptions* m_viewOptions = nullptr;
+    qint32 m_sceneGroup = 0;
+    domainGeometry3DGL::PainterOptions m_painterOptions;
+};
+
+// The group tag of a text: h = h * 101 + c over its Latin-1 bytes as signed 8-bit values,
+// from 0, wrapping in 32 bits.
+qint32 sceneGroupTag(const QString& text);
+
+} // namespace domainGeometry3D

@@ -1,0 +1,69 @@
+#include "geometryproject.h"
+
+#include "geometrybaseelement.h"
+
+#include <model/formula.h>
+#include <model/property.h>
+#include <model/propertytype.h>
+
+#include <QStringList>
+
+namespace domainGeometry3D {
+
+namespace {
+
+const QString PlaceholderOpen = QStringLiteral("[[");
+const QString PlaceholderClose = QStringLiteral("]]");
+const QString KeySeparator = QStringLiteral("##");
+const QString GeometryPart = QStringLiteral("geometry");
+
+} // namespace
+
+void Project::getPlaceholders(QStringList& placeholders)
+{
+    QHash<QString, model::PropertyTypeKey> types;
+    getPropertyTypes(1, types);
+    // By key text, so that the list reads the same on every run.
+    QStringList keys = types.keys();
+    keys.sort();
+    for (const QString& key : qAsConst(keys)) {
+        placeholders.append(PlaceholderOpen + key + KeySeparator + GeometryPart + PlaceholderClose);
+        placeholders.append(PlaceholderOpen + key + PlaceholderClose);
+    }
+}
+
+QString Project::expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject)
+{
+    auto* element = dynamic_cast<GeometryBaseElement*>(linkedObject);
+    QHash<QString, QString> replacements;
+    const QStringList placeholders
+        = model::extractPlaceholders(text, PlaceholderOpen, PlaceholderClose);
+    for (const QString& placeholder : placeholders) {
+        const QStringList parts = placeholder.split(KeySeparator);
+        if (parts.size() < 3 || parts.at(2) != GeometryPart)
+            continue;
+        const model::PropertyTypeKey key(parts.at(0), model::stringToDataType(parts.at(1)));
+        const int dataType = key.getDataType();
+        const bool bare
+            = model::isNumericDataType(dataType) || dataType == model::DataTypeBoolean;
+        model::IProperty* property
+            = element ? getProperty(element, key.getName(), dataType, true, nullptr) : nullptr;
+        if (property) {
+            QString value = property->toString();
+            if (!bare) {
+                // The text goes into a script: quoted so that it stays one string.
+                value = model::toScriptStringLiteral(value);
+            } else if (value.startsWith(QLatin1Char('='))) {
+                value = getPropertyValue(element, key, true, true, nullptr, false, {}).toString();
+            }
+            replacements.insert(placeholder, value);
+        } else if (model::isNumericDataType(dataType)) {
+            replacements.insert(placeholder, QStringLiteral("0.0"));
+        } else if (model::isTextualDataType(dataType)) {
+            replacements.insert(placeholder, QStringLiteral("''"));
+        }
+    }
+    return model::replacePlaceholders(text, replacements);
+}
+
+} // namespace domainGeometry3D
