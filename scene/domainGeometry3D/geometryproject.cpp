@@ -1,5 +1,6 @@
 #include "geometryproject.h"
 
+#include "coordtransformationschema.h"
 #include "geometriccontainer.h"
 #include "geometricelement.h"
 #include "geometricproxy.h"
@@ -65,6 +66,8 @@ Project::~Project()
     delete std::exchange(m_projectStructureHierarchy, nullptr);
     delete std::exchange(m_projectStructureRoot, nullptr);
     delete releaseDefaultModel();
+    delete std::exchange(m_currentCoordSchema, nullptr);
+    qDeleteAll(std::exchange(m_coordSchemas, {}));
 
     xqtgl::RenderObjects::destroyInstance();
     xqtgl::RenderMaterials::destroyInstance();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <domainGeometry3D/locationdata.h>
 #include <domainGeometry3D/painteroptions.h>
+
+#include <xqtglData/overlaypainteroptions.h>
 
 #include <model/project.h>
 
@@ -24,6 +27,7 @@ class xQGLWidgetOptions;
 
 namespace domainGeometry3D {
 
+class CoordTransformationSchema;
 class GeometricContainer;
 class GeometricElement;
 class Model;
@@ -116,6 +120,14 @@ public:
     // Every geometric element below the list's models' roots, model by model.
     void getAllGeometricElements(QList<GeometricElement*>& elements) const;
 
+    // --- Placement and view settings ---
+    domainGeometry::LocationData& getLocationData() { return m_locationData; }
+    xqtgl::OverlayPainterOptions& getOverlayPainterOptions() { return m_overlayPainterOptions; }
+    // The coordinate transformation schema applied last (none until one is applied) and the
+    // further schemas; the project owns them all.
+    CoordTransformationSchema* getCurrentCoordSchema() const { return m_currentCoordSchema; }
+    const QList<CoordTransformationSchema*>& getCoordSchemas() const { return m_coordSchemas; }
+
     // --- Working set ---
     GeometricContainer* getWorkingSet() const { return m_workingSet; }
     // Deletes the nodes of the working set.
@@ -205,6 +217,10 @@ private:
     xqtgl::xQGLWidgetOptions* m_viewOptions = nullptr;
     qint32 m_sceneGroup = 0;
     domainGeometry3DGL::PainterOptions m_painterOptions;
+    domainGeometry::LocationData m_locationData;
+    xqtgl::OverlayPainterOptions m_overlayPainterOptions;
+    CoordTransformationSchema* m_currentCoordSchema = nullptr;
+    QList<CoordTransformationSchema*> m_coordSchemas;
 };
 
 // The group tag of a text: h = h * 101 + c over its Latin-1 bytes as signed 8-bit values,
