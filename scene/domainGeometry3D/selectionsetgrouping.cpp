@@ -49,7 +49,9 @@ QString valueLabel(const QVariant& value, int dataType, double intervalWidth)
         return QStringLiteral("[%1 - %2]").arg(intervalNumber(-upper), intervalNumber(-lower));
     }
     if (value.type() == QVariant::Double)
-        return QLocale(QLocale::German, QLocale::Germany).toString(value.toDouble(), 'f', 4).trimmed();
+        return QLocale(QLocale::German, QLocale::Germany)
+            .toString(value.toDouble(), 'f', 4)
+            .trimmed();
     return value.toString().trimmed();
 }
 
@@ -79,7 +81,8 @@ void SelectionSetTree::registerSourceNameType()
 {
     model::PropertyType::registerType(
         sourceNameProperty(), model::DataTypeString, 1, QString(), false, QString());
-    m_project.setAccessRights(model::PropertyTypeKey(sourceNameProperty(), model::DataTypeString), 2);
+    m_project.setAccessRights(
+        model::PropertyTypeKey(sourceNameProperty(), model::DataTypeString), 2);
 }
 
 QString SelectionSetTree::getSourceName(model::Element* set) const
@@ -104,11 +107,11 @@ SelectionSetsContainer* SelectionSetTree::createSelectionSetsFromProperties(
     if (progress)
         progress->message(trProject("Creating Selection Set from Properties ..."));
     if (questionThreshold > 0 && keys.size() > questionThreshold) {
-        const QMessageBox::StandardButton answer = basicGui::question(nullptr,
-            trProject("Create Selection Set"),
-            trProject("More than %1 properties in list. This can result in a long calculation "
-                      "time.\nContinue anyway?")
-                .arg(questionThreshold));
+        const QMessageBox::StandardButton answer
+            = basicGui::question(nullptr, trProject("Create Selection Set"),
+                trProject("More than %1 properties in list. This can result in a long calculation "
+                          "time.\nContinue anyway?")
+                    .arg(questionThreshold));
         if (answer != QMessageBox::Yes) {
             if (progress)
                 progress->message(trProject("Canceled"));
@@ -126,7 +129,8 @@ SelectionSetsContainer* SelectionSetTree::createSelectionSetsFromProperties(
         progress->message(trProject("Creating containers ..."));
 
     m_hierarchy->startReset();
-    SelectionSetsContainer* root = createSelectionSet(parent ? parent : m_root, QString(), QString());
+    SelectionSetsContainer* root
+        = createSelectionSet(parent ? parent : m_root, QString(), QString());
     root->setName(rootName);
     bool stopped = false;
     const int count = elements.size();

@@ -23,7 +23,8 @@ namespace {
 
 // The node of the tree below the container with the identifier; `found` tells whether the
 // search met it at all.
-SelectionSetsContainer* findBelow(const model::IContainer* container, const QString& id, bool& found)
+SelectionSetsContainer* findBelow(
+    const model::IContainer* container, const QString& id, bool& found)
 {
     for (int i = 0; i < container->childCount() && !found; ++i) {
         model::IContainerObject* child = container->childAt(i);
@@ -160,7 +161,8 @@ void SelectionSetTree::removeObjectsFromContainers(basic::ErrorCode& result,
         QHash<model::Element*, model::HierarchyProxy*> references;
         for (int i = 0; i < container->childCount(); ++i) {
             auto* reference = dynamic_cast<model::HierarchyProxy*>(container->childAt(i));
-            auto* element = reference ? dynamic_cast<model::Element*>(reference->getObject()) : nullptr;
+            auto* element
+                = reference ? dynamic_cast<model::Element*>(reference->getObject()) : nullptr;
             if (element)
                 references.insert(element, reference);
         }

@@ -100,8 +100,7 @@ public:
     SelectionSetsContainer* createSelectionSetsFromProperties(
         const QList<model::Element*>& elements, const QList<model::PropertyTypeKey>& keys,
         int questionThreshold, double intervalWidth, const QString& name,
-        const QSet<QString>& excludedLabels, basic::IProgress* progress,
-        model::IContainer* parent);
+        const QSet<QString>& excludedLabels, basic::IProgress* progress, model::IContainer* parent);
     // Places a member reference to the element in the sub-set that its values of the keys
     // lead to below the root, making the missing sub-sets (each remembers its label as
     // zrSourceName). Numeric values fall into intervals of a positive width. Plain containers

@@ -36,9 +36,8 @@ QList<model::Element*> inTreeOrder(Project& project, const QSet<model::Element*>
             ordered.append(element);
     }
     QList<model::Element*> rest = left.values();
-    std::sort(rest.begin(), rest.end(), [](const model::Element* x, const model::Element* y) {
-        return x->getID() < y->getID();
-    });
+    std::sort(rest.begin(), rest.end(),
+        [](const model::Element* x, const model::Element* y) { return x->getID() < y->getID(); });
     return ordered + rest;
 }
 
@@ -171,8 +170,8 @@ void RulePropertyList::evaluate(SelectionSetTree& sets, SelectionSetsContainer* 
     }
     model::IGlobalProject* global = project.getGlobalProject();
     SelectionSetsContainer* grouped = sets.createSelectionSetsFromProperties(
-        inTreeOrder(project, candidates), keys, config.maxItems, config.intervalSize, QString(),
-        {}, global ? global->progress() : nullptr, nullptr);
+        inTreeOrder(project, candidates), keys, config.maxItems, config.intervalSize, QString(), {},
+        global ? global->progress() : nullptr, nullptr);
     if (!grouped)
         return;
     copyCandidates(sets, grouped, target, candidates);
@@ -218,11 +217,14 @@ void writeSmartSetRuleList(QXmlStreamWriter& writer, const model::IdIndexMapper&
         const GroupByPropertyListConfig& config = set->getConfig();
         writer.writeStartElement(QStringLiteral("groupConfig"));
         writer.writeAttribute(QStringLiteral("maxItems"), QString::number(config.maxItems));
-        writer.writeAttribute(QStringLiteral("cutParts"), basic::boolToString(config.considerParts));
+        writer.writeAttribute(
+            QStringLiteral("cutParts"), basic::boolToString(config.considerParts));
         writer.writeAttribute(
             QStringLiteral("compositeParts"), basic::boolToString(config.considerCompositeParts));
-        writer.writeAttribute(QStringLiteral("openings"), basic::boolToString(config.considerOpenings));
-        writer.writeAttribute(QStringLiteral("interval"), QString::number(config.intervalSize, 'f', 6));
+        writer.writeAttribute(
+            QStringLiteral("openings"), basic::boolToString(config.considerOpenings));
+        writer.writeAttribute(
+            QStringLiteral("interval"), QString::number(config.intervalSize, 'f', 6));
         writer.writeEndElement();
         for (const std::unique_ptr<RuleBase>& rule : set->getRules())
             rule->writeXml(writer);

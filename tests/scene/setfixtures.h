@@ -31,8 +31,8 @@ struct SetSite : projectFixtures::Site
     }
 
     // A value of the model's repository.
-    void setValue(const model::Element* element, const QString& name, int dataType,
-        const QVariant& value)
+    void setValue(
+        const model::Element* element, const QString& name, int dataType, const QVariant& value)
     {
         model->getRepository()->setProperty(element->getID(),
             model::PropertyType::createTypedProperty(name, dataType, 1, QString(), false, value));

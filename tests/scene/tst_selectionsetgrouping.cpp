@@ -132,9 +132,9 @@ private slots:
     {
         SetSite site;
         site.setValue(site.a, nameKey.getName(), model::DataTypeString, "x");
-        SelectionSetsContainer* root = site.tree.createSelectionSetsFromProperties(
-            {site.a, site.b}, {nameKey, volumeKey}, 0, 0.0, QStringLiteral("Named"),
-            {QStringLiteral("(empty)")}, nullptr, site.tree.getRoot());
+        SelectionSetsContainer* root = site.tree.createSelectionSetsFromProperties({site.a, site.b},
+            {nameKey, volumeKey}, 0, 0.0, QStringLiteral("Named"), {QStringLiteral("(empty)")},
+            nullptr, site.tree.getRoot());
         QCOMPARE(root->getName(), QStringLiteral("Named"));
         QCOMPARE(subSetNames(root), QStringList {"x"});
         // The set of the first level stays, empty.
@@ -170,9 +170,8 @@ private slots:
             prompts.enqueue(answer);
         Recorder progress;
         const model::PropertyTypeKey third(QStringLiteral("zrType"), model::DataTypeString);
-        SelectionSetsContainer* root = site.tree.createSelectionSetsFromProperties(
-            {site.a}, {nameKey, volumeKey, third}, threshold, 0.0, QString(), {}, &progress,
-            nullptr);
+        SelectionSetsContainer* root = site.tree.createSelectionSetsFromProperties({site.a},
+            {nameKey, volumeKey, third}, threshold, 0.0, QString(), {}, &progress, nullptr);
         QCOMPARE(prompts.askedTitles().size(), asked ? 1 : 0);
         QCOMPARE(prompts.unexpectedPrompts(), 0);
         if (asked) {

@@ -122,7 +122,8 @@ private slots:
     {
         SetSite site;
         SelectionSetsContainer* outer = site.tree.createSelectionSet(site.tree.getRoot(), {}, {});
-        SelectionSetsContainer* inner = site.tree.createSelectionSet(outer, QStringLiteral("in"), {});
+        SelectionSetsContainer* inner
+            = site.tree.createSelectionSet(outer, QStringLiteral("in"), {});
         basic::ErrorCode result;
         site.tree.addObjectsToContainers(result, {site.a}, only(inner));
         QCOMPARE(site.tree.findSelectionSet(QStringLiteral("in")), inner);

@@ -89,7 +89,8 @@ private slots:
         GroupByPropertyListConfig config;
         const QVariantMap map = config.toVariantMap({QStringLiteral("intervalSize")});
         QCOMPARE(map.keys(),
-            (QStringList {"considerCompositeParts", "considerOpenings", "considerParts", "maxItems"}));
+            (QStringList {
+                "considerCompositeParts", "considerOpenings", "considerParts", "maxItems"}));
         QVERIFY(!config.fromVariantMap({{QStringLiteral("other"), 1}}));
         QVERIFY(config.fromVariantMap(
             {{QStringLiteral("maxItems"), "3"}, {QStringLiteral("considerParts"), "false"}}));
@@ -102,11 +103,12 @@ private slots:
     void descriptions()
     {
         RuleFilter filter;
-        filter.setFilterItems(
-            {model::Filter(QStringLiteral("a*"), model::PropertyTypeKey("zrName", model::DataTypeString)),
-                model::Filter(QStringLiteral(">1"),
-                    model::PropertyTypeKey("zrVolume", model::DataTypeDouble))});
-        QCOMPARE(filter.getDescription(), QStringLiteral("Filter Rule: [zrName 'a*'];[zrVolume '>1']"));
+        filter.setFilterItems({model::Filter(QStringLiteral("a*"),
+                                   model::PropertyTypeKey("zrName", model::DataTypeString)),
+            model::Filter(
+                QStringLiteral(">1"), model::PropertyTypeKey("zrVolume", model::DataTypeDouble))});
+        QCOMPARE(
+            filter.getDescription(), QStringLiteral("Filter Rule: [zrName 'a*'];[zrVolume '>1']"));
         RulePropertyList list;
         list.setProperties({kindKey, model::PropertyTypeKey("zrVolume", model::DataTypeDouble)});
         QCOMPARE(list.getDescription(), QStringLiteral("Property List: kind;zrVolume"));
