@@ -3,6 +3,7 @@
 #include "genericelement.h"
 #include "geometriccontainer.h"
 #include "geometricelement.h"
+#include "selectionsetscontainer.h"
 #include "surface.h"
 
 #include <geometry/plane.h>
@@ -117,6 +118,16 @@ void collectLeafContainers(GeometricContainer* container, QSet<GeometricContaine
     }
     if (result && leaf)
         result->insert(container);
+}
+
+void collectSelectionSetElements(SelectionSetsContainer* set, QSet<model::Element*>& elements)
+{
+    for (model::IContainerObject* child : childrenOf(set)) {
+        if (auto* subSet = dynamic_cast<SelectionSetsContainer*>(child))
+            collectSelectionSetElements(subSet, elements);
+        else if (auto* element = dynamic_cast<model::Element*>(child->getObject()))
+            elements.insert(element);
+    }
 }
 
 void removeEmptyChildContainers(GeometricContainer* container, QSet<GeometricContainer*>& removed)

@@ -8,6 +8,7 @@
 #include <QVector>
 
 namespace model {
+class Element;
 class IContainer;
 class IContainerObject;
 class IObject;
@@ -17,6 +18,7 @@ namespace domainGeometry3D {
 
 class GeometricContainer;
 class Material;
+class SelectionSetsContainer;
 class Surface;
 
 // Walks of the geometry tree below a container or an element, which collect, remove or
@@ -50,6 +52,10 @@ void collectSurfaces(
 // visited holds the containers already seen and grows.
 void collectLeafContainers(GeometricContainer* container, QSet<GeometricContainer*>& visited,
     QSet<GeometricContainer*>* result, bool includeComposite);
+
+// Adds the elements that the member references of the set and of its sub-sets, at any depth,
+// stand for.
+void collectSelectionSetElements(SelectionSetsContainer* set, QSet<model::Element*>& elements);
 
 // Removes the sub-containers that are empty, or become empty as theirs are removed, at any
 // depth, and adds them to removed; the caller unregisters and deletes them.
