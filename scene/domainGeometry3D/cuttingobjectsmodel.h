@@ -89,6 +89,25 @@ public:
     const QSet<GeometryBaseElement*>& getFilterObjects() const { return m_filterObjects; }
     void setFilterObjects(const QSet<GeometryBaseElement*>& objects);
 
+    // Cuts every surface of the element (a surface, or the surfaces of a composite container)
+    // by the planes of the element's lines; the new parts replace the surface's former parts.
+    // True when there was a surface to cut; false when the element has no line with a plane
+    // or is neither a surface nor a composite container.
+    bool cutElement(GeometryBaseElement* element);
+
+    // --- Cutting-objects file ---
+    // Writes every line, or with rows only the lines of those rows, grouped by element.
+    // result: 1 written, -1 the file could not be written (the former file stays).
+    static void writeFile(
+        const CuttingObjectsModel& model, const QString& path, const QSet<int>& rows, int& result);
+    // Appends the lines of the file, finding their elements in the project. Relative lines
+    // follow their elements; an element that moved since the file was written gets lines of
+    // its own. Lines of missing elements are reported to the progress (may be null) and
+    // dropped. result: 1 read, -1 the file could not be opened, -2 it is not well-formed XML
+    // (then nothing changes).
+    static void readFile(CuttingObjectsModel& model, const QString& path, model::IProject* project,
+        int& result, basic::IProgress* progress);
+
     // The line's objects by identifier, then by name, so that lists and files of them do not
     // change from run to run.
     static QList<GeometryBaseElement*> objectsInOrder(const CuttingLine& line);
