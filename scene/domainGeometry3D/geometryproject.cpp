@@ -1,12 +1,14 @@
 #include "geometryproject.h"
 
 #include "coordtransformationschema.h"
+#include "cuttingobjectsmodel.h"
 #include "geometriccontainer.h"
 #include "geometricelement.h"
 #include "geometricproxy.h"
 #include "geometrymodel.h"
 #include "modelrootcontainer.h"
 #include "scenegraph.h"
+#include "selectionsettree.h"
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
@@ -37,10 +39,12 @@ Project::Project(model::IGlobalProject* globalProject, QObject* parent)
     // Made here when the process has none yet; the destructor deletes them.
     xqtgl::RenderMaterials::instance();
     xqtgl::RenderObjects::instance();
+    m_cuttingObjectsModel = std::make_unique<CuttingObjectsModel>(this);
     m_projectStructureRoot
         = new GeometricContainer(nullptr, basic::createId(), QStringLiteral("ProjectStructure"));
     m_projectStructureHierarchy = new model::IObjectHierarchy(
         m_projectStructureRoot, QStringLiteral("ProjectStructure"), this, nullptr);
+    m_selectionSets = std::make_unique<SelectionSetTree>(*this);
     m_workingSet = new GeometricContainer(nullptr, basic::createId(), QStringLiteral("WorkingSet"));
     addCapabilities(1);
     m_painterOptions.drawNegative = true;
@@ -65,6 +69,7 @@ Project::~Project()
         m_projectStructureRoot->removeChild(root);
     delete std::exchange(m_projectStructureHierarchy, nullptr);
     delete std::exchange(m_projectStructureRoot, nullptr);
+    m_selectionSets.reset();
     delete releaseDefaultModel();
     delete std::exchange(m_currentCoordSchema, nullptr);
     qDeleteAll(std::exchange(m_coordSchemas, {}));
@@ -80,9 +85,15 @@ model::IObjectHierarchy* Project::getObjectHierarchy() const
     return m_projectStructureHierarchy;
 }
 
-model::IContainerObject* Project::createContainer(model::IContainerObject*, const QString&)
+model::IObjectHierarchy* Project::getSecondObjectHierarchy() const
 {
-    return nullptr;
+    return m_selectionSets->getHierarchy();
+}
+
+model::IContainerObject* Project::createContainer(
+    model::IContainerObject* parent, const QString& name)
+{
+    return m_selectionSets->createContainer(parent, name);
 }
 
 void Project::createObjectsFromXml(
@@ -168,11 +179,16 @@ void Project::onSceneWireChanged(void* project)
     emit static_cast<Project*>(project)->wireModeChanged();
 }
 
-void Project::onModelTransformed(void*, GeometricContainer* container, const geometry3D::STR&)
+void Project::onModelTransformed(
+    void* project, GeometricContainer* container, const geometry3D::STR& transformation)
 {
     SceneGraph* graph = scene();
     if (graph && container)
         graph->forceUpdate();
+    // A reset reports the inverse it applied, so one call serves both.
+    if (container)
+        static_cast<Project*>(project)->m_cuttingObjectsModel->onCoordinatesTransformed(
+            container, transformation);
 }
 
 void Project::forceUpdate()

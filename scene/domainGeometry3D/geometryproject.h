@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
+
 namespace geometry3D {
 class STR;
 } // namespace geometry3D
@@ -28,6 +30,8 @@ class xQGLWidgetOptions;
 namespace domainGeometry3D {
 
 class CoordTransformationSchema;
+class CuttingObjectsModel;
+class SelectionSetTree;
 class GeometricContainer;
 class GeometricElement;
 class Model;
@@ -60,10 +64,11 @@ public:
 
     // --- Tree ---
     model::IObjectHierarchy* getObjectHierarchy() const override;
-    // The selection-set tree joins the project with the selection sets; none until then.
-    model::IObjectHierarchy* getSecondObjectHierarchy() const override { return nullptr; }
+    // The selection-set tree.
+    model::IObjectHierarchy* getSecondObjectHierarchy() const override;
+    SelectionSetTree& getSelectionSets() { return *m_selectionSets; }
     GeometricContainer* getProjectStructureRoot() const { return m_projectStructureRoot; }
-    // Selection sets are the containers of this domain; none can be made yet.
+    // Selection sets are the containers of this domain: a new set below the parent set.
     model::IContainerObject* createContainer(
         model::IContainerObject* parent, const QString& name) override;
     // Reports -2 for a parent that is neither a geometric container nor a proxy and -3 for one
@@ -120,6 +125,9 @@ public:
     // Every geometric element below the list's models' roots, model by model.
     void getAllGeometricElements(QList<GeometricElement*>& elements) const;
 
+    // --- Cutting lines ---
+    CuttingObjectsModel& getCuttingObjectsModel() { return *m_cuttingObjectsModel; }
+
     // --- Placement and view settings ---
     domainGeometry::LocationData& getLocationData() { return m_locationData; }
     xqtgl::OverlayPainterOptions& getOverlayPainterOptions() { return m_overlayPainterOptions; }
@@ -141,6 +149,9 @@ public:
     int isWired(const model::Element* element) const override;
     // 1 while no view is attached; else the status word built from the item.
     quint32 getStatus(const model::Element* element) const override;
+    // Selection sets take every property with the default rights.
+    int getObjectAccessRights(
+        model::IContainerObject* node, const model::PropertyTypeKey& key) const override;
     // The scene's visible elements of the group and the roots of visible models.
     void getVisibleObjects(QSet<model::Element*>& elements) const override;
     void getHiddenObjects(QSet<model::Element*>& elements) const override;
@@ -221,6 +232,8 @@ private:
     xqtgl::OverlayPainterOptions m_overlayPainterOptions;
     CoordTransformationSchema* m_currentCoordSchema = nullptr;
     QList<CoordTransformationSchema*> m_coordSchemas;
+    std::unique_ptr<CuttingObjectsModel> m_cuttingObjectsModel;
+    std::unique_ptr<SelectionSetTree> m_selectionSets;
 };
 
 // The group tag of a text: h = h * 101 + c over its Latin-1 bytes as signed 8-bit values,

@@ -5,6 +5,7 @@
 #include "geometrymodel.h"
 #include "modelrootcontainer.h"
 #include "scenegraph.h"
+#include "selectionsetscontainer.h"
 #include "surface.h"
 
 namespace domainGeometry3D {
@@ -110,7 +111,8 @@ int Project::isWired(const model::Element* element) const
 
 quint32 Project::getStatus(const model::Element* element) const
 {
-    if (!m_view)
+    // Selection sets have no scene item; they count as visible.
+    if (!m_view || dynamic_cast<const SelectionSetsContainer*>(element))
         return 1;
     const quint32 item = itemOf(element);
     if (!item)
@@ -264,6 +266,14 @@ void Project::filterByGroupingOptions(const QSet<model::Element*>& input,
 {
     for (model::Element* object : input)
         fold(object, input, output, options);
+}
+
+int Project::getObjectAccessRights(
+    model::IContainerObject* node, const model::PropertyTypeKey& key) const
+{
+    if (dynamic_cast<SelectionSetsContainer*>(node))
+        return model::IPropertyProvider::DefaultAccessRights;
+    return model::IProject::getObjectAccessRights(node, key);
 }
 
 } // namespace domainGeometry3D

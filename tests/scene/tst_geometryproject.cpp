@@ -5,6 +5,8 @@
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/selectionsetscontainer.h>
+#include <domainGeometry3D/selectionsettree.h>
 #include <domainGeometry3D/surface.h>
 
 #include <basic/errorcode.h>
@@ -68,7 +70,14 @@ private slots:
         QVERIFY(!project.getWorkingSet()->getParent());
         QCOMPARE(project.getObjectHierarchy()->getRootContainer(),
             static_cast<model::IContainer*>(project.getProjectStructureRoot()));
-        QVERIFY(!project.getSecondObjectHierarchy());
+        QCOMPARE(project.getSecondObjectHierarchy()->getRootContainer(),
+            static_cast<model::IContainer*>(project.getSelectionSets().getRoot()));
+        // Sets are this domain's containers; they take properties with the default rights.
+        model::IContainerObject* set
+            = project.createContainer(project.getSelectionSets().getRoot(), QStringLiteral("set"));
+        QVERIFY(dynamic_cast<domainGeometry3D::SelectionSetsContainer*>(set));
+        QCOMPARE(project.getObjectAccessRights(set, model::PropertyTypeKey()), 6);
+        QCOMPARE(project.getStatus(dynamic_cast<model::Element*>(set)), 1u);
         QCOMPARE(project.getPainterOptions().selectionColor.g, 1.0f);
         QCOMPARE(project.getPainterOptions().selectionColor.r, 0.0f);
         QCOMPARE(project.getSceneGroup(), 0);
