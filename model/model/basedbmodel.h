@@ -1,6 +1,6 @@
 #pragma once
 
-#include <model/dbconnection.h>
+#include <db/database.h>
 #include <model/propertyprovider.h>
 
 #include <basic/errorcode.h>

@@ -40,12 +40,12 @@ public:
     }
 
     // --- Opening ---
-    basic::ErrorCode openDB(const db::ConnectionData& connection) override
+    void openDB(basic::ErrorCode& result, db::ConnectionData connection, bool) override
     {
         m_open = true;
         setDatabaseFileName(connection.FileName);
         emit sigDBOpened();
-        return basic::ErrorCode(1, QString());
+        result = basic::ErrorCode(1, QString());
     }
     bool isOpen() const override { return m_open; }
     void closeDB(int) override
@@ -244,7 +244,8 @@ struct StoreFixture
         db::ConnectionData connection;
         connection.FileName = QStringLiteral("/p/site/props.db");
         connection.setDbType(db::ConnectionData::DbTypeSqlite);
-        store.openDB(connection);
+        basic::ErrorCode opened;
+        store.openDB(opened, connection, false);
         store.addPropertyType(
             QStringLiteral("Cost"), model::DataTypeDouble, QString(), true, false);
         store.addPropertyType(
@@ -460,31 +461,14 @@ private slots:
         MemoryStore store(&global);
         db::ConnectionData connection;
         connection.FileName = file;
-        store.openDB(connection);
+        basic::ErrorCode opened;
+        store.openDB(opened, connection, false);
         QCOMPARE(store.isLocalProjectDatabase(), local);
         QCOMPARE(store.getDatabaseFileName(), file);
 
         MemoryStore detached(nullptr);
-        detached.openDB(connection);
+        detached.openDB(opened, connection, false);
         QVERIFY(!detached.isLocalProjectDatabase());
-    }
-
-    void connectionDataKnowsItsArchitecture()
-    {
-        db::ConnectionData connection;
-        QCOMPARE(connection.getDbArchType(), int(db::ConnectionData::ArchNone));
-        connection.setDbType(db::ConnectionData::DbTypeAccess);
-        QCOMPARE(connection.getDbArchType(), int(db::ConnectionData::ArchFile));
-        connection.setDbType(db::ConnectionData::DbTypeMySql);
-        QCOMPARE(connection.getDbArchType(), int(db::ConnectionData::ArchServer));
-        QCOMPARE(connection.Port, 3306);
-        connection.DbPassword = QStringLiteral("secret");
-        db::ConnectionData copy = connection;
-        QCOMPARE(copy.DbPassword, QStringLiteral("secret"));
-        copy.clear();
-        QVERIFY(copy.DbPassword.isEmpty());
-        QCOMPARE(copy.DbType, 0);
-        QCOMPARE(connection.DbPassword, QStringLiteral("secret"));
     }
 };
 

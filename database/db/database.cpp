@@ -1,0 +1,7 @@
+#include "database.h"
+
+namespace db {
+
+IDatabase::~IDatabase() = default;
+
+} // namespace db

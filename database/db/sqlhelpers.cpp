@@ -1,0 +1,294 @@
+#include "sqlhelpers.h"
+
+#include <basic/progress.h>
+
+#include <QCoreApplication>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace db {
+
+namespace {
+
+constexpr char TranslationContext[] = "db";
+constexpr qint64 MySqlPacketSize = 33554432;
+
+QString translate(const char* text)
+{
+    return QCoreApplication::translate(TranslationContext, text);
+}
+
+void report(basic::IProgress* progress, const QString& text)
+{
+    if (progress)
+        progress->message(text);
+}
+
+// Drops the last handle of the connection before the SQL layer forgets it.
+void removeConnection(QSqlDatabase& connection)
+{
+    const QString name = connection.connectionName();
+    connection = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+void wipe(QString& text)
+{
+    text.fill(QLatin1Char('0'));
+    text.clear();
+}
+
+// A MySQL server that takes smaller packets than the schema's largest values gets the larger
+// limit; the session only sees it after reconnecting.
+bool raiseMySqlPacketSize(QSqlDatabase& connection)
+{
+    QSqlQuery query(connection);
+    if (query.exec(QStringLiteral("SHOW VARIABLES LIKE 'max_allowed_packet'")) && query.next()
+        && query.value(1).toLongLong() >= MySqlPacketSize)
+        return true;
+    query.exec(QStringLiteral("SET GLOBAL max_allowed_packet=%1").arg(MySqlPacketSize));
+    query.finish();
+    connection.close();
+    return connection.open();
+}
+
+} // namespace
+
+void openConnection(
+    basic::ErrorCode& result, const ConnectionData& connection, basic::IProgress* progress)
+{
+    result.reset();
+    const QString typeName = getDbTypeName(connection.DbType);
+    const bool withPassword
+        = connection.AuthenticationMode == ConnectionData::AuthenticationPassword;
+    if (withPassword && (connection.DbUserName.isEmpty() || connection.DbPassword.isEmpty()))
+        return;
+
+    QString userName = connection.DbUserName;
+    QString password = connection.DbPassword;
+    QString driver = getOdbcDriverName(connection.DbType);
+    const bool native = driver.endsWith(QLatin1Char('*'));
+    QSqlDatabase database;
+    if (native) {
+        driver.chop(1);
+        database = QSqlDatabase::addDatabase(driver, connection.ConnectionName);
+        if (withPassword) {
+            database.setUserName(userName);
+            database.setPassword(password);
+        }
+        database.setHostName(connection.ServerName);
+        database.setPort(
+            int(connection.Port == 0 ? ConnectionData::MySqlDefaultPort : connection.Port));
+    } else {
+        database = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), connection.ConnectionName);
+    }
+
+    QString databaseName = connection.DbName;
+    if (!connection.DSN.isEmpty()) {
+        database.setDatabaseName(connection.DSN);
+        report(progress,
+            translate("Connecting to DSN [%1] of type [%2]").arg(connection.DSN, typeName));
+        if (withPassword) {
+            database.setUserName(userName);
+            database.setPassword(password);
+            databaseName.clear();
+        }
+    } else if (!native) {
+        report(progress,
+            translate("Connecting to [%1] at [%2] [%3]")
+                .arg(databaseName, typeName, connection.ServerName));
+        database.setDatabaseName(odbcConnectString(connection));
+        if (connection.AuthenticationMode != ConnectionData::AuthenticationTrusted) {
+            database.setUserName(userName);
+            database.setPassword(password);
+        }
+    } else {
+        database.setDatabaseName(connection.DbName);
+    }
+    wipe(userName);
+    wipe(password);
+
+    if (!database.open()) {
+        const QString error = database.lastError().text();
+        removeConnection(database);
+        report(progress, translate("Could not connect to [%1]").arg(typeName));
+        result.code = -1;
+        result.text = error;
+        return;
+    }
+    result.code = 1;
+    if (connection.DbType == ConnectionData::DbTypeMySql && !raiseMySqlPacketSize(database)) {
+        result.code = -1;
+        result.text = database.lastError().text();
+        return;
+    }
+    if (!databaseName.isEmpty()) {
+        result.code = useDatabase(database, databaseName, connection.DbType) ? 1 : -1;
+        if (result.code != 1) {
+            result.text = database.lastError().text();
+            database.close();
+            removeConnection(database);
+            return;
+        }
+    }
+    report(progress, translate("Connected to ") + typeName);
+}
+
+bool useDatabase(QSqlDatabase connection, const QString& name, int dbType)
+{
+    if (!connection.isOpen() || name.isEmpty() || dbType == ConnectionData::DbTypeNone)
+        return false;
+    connection.setDatabaseName(name);
+    {
+        QSqlQuery query(connection);
+        if (!query.exec(QStringLiteral("USE ") + quoteIdentifier(name, dbType)))
+            return false;
+    }
+    if (dbType == ConnectionData::DbTypeMySql && connection.tables().isEmpty()) {
+        connection.close();
+        return connection.open();
+    }
+    return true;
+}
+
+void translateSqlDialect(QString& statement, int dbType)
+{
+    using Replacement = std::pair<const char*, const char*>;
+    static const Replacement mySql[] = {
+        {"IDENTITY", "AUTO_INCREMENT"},
+        {"UNIQUEIDENTIFIER", "VARCHAR(64)"},
+        {"getdate()", "current_timestamp()"},
+        {"nvarchar(max)", "MEDIUMTEXT"},
+        {"varchar(max)", "MEDIUMTEXT"},
+        {"nvarchar", "VARCHAR"},
+        {"varbinary(max)", "LONGBLOB"},
+        {"COLLATE Latin1_General_CS_AS", "COLLATE latin1_general_cs"},
+        {"bit", "tinyint(1)"},
+        {"float", "double"},
+    };
+    static const Replacement sqlAnywhere[] = {
+        {"nvarchar(max)", "long binary"},
+        {"varchar(max)", "long binary"},
+        {"varbinary(max)", "long binary"},
+        {"ON DELETE NO ACTION", "ON DELETE RESTRICT"},
+        {"COLLATE Latin1_General_CS_AS", ""},
+    };
+    auto apply = [&statement](const auto& replacements) {
+        for (const Replacement& replacement : replacements)
+            statement.replace(QLatin1String(replacement.first), QLatin1String(replacement.second),
+                Qt::CaseInsensitive);
+    };
+    if (dbType == ConnectionData::DbTypeMySql)
+        apply(mySql);
+    else if (dbType == ConnectionData::DbTypeSqlAnywhere)
+        apply(sqlAnywhere);
+}
+
+int getMaxValue(QSqlDatabase connection, const QString& table, const QString& column)
+{
+    QSqlQuery query(connection);
+    if (!query.exec(QStringLiteral("SELECT MAX(%1) FROM %2").arg(column, table)))
+        return -1;
+    return query.next() ? query.value(0).toInt() : 0;
+}
+
+void createTable(basic::ErrorCode& result, QSqlDatabase connection, const QString& table,
+    const QStringList& columns, int dbType)
+{
+    result.reset();
+    QString statement = QStringLiteral("CREATE TABLE ") + table + QStringLiteral(" ( ")
+        + columns.join(QStringLiteral(", ")) + QStringLiteral(" )");
+    translateSqlDialect(statement, dbType);
+    if (dbType == ConnectionData::DbTypeMySql && table == QLatin1String("zrtViewpoint"))
+        statement.replace(
+            QLatin1String("MEDIUMTEXT"), QLatin1String("LONGTEXT"), Qt::CaseInsensitive);
+    QSqlQuery query(connection);
+    if (query.exec(statement)) {
+        result.code = 1;
+        return;
+    }
+    result.code = -1;
+    result.text = translate("Could not execute SQL [%1]").arg(statement.simplified())
+        + QStringLiteral(" ### ") + query.lastError().text();
+}
+
+void addColumnIfMissing(basic::ErrorCode& result, QSqlDatabase connection, const QString& table,
+    const QString& column, const QString& type)
+{
+    result.reset();
+    if (connection.record(table).contains(column)) {
+        result.code = 1;
+        return;
+    }
+    const QString statement = QStringLiteral("ALTER TABLE %1 ADD %2 %3").arg(table, column, type);
+    QSqlQuery query(connection);
+    if (query.exec(statement)) {
+        result.code = 1;
+        return;
+    }
+    result.code = -1;
+    result.text
+        = translate("Could not execute SQL [%1]").arg(statement) + query.lastError().text();
+}
+
+QString getQueryErrorText(const QSqlQuery& query)
+{
+    QString statement = query.lastQuery();
+    QStringList values;
+    const int count = query.boundValues().size();
+    const QSqlDriver* driver = query.driver();
+    int from = 0;
+    bool placeholdersLeft = true;
+    for (int i = 0; i < count; ++i) {
+        const QVariant value = query.boundValue(i);
+        values.append(value.toString());
+        if (!placeholdersLeft)
+            continue;
+        const int at = statement.indexOf(QLatin1Char('?'), from);
+        if (at < 0) {
+            placeholdersLeft = false;
+            continue;
+        }
+        QSqlField field(QString(), value.type());
+        field.setValue(value);
+        const QString text = driver ? driver->formatValue(field) : value.toString();
+        statement.replace(at, 1, text);
+        from = at + text.size();
+    }
+    return QStringLiteral("ERROR on Query: %1 | Reported Error: %2 | Bound Values: %3")
+        .arg(statement.simplified(), query.lastError().text(), values.join(QLatin1Char(';')));
+}
+
+QString quoteIdentifier(const QString& name, int dbType)
+{
+    const QChar quote = dbType == ConnectionData::DbTypeMySql ? QLatin1Char('`') : QLatin1Char('"');
+    QString quoted = name;
+    quoted.replace(quote, QString(2, quote));
+    return quote + quoted + quote;
+}
+
+QString odbcAttributeValue(const QString& value)
+{
+    const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{'))
+        && !value.contains(QLatin1Char('}')) && value.trimmed().size() == value.size();
+    if (plain)
+        return value;
+    QString braced = value;
+    braced.replace(QLatin1String("}"), QLatin1String("}}"));
+    return QLatin1Char('{') + braced + QLatin1Char('}');
+}
+
+QString odbcConnectString(const ConnectionData& connection)
+{
+    QString text = QStringLiteral("Driver={") + getOdbcDriverName(connection.DbType)
+        + QStringLiteral("};Server=") + odbcAttributeValue(connection.ServerName)
+        + QLatin1Char(';');
+    if (connection.AuthenticationMode == ConnectionData::AuthenticationTrusted)
+        text += QStringLiteral("Trusted_Connection=yes;");
+    return text;
+}
+
+} // namespace db

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <db/connectiondata.h>
+
+#include <basic/errorcode.h>
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+class QSqlQuery;
+
+namespace basic {
+class IProgress;
+}
+
+// Connections to database servers and the statement helpers that every database-backed model
+// shares. Connections are those of the Qt SQL layer, found by their connection names. Table,
+// column and type texts given to the helpers are program-made (schema definitions), never
+// values from users.
+namespace db {
+
+// Opens a connection to a database server under the record's connection name and selects its
+// database. Code 1 open, -1 failed (the connection is removed again), 0 nothing tried: a login
+// with user name and password that lacks one of them. Messages go to the progress when given.
+void openConnection(
+    basic::ErrorCode& result, const ConnectionData& connection, basic::IProgress* progress);
+
+// Whether the open connection now works in the named database. The name is quoted as an
+// identifier.
+bool useDatabase(QSqlDatabase connection, const QString& name, int dbType);
+
+// Rewrites a statement of the SQL Server dialect into the dialect of MySQL or SQL Anywhere;
+// other types keep the text.
+void translateSqlDialect(QString& statement, int dbType);
+
+// The highest value of the column: 0 for an empty table, -1 when the statement fails.
+int getMaxValue(QSqlDatabase connection, const QString& table, const QString& column);
+
+// "CREATE TABLE" with the column definitions, in the dialect of the type.
+void createTable(basic::ErrorCode& result, QSqlDatabase connection, const QString& table,
+    const QStringList& columns, int dbType);
+
+// Adds the column unless the table has it already.
+void addColumnIfMissing(basic::ErrorCode& result, QSqlDatabase connection, const QString& table,
+    const QString& column, const QString& type);
+
+// The log text of a failed query: the statement with its positional values filled in, the
+// driver's error and the bound values joined by ";".
+QString getQueryErrorText(const QSqlQuery& query);
+
+// An identifier from outside in the quotes of the type: backquotes for MySQL, double quotes
+// for the others, the quote character doubled inside.
+QString quoteIdentifier(const QString& name, int dbType);
+
+// A value of an ODBC connection string. A value that could end its attribute or start another
+// one (";", braces, blanks at either end) is put in braces, a closing brace doubled, so that a
+// server or file name from a project file can never add attributes such as another driver.
+QString odbcAttributeValue(const QString& value);
+
+// The connection string of a server reached through its ODBC driver without a DSN:
+// "Driver={driver};Server=server;", with "Trusted_Connection=yes;" for the trusted login.
+QString odbcConnectString(const ConnectionData& connection);
+
+} // namespace db

@@ -1,0 +1,605 @@
+#include "databasemodel.h"
+
+#include "propertyschema.h"
+
+#include <db/sqlhelpers.h>
+
+#include <model/domainmask.h>
+#include <model/globalproject.h>
+#include <model/project.h>
+#include <model/propertyprovider.h>
+
+#include <basic/messageservice.h>
+#include <basic/textutils.h>
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace domainDB {
+
+namespace {
+
+using db::ConnectionData;
+
+const QString AccessDriver
+    = QStringLiteral("DRIVER={Microsoft Access Driver (*.mdb, *.accdb)};FIL={MS Access};DBQ=");
+const QString AccessDriverOld
+    = QStringLiteral("DRIVER={Microsoft Access Driver (*.mdb)};FIL={MS Access};DBQ=");
+const QString ImmediateUpdateSelect
+    = QStringLiteral("SELECT sValue FROM ConfigurationData WHERE Attribute = 'imUpdate' ");
+
+int sqliteCounter = 0;
+int accessCounter = 0;
+int remoteAccessCounter = 0;
+
+void runSqlitePragmas(QSqlDatabase connection)
+{
+    QSqlQuery query(connection);
+    query.exec(QStringLiteral("PRAGMA cache_size = 65536"));
+    query.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
+}
+
+// Opens an Access file with the current driver string, then with the older one.
+bool openAccessFile(QSqlDatabase& connection, const QString& fileName)
+{
+    const QString file = db::odbcAttributeValue(fileName);
+    connection.setDatabaseName(AccessDriver + file);
+    if (connection.open())
+        return true;
+    connection.setDatabaseName(AccessDriverOld + file);
+    return connection.open();
+}
+
+} // namespace
+
+DataBaseModel::DataBaseModel(model::IGlobalProject* globalProject, QObject* parent)
+    : model::BaseDbModel(globalProject, parent)
+{
+    for (auto signal : {&DataBasePropertyTypeModel::propertyTypeCreated,
+             &DataBasePropertyTypeModel::propertyTypeDeleted,
+             &DataBasePropertyTypeModel::propertyTypeNameChanged})
+        connect(&m_propertyTypeModel, signal, this, &DataBaseModel::onAvailablePropertiesChanged);
+}
+
+DataBaseModel::~DataBaseModel()
+{
+    closeDB(1);
+}
+
+QSqlDatabase DataBaseModel::connection() const
+{
+    const QString& name = getConnectionData().ConnectionName;
+    return name.isEmpty() ? QSqlDatabase() : QSqlDatabase::database(name, false);
+}
+
+bool DataBaseModel::isOpen() const
+{
+    const QSqlDatabase database = connection();
+    return database.isValid() && database.isOpen();
+}
+
+void DataBaseModel::setModelConnectionNames(const QString& name)
+{
+    m_propertyTypeModel.setConnectionName(name);
+}
+
+void DataBaseModel::openDB(basic::ErrorCode& result, db::ConnectionData connection, bool)
+{
+    result.reset();
+    connectionData() = connection;
+    openDatabase(result, connection, false);
+    if (result.code == 1)
+        readImmediateUpdate();
+}
+
+void DataBaseModel::openDatabase(
+    basic::ErrorCode& result, db::ConnectionData connection, bool createMissing)
+{
+    if (isOpen()) {
+        result.code = 2;
+        return;
+    }
+    result.reset();
+    connectionData() = connection;
+    switch (connection.DbType) {
+    case ConnectionData::DbTypeSqlite:
+        basic::traceMessage(QStringLiteral("OPEN SQLITE"));
+        openSqlite(result);
+        break;
+    case ConnectionData::DbTypeAccess:
+        basic::traceMessage(QStringLiteral("OPEN ACCESS"));
+        openAccess(result);
+        break;
+    case ConnectionData::DbTypeSqlServer:
+        basic::traceMessage(QStringLiteral("OPEN MSSQL"));
+        openSqlServer(result, createMissing);
+        break;
+    default:
+        result.code = -10;
+        result.text = tr("unsupported DB type [%1]").arg(connection.DbType);
+        return;
+    }
+    basic::traceMessage(QStringLiteral("errCode = %1").arg(result.code));
+    const QString name = connection.DbType == ConnectionData::DbTypeSqlServer
+        ? connection.DbName + QStringLiteral(" [") + connection.ServerName + QLatin1Char(']')
+        : connection.FileName;
+    if (result.code < 1) {
+        progressError(tr("Could not open database %1.").arg(name));
+        emit sigDBError(-1);
+        return;
+    }
+    updateTableStructure(getConnectionData());
+    m_propertyTypeModel.updateFromDataBase(false);
+    emit sigDBOpened();
+    notifyTypesAndValues();
+    progressMessage(tr("Database %1 opened.").arg(name));
+}
+
+void DataBaseModel::notifyTypesAndValues()
+{
+    notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
+    notifyPropConsumersPropertyValuesChanged(
+        model::nextPropertyValuesChangeNumber(), QList<model::IObject*>());
+}
+
+void DataBaseModel::openSqlite(basic::ErrorCode& result)
+{
+    ConnectionData& data = connectionData();
+    data.ConnectionName = QStringLiteral("sqliteDB") + QString::number(sqliteCounter++);
+    QSqlDatabase database
+        = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), data.ConnectionName);
+    database.setDatabaseName(data.FileName);
+    if (!database.open()) {
+        result.code = -1;
+        result.text = tr("Could not open database.\n[%1]").arg(database.lastError().text());
+        return;
+    }
+    runSqlitePragmas(database);
+    setModelConnectionNames(data.ConnectionName);
+    result.code = 1;
+}
+
+void DataBaseModel::openAccess(basic::ErrorCode& result)
+{
+    ConnectionData& data = connectionData();
+    data.ConnectionName = QStringLiteral("selections") + QString::number(accessCounter++);
+    QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), data.ConnectionName);
+    if (!openAccessFile(database, data.FileName)) {
+        result.code = -1;
+        result.text = tr("Could not open database.\nConnect string not valid\n[%1]")
+                          .arg(database.lastError().text());
+        return;
+    }
+    setModelConnectionNames(data.ConnectionName);
+    result.code = 1;
+}
+
+void DataBaseModel::openSqlServer(basic::ErrorCode& result, bool createMissing)
+{
+    ConnectionData& data = connectionData();
+    const bool withPassword = data.AuthenticationMode == ConnectionData::AuthenticationPassword;
+    if (withPassword && (data.DbUserName.isEmpty() || data.DbPassword.isEmpty()))
+        return;
+    progressMessage(tr("Connecting to [%1] at SQL Server [%2]").arg(data.DbName, data.ServerName));
+    data.ConnectionName = QStringLiteral("mssqlDB");
+    {
+        QSqlDatabase database
+            = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), data.ConnectionName);
+        QString text = QStringLiteral("DRIVER={SQL Server};Server=")
+            + db::odbcAttributeValue(data.ServerName) + QLatin1Char(';');
+        if (data.AuthenticationMode == ConnectionData::AuthenticationTrusted) {
+            text += QStringLiteral("Trusted_Connection=yes;");
+        } else {
+            database.setUserName(data.DbUserName);
+            database.setPassword(data.DbPassword);
+        }
+        database.setDatabaseName(text);
+        if (!database.open()) {
+            result.code = -1;
+            result.text = database.lastError().text();
+        }
+    }
+    if (result.code == -1) {
+        QSqlDatabase::removeDatabase(data.ConnectionName);
+        progressMessage(tr("Could not connect to SQL Server [%1]").arg(data.ServerName));
+        return;
+    }
+    QSqlDatabase database = QSqlDatabase::database(data.ConnectionName, false);
+    const QString quotedName = db::quoteIdentifier(data.DbName, data.DbType);
+    QSqlQuery query(database);
+    bool selected = query.exec(QStringLiteral("USE ") + quotedName);
+    if (!selected && createMissing)
+        selected = query.exec(QStringLiteral("CREATE DATABASE ") + quotedName)
+            && query.exec(QStringLiteral("USE ") + quotedName);
+    result.code = selected ? 1 : -1;
+    if (!selected)
+        return;
+    setModelConnectionNames(data.ConnectionName);
+    progressMessage(tr("Connected to SQL Server."));
+}
+
+QString DataBaseModel::openRemoteDB()
+{
+    switch (getConnectionData().DbType) {
+    case ConnectionData::DbTypeSqlite: {
+        const QString name = QStringLiteral("remoteSqliteDB");
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        database.setDatabaseName(m_projectDbFileName);
+        if (!database.open())
+            return QString();
+        runSqlitePragmas(database);
+        return name;
+    }
+    case ConnectionData::DbTypeAccess: {
+        const QString name = QStringLiteral("remoteAccDB") + QString::number(remoteAccessCounter++);
+        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), name);
+        return openAccessFile(database, m_projectDbFileName) ? name : QString();
+    }
+    default:
+        return QString();
+    }
+}
+
+void DataBaseModel::closeDB(int)
+{
+    closeConnection();
+    removeDatabase();
+}
+
+void DataBaseModel::closeConnection()
+{
+    const QString& name = getConnectionData().ConnectionName;
+    if (name.isEmpty() || !QSqlDatabase::contains(name)) {
+        basic::traceMessage(QStringLiteral("closeDB: no connection"));
+        return;
+    }
+    if (!isOpen())
+        return;
+    writeImmediateUpdate();
+    {
+        QSqlDatabase database = connection();
+        database.commit();
+        database.close();
+    }
+    setDatabaseFileName(QString());
+    m_projectDbFileName.clear();
+    resetModel();
+    progressMessage(tr("Disconnected from database."));
+    QCoreApplication::processEvents();
+}
+
+void DataBaseModel::removeDatabase()
+{
+    const QString name = getConnectionData().ConnectionName;
+    if (name.isEmpty())
+        return;
+    if (getConnectionData().DbType != ConnectionData::DbTypeAccess)
+        QSqlDatabase::removeDatabase(name);
+    setModelConnectionNames(QString());
+    connectionData().clear();
+    progressMessage(tr("Database removed."));
+    emit sigDBRemoved();
+    QCoreApplication::processEvents();
+}
+
+void DataBaseModel::resetModel()
+{
+    beginResetModel();
+    setCachedRowCount(0);
+    m_propertyTypeModel.clear();
+    m_objectIndexById.clear();
+    m_propertyTypeIdByKey.clear();
+    m_objectIndexMapLoaded = false;
+    model::BaseDbModel::notifyPropConsumersAvailablePropertiesChanged(
+        model::nextAvailablePropertiesChangeNumber());
+    notifyPropConsumersPropertyValuesChanged(
+        model::nextPropertyValuesChangeNumber(), QList<model::IObject*>());
+    endResetModel();
+}
+
+void DataBaseModel::readImmediateUpdate()
+{
+    QSqlQuery query(connection());
+    if (query.exec(ImmediateUpdateSelect) && query.next())
+        setImmediateUpdate(basic::toBool(query.value(0).toString()));
+}
+
+void DataBaseModel::writeImmediateUpdate()
+{
+    QSqlDatabase database = connection();
+    QSqlQuery query(database);
+    const bool exists = query.exec(ImmediateUpdateSelect) && query.next();
+    query.finish();
+    const QString value = basic::boolToString(isImmediateUpdate());
+    if (exists) {
+        query.exec(QStringLiteral("UPDATE ConfigurationData SET sValue = '%1' WHERE Attribute = "
+                                  "'imUpdate'")
+                       .arg(value));
+    } else {
+        query.exec(QStringLiteral("INSERT INTO ConfigurationData ( Id, Attribute, sValue ) VALUES "
+                                  "( 1, 'imUpdate', '%1' )")
+                       .arg(value));
+    }
+}
+
+void DataBaseModel::updateTableStructure(const db::ConnectionData& connection)
+{
+    updatePropertySchema(QSqlDatabase::database(connection.ConnectionName, false),
+        getConnectionData().DbType);
+}
+
+void DataBaseModel::updateTableStructure(
+    basic::ErrorCode& result, QSqlDatabase& connection, basic::IProgress*)
+{
+    updatePropertySchema(connection, getConnectionData().DbType);
+    result.code = 1;
+}
+
+bool DataBaseModel::isValidDatabase(QSqlDatabase& connection)
+{
+    return connection.isOpen()
+        && connection.tables().contains(QStringLiteral("PropertyTypes"), Qt::CaseInsensitive);
+}
+
+int DataBaseModel::getObjectIndex(const QString& objectId)
+{
+    const auto found = m_objectIndexById.constFind(objectId);
+    if (found != m_objectIndexById.cend())
+        return found.value();
+    QSqlQuery query(connection());
+    query.prepare(QStringLiteral("SELECT ObjIndex FROM ObjID_ObjIndex WHERE ObjID = :id"));
+    query.bindValue(QStringLiteral(":id"), objectId);
+    if (!query.exec())
+        return -1;
+    const int index = query.next() ? query.value(0).toInt() : -1;
+    m_objectIndexById.insert(objectId, index);
+    return index;
+}
+
+void DataBaseModel::loadObjectIndexMap()
+{
+    if (m_objectIndexMapLoaded || !isOpen())
+        return;
+    m_objectIndexById.clear();
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT ObjID, ObjIndex FROM ObjID_ObjIndex")))
+        return;
+    int rows = 0;
+    while (query.next()) {
+        if (rows > 0 && rows % 100 == 0)
+            progressMessage(tr("Get object index %1").arg(rows));
+        m_objectIndexById.insert(query.value(0).toString(), query.value(1).toInt());
+        ++rows;
+    }
+    if (rows > 100)
+        progressMessage(QString());
+    if (model::IGlobalProject* global = getGlobalProject()) {
+        for (model::IProject* project : global->getProjects(model::DomainAll)) {
+            QSet<model::Element*> elements;
+            project->getAllElements(elements);
+            for (const model::Element* element : qAsConst(elements))
+                if (!m_objectIndexById.contains(element->getID()))
+                    m_objectIndexById.insert(element->getID(), -1);
+        }
+    }
+    m_objectIndexMapLoaded = true;
+}
+
+int DataBaseModel::getPropertyTypeId(const model::PropertyTypeKey& key)
+{
+    const QString datatype = model::dataTypeToString(key.getDataType());
+    const QString keyText = key.getName() + datatype;
+    const auto found = m_propertyTypeIdByKey.constFind(keyText);
+    if (found != m_propertyTypeIdByKey.cend())
+        return found.value();
+    QSqlQuery query(connection());
+    query.prepare(QStringLiteral("SELECT Id FROM PropertyTypes WHERE Name = :name AND Datatype = :dt"));
+    query.bindValue(QStringLiteral(":name"), key.getName());
+    query.bindValue(QStringLiteral(":dt"), datatype);
+    if (!query.exec() || !query.next())
+        return -1;
+    const int id = query.value(0).toInt();
+    m_propertyTypeIdByKey.insert(keyText, id);
+    return id;
+}
+
+void DataBaseModel::loadPropertyTypeIds()
+{
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT Name, Datatype, Id FROM PropertyTypes WHERE Datatype != 'deleted'")))
+        return;
+    while (query.next())
+        m_propertyTypeIdByKey.insert(
+            query.value(0).toString() + query.value(1).toString(), query.value(2).toInt());
+}
+
+void DataBaseModel::createPropertyType(basic::ErrorCode& result, const QString& name,
+    int datatype, const QString& unitCode, int domains, bool inheritable)
+{
+    result = m_propertyTypeModel.addPropertyType(name, datatype, unitCode, domains, inheritable);
+    notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
+}
+
+void DataBaseModel::deletePropertyTypes(
+    basic::ErrorCode& result, const QModelIndexList& indexes, uint& deleted)
+{
+    m_propertyTypeModel.deletePropertyTypes(indexes, deleted);
+    model::IPropertyProvider::beginUpdate();
+    model::IPropertyProvider::endUpdate();
+    notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
+    result = basic::ErrorCode(1, QString());
+}
+
+void DataBaseModel::deleteDbPropertyType(
+    const model::PropertyType& type, uint& deleted, bool notify)
+{
+    m_propertyTypeModel.deletePropertyTypesByKey({type.getKeyString()}, deleted);
+    model::IPropertyProvider::beginUpdate();
+    model::IPropertyProvider::endUpdate();
+    if (notify)
+        notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
+}
+
+bool DataBaseModel::beginTransaction()
+{
+    if (getConnectionData().DbType == ConnectionData::DbTypeAccess)
+        return true;
+    if (m_transactionDepth > 0) {
+        ++m_transactionDepth;
+        return true;
+    }
+    QSqlQuery query(connection());
+    if (!query.exec(QStringLiteral("BEGIN TRANSACTION;")))
+        return false;
+    m_transactionDepth = 1;
+    return true;
+}
+
+bool DataBaseModel::commitTransaction()
+{
+    if (getConnectionData().DbType == ConnectionData::DbTypeAccess || m_transactionDepth == 0)
+        return true;
+    if (m_transactionDepth > 1) {
+        --m_transactionDepth;
+        return true;
+    }
+    m_transactionDepth = 0;
+    QSqlQuery query(connection());
+    if (!query.exec(QStringLiteral("COMMIT TRANSACTION;"))) {
+        m_transactionDepth = 1;
+        return false;
+    }
+    flushPendingNotifications();
+    return true;
+}
+
+QString DataBaseModel::getProviderName() const
+{
+    return QStringLiteral("Database (DB)");
+}
+
+// The operations below belong to the value, table, writing, search, backup and check-in
+// services of the property database; until those stand the model answers that it holds
+// nothing and changes nothing.
+
+QVariant DataBaseModel::data(const QModelIndex&, int) const
+{
+    return QVariant();
+}
+
+basic::ErrorCode DataBaseModel::reload()
+{
+    emit sigUpdateStarted();
+    emit sigUpdateFinished();
+    emit sigChangeLock(false);
+    return basic::ErrorCode();
+}
+
+basic::ErrorCode DataBaseModel::addPropertyType(
+    const QString& name, int dataType, const QString& unit, bool inheritable, bool notify)
+{
+    const basic::ErrorCode result = m_propertyTypeModel.addPropertyType(
+        name, dataType, unit, getSupportedDomainMask(), inheritable);
+    if (notify)
+        notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
+    return result;
+}
+
+basic::ErrorCode DataBaseModel::createPropertyForSelection(
+    const QString&, int, const QString&, int, bool)
+{
+    return basic::ErrorCode();
+}
+
+basic::ErrorCode DataBaseModel::setPropertyValues(const QVector<model::Element*>&,
+    const QString&, int, int, const QVariant&, bool, bool, const QString&)
+{
+    return basic::ErrorCode();
+}
+
+basic::ErrorCode DataBaseModel::setPropertyValues(const QList<model::Element*>&, const QString&,
+    int, int, const QVariant&, bool, bool, const QString&)
+{
+    return basic::ErrorCode();
+}
+
+basic::ErrorCode DataBaseModel::deletePropertyTypes(
+    const QList<model::PropertyTypeKey>& keys, int& deleted)
+{
+    QStringList keyTexts;
+    for (const model::PropertyTypeKey& key : keys)
+        keyTexts.append(key.toString());
+    uint count = 0;
+    m_propertyTypeModel.deletePropertyTypesByKey(keyTexts, count);
+    deleted = int(count);
+    notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
+    return basic::ErrorCode(1, QString());
+}
+
+int DataBaseModel::deletePropertyValues(const QString&, int, const QList<model::Element*>&)
+{
+    return 0;
+}
+
+void DataBaseModel::backup(basic::IProgress*) {}
+
+bool DataBaseModel::restore(const QStringList&, basic::IProgress*)
+{
+    return false;
+}
+
+QStringList DataBaseModel::getBackups() const
+{
+    return QStringList();
+}
+
+QString DataBaseModel::getSelectionHistoryHtml()
+{
+    return QString();
+}
+
+model::IProperty* DataBaseModel::getProperty(
+    model::IContainerObject*, const QString&, int, bool, bool*)
+{
+    return nullptr;
+}
+
+void DataBaseModel::getPropertyTypes(int, QHash<QString, model::PropertyTypeKey>&) {}
+
+int DataBaseModel::getDomainMask() const
+{
+    return 0;
+}
+
+int DataBaseModel::getSupportedDomainMask() const
+{
+    return model::DomainAll;
+}
+
+int DataBaseModel::deletePropertyType(
+    basic::ErrorCode&, const model::PropertyTypeKey&, int, int& deletedCount)
+{
+    deletedCount = 0;
+    return 0;
+}
+
+void DataBaseModel::getPropertyTypesOfObject(
+    const QString&, int, QHash<QString, model::PropertyTypeKey>&)
+{
+}
+
+void DataBaseModel::onCheckIn(basic::IProgress*) {}
+
+void DataBaseModel::onCheckOut(const QModelIndexList&) {}
+
+void DataBaseModel::onUnlockAll() {}
+
+void DataBaseModel::deleteProperties(const QModelIndexList&) {}
+
+void DataBaseModel::search(const QString&, const QString&) {}
+
+} // namespace domainDB

@@ -1,0 +1,142 @@
+#pragma once
+
+#include <domainDB/propertytypemodel.h>
+
+#include <model/basedbmodel.h>
+
+#include <QHash>
+#include <QString>
+
+namespace domainDB {
+
+// The property database of the open project: a SQLite file, an MS Access file or a database
+// on an MS SQL Server, opened with a connection record and closed through closeDB. It owns the
+// property type model, the object-index map and the property-type-id look-up. Every operation
+// takes its connection by the name kept in the connection record.
+class DataBaseModel : public model::BaseDbModel
+{
+    Q_OBJECT
+
+public:
+    explicit DataBaseModel(model::IGlobalProject* globalProject, QObject* parent = nullptr);
+    ~DataBaseModel() override;
+
+    // --- Opening and closing ---
+    // The flag is ignored. Reads the immediate-update setting after a successful open.
+    void openDB(basic::ErrorCode& result, db::ConnectionData connection, bool flag) override;
+    bool isOpen() const override;
+    // Code 2 when already open, -10 for a type other than SQLite, MS Access and SQL Server.
+    // `createMissing` lets a missing SQL Server database be created.
+    void openDatabase(basic::ErrorCode& result, db::ConnectionData connection, bool createMissing);
+    // The name of a second connection to the project database of the local copy in use, or an
+    // empty text; the caller removes it.
+    QString openRemoteDB();
+    // Closes and forgets the database; the table, the models and the maps end up empty.
+    void closeDB(int previousErrorCode) override;
+    using model::BaseDbModel::closeDB;
+    // Empties every loaded state and tells views and property consumers. Hides the table
+    // base's reset of the row count, which it includes.
+    void resetModel();
+    void readImmediateUpdate();
+    void writeImmediateUpdate();
+    // Brings the schema of the record's connection up to date; triggers follow the type of the
+    // model's own database.
+    void updateTableStructure(const db::ConnectionData& connection);
+    void updateTableStructure(
+        basic::ErrorCode& result, QSqlDatabase& connection, basic::IProgress* progress) override;
+    // The connection is open and has a PropertyTypes table, in any letter case.
+    bool isValidDatabase(QSqlDatabase& connection) override;
+
+    // --- Look-ups ---
+    // -1 for an identifier without a row; each identifier is queried once.
+    int getObjectIndex(const QString& objectId);
+    void loadObjectIndexMap();
+    int getPropertyTypeId(const model::PropertyTypeKey& key);
+    void loadPropertyTypeIds();
+
+    const QString& getProjectDbFileName() const { return m_projectDbFileName; }
+    void setProjectDbFileName(const QString& fileName) { m_projectDbFileName = fileName; }
+    DataBasePropertyTypeModel* propertyTypeModel() { return &m_propertyTypeModel; }
+
+    // --- Property types ---
+    // The type model's result; the consumers hear of the available types in any case.
+    void createPropertyType(basic::ErrorCode& result, const QString& name, int datatype,
+        const QString& unitCode, int domains, bool inheritable);
+    void deletePropertyTypes(
+        basic::ErrorCode& result, const QModelIndexList& indexes, uint& deleted);
+    void deleteDbPropertyType(const model::PropertyType& type, uint& deleted, bool notify);
+
+    // --- Table ---
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    void swapItems(int, int) override {}
+    int itemCount() const override { return 0; }
+    QString itemText(int) const override { return QString(); }
+
+    // --- Store operations of the base ---
+    QAbstractItemModel* getPropertyTypeModel() override { return &m_propertyTypeModel; }
+    basic::ErrorCode reload() override;
+    basic::ErrorCode addPropertyType(const QString& name, int dataType, const QString& unit,
+        bool inheritable, bool notify) override;
+    basic::ErrorCode createPropertyForSelection(
+        const QString& name, int dataType, const QString& unit, int domainMask, bool inheritable) override;
+    basic::ErrorCode setPropertyValues(const QVector<model::Element*>& objects, const QString& name,
+        int dataType, int domain, const QVariant& value, bool create, bool notify,
+        const QString& unit) override;
+    basic::ErrorCode setPropertyValues(const QList<model::Element*>& objects, const QString& name,
+        int dataType, int domain, const QVariant& value, bool create, bool notify,
+        const QString& unit) override;
+    basic::ErrorCode deletePropertyTypes(
+        const QList<model::PropertyTypeKey>& keys, int& deleted) override;
+    int deletePropertyValues(
+        const QString& name, int dataType, const QList<model::Element*>& objects) override;
+    bool hasBackupFeature() const override { return true; }
+    void backup(basic::IProgress* progress) override;
+    bool restore(const QStringList& backups, basic::IProgress* progress) override;
+    QStringList getBackups() const override;
+    bool beginTransaction() override;
+    bool commitTransaction() override;
+    bool isInTransaction() const override { return m_transactionDepth > 0; }
+    QString getSelectionHistoryHtml() override;
+
+    // --- Provider face ---
+    QString getProviderName() const override;
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name,
+        int dataType, bool inherited, bool* foundInherited) override;
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
+    int getDomainMask() const override;
+    int getSupportedDomainMask() const override;
+    int deletePropertyType(basic::ErrorCode& error, const model::PropertyTypeKey& key,
+        int domainMask, int& deletedCount) override;
+    void registerDefaultPropertyTypes() override {}
+    void onUpdateFinished() override {}
+    void getPropertyTypesOfObject(const QString& objectId, int domainMask,
+        QHash<QString, model::PropertyTypeKey>& types) override;
+
+public slots:
+    bool hasCheckInOutFeature() override { return true; }
+    void onDocumentsAdded() {}
+    void onCheckIn(basic::IProgress* progress) override;
+    void onCheckOut(const QModelIndexList& indexes) override;
+    void onUnlockAll() override;
+    void deleteProperties(const QModelIndexList& indexes) override;
+    void search(const QString& typePattern, const QString& valuePattern) override;
+
+private:
+    void openSqlite(basic::ErrorCode& result);
+    void openAccess(basic::ErrorCode& result);
+    void openSqlServer(basic::ErrorCode& result, bool createMissing);
+    void closeConnection();
+    void removeDatabase();
+    QSqlDatabase connection() const;
+    void setModelConnectionNames(const QString& name);
+    void notifyTypesAndValues();
+
+    QString m_projectDbFileName;
+    DataBasePropertyTypeModel m_propertyTypeModel;
+    QHash<QString, int> m_objectIndexById;
+    QHash<QString, int> m_propertyTypeIdByKey;
+    bool m_objectIndexMapLoaded = false;
+    int m_transactionDepth = 0;
+};
+
+} // namespace domainDB

@@ -1,0 +1,301 @@
+#include <domainDB/databasemodel.h>
+#include <domainDB/propertyschema.h>
+
+#include <model/domainmask.h>
+#include <model/propertytype.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+using db::ConnectionData;
+using domainDB::DataBaseModel;
+using domainDB::DataBasePropertyTypeModel;
+
+namespace {
+
+const QString SchemaConnection = QStringLiteral("schemaTest");
+
+QStringList columnsOf(const QSqlDatabase& connection, const QString& table)
+{
+    QStringList names;
+    const QSqlRecord record = connection.record(table);
+    for (int i = 0; i < record.count(); ++i)
+        names.append(record.fieldName(i));
+    return names;
+}
+
+int count(const QSqlDatabase& connection, const QString& statement)
+{
+    QSqlQuery query(connection);
+    return query.exec(statement) && query.next() ? query.value(0).toInt() : -1;
+}
+
+ConnectionData sqliteFile(const QString& path)
+{
+    ConnectionData connection;
+    connection.setDbType(ConnectionData::DbTypeSqlite);
+    connection.FileName = path;
+    connection.ConnectionName = QStringLiteral("callerName");
+    return connection;
+}
+
+} // namespace
+
+class TestDatabaseModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void schemaOfAnEmptyDatabase()
+    {
+        {
+            QSqlDatabase connection
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SchemaConnection);
+            connection.setDatabaseName(QStringLiteral(":memory:"));
+            QVERIFY(connection.open());
+            domainDB::updatePropertySchema(connection, ConnectionData::DbTypeSqlite);
+            QCOMPARE(connection.tables().size(), 23);
+            QCOMPARE(count(connection,
+                         QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")),
+                7);
+            domainDB::updatePropertySchema(connection, ConnectionData::DbTypeSqlite);
+            QCOMPARE(connection.tables().size(), 23);
+
+            QSqlQuery query(connection);
+            QVERIFY(query.exec(QStringLiteral(
+                "INSERT INTO PropertyLong (Id, ObjIndex, TypeID, lValue, Updated, UpdatedBy) "
+                "VALUES (4, 1, 2, 10, '2020-01-01T00:00:00', 'anna')")));
+            QVERIFY(query.exec(QStringLiteral("UPDATE PropertyLong SET lValue = 11 WHERE Id = 4")));
+            QVERIFY(query.exec(
+                QStringLiteral("SELECT RecId, lValue, UpdatedBy, sValue FROM PropertyHistory")));
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toInt(), 4);
+            QCOMPARE(query.value(1).toInt(), 10);
+            QCOMPARE(query.value(2).toString(), QStringLiteral("anna"));
+            QVERIFY(query.value(3).isNull());
+        }
+        QSqlDatabase::removeDatabase(SchemaConnection);
+    }
+
+    void schemaUpgradesOlderTables()
+    {
+        {
+            QSqlDatabase connection
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SchemaConnection);
+            connection.setDatabaseName(QStringLiteral(":memory:"));
+            QVERIFY(connection.open());
+            QSqlQuery query(connection);
+            query.exec(QStringLiteral("CREATE TABLE PropertyTypes ( Id INTEGER primary key, Name "
+                                      "varchar(255), UnitCode varchar(20), Datatype varchar(20) )"));
+            query.exec(QStringLiteral("CREATE TABLE PropertyLongDel ( RecIndex INTEGER, TypeID "
+                                      "INTEGER, Deleted datetime, DeletedBy varchar(255) )"));
+            query.exec(QStringLiteral("INSERT INTO PropertyLongDel (RecIndex) VALUES (3)"));
+            query.exec(QStringLiteral("CREATE TABLE propertydouble ( x INTEGER )"));
+            domainDB::updatePropertySchema(connection, ConnectionData::DbTypeSqlite);
+
+            QCOMPARE(columnsOf(connection, QStringLiteral("PropertyTypes")),
+                QStringList({"Id", "Name", "UnitCode", "Datatype", "Created", "CreatedBy", "Deleted",
+                    "DeletedBy", "Comment", "Locked", "LockedBy", "Domain", "DisplayName"}));
+            QCOMPARE(columnsOf(connection, QStringLiteral("PropertyLongDel")).last(),
+                QStringLiteral("ObjIndex"));
+            QVERIFY(query.exec(QStringLiteral("SELECT ObjIndex FROM PropertyLongDel")) && query.next());
+            QVERIFY(query.value(0).isNull());
+            // A table that differs only in letter case blocks its creation silently.
+            QVERIFY(!connection.tables().contains(QStringLiteral("PropertyDouble")));
+        }
+        QSqlDatabase::removeDatabase(SchemaConnection);
+    }
+
+    void opensAndClosesASqliteFile()
+    {
+        testSupport::TempFolder folder;
+        DataBaseModel database(nullptr);
+        QSignalSpy opened(&database, &DataBaseModel::sigDBOpened);
+        QSignalSpy removed(&database, &DataBaseModel::sigDBRemoved);
+        basic::ErrorCode result;
+        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        QCOMPARE(result.code, 1);
+        QVERIFY(database.isOpen());
+        QCOMPARE(opened.count(), 1);
+        const QString name = database.getConnectionData().ConnectionName;
+        QVERIFY(name.startsWith(QStringLiteral("sqliteDB")));
+        QCOMPARE(database.propertyTypeModel()->connectionName(), name);
+        QSqlDatabase connection = QSqlDatabase::database(name, false);
+        QVERIFY(database.isValidDatabase(connection));
+
+        basic::ErrorCode again;
+        database.openDB(again, database.getConnectionData(), false);
+        QCOMPARE(again.code, 2);
+
+        database.setImmediateUpdate(true);
+        connection = QSqlDatabase();
+        database.closeDB();
+        QVERIFY(!database.isOpen());
+        QVERIFY(database.getConnectionData().ConnectionName.isEmpty());
+        QCOMPARE(removed.count(), 1);
+        QVERIFY(!QSqlDatabase::contains(name));
+
+        DataBaseModel reopened(nullptr);
+        reopened.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        QVERIFY(reopened.isImmediateUpdate());
+        QSqlQuery query(QSqlDatabase::database(reopened.getConnectionData().ConnectionName));
+        QVERIFY(query.exec(QStringLiteral("SELECT Id, sValue FROM ConfigurationData WHERE Attribute = 'imUpdate'")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 1);
+        QCOMPARE(query.value(1).toString(), QStringLiteral("true"));
+    }
+
+    void refusesOtherTypes()
+    {
+        DataBaseModel database(nullptr);
+        ConnectionData connection;
+        connection.setDbType(ConnectionData::DbTypeMySql);
+        basic::ErrorCode result;
+        database.openDB(result, connection, false);
+        QCOMPARE(result.code, -10);
+        QCOMPARE(result.text, QStringLiteral("unsupported DB type [4]"));
+    }
+
+    void failedSqliteOpenReportsTheError()
+    {
+        DataBaseModel database(nullptr);
+        QSignalSpy errors(&database, &DataBaseModel::sigDBError);
+        basic::ErrorCode result;
+        database.openDB(result, sqliteFile(QStringLiteral("/nonexistent/folder/p.db")), false);
+        QCOMPARE(result.code, -1);
+        QVERIFY(result.text.startsWith(QStringLiteral("Could not open database.\n[")));
+        QCOMPARE(errors.count(), 1);
+    }
+
+    void looksUpObjectIndexesAndTypeIds()
+    {
+        testSupport::TempFolder folder;
+        DataBaseModel database(nullptr);
+        basic::ErrorCode result;
+        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        QSqlDatabase connection = QSqlDatabase::database(database.getConnectionData().ConnectionName);
+        QSqlQuery query(connection);
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (1, 'a''b', 7)")));
+        QCOMPARE(database.getObjectIndex(QStringLiteral("a'b")), 7);
+        QCOMPARE(database.getObjectIndex(QStringLiteral("unknown")), -1);
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (2, 'unknown', 8)")));
+        // Remembered as missing: the table is asked once.
+        QCOMPARE(database.getObjectIndex(QStringLiteral("unknown")), -1);
+
+        database.propertyTypeModel()->addPropertyType(
+            QStringLiteral("Cost"), model::DataTypeDouble, QString(), model::DomainGeometry, true);
+        QCOMPARE(database.getPropertyTypeId(model::PropertyTypeKey(QStringLiteral("Cost"), model::DataTypeDouble)), 1);
+        QCOMPARE(database.getPropertyTypeId(model::PropertyTypeKey(QStringLiteral("Cost"), model::DataTypeLong)), -1);
+    }
+};
+
+class TestPropertyTypeModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void createsTypesWithNewIds()
+    {
+        testSupport::TempFolder folder;
+        DataBaseModel database(nullptr);
+        basic::ErrorCode result;
+        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        DataBasePropertyTypeModel* types = database.propertyTypeModel();
+
+        bool created = false;
+        int status = 0;
+        auto first = types->createPropertyType(QStringLiteral("Cost"), model::DataTypeDouble,
+            QString(), created, model::DomainGeometry, status, true);
+        QVERIFY(created);
+        QCOMPARE(first.id, 1);
+        QCOMPARE(first.unitCode, QStringLiteral("-"));
+        auto second = types->createPropertyType(QStringLiteral("Cost"), model::DataTypeLong,
+            QStringLiteral("m"), created, model::DomainGeometry, status, true);
+        QCOMPARE(second.id, 2);
+        auto again = types->createPropertyType(QStringLiteral("Cost"), model::DataTypeDouble,
+            QString(), created, model::DomainActivities, status, true);
+        QVERIFY(!created);
+        QCOMPARE(status, 0);
+        QCOMPARE(again.id, 1);
+        QCOMPARE(again.domains, model::DomainGeometry | model::DomainActivities);
+        QCOMPARE(types->rowCount(), 2);
+        QVERIFY(types->hasPropertyType(QStringLiteral("Cost"), model::DataTypeLong));
+        QVERIFY(model::PropertyType::lookupByName(QStringLiteral("Cost"), model::DataTypeLong));
+
+        QCOMPARE(types->addPropertyType(QStringLiteral("Cost"), model::DataTypeLong, QString(), 1, true).code, 2);
+    }
+
+    void renamesLocksAndDeletes()
+    {
+        testSupport::TempFolder folder;
+        DataBaseModel database(nullptr);
+        basic::ErrorCode result;
+        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        DataBasePropertyTypeModel* types = database.propertyTypeModel();
+        types->addPropertyType(QStringLiteral("A"), model::DataTypeString, QString(), 1, true);
+        types->addPropertyType(QStringLiteral("B"), model::DataTypeLong, QString(), 1, true);
+        QSqlDatabase connection = QSqlDatabase::database(types->connectionName());
+        QSqlQuery(connection).exec(QStringLiteral(
+            "INSERT INTO PropertyLong (Id, ObjIndex, TypeID, lValue) VALUES (1, 1, 2, 5), (2, 2, 2, 6)"));
+
+        const int rowA = types->indexOfPropertyType(QStringLiteral("A"), model::DataTypeString);
+        QSignalSpy renamed(types, &DataBasePropertyTypeModel::propertyTypeNameChanged);
+        QVERIFY(types->setData(types->index(rowA, 0), QStringLiteral("A'; DROP TABLE PropertyTypes; --")));
+        QCOMPARE(renamed.count(), 1);
+        QVERIFY(!types->hasPropertyType(QStringLiteral("A"), model::DataTypeString));
+        QVERIFY(connection.tables().contains(QStringLiteral("PropertyTypes")));
+
+        int lockResult = 0;
+        types->lockPropertyTypes({types->recordAt(rowA)}, QStringLiteral("anna"), lockResult);
+        QCOMPARE(lockResult, 1);
+        const int lockedRow = types->indexOfPropertyType(
+            QStringLiteral("A'; DROP TABLE PropertyTypes; --"), model::DataTypeString);
+        QVERIFY(types->recordAt(lockedRow).isLocked());
+        QVERIFY(!(types->flags(types->index(lockedRow, 0)) & Qt::ItemIsEditable));
+
+        QSignalSpy deletedSignal(types, &DataBasePropertyTypeModel::propertyTypeDeleted);
+        uint deleted = 0;
+        types->deletePropertyTypesByIndex({0, 1}, deleted);
+        QCOMPARE(deleted, 2u);
+        QCOMPARE(deletedSignal.count(), 1);
+        QCOMPARE(types->rowCount(), 1);
+        QCOMPARE(count(connection, QStringLiteral("SELECT COUNT(*) FROM PropertyTypes WHERE Datatype = 'deleted'")), 1);
+
+        types->unlockAll(lockResult);
+        QCOMPARE(lockResult, 0);
+        QVERIFY(!types->recordAt(0).isLocked());
+    }
+
+    void sortsByKnownColumnsOnly()
+    {
+        testSupport::TempFolder folder;
+        DataBaseModel database(nullptr);
+        basic::ErrorCode result;
+        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        DataBasePropertyTypeModel* types = database.propertyTypeModel();
+        for (const char* name : {"b", "c", "a"})
+            types->addPropertyType(QLatin1String(name), model::DataTypeString, QString(), 1, true);
+        types->sort(DataBasePropertyTypeModel::ColumnName, Qt::DescendingOrder);
+        QCOMPARE(types->recordAt(0).name, QStringLiteral("c"));
+        QCOMPARE(types->recordAt(2).name, QStringLiteral("a"));
+        QSignalSpy reset(types, &QAbstractItemModel::modelReset);
+        types->sort(DataBasePropertyTypeModel::ColumnLocked);
+        QCOMPARE(reset.count(), 0);
+    }
+};
+
+VELMAR_TEST(TestDatabaseModel)
+VELMAR_TEST(TestPropertyTypeModel)
+#include "tst_databasemodel.moc"
