@@ -37,7 +37,8 @@ endfunction()
 
 # velmar_add_test(<name> SOURCES ... LIBS ... [GL])
 # One QtTest executable per library area, registered with CTest. Widgets run offscreen;
-# a GL test runs under xvfb-run on Mesa.
+# a GL test runs under xvfb-run on Mesa, without leak detection: llvmpipe's generated code
+# leaves blocks that LeakSanitizer reports without a module a suppression could name.
 function(velmar_add_test name)
     cmake_parse_arguments(ARG "GL" "" "SOURCES;LIBS" ${ARGN})
     add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:testMain>)
@@ -51,8 +52,12 @@ function(velmar_add_test name)
         add_test(NAME ${name} COMMAND ${name})
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
     endif()
+    set(environment_modification "VELMAR_TEST_DATA=set:${CMAKE_SOURCE_DIR}/tests/data")
+    if(ARG_GL)
+        list(APPEND environment_modification "ASAN_OPTIONS=string_append::detect_leaks=0")
+    endif()
     set_tests_properties(${name} PROPERTIES
-        ENVIRONMENT_MODIFICATION "VELMAR_TEST_DATA=set:${CMAKE_SOURCE_DIR}/tests/data"
+        ENVIRONMENT_MODIFICATION "${environment_modification}"
         TIMEOUT 600)
 endfunction()
 

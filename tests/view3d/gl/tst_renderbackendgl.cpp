@@ -1,0 +1,437 @@
+#include <xqtgl/renderbackendglcompatibility.h>
+#include <xqtglData/rendermaterials.h>
+#include <xqtglData/renderobjects.h>
+
+#include <basic/color.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QGLWidget>
+#include <QtGui/qopengl.h>
+#include <QtTest>
+
+#include <array>
+#include <memory>
+
+// Red, green, blue and alpha bytes of one read-back pixel.
+using Pixel = std::array<int, 4>;
+Q_DECLARE_METATYPE(Pixel)
+
+using xqtgl::RenderCommands;
+using xqtgl::Vec3f;
+
+namespace {
+
+constexpr int frameSize = 64;
+
+const basic::Color4 clearGrey(0.2f, 0.4f, 0.6f, 1.0f);
+const basic::Color4 black(0.0f, 0.0f, 0.0f, 1.0f);
+const basic::Color4 red(1.0f, 0.0f, 0.0f, 1.0f);
+const basic::Color4 green(0.0f, 1.0f, 0.0f, 1.0f);
+const basic::Color4 blue(0.0f, 0.0f, 1.0f, 1.0f);
+const basic::Color4 white(1.0f, 1.0f, 1.0f, 1.0f);
+
+Pixel pixelOf(const basic::Color4& colour)
+{
+    return {qRound(colour.r * 255), qRound(colour.g * 255), qRound(colour.b * 255),
+        qRound(colour.a * 255)};
+}
+
+// Red, green and blue within one step of eight-bit rounding; the window may have no alpha.
+bool isNear(const Pixel& a, const Pixel& b)
+{
+    for (size_t i = 0; i < 3; ++i) {
+        if (std::abs(a[i] - b[i]) > 1)
+            return false;
+    }
+    return true;
+}
+
+QByteArray describe(const Pixel& p)
+{
+    return QByteArray::number(p[0]) + ' ' + QByteArray::number(p[1]) + ' '
+        + QByteArray::number(p[2]) + ' ' + QByteArray::number(p[3]);
+}
+
+// A triangle mesh of one square over the whole frame at depth z, with normals towards the
+// viewer and texture coordinates, in an object of its own.
+struct SquareMesh
+{
+    explicit SquareMesh(float z, bool withNormals = true, bool withTexCoords = true)
+    {
+        const float vertices[] = {-1, -1, z, 1, -1, z, 1, 1, z, -1, 1, z};
+        const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+        const float texCoords[] = {0, 0, 1, 0, 1, 1, 0, 1};
+        const quint32 indices[] = {0, 1, 2, 0, 2, 3};
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        object = objects.createObject();
+        mesh = objects.createMesh(object, xqtgl::Triangles, vertices,
+            withNormals ? normals : nullptr, withTexCoords ? texCoords : nullptr, 4, indices, 6, 0,
+            0, 0);
+    }
+
+    void setMaterial(int material) const
+    {
+        xqtgl::RenderObjects::instance().setCurrentMaterial(mesh, material);
+    }
+
+    quint32 object = 0;
+    quint32 mesh = 0;
+};
+
+} // namespace
+
+// Every case draws one frame into the back buffer of a hidden 64 × 64 window with the
+// identity view and projection, so world x and y from -1 to 1 span the frame and pixel
+// (x, y) counted from the bottom left sits at ((x + 0.5) / 32 - 1, (y + 0.5) / 32 - 1).
+class TestRenderBackendGL : public QObject
+{
+    Q_OBJECT
+
+private:
+    Pixel pixel(int x, int y)
+    {
+        uchar bytes[4] = {0, 0, 0, 0};
+        m_backend->readPixels(x, y, 1, 1, bytes);
+        return {bytes[0], bytes[1], bytes[2], bytes[3]};
+    }
+
+    float depth(int x, int y)
+    {
+        float value = -1.0f;
+        m_backend->readDepth(x, y, 1, 1, &value);
+        return value;
+    }
+
+    void beginFrame()
+    {
+        m_backend->beginFrame(*m_commands, frameSize, frameSize, xqtgl::identityMatrix(),
+            xqtgl::identityMatrix());
+    }
+
+    void drawFrame(const basic::Color4& clearColour = clearGrey)
+    {
+        m_backend->sort(*m_commands);
+        m_backend->drawFrame(*m_commands, clearColour);
+    }
+
+    void addTriangle(const basic::Color4& colour, const Vec3f& a, const Vec3f& b, const Vec3f& c)
+    {
+        m_backend->beginTriangles(*m_commands, colour);
+        for (const Vec3f& corner : {a, b, c})
+            m_backend->addVertex(*m_commands, corner, {0, 0}, {0, 0, 1});
+        m_backend->endBatch(*m_commands);
+    }
+
+    // Two counter-clockwise triangles over the rectangle from (left, bottom) to (right, top).
+    void addRect(const basic::Color4& colour, float z, float left, float bottom, float right,
+        float top)
+    {
+        addTriangle(colour, {left, bottom, z}, {right, bottom, z}, {right, top, z});
+        addTriangle(colour, {left, bottom, z}, {right, top, z}, {left, top, z});
+    }
+
+    void addSquare(const basic::Color4& colour, float z) { addRect(colour, z, -1, -1, 1, 1); }
+
+    bool isDepth(int x, int y, float expected)
+    {
+        return std::abs(depth(x, y) - expected) < 1e-5f;
+    }
+
+    void addWhiteLight()
+    {
+        m_backend->addLight(*m_commands, black, white, black, {0, 0, 1000});
+    }
+
+    std::unique_ptr<QGLWidget> m_widget;
+    std::unique_ptr<xqtgl::RenderBackendGLCompatibility> m_backend;
+    std::unique_ptr<RenderCommands> m_commands;
+
+private slots:
+    void init()
+    {
+        testSupport::resetSingletons();
+        QGLFormat format;
+        format.setDepth(true);
+        format.setDoubleBuffer(true);
+        m_widget.reset(new QGLWidget(format));
+        m_widget->resize(frameSize, frameSize);
+        m_widget->makeCurrent();
+        QVERIFY(m_widget->isValid());
+        m_backend.reset(new xqtgl::RenderBackendGLCompatibility);
+        m_commands.reset(new RenderCommands);
+        glReadBuffer(GL_BACK);
+        beginFrame();
+    }
+
+    void cleanup()
+    {
+        m_commands.reset();
+        m_backend.reset();
+        m_widget.reset();
+    }
+
+    void emptyFrameClearsColourAndDepth()
+    {
+        drawFrame();
+        for (const QPoint& at : {QPoint(0, 0), QPoint(frameSize - 1, frameSize - 1)}) {
+            QVERIFY2(isNear(pixel(at.x(), at.y()), pixelOf(clearGrey)),
+                describe(pixel(at.x(), at.y())).constData());
+            QCOMPARE(depth(at.x(), at.y()), 1.0f);
+        }
+    }
+
+    void triangleBatchIsDrawnWithItsColourAndDepth()
+    {
+        // The lower half only: read-back rows count from the bottom.
+        addRect(red, 0.0f, -1, -1, 1, 0);
+        drawFrame();
+        QVERIFY2(isNear(pixel(10, 5), pixelOf(red)), describe(pixel(10, 5)).constData());
+        QVERIFY(isDepth(10, 5, 0.5f));
+        QVERIFY2(isNear(pixel(10, 60), pixelOf(clearGrey)), describe(pixel(10, 60)).constData());
+        QCOMPARE(depth(10, 60), 1.0f);
+    }
+
+    void sceneQueueTestsDepthAndOverlayQueueDoesNot()
+    {
+        // A projection from window pixels, as screen rectangles need it.
+        xqtgl::Matrix4 pixels = xqtgl::identityMatrix();
+        pixels[0] = pixels[5] = 2.0f / frameSize;
+        pixels[12] = pixels[13] = -1.0f;
+        m_backend->beginFrame(
+            *m_commands, frameSize, frameSize, xqtgl::identityMatrix(), pixels);
+        // Nearer green wins over farther red whatever the order the sort leaves them in; the
+        // blue overlay lies behind both (depth 0) and still covers the right half.
+        addRect(red, 0.5f, 0, 0, frameSize, frameSize);
+        addRect(green, -0.5f, 0, 0, frameSize, frameSize);
+        m_backend->fillScreenRect(*m_commands, QRectF(32, 0, 32, 64), blue);
+        drawFrame();
+        QVERIFY2(isNear(pixel(10, 10), pixelOf(green)), describe(pixel(10, 10)).constData());
+        QVERIFY2(isNear(pixel(50, 10), pixelOf(blue)), describe(pixel(50, 10)).constData());
+    }
+
+    void transparentMeshBlendsAndWritesDepthAfterwards()
+    {
+        const int material
+            = xqtgl::RenderMaterials::instance().createFlatMaterial({1.0f, 0.0f, 0.0f, 0.5f});
+        const SquareMesh square(0.0f);
+        square.setMaterial(material);
+        m_backend->addMesh(*m_commands, square.mesh);
+        QCOMPARE(m_commands->queues[xqtgl::SceneQueue].count(), 2u);
+        drawFrame(black);
+        QVERIFY2(isNear(pixel(20, 20), {128, 0, 0, 0}) || isNear(pixel(20, 20), {127, 0, 0, 0}),
+            describe(pixel(20, 20)).constData());
+        QVERIFY(isDepth(20, 20, 0.5f));
+    }
+
+    void identifierBytesBecomeTheColourChannels_data()
+    {
+        QTest::addColumn<quint32>("identifier");
+        QTest::addColumn<int>("primitive");
+        QTest::addColumn<Pixel>("expected");
+        QTest::newRow("triangles") << quint32(0x123456) << int(xqtgl::Triangles)
+                                   << Pixel {0x56, 0x34, 0x12, 255};
+        QTest::newRow("lines") << quint32(0x0000FF) << int(xqtgl::Lines)
+                               << Pixel {0xFF, 0, 0, 255};
+        QTest::newRow("points") << quint32(0xABCDEF) << int(xqtgl::Points)
+                                << Pixel {0xEF, 0xCD, 0xAB, 255};
+        // The top byte has no channel: this identifier collides with 0x000001.
+        QTest::newRow("top byte lost") << quint32(0x7F000001) << int(xqtgl::Triangles)
+                                       << Pixel {1, 0, 0, 255};
+    }
+
+    void identifierBytesBecomeTheColourChannels()
+    {
+        QFETCH(quint32, identifier);
+        QFETCH(int, primitive);
+        QFETCH(Pixel, expected);
+        // Centred on pixel (32, 32): a triangle over it, a vertical line and a point through it.
+        const float c = 0.5f / 32.0f;
+        const float vertices[] = {-0.5f, -0.5f, 0, 0.5f, -0.5f, 0, c, 0.5f, 0};
+        const float lineVertices[] = {c, -0.5f, 0, c, 0.5f, 0};
+        const float pointVertex[] = {c, c, 0};
+        const quint32 indices[] = {0, 1, 2};
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const quint32 object = objects.createObject();
+        const float* chosen = primitive == xqtgl::Triangles ? vertices
+            : primitive == xqtgl::Lines                    ? lineVertices
+                                                           : pointVertex;
+        const quint32 mesh = objects.createMesh(
+            object, primitive, chosen, nullptr, nullptr, quint32(primitive), indices,
+            quint32(primitive), 0, 0, 0);
+        QVERIFY(mesh);
+        m_backend->addIdMesh(*m_commands, mesh, identifier);
+        drawFrame(black);
+        QCOMPARE(pixel(32, 32), expected);
+        // Points and lines of the pick pass are eight pixels wide.
+        if (primitive != xqtgl::Triangles) {
+            QCOMPARE(pixel(29, 32), expected);
+            QCOMPARE(pixel(26, 32), (Pixel {0, 0, 0, 255}));
+        }
+    }
+
+    void clippedCommandsKeepTheInsideOfTheClipPlanes()
+    {
+        // Only x >= 0 survives the plane; the unclipped overlay stripe at the bottom does not
+        // care.
+        m_backend->addClipPlane(*m_commands, {1, 0, 0, 0});
+        m_backend->setClipCommands(*m_commands);
+        addSquare(red, 0.0f);
+        m_backend->resetClipCommands(*m_commands);
+        addRect(green, 0.0f, -1, 0.5f, 1, 1);
+        drawFrame();
+        QVERIFY2(isNear(pixel(10, 10), pixelOf(clearGrey)), describe(pixel(10, 10)).constData());
+        QVERIFY2(isNear(pixel(50, 10), pixelOf(red)), describe(pixel(50, 10)).constData());
+        QVERIFY2(isNear(pixel(10, 60), pixelOf(green)), describe(pixel(10, 60)).constData());
+    }
+
+    void backFacesAreCulledWhenAsked_data()
+    {
+        QTest::addColumn<bool>("cull");
+        QTest::newRow("culling") << true;
+        QTest::newRow("no culling") << false;
+    }
+
+    void backFacesAreCulledWhenAsked()
+    {
+        QFETCH(bool, cull);
+        m_backend->setCullBackFaces(cull);
+        // Clockwise seen from the viewer: a back face.
+        addTriangle(red, {-1, -1, 0}, {-1, 1, 0}, {1, -1, 0});
+        drawFrame();
+        QVERIFY2(isNear(pixel(5, 5), pixelOf(cull ? clearGrey : red)), describe(pixel(5, 5)).constData());
+        QVERIFY(!glIsEnabled(GL_CULL_FACE));
+    }
+
+    void litMeshTakesMaterialAndTexture_data()
+    {
+        QTest::addColumn<bool>("textures");
+        QTest::addColumn<bool>("texCoords");
+        QTest::addColumn<bool>("normals");
+        QTest::addColumn<Pixel>("expected");
+        // The material is white, the texture blue; texturing modulates the lit colour. The light
+        // stands far above, so that every vertex is lit head-on.
+        QTest::newRow("textured") << true << true << true << Pixel {0, 0, 255, 255};
+        QTest::newRow("textures off") << false << true << true << Pixel {255, 255, 255, 255};
+        QTest::newRow("no texture coordinates") << false << false << true
+                                                << Pixel {255, 255, 255, 255};
+        QTest::newRow("no normals") << false << true << false << Pixel {255, 255, 255, 255};
+    }
+
+    void litMeshTakesMaterialAndTexture()
+    {
+        QFETCH(bool, textures);
+        QFETCH(bool, texCoords);
+        QFETCH(bool, normals);
+        QFETCH(Pixel, expected);
+        const std::array<uchar, 16> bluePixels
+            = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+        const quint32 texture = m_backend->createTexture(2, 2, 1, false, bluePixels.data());
+        QVERIFY(texture);
+        m_backend->setTextures(textures);
+        const int material = xqtgl::RenderMaterials::instance().createLitMaterial(
+            black, white, black, 0.0f, texture);
+        const SquareMesh square(0.0f, normals, texCoords);
+        square.setMaterial(material);
+        addWhiteLight();
+        m_backend->addMesh(*m_commands, square.mesh);
+        drawFrame();
+        QVERIFY2(isNear(pixel(32, 32), expected), describe(pixel(32, 32)).constData());
+        m_backend->deleteTexture(texture);
+        QVERIFY(!glIsTexture(texture));
+    }
+
+    void frameReturnsOpenGLToItsDefaults()
+    {
+        const std::array<uchar, 4> onePixel = {0, 0, 255, 255};
+        const quint32 texture = m_backend->createTexture(1, 1, 1, false, onePixel.data());
+        m_backend->setTextures(true);
+        m_backend->setCullBackFaces(true);
+        const int translucent = xqtgl::RenderMaterials::instance().createLitMaterial(
+            black, {1.0f, 1.0f, 1.0f, 0.5f}, black, 0.0f, texture);
+        const SquareMesh square(0.0f);
+        square.setMaterial(translucent);
+        addWhiteLight();
+        m_backend->addClipPlane(*m_commands, {1, 0, 0, 0});
+        m_backend->setClipCommands(*m_commands);
+        m_backend->addMesh(*m_commands, square.mesh);
+        m_backend->resetClipCommands(*m_commands);
+        m_backend->fillScreenRect(*m_commands, QRectF(0, 0, 4, 4), red);
+        drawFrame();
+
+        for (GLenum capability : {GL_LIGHTING, GL_LIGHT0, GL_CLIP_PLANE0, GL_CULL_FACE,
+                 GL_TEXTURE_2D, GL_DEPTH_TEST, GL_BLEND, GL_VERTEX_ARRAY, GL_NORMAL_ARRAY,
+                 GL_TEXTURE_COORD_ARRAY})
+            QVERIFY2(!glIsEnabled(capability), QByteArray::number(capability, 16).constData());
+        GLboolean depthMask = GL_FALSE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        QVERIFY(depthMask);
+        GLboolean colourMask[4] = {GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE};
+        glGetBooleanv(GL_COLOR_WRITEMASK, colourMask);
+        QVERIFY(colourMask[0] && colourMask[1] && colourMask[2] && colourMask[3]);
+        GLint bound = -1;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        QCOMPARE(bound, 0);
+
+        // The next frame starts from the same state: the cached state is not carried over.
+        beginFrame();
+        addSquare(green, 0.0f);
+        drawFrame();
+        QVERIFY2(isNear(pixel(5, 5), pixelOf(green)), describe(pixel(5, 5)).constData());
+        m_backend->deleteTexture(texture);
+    }
+
+    void textureFiltersFollowSizeAndMipmaps_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<int>("filter");
+        QTest::addColumn<bool>("mipmaps");
+        QTest::addColumn<int>("minification");
+        QTest::addColumn<int>("magnification");
+        QTest::newRow("linear with mipmaps")
+            << 16 << 16 << 1 << true << int(GL_LINEAR_MIPMAP_LINEAR) << int(GL_LINEAR);
+        QTest::newRow("nearest with mipmaps")
+            << 16 << 16 << 0 << true << int(GL_NEAREST_MIPMAP_NEAREST) << int(GL_NEAREST);
+        QTest::newRow("linear") << 16 << 16 << 1 << false << int(GL_LINEAR) << int(GL_LINEAR);
+        QTest::newRow("large in one direction")
+            << 4096 << 2048 << 1 << true << int(GL_LINEAR_MIPMAP_LINEAR) << int(GL_LINEAR);
+        QTest::newRow("large") << 4096 << 4096 << 1 << true << int(GL_NEAREST) << int(GL_NEAREST);
+    }
+
+    void textureFiltersFollowSizeAndMipmaps()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(int, filter);
+        QFETCH(bool, mipmaps);
+        QFETCH(int, minification);
+        QFETCH(int, magnification);
+        // No pixels: only the storage and the parameters are looked at.
+        const quint32 texture
+            = m_backend->createTexture(quint32(width), quint32(height), filter, mipmaps, nullptr);
+        QVERIFY(texture);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        QCOMPARE(quint32(bound), texture);
+        GLint value = 0;
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, &value);
+        QCOMPARE(value, minification);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, &value);
+        QCOMPARE(value, magnification);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, &value);
+        QCOMPARE(value != 0, minification != magnification);
+        glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, &value);
+        QCOMPARE(value, int(GL_REPEAT));
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &value);
+        QCOMPARE(value, width);
+        m_backend->deleteTexture(texture);
+        m_backend->deleteTexture(0);
+        QVERIFY(!glIsTexture(texture));
+    }
+};
+
+VELMAR_TEST(TestRenderBackendGL)
+
+#include "tst_renderbackendgl.moc"

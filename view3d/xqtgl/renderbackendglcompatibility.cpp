@@ -1,0 +1,425 @@
+#include "renderbackendglcompatibility.h"
+
+#include <xqtglData/rendermaterials.h>
+
+#include <basic/color.h>
+
+#include <QtGui/qopengl.h>
+
+namespace xqtgl {
+
+namespace {
+
+// Immediate vertices are RenderVertex records: position, normal, texture coordinates.
+constexpr GLsizei immediateStride = sizeof(RenderVertex);
+
+// Textures of this size in both directions are filtered nearest and get no mipmaps.
+constexpr quint32 largeTextureSize = 4096;
+
+// The OpenGL mode of a command's primitive; false for a primitive that is not drawn.
+bool primitiveMode(int primitive, GLenum& mode)
+{
+    switch (primitive) {
+    case 0:
+    case Points:
+        mode = GL_POINTS;
+        return true;
+    case Lines:
+        mode = GL_LINES;
+        return true;
+    case Triangles:
+        mode = GL_TRIANGLES;
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Identifier and byte colours: each byte is one colour channel, alpha is 1.
+void setByteColour(quint32 red, quint32 green, quint32 blue)
+{
+    glColor4f(float(red & 0xFF) / 255.0f, float(green & 0xFF) / 255.0f,
+        float(blue & 0xFF) / 255.0f, 1.0f);
+}
+
+void setCapability(GLenum capability, bool enabled)
+{
+    if (enabled)
+        glEnable(capability);
+    else
+        glDisable(capability);
+}
+
+} // namespace
+
+RenderBackendGLCompatibility::RenderBackendGLCompatibility() = default;
+
+RenderBackendGLCompatibility::~RenderBackendGLCompatibility() = default;
+
+quint32 RenderBackendGLCompatibility::createTexture(
+    quint32 width, quint32 height, int filter, bool mipmaps, const uchar* pixels)
+{
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    if (!texture)
+        return 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+
+    const bool large = width >= largeTextureSize && height >= largeTextureSize;
+    const bool linear = filter == 1 && !large;
+    const GLint magnification = linear ? GL_LINEAR : GL_NEAREST;
+    GLint minification = magnification;
+    if (mipmaps && !large) {
+        glTexParameteri(GL_TEXTURE_2D, GL_GENERATE_MIPMAP, GL_TRUE);
+        minification = filter == 1 ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(width), GLsizei(height), 0, GL_RGBA,
+        GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minification);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magnification);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return texture;
+}
+
+void RenderBackendGLCompatibility::deleteTexture(quint32 texture)
+{
+    if (!texture)
+        return;
+    const GLuint name = texture;
+    glDeleteTextures(1, &name);
+}
+
+void RenderBackendGLCompatibility::readPixels(int x, int y, int width, int height, uchar* pixels)
+{
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
+void RenderBackendGLCompatibility::readDepth(int x, int y, int width, int height, float* depths)
+{
+    glReadPixels(x, y, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depths);
+}
+
+void RenderBackendGLCompatibility::drawFrame(
+    const RenderCommands& commands, const basic::Color4& clearColour)
+{
+    if (cullBackFaces()) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    }
+    glFrontFace(GL_CCW);
+    glDrawBuffer(GL_BACK);
+
+    glClearColor(clearColour.r, clearColour.g, clearColour.b, clearColour.a);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glViewport(0, 0, commands.width, commands.height);
+
+    resetCachedState();
+    for (int queue = 0; queue < QueueCount; ++queue) {
+        setQueueState(queue);
+        loadFrameState(commands);
+        const CommandQueue& commandQueue = commands.queues[queue];
+        for (quint32 i = 0; i < commandQueue.count(); ++i)
+            drawCommand(commands, commandQueue.at(i));
+        endQueueState(queue);
+    }
+    restoreDefaultState(commands);
+}
+
+void RenderBackendGLCompatibility::resetCachedState()
+{
+    m_clientMode = NoArrays;
+    m_normalArrayOn = false;
+    m_currentMaterial = 0;
+    m_boundTexture = 0;
+    m_clipPlanesOn = false;
+    m_depthWrites = true;
+    m_colourWrites = true;
+}
+
+void RenderBackendGLCompatibility::restoreDefaultState(const RenderCommands& commands)
+{
+    setClientMode(NoArrays);
+    unbindTexture();
+    setClipPlanesEnabled(commands, false);
+    setDepthWrites(true);
+    setColourWrites(true);
+    for (quint32 i = 0; i < commands.lightCount; ++i)
+        glDisable(GL_LIGHT0 + i);
+    glDisable(GL_CULL_FACE);
+}
+
+void RenderBackendGLCompatibility::setQueueState(int queue)
+{
+    switch (queue) {
+    case SceneQueue:
+        if (multisample())
+            glEnable(GL_MULTISAMPLE);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case OverlayQueue:
+        if (multisample())
+            glEnable(GL_MULTISAMPLE);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        break;
+    case PickQueue:
+        // Identifier colours must reach the buffer unchanged.
+        glEnable(GL_DEPTH_TEST);
+        glPointSize(8.0f);
+        glLineWidth(8.0f);
+        break;
+    default:
+        break;
+    }
+}
+
+void RenderBackendGLCompatibility::endQueueState(int queue)
+{
+    switch (queue) {
+    case SceneQueue:
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_MULTISAMPLE);
+        break;
+    case OverlayQueue:
+        glDisable(GL_BLEND);
+        glDisable(GL_MULTISAMPLE);
+        break;
+    case PickQueue:
+        glDisable(GL_DEPTH_TEST);
+        break;
+    default:
+        break;
+    }
+}
+
+void RenderBackendGLCompatibility::loadFrameState(const RenderCommands& commands)
+{
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(commands.projection.data());
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(commands.view.data());
+
+    // With the view matrix current, positions and planes are taken in world coordinates.
+    for (quint32 i = 0; i < commands.lightCount; ++i) {
+        const RenderLight& light = commands.lights[i];
+        const GLenum id = GL_LIGHT0 + i;
+        const GLfloat position[4] = {light.position[0], light.position[1], light.position[2], 1.0f};
+        glEnable(id);
+        glLightfv(id, GL_DIFFUSE, light.diffuse);
+        glLightfv(id, GL_SPECULAR, light.specular);
+        glLightfv(id, GL_AMBIENT, light.ambient);
+        glLightfv(id, GL_POSITION, position);
+    }
+    for (quint32 i = 0; i < commands.clipPlaneCount; ++i) {
+        const float* plane = commands.clipPlanes[i];
+        const GLdouble equation[4] = {plane[0], plane[1], plane[2], plane[3]};
+        glClipPlane(GL_CLIP_PLANE0 + i, equation);
+    }
+}
+
+void RenderBackendGLCompatibility::drawCommand(
+    const RenderCommands& commands, const DrawCommand& command)
+{
+    setClipPlanesEnabled(commands, command.flags & Clipped);
+    setDepthWrites(!(command.flags & NoDepthWrite));
+    setColourWrites(!(command.flags & DepthOnly));
+
+    const GLvoid* indices = nullptr;
+    switch (command.kind) {
+    case ColourBatch: {
+        const ColourBatchPayload& payload = command.payload.colourBatch;
+        setClientMode(Unlit);
+        setPointAndLineSize(payload.size);
+        glColor4fv(payload.colour);
+        unbindTexture();
+        if (!setImmediatePointers(commands, false))
+            return;
+        indices = commands.immediateIndices + command.firstIndex;
+        break;
+    }
+    case LitBatch:
+        setClientMode(Lit);
+        setNormalArray(true);
+        applyMaterial(int(command.payload.litBatch.material));
+        if (!setImmediatePointers(commands, true))
+            return;
+        indices = commands.immediateIndices + command.firstIndex;
+        break;
+    case ByteColourBatch: {
+        const ByteColourBatchPayload& payload = command.payload.byteColourBatch;
+        setClientMode(Unlit);
+        setByteColour(payload.red, payload.green, payload.blue);
+        unbindTexture();
+        if (!setImmediatePointers(commands, false))
+            return;
+        indices = commands.immediateIndices + command.firstIndex;
+        break;
+    }
+    case LitMesh: {
+        const LitMeshPayload& payload = command.payload.litMesh;
+        setClientMode(Lit);
+        applyMaterial(int(payload.material));
+        glVertexPointer(3, GL_FLOAT, 0, payload.vertices);
+        // A mesh without normals takes the current normal instead of reading a null array.
+        setNormalArray(payload.normals);
+        if (payload.normals)
+            glNormalPointer(GL_FLOAT, 0, payload.normals);
+        if (payload.texCoords) {
+            glTexCoordPointer(2, GL_FLOAT, 0, payload.texCoords);
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        } else {
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        }
+        indices = payload.indices;
+        break;
+    }
+    case ColourMesh: {
+        const ColourMeshPayload& payload = command.payload.colourMesh;
+        setClientMode(Unlit);
+        setPointAndLineSize(payload.width);
+        glColor4fv(payload.colour);
+        unbindTexture();
+        glVertexPointer(3, GL_FLOAT, 0, payload.vertices);
+        indices = payload.indices;
+        break;
+    }
+    case IdMesh: {
+        const IdMeshPayload& payload = command.payload.idMesh;
+        setClientMode(Unlit);
+        setByteColour(payload.identifier, payload.identifier >> 8, payload.identifier >> 16);
+        unbindTexture();
+        glVertexPointer(3, GL_FLOAT, 0, payload.vertices);
+        indices = payload.indices;
+        break;
+    }
+    default:
+        return;
+    }
+
+    GLenum mode = GL_POINTS;
+    if (primitiveMode(command.primitive, mode))
+        glDrawElements(mode, GLsizei(command.indexCount), GL_UNSIGNED_INT, indices);
+}
+
+void RenderBackendGLCompatibility::setClientMode(ClientMode mode)
+{
+    if (mode == m_clientMode)
+        return;
+    if (m_clientMode == Lit) {
+        glDisable(GL_LIGHTING);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    switch (mode) {
+    case NoArrays:
+        glDisableClientState(GL_VERTEX_ARRAY);
+        break;
+    case Unlit:
+        glEnableClientState(GL_VERTEX_ARRAY);
+        break;
+    case Lit:
+        glEnable(GL_LIGHTING);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+        break;
+    }
+    m_clientMode = mode;
+    m_normalArrayOn = mode == Lit;
+}
+
+void RenderBackendGLCompatibility::setNormalArray(bool enabled)
+{
+    if (enabled == m_normalArrayOn)
+        return;
+    if (enabled)
+        glEnableClientState(GL_NORMAL_ARRAY);
+    else
+        glDisableClientState(GL_NORMAL_ARRAY);
+    m_normalArrayOn = enabled;
+}
+
+void RenderBackendGLCompatibility::setClipPlanesEnabled(
+    const RenderCommands& commands, bool enabled)
+{
+    if (enabled == m_clipPlanesOn)
+        return;
+    for (quint32 i = 0; i < commands.clipPlaneCount; ++i)
+        setCapability(GL_CLIP_PLANE0 + i, enabled);
+    m_clipPlanesOn = enabled;
+}
+
+void RenderBackendGLCompatibility::setDepthWrites(bool enabled)
+{
+    if (enabled == m_depthWrites)
+        return;
+    glDepthMask(enabled ? GL_TRUE : GL_FALSE);
+    m_depthWrites = enabled;
+}
+
+void RenderBackendGLCompatibility::setColourWrites(bool enabled)
+{
+    if (enabled == m_colourWrites)
+        return;
+    const GLboolean mask = enabled ? GL_TRUE : GL_FALSE;
+    glColorMask(mask, mask, mask, mask);
+    m_colourWrites = enabled;
+}
+
+void RenderBackendGLCompatibility::setPointAndLineSize(float size)
+{
+    // Triangles carry no size; they leave the last one in place.
+    if (size == 0.0f)
+        return;
+    glLineWidth(size);
+    glPointSize(size);
+}
+
+void RenderBackendGLCompatibility::applyMaterial(int index)
+{
+    if (index == m_currentMaterial)
+        return;
+    const RenderMaterial* material = RenderMaterials::instance().getMaterial(index);
+    if (!material)
+        return;
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, material->colour);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material->secondColour);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, material->specular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, material->shininess);
+    if (textures() && material->texture != m_boundTexture) {
+        glBindTexture(GL_TEXTURE_2D, material->texture);
+        setCapability(GL_TEXTURE_2D, material->texture != 0);
+        m_boundTexture = material->texture;
+    }
+    m_currentMaterial = index;
+}
+
+void RenderBackendGLCompatibility::unbindTexture()
+{
+    if (!textures() || !m_boundTexture)
+        return;
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDisable(GL_TEXTURE_2D);
+    m_boundTexture = 0;
+}
+
+bool RenderBackendGLCompatibility::setImmediatePointers(
+    const RenderCommands& commands, bool withNormals)
+{
+    // Without immediate arrays no batch has a vertex.
+    const RenderVertex* vertices = commands.immediateVertices;
+    if (!vertices)
+        return false;
+    glVertexPointer(3, GL_FLOAT, immediateStride, vertices->position);
+    if (withNormals)
+        glNormalPointer(GL_FLOAT, immediateStride, vertices->normal);
+    glTexCoordPointer(2, GL_FLOAT, immediateStride, vertices->texCoord);
+    return true;
+}
+
+} // namespace xqtgl
