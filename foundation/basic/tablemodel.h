@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace basic {
 
 // The base of the program's table models. It reports a cached row count instead of asking
@@ -37,6 +39,10 @@ public:
     // Shows every item again, in the current order of the item list.
     void resetModel();
 
+    // Whether the items changed since the saver last wrote them; derived models set it.
+    bool isModified() const { return m_modified; }
+    void setModified(bool modified) { m_modified = modified; }
+
     // The shown rows whose item text contains a match of any blank-separated wildcard word,
     // ignoring case; ascending.
     QList<int> findRows(const QString& filter) const;
@@ -51,9 +57,29 @@ protected:
     // For subclasses that change their item list themselves.
     void setCachedRowCount(int count);
 
+    // Sorts the shown items (stable) between the layout signals; persistent indexes follow
+    // their items.
+    template <typename Item, typename LessThan>
+    void sortShownItems(QList<Item>& items, LessThan lessThan)
+    {
+        emit layoutAboutToBeChanged();
+        const QModelIndexList before = persistentIndexList();
+        QList<Item> itemsBefore;
+        for (const QModelIndex& index : before)
+            itemsBefore.append(items.value(index.row()));
+        const int shown = std::min(cachedRowCount(), int(items.size()));
+        std::stable_sort(items.begin(), items.begin() + shown, lessThan);
+        QModelIndexList after;
+        for (int i = 0; i < before.size(); ++i)
+            after.append(index(items.indexOf(itemsBefore.at(i)), before.at(i).column()));
+        changePersistentIndexList(before, after);
+        emit layoutChanged();
+    }
+
 private:
     int m_rowCount = 0;
     int m_updateDepth = 0;
+    bool m_modified = false;
 };
 
 } // namespace basic
