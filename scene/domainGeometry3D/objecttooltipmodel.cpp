@@ -20,9 +20,8 @@ namespace {
 QList<model::Element*> sortedById(const QSet<model::Element*>& objects)
 {
     QList<model::Element*> list = objects.values();
-    std::sort(list.begin(), list.end(), [](const model::Element* a, const model::Element* b) {
-        return a->getID() < b->getID();
-    });
+    std::sort(list.begin(), list.end(),
+        [](const model::Element* a, const model::Element* b) { return a->getID() < b->getID(); });
     return list;
 }
 
@@ -64,9 +63,8 @@ void ObjectTooltipModel::addBuiltInTemplates()
     };
     model::TooltipTemplate volumeArea(QStringLiteral("vol_area"));
     volumeArea.name = tr("Volume, Area, ...");
-    volumeArea.templateText
-        = QStringLiteral("<b>[[zrName##xs:string]]</b><br>[[zrID##xs:ID]]<hr>"
-                         "<table cellpadding=\"2\">")
+    volumeArea.templateText = QStringLiteral("<b>[[zrName##xs:string]]</b><br>[[zrID##xs:ID]]<hr>"
+                                             "<table cellpadding=\"2\">")
         + row(tr("Volume"), QStringLiteral("zrVolume"))
         + row(tr("Surface Area"), QStringLiteral("zrSurfaceArea"))
         + row(tr("Lateral Area"), QStringLiteral("zrLateralArea"))
@@ -181,8 +179,8 @@ bool ObjectTooltipModel::readObjectLists(const QString& path)
             int status = 0;
             model::readIdMapping(reader, mapping, status);
         } else if (reader.name() == QLatin1String("pTip")) {
-            const QString id = model::mapId(
-                mapping, reader.attributes().value(QLatin1String("ID")).toString());
+            const QString id
+                = model::mapId(mapping, reader.attributes().value(QLatin1String("ID")).toString());
             set = &m_objectLists[id];
         } else if (reader.name() == QLatin1String("set") && set) {
             readSetText(reader.readElementText(), mapping, getProject(), *set);

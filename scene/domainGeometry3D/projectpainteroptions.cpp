@@ -104,7 +104,8 @@ void pushPainterOptions(const domainGeometry3DGL::PainterOptions& previous,
 void applyFastPaint(bool active, const xqtgl::xQGLWidgetOptions& viewOptions)
 {
     if (SceneGraph* scene = SceneGraph::instance())
-        scene->setFastPaint(active && viewOptions.enableFastPaint(), viewOptions.lineStepFastPaint());
+        scene->setFastPaint(
+            active && viewOptions.enableFastPaint(), viewOptions.lineStepFastPaint());
 }
 
 void applyVisualisationMode(int mode)

@@ -181,7 +181,8 @@ bool QuickInfoModel::saveText(const QString& path, const QString& text, bool sho
 
 QString QuickInfoModel::propertiesHtmlTemplate(const QStringList& keys)
 {
-    QString html = QStringLiteral("<font color=\"#ffffff\"><table cellpadding=\"2\" width=\"100%\">");
+    QString html
+        = QStringLiteral("<font color=\"#ffffff\"><table cellpadding=\"2\" width=\"100%\">");
     for (int i = 0; i < keys.size(); ++i) {
         const QString& key = keys.at(i);
         html += i % 2 ? QStringLiteral("<tr bgcolor=\"#555555\">") : QStringLiteral("<tr>");

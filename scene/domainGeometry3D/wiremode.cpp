@@ -55,8 +55,8 @@ void applyWireModeSchema(Project& project, const WireModeSchema& schema, bool em
         emit project.wireModeChanged();
 }
 
-void showWireModeSchema(Project& project, const WireModeSchemaModel& schemas, const QString& name,
-    bool emitSignal)
+void showWireModeSchema(
+    Project& project, const WireModeSchemaModel& schemas, const QString& name, bool emitSignal)
 {
     if (const WireModeSchema* schema = schemas.findSchema(name))
         applyWireModeSchema(project, *schema, emitSignal);

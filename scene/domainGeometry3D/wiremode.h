@@ -27,8 +27,8 @@ void setObjectsToWireMode(
 // Clears the project's wire mode, then wires the schema's elements.
 void applyWireModeSchema(Project& project, const WireModeSchema& schema, bool emitSignal);
 // Applies the schema of that name; an unknown name does nothing.
-void showWireModeSchema(Project& project, const WireModeSchemaModel& schemas, const QString& name,
-    bool emitSignal);
+void showWireModeSchema(
+    Project& project, const WireModeSchemaModel& schemas, const QString& name, bool emitSignal);
 // Appends a new schema of the geometric elements among the objects, named uniquely with "~"
 // ("X~(2)", "X~(3)", ...), and answers its name. Neither applies it nor marks the model
 // modified.

@@ -101,8 +101,8 @@ basic::ErrorCode readWireModeSchemas(
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return basic::ErrorCode(-1,
-            QCoreApplication::translate("domainGeometry3D::WireModeSchemaModel",
-                "Could not open file [%1]")
+            QCoreApplication::translate(
+                "domainGeometry3D::WireModeSchemaModel", "Could not open file [%1]")
                 .arg(path));
     }
     const QByteArray data = file.readAll();

@@ -39,7 +39,8 @@ QVariant WireModeSchemaModel::data(const QModelIndex& index, int role) const
         }
     }
     if (role == Qt::DecorationRole && index.column() == IconColumn)
-        return QIcon(QStringLiteral(":/showhide/Resources/showhide/cubes_wire_mode_blue_16x16.png"));
+        return QIcon(
+            QStringLiteral(":/showhide/Resources/showhide/cubes_wire_mode_blue_16x16.png"));
     return QVariant();
 }
 
@@ -112,7 +113,8 @@ void WireModeSchemaModel::sort(int column, Qt::SortOrder order)
 
 const QStringList& WireModeSchemaModel::headerLabels() const
 {
-    static const QStringList labels {QStringLiteral(" "), tr("Name"), tr("Comment"), tr("#Elements")};
+    static const QStringList labels {
+        QStringLiteral(" "), tr("Name"), tr("Comment"), tr("#Elements")};
     return labels;
 }
 

@@ -108,8 +108,8 @@ private slots:
         QTest::newRow("selection") << "selectionColor" << red << QList<int>({0, 5, 20, 23}) << 0.0f;
         QTest::newRow("lock") << "lockColor" << red << QList<int>({2, 6, 21, 24}) << 0.0f;
         QTest::newRow("edge colour") << "edgesColor" << red << QList<int>({9}) << 0.0f;
-        QTest::newRow("edge width") << "edgesWidth" << QVariant(3) << QList<int>({9, 10, 11})
-                                    << 3.0f;
+        QTest::newRow("edge width")
+            << "edgesWidth" << QVariant(3) << QList<int>({9, 10, 11}) << 3.0f;
         QTest::newRow("edge width 0") << "edgesWidth" << QVariant(0) << QList<int>() << 1.0f;
         QTest::newRow("edge width -2") << "edgesWidth" << QVariant(-2) << QList<int>() << 1.0f;
     }
@@ -157,7 +157,8 @@ private slots:
         domainGeometry3D::Model* model = site.addModel(QStringLiteral("m"), 1);
         Material material(nullptr, QStringLiteral("mat"), QStringLiteral("mat"));
         ObjectAlignment* alignment = addAlignment(model, &material);
-        auto* cube = dynamic_cast<Surface*>(model->getRepository()->getObject(QStringLiteral("m0")));
+        auto* cube
+            = dynamic_cast<Surface*>(model->getRepository()->getObject(QStringLiteral("m0")));
         QVERIFY(cube);
         cube->computeTriangleNormals();
         const float labels = largestRadius(alignment->getRenderObjectId(), 3);

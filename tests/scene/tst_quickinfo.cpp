@@ -43,12 +43,12 @@ struct InfoSite : Site
     void setKind(int i, const QString& value)
     {
         model->getRepository()->setProperty(QStringLiteral("m%1").arg(i),
-            model::PropertyType::createTypedProperty(QStringLiteral("kind"),
-                model::DataTypeString, 1, QString(), false, value));
+            model::PropertyType::createTypedProperty(
+                QStringLiteral("kind"), model::DataTypeString, 1, QString(), false, value));
     }
 
-    static QuickInfoRuleGroup* group(const QString& name, const QString& pattern,
-        const QString& quickInfo)
+    static QuickInfoRuleGroup* group(
+        const QString& name, const QString& pattern, const QString& quickInfo)
     {
         auto* group = new QuickInfoRuleGroup;
         group->name = name;
@@ -86,14 +86,22 @@ private slots:
         QTest::addColumn<int>("selected");
         QTest::addColumn<QString>("quickInfo");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("shared match") << "WallStandard" << "WallStandard" << 2 << "wallInfo"
+        QTest::newRow("shared match") << "WallStandard"
+                                      << "WallStandard" << 2 << "wallInfo"
                                       << "T:WallStandard";
-        QTest::newRow("case differs") << "wallStandard" << "wallStandard" << 2 << "wallInfo"
+        QTest::newRow("case differs") << "wallStandard"
+                                      << "wallStandard" << 2 << "wallInfo"
                                       << "H";
-        QTest::newRow("values differ") << "WallStandard" << "WallThin" << 2 << "wallInfo" << "H";
-        QTest::newRow("one lacks it") << "WallStandard" << QString() << 2 << "wallInfo" << "H";
-        QTest::newRow("no template") << "WallStandard" << "WallStandard" << 2 << "missing" << "H";
-        QTest::newRow("one object") << "WallA" << QString() << 1 << "wallInfo" << "T:WallA";
+        QTest::newRow("values differ") << "WallStandard"
+                                       << "WallThin" << 2 << "wallInfo"
+                                       << "H";
+        QTest::newRow("one lacks it") << "WallStandard" << QString() << 2 << "wallInfo"
+                                      << "H";
+        QTest::newRow("no template") << "WallStandard"
+                                     << "WallStandard" << 2 << "missing"
+                                     << "H";
+        QTest::newRow("one object") << "WallA" << QString() << 1 << "wallInfo"
+                                    << "T:WallA";
     }
 
     void theFirstGroupsRulesChooseTheTemplate()
@@ -124,7 +132,8 @@ private slots:
         site.setKind(0, QStringLiteral("WallStandard"));
         site.info.appendRuleGroup(InfoSite::group("first", "Wall*", "wallInfo"));
         const QList<model::IContainerObject*> none;
-        QCOMPARE(site.info.getInfoText(none, "#1", "#2"), site.info.buildInfoHtml(none, "#1", "#2"));
+        QCOMPARE(
+            site.info.getInfoText(none, "#1", "#2"), site.info.buildInfoHtml(none, "#1", "#2"));
         site.info.getRuleGroups().first()->rules.first().quickInfo = QStringLiteral("missing");
         const QList<model::IContainerObject*> one {site.cube(0)};
         QCOMPARE(site.info.getInfoText(one, "#1", "#2"), site.info.buildInfoHtml(one, "#1", "#2"));
@@ -176,7 +185,8 @@ private slots:
         for (int i = 0; i < 6; ++i)
             keys << QStringLiteral("p%1##xs:string").arg(i);
         const QString html = QuickInfoModel::propertiesHtmlTemplate(keys);
-        QVERIFY(html.startsWith("<font color=\"#ffffff\"><table cellpadding=\"2\" width=\"100%\">"));
+        QVERIFY(
+            html.startsWith("<font color=\"#ffffff\"><table cellpadding=\"2\" width=\"100%\">"));
         QVERIFY(html.endsWith("</table></font>"));
         QCOMPARE(html.count("<tr>"), 3);
         QCOMPARE(html.count("<tr bgcolor=\"#555555\">"), 3);

@@ -44,8 +44,8 @@ struct WireSite : Site
     QList<Surface*> cubes;
 };
 
-WireModeSchema* schemaOf(const QString& name, const QString& comment,
-    const QList<GeometricElement*>& elements = {})
+WireModeSchema* schemaOf(
+    const QString& name, const QString& comment, const QList<GeometricElement*>& elements = {})
 {
     auto* schema = new WireModeSchema;
     schema->id = name + QStringLiteral("-id");
