@@ -97,5 +97,8 @@ QString xmlSchemaInstanceNamespace();
 bool writeXmlDocumentFile(const QString& path, const QString& rootElement,
     const std::function<void(QXmlStreamWriter&)>& writeContent);
 QPair<QString, QString> readXmlRootNameAndId(const QString& xmlText);
+// Whether the whole document is well-formed XML; the reader's error text otherwise. Readers
+// check a file with it first, so that a damaged file changes nothing.
+bool isWellFormedXml(const QByteArray& data, QString* error = nullptr);
 
 } // namespace basic

@@ -82,6 +82,16 @@ bool writeXmlDocumentFile(const QString& path, const QString& rootElement,
     return !writer.hasError() && file.commit();
 }
 
+bool isWellFormedXml(const QByteArray& data, QString* error)
+{
+    QXmlStreamReader reader(data);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (error)
+        *error = reader.errorString();
+    return !reader.hasError();
+}
+
 QPair<QString, QString> readXmlRootNameAndId(const QString& xmlText)
 {
     QXmlStreamReader reader(xmlText);

@@ -208,6 +208,11 @@ int ObjectInfoModel::indexOfItem(const QString& name) const
     return getTemplateNames().indexOf(name);
 }
 
+QString ObjectInfoModel::getTemplateId(int row) const
+{
+    return row >= 0 && row < m_templates.size() ? m_templates.at(row)->id : QString();
+}
+
 QString ObjectInfoModel::getTemplateText(int row) const
 {
     return row >= 0 && row < m_templates.size() ? m_templates.at(row)->templateText : QString();

@@ -66,6 +66,7 @@ public:
     // The first row of that name, or -1.
     int indexOfItem(const QString& name) const;
     // Empty outside the rows.
+    QString getTemplateId(int row) const;
     QString getTemplateText(int row) const;
     QString getTemplateStylesheet(int row) const;
     QString getActiveTemplateName() const;

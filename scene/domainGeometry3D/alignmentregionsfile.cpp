@@ -31,16 +31,6 @@ void readAlignmentElement(QXmlStreamReader& reader, ObjectAlignment& alignment)
     }
 }
 
-// Whether the whole document is well-formed; the reader's error text otherwise.
-bool isWellFormed(const QByteArray& data, QString& error)
-{
-    QXmlStreamReader reader(data);
-    while (!reader.atEnd())
-        reader.readNext();
-    error = reader.errorString();
-    return !reader.hasError();
-}
-
 } // namespace
 
 void collectAlignments(model::IContainer* container, QList<ObjectAlignment*>& alignments)
@@ -90,7 +80,7 @@ basic::ErrorCode readAlignmentRegionsFile(const QString& path,
     }
     const QByteArray data = file.readAll();
     QString error;
-    if (!isWellFormed(data, error))
+    if (!basic::isWellFormedXml(data, &error))
         return basic::ErrorCode(-2, error);
 
     QHash<QString, ObjectAlignment*> byId;
