@@ -1,14 +1,19 @@
 #include "geometryproject.h"
 
+#include "colorschememodel.h"
 #include "coordtransformationschema.h"
 #include "cuttingobjectsmodel.h"
 #include "geometriccontainer.h"
 #include "geometricelement.h"
 #include "geometricproxy.h"
 #include "geometrymodel.h"
+#include "materialmodel.h"
 #include "modelrootcontainer.h"
+#include "objecttooltipmodel.h"
+#include "quickinfomodel.h"
 #include "scenegraph.h"
 #include "selectionsettree.h"
+#include "wiremodeschemamodel.h"
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
@@ -39,7 +44,15 @@ Project::Project(model::IGlobalProject* globalProject, QObject* parent)
     // Made here when the process has none yet; the destructor deletes them.
     xqtgl::RenderMaterials::instance();
     xqtgl::RenderObjects::instance();
+    m_materialModel = std::make_unique<MaterialModel>(this);
+    m_colorSchemeModel = std::make_unique<ColorSchemeModel>(this, m_materialModel.get());
+    m_materialModel->setColorSchemeModel(m_colorSchemeModel.get());
+    m_wireModeSchemaModel = std::make_unique<WireModeSchemaModel>();
     m_cuttingObjectsModel = std::make_unique<CuttingObjectsModel>(this);
+    m_tooltipModel = std::make_unique<ObjectTooltipModel>();
+    m_tooltipModel->setProject(this);
+    m_quickInfoModel = std::make_unique<QuickInfoModel>();
+    m_quickInfoModel->setProject(this);
     m_projectStructureRoot
         = new GeometricContainer(nullptr, basic::createId(), QStringLiteral("ProjectStructure"));
     m_projectStructureHierarchy = new model::IObjectHierarchy(
@@ -259,6 +272,7 @@ void Project::addModel(model::IModel* model)
         graph->addContainer(geometryModel->getRoot(), 0, m_sceneGroup);
     QCoreApplication::processEvents();
     installModelHooks(geometryModel);
+    m_materialModel->addMaterials(geometryModel->getMaterials());
 }
 
 void Project::removeModel(model::IModel* model)
@@ -269,6 +283,7 @@ void Project::removeModel(model::IModel* model)
     if (auto* geometryModel = dynamic_cast<Model*>(model)) {
         removeModelHooks(geometryModel);
         removeSceneItems(geometryModel);
+        m_materialModel->removeMaterials(geometryModel->getMaterials());
     }
     model::IProject::removeModel(model);
     finishReset();
@@ -283,6 +298,7 @@ Model* Project::releaseDefaultModel()
         removePropertyProvider(old);
         removeModelHooks(old);
         removeSceneItems(old);
+        m_materialModel->removeMaterials(old->getMaterials());
     }
     return old;
 }
@@ -310,6 +326,7 @@ void Project::setDefaultModel(Model* model)
     m_defaultModel = model;
     model->setProject(this);
     addPropertyProvider(model, false);
+    m_materialModel->addMaterials(model->getMaterials());
 }
 
 void Project::setPostProcessModel(Model* model)

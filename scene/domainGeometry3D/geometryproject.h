@@ -29,9 +29,14 @@ class xQGLWidgetOptions;
 
 namespace domainGeometry3D {
 
+class ColorSchemeModel;
 class CoordTransformationSchema;
 class CuttingObjectsModel;
+class MaterialModel;
+class ObjectTooltipModel;
+class QuickInfoModel;
 class SelectionSetTree;
+class WireModeSchemaModel;
 class GeometricContainer;
 class GeometricElement;
 class Model;
@@ -124,6 +129,14 @@ public:
         int dataType, bool inherited, bool* foundInherited) const;
     // Every geometric element below the list's models' roots, model by model.
     void getAllGeometricElements(QList<GeometricElement*>& elements) const;
+
+    // --- Tables of the project ---
+    // Every display material of the models in the list and of the default model.
+    MaterialModel& getMaterialModel() { return *m_materialModel; }
+    ColorSchemeModel& getColorSchemeModel() { return *m_colorSchemeModel; }
+    WireModeSchemaModel& getWireModeSchemaModel() { return *m_wireModeSchemaModel; }
+    QuickInfoModel& getQuickInfoModel() { return *m_quickInfoModel; }
+    ObjectTooltipModel& getTooltipModel() { return *m_tooltipModel; }
 
     // --- Cutting lines ---
     CuttingObjectsModel& getCuttingObjectsModel() { return *m_cuttingObjectsModel; }
@@ -232,7 +245,12 @@ private:
     xqtgl::OverlayPainterOptions m_overlayPainterOptions;
     CoordTransformationSchema* m_currentCoordSchema = nullptr;
     QList<CoordTransformationSchema*> m_coordSchemas;
+    std::unique_ptr<MaterialModel> m_materialModel;
+    std::unique_ptr<ColorSchemeModel> m_colorSchemeModel;
+    std::unique_ptr<WireModeSchemaModel> m_wireModeSchemaModel;
     std::unique_ptr<CuttingObjectsModel> m_cuttingObjectsModel;
+    std::unique_ptr<ObjectTooltipModel> m_tooltipModel;
+    std::unique_ptr<QuickInfoModel> m_quickInfoModel;
     std::unique_ptr<SelectionSetTree> m_selectionSets;
 };
 

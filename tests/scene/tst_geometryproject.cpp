@@ -4,6 +4,8 @@
 #include <domainGeometry3D/geometricproxy.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/materialmodel.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/selectionsetscontainer.h>
 #include <domainGeometry3D/selectionsettree.h>
@@ -21,6 +23,7 @@
 #include <QtTest>
 
 using domainGeometry3D::GeometricContainer;
+using domainGeometry3D::Material;
 using domainGeometry3D::Model;
 using domainGeometry3D::Project;
 using domainGeometry3D::SceneGraph;
@@ -114,6 +117,19 @@ private slots:
         QList<domainGeometry3D::GeometricElement*> elements;
         site.project->getAllGeometricElements(elements);
         QCOMPARE(elements.size(), 10);
+    }
+
+    void materialTableFollowsTheModels()
+    {
+        Site site;
+        Model* model = site.makeModel(QStringLiteral("house"), 0);
+        Material* brick = model->getOrCreateMaterial(QStringLiteral("brick"), Qt::red, 0.0);
+        site.project->addModel(model);
+        const domainGeometry3D::MaterialModel& table = site.project->getMaterialModel();
+        QVERIFY(table.getMaterials().contains(brick));
+        site.project->removeModel(model);
+        QVERIFY(!table.getMaterials().contains(brick));
+        delete model;
     }
 
     void laterObjectsEnterTheSceneOnce()
