@@ -295,6 +295,8 @@ private:
     // tree order; with drawableOnly only with drawable items.
     void forEachBelow(model::Element* container, bool drawableOnly,
         const std::function<void(quint32)>& operation);
+    // Toggles the selection of the group's items (only the visible ones when asked).
+    void toggleSelection(qint32 tag, bool visibleOnly);
     // Applies the item operation to every item of the group, in item order.
     void forEachInGroup(qint32 tag, void (SceneGraph::*operation)(quint32));
     static GeometricContainer* nearestContainer(model::IContainerObject* node);

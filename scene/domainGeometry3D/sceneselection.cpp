@@ -365,29 +365,20 @@ void SceneGraph::selectVisibleWithBox(qint32 tag)
 
 void SceneGraph::toggleSelectionGroup(qint32 tag)
 {
-    const bool parts = options().selectCompositeParts;
-    for (quint32 index = 1; index <= count(); ++index) {
-        if (m_tags[index - 1] != tag || isPlainContainer(index))
-            continue;
-        if (parts) {
-            if (isItemSelected(index))
-                deselectItem(index);
-            else
-                selectItem(index);
-        } else if (m_kinds[index - 1] == KindContainer || !isCompositeMember(index)) {
-            if (isItemSelected(index))
-                deselectItemResolved(index);
-            else
-                selectItemResolved(index);
-        }
-    }
+    toggleSelection(tag, false);
 }
 
 void SceneGraph::toggleSelectionVisible(qint32 tag)
 {
+    toggleSelection(tag, true);
+}
+
+void SceneGraph::toggleSelection(qint32 tag, bool visibleOnly)
+{
     const bool parts = options().selectCompositeParts;
     for (quint32 index = 1; index <= count(); ++index) {
-        if (m_tags[index - 1] != tag || isPlainContainer(index) || !isItemVisible(index))
+        if (m_tags[index - 1] != tag || isPlainContainer(index)
+            || (visibleOnly && !isItemVisible(index)))
             continue;
         if (parts) {
             if (isItemSelected(index))
