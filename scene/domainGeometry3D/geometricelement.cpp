@@ -265,4 +265,15 @@ QVector<geometry2D::Point> GeometricElement::planVertexVector() const
     return points;
 }
 
+QVector<geometry3D::Point> GeometricElement::pointsFromVariantList(const QVariantList& coordinates)
+{
+    QVector<geometry3D::Point> points;
+    points.reserve(coordinates.size() / 3);
+    for (int i = 0; i + 2 < coordinates.size(); i += 3) {
+        points.append(geometry3D::Point(coordinates.at(i).toDouble(),
+            coordinates.at(i + 1).toDouble(), coordinates.at(i + 2).toDouble()));
+    }
+    return points;
+}
+
 } // namespace domainGeometry3D

@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QVariantMap>
+#include <QVector>
 
 #include <memory>
 
@@ -114,6 +115,9 @@ public:
     void setChangeCallback(void* userData, ChangeCallback callback);
 
 protected:
+    // The points of a flat coordinate list "x, y, z, x, y, z, ..." of a geometry map; an
+    // incomplete last point is dropped.
+    static QVector<geometry3D::Point> pointsFromVariantList(const QVariantList& coordinates);
     // Takes the array of count points over as the element's vertices, releasing the former
     // ones. A null array or a count below 1 leaves the element without vertices.
     void setVertices(std::unique_ptr<geometry3D::Point[]> vertices, int count);

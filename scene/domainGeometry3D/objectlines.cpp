@@ -176,12 +176,10 @@ bool ObjectLines::geometryFromVariantMap(const QVariantMap& map)
 {
     if (!map.contains(vertexListKey))
         return false;
-    const QVariantList vertexList = map.value(vertexListKey).toList();
     geometry3D::PointList list;
-    for (int i = 0; i + 2 < vertexList.size(); i += 3) {
-        list.add(vertexList.at(i).toDouble(), vertexList.at(i + 1).toDouble(),
-            vertexList.at(i + 2).toDouble());
-    }
+    for (const geometry3D::Point& point :
+        pointsFromVariantList(map.value(vertexListKey).toList()))
+        list.add(point);
     int count = 0;
     const std::unique_ptr<geometry3D::Point[]> merged(list.merge(count, readMergeTolerance));
     const QVector<geometry3D::Point> vertices(merged.get(), merged.get() + count);

@@ -338,13 +338,8 @@ bool Surface::geometryFromVariantMap(const QVariantMap& map)
     if (!map.contains(vertexListKey))
         return false;
 
-    const QVariantList vertexList = map.value(vertexListKey).toList();
-    QVector<geometry3D::Point> points;
-    points.reserve(vertexList.size() / 3);
-    for (int i = 0; i + 2 < vertexList.size(); i += 3) {
-        points.append(geometry3D::Point(vertexList.at(i).toDouble(),
-            vertexList.at(i + 1).toDouble(), vertexList.at(i + 2).toDouble()));
-    }
+    const QVector<geometry3D::Point> points
+        = pointsFromVariantList(map.value(vertexListKey).toList());
 
     const QVariantList uvList = map.value(map.contains(uvKey) ? uvKey : uvKeyUpperCase).toList();
     QVector<basic::TriangleUV> uvs;
