@@ -10,6 +10,7 @@
 #include "materialmodel.h"
 #include "modelrootcontainer.h"
 #include "objecttooltipmodel.h"
+#include "projectpainteroptions.h"
 #include "quickinfomodel.h"
 #include "scenegraph.h"
 #include "selectionsettree.h"
@@ -96,6 +97,13 @@ Project::~Project()
 model::IObjectHierarchy* Project::getObjectHierarchy() const
 {
     return m_projectStructureHierarchy;
+}
+
+void Project::setPainterOptions(const domainGeometry3DGL::PainterOptions& options)
+{
+    const domainGeometry3DGL::PainterOptions previous = std::exchange(m_painterOptions, options);
+    pushPainterOptions(previous, m_painterOptions, *this, m_materialModel->getMaterials());
+    emit optionsChanged(m_painterOptions);
 }
 
 model::IObjectHierarchy* Project::getSecondObjectHierarchy() const

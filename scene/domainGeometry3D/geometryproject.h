@@ -102,6 +102,9 @@ public:
     xqtgl::xQGLWidgetOptions* getViewOptions() const { return m_viewOptions; }
     // The scene reads its drawing and selection options here.
     const domainGeometry3DGL::PainterOptions& getPainterOptions() const { return m_painterOptions; }
+    // Takes the options over, pushes what changed into everything that draws with them and
+    // announces them.
+    void setPainterOptions(const domainGeometry3DGL::PainterOptions& options);
 
     // --- Models ---
     // A geometry model's elements enter the scene, and so do objects its repository registers
@@ -211,6 +214,7 @@ public:
 signals:
     void workingSetChanged();
     void wireModeChanged();
+    void optionsChanged(const domainGeometry3DGL::PainterOptions& options);
 
 protected:
     void getDomainNames() override;

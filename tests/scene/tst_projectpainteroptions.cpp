@@ -151,6 +151,22 @@ private slots:
         QVERIFY(!backend.textures());
     }
 
+    void theProjectPushesAndAnnouncesItsOptions()
+    {
+        Site site;
+        StubBackend backend;
+        QList<PainterOptions> announced;
+        connect(site.project.get(), &domainGeometry3D::Project::optionsChanged, this,
+            [&](const PainterOptions& options) { announced.append(options); });
+        PainterOptions options = site.project->getPainterOptions();
+        options.backfaceCulling = true;
+        site.project->setPainterOptions(options);
+        QVERIFY(backend.cullBackFaces());
+        QVERIFY(site.project->getPainterOptions().backfaceCulling);
+        QCOMPARE(announced.size(), 1);
+        QVERIFY(announced.first().backfaceCulling);
+    }
+
     void scaleFactorsRebuildLabelsAndNormals()
     {
         Site site;
