@@ -260,14 +260,20 @@ void IProject::collectVisibleObjects(QList<IContainerObject*>& nodes) const
 void IProject::collectVisibleObjectsBelow(
     IContainer* container, QList<IContainerObject*>& nodes) const
 {
+    collectNodesBelow(container, nodes, &IProject::isVisible);
+}
+
+void IProject::collectNodesBelow(IContainer* container, QList<IContainerObject*>& nodes,
+    int (IProject::*status)(const Element*) const) const
+{
     if (!container)
         return;
     for (int i = 0; i < container->childCount(); ++i) {
         IContainerObject* child = container->childAt(i);
         const Element* element = elementOf(child);
-        if (element && isVisible(element) > 0)
+        if (element && (this->*status)(element) > 0)
             nodes.append(child);
-        collectVisibleObjectsBelow(dynamic_cast<IContainer*>(child), nodes);
+        collectNodesBelow(dynamic_cast<IContainer*>(child), nodes, status);
     }
 }
 
@@ -291,15 +297,7 @@ bool IProject::hasSelectedObjects() const
 void IProject::collectSelectedObjectsBelow(
     IContainer* container, QList<IContainerObject*>& nodes) const
 {
-    if (!container)
-        return;
-    for (int i = 0; i < container->childCount(); ++i) {
-        IContainerObject* child = container->childAt(i);
-        const Element* element = elementOf(child);
-        if (element && isSelected(element) > 0)
-            nodes.append(child);
-        collectSelectedObjectsBelow(dynamic_cast<IContainer*>(child), nodes);
-    }
+    collectNodesBelow(container, nodes, &IProject::isSelected);
 }
 
 void IProject::getLockedObjects(QSet<Element*>& elements) const

@@ -332,6 +332,10 @@ protected:
     void finishUpdate() override;
 
 private:
+    // The counted nodes below the container whose element the status query answers with 1,
+    // each before its subtree.
+    void collectNodesBelow(IContainer* container, QList<IContainerObject*>& nodes,
+        int (IProject::*status)(const Element*) const) const;
     IProperty* computedValue(
         IObject* object, const QString& name, int dataType, const QVariant& value);
     void forgetComputedValues(const QList<Element*>& elements);
