@@ -92,8 +92,12 @@ void openConnection(
         report(progress,
             translate("Connecting to DSN [%1] of type [%2]").arg(connection.DSN, typeName));
         if (withPassword) {
-            database.setUserName(userName);
-            database.setPassword(password);
+            if (native) {
+                database.setUserName(userName);
+                database.setPassword(password);
+            } else {
+                setOdbcLogin(database, userName, password);
+            }
             databaseName.clear();
         }
     } else if (!native) {
@@ -101,10 +105,8 @@ void openConnection(
             translate("Connecting to [%1] at [%2] [%3]")
                 .arg(databaseName, typeName, connection.ServerName));
         database.setDatabaseName(odbcConnectString(connection));
-        if (connection.AuthenticationMode != ConnectionData::AuthenticationTrusted) {
-            database.setUserName(userName);
-            database.setPassword(password);
-        }
+        if (connection.AuthenticationMode != ConnectionData::AuthenticationTrusted)
+            setOdbcLogin(database, userName, password);
     } else {
         database.setDatabaseName(connection.DbName);
     }
@@ -230,8 +232,7 @@ void addColumnIfMissing(basic::ErrorCode& result, QSqlDatabase connection, const
         return;
     }
     result.code = -1;
-    result.text
-        = translate("Could not execute SQL [%1]").arg(statement) + query.lastError().text();
+    result.text = translate("Could not execute SQL [%1]").arg(statement) + query.lastError().text();
 }
 
 QString getQueryErrorText(const QSqlQuery& query)
@@ -279,6 +280,14 @@ QString odbcAttributeValue(const QString& value)
     QString braced = value;
     braced.replace(QLatin1String("}"), QLatin1String("}}"));
     return QLatin1Char('{') + braced + QLatin1Char('}');
+}
+
+void setOdbcLogin(QSqlDatabase& connection, const QString& userName, const QString& password)
+{
+    connection.setUserName(odbcAttributeValue(userName));
+    QString value = odbcAttributeValue(password);
+    connection.setPassword(value);
+    wipe(value);
 }
 
 QString odbcConnectString(const ConnectionData& connection)

@@ -4,6 +4,7 @@
 #include <model/domainmask.h>
 #include <model/propertytype.h>
 
+#include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -11,6 +12,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using db::ConnectionData;
@@ -64,8 +66,9 @@ private slots:
             QVERIFY(connection.open());
             domainDB::updatePropertySchema(connection, ConnectionData::DbTypeSqlite);
             QCOMPARE(connection.tables().size(), 23);
-            QCOMPARE(count(connection,
-                         QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")),
+            QCOMPARE(
+                count(connection,
+                    QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")),
                 7);
             domainDB::updatePropertySchema(connection, ConnectionData::DbTypeSqlite);
             QCOMPARE(connection.tables().size(), 23);
@@ -94,8 +97,9 @@ private slots:
             connection.setDatabaseName(QStringLiteral(":memory:"));
             QVERIFY(connection.open());
             QSqlQuery query(connection);
-            query.exec(QStringLiteral("CREATE TABLE PropertyTypes ( Id INTEGER primary key, Name "
-                                      "varchar(255), UnitCode varchar(20), Datatype varchar(20) )"));
+            query.exec(
+                QStringLiteral("CREATE TABLE PropertyTypes ( Id INTEGER primary key, Name "
+                               "varchar(255), UnitCode varchar(20), Datatype varchar(20) )"));
             query.exec(QStringLiteral("CREATE TABLE PropertyLongDel ( RecIndex INTEGER, TypeID "
                                       "INTEGER, Deleted datetime, DeletedBy varchar(255) )"));
             query.exec(QStringLiteral("INSERT INTO PropertyLongDel (RecIndex) VALUES (3)"));
@@ -103,14 +107,46 @@ private slots:
             domainDB::updatePropertySchema(connection, ConnectionData::DbTypeSqlite);
 
             QCOMPARE(columnsOf(connection, QStringLiteral("PropertyTypes")),
-                QStringList({"Id", "Name", "UnitCode", "Datatype", "Created", "CreatedBy", "Deleted",
-                    "DeletedBy", "Comment", "Locked", "LockedBy", "Domain", "DisplayName"}));
+                QStringList(
+                    {"Id", "Name", "UnitCode", "Datatype", "Created", "CreatedBy", "Deleted",
+                        "DeletedBy", "Comment", "Locked", "LockedBy", "Domain", "DisplayName"}));
             QCOMPARE(columnsOf(connection, QStringLiteral("PropertyLongDel")).last(),
                 QStringLiteral("ObjIndex"));
-            QVERIFY(query.exec(QStringLiteral("SELECT ObjIndex FROM PropertyLongDel")) && query.next());
+            QVERIFY(
+                query.exec(QStringLiteral("SELECT ObjIndex FROM PropertyLongDel")) && query.next());
             QVERIFY(query.value(0).isNull());
             // A table that differs only in letter case blocks its creation silently.
             QVERIFY(!connection.tables().contains(QStringLiteral("PropertyDouble")));
+        }
+        QSqlDatabase::removeDatabase(SchemaConnection);
+    }
+
+    // The update of another connection's schema takes its triggers from the model's own
+    // database: none while the model is closed.
+    void updatesTheStructureOfANamedConnection()
+    {
+        {
+            QSqlDatabase connection
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SchemaConnection);
+            connection.setDatabaseName(QStringLiteral(":memory:"));
+            QVERIFY(connection.open());
+            DataBaseModel database(nullptr);
+            QVERIFY(!database.isPropertyDatabase(connection));
+            QSqlQuery(connection).exec(QStringLiteral("CREATE TABLE propertytypes ( x INTEGER )"));
+            QVERIFY(database.isPropertyDatabase(connection));
+
+            ConnectionData record;
+            record.ConnectionName = SchemaConnection;
+            basic::ErrorCode result;
+            database.updateDatabaseStructure(result, record);
+            QCOMPARE(result.code, 1);
+            QVERIFY(connection.tables().contains(QStringLiteral("PropertyHistory")));
+            QCOMPARE(
+                count(connection,
+                    QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger'")),
+                0);
+            connection.close();
+            QVERIFY(!database.isPropertyDatabase(connection));
         }
         QSqlDatabase::removeDatabase(SchemaConnection);
     }
@@ -148,7 +184,8 @@ private slots:
         reopened.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
         QVERIFY(reopened.isImmediateUpdate());
         QSqlQuery query(QSqlDatabase::database(reopened.getConnectionData().ConnectionName));
-        QVERIFY(query.exec(QStringLiteral("SELECT Id, sValue FROM ConfigurationData WHERE Attribute = 'imUpdate'")));
+        QVERIFY(query.exec(QStringLiteral(
+            "SELECT Id, sValue FROM ConfigurationData WHERE Attribute = 'imUpdate'")));
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toInt(), 1);
         QCOMPARE(query.value(1).toString(), QStringLiteral("true"));
@@ -176,25 +213,112 @@ private slots:
         QCOMPARE(errors.count(), 1);
     }
 
+    // A second open, even of another file, answers 2 and changes nothing: no second
+    // connection, and closing writes the setting into the file that was open.
+    void openWhileOpenChangesNothing()
+    {
+        testSupport::TempFolder folder;
+        const QStringList before = QSqlDatabase::connectionNames();
+        {
+            DataBaseModel database(nullptr);
+            basic::ErrorCode result;
+            database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+            QCOMPARE(result.code, 1);
+            const ConnectionData open = database.getConnectionData();
+            QSignalSpy opened(&database, &DataBaseModel::sigDBOpened);
+
+            database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("q.db"))), false);
+            QCOMPARE(result.code, 2);
+            QCOMPARE(opened.count(), 0);
+            QCOMPARE(database.getConnectionData().ConnectionName, open.ConnectionName);
+            QCOMPARE(database.getConnectionData().FileName, open.FileName);
+            QCOMPARE(QSqlDatabase::connectionNames().size(), before.size() + 1);
+            QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("q.db"))));
+
+            database.setImmediateUpdate(true);
+            database.closeDB();
+            QCOMPARE(QSqlDatabase::connectionNames(), before);
+        }
+        {
+            QSqlDatabase check
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SchemaConnection);
+            check.setDatabaseName(folder.filePath(QStringLiteral("p.db")));
+            QVERIFY(check.open());
+            QCOMPARE(count(check,
+                         QStringLiteral("SELECT COUNT(*) FROM ConfigurationData WHERE Attribute = "
+                                        "'imUpdate' AND sValue = 'true'")),
+                1);
+        }
+        QSqlDatabase::removeDatabase(SchemaConnection);
+    }
+
+    void fileOfAnotherKindDoesNotOpen()
+    {
+        testSupport::TempFolder folder;
+        const QByteArray text = QByteArray("not a database\n").repeated(100);
+        const QString path = folder.writeFile(QStringLiteral("notes.db"), text);
+        DataBaseModel database(nullptr);
+        QSignalSpy errors(&database, &DataBaseModel::sigDBError);
+        QSignalSpy opened(&database, &DataBaseModel::sigDBOpened);
+        basic::ErrorCode result;
+        database.openDB(result, sqliteFile(path), false);
+        QCOMPARE(result.code, -1);
+        QVERIFY2(result.text.startsWith(QStringLiteral("Could not open database.\n[")),
+            qPrintable(result.text));
+        QVERIFY(!database.isOpen());
+        QCOMPARE(errors.count(), 1);
+        QCOMPARE(opened.count(), 0);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), text);
+    }
+
+    // A crafted project file element whose user name would add a driver of its choosing: the
+    // driver manager must never be asked to load it.
+    void hostileUserNameOfAProjectFileStaysAValue()
+    {
+        ConnectionData connection;
+        QXmlStreamReader reader(
+            QStringLiteral("<rdbms type=\"3\" schema=\"0\" srv=\"srv\" db=\"props\" auth=\"2\" "
+                           "user=\"sa;DRIVER=/nonexistent/evil.so\"/>"));
+        reader.readNextStartElement();
+        db::readConnectionXml(reader, connection);
+        connection.DbPassword = QStringLiteral("secret");
+        DataBaseModel database(nullptr);
+        basic::ErrorCode result;
+        database.openDB(result, connection, false);
+        QCOMPARE(result.code, -1);
+        QVERIFY2(!result.text.contains(QStringLiteral("evil")), qPrintable(result.text));
+        QVERIFY(!database.isOpen());
+        QVERIFY(!QSqlDatabase::contains(QStringLiteral("mssqlDB")));
+    }
+
     void looksUpObjectIndexesAndTypeIds()
     {
         testSupport::TempFolder folder;
         DataBaseModel database(nullptr);
         basic::ErrorCode result;
         database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
-        QSqlDatabase connection = QSqlDatabase::database(database.getConnectionData().ConnectionName);
+        QSqlDatabase connection
+            = QSqlDatabase::database(database.getConnectionData().ConnectionName);
         QSqlQuery query(connection);
-        QVERIFY(query.exec(QStringLiteral("INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (1, 'a''b', 7)")));
+        QVERIFY(query.exec(QStringLiteral(
+            "INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (1, 'a''b', 7)")));
         QCOMPARE(database.getObjectIndex(QStringLiteral("a'b")), 7);
         QCOMPARE(database.getObjectIndex(QStringLiteral("unknown")), -1);
-        QVERIFY(query.exec(QStringLiteral("INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (2, 'unknown', 8)")));
+        QVERIFY(query.exec(QStringLiteral(
+            "INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (2, 'unknown', 8)")));
         // Remembered as missing: the table is asked once.
         QCOMPARE(database.getObjectIndex(QStringLiteral("unknown")), -1);
 
         database.propertyTypeModel()->addPropertyType(
             QStringLiteral("Cost"), model::DataTypeDouble, QString(), model::DomainGeometry, true);
-        QCOMPARE(database.getPropertyTypeId(model::PropertyTypeKey(QStringLiteral("Cost"), model::DataTypeDouble)), 1);
-        QCOMPARE(database.getPropertyTypeId(model::PropertyTypeKey(QStringLiteral("Cost"), model::DataTypeLong)), -1);
+        QCOMPARE(database.getPropertyTypeId(
+                     model::PropertyTypeKey(QStringLiteral("Cost"), model::DataTypeDouble)),
+            1);
+        QCOMPARE(database.getPropertyTypeId(
+                     model::PropertyTypeKey(QStringLiteral("Cost"), model::DataTypeLong)),
+            -1);
     }
 };
 
@@ -234,7 +358,79 @@ private slots:
         QVERIFY(types->hasPropertyType(QStringLiteral("Cost"), model::DataTypeLong));
         QVERIFY(model::PropertyType::lookupByName(QStringLiteral("Cost"), model::DataTypeLong));
 
-        QCOMPARE(types->addPropertyType(QStringLiteral("Cost"), model::DataTypeLong, QString(), 1, true).code, 2);
+        QCOMPARE(
+            types->addPropertyType(QStringLiteral("Cost"), model::DataTypeLong, QString(), 1, true)
+                .code,
+            2);
+    }
+
+    // Another writer's row with a higher id is never taken for the type just created.
+    void createdTypeIsReadBackByItsOwnId()
+    {
+        testSupport::TempFolder folder;
+        DataBaseModel database(nullptr);
+        basic::ErrorCode result;
+        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        DataBasePropertyTypeModel* types = database.propertyTypeModel();
+        types->addPropertyType(QStringLiteral("A"), model::DataTypeString, QString(), 1, true);
+        QSqlQuery other(QSqlDatabase::database(types->connectionName()));
+        QVERIFY(other.exec(QStringLiteral("INSERT INTO PropertyTypes (Id, Name, Datatype, Domain) "
+                                          "VALUES (50, 'Other', 'xs:long', 'Geometry')")));
+
+        bool created = false;
+        int status = 0;
+        const auto record = types->createPropertyType(QStringLiteral("B"), model::DataTypeDouble,
+            QStringLiteral("m"), created, model::DomainGeometry, status, true);
+        QVERIFY(created);
+        QCOMPARE(record.id, 2);
+        QCOMPARE(record.name, QStringLiteral("B"));
+        QCOMPARE(record.datatype, int(model::DataTypeDouble));
+        QCOMPARE(types->recordAt(0).name, QStringLiteral("B"));
+        QVERIFY(types->hasPropertyType(QStringLiteral("B"), model::DataTypeDouble));
+        QVERIFY(!types->hasPropertyType(QStringLiteral("Other"), model::DataTypeLong));
+    }
+
+    // A statement that cannot be prepared (here: a column renamed by an older program) is
+    // shown with the database's reason.
+    void failedStatementsShowTheirReason_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<bool>("deleting");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("create") << "Domain" << false << "Create Property Type";
+        QTest::newRow("delete") << "DeletedBy" << true << "Delete Property Types";
+    }
+
+    void failedStatementsShowTheirReason()
+    {
+        QFETCH(QString, column);
+        QFETCH(bool, deleting);
+        QFETCH(QString, title);
+        testSupport::TempFolder folder;
+        testSupport::ScopedPrompts prompts;
+        DataBaseModel database(nullptr);
+        basic::ErrorCode result;
+        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        DataBasePropertyTypeModel* types = database.propertyTypeModel();
+        types->addPropertyType(QStringLiteral("A"), model::DataTypeString, QString(), 1, true);
+        QSqlQuery query(QSqlDatabase::database(types->connectionName()));
+        QVERIFY(query.exec(
+            QStringLiteral("ALTER TABLE PropertyTypes RENAME COLUMN %1 TO Old%1").arg(column)));
+
+        uint deleted = 0;
+        if (deleting)
+            types->deletePropertyTypesByIndex({0}, deleted);
+        else
+            QCOMPARE(types
+                         ->addPropertyType(
+                             QStringLiteral("B"), model::DataTypeString, QString(), 1, true)
+                         .code,
+                -1);
+        QCOMPARE(prompts.askedTitles(), QStringList {title});
+        QVERIFY2(prompts.askedTexts().first().contains(column),
+            qPrintable(prompts.askedTexts().first()));
+        QCOMPARE(deleted, 0u);
+        QCOMPARE(types->rowCount(), 1);
     }
 
     void renamesLocksAndDeletes()
@@ -247,12 +443,14 @@ private slots:
         types->addPropertyType(QStringLiteral("A"), model::DataTypeString, QString(), 1, true);
         types->addPropertyType(QStringLiteral("B"), model::DataTypeLong, QString(), 1, true);
         QSqlDatabase connection = QSqlDatabase::database(types->connectionName());
-        QSqlQuery(connection).exec(QStringLiteral(
-            "INSERT INTO PropertyLong (Id, ObjIndex, TypeID, lValue) VALUES (1, 1, 2, 5), (2, 2, 2, 6)"));
+        QSqlQuery(connection)
+            .exec(QStringLiteral("INSERT INTO PropertyLong (Id, ObjIndex, TypeID, lValue) VALUES "
+                                 "(1, 1, 2, 5), (2, 2, 2, 6)"));
 
         const int rowA = types->indexOfPropertyType(QStringLiteral("A"), model::DataTypeString);
         QSignalSpy renamed(types, &DataBasePropertyTypeModel::propertyTypeNameChanged);
-        QVERIFY(types->setData(types->index(rowA, 0), QStringLiteral("A'; DROP TABLE PropertyTypes; --")));
+        QVERIFY(types->setData(
+            types->index(rowA, 0), QStringLiteral("A'; DROP TABLE PropertyTypes; --")));
         QCOMPARE(renamed.count(), 1);
         QVERIFY(!types->hasPropertyType(QStringLiteral("A"), model::DataTypeString));
         QVERIFY(connection.tables().contains(QStringLiteral("PropertyTypes")));
@@ -271,7 +469,10 @@ private slots:
         QCOMPARE(deleted, 2u);
         QCOMPARE(deletedSignal.count(), 1);
         QCOMPARE(types->rowCount(), 1);
-        QCOMPARE(count(connection, QStringLiteral("SELECT COUNT(*) FROM PropertyTypes WHERE Datatype = 'deleted'")), 1);
+        QCOMPARE(
+            count(connection,
+                QStringLiteral("SELECT COUNT(*) FROM PropertyTypes WHERE Datatype = 'deleted'")),
+            1);
 
         types->unlockAll(lockResult);
         QCOMPARE(lockResult, 0);
