@@ -8,6 +8,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QColor>
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -46,6 +47,15 @@ ConnectionData sqliteFile(const QString& path)
     connection.ConnectionName = QStringLiteral("callerName");
     return connection;
 }
+
+class LineProgress : public basic::IProgress
+{
+public:
+    void setProgress(double) override { }
+    void message(const QString& text) override { lines.append(text); }
+
+    QStringList lines;
+};
 
 } // namespace
 
@@ -293,6 +303,113 @@ private slots:
         QVERIFY(!QSqlDatabase::contains(QStringLiteral("mssqlDB")));
     }
 
+    void readsTheImmediateUpdateSetting_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("true in capitals with blanks") << " TRUE " << true;
+        QTest::newRow("yes") << "yes" << false;
+    }
+
+    void readsTheImmediateUpdateSetting()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, expected);
+        testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("p.db"));
+        {
+            DataBaseModel created(nullptr);
+            basic::ErrorCode result;
+            created.openDB(result, sqliteFile(path), false);
+        }
+        {
+            QSqlDatabase connection
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SchemaConnection);
+            connection.setDatabaseName(path);
+            QVERIFY(connection.open());
+            QSqlQuery query(connection);
+            QVERIFY(query.exec(
+                QStringLiteral("UPDATE ConfigurationData SET sValue = '%1' WHERE Attribute = "
+                               "'imUpdate'")
+                    .arg(stored)));
+            QCOMPARE(query.numRowsAffected(), 1);
+        }
+        QSqlDatabase::removeDatabase(SchemaConnection);
+        DataBaseModel database(nullptr);
+        database.setImmediateUpdate(!expected);
+        basic::ErrorCode result;
+        database.openDB(result, sqliteFile(path), false);
+        QCOMPARE(database.isImmediateUpdate(), expected);
+    }
+
+    // Every hundredth row is reported, and an empty line ends a report of more than 100 rows.
+    void loadsTheObjectIndexMapWithProgress_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("250 rows") << 250
+                                  << QStringList({QStringLiteral("Get object index 100"),
+                                         QStringLiteral("Get object index 200"), QString()});
+        QTest::newRow("100 rows") << 100 << QStringList();
+    }
+
+    void loadsTheObjectIndexMapWithProgress()
+    {
+        QFETCH(int, rows);
+        QFETCH(QStringList, lines);
+        testSupport::TempFolder folder;
+        DataBaseModel database(nullptr);
+        basic::ErrorCode result;
+        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        QSqlDatabase connection
+            = QSqlDatabase::database(database.getConnectionData().ConnectionName);
+        connection.transaction();
+        QSqlQuery query(connection);
+        query.prepare(
+            QStringLiteral("INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (?, ?, ?)"));
+        for (int row = 1; row <= rows; ++row) {
+            query.addBindValue(row);
+            query.addBindValue(QStringLiteral("object %1").arg(row));
+            query.addBindValue(row * 10);
+            QVERIFY(query.exec());
+        }
+        connection.commit();
+
+        LineProgress progress;
+        database.setProgress(&progress);
+        database.loadObjectIndexMap();
+        QCOMPARE(progress.lines, lines);
+        QVERIFY(query.exec(QStringLiteral("DELETE FROM ObjID_ObjIndex")));
+        // The whole map is held: no further query.
+        QCOMPARE(database.getObjectIndex(QStringLiteral("object %1").arg(rows)), rows * 10);
+        database.loadObjectIndexMap();
+        QCOMPARE(progress.lines, lines);
+        database.setProgress(nullptr);
+    }
+
+    void closingLeavesNothingLoaded()
+    {
+        testSupport::TempFolder folder;
+        DataBaseModel database(nullptr);
+        basic::ErrorCode result;
+        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        database.propertyTypeModel()->addPropertyType(
+            QStringLiteral("Cost"), model::DataTypeDouble, QString(), model::DomainGeometry, true);
+        QCOMPARE(database.propertyTypeModel()->rowCount(), 1);
+        QCOMPARE(database.getObjectIndex(QStringLiteral("x")), -1);
+
+        database.closeDB();
+        QVERIFY(!database.isOpen());
+        QVERIFY(database.getConnectionData().FileName.isEmpty());
+        QCOMPARE(database.getConnectionData().DbType, 0);
+        QCOMPARE(database.rowCount(), 0);
+        QCOMPARE(database.propertyTypeModel()->rowCount(), 0);
+        QVERIFY(database.propertyTypeModel()->connectionName().isEmpty());
+        QCOMPARE(database.getObjectIndex(QStringLiteral("x")), -1);
+        // Closing twice is harmless.
+        database.closeDB();
+    }
+
     void looksUpObjectIndexesAndTypeIds()
     {
         testSupport::TempFolder folder;
@@ -477,6 +594,99 @@ private slots:
         types->unlockAll(lockResult);
         QCOMPARE(lockResult, 0);
         QVERIFY(!types->recordAt(0).isLocked());
+    }
+
+    void typesMarkedDeletedDoNotLoad()
+    {
+        testSupport::TempFolder folder;
+        DataBaseModel database(nullptr);
+        basic::ErrorCode result;
+        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        DataBasePropertyTypeModel* types = database.propertyTypeModel();
+        QSqlQuery query(QSqlDatabase::database(types->connectionName()));
+        QVERIFY(query.exec(QStringLiteral("INSERT INTO PropertyTypes (Id, Name, Datatype) VALUES "
+                                          "(1, 'Old', 'deleted'), (2, 'Gone', 'deleted')")));
+        types->updateFromDataBase(false);
+        QCOMPARE(types->rowCount(), 0);
+        QCOMPARE(types->domainMask(), 0);
+        // An empty Domain text reads as geometry.
+        QVERIFY(query.exec(QStringLiteral(
+            "INSERT INTO PropertyTypes (Id, Name, Datatype) VALUES (3, 'Cost', 'xs:double')")));
+        types->updateFromDataBase(false);
+        QCOMPARE(types->rowCount(), 1);
+        QCOMPARE(types->recordAt(0).domains, int(model::DomainGeometry));
+        QCOMPARE(types->activeTypeIds(), QList<int> {3});
+    }
+
+    // Only the unlocked types are marked and emptied; only locked ones change nothing at all.
+    void deletionSkipsLockedTypes()
+    {
+        testSupport::TempFolder folder;
+        DataBaseModel database(nullptr);
+        basic::ErrorCode result;
+        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        DataBasePropertyTypeModel* types = database.propertyTypeModel();
+        types->addPropertyType(QStringLiteral("A"), model::DataTypeLong, QString(), 1, true);
+        types->addPropertyType(QStringLiteral("B"), model::DataTypeLong, QString(), 1, true);
+        QSqlDatabase connection = QSqlDatabase::database(types->connectionName());
+        QVERIFY(QSqlQuery(connection)
+                    .exec(QStringLiteral(
+                        "INSERT INTO PropertyLong (Id, ObjIndex, TypeID, lValue) VALUES "
+                        "(1, 1, 1, 5), (2, 2, 1, 6), (3, 1, 2, 7)")));
+        int lockResult = 0;
+        types->lockPropertyTypes({}, QStringLiteral("anna"), lockResult);
+        QCOMPARE(lockResult, 1);
+        types->unlockPropertyTypes({}, lockResult);
+        QCOMPARE(lockResult, 0);
+        const int rowA = types->indexOfPropertyType(QStringLiteral("A"), model::DataTypeLong);
+        types->lockPropertyTypes({types->recordAt(rowA)}, QStringLiteral("anna"), lockResult);
+        QCOMPARE(lockResult, 1);
+
+        QSignalSpy deletedSignal(types, &DataBasePropertyTypeModel::propertyTypeDeleted);
+        QSignalSpy reset(types, &QAbstractItemModel::modelReset);
+        uint deleted = 7;
+        const int lockedRow = types->indexOfPropertyType(QStringLiteral("A"), model::DataTypeLong);
+        types->deletePropertyTypesByIndex({lockedRow}, deleted);
+        QCOMPARE(deleted, 0u);
+        QCOMPARE(deletedSignal.count(), 0);
+        QCOMPARE(reset.count(), 0);
+
+        types->deletePropertyTypesByIndex({0, 1, 1, 5}, deleted);
+        QCOMPARE(deleted, 1u);
+        QCOMPARE(deletedSignal.count(), 1);
+        QCOMPARE(types->rowCount(), 1);
+        QCOMPARE(types->recordAt(0).name, QStringLiteral("A"));
+        QCOMPARE(count(connection, QStringLiteral("SELECT COUNT(*) FROM PropertyLong")), 2);
+        QCOMPARE(
+            count(connection,
+                QStringLiteral("SELECT COUNT(*) FROM PropertyTypes WHERE Datatype = 'deleted'")),
+            1);
+
+        // A locked record that is also inactive shows the locked colour.
+        types->setActiveTypes({});
+        QCOMPARE(types->data(types->index(0, 0), Qt::BackgroundRole).value<QColor>(),
+            QColor(240, 230, 220));
+    }
+
+    void unitEditsStoreTheTextAsItStands()
+    {
+        testSupport::TempFolder folder;
+        DataBaseModel database(nullptr);
+        basic::ErrorCode result;
+        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        DataBasePropertyTypeModel* types = database.propertyTypeModel();
+        types->addPropertyType(QStringLiteral("Cost"), model::DataTypeDouble, QString(), 1, true);
+        QCOMPARE(types->recordAt(0).unitCode, QStringLiteral("-"));
+        QVERIFY(types->setData(types->index(0, DataBasePropertyTypeModel::ColumnUnit), QString()));
+        QCOMPARE(types->recordAt(0).unitCode, QString());
+        types->updateFromDataBase(false);
+        QCOMPARE(types->recordAt(0).unitCode, QString());
+        QVERIFY(!types->setData(
+            types->index(0, DataBasePropertyTypeModel::ColumnDatatype), QStringLiteral("x")));
+
+        domainDB::DataBasePropertyTypeRecord unknown;
+        unknown.name = QStringLiteral("Nobody registered this");
+        QCOMPARE(unknown.displayName(), QStringLiteral("./."));
     }
 
     void sortsByKnownColumnsOnly()
