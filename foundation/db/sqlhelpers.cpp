@@ -72,13 +72,20 @@ void openConnection(
     QString driver = getOdbcDriverName(connection.DbType);
     const bool native = driver.endsWith(QLatin1Char('*'));
     QSqlDatabase database;
+    // The native driver takes the login as it stands; ODBC gets it as attribute values.
+    const auto giveLogin = [&] {
+        if (!native) {
+            setOdbcLogin(database, userName, password);
+            return;
+        }
+        database.setUserName(userName);
+        database.setPassword(password);
+    };
     if (native) {
         driver.chop(1);
         database = QSqlDatabase::addDatabase(driver, connection.ConnectionName);
-        if (withPassword) {
-            database.setUserName(userName);
-            database.setPassword(password);
-        }
+        if (withPassword)
+            giveLogin();
         database.setHostName(connection.ServerName);
         database.setPort(
             int(connection.Port == 0 ? ConnectionData::MySqlDefaultPort : connection.Port));
@@ -92,12 +99,7 @@ void openConnection(
         report(progress,
             translate("Connecting to DSN [%1] of type [%2]").arg(connection.DSN, typeName));
         if (withPassword) {
-            if (native) {
-                database.setUserName(userName);
-                database.setPassword(password);
-            } else {
-                setOdbcLogin(database, userName, password);
-            }
+            giveLogin();
             databaseName.clear();
         }
     } else if (!native) {
@@ -106,7 +108,7 @@ void openConnection(
                 .arg(databaseName, typeName, connection.ServerName));
         database.setDatabaseName(odbcConnectString(connection));
         if (connection.AuthenticationMode != ConnectionData::AuthenticationTrusted)
-            setOdbcLogin(database, userName, password);
+            giveLogin();
     } else {
         database.setDatabaseName(connection.DbName);
     }

@@ -48,6 +48,19 @@ ConnectionData sqliteFile(const QString& path)
     return connection;
 }
 
+// A property database model opened on a new SQLite file in a folder of its own.
+struct OpenedDatabase
+{
+    OpenedDatabase()
+    {
+        model.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+    }
+
+    testSupport::TempFolder folder;
+    DataBaseModel model {nullptr};
+    basic::ErrorCode result;
+};
+
 class LineProgress : public basic::IProgress
 {
 public:
@@ -357,10 +370,8 @@ private slots:
     {
         QFETCH(int, rows);
         QFETCH(QStringList, lines);
-        testSupport::TempFolder folder;
-        DataBaseModel database(nullptr);
-        basic::ErrorCode result;
-        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        OpenedDatabase opened;
+        DataBaseModel& database = opened.model;
         QSqlDatabase connection
             = QSqlDatabase::database(database.getConnectionData().ConnectionName);
         connection.transaction();
@@ -389,10 +400,8 @@ private slots:
 
     void closingLeavesNothingLoaded()
     {
-        testSupport::TempFolder folder;
-        DataBaseModel database(nullptr);
-        basic::ErrorCode result;
-        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        OpenedDatabase opened;
+        DataBaseModel& database = opened.model;
         database.propertyTypeModel()->addPropertyType(
             QStringLiteral("Cost"), model::DataTypeDouble, QString(), model::DomainGeometry, true);
         QCOMPARE(database.propertyTypeModel()->rowCount(), 1);
@@ -412,10 +421,8 @@ private slots:
 
     void looksUpObjectIndexesAndTypeIds()
     {
-        testSupport::TempFolder folder;
-        DataBaseModel database(nullptr);
-        basic::ErrorCode result;
-        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        OpenedDatabase opened;
+        DataBaseModel& database = opened.model;
         QSqlDatabase connection
             = QSqlDatabase::database(database.getConnectionData().ConnectionName);
         QSqlQuery query(connection);
@@ -449,10 +456,8 @@ private slots:
 
     void createsTypesWithNewIds()
     {
-        testSupport::TempFolder folder;
-        DataBaseModel database(nullptr);
-        basic::ErrorCode result;
-        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        OpenedDatabase opened;
+        DataBaseModel& database = opened.model;
         DataBasePropertyTypeModel* types = database.propertyTypeModel();
 
         bool created = false;
@@ -484,10 +489,8 @@ private slots:
     // Another writer's row with a higher id is never taken for the type just created.
     void createdTypeIsReadBackByItsOwnId()
     {
-        testSupport::TempFolder folder;
-        DataBaseModel database(nullptr);
-        basic::ErrorCode result;
-        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        OpenedDatabase opened;
+        DataBaseModel& database = opened.model;
         DataBasePropertyTypeModel* types = database.propertyTypeModel();
         types->addPropertyType(QStringLiteral("A"), model::DataTypeString, QString(), 1, true);
         QSqlQuery other(QSqlDatabase::database(types->connectionName()));
@@ -523,11 +526,9 @@ private slots:
         QFETCH(QString, column);
         QFETCH(bool, deleting);
         QFETCH(QString, title);
-        testSupport::TempFolder folder;
         testSupport::ScopedPrompts prompts;
-        DataBaseModel database(nullptr);
-        basic::ErrorCode result;
-        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        OpenedDatabase opened;
+        DataBaseModel& database = opened.model;
         DataBasePropertyTypeModel* types = database.propertyTypeModel();
         types->addPropertyType(QStringLiteral("A"), model::DataTypeString, QString(), 1, true);
         QSqlQuery query(QSqlDatabase::database(types->connectionName()));
@@ -552,10 +553,8 @@ private slots:
 
     void renamesLocksAndDeletes()
     {
-        testSupport::TempFolder folder;
-        DataBaseModel database(nullptr);
-        basic::ErrorCode result;
-        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        OpenedDatabase opened;
+        DataBaseModel& database = opened.model;
         DataBasePropertyTypeModel* types = database.propertyTypeModel();
         types->addPropertyType(QStringLiteral("A"), model::DataTypeString, QString(), 1, true);
         types->addPropertyType(QStringLiteral("B"), model::DataTypeLong, QString(), 1, true);
@@ -598,10 +597,8 @@ private slots:
 
     void typesMarkedDeletedDoNotLoad()
     {
-        testSupport::TempFolder folder;
-        DataBaseModel database(nullptr);
-        basic::ErrorCode result;
-        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        OpenedDatabase opened;
+        DataBaseModel& database = opened.model;
         DataBasePropertyTypeModel* types = database.propertyTypeModel();
         QSqlQuery query(QSqlDatabase::database(types->connectionName()));
         QVERIFY(query.exec(QStringLiteral("INSERT INTO PropertyTypes (Id, Name, Datatype) VALUES "
@@ -621,10 +618,8 @@ private slots:
     // Only the unlocked types are marked and emptied; only locked ones change nothing at all.
     void deletionSkipsLockedTypes()
     {
-        testSupport::TempFolder folder;
-        DataBaseModel database(nullptr);
-        basic::ErrorCode result;
-        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        OpenedDatabase opened;
+        DataBaseModel& database = opened.model;
         DataBasePropertyTypeModel* types = database.propertyTypeModel();
         types->addPropertyType(QStringLiteral("A"), model::DataTypeLong, QString(), 1, true);
         types->addPropertyType(QStringLiteral("B"), model::DataTypeLong, QString(), 1, true);
@@ -670,10 +665,8 @@ private slots:
 
     void unitEditsStoreTheTextAsItStands()
     {
-        testSupport::TempFolder folder;
-        DataBaseModel database(nullptr);
-        basic::ErrorCode result;
-        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        OpenedDatabase opened;
+        DataBaseModel& database = opened.model;
         DataBasePropertyTypeModel* types = database.propertyTypeModel();
         types->addPropertyType(QStringLiteral("Cost"), model::DataTypeDouble, QString(), 1, true);
         QCOMPARE(types->recordAt(0).unitCode, QStringLiteral("-"));
@@ -691,10 +684,8 @@ private slots:
 
     void sortsByKnownColumnsOnly()
     {
-        testSupport::TempFolder folder;
-        DataBaseModel database(nullptr);
-        basic::ErrorCode result;
-        database.openDB(result, sqliteFile(folder.filePath(QStringLiteral("p.db"))), false);
+        OpenedDatabase opened;
+        DataBaseModel& database = opened.model;
         DataBasePropertyTypeModel* types = database.propertyTypeModel();
         for (const char* name : {"b", "c", "a"})
             types->addPropertyType(QLatin1String(name), model::DataTypeString, QString(), 1, true);
