@@ -41,6 +41,27 @@ void runSqlitePragmas(QSqlDatabase connection)
     query.exec(QStringLiteral("PRAGMA temp_store = MEMORY"));
 }
 
+// Opens the SQLite file and reads its schema, since SQLite opens any file lazily and only the
+// first statement tells whether it is a database at all. A file of another kind leaves the
+// connection closed; error takes the driver's text.
+bool openSqliteFile(QSqlDatabase& connection, QString& error)
+{
+    if (!connection.open()) {
+        error = connection.lastError().text();
+        return false;
+    }
+    {
+        QSqlQuery query(connection);
+        if (query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            runSqlitePragmas(connection);
+            return true;
+        }
+        error = query.lastError().text();
+    }
+    connection.close();
+    return false;
+}
+
 // Opens an Access file with the current driver string, then with the older one.
 bool openAccessFile(QSqlDatabase& connection, const QString& fileName)
 {
@@ -88,6 +109,12 @@ void DataBaseModel::setModelConnectionNames(const QString& name)
 void DataBaseModel::openDB(basic::ErrorCode& result, db::ConnectionData connection, bool)
 {
     result.reset();
+    // An open database stays as it is: the record must not replace the one that names its
+    // connection.
+    if (isOpen()) {
+        result.code = 2;
+        return;
+    }
     connectionData() = connection;
     openDatabase(result, connection, false);
     if (result.code == 1)
@@ -151,12 +178,12 @@ void DataBaseModel::openSqlite(basic::ErrorCode& result)
     QSqlDatabase database
         = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), data.ConnectionName);
     database.setDatabaseName(data.FileName);
-    if (!database.open()) {
+    QString error;
+    if (!openSqliteFile(database, error)) {
         result.code = -1;
-        result.text = tr("Could not open database.\n[%1]").arg(database.lastError().text());
+        result.text = tr("Could not open database.\n[%1]").arg(error);
         return;
     }
-    runSqlitePragmas(database);
     setModelConnectionNames(data.ConnectionName);
     result.code = 1;
 }
@@ -192,8 +219,7 @@ void DataBaseModel::openSqlServer(basic::ErrorCode& result, bool createMissing)
         if (data.AuthenticationMode == ConnectionData::AuthenticationTrusted) {
             text += QStringLiteral("Trusted_Connection=yes;");
         } else {
-            database.setUserName(data.DbUserName);
-            database.setPassword(data.DbPassword);
+            db::setOdbcLogin(database, data.DbUserName, data.DbPassword);
         }
         database.setDatabaseName(text);
         if (!database.open()) {
@@ -214,8 +240,17 @@ void DataBaseModel::openSqlServer(basic::ErrorCode& result, bool createMissing)
         selected = query.exec(QStringLiteral("CREATE DATABASE ") + quotedName)
             && query.exec(QStringLiteral("USE ") + quotedName);
     result.code = selected ? 1 : -1;
-    if (!selected)
+    if (!selected) {
+        // A connection without its database is of no use: left open it would pass for the
+        // model's open database, and the setting row would be written into the server's
+        // default database on closing.
+        result.text = query.lastError().text();
+        query = QSqlQuery();
+        database.close();
+        database = QSqlDatabase();
+        QSqlDatabase::removeDatabase(data.ConnectionName);
         return;
+    }
     setModelConnectionNames(data.ConnectionName);
     progressMessage(tr("Connected to SQL Server."));
 }
@@ -227,10 +262,8 @@ QString DataBaseModel::openRemoteDB()
         const QString name = QStringLiteral("remoteSqliteDB");
         QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         database.setDatabaseName(m_projectDbFileName);
-        if (!database.open())
-            return QString();
-        runSqlitePragmas(database);
-        return name;
+        QString error;
+        return openSqliteFile(database, error) ? name : QString();
     }
     case ConnectionData::DbTypeAccess: {
         const QString name = QStringLiteral("remoteAccDB") + QString::number(remoteAccessCounter++);
@@ -326,8 +359,15 @@ void DataBaseModel::writeImmediateUpdate()
 
 void DataBaseModel::updateTableStructure(const db::ConnectionData& connection)
 {
-    updatePropertySchema(QSqlDatabase::database(connection.ConnectionName, false),
-        getConnectionData().DbType);
+    updatePropertySchema(
+        QSqlDatabase::database(connection.ConnectionName, false), getConnectionData().DbType);
+}
+
+void DataBaseModel::updateDatabaseStructure(
+    basic::ErrorCode& result, const db::ConnectionData& connection)
+{
+    updateTableStructure(connection);
+    result.code = 1;
 }
 
 void DataBaseModel::updateTableStructure(
@@ -337,7 +377,7 @@ void DataBaseModel::updateTableStructure(
     result.code = 1;
 }
 
-bool DataBaseModel::isValidDatabase(QSqlDatabase& connection)
+bool DataBaseModel::isPropertyDatabase(const QSqlDatabase& connection) const
 {
     return connection.isOpen()
         && connection.tables().contains(QStringLiteral("PropertyTypes"), Qt::CaseInsensitive);
@@ -396,7 +436,8 @@ int DataBaseModel::getPropertyTypeId(const model::PropertyTypeKey& key)
     if (found != m_propertyTypeIdByKey.cend())
         return found.value();
     QSqlQuery query(connection());
-    query.prepare(QStringLiteral("SELECT Id FROM PropertyTypes WHERE Name = :name AND Datatype = :dt"));
+    query.prepare(
+        QStringLiteral("SELECT Id FROM PropertyTypes WHERE Name = :name AND Datatype = :dt"));
     query.bindValue(QStringLiteral(":name"), key.getName());
     query.bindValue(QStringLiteral(":dt"), datatype);
     if (!query.exec() || !query.next())
@@ -410,15 +451,16 @@ void DataBaseModel::loadPropertyTypeIds()
 {
     QSqlQuery query(connection());
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT Name, Datatype, Id FROM PropertyTypes WHERE Datatype != 'deleted'")))
+    if (!query.exec(QStringLiteral(
+            "SELECT Name, Datatype, Id FROM PropertyTypes WHERE Datatype != 'deleted'")))
         return;
     while (query.next())
         m_propertyTypeIdByKey.insert(
             query.value(0).toString() + query.value(1).toString(), query.value(2).toInt());
 }
 
-void DataBaseModel::createPropertyType(basic::ErrorCode& result, const QString& name,
-    int datatype, const QString& unitCode, int domains, bool inheritable)
+void DataBaseModel::createPropertyType(basic::ErrorCode& result, const QString& name, int datatype,
+    const QString& unitCode, int domains, bool inheritable)
 {
     result = m_propertyTypeModel.addPropertyType(name, datatype, unitCode, domains, inheritable);
     notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
@@ -515,8 +557,8 @@ basic::ErrorCode DataBaseModel::createPropertyForSelection(
     return basic::ErrorCode();
 }
 
-basic::ErrorCode DataBaseModel::setPropertyValues(const QVector<model::Element*>&,
-    const QString&, int, int, const QVariant&, bool, bool, const QString&)
+basic::ErrorCode DataBaseModel::setPropertyValues(const QVector<model::Element*>&, const QString&,
+    int, int, const QVariant&, bool, bool, const QString&)
 {
     return basic::ErrorCode();
 }
@@ -545,7 +587,9 @@ int DataBaseModel::deletePropertyValues(const QString&, int, const QList<model::
     return 0;
 }
 
-void DataBaseModel::backup(basic::IProgress*) {}
+void DataBaseModel::backup(basic::IProgress*)
+{
+}
 
 bool DataBaseModel::restore(const QStringList&, basic::IProgress*)
 {
@@ -568,7 +612,9 @@ model::IProperty* DataBaseModel::getProperty(
     return nullptr;
 }
 
-void DataBaseModel::getPropertyTypes(int, QHash<QString, model::PropertyTypeKey>&) {}
+void DataBaseModel::getPropertyTypes(int, QHash<QString, model::PropertyTypeKey>&)
+{
+}
 
 int DataBaseModel::getDomainMask() const
 {
@@ -592,14 +638,24 @@ void DataBaseModel::getPropertyTypesOfObject(
 {
 }
 
-void DataBaseModel::onCheckIn(basic::IProgress*) {}
+void DataBaseModel::onCheckIn(basic::IProgress*)
+{
+}
 
-void DataBaseModel::onCheckOut(const QModelIndexList&) {}
+void DataBaseModel::onCheckOut(const QModelIndexList&)
+{
+}
 
-void DataBaseModel::onUnlockAll() {}
+void DataBaseModel::onUnlockAll()
+{
+}
 
-void DataBaseModel::deleteProperties(const QModelIndexList&) {}
+void DataBaseModel::deleteProperties(const QModelIndexList&)
+{
+}
 
-void DataBaseModel::search(const QString&, const QString&) {}
+void DataBaseModel::search(const QString&, const QString&)
+{
+}
 
 } // namespace domainDB

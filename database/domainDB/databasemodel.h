@@ -40,12 +40,18 @@ public:
     void readImmediateUpdate();
     void writeImmediateUpdate();
     // Brings the schema of the record's connection up to date; triggers follow the type of the
-    // model's own database.
+    // model's own database. Failures are not reported.
     void updateTableStructure(const db::ConnectionData& connection);
+    // The same, always with code 1.
+    void updateDatabaseStructure(basic::ErrorCode& result, const db::ConnectionData& connection);
     void updateTableStructure(
         basic::ErrorCode& result, QSqlDatabase& connection, basic::IProgress* progress) override;
     // The connection is open and has a PropertyTypes table, in any letter case.
-    bool isValidDatabase(QSqlDatabase& connection) override;
+    bool isPropertyDatabase(const QSqlDatabase& connection) const;
+    bool isValidDatabase(QSqlDatabase& connection) override
+    {
+        return isPropertyDatabase(connection);
+    }
 
     // --- Look-ups ---
     // -1 for an identifier without a row; each identifier is queried once.
@@ -68,7 +74,7 @@ public:
 
     // --- Table ---
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    void swapItems(int, int) override {}
+    void swapItems(int, int) override { }
     int itemCount() const override { return 0; }
     QString itemText(int) const override { return QString(); }
 
@@ -77,8 +83,8 @@ public:
     basic::ErrorCode reload() override;
     basic::ErrorCode addPropertyType(const QString& name, int dataType, const QString& unit,
         bool inheritable, bool notify) override;
-    basic::ErrorCode createPropertyForSelection(
-        const QString& name, int dataType, const QString& unit, int domainMask, bool inheritable) override;
+    basic::ErrorCode createPropertyForSelection(const QString& name, int dataType,
+        const QString& unit, int domainMask, bool inheritable) override;
     basic::ErrorCode setPropertyValues(const QVector<model::Element*>& objects, const QString& name,
         int dataType, int domain, const QVariant& value, bool create, bool notify,
         const QString& unit) override;
@@ -100,21 +106,21 @@ public:
 
     // --- Provider face ---
     QString getProviderName() const override;
-    model::IProperty* getProperty(model::IContainerObject* node, const QString& name,
-        int dataType, bool inherited, bool* foundInherited) override;
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherited, bool* foundInherited) override;
     void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
     int getDomainMask() const override;
     int getSupportedDomainMask() const override;
     int deletePropertyType(basic::ErrorCode& error, const model::PropertyTypeKey& key,
         int domainMask, int& deletedCount) override;
-    void registerDefaultPropertyTypes() override {}
-    void onUpdateFinished() override {}
+    void registerDefaultPropertyTypes() override { }
+    void onUpdateFinished() override { }
     void getPropertyTypesOfObject(const QString& objectId, int domainMask,
         QHash<QString, model::PropertyTypeKey>& types) override;
 
 public slots:
     bool hasCheckInOutFeature() override { return true; }
-    void onDocumentsAdded() {}
+    void onDocumentsAdded() { }
     void onCheckIn(basic::IProgress* progress) override;
     void onCheckOut(const QModelIndexList& indexes) override;
     void onUnlockAll() override;

@@ -40,6 +40,15 @@ DataBasePropertyTypeRecord readRow(const QSqlQuery& query)
     return record;
 }
 
+// The warning box of a statement that could not be prepared or run, with the database's reason
+// (or the driver's, when the database gave none).
+void warnStatementFailed(const QString& title, const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    const QString reason = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    basicGui::warning(nullptr, title, reason);
+}
+
 QString joinIds(const QList<int>& ids)
 {
     QStringList texts;
@@ -256,8 +265,7 @@ DataBasePropertyTypeRecord DataBasePropertyTypeModel::createPropertyType(const Q
     int readStatus = 0;
     DataBasePropertyTypeRecord found = readRecord(name, datatype, readStatus);
     if (found.id >= 0) {
-        if ((domains & found.domains) != domains
-            && !setDomains(found, domains | found.domains))
+        if ((domains & found.domains) != domains && !setDomains(found, domains | found.domains))
             status = -3;
         return found;
     }
@@ -266,13 +274,17 @@ DataBasePropertyTypeRecord DataBasePropertyTypeModel::createPropertyType(const Q
         return DataBasePropertyTypeRecord();
     }
     if (m_maxTypeId < 0)
-        m_maxTypeId = db::getMaxValue(connection, QStringLiteral("PropertyTypes"), QStringLiteral("Id"));
+        m_maxTypeId
+            = db::getMaxValue(connection, QStringLiteral("PropertyTypes"), QStringLiteral("Id"));
     const int id = ++m_maxTypeId;
 
     QSqlQuery insert(connection);
-    insert.prepare(QStringLiteral("INSERT INTO PropertyTypes "
-                                  "(Id,Name,UnitCode,Datatype,Created,CreatedBy,Domain) VALUES "
-                                  "(:id, :name, :uc, :dt, :c, :cBy, :pDomain)"));
+    if (!insert.prepare(QStringLiteral("INSERT INTO PropertyTypes "
+                                       "(Id,Name,UnitCode,Datatype,Created,CreatedBy,Domain) "
+                                       "VALUES (:id, :name, :uc, :dt, :c, :cBy, :pDomain)"))) {
+        warnStatementFailed(tr("Create Property Type"), insert);
+        return DataBasePropertyTypeRecord();
+    }
     insert.bindValue(QStringLiteral(":id"), id);
     insert.bindValue(QStringLiteral(":name"), name);
     insert.bindValue(QStringLiteral(":uc"), unitCode.isEmpty() ? QStringLiteral("-") : unitCode);
@@ -281,13 +293,14 @@ DataBasePropertyTypeRecord DataBasePropertyTypeModel::createPropertyType(const Q
     insert.bindValue(QStringLiteral(":cBy"), basic::currentUserName());
     insert.bindValue(QStringLiteral(":pDomain"), model::domainsToString(domains));
     if (!insert.exec()) {
-        basicGui::warning(nullptr, tr("Create Property Type"), insert.lastError().databaseText());
+        warnStatementFailed(tr("Create Property Type"), insert);
         return DataBasePropertyTypeRecord();
     }
+    // The row just inserted, by its own id: another writer's row may have a higher one.
     QSqlQuery readBack(connection);
-    if (!readBack.exec(SelectColumns
-            + QStringLiteral(" WHERE Id = (SELECT Max(Id) FROM PropertyTypes)"))
-        || !readBack.next())
+    readBack.prepare(SelectColumns + QStringLiteral(" WHERE Id = :id"));
+    readBack.bindValue(QStringLiteral(":id"), id);
+    if (!readBack.exec() || !readBack.next())
         return DataBasePropertyTypeRecord();
     DataBasePropertyTypeRecord record = readRow(readBack);
     created = true;
@@ -297,8 +310,8 @@ DataBasePropertyTypeRecord DataBasePropertyTypeModel::createPropertyType(const Q
     return record;
 }
 
-basic::ErrorCode DataBasePropertyTypeModel::addPropertyType(const QString& name, int datatype,
-    const QString& unitCode, int domains, bool inheritable)
+basic::ErrorCode DataBasePropertyTypeModel::addPropertyType(
+    const QString& name, int datatype, const QString& unitCode, int domains, bool inheritable)
 {
     bool created = false;
     int status = 0;
@@ -337,9 +350,9 @@ void DataBasePropertyTypeModel::updateLocks(const QList<DataBasePropertyTypeReco
     for (const DataBasePropertyTypeRecord& record : records)
         ids.append(record.id);
     QSqlQuery query(connection);
-    query.prepare(
-        QStringLiteral("UPDATE PropertyTypes SET Locked = :locked, LockedBy = :lockedBy WHERE Id IN( %1 )")
-            .arg(joinIds(ids)));
+    query.prepare(QStringLiteral(
+        "UPDATE PropertyTypes SET Locked = :locked, LockedBy = :lockedBy WHERE Id IN( %1 )")
+                      .arg(joinIds(ids)));
     query.bindValue(QStringLiteral(":locked"), locked);
     query.bindValue(QStringLiteral(":lockedBy"), lockedBy);
     const bool done = query.exec();
@@ -384,7 +397,8 @@ void DataBasePropertyTypeModel::unlockAll(int& result)
         return;
     }
     QSqlQuery query(connection);
-    query.prepare(QStringLiteral("UPDATE PropertyTypes SET Locked = :locked, LockedBy = :lockedBy "));
+    query.prepare(
+        QStringLiteral("UPDATE PropertyTypes SET Locked = :locked, LockedBy = :lockedBy "));
     query.bindValue(QStringLiteral(":locked"), QDateTime());
     query.bindValue(QStringLiteral(":lockedBy"), QString());
     if (query.exec())
@@ -404,14 +418,15 @@ int DataBasePropertyTypeModel::deleteValuesOfTypes(const QString& table, const Q
             unlocked.append(id);
     const QString idList = joinIds(unlocked);
     QSqlQuery count(connection);
-    if (!count.exec(QStringLiteral("SELECT COUNT(ObjIndex) FROM %1 WHERE TypeID IN (%2)").arg(table, idList))
+    if (!count.exec(QStringLiteral("SELECT COUNT(ObjIndex) FROM %1 WHERE TypeID IN (%2)")
+                        .arg(table, idList))
         || !count.next())
         return 0;
     const int rows = count.value(0).toInt();
     if (rows == 0)
         return 0;
-    QSqlQuery(connection).exec(
-        QStringLiteral("DELETE FROM %1 WHERE TypeID IN (%2)").arg(table, idList));
+    QSqlQuery(connection)
+        .exec(QStringLiteral("DELETE FROM %1 WHERE TypeID IN (%2)").arg(table, idList));
     return rows;
 }
 
@@ -445,19 +460,23 @@ void DataBasePropertyTypeModel::deletePropertyTypesByIndex(const QList<int>& row
     const QString idList = joinIds(ids);
 
     QSqlQuery mark(connection);
-    mark.prepare(QStringLiteral("UPDATE PropertyTypes SET Datatype = 'deleted', Deleted = "
-                                ":deleted, DeletedBy = :deletedBy WHERE Id IN (%1)")
-                     .arg(idList));
-    mark.bindValue(QStringLiteral(":deleted"), QDateTime::currentDateTime());
-    mark.bindValue(QStringLiteral(":deletedBy"), basic::currentUserName());
-    if (!mark.exec()) {
-        basicGui::warning(nullptr, tr("Delete Property Types"), mark.lastError().databaseText());
+    bool done = mark.prepare(QStringLiteral("UPDATE PropertyTypes SET Datatype = 'deleted', "
+                                            "Deleted = :deleted, DeletedBy = :deletedBy WHERE Id "
+                                            "IN (%1)")
+                                 .arg(idList));
+    if (done) {
+        mark.bindValue(QStringLiteral(":deleted"), QDateTime::currentDateTime());
+        mark.bindValue(QStringLiteral(":deletedBy"), basic::currentUserName());
+        done = mark.exec();
+    }
+    if (!done) {
+        warnStatementFailed(tr("Delete Property Types"), mark);
         return;
     }
     QSqlQuery links(connection);
     if (!links.exec(QStringLiteral("DELETE FROM PropertyType_Group WHERE PropertyTypeID IN (%1)")
                         .arg(idList))) {
-        basicGui::warning(nullptr, tr("Delete Property Types"), links.lastError().databaseText());
+        warnStatementFailed(tr("Delete Property Types"), links);
         return;
     }
     for (const char* table : {"PropertyString", "PropertyDouble", "PropertyLong", "PropertyDate",
@@ -585,7 +604,9 @@ void DataBasePropertyTypeModel::sort(int column, Qt::SortOrder order)
         key = [](const DataBasePropertyTypeRecord& r) { return r.displayName(); };
         break;
     case ColumnDatatype:
-        key = [](const DataBasePropertyTypeRecord& r) { return model::dataTypeToString(r.datatype); };
+        key = [](const DataBasePropertyTypeRecord& r) {
+            return model::dataTypeToString(r.datatype);
+        };
         break;
     case ColumnDomains:
         key = [](const DataBasePropertyTypeRecord& r) { return model::domainsToString(r.domains); };

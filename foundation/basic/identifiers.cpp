@@ -48,14 +48,14 @@ bool isGuid(const QString& text)
     if (text.startsWith(QLatin1Char('{')) && !text.endsWith(QLatin1Char('}')))
         return false;
     static const QRegularExpression pattern(
-        QStringLiteral("^[{]?[0-9A-F]{8}[-]?([0-9A-F]{4}[-]?){3}[0-9A-F]{12}[}]?$"),
+        QStringLiteral("\\A[{]?[0-9A-F]{8}[-]?([0-9A-F]{4}[-]?){3}[0-9A-F]{12}[}]?\\z"),
         QRegularExpression::CaseInsensitiveOption);
     return pattern.match(text).hasMatch();
 }
 
 bool isIfcGuid(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^[0-9a-zA-Z_$]{22}$"));
+    static const QRegularExpression pattern(QStringLiteral("\\A[0-9a-zA-Z_$]{22}\\z"));
     return pattern.match(text).hasMatch();
 }
 
@@ -142,13 +142,13 @@ QString hashToGuid(const QString& text)
 
 bool isHashHex(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9A-Fa-f]{2}){20,}$"));
+    static const QRegularExpression pattern(QStringLiteral("\\A([0-9A-Fa-f]{2}){20,}\\z"));
     return (text.size() == 40 || text.size() == 64) && pattern.match(text).hasMatch();
 }
 
 bool isSha256Hex(const QString& text)
 {
-    static const QRegularExpression pattern(QStringLiteral("^([0-9A-Fa-f]{2}){32}$"));
+    static const QRegularExpression pattern(QStringLiteral("\\A([0-9A-Fa-f]{2}){32}\\z"));
     return text.size() == 64 && pattern.match(text).hasMatch();
 }
 

@@ -7,7 +7,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-#include <algorithm>
+#include <functional>
 
 namespace basic {
 
@@ -42,12 +42,25 @@ QString xmlEscape(const QString& text)
 
 void removeInvalidXmlChars(QString& text)
 {
-    // Control characters other than tab, line feed and carriage return are not allowed in XML.
-    const auto invalid = [](QChar c) {
-        return c.unicode() < 0x20 && c != QLatin1Char('\t') && c != QLatin1Char('\n')
-            && c != QLatin1Char('\r');
+    // XML carries tab, line feed, carriage return, the characters from U+0020 to U+D7FF and
+    // from U+E000 to U+FFFD, and the characters above U+FFFF as surrogate pairs; everything
+    // else (other control characters, U+FFFE, U+FFFF, a surrogate without its partner) goes.
+    const auto allowed = [](char16_t c) {
+        return c == u'\t' || c == u'\n' || c == u'\r' || (c >= 0x20 && c <= 0xD7FF)
+            || (c >= 0xE000 && c <= 0xFFFD);
     };
-    text.resize(std::remove_if(text.begin(), text.end(), invalid) - text.begin());
+    const int size = text.size();
+    int kept = 0;
+    for (int i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            text[kept++] = c;
+            text[kept++] = text.at(++i);
+        } else if (allowed(c.unicode())) {
+            text[kept++] = c;
+        }
+    }
+    text.truncate(kept);
 }
 
 void writeUserAndDate(QXmlStreamWriter& writer)

@@ -87,14 +87,14 @@ void appendUInt16(QByteArray& bytes, quint16 value)
     bytes.append(reinterpret_cast<const char*>(&little), sizeof little);
 }
 
-quint32 dibStride(int width)
+qint64 dibStride(int width)
 {
-    return (quint32(width) * 3 + 3) & ~3u;
+    return (qint64(width) * 3 + 3) & ~qint64(3);
 }
 
-quint32 paddedSize(quint32 size)
+qint64 paddedSize(qint64 size)
 {
-    return size + (size & 1u);
+    return size + (size & 1);
 }
 
 QByteArray headers(const Writer& writer, qint64 moviEnd, qint64 fileSize)
@@ -195,9 +195,13 @@ int createVideoStream(Writer& writer, const QImage& frame)
     // The frame rectangle of the stream header holds 16-bit numbers.
     if (frame.width() > largestFrameSide || frame.height() > largestFrameSide)
         return fail(writer, AVIERR_BADSIZE);
+    // The headers, one frame's chunk and its index entry must fit under the file size limit.
+    const qint64 imageSize = dibStride(frame.width()) * frame.height();
+    if (headerSize + 8 + paddedSize(imageSize) + 8 + indexEntrySize > writer.fileSizeLimit)
+        return fail(writer, AVIERR_BADSIZE);
     writer.width = frame.width();
     writer.height = frame.height();
-    writer.imageSize = dibStride(frame.width()) * quint32(frame.height());
+    writer.imageSize = quint32(imageSize);
     writer.hasVideoStream = true;
     return AVIERR_OK;
 }
@@ -266,10 +270,12 @@ void printOptions(const CompressOptions& options)
 
 QByteArray dibBits(const QImage& frame)
 {
+    // The stream was made only for frames whose size fits under the file size limit, which
+    // lies below the largest QByteArray.
     const QImage pixels = frame.convertToFormat(QImage::Format_BGR888);
-    const int stride = int(dibStride(pixels.width()));
-    const int rowBytes = pixels.width() * 3;
-    QByteArray bits(stride * pixels.height(), '\0');
+    const qint64 stride = dibStride(pixels.width());
+    const qint64 rowBytes = qint64(pixels.width()) * 3;
+    QByteArray bits(int(stride * pixels.height()), '\0');
     for (int y = 0; y < pixels.height(); ++y)
         std::copy_n(pixels.constScanLine(pixels.height() - 1 - y), rowBytes,
             reinterpret_cast<uchar*>(bits.data()) + y * stride);
@@ -295,7 +301,7 @@ Writer* open(const QString& path, int framePeriod, qint64 fileSizeLimit)
         return nullptr;
     }
     writer->framePeriod = framePeriod;
-    writer->fileSizeLimit = fileSizeLimit;
+    writer->fileSizeLimit = std::min(fileSizeLimit, maximumFileSize);
     return writer;
 }
 

@@ -55,8 +55,12 @@ struct CompressOptions
 struct Writer;
 
 // A handle for a new file, with the duration of one frame in milliseconds (the stream's scale;
-// its rate is 1000); null when the file cannot be created or the period is below 1.
+// its rate is 1000); null when the file cannot be created or the period is below 1. The size
+// limit is at most maximumFileSize.
 Writer* open(const QString& path, int framePeriod, qint64 fileSizeLimit = maximumFileSize);
+
+// The stream is made for the size of the first frame that reaches compression or addFrame; a
+// frame whose uncompressed bitmap cannot fit under the file size limit gets AVIERR_BADSIZE.
 
 // Sets the compression once, before the first frame, from the frame's size; options null means
 // uncompressed. With showDialog the user picks the compressor, which is also written back into

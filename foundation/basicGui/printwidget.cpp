@@ -11,9 +11,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QPageSetupDialog>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -126,19 +123,15 @@ void PrintWidget::printOn(QPrinter* printer)
 void PrintWidget::editPrintSettings()
 {
     const std::unique_ptr<QPrinter> printer = preparedPrinter();
-    QPageSetupDialog dialog(printer.get(), this);
-    if (dialog.exec() == QDialog::Accepted)
+    if (prompts().pageSetup(this, printer.get()))
         printSettings()->readFrom(printer.get());
 }
 
 void PrintWidget::printPreview()
 {
     const std::unique_ptr<QPrinter> printer = preparedPrinter();
-    QPrintPreviewDialog dialog(printer.get(), this);
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
-        QOverload<QPrinter*>::of(&PrintWidget::printPreview));
-    dialog.resize(550, 800);
-    dialog.exec();
+    prompts().printPreview(
+        this, printer.get(), QSize(550, 800), [this](QPrinter* shown) { printPreview(shown); });
 }
 
 void PrintWidget::printPreview(QPrinter* printer)
@@ -149,9 +142,7 @@ void PrintWidget::printPreview(QPrinter* printer)
 void PrintWidget::printDocument()
 {
     const std::unique_ptr<QPrinter> printer = preparedPrinter();
-    QPrintDialog dialog(printer.get(), this);
-    dialog.setWindowTitle(tr("Print Document"));
-    if (dialog.exec() == QDialog::Accepted)
+    if (prompts().print(this, tr("Print Document"), printer.get()))
         printOn(printer.get());
 }
 

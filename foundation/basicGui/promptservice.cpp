@@ -2,6 +2,10 @@
 
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 namespace basicGui {
 namespace {
@@ -27,20 +31,20 @@ public:
         return QMessageBox::NoButton;
     }
 
-    QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
-        const QString& filter) override
+    QString openFileName(
+        QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
         return QFileDialog::getOpenFileName(parent, caption, dir, filter);
     }
 
-    QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir,
-        const QString& filter) override
+    QStringList openFileNames(
+        QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
         return QFileDialog::getOpenFileNames(parent, caption, dir, filter);
     }
 
-    QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-        const QString& filter) override
+    QString saveFileName(
+        QWidget* parent, const QString& caption, const QString& dir, const QString& filter) override
     {
         return QFileDialog::getSaveFileName(parent, caption, dir, filter);
     }
@@ -62,8 +66,8 @@ public:
         return QInputDialog::getItem(parent, title, label, items, current, editable, ok);
     }
 
-    int integer(QWidget* parent, const QString& title, const QString& label, int value,
-        int minimum, int maximum, bool* ok) override
+    int integer(QWidget* parent, const QString& title, const QString& label, int value, int minimum,
+        int maximum, bool* ok) override
     {
         return QInputDialog::getInt(parent, title, label, value, minimum, maximum, 1, ok);
     }
@@ -72,6 +76,28 @@ public:
         double minimum, double maximum, int decimals, bool* ok) override
     {
         return QInputDialog::getDouble(parent, title, label, value, minimum, maximum, decimals, ok);
+    }
+
+    bool pageSetup(QWidget* parent, QPrinter* printer) override
+    {
+        QPageSetupDialog dialog(printer, parent);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    bool print(QWidget* parent, const QString& title, QPrinter* printer) override
+    {
+        QPrintDialog dialog(printer, parent);
+        dialog.setWindowTitle(title);
+        return dialog.exec() == QDialog::Accepted;
+    }
+
+    void printPreview(QWidget* parent, QPrinter* printer, const QSize& size,
+        const std::function<void(QPrinter*)>& paint) override
+    {
+        QPrintPreviewDialog dialog(printer, parent);
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, paint);
+        dialog.resize(size);
+        dialog.exec();
     }
 };
 
@@ -94,8 +120,8 @@ IPromptService* setPromptService(IPromptService* service)
 
 QMessageBox::StandardButton information(QWidget* parent, const QString& title, const QString& text)
 {
-    return prompts().message(parent, IPromptService::Icon::Information, title, text, QMessageBox::Ok,
-        QMessageBox::NoButton);
+    return prompts().message(parent, IPromptService::Icon::Information, title, text,
+        QMessageBox::Ok, QMessageBox::NoButton);
 }
 
 QMessageBox::StandardButton warning(QWidget* parent, const QString& title, const QString& text,

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QMessageBox>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class QPrinter;
 class QWidget;
 
 namespace basicGui {
@@ -25,20 +29,21 @@ public:
         = 0;
 
     // File and folder choosers: an empty text when the user cancelled.
-    virtual QString openFileName(QWidget* parent, const QString& caption, const QString& dir,
-        const QString& filter)
+    virtual QString openFileName(
+        QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
         = 0;
-    virtual QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir,
-        const QString& filter)
+    virtual QStringList openFileNames(
+        QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
         = 0;
-    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-        const QString& filter)
+    virtual QString saveFileName(
+        QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
         = 0;
-    virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) = 0;
+    virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir)
+        = 0;
 
     // Input dialogs: ok tells whether the user confirmed.
-    virtual QString text(QWidget* parent, const QString& title, const QString& label,
-        const QString& value, bool* ok)
+    virtual QString text(
+        QWidget* parent, const QString& title, const QString& label, const QString& value, bool* ok)
         = 0;
     virtual QString item(QWidget* parent, const QString& title, const QString& label,
         const QStringList& items, int current, bool editable, bool* ok)
@@ -48,6 +53,15 @@ public:
         = 0;
     virtual double number(QWidget* parent, const QString& title, const QString& label, double value,
         double minimum, double maximum, int decimals, bool* ok)
+        = 0;
+
+    // Printer dialogs on a prepared printer. The page setup and the print dialog answer whether
+    // the user accepted; an accepted dialog may have changed the printer's page settings. The
+    // preview calls paint for every rendering of the document it needs.
+    virtual bool pageSetup(QWidget* parent, QPrinter* printer) = 0;
+    virtual bool print(QWidget* parent, const QString& title, QPrinter* printer) = 0;
+    virtual void printPreview(QWidget* parent, QPrinter* printer, const QSize& size,
+        const std::function<void(QPrinter*)>& paint)
         = 0;
 };
 

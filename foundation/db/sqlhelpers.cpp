@@ -72,13 +72,20 @@ void openConnection(
     QString driver = getOdbcDriverName(connection.DbType);
     const bool native = driver.endsWith(QLatin1Char('*'));
     QSqlDatabase database;
+    // The native driver takes the login as it stands; ODBC gets it as attribute values.
+    const auto giveLogin = [&] {
+        if (!native) {
+            setOdbcLogin(database, userName, password);
+            return;
+        }
+        database.setUserName(userName);
+        database.setPassword(password);
+    };
     if (native) {
         driver.chop(1);
         database = QSqlDatabase::addDatabase(driver, connection.ConnectionName);
-        if (withPassword) {
-            database.setUserName(userName);
-            database.setPassword(password);
-        }
+        if (withPassword)
+            giveLogin();
         database.setHostName(connection.ServerName);
         database.setPort(
             int(connection.Port == 0 ? ConnectionData::MySqlDefaultPort : connection.Port));
@@ -92,8 +99,7 @@ void openConnection(
         report(progress,
             translate("Connecting to DSN [%1] of type [%2]").arg(connection.DSN, typeName));
         if (withPassword) {
-            database.setUserName(userName);
-            database.setPassword(password);
+            giveLogin();
             databaseName.clear();
         }
     } else if (!native) {
@@ -101,10 +107,8 @@ void openConnection(
             translate("Connecting to [%1] at [%2] [%3]")
                 .arg(databaseName, typeName, connection.ServerName));
         database.setDatabaseName(odbcConnectString(connection));
-        if (connection.AuthenticationMode != ConnectionData::AuthenticationTrusted) {
-            database.setUserName(userName);
-            database.setPassword(password);
-        }
+        if (connection.AuthenticationMode != ConnectionData::AuthenticationTrusted)
+            giveLogin();
     } else {
         database.setDatabaseName(connection.DbName);
     }
@@ -230,8 +234,7 @@ void addColumnIfMissing(basic::ErrorCode& result, QSqlDatabase connection, const
         return;
     }
     result.code = -1;
-    result.text
-        = translate("Could not execute SQL [%1]").arg(statement) + query.lastError().text();
+    result.text = translate("Could not execute SQL [%1]").arg(statement) + query.lastError().text();
 }
 
 QString getQueryErrorText(const QSqlQuery& query)
@@ -279,6 +282,14 @@ QString odbcAttributeValue(const QString& value)
     QString braced = value;
     braced.replace(QLatin1String("}"), QLatin1String("}}"));
     return QLatin1Char('{') + braced + QLatin1Char('}');
+}
+
+void setOdbcLogin(QSqlDatabase& connection, const QString& userName, const QString& password)
+{
+    connection.setUserName(odbcAttributeValue(userName));
+    QString value = odbcAttributeValue(password);
+    connection.setPassword(value);
+    wipe(value);
 }
 
 QString odbcConnectString(const ConnectionData& connection)

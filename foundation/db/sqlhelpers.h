@@ -58,6 +58,11 @@ QString quoteIdentifier(const QString& name, int dbType);
 // server or file name from a project file can never add attributes such as another driver.
 QString odbcAttributeValue(const QString& value);
 
+// Gives the login to an ODBC connection. The driver appends the user name and the password to
+// the connection string as "UID=" and "PWD=" attributes without quoting, so both go in as
+// attribute values: a user name from a project file can never add attributes of its own.
+void setOdbcLogin(QSqlDatabase& connection, const QString& userName, const QString& password);
+
 // The connection string of a server reached through its ODBC driver without a DSN:
 // "Driver={driver};Server=server;", with "Trusted_Connection=yes;" for the trusted login.
 QString odbcConnectString(const ConnectionData& connection);

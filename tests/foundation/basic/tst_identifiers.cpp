@@ -35,6 +35,9 @@ private slots:
         QTest::newRow("not hex") << "3f2504e0-4f89-11d3-9a0c-0305e82c330g" << false;
         QTest::newRow("too short") << "3f2504e0-4f89-11d3-9a0c-0305e82c330" << false;
         QTest::newRow("empty") << "" << false;
+        QTest::newRow("final line break") << "3f2504e0-4f89-11d3-9a0c-0305e82c3301\n" << false;
+        QTest::newRow("final line break after brace") << "3f2504e0-4f89-11d3-9a0c-0305e82c3301}\n"
+                                                      << false;
     }
 
     void isGuid()
@@ -114,6 +117,7 @@ private slots:
         QTest::newRow("umlaut") << QString::fromUtf8("0$9GJWJuaHqveC0mNeB3C\xc3\xa4");
         QTest::newRow("zero character") << QString::fromLatin1("0$9GJWJuaHqveC0mNeB3C\0", 22);
         QTest::newRow("empty") << "";
+        QTest::newRow("final line break") << "0$9GJWJuaHqveC0mNeB3C1\n";
     }
 
     void badIfcGuidsGiveEmptyText()

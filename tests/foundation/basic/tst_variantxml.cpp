@@ -635,6 +635,53 @@ private slots:
         QCOMPARE(text, QStringLiteral("a\t\n\rb"));
     }
 
+    // Whatever the helper leaves, an XML writer can carry and a reader reads back unchanged.
+    void safeTextKeepsOnlyWhatXmlCarries_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        const QChar high(0xD83D);
+        const QChar low(0xDE00);
+        QTest::newRow("U+FFFE") << QString(
+            QStringLiteral("a") + QChar(0xFFFE) + QStringLiteral("b"))
+                                << "ab";
+        QTest::newRow("U+FFFF") << QString(QChar(0xFFFF) + QStringLiteral("b")) << "b";
+        QTest::newRow("U+FFFD stays") << QString(QChar(0xFFFD)) << QString(QChar(0xFFFD));
+        QTest::newRow("lone high surrogate at the end")
+            << QString(QStringLiteral("a") + high) << "a";
+        QTest::newRow("lone low surrogate") << QString(low + QStringLiteral("a")) << "a";
+        QTest::newRow("high surrogate before a letter")
+            << QString(high + QStringLiteral("ab")) << "ab";
+        QTest::newRow("two high surrogates then a low one")
+            << QString(QString(high) + high + low) << QString(QString(high) + low);
+        QTest::newRow("surrogate pair stays") << QString(QStringLiteral("a") + high + low)
+                                              << QString(QStringLiteral("a") + high + low);
+        QTest::newRow("control character")
+            << QString(QStringLiteral("a") + QChar(0x1B) + QStringLiteral("\tb")) << "a\tb";
+    }
+
+    void safeTextKeepsOnlyWhatXmlCarries()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        const QString safe = basic::xmlSafeText(text);
+        QCOMPARE(safe, expected);
+
+        QByteArray xml;
+        QXmlStreamWriter writer(&xml);
+        writer.writeStartDocument();
+        writer.writeStartElement(QStringLiteral("Bookmark"));
+        writer.writeAttribute(QStringLiteral("name"), safe);
+        writer.writeCharacters(safe);
+        writer.writeEndElement();
+        writer.writeEndDocument();
+        QVERIFY(!writer.hasError());
+        QXmlStreamReader reader(xml);
+        QVERIFY(reader.readNextStartElement());
+        QCOMPARE(reader.attributes().value(QStringLiteral("name")).toString(), expected);
+        QCOMPARE(reader.readElementText(), expected);
+    }
+
     void removeKeysRemovesEveryValue()
     {
         QVariantMap map = multi(QStringLiteral("k"), {1, 2});

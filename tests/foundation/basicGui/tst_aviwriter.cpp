@@ -293,6 +293,57 @@ private slots:
         verifyIndex(avi);
     }
 
+    // The stream is refused when it is made for a frame whose bitmap cannot fit under the
+    // file size limit, before any pixel is read: the large frame points at a single byte.
+    void framesThatCannotFitAreRefusedWhenTheStreamIsMade_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<qint64>("sizeLimit");
+        QTest::addColumn<bool>("throughCompression");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("729 million pixels, compression")
+            << QSize(27000, 27000) << Avi::maximumFileSize << true << Avi::AVIERR_BADSIZE;
+        QTest::newRow("729 million pixels, first frame")
+            << QSize(27000, 27000) << Avi::maximumFileSize << false << Avi::AVIERR_BADSIZE;
+        QTest::newRow("limit above the largest file")
+            << QSize(27000, 27000) << 4 * Avi::maximumFileSize << false << Avi::AVIERR_BADSIZE;
+        // Headers (224 bytes), a chunk of 8 + 8 * 24 bytes and the index of one entry.
+        QTest::newRow("one byte under the limit")
+            << QSize(8, 8) << qint64(224 + 200 + 8 + 16 - 1) << false << Avi::AVIERR_BADSIZE;
+        QTest::newRow("exactly at the limit")
+            << QSize(8, 8) << qint64(224 + 200 + 8 + 16) << false << Avi::AVIERR_OK;
+    }
+
+    void framesThatCannotFitAreRefusedWhenTheStreamIsMade()
+    {
+        QFETCH(QSize, size);
+        QFETCH(qint64, sizeLimit);
+        QFETCH(bool, throughCompression);
+        QFETCH(int, expected);
+        static const uchar pixel = 0;
+        const QImage large(&pixel, size.width(), size.height(), QImage::Format_Grayscale8);
+        const QImage picture = size.width() > 8 ? large : frame(8, 8, 0);
+        QVERIFY(!picture.isNull());
+
+        testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("large.avi"));
+        Avi::Writer* writer = Avi::open(path, 40, sizeLimit);
+        QVERIFY(writer);
+        const int result = throughCompression
+            ? Avi::compression(writer, picture, nullptr, false, nullptr)
+            : Avi::addFrame(writer, picture);
+        QCOMPARE(result, expected);
+        if (expected != Avi::AVIERR_OK) {
+            QCOMPARE(Avi::addFrame(writer, frame(8, 8, 0)), Avi::AVIERR_ERROR);
+            QCOMPARE(Avi::close(writer), Avi::AVIERR_NODATA);
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QCOMPARE(Avi::close(writer), Avi::AVIERR_OK);
+        QCOMPARE(QFileInfo(path).size(), sizeLimit);
+        QVERIFY(parseAvi(path).wellFormed);
+    }
+
     void failedExportLeavesTheOldFile()
     {
         testSupport::TempFolder folder;

@@ -4,21 +4,13 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
-#include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
-#include <QPageSetupDialog>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QRadioButton>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
-
-#include <functional>
 
 namespace {
 
@@ -55,21 +47,6 @@ struct Owner
     int paints = 0;
     QPageLayout layout;
 };
-
-// Runs the action on the next modal dialog of the given class once it runs.
-template <typename Dialog> void whenModal(std::function<void(Dialog*)> action)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start();
-}
 
 QByteArray fileStart(const QString& path)
 {
@@ -202,53 +179,61 @@ private slots:
         QCOMPARE(settings->leftMargin, 25.0);
     }
 
+    // The three printer dialogs go through the prompt service, so a test answers them.
     void pageSetupChangesSettingsOnlyWhenAccepted()
     {
+        testSupport::ScopedPrompts prompts;
         basicGui::PrintWidget panel;
         const int orientation = panel.printSettings()->orientation;
         QCOMPARE(orientation, int(QPageLayout::Portrait));
+        const QPageLayout landscape(QPageSize(QPageSize::A5), QPageLayout::Landscape,
+            QMarginsF(20, 10, 20, 10), QPageLayout::Millimeter);
 
-        whenModal<QPageSetupDialog>([](QPageSetupDialog* dialog) {
-            dialog->findChild<QRadioButton*>(QStringLiteral("landscape"))->click();
-            dialog->reject();
-        });
+        prompts.enqueue(false);
         panel.findChild<QToolButton*>(QStringLiteral("toolButtonEditPrintSettings"))->click();
         QCOMPARE(panel.printSettings()->orientation, orientation);
 
-        whenModal<QPageSetupDialog>([](QPageSetupDialog* dialog) {
-            dialog->findChild<QRadioButton*>(QStringLiteral("landscape"))->click();
-            dialog->accept();
-        });
+        prompts.enqueue(QVariant::fromValue(landscape));
         panel.editPrintSettings();
+        QCOMPARE(prompts.askedTitles(),
+            QStringList({QStringLiteral("Page Setup"), QStringLiteral("Page Setup")}));
         QCOMPARE(panel.printSettings()->orientation, int(QPageLayout::Landscape));
+        QCOMPARE(panel.printSettings()->paperSize, int(QPageSize::A5));
+        QCOMPARE(panel.printSettings()->leftMargin, 20.0);
+        QCOMPARE(prompts.unexpectedPrompts(), 0);
     }
 
     void previewPaintsTheDocument()
     {
+        testSupport::ScopedPrompts prompts;
         basicGui::PrintWidget panel;
         Owner owner(panel);
-        QSize shown;
-        whenModal<QPrintPreviewDialog>([&shown](QPrintPreviewDialog* dialog) {
-            shown = dialog->size();
-            dialog->reject();
-        });
+        panel.printSettings()->orientation = QPageLayout::Landscape;
         panel.findChild<QToolButton*>(QStringLiteral("toolButtonPrintPreview"))->click();
-        QCOMPARE(shown, QSize(550, 800));
-        QVERIFY(owner.paints >= 1);
+        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("Print Preview")});
+        QCOMPARE(owner.paints, 1);
+        QCOMPARE(owner.layout.orientation(), QPageLayout::Landscape);
     }
 
-    void cancelledPrintDialogPaintsNothing()
+    void printDialogPaintsOnlyWhenAccepted()
     {
+        testSupport::ScopedPrompts prompts;
         basicGui::PrintWidget panel;
         Owner owner(panel);
-        QString title;
-        whenModal<QPrintDialog>([&title](QPrintDialog* dialog) {
-            title = dialog->windowTitle();
-            dialog->reject();
-        });
+        prompts.enqueue(false);
         panel.findChild<QToolButton*>(QStringLiteral("toolButtonPrint"))->click();
-        QCOMPARE(title, QStringLiteral("Print Document"));
+        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("Print Document")});
         QCOMPARE(owner.paints, 0);
+
+        // A page change made in the print dialog is kept for the next use.
+        const QPageLayout letter(QPageSize(QPageSize::Letter), QPageLayout::Portrait,
+            QMarginsF(5, 5, 5, 5), QPageLayout::Millimeter);
+        prompts.enqueue(QVariant::fromValue(letter));
+        panel.printDocument();
+        QCOMPARE(owner.paints, 1);
+        QCOMPARE(owner.layout.pageSize().id(), QPageSize::Letter);
+        QCOMPARE(panel.printSettings()->paperSize, int(QPageSize::Letter));
+        QCOMPARE(prompts.unexpectedPrompts(), 0);
     }
 };
 

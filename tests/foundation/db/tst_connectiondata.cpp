@@ -1,7 +1,9 @@
 #include <db/connectiondata.h>
+#include <db/sqlhelpers.h>
 
 #include <testSupport/testregistry.h>
 
+#include <QSqlDatabase>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtTest>
@@ -183,8 +185,9 @@ private slots:
         db::writeConnectionXml(writer, connection);
         writer.writeEndDocument();
         QCOMPARE(xml.trimmed(),
-            QStringLiteral("<rdbms type=\"3\" typename=\"MS SQL Server\" schema=\"0\" srv=\"srv\" "
-                           "port=\"1433\" db=\"props\" auth=\"2\" user=\"u\" projectuser=\"pu\"/>"));
+            QStringLiteral(
+                "<rdbms type=\"3\" typename=\"MS SQL Server\" schema=\"0\" srv=\"srv\" "
+                "port=\"1433\" db=\"props\" auth=\"2\" user=\"u\" projectuser=\"pu\"/>"));
 
         const ConnectionData read = readElement(xml);
         QCOMPARE(read.DbType, 3);
@@ -225,10 +228,57 @@ private slots:
     {
         ConnectionData connection;
         connection.ServerName = QStringLiteral("keep");
-        for (const QString& xml : {QStringLiteral("<rdbms srv=\"x\"/>"),
-                 QStringLiteral("<rdbms type=\"0\" srv=\"x\"/>"),
-                 QStringLiteral("<rdbms type=\"abc\" srv=\"x\"/>")})
+        for (const QString& xml :
+            {QStringLiteral("<rdbms srv=\"x\"/>"), QStringLiteral("<rdbms type=\"0\" srv=\"x\"/>"),
+                QStringLiteral("<rdbms type=\"abc\" srv=\"x\"/>")})
             QCOMPARE(readElement(xml, connection).ServerName, QStringLiteral("keep"));
+    }
+
+    // The driver appends the login to the connection string as it stands; each value must
+    // arrive as one attribute value.
+    void odbcLoginValuesAreBraced_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("plain") << "sa"
+                               << "sa";
+        QTest::newRow("attribute") << "sa;DRIVER=/nonexistent/evil.so"
+                                   << "{sa;DRIVER=/nonexistent/evil.so}";
+        QTest::newRow("braces") << "{x}y"
+                                << "{{x}}y}";
+        QTest::newRow("blank at the end") << "sa "
+                                          << "{sa }";
+    }
+
+    void odbcLoginValuesAreBraced()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, expected);
+        {
+            QSqlDatabase connection
+                = QSqlDatabase::addDatabase(QStringLiteral("QODBC"), QStringLiteral("loginTest"));
+            db::setOdbcLogin(connection, value, value);
+            QCOMPARE(connection.userName(), expected);
+            QCOMPARE(connection.password(), expected);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("loginTest"));
+    }
+
+    // A crafted project file element whose user name would add a driver of its choosing: the
+    // driver manager must never be asked to load it.
+    void hostileUserNameOfAProjectFileStaysAValue()
+    {
+        ConnectionData connection
+            = readElement(QStringLiteral("<rdbms type=\"3\" schema=\"0\" srv=\"srv\" db=\"props\" "
+                                         "auth=\"2\" user=\"sa;DRIVER=/nonexistent/evil.so\"/>"));
+        QCOMPARE(connection.DbUserName, QStringLiteral("sa;DRIVER=/nonexistent/evil.so"));
+        connection.DbPassword = QStringLiteral("pw;DRIVER=/nonexistent/evil.so");
+        connection.ConnectionName = QStringLiteral("hostileTest");
+        basic::ErrorCode result;
+        db::openConnection(result, connection, nullptr);
+        QCOMPARE(result.code, -1);
+        QVERIFY2(!result.text.contains(QStringLiteral("evil")), qPrintable(result.text));
+        QVERIFY(!QSqlDatabase::contains(connection.ConnectionName));
     }
 };
 

@@ -1,5 +1,8 @@
 #include "scriptedprompts.h"
 
+#include <QPageLayout>
+#include <QPrinter>
+
 namespace testSupport {
 namespace {
 
@@ -43,7 +46,8 @@ QMessageBox::StandardButton ScriptedPrompts::message(QWidget*, Icon, const QStri
     return QMessageBox::NoButton;
 }
 
-QString ScriptedPrompts::openFileName(QWidget*, const QString& caption, const QString&, const QString&)
+QString ScriptedPrompts::openFileName(
+    QWidget*, const QString& caption, const QString&, const QString&)
 {
     return take(caption, QString()).toString();
 }
@@ -54,7 +58,8 @@ QStringList ScriptedPrompts::openFileNames(
     return take(caption, QString()).toStringList();
 }
 
-QString ScriptedPrompts::saveFileName(QWidget*, const QString& caption, const QString&, const QString&)
+QString ScriptedPrompts::saveFileName(
+    QWidget*, const QString& caption, const QString&, const QString&)
 {
     return take(caption, QString()).toString();
 }
@@ -72,8 +77,8 @@ QString ScriptedPrompts::text(
     return answer.toString();
 }
 
-QString ScriptedPrompts::item(QWidget*, const QString& title, const QString& label,
-    const QStringList&, int, bool, bool* ok)
+QString ScriptedPrompts::item(
+    QWidget*, const QString& title, const QString& label, const QStringList&, int, bool, bool* ok)
 {
     const QVariant answer = take(title, label);
     setOk(ok, answer.isValid());
@@ -94,6 +99,34 @@ double ScriptedPrompts::number(QWidget*, const QString& title, const QString& la
     const QVariant answer = take(title, label);
     setOk(ok, answer.isValid());
     return answer.isValid() ? answer.toDouble() : value;
+}
+
+bool ScriptedPrompts::acceptPrinterDialog(const QString& title, QPrinter* printer)
+{
+    const QVariant answer = take(title, QString());
+    if (answer.userType() == qMetaTypeId<QPageLayout>()) {
+        printer->setPageLayout(answer.value<QPageLayout>());
+        return true;
+    }
+    return answer.toBool();
+}
+
+bool ScriptedPrompts::pageSetup(QWidget*, QPrinter* printer)
+{
+    return acceptPrinterDialog(QStringLiteral("Page Setup"), printer);
+}
+
+bool ScriptedPrompts::print(QWidget*, const QString& title, QPrinter* printer)
+{
+    return acceptPrinterDialog(title, printer);
+}
+
+void ScriptedPrompts::printPreview(
+    QWidget*, QPrinter* printer, const QSize&, const std::function<void(QPrinter*)>& paint)
+{
+    m_titles.append(QStringLiteral("Print Preview"));
+    m_texts.append(QString());
+    paint(printer);
 }
 
 ScopedPrompts::ScopedPrompts()

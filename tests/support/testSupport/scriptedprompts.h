@@ -17,7 +17,10 @@ public:
     ScriptedPrompts() = default;
 
     // Queues the next answer: a QMessageBox::StandardButton (as int) for message boxes, a
-    // QString or QStringList for choosers and text input, an int or double for numbers.
+    // QString or QStringList for choosers and text input, an int or double for numbers, for
+    // the page setup and print dialogs a bool (accepted or not) or a QPageLayout that the
+    // dialog puts on the printer before it is accepted. The print preview needs no answer: it
+    // is recorded as "Print Preview" and paints the document once.
     void enqueue(const QVariant& answer) { m_answers.enqueue(answer); }
 
     const QStringList& askedTitles() const { return m_titles; }
@@ -44,10 +47,16 @@ public:
         int maximum, bool* ok) override;
     double number(QWidget* parent, const QString& title, const QString& label, double value,
         double minimum, double maximum, int decimals, bool* ok) override;
+    bool pageSetup(QWidget* parent, QPrinter* printer) override;
+    bool print(QWidget* parent, const QString& title, QPrinter* printer) override;
+    void printPreview(QWidget* parent, QPrinter* printer, const QSize& size,
+        const std::function<void(QPrinter*)>& paint) override;
 
 private:
     // Records the prompt and takes the next answer; an invalid QVariant when none is queued.
     QVariant take(const QString& title, const QString& text);
+    // A printer dialog's answer: a queued page layout is put on the printer.
+    bool acceptPrinterDialog(const QString& title, QPrinter* printer);
 
     QQueue<QVariant> m_answers;
     QStringList m_titles;
