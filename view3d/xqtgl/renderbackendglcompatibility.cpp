@@ -171,6 +171,10 @@ void RenderBackendGLCompatibility::restoreDefaultState(const RenderCommands& com
     for (quint32 i = 0; i < frameLightCount(commands); ++i)
         glDisable(GL_LIGHT0 + i);
     glDisable(GL_CULL_FACE);
+    // Commands without a size of their own draw with the current one: the next frame starts
+    // from OpenGL's default instead of the last size of this one.
+    glLineWidth(1.0f);
+    glPointSize(1.0f);
 }
 
 void RenderBackendGLCompatibility::setQueueState(int queue)

@@ -10,8 +10,9 @@ namespace xqtgl {
 // makes the view's OpenGL context current (with a depth buffer) before every call.
 //
 // The OpenGL state it changes is cached only inside drawFrame: the cache starts from the
-// defaults at the beginning of a frame, and the end of the frame returns OpenGL to them. Of
-// the frame's lights the first eight are drawn, the number every OpenGL implementation has.
+// defaults at the beginning of a frame, and the end of the frame returns OpenGL to them, line
+// width and point size included. Of the frame's lights the first eight are drawn, the number
+// every OpenGL implementation has.
 class RenderBackendGLCompatibility : public RenderBackend
 {
 public:

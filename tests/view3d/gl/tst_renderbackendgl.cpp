@@ -374,6 +374,33 @@ private slots:
         m_backend->deleteTexture(texture);
     }
 
+    // A line mesh with a flat colour has no width of its own: it must not take the width
+    // that an earlier frame drew with last.
+    void nextFrameDoesNotInheritTheLineWidth()
+    {
+        addSquare(green, 0.5f);
+        m_backend->beginLines(*m_commands, red, 8.0f);
+        for (const Vec3f& end : {Vec3f {-1, -0.5f, 0}, Vec3f {1, -0.5f, 0}})
+            m_backend->addVertex(*m_commands, end, {0, 0}, {0, 0, 1});
+        m_backend->endBatch(*m_commands);
+        drawFrame();
+
+        const float line[] = {-1, 0, 0, 1, 0, 0};
+        const quint32 indices[] = {0, 1};
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const quint32 mesh = objects.createMesh(
+            objects.createObject(), xqtgl::Lines, line, nullptr, nullptr, 2, indices, 2, 0, 0, 0);
+        objects.setCurrentMaterial(
+            mesh, xqtgl::RenderMaterials::instance().createFlatMaterial(blue));
+        beginFrame();
+        m_backend->addMesh(*m_commands, mesh);
+        drawFrame();
+        QVERIFY2(isNear(pixel(10, 31), pixelOf(blue)) || isNear(pixel(10, 32), pixelOf(blue)),
+            (describe(pixel(10, 31)) + " / " + describe(pixel(10, 32))).constData());
+        QVERIFY2(isNear(pixel(10, 35), pixelOf(clearGrey)), describe(pixel(10, 35)).constData());
+        QVERIFY2(isNear(pixel(10, 28), pixelOf(clearGrey)), describe(pixel(10, 28)).constData());
+    }
+
     // The record takes sixteen lights; OpenGL has eight, and GL_LIGHT0 + 8 names no light.
     void lightsBeyondTheEighthAreLeftOut()
     {
