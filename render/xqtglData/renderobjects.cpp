@@ -170,7 +170,7 @@ quint32 RenderObjects::createMesh(quint32 objectId, int primitive, const float* 
 
     float minimum[3] = {emptyBoxMin, emptyBoxMin, emptyBoxMin};
     float maximum[3] = {-emptyBoxMin, -emptyBoxMin, -emptyBoxMin};
-    for (quint32 v = 0; v < vertexCount; ++v) {
+    for (size_t v = 0; v < vertexCount; ++v) {
         for (int axis = 0; axis < 3; ++axis) {
             minimum[axis] = std::min(minimum[axis], vertices[v * 3 + axis]);
             maximum[axis] = std::max(maximum[axis], vertices[v * 3 + axis]);
@@ -259,7 +259,7 @@ quint32 RenderObjects::createIndexedMesh(quint32 objectId, int primitive, const 
     std::vector<float> keys; // eight numbers per unique vertex
     std::vector<quint32> indices(count);
 
-    for (quint32 i = 0; i < count; ++i) {
+    for (size_t i = 0; i < count; ++i) {
         float key[8] = {vertices[i * 3], vertices[i * 3 + 1], vertices[i * 3 + 2], 0, 0, 0, 0, 0};
         if (normals) {
             for (int c = 0; c < 3; ++c)

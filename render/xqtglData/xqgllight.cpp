@@ -2,6 +2,8 @@
 
 #include <QVariantList>
 
+#include <cmath>
+
 namespace xqtgl {
 
 namespace {
@@ -36,7 +38,8 @@ QVariantMap colourToMap(const basic::Color3& colour)
         {QStringLiteral("b"), QVariant(colour.b)}};
 }
 
-// The colour of a map with "r", "g" and "b"; zeros and false when one does not convert.
+// The colour of a map with "r", "g" and "b"; zeros and false when one does not convert to a
+// finite number.
 bool colourFromValue(const QVariant& value, basic::Color3& colour)
 {
     const QVariantMap map = value.toMap();
@@ -45,7 +48,7 @@ bool colourFromValue(const QVariant& value, basic::Color3& colour)
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
         components[i] = map.value(keys[i]).toFloat(&ok);
-        if (!ok) {
+        if (!ok || !std::isfinite(components[i])) {
             colour = basic::Color3();
             return false;
         }
@@ -54,14 +57,15 @@ bool colourFromValue(const QVariant& value, basic::Color3& colour)
     return true;
 }
 
-// The first three entries of a list as doubles; zeros and false when one does not convert.
+// The first three entries of a list as doubles; zeros and false when one does not convert to
+// a finite number.
 bool tripleFromValue(const QVariant& value, double (&triple)[3])
 {
     const QVariantList list = value.toList();
     for (int i = 0; i < 3; ++i) {
         bool ok = false;
         triple[i] = list.value(i).toDouble(&ok);
-        if (!ok) {
+        if (!ok || !std::isfinite(triple[i])) {
             triple[0] = triple[1] = triple[2] = 0.0;
             return false;
         }
@@ -120,9 +124,9 @@ xQGLLight& xQGLLight::operator=(const xQGLLight& other)
 
 bool xQGLLight::operator==(const xQGLLight& other) const
 {
-    return m_position == other.m_position && m_glID == other.m_glID
-        && m_enabled == other.m_enabled && m_diffuse == other.m_diffuse
-        && m_specular == other.m_specular && m_ambient == other.m_ambient;
+    return m_position == other.m_position && m_glID == other.m_glID && m_enabled == other.m_enabled
+        && m_diffuse == other.m_diffuse && m_specular == other.m_specular
+        && m_ambient == other.m_ambient;
 }
 
 void xQGLLight::setEnabled(bool enabled)
@@ -181,8 +185,8 @@ void xQGLLight::setAmbient(const QColor& colour)
 
 void xQGLLight::setColour(basic::Color3& member, const QColor& colour)
 {
-    const basic::Color3 value(float(colour.red() / 255.0), float(colour.green() / 255.0),
-        float(colour.blue() / 255.0));
+    const basic::Color3 value(
+        float(colour.red() / 255.0), float(colour.green() / 255.0), float(colour.blue() / 255.0));
     if (member == value)
         return;
     member = value;
@@ -207,8 +211,8 @@ QVariantMap xQGLLight::toVariantMap(const QStringList& excludeKeys) const
 bool xQGLLight::fromVariantMap(const QVariantMap& map)
 {
     bool taken = false;
-    const std::pair<const QString*, basic::Color3*> colours[] = {
-        {&ambientKey, &m_ambient}, {&diffuseKey, &m_diffuse}, {&specularKey, &m_specular}};
+    const std::pair<const QString*, basic::Color3*> colours[]
+        = {{&ambientKey, &m_ambient}, {&diffuseKey, &m_diffuse}, {&specularKey, &m_specular}};
     for (const auto& [key, colour] : colours) {
         if (map.contains(*key))
             taken |= colourFromValue(map.value(*key), *colour);

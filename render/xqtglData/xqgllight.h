@@ -55,8 +55,8 @@ public:
     // "glID", "position" and "direction" (lists of three doubles), "enabled", "followsCamera",
     // and "ambient", "diffuse", "specular" (maps of "r", "g", "b" floats).
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
-    // A colour, direction or position key whose three components do not all convert resets
-    // that member to zeros and counts as not read.
+    // A colour, direction or position key whose three components do not all convert to finite
+    // numbers resets that member to zeros and counts as not read.
     bool fromVariantMap(const QVariantMap& map) override;
 
 signals:

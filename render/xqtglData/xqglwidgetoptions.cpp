@@ -5,6 +5,7 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <cmath>
 
 namespace xqtgl {
 
@@ -33,14 +34,18 @@ bool isValidIndex(int index, int count)
     return unsigned(index) < unsigned(count);
 }
 
-// The first three entries of a list as floats; false for a shorter list.
+// The first three entries of a list as floats; false for a shorter list and for an entry
+// that is not finite.
 bool readFloats(const QVariant& value, float (&out)[3])
 {
     const QVariantList list = value.toList();
     if (list.size() < 3)
         return false;
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < 3; ++i) {
         out[i] = list.at(i).toFloat();
+        if (!std::isfinite(out[i]))
+            return false;
+    }
     return true;
 }
 
@@ -58,11 +63,15 @@ void readInt(const QVariantMap& map, const QString& key, int& field)
         field = found->toInt();
 }
 
+// A value that is not finite is not taken.
 void readDouble(const QVariantMap& map, const QString& key, double& field)
 {
     const auto found = map.constFind(key);
-    if (found != map.constEnd())
-        field = found->toDouble();
+    if (found == map.constEnd())
+        return;
+    const double value = found->toDouble();
+    if (std::isfinite(value))
+        field = value;
 }
 
 } // namespace
@@ -174,7 +183,7 @@ geometry3D::Plane xQGLWidgetOptions::clipPlane(int index) const
     return isValidIndex(index, ClipPlaneCount) ? m_clipPlanes[index] : geometry3D::Plane();
 }
 
-bool xQGLWidgetOptions::isClipPlaneActive(int index) const
+bool xQGLWidgetOptions::clipPlaneActive(int index) const
 {
     return isValidIndex(index, ClipPlaneCount) && m_clipPlaneActive[index];
 }
@@ -190,8 +199,7 @@ const xQGLLight* xQGLWidgetOptions::light(int index) const
     return isValidIndex(index, LightCount) ? m_lights[index].get() : nullptr;
 }
 
-template <typename T>
-void xQGLWidgetOptions::set(T& member, const T& value)
+template <typename T> void xQGLWidgetOptions::set(T& member, const T& value)
 {
     if (member == value)
         return;
@@ -351,10 +359,12 @@ QVariantMap xQGLWidgetOptions::toVariantMap() const
     map.insert(lineStepFastPaintKey, m_lineStepFastPaint);
     map.insert(walkSpeedKey, m_walkSpeed);
     map.insert(decimalPlacesKey, m_decimalPlaces);
-    map.insert(bgColorKey, QVariantList {double(m_bgColor.r), double(m_bgColor.g), double(m_bgColor.b)});
+    map.insert(
+        bgColorKey, QVariantList {double(m_bgColor.r), double(m_bgColor.g), double(m_bgColor.b)});
     map.insert(lineStepKey, m_lineStep);
     map.insert(drawNorthArrowKey, m_drawNorthArrow);
-    map.insert(northArrowPosKey, QVariantList {m_northArrowPos.x, m_northArrowPos.y, m_northArrowPos.z});
+    map.insert(
+        northArrowPosKey, QVariantList {m_northArrowPos.x, m_northArrowPos.y, m_northArrowPos.z});
     return map;
 }
 
@@ -370,7 +380,11 @@ void xQGLWidgetOptions::fromVariantMap(const QVariantMap& map)
     readBool(map, enableFastPaintKey, m_enableFastPaint);
     readInt(map, lineStepFastPaintKey, m_lineStepFastPaint);
     readDouble(map, walkSpeedKey, m_walkSpeed);
-    readInt(map, decimalPlacesKey, m_decimalPlaces);
+    int decimalPlaces = m_decimalPlaces;
+    readInt(map, decimalPlacesKey, decimalPlaces);
+    // Every label of the read-out is formatted with this many decimals.
+    if (decimalPlaces >= 0 && decimalPlaces <= MaxDecimalPlaces)
+        m_decimalPlaces = decimalPlaces;
     float triple[3];
     if (readFloats(map.value(bgColorKey), triple))
         m_bgColor = basic::Color3(triple[0], triple[1], triple[2]);

@@ -26,6 +26,8 @@ class xQGLWidgetOptions : public QObject
 public:
     static constexpr int ClipPlaneCount = 6;
     static constexpr int LightCount = 8;
+    // The most decimals the map form accepts: more than a double holds.
+    static constexpr int MaxDecimalPlaces = 15;
 
     xQGLWidgetOptions();
     xQGLWidgetOptions(const xQGLWidgetOptions& other);
@@ -36,7 +38,7 @@ public:
 
     // Index 0 to 5; any other index gives the default plane and false.
     geometry3D::Plane clipPlane(int index) const;
-    bool isClipPlaneActive(int index) const;
+    bool clipPlaneActive(int index) const;
     bool hasActiveClipPlane() const;
     // Index 0 to 7, in light-number order; nullptr for any other index. Changing a light
     // directly does not emit changed: use setLight.
@@ -101,15 +103,15 @@ public:
     QVariantMap toVariantMap() const;
     // Stores every known key present without comparing, then emits changed once, also for a
     // map without any. "bgColor" and "northArrowPos" need lists of at least three numbers;
-    // shorter lists are ignored.
+    // shorter lists are ignored. Numbers that are not finite and decimal places outside 0 to
+    // MaxDecimalPlaces are not taken.
     void fromVariantMap(const QVariantMap& map);
 
 signals:
     void changed(xqtgl::xQGLWidgetOptions* options);
 
 private:
-    template <typename T>
-    void set(T& member, const T& value);
+    template <typename T> void set(T& member, const T& value);
 
     std::array<geometry3D::Plane, ClipPlaneCount> m_clipPlanes;
     std::array<bool, ClipPlaneCount> m_clipPlaneActive {};

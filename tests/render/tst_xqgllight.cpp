@@ -21,8 +21,8 @@ public:
     explicit SignalLog(xQGLLight& light)
     {
         QObject::connect(&light, &xQGLLight::changed, [this] { entries << "changed"; });
-        QObject::connect(&light, &xQGLLight::positionChanged,
-            [this](xQGLLight*, const geometry3D::Point& p) {
+        QObject::connect(
+            &light, &xQGLLight::positionChanged, [this](xQGLLight*, const geometry3D::Point& p) {
                 entries << QStringLiteral("position %1 %2 %3").arg(p.x).arg(p.y).arg(p.z);
             });
     }
@@ -77,28 +77,21 @@ private slots:
     {
         QTest::addColumn<LightChange>("change");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("nothing") << LightChange([](xQGLLight&) {})
-                                 << QStringList();
-        QTest::newRow("followsCamera and colour")
-            << LightChange([](xQGLLight& l) {
-                   l.setFollowsCamera(true);
-                   l.setAmbient(Qt::blue);
-               })
-            << QStringList {"changed"};
-        QTest::newRow("direction only")
-            << LightChange(
-                   [](xQGLLight& l) { l.fromVariantMap({{"direction", QVariantList {1, 0, 0}}}); })
-            << QStringList {"changed"};
+        QTest::newRow("nothing") << LightChange([](xQGLLight&) {}) << QStringList();
+        QTest::newRow("followsCamera and colour") << LightChange([](xQGLLight& l) {
+            l.setFollowsCamera(true);
+            l.setAmbient(Qt::blue);
+        }) << QStringList {"changed"};
+        QTest::newRow("direction only") << LightChange([](xQGLLight& l) {
+            l.fromVariantMap({{"direction", QVariantList {1, 0, 0}}});
+        }) << QStringList {"changed"};
         QTest::newRow("position only")
-            << LightChange(
-                   [](xQGLLight& l) { l.setPosition(geometry3D::Point(0.0, 0.0, 9.0)); })
+            << LightChange([](xQGLLight& l) { l.setPosition(geometry3D::Point(0.0, 0.0, 9.0)); })
             << QStringList {"position 0 0 9"};
-        QTest::newRow("colour and position")
-            << LightChange([](xQGLLight& l) {
-                   l.setSpecular(Qt::white);
-                   l.setPosition(geometry3D::Point(0.0, 0.0, 9.0));
-               })
-            << QStringList {"changed", "position 0 0 9"};
+        QTest::newRow("colour and position") << LightChange([](xQGLLight& l) {
+            l.setSpecular(Qt::white);
+            l.setPosition(geometry3D::Point(0.0, 0.0, 9.0));
+        }) << QStringList {"changed", "position 0 0 9"};
     }
 
     void assignmentSignalsOnce()
@@ -119,8 +112,8 @@ private slots:
     void componentsOutsideTheRangeGiveValidColours()
     {
         xQGLLight light(0x4000);
-        light.fromVariantMap({{"specular", QVariantMap {{"r", 2.0}, {"g", -1.0}, {"b", "nan"}}}});
-        QCOMPARE(light.getSpecular(), QColor(255, 0, 0, 255));
+        light.fromVariantMap({{"specular", QVariantMap {{"r", 2.0}, {"g", -1.0}, {"b", 0.5}}}});
+        QCOMPARE(light.getSpecular(), QColor(255, 0, 127, 255));
     }
 
     void copyIsIndependentAndSilent()
@@ -167,8 +160,8 @@ private slots:
         QVERIFY(log.entries.isEmpty());
         QCOMPARE(other.toVariantMap(), map);
         QCOMPARE(light.toVariantMap({"glID", "ambient"}).keys(),
-            (QStringList {"diffuse", "direction", "enabled", "followsCamera", "position",
-                "specular"}));
+            (QStringList {
+                "diffuse", "direction", "enabled", "followsCamera", "position", "specular"}));
     }
 
     void readingTheMap_data()
@@ -185,6 +178,12 @@ private slots:
             << QVariantMap {{"diffuse", zeroColour}};
         QTest::newRow("short position resets it")
             << QVariantMap {{"position", QVariantList {1.0, 2.0}}} << false
+            << QVariantMap {{"position", QVariantList {0.0, 0.0, 0.0}}};
+        QTest::newRow("colour that is not finite resets it")
+            << QVariantMap {{"ambient", QVariantMap {{"r", 1}, {"g", qQNaN()}, {"b", 0}}}} << false
+            << QVariantMap {{"ambient", zeroColour}};
+        QTest::newRow("position that is not finite resets it")
+            << QVariantMap {{"position", QVariantList {1.0, qInf(), 2.0}}} << false
             << QVariantMap {{"position", QVariantList {0.0, 0.0, 0.0}}};
         QTest::newRow("glID that is no number")
             << QVariantMap {{"glID", "light"}} << false << QVariantMap();

@@ -38,8 +38,8 @@ private slots:
             {"drawGrid", true}, {"gridDistanceFine", 1.0}, {"gridDistanceBold", 10.0},
             {"drawBoundingBox", false}, {"showFramerate", false}, {"enableFastPaint", true},
             {"lineStepFastPaint", 1}, {"walkSpeed", 10.0}, {"decimalPlaces", 2},
-            {"bgColor", QVariantList {1.0, 1.0, 1.0}}, {"lineStep", 10},
-            {"drawNorthArrow", true}, {"northArrowPos", QVariantList {2.0, 2.0, 0.0}}};
+            {"bgColor", QVariantList {1.0, 1.0, 1.0}}, {"lineStep", 10}, {"drawNorthArrow", true},
+            {"northArrowPos", QVariantList {2.0, 2.0, 0.0}}};
         QCOMPARE(options.toVariantMap(), expected);
         QVERIFY(!options.shadows());
         QVERIFY(options.multisampling());
@@ -50,8 +50,8 @@ private slots:
         QVERIFY(!options.horizontal());
 
         QVERIFY(!options.hasActiveClipPlane());
-        const geometry3D::Point normals[] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0},
-            {0, 0, 1}, {0, 0, -1}};
+        const geometry3D::Point normals[]
+            = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
         for (int i = 0; i < xQGLWidgetOptions::ClipPlaneCount; ++i) {
             QVERIFY(options.clipPlane(i).normal == normals[i]);
             QCOMPARE(options.clipPlane(i).d, 0.0);
@@ -176,7 +176,7 @@ private slots:
         options.setClipPlane(plane(0, 0, 1, 3), -1);
         options.setClipPlaneActive(true, 6);
         QCOMPARE(spy.count(), 1);
-        QVERIFY(!options.isClipPlaneActive(6));
+        QVERIFY(!options.clipPlaneActive(6));
         QVERIFY(options.clipPlane(6).normal == geometry3D::Point());
     }
 
@@ -214,7 +214,7 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(target.toVariantMap(), source.toVariantMap());
         QCOMPARE(target.clipPlane(4).d, 4.0);
-        QVERIFY(target.isClipPlaneActive(4));
+        QVERIFY(target.clipPlaneActive(4));
         QVERIFY(target.horizontal());
         target = target;
         target = xQGLWidgetOptions(source);
@@ -264,6 +264,29 @@ private slots:
         other.setDecimalPlaces(4);
         options.fromVariantMap(other.toVariantMap());
         QCOMPARE(options.toVariantMap(), other.toVariantMap());
+    }
+
+    // Scripts and stored settings reach the options through the map: a number that is not
+    // finite, or a count of decimals that every label would be formatted with, is not taken.
+    void readingTheMapRefusesDamagedValues_data()
+    {
+        QTest::addColumn<QVariantMap>("map");
+        QTest::newRow("grid spacing") << QVariantMap {{"gridDistanceFine", qQNaN()}};
+        QTest::newRow("bold grid spacing") << QVariantMap {{"gridDistanceBold", -qInf()}};
+        QTest::newRow("walk speed") << QVariantMap {{"walkSpeed", qInf()}};
+        QTest::newRow("background") << QVariantMap {{"bgColor", QVariantList {0.5, qQNaN(), 0.5}}};
+        QTest::newRow("north arrow")
+            << QVariantMap {{"northArrowPos", QVariantList {1e39, 0.0, 0.0}}};
+        QTest::newRow("too many decimals") << QVariantMap {{"decimalPlaces", 100000000}};
+        QTest::newRow("negative decimals") << QVariantMap {{"decimalPlaces", -1}};
+    }
+
+    void readingTheMapRefusesDamagedValues()
+    {
+        QFETCH(QVariantMap, map);
+        xQGLWidgetOptions options;
+        options.fromVariantMap(map);
+        QCOMPARE(options.toVariantMap(), xQGLWidgetOptions().toVariantMap());
     }
 };
 

@@ -389,8 +389,8 @@ private slots:
         source.setOrthoHeight(7.0);
         source.setProjection(1);
         const QVariantMap map = source.toShortVariantMap();
-        QCOMPARE(map.keys(),
-            QStringList({"angle", "eye", "far", "near", "orthoH", "poi", "pro", "up"}));
+        QCOMPARE(
+            map.keys(), QStringList({"angle", "eye", "far", "near", "orthoH", "poi", "pro", "up"}));
         QCOMPARE(map.value("eye").toMap().value("z").toDouble(), 3.0);
         QCOMPARE(source.toVariantMap(), map);
         QCOMPARE(source.toShortVariantMap({"eye", "up"}).keys(),
@@ -443,8 +443,8 @@ private slots:
         source.setProjection(1);
         const QVariantMap map = source.toLongVariantMap();
         QCOMPARE(map.keys(),
-            QStringList(
-                {"angle", "aspectRatio", "eye", "far", "near", "orthoHeight", "poi", "projection"}));
+            QStringList({"angle", "aspectRatio", "eye", "far", "near", "orthoHeight", "poi",
+                "projection"}));
         QCOMPARE(map.value("eye").toList(), QVariantList({1.0, 2.0, 3.0}));
 
         xQGLCamera target;
@@ -460,6 +460,59 @@ private slots:
         QCOMPARE(target.getPointOfInterest(), Point(0, 0, 0));
         QVERIFY(!target.fromLongVariantMap({{"poi", QVariantList {5.0}}, {"up", 1}}));
         QCOMPARE(changed.count(), 2);
+    }
+
+    // Viewpoints and scripts hand the camera maps from files: a value that is not finite
+    // would leave the view without a picture for good, so it is not taken, and a point or a
+    // movement that is not finite is refused like any other degenerate change.
+    void valuesThatAreNotFiniteAreRefused_data()
+    {
+        QTest::addColumn<QVariantMap>("shortMap");
+        QTest::addColumn<QVariantMap>("longMap");
+        const QVariantMap nanPoint {{"x", 1.0}, {"y", notANumber}, {"z", 0.0}};
+        QTest::newRow("numbers") << QVariantMap {{"far", qInf()}, {"near", notANumber},
+            {"angle", notANumber}, {"orthoH", -qInf()}}
+                                 << QVariantMap {{"near", notANumber}, {"far", qInf()},
+                                        {"orthoHeight", notANumber}, {"aspectRatio", qInf()},
+                                        {"angle", notANumber}};
+        QTest::newRow("points") << QVariantMap {{"eye", nanPoint}, {"poi", nanPoint},
+            {"up", nanPoint}}
+                                << QVariantMap {{"eye", QVariantList {1.0, notANumber, 0.0}},
+                                       {"poi", QVariantList {qInf(), 0.0, 0.0}}};
+    }
+
+    void valuesThatAreNotFiniteAreRefused()
+    {
+        QFETCH(QVariantMap, shortMap);
+        QFETCH(QVariantMap, longMap);
+        const xQGLCamera defaults;
+        xQGLCamera camera;
+        camera.fromShortVariantMap(shortMap);
+        QVERIFY(camera == defaults);
+        camera.fromLongVariantMap(longMap);
+        QVERIFY(camera == defaults);
+    }
+
+    void movementsThatAreNotFiniteAreRefused()
+    {
+        const xQGLCamera defaults;
+        xQGLCamera camera;
+        QSignalSpy changed(&camera, &xQGLCamera::changed);
+        camera.setEye(Point(notANumber, 0.0, 0.0));
+        camera.setPointOfInterest(Point(0.0, qInf(), 0.0));
+        camera.setPointOfInterestKeepDirection(Point(0.0, 0.0, notANumber));
+        for (double step : {notANumber, qInf()}) {
+            camera.orbitHorizontal(step);
+            camera.orbitVertical(step);
+            camera.rotateViewHorizontal(step);
+            camera.rotateViewVertical(step);
+            camera.moveForward(step);
+            camera.moveSideways(step);
+            camera.moveAlongCameraUp(step);
+            camera.zoom(step);
+        }
+        QVERIFY(camera == defaults);
+        QCOMPARE(changed.count(), 0);
     }
 };
 

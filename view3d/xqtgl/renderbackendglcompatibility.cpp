@@ -6,6 +6,9 @@
 
 #include <QtGui/qopengl.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace xqtgl {
 
 namespace {
@@ -15,6 +18,22 @@ constexpr GLsizei immediateStride = sizeof(RenderVertex);
 
 // Textures of this size in both directions are filtered nearest and get no mipmaps.
 constexpr quint32 largeTextureSize = 4096;
+
+// The lights every OpenGL implementation has (GL_MAX_LIGHTS is at least 8); the record holds
+// more, and numbers beyond GL_LIGHT7 name no light.
+constexpr quint32 openGLLightCount = 8;
+
+quint32 frameLightCount(const RenderCommands& commands)
+{
+    return std::min(commands.lightCount, openGLLightCount);
+}
+
+// Whether a batch's indices lie within the frame's immediate index array.
+bool batchFits(const RenderCommands& commands, const DrawCommand& command)
+{
+    return command.firstIndex <= commands.immediateIndexCount
+        && command.indexCount <= commands.immediateIndexCount - command.firstIndex;
+}
 
 // The OpenGL mode of a command's primitive; false for a primitive that is not drawn.
 bool primitiveMode(int primitive, GLenum& mode)
@@ -38,8 +57,8 @@ bool primitiveMode(int primitive, GLenum& mode)
 // Identifier and byte colours: each byte is one colour channel, alpha is 1.
 void setByteColour(quint32 red, quint32 green, quint32 blue)
 {
-    glColor4f(float(red & 0xFF) / 255.0f, float(green & 0xFF) / 255.0f,
-        float(blue & 0xFF) / 255.0f, 1.0f);
+    glColor4f(float(red & 0xFF) / 255.0f, float(green & 0xFF) / 255.0f, float(blue & 0xFF) / 255.0f,
+        1.0f);
 }
 
 void setCapability(GLenum capability, bool enabled)
@@ -59,6 +78,10 @@ RenderBackendGLCompatibility::~RenderBackendGLCompatibility() = default;
 quint32 RenderBackendGLCompatibility::createTexture(
     quint32 width, quint32 height, int filter, bool mipmaps, const uchar* pixels)
 {
+    // OpenGL takes the size as signed ints.
+    constexpr quint32 largestSize = quint32(std::numeric_limits<GLsizei>::max());
+    if (width > largestSize || height > largestSize)
+        return 0;
     GLuint texture = 0;
     glGenTextures(1, &texture);
     if (!texture)
@@ -145,9 +168,13 @@ void RenderBackendGLCompatibility::restoreDefaultState(const RenderCommands& com
     setClipPlanesEnabled(commands, false);
     setDepthWrites(true);
     setColourWrites(true);
-    for (quint32 i = 0; i < commands.lightCount; ++i)
+    for (quint32 i = 0; i < frameLightCount(commands); ++i)
         glDisable(GL_LIGHT0 + i);
     glDisable(GL_CULL_FACE);
+    // Commands without a size of their own draw with the current one: the next frame starts
+    // from OpenGL's default instead of the last size of this one.
+    glLineWidth(1.0f);
+    glPointSize(1.0f);
 }
 
 void RenderBackendGLCompatibility::setQueueState(int queue)
@@ -205,7 +232,7 @@ void RenderBackendGLCompatibility::loadFrameState(const RenderCommands& commands
     glLoadMatrixf(commands.view.data());
 
     // With the view matrix current, positions and planes are taken in world coordinates.
-    for (quint32 i = 0; i < commands.lightCount; ++i) {
+    for (quint32 i = 0; i < frameLightCount(commands); ++i) {
         const RenderLight& light = commands.lights[i];
         const GLenum id = GL_LIGHT0 + i;
         const GLfloat position[4] = {light.position[0], light.position[1], light.position[2], 1.0f};
@@ -237,7 +264,7 @@ void RenderBackendGLCompatibility::drawCommand(
         setPointAndLineSize(payload.size);
         glColor4fv(payload.colour);
         unbindTexture();
-        if (!setImmediatePointers(commands, false))
+        if (!setImmediatePointers(commands, command, false))
             return;
         indices = commands.immediateIndices + command.firstIndex;
         break;
@@ -246,7 +273,7 @@ void RenderBackendGLCompatibility::drawCommand(
         setClientMode(Lit);
         setNormalArray(true);
         applyMaterial(int(command.payload.litBatch.material));
-        if (!setImmediatePointers(commands, true))
+        if (!setImmediatePointers(commands, command, true))
             return;
         indices = commands.immediateIndices + command.firstIndex;
         break;
@@ -255,7 +282,7 @@ void RenderBackendGLCompatibility::drawCommand(
         setClientMode(Unlit);
         setByteColour(payload.red, payload.green, payload.blue);
         unbindTexture();
-        if (!setImmediatePointers(commands, false))
+        if (!setImmediatePointers(commands, command, false))
             return;
         indices = commands.immediateIndices + command.firstIndex;
         break;
@@ -409,11 +436,12 @@ void RenderBackendGLCompatibility::unbindTexture()
 }
 
 bool RenderBackendGLCompatibility::setImmediatePointers(
-    const RenderCommands& commands, bool withNormals)
+    const RenderCommands& commands, const DrawCommand& command, bool withNormals)
 {
-    // Without immediate arrays no batch has a vertex.
+    // Without immediate arrays no batch has a vertex; a batch made by hand through
+    // allocCommand may name indices the frame does not have.
     const RenderVertex* vertices = commands.immediateVertices;
-    if (!vertices)
+    if (!vertices || !commands.immediateIndices || !batchFits(commands, command))
         return false;
     glVertexPointer(3, GL_FLOAT, immediateStride, vertices->position);
     if (withNormals)

@@ -10,7 +10,9 @@ namespace xqtgl {
 // makes the view's OpenGL context current (with a depth buffer) before every call.
 //
 // The OpenGL state it changes is cached only inside drawFrame: the cache starts from the
-// defaults at the beginning of a frame, and the end of the frame returns OpenGL to them.
+// defaults at the beginning of a frame, and the end of the frame returns OpenGL to them, line
+// width and point size included. Of the frame's lights the first eight are drawn, the number
+// every OpenGL implementation has.
 class RenderBackendGLCompatibility : public RenderBackend
 {
 public:
@@ -18,7 +20,7 @@ public:
     ~RenderBackendGLCompatibility() override;
 
     // Large textures (4096 × 4096 and more) are filtered nearest and get no mipmaps. The new
-    // texture stays bound.
+    // texture stays bound. A size beyond what OpenGL takes gives 0.
     quint32 createTexture(
         quint32 width, quint32 height, int filter, bool mipmaps, const uchar* pixels) override;
     void deleteTexture(quint32 texture) override;
@@ -45,8 +47,9 @@ private:
     void setPointAndLineSize(float size);
     void applyMaterial(int index);
     void unbindTexture();
-    // False when the frame has no immediate arrays.
-    bool setImmediatePointers(const RenderCommands& commands, bool withNormals);
+    // False when the frame has no immediate arrays or the batch's indices lie outside them.
+    bool setImmediatePointers(
+        const RenderCommands& commands, const DrawCommand& command, bool withNormals);
 
     ClientMode m_clientMode = NoArrays;
     bool m_normalArrayOn = false;

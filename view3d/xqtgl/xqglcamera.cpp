@@ -62,13 +62,21 @@ QVariantList pointToList(const Point& p)
     return {p.x, p.y, p.z};
 }
 
-// A list of at least three numbers; shorter lists leave the point alone.
+bool isFinite(const Point& p)
+{
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
+}
+
+// A list of at least three finite numbers; other lists leave the point alone.
 bool pointFromList(const QVariant& value, Point& p)
 {
     const QVariantList list = value.toList();
     if (list.size() < 3)
         return false;
-    p = Point(list.at(0).toDouble(), list.at(1).toDouble(), list.at(2).toDouble());
+    const Point read(list.at(0).toDouble(), list.at(1).toDouble(), list.at(2).toDouble());
+    if (!isFinite(read))
+        return false;
+    p = read;
     return true;
 }
 
@@ -78,6 +86,17 @@ template <class T> bool readValue(const QVariantMap& map, const QString& key, T&
     if (found == map.constEnd())
         return false;
     target = found->value<T>();
+    return true;
+}
+
+// Whether the key is present; a number that is not finite is left out of target.
+bool readNumber(const QVariantMap& map, const QString& key, double& target)
+{
+    double value = 0.0;
+    if (!readValue(map, key, value))
+        return false;
+    if (std::isfinite(value))
+        target = value;
     return true;
 }
 
@@ -260,7 +279,7 @@ void xQGLCamera::setOrthoHeight(double value)
 
 void xQGLCamera::setEye(const Point& eye)
 {
-    if (eye == m_eye || eye.distance(m_poi) < minimumEyeDistance)
+    if (!isFinite(eye) || eye == m_eye || eye.distance(m_poi) < minimumEyeDistance)
         return;
     m_eye = eye;
     if (onOneVerticalLine(m_eye, m_poi))
@@ -270,7 +289,7 @@ void xQGLCamera::setEye(const Point& eye)
 
 bool xQGLCamera::acceptsPointOfInterest(const Point& poi) const
 {
-    return poi != m_poi && !(poi.distance(m_eye) < minimumEyeDistance);
+    return isFinite(poi) && poi != m_poi && !(poi.distance(m_eye) < minimumEyeDistance);
 }
 
 void xQGLCamera::placePointOfInterest(const Point& poi)
@@ -302,6 +321,8 @@ void xQGLCamera::setPointOfInterestKeepDirection(const Point& poi)
 
 void xQGLCamera::orbitHorizontal(double angle)
 {
+    if (!std::isfinite(angle))
+        return;
     const Point d = m_eye - m_poi;
     const double c = std::cos(angle);
     const double s = std::sin(angle);
@@ -313,6 +334,8 @@ void xQGLCamera::orbitHorizontal(double angle)
 
 void xQGLCamera::orbitVertical(double angle)
 {
+    if (!std::isfinite(angle))
+        return;
     const Point d = m_eye - m_poi;
     const double f = d.length();
     const Point dHat = normalised(d);
@@ -330,6 +353,8 @@ void xQGLCamera::orbitVertical(double angle)
 
 void xQGLCamera::rotateViewHorizontal(double angle)
 {
+    if (!std::isfinite(angle))
+        return;
     const Point v = getDirection();
     const double c = std::cos(angle);
     const double s = std::sin(angle);
@@ -341,6 +366,8 @@ void xQGLCamera::rotateViewHorizontal(double angle)
 
 void xQGLCamera::rotateViewVertical(double angle)
 {
+    if (!std::isfinite(angle))
+        return;
     const Point v = getDirection();
     const double length = v.length();
     if (length < 1e-8)
@@ -361,6 +388,8 @@ void xQGLCamera::rotateViewVertical(double angle)
 
 void xQGLCamera::moveForward(double distance)
 {
+    if (!std::isfinite(distance))
+        return;
     const Point v = getDirection();
     const double length = horizontalLength(v);
     if (length < 0.001)
@@ -374,6 +403,8 @@ void xQGLCamera::moveForward(double distance)
 
 void xQGLCamera::moveSideways(double distance)
 {
+    if (!std::isfinite(distance))
+        return;
     const Point v = getDirection();
     const double length = horizontalLength(v);
     if (length < 1e-8)
@@ -387,6 +418,8 @@ void xQGLCamera::moveSideways(double distance)
 
 void xQGLCamera::moveAlongCameraUp(double distance)
 {
+    if (!std::isfinite(distance))
+        return;
     const Point v = getDirection();
     const double length = v.length();
     if (length < 1e-8)
@@ -403,6 +436,8 @@ void xQGLCamera::moveAlongCameraUp(double distance)
 
 void xQGLCamera::zoom(double factor)
 {
+    if (!std::isfinite(factor))
+        return;
     if (m_projection != 0) {
         // A factor of 0 or less would collapse or mirror the view volume.
         if (!(factor > 0.0))
@@ -446,20 +481,23 @@ QVariantMap xQGLCamera::toShortVariantMap(const QStringList& excludeKeys) const
 bool xQGLCamera::fromShortVariantMap(const QVariantMap& map)
 {
     bool found = false;
-    double number = 0.0;
-    if (readValue(map, QStringLiteral("far"), number)) {
+    double number = m_far;
+    if (readNumber(map, QStringLiteral("far"), number)) {
         setFar(number);
         found = true;
     }
-    if (readValue(map, QStringLiteral("near"), number)) {
+    number = m_near;
+    if (readNumber(map, QStringLiteral("near"), number)) {
         setNear(number);
         found = true;
     }
-    if (readValue(map, QStringLiteral("angle"), number)) {
+    number = m_angle;
+    if (readNumber(map, QStringLiteral("angle"), number)) {
         setAngle(number);
         found = true;
     }
-    if (readValue(map, QStringLiteral("orthoH"), number)) {
+    number = m_orthoHeight;
+    if (readNumber(map, QStringLiteral("orthoH"), number)) {
         setOrthoHeight(number);
         found = true;
     }
@@ -482,9 +520,11 @@ bool xQGLCamera::fromShortVariantMap(const QVariantMap& map)
         found = true;
     }
     if (readValue(map, QStringLiteral("up"), pointMap)) {
+        Point up;
         if (pointMap.contains(QStringLiteral("x")) && pointMap.contains(QStringLiteral("y"))
-            && pointMap.contains(QStringLiteral("z")))
-            m_up.fromVariantMap(pointMap);
+            && pointMap.contains(QStringLiteral("z")) && up.fromVariantMap(pointMap)
+            && isFinite(up))
+            m_up = up;
         found = true;
     }
     if (found)
@@ -508,13 +548,13 @@ QVariantMap xQGLCamera::toLongVariantMap() const
 
 bool xQGLCamera::fromLongVariantMap(const QVariantMap& map)
 {
-    bool found = readValue(map, QStringLiteral("near"), m_near);
-    found |= readValue(map, QStringLiteral("far"), m_far);
+    bool found = readNumber(map, QStringLiteral("near"), m_near);
+    found |= readNumber(map, QStringLiteral("far"), m_far);
     found |= readValue(map, QStringLiteral("projection"), m_projection);
-    found |= readValue(map, QStringLiteral("orthoHeight"), m_orthoHeight);
-    found |= readValue(map, QStringLiteral("aspectRatio"), m_aspectRatio);
-    double angle = 0.0;
-    if (readValue(map, QStringLiteral("angle"), angle)) {
+    found |= readNumber(map, QStringLiteral("orthoHeight"), m_orthoHeight);
+    found |= readNumber(map, QStringLiteral("aspectRatio"), m_aspectRatio);
+    double angle = m_angle;
+    if (readNumber(map, QStringLiteral("angle"), angle)) {
         setAngle(angle);
         found = true;
     }

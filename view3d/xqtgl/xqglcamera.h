@@ -23,7 +23,8 @@ namespace xqtgl {
 // Setters keep eye and point of interest at least 0.01 apart and never exactly on one
 // vertical line: the point of interest is nudged in y (getNudgeDistance) when a new point
 // would put them within 1e-4 in both x and y. The long map form stores values directly and
-// bypasses these guards.
+// bypasses these guards. Points and movements that are not finite are refused, and the map
+// readers leave out numbers that are not finite.
 //
 // The basic::ISerializable operations are the short map form (keys "far", "near", "angle",
 // "orthoH", "pro", "eye", "poi", "up"), the form viewpoints and scripts exchange. The long

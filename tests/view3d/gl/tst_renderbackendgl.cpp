@@ -106,8 +106,8 @@ private:
 
     void beginFrame()
     {
-        m_backend->beginFrame(*m_commands, frameSize, frameSize, xqtgl::identityMatrix(),
-            xqtgl::identityMatrix());
+        m_backend->beginFrame(
+            *m_commands, frameSize, frameSize, xqtgl::identityMatrix(), xqtgl::identityMatrix());
     }
 
     void drawFrame(const basic::Color4& clearColour = clearGrey)
@@ -125,8 +125,8 @@ private:
     }
 
     // Two counter-clockwise triangles over the rectangle from (left, bottom) to (right, top).
-    void addRect(const basic::Color4& colour, float z, float left, float bottom, float right,
-        float top)
+    void addRect(
+        const basic::Color4& colour, float z, float left, float bottom, float right, float top)
     {
         addTriangle(colour, {left, bottom, z}, {right, bottom, z}, {right, top, z});
         addTriangle(colour, {left, bottom, z}, {right, top, z}, {left, top, z});
@@ -134,15 +134,9 @@ private:
 
     void addSquare(const basic::Color4& colour, float z) { addRect(colour, z, -1, -1, 1, 1); }
 
-    bool isDepth(int x, int y, float expected)
-    {
-        return std::abs(depth(x, y) - expected) < 1e-5f;
-    }
+    bool isDepth(int x, int y, float expected) { return std::abs(depth(x, y) - expected) < 1e-5f; }
 
-    void addWhiteLight()
-    {
-        m_backend->addLight(*m_commands, black, white, black, {0, 0, 1000});
-    }
+    void addWhiteLight() { m_backend->addLight(*m_commands, black, white, black, {0, 0, 1000}); }
 
     std::unique_ptr<QGLWidget> m_widget;
     std::unique_ptr<xqtgl::RenderBackendGLCompatibility> m_backend;
@@ -199,8 +193,7 @@ private slots:
         xqtgl::Matrix4 pixels = xqtgl::identityMatrix();
         pixels[0] = pixels[5] = 2.0f / frameSize;
         pixels[12] = pixels[13] = -1.0f;
-        m_backend->beginFrame(
-            *m_commands, frameSize, frameSize, xqtgl::identityMatrix(), pixels);
+        m_backend->beginFrame(*m_commands, frameSize, frameSize, xqtgl::identityMatrix(), pixels);
         // Nearer green wins over farther red whatever the order the sort leaves them in; the
         // blue overlay lies behind both (depth 0) and still covers the right half.
         addRect(red, 0.5f, 0, 0, frameSize, frameSize);
@@ -230,15 +223,14 @@ private slots:
         QTest::addColumn<quint32>("identifier");
         QTest::addColumn<int>("primitive");
         QTest::addColumn<Pixel>("expected");
-        QTest::newRow("triangles") << quint32(0x123456) << int(xqtgl::Triangles)
-                                   << Pixel {0x56, 0x34, 0x12, 255};
-        QTest::newRow("lines") << quint32(0x0000FF) << int(xqtgl::Lines)
-                               << Pixel {0xFF, 0, 0, 255};
+        QTest::newRow("triangles")
+            << quint32(0x123456) << int(xqtgl::Triangles) << Pixel {0x56, 0x34, 0x12, 255};
+        QTest::newRow("lines") << quint32(0x0000FF) << int(xqtgl::Lines) << Pixel {0xFF, 0, 0, 255};
         QTest::newRow("points") << quint32(0xABCDEF) << int(xqtgl::Points)
                                 << Pixel {0xEF, 0xCD, 0xAB, 255};
         // The top byte has no channel: this identifier collides with 0x000001.
-        QTest::newRow("top byte lost") << quint32(0x7F000001) << int(xqtgl::Triangles)
-                                       << Pixel {1, 0, 0, 255};
+        QTest::newRow("top byte lost")
+            << quint32(0x7F000001) << int(xqtgl::Triangles) << Pixel {1, 0, 0, 255};
     }
 
     void identifierBytesBecomeTheColourChannels()
@@ -255,11 +247,10 @@ private slots:
         xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
         const quint32 object = objects.createObject();
         const float* chosen = primitive == xqtgl::Triangles ? vertices
-            : primitive == xqtgl::Lines                    ? lineVertices
-                                                           : pointVertex;
-        const quint32 mesh = objects.createMesh(
-            object, primitive, chosen, nullptr, nullptr, quint32(primitive), indices,
-            quint32(primitive), 0, 0, 0);
+            : primitive == xqtgl::Lines                     ? lineVertices
+                                                            : pointVertex;
+        const quint32 mesh = objects.createMesh(object, primitive, chosen, nullptr, nullptr,
+            quint32(primitive), indices, quint32(primitive), 0, 0, 0);
         QVERIFY(mesh);
         m_backend->addIdMesh(*m_commands, mesh, identifier);
         drawFrame(black);
@@ -300,7 +291,8 @@ private slots:
         // Clockwise seen from the viewer: a back face.
         addTriangle(red, {-1, -1, 0}, {-1, 1, 0}, {1, -1, 0});
         drawFrame();
-        QVERIFY2(isNear(pixel(5, 5), pixelOf(cull ? clearGrey : red)), describe(pixel(5, 5)).constData());
+        QVERIFY2(isNear(pixel(5, 5), pixelOf(cull ? clearGrey : red)),
+            describe(pixel(5, 5)).constData());
         QVERIFY(!glIsEnabled(GL_CULL_FACE));
     }
 
@@ -314,8 +306,8 @@ private slots:
         // stands far above, so that every vertex is lit head-on.
         QTest::newRow("textured") << true << true << true << Pixel {0, 0, 255, 255};
         QTest::newRow("textures off") << false << true << true << Pixel {255, 255, 255, 255};
-        QTest::newRow("no texture coordinates") << false << false << true
-                                                << Pixel {255, 255, 255, 255};
+        QTest::newRow("no texture coordinates")
+            << false << false << true << Pixel {255, 255, 255, 255};
         QTest::newRow("no normals") << false << true << false << Pixel {255, 255, 255, 255};
     }
 
@@ -360,9 +352,9 @@ private slots:
         m_backend->fillScreenRect(*m_commands, QRectF(0, 0, 4, 4), red);
         drawFrame();
 
-        for (GLenum capability : {GL_LIGHTING, GL_LIGHT0, GL_CLIP_PLANE0, GL_CULL_FACE,
-                 GL_TEXTURE_2D, GL_DEPTH_TEST, GL_BLEND, GL_VERTEX_ARRAY, GL_NORMAL_ARRAY,
-                 GL_TEXTURE_COORD_ARRAY})
+        for (GLenum capability :
+            {GL_LIGHTING, GL_LIGHT0, GL_CLIP_PLANE0, GL_CULL_FACE, GL_TEXTURE_2D, GL_DEPTH_TEST,
+                GL_BLEND, GL_VERTEX_ARRAY, GL_NORMAL_ARRAY, GL_TEXTURE_COORD_ARRAY})
             QVERIFY2(!glIsEnabled(capability), QByteArray::number(capability, 16).constData());
         GLboolean depthMask = GL_FALSE;
         glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
@@ -380,6 +372,83 @@ private slots:
         drawFrame();
         QVERIFY2(isNear(pixel(5, 5), pixelOf(green)), describe(pixel(5, 5)).constData());
         m_backend->deleteTexture(texture);
+    }
+
+    // A line mesh with a flat colour has no width of its own: it must not take the width
+    // that an earlier frame drew with last.
+    void nextFrameDoesNotInheritTheLineWidth()
+    {
+        addSquare(green, 0.5f);
+        m_backend->beginLines(*m_commands, red, 8.0f);
+        for (const Vec3f& end : {Vec3f {-1, -0.5f, 0}, Vec3f {1, -0.5f, 0}})
+            m_backend->addVertex(*m_commands, end, {0, 0}, {0, 0, 1});
+        m_backend->endBatch(*m_commands);
+        drawFrame();
+
+        const float line[] = {-1, 0, 0, 1, 0, 0};
+        const quint32 indices[] = {0, 1};
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const quint32 mesh = objects.createMesh(
+            objects.createObject(), xqtgl::Lines, line, nullptr, nullptr, 2, indices, 2, 0, 0, 0);
+        objects.setCurrentMaterial(
+            mesh, xqtgl::RenderMaterials::instance().createFlatMaterial(blue));
+        beginFrame();
+        m_backend->addMesh(*m_commands, mesh);
+        drawFrame();
+        QVERIFY2(isNear(pixel(10, 31), pixelOf(blue)) || isNear(pixel(10, 32), pixelOf(blue)),
+            (describe(pixel(10, 31)) + " / " + describe(pixel(10, 32))).constData());
+        QVERIFY2(isNear(pixel(10, 35), pixelOf(clearGrey)), describe(pixel(10, 35)).constData());
+        QVERIFY2(isNear(pixel(10, 28), pixelOf(clearGrey)), describe(pixel(10, 28)).constData());
+    }
+
+    // The record takes sixteen lights; OpenGL has eight, and GL_LIGHT0 + 8 names no light.
+    void lightsBeyondTheEighthAreLeftOut()
+    {
+        while (glGetError() != GL_NO_ERROR) { }
+        for (int i = 0; i < 16; ++i)
+            addWhiteLight();
+        QCOMPARE(m_commands->lightCount, 16u);
+        addSquare(green, 0.0f);
+        drawFrame();
+        QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
+        QVERIFY2(isNear(pixel(5, 5), pixelOf(green)), describe(pixel(5, 5)).constData());
+        for (int i = 0; i < 8; ++i)
+            QVERIFY(!glIsEnabled(GLenum(GL_LIGHT0 + i)));
+    }
+
+    // Producers may fill commands through allocCommand; a batch whose indices lie outside the
+    // frame's immediate arrays is skipped instead of being read from beyond them.
+    void batchOutsideTheImmediateArraysIsSkipped_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<quint32>("firstIndex");
+        QTest::addColumn<quint32>("indexCount");
+        QTest::newRow("first index far beyond") << int(xqtgl::ColourBatch) << 0x40000000u << 3u;
+        QTest::newRow("count beyond the end") << int(xqtgl::ByteColourBatch) << 3u << 0x40000000u;
+        QTest::newRow("sum wraps around") << int(xqtgl::LitBatch) << 3u << 0xFFFFFFFEu;
+    }
+
+    void batchOutsideTheImmediateArraysIsSkipped()
+    {
+        QFETCH(int, kind);
+        QFETCH(quint32, firstIndex);
+        QFETCH(quint32, indexCount);
+        addTriangle(green, {-1, -1, 0}, {1, -1, 0}, {1, 1, 0});
+        xqtgl::DrawCommand* command = m_backend->allocCommand(*m_commands, xqtgl::SceneQueue, kind);
+        QVERIFY(command);
+        command->primitive = xqtgl::Triangles;
+        command->firstIndex = firstIndex;
+        command->indexCount = indexCount;
+        std::fill(
+            command->payload.colourBatch.colour, command->payload.colourBatch.colour + 4, 1.0f);
+        drawFrame();
+        QVERIFY2(isNear(pixel(60, 5), pixelOf(green)), describe(pixel(60, 5)).constData());
+    }
+
+    void textureSizeBeyondOpenGLGivesNoTexture()
+    {
+        QCOMPARE(m_backend->createTexture(0x80000000u, 1, 1, false, nullptr), 0u);
+        QCOMPARE(m_backend->createTexture(1, 0xFFFFFFFFu, 0, true, nullptr), 0u);
     }
 
     void textureFiltersFollowSizeAndMipmaps_data()
