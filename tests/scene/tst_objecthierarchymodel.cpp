@@ -17,6 +17,7 @@
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/propertytypemodel.h>
+#include <model/repository.h>
 #include <model/tablecolumnsmodel.h>
 
 #include <modelTestSupport/typeprovider.h>
@@ -408,6 +409,34 @@ private slots:
         QVERIFY(hidden);
         QVERIFY(values.contains(QStringLiteral("Walls")));
         QVERIFY(!values.contains(QStringLiteral("innerCube")));
+    }
+
+    void nameColumnFilterShowsMatchingNames()
+    {
+        HierarchySite site;
+        site.hierarchy->filterColumn(0, QStringLiteral("w1*"), false);
+        model::Repository* objects = site.house->getRepository();
+        QCOMPARE(site.project->isVisible(objects->getObject(QStringLiteral("w1"))), 1);
+        QCOMPARE(site.project->isVisible(objects->getObject(QStringLiteral("w11"))), 1);
+        QCOMPARE(site.project->isVisible(objects->getObject(QStringLiteral("w2"))), -1);
+        QCOMPARE(site.project->isVisible(site.innerCube), -1);
+    }
+
+    void proxiesAndPropertyCells()
+    {
+        HierarchySite site;
+        site.showWidthColumn();
+        auto* proxy = new GeometricProxy(site.mixed, QStringLiteral("gp"), "gp");
+        proxy->setReferencedObject(site.innerCube);
+        site.house->getRepository()->addObject(proxy);
+        QCOMPARE(
+            site.indexOf(proxy).data(Qt::ForegroundRole).value<QColor>(), QColor(161, 192, 87));
+        const Qt::ItemFlags name = site.hierarchy->flags(site.indexOf(site.lines));
+        QVERIFY(name.testFlag(Qt::ItemIsEditable));
+        QVERIFY(name.testFlag(Qt::ItemIsDragEnabled));
+        QVERIFY(name.testFlag(Qt::ItemIsDropEnabled));
+        QVERIFY(site.hierarchy->flags(site.indexOf(site.lines, 1)).testFlag(Qt::ItemIsEditable));
+        QVERIFY(!site.hierarchy->setData(site.indexOf(site.mixed, 1), "1", Qt::DisplayRole));
     }
 
     void selectedRowsTakeTheSelectionColour()
