@@ -97,11 +97,6 @@ QString hiddenOr(bool hidden, const char* hiddenPath, const char* path)
     return QString::fromLatin1(hidden ? hiddenPath : path);
 }
 
-model::IContainerObject* nodeAt(const QModelIndex& index)
-{
-    return static_cast<model::IContainerObject*>(index.internalPointer());
-}
-
 bool isSetMember(model::Element* object)
 {
     return !dynamic_cast<SelectionSetsContainer*>(object);
@@ -139,7 +134,7 @@ SelectionSetsContainer* ObjectHierarchyModel::unreadSet(const QModelIndex& index
 {
     if (!index.isValid() || index.column() != 0)
         return nullptr;
-    auto* set = dynamic_cast<SelectionSetsContainer*>(nodeAt(index)->getObject());
+    auto* set = dynamic_cast<SelectionSetsContainer*>(nodeOf(index)->getObject());
     return set && set->getOwnFile() == 1 && set->getState() == 0 ? set : nullptr;
 }
 
@@ -174,8 +169,8 @@ QVariant ObjectHierarchyModel::data(const QModelIndex& index, int role) const
     case Qt::DecorationRole: {
         if (index.column() != 0)
             return model::IObjectHierarchy::data(index, role);
-        model::IObject* object = nodeAt(index)->getObject();
-        if (object && isTopLevelIcon(nodeAt(index), object))
+        model::IObject* object = nodeOf(index)->getObject();
+        if (object && isTopLevelIcon(nodeOf(index), object))
             return decorationData(object);
         const QString path = iconPath(index);
         return path.isEmpty() ? QVariant() : QVariant(QPixmap(path));
@@ -185,7 +180,7 @@ QVariant ObjectHierarchyModel::data(const QModelIndex& index, int role) const
     case Qt::BackgroundRole:
         return selectionBackground(index);
     case Qt::ForegroundRole:
-        if (dynamic_cast<GeometricProxy*>(nodeAt(index)))
+        if (dynamic_cast<GeometricProxy*>(nodeOf(index)))
             return ProxyText;
         return foregroundData(index);
     default:
@@ -195,7 +190,7 @@ QVariant ObjectHierarchyModel::data(const QModelIndex& index, int role) const
 
 QVariant ObjectHierarchyModel::nameData(const QModelIndex& index, int role) const
 {
-    model::IContainerObject* node = nodeAt(index);
+    model::IContainerObject* node = nodeOf(index);
     model::IObject* object = node->getObject();
     if (!object)
         return QVariant();
@@ -217,7 +212,7 @@ QString ObjectHierarchyModel::iconPath(const QModelIndex& index) const
 {
     if (!index.isValid() || index.column() != 0)
         return QString();
-    model::IContainerObject* node = nodeAt(index);
+    model::IContainerObject* node = nodeOf(index);
     model::IObject* object = node->getObject();
     if (!object) {
         return dynamic_cast<GeometricProxy*>(node)
@@ -308,7 +303,7 @@ QString ObjectHierarchyModel::objectIconPath(
 
 QVariant ObjectHierarchyModel::tooltipData(const QModelIndex& index) const
 {
-    model::IContainerObject* node = nodeAt(index);
+    model::IContainerObject* node = nodeOf(index);
     model::IObject* object = node->getObject();
     if (!object)
         return QVariant();
@@ -347,7 +342,7 @@ QVariant ObjectHierarchyModel::tooltipData(const QModelIndex& index) const
 
 QVariant ObjectHierarchyModel::selectionBackground(const QModelIndex& index) const
 {
-    model::IContainerObject* node = nodeAt(index);
+    model::IContainerObject* node = nodeOf(index);
     Project* project = geometryProject();
     if (index.column() > 0) {
         const model::PropertyTypeKey key = getPropertyColumnKey(index.column());
@@ -378,7 +373,7 @@ bool ObjectHierarchyModel::setData(const QModelIndex& index, const QVariant& val
     Project* project = geometryProject();
     if (!index.isValid() || !project)
         return false;
-    model::IContainerObject* node = nodeAt(index);
+    model::IContainerObject* node = nodeOf(index);
     auto* object = dynamic_cast<GeometryBaseElement*>(node->getObject());
     if (!object)
         return false;
@@ -467,7 +462,7 @@ int ObjectHierarchyModel::setPropertyForMembers(model::IContainer* container,
 
 QString ObjectHierarchyModel::dragText(const QModelIndex& index) const
 {
-    model::IContainerObject* node = index.isValid() ? nodeAt(index) : nullptr;
+    model::IContainerObject* node = index.isValid() ? nodeOf(index) : nullptr;
     Project* project = geometryProject();
     if (!node || !project)
         return QString();
@@ -525,7 +520,7 @@ Qt::ItemFlags ObjectHierarchyModel::flags(const QModelIndex& index) const
         return flags | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
     const model::PropertyTypeKey key = getPropertyColumnKey(index.column());
     if (key.isValid()
-        && (project->getObjectAccessRights(nodeAt(index), key)
+        && (project->getObjectAccessRights(nodeOf(index), key)
             & model::PropertyAccessRights::AccessChangeValues))
         flags |= Qt::ItemIsEditable | Qt::ItemIsDropEnabled;
     return flags;
