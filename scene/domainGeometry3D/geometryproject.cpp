@@ -9,6 +9,7 @@
 #include "geometrymodel.h"
 #include "materialmodel.h"
 #include "modelrootcontainer.h"
+#include "objecthierarchymodel.h"
 #include "objecttooltipmodel.h"
 #include "projectpainteroptions.h"
 #include "quickinfomodel.h"
@@ -48,6 +49,8 @@ Project::Project(model::IGlobalProject* globalProject, QObject* parent)
     m_materialModel = std::make_unique<MaterialModel>(this);
     m_colorSchemeModel = std::make_unique<ColorSchemeModel>(this, m_materialModel.get());
     m_materialModel->setColorSchemeModel(m_colorSchemeModel.get());
+    connect(m_colorSchemeModel.get(), &ColorSchemeModel::colorSchemeApplied, this,
+        &Project::onColorSchemeApplied);
     m_wireModeSchemaModel = std::make_unique<WireModeSchemaModel>();
     m_cuttingObjectsModel = std::make_unique<CuttingObjectsModel>(this);
     m_tooltipModel = std::make_unique<ObjectTooltipModel>();
@@ -56,7 +59,7 @@ Project::Project(model::IGlobalProject* globalProject, QObject* parent)
     m_quickInfoModel->setProject(this);
     m_projectStructureRoot
         = new GeometricContainer(nullptr, basic::createId(), QStringLiteral("ProjectStructure"));
-    m_projectStructureHierarchy = new model::IObjectHierarchy(
+    m_projectStructureHierarchy = new ObjectHierarchyModel(
         m_projectStructureRoot, QStringLiteral("ProjectStructure"), this, nullptr);
     m_selectionSets = std::make_unique<SelectionSetTree>(*this);
     m_workingSet = new GeometricContainer(nullptr, basic::createId(), QStringLiteral("WorkingSet"));
@@ -120,24 +123,36 @@ model::IContainerObject* Project::createContainer(
 void Project::createObjectsFromXml(
     basic::ErrorCode& result, const QString& id, model::Element* parent, const QString& xml)
 {
+    createObjectFromXml(result, id, parent, xml);
+}
+
+model::Element* Project::createObjectFromXml(
+    basic::ErrorCode& result, const QString& id, model::Element* parent, const QString& xml)
+{
     result = basic::ErrorCode();
     if (!dynamic_cast<GeometricContainer*>(parent) && !dynamic_cast<GeometricProxy*>(parent)) {
         result = basic::ErrorCode(-2, tr("The parent object is not a container."));
-        return;
+        return nullptr;
     }
     Model* model = findModelOfObject(parent);
     if (!model) {
         result = basic::ErrorCode(-3, tr("The parent object belongs to no geometry model."));
-        return;
+        return nullptr;
     }
     startReset();
-    model->importObjectsXml(result, id, parent->getID(), xml);
+    model::Element* created = model->importObjectsXml(result, id, parent->getID(), xml);
     finishReset();
+    return created;
 }
 
 bool Project::acceptsLinks(model::Element* element)
 {
-    const auto* container = dynamic_cast<GeometricContainer*>(element);
+    return isLinkable(element);
+}
+
+bool Project::isLinkable(const model::IObject* object) const
+{
+    const auto* container = dynamic_cast<const GeometricContainer*>(object);
     return !container || container->isComposite();
 }
 
@@ -276,8 +291,12 @@ void Project::addModel(model::IModel* model)
         return;
     QCoreApplication::processEvents();
     SceneGraph* graph = scene();
-    if (graph && geometryModel->getRoot())
-        graph->addContainer(geometryModel->getRoot(), 0, m_sceneGroup);
+    if (geometryModel->getRoot()) {
+        if (graph)
+            graph->addContainer(geometryModel->getRoot(), 0, m_sceneGroup);
+        m_projectStructureHierarchy->tooltipOverrides().insert(
+            geometryModel->getRoot(), buildModelDocument(geometryModel, geometryModel->getRoot()));
+    }
     QCoreApplication::processEvents();
     installModelHooks(geometryModel);
     m_materialModel->addMaterials(geometryModel->getMaterials());
@@ -288,6 +307,10 @@ void Project::removeModel(model::IModel* model)
     if (!model || !getModels().contains(model))
         return;
     startReset();
+    if (model->getRootContainer()) {
+        m_projectStructureHierarchy->tooltipOverrides().remove(
+            dynamic_cast<model::Element*>(model->getRootContainer()));
+    }
     if (auto* geometryModel = dynamic_cast<Model*>(model)) {
         removeModelHooks(geometryModel);
         removeSceneItems(geometryModel);

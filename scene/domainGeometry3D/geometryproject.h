@@ -30,6 +30,9 @@ class xQGLWidgetOptions;
 namespace domainGeometry3D {
 
 class ColorSchemeModel;
+class GeometryBaseElement;
+class ObjectHierarchyModel;
+class WireModeSchema;
 class CoordTransformationSchema;
 class CuttingObjectsModel;
 class MaterialModel;
@@ -82,6 +85,48 @@ public:
         model::Element* parent, const QString& xml) override;
     // Every object but a plain (not composite) geometric container.
     bool acceptsLinks(model::Element* element) override;
+
+    // --- Objects from XML, links and placeholders by the geometry domain's own names ---
+    // The new object below a geometric container or proxy of a model of the list, or null with
+    // the reader's code (-2 for another parent, -3 for a parent of no model of the list).
+    model::Element* createObjectFromXml(
+        basic::ErrorCode& result, const QString& id, model::Element* parent, const QString& xml);
+    bool isLinkable(const model::IObject* object) const;
+    // The text with its "##geometry" placeholders filled from the element's values (see
+    // expandLinkedPlaceholders); every placeholder is "not found" without an element.
+    QString resolvePlaceholders(const QString& text, GeometryBaseElement* element);
+
+    // --- Container transformations across the geometry models of the list ---
+    // The transformation of the first model that holds the container at its top level; the
+    // all-zero value when none does.
+    geometry3D::STR getContainerTransformation(GeometricContainer* container) const;
+    bool hasContainerTransformation(GeometricContainer* container) const;
+    // Whether the container is a top-level container of a geometry model of the list.
+    bool isModelContainer(const GeometricContainer* container) const;
+
+    // --- Coordinate transformation schemas ---
+    // Takes the schema over as the current one; a former current schema is deleted.
+    void setCurrentCoordSchema(CoordTransformationSchema* schema);
+    // Undoes the current schema, deletes it and announces that none is applied.
+    void resetCoordsTransformation();
+
+    // --- Wire mode (see wiremode.h) ---
+    void resetWireMode();
+    void setObjectsToWireMode(
+        const QList<GeometricElement*>& elements, bool wired, bool emitSignal);
+    void applyWireModeSchema(const WireModeSchema& schema, bool emitSignal);
+    void showWireModeSchema(const QString& name, bool emitSignal);
+    QString createWireModeSchema(const QString& name, const QList<model::Element*>& objects);
+
+    // --- Geometric report and model documents ---
+    // The property table of the elements followed by a table of their geometry: model,
+    // identifier, material, boxes, mesh counts, closed-shell test, volume and area.
+    QString getPropertiesHtml(const QList<model::Element*>& elements, int maxCount,
+        bool byDisplayName, const QString& filter, bool fresh, bool equalLinks,
+        bool onlyComparedTypes) override;
+    // The tooltip of the model's root in the project structure: where the model came from.
+    QString buildModelDocument(Model* model, GeometricContainer* root) const;
+    ObjectHierarchyModel* getProjectStructureModel() const { return m_projectStructureHierarchy; }
 
     // --- Provider ---
     void close() override { }
@@ -212,9 +257,23 @@ public:
     QString expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject) override;
 
 signals:
+    // With null when the current schema was reset.
+    void coordsTransformationApplied(domainGeometry3D::CoordTransformationSchema* schema);
     void workingSetChanged();
     void wireModeChanged();
     void optionsChanged(const domainGeometry3DGL::PainterOptions& options);
+
+public slots:
+    // From the options widget: setPainterOptions.
+    void onOptionsWidgetChanged(const domainGeometry3DGL::PainterOptions& options);
+    // Connected to the view's fastPaintChanged(bool) while a view is attached: the scene paints
+    // fast only while the view options allow it.
+    void onFastPaintChanged(bool active);
+    // Connected to the message relay: every message refreshes the scene's visualisation mode
+    // from the process-wide one. The text is not used.
+    void onVisualizationModeChanged(const QString& text);
+    // The colour schemes apply themselves.
+    void onColorSchemeApplied(const QString& name);
 
 protected:
     void getDomainNames() override;
@@ -239,7 +298,7 @@ private:
     Model* m_defaultModel = nullptr;
     Model* m_postProcessModel = nullptr;
     GeometricContainer* m_projectStructureRoot = nullptr;
-    model::IObjectHierarchy* m_projectStructureHierarchy = nullptr;
+    ObjectHierarchyModel* m_projectStructureHierarchy = nullptr;
     GeometricContainer* m_workingSet = nullptr;
     xqtgl::xQGLWidget* m_view = nullptr;
     xqtgl::xQGLWidgetOptions* m_viewOptions = nullptr;

@@ -34,7 +34,11 @@ void Project::getPlaceholders(QStringList& placeholders)
 
 QString Project::expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject)
 {
-    auto* element = dynamic_cast<GeometryBaseElement*>(linkedObject);
+    return resolvePlaceholders(text, dynamic_cast<GeometryBaseElement*>(linkedObject));
+}
+
+QString Project::resolvePlaceholders(const QString& text, GeometryBaseElement* element)
+{
     QHash<QString, QString> replacements;
     const QStringList placeholders
         = model::extractPlaceholders(text, PlaceholderOpen, PlaceholderClose);
@@ -44,8 +48,7 @@ QString Project::expandLinkedPlaceholders(const QString& text, model::IObject* l
             continue;
         const model::PropertyTypeKey key(parts.at(0), model::stringToDataType(parts.at(1)));
         const int dataType = key.getDataType();
-        const bool bare
-            = model::isNumericDataType(dataType) || dataType == model::DataTypeBoolean;
+        const bool bare = model::isNumericDataType(dataType) || dataType == model::DataTypeBoolean;
         model::IProperty* property
             = element ? getProperty(element, key.getName(), dataType, true, nullptr) : nullptr;
         if (property) {

@@ -469,10 +469,15 @@ geometry3D::Point ObjectAlignment::edgeDirection(int k) const
     return unit(polylineVertex(k + 1) - polylineVertex(k));
 }
 
-bool isAlignmentChild(const GeometricElement* element)
+ObjectAlignment* getParentAlignment(const GeometricElement* element)
 {
     model::IContainer* parent = element ? element->getParent() : nullptr;
-    return parent && dynamic_cast<const ObjectAlignment*>(parent->getObject()) != nullptr;
+    return parent ? dynamic_cast<ObjectAlignment*>(parent->getObject()) : nullptr;
+}
+
+bool isAlignmentChild(const GeometricElement* element)
+{
+    return getParentAlignment(element) != nullptr;
 }
 
 } // namespace domainGeometry3D

@@ -241,7 +241,9 @@ private:
     quint32 m_polylineMesh = 0;
 };
 
-// Whether the element hangs directly below an alignment (a station part).
+// The alignment the element hangs directly below (a station part); null for none.
+ObjectAlignment* getParentAlignment(const GeometricElement* element);
+// Whether the element hangs directly below an alignment.
 bool isAlignmentChild(const GeometricElement* element);
 
 } // namespace domainGeometry3D

@@ -4,13 +4,13 @@
 #include "geometricelement.h"
 #include "geometryproject.h"
 #include "groupbypropertylistconfig.h"
+#include "objecthierarchymodel.h"
 #include "selectionsetscontainer.h"
 #include "smartsetcontainer.h"
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
 #include <model/globalproject.h>
-#include <model/objecthierarchy.h>
 #include <model/property.h>
 
 #include <QHash>
@@ -86,7 +86,7 @@ QList<SelectionSetsContainer*> setsBelow(const model::IContainer* container)
 SelectionSetTree::SelectionSetTree(Project& project)
     : m_project(project)
     , m_root(new SelectionSetsContainer(nullptr, basic::createId(), project.getName()))
-    , m_hierarchy(new model::IObjectHierarchy(m_root, QStringLiteral("SelSet"), &project, nullptr))
+    , m_hierarchy(new ObjectHierarchyModel(m_root, QStringLiteral("SelSet"), &project, nullptr))
 {
 }
 

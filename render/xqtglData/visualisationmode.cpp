@@ -1,0 +1,30 @@
+#include "visualisationmode.h"
+
+#include <basic/singletons.h>
+
+namespace xqtgl {
+
+namespace {
+
+int currentMode = 0;
+
+void resetMode()
+{
+    currentMode = 0;
+}
+
+const basic::SingletonResetRegistrar resetRegistrar(&resetMode);
+
+} // namespace
+
+int visualisationMode()
+{
+    return currentMode;
+}
+
+void setVisualisationMode(int mode)
+{
+    currentMode = mode;
+}
+
+} // namespace xqtgl

@@ -1,0 +1,10 @@
+#pragma once
+
+namespace xqtgl {
+
+// The process-wide visualisation mode of the 3D views: 0 draws shaded, the others the modes
+// that the views offer. The view sets it; the scene follows it when a project asks.
+int visualisationMode();
+void setVisualisationMode(int mode);
+
+} // namespace xqtgl
