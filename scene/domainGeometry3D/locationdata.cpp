@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -48,9 +49,16 @@ QVariantList pointList(const geometry3D::Point& p)
     return QVariantList {p.x, p.y, p.z};
 }
 
-double attribute(const QXmlStreamReader& reader, const char* name)
+// A number attribute; a missing or unreadable one reads as 0. A value that is not finite
+// stops the reader: it would spread through every conversion of the project's coordinates.
+double attribute(QXmlStreamReader& reader, const char* name)
 {
-    return reader.attributes().value(QLatin1String(name)).toDouble();
+    const double value = reader.attributes().value(QLatin1String(name)).toDouble();
+    if (std::isfinite(value))
+        return value;
+    reader.raiseError(QStringLiteral("The value of \"%1\" is not a finite number.")
+                          .arg(QLatin1String(name)));
+    return 0.0;
 }
 
 void writePoint(QXmlStreamWriter& writer, const QString& name, const geometry3D::Point& p)
@@ -67,16 +75,23 @@ QString shortNumber(double value)
     return QString::number(value, 'g', 6);
 }
 
+// Box and outline are in model coordinates, which can be global ones of several million
+// metres: they are written with the shortest text that reads back the same number.
+QString exactNumber(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
 void writeContent(QXmlStreamWriter& writer, const LocationData& location)
 {
     const geometry3D::BoundingBox& box = location.bbox;
     writer.writeStartElement(QStringLiteral("bbox"));
-    writer.writeAttribute(QStringLiteral("minX"), shortNumber(box.minX));
-    writer.writeAttribute(QStringLiteral("maxX"), shortNumber(box.maxX));
-    writer.writeAttribute(QStringLiteral("minY"), shortNumber(box.minY));
-    writer.writeAttribute(QStringLiteral("maxY"), shortNumber(box.maxY));
-    writer.writeAttribute(QStringLiteral("minZ"), shortNumber(box.minZ));
-    writer.writeAttribute(QStringLiteral("maxZ"), shortNumber(box.maxZ));
+    writer.writeAttribute(QStringLiteral("minX"), exactNumber(box.minX));
+    writer.writeAttribute(QStringLiteral("maxX"), exactNumber(box.maxX));
+    writer.writeAttribute(QStringLiteral("minY"), exactNumber(box.minY));
+    writer.writeAttribute(QStringLiteral("maxY"), exactNumber(box.maxY));
+    writer.writeAttribute(QStringLiteral("minZ"), exactNumber(box.minZ));
+    writer.writeAttribute(QStringLiteral("maxZ"), exactNumber(box.maxZ));
     writer.writeEndElement();
 
     writer.writeStartElement(QStringLiteral("globalPosition"));
@@ -90,8 +105,8 @@ void writeContent(QXmlStreamWriter& writer, const LocationData& location)
     writer.writeStartElement(QStringLiteral("modelRange"));
     for (const geometry2D::Point& p : location.modelRange.points) {
         writer.writeStartElement(QStringLiteral("p"));
-        writer.writeAttribute(QStringLiteral("x"), shortNumber(p.x));
-        writer.writeAttribute(QStringLiteral("y"), shortNumber(p.y));
+        writer.writeAttribute(QStringLiteral("x"), exactNumber(p.x));
+        writer.writeAttribute(QStringLiteral("y"), exactNumber(p.y));
         writer.writeEndElement();
     }
     writer.writeEndElement();

@@ -308,6 +308,8 @@ private slots:
         LocationData source;
         fill(source);
         source.modelRange.append(geometry2D::Point(1234.56789, -0.000123456789));
+        source.bbox = geometry3D::BoundingBox(3500010.123456, 3500020.5, 5540020.654321,
+            5540030.25, -0.000123456789, 101.5);
         const QString path = folder.filePath("p.location.xml");
         QVERIFY(LocationData::writeFile(path, source));
 
@@ -327,8 +329,9 @@ private slots:
         QCOMPARE(target.projectRefPoint().y, 5540000.0);
         QVERIFY(target.globalRefPointSet());
         QCOMPARE(target.modelRange.points.size(), 4);
-        QCOMPARE(target.modelRange.points.at(3).x, 1234.57);
-        QCOMPARE(target.modelRange.points.at(3).y, -0.000123457);
+        // Box and outline come back exactly: in global coordinates six digits are metres off.
+        QCOMPARE(target.modelRange.points.at(3).x, 1234.56789);
+        QCOMPARE(target.modelRange.points.at(3).y, -0.000123456789);
     }
 
     void readingAppendsToTheOutline()
@@ -373,6 +376,15 @@ private slots:
         QTest::newRow("broken after the values")
             << QByteArray("<location><globalPosition nar=\"45\"/><modelRange><p x=\"1\" y=\"2\"/>"
                           "</modelRange><refPoint><modelP x=\"1\"/></refPoint></locatio>")
+            << -2;
+        QTest::newRow("box not finite")
+            << QByteArray("<location><bbox minX=\"nan\" maxX=\"1\"/></location>") << -2;
+        QTest::newRow("outline point infinite")
+            << QByteArray("<location><modelRange><p x=\"inf\" y=\"2\"/></modelRange></location>")
+            << -2;
+        QTest::newRow("reference point overflowing")
+            << QByteArray("<location><refPoint><globalP x=\"1e999\" y=\"0\" z=\"0\"/>"
+                          "</refPoint></location>")
             << -2;
         QTest::newRow("no such file") << QByteArray() << -1;
     }
