@@ -8,6 +8,7 @@
 
 #include <QMap>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -69,8 +70,9 @@ void takeOver(Surface& target, const QString& name, const Surface& source)
 
 // The triangles that close the part's open boundary in the plane, facing along faceNormal;
 // none when the part has no more than two open sides or none of them lies in the plane.
-QVector<geometry3D::triangle> capTriangles(
-    const Surface& part, const geometry3D::Plane& plane, const geometry3D::Point& faceNormal)
+// failed is set when the boundary in the plane could not be triangulated.
+QVector<geometry3D::triangle> capTriangles(const Surface& part, const geometry3D::Plane& plane,
+    const geometry3D::Point& faceNormal, bool& failed)
 {
     QVector<Surface::Edge> open;
     part.getOpenEdges(open);
@@ -89,8 +91,11 @@ QVector<geometry3D::triangle> capTriangles(
     geometry3D::MeshGenerator generator;
     QVector<geometry3D::IndexTriangle> triangles;
     QVector<geometry3D::Point> points;
-    generator.triangulatePoints(outline.constData(), outline.size(), part.getVertex(0),
-        partTolerance, triangles, points, &faceNormal);
+    if (!generator.triangulatePoints(outline.constData(), outline.size(), part.getVertex(0),
+            partTolerance, triangles, points, &faceNormal)) {
+        failed = true;
+        return {};
+    }
     QVector<geometry3D::triangle> cap;
     cap.reserve(triangles.size());
     for (const geometry3D::IndexTriangle& t : qAsConst(triangles))
@@ -201,30 +206,32 @@ bool cutByPlane(Surface* surface, const geometry3D::Plane& plane, QList<Surface*
     if (above.isEmpty() || below.isEmpty())
         return false;
 
-    result.clear();
+    // The parts are collected apart, so that a failure leaves the result list as it was.
+    QList<Surface*> parts;
     Surface* part1 = above.create(surface->getID() + QStringLiteral(":1"));
     if (!part1)
         return false;
     takeOver(*part1, partName(*surface, 1), *surface);
-    result.append(part1);
+    parts.append(part1);
     Surface* part2 = below.create(surface->getID() + QStringLiteral(":2"));
     if (!part2) {
-        result.removeAll(part1);
-        delete part1;
+        qDeleteAll(parts);
         return false;
     }
     takeOver(*part2, partName(*surface, 2), *surface);
-    result.append(part2);
+    parts.append(part2);
 
     if (cap) {
-        const QVector<geometry3D::triangle> cap1 = capTriangles(*part1, plane, plane.normal * -1.0);
+        bool failed = false;
+        const QVector<geometry3D::triangle> cap1
+            = capTriangles(*part1, plane, plane.normal * -1.0, failed);
         if (!cap1.isEmpty()) {
             if (Surface* capped = cappedPart(*part1, cap1))
-                replaceInList(result, part1, capped);
+                replaceInList(parts, part1, capped);
         }
         QVector<geometry3D::triangle> cap2;
         if (droppedInPlane || cap1.isEmpty()) {
-            cap2 = capTriangles(*part2, plane, plane.normal);
+            cap2 = capTriangles(*part2, plane, plane.normal, failed);
         } else {
             for (const geometry3D::triangle& t : cap1)
                 cap2.append(geometry3D::triangle(t.a, t.c, t.b));
@@ -232,9 +239,20 @@ bool cutByPlane(Surface* surface, const geometry3D::Plane& plane, QList<Surface*
         // Without cap triangles of its own, part 2 has at most two open sides: it stays as cut.
         if (!cap2.isEmpty()) {
             if (Surface* capped = cappedPart(*part2, cap2))
-                replaceInList(result, part2, capped);
+                replaceInList(parts, part2, capped);
+        }
+        // A closed surface must give closed parts: a cap that could not be made, or that left
+        // a gap (the plane passing next to a vertex leaves tiny corners in the cut), fails.
+        int code = 0;
+        if (failed
+            || (surface->isClosedShell(code)
+                && !std::all_of(parts.cbegin(), parts.cend(),
+                    [&code](const Surface* part) { return part->isClosedShell(code); }))) {
+            qDeleteAll(parts);
+            return false;
         }
     }
+    result = parts;
 
     if (split) {
         QList<Surface*> splitResult;
