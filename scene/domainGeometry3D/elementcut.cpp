@@ -6,7 +6,9 @@
 #include <geometry/meshgenerator.h>
 #include <geometry/triangletests.h>
 
+#include <QHash>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,10 @@ namespace {
 constexpr double partTolerance = 1e-5;
 // Faces of the parts are grouped at this angle (degrees), as importers do.
 constexpr double faceAngle = 15.0;
+// Corners of a cap outline with a side shorter than this (m) and a doubled area below this
+// (m^2) are closed apart from the mesher, which refuses triangles of less than 1e-8 m^2.
+constexpr double tinyCornerLeg = 1e-3;
+constexpr double tinyCornerArea2 = 1e-6;
 
 quint64 edgeKey(quint32 from, quint32 to)
 {
@@ -68,6 +74,84 @@ void takeOver(Surface& target, const QString& name, const Surface& source)
     target.setOpening(source.isOpening());
 }
 
+// One pass of closeTinyCorners; whether it closed any corner.
+bool closeTinyCornersOnce(QVector<geometry3D::IndexEdge>& outline, const Surface& part,
+    const geometry3D::Point& faceNormal, QVector<geometry3D::triangle>& cap)
+{
+    QHash<quint32, int> incoming;
+    for (int i = 0; i < outline.size(); ++i) {
+        // A vertex reached twice (outlines touching there) has no single corner.
+        const auto found = incoming.find(outline.at(i).to);
+        if (found == incoming.end())
+            incoming.insert(outline.at(i).to, i);
+        else
+            *found = -1;
+    }
+    QVector<bool> dropped(outline.size(), false);
+    QSet<quint32> changed;
+    const int count = outline.size();
+    for (int i = 0; i < count; ++i) {
+        const quint32 v = outline.at(i).from;
+        const quint32 w = outline.at(i).to;
+        const int j = incoming.value(v, -1);
+        if (j < 0 || j == i || dropped.at(i) || dropped.at(j))
+            continue;
+        const quint32 u = outline.at(j).from;
+        if (u == w || changed.contains(u) || changed.contains(v) || changed.contains(w))
+            continue;
+        const geometry3D::Point& pu = *part.getVertex(int(u));
+        const geometry3D::Point& pv = *part.getVertex(int(v));
+        const geometry3D::Point& pw = *part.getVertex(int(w));
+        const geometry3D::Point in = pv - pu;
+        const geometry3D::Point out = pw - pv;
+        const geometry3D::Point doubledArea = in.cross(out);
+        const double turn = doubledArea.dot(faceNormal);
+        // A tiny corner that turns towards the region, or runs straight on.
+        const bool tiny = std::min(in.length(), out.length()) < tinyCornerLeg
+            && doubledArea.length() < tinyCornerArea2;
+        if (!tiny || !(turn > 0.0 || in.dot(out) > 0.0))
+            continue;
+        cap.append(geometry3D::triangle(pu, pv, pw));
+        dropped[i] = true;
+        dropped[j] = true;
+        outline.append(geometry3D::IndexEdge(u, w));
+        dropped.append(false);
+        changed << u << v << w;
+    }
+    if (changed.isEmpty())
+        return false;
+    // Only a joining edge can cancel an edge of the outline.
+    QHash<quint64, int> position;
+    for (int i = 0; i < outline.size(); ++i) {
+        if (!dropped.at(i))
+            position.insert(edgeKey(outline.at(i).from, outline.at(i).to), i);
+    }
+    for (int i = count; i < outline.size(); ++i) {
+        const int reverse = position.value(edgeKey(outline.at(i).to, outline.at(i).from), -1);
+        if (!dropped.at(i) && reverse >= 0 && !dropped.at(reverse)) {
+            dropped[i] = true;
+            dropped[reverse] = true;
+        }
+    }
+    QVector<geometry3D::IndexEdge> kept;
+    for (int i = 0; i < outline.size(); ++i) {
+        if (!dropped.at(i))
+            kept.append(outline.at(i));
+    }
+    outline = kept;
+    return true;
+}
+
+// Closes the tiny corners of the outline (region on the left about the face normal) with
+// triangles of their own and joins their neighbours by one edge, until none is left: a plane
+// that passes next to a vertex leaves such corners in the cut, and the mesher refuses
+// triangles of almost no area. Edge pairs that cancel each other afterwards go.
+void closeTinyCorners(QVector<geometry3D::IndexEdge>& outline, const Surface& part,
+    const geometry3D::Point& faceNormal, QVector<geometry3D::triangle>& cap)
+{
+    while (closeTinyCornersOnce(outline, part, faceNormal, cap)) { }
+}
+
 // The triangles that close the part's open boundary in the plane, facing along faceNormal;
 // none when the part has no more than two open sides or none of them lies in the plane.
 // failed is set when the boundary in the plane could not be triangulated.
@@ -88,6 +172,10 @@ QVector<geometry3D::triangle> capTriangles(const Surface& part, const geometry3D
     }
     if (outline.isEmpty())
         return {};
+    QVector<geometry3D::triangle> cap;
+    closeTinyCorners(outline, part, faceNormal, cap);
+    if (outline.isEmpty())
+        return cap;
     geometry3D::MeshGenerator generator;
     QVector<geometry3D::IndexTriangle> triangles;
     QVector<geometry3D::Point> points;
@@ -96,8 +184,6 @@ QVector<geometry3D::triangle> capTriangles(const Surface& part, const geometry3D
         failed = true;
         return {};
     }
-    QVector<geometry3D::triangle> cap;
-    cap.reserve(triangles.size());
     for (const geometry3D::IndexTriangle& t : qAsConst(triangles))
         cap.append(geometry3D::triangle(points.at(t.a), points.at(t.b), points.at(t.c)));
     return cap;

@@ -131,8 +131,9 @@ private slots:
         QVERIFY(!domainGeometry3D::cutByPlane(nullptr, plane, result, true, true, 1e-5));
     }
 
-    // A plane just beside vertices leaves small corner triangles in the cut; the caps still
-    // close both parts, or the cut answers its failure and leaves the result alone.
+    // A plane just beside vertices leaves tiny corners in the cut, which the mesher refuses;
+    // the caps still close both parts. Should a cap fail, the cut answers its failure and
+    // leaves the result alone.
     void capsNearVerticesCloseOrFail_data()
     {
         QTest::addColumn<Plane>("plane");
@@ -159,10 +160,7 @@ private slots:
             if (part != &marker)
                 parts.list.append(part);
         }
-        if (!cut) {
-            QCOMPARE(result, QList<Surface*> {&marker});
-            return;
-        }
+        QVERIFY2(cut, "cap failed");
         QCOMPARE(result.size(), 2);
         QCOMPARE(parts.list.size(), 2);
         for (const Surface* part : qAsConst(parts.list))
