@@ -328,7 +328,7 @@ bool cutByPlane(Surface* surface, const geometry3D::Plane& plane, QList<Surface*
                 replaceInList(parts, part2, capped);
         }
         // A closed surface must give closed parts: a cap that could not be made, or that left
-        // a gap (the plane passing next to a vertex leaves tiny corners in the cut), fails.
+        // a gap, fails the cut rather than hand back open parts.
         int code = 0;
         if (failed
             || (surface->isClosedShell(code)

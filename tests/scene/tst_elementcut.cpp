@@ -167,6 +167,23 @@ private slots:
             QVERIFY2(isClosed(*part), qPrintable(part->getName()));
     }
 
+    // Two cubes that pass through each other: their cut outlines cross, so no cap can be made,
+    // and the cut fails instead of handing back open parts.
+    void capThatCannotBeMadeFailsTheCut()
+    {
+        const auto overlapping = cubes({Point(0, 0, 0), Point(0.5, 0.5, 0)});
+        Surface marker(nullptr, QStringLiteral("m"), QString());
+        QList<Surface*> result {&marker};
+        QVERIFY(!domainGeometry3D::cutByPlane(
+            overlapping.get(), Plane(Point(0, 0, 1), 0.5), result, true, false, 1e-5));
+        QCOMPARE(result, QList<Surface*> {&marker});
+        // Without caps the same cut is made.
+        Owned parts;
+        QVERIFY(domainGeometry3D::cutByPlane(
+            overlapping.get(), Plane(Point(0, 0, 1), 0.5), parts.list, false, false, 1e-5));
+        QCOMPARE(parts.list.size(), 2);
+    }
+
     void cutSplitsSeparatePieces()
     {
         // Two cubes side by side in one surface: each half holds two pieces.
