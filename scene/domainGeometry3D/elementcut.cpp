@@ -6,8 +6,11 @@
 #include <geometry/meshgenerator.h>
 #include <geometry/triangletests.h>
 
+#include <QHash>
 #include <QMap>
+#include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -19,6 +22,10 @@ namespace {
 constexpr double partTolerance = 1e-5;
 // Faces of the parts are grouped at this angle (degrees), as importers do.
 constexpr double faceAngle = 15.0;
+// Corners of a cap outline with a side shorter than this (m) and a doubled area below this
+// (m^2) are closed apart from the mesher, which refuses triangles of less than 1e-8 m^2.
+constexpr double tinyCornerLeg = 1e-3;
+constexpr double tinyCornerArea2 = 1e-6;
 
 quint64 edgeKey(quint32 from, quint32 to)
 {
@@ -67,10 +74,89 @@ void takeOver(Surface& target, const QString& name, const Surface& source)
     target.setOpening(source.isOpening());
 }
 
+// One pass of closeTinyCorners; whether it closed any corner.
+bool closeTinyCornersOnce(QVector<geometry3D::IndexEdge>& outline, const Surface& part,
+    const geometry3D::Point& faceNormal, QVector<geometry3D::triangle>& cap)
+{
+    QHash<quint32, int> incoming;
+    for (int i = 0; i < outline.size(); ++i) {
+        // A vertex reached twice (outlines touching there) has no single corner.
+        const auto found = incoming.find(outline.at(i).to);
+        if (found == incoming.end())
+            incoming.insert(outline.at(i).to, i);
+        else
+            *found = -1;
+    }
+    QVector<bool> dropped(outline.size(), false);
+    QSet<quint32> changed;
+    const int count = outline.size();
+    for (int i = 0; i < count; ++i) {
+        const quint32 v = outline.at(i).from;
+        const quint32 w = outline.at(i).to;
+        const int j = incoming.value(v, -1);
+        if (j < 0 || j == i || dropped.at(i) || dropped.at(j))
+            continue;
+        const quint32 u = outline.at(j).from;
+        if (u == w || changed.contains(u) || changed.contains(v) || changed.contains(w))
+            continue;
+        const geometry3D::Point& pu = *part.getVertex(int(u));
+        const geometry3D::Point& pv = *part.getVertex(int(v));
+        const geometry3D::Point& pw = *part.getVertex(int(w));
+        const geometry3D::Point in = pv - pu;
+        const geometry3D::Point out = pw - pv;
+        const geometry3D::Point doubledArea = in.cross(out);
+        const double turn = doubledArea.dot(faceNormal);
+        // A tiny corner that turns towards the region, or runs straight on.
+        const bool tiny = std::min(in.length(), out.length()) < tinyCornerLeg
+            && doubledArea.length() < tinyCornerArea2;
+        if (!tiny || !(turn > 0.0 || in.dot(out) > 0.0))
+            continue;
+        cap.append(geometry3D::triangle(pu, pv, pw));
+        dropped[i] = true;
+        dropped[j] = true;
+        outline.append(geometry3D::IndexEdge(u, w));
+        dropped.append(false);
+        changed << u << v << w;
+    }
+    if (changed.isEmpty())
+        return false;
+    // Only a joining edge can cancel an edge of the outline.
+    QHash<quint64, int> position;
+    for (int i = 0; i < outline.size(); ++i) {
+        if (!dropped.at(i))
+            position.insert(edgeKey(outline.at(i).from, outline.at(i).to), i);
+    }
+    for (int i = count; i < outline.size(); ++i) {
+        const int reverse = position.value(edgeKey(outline.at(i).to, outline.at(i).from), -1);
+        if (!dropped.at(i) && reverse >= 0 && !dropped.at(reverse)) {
+            dropped[i] = true;
+            dropped[reverse] = true;
+        }
+    }
+    QVector<geometry3D::IndexEdge> kept;
+    for (int i = 0; i < outline.size(); ++i) {
+        if (!dropped.at(i))
+            kept.append(outline.at(i));
+    }
+    outline = kept;
+    return true;
+}
+
+// Closes the tiny corners of the outline (region on the left about the face normal) with
+// triangles of their own and joins their neighbours by one edge, until none is left: a plane
+// that passes next to a vertex leaves such corners in the cut, and the mesher refuses
+// triangles of almost no area. Edge pairs that cancel each other afterwards go.
+void closeTinyCorners(QVector<geometry3D::IndexEdge>& outline, const Surface& part,
+    const geometry3D::Point& faceNormal, QVector<geometry3D::triangle>& cap)
+{
+    while (closeTinyCornersOnce(outline, part, faceNormal, cap)) { }
+}
+
 // The triangles that close the part's open boundary in the plane, facing along faceNormal;
 // none when the part has no more than two open sides or none of them lies in the plane.
-QVector<geometry3D::triangle> capTriangles(
-    const Surface& part, const geometry3D::Plane& plane, const geometry3D::Point& faceNormal)
+// failed is set when the boundary in the plane could not be triangulated.
+QVector<geometry3D::triangle> capTriangles(const Surface& part, const geometry3D::Plane& plane,
+    const geometry3D::Point& faceNormal, bool& failed)
 {
     QVector<Surface::Edge> open;
     part.getOpenEdges(open);
@@ -86,13 +172,18 @@ QVector<geometry3D::triangle> capTriangles(
     }
     if (outline.isEmpty())
         return {};
+    QVector<geometry3D::triangle> cap;
+    closeTinyCorners(outline, part, faceNormal, cap);
+    if (outline.isEmpty())
+        return cap;
     geometry3D::MeshGenerator generator;
     QVector<geometry3D::IndexTriangle> triangles;
     QVector<geometry3D::Point> points;
-    generator.triangulatePoints(outline.constData(), outline.size(), part.getVertex(0),
-        partTolerance, triangles, points, &faceNormal);
-    QVector<geometry3D::triangle> cap;
-    cap.reserve(triangles.size());
+    if (!generator.triangulatePoints(outline.constData(), outline.size(), part.getVertex(0),
+            partTolerance, triangles, points, &faceNormal)) {
+        failed = true;
+        return {};
+    }
     for (const geometry3D::IndexTriangle& t : qAsConst(triangles))
         cap.append(geometry3D::triangle(points.at(t.a), points.at(t.b), points.at(t.c)));
     return cap;
@@ -201,30 +292,32 @@ bool cutByPlane(Surface* surface, const geometry3D::Plane& plane, QList<Surface*
     if (above.isEmpty() || below.isEmpty())
         return false;
 
-    result.clear();
+    // The parts are collected apart, so that a failure leaves the result list as it was.
+    QList<Surface*> parts;
     Surface* part1 = above.create(surface->getID() + QStringLiteral(":1"));
     if (!part1)
         return false;
     takeOver(*part1, partName(*surface, 1), *surface);
-    result.append(part1);
+    parts.append(part1);
     Surface* part2 = below.create(surface->getID() + QStringLiteral(":2"));
     if (!part2) {
-        result.removeAll(part1);
-        delete part1;
+        qDeleteAll(parts);
         return false;
     }
     takeOver(*part2, partName(*surface, 2), *surface);
-    result.append(part2);
+    parts.append(part2);
 
     if (cap) {
-        const QVector<geometry3D::triangle> cap1 = capTriangles(*part1, plane, plane.normal * -1.0);
+        bool failed = false;
+        const QVector<geometry3D::triangle> cap1
+            = capTriangles(*part1, plane, plane.normal * -1.0, failed);
         if (!cap1.isEmpty()) {
             if (Surface* capped = cappedPart(*part1, cap1))
-                replaceInList(result, part1, capped);
+                replaceInList(parts, part1, capped);
         }
         QVector<geometry3D::triangle> cap2;
         if (droppedInPlane || cap1.isEmpty()) {
-            cap2 = capTriangles(*part2, plane, plane.normal);
+            cap2 = capTriangles(*part2, plane, plane.normal, failed);
         } else {
             for (const geometry3D::triangle& t : cap1)
                 cap2.append(geometry3D::triangle(t.a, t.c, t.b));
@@ -232,9 +325,20 @@ bool cutByPlane(Surface* surface, const geometry3D::Plane& plane, QList<Surface*
         // Without cap triangles of its own, part 2 has at most two open sides: it stays as cut.
         if (!cap2.isEmpty()) {
             if (Surface* capped = cappedPart(*part2, cap2))
-                replaceInList(result, part2, capped);
+                replaceInList(parts, part2, capped);
+        }
+        // A closed surface must give closed parts: a cap that could not be made, or that left
+        // a gap, fails the cut rather than hand back open parts.
+        int code = 0;
+        if (failed
+            || (surface->isClosedShell(code)
+                && !std::all_of(parts.cbegin(), parts.cend(),
+                    [&code](const Surface* part) { return part->isClosedShell(code); }))) {
+            qDeleteAll(parts);
+            return false;
         }
     }
+    result = parts;
 
     if (split) {
         QList<Surface*> splitResult;

@@ -26,7 +26,8 @@ using DirectedEdgeTable = QHash<quint64, QVector<geometry3D::TriangleIndex>>;
 // With cap the cut faces are closed by triangles in the plane; with split closed parts are
 // split into their connected pieces. Faces and edges are computed when the source has them.
 // True, with result holding the new surfaces, when both sides received triangles; otherwise
-// false and result unchanged.
+// false and result unchanged. With cap, a cut face that cannot be triangulated, or a closed
+// surface whose parts the caps do not close, also gives false.
 bool cutByPlane(Surface* surface, const geometry3D::Plane& plane, QList<Surface*>& result, bool cap,
     bool split, double tolerance);
 

@@ -176,7 +176,7 @@ int Surface::hasContact(
             continue;
         const geometry3D::triangle ta = triangleOf(*this, i);
         for (int j = 0; j < other->getTriangleCount(); ++j) {
-            if (!facing.accepts(m_triangleNormals.at(i), other->getTriangleNormals().at(j)))
+            if (!facing.accepts(m_triangleNormals.at(i), other->triangleNormals().at(j)))
                 continue;
             const geometry3D::triangle tb = triangleOf(*other, j);
             if (!geometry3D::trianglesInContact(
@@ -205,12 +205,12 @@ void createContactObject(Surface* a, Surface* b, QList<Surface*>& result, int cl
     QVector<geometry3D::Point> points;
     QVector<quint32> indices;
     for (int i = 0; i < a->getTriangleCount(); ++i) {
-        const geometry3D::Normal& na = a->getTriangleNormals().at(i);
+        const geometry3D::Normal& na = a->triangleNormals().at(i);
         if ((faceClassOf(na) & classMask) == 0)
             continue;
         const geometry3D::triangle ta = triangleOf(*a, i);
         for (int j = 0; j < b->getTriangleCount(); ++j) {
-            if (!facing.accepts(na, b->getTriangleNormals().at(j)))
+            if (!facing.accepts(na, b->triangleNormals().at(j)))
                 continue;
             const geometry3D::triangle tb = triangleOf(*b, j);
             QList<geometry3D::Point> region;

@@ -8,7 +8,6 @@
 #include <geometry/triangletests.h>
 
 #include <QCoreApplication>
-#include <QSet>
 
 #include <cmath>
 #include <limits>
@@ -102,38 +101,50 @@ QVector<geometry3D::TriangleIndex> allTriangles(const Surface& surface)
     return indices;
 }
 
-quint64 edgeKey(quint32 a, quint32 b)
+// The parity rays run along these directions (normalised when used): off the axes and off
+// the diagonals that meshes of buildings and grids have. A ray that passes a corner or a side
+// of a triangle too closely to tell a crossing from a graze is cast again along the next one.
+constexpr double parityDirections[][3] = {{0.5366, 0.6318, 0.5592}, {-0.4523, 0.7351, 0.5049},
+    {0.6813, -0.3907, 0.6189}, {0.3149, 0.4451, -0.8383}, {-0.7071, -0.3319, 0.6245},
+    {0.2209, -0.8717, -0.4373}, {-0.5927, 0.2571, -0.7633}, {0.8629, 0.4117, -0.2931}};
+// Barycentric weights within this of 0, and ray parameters within this (relative to the
+// triangle's size) of 0, leave a hit undecided.
+constexpr double undecidedMargin = 1e-9;
+
+enum class RayHit { Miss, Crossing, Undecided };
+
+// Where the ray from the origin along the direction meets the triangle: through its inside,
+// not at all, or too near a corner, a side or the origin to tell.
+RayHit castParityRay(const geometry3D::Point& origin, const geometry3D::Point& direction,
+    const geometry3D::triangle& t)
 {
-    return a < b ? (quint64(a) << 32) | b : (quint64(b) << 32) | a;
+    const geometry3D::Point e1 = t.b - t.a;
+    const geometry3D::Point e2 = t.c - t.a;
+    const double area2 = e1.cross(e2).length();
+    if (!(area2 > 0.0))
+        return RayHit::Miss;
+    const double size = std::sqrt(area2);
+    const geometry3D::Point s = origin - t.a;
+    const geometry3D::Point p = direction.cross(e2);
+    const double det = p.dot(e1);
+    if (std::abs(det) <= undecidedMargin * area2) {
+        // Parallel to the triangle: undecided only when the ray runs in its plane.
+        const double height = std::abs(s.dot(e1.cross(e2))) / area2;
+        return height <= undecidedMargin * size ? RayHit::Undecided : RayHit::Miss;
+    }
+    const double u = s.dot(p) / det;
+    const geometry3D::Point q = s.cross(e1);
+    const double v = direction.dot(q) / det;
+    const double w = 1.0 - u - v;
+    const double rayParameter = e2.dot(q) / det;
+    if (u < -undecidedMargin || v < -undecidedMargin || w < -undecidedMargin
+        || rayParameter < -undecidedMargin * size)
+        return RayHit::Miss;
+    if (u <= undecidedMargin || v <= undecidedMargin || w <= undecidedMargin
+        || rayParameter <= undecidedMargin * size)
+        return RayHit::Undecided;
+    return RayHit::Crossing;
 }
-
-// Counts a ray crossing once per corner or edge, however many triangles share it.
-class CrossingCounter
-{
-public:
-    void addInterior() { ++m_count; }
-    void addCorner(quint32 vertex)
-    {
-        if (!m_corners.contains(vertex)) {
-            m_corners.insert(vertex);
-            ++m_count;
-        }
-    }
-    void addEdge(quint32 a, quint32 b)
-    {
-        const quint64 key = edgeKey(a, b);
-        if (!m_edges.contains(key)) {
-            m_edges.insert(key);
-            ++m_count;
-        }
-    }
-    int count() const { return m_count; }
-
-private:
-    int m_count = 0;
-    QSet<quint32> m_corners;
-    QSet<quint64> m_edges;
-};
 
 } // namespace
 
@@ -187,10 +198,10 @@ bool intersectTriangleSets(const Surface& a, const Surface& b,
     bool result = false;
     for (const geometry3D::TriangleIndex ia : trianglesA) {
         const geometry3D::triangle ta = triangleOf(a, ia);
-        const geometry3D::Normal& na = a.getTriangleNormals().at(int(ia));
+        const geometry3D::Normal& na = a.triangleNormals().at(int(ia));
         for (const geometry3D::TriangleIndex ib : trianglesB) {
             const geometry3D::triangle tb = triangleOf(b, ib);
-            const geometry3D::Normal& nb = b.getTriangleNormals().at(int(ib));
+            const geometry3D::Normal& nb = b.triangleNormals().at(int(ib));
             geometry3D::Line segment;
             if (geometry3D::intersectTriangles(ta, tb, segment, tolerance, coplanarOverlap)) {
                 const double length = segment.length();
@@ -229,20 +240,12 @@ int classifyPointInSurface(const geometry3D::Point& point, Surface* surface, dou
 {
     if (!surface || surface->getTriangleCount() == 0)
         return 0;
-    const geometry3D::BoundingBox& box = surface->getBoundingBox();
-    const geometry3D::Point target(box.maxX + 1.0, box.maxY + 1.0, box.maxZ + 1.0);
-    const geometry3D::Point direction = target - point;
     const double onDistance = std::abs(tolerance);
     const double low = -rayEpsilon;
     const double high = 1.0 + rayEpsilon;
-    const auto near = [](double value, double to) { return std::abs(value - to) < rayEpsilon; };
-
-    CrossingCounter crossings;
     for (int i = 0; i < surface->getTriangleCount(); ++i) {
-        const Surface::Triangle& corners = surface->getTriangles().at(i);
         const geometry3D::triangle t = triangleOf(*surface, geometry3D::TriangleIndex(i));
-        const geometry3D::Point n = pointOf(surface->getTriangleNormals().at(i));
-
+        const geometry3D::Point n = pointOf(surface->triangleNormals().at(i));
         if (std::abs(n.dot(point - t.a)) < onDistance) {
             double wa = 0.0;
             double wb = 0.0;
@@ -251,31 +254,35 @@ int classifyPointInSurface(const geometry3D::Point& point, Surface* surface, dou
             if (wa > low && wa < high && wb > low && wb < high && wc > low && wc < high)
                 return 2;
         }
-
-        double rayParameter = 0.0;
-        double u = 0.0;
-        double v = 0.0;
-        if (!geometry3D::intersectRayTriangle(
-                point, direction, t.a, t.b, t.c, rayParameter, u, v, rayEpsilon))
-            continue;
-        if (u > rayEpsilon && v > rayEpsilon && u + v < 0.99998) {
-            crossings.addInterior();
-        } else if (u < rayEpsilon) {
-            if (v < rayEpsilon)
-                crossings.addCorner(corners.a);
-            else if (near(v, 1.0))
-                crossings.addCorner(corners.c);
-            else
-                crossings.addEdge(corners.a, corners.c);
-        } else if (near(u, 1.0) && v < rayEpsilon) {
-            crossings.addCorner(corners.b);
-        } else if (v < rayEpsilon) {
-            crossings.addEdge(corners.a, corners.b);
-        } else if (std::abs(u + v - 1.0) < 2.0 * rayEpsilon) {
-            crossings.addEdge(corners.b, corners.c);
-        }
     }
-    return crossings.count() % 2 == 1 ? 1 : 0;
+
+    // The parity of the crossings of a ray that passes no corner and no side: a ray through a
+    // corner or along a side could graze the surface there without crossing it, or be counted
+    // by one neighbour of a side and lost by the other to rounding. Should every direction
+    // pass too closely (a point on the surface, with no tolerance), the last count answers.
+    int crossings = 0;
+    for (const auto& components : parityDirections) {
+        const geometry3D::Point direction
+            = geometry3D::Point(components[0], components[1], components[2]).normalized();
+        crossings = 0;
+        bool decided = true;
+        for (int i = 0; i < surface->getTriangleCount(); ++i) {
+            switch (castParityRay(
+                point, direction, triangleOf(*surface, geometry3D::TriangleIndex(i)))) {
+            case RayHit::Crossing:
+                ++crossings;
+                break;
+            case RayHit::Undecided:
+                decided = false;
+                break;
+            case RayHit::Miss:
+                break;
+            }
+        }
+        if (decided)
+            break;
+    }
+    return crossings % 2 == 1 ? 1 : 0;
 }
 
 bool Surface::isInside(Surface* other, bool checkBoxes, bool checkNoIntersection, double tolerance)

@@ -54,7 +54,8 @@ bool intersectSurfaces(Surface* a, Surface* b, QList<geometry3D::Line>& segments
     bool coplanarOverlap, double tolerance);
 
 // Where the point lies against the surface, which should be closed: 0 outside, 1 inside, 2 on
-// a triangle within the tolerance. 0 for a missing surface and one without triangles.
+// a triangle within the tolerance. Inside means an odd number of crossings of a ray that
+// passes no corner and no side of the mesh. 0 for a missing surface and one without triangles.
 int classifyPointInSurface(const geometry3D::Point& point, Surface* surface, double tolerance);
 
 } // namespace domainGeometry3D

@@ -20,6 +20,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
 #include <memory>
 
 namespace domainGeometry3D {
@@ -69,10 +70,11 @@ QString text(const QXmlStreamReader& reader, const char* attribute)
     return reader.attributes().value(QLatin1String(attribute)).toString();
 }
 
-// Locale-independent; 0 when missing or unreadable.
+// Locale-independent; 0 when missing, unreadable or not finite ("nan", "inf", 1e999).
 double number(const QXmlStreamReader& reader, const char* attribute)
 {
-    return reader.attributes().value(QLatin1String(attribute)).toDouble();
+    const double value = reader.attributes().value(QLatin1String(attribute)).toDouble();
+    return std::isfinite(value) ? value : 0.0;
 }
 
 // 0 when missing or unreadable.

@@ -38,7 +38,7 @@ QVector<FaceTriangle> faceTriangles(const Surface& surface, int face)
         if (t >= quint32(surface.getTriangleCount()))
             continue;
         const Surface::Triangle& triangle = surface.getTriangles().at(int(t));
-        const geometry3D::Normal& n = surface.getTriangleNormals().at(int(t));
+        const geometry3D::Normal& n = surface.triangleNormals().at(int(t));
         FaceTriangle entry {{surface.getVertex(int(triangle.a)), surface.getVertex(int(triangle.b)),
                                 surface.getVertex(int(triangle.c))},
             geometry3D::Point(double(n.x), double(n.y), double(n.z))};

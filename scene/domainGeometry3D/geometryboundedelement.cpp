@@ -46,10 +46,9 @@ void addLineMesh(quint32 objectId, const QVector<geometry3D::Point>& points, int
     vertices.reserve(points.size() * 3);
     for (const geometry3D::Point& point : points)
         appendVertex(vertices, point);
-    xqtgl::RenderObjects::instance().createIndexedMesh(objectId, xqtgl::Lines,
-        vertices.constData(), nullptr, nullptr, quint32(points.size()),
-        xqtgl::RenderMaterials::instance().defaultSlot(slot), tag,
-        xqtgl::RenderMesh::Auxiliary);
+    xqtgl::RenderObjects::instance().createIndexedMesh(objectId, xqtgl::Lines, vertices.constData(),
+        nullptr, nullptr, quint32(points.size()),
+        xqtgl::RenderMaterials::instance().defaultSlot(slot), tag, xqtgl::RenderMesh::Auxiliary);
 }
 
 // The twelve edges of the box spanned by the edges a, b and c from the corner o: the three
@@ -86,7 +85,7 @@ GeometryBoundedElement::~GeometryBoundedElement()
     xqtgl::RenderObjects::instance().deleteObject(m_renderObjectId);
 }
 
-const geometry3D::BoundingBox* GeometryBoundedElement::cachedBoundingBox() const
+const geometry3D::BoundingBox* GeometryBoundedElement::peekBoundingBox() const
 {
     return m_boundingBox.get();
 }
@@ -129,7 +128,7 @@ geometry3D::OBB GeometryBoundedElement::getOBB() const
     return m_obb ? *m_obb : geometry3D::OBB();
 }
 
-const geometry3D::OBB* GeometryBoundedElement::cachedOBB() const
+const geometry3D::OBB* GeometryBoundedElement::peekOBB() const
 {
     return m_obb.get();
 }
@@ -153,7 +152,7 @@ geometry2D::OBB GeometryBoundedElement::getOBB2D() const
     return m_obb2D ? *m_obb2D : geometry2D::OBB();
 }
 
-const geometry2D::OBB* GeometryBoundedElement::cachedOBB2D() const
+const geometry2D::OBB* GeometryBoundedElement::peekPlanOBB() const
 {
     return m_obb2D.get();
 }

@@ -27,7 +27,7 @@ public:
     ~GeometryBoundedElement() override;
 
     // The cached box or null; never computes.
-    virtual const geometry3D::BoundingBox* cachedBoundingBox() const;
+    virtual const geometry3D::BoundingBox* peekBoundingBox() const;
     // The cached box, computed first when none is cached.
     virtual const geometry3D::BoundingBox& getBoundingBox();
     virtual void setBoundingBox(const geometry3D::BoundingBox& box);
@@ -41,7 +41,8 @@ public:
     virtual bool hasOBB() const;
     // A copy of the cached oriented box; the all-zero box when none is cached.
     virtual geometry3D::OBB getOBB() const;
-    virtual const geometry3D::OBB* cachedOBB() const;
+    // The cached oriented box or null.
+    virtual const geometry3D::OBB* peekOBB() const;
     // Caches a copy and rebuilds its outline meshes.
     virtual void setOBB(const geometry3D::OBB& box);
     // The oriented box of the object's points in the frame of three rotation angles (radians).
@@ -53,7 +54,8 @@ public:
     virtual bool hasOBB2D() const;
     // A copy of the cached plan box; the all-zero box when none is cached.
     virtual geometry2D::OBB getOBB2D() const;
-    virtual const geometry2D::OBB* cachedOBB2D() const;
+    // The cached plan box or null.
+    virtual const geometry2D::OBB* peekPlanOBB() const;
     // Caches a copy and rebuilds its outline meshes.
     virtual void setOBB2D(const geometry2D::OBB& box);
     // The plan box whose axes are turned by the angle (radians).

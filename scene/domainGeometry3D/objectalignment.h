@@ -183,9 +183,7 @@ public:
     // one coloured band per region with the region's name at the start of each range. Every
     // rebuild replaces the meshes it made before and then tells the geometry-changed callback.
 
-    // The label scale of the current painter options; 2 until a source is set.
-    using LabelScaleSource = double (*)();
-    static void setLabelScaleSource(LabelScaleSource source);
+    // The label scale of the painter options that the scene holds; 2 without a scene.
     static double labelScale();
 
     void rebuildPolylineMesh();
@@ -194,7 +192,9 @@ public:
     void rebuildStationLabels(double scale);
     void rebuildRegionMesh(AlignmentRegion& region);
     void clearRegionMeshes(AlignmentRegion& region);
-    quint32 getPolylineMesh() const { return m_polylineMesh; }
+    quint32 polylineMesh() const { return m_polylineMesh; }
+    // The flat render materials of the region bands by the RGB value of their colour.
+    const QMap<QRgb, int>& regionMaterials() const { return m_regionMaterials; }
 
 private:
     // Whether the alignment draws its polyline, markers and station labels itself.

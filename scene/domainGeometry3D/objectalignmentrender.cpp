@@ -1,9 +1,9 @@
 #include "material.h"
 #include "objectalignment.h"
+#include "scenegraph.h"
 
 #include <basic/color.h>
 #include <basic/mathutils.h>
-#include <basic/singletons.h>
 #include <basic/textutils.h>
 
 #include <xqtglData/rendermaterials.h>
@@ -32,25 +32,11 @@ constexpr int whiteTextSlot = 18;
 constexpr int blackTextSlot = 19;
 // Region colours darker than this (QColor::black, 0 to 255) get white labels.
 constexpr int darkColorBlack = 160;
-constexpr double defaultLabelScale = 2.0;
 constexpr double zeroTolerance = 0.00001;
 // Labels float this far (metres) above what they name.
 constexpr double stationLabelLift = 0.001;
 constexpr double regionLabelLift = 0.01;
 constexpr float regionLabelScale = 0.5f;
-
-ObjectAlignment::LabelScaleSource& labelScaleSource()
-{
-    static ObjectAlignment::LabelScaleSource source = nullptr;
-    return source;
-}
-
-void resetLabelScaleSource()
-{
-    labelScaleSource() = nullptr;
-}
-
-const basic::SingletonResetRegistrar resetRegistrar(&resetLabelScaleSource);
 
 void appendPosition(std::vector<float>& target, const Point& p)
 {
@@ -94,15 +80,11 @@ int stationLabelMaterial(const Material* material)
 
 } // namespace
 
-void ObjectAlignment::setLabelScaleSource(LabelScaleSource source)
-{
-    labelScaleSource() = source;
-}
-
 double ObjectAlignment::labelScale()
 {
-    const LabelScaleSource source = labelScaleSource();
-    return source ? source() : defaultLabelScale;
+    const SceneGraph* scene = SceneGraph::instance();
+    return scene ? scene->options().alignmentsLabelScaleFactor
+                 : domainGeometry3DGL::PainterOptions().alignmentsLabelScaleFactor;
 }
 
 void ObjectAlignment::rebuildRenderData()
@@ -161,7 +143,8 @@ void ObjectAlignment::onMaterialChanged(Material* material)
         objects.setBaseMaterial(m_polylineMesh, polylineMaterial(material));
     for (const geometry3D::Segment& segment : qAsConst(m_segments)) {
         if (segment.stationLabelMesh)
-            objects.setBaseMaterial(quint32(segment.stationLabelMesh), stationLabelMaterial(material));
+            objects.setBaseMaterial(
+                quint32(segment.stationLabelMesh), stationLabelMaterial(material));
     }
 }
 
@@ -182,8 +165,8 @@ void ObjectAlignment::buildPolylineMesh()
         appendPosition(vertices, polylineVertex(i - 1));
         appendPosition(vertices, polylineVertex(i));
     }
-    m_polylineMesh
-        = createLineMesh(getRenderObjectId(), vertices, polylineMaterial(getMaterial()), polylineKind, 0);
+    m_polylineMesh = createLineMesh(
+        getRenderObjectId(), vertices, polylineMaterial(getMaterial()), polylineKind, 0);
 }
 
 void ObjectAlignment::buildSegmentMarkers(geometry3D::Segment& segment)
@@ -221,11 +204,11 @@ void ObjectAlignment::buildStationLabel(geometry3D::Segment& segment, double sca
         return;
     const QByteArray text = basic::stationToString(station, 2).toLatin1();
     const float size = float(scale);
-    segment.stationLabelMesh = int(xqtgl::RenderObjects::instance().createTextMesh(
-        getRenderObjectId(), text.constData(),
-        toVec3f(Point(start.x + normal.x, start.y + normal.y, start.z + stationLabelLift)),
-        {0.0f, 0.0f, float(basic::angleFromSinCos(normal.x, normal.y))}, {size, size, size},
-        stationLabelMaterial(getMaterial()), stationLabelKind, auxiliaryMesh));
+    segment.stationLabelMesh
+        = int(xqtgl::RenderObjects::instance().createTextMesh(getRenderObjectId(), text.constData(),
+            toVec3f(Point(start.x + normal.x, start.y + normal.y, start.z + stationLabelLift)),
+            {0.0f, 0.0f, float(basic::angleFromSinCos(normal.x, normal.y))}, {size, size, size},
+            stationLabelMaterial(getMaterial()), stationLabelKind, auxiliaryMesh));
 }
 
 void ObjectAlignment::buildRegionMesh(AlignmentRegion& region)
@@ -256,8 +239,8 @@ void ObjectAlignment::buildRegionMesh(AlignmentRegion& region)
                 appendPosition(vertices, run.at(j - 1) + lift - previousSide * halfWidth);
                 appendPosition(vertices, run.at(j) + lift + side * halfWidth);
                 appendPosition(vertices, run.at(j) + lift - side * halfWidth);
-                indices.insert(indices.end(),
-                    {first, first + 2, first + 1, first + 1, first + 2, first + 3});
+                indices.insert(
+                    indices.end(), {first, first + 2, first + 1, first + 1, first + 2, first + 3});
                 previousSide = side;
             }
 
@@ -289,8 +272,8 @@ int ObjectAlignment::regionMaterial(const QColor& color)
     auto found = m_regionMaterials.find(key);
     if (found == m_regionMaterials.end()) {
         found = m_regionMaterials.insert(key,
-            xqtgl::RenderMaterials::instance().createFlatMaterial(basic::Color4(
-                float(color.redF()), float(color.greenF()), float(color.blueF()), float(color.alphaF()))));
+            xqtgl::RenderMaterials::instance().createFlatMaterial(basic::Color4(float(color.redF()),
+                float(color.greenF()), float(color.blueF()), float(color.alphaF()))));
     }
     return found.value();
 }

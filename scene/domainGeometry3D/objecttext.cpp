@@ -157,7 +157,7 @@ void ObjectText::transform(const geometry3D::STR& str)
         rebuildItemMesh(i);
     }
     // The box depends on the heights and angles, which changed only now.
-    if (cachedBoundingBox())
+    if (peekBoundingBox())
         computeBoundingBox();
 }
 
@@ -191,8 +191,7 @@ bool ObjectText::geometryFromVariantMap(const QVariantMap& map)
     if (!map.contains(vertexListKey))
         return false;
     geometry3D::PointList list;
-    for (const geometry3D::Point& point :
-        pointsFromVariantList(map.value(vertexListKey).toList()))
+    for (const geometry3D::Point& point : pointsFromVariantList(map.value(vertexListKey).toList()))
         list.add(point);
     int count = 0;
     const std::unique_ptr<geometry3D::Point[]> merged(list.merge(count, readMergeTolerance));

@@ -96,6 +96,8 @@ public:
 
     // Keeps the pointer (not owned; none reads the defaults) and empties the scene.
     void setPainterOptions(const domainGeometry3DGL::PainterOptions* options);
+    // The options the scene holds; the defaults while it holds none.
+    const domainGeometry3DGL::PainterOptions& options() const;
     // Forgets every item; the elements keep their scene indices and hooks.
     void clear();
 
@@ -280,7 +282,6 @@ private:
     // The element's item when the element is the one the item holds; 0 otherwise.
     quint32 itemOf(const model::IObject* object) const;
 
-    const domainGeometry3DGL::PainterOptions& options() const;
     quint32 addItem(GeometryBaseElement* element, SceneItemKind kind, quint32 flags, qint32 tag);
     void registerItem(quint32 index);
     void addChildren(model::IContainer* container, quint32 flags, qint32 tag,

@@ -292,7 +292,7 @@ void Surface::permuteAxes(int a, int b, int c)
 {
     GeometricElement::permuteAxes(a, b, c);
     // A cached box no longer encloses the reordered vertices.
-    if (cachedBoundingBox())
+    if (peekBoundingBox())
         computeBoundingBox();
     geometryChanged();
     rebuildRenderData();

@@ -288,14 +288,14 @@ public:
     int getPolygonTriangleCount() const;
 
     const QVector<Triangle>& getTriangles() const { return m_triangles; }
-    const QVector<geometry3D::Normal>& getTriangleNormals() const { return m_triangleNormals; }
-    const QVector<quint32>& getTriangleInfo() const { return m_triangleInfo; }
+    const QVector<geometry3D::Normal>& triangleNormals() const { return m_triangleNormals; }
+    const QVector<quint32>& triangleInfo() const { return m_triangleInfo; }
     const QVector<Face>& getFaces() const { return m_faces; }
     const QVector<Polygon>& getPolygons() const { return m_polygons; }
     const QVector<geometry3D::TriangleIndex>& getFreeTriangles() const { return m_freeTriangles; }
     const QVector<Edge>& getEdges() const { return m_edges; }
     // Empty, or one entry per triangle.
-    const QVector<basic::TriangleUV>& getTriangleUVs() const { return m_triangleUVs; }
+    const QVector<basic::TriangleUV>& triangleUVs() const { return m_triangleUVs; }
     bool hasTextureCoordinates() const { return !m_triangleUVs.isEmpty(); }
     // Null outside the range.
     const Polygon* getPolygon(int index) const;
@@ -307,14 +307,14 @@ public:
 
     bool isOpening() const override { return m_opening; }
     void setOpening(bool opening) { m_opening = opening; }
-    bool isEdgesEnabled() const { return m_edgesEnabled; }
+    bool edgesEnabled() const { return m_edgesEnabled; }
     void setEdgesEnabled(bool enabled) { m_edgesEnabled = enabled; }
 
     // The render meshes in the element's render object; 0 for none.
-    quint32 getTriangleMesh() const { return m_triangleMesh; }
-    quint32 getEdgeMesh() const { return m_edgeMesh; }
-    quint32 getWireframeMesh() const { return m_wireframeMesh; }
-    quint32 getNormalMesh() const { return m_normalMesh; }
+    quint32 triangleMesh() const { return m_triangleMesh; }
+    quint32 edgeMesh() const { return m_edgeMesh; }
+    quint32 wireframeMesh() const { return m_wireframeMesh; }
+    quint32 normalMesh() const { return m_normalMesh; }
 
     // Openings and composite parts -----------------------------------------------------------
 

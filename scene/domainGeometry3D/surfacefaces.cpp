@@ -35,7 +35,10 @@ struct GridCell
 
 uint qHash(const GridCell& cell, uint seed = 0)
 {
-    return ::qHash(cell.x * 73856093 ^ cell.y * 19349663 ^ cell.z * 83492791, seed);
+    // Unsigned, so that the products wrap instead of overflowing for far cells.
+    return ::qHash(
+        quint64(cell.x) * 73856093u ^ quint64(cell.y) * 19349663u ^ quint64(cell.z) * 83492791u,
+        seed);
 }
 
 qint64 gridCoordinate(double value)

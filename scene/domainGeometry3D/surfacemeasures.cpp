@@ -122,7 +122,7 @@ geometry3D::Normal toNormal(const geometry3D::Point& direction)
 
 float normalZ(const Surface& surface, geometry3D::TriangleIndex t)
 {
-    return surface.getTriangleNormals().at(int(t)).z;
+    return surface.triangleNormals().at(int(t)).z;
 }
 
 int partCount(const Surface& surface)
@@ -482,7 +482,7 @@ QString Surface::getPartAreaList() const
 
 void Surface::computeOBBSideAreas(QVector<double>& areas) const
 {
-    const geometry3D::OBB* box = cachedOBB();
+    const geometry3D::OBB* box = peekOBB();
     if (!box)
         return;
     const BoxSide order[6] = {LH, HL, WH, HW, WL, LW};
@@ -507,7 +507,7 @@ void Surface::computeOBBSideAreas(QVector<double>& areas) const
 
 void Surface::computeOBBSidePartAreas(QVector<double>& areas) const
 {
-    const geometry3D::OBB* box = cachedOBB();
+    const geometry3D::OBB* box = peekOBB();
     if (!box)
         return;
     const BoxSide pairs[3][2] = {{LH, HL}, {HW, WH}, {LW, WL}};
@@ -524,7 +524,7 @@ void Surface::computeOBBSidePartAreas(QVector<double>& areas) const
 
 void Surface::computeOBBSidePlaneAreas(QVector<double>& areas) const
 {
-    const geometry3D::OBB* box = cachedOBB();
+    const geometry3D::OBB* box = peekOBB();
     if (!box)
         return;
     geometry3D::Plane planes[6];

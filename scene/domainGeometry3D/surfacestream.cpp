@@ -238,10 +238,10 @@ bool Surface::writeBinary(QDataStream& stream, const geometry3D::Point& offset) 
         stream << qint32(edge.first) << qint32(edge.second);
 
     stream << hasOBB();
-    if (const geometry3D::OBB* box = cachedOBB())
+    if (const geometry3D::OBB* box = peekOBB())
         box->writeToStream(stream, offset);
     stream << hasOBB2D();
-    if (const geometry2D::OBB* box = cachedOBB2D())
+    if (const geometry2D::OBB* box = peekPlanOBB())
         box->writeToStream(stream, geometry2D::Point(offset.x, offset.y));
     return true;
 }

@@ -55,6 +55,54 @@ inline std::unique_ptr<domainGeometry3D::Surface> cubeAt(
     return box(geometry3D::Point(x, y, z), geometry3D::Point(x + size, y + size, z + size), name);
 }
 
+// The closed boundary of the filled unit voxels of a size^3 grid at the origin: every voxel
+// side that faces an empty voxel, as two triangles facing out; the diagonals of neighbouring
+// sides alternate, so that the mesh has edges in both diagonal directions.
+template <typename IsFilled>
+void makeVoxelSolid(domainGeometry3D::Surface& surface, IsFilled isFilled, int size)
+{
+    QVector<geometry3D::Point> points;
+    QVector<quint32> indices;
+    for (int x = 0; x < size; ++x) {
+        for (int y = 0; y < size; ++y) {
+            for (int z = 0; z < size; ++z) {
+                if (!isFilled(x, y, z))
+                    continue;
+                for (int axis = 0; axis < 3; ++axis) {
+                    for (const int side : {-1, 1}) {
+                        int n[3] = {x, y, z};
+                        n[axis] += side;
+                        if (isFilled(n[0], n[1], n[2]))
+                            continue;
+                        // The side's corners counter-clockwise seen from outside.
+                        const int u = (axis + 1) % 3;
+                        const int v = (axis + 2) % 3;
+                        double c[4][3];
+                        const int du[4] = {0, 1, 1, 0};
+                        const int dv[4] = {0, 0, 1, 1};
+                        for (int k = 0; k < 4; ++k) {
+                            const int corner = side > 0 ? k : (4 - k) % 4;
+                            c[k][axis] = (axis == 0 ? x : (axis == 1 ? y : z)) + (side > 0);
+                            c[k][u] = (u == 0 ? x : (u == 1 ? y : z)) + du[corner];
+                            c[k][v] = (v == 0 ? x : (v == 1 ? y : z)) + dv[corner];
+                        }
+                        const quint32 first = quint32(points.size());
+                        for (const auto& corner : c)
+                            points.append(geometry3D::Point(corner[0], corner[1], corner[2]));
+                        if ((x + y + z + axis) % 2 == 0)
+                            indices << first << first + 1 << first + 2 << first << first + 2
+                                    << first + 3;
+                        else
+                            indices << first << first + 1 << first + 3 << first + 1 << first + 2
+                                    << first + 3;
+                    }
+                }
+            }
+        }
+    }
+    surface.setTriangles(points, indices, {}, 1e-5);
+}
+
 } // namespace meshFixtures
 
 Q_DECLARE_METATYPE(geometry3D::Point)

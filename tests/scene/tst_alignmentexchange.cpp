@@ -515,7 +515,7 @@ private slots:
         QCOMPARE(copy.getLength(), source.getLength());
         QCOMPARE(copy.getPointAtStation(112), source.getPointAtStation(112));
         QVERIFY(copy.isSegmentJoint(copy.getSegments().at(1).start));
-        QVERIFY(copy.getPolylineMesh());
+        QVERIFY(copy.polylineMesh());
     }
 
     void binaryReferencesAndRepeats()
@@ -586,14 +586,14 @@ private slots:
         buildSample(alignment);
         const QStringList before = describe(alignment);
         const QVector<quint32> polyline = alignment.getPolyline();
-        const quint32 mesh = alignment.getPolylineMesh();
+        const quint32 mesh = alignment.polylineMesh();
         const int vertexCount = alignment.getVertexCount();
         QVERIFY(!readBinary(alignment, bytes));
         QCOMPARE(describe(alignment), before);
         QCOMPARE(alignment.getPolyline(), polyline);
         QCOMPARE(alignment.getVertexCount(), vertexCount);
         QCOMPARE(alignment.getLength(), 10 + 15.7 + 20.1);
-        QCOMPARE(alignment.getPolylineMesh(), mesh);
+        QCOMPARE(alignment.polylineMesh(), mesh);
     }
 
     void binaryKeepsTheCallersSettings()

@@ -1,7 +1,10 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/scenegraph.h>
 
 #include <basic/color.h>
+
+#include <geometry/str.h>
 
 #include <xqtglData/rendermaterials.h>
 #include <xqtglData/renderobjects.h>
@@ -81,9 +84,11 @@ void countChange(void* receiver, domainGeometry3D::GeometryBoundedElement*)
     ++*static_cast<int*>(receiver);
 }
 
-double labelScaleOfThree()
+// The larger half extent of the alignment's first station label.
+float firstLabelSize(const ObjectAlignment& alignment)
 {
-    return 3.0;
+    const xqtgl::RenderMesh* label = meshesOfKind(alignment, stationLabelKind).value(0);
+    return label ? std::max(label->halfSize[0], label->halfSize[1]) : 0.0f;
 }
 
 } // namespace
@@ -108,7 +113,7 @@ private slots:
         // Two end points per polyline edge.
         QCOMPARE(polyline.first()->vertexCount, 2u * 3);
         QCOMPARE(polyline.first()->baseMaterial, material->getAlignmentRenderMaterial());
-        QCOMPARE(quint32(alignment.getPolylineMesh()), alignment.getPolylineMesh());
+        QCOMPARE(quint32(alignment.polylineMesh()), alignment.polylineMesh());
 
         // The curve has radius and tangent lines, the line neither.
         const int marker = xqtgl::RenderMaterials::instance().defaultSlot(17);
@@ -138,9 +143,9 @@ private slots:
         ObjectAlignment alignment(nullptr, QStringLiteral("A"), QString());
         alignment.setMaterial(first.get());
         buildLineAndCurve(alignment, 1);
-        const quint32 polyline = alignment.getPolylineMesh();
+        const quint32 polyline = alignment.polylineMesh();
         alignment.setMaterial(second.get());
-        QCOMPARE(alignment.getPolylineMesh(), polyline);
+        QCOMPARE(alignment.polylineMesh(), polyline);
         QCOMPARE(meshesOfKind(alignment, polylineKind).first()->baseMaterial,
             second->getAlignmentRenderMaterial());
         for (const xqtgl::RenderMesh* label : meshesOfKind(alignment, stationLabelKind))
@@ -171,13 +176,33 @@ private slots:
         QCOMPARE(meshes(alignment).size(), count - 2);
     }
 
-    void labelScaleComesFromItsSource()
+    // New, moved and copied alignments label their stations at the scale of the painter options
+    // that the scene holds.
+    void labelScaleComesFromTheScene()
     {
+        ObjectAlignment plain(nullptr, QStringLiteral("P"), QString());
+        buildLineAndCurve(plain, 1);
         QCOMPARE(ObjectAlignment::labelScale(), 2.0);
-        ObjectAlignment::setLabelScaleSource(&labelScaleOfThree);
-        QCOMPARE(ObjectAlignment::labelScale(), 3.0);
-        testSupport::resetSingletons();
-        QCOMPARE(ObjectAlignment::labelScale(), 2.0);
+        const float plainSize = firstLabelSize(plain);
+        QVERIFY(plainSize > 0.0f);
+
+        domainGeometry3D::SceneGraph scene;
+        domainGeometry3DGL::PainterOptions options;
+        options.alignmentsLabelScaleFactor = 4.0;
+        scene.setPainterOptions(&options);
+        QCOMPARE(ObjectAlignment::labelScale(), 4.0);
+
+        ObjectAlignment created(nullptr, QStringLiteral("A"), QString());
+        buildLineAndCurve(created, 1);
+        QCOMPARE(firstLabelSize(created), 2.0f * plainSize);
+        ObjectAlignment copied(nullptr, QStringLiteral("C"), QString());
+        copied.copyFrom(plain);
+        QCOMPARE(firstLabelSize(copied), 2.0f * plainSize);
+        geometry3D::STR shift;
+        shift.reset();
+        shift.translation = Point(5, 0, 0);
+        plain.transform(shift);
+        QCOMPARE(firstLabelSize(plain), 2.0f * plainSize);
     }
 
     void versionTwoLeavesSegmentsToItsParts()
@@ -203,7 +228,8 @@ private slots:
         ObjectAlignment alignment(nullptr, QStringLiteral("A"), QString());
         buildLineAndCurve(alignment, 1);
         // From 2 to the corner at 10 and on to 12: three points, two quads.
-        alignment.addRegionWithRange(QStringLiteral("Dark"), QColor(20, 20, 20), 2, 12, 1, 0.5, 2, 0);
+        alignment.addRegionWithRange(
+            QStringLiteral("Dark"), QColor(20, 20, 20), 2, 12, 1, 0.5, 2, 0);
         const auto bands = meshesOfKind(alignment, bandKind);
         QCOMPARE(bands.size(), 1);
         QCOMPARE(bands.first()->primitive, int(xqtgl::Triangles));
@@ -251,6 +277,7 @@ private slots:
             };
             shared = band(first)->baseMaterial;
             QCOMPARE(band(second)->baseMaterial, shared);
+            QCOMPARE(alignment.regionMaterials().values(), QList<int> {shared});
             // The alpha of the region that made the material.
             QCOMPARE(materials.getMaterial(shared)->colour[3], 100 / 255.0f);
         }

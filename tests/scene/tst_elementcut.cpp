@@ -78,8 +78,8 @@ private slots:
             QVERIFY(isClosed(part));
             QVERIFY(qAbs(part.computeVolume() - 0.5) < 1e-9);
             QVERIFY(qAbs(part.computeArea() - 4.0) < 1e-9);
-            QCOMPARE(part.cachedBoundingBox()->minZ, expectedMinZ[i]);
-            QCOMPARE(part.cachedBoundingBox()->maxZ, expectedMinZ[i] + 0.5);
+            QCOMPARE(part.peekBoundingBox()->minZ, expectedMinZ[i]);
+            QCOMPARE(part.peekBoundingBox()->maxZ, expectedMinZ[i] + 0.5);
             QCOMPARE(part.getFaceCount(), 6);
             // The box's twelve edges; the cut line may run through extra vertices.
             double edgeLength = 0.0;
@@ -129,6 +129,59 @@ private slots:
         QVERIFY(!domainGeometry3D::cutByPlane(&surface, plane, result, true, true, 1e-5));
         QCOMPARE(result, QList<Surface*> {&marker});
         QVERIFY(!domainGeometry3D::cutByPlane(nullptr, plane, result, true, true, 1e-5));
+    }
+
+    // A plane just beside vertices leaves tiny corners in the cut, which the mesher refuses;
+    // the caps still close both parts. Should a cap fail, the cut answers its failure and
+    // leaves the result alone.
+    void capsNearVerticesCloseOrFail_data()
+    {
+        QTest::addColumn<Plane>("plane");
+        QTest::newRow("middle") << Plane(Point(0, 0, 1), 0.5);
+        QTest::newRow("1e-4 above the bottom") << Plane(Point(0, 0, 1), 1e-4);
+        QTest::newRow("5e-5 above the bottom") << Plane(Point(0, 0, 1), 5e-5);
+        QTest::newRow("2e-4 below the top") << Plane(Point(0, 0, 1), 1 - 2e-4);
+        QTest::newRow("1e-4 beside a side") << Plane(Point(1, 0, 0), 1 - 1e-4);
+        const Point tilted = Point(1, 1, 1) * (1 / std::sqrt(3.0));
+        QTest::newRow("tilted, 1e-4 off a corner") << Plane(tilted, 1e-4);
+        QTest::newRow("tilted through the middle") << Plane(tilted, std::sqrt(3.0) / 2 + 1e-4);
+        const Point leaning = Point(0.1, 0, 1) * (1 / std::sqrt(1.01));
+        QTest::newRow("leaning, 1e-4 off an edge") << Plane(leaning, 1e-4);
+    }
+    void capsNearVerticesCloseOrFail()
+    {
+        QFETCH(Plane, plane);
+        const auto cube = cubeAt(0, 0, 0);
+        Surface marker(nullptr, QStringLiteral("m"), QString());
+        QList<Surface*> result {&marker};
+        const bool cut = domainGeometry3D::cutByPlane(cube.get(), plane, result, true, false, 1e-5);
+        Owned parts;
+        for (Surface* part : qAsConst(result)) {
+            if (part != &marker)
+                parts.list.append(part);
+        }
+        QVERIFY2(cut, "cap failed");
+        QCOMPARE(result.size(), 2);
+        QCOMPARE(parts.list.size(), 2);
+        for (const Surface* part : qAsConst(parts.list))
+            QVERIFY2(isClosed(*part), qPrintable(part->getName()));
+    }
+
+    // Two cubes that pass through each other: their cut outlines cross, so no cap can be made,
+    // and the cut fails instead of handing back open parts.
+    void capThatCannotBeMadeFailsTheCut()
+    {
+        const auto overlapping = cubes({Point(0, 0, 0), Point(0.5, 0.5, 0)});
+        Surface marker(nullptr, QStringLiteral("m"), QString());
+        QList<Surface*> result {&marker};
+        QVERIFY(!domainGeometry3D::cutByPlane(
+            overlapping.get(), Plane(Point(0, 0, 1), 0.5), result, true, false, 1e-5));
+        QCOMPARE(result, QList<Surface*> {&marker});
+        // Without caps the same cut is made.
+        Owned parts;
+        QVERIFY(domainGeometry3D::cutByPlane(
+            overlapping.get(), Plane(Point(0, 0, 1), 0.5), parts.list, false, false, 1e-5));
+        QCOMPARE(parts.list.size(), 2);
     }
 
     void cutSplitsSeparatePieces()
@@ -187,7 +240,7 @@ private slots:
             QCOMPARE(part.getID(), QStringLiteral("s:%1").arg(i + 1));
             QCOMPARE(part.getName(), QStringLiteral("s.%1").arg(i + 1));
             QCOMPARE(part.getTriangleCount(), 12);
-            QCOMPARE(part.cachedBoundingBox()->minPoint(), expected[i]);
+            QCOMPARE(part.peekBoundingBox()->minPoint(), expected[i]);
         }
     }
 

@@ -226,6 +226,62 @@ private slots:
         QCOMPARE(domainGeometry3D::classifyPointInSurface(point, cube.get(), 1e-5), position);
     }
 
+    // Grid-aligned points and small cubes against solids made of unit voxels, checked against
+    // the voxels themselves: rays from such points run through corners and along shared edges
+    // of the mesh.
+    void pointAndCubeInVoxelSolid_data()
+    {
+        QTest::addColumn<QVector<int>>("filled");
+        QTest::addColumn<int>("size");
+        // Voxel (x, y, z) of a size^3 grid is filled when its number x + size (y + size z) is
+        // listed.
+        QTest::newRow("steps") << QVector<int> {0, 1, 2, 4, 5, 8, 9, 10, 13} << 3;
+        QTest::newRow("pyramid") << QVector<int> {0, 1, 2, 3, 4, 5, 6, 7, 8, 13, 22} << 3;
+        QTest::newRow("diagonal chain") << QVector<int> {0, 13, 26} << 3;
+        QVector<int> scattered;
+        quint32 state = 7;
+        for (int v = 0; v < 64; ++v) {
+            state = state * 1103515245u + 12345u;
+            if ((state >> 16) % 5 < 2)
+                scattered.append(v);
+        }
+        QTest::newRow("scattered") << scattered << 4;
+    }
+    void pointAndCubeInVoxelSolid()
+    {
+        QFETCH(QVector<int>, filled);
+        QFETCH(int, size);
+        const auto isFilled = [&](int x, int y, int z) {
+            return x >= 0 && y >= 0 && z >= 0 && x < size && y < size && z < size
+                && filled.contains(x + size * (y + size * z));
+        };
+        Surface solid(nullptr, QStringLiteral("voxels"), QString());
+        meshFixtures::makeVoxelSolid(solid, isFilled, size);
+
+        int wrong = 0;
+        int wrongInclusions = 0;
+        for (int x = -1; x <= size; ++x) {
+            for (int y = -1; y <= size; ++y) {
+                for (int z = -1; z <= size; ++z) {
+                    for (const Point& offset :
+                        {Point(0.5, 0.5, 0.5), Point(0.25, 0.75, 0.5), Point(0.5, 0.25, 0.25)}) {
+                        const Point p = Point(x, y, z) + offset;
+                        const int expected = isFilled(x, y, z) ? 1 : 0;
+                        if (domainGeometry3D::classifyPointInSurface(p, &solid, 1e-5) != expected)
+                            ++wrong;
+                    }
+                    // A small cube with corners among those points is inside exactly when its
+                    // voxel is filled.
+                    const auto small = cubeAt(x + 0.25, y + 0.5, z + 0.25, 0.25);
+                    if (small->isInside(&solid, false, false, 1e-5) != isFilled(x, y, z))
+                        ++wrongInclusions;
+                }
+            }
+        }
+        QCOMPARE(wrongInclusions, 0);
+        QCOMPARE(wrong, 0);
+    }
+
     void pointAgainstMissingOrEmptySurface()
     {
         Surface empty(nullptr, QStringLiteral("e"), QString());

@@ -191,6 +191,48 @@ private slots:
         QCOMPARE(text->getMaterial()->getName(), QStringLiteral("default-mat-text"));
     }
 
+    // Numbers that are not finite read as 0, like unreadable ones, in every element kind.
+    void nonFiniteNumbersReadAsZero_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("nan") << "nan";
+        QTest::newRow("inf") << "inf";
+        QTest::newRow("negative infinity") << "-inf";
+        QTest::newRow("beyond double") << "1e999";
+    }
+    void nonFiniteNumbersReadAsZero()
+    {
+        QFETCH(QString, value);
+        Fixture fixture;
+        auto* surface = dynamic_cast<Surface*>(fixture.import(
+            QStringLiteral("<object3D><p x='%1' y='0' z='0'/><p x='1' y='%1' z='0'/>"
+                           "<p x='0' y='1' z='%1'/><t p1='0' p2='1' p3='2'/></object3D>")
+                .arg(value),
+            QStringLiteral("s")));
+        QVERIFY(surface);
+        QCOMPARE(*surface->getVertex(0), Point(0, 0, 0));
+        QCOMPARE(surface->getBoundingBox().maxX, 1.0);
+        QCOMPARE(surface->getFaceCount(), 0);
+        QCOMPARE(surface->getTriangleCount(), 1);
+
+        auto* point = dynamic_cast<domainGeometry3D::ObjectPoint*>(fixture.import(
+            QStringLiteral("<objectPoint><p x='%1' y='2' z='%1'/></objectPoint>").arg(value),
+            QStringLiteral("p")));
+        QVERIFY(point);
+        QCOMPARE(*point->getPoint(), Point(0, 2, 0));
+
+        auto* text = dynamic_cast<domainGeometry3D::ObjectText*>(fixture.import(
+            QStringLiteral("<objectText><textItem c='A' h='%1' rz='%1' x='%1' y='1' z='1'/>"
+                           "</objectText>")
+                .arg(value),
+            QStringLiteral("t")));
+        QVERIFY(text);
+        const domainGeometry3D::TextItem& item = text->getItems().at(0);
+        QCOMPARE(item.height, 0.0);
+        QCOMPARE(item.rz, 0.0);
+        QCOMPARE(*text->getVertex(item.position), Point(0, 1, 1));
+    }
+
     void textWithoutItemsStillCreatesItsDefaultMaterial()
     {
         Fixture fixture;

@@ -263,7 +263,7 @@ private slots:
         QCOMPARE(sphere.radius, std::sqrt(0.75));
 
         element.setBoundingBox(geometry3D::BoundingBox(0, 2, 0, 2, 0, 2));
-        QCOMPARE(*element.cachedBoundingBox(), geometry3D::BoundingBox(0, 2, 0, 2, 0, 2));
+        QCOMPARE(*element.peekBoundingBox(), geometry3D::BoundingBox(0, 2, 0, 2, 0, 2));
     }
 
     void orientedBoxes()
@@ -279,7 +279,7 @@ private slots:
         QVERIFY(qAbs(std::fabs(element.getOBB().volume()) - 1.0) < 1e-6);
         element.updateOBB2D(1e-4);
         QVERIFY(element.hasOBB2D());
-        QVERIFY(qAbs(std::fabs(element.cachedOBB2D()->orientation()) - 1.0) < 1e-3);
+        QVERIFY(qAbs(std::fabs(element.peekPlanOBB()->orientation()) - 1.0) < 1e-3);
 
         const geometry3D::OBB turned = element.computeOBBRotated(0, 0, M_PI / 4);
         QVERIFY(qAbs(std::fabs(turned.volume()) - 2.0) < 1e-6);
@@ -287,7 +287,7 @@ private slots:
 
         element.clearOBB();
         element.clearOBB2D();
-        QVERIFY(!element.cachedOBB());
+        QVERIFY(!element.peekOBB());
         QVERIFY(!element.hasOBB2D());
     }
 

@@ -118,7 +118,8 @@ private slots:
         QCOMPARE(outline.size(), 4);
         QSet<QString> expected;
         for (const Point& p : meshFixtures::boxCorners(Point(1, 1, -1), Point(4, 3, 2)))
-            expected.insert(QStringLiteral("%1 %2 %3").arg(p.x * 1000).arg(p.y * 1000).arg(p.z * 1000));
+            expected.insert(
+                QStringLiteral("%1 %2 %3").arg(p.x * 1000).arg(p.y * 1000).arg(p.z * 1000));
         QCOMPARE(cornersOf(outline), expected);
 
         box->clearOBB2D();
@@ -214,7 +215,7 @@ private slots:
         QCOMPARE(domainGeometry3D::computeContainerBoundingBox(&top),
             geometry3D::BoundingBox(0, 6, 0, 6, 0, 6));
         top.computeBoundingBox();
-        QCOMPARE(*top.cachedBoundingBox(), geometry3D::BoundingBox(0, 6, 0, 6, 0, 6));
+        QCOMPARE(*top.peekBoundingBox(), geometry3D::BoundingBox(0, 6, 0, 6, 0, 6));
     }
 };
 

@@ -60,8 +60,7 @@ struct ListenerCall
     geometry3D::STR str;
 };
 
-void recordTransformation(
-    void* context, GeometricContainer* container, const geometry3D::STR& str)
+void recordTransformation(void* context, GeometricContainer* container, const geometry3D::STR& str)
 {
     static_cast<QList<ListenerCall>*>(context)->append({container, str});
 }
@@ -92,8 +91,8 @@ struct SmallModel
     explicit SmallModel(const QString& id = QStringLiteral("M"))
         : model(id)
     {
-        level = add(new GeometricContainer(model.getRoot(), id + QStringLiteral("-L1"),
-            QStringLiteral("Level 1")));
+        level = add(new GeometricContainer(
+            model.getRoot(), id + QStringLiteral("-L1"), QStringLiteral("Level 1")));
         cube = add(new Surface(level, id + QStringLiteral("-c1"), QStringLiteral("c1")));
         meshFixtures::makeBox(*cube, Point(0, 0, 0), Point(1, 1, 1));
         folder = add(new GeometricContainer(level, id + QStringLiteral("-f"), QStringLiteral("f")));
@@ -200,15 +199,17 @@ private slots:
     void removeEmptyContainers()
     {
         Model model;
-        auto* alpha = new GeometricContainer(model.getRoot(), QStringLiteral("A"), QStringLiteral("Alpha"));
+        auto* alpha
+            = new GeometricContainer(model.getRoot(), QStringLiteral("A"), QStringLiteral("Alpha"));
         auto* beta = new GeometricContainer(alpha, QStringLiteral("B"), QStringLiteral("Beta"));
         auto* gamma = new GeometricContainer(beta, QStringLiteral("G"), QStringLiteral("Gamma"));
         auto* delta = new GeometricContainer(alpha, QStringLiteral("D"), QStringLiteral("Delta"));
         new Marker(delta, QStringLiteral("e"));
-        auto* empty = new GeometricContainer(model.getRoot(), QStringLiteral("E"), QStringLiteral("Empty"));
-        for (model::Element* object : {static_cast<model::Element*>(alpha), static_cast<model::Element*>(beta),
-                 static_cast<model::Element*>(gamma), static_cast<model::Element*>(delta),
-                 static_cast<model::Element*>(empty)})
+        auto* empty
+            = new GeometricContainer(model.getRoot(), QStringLiteral("E"), QStringLiteral("Empty"));
+        for (model::Element* object : {static_cast<model::Element*>(alpha),
+                 static_cast<model::Element*>(beta), static_cast<model::Element*>(gamma),
+                 static_cast<model::Element*>(delta), static_cast<model::Element*>(empty)})
             model.getRepository()->addObject(object);
 
         QSet<GeometricContainer*> removed;
@@ -263,7 +264,7 @@ private slots:
         small.model.deleteObjects({small.inner}, removed, taken);
         QCOMPARE(removed, QSet<model::Element*> {small.inner});
         // The folder's box follows its remaining content: none.
-        QVERIFY(!small.folder->cachedBoundingBox()->isValid());
+        QVERIFY(!small.folder->peekBoundingBox()->isValid());
         delete small.inner;
 
         small.model.deleteObjects({small.level}, removed, taken);
@@ -292,7 +293,8 @@ private slots:
         geometry3D::STR str = transformed ? shift(0, 0, 10) : shift(0, 0, 0);
 
         target.model.mergeModel(other->model, str);
-        GeometricContainer* arrived = target.model.getContainerByName(QStringLiteral("plan.dwg-Level 1"));
+        GeometricContainer* arrived
+            = target.model.getContainerByName(QStringLiteral("plan.dwg-Level 1"));
         QVERIFY(arrived);
         QCOMPARE(target.model.getContainers().size(), 2);
         QCOMPARE(target.model.getRepository()->getObject(QStringLiteral("O-c2")),
@@ -314,7 +316,8 @@ private slots:
         Model model;
         auto* target = new Surface(model.getRoot(), QStringLiteral("t"), QStringLiteral("t"));
         model.getRepository()->addObject(target);
-        auto* folder = new GeometricContainer(model.getRoot(), QStringLiteral("f"), QStringLiteral("f"));
+        auto* folder
+            = new GeometricContainer(model.getRoot(), QStringLiteral("f"), QStringLiteral("f"));
         auto* proxy = new GeometricProxy(folder, QStringLiteral("p"), QStringLiteral("p"));
         auto* nested = new GeometricProxy(proxy, QStringLiteral("q"), QStringLiteral("q"));
         auto* unknown = new GeometricProxy(folder, QStringLiteral("u"), QStringLiteral("u"));
@@ -329,7 +332,8 @@ private slots:
         project.addModel(&model);
         domainGeometry3D::resolveGeometricProxies(project.root(), project);
         QCOMPARE(proxy->getObject(), static_cast<model::IObject*>(target));
-        QCOMPARE(nested->getReferencedObject(), static_cast<domainGeometry3D::GeometryBaseElement*>(target));
+        QCOMPARE(nested->getReferencedObject(),
+            static_cast<domainGeometry3D::GeometryBaseElement*>(target));
         QVERIFY(!unknown->getObject());
         QCOMPARE(unknown->getReferencedId(), QStringLiteral("missing"));
         // Once resolved, the identifier stays as it was.
@@ -410,7 +414,7 @@ private slots:
         QCOMPARE(calls.size(), 2);
         QCOMPARE(calls.last().container, small.level);
         // The boxes follow.
-        QVERIFY(near(small.model.getRoot()->cachedBoundingBox()->corner(6),
+        QVERIFY(near(small.model.getRoot()->peekBoundingBox()->corner(6),
             small.model.getBoundingBox().corner(6)));
 
         // The identity moves everything back and is stored.
@@ -462,7 +466,8 @@ private slots:
         ten << 1.0;
         QTest::newRow("10 elements") << 10 << ten;
         QTest::newRow("120 elements")
-            << 120 << QList<double> {0.0, 1.0 - 101.0 / 120, 1.0 - 51.0 / 120, 1.0 - 1.0 / 120, 1.0};
+            << 120
+            << QList<double> {0.0, 1.0 - 101.0 / 120, 1.0 - 51.0 / 120, 1.0 - 1.0 / 120, 1.0};
     }
 
     void progressReports()
@@ -470,7 +475,8 @@ private slots:
         QFETCH(int, count);
         QFETCH(QList<double>, expected);
         Model model;
-        auto* level = new GeometricContainer(model.getRoot(), QStringLiteral("L"), QStringLiteral("L"));
+        auto* level
+            = new GeometricContainer(model.getRoot(), QStringLiteral("L"), QStringLiteral("L"));
         for (int i = 0; i < count; ++i)
             new Marker(level, QString::number(i));
         RecordingProgress progress;

@@ -141,15 +141,15 @@ private slots:
         m_scene->addContainer(m_root.get(), 0, 0);
         const quint32 partIndex = m_scene->getItemIndex(part);
         m_scene->hideItem(partIndex);
-        QVERIFY(isEnabled(part->getEdgeMesh()));
-        QVERIFY(!isEnabled(part->getTriangleMesh()));
-        QCOMPARE(currentMaterial(part->getEdgeMesh()), slot(10));
+        QVERIFY(isEnabled(part->edgeMesh()));
+        QVERIFY(!isEnabled(part->triangleMesh()));
+        QCOMPARE(currentMaterial(part->edgeMesh()), slot(10));
         m_scene->selectItem(m_scene->getItemIndex(composite));
-        QCOMPARE(currentMaterial(part->getEdgeMesh()), slot(12));
+        QCOMPARE(currentMaterial(part->edgeMesh()), slot(12));
 
         m_options.drawComposites = false;
         m_scene->updateAllItems();
-        QVERIFY(!isEnabled(part->getEdgeMesh()));
+        QVERIFY(!isEnabled(part->edgeMesh()));
     }
 
     void suppressionFollowsParts()
@@ -165,14 +165,14 @@ private slots:
         const quint32 openingIndex = m_scene->getItemIndex(opening);
         QVERIFY(m_scene->isItemSuppressed(wholeIndex));
         QVERIFY(!m_scene->isItemSuppressed(partIndex));
-        QVERIFY(!isEnabled(whole->getTriangleMesh()));
+        QVERIFY(!isEnabled(whole->triangleMesh()));
         m_options.drawParts = false;
         m_options.drawNegative = false;
         m_scene->updateAllItems();
         QVERIFY(!m_scene->isItemSuppressed(wholeIndex));
         QVERIFY(m_scene->isItemSuppressed(partIndex));
         QVERIFY(m_scene->isItemSuppressed(openingIndex));
-        QVERIFY(isEnabled(whole->getTriangleMesh()));
+        QVERIFY(isEnabled(whole->triangleMesh()));
     }
 
     void fastPaintDrawsEveryEighthCloudMesh()

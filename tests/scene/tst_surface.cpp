@@ -65,9 +65,9 @@ private slots:
         QCOMPARE(surface.getTriangleCount(), 0);
         QCOMPARE(surface.getEdgeCount(), 0);
         QVERIFY(!surface.isOpening());
-        QVERIFY(surface.isEdgesEnabled());
+        QVERIFY(surface.edgesEnabled());
         QVERIFY(!surface.hasTextureCoordinates());
-        QCOMPARE(surface.getTriangleMesh(), 0u);
+        QCOMPARE(surface.triangleMesh(), 0u);
         QVERIFY(surface.getRenderObjectId() != 0);
     }
 
@@ -87,8 +87,8 @@ private slots:
         surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, tolerance);
         QCOMPARE(surface.getVertexCount(), vertexCount);
         QCOMPARE(surface.getTriangleCount(), 2);
-        QCOMPARE(surface.getTriangleNormals().size(), 2);
-        QCOMPARE(surface.getTriangleNormals().at(1).z, 1.0f);
+        QCOMPARE(surface.triangleNormals().size(), 2);
+        QCOMPARE(surface.triangleNormals().at(1).z, 1.0f);
         QCOMPARE(surface.getFreeTriangles(), (QVector<quint32> {0, 1}));
         QCOMPARE(surface.getBoundingBox().maxY, 1.0);
     }
@@ -126,13 +126,13 @@ private slots:
         surface.setTriangles(points, {0, 1, 2, 1, 2, 3, 0, 2, 4, 0, 1, 9, 7},
             {uvOf(1), uvOf(2), uvOf(3), uvOf(4)}, {0, 0, 1, 0}, {{0, 1, 2}, {0, 2, 4}}, 1e-5);
         QCOMPARE(surface.getTriangleCount(), 2);
-        QCOMPARE(surface.getTriangleUVs().size(), 2);
-        QCOMPARE(surface.getTriangleUVs().at(1).corners[0].u, 3.0f);
+        QCOMPARE(surface.triangleUVs().size(), 2);
+        QCOMPARE(surface.triangleUVs().at(1).corners[0].u, 3.0f);
         QCOMPARE(surface.getPolygonCount(), 2);
         QCOMPARE(surface.getPolygon(0)->triangles, (QVector<quint32> {0}));
         QCOMPARE(surface.getPolygon(1)->triangles, (QVector<quint32> {1}));
         QCOMPARE(surface.getPolygon(1)->outline, (QVector<quint32> {0, 3, 2}));
-        QCOMPARE(surface.getTriangleInfo().at(1), 1u | Surface::InPolygon);
+        QCOMPARE(surface.triangleInfo().at(1), 1u | Surface::InPolygon);
         QVERIFY(surface.getFreeTriangles().isEmpty());
         QCOMPARE(surface.getPolygonTriangleCount(), 2);
         QVERIFY(!surface.getPolygon(2));
@@ -154,7 +154,7 @@ private slots:
     {
         Surface surface(nullptr, QStringLiteral("s"), QString());
         surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {uvOf(1), uvOf(2)}, 1e-5);
-        QCOMPARE(surface.getTriangleUVs().size(), 2);
+        QCOMPARE(surface.triangleUVs().size(), 2);
         surface.setTriangles(twoTrianglePoints, {0, 1, 2}, {}, 1e-5);
         QCOMPARE(surface.getTriangleCount(), 1);
         QVERIFY(!surface.hasTextureCoordinates());
@@ -179,9 +179,9 @@ private slots:
         QCOMPARE(surface.getTriangleCount(), 12);
         QCOMPARE(surface.getFaceCount(), 6);
         QCOMPARE(surface.getFaceTriangleCount(), 12);
-        QCOMPARE(surface.getTriangleNormals().at(5).squaredLength(), 0.0f);
+        QCOMPARE(surface.triangleNormals().at(5).squaredLength(), 0.0f);
         QVERIFY(surface.getFreeTriangles().isEmpty());
-        QCOMPARE(surface.getTriangleInfo().at(11), 5u | Surface::InFace);
+        QCOMPARE(surface.triangleInfo().at(11), 5u | Surface::InFace);
         QCOMPARE(surface.getFaces().at(2).triangles, (QVector<quint32> {4, 5}));
 
         surface.setBox(QVector<Point>(7, Point(2, 2, 2)));
@@ -198,16 +198,16 @@ private slots:
         QCOMPARE(surface.getVertexCount(), 4);
         QCOMPARE(surface.getTriangleCount(), 2);
         QCOMPARE(surface.getFaceCount(), 1);
-        QCOMPARE(surface.getTriangleUVs().size(), 2);
+        QCOMPARE(surface.triangleUVs().size(), 2);
         // Corner a of both triangles is point 3, which carries (0, 0); the last corner of the
         // second triangle is point 0 with (0, 1).
         const Surface::Triangle second = surface.getTriangles().at(1);
         QCOMPARE(*surface.getVertex(int(second.a)), Point(0, 0, 0));
         QCOMPARE(*surface.getVertex(int(second.c)), Point(0, 1, 0));
-        QCOMPARE(surface.getTriangleUVs().at(1).corners[2].v, 1.0f);
-        QCOMPARE(surface.getTriangleUVs().at(1).corners[2].u, 0.0f);
-        QCOMPARE(surface.getTriangleUVs().at(0).corners[1].u, 1.0f);
-        QCOMPARE(surface.getTriangleNormals().at(0).z, 1.0f);
+        QCOMPARE(surface.triangleUVs().at(1).corners[2].v, 1.0f);
+        QCOMPARE(surface.triangleUVs().at(1).corners[2].u, 0.0f);
+        QCOMPARE(surface.triangleUVs().at(0).corners[1].u, 1.0f);
+        QCOMPARE(surface.triangleNormals().at(0).z, 1.0f);
 
         surface.setQuad(square.mid(0, 3));
         QCOMPARE(surface.getVertexCount(), 4);
@@ -277,7 +277,7 @@ private slots:
         QVERIFY(copy.geometryFromVariantMap(map));
         QCOMPARE(copy.getVertexCount(), 4);
         QCOMPARE(cornersOf(copy), cornersOf(surface));
-        QCOMPARE(copy.getTriangleUVs().at(1).corners[2].v, 2.0f);
+        QCOMPARE(copy.triangleUVs().at(1).corners[2].v, 2.0f);
 
         // "UV" stands in for "uv"; a triangle naming no point is dropped with its texture.
         map.insert(QStringLiteral("UV"), map.take(QStringLiteral("uv")));
@@ -286,8 +286,8 @@ private slots:
         map.insert(QStringLiteral("triangleList"), triangles);
         QVERIFY(copy.geometryFromVariantMap(map));
         QCOMPARE(copy.getTriangleCount(), 1);
-        QCOMPARE(copy.getTriangleUVs().size(), 1);
-        QCOMPARE(copy.getTriangleUVs().at(0).corners[0].u, 2.0f);
+        QCOMPARE(copy.triangleUVs().size(), 1);
+        QCOMPARE(copy.triangleUVs().at(0).corners[0].u, 2.0f);
 
         QVERIFY(!copy.geometryFromVariantMap(QVariantMap {{QStringLiteral("uv"), 1}}));
         QCOMPARE(copy.getTriangleCount(), 1);
@@ -301,10 +301,10 @@ private slots:
         surface.rebuildRenderData();
         // The normals are recomputed first, with their mesh, then all four are rebuilt.
         QCOMPARE(changes, 5);
-        QCOMPARE(surface.getTriangleMesh(), 0u);
-        QCOMPARE(surface.getEdgeMesh(), 0u);
-        QCOMPARE(surface.getWireframeMesh(), 0u);
-        QCOMPARE(surface.getNormalMesh(), 0u);
+        QCOMPARE(surface.triangleMesh(), 0u);
+        QCOMPARE(surface.edgeMesh(), 0u);
+        QCOMPARE(surface.wireframeMesh(), 0u);
+        QCOMPARE(surface.normalMesh(), 0u);
     }
 
     void meshesFollowTheTable()
@@ -316,9 +316,9 @@ private slots:
         surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
         // Triangles, wireframe and normals; the edges wait for computeEdges.
         QCOMPARE(changes, 3);
-        QCOMPARE(surface.getEdgeMesh(), 0u);
+        QCOMPARE(surface.edgeMesh(), 0u);
 
-        const xqtgl::RenderMesh& triangles = meshOf(surface.getTriangleMesh());
+        const xqtgl::RenderMesh& triangles = meshOf(surface.triangleMesh());
         QCOMPARE(triangles.primitive, int(xqtgl::Triangles));
         QCOMPARE(triangles.vertexCount, 4u);
         QCOMPARE(triangles.indexCount, 6u);
@@ -329,7 +329,7 @@ private slots:
         QCOMPARE(triangles.object, surface.getRenderObjectId());
 
         const xqtgl::RenderMaterials& materials = xqtgl::RenderMaterials::instance();
-        const xqtgl::RenderMesh& wireframe = meshOf(surface.getWireframeMesh());
+        const xqtgl::RenderMesh& wireframe = meshOf(surface.wireframeMesh());
         QCOMPARE(wireframe.vertexCount, 4u);
         QCOMPARE(wireframe.indexCount, 12u);
         QCOMPARE(wireframe.category, int(Surface::WireframeMeshKind));
@@ -339,7 +339,7 @@ private slots:
         QCOMPARE(black->lineWidth(), 2.0f);
         QCOMPARE(black->colour[0], 0.0f);
 
-        const xqtgl::RenderMesh& normals = meshOf(surface.getNormalMesh());
+        const xqtgl::RenderMesh& normals = meshOf(surface.normalMesh());
         QCOMPARE(normals.vertexCount, 4u);
         QCOMPARE(normals.indexCount, 4u);
         QCOMPARE(normals.category, int(Surface::NormalMeshKind));
@@ -350,7 +350,7 @@ private slots:
         QCOMPARE(normals.vertices[3], normals.vertices[0]);
 
         surface.computeEdges();
-        const xqtgl::RenderMesh& edges = meshOf(surface.getEdgeMesh());
+        const xqtgl::RenderMesh& edges = meshOf(surface.edgeMesh());
         QCOMPARE(edges.vertexCount, 4u);
         QCOMPARE(edges.indexCount, 8u);
         QCOMPARE(edges.category, int(Surface::EdgeMeshKind));
@@ -362,12 +362,12 @@ private slots:
         QVector<Point> points = twoTrianglePoints;
         points[5] = Point(0, 1, 1);
         folded.setTriangles(points, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
-        QCOMPARE(meshOf(folded.getTriangleMesh()).vertexCount, 6u);
+        QCOMPARE(meshOf(folded.triangleMesh()).vertexCount, 6u);
 
         Surface textured(nullptr, QStringLiteral("t"), QString());
         // Corner 0 carries (1, 0) in the first triangle and (2, 0) in the second.
         textured.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {uvOf(1), uvOf(2)}, 1e-5);
-        const xqtgl::RenderMesh& mesh = meshOf(textured.getTriangleMesh());
+        const xqtgl::RenderMesh& mesh = meshOf(textured.triangleMesh());
         QCOMPARE(mesh.vertexCount, 6u);
         QVERIFY(mesh.texCoords);
         QCOMPARE(mesh.texCoords[2 * 3], 2.0f);
@@ -380,18 +380,18 @@ private slots:
         const int faces = material.getRenderMaterial();
         const int edges = material.getLineRenderMaterial();
         never.setMaterial(&material);
-        QCOMPARE(never.getTriangleMesh(), 0u);
+        QCOMPARE(never.triangleMesh(), 0u);
 
         Surface surface(nullptr, QStringLiteral("s"), QString());
         surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
         surface.computeEdges();
         surface.setMaterial(&material);
-        QCOMPARE(meshOf(surface.getTriangleMesh()).baseMaterial, faces);
-        QCOMPARE(meshOf(surface.getEdgeMesh()).baseMaterial, edges);
+        QCOMPARE(meshOf(surface.triangleMesh()).baseMaterial, faces);
+        QCOMPARE(meshOf(surface.edgeMesh()).baseMaterial, edges);
         // New meshes take the current material.
         surface.rebuildRenderData();
-        QCOMPARE(meshOf(surface.getTriangleMesh()).baseMaterial, faces);
-        QCOMPARE(meshOf(surface.getEdgeMesh()).baseMaterial, edges);
+        QCOMPARE(meshOf(surface.triangleMesh()).baseMaterial, faces);
+        QCOMPARE(meshOf(surface.edgeMesh()).baseMaterial, edges);
     }
 
     void renderObjectLivesWithTheElement()

@@ -164,6 +164,31 @@ private slots:
         QCOMPARE(jacket.getFaceCount(), 1);
     }
 
+    // Far or non-finite corners (from a file or a script) still group without overflowing
+    // the neighbour search; the far square stays one face.
+    void farCornersGroupSafely_data()
+    {
+        QTest::addColumn<double>("offset");
+        QTest::addColumn<int>("faces");
+        QTest::newRow("far") << 1e12 << 1;
+        QTest::newRow("beyond any model") << 1e300 << -1;
+        QTest::newRow("infinite") << double(INFINITY) << -1;
+        QTest::newRow("not a number") << double(NAN) << -1;
+    }
+    void farCornersGroupSafely()
+    {
+        QFETCH(double, offset);
+        QFETCH(int, faces);
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        surface.setTriangles({Point(offset, 0, 0), Point(offset + 1, 0, 0), Point(offset + 1, 1, 0),
+                                 Point(offset, 1, 0)},
+            {0, 1, 2, 0, 2, 3}, {}, -1.0);
+        surface.computeFaces(15);
+        surface.computeEdges();
+        if (faces >= 0)
+            QCOMPARE(surface.getFaceCount(), faces);
+    }
+
     void inconsistentNeighboursNeverJoin()
     {
         Surface surface(nullptr, QStringLiteral("s"), QString());
@@ -189,7 +214,7 @@ private slots:
             {0, 1, 2, 0, 2, 3}, {}, 1e-5);
         square.computeEdges();
         QCOMPARE(square.getEdgeCount(), 4);
-        QVERIFY(square.getEdgeMesh() != 0);
+        QVERIFY(square.edgeMesh() != 0);
 
         Surface tetrahedron(nullptr, QStringLiteral("t"), QString());
         tetrahedron.setTriangles({Point(0, 0, 0), Point(1, 0, 0), Point(0, 1, 0), Point(0, 0, 1)},
@@ -244,18 +269,18 @@ private slots:
         const Surface::Triangle t = surface.getTriangles().at(0);
         QCOMPARE(t.a, 2u);
         QCOMPARE(t.c, 0u);
-        QCOMPARE(surface.getTriangleNormals().at(0).z, -1.0f);
-        QCOMPARE(surface.getTriangleUVs().at(0).corners[0].v, 1.0f);
-        QCOMPARE(surface.getTriangleUVs().at(0).corners[2].u, 0.0f);
+        QCOMPARE(surface.triangleNormals().at(0).z, -1.0f);
+        QCOMPARE(surface.triangleUVs().at(0).corners[0].v, 1.0f);
+        QCOMPARE(surface.triangleUVs().at(0).corners[2].u, 0.0f);
 
         surface.invertOrientation();
         surface.invertOrientation();
         QCOMPARE(surface.getTriangles().at(0).a, 2u);
         QCOMPARE(surface.getTriangles().at(0).b, 1u);
-        QCOMPARE(surface.getTriangleNormals().at(0).z, -1.0f);
-        QCOMPARE(surface.getTriangleUVs().at(0).corners[0].u, 1.0f);
+        QCOMPARE(surface.triangleNormals().at(0).z, -1.0f);
+        QCOMPARE(surface.triangleUVs().at(0).corners[0].u, 1.0f);
         surface.invertOrientation();
-        QCOMPARE(surface.getTriangleNormals().at(0).z, 1.0f);
+        QCOMPARE(surface.triangleNormals().at(0).z, 1.0f);
         QCOMPARE(surface.getTriangles().at(0).c, 1u);
     }
 
@@ -299,7 +324,7 @@ private slots:
             {0, 1, 2, 0, 3, 2}, {}, 1e-5);
         QCOMPARE(open.unifyOrientation(false), -2);
         // The flip made by the walk stays.
-        QCOMPARE(open.getTriangleNormals().at(1).z, 1.0f);
+        QCOMPARE(open.triangleNormals().at(1).z, 1.0f);
 
         Surface fin(nullptr, QStringLiteral("f"), QString());
         fin.setTriangles(

@@ -175,7 +175,7 @@ private slots:
             const double area = box->computeFaceArea(face);
             total += area;
             const geometry3D::Normal n
-                = box->getTriangleNormals().at(int(box->getFaces().at(face).triangles.first()));
+                = box->triangleNormals().at(int(box->getFaces().at(face).triangles.first()));
             const Point normal(double(n.x), double(n.y), double(n.z));
             QCOMPARE(box->computeFaceDirectedArea(face, normal, 0.1), area);
             QCOMPARE(box->computeFaceDirectedArea(face, normal * -1.0, 0.1), 0.0);

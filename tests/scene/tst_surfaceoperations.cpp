@@ -226,7 +226,7 @@ private slots:
         QCOMPARE(target.getEdgeCount(), source->getEdgeCount());
         QCOMPARE(target.getFreeTriangles(), source->getFreeTriangles());
         QCOMPARE(target.getBoundingBox().maxX, 2.0);
-        QVERIFY(target.getTriangleMesh() != 0);
+        QVERIFY(target.triangleMesh() != 0);
         QCOMPARE(target.getMaterial(), &green);
 
         target.copyGeometry(source.get(), true);

@@ -218,8 +218,8 @@ private slots:
         QCOMPARE(copy.getEdgeCount(), 12);
         QVERIFY(copy.hasOBB());
         QVERIFY(!copy.hasOBB2D());
-        QVERIFY(copy.getTriangleMesh() != 0);
-        QVERIFY(copy.getEdgeMesh() != 0);
+        QVERIFY(copy.triangleMesh() != 0);
+        QVERIFY(copy.edgeMesh() != 0);
         QCOMPARE(copy.getBoundingBox().minX, 10.0);
     }
 
@@ -236,12 +236,12 @@ private slots:
         QCOMPARE(copy.getFreeTriangles(), (QVector<quint32> {0, 1}));
         QCOMPARE(copy.getFaces().at(0).triangles, (QVector<quint32> {2}));
         QCOMPARE(copy.getPolygon(0)->triangles, (QVector<quint32> {3}));
-        QCOMPARE(copy.getTriangleInfo().at(3), Surface::InPolygon);
-        QCOMPARE(copy.getTriangleUVs().size(), 4);
+        QCOMPARE(copy.triangleInfo().at(3), Surface::InPolygon);
+        QCOMPARE(copy.triangleUVs().size(), 4);
         for (int t = 0; t < 4; ++t)
-            QCOMPARE(copy.getTriangleUVs().at(t).corners[2].v, 2.5f);
-        QCOMPARE(copy.getTriangleUVs().at(1).corners[0].u, 2.0f);
-        QCOMPARE(copy.getTriangleUVs().at(3).corners[0].u, 4.0f);
+            QCOMPARE(copy.triangleUVs().at(t).corners[2].v, 2.5f);
+        QCOMPARE(copy.triangleUVs().at(1).corners[0].u, 2.0f);
+        QCOMPARE(copy.triangleUVs().at(3).corners[0].u, 4.0f);
         QCOMPARE(copy.getEdgeCount(), surface.getEdgeCount());
         QCOMPARE(copy.getOBB2D().axis(1).y, 4.0);
         QCOMPARE(write(copy), bytes);
@@ -268,8 +268,8 @@ private slots:
         Surface surface(nullptr, QStringLiteral("s"), QString());
         QVERIFY(read(surface, bytes));
         QCOMPARE(surface.getTriangleCount(), 1);
-        QCOMPARE(surface.getTriangleUVs().size(), 1);
-        QCOMPARE(surface.getTriangleUVs().at(0).corners[0].u, 2.0f);
+        QCOMPARE(surface.triangleUVs().size(), 1);
+        QCOMPARE(surface.triangleUVs().at(0).corners[0].u, 2.0f);
         QCOMPARE(surface.getFaceCount(), 0);
         QCOMPARE(surface.getPolygon(0)->outline, (QVector<quint32> {0, 1, 2}));
         QCOMPARE(surface.getEdgeCount(), 1);
@@ -289,9 +289,9 @@ private slots:
         Surface surface(nullptr, QStringLiteral("s"), QString());
         QVERIFY(read(surface, bytes));
         QCOMPARE(surface.getTriangleCount(), 2);
-        QCOMPARE(surface.getTriangleUVs().size(), 2);
-        QCOMPARE(surface.getTriangleUVs().at(0).corners[1].v, 0.0f);
-        QCOMPARE(surface.getTriangleUVs().at(1).corners[1].v, 5.0f);
+        QCOMPARE(surface.triangleUVs().size(), 2);
+        QCOMPARE(surface.triangleUVs().at(0).corners[1].v, 0.0f);
+        QCOMPARE(surface.triangleUVs().at(1).corners[1].v, 5.0f);
     }
 
     void wrongTagLeavesTheSurfaceUnchanged()
