@@ -247,6 +247,17 @@ private slots:
         QCOMPARE(missing.code, -1);
         QVERIFY(missing.text.startsWith(QStringLiteral("Could not open file [")));
         QVERIFY(schemas.getSchemas().isEmpty());
+
+        // An element inside a text element stops the reader: nothing of the file is taken.
+        for (const char* text : {"<comment>a<b/></comment>", "<eList>1<b/></eList>"}) {
+            const QString nested = folder.writeFile(QStringLiteral("n.wms.xml"),
+                QByteArray("<wmsModel><wmsList><wms ID=\"1\" name=\"first\"><eList/></wms>"
+                           "<wms ID=\"2\" name=\"second\">")
+                    + text + "</wms><wms ID=\"3\" name=\"third\"/></wmsList></wmsModel>");
+            QCOMPARE(
+                domainGeometry3D::readWireModeSchemas(schemas, *site.project, nested).code, -2);
+            QVERIFY(schemas.getSchemas().isEmpty());
+        }
     }
 };
 
