@@ -126,6 +126,11 @@ private slots:
                                 << true << QVector<int> {10, 20, 30};
         QTest::newRow("display role") << int(Qt::DisplayRole) << QVariant(QStringLiteral("0/0/0"))
                                       << false << QVector<int> {128, 128, 128};
+        // Numbers no colour can hold are refused.
+        QTest::newRow("nan") << int(Qt::EditRole) << QVariant(QStringLiteral("nan/0/0")) << false
+                             << QVector<int> {128, 128, 128};
+        QTest::newRow("beyond float") << int(Qt::EditRole) << QVariant(QStringLiteral("0/1e300/0"))
+                                      << false << QVector<int> {128, 128, 128};
     }
 
     void editsColoursInSteps()
