@@ -199,6 +199,16 @@ private slots:
         QCOMPARE(namesInOrder(schemas), QStringList({"B", "b", "A"}));
         schemas.sort(WireModeSchemaModel::IconColumn, Qt::AscendingOrder);
         QCOMPARE(namesInOrder(schemas), QStringList({"B", "b", "A"}));
+
+        // A row hidden by a filter stays hidden; persistent indexes follow their rows.
+        schemas.reorder({1, 2});
+        QCOMPARE(namesInOrder(schemas), QStringList({"b", "A", "B"}));
+        const QPersistentModelIndex a(schemas.index(1, WireModeSchemaModel::NameColumn));
+        schemas.sort(WireModeSchemaModel::NameColumn, Qt::AscendingOrder);
+        QCOMPARE(a.row(), 0);
+        schemas.sort(WireModeSchemaModel::NameColumn, Qt::DescendingOrder);
+        QCOMPARE(schemas.rowCount(), 2);
+        QCOMPARE(namesInOrder(schemas), QStringList({"b", "A", "B"}));
     }
 
     void fileKeepsSchemasAndDropsUnknownElements()
