@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -44,8 +45,21 @@ QString fixedNumber(double value)
     return QStringLiteral("%L1").arg(value, 0, 'f', 4);
 }
 
+// Only addresses of these schemes become links; any other ("javascript:" among them) would
+// run or open something when clicked.
+bool isLinkAddress(const QString& address)
+{
+    static const QRegularExpression schemes(
+        QStringLiteral("^(https?|ftp|file|mailto):"), QRegularExpression::CaseInsensitiveOption);
+    return schemes.match(address).hasMatch();
+}
+
+// A link to the address showing the text; the text alone, escaped, for an address that may
+// not become a link.
 QString link(const QString& address, const QString& shown, bool withTitle)
 {
+    if (!isLinkAddress(address))
+        return htmlEscaped(shown);
     const QString escaped = htmlEscaped(address);
     QString html = QStringLiteral("<a href=\"%1\"").arg(escaped);
     if (withTitle)
@@ -234,8 +248,10 @@ QString ObjectInfoModel::getActiveTemplateName() const
 
 TooltipTemplate ObjectInfoModel::readTemplateFile(const QString& path)
 {
-    TooltipTemplate tooltip;
-    tooltip.fileName = QFileInfo(path).fileName();
+    // A file that names no identifier keeps one derived from its name from reading to reading,
+    // so that what is stored under the identifier still finds it.
+    TooltipTemplate tooltip(QFileInfo(path).fileName());
+    tooltip.fileName = tooltip.id;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return tooltip;
@@ -281,16 +297,17 @@ void ObjectInfoModel::loadTemplates(const QDir& folder, const QString& filter)
 
 bool ObjectInfoModel::writeTemplateFile(const QString& path, const TooltipTemplate& tooltip)
 {
-    return basic::writeXmlDocumentFile(path, QStringLiteral("tooltip"), [&](QXmlStreamWriter& writer) {
-        writer.writeAttribute(QStringLiteral("name"), tooltip.name);
-        writer.writeAttribute(QStringLiteral("id"), tooltip.id);
-        writer.writeStartElement(QStringLiteral("template"));
-        writer.writeCDATA(tooltip.templateText);
-        writer.writeEndElement();
-        writer.writeStartElement(QStringLiteral("stylesheet"));
-        writer.writeCDATA(tooltip.stylesheet);
-        writer.writeEndElement();
-    });
+    return basic::writeXmlDocumentFile(
+        path, QStringLiteral("tooltip"), [&](QXmlStreamWriter& writer) {
+            writer.writeAttribute(QStringLiteral("name"), tooltip.name);
+            writer.writeAttribute(QStringLiteral("id"), tooltip.id);
+            writer.writeStartElement(QStringLiteral("template"));
+            writer.writeCDATA(tooltip.templateText);
+            writer.writeEndElement();
+            writer.writeStartElement(QStringLiteral("stylesheet"));
+            writer.writeCDATA(tooltip.stylesheet);
+            writer.writeEndElement();
+        });
 }
 
 bool ObjectInfoModel::writeTemplateFiles(const QString& folder)

@@ -38,7 +38,8 @@ QList<GeometricElement*> elementsOfMapping(const QString& text, SchemeReading& r
     QList<GeometricElement*> elements;
     const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (const QString& part : parts) {
-        model::Element* object = reading.project.findObject(model::mapId(reading.ids, part), nullptr);
+        model::Element* object
+            = reading.project.findObject(model::mapId(reading.ids, part), nullptr);
         if (auto* element = dynamic_cast<GeometricElement*>(object))
             elements.append(element);
     }
@@ -106,7 +107,7 @@ void ColorSchemeModel::writeColorSchemes(
     writer.writeStartElement(ListElement);
     for (const ColorScheme* scheme : schemes) {
         writer.writeStartElement(SchemeElement);
-        writer.writeAttribute(QStringLiteral("name"), scheme->getName());
+        writer.writeAttribute(QStringLiteral("name"), basic::xmlSafeText(scheme->getName()));
         writer.writeAttribute(QStringLiteral("legend"), basic::boolToString(scheme->hasLegend()));
         for (const MaterialMapping* mapping : scheme->getMaterials()) {
             writer.writeStartElement(MappingElement);
@@ -144,9 +145,9 @@ int ColorSchemeModel::readColorSchemes(QXmlStreamReader& reader, basic::ErrorCod
             count = readSchemeList(reader, schemes, reading);
             basic::ErrorCode listResult(1, QString());
             if (reading.skippedMappings > 0) {
-                listResult.text =
-                    tr("Skipped a total of %1 material mappings with missing materials.")
-                        .arg(reading.skippedMappings);
+                listResult.text
+                    = tr("Skipped a total of %1 material mappings with missing materials.")
+                          .arg(reading.skippedMappings);
             }
             if (result.text.isEmpty())
                 result = listResult;
@@ -157,8 +158,9 @@ int ColorSchemeModel::readColorSchemes(QXmlStreamReader& reader, basic::ErrorCod
         // A damaged file leaves the schemes as they were.
         qDeleteAll(schemes);
         result = basic::ErrorCode(-7,
-            reader.hasError() ? reader.errorString()
-                              : tr("The color schemes end before \"%1\" is closed.").arg(RootElement));
+            reader.hasError()
+                ? reader.errorString()
+                : tr("The color schemes end before \"%1\" is closed.").arg(RootElement));
         return 0;
     }
     if (result.code == 0)
@@ -172,12 +174,13 @@ int ColorSchemeModel::readColorSchemes(QXmlStreamReader& reader, basic::ErrorCod
 
 basic::ErrorCode ColorSchemeModel::writeColorSchemeFile(const QString& path)
 {
-    const bool written = basic::writeXmlDocumentFile(path, RootElement, [this](QXmlStreamWriter& writer) {
-        writer.writeAttribute(QStringLiteral("saved"),
-            QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char('#')
-                + basic::currentUserName());
-        writeColorSchemes(writer, m_schemes);
-    });
+    const bool written
+        = basic::writeXmlDocumentFile(path, RootElement, [this](QXmlStreamWriter& writer) {
+              writer.writeAttribute(QStringLiteral("saved"),
+                  QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char('#')
+                      + basic::currentUserName());
+              writeColorSchemes(writer, m_schemes);
+          });
     if (!written)
         return basic::ErrorCode(-1, tr("Could not write to file '%1'.").arg(path));
     setModified(false);

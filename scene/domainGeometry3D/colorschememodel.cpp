@@ -14,6 +14,7 @@
 #include <model/property.h>
 
 #include <QHash>
+#include <QRegExp>
 
 #include <algorithm>
 #include <cmath>
@@ -97,16 +98,23 @@ ColorScheme* ColorSchemeModel::applyColorScheme(const QString& name, bool emitAp
         return nullptr;
     }
 
-    const QSet<GeometricElement*> locked = lockedElements();
-    m_materials->resetMaterials(locked, name == QLatin1String("reset"));
     ColorScheme* scheme = getColorScheme(name);
-    if (!scheme)
+    if (!scheme) {
+        m_materials->resetMaterials(lockedElements(), name == QLatin1String("reset"));
         return nullptr;
+    }
+    activate(scheme, name == QLatin1String("reset"), emitApplied);
+    return scheme;
+}
+
+void ColorSchemeModel::activate(ColorScheme* scheme, bool announceReset, bool emitApplied)
+{
+    const QSet<GeometricElement*> locked = lockedElements();
+    m_materials->resetMaterials(locked, announceReset);
     scheme->applyMappings(locked);
     m_activeSchemeName = scheme->getName();
     if (emitApplied)
         emit colorSchemeApplied(m_activeSchemeName);
-    return scheme;
 }
 
 ColorScheme* ColorSchemeModel::addColorScheme(const QString& name, bool emitApplied)
@@ -116,8 +124,48 @@ ColorScheme* ColorSchemeModel::addColorScheme(const QString& name, bool emitAppl
     m_schemes.append(scheme);
     resetModel();
     updateColorScheme(scheme, false);
-    applyColorScheme(name, emitApplied);
+    // The new scheme itself, also when an earlier one has the name in another case.
+    activate(scheme, false, emitApplied);
     return scheme;
+}
+
+bool ColorSchemeModel::activateColorSchemaByName(const QString& name)
+{
+    return applyColorScheme(name, true) != nullptr;
+}
+
+int ColorSchemeModel::deleteColorSchema(const QString& namePattern)
+{
+    const QRegExp pattern(namePattern, Qt::CaseSensitive, QRegExp::Wildcard);
+    QList<ColorScheme*> matching;
+    for (ColorScheme* scheme : qAsConst(m_schemes)) {
+        if (scheme->getName() != m_activeSchemeName && pattern.exactMatch(scheme->getName()))
+            matching.append(scheme);
+    }
+    for (ColorScheme* scheme : qAsConst(matching))
+        deleteColorScheme(scheme);
+    return matching.size();
+}
+
+QString ColorSchemeModel::createColorSchemaFromCurrentMaterials(
+    const QString& name, bool updateExisting, const QVariantMap& options)
+{
+    ColorScheme* scheme = getColorScheme(name);
+    if (scheme && updateExisting) {
+        updateColorScheme(scheme, true);
+    } else {
+        const QString unique
+            = scheme ? basic::makeUniqueName(name, namesOf(m_schemes), QLatin1Char('~')) : name;
+        scheme = addColorScheme(unique, true);
+    }
+    const bool legend = options.value(QStringLiteral("legend")).toBool();
+    if (legend != scheme->hasLegend()) {
+        if (legend)
+            scheme->computeCounts(*m_project);
+        const QModelIndex cell = index(m_schemes.indexOf(scheme), ColumnLegend);
+        setData(cell, basic::boolToYesNo(legend), Qt::EditRole);
+    }
+    return scheme->getName();
 }
 
 void ColorSchemeModel::updateColorScheme(ColorScheme* scheme, bool emitUpdated)
@@ -221,8 +269,8 @@ void ColorSchemeModel::colorCode(const QList<GeometricElement*>& elements,
     for (GeometricElement* element : coded) {
         if (!element)
             continue;
-        const model::IProperty* value =
-            m_project->getProperty(element, propertyName, dataType, true, nullptr);
+        const model::IProperty* value
+            = m_project->getProperty(element, propertyName, dataType, true, nullptr);
         const QString key = value ? keyOfValue(*value) : EmptyKey;
         auto cached = materialOfKey.find(key);
         if (cached == materialOfKey.end())
@@ -251,12 +299,14 @@ void ColorSchemeModel::colorCodeByInterval(const QList<GeometricElement*>& eleme
     });
 }
 
-QString ColorSchemeModel::createColorSchemeFromSet(const QString& setContainerId, const QString& name)
+QString ColorSchemeModel::createColorSchemeFromSet(
+    const QString& setContainerId, const QString& name)
 {
     const QString unique = basic::makeUniqueName(name, namesOf(m_schemes), QLatin1Char('~'));
     m_materials->resetMaterials(QSet<GeometricElement*>(), false);
     const model::IObjectHierarchy* sets = m_project->getSecondObjectHierarchy();
-    GeometricContainer* set = findContainer(sets ? sets->getRootContainer() : nullptr, setContainerId);
+    GeometricContainer* set
+        = findContainer(sets ? sets->getRootContainer() : nullptr, setContainerId);
     if (!set)
         return QString();
 
@@ -399,7 +449,8 @@ void ColorSchemeModel::sort(int column, Qt::SortOrder order)
         return;
     }
     if (order == Qt::DescendingOrder)
-        sortShownItems(m_schemes, [&](const ColorScheme* a, const ColorScheme* b) { return lessThan(b, a); });
+        sortShownItems(
+            m_schemes, [&](const ColorScheme* a, const ColorScheme* b) { return lessThan(b, a); });
     else
         sortShownItems(m_schemes, lessThan);
 }

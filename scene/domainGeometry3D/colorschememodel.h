@@ -8,6 +8,7 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QVariantMap>
 
 class QXmlStreamReader;
 class QXmlStreamWriter;
@@ -78,6 +79,21 @@ public:
     // made unique with "~". The unique name, or empty when the project has no such set.
     QString createColorSchemeFromSet(const QString& setContainerId, const QString& name);
 
+    // --- For the automation scripts ---
+    // Applies the scheme of the name with announcement; true when a scheme has the name
+    // (ignoring case).
+    bool activateColorSchemaByName(const QString& name);
+    // Removes every scheme but the active one whose whole name matches the case-sensitive
+    // wildcard pattern ("*", "?", "[...]"); the number removed.
+    int deleteColorSchema(const QString& namePattern);
+    // Records the current colouring: into the scheme of the name (ignoring case) when it exists
+    // and updateExisting is set (announced as updated), else into a new scheme under the name,
+    // made unique with "~" against the exact names when a scheme has it ignoring case, which is
+    // applied with announcement. The option "legend" (absent: false) then sets the legend flag,
+    // counting first when it turns on. The scheme's name.
+    QString createColorSchemaFromCurrentMaterials(
+        const QString& name, bool updateExisting, const QVariantMap& options = QVariantMap());
+
     // Numbers the identifiers of every element of every scheme, in writing order.
     void registerElementIds(model::IdIndexMapper& mapper) const;
 
@@ -120,6 +136,9 @@ private:
     Material* materialNamed(const QString& name) const;
     // -1 refused (with a message box), 0 the same name, 1 renamed.
     int rename(ColorScheme* scheme, const QString& name);
+    // Resets the unlocked elements (announcing the end of the active scheme when asked), then
+    // gives them the scheme's materials and makes it the active scheme.
+    void activate(ColorScheme* scheme, bool announceReset, bool emitApplied);
 
     Project* m_project;
     MaterialModel* m_materials;

@@ -62,7 +62,8 @@ void writePoint(QXmlStreamWriter& writer, const QString& name, const geometry3D:
     }
 }
 
-void writeLine(QXmlStreamWriter& writer, const CuttingLine& line, const geometry3D::Point& reference)
+void writeLine(
+    QXmlStreamWriter& writer, const CuttingLine& line, const geometry3D::Point& reference)
 {
     writer.writeStartElement(QStringLiteral("cutline"));
     writer.writeAttribute(QStringLiteral("id"), line.getId());
@@ -91,14 +92,6 @@ struct LinesByElement
     QHash<GeometryBaseElement*, QList<const CuttingLine*>> lines;
 };
 
-bool isWellFormed(const QByteArray& data)
-{
-    QXmlStreamReader reader(data);
-    while (!reader.atEnd())
-        reader.readNext();
-    return !reader.hasError();
-}
-
 bool isEnd(const QXmlStreamReader& reader, const char* name)
 {
     return reader.isEndElement() && reader.name() == QLatin1String(name);
@@ -116,12 +109,14 @@ void readPoint(const QXmlStreamAttributes& attributes, const geometry3D::Point& 
             + reference;
     } else {
         point = geometry3D::Point(readNumber(attributes, QStringLiteral("x")),
-            readNumber(attributes, QStringLiteral("y")), readNumber(attributes, QStringLiteral("z")));
+            readNumber(attributes, QStringLiteral("y")),
+            readNumber(attributes, QStringLiteral("z")));
     }
 }
 
 // Reads the rest of the "cutline" element the reader stands on into the line.
-void readLineContent(QXmlStreamReader& reader, CuttingLine& line, const geometry3D::Point& reference)
+void readLineContent(
+    QXmlStreamReader& reader, CuttingLine& line, const geometry3D::Point& reference)
 {
     while (!reader.atEnd()) {
         reader.readNext();
@@ -153,8 +148,9 @@ QString missingLineText(const CuttingLine& line)
 {
     QString text = QStringLiteral("-  ") + CuttingObjectsModel::tr("Cutting Line")
         + QStringLiteral(" ID [%1]").arg(line.getId()) + QLatin1Char(' ')
-        + QStringLiteral("(%1)").arg(line.getStart().toString(3, QLatin1Char(';'))) + QLatin1Char('-')
-        + QStringLiteral("(%1)").arg(line.getEnd().toString(3, QLatin1Char(';'))) + QLatin1Char(' ');
+        + QStringLiteral("(%1)").arg(line.getStart().toString(3, QLatin1Char(';')))
+        + QLatin1Char('-') + QStringLiteral("(%1)").arg(line.getEnd().toString(3, QLatin1Char(';')))
+        + QLatin1Char(' ');
     if (line.isRelative())
         text += QLatin1Char('[') + CuttingObjectsModel::tr("relative") + QLatin1Char(']');
     return text + QStringLiteral(", ") + CuttingObjectsModel::tr("Mode:") + QLatin1Char(' ')
@@ -163,18 +159,22 @@ QString missingLineText(const CuttingLine& line)
               .arg(line.getCreated().toString(Qt::ISODate), line.getCreator());
 }
 
-// One reading of a file into a model.
+// One reading of a file into a model. Everything read waits until the whole input has been
+// read without an error of the XML reader; only then does it reach the model.
 class FileReader
 {
 public:
-    FileReader(CuttingObjectsModel& model, model::IProject* project, basic::IProgress* progress)
+    FileReader(CuttingObjectsModel& model, model::IProject* project)
         : m_model(model)
         , m_project(project)
-        , m_progress(progress)
     {
     }
 
-    void read(const QByteArray& data)
+    ~FileReader() { qDeleteAll(m_lines); }
+
+    // False, and the model unchanged, when the input is no well-formed document or a text
+    // element holds further elements.
+    bool read(const QByteArray& data)
     {
         QXmlStreamReader reader(data);
         while (!reader.atEnd()) {
@@ -185,12 +185,30 @@ public:
             if (reader.name() == QLatin1String("CuttingObjectsModel")) {
                 m_version = attributes.value(QLatin1String("version")).toString();
             } else if (reader.name() == QLatin1String("options")) {
-                m_model.setCloseCuts(basic::toBool(attributes.value(QLatin1String("closeCuts")).toString()));
+                m_closeCuts
+                    = basic::toBool(attributes.value(QLatin1String("closeCuts")).toString());
+                m_hasOptions = true;
             } else if (reader.name() == QLatin1String("object")) {
                 readObject(reader);
             }
         }
+        return !reader.hasError();
+    }
+
+    // Hands the lines to the model, gives moved elements lines of their own and reports the
+    // lines of missing elements.
+    void apply(basic::IProgress* progress)
+    {
+        if (m_hasOptions)
+            m_model.setCloseCuts(m_closeCuts);
+        for (CuttingLine* line : qAsConst(m_lines))
+            m_model.addCuttingLine(line);
+        m_lines.clear();
         splitMovedElements();
+        if (progress) {
+            for (const QString& message : qAsConst(m_errors))
+                progress->error(message);
+        }
     }
 
 private:
@@ -199,7 +217,8 @@ private:
         const QXmlStreamAttributes attributes = reader.attributes();
         const QString id = attributes.value(QLatin1String("id")).toString();
         const geometry3D::Point reference(readNumber(attributes, QStringLiteral("refX")),
-            readNumber(attributes, QStringLiteral("refY")), readNumber(attributes, QStringLiteral("refZ")));
+            readNumber(attributes, QStringLiteral("refY")),
+            readNumber(attributes, QStringLiteral("refZ")));
         model::Element* found = m_project ? m_project->findObject(id, nullptr) : nullptr;
         auto* element = dynamic_cast<GeometryBaseElement*>(found);
         if (!element) {
@@ -222,7 +241,8 @@ private:
         }
     }
 
-    void readLine(QXmlStreamReader& reader, GeometryBaseElement* element, const geometry3D::Point& centre)
+    void readLine(
+        QXmlStreamReader& reader, GeometryBaseElement* element, const geometry3D::Point& centre)
     {
         const QXmlStreamAttributes attributes = reader.attributes();
         const QString id = attributes.value(QLatin1String("id")).toString();
@@ -233,13 +253,14 @@ private:
         }
         auto* line = id.isEmpty() ? new CuttingLine : new CuttingLine(id);
         m_created.insert(line->getId(), line);
+        m_lines.append(line);
         line->setObjects({element});
         readLineAttributes(attributes, *line);
         readLineContent(reader, *line, centre);
-        m_model.addCuttingLine(line);
     }
 
-    void readMissingObject(QXmlStreamReader& reader, const QString& id, const geometry3D::Point& reference)
+    void readMissingObject(
+        QXmlStreamReader& reader, const QString& id, const geometry3D::Point& reference)
     {
         QStringList details;
         while (!reader.atEnd()) {
@@ -255,13 +276,10 @@ private:
             readLineContent(reader, line, reference);
             details.append(missingLineText(line));
         }
-        if (!m_progress)
-            return;
-        m_progress->error(CuttingObjectsModel::tr("Object ID=[%1] is missing, %2 cutting lines can not be applied!")
-                              .arg(id)
-                              .arg(details.size()));
-        for (const QString& detail : qAsConst(details))
-            m_progress->error(detail);
+        m_errors.append(CuttingObjectsModel::tr(
+            "Object ID=[%1] is missing, %2 cutting lines can not be applied!")
+                            .arg(id, QString::number(details.size())));
+        m_errors.append(details);
     }
 
     static void readLineAttributes(const QXmlStreamAttributes& attributes, CuttingLine& line)
@@ -291,10 +309,14 @@ private:
 
     CuttingObjectsModel& m_model;
     model::IProject* m_project;
-    basic::IProgress* m_progress;
     QString m_version;
+    bool m_hasOptions = false;
+    bool m_closeCuts = false;
+    // The lines read, owned until they reach the model.
+    QList<CuttingLine*> m_lines;
     QHash<QString, CuttingLine*> m_created;
     QList<GeometryBaseElement*> m_moved;
+    QStringList m_errors;
 };
 
 } // namespace
@@ -314,7 +336,8 @@ void CuttingObjectsModel::writeFile(
         path, QStringLiteral("CuttingObjectsModel"), [&](QXmlStreamWriter& writer) {
             writer.writeAttribute(QStringLiteral("version"), FileVersion);
             writer.writeEmptyElement(QStringLiteral("options"));
-            writer.writeAttribute(QStringLiteral("closeCuts"), basic::boolToString(model.m_closeCuts));
+            writer.writeAttribute(
+                QStringLiteral("closeCuts"), basic::boolToString(model.m_closeCuts));
             for (GeometryBaseElement* element : qAsConst(grouping.elements)) {
                 const geometry3D::Point reference = referencePoint(element);
                 writer.writeStartElement(QStringLiteral("object"));
@@ -341,12 +364,13 @@ void CuttingObjectsModel::readFile(CuttingObjectsModel& model, const QString& pa
     const QByteArray data = file.readAll();
     file.close();
     // A damaged file is refused whole, so that it adds no part of its lines.
-    if (!isWellFormed(data)) {
+    FileReader reader(model, project);
+    if (!reader.read(data)) {
         result = -2;
         return;
     }
     model.beginUpdate();
-    FileReader(model, project, progress).read(data);
+    reader.apply(progress);
     model.endUpdate();
     result = 1;
 }

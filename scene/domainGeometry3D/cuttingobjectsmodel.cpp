@@ -50,7 +50,8 @@ LineOrder orderOfColumn(int column)
             return !a->isRelative() && b->isRelative();
         };
     case CuttingObjectsModel::ColumnMode:
-        return [](const CuttingLine* a, const CuttingLine* b) { return a->getMode() < b->getMode(); };
+        return
+            [](const CuttingLine* a, const CuttingLine* b) { return a->getMode() < b->getMode(); };
     case CuttingObjectsModel::ColumnDistance:
         return [](const CuttingLine* a, const CuttingLine* b) {
             return numberLess(a->getDistance(), b->getDistance());
@@ -80,7 +81,8 @@ QString tooltipText(const QString& text)
 
 QString objectsTooltip(const CuttingLine& line)
 {
-    static const QString cell = QStringLiteral("<td style=\"white-space: nowrap; text-align: left\">");
+    static const QString cell
+        = QStringLiteral("<td style=\"white-space: nowrap; text-align: left\">");
     QString html = QStringLiteral("<html><span style=\"white-space:nowrap;\"><b>")
         + CuttingObjectsModel::tr("Cut") + QStringLiteral(" ID: ") + tooltipText(line.getId())
         + QStringLiteral("</b></span>");
@@ -335,7 +337,8 @@ QVariant CuttingObjectsModel::data(const QModelIndex& index, int role) const
         if (!valid)
             return tr("Invalid Cutting Line");
         if (column == ColumnStart || column == ColumnEnd) {
-            const geometry3D::Point& point = column == ColumnStart ? line->getStart() : line->getEnd();
+            const geometry3D::Point& point
+                = column == ColumnStart ? line->getStart() : line->getEnd();
             return QStringLiteral("(") + point.toString(6, QLatin1Char(';')) + QStringLiteral(")");
         }
         return {};
@@ -422,7 +425,8 @@ bool CuttingObjectsModel::setData(const QModelIndex& index, const QVariant& valu
     }
     case ColumnMode: {
         int mode = CuttingLine::Perpendicular;
-        for (int candidate = CuttingLine::Horizontal; candidate <= CuttingLine::Alignment; ++candidate) {
+        for (int candidate = CuttingLine::Horizontal; candidate <= CuttingLine::Alignment;
+             ++candidate) {
             if (text == modeName(candidate)) {
                 mode = candidate;
                 break;
@@ -450,22 +454,12 @@ void CuttingObjectsModel::sort(int column, Qt::SortOrder order)
     const LineOrder less = orderOfColumn(column);
     if (!less)
         return;
-    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    const QModelIndexList before = persistentIndexList();
-    QList<CuttingLine*> linesBefore;
-    for (const QModelIndex& index : before)
-        linesBefore.append(m_lines.value(index.row()));
-    if (order == Qt::DescendingOrder) {
-        std::sort(m_lines.begin(), m_lines.end(),
-            [&less](const CuttingLine* a, const CuttingLine* b) { return less(b, a); });
-    } else {
-        std::sort(m_lines.begin(), m_lines.end(), less);
-    }
-    QModelIndexList after;
-    for (int i = 0; i < before.size(); ++i)
-        after.append(index(m_lines.indexOf(linesBefore.at(i)), before.at(i).column()));
-    changePersistentIndexList(before, after);
-    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    // Rows hidden by the text filter stay behind the shown ones.
+    if (order == Qt::DescendingOrder)
+        sortShownItems(
+            m_lines, [&less](const CuttingLine* a, const CuttingLine* b) { return less(b, a); });
+    else
+        sortShownItems(m_lines, less);
 }
 
 // --- Slots ---------------------------------------------------------------------------------

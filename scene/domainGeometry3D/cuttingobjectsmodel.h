@@ -103,8 +103,8 @@ public:
     // Appends the lines of the file, finding their elements in the project. Relative lines
     // follow their elements; an element that moved since the file was written gets lines of
     // its own. Lines of missing elements are reported to the progress (may be null) and
-    // dropped. result: 1 read, -1 the file could not be opened, -2 it is not well-formed XML
-    // (then nothing changes).
+    // dropped. result: 1 read, -1 the file could not be opened, -2 it is not well-formed XML or
+    // a text element holds elements (then nothing changes).
     static void readFile(CuttingObjectsModel& model, const QString& path, model::IProject* project,
         int& result, basic::IProgress* progress);
 

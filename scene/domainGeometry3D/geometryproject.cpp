@@ -31,6 +31,16 @@
 
 namespace domainGeometry3D {
 
+namespace {
+
+// Materials a model makes for itself join the project's table.
+Model::MaterialCreatedHook materialTableHook(MaterialModel* table)
+{
+    return [table](Material* material) { table->addMaterials({material}); };
+}
+
+} // namespace
+
 qint32 sceneGroupTag(const QString& text)
 {
     quint32 hash = 0;
@@ -245,6 +255,7 @@ void Project::setView(xqtgl::xQGLWidget* view, xqtgl::xQGLWidgetOptions* viewOpt
 void Project::installModelHooks(Model* model)
 {
     model->setTransformationListener(this, &onModelTransformed);
+    model->setMaterialCreatedHook(materialTableHook(m_materialModel.get()));
     model->getRepository()->setObjectAddedHook([this](model::Element* object) {
         auto* element = dynamic_cast<GeometryBaseElement*>(object);
         SceneGraph* graph = scene();
@@ -261,6 +272,7 @@ void Project::installModelHooks(Model* model)
 void Project::removeModelHooks(Model* model)
 {
     model->setTransformationListener(nullptr, nullptr);
+    model->setMaterialCreatedHook(nullptr);
     model->getRepository()->setObjectAddedHook(nullptr);
     model->getRepository()->setObjectRemovedHook(nullptr);
 }
@@ -351,6 +363,7 @@ void Project::setDefaultModel(Model* model)
     if (!model)
         return;
     model->setTransformationListener(this, &onModelTransformed);
+    model->setMaterialCreatedHook(materialTableHook(m_materialModel.get()));
     SceneGraph* graph = scene();
     if (graph && model->getRoot())
         graph->addContainer(model->getRoot(), SceneGraph::ItemAuxiliary, m_sceneGroup);

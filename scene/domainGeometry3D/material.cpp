@@ -7,9 +7,15 @@
 #include <xqtglData/rendermaterials.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace domainGeometry3D {
 
@@ -21,6 +27,23 @@ constexpr float alignmentWidth = 3.0f;
 // Shininess is kept from 0 to 1; the lit render material takes 0 to 128.
 constexpr float shininessScale = 128.0f;
 constexpr int linearFilter = 1;
+// Larger textures are refused: a few hundred kilobytes of PNG can hold an image of gigabytes.
+constexpr int maxTextureSide = 8192;
+
+// A value read from a file or map as a colour component or transparency: 0 to 1, and 0 for
+// something that is no number.
+float unitValue(double value)
+{
+    return std::isnan(value) ? 0.0f : float(std::clamp(value, 0.0, 1.0));
+}
+
+// A component × 255 as the files write it, truncated; values that are no number or far out of
+// range are brought into it first.
+int scaledComponent(float value)
+{
+    constexpr float limit = 1.0e6f;
+    return std::isnan(value) ? 0 : int(std::clamp(value * 255.0f, -limit, limit));
+}
 
 basic::Color4 withAlpha(const basic::Color4& colour, float alpha)
 {
@@ -39,8 +62,10 @@ bool readColour(const QVariantMap& map, const QString& key, float alpha, basic::
     if (it == map.constEnd())
         return false;
     const QVariantList list = it->toList();
-    if (list.size() >= 3)
-        colour = basic::Color4(list[0].toFloat(), list[1].toFloat(), list[2].toFloat(), alpha);
+    if (list.size() >= 3) {
+        colour = basic::Color4(unitValue(list[0].toDouble()), unitValue(list[1].toDouble()),
+            unitValue(list[2].toDouble()), alpha);
+    }
     return true;
 }
 
@@ -52,11 +77,17 @@ QString numberText(float value)
 void writeColour(QXmlStreamWriter& writer, const QString& name, const basic::Color4& colour)
 {
     writer.writeStartElement(name);
-    writer.writeAttribute(QStringLiteral("r"), QString::number(int(colour.r * 255.0f)));
-    writer.writeAttribute(QStringLiteral("b"), QString::number(int(colour.b * 255.0f)));
-    writer.writeAttribute(QStringLiteral("g"), QString::number(int(colour.g * 255.0f)));
+    writer.writeAttribute(QStringLiteral("r"), QString::number(scaledComponent(colour.r)));
+    writer.writeAttribute(QStringLiteral("b"), QString::number(scaledComponent(colour.b)));
+    writer.writeAttribute(QStringLiteral("g"), QString::number(scaledComponent(colour.g)));
     writer.writeAttribute(QStringLiteral("a"), numberText(colour.a));
     writer.writeEndElement();
+}
+
+// Shininess that is no number a float can hold reads as the default.
+float finiteShininess(double value)
+{
+    return std::abs(value) <= double(std::numeric_limits<float>::max()) ? float(value) : 0.5f;
 }
 
 void writeValue(QXmlStreamWriter& writer, const QString& name, float value)
@@ -66,16 +97,16 @@ void writeValue(QXmlStreamWriter& writer, const QString& name, float value)
     writer.writeEndElement();
 }
 
-float attributeNumber(const QXmlStreamReader& reader, const QString& name)
+double attributeNumber(const QXmlStreamReader& reader, const QString& name)
 {
-    return reader.attributes().value(name).toFloat();
+    return reader.attributes().value(name).toDouble();
 }
 
 basic::Color4 readColour(const QXmlStreamReader& reader, float alpha)
 {
-    return basic::Color4(attributeNumber(reader, QStringLiteral("r")) / 255.0f,
-        attributeNumber(reader, QStringLiteral("g")) / 255.0f,
-        attributeNumber(reader, QStringLiteral("b")) / 255.0f, alpha);
+    return basic::Color4(unitValue(attributeNumber(reader, QStringLiteral("r")) / 255.0),
+        unitValue(attributeNumber(reader, QStringLiteral("g")) / 255.0),
+        unitValue(attributeNumber(reader, QStringLiteral("b")) / 255.0), alpha);
 }
 
 // One child element of "material"; alpha is the running alpha of the colours.
@@ -89,13 +120,13 @@ void readMaterialChild(QXmlStreamReader& reader, Material& material, float& alph
     } else if (name == QLatin1String("spec")) {
         material.setSpecular(readColour(reader, alpha));
     } else if (name == QLatin1String("trans")) {
-        const float transparency = attributeNumber(reader, QStringLiteral("v"));
+        const float transparency = unitValue(attributeNumber(reader, QStringLiteral("v")));
         alpha = 1.0f - transparency;
         material.setAmbient(withAlpha(material.getAmbient(), alpha));
         material.setDiffuse(withAlpha(material.getDiffuse(), alpha));
         material.setTransparency(transparency);
     } else if (name == QLatin1String("shin")) {
-        material.setShininess(attributeNumber(reader, QStringLiteral("v")));
+        material.setShininess(finiteShininess(attributeNumber(reader, QStringLiteral("v"))));
     } else if (name == QLatin1String("tex")) {
         material.setTextureData(QByteArray::fromHex(reader.readElementText().toLatin1()), "png");
     } else if (name == QLatin1String("texfile")) {
@@ -184,12 +215,26 @@ void Material::setTexture(const QPixmap& texture)
 
 bool Material::setTextureData(const QByteArray& data, const char* format)
 {
-    const bool loaded = m_texture.loadFromData(data, format);
-    if (!loaded)
-        m_texture = QPixmap();
+    // The size comes from the image header, before anything is decoded.
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, format);
+    const QSize size = reader.size();
+    QImage image;
+    if (size.width() > maxTextureSide || size.height() > maxTextureSide) {
+        qWarning().noquote() << QCoreApplication::translate("domainGeometry3D::Material",
+            "The texture of the material '%1' is refused: %2 x %3 pixels exceed %4 pixels a side.")
+                                    .arg(getName(), QString::number(size.width()),
+                                        QString::number(size.height()),
+                                        QString::number(maxTextureSide));
+    } else {
+        image = reader.read();
+    }
+    m_texture = image.isNull() ? QPixmap() : QPixmap::fromImage(image);
     updateTexture();
     updateRenderMaterials();
-    return loaded;
+    return !image.isNull();
 }
 
 QByteArray Material::getTextureData(const char* format) const
@@ -263,12 +308,12 @@ bool Material::fromVariantMap(const QVariantMap& map)
     bool found = false;
     const auto tran = map.constFind(QStringLiteral("tran"));
     if (tran != map.constEnd()) {
-        m_transparency = tran->toFloat();
+        m_transparency = unitValue(tran->toDouble());
         found = true;
     }
     const auto shin = map.constFind(QStringLiteral("shin"));
     if (shin != map.constEnd()) {
-        m_shininess = shin->toFloat();
+        m_shininess = finiteShininess(shin->toDouble());
         found = true;
     }
     const float alpha = 1.0f - m_transparency;
@@ -308,8 +353,8 @@ Material* readMaterialXml(QXmlStreamReader& reader)
                     QString id = reader.attributes().value(QStringLiteral("ID")).toString();
                     if (id.isEmpty())
                         id = basic::createId();
-                    material = new Material(nullptr, id,
-                        reader.attributes().value(QStringLiteral("name")).toString());
+                    material = new Material(
+                        nullptr, id, reader.attributes().value(QStringLiteral("name")).toString());
                 }
             } else if (material) {
                 readMaterialChild(reader, *material, alpha);

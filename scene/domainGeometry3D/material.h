@@ -49,6 +49,8 @@ public:
     bool hasTexture() const override { return !m_texture.isNull(); }
     void setTexture(const QPixmap& texture) override;
     const QPixmap& getTexture() const override { return m_texture; }
+    // Loads the texture from image bytes; false, and no texture, when they cannot be decoded or
+    // the image is larger than 8192 pixels a side (refused with a warning, before decoding).
     bool setTextureData(const QByteArray& data, const char* format) override;
     QByteArray getTextureData(const char* format) const override;
 
@@ -74,7 +76,7 @@ public:
     // The element's keys and "diff", "ambi", "spec" (r, g, b, alpha), "tran" and "shin".
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
     // Reads the five material keys (colours take the alpha 1 - transparency, the specular one
-    // 1); true when any of them was there.
+    // 1; components and transparency brought into 0 to 1); true when any of them was there.
     bool fromVariantMap(const QVariantMap& map) override;
 
 private:
@@ -100,7 +102,8 @@ private:
 bool writeMaterialXml(const QString& id, const Material& material, QXmlStreamWriter& writer);
 // Reads from the "material" start element to its end (or the end of the document) into a new
 // material without parent; none when no "material" element comes. The colours take the alpha
-// 1 - transparency of a "trans" element read before them; "a" is not read.
+// 1 - transparency of a "trans" element read before them; "a" is not read. Colour components
+// and the transparency are brought into 0 to 1 (0 for what is no number).
 Material* readMaterialXml(QXmlStreamReader& reader);
 
 } // namespace domainGeometry3D

@@ -1,16 +1,22 @@
 #include "materialmodel.h"
 
 #include "colorschememodel.h"
+#include "geometriccontainer.h"
 #include "geometricelement.h"
 #include "geometrymodel.h"
 #include "geometryproject.h"
 #include "material.h"
+#include "modelrootcontainer.h"
 
 #include <basic/mathutils.h>
 #include <model/repository.h>
 
 #include <QPixmap>
 #include <QSize>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace domainGeometry3D {
 
@@ -30,13 +36,19 @@ const basic::Color4& colourOf(const Material& material, int column)
 
 QString colourText(const basic::Color4& colour)
 {
-    return QString::asprintf("%.3f/%.3f/%.3f", double(colour.r), double(colour.g), double(colour.b));
+    return QString::asprintf(
+        "%.3f/%.3f/%.3f", double(colour.r), double(colour.g), double(colour.b));
 }
 
-// The nearest 1/255 step.
-float toColourStep(double value)
+// The nearest 1/255 step (the integer part of value × 255 + 0.5); false for a value that is no
+// finite number.
+bool toColourStep(const QString& text, float& component)
 {
-    return float(int(value * 255.0 + 0.5) / 255.0);
+    const double step = std::trunc(text.toDouble() * 255.0 + 0.5) / 255.0;
+    if (!(std::abs(step) <= double(std::numeric_limits<float>::max())))
+        return false;
+    component = float(step);
+    return true;
 }
 
 bool isColourColumn(int column)
@@ -44,7 +56,22 @@ bool isColourColumn(int column)
     return column >= MaterialModel::ColumnAmbient && column <= MaterialModel::ColumnSpecular;
 }
 
-void collectElementsUsing(const Model* model, const Material* material, QList<GeometricElement*>& elements)
+// Whether some geometric element below the model's root, where resetting materials looks,
+// keeps the material as its original one.
+bool holdsAsOriginal(const Model* model, const Material* material)
+{
+    if (!model)
+        return false;
+    QList<GeometricElement*> elements;
+    collectGeometricElements(model->getRoot(), elements);
+    return std::any_of(
+        elements.begin(), elements.end(), [material](const GeometricElement* element) {
+            return element->getOriginalMaterial() == material;
+        });
+}
+
+void collectElementsUsing(
+    const Model* model, const Material* material, QList<GeometricElement*>& elements)
 {
     if (!model)
         return;
@@ -58,7 +85,8 @@ void collectElementsUsing(const Model* model, const Material* material, QList<Ge
 
 } // namespace
 
-Model* findModelOfMaterial(const Project& project, const Material* material, bool includeDefaultModel)
+Model* findModelOfMaterial(
+    const Project& project, const Material* material, bool includeDefaultModel)
 {
     for (Model* model : project.getGeometricModels()) {
         if (model->hasMaterial(material))
@@ -154,8 +182,8 @@ Material* MaterialModel::getOrCreateMaterial(
         return nullptr;
     auto* material = new Material(nullptr);
     material->setName(name);
-    const basic::Color4 colour4(
-        float(colour.redF()), float(colour.greenF()), float(colour.blueF()), float(colour.alphaF()));
+    const basic::Color4 colour4(float(colour.redF()), float(colour.greenF()), float(colour.blueF()),
+        float(colour.alphaF()));
     material->setAmbient(colour4);
     material->setDiffuse(colour4);
     material->setTransparency(float(transparency));
@@ -190,6 +218,15 @@ bool MaterialModel::deleteMaterial(Material* material, int& errorCode)
             errorCode = -2;
             return false;
         }
+    }
+    // An element showing another material now (under a colour scheme, say) may still return
+    // to this one.
+    const QList<Model*> models = m_project->getGeometricModels();
+    if (holdsAsOriginal(defaultModel, material)
+        || std::any_of(models.begin(), models.end(),
+            [material](const Model* model) { return holdsAsOriginal(model, material); })) {
+        errorCode = -2;
+        return false;
     }
     defaultModel->removeMaterial(material);
     if (m_materials.removeAll(material) > 0 && m_removedHook)
@@ -256,7 +293,8 @@ QVariant MaterialModel::data(const QModelIndex& index, int role) const
     case Qt::ForegroundRole:
         if (isColourColumn(column)) {
             const basic::Color4& colour = colourOf(*material, column);
-            const QColor background = QColor::fromRgbF(double(colour.r), double(colour.g), double(colour.b));
+            const QColor background
+                = QColor::fromRgbF(double(colour.r), double(colour.g), double(colour.b));
             return QColor(background.black() < 161 ? Qt::black : Qt::white);
         }
         return QVariant();
@@ -289,9 +327,9 @@ bool MaterialModel::setColour(Material* material, int column, const QVariant& va
         const QStringList parts = value.toString().split(QLatin1Char('/'));
         if (parts.size() != 3)
             return false;
-        colour.r = toColourStep(parts.at(0).toDouble());
-        colour.g = toColourStep(parts.at(1).toDouble());
-        colour.b = toColourStep(parts.at(2).toDouble());
+        if (!toColourStep(parts.at(0), colour.r) || !toColourStep(parts.at(1), colour.g)
+            || !toColourStep(parts.at(2), colour.b))
+            return false;
     } else {
         const QColor given = value.value<QColor>();
         colour.r = float(given.red() / 255.0);
@@ -397,7 +435,8 @@ void MaterialModel::sort(int column, Qt::SortOrder order)
         return;
     }
     if (order == Qt::DescendingOrder)
-        sortShownItems(m_materials, [&](const Material* a, const Material* b) { return lessThan(b, a); });
+        sortShownItems(
+            m_materials, [&](const Material* a, const Material* b) { return lessThan(b, a); });
     else
         sortShownItems(m_materials, lessThan);
 }

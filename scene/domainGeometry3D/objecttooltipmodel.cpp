@@ -2,7 +2,9 @@
 
 #include <basic/serializable.h>
 
+#include <model/domainmask.h>
 #include <model/element.h>
+#include <model/globalproject.h>
 #include <model/idmapping.h>
 #include <model/project.h>
 
@@ -92,6 +94,43 @@ void ObjectTooltipModel::removeObjectList(int row, const QList<model::Element*>&
         it->remove(object);
 }
 
+QList<model::Element*> ObjectTooltipModel::findObjects(const QString& idList) const
+{
+    QList<model::Element*> objects;
+    model::IGlobalProject* global = getProject() ? getProject()->getGlobalProject() : nullptr;
+    if (!global)
+        return objects;
+    const QStringList ids = idList.split(QLatin1Char(';'));
+    for (const QString& id : ids) {
+        if (model::Element* object = global->findObject(id, model::DomainAll, nullptr))
+            objects.append(object);
+    }
+    return objects;
+}
+
+void ObjectTooltipModel::addObjectListToTooltip(const QString& idList, const QString& tooltipName)
+{
+    const int row = indexOfItem(tooltipName);
+    if (row >= 0)
+        addObjectList(row, findObjects(idList));
+}
+
+void ObjectTooltipModel::removeObjectListFromTooltip(
+    const QString& idList, const QString& tooltipName)
+{
+    const int row = indexOfItem(tooltipName);
+    if (row >= 0)
+        removeObjectList(row, findObjects(idList));
+}
+
+int ObjectTooltipModel::activateObjTooltip(const QString& name)
+{
+    const int row = indexOfItem(name);
+    if (row >= 0)
+        setActiveIndex(row);
+    return row;
+}
+
 QList<model::Element*> ObjectTooltipModel::getObjectsOfActiveTemplate() const
 {
     const int active = getActiveIndex();
@@ -162,6 +201,7 @@ bool ObjectTooltipModel::readObjectLists(const QString& path)
         return false;
 
     model::IdMapping mapping;
+    QHash<QString, QSet<model::Element*>> lists;
     QXmlStreamReader reader(data);
     QSet<model::Element*>* set = nullptr;
     while (!reader.atEnd()) {
@@ -181,11 +221,16 @@ bool ObjectTooltipModel::readObjectLists(const QString& path)
         } else if (reader.name() == QLatin1String("pTip")) {
             const QString id
                 = model::mapId(mapping, reader.attributes().value(QLatin1String("ID")).toString());
-            set = &m_objectLists[id];
+            set = &lists[id];
         } else if (reader.name() == QLatin1String("set") && set) {
             readSetText(reader.readElementText(), mapping, getProject(), *set);
         }
     }
+    // A "set" holding elements stops the reader: nothing of the file is taken.
+    if (reader.hasError())
+        return false;
+    for (auto it = lists.cbegin(); it != lists.cend(); ++it)
+        m_objectLists[it.key()].unite(it.value());
     return true;
 }
 

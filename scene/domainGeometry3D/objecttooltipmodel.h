@@ -28,6 +28,15 @@ public:
     // Rows outside the table are ignored.
     void addObjectList(int row, const QList<model::Element*>& objects);
     void removeObjectList(int row, const QList<model::Element*>& objects);
+    // For the automation scripts: the objects named in the ";"-separated list (parts taken as
+    // they are, looked up in every domain of the application-wide project, elements only) join
+    // or leave the list of the first template whose name is exactly the given one; an unknown
+    // name changes nothing.
+    void addObjectListToTooltip(const QString& idList, const QString& tooltipName);
+    void removeObjectListFromTooltip(const QString& idList, const QString& tooltipName);
+    // Makes the first template of exactly that name active; its row, or -1 (and nothing
+    // changes) when no template has the name.
+    int activateObjTooltip(const QString& name);
     // The objects of the active template, ordered by identifier.
     QList<model::Element*> getObjectsOfActiveTemplate() const;
     // The deleted objects leave every list.
@@ -44,7 +53,7 @@ public:
     bool writeObjectLists(const QString& path) const;
     // Adds the file's lists, also of templates no row has; identifiers that name no object of
     // the project are dropped. False, and nothing added, for a file that cannot be opened or is
-    // not well-formed XML.
+    // not well-formed XML or whose "set" holds elements.
     bool readObjectLists(const QString& path);
 
     // The objects listed for a template identifier.
@@ -55,6 +64,7 @@ public:
 
 private:
     void addBuiltInTemplates();
+    QList<model::Element*> findObjects(const QString& idList) const;
 
     QHash<QString, QSet<model::Element*>> m_objectLists;
 };

@@ -111,6 +111,7 @@ basic::ErrorCode readWireModeSchemas(
         return basic::ErrorCode(-2, error);
 
     model::IdMapping mapping;
+    QList<WireModeSchema*> read;
     QXmlStreamReader reader(data);
     while (!reader.atEnd()) {
         reader.readNext();
@@ -125,9 +126,16 @@ basic::ErrorCode readWireModeSchemas(
             schema->id = model::mapId(mapping, attributes.value(QLatin1String("ID")).toString());
             schema->name = attributes.value(QLatin1String("name")).toString();
             readSchemaElement(reader, mapping, project, *schema);
-            schemas.appendSchema(schema);
+            read.append(schema);
         }
     }
+    // A text element holding elements stops the reader: nothing of the file is taken.
+    if (reader.hasError()) {
+        qDeleteAll(read);
+        return basic::ErrorCode(-2, reader.errorString());
+    }
+    for (WireModeSchema* schema : qAsConst(read))
+        schemas.appendSchema(schema);
     schemas.resetModel();
     return basic::ErrorCode(1, QString());
 }

@@ -19,7 +19,8 @@ class WireModeSchemaModel;
 bool writeWireModeSchemas(const WireModeSchemaModel& schemas, const QString& path);
 // Appends the file's schemas to the model. Identifiers that name no geometric element of the
 // project are dropped. A file that cannot be opened answers -1 with "Could not open file [%1]",
-// one that is not well-formed XML -2 with the reader's error; either adds nothing. Success is 1.
+// one that is not well-formed XML, or whose text elements hold elements, -2 with the reader's
+// error; either adds nothing. Success is 1.
 basic::ErrorCode readWireModeSchemas(
     WireModeSchemaModel& schemas, model::IProject& project, const QString& path);
 

@@ -6,7 +6,6 @@
 
 #include <QIcon>
 
-#include <algorithm>
 #include <functional>
 
 namespace domainGeometry3D {
@@ -102,13 +101,12 @@ void WireModeSchemaModel::sort(int column, Qt::SortOrder order)
     default:
         return;
     }
-    emit layoutAboutToBeChanged();
+    // Rows hidden by a filter stay behind the shown ones.
     if (order == Qt::DescendingOrder)
-        std::stable_sort(m_schemas.begin(), m_schemas.end(),
+        sortShownItems(m_schemas,
             [&less](const WireModeSchema* a, const WireModeSchema* b) { return less(b, a); });
     else
-        std::stable_sort(m_schemas.begin(), m_schemas.end(), less);
-    emit layoutChanged();
+        sortShownItems(m_schemas, less);
 }
 
 const QStringList& WireModeSchemaModel::headerLabels() const

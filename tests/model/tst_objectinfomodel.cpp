@@ -151,8 +151,45 @@ private slots:
         QCOMPARE(first.templateText, QStringLiteral("<p>first part second part</p>"));
         QVERIFY(!first.id.isEmpty());
         QCOMPARE(contentOf(path), handWritten);
-        QCOMPARE(ObjectInfoModel::readTemplateFile(path).templateText, first.templateText);
+        const TooltipTemplate again = ObjectInfoModel::readTemplateFile(path);
+        QCOMPARE(again.templateText, first.templateText);
+        // What is stored under the identifier finds the template at every reading.
+        QCOMPARE(again.id, first.id);
         QCOMPARE(contentOf(path), handWritten);
+    }
+
+    void onlyKnownSchemesBecomeLinks_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("linked");
+        QTest::newRow("http") << QStringLiteral("http://example.org/a") << true;
+        QTest::newRow("HTTPS") << QStringLiteral("HTTPS://example.org") << true;
+        QTest::newRow("ftp") << QStringLiteral("ftp://host/file") << true;
+        QTest::newRow("file") << QStringLiteral("file:///tmp/a.pdf") << true;
+        QTest::newRow("mailto") << QStringLiteral("mailto:a@b.org") << true;
+        QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << false;
+        QTest::newRow("JavaScript") << QStringLiteral("JavaScript:alert(1)") << false;
+        QTest::newRow("leading blank") << QStringLiteral(" javascript:alert(1)") << false;
+        QTest::newRow("data") << QStringLiteral("data:text/html,<b>x</b>") << false;
+        QTest::newRow("no scheme") << QStringLiteral("docs/plan.pdf") << false;
+    }
+
+    void onlyKnownSchemesBecomeLinks()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, linked);
+        Selection s;
+        s.set(s.first, QStringLiteral("Web"), model::DataTypeAnyURI, address);
+        const QString rendered
+            = s.info.renderTemplate({s.first}, QStringLiteral("[[Web##xs:anyURI]]"));
+        const QString table
+            = s.info.buildInfoHtml({s.first}, QStringLiteral("A"), QStringLiteral("B"));
+        QCOMPARE(rendered.contains(QStringLiteral("<a ")), linked);
+        QCOMPARE(table.contains(QStringLiteral("<a ")), linked);
+        if (!linked) {
+            QCOMPARE(rendered, address.toHtmlEscaped());
+            QVERIFY(table.contains(address.toHtmlEscaped()));
+        }
     }
 
     void loadAndWriteFolders()

@@ -16,7 +16,8 @@ using materialFixtures::MaterialSite;
 
 namespace {
 
-QSet<GeometricElement*> elementsOf(const ColorScheme* scheme, const domainGeometry3D::Material* material)
+QSet<GeometricElement*> elementsOf(
+    const ColorScheme* scheme, const domainGeometry3D::Material* material)
 {
     const domainGeometry3D::MaterialMapping* mapping = scheme->getMapping(material);
     return mapping ? mapping->getElements() : QSet<GeometricElement*>();
@@ -36,7 +37,8 @@ QByteArray document(const QByteArray& schemes)
 {
     return "<?xml version=\"1.0\"?>\n<materialMappingList>"
            "<IDMapping><ID k=\"1\" v=\"a\"/><ID k=\"2\" v=\"b\"/></IDMapping>"
-           "<mmsList>" + schemes + "</mmsList></materialMappingList>";
+           "<mmsList>"
+        + schemes + "</mmsList></materialMappingList>";
 }
 
 class TestColorSchemeFile : public QObject
@@ -75,7 +77,8 @@ private slots:
         const basic::ErrorCode result = site.schemes.readColorSchemeFile(path);
         QCOMPARE(result.code, 1);
         QVERIFY(result.text.isEmpty());
-        QCOMPARE(schemeNames(site.schemes), QStringList({QStringLiteral("colours"), QStringLiteral("plain")}));
+        QCOMPARE(schemeNames(site.schemes),
+            QStringList({QStringLiteral("colours"), QStringLiteral("plain")}));
         const ColorScheme* colours = site.schemes.getColorSchemes().first();
         QVERIFY(!colours->hasLegend());
         QCOMPARE(elementsOf(colours, site.red),
@@ -86,13 +89,30 @@ private slots:
         QVERIFY(!site.schemes.isModified());
     }
 
+    void namesWithControlCharactersDoNotStopLaterSaves()
+    {
+        MaterialSite site;
+        site.cubes.at(0)->setMaterial(site.red);
+        site.schemes.addColorScheme(QStringLiteral("bell\x07 end"), false);
+        site.schemes.addColorScheme(QStringLiteral("plain"), false);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("project.cs.xml"));
+        QCOMPARE(site.schemes.writeColorSchemeFile(path).code, 1);
+        QCOMPARE(site.schemes.readColorSchemeFile(path).code, 1);
+        QCOMPARE(schemeNames(site.schemes),
+            QStringList({QStringLiteral("bell end"), QStringLiteral("plain")}));
+        QCOMPARE(elementsOf(site.schemes.getColorSchemes().first(), site.red),
+            QSet<GeometricElement*>({site.cubes.at(0)}));
+    }
+
     void makesEqualNamesUniqueAndSkipsUnknownMaterials()
     {
         MaterialSite site;
-        QXmlStreamReader reader(document("<mms name=\"A\" legend=\"true\"><mm mat=\"m-red\">1 x 2</mm>"
-                                         "<mm mat=\"gone\">1</mm><mm mat=\"m-blue\"/></mms>"
-                                         "<mms name=\"A\" legend=\"false\"><mm mat=\"old\"/></mms>"
-                                         "<mms name=\"a\" legend=\"1\"/>"));
+        QXmlStreamReader reader(
+            document("<mms name=\"A\" legend=\"true\"><mm mat=\"m-red\">1 x 2</mm>"
+                     "<mm mat=\"gone\">1</mm><mm mat=\"m-blue\"/></mms>"
+                     "<mms name=\"A\" legend=\"false\"><mm mat=\"old\"/></mms>"
+                     "<mms name=\"a\" legend=\"1\"/>"));
         basic::ErrorCode result;
         QCOMPARE(site.schemes.readColorSchemes(reader, result), 3);
         QCOMPARE(result.code, 1);
@@ -101,7 +121,8 @@ private slots:
         QCOMPARE(schemeNames(site.schemes),
             QStringList({QStringLiteral("A"), QStringLiteral("A~(2)"), QStringLiteral("a")}));
         const ColorScheme* first = site.schemes.getColorSchemes().first();
-        QCOMPARE(elementsOf(first, site.red), QSet<GeometricElement*>({site.cubes.at(0), site.cubes.at(1)}));
+        QCOMPARE(elementsOf(first, site.red),
+            QSet<GeometricElement*>({site.cubes.at(0), site.cubes.at(1)}));
         QVERIFY(first->getMapping(site.blue));
         QVERIFY(elementsOf(first, site.blue).isEmpty());
         QVERIFY(site.schemes.getColorSchemes().last()->hasLegend());
@@ -112,7 +133,8 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         const QByteArray whole = document("<mms name=\"new\" legend=\"true\"></mms>");
         QTest::newRow("cut inside the list") << whole.left(whole.indexOf("</mmsList>") + 3);
-        QTest::newRow("mismatched tags") << QByteArray("<materialMappingList><mmsList><mms name=\"new\"></mmsList>");
+        QTest::newRow("mismatched tags")
+            << QByteArray("<materialMappingList><mmsList><mms name=\"new\"></mmsList>");
         QTest::newRow("other root") << QByteArray("<other/>");
     }
 

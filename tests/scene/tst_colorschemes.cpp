@@ -135,13 +135,16 @@ private slots:
         QTest::addColumn<QString>("message");
         QTest::newRow("free") << QStringLiteral("Gamma") << true << QString();
         QTest::newRow("same") << QStringLiteral("Alpha") << true << QString();
-        QTest::newRow("case of another") << QStringLiteral("beta") << false
-                                         << QStringLiteral("Name 'beta' is already in use.\nPlease choose a different name!");
-        QTest::newRow("own in other case") << QStringLiteral("alpha") << false
-                                           << QStringLiteral("Name 'alpha' is already in use.\nPlease choose a different name!");
+        QTest::newRow("case of another")
+            << QStringLiteral("beta") << false
+            << QStringLiteral("Name 'beta' is already in use.\nPlease choose a different name!");
+        QTest::newRow("own in other case")
+            << QStringLiteral("alpha") << false
+            << QStringLiteral("Name 'alpha' is already in use.\nPlease choose a different name!");
         QTest::newRow("reset") << QStringLiteral("RESET") << false
                                << QStringLiteral("The name 'RESET' is not allowed!");
-        QTest::newRow("empty") << QString() << false << QStringLiteral("Empty names are not allowed!");
+        QTest::newRow("empty") << QString() << false
+                               << QStringLiteral("Empty names are not allowed!");
     }
 
     void renamesOnlyToFreeAllowedNames()
@@ -194,7 +197,8 @@ private slots:
             [&](const QString& name) { signalOrder << QStringLiteral("applied ") + name; });
         QVERIFY(!site.schemes.removeColorScheme(QStringLiteral("Beta")));
         QVERIFY(site.schemes.removeColorScheme(QStringLiteral("ALPHA")));
-        QCOMPARE(signalOrder, QStringList({QStringLiteral("deleted Alpha"), QStringLiteral("applied ")}));
+        QCOMPARE(signalOrder,
+            QStringList({QStringLiteral("deleted Alpha"), QStringLiteral("applied ")}));
         QCOMPARE(site.shown(), QList<Material*>({site.red, site.blue, site.grey}));
         QCOMPARE(site.schemes.rowCount(), 0);
     }
@@ -278,10 +282,62 @@ private slots:
         QCOMPARE(site.a()->getMaterial(), wall);
     }
 
+    void aNewSchemeBesideOneNamedInAnotherCaseIsAppliedItself()
+    {
+        ColouredSite site;
+        site.schemes.addColorScheme(QStringLiteral("s"), false);
+        site.a()->setMaterial(site.blue);
+        site.b()->resetMaterial();
+        QCOMPARE(site.schemes.createColorSchemaFromCurrentMaterials(QStringLiteral("S"), false),
+            QStringLiteral("S"));
+        QCOMPARE(site.schemes.getActiveSchemeName(), QStringLiteral("S"));
+        QCOMPARE(site.shown(), QList<Material*>({site.blue, site.grey, site.grey}));
+        QCOMPARE(site.schemes.rowCount(), 2);
+    }
+
+    void scriptOperationsOnSchemes()
+    {
+        ColouredSite site;
+        QSignalSpy applied(&site.schemes, &ColorSchemeModel::colorSchemeApplied);
+        QSignalSpy updated(&site.schemes, &ColorSchemeModel::colorSchemeUpdated);
+        QCOMPARE(site.schemes.createColorSchemaFromCurrentMaterials(
+                     QStringLiteral("one"), false, {{QStringLiteral("legend"), true}}),
+            QStringLiteral("one"));
+        ColorScheme* one = site.schemes.getColorScheme(QStringLiteral("one"));
+        QVERIFY(one->hasLegend());
+        QCOMPARE(applied.count(), 1);
+        // An existing name without update gives a new scheme; the legend is off without option.
+        QCOMPARE(site.schemes.createColorSchemaFromCurrentMaterials(QStringLiteral("ONE"), false),
+            QStringLiteral("ONE"));
+        QCOMPARE(site.schemes.createColorSchemaFromCurrentMaterials(QStringLiteral("one"), false),
+            QStringLiteral("one~(2)"));
+        QVERIFY(!site.schemes.getColorScheme(QStringLiteral("one~(2)"))->hasLegend());
+        site.c()->setMaterial(site.red);
+        QCOMPARE(site.schemes.createColorSchemaFromCurrentMaterials(
+                     QStringLiteral("One"), true, {{QStringLiteral("legend"), true}}),
+            QStringLiteral("one"));
+        // Two legends switched off through the table, then the update.
+        QCOMPARE(updated.count(), 3);
+        QCOMPARE(elementsOf(one, site.red), QSet<GeometricElement*>({site.a(), site.c()}));
+        QCOMPARE(site.schemes.rowCount(), 3);
+
+        // The active scheme stays; the pattern is case-sensitive and matches whole names.
+        QCOMPARE(site.schemes.deleteColorSchema(QStringLiteral("On?")), 0);
+        QCOMPARE(site.schemes.deleteColorSchema(QStringLiteral("*")), 2);
+        QCOMPARE(site.schemes.getActiveSchemeName(), QStringLiteral("one~(2)"));
+        QCOMPARE(site.schemes.rowCount(), 1);
+
+        QVERIFY(!site.schemes.activateColorSchemaByName(QStringLiteral("gone")));
+        QCOMPARE(site.shown(), QList<Material*>({site.grey, site.grey, site.grey}));
+        QVERIFY(site.schemes.activateColorSchemaByName(QStringLiteral("ONE~(2)")));
+        QCOMPARE(site.shown(), QList<Material*>({site.red, site.blue, site.grey}));
+    }
+
     void aSchemeFromAnUnknownSetIsNotMade()
     {
         ColouredSite site;
-        QCOMPARE(site.schemes.createColorSchemeFromSet(QStringLiteral("nothing"), QStringLiteral("S")),
+        QCOMPARE(
+            site.schemes.createColorSchemeFromSet(QStringLiteral("nothing"), QStringLiteral("S")),
             QString());
         QCOMPARE(site.shown(), QList<Material*>({site.grey, site.grey, site.grey}));
         QCOMPARE(site.schemes.rowCount(), 0);

@@ -23,8 +23,10 @@ struct CutSite : Site
     CutSite()
     {
         Model* model = addModel(QStringLiteral("m"), 2);
-        a = dynamic_cast<GeometryBaseElement*>(model->getRepository()->getObject(QStringLiteral("m0")));
-        b = dynamic_cast<GeometryBaseElement*>(model->getRepository()->getObject(QStringLiteral("m1")));
+        a = dynamic_cast<GeometryBaseElement*>(
+            model->getRepository()->getObject(QStringLiteral("m0")));
+        b = dynamic_cast<GeometryBaseElement*>(
+            model->getRepository()->getObject(QStringLiteral("m1")));
     }
 
     CuttingLine* add(const QString& id, const QSet<GeometryBaseElement*>& objects, bool relative)
@@ -89,25 +91,27 @@ private slots:
         site.add(QStringLiteral("empty"), {}, true);
         site.cuts.setCloseCuts(false);
         QCOMPARE(site.write(), 1);
-        const QByteArray expected = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<CuttingObjectsModel xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" version=\"2.2.1\">\n"
-            "  <options closeCuts=\"false\"/>\n"
-            "  <object id=\"m0\" refX=\"0.500000\" refY=\"0.500000\" refZ=\"0.500000\">\n"
-            "    <cutline id=\"L\" mode=\"1\" dist=\"0.250000\">\n"
-            "      <p1 dx=\"-0.500000\" dy=\"-0.500000\" dz=\"-0.500000\"/>\n"
-            "      <p2 dx=\"1.500000\" dy=\"-0.500000\" dz=\"-0.500000\"/>\n"
-            "      <created>2021-02-03T04:05:06</created>\n"
-            "      <createdBy>me</createdBy>\n"
-            "      <cmt>note</cmt>\n"
-            "    </cutline>\n"
-            "    <cutline id=\"absolute\" mode=\"1\" dist=\"0.250000\">\n"
-            "      <p1 x=\"0.000000\" y=\"0.000000\" z=\"0.000000\"/>\n"
-            "      <p2 x=\"2.000000\" y=\"0.000000\" z=\"0.000000\"/>\n"
-            "      <created>2021-02-03T04:05:06</created>\n"
-            "      <createdBy>me</createdBy>\n"
-            "    </cutline>\n"
-            "  </object>\n"
-            "</CuttingObjectsModel>\n";
+        const QByteArray expected
+            = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+              "<CuttingObjectsModel xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+              "version=\"2.2.1\">\n"
+              "  <options closeCuts=\"false\"/>\n"
+              "  <object id=\"m0\" refX=\"0.500000\" refY=\"0.500000\" refZ=\"0.500000\">\n"
+              "    <cutline id=\"L\" mode=\"1\" dist=\"0.250000\">\n"
+              "      <p1 dx=\"-0.500000\" dy=\"-0.500000\" dz=\"-0.500000\"/>\n"
+              "      <p2 dx=\"1.500000\" dy=\"-0.500000\" dz=\"-0.500000\"/>\n"
+              "      <created>2021-02-03T04:05:06</created>\n"
+              "      <createdBy>me</createdBy>\n"
+              "      <cmt>note</cmt>\n"
+              "    </cutline>\n"
+              "    <cutline id=\"absolute\" mode=\"1\" dist=\"0.250000\">\n"
+              "      <p1 x=\"0.000000\" y=\"0.000000\" z=\"0.000000\"/>\n"
+              "      <p2 x=\"2.000000\" y=\"0.000000\" z=\"0.000000\"/>\n"
+              "      <created>2021-02-03T04:05:06</created>\n"
+              "      <createdBy>me</createdBy>\n"
+              "    </cutline>\n"
+              "  </object>\n"
+              "</CuttingObjectsModel>\n";
         QCOMPARE(fileText(site.path), expected);
 
         QCOMPARE(site.write({1}), 1);
@@ -173,7 +177,8 @@ private slots:
         QCOMPARE(site.write(), 1);
         // The file as if written while the cube m0 lay `shift` lower in x.
         QByteArray text = fileText(site.path);
-        text.replace("version=\"2.2.1\"", version.isEmpty() ? QByteArray() : "version=\"" + version.toLatin1() + '"');
+        text.replace("version=\"2.2.1\"",
+            version.isEmpty() ? QByteArray() : "version=\"" + version.toLatin1() + '"');
         text.replace("<object id=\"m0\" refX=\"0.500000\"",
             "<object id=\"m0\" refX=\"" + QByteArray::number(0.5 - shift, 'f', 6) + '"');
         site.folder.writeFile(QStringLiteral("p.cut.xml"), text);
@@ -214,10 +219,13 @@ private slots:
         CuttingObjectsModel read(site.project.get());
         QCOMPARE(site.read(read), 1);
         QCOMPARE(site.errors.lines,
-            (QStringList {QStringLiteral("Object ID=[gone] is missing, 1 cutting lines can not be applied!"),
-                QStringLiteral("-  Cutting Line ID [c1] (1.000;0.000;0.000)-(1.000;0.000;2.000) "
-                               "[relative], Mode: horizontal, created on 2021-02-03T04:05:06 by me"),
-                QStringLiteral("Object ID=[none] is missing, 0 cutting lines can not be applied!")}));
+            (QStringList {
+                QStringLiteral("Object ID=[gone] is missing, 1 cutting lines can not be applied!"),
+                QStringLiteral(
+                    "-  Cutting Line ID [c1] (1.000;0.000;0.000)-(1.000;0.000;2.000) "
+                    "[relative], Mode: horizontal, created on 2021-02-03T04:05:06 by me"),
+                QStringLiteral(
+                    "Object ID=[none] is missing, 0 cutting lines can not be applied!")}));
         QCOMPARE(read.rowCount(), 1);
         const CuttingLine* line = read.cuttingLineAt(0);
         QVERIFY(!line->getId().isEmpty());
@@ -228,6 +236,43 @@ private slots:
         QVERIFY(!read.getCloseCuts());
     }
 
+    void missingElementMessageKeepsPercentSigns()
+    {
+        CutSite site;
+        site.folder.writeFile(QStringLiteral("p.cut.xml"),
+            "<CuttingObjectsModel version=\"2.2.1\">"
+            "<object id=\"a%2b%1\" refX=\"0\" refY=\"0\" refZ=\"0\"/></CuttingObjectsModel>");
+        CuttingObjectsModel read(site.project.get());
+        QCOMPARE(site.read(read), 1);
+        QCOMPARE(site.errors.lines,
+            QStringList {QStringLiteral(
+                "Object ID=[a%2b%1] is missing, 0 cutting lines can not be applied!")});
+    }
+
+    void elementInsideTextElementChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("created") << QByteArray("<created>2021<x/></created>");
+        QTest::newRow("createdBy") << QByteArray("<createdBy>me<x/></createdBy>");
+        QTest::newRow("cmt") << QByteArray("<cmt><x/></cmt>");
+    }
+
+    void elementInsideTextElementChangesNothing()
+    {
+        QFETCH(QByteArray, text);
+        CutSite site;
+        site.folder.writeFile(QStringLiteral("p.cut.xml"),
+            "<CuttingObjectsModel version=\"2.2.1\"><options closeCuts=\"false\"/>"
+            "<object id=\"m0\" refX=\"0.5\" refY=\"0.5\" refZ=\"0.5\">"
+            "<cutline id=\"first\" mode=\"1\"/><cutline id=\"second\" mode=\"1\">"
+                + text
+                + "</cutline><cutline id=\"third\" mode=\"1\"/></object></CuttingObjectsModel>");
+        CuttingObjectsModel read(site.project.get());
+        QCOMPARE(site.read(read), -2);
+        QCOMPARE(read.rowCount(), 0);
+        QVERIFY(read.getCloseCuts());
+    }
+
     void damagedFileChangesNothing()
     {
         CutSite site;
@@ -235,7 +280,8 @@ private slots:
         QCOMPARE(site.read(read), -1);
         site.folder.writeFile(QStringLiteral("p.cut.xml"),
             "<CuttingObjectsModel version=\"2.2.1\"><options closeCuts=\"false\"/>"
-            "<object id=\"m0\" refX=\"0.5\" refY=\"0.5\" refZ=\"0.5\"><cutline id=\"c\" mode=\"1\">");
+            "<object id=\"m0\" refX=\"0.5\" refY=\"0.5\" refZ=\"0.5\"><cutline id=\"c\" "
+            "mode=\"1\">");
         QCOMPARE(site.read(read), -2);
         QCOMPARE(read.rowCount(), 0);
         QVERIFY(read.getCloseCuts());

@@ -76,9 +76,10 @@ private slots:
     void passesModelTesterThroughEditsAndSorting()
     {
         Table table;
-        QAbstractItemModelTester tester(&table.model, QAbstractItemModelTester::FailureReportingMode::QtTest);
-        QAbstractItemModelTester proxyTester(table.model.getProxyModel(),
-            QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(
+            &table.model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester proxyTester(
+            table.model.getProxyModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         Surface* a = sceneFixtures::cube(&table.root, 0, 0, 0, 1, QStringLiteral("a"));
         table.add(CuttingLine::Vertical, Point(0, 0, 0), Point(1, 0, 0), {a});
         table.add(CuttingLine::Horizontal, Point(0, 0, 0), Point(0, 0, 4), {a}, 1.5);
@@ -108,7 +109,8 @@ private slots:
 
         table.model.removeCuttingLines({lines.at(1), lines.at(3)});
         QCOMPARE(table.model.rowCount(), 3);
-        QCOMPARE(table.model.cuttingLinesOf(a), (QList<CuttingLine*> {lines.at(0), lines.at(2), lines.at(4)}));
+        QCOMPARE(table.model.cuttingLinesOf(a),
+            (QList<CuttingLine*> {lines.at(0), lines.at(2), lines.at(4)}));
         delete lines.at(1);
         delete lines.at(3);
 
@@ -134,8 +136,10 @@ private slots:
 
         QCOMPARE(table.cell(0, 0), QVariant(1));
         QCOMPARE(table.cell(0, 2).toString(), QStringLiteral("0.000;0.000;4.000"));
-        QCOMPARE(table.cell(0, 2, Qt::EditRole).toString(), QStringLiteral("0.000000;0.000000;4.000000"));
-        QCOMPARE(table.cell(0, 2, Qt::ToolTipRole).toString(), QStringLiteral("(0.000000;0.000000;4.000000)"));
+        QCOMPARE(table.cell(0, 2, Qt::EditRole).toString(),
+            QStringLiteral("0.000000;0.000000;4.000000"));
+        QCOMPARE(table.cell(0, 2, Qt::ToolTipRole).toString(),
+            QStringLiteral("(0.000000;0.000000;4.000000)"));
         QVERIFY(!table.cell(0, 3, Qt::ToolTipRole).isValid());
         QCOMPARE(table.cell(0, 3).toString(), basic::boolToYesNo(false));
         QCOMPARE(table.cell(0, 4).toString(), QStringLiteral("horizontal"));
@@ -150,7 +154,8 @@ private slots:
         QCOMPARE(table.cell(0, 8, Qt::BackgroundRole).value<QColor>(), QColor(255, 180, 20));
 
         const QString tooltip = table.cell(0, 0, Qt::ToolTipRole).toString();
-        QVERIFY(tooltip.startsWith(QStringLiteral("<html><span style=\"white-space:nowrap;\"><b>Cut ID: ")));
+        QVERIFY(tooltip.startsWith(
+            QStringLiteral("<html><span style=\"white-space:nowrap;\"><b>Cut ID: ")));
         QVERIFY(tooltip.contains(QStringLiteral("wall&#8209;1</td>")));
 
         // A vertical line has no distance to show or edit.
@@ -182,7 +187,8 @@ private slots:
         table.add(CuttingLine::Horizontal, Point(0, 0, 0), Point(5, 3, 0));
         QCOMPARE(table.cell(0, 0, Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
         for (int column = 1; column <= 8; ++column)
-            QCOMPARE(table.cell(0, column, Qt::ToolTipRole).toString(), QStringLiteral("Invalid Cutting Line"));
+            QCOMPARE(table.cell(0, column, Qt::ToolTipRole).toString(),
+                QStringLiteral("Invalid Cutting Line"));
     }
 
     void filterSetLocksRowsAndGreysOthers()
@@ -289,6 +295,19 @@ private slots:
         QCOMPARE(table.model.cuttingLineAt(1)->getCreated(), now);
     }
 
+    void sortKeepsRowsHiddenByTheTextFilterHidden()
+    {
+        Table table;
+        for (const char* comment : {"b", "a", "c"})
+            table.model.createCuttingLine()->setComment(QString::fromLatin1(comment));
+        table.model.reorder({0, 2});
+        table.model.sort(CuttingObjectsModel::ColumnComment);
+        QCOMPARE(table.model.rowCount(), 2);
+        QCOMPARE(table.cell(0, CuttingObjectsModel::ColumnComment).toString(), QStringLiteral("b"));
+        QCOMPARE(table.cell(1, CuttingObjectsModel::ColumnComment).toString(), QStringLiteral("c"));
+        QCOMPARE(table.model.getCuttingLines().last()->getComment(), QStringLiteral("a"));
+    }
+
     void updatedLineRepaintsItsRow()
     {
         Table table;
@@ -307,17 +326,22 @@ private slots:
     void relativeLinesFollowTheirContainer()
     {
         Table table;
-        auto* moved = new GeometricContainer(&table.root, QStringLiteral("moved"), QStringLiteral("moved"));
-        auto* composite = new GeometricContainer(moved, QStringLiteral("composite"), QStringLiteral("composite"));
+        auto* moved
+            = new GeometricContainer(&table.root, QStringLiteral("moved"), QStringLiteral("moved"));
+        auto* composite = new GeometricContainer(
+            moved, QStringLiteral("composite"), QStringLiteral("composite"));
         composite->setComposite(true);
         Surface* owner = sceneFixtures::cube(moved, 0, 0, 0, 1, QStringLiteral("owner"));
         sceneFixtures::cube(owner, 0, 0, 0, 1, QStringLiteral("part"));
         sceneFixtures::cube(composite, 0, 0, 0, 1, QStringLiteral("inComposite"));
         Surface* still = sceneFixtures::cube(&table.root, 0, 0, 0, 1, QStringLiteral("still"));
 
-        CuttingLine* whole = table.add(CuttingLine::Perpendicular, Point(0, 0, 0), Point(1, 0, 0), {owner, composite});
-        CuttingLine* some = table.add(CuttingLine::Perpendicular, Point(0, 0, 0), Point(1, 0, 0), {owner, still});
-        CuttingLine* absolute = table.add(CuttingLine::Perpendicular, Point(0, 0, 0), Point(1, 0, 0), {owner});
+        CuttingLine* whole = table.add(
+            CuttingLine::Perpendicular, Point(0, 0, 0), Point(1, 0, 0), {owner, composite});
+        CuttingLine* some
+            = table.add(CuttingLine::Perpendicular, Point(0, 0, 0), Point(1, 0, 0), {owner, still});
+        CuttingLine* absolute
+            = table.add(CuttingLine::Perpendicular, Point(0, 0, 0), Point(1, 0, 0), {owner});
         whole->setRelative(true);
         some->setRelative(true);
         some->setComment(QStringLiteral("kept"));

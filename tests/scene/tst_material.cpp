@@ -6,7 +6,9 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QBuffer>
 #include <QImage>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtTest>
@@ -110,7 +112,7 @@ private slots:
         // The four entries go back to the table: the next material reuses them.
         Material next(nullptr);
         QVERIFY(QList<int>({next.getRenderMaterial(), next.getLineRenderMaterial(),
-                                next.getPointRenderMaterial(), next.getAlignmentRenderMaterial()})
+                               next.getPointRenderMaterial(), next.getAlignmentRenderMaterial()})
                     .contains(lit));
     }
 
@@ -184,7 +186,8 @@ private slots:
 
         const QString text = writeXml(material, QStringLiteral("7"));
         QVERIFY(text.startsWith(QStringLiteral("<material ID=\"7\"")));
-        QVERIFY(text.contains(QStringLiteral("<diff r=\"127\" b=\"255\" g=\"63\" a=\"0.876543\"/>")));
+        QVERIFY(
+            text.contains(QStringLiteral("<diff r=\"127\" b=\"255\" g=\"63\" a=\"0.876543\"/>")));
         QVERIFY(text.contains(QStringLiteral("<trans v=\"0.123457\"/>")));
 
         const std::unique_ptr<Material> read = readXml(text);
@@ -215,12 +218,88 @@ private slots:
         QCOMPARE(late->getShininess(), 0.7f);
 
         // A texture that cannot be decoded leaves none.
-        std::unique_ptr<Material> broken
-            = readXml(QStringLiteral("<material ID=\"b\"><tex>00ff12</tex><texfile>x.png</texfile></material>"));
+        std::unique_ptr<Material> broken = readXml(QStringLiteral(
+            "<material ID=\"b\"><tex>00ff12</tex><texfile>x.png</texfile></material>"));
         QVERIFY(broken);
         QVERIFY(!broken->hasTexture());
         QCOMPARE(broken->getTextureId(), 0u);
         QVERIFY(!broken->setTextureData(QByteArray("nonsense"), "png"));
+    }
+
+    void texturesBeyondTheSizeLimitAreRefused_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("8192 wide") << QSize(8192, 1) << true;
+        QTest::newRow("8193 wide") << QSize(8193, 1) << false;
+        QTest::newRow("8193 high") << QSize(1, 8193) << false;
+    }
+
+    void texturesBeyondTheSizeLimitAreRefused()
+    {
+        QFETCH(QSize, size);
+        QFETCH(bool, taken);
+        QImage image(size, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        QVERIFY(image.save(&buffer, "PNG"));
+        const QString text
+            = QStringLiteral("<material ID=\"t\" name=\"wall\"><tex>%1</tex></material>")
+                  .arg(QString::fromLatin1(png.toHex()));
+        if (!taken)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("'wall'.*8192")));
+        const std::unique_ptr<Material> read = readXml(text);
+        QVERIFY(read);
+        QCOMPARE(read->hasTexture(), taken);
+        if (taken)
+            QCOMPARE(read->getTexture().size(), size);
+    }
+
+    void coloursReadFromFilesAndMapsStayInRange_data()
+    {
+        QTest::addColumn<QString>("number");
+        QTest::newRow("huge") << QStringLiteral("1e40");
+        QTest::newRow("nan") << QStringLiteral("nan");
+        QTest::newRow("inf") << QStringLiteral("inf");
+        QTest::newRow("above") << QStringLiteral("300");
+        QTest::newRow("negative") << QStringLiteral("-7");
+    }
+
+    void coloursReadFromFilesAndMapsStayInRange()
+    {
+        QFETCH(QString, number);
+        const auto inRange = [](const Color4& colour) {
+            for (const float component : {colour.r, colour.g, colour.b, colour.a}) {
+                if (!(component >= 0.0f && component <= 1.0f))
+                    return false;
+            }
+            return true;
+        };
+        const std::unique_ptr<Material> read = readXml(QStringLiteral(
+            "<material ID=\"c\"><trans v=\"%1\"/><diff r=\"%1\" g=\"%1\" b=\"%1\"/>"
+            "<amb r=\"%1\" g=\"0\" b=\"0\"/><spec r=\"0\" g=\"%1\" b=\"0\"/></material>")
+                                                           .arg(number));
+        QVERIFY(read);
+        QVERIFY(inRange(read->getDiffuse()));
+        QVERIFY(inRange(read->getAmbient()));
+        QVERIFY(inRange(read->getSpecular()));
+        QVERIFY(read->getTransparency() >= 0.0f && read->getTransparency() <= 1.0f);
+        // What is written back stays in 0 to 255.
+        const QString written = writeXml(*read, QStringLiteral("c"));
+        QVERIFY(!written.contains(QLatin1Char('-')));
+        QVERIFY(!written.contains(QStringLiteral("nan")));
+
+        Material mapped(nullptr);
+        const double value = number.toDouble();
+        QVERIFY(mapped.fromVariantMap({{QStringLiteral("tran"), value},
+            {QStringLiteral("diff"), QVariantList {value, value, value}},
+            {QStringLiteral("ambi"), QVariantList {value, 0.0, 0.0}},
+            {QStringLiteral("spec"), QVariantList {0.0, value, 0.0}}}));
+        QVERIFY(inRange(mapped.getDiffuse()));
+        QVERIFY(inRange(mapped.getAmbient()));
+        QVERIFY(inRange(mapped.getSpecular()));
     }
 
     void renderTexture()
@@ -239,7 +318,10 @@ private slots:
         QVERIFY(backend.lastMipmaps);
         // Rows from the bottom up, each pixel R, G, B, opaque A.
         QCOMPARE(backend.lastPixels,
-            QByteArray::fromHex("0000ffff" "ffffffff" "ff0000ff" "00ff00ff"));
+            QByteArray::fromHex("0000ffff"
+                                "ffffffff"
+                                "ff0000ff"
+                                "00ff00ff"));
 
         material.setTexture(QPixmap());
         QCOMPARE(backend.deleted, QList<quint32> {1u});

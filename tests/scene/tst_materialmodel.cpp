@@ -36,7 +36,8 @@ private slots:
     {
         MaterialSite site;
         MaterialModel& model = site.materials;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(
+            &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(model.rowCount(), 3);
         QCOMPARE(model.columnCount(), 7);
         QCOMPARE(model.headerData(4, Qt::Horizontal).toString(), QStringLiteral("Transparency"));
@@ -86,7 +87,8 @@ private slots:
         MaterialModel& model = site.materials;
         site.red->setSpecular(basic::Color4(1.0f, 0.25f, 0.0f, 1.0f));
         const QModelIndex red = model.index(1, 0);
-        QCOMPARE(model.data(model.index(1, 1)).toString(), QStringLiteral("0.900/0.900/0.900        "));
+        QCOMPARE(
+            model.data(model.index(1, 1)).toString(), QStringLiteral("0.900/0.900/0.900        "));
         QCOMPARE(model.itemText(1),
             QStringLiteral("red0.900/0.900/0.9000.900/0.900/0.9001.000/0.250/0.000"));
         QCOMPARE(model.data(red, Qt::ToolTipRole).toString(),
@@ -114,18 +116,21 @@ private slots:
         QTest::addColumn<QVector<int>>("bytes");
         QTest::newRow("two parts") << int(Qt::EditRole) << QVariant(QStringLiteral("0.5/0.5"))
                                    << false << QVector<int> {128, 128, 128};
-        QTest::newRow("not clamped") << int(Qt::EditRole)
-                                     << QVariant(QStringLiteral("0.5/0.25/1.2")) << true
-                                     << QVector<int> {128, 64, 306};
+        QTest::newRow("not clamped")
+            << int(Qt::EditRole) << QVariant(QStringLiteral("0.5/0.25/1.2")) << true
+            << QVector<int> {128, 64, 306};
         QTest::newRow("as shown") << int(Qt::EditRole)
                                   << QVariant(QStringLiteral("0.502/0.502/0.502        ")) << false
                                   << QVector<int> {128, 128, 128};
-        QTest::newRow("colour") << int(MaterialModel::MaterialRole)
-                                << QVariant(QColor(10, 20, 30)) << true
-                                << QVector<int> {10, 20, 30};
-        QTest::newRow("display role") << int(Qt::DisplayRole)
-                                      << QVariant(QStringLiteral("0/0/0")) << false
-                                      << QVector<int> {128, 128, 128};
+        QTest::newRow("colour") << int(MaterialModel::MaterialRole) << QVariant(QColor(10, 20, 30))
+                                << true << QVector<int> {10, 20, 30};
+        QTest::newRow("display role") << int(Qt::DisplayRole) << QVariant(QStringLiteral("0/0/0"))
+                                      << false << QVector<int> {128, 128, 128};
+        // Numbers no colour can hold are refused.
+        QTest::newRow("nan") << int(Qt::EditRole) << QVariant(QStringLiteral("nan/0/0")) << false
+                             << QVector<int> {128, 128, 128};
+        QTest::newRow("beyond float") << int(Qt::EditRole) << QVariant(QStringLiteral("0/1e300/0"))
+                                      << false << QVector<int> {128, 128, 128};
     }
 
     void editsColoursInSteps()
@@ -211,8 +216,8 @@ private slots:
         MaterialSite site;
         QList<Material*> added;
         site.materials.setAddedHook([&](Material* material) { added.append(material); });
-        Material* first =
-            site.materials.getOrCreateMaterial(QStringLiteral("glass"), QColor(0, 0, 255, 128), 0.25);
+        Material* first = site.materials.getOrCreateMaterial(
+            QStringLiteral("glass"), QColor(0, 0, 255, 128), 0.25);
         QCOMPARE(site.materials.getOrCreateMaterial(QStringLiteral("glass"), Qt::red, 0.0), first);
         QCOMPARE(added, QList<Material*>({first}));
         QCOMPARE(first->getTransparency(), 0.25f);
@@ -239,10 +244,12 @@ private slots:
         // with the material, stops the deletion.
         Material* own = model.createMaterial(QStringLiteral("own"));
         domainGeometry3D::Model* defaultModel = site.project->getDefaultModel();
-        auto* borrowing = MaterialSite::addCube(defaultModel, defaultModel->getRoot(), QStringLiteral("d1"));
+        auto* borrowing
+            = MaterialSite::addCube(defaultModel, defaultModel->getRoot(), QStringLiteral("d1"));
         borrowing->setInitialMaterial(site.grey);
         borrowing->setMaterial(own);
-        auto* starting = MaterialSite::addCube(defaultModel, defaultModel->getRoot(), QStringLiteral("d2"));
+        auto* starting
+            = MaterialSite::addCube(defaultModel, defaultModel->getRoot(), QStringLiteral("d2"));
         starting->setInitialMaterial(own);
         QVERIFY(!model.deleteMaterial(own, errorCode));
         QCOMPARE(errorCode, -2);
@@ -263,6 +270,47 @@ private slots:
         QCOMPARE(site.cubes.at(0)->getMaterial(), site.grey);
         QCOMPARE(scheme->materialCount(), 0);
         QCOMPARE(model.rowCount(), 3);
+    }
+
+    void refusesToDeleteAnOriginalMaterialWhileAnotherShows()
+    {
+        MaterialSite site;
+        Material* own = site.materials.createMaterial(QStringLiteral("own"));
+        auto* element
+            = MaterialSite::addCube(site.house, site.house->getRoot(), QStringLiteral("d"));
+        element->setInitialMaterial(own);
+        element->setMaterial(site.red);
+        int errorCode = 0;
+        QVERIFY(!site.materials.deleteMaterial(own, errorCode));
+        QCOMPARE(errorCode, -2);
+        QVERIFY(site.project->getDefaultModel()->hasMaterial(own));
+        QVERIFY(site.materials.getMaterials().contains(own));
+        // The next reset takes the element back to it.
+        site.materials.resetMaterials({}, false);
+        QCOMPARE(element->getMaterial(), own);
+    }
+
+    void materialsModelsMakeJoinTheProjectTable()
+    {
+        projectFixtures::Site site;
+        MaterialModel& table = site.project->getMaterialModel();
+        domainGeometry3D::Model* model = site.addModel(QStringLiteral("m"), 0);
+        QSignalSpy reset(&table, &MaterialModel::modelReset);
+        Material* made = model->getOrCreateMaterial(QStringLiteral("made"), Qt::red, 0.0);
+        QVERIFY(table.getMaterials().contains(made));
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(model->getOrCreateMaterial(QStringLiteral("made"), Qt::blue, 0.0), made);
+        QCOMPARE(table.getMaterials().count(made), 1);
+
+        site.project->setDefaultModel(new domainGeometry3D::Model);
+        Material* own = site.project->getDefaultModel()->getOrCreateMaterial(
+            QStringLiteral("own"), Qt::green, 0.0);
+        QVERIFY(table.getMaterials().contains(own));
+
+        // A model that left the project no longer reaches the table.
+        site.project->removeModel(model);
+        Material* later = model->getOrCreateMaterial(QStringLiteral("later"), Qt::red, 0.0);
+        QVERIFY(!table.getMaterials().contains(later));
     }
 
     void removedMaterialsLeaveSchemesAndElementsButLive()

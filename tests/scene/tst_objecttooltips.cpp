@@ -129,6 +129,52 @@ private slots:
             "<pTooltips><IDMapping><ID k=\"1\" v=\"m0\"/></IDMapping><pTip ID=\"name_id\"><set>1");
         QVERIFY(!site.tips.readObjectLists(damaged));
         QVERIFY(!site.tips.readObjectLists(folder.filePath("none.tip.xml")));
+        // An element inside "set" stops the reader: nothing of the file is taken.
+        const QString nested = folder.writeFile("n.tip.xml",
+            "<pTooltips><IDMapping><ID k=\"1\" v=\"m0\"/></IDMapping><pTip ID=\"name_id\">"
+            "<set>1</set></pTip><pTip ID=\"vol_area\"><set>1<x/></set></pTip></pTooltips>");
+        QVERIFY(!site.tips.readObjectLists(nested));
+        QVERIFY(site.tips.getObjectsOfActiveTemplate().isEmpty());
+    }
+
+    void listsOfATemplateWithoutIdentifierSurviveAReopen()
+    {
+        testSupport::TempFolder folder;
+        folder.writeFile("walls.tooltip.xml",
+            "<tooltip "
+            "name=\"Walls\"><template><![CDATA[[[zrName##xs:string]]]]></template></tooltip>");
+        const QString lists = folder.filePath("p.tip.xml");
+        TipSite site;
+        site.tips.loadTemplates(folder.path());
+        site.tips.setActiveIndex(2);
+        site.tips.addObjectList(2, {site.cube(1)});
+        QVERIFY(site.tips.writeObjectLists(lists));
+
+        ObjectTooltipModel reopened;
+        reopened.setProject(site.project.get());
+        reopened.loadTemplates(folder.path());
+        QVERIFY(reopened.readObjectLists(lists));
+        QCOMPARE(reopened.activateObjTooltip(QStringLiteral("Walls")), 2);
+        QCOMPARE(namesOf(reopened.getObjectsOfActiveTemplate()), QStringList({"m1"}));
+    }
+
+    void scriptsListObjectsByIdentifiersAndTemplateNames()
+    {
+        TipSite site;
+        // Parts are taken as they are: " m1" names nothing.
+        site.tips.addObjectListToTooltip(
+            QStringLiteral("m0;; m1;m2;m0;gone"), QStringLiteral("Name, ID"));
+        QCOMPARE(namesOf(site.tips.getObjectsOfActiveTemplate()), QStringList({"m0", "m2"}));
+        site.tips.addObjectListToTooltip(QStringLiteral("m1"), QStringLiteral("name, id"));
+        site.tips.removeObjectListFromTooltip(QStringLiteral("m2"), QStringLiteral("Name, ID"));
+        QCOMPARE(namesOf(site.tips.getObjectsOfActiveTemplate()), QStringList({"m0"}));
+        site.tips.removeObjectListFromTooltip(
+            QStringLiteral("m0"), QStringLiteral("Volume, Area, ..."));
+        QCOMPARE(site.tips.getObjectList(QStringLiteral("vol_area")).size(), 0);
+
+        QCOMPARE(site.tips.activateObjTooltip(QStringLiteral("nothing")), -1);
+        QCOMPARE(site.tips.getActiveIndex(), 0);
+        QCOMPARE(site.tips.activateObjTooltip(QStringLiteral("Volume, Area, ...")), 1);
         QVERIFY(site.tips.getObjectsOfActiveTemplate().isEmpty());
     }
 

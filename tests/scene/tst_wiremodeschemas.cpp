@@ -199,6 +199,16 @@ private slots:
         QCOMPARE(namesInOrder(schemas), QStringList({"B", "b", "A"}));
         schemas.sort(WireModeSchemaModel::IconColumn, Qt::AscendingOrder);
         QCOMPARE(namesInOrder(schemas), QStringList({"B", "b", "A"}));
+
+        // A row hidden by a filter stays hidden; persistent indexes follow their rows.
+        schemas.reorder({1, 2});
+        QCOMPARE(namesInOrder(schemas), QStringList({"b", "A", "B"}));
+        const QPersistentModelIndex a(schemas.index(1, WireModeSchemaModel::NameColumn));
+        schemas.sort(WireModeSchemaModel::NameColumn, Qt::AscendingOrder);
+        QCOMPARE(a.row(), 0);
+        schemas.sort(WireModeSchemaModel::NameColumn, Qt::DescendingOrder);
+        QCOMPARE(schemas.rowCount(), 2);
+        QCOMPARE(namesInOrder(schemas), QStringList({"b", "A", "B"}));
     }
 
     void fileKeepsSchemasAndDropsUnknownElements()
@@ -247,6 +257,17 @@ private slots:
         QCOMPARE(missing.code, -1);
         QVERIFY(missing.text.startsWith(QStringLiteral("Could not open file [")));
         QVERIFY(schemas.getSchemas().isEmpty());
+
+        // An element inside a text element stops the reader: nothing of the file is taken.
+        for (const char* text : {"<comment>a<b/></comment>", "<eList>1<b/></eList>"}) {
+            const QString nested = folder.writeFile(QStringLiteral("n.wms.xml"),
+                QByteArray("<wmsModel><wmsList><wms ID=\"1\" name=\"first\"><eList/></wms>"
+                           "<wms ID=\"2\" name=\"second\">")
+                    + text + "</wms><wms ID=\"3\" name=\"third\"/></wmsList></wmsModel>");
+            QCOMPARE(
+                domainGeometry3D::readWireModeSchemas(schemas, *site.project, nested).code, -2);
+            QVERIFY(schemas.getSchemas().isEmpty());
+        }
     }
 };
 
