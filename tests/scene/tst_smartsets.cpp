@@ -243,6 +243,38 @@ private slots:
         QCOMPARE(memberNames(linked), QStringList());
     }
 
+    void containerRuleIgnoresSetsAroundOrInsideTheSmartSet_data()
+    {
+        QTest::addColumn<int>("linked");
+        QTest::newRow("the set around it") << 0;
+        QTest::newRow("itself") << 1;
+        QTest::newRow("a set inside it") << 2;
+    }
+
+    void containerRuleIgnoresSetsAroundOrInsideTheSmartSet()
+    {
+        QFETCH(int, linked);
+        SmartSite site;
+        SelectionSetsContainer* outer
+            = site.tree.createSelectionSet(site.tree.getRoot(), {}, QStringLiteral("Outer"));
+        basic::ErrorCode result;
+        site.tree.addObjectsToContainers(result, {site.a}, {outer});
+        SmartSetContainer* inner = site.tree.createSmartSet(outer, {}, QStringLiteral("Inner"));
+        SelectionSetsContainer* kept = site.tree.createSelectionSet(inner, {}, QStringLiteral("K"));
+        site.tree.addObjectsToContainers(result, {site.b}, {kept});
+        auto rule = std::make_unique<RuleContainer>();
+        const QList<SelectionSetsContainer*> choices {outer, inner, kept};
+        rule->setLinkedContainerId(choices.at(linked)->getID());
+        inner->appendRule(std::move(rule));
+
+        inner->evaluate(site.tree);
+        QCOMPARE(inner->getName(), QStringLiteral("Inner"));
+        QCOMPARE(subSetNames(inner), QStringList {"K"});
+        QCOMPARE(kept->childCount(), 0);
+        QCOMPARE(subSetNames(outer), QStringList {"Inner"});
+        QCOMPARE(memberNames(outer), QStringList {"a"});
+    }
+
     void manyPropertiesAskOncePerEvaluation()
     {
         SmartSite site;
