@@ -88,15 +88,12 @@ bool isReadableSetFile(const QByteArray& data)
     return !reader.hasError();
 }
 
-// The identifier of the set a set file holds (its first "container"); empty for a file that
-// cannot be read or holds none.
-QString setIdOfFile(const QString& path)
+// Reads a set file's identifier table and hands each "container", in document order, its
+// mapped identifier and its attributes to the visitor until the visitor answers false.
+void scanContainers(QXmlStreamReader& reader,
+    const std::function<bool(const QString& id, const QXmlStreamAttributes&)>& visit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
     model::IdMapping mapping;
-    QXmlStreamReader reader(&file);
     while (!reader.atEnd()) {
         reader.readNext();
         if (!reader.isStartElement())
@@ -105,10 +102,28 @@ QString setIdOfFile(const QString& path)
             int status = 0;
             model::readIdMapping(reader, mapping, status);
         } else if (reader.name() == containerTag) {
-            return model::mapId(mapping, reader.attributes().value(QLatin1String("ID")).toString());
+            const QXmlStreamAttributes attributes = reader.attributes();
+            if (!visit(model::mapId(mapping, attributes.value(QLatin1String("ID")).toString()),
+                    attributes))
+                return;
         }
     }
-    return QString();
+}
+
+// The identifier of the set a set file holds (its first "container"); empty for a file that
+// cannot be read or holds none.
+QString setIdOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QString setId;
+    QXmlStreamReader reader(&file);
+    scanContainers(reader, [&setId](const QString& id, const QXmlStreamAttributes&) {
+        setId = id;
+        return false;
+    });
+    return setId;
 }
 
 void writeSetAttributes(
@@ -438,25 +453,14 @@ void SelectionSetFiles::listFiles(Listing& listing, const QString& fileName)
         listing.incomplete = listing.incomplete || file.exists();
         return;
     }
-    model::IdMapping mapping;
     QStringList referred;
     QXmlStreamReader reader(&file);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        if (reader.name() == model::idMappingElementName()) {
-            int status = 0;
-            model::readIdMapping(reader, mapping, status);
-        } else if (reader.name() == containerTag) {
-            const QXmlStreamAttributes attributes = reader.attributes();
-            const QString fn = attributes.value(QLatin1String("fn")).toString();
-            if (!fn.isEmpty()) {
-                referred.append(fileNameFor(
-                    model::mapId(mapping, attributes.value(QLatin1String("ID")).toString()), fn));
-            }
-        }
-    }
+    scanContainers(reader, [&referred](const QString& id, const QXmlStreamAttributes& attributes) {
+        const QString fn = attributes.value(QLatin1String("fn")).toString();
+        if (!fn.isEmpty())
+            referred.append(fileNameFor(id, fn));
+        return true;
+    });
     if (reader.hasError()) {
         if (!listing.result.failed()) {
             listing.result = basic::ErrorCode(

@@ -9,6 +9,7 @@
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtTest>
 
@@ -135,6 +136,38 @@ private slots:
                            "</ruleItem><ruleItem type=\"filter\"><filter pName=\"kind\" "
                            "pType=\"xs:string\" pattern=\"a*\"/></ruleItem></smartSet>"
                            "</smRuleList>"));
+    }
+
+    void ruleListIsReadIntoTheSetsOfTheFile()
+    {
+        SmartSite site;
+        SmartSetContainer* other = site.tree.createSmartSet(site.tree.getRoot(), {}, {});
+        const QString text = QStringLiteral(
+            "<smRuleList><smartSet ID=\"1\"><groupConfig maxItems=\"x\" cutParts=\"false\" "
+            "interval=\"nan\"/><ruleItem type=\"unknown\"><prop name=\"a\"/></ruleItem>"
+            "<ruleItem type=\"proplist\"><prop name=\"kind\" type=\"xs:string\"/><other/>"
+            "</ruleItem><ruleItem type=\"container\" cID=\"c1\"/></smartSet>"
+            "<smartSet ID=\"gone\"><ruleItem type=\"container\" cID=\"c2\"/></smartSet>"
+            "</smRuleList><after/>");
+        model::IdMapping mapping {{QStringLiteral("1"), site.smart->getID()}};
+        QXmlStreamReader reader(text);
+        reader.readNextStartElement();
+        domainGeometry3D::readSmartSetRuleList(
+            reader, mapping, {{site.smart->getID(), site.smart}, {other->getID(), other}});
+        QVERIFY(reader.isEndElement() && reader.name() == QLatin1String("smRuleList"));
+        QVERIFY(!reader.hasError());
+
+        QCOMPARE(site.smart->getRules().size(), std::size_t(2));
+        QCOMPARE(site.smart->getRules().front()->getDescription(),
+            QStringLiteral("Property List: kind"));
+        QCOMPARE(site.smart->getRules().back()->getDescription(),
+            QStringLiteral("Linked Container: c1"));
+        const GroupByPropertyListConfig& config = site.smart->getConfig();
+        QCOMPARE(config.maxItems, 0);
+        QVERIFY(!config.considerParts);
+        QVERIFY(config.considerCompositeParts);
+        QCOMPARE(config.intervalSize, 0.5);
+        QVERIFY(other->getRules().empty());
     }
 
     void withoutRulesTheSetIsEmptied()
