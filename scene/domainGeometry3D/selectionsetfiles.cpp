@@ -259,9 +259,9 @@ QString SelectionSetFiles::writeSelectionSetFile(
     result.reset();
     const QString folder = getSelectionSetFolder();
     const QString known = storedFileName(set);
-    // An unread set keeps its file; so does an unchanged one whose file is there.
+    // An unread set keeps its file; so does an unchanged one whose own file is there.
     if (set->getState() == 0
-        || (set->getState() == 1 && !folder.isEmpty()
+        || (set->getState() == 1 && !folder.isEmpty() && !set->getFileName().isEmpty()
             && QFileInfo::exists(folder + QLatin1Char('/') + known))) {
         result.code = 1;
         return known;

@@ -310,6 +310,18 @@ private slots:
         site.makeSet(site.tree.getRoot(), ids.second, {site.b}, true);
         QVERIFY(site.writeTopLevel().contains(QStringLiteral("fn=\"%1\"").arg(second)));
         QVERIFY(contentOf(site.path(hashName(ids.first))).contains(ids.first.toUtf8()));
+
+        // Nor does an unchanged set that stood in its parent's file so far.
+        site.tree.unregisterSetsBelow(site.tree.getRoot());
+        site.tree.getRoot()->deleteChildren();
+        QVERIFY(QFile::remove(site.path(second)));
+        site.makeSet(site.tree.getRoot(), ids.second, {site.b}, false);
+        site.reopen(site.writeTopLevel());
+        SelectionSetsContainer* inParent = site.tree.findSelectionSet(ids.second);
+        QCOMPARE(inParent->getState(), 1);
+        inParent->setOwnFile(1);
+        QVERIFY(site.writeTopLevel().contains(QStringLiteral("fn=\"%1\"").arg(second)));
+        QVERIFY(contentOf(site.path(second)).contains(ids.second.toUtf8()));
     }
 
     void onlyOurUnreferencedFilesAreRemoved()
