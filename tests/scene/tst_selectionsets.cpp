@@ -174,6 +174,22 @@ private slots:
         QVERIFY(site.loose->getMaterial() != one && site.loose->getMaterial() != two);
     }
 
+    void theProjectAnswersForItsSets()
+    {
+        SetSite site;
+        SelectionSetTree& sets = site.project->getSelectionSets();
+        SelectionSetsContainer* set = sets.createSelectionSet(sets.getRoot(), {}, {});
+        model::IProject* project = site.project.get();
+        basic::ErrorCode result;
+        project->addObjectsToContainers(result, {site.a, site.b}, only(set));
+        QCOMPARE(result.code, 1);
+        project->removeObjectsFromContainers(result, {site.a}, only(set));
+        QCOMPARE(memberNames(set), QStringList {"b"});
+
+        project->createSmartSetFromFilter();
+        QCOMPARE(subSetNames(sets.getRoot()), (QStringList {"newSelectionSet", "newSmartSet"}));
+    }
+
     void findingASetMatchesSetsOnly()
     {
         SetSite site;
