@@ -198,6 +198,20 @@ void IProject::getAllObjects(QList<IContainerObject*>& objects) const
     collectChildObjects(rootOf(getObjectHierarchy()), objects, 0);
 }
 
+void IProject::addObjectsToContainers(
+    basic::ErrorCode&, const QList<IObject*>&, const QSet<IContainer*>&)
+{
+}
+
+void IProject::removeObjectsFromContainers(
+    basic::ErrorCode&, const QList<Element*>&, const QSet<IContainer*>&)
+{
+}
+
+void IProject::createSmartSetFromFilter()
+{
+}
+
 bool IProject::acceptsLinks(Element*)
 {
     return true;

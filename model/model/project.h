@@ -116,6 +116,14 @@ public:
     virtual void getAllObjects(QList<IContainerObject*>& objects) const;
     // Creates a container of the domain below the parent.
     virtual IContainerObject* createContainer(IContainerObject* parent, const QString& name) = 0;
+    // Member references of the objects made in, or removed from, the containers of the
+    // domain's second tree (selection sets); nothing in a domain without such containers.
+    virtual void addObjectsToContainers(basic::ErrorCode& result, const QList<IObject*>& objects,
+        const QSet<IContainer*>& containers);
+    virtual void removeObjectsFromContainers(basic::ErrorCode& result,
+        const QList<Element*>& elements, const QSet<IContainer*>& containers);
+    // A smart set made of the current filter; nothing in a domain without smart sets.
+    virtual void createSmartSetFromFilter();
     // Creates domain objects below the parent from XML; a domain that cannot reports an error.
     virtual void createObjectsFromXml(
         basic::ErrorCode& result, const QString& text, Element* parent, const QString& xml)

@@ -6,6 +6,7 @@
 #include "geometryproject.h"
 #include "material.h"
 #include "materialmodel.h"
+#include "selectionsetscontainer.h"
 
 #include <basic/textutils.h>
 #include <basicGui/promptservice.h>
@@ -321,8 +322,20 @@ QString ColorSchemeModel::createColorSchemeFromSet(
     std::sort(leavesByPath.begin(), leavesByPath.end(),
         [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& leaf : qAsConst(leavesByPath)) {
-        if (Material* material = materialNamed(leaf.first))
-            setMaterialOfChildren(leaf.second, material);
+        Material* material = materialNamed(leaf.first);
+        auto* leafSet = dynamic_cast<SelectionSetsContainer*>(leaf.second);
+        if (!material || !leafSet)
+            continue;
+        // The members are references: each colours the object it stands for, a composite
+        // container its parts.
+        QSet<model::Element*> members;
+        collectSelectionSetElements(leafSet, members);
+        for (model::Element* member : qAsConst(members)) {
+            if (auto* element = dynamic_cast<GeometricElement*>(member))
+                element->setMaterial(material);
+            else if (auto* composite = dynamic_cast<GeometricContainer*>(member))
+                setMaterialOfChildren(composite, material);
+        }
     }
 
     ColorScheme* scheme = addColorScheme(unique, false);

@@ -74,7 +74,7 @@ public:
     // value. A width of zero or below codes nothing.
     void colorCodeByInterval(const QList<GeometricElement*>& elements, const QString& propertyName,
         int dataType, double width);
-    // Colours the direct elements of each leaf container below the selection set by a material
+    // Colours what the members of each leaf set below the selection set stand for by a material
     // named after the leaf's path, then records and applies that as a new scheme of the name,
     // made unique with "~". The unique name, or empty when the project has no such set.
     QString createColorSchemeFromSet(const QString& setContainerId, const QString& name);

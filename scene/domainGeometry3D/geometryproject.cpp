@@ -130,6 +130,23 @@ model::IContainerObject* Project::createContainer(
     return m_selectionSets->createContainer(parent, name);
 }
 
+void Project::addObjectsToContainers(basic::ErrorCode& result,
+    const QList<model::IObject*>& objects, const QSet<model::IContainer*>& containers)
+{
+    m_selectionSets->addObjectsToContainers(result, objects, containers);
+}
+
+void Project::removeObjectsFromContainers(basic::ErrorCode& result,
+    const QList<model::Element*>& elements, const QSet<model::IContainer*>& containers)
+{
+    m_selectionSets->removeObjectsFromContainers(result, elements, containers);
+}
+
+void Project::createSmartSetFromFilter()
+{
+    m_selectionSets->createSmartSetFromFilter();
+}
+
 void Project::createObjectsFromXml(
     basic::ErrorCode& result, const QString& id, model::Element* parent, const QString& xml)
 {

@@ -79,6 +79,13 @@ public:
     // Selection sets are the containers of this domain: a new set below the parent set.
     model::IContainerObject* createContainer(
         model::IContainerObject* parent, const QString& name) override;
+    // The selection-set tree's operations (see SelectionSetTree).
+    void addObjectsToContainers(basic::ErrorCode& result, const QList<model::IObject*>& objects,
+        const QSet<model::IContainer*>& containers) override;
+    void removeObjectsFromContainers(basic::ErrorCode& result,
+        const QList<model::Element*>& elements,
+        const QSet<model::IContainer*>& containers) override;
+    void createSmartSetFromFilter() override;
     // Reports -2 for a parent that is neither a geometric container nor a proxy and -3 for one
     // that belongs to no model of the list (the default model is not searched).
     void createObjectsFromXml(basic::ErrorCode& result, const QString& text,

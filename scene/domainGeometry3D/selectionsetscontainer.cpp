@@ -1,6 +1,7 @@
 #include "selectionsetscontainer.h"
 
 #include <basic/identifiers.h>
+#include <model/idmapping.h>
 
 namespace domainGeometry3D {
 
@@ -53,11 +54,30 @@ void SelectionSetsContainer::childrenChanged()
         setState(2);
 }
 
-void SelectionSetsContainer::copyStructureFrom(model::IContainer* source)
+bool SelectionSetsContainer::copyStructureFrom(model::IContainer* source)
 {
+    if (source == this || (source && (isDescendantOf(source) || source->isDescendantOf(this))))
+        return false;
     deleteChildren();
     if (source)
         copyChildren(source, this);
+    return true;
+}
+
+void SelectionSetsContainer::addIdsToMapper(model::IdIndexMapper& mapper) const
+{
+    mapper.getIndex(getID());
+    for (int i = 0; i < childCount(); ++i) {
+        model::IContainerObject* child = childAt(i);
+        if (auto* set = dynamic_cast<SelectionSetsContainer*>(child)) {
+            if (set->getOwnFile() == 1)
+                mapper.getIndex(set->getID());
+            else
+                set->addIdsToMapper(mapper);
+        } else if (auto* element = dynamic_cast<model::Element*>(child->getObject())) {
+            mapper.getIndex(element->getID());
+        }
+    }
 }
 
 } // namespace domainGeometry3D

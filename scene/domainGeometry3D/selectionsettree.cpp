@@ -43,14 +43,6 @@ SelectionSetsContainer* findBelow(
     return nullptr;
 }
 
-bool isMemberKind(model::IObject* object)
-{
-    if (dynamic_cast<GeometricElement*>(object))
-        return true;
-    const auto* container = dynamic_cast<GeometricContainer*>(object);
-    return container && container->isComposite();
-}
-
 // Appends the sets below the container that hold no member reference below them, each after
 // the sets below it; true when the container holds a member reference at any depth.
 bool collectEmptySets(const model::IContainer* container, QList<model::Element*>& empty)
@@ -71,17 +63,30 @@ bool collectEmptySets(const model::IContainer* container, QList<model::Element*>
 
 QList<SelectionSetsContainer*> setsBelow(const model::IContainer* container)
 {
-    QList<model::IContainerObject*> nodes;
-    model::collectChildObjects(container, nodes, 0);
     QList<SelectionSetsContainer*> sets;
-    for (model::IContainerObject* node : qAsConst(nodes)) {
-        if (auto* set = dynamic_cast<SelectionSetsContainer*>(node))
-            sets.append(set);
-    }
+    collectSelectionSets(container, sets);
     return sets;
 }
 
 } // namespace
+
+void collectSelectionSets(const model::IContainer* container, QList<SelectionSetsContainer*>& sets)
+{
+    for (int i = 0; i < container->childCount(); ++i) {
+        if (auto* set = dynamic_cast<SelectionSetsContainer*>(container->childAt(i))) {
+            sets.append(set);
+            collectSelectionSets(set, sets);
+        }
+    }
+}
+
+bool isSetMemberKind(model::IObject* object)
+{
+    if (dynamic_cast<GeometricElement*>(object))
+        return true;
+    const auto* container = dynamic_cast<GeometricContainer*>(object);
+    return container && container->isComposite();
+}
 
 SelectionSetTree::SelectionSetTree(Project& project)
     : m_project(project)
@@ -142,7 +147,7 @@ void SelectionSetTree::addObjectsToContainers(basic::ErrorCode& result,
         for (int i = 0; i < container->childCount(); ++i)
             members.insert(container->childAt(i)->getObject());
         for (model::IObject* object : objects) {
-            if (members.contains(object) || !isMemberKind(object))
+            if (members.contains(object) || !isSetMemberKind(object))
                 continue;
             members.insert(object);
             auto* reference = new model::HierarchyProxy(container, true);
@@ -187,7 +192,8 @@ void SelectionSetTree::finishMemberChange(basic::ErrorCode& result)
 void SelectionSetTree::copyStructureFiltered(model::IContainer* source,
     SelectionSetsContainer* target, bool merge, const QSet<model::Element*>& allowed)
 {
-    if (!source)
+    if (!source || source == target || target->isDescendantOf(source)
+        || source->isDescendantOf(target))
         return;
     model::Repository* repository = m_project.getRepository();
     for (int i = 0; i < source->childCount(); ++i) {

@@ -25,6 +25,14 @@ class Project;
 class SelectionSetsContainer;
 class SmartSetContainer;
 
+// Appends every selection set below the container, at all depths, each before the sets
+// below it.
+void collectSelectionSets(const model::IContainer* container, QList<SelectionSetsContainer*>& sets);
+
+// What a member reference of a set may stand for: a geometric element or a composite
+// container.
+bool isSetMemberKind(model::IObject* object);
+
 // The selection-set tree of a geometry project: its root, named like the project, with the
 // tree model "SelSet" over it, and the operations that make, fill and find sets. Every set
 // made here is registered in the project's repository; member references are registered
@@ -70,7 +78,8 @@ public:
     // (with merge, an existing sub-set of that name or generated name is reused) that take
     // over the container's values of the project's repository; every other node becomes a
     // member reference to its object when the object is allowed. An empty allowed set
-    // allows every object.
+    // allows every object. Nothing happens when source and target are one or one lies below
+    // the other: the copy would feed on itself.
     void copyStructureFiltered(model::IContainer* source, SelectionSetsContainer* target,
         bool merge, const QSet<model::Element*>& allowed);
     // A new smart set under the root with one filter rule made of the project's current

@@ -12,9 +12,11 @@
 #include <model/idmapping.h>
 
 #include <QCoreApplication>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace domainGeometry3D {
 
@@ -49,6 +51,72 @@ void copyCandidates(SelectionSetTree& sets, model::IContainer* source,
         sets.copyStructureFiltered(source, target, true, candidates);
 }
 
+// The options whose attributes are present and readable; numbers must be finite.
+void readGroupConfig(const QXmlStreamAttributes& attributes, GroupByPropertyListConfig& config)
+{
+    bool ok = false;
+    const int maxItems = attributes.value(QLatin1String("maxItems")).toInt(&ok);
+    if (ok)
+        config.maxItems = maxItems;
+    const auto readFlag = [&attributes](const char* name, bool& flag) {
+        if (attributes.hasAttribute(QLatin1String(name)))
+            flag = basic::toBool(attributes.value(QLatin1String(name)).toString());
+    };
+    readFlag("cutParts", config.considerParts);
+    readFlag("compositeParts", config.considerCompositeParts);
+    readFlag("openings", config.considerOpenings);
+    const double interval = attributes.value(QLatin1String("interval")).toDouble(&ok);
+    if (ok && std::isfinite(interval))
+        config.intervalSize = interval;
+}
+
+model::PropertyTypeKey readKey(
+    const QXmlStreamAttributes& attributes, const char* nameAttribute, const char* typeAttribute)
+{
+    return model::PropertyTypeKey(attributes.value(QLatin1String(nameAttribute)).toString(),
+        model::stringToDataType(attributes.value(QLatin1String(typeAttribute)).toString()));
+}
+
+// One "ruleItem", the reader standing on its start tag, up to its end tag; null for an
+// unknown type.
+std::unique_ptr<RuleBase> readRule(QXmlStreamReader& reader)
+{
+    const QStringRef type = reader.attributes().value(QLatin1String("type"));
+    if (type == QLatin1String("container")) {
+        auto rule = std::make_unique<RuleContainer>();
+        rule->setLinkedContainerId(reader.attributes().value(QLatin1String("cID")).toString());
+        reader.skipCurrentElement();
+        return rule;
+    }
+    if (type == QLatin1String("proplist")) {
+        QList<model::PropertyTypeKey> keys;
+        while (reader.readNextStartElement()) {
+            if (reader.name() == QLatin1String("prop"))
+                keys.append(readKey(reader.attributes(), "name", "type"));
+            reader.skipCurrentElement();
+        }
+        auto rule = std::make_unique<RulePropertyList>();
+        rule->setProperties(keys);
+        return rule;
+    }
+    if (type == QLatin1String("filter")) {
+        QList<model::Filter> filters;
+        while (reader.readNextStartElement()) {
+            if (reader.name() == QLatin1String("filter")) {
+                const QXmlStreamAttributes attributes = reader.attributes();
+                filters.append(model::Filter(attributes.value(QLatin1String("pattern")).toString(),
+                    readKey(attributes, "pName", "pType")));
+            }
+            reader.skipCurrentElement();
+        }
+        auto rule = std::make_unique<RuleFilter>();
+        rule->setFilterItems(filters);
+        return rule;
+    }
+    reader.skipCurrentElement();
+    return nullptr;
+}
+
 QString withoutLastSemicolon(QString text)
 {
     if (text.endsWith(QLatin1Char(';')))
@@ -77,7 +145,9 @@ void RuleContainer::evaluate(SelectionSetTree& sets, SelectionSetsContainer* sou
     auto* linked = root->getID() == m_linkedContainerId
         ? root
         : dynamic_cast<GeometricContainer*>(project.findObject(m_linkedContainerId, nullptr));
-    if (!linked)
+    // A set that holds the target, or lies inside it, cannot be mirrored into it.
+    if (!linked || linked == target || target->isDescendantOf(linked)
+        || linked->isDescendantOf(target))
         return;
     QSet<model::Element*> candidates;
     sets.collectCandidates(source, config, candidates);
@@ -231,6 +301,32 @@ void writeSmartSetRuleList(QXmlStreamWriter& writer, const model::IdIndexMapper&
         writer.writeEndElement();
     }
     writer.writeEndElement();
+}
+
+void readSmartSetRuleList(QXmlStreamReader& reader, const model::IdMapping& mapping,
+    const QHash<QString, SmartSetContainer*>& smartSets)
+{
+    while (reader.readNextStartElement()) {
+        if (reader.name() != QLatin1String("smartSet")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        SmartSetContainer* set = smartSets.value(
+            model::mapId(mapping, reader.attributes().value(QLatin1String("ID")).toString()));
+        while (reader.readNextStartElement()) {
+            if (reader.name() == QLatin1String("groupConfig")) {
+                if (set)
+                    readGroupConfig(reader.attributes(), set->config());
+                reader.skipCurrentElement();
+            } else if (reader.name() == QLatin1String("ruleItem")) {
+                std::unique_ptr<RuleBase> rule = readRule(reader);
+                if (set)
+                    set->appendRule(std::move(rule));
+            } else {
+                reader.skipCurrentElement();
+            }
+        }
+    }
 }
 
 } // namespace domainGeometry3D

@@ -3,15 +3,15 @@
 #include <model/filter.h>
 #include <model/propertytype.h>
 
+#include <model/idmapping.h>
+
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 
+class QXmlStreamReader;
 class QXmlStreamWriter;
-
-namespace model {
-class IdIndexMapper;
-} // namespace model
 
 namespace domainGeometry3D {
 
@@ -38,7 +38,8 @@ public:
 
 // Mirrors a container of the project (by identifier): without a source the target takes the
 // container's name ("Project" for the project-structure root) and its tree; with a source the
-// source is copied. A container that is missing changes nothing.
+// source is copied. A container that is missing, or that is the target, holds it or lies
+// inside it, changes nothing.
 class RuleContainer : public RuleBase
 {
 public:
@@ -95,5 +96,11 @@ private:
 // smart sets are written in the order of their mapped numbers.
 void writeSmartSetRuleList(QXmlStreamWriter& writer, const model::IdIndexMapper& mapper,
     const QSet<SmartSetContainer*>& smartSets);
+// Reads an "smRuleList" element, the reader standing on its start tag, up to its end tag. Each
+// "smartSet" whose mapped identifier names one of the smart sets (read from the same file)
+// gives that set the options present in its "groupConfig" and appends its rules in file
+// order; the rules of other identifiers and of unknown types are dropped.
+void readSmartSetRuleList(QXmlStreamReader& reader, const model::IdMapping& mapping,
+    const QHash<QString, SmartSetContainer*>& smartSets);
 
 } // namespace domainGeometry3D

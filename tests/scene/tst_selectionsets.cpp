@@ -1,6 +1,9 @@
 #include "setfixtures.h"
 
+#include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/elementcollection.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/materialmodel.h>
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
@@ -10,6 +13,7 @@
 #include <QtTest>
 
 using domainGeometry3D::SelectionSetsContainer;
+using domainGeometry3D::SelectionSetTree;
 using setFixtures::memberNames;
 using setFixtures::SetSite;
 using setFixtures::subSetNames;
@@ -116,6 +120,74 @@ private slots:
         SelectionSetsContainer empty(nullptr);
         target.copyStructureFrom(&empty);
         QCOMPARE(target.childCount(), 0);
+    }
+
+    void aStructureIsNotCopiedIntoItself()
+    {
+        SetSite site;
+        SelectionSetsContainer* outer = site.tree.createSelectionSet(site.tree.getRoot(), {}, {});
+        SelectionSetsContainer* middle
+            = site.tree.createSelectionSet(outer, {}, QStringLiteral("M"));
+        SelectionSetsContainer* inner
+            = site.tree.createSelectionSet(middle, {}, QStringLiteral("I"));
+        basic::ErrorCode result;
+        site.tree.addObjectsToContainers(result, {site.a}, only(outer));
+        site.tree.addObjectsToContainers(result, {site.b}, only(inner));
+
+        // A copy into itself never ends; one from inside would go with the old content.
+        const QList<QPair<SelectionSetsContainer*, SelectionSetsContainer*>> copies {
+            {inner, outer}, {middle, outer}, {outer, outer}, {outer, inner}};
+        for (const auto& copy : copies) {
+            QVERIFY(!copy.first->copyStructureFrom(copy.second));
+            QCOMPARE(subSetNames(outer), QStringList {"M"});
+            QCOMPARE(memberNames(outer), QStringList {"a"});
+            QCOMPARE(subSetNames(middle), QStringList {"I"});
+            QCOMPARE(memberNames(inner), QStringList {"b"});
+        }
+    }
+
+    void aColourSchemeFromASetColoursItsMembers()
+    {
+        SetSite site;
+        // It owns the new materials.
+        site.project->setDefaultModel(new domainGeometry3D::Model);
+        SelectionSetTree& sets = site.project->getSelectionSets();
+        SelectionSetsContainer* top
+            = sets.createSelectionSet(sets.getRoot(), QStringLiteral("top"), QStringLiteral("T"));
+        SelectionSetsContainer* first = sets.createSelectionSet(top, {}, QStringLiteral("One"));
+        SelectionSetsContainer* second = sets.createSelectionSet(top, {}, QStringLiteral("Two"));
+        basic::ErrorCode result;
+        sets.addObjectsToContainers(result, {site.a}, only(first));
+        sets.addObjectsToContainers(result, {site.b, site.wall}, only(second));
+
+        domainGeometry3D::ColorSchemeModel& schemes = site.project->getColorSchemeModel();
+        QCOMPARE(schemes.createColorSchemeFromSet(QStringLiteral("top"), QStringLiteral("S")),
+            QStringLiteral("S"));
+        const domainGeometry3D::MaterialModel& materials = site.project->getMaterialModel();
+        domainGeometry3D::Material* one = materials.getMaterialByName(model::objectPath(first));
+        domainGeometry3D::Material* two = materials.getMaterialByName(model::objectPath(second));
+        QVERIFY(one && two && one != two);
+        QCOMPARE(site.a->getMaterial(), one);
+        QCOMPARE(site.b->getMaterial(), two);
+        // A composite member stands for its parts.
+        QCOMPARE(site.w->getMaterial(), two);
+        QVERIFY(site.loose->getMaterial() != one && site.loose->getMaterial() != two);
+    }
+
+    void theProjectAnswersForItsSets()
+    {
+        SetSite site;
+        SelectionSetTree& sets = site.project->getSelectionSets();
+        SelectionSetsContainer* set = sets.createSelectionSet(sets.getRoot(), {}, {});
+        model::IProject* project = site.project.get();
+        basic::ErrorCode result;
+        project->addObjectsToContainers(result, {site.a, site.b}, only(set));
+        QCOMPARE(result.code, 1);
+        project->removeObjectsFromContainers(result, {site.a}, only(set));
+        QCOMPARE(memberNames(set), QStringList {"b"});
+
+        project->createSmartSetFromFilter();
+        QCOMPARE(subSetNames(sets.getRoot()), (QStringList {"newSelectionSet", "newSmartSet"}));
     }
 
     void findingASetMatchesSetsOnly()

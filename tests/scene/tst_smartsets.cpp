@@ -9,6 +9,7 @@
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtTest>
 
@@ -137,6 +138,38 @@ private slots:
                            "</smRuleList>"));
     }
 
+    void ruleListIsReadIntoTheSetsOfTheFile()
+    {
+        SmartSite site;
+        SmartSetContainer* other = site.tree.createSmartSet(site.tree.getRoot(), {}, {});
+        const QString text = QStringLiteral(
+            "<smRuleList><smartSet ID=\"1\"><groupConfig maxItems=\"x\" cutParts=\"false\" "
+            "interval=\"nan\"/><ruleItem type=\"unknown\"><prop name=\"a\"/></ruleItem>"
+            "<ruleItem type=\"proplist\"><prop name=\"kind\" type=\"xs:string\"/><other/>"
+            "</ruleItem><ruleItem type=\"container\" cID=\"c1\"/></smartSet>"
+            "<smartSet ID=\"gone\"><ruleItem type=\"container\" cID=\"c2\"/></smartSet>"
+            "</smRuleList><after/>");
+        model::IdMapping mapping {{QStringLiteral("1"), site.smart->getID()}};
+        QXmlStreamReader reader(text);
+        reader.readNextStartElement();
+        domainGeometry3D::readSmartSetRuleList(
+            reader, mapping, {{site.smart->getID(), site.smart}, {other->getID(), other}});
+        QVERIFY(reader.isEndElement() && reader.name() == QLatin1String("smRuleList"));
+        QVERIFY(!reader.hasError());
+
+        QCOMPARE(site.smart->getRules().size(), std::size_t(2));
+        QCOMPARE(site.smart->getRules().front()->getDescription(),
+            QStringLiteral("Property List: kind"));
+        QCOMPARE(site.smart->getRules().back()->getDescription(),
+            QStringLiteral("Linked Container: c1"));
+        const GroupByPropertyListConfig& config = site.smart->getConfig();
+        QCOMPARE(config.maxItems, 0);
+        QVERIFY(!config.considerParts);
+        QVERIFY(config.considerCompositeParts);
+        QCOMPARE(config.intervalSize, 0.5);
+        QVERIFY(other->getRules().empty());
+    }
+
     void withoutRulesTheSetIsEmptied()
     {
         SmartSite site;
@@ -241,6 +274,38 @@ private slots:
         QCOMPARE(subSetNames(linked), QStringList {"storey"});
         QCOMPARE(subSet(linked, 0)->childCount(), 0);
         QCOMPARE(memberNames(linked), QStringList());
+    }
+
+    void containerRuleIgnoresSetsAroundOrInsideTheSmartSet_data()
+    {
+        QTest::addColumn<int>("linked");
+        QTest::newRow("the set around it") << 0;
+        QTest::newRow("itself") << 1;
+        QTest::newRow("a set inside it") << 2;
+    }
+
+    void containerRuleIgnoresSetsAroundOrInsideTheSmartSet()
+    {
+        QFETCH(int, linked);
+        SmartSite site;
+        SelectionSetsContainer* outer
+            = site.tree.createSelectionSet(site.tree.getRoot(), {}, QStringLiteral("Outer"));
+        basic::ErrorCode result;
+        site.tree.addObjectsToContainers(result, {site.a}, {outer});
+        SmartSetContainer* inner = site.tree.createSmartSet(outer, {}, QStringLiteral("Inner"));
+        SelectionSetsContainer* kept = site.tree.createSelectionSet(inner, {}, QStringLiteral("K"));
+        site.tree.addObjectsToContainers(result, {site.b}, {kept});
+        auto rule = std::make_unique<RuleContainer>();
+        const QList<SelectionSetsContainer*> choices {outer, inner, kept};
+        rule->setLinkedContainerId(choices.at(linked)->getID());
+        inner->appendRule(std::move(rule));
+
+        inner->evaluate(site.tree);
+        QCOMPARE(inner->getName(), QStringLiteral("Inner"));
+        QCOMPARE(subSetNames(inner), QStringList {"K"});
+        QCOMPARE(kept->childCount(), 0);
+        QCOMPARE(subSetNames(outer), QStringList {"Inner"});
+        QCOMPARE(memberNames(outer), QStringList {"a"});
     }
 
     void manyPropertiesAskOncePerEvaluation()
