@@ -1,5 +1,7 @@
 #pragma once
 
+#include "objecthierarchymodel.h"
+
 #include <model/idmapping.h>
 
 #include <QFileInfo>
@@ -32,7 +34,7 @@ class SmartSetContainer;
 // "H.set.xml"; a set whose hash another set's file already uses gets "H-2.set.xml" (and so
 // on), and keeps the name it was read with. A set file is written only when its set changed
 // and read only when the set is first needed; the smart sets inside it keep their rules in it.
-class SelectionSetFiles
+class SelectionSetFiles : public SelectionSetFileStore
 {
 public:
     explicit SelectionSetFiles(SelectionSetTree& sets);
@@ -40,7 +42,7 @@ public:
     // "D/N.set" of the project's directory and name; empty while the project has neither.
     QString getSelectionSetFolder() const;
     // The file the set of the identifier is kept in; empty without a folder.
-    QFileInfo getSelectionSetFileInfo(const QString& id) const;
+    QFileInfo getSelectionSetFileInfo(const QString& id) const override;
 
     // The content of the set's "container": a "set" of its members' mapped identifiers, then a
     // "container" per sub-set, which for a sub-set kept in a file of its own names the file
@@ -66,8 +68,8 @@ public:
     // Reads the set's own file into the unread set; the progress (may be null) shows what
     // happens. -1 when the file cannot be opened, -2 when it is damaged; the set stays unread
     // then. A set whose content is in memory is left as it is.
-    void loadSelectionSetFile(
-        basic::ErrorCode& result, SelectionSetsContainer* set, basic::IProgress* progress);
+    void loadSelectionSetFile(basic::ErrorCode& result, SelectionSetsContainer* set,
+        basic::IProgress* progress) override;
     // Appends the file of the set of the identifier and those of the sub-sets its file refers
     // to, at all depths. -1 when a file cannot be opened, -2 when one is damaged.
     void collectSelectionSetFiles(

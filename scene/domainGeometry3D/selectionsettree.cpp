@@ -5,6 +5,7 @@
 #include "geometryproject.h"
 #include "groupbypropertylistconfig.h"
 #include "objecthierarchymodel.h"
+#include "selectionsetfiles.h"
 #include "selectionsetscontainer.h"
 #include "smartsetcontainer.h"
 
@@ -91,8 +92,11 @@ bool isSetMemberKind(model::IObject* object)
 SelectionSetTree::SelectionSetTree(Project& project)
     : m_project(project)
     , m_root(new SelectionSetsContainer(nullptr, basic::createId(), project.getName()))
-    , m_hierarchy(new ObjectHierarchyModel(m_root, QStringLiteral("SelSet"), &project, nullptr))
+    , m_files(std::make_unique<SelectionSetFiles>(*this))
 {
+    auto* hierarchy = new ObjectHierarchyModel(m_root, QStringLiteral("SelSet"), &project, nullptr);
+    hierarchy->setSelectionSetFiles(m_files.get());
+    m_hierarchy = hierarchy;
 }
 
 SelectionSetTree::~SelectionSetTree()

@@ -4,6 +4,8 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
+
 namespace basic {
 class ErrorCode;
 class IProgress;
@@ -22,6 +24,7 @@ namespace domainGeometry3D {
 
 class GroupByPropertyListConfig;
 class Project;
+class SelectionSetFiles;
 class SelectionSetsContainer;
 class SmartSetContainer;
 
@@ -48,6 +51,9 @@ public:
     Project& getProject() const { return m_project; }
     SelectionSetsContainer* getRoot() const { return m_root; }
     model::IObjectHierarchy* getHierarchy() const { return m_hierarchy; }
+    // The files the sets are kept in apart from the project file; the tree model reads a set's
+    // file through them when the set is first expanded.
+    SelectionSetFiles& getFiles() const { return *m_files; }
 
     // A new set under the parent (may be null): an empty identifier becomes a new GUID text,
     // an empty name "newSelectionSet". The set and its ancestors are marked changed.
@@ -134,6 +140,7 @@ private:
 
     Project& m_project;
     SelectionSetsContainer* m_root = nullptr;
+    std::unique_ptr<SelectionSetFiles> m_files;
     model::IObjectHierarchy* m_hierarchy = nullptr;
 };
 

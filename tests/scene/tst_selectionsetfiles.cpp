@@ -243,6 +243,37 @@ private slots:
         QCOMPARE(f->childCount(), 4);
     }
 
+    void theTreeModelReadsASetWhenItIsFirstExpanded()
+    {
+        FileSite site;
+        SelectionSetsContainer* f = site.makeSet(site.tree.getRoot(), "F", {site.a, site.b}, true);
+        site.makeSet(f, "S", {site.loose}, false);
+        QCOMPARE(site.reopen(site.writeTopLevel()), 0);
+        f = site.tree.findSelectionSet("F");
+        QCOMPARE(f->getState(), 0);
+
+        // Walk down to the unread set without expanding it.
+        QAbstractItemModel* model = site.tree.getHierarchy();
+        QModelIndex found;
+        QList<QModelIndex> open {QModelIndex()};
+        while (!open.isEmpty() && !found.isValid()) {
+            const QModelIndex parent = open.takeFirst();
+            for (int row = 0; row < model->rowCount(parent); ++row) {
+                const QModelIndex index = model->index(row, 0, parent);
+                if (model->data(index).toString().startsWith(QLatin1Char('F')))
+                    found = index;
+                else
+                    open.append(index);
+            }
+        }
+        QVERIFY(found.isValid());
+        QVERIFY(model->hasChildren(found));
+        QCOMPARE(f->getState(), 0);
+        QCOMPARE(model->rowCount(found), 3);
+        QCOMPARE(f->getState(), 1);
+        QCOMPARE(memberNames(f), (QStringList {"a", "b"}));
+    }
+
     void smartSetRulesSurviveTheirSetFile()
     {
         FileSite site;
