@@ -44,6 +44,19 @@ template <class Objects> void removeItemsOf(const Objects& objects)
         graph->removeItem(graph->getItemIndex(object));
 }
 
+// Every object of the tree below the root, without the root.
+QList<model::Element*> elementsBelow(const model::IContainer* root)
+{
+    QList<model::IContainerObject*> nodes;
+    model::collectChildObjects(root, nodes);
+    QList<model::Element*> elements;
+    for (model::IContainerObject* node : qAsConst(nodes)) {
+        if (auto* element = dynamic_cast<model::Element*>(node))
+            elements.append(element);
+    }
+    return elements;
+}
+
 } // namespace
 
 class Project::ModelClearing : public model::IModelListener
@@ -288,10 +301,8 @@ void Project::removeSceneItems(Model* model)
 {
     removeItemsOf(model->getRepository()->getObjects());
     // Nodes of the tree that the repository does not know.
-    QList<GeometryBoundedElement*> nodes;
-    collectBoundedElements(model->getRoot(), nodes);
-    nodes.append(model->getRoot());
-    removeItemsOf(nodes);
+    removeItemsOf(elementsBelow(model->getRoot()));
+    removeItemsOf(QList<model::Element*> {model->getRoot()});
 }
 
 void Project::detachModelRoots()
@@ -328,6 +339,10 @@ void Project::removeModel(model::IModel* model)
         removeModelHooks(geometryModel);
         removeSceneItems(geometryModel);
         m_materialModel->removeMaterials(geometryModel->getMaterials());
+        // Its objects go with it: no structure of the project may keep them.
+        const QList<model::Element*> objects = elementsBelow(geometryModel->getRoot());
+        m_tooltipModel->removeObjects(objects);
+        removeObjectsFromStructures(objects);
     }
     model::IProject::removeModel(model);
     finishReset();
@@ -493,13 +508,7 @@ void Project::onModelCleared(Model* model)
 {
     // The model deletes its materials and tree next; its repository is empty already.
     m_materialModel->removeMaterials(model->getMaterials());
-    QList<model::IContainerObject*> nodes;
-    model::collectChildObjects(model->getRoot(), nodes);
-    QList<model::Element*> objects;
-    for (model::IContainerObject* node : qAsConst(nodes)) {
-        if (auto* object = dynamic_cast<model::Element*>(node))
-            objects.append(object);
-    }
+    const QList<model::Element*> objects = elementsBelow(model->getRoot());
     QSet<model::Element*> removed;
     QHash<QString, QSet<model::IProperty*>> taken;
     deleteObjects(objects, removed, taken);

@@ -111,7 +111,8 @@ public:
     // A geometry model's elements enter the scene, and so do objects its repository registers
     // later. Null and models held already are ignored.
     void addModel(model::IModel* model) override;
-    // Only a model of the list: its scene items go, then it leaves the project.
+    // Only a model of the list: its scene items go, every structure of the project forgets its
+    // objects, then it leaves the project.
     void removeModel(model::IModel* model) override;
     // The old default model goes with its containers; the new one is drawn as auxiliary
     // geometry and belongs to neither the model list nor the tree.

@@ -1,4 +1,4 @@
-#include "projectfixtures.h"
+#include "materialfixtures.h"
 
 #include <domainGeometry3D/colorscheme.h>
 #include <domainGeometry3D/colorschememodel.h>
@@ -47,15 +47,8 @@ using domainGeometry3D::WireModeSchema;
 
 namespace {
 
+using materialFixtures::MaterialSite;
 using projectFixtures::Site;
-
-Material* addMaterial(Model* model, const QString& name, float grey)
-{
-    auto* material = new Material(nullptr, QStringLiteral("m-") + name, name);
-    material->setDiffuse(basic::Color4(grey, grey, grey, 1.0f));
-    model->addMaterial(material);
-    return material;
-}
 
 // A project whose model "house" holds the cubes a, b and c and a proxy standing for a, and
 // whose default model holds the cube d; a and b take part in every structure of the project
@@ -66,8 +59,8 @@ struct DeletionSite : Site
     {
         models.emplace_back(makeModel(QStringLiteral("house"), 0));
         house = models.back().get();
-        grey = addMaterial(house, QStringLiteral("grey"), 0.5f);
-        red = addMaterial(house, QStringLiteral("red"), 0.9f);
+        grey = MaterialSite::addMaterial(house, QStringLiteral("grey"), 0.5f);
+        red = MaterialSite::addMaterial(house, QStringLiteral("red"), 0.9f);
         for (const char* id : {"a", "b", "c"}) {
             Surface* cube = addCube(house, house->getRoot(), QString::fromLatin1(id));
             cube->setInitialMaterial(grey);
@@ -117,18 +110,10 @@ QStringList sorted(QStringList texts)
     return texts;
 }
 
-QSet<QString> idsOf(const QList<model::Element*>& objects)
+template <class Objects> QSet<QString> idsOf(const Objects& objects)
 {
     QSet<QString> ids;
-    for (const model::Element* object : objects)
-        ids.insert(object->getID());
-    return ids;
-}
-
-template <class Element> QSet<QString> idsOf(const QSet<Element*>& objects)
-{
-    QSet<QString> ids;
-    for (const Element* object : objects)
+    for (const auto* object : objects)
         ids.insert(object->getID());
     return ids;
 }
@@ -346,14 +331,25 @@ private slots:
         QCOMPARE(project.getPainterOptions().selectionColor.g, 1.0f);
     }
 
-    // Clearing a model deletes its tree and materials: the project forgets them first.
-    void clearingAModelLeavesNoReferenceToItsObjects()
+    void aModelThatEmptiesOrLeavesLeavesNoReference_data()
     {
+        QTest::addColumn<bool>("clear");
+        QTest::newRow("clear") << true;
+        QTest::newRow("remove") << false;
+    }
+
+    // Clearing a model deletes its tree and materials, and a removed model is deleted by its
+    // owner: the project forgets them first.
+    void aModelThatEmptiesOrLeavesLeavesNoReference()
+    {
+        QFETCH(bool, clear);
         DeletionSite site;
         Project& project = *site.project;
         site.a()->setMaterial(site.red);
         ColorScheme* scheme
             = project.getColorSchemeModel().addColorScheme(QStringLiteral("Alpha"), false);
+        domainGeometry3D::createWireModeSchema(
+            project.getWireModeSchemaModel(), QStringLiteral("W"), {site.a()});
         (new model::HierarchyProxy(project.getWorkingSet()))->setObject(site.b());
         project.getTooltipModel().addObjectList(0, {site.b()});
         project.getCuttingObjectsModel().createCuttingLine()->addObject(site.c());
@@ -362,19 +358,25 @@ private slots:
             = new GeometricProxy(garden->getRoot(), QStringLiteral("q"), QStringLiteral("q"));
         outside->setReferencedObject(site.c());
 
-        site.house->clear();
+        QStringList items = {garden->getRoot()->getID(),
+            project.getDefaultModel()->getRoot()->getID(), QStringLiteral("d")};
+        if (clear) {
+            site.house->clear();
+            items.append(site.house->getRoot()->getID());
+            QCOMPARE(site.house->getRepository()->getObjects().size(), 1);
+        } else {
+            project.removeModel(site.house);
+        }
 
-        QCOMPARE(site.itemIds(),
-            sorted({site.house->getRoot()->getID(), garden->getRoot()->getID(),
-                project.getDefaultModel()->getRoot()->getID(), "d"}));
+        QCOMPARE(site.itemIds(), sorted(items));
         site.scene->updateAllItems();
         QCOMPARE(project.getMaterialModel().rowCount(), 0);
         QVERIFY(scheme->getMaterials().isEmpty());
+        QVERIFY(project.getWireModeSchemaModel().getSchemas().first()->elements.isEmpty());
         QCOMPARE(project.getWorkingSet()->childCount(), 0);
         QVERIFY(project.getTooltipModel().getObjectsOfActiveTemplate().isEmpty());
         QCOMPARE(project.getCuttingObjectsModel().rowCount(), 0);
         QCOMPARE(outside->getReferencedId(), QStringLiteral("c"));
-        QCOMPARE(site.house->getRepository()->getObjects().size(), 1);
     }
 
     void aGoneProjectLeavesNoItemsOfItsModels()
@@ -398,7 +400,7 @@ private slots:
         site.project = std::make_unique<Project>(&site.global);
         Model* other = site.makeModel(QStringLiteral("other"), 1);
         site.project->addModel(other);
-        Material* green = addMaterial(other, QStringLiteral("green"), 0.2f);
+        Material* green = MaterialSite::addMaterial(other, QStringLiteral("green"), 0.2f);
         const auto* otherCube = dynamic_cast<Surface*>(other->getRoot()->childAt(0));
         QVERIFY(green->getRenderMaterial() != redId);
         QVERIFY(otherCube->getRenderObjectId() != cubeObject);
