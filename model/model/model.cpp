@@ -7,6 +7,8 @@
 
 #include <basic/identifiers.h>
 
+#include <utility>
+
 namespace model {
 
 namespace {
@@ -149,6 +151,14 @@ void IModel::setProject(IProject* project)
 {
     if (project)
         m_project = project;
+}
+
+void IModel::forgetProject(const IProject* project)
+{
+    if (m_savedProject == project)
+        m_savedProject = nullptr;
+    if (m_project == project)
+        m_project = std::exchange(m_savedProject, nullptr);
 }
 
 void IModel::swapProject(IProject* project)

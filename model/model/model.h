@@ -88,6 +88,8 @@ public:
 
     // A null project is ignored.
     void setProject(IProject* project);
+    // The model no longer belongs to, nor acts for, the project (which leaves it or goes).
+    void forgetProject(const IProject* project);
     IProject* getProject() const { return m_project; }
     // With a project, lets the model act for it until swapProject(nullptr) restores the owner.
     void swapProject(IProject* project);

@@ -89,6 +89,9 @@ IProject::IProject(
 
 IProject::~IProject()
 {
+    // A model may outlive the project that listed it.
+    for (IModel* model : qAsConst(m_models))
+        model->forgetProject(this);
     delete m_repositoryObserver;
     delete m_domainNames;
     delete m_linkSet;
@@ -600,6 +603,7 @@ void IProject::removeModel(IModel* model)
     if (hierarchyRoot && model->getRootContainer())
         hierarchyRoot->removeChild(model->getRootContainer());
     m_models.removeAll(model);
+    model->forgetProject(this);
     removePropertyProvider(model);
     if (holdCount() <= 0) {
         tellObservers([this, model](IProjectObserver* o) { o->onModelRemoved(this, model); });

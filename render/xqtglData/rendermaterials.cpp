@@ -19,7 +19,7 @@ std::unique_ptr<RenderMaterials>& table()
     return materials;
 }
 
-const basic::SingletonResetRegistrar resetRegistrar(&RenderMaterials::destroyInstance);
+const basic::SingletonResetRegistrar resetRegistrar(&RenderMaterials::resetInstance);
 
 void setColour(float* target, const basic::Color4& colour)
 {
@@ -102,9 +102,10 @@ RenderMaterials& RenderMaterials::instance()
     return *materials;
 }
 
-void RenderMaterials::destroyInstance()
+void RenderMaterials::resetInstance()
 {
-    table().reset();
+    if (const std::unique_ptr<RenderMaterials>& instance = table())
+        instance->initDefaults();
 }
 
 RenderMaterials::RenderMaterials()

@@ -46,8 +46,10 @@ public:
 
     // The table, made with its standard materials on first use.
     static RenderMaterials& instance();
-    // Deletes the table; the next instance() makes a new one. Every index handed out is void.
-    static void destroyInstance();
+    // Returns the table, when there is one, to its state at creation (for tests): every index
+    // handed out is void. The table itself stays for the rest of the process, as elements and
+    // materials that outlive every project still hold indices into it.
+    static void resetInstance();
 
     RenderMaterials(const RenderMaterials&) = delete;
     RenderMaterials& operator=(const RenderMaterials&) = delete;

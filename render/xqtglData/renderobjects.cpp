@@ -23,7 +23,7 @@ std::unique_ptr<RenderObjects>& registry()
     return objects;
 }
 
-const basic::SingletonResetRegistrar resetRegistrar(&RenderObjects::destroyInstance);
+const basic::SingletonResetRegistrar resetRegistrar(&RenderObjects::resetInstance);
 
 RenderObject emptyObject(bool inUse)
 {
@@ -69,9 +69,10 @@ RenderObjects& RenderObjects::instance()
     return *objects;
 }
 
-void RenderObjects::destroyInstance()
+void RenderObjects::resetInstance()
 {
-    registry().reset();
+    if (const std::unique_ptr<RenderObjects>& instance = registry())
+        instance->reset();
 }
 
 RenderObjects::RenderObjects()

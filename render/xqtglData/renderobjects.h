@@ -63,8 +63,10 @@ public:
 
     // The registry, made empty on first use.
     static RenderObjects& instance();
-    // Deletes the registry with every mesh; the next instance() makes a new one.
-    static void destroyInstance();
+    // Frees every mesh and object of the registry, when there is one (for tests). The registry
+    // itself stays for the rest of the process, as elements that outlive every project still
+    // hold ids into it.
+    static void resetInstance();
 
     ~RenderObjects();
     RenderObjects(const RenderObjects&) = delete;

@@ -208,13 +208,18 @@ void CuttingObjectsModel::removeCuttingLines(const QList<CuttingLine*>& lines)
 
 void CuttingObjectsModel::removeObjects(const QList<model::Element*>& elements)
 {
+    QSet<GeometryBaseElement*> filterObjects = m_filterObjects;
     for (model::Element* element : elements) {
         auto* object = dynamic_cast<GeometryBaseElement*>(element);
         if (!object)
             continue;
         for (CuttingLine* line : qAsConst(m_lines))
             line->removeObject(object);
+        filterObjects.remove(object);
     }
+    // A deleted filter object's address may come back as another element.
+    if (filterObjects.size() != m_filterObjects.size())
+        setFilterObjects(filterObjects);
     QList<CuttingLine*> empty;
     for (CuttingLine* line : qAsConst(m_lines)) {
         if (line->getObjects().isEmpty())

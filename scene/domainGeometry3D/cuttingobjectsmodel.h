@@ -78,8 +78,8 @@ public:
     QList<CuttingLine*> cuttingLinesOf(const GeometryBaseElement* element) const;
     // Takes the lines out of the rows without deleting them; the caller owns them then.
     void removeCuttingLines(const QList<CuttingLine*>& lines);
-    // For elements about to be deleted: they leave every line, and every line without objects
-    // is deleted, whether or not it lost one now.
+    // For elements about to be deleted: they leave every line and the filter, and every line
+    // without objects is deleted, whether or not it lost one now.
     void removeObjects(const QList<model::Element*>& elements);
 
     bool getCloseCuts() const { return m_closeCuts; }

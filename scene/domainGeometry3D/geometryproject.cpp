@@ -14,11 +14,13 @@
 #include "projectpainteroptions.h"
 #include "quickinfomodel.h"
 #include "scenegraph.h"
+#include "selectionsetscontainer.h"
 #include "selectionsettree.h"
 #include "wiremodeschemamodel.h"
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
+#include <basic/progress.h>
 #include <model/globalproject.h>
 #include <model/objecthierarchy.h>
 
@@ -27,6 +29,7 @@
 
 #include <QCoreApplication>
 
+#include <functional>
 #include <utility>
 
 namespace domainGeometry3D {
@@ -39,7 +42,46 @@ Model::MaterialCreatedHook materialTableHook(MaterialModel* table)
     return [table](Material* material) { table->addMaterials({material}); };
 }
 
+template <class Objects> void removeItemsOf(const Objects& objects)
+{
+    SceneGraph* graph = SceneGraph::instance();
+    if (!graph)
+        return;
+    for (const model::Element* object : objects)
+        graph->removeItem(graph->getItemIndex(object));
+}
+
+// Every object of the tree below the root, without the root.
+QList<model::Element*> elementsBelow(const model::IContainer* root)
+{
+    QList<model::IContainerObject*> nodes;
+    model::collectChildObjects(root, nodes);
+    QList<model::Element*> elements;
+    for (model::IContainerObject* node : qAsConst(nodes)) {
+        if (auto* element = dynamic_cast<model::Element*>(node))
+            elements.append(element);
+    }
+    return elements;
+}
+
 } // namespace
+
+class Project::ModelClearing : public model::IModelListener
+{
+public:
+    explicit ModelClearing(Project& project)
+        : m_project(project)
+    {
+    }
+
+    void modelCleared(model::IModel* model) override
+    {
+        m_project.onModelCleared(static_cast<Model*>(model));
+    }
+
+private:
+    Project& m_project;
+};
 
 qint32 sceneGroupTag(const QString& text)
 {
@@ -53,7 +95,8 @@ qint32 sceneGroupTag(const QString& text)
 Project::Project(model::IGlobalProject* globalProject, QObject* parent)
     : model::IProject(1, globalProject, nullptr, parent)
 {
-    // Made here when the process has none yet; the destructor deletes them.
+    // Made here when the process has none yet. They stay for the rest of the process: the
+    // elements and materials of a model may hold render ids into them after the project went.
     xqtgl::RenderMaterials::instance();
     xqtgl::RenderObjects::instance();
     m_materialModel = std::make_unique<MaterialModel>(this);
@@ -72,6 +115,7 @@ Project::Project(model::IGlobalProject* globalProject, QObject* parent)
     m_projectStructureHierarchy = new ObjectHierarchyModel(
         m_projectStructureRoot, QStringLiteral("ProjectStructure"), this, nullptr);
     m_selectionSets = std::make_unique<SelectionSetTree>(*this);
+    m_modelClearing = std::make_unique<ModelClearing>(*this);
     m_workingSet = new GeometricContainer(nullptr, basic::createId(), QStringLiteral("WorkingSet"));
     addCapabilities(1);
     m_painterOptions.drawNegative = true;
@@ -85,24 +129,20 @@ Project::~Project()
     // The scene lives on: nothing of it may call back into the project any more.
     if (SceneGraph* graph = scene())
         graph->removeCallbacks(this);
-    for (Model* model : getGeometricModels())
+    // The models may outlive the project: their items leave the scene.
+    for (Model* model : getGeometricModels()) {
         removeModelHooks(model);
+        removeSceneItems(model);
+    }
 
     m_workingSet->deleteChildren();
     delete m_workingSet;
-    // The models' roots stay with their models.
-    const QList<model::IContainerObject*> roots = m_projectStructureRoot->getChildren();
-    for (model::IContainerObject* root : roots)
-        m_projectStructureRoot->removeChild(root);
+    detachModelRoots();
     delete std::exchange(m_projectStructureHierarchy, nullptr);
     delete std::exchange(m_projectStructureRoot, nullptr);
     m_selectionSets.reset();
     delete releaseDefaultModel();
-    delete std::exchange(m_currentCoordSchema, nullptr);
-    qDeleteAll(std::exchange(m_coordSchemas, {}));
-
-    xqtgl::RenderObjects::destroyInstance();
-    xqtgl::RenderMaterials::destroyInstance();
+    deleteCoordSchemas();
 }
 
 // --- Tree ------------------------------------------------------------------------------------
@@ -273,6 +313,7 @@ void Project::installModelHooks(Model* model)
 {
     model->setTransformationListener(this, &onModelTransformed);
     model->setMaterialCreatedHook(materialTableHook(m_materialModel.get()));
+    model->addModelListener(m_modelClearing.get());
     model->getRepository()->setObjectAddedHook([this](model::Element* object) {
         auto* element = dynamic_cast<GeometryBaseElement*>(object);
         SceneGraph* graph = scene();
@@ -290,24 +331,25 @@ void Project::removeModelHooks(Model* model)
 {
     model->setTransformationListener(nullptr, nullptr);
     model->setMaterialCreatedHook(nullptr);
+    model->removeModelListener(m_modelClearing.get());
     model->getRepository()->setObjectAddedHook(nullptr);
     model->getRepository()->setObjectRemovedHook(nullptr);
 }
 
 void Project::removeSceneItems(Model* model)
 {
-    SceneGraph* graph = scene();
-    if (!graph)
-        return;
-    const QList<model::Element*> objects = model->getRepository()->getObjects();
-    for (model::Element* object : objects)
-        graph->removeItem(graph->getItemIndex(object));
+    removeItemsOf(model->getRepository()->getObjects());
     // Nodes of the tree that the repository does not know.
-    QList<GeometryBoundedElement*> nodes;
-    collectBoundedElements(model->getRoot(), nodes);
-    nodes.append(model->getRoot());
-    for (GeometryBoundedElement* node : qAsConst(nodes))
-        graph->removeItem(graph->getItemIndex(node));
+    removeItemsOf(elementsBelow(model->getRoot()));
+    removeItemsOf(QList<model::Element*> {model->getRoot()});
+}
+
+void Project::detachModelRoots()
+{
+    // The roots stay with their models.
+    const QList<model::IContainerObject*> roots = m_projectStructureRoot->getChildren();
+    for (model::IContainerObject* root : roots)
+        m_projectStructureRoot->removeChild(root);
 }
 
 void Project::addModel(model::IModel* model)
@@ -344,6 +386,10 @@ void Project::removeModel(model::IModel* model)
         removeModelHooks(geometryModel);
         removeSceneItems(geometryModel);
         m_materialModel->removeMaterials(geometryModel->getMaterials());
+        // Its objects go with it: no structure of the project may keep them.
+        const QList<model::Element*> objects = elementsBelow(geometryModel->getRoot());
+        m_tooltipModel->removeObjects(objects);
+        removeObjectsFromStructures(objects);
     }
     model::IProject::removeModel(model);
     finishReset();
@@ -381,6 +427,7 @@ void Project::setDefaultModel(Model* model)
         return;
     model->setTransformationListener(this, &onModelTransformed);
     model->setMaterialCreatedHook(materialTableHook(m_materialModel.get()));
+    model->addModelListener(m_modelClearing.get());
     SceneGraph* graph = scene();
     if (graph && model->getRoot())
         graph->addContainer(model->getRoot(), SceneGraph::ItemAuxiliary, m_sceneGroup);
@@ -472,6 +519,146 @@ void Project::clearWorkingSet()
 {
     m_workingSet->deleteChildren();
     emit workingSetChanged();
+}
+
+// --- Deleting objects and resetting the project -----------------------------------------------
+
+void Project::deleteObjects(const QList<model::Element*>& elements, QSet<model::Element*>& removed,
+    QHash<QString, QSet<model::IProperty*>>& taken, basic::IProgress* progress)
+{
+    model::IProject::deleteObjects(elements, removed, taken, progress);
+    m_tooltipModel->removeObjects(elements);
+    if (m_defaultModel) {
+        if (progress)
+            progress->setPrefix(tr("Default Model. "));
+        // The default model's repository tells the scene nothing.
+        QSet<model::Element*> removedHere;
+        m_defaultModel->deleteObjects(elements, removedHere, taken, progress);
+        removeItemsOf(removedHere);
+        removed.unite(removedHere);
+        if (progress)
+            progress->setPrefix(QString());
+    }
+    removeObjectsFromStructures(elements);
+}
+
+void Project::removeObjectsFromStructures(const QList<model::Element*>& objects)
+{
+    m_colorSchemeModel->removeElements(objects);
+    removeObjectsFromCoordSchemas(objects);
+    removeObjectsFromWorkingSet(objects);
+    m_wireModeSchemaModel->removeElements(objects);
+    releaseProxyTargets(objects);
+    m_cuttingObjectsModel->removeObjects(objects);
+}
+
+void Project::onModelCleared(Model* model)
+{
+    // The model deletes its materials and tree next; its repository is empty already.
+    m_materialModel->removeMaterials(model->getMaterials());
+    const QList<model::Element*> objects = elementsBelow(model->getRoot());
+    QSet<model::Element*> removed;
+    QHash<QString, QSet<model::IProperty*>> taken;
+    deleteObjects(objects, removed, taken);
+    for (const QSet<model::IProperty*>& values : qAsConst(taken))
+        qDeleteAll(values);
+    // The repository was emptied without telling the scene; the root keeps its item.
+    removeItemsOf(objects);
+}
+
+void Project::releaseProxyTargets(const QList<model::Element*>& objects)
+{
+    const QSet<const model::Element*> targets(objects.cbegin(), objects.cend());
+    QList<GeometricProxy*> proxies;
+    const std::function<void(const model::IContainer*)> walk
+        = [&](const model::IContainer* container) {
+              for (int i = 0; i < container->childCount(); ++i) {
+                  model::IContainerObject* child = container->childAt(i);
+                  if (auto* proxy = dynamic_cast<GeometricProxy*>(child))
+                      proxies.append(proxy);
+                  if (const auto* childContainer = dynamic_cast<const model::IContainer*>(child))
+                      walk(childContainer);
+              }
+          };
+    walk(m_projectStructureRoot);
+    for (GeometricProxy* proxy : qAsConst(proxies)) {
+        const GeometryBaseElement* target = proxy->getReferencedObject();
+        if (!target || !targets.contains(target))
+            continue;
+        proxy->setReferencedObject(nullptr);
+        proxy->setReferencedId(target->getID());
+    }
+}
+
+void Project::removeObjectsFromWorkingSet(const QList<model::Element*>& objects)
+{
+    const QSet<const model::IObject*> deleted(objects.cbegin(), objects.cend());
+    const QList<model::IContainerObject*> nodes = m_workingSet->getChildren();
+    for (model::IContainerObject* node : nodes) {
+        if (!deleted.contains(node->getObject()))
+            continue;
+        m_workingSet->removeChild(node);
+        delete node;
+    }
+    emit workingSetChanged();
+}
+
+void Project::removeObjectsFromCoordSchemas(const QList<model::Element*>& objects)
+{
+    if (m_currentCoordSchema)
+        m_currentCoordSchema->removeElements(objects);
+    for (CoordTransformationSchema* schema : qAsConst(m_coordSchemas))
+        schema->removeElements(objects);
+    m_coordSchemasModified = true;
+}
+
+void Project::addCoordSchema(CoordTransformationSchema* schema)
+{
+    if (schema && !m_coordSchemas.contains(schema))
+        m_coordSchemas.append(schema);
+}
+
+void Project::dropCoordSchema(CoordTransformationSchema* schema)
+{
+    if (!m_coordSchemas.contains(schema))
+        delete schema;
+}
+
+void Project::deleteCoordSchemas()
+{
+    dropCoordSchema(std::exchange(m_currentCoordSchema, nullptr));
+    qDeleteAll(std::exchange(m_coordSchemas, {}));
+}
+
+int Project::deletePropertyValues(const QSet<QString>& keyTexts, QList<model::IModel*>& models)
+{
+    int count = model::IProject::deletePropertyValues(keyTexts, models);
+    if (m_defaultModel)
+        count += m_defaultModel->getRepository()->removePropertyTypes(keyTexts);
+    return count;
+}
+
+void Project::reset()
+{
+    startReset();
+    model::IProject::reset();
+    m_colorSchemeModel->clearColorSchemes();
+    m_materialModel->clear();
+    m_wireModeSchemaModel->clearSchemas();
+    deleteCoordSchemas();
+    m_coordSchemasModified = false;
+    m_cuttingObjectsModel->clear();
+    detachModelRoots();
+    m_projectStructureHierarchy->clear();
+    m_selectionSets->getRoot()->deleteChildren();
+    m_selectionSets->getHierarchy()->clear();
+    clearWorkingSet();
+    m_tooltipModel->clear();
+    m_quickInfoModel->clear();
+    delete releaseDefaultModel();
+    setPostProcessModel(nullptr);
+    finishReset();
+    m_locationData.reset();
 }
 
 } // namespace domainGeometry3D

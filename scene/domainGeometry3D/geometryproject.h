@@ -60,8 +60,9 @@ struct GroupingOptions
 // answers every status operation of its elements from their scene items; the scene's batched
 // notifications become the project's signals on the next tick.
 //
-// The project creates the process-wide render tables when there are none and deletes them when
-// it goes. It does not own the models of its model list, only the default model.
+// The project creates the process-wide render tables when there are none; they outlive it, as
+// the models of its model list may. It does not own those models, only the default model, and
+// takes their items out of the scene when it goes.
 class Project : public model::IProject
 {
     Q_OBJECT
@@ -88,8 +89,8 @@ public:
     void createSmartSetFromFilter() override;
     // Reports -2 for a parent that is neither a geometric container nor a proxy and -3 for one
     // that belongs to no model of the list (the default model is not searched).
-    void createObjectsFromXml(basic::ErrorCode& result, const QString& text,
-        model::Element* parent, const QString& xml) override;
+    void createObjectsFromXml(basic::ErrorCode& result, const QString& text, model::Element* parent,
+        const QString& xml) override;
     // Every object but a plain (not composite) geometric container.
     bool acceptsLinks(model::Element* element) override;
 
@@ -162,7 +163,8 @@ public:
     // A geometry model's elements enter the scene, and so do objects its repository registers
     // later. Null and models held already are ignored.
     void addModel(model::IModel* model) override;
-    // Only a model of the list: its scene items go, then it leaves the project.
+    // Only a model of the list: its scene items go, every structure of the project forgets its
+    // objects, then it leaves the project.
     void removeModel(model::IModel* model) override;
     // The old default model goes with its containers; the new one is drawn as auxiliary
     // geometry and belongs to neither the model list nor the tree.
@@ -208,6 +210,34 @@ public:
     GeometricContainer* getWorkingSet() const { return m_workingSet; }
     // Deletes the nodes of the working set.
     void clearWorkingSet();
+
+    // --- Deleting objects and resetting the project ---
+    // The base deletion, then every structure of the project forgets the objects: the
+    // tooltips, the default model (whose items leave the scene), the colour schemes, the
+    // coordinate schemas, the working set, the wire-mode schemas, the proxies and the cutting
+    // lines, in this order.
+    void deleteObjects(const QList<model::Element*>& elements, QSet<model::Element*>& removed,
+        QHash<QString, QSet<model::IProperty*>>& taken,
+        basic::IProgress* progress = nullptr) override;
+    // Every proxy below the project structure that stands for one of the objects loses its
+    // target and keeps the target's identifier, so that it can be resolved again.
+    virtual void releaseProxyTargets(const QList<model::Element*>& objects);
+    // Deletes the working-set nodes that stand for one of the objects; announces the working
+    // set changed also when none did.
+    void removeObjectsFromWorkingSet(const QList<model::Element*>& objects);
+    // The current and every listed schema forget the objects; the schemas count as modified.
+    void removeObjectsFromCoordSchemas(const QList<model::Element*>& objects);
+    bool coordSchemasModified() const { return m_coordSchemasModified; }
+    void setCoordSchemasModified(bool modified) { m_coordSchemasModified = modified; }
+    // Takes the schema over and lists it; null and schemas listed already are ignored.
+    void addCoordSchema(CoordTransformationSchema* schema);
+    // The base removal, then the same in the default model, whose values count but which is
+    // not listed.
+    int deletePropertyValues(const QSet<QString>& keyTexts, QList<model::IModel*>& models) override;
+    // Empties the project: models, trees, working set, schemas, colour schemes, materials,
+    // cutting lines, tooltips, quick information, the default model and the location. The
+    // identity, scene group, painter options, scene callbacks and view stay.
+    void reset() override;
 
     // --- Status, answered from the scene items ---
     // 0 for no element or an element without item; otherwise 1 yes and -1 no.
@@ -296,11 +326,23 @@ private:
     // The element's item, 0 without scene or item.
     quint32 itemOf(const model::Element* element) const;
     void installModelHooks(Model* model);
-    static void removeModelHooks(Model* model);
+    void removeModelHooks(Model* model);
     // Removes the items of the model's registered objects and of the nodes of its tree.
     static void removeSceneItems(Model* model);
     // Takes the default model out of the project and the scene and hands it to the caller.
     Model* releaseDefaultModel();
+    // Deletes a schema that is no longer current unless the list still holds it.
+    void dropCoordSchema(CoordTransformationSchema* schema);
+    // Deletes the current and the listed coordinate schemas.
+    void deleteCoordSchemas();
+    // Takes the models' roots from the project-structure root without deleting them.
+    void detachModelRoots();
+    // The steps of a deletion after the models' own: schemes, working set, proxies, lines.
+    void removeObjectsFromStructures(const QList<model::Element*>& objects);
+    // Before a model empties its tree, the project and the scene forget every object below its
+    // root as if it were deleted.
+    void onModelCleared(Model* model);
+    class ModelClearing;
 
     Model* m_defaultModel = nullptr;
     Model* m_postProcessModel = nullptr;
@@ -315,6 +357,7 @@ private:
     xqtgl::OverlayPainterOptions m_overlayPainterOptions;
     CoordTransformationSchema* m_currentCoordSchema = nullptr;
     QList<CoordTransformationSchema*> m_coordSchemas;
+    bool m_coordSchemasModified = false;
     std::unique_ptr<MaterialModel> m_materialModel;
     std::unique_ptr<ColorSchemeModel> m_colorSchemeModel;
     std::unique_ptr<WireModeSchemaModel> m_wireModeSchemaModel;
@@ -322,6 +365,7 @@ private:
     std::unique_ptr<ObjectTooltipModel> m_tooltipModel;
     std::unique_ptr<QuickInfoModel> m_quickInfoModel;
     std::unique_ptr<SelectionSetTree> m_selectionSets;
+    std::unique_ptr<ModelClearing> m_modelClearing;
 };
 
 // The group tag of a text: h = h * 101 + c over its Latin-1 bytes as signed 8-bit values,

@@ -54,15 +54,16 @@ bool Project::isModelContainer(const GeometricContainer* container) const
 void Project::setCurrentCoordSchema(CoordTransformationSchema* schema)
 {
     if (schema != m_currentCoordSchema)
-        delete std::exchange(m_currentCoordSchema, schema);
+        dropCoordSchema(std::exchange(m_currentCoordSchema, schema));
 }
 
 void Project::resetCoordsTransformation()
 {
-    // The project owns the schema: once undone it is of no further use.
-    if (std::unique_ptr<CoordTransformationSchema> schema {
-            std::exchange(m_currentCoordSchema, nullptr)})
+    // Once undone, a schema that is not listed is of no further use.
+    if (CoordTransformationSchema* schema = std::exchange(m_currentCoordSchema, nullptr)) {
         schema->undo();
+        dropCoordSchema(schema);
+    }
     emit coordsTransformationApplied(nullptr);
 }
 

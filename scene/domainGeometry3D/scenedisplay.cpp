@@ -328,8 +328,8 @@ void SceneGraph::collectCandidates(const xqtgl::RenderCommands& commands, bool p
             const xqtgl::RenderMesh* mesh = objects.mesh(meshId);
             if (!mesh)
                 break;
-            const bool wanted = (mesh->flags & xqtgl::RenderMesh::Enabled)
-                && !(pickPass && (mesh->flags & xqtgl::RenderMesh::Auxiliary))
+            const bool wanted = (mesh->flags & MeshEnabled)
+                && !(pickPass && (mesh->flags & MeshAuxiliary))
                 && (!cull || threshold < projectedSize(commands, *mesh));
             if (wanted) {
                 // An element registered under several items cannot push the lists beyond

@@ -2,6 +2,7 @@
 
 #include <domainGeometry3D/painteroptions.h>
 
+#include <xqtglData/renderobjects.h>
 #include <xqtglData/scenegraphinterface.h>
 
 #include <basic/singleton.h>
@@ -67,6 +68,12 @@ public:
         ItemHasBox = 0x40,
         ItemGroupHidden = 0x80,
         ItemDirty = 0x100, // refreshed on the next tick
+    };
+
+    // The mesh flags of the render objects that the scene reads and sets.
+    enum SceneMeshFlag : quint32 {
+        MeshEnabled = xqtgl::RenderMesh::Enabled, // drawn
+        MeshAuxiliary = xqtgl::RenderMesh::Auxiliary, // outside the object's box and picking
     };
 
     // The nearest hit of a ray query; all fields zero when nothing was hit.

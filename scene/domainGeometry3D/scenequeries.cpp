@@ -156,7 +156,7 @@ SceneGraph::RayHit SceneGraph::intersectLines(const float* origin, float* direct
             if (!mesh)
                 break;
             meshId = mesh->next;
-            if (mesh->primitive != xqtgl::Lines || (mesh->flags & xqtgl::RenderMesh::Auxiliary))
+            if (mesh->primitive != xqtgl::Lines || (mesh->flags & MeshAuxiliary))
                 continue;
             for (quint32 segment = 0; segment < mesh->indexCount / 2; ++segment) {
                 const Vec p0 = vertexAt(*mesh, mesh->indices[2 * segment]);
@@ -243,8 +243,7 @@ void SceneGraph::selectInRegion(const float* frustum, const float* clipPlanes,
             if (!mesh)
                 break;
             meshId = mesh->next;
-            if (!(mesh->flags & xqtgl::RenderMesh::Enabled)
-                || (mesh->flags & xqtgl::RenderMesh::Auxiliary))
+            if (!(mesh->flags & MeshEnabled) || (mesh->flags & MeshAuxiliary))
                 continue;
             bool seen = false;
             bool allInside = true;

@@ -86,15 +86,18 @@ private slots:
         QCOMPARE(project.getSceneGroup(), 0);
     }
 
-    void renderTablesGoWithTheProject()
+    void renderTablesOutliveTheProject()
     {
         Site site;
         const int standard = xqtgl::RenderMaterials::instance().size();
-        xqtgl::RenderMaterials::instance().createLineMaterial(basic::Color4(), 1.0f);
+        const int line
+            = xqtgl::RenderMaterials::instance().createLineMaterial(basic::Color4(), 1.0f);
         QCOMPARE(xqtgl::RenderMaterials::instance().size(), standard + 1);
         site.project.reset();
-        // The next user gets fresh tables with the standard materials only.
-        QCOMPARE(xqtgl::RenderMaterials::instance().size(), standard);
+        // Whoever holds an index keeps its entry.
+        QCOMPARE(xqtgl::RenderMaterials::instance().size(), standard + 1);
+        QVERIFY(
+            xqtgl::RenderMaterials::instance().createLineMaterial(basic::Color4(), 1.0f) != line);
     }
 
     void addModelPutsItsTreeIntoTheScene()

@@ -168,6 +168,9 @@ private slots:
         QVERIFY(visible.contains(site.model->getRoot()));
         QVERIFY(!visible.contains(site.a));
         QVERIFY(!visible.contains(foreign));
+        // Objects leave the scene before they go.
+        site.scene->removeItem(site.item(foreign));
+        site.scene->removeItem(site.item(&other));
         other.deleteChildren();
     }
 
