@@ -6,6 +6,7 @@
 #include "globalproject.h"
 #include "project.h"
 #include "property.h"
+#include "propertytable.h"
 #include "propertytype.h"
 
 #include <basic/identifiers.h>
@@ -75,7 +76,7 @@ QString tableValue(const PropertyTypeKey& key, const QVariant& value)
     const int dataType = key.getDataType();
     if ((dataType == DataTypeDouble || dataType == DataTypeFloat) && isNumber(value))
         return fixedNumber(value.toDouble());
-    if (dataType == DataTypeAnyURI)
+    if (dataType == DataTypeAnyURI && isLinkAddress(value.toString()))
         return link(value.toString(), value.toString(), false);
     return htmlEscaped(value.toString()).replace(QLatin1Char('\n'), QLatin1String("<br>"));
 }
@@ -281,16 +282,17 @@ void ObjectInfoModel::loadTemplates(const QDir& folder, const QString& filter)
 
 bool ObjectInfoModel::writeTemplateFile(const QString& path, const TooltipTemplate& tooltip)
 {
-    return basic::writeXmlDocumentFile(path, QStringLiteral("tooltip"), [&](QXmlStreamWriter& writer) {
-        writer.writeAttribute(QStringLiteral("name"), tooltip.name);
-        writer.writeAttribute(QStringLiteral("id"), tooltip.id);
-        writer.writeStartElement(QStringLiteral("template"));
-        writer.writeCDATA(tooltip.templateText);
-        writer.writeEndElement();
-        writer.writeStartElement(QStringLiteral("stylesheet"));
-        writer.writeCDATA(tooltip.stylesheet);
-        writer.writeEndElement();
-    });
+    return basic::writeXmlDocumentFile(
+        path, QStringLiteral("tooltip"), [&](QXmlStreamWriter& writer) {
+            writer.writeAttribute(QStringLiteral("name"), tooltip.name);
+            writer.writeAttribute(QStringLiteral("id"), tooltip.id);
+            writer.writeStartElement(QStringLiteral("template"));
+            writer.writeCDATA(tooltip.templateText);
+            writer.writeEndElement();
+            writer.writeStartElement(QStringLiteral("stylesheet"));
+            writer.writeCDATA(tooltip.stylesheet);
+            writer.writeEndElement();
+        });
 }
 
 bool ObjectInfoModel::writeTemplateFiles(const QString& folder)
@@ -373,8 +375,10 @@ QString ObjectInfoModel::renderTemplate(
         } else if (m_project) {
             value = m_project->getCommonPropertyValue(nodes, parts.at(0), dataType, width);
         }
-        // One address becomes a link; the range text of several stays text.
-        const bool singleAddress = dataType == DataTypeAnyURI && !value.contains(QLatin1Char('['));
+        // One address of a linkable scheme becomes a link; the range text of several, and
+        // addresses such as "javascript:", stay text.
+        const bool singleAddress = dataType == DataTypeAnyURI && !value.contains(QLatin1Char('['))
+            && isLinkAddress(value);
         replacements.insert(placeholder,
             singleAddress ? link(value, basic::elideMiddle(value, LinkTextLength), true)
                           : htmlEscaped(value));

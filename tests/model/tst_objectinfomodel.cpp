@@ -2,6 +2,7 @@
 #include <model/objectinfomodel.h>
 #include <model/project.h>
 #include <model/property.h>
+#include <model/propertytable.h>
 
 #include <modelTestSupport/testdomain.h>
 #include <modelTestSupport/testglobalproject.h>
@@ -259,6 +260,41 @@ private slots:
             makeTemplate(QStringLiteral("t"), QStringLiteral("[[Note##xs:string]]")));
         QCOMPARE(s.info.renderTemplateAt(s.both(), 0), QStringLiteral("x&lt;y"));
         QCOMPARE(s.info.renderTemplateAt(s.both(), 1), QString());
+    }
+
+    void onlyWebFileAndMailAddressesBecomeLinks_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("http") << "http://example.org/a" << true;
+        QTest::newRow("https in capitals") << "HTTPS://example.org" << true;
+        QTest::newRow("ftp") << "ftp://example.org/f" << true;
+        QTest::newRow("file") << "file:///tmp/plan.pdf" << true;
+        QTest::newRow("mailto") << "mailto:site@example.org" << true;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("script in mixed case") << " JavaScript:alert(1)" << false;
+        QTest::newRow("data") << "data:text/html,<b>x</b>" << false;
+        QTest::newRow("no scheme") << "www.example.org" << false;
+    }
+
+    void onlyWebFileAndMailAddressesBecomeLinks()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, link);
+        QCOMPARE(model::isLinkAddress(address), link);
+        Selection s;
+        s.set(s.first, QStringLiteral("Web"), model::DataTypeAnyURI, address);
+        s.set(s.second, QStringLiteral("Web"), model::DataTypeAnyURI, address);
+        const QString tooltip
+            = s.info.renderTemplate(s.both(), QStringLiteral("[[Web##xs:anyURI]]"));
+        const QString info
+            = s.info.buildInfoHtml({s.first}, QStringLiteral("A"), QStringLiteral("B"));
+        const QString table
+            = s.project.getPropertiesHtml({s.first}, 10, false, QString(), true, false, true);
+        for (const QString& html : {tooltip, info, table}) {
+            QCOMPARE(html.contains(QStringLiteral("<a ")), link);
+            QVERIFY2(!html.contains(QStringLiteral("<b>x")), qPrintable(html));
+        }
     }
 
     void infoTableOfOneObject()
