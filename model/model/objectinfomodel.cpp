@@ -240,6 +240,9 @@ TooltipTemplate ObjectInfoModel::readTemplateFile(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return tooltip;
+    // Tooltip object lists are stored by template identifier: a file without one gets the
+    // same identifier at every read, made from its name.
+    tooltip.id = basic::hashToGuid(tooltip.fileName);
     QXmlStreamReader reader(&file);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();

@@ -152,8 +152,14 @@ private slots:
         QCOMPARE(first.templateText, QStringLiteral("<p>first part second part</p>"));
         QVERIFY(!first.id.isEmpty());
         QCOMPARE(contentOf(path), handWritten);
-        QCOMPARE(ObjectInfoModel::readTemplateFile(path).templateText, first.templateText);
+        const TooltipTemplate again = ObjectInfoModel::readTemplateFile(path);
+        QCOMPARE(again.templateText, first.templateText);
         QCOMPARE(contentOf(path), handWritten);
+        // Without an "id" the identifier comes from the file name: the same at every read, so
+        // that what is stored by it is found again.
+        QCOMPARE(again.id, first.id);
+        const QString other = folder.writeFile(QStringLiteral("other.quickinfo.xml"), handWritten);
+        QVERIFY(ObjectInfoModel::readTemplateFile(other).id != first.id);
     }
 
     void loadAndWriteFolders()
