@@ -93,10 +93,7 @@ QStringList BookmarkListModel::bookmarkNames() const
 
 QString BookmarkListModel::makeUniqueBookmarkName(const QString& name) const
 {
-    QString candidate = name;
-    for (int counter = 2; indexOfBookmark(candidate) >= 0; ++counter)
-        candidate = QStringLiteral("%1~(%2)").arg(name).arg(counter);
-    return candidate;
+    return m_names.makeUnique(name);
 }
 
 QVariant BookmarkListModel::data(const QModelIndex& index, int role) const
@@ -152,16 +149,32 @@ ITypedBookmark* BookmarkListModel::findBookmarkByName(const QString& name) const
 void BookmarkListModel::appendBookmark(ITypedBookmark* bookmark)
 {
     beginUpdate();
-    m_bookmarks.append(bookmark);
+    takeBookmark(bookmark);
     endUpdate();
+}
+
+void BookmarkListModel::takeBookmark(ITypedBookmark* bookmark)
+{
+    m_bookmarks.append(bookmark);
+    m_names.add(bookmark->getName());
+}
+
+void BookmarkListModel::renameBookmark(ITypedBookmark* bookmark, const QString& name)
+{
+    m_names.remove(bookmark->getName());
+    bookmark->setName(name);
+    m_names.add(name);
 }
 
 bool BookmarkListModel::removeBookmarkAt(int row)
 {
     beginUpdate();
     const bool inside = row >= 0 && row < m_bookmarks.size();
-    if (inside)
-        delete m_bookmarks.takeAt(row);
+    if (inside) {
+        ITypedBookmark* bookmark = m_bookmarks.takeAt(row);
+        m_names.remove(bookmark->getName());
+        delete bookmark;
+    }
     endUpdate();
     return inside;
 }
@@ -171,6 +184,7 @@ void BookmarkListModel::deleteAllBookmarks()
     beginUpdate();
     qDeleteAll(m_bookmarks);
     m_bookmarks.clear();
+    m_names.clear();
     endUpdate();
 }
 
@@ -201,7 +215,7 @@ void FilterBookmarkModel::updateFilterBookmark(
     if (!bookmark)
         return;
     emit layoutAboutToBeChanged();
-    bookmark->setName(name);
+    renameBookmark(bookmark, name);
     bookmark->setFilters(filters);
     bookmark->setType(kind);
     emit layoutChanged();
@@ -280,7 +294,7 @@ void FilterBookmarkModel::readFile(const QString& path, int& status)
     }
     beginUpdate();
     for (FilterBookmark* bookmark : qAsConst(read))
-        m_bookmarks.append(bookmark);
+        takeBookmark(bookmark);
     endUpdate();
     status = 1;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <model/bookmark.h>
+#include <model/uniquenames.h>
 
 #include <basic/tablemodel.h>
 
@@ -45,11 +46,17 @@ protected:
     ITypedBookmark* findBookmarkByName(const QString& name) const;
     // Takes the bookmark over and appends it inside one table update.
     void appendBookmark(ITypedBookmark* bookmark);
+    // Takes the bookmark over and appends it; the caller updates the table.
+    void takeBookmark(ITypedBookmark* bookmark);
+    void renameBookmark(ITypedBookmark* bookmark, const QString& name);
     // Deletes the bookmark of the row inside one table update; false outside the list.
     bool removeBookmarkAt(int row);
     void deleteAllBookmarks();
 
     QList<ITypedBookmark*> m_bookmarks;
+
+private:
+    UniqueNames m_names;
 };
 
 // The bookmarks of a domain project's filter list. Names stay as they are given.

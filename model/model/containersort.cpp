@@ -179,8 +179,8 @@ void IContainer::sortChildrenRecursive(basic::IProgress* progress, int depth, in
         const QString name = nameOf(container);
         if (count <= MaxSortedChildren) {
             if (progress && container->getObject() && count > 0) {
-                progress->status(
-                    translate("Sorting container [%1] (%2 items) ...").arg(name).arg(count));
+                progress->status(translate("Sorting container [%1] (%2 items) ...")
+                                     .arg(name, QString::number(count)));
             }
             std::stable_sort(container->m_children.begin(),
                 container->m_children.begin() + container->m_countedChildren, compare);

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QScriptEngine>
 #include <QScriptValue>
+#include <QVector>
 
 namespace model {
 
@@ -39,28 +40,60 @@ constexpr double NoMaximum = -1e12;
 
 // A placeholder whose value is a formula starts a fresh evaluation, so formulas that reach
 // themselves again through placeholders would recurse without end. Script and linked-sum
-// evaluations count their nesting (GUI thread only); past this depth the evaluation stops and
-// every formula on the way answers an error text instead of evaluating its script.
+// evaluations keep a stack of what they evaluate (GUI thread only). A formula that is entered
+// again while it is on the stack runs away: it and everything it evaluates meanwhile answer an
+// error text instead of evaluating their scripts, until it returns. Formulas outside it, before
+// and after, evaluate as usual. A chain deeper than the limit stops at its deepest formula.
 constexpr int MaxFormulaNesting = 32;
-int formulaNesting = 0;
-bool formulaRunaway = false;
+
+struct FormulaFrame
+{
+    const IContainerObject* node;
+    QString formula;
+};
+
+QVector<FormulaFrame>& formulaFrames()
+{
+    static QVector<FormulaFrame> frames;
+    return frames;
+}
+
+// The depth of the formula that runs away (1 outermost); 0 while none does.
+int runawayDepth = 0;
+
+// Every error text a formula evaluation answers counts, so that a result computed with one is
+// not cached.
+unsigned formulaErrors = 0;
 
 class FormulaNesting
 {
 public:
-    FormulaNesting()
+    FormulaNesting(const IContainerObject* node, const QString& formula)
     {
-        if (formulaNesting++ == 0)
-            formulaRunaway = false;
-        if (formulaNesting > MaxFormulaNesting)
-            formulaRunaway = true;
+        QVector<FormulaFrame>& frames = formulaFrames();
+        int stopAt = 0;
+        for (int i = 0; i < frames.size() && stopAt == 0; ++i) {
+            if (frames.at(i).node == node && frames.at(i).formula == formula)
+                stopAt = i + 1;
+        }
+        frames.append(FormulaFrame {node, formula});
+        if (stopAt == 0 && frames.size() > MaxFormulaNesting)
+            stopAt = frames.size();
+        if (stopAt > 0 && (runawayDepth == 0 || stopAt < runawayDepth))
+            runawayDepth = stopAt;
     }
-    ~FormulaNesting() { --formulaNesting; }
+    ~FormulaNesting()
+    {
+        QVector<FormulaFrame>& frames = formulaFrames();
+        if (frames.size() == runawayDepth)
+            runawayDepth = 0;
+        frames.removeLast();
+    }
     FormulaNesting(const FormulaNesting&) = delete;
     FormulaNesting& operator=(const FormulaNesting&) = delete;
 
-    // Whether the evaluation that started outermost went too deep.
-    static bool stopped() { return formulaRunaway; }
+    // Whether the formula evaluated now is one that runs away or lies inside one.
+    static bool stopped() { return runawayDepth > 0 && formulaFrames().size() >= runawayDepth; }
 };
 
 QString runawayMessage()
@@ -70,6 +103,7 @@ QString runawayMessage()
 
 QString errorText(const QString& message, const QString& expression)
 {
+    ++formulaErrors;
     return QStringLiteral("ERROR: %1 [%2]").arg(message, expression);
 }
 
@@ -346,13 +380,16 @@ double IProject::sumValues(IContainer* container, const QString& name, int dataT
     double sum = 0.0;
     if (m_formulaCaches.findSum(container, key, sum))
         return sum;
+    const unsigned errorsBefore = formulaErrors;
     for (int i = 0; i < container->childCount(); ++i) {
         IContainerObject* child = container->childAt(i);
         sum += valueOfElement(elementOf(child), name, dataType, inherited);
         if (IContainer* below = containerWithChildren(child))
             sum += sumValues(below, name, dataType, inherited);
     }
-    m_formulaCaches.storeSum(container, key, sum);
+    // A formula below that answered an error counted as 0: the next evaluation tries again.
+    if (formulaErrors == errorsBefore)
+        m_formulaCaches.storeSum(container, key, sum);
     return sum;
 }
 
@@ -447,9 +484,9 @@ bool IProject::runScript(const QString& script, QVariant& result, QString& error
 }
 
 QVariant IProject::evaluateSumLinked(
-    IContainerObject* node, const PropertyTypeKey&, const QString& formulaText)
+    IContainerObject* node, const PropertyTypeKey& key, const QString& formulaText)
 {
-    const FormulaNesting nesting;
+    const FormulaNesting nesting(node, key.toString() + formulaText);
     const int open = formulaText.indexOf(QLatin1Char('('));
     const int close = formulaText.lastIndexOf(QLatin1Char(')'));
     const QString expression
@@ -471,9 +508,11 @@ QVariant IProject::evaluateSumLinked(
         const QString script = expandLinkedPlaceholders(expanded, linkedObject);
         QVariant value;
         QString error = runawayMessage();
-        if (FormulaNesting::stopped() || !runScript(script, value, error))
+        if (FormulaNesting::stopped() || !runScript(script, value, error)) {
+            ++formulaErrors;
             return QStringLiteral("ERROR: %1 [%2/%3] [%4]")
                 .arg(error, linkedObject->getName(), linkedObject->getID(), script);
+        }
         sum += value.toDouble();
     }
     return sum;
@@ -484,7 +523,7 @@ QVariant IProject::evaluateScriptFormula(IProperty* property, IContainerObject* 
     const QString text = property ? property->toString() : QString();
     if (m_domainBit != DomainGeometry && text.contains(GeometryPlaceholder))
         return text;
-    const FormulaNesting nesting;
+    const FormulaNesting nesting(node, (property ? property->getKeyString() : QString()) + text);
     const QString expression = text.mid(1);
     if (FormulaNesting::stopped())
         return errorText(runawayMessage(), expression);
@@ -501,7 +540,7 @@ QVariant IProject::evaluateScriptFormula(IProperty* property, IContainerObject* 
 QVariant IProject::evaluateFormula(
     const QString& expression, IContainerObject* node, IContainerObject* otherNode)
 {
-    const FormulaNesting nesting;
+    const FormulaNesting nesting(node, expression);
     if (FormulaNesting::stopped())
         return errorText(runawayMessage(), expression);
     QString expanded = expandPlaceholders(expression, objectOf(node));

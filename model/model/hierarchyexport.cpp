@@ -128,7 +128,7 @@ bool IObjectHierarchy::continueExport(IContainerObject* child, int rows) const
         return false;
     if (rows % 5 == 0) {
         const QString name = child->getObject() ? child->getObject()->getName() : QString();
-        exportStatus(tr("%1 %2 ...").arg(rows).arg(name));
+        exportStatus(tr("%1 %2 ...").arg(QString::number(rows), name));
     }
     return true;
 }

@@ -8,8 +8,6 @@
 #include "projectservices.h"
 #include "property.h"
 
-#include <basic/textutils.h>
-
 #include <QBrush>
 #include <QColor>
 #include <QFont>
@@ -186,6 +184,7 @@ void LinkRuleModel::addLinkRule(LinkRule* rule)
     if (!rule || m_rules.contains(rule))
         return;
     rule->setName(makeUniqueRuleName(rule->getName()));
+    m_ruleNames.add(rule->getName());
     beginTableReset();
     m_rules.append(rule);
     endTableReset();
@@ -222,6 +221,7 @@ void LinkRuleModel::clearLinkRules()
     m_pending.clear();
     qDeleteAll(m_rules);
     m_rules.clear();
+    m_ruleNames.clear();
     endTableReset();
 }
 
@@ -279,10 +279,7 @@ LinkRule* LinkRuleModel::findLinkRuleByName(const QString& name) const
 
 QString LinkRuleModel::makeUniqueRuleName(const QString& name) const
 {
-    QSet<QString> taken;
-    for (const LinkRule* rule : m_rules)
-        taken.insert(rule->getName());
-    return basic::makeUniqueName(name, taken, QLatin1Char('~'));
+    return m_ruleNames.makeUnique(name);
 }
 
 bool LinkRuleModel::assignLinkRule(const QString& objectId, const QString& ruleId)
@@ -465,7 +462,9 @@ bool LinkRuleModel::setRuleData(LinkRule* rule, int column, const QString& text)
     case ColumnName:
         if (text == rule->getName())
             return false;
+        m_ruleNames.remove(rule->getName());
         rule->setName(makeUniqueRuleName(text));
+        m_ruleNames.add(rule->getName());
         return true;
     case ColumnRightProperty:
     case ColumnLeftProperty:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <model/propertyprovider.h>
+#include <model/uniquenames.h>
 
 #include <basic/progress.h>
 #include <basic/tablemodel.h>
@@ -180,6 +181,7 @@ private:
     QMap<QString, QString> m_pending;
     std::unique_ptr<ModelWatch> m_modelWatch;
     QList<LinkRule*> m_rules;
+    UniqueNames m_ruleNames;
     QPointer<IProject> m_linkedProject;
     IProject* m_project;
     mutable QStringList m_headerLabels;

@@ -58,7 +58,10 @@ QString LinkRuleModel::linkValue(IProject* project, Element* element, const Prop
             value.remove(QStringLiteral("[["));
         for (const QString& placeholder : placeholders) {
             const QString field = QStringLiteral("[[%1]]").arg(placeholder);
-            if (placeholder.compare(QLatin1String("name"), Qt::CaseInsensitive) == 0) {
+            if (placeholder.isEmpty()) {
+                // Names no property; replacing the empty text would put "???" everywhere.
+                value.replace(field, UnresolvedMark);
+            } else if (placeholder.compare(QLatin1String("name"), Qt::CaseInsensitive) == 0) {
                 value.replace(field, element->getName());
             } else if (const IProperty* property
                 = project->getProperty(element, placeholder, DataTypeString, true, nullptr)) {

@@ -249,12 +249,13 @@ int readFilterList(QXmlStreamReader& reader, FilterListModel& model)
     const int status = readList(reader, filterListElement, {filterElement}, found);
     if (status < 0)
         return status;
+    QList<Filter> filters;
     for (const auto& entry : qAsConst(found)) {
         const Attributes& attributes = entry.second;
-        model.addFilter(attributes.value(nameAttribute),
-            stringToDataType(attributes.value(dataTypeAttribute)),
-            attributes.value(patternAttribute));
+        filters.append(Filter(attributes.value(patternAttribute),
+            keyOf(attributes.value(nameAttribute), attributes.value(dataTypeAttribute))));
     }
+    model.addFilters(filters);
     return status;
 }
 
@@ -276,9 +277,11 @@ int readPatternList(QXmlStreamReader& reader, PatternListModel& model)
     const int status = readList(reader, patternListElement, {patternElement}, found);
     if (status < 0)
         return status;
+    QList<PatternEntry> entries;
     for (const auto& entry : qAsConst(found))
-        model.addPattern(
-            entry.second.value(patternAttribute), entry.second.value(commentAttribute));
+        entries.append(PatternEntry {
+            entry.second.value(patternAttribute), entry.second.value(commentAttribute)});
+    model.addPatterns(entries);
     return status;
 }
 

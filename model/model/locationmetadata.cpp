@@ -2,7 +2,10 @@
 
 #include <basic/unitcatalog.h>
 
+#include <QLocale>
 #include <QVector>
+
+#include <cmath>
 
 namespace model {
 
@@ -46,19 +49,35 @@ QVariantList listValue(const QVariantMap& map, const QString& key)
     return value.toList();
 }
 
-// The list's values when it holds exactly `count` numbers, else nothing.
+// Whether the item reads as a finite number: "nan" and "inf" are no coordinates.
+bool readCoordinate(const QVariant& item, double& value)
+{
+    bool ok = false;
+    const double number = item.toDouble(&ok);
+    if (!ok || !std::isfinite(number))
+        return false;
+    value = number;
+    return true;
+}
+
+// The list's values when it holds exactly `count` finite numbers, else nothing.
 QVector<double> numbers(const QVariantList& list, int count)
 {
     if (list.size() != count)
         return {};
-    QVector<double> result;
-    for (const QVariant& item : list) {
-        bool ok = false;
-        result.append(item.toDouble(&ok));
-        if (!ok)
+    QVector<double> result(count);
+    for (int i = 0; i < count; ++i) {
+        if (!readCoordinate(list.at(i), result[i]))
             return {};
     }
     return result;
+}
+
+// A latitude or longitude as the text of all its digits: the XML form of variant maps writes
+// doubles with six significant digits, which puts 52.123456789 about 5 m off.
+QString geographicText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 // The map writer puts the datatype code here; names such as "xs:double" are read as well.
@@ -92,7 +111,9 @@ QVariantMap LocationMetaData::toVariantMap(const QStringList& excludeKeys) const
     map.insert(createdByKey, m_createdBy);
     map.insert(createdKey, m_created);
     map.insert(refDateKey, QVariantList {m_referenceDate, getReferenceEndDate()});
-    map.insert(locationKey, QVariantList {m_geoLocation.latitude, m_geoLocation.longitude});
+    map.insert(locationKey,
+        QVariantList {
+            geographicText(m_geoLocation.latitude), geographicText(m_geoLocation.longitude)});
     if (m_hasModelRefPoint) {
         map.insert(modelRefPointKey,
             QVariantList {m_modelRefPoint.x, m_modelRefPoint.y, m_modelRefPoint.z});
@@ -146,12 +167,10 @@ bool LocationMetaData::fromVariantMap(const QVariantMap& map)
     }
     if (map.contains(bsRefLocationKey)) {
         const QVariantList position = listValue(map, bsRefLocationKey);
-        if (!position.isEmpty()) {
-            m_bsRefPosition.x = position.at(0).toDouble();
+        if (!position.isEmpty() && readCoordinate(position.at(0), m_bsRefPosition.x))
             found = true;
-        }
         if (position.size() > 1)
-            m_bsRefPosition.y = position.at(1).toDouble();
+            readCoordinate(position.at(1), m_bsRefPosition.y);
     }
     if (map.contains(propertySetKey)) {
         const QVariantList entries = listValue(map, propertySetKey);

@@ -61,12 +61,14 @@ public:
     void addPropertyEntry(const zriPropertyData& entry) { m_propertyEntries.append(entry); }
 
     // "ID", "CREATEDBY", "CREATED", "REFDATE" (start and effective end), "LOCATION" (latitude
-    // and longitude), "MODELREFPOINT" (only when set), "BS_ID", "BS_REFLOCATION", "TYPE" and
-    // "PSET" (maps of "pName", "pType" as datatype code, "value" and "pUnit"). The direction,
-    // the altitude and the entries' object identifiers and datatype texts are not written.
+    // and longitude, as texts of all their digits), "MODELREFPOINT" (only when set), "BS_ID",
+    // "BS_REFLOCATION", "TYPE" and "PSET" (maps of "pName", "pType" as datatype code, "value" and
+    // "pUnit"). The direction, the altitude and the entries' object identifiers and datatype texts
+    // are not written.
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
-    // Reads the keys present; a "LOCATION" other than two numbers and a "MODELREFPOINT" other
-    // than three are passed over. "PSET" entries are appended to those held, their values as
+    // Reads the keys present; a "LOCATION" other than two finite numbers (or number texts) and a
+    // "MODELREFPOINT" other than three are passed over, and so is a "BS_REFLOCATION" value that
+    // is no finite number. "PSET" entries are appended to those held, their values as
     // text, "pType" as a datatype code or an XML datatype name, and unknown unit codes are
     // entered into the unit registry. True when any field was set.
     bool fromVariantMap(const QVariantMap& map) override;

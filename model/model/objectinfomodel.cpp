@@ -6,6 +6,7 @@
 #include "globalproject.h"
 #include "project.h"
 #include "property.h"
+#include "propertytable.h"
 #include "propertytype.h"
 
 #include <basic/identifiers.h>
@@ -15,7 +16,6 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -43,15 +43,6 @@ QString htmlEscaped(const QString& text)
 QString fixedNumber(double value)
 {
     return QStringLiteral("%L1").arg(value, 0, 'f', 4);
-}
-
-// Only addresses of these schemes become links; any other ("javascript:" among them) would
-// run or open something when clicked.
-bool isLinkAddress(const QString& address)
-{
-    static const QRegularExpression schemes(
-        QStringLiteral("^(https?|ftp|file|mailto):"), QRegularExpression::CaseInsensitiveOption);
-    return schemes.match(address).hasMatch();
 }
 
 // A link to the address showing the text; the text alone, escaped, for an address that may
@@ -89,7 +80,7 @@ QString tableValue(const PropertyTypeKey& key, const QVariant& value)
     const int dataType = key.getDataType();
     if ((dataType == DataTypeDouble || dataType == DataTypeFloat) && isNumber(value))
         return fixedNumber(value.toDouble());
-    if (dataType == DataTypeAnyURI)
+    if (dataType == DataTypeAnyURI && isLinkAddress(value.toString()))
         return link(value.toString(), value.toString(), false);
     return htmlEscaped(value.toString()).replace(QLatin1Char('\n'), QLatin1String("<br>"));
 }
@@ -248,13 +239,14 @@ QString ObjectInfoModel::getActiveTemplateName() const
 
 TooltipTemplate ObjectInfoModel::readTemplateFile(const QString& path)
 {
-    // A file that names no identifier keeps one derived from its name from reading to reading,
-    // so that what is stored under the identifier still finds it.
     TooltipTemplate tooltip(QFileInfo(path).fileName());
     tooltip.fileName = tooltip.id;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return tooltip;
+    // Tooltip object lists are stored by template identifier: a file without one gets the
+    // same identifier at every read, made from its name.
+    tooltip.id = basic::hashToGuid(tooltip.fileName);
     QXmlStreamReader reader(&file);
     while (!reader.atEnd()) {
         const QXmlStreamReader::TokenType token = reader.readNext();
@@ -390,8 +382,10 @@ QString ObjectInfoModel::renderTemplate(
         } else if (m_project) {
             value = m_project->getCommonPropertyValue(nodes, parts.at(0), dataType, width);
         }
-        // One address becomes a link; the range text of several stays text.
-        const bool singleAddress = dataType == DataTypeAnyURI && !value.contains(QLatin1Char('['));
+        // One address of a linkable scheme becomes a link; the range text of several, and
+        // addresses such as "javascript:", stay text.
+        const bool singleAddress = dataType == DataTypeAnyURI && !value.contains(QLatin1Char('['))
+            && isLinkAddress(value);
         replacements.insert(placeholder,
             singleAddress ? link(value, basic::elideMiddle(value, LinkTextLength), true)
                           : htmlEscaped(value));

@@ -72,8 +72,8 @@ public:
     QString getActiveTemplateName() const;
 
     // The template of a file; an unreadable file gives a default record with only its file
-    // name set. A file without identifier gets its file name as identifier, the same at every
-    // reading (a file that is only read is never written back).
+    // name set. A file without identifier gets one made from its file name, the same at every
+    // read, in the record only: a file that is only read is never written back.
     static TooltipTemplate readTemplateFile(const QString& path);
     // Appends the files of the folder whose names contain the filter text, in name order; a
     // template without name is named after its file (up to the first ".").

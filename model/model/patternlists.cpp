@@ -38,7 +38,14 @@ void FilterListModel::addDefaultFilter()
 
 void FilterListModel::addFilter(const QString& name, int dataType, const QString& pattern)
 {
-    m_filters.append(Filter(pattern, PropertyTypeKey(name, dataType)));
+    addFilters({Filter(pattern, PropertyTypeKey(name, dataType))});
+}
+
+void FilterListModel::addFilters(const QList<Filter>& filters)
+{
+    if (filters.isEmpty())
+        return;
+    m_filters.append(filters);
     resetModel();
 }
 
@@ -135,7 +142,14 @@ PatternListModel::PatternListModel(QObject* parent)
 
 void PatternListModel::addPattern(const QString& pattern, const QString& comment)
 {
-    m_patterns.append(PatternEntry {pattern, comment});
+    addPatterns({PatternEntry {pattern, comment}});
+}
+
+void PatternListModel::addPatterns(const QList<PatternEntry>& entries)
+{
+    if (entries.isEmpty())
+        return;
+    m_patterns.append(entries);
     resetModel();
 }
 

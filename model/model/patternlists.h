@@ -25,6 +25,8 @@ public:
     // "*" on "zrName" of xs:string.
     void addDefaultFilter();
     void addFilter(const QString& name, int dataType, const QString& pattern);
+    // Appends the filters in one reset of the table.
+    void addFilters(const QList<Filter>& filters);
     // Rows outside the list are skipped; a row listed twice is removed once.
     void removeFilters(QList<int> rows);
 
@@ -64,6 +66,8 @@ public:
 
     const QList<PatternEntry>& getPatterns() const { return m_patterns; }
     void addPattern(const QString& pattern, const QString& comment);
+    // Appends the entries in one reset of the table.
+    void addPatterns(const QList<PatternEntry>& entries);
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // The Edit role and Qt::UserRole; a text equal to the cell's one changes nothing.

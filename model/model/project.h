@@ -182,7 +182,9 @@ public:
     // aggregate results are cached per container until the next update bracket closes.
     // Script errors never propagate: they give the text "ERROR: <message> [<expression>]",
     // which counts as 0 in sums. A script formula that reaches itself again through the
-    // placeholders of other formulas gives such an error text instead of recursing on.
+    // placeholders of other formulas gives such an error text instead of recursing on; other
+    // formulas of the same evaluation are not affected. A sum that counted an error text is not
+    // cached.
 
     // Appends "" and the formula names, in the order offered to users.
     virtual void getFormulaNames(QStringList& names) const;

@@ -7,9 +7,22 @@ namespace model {
 IProperty::IProperty(PropertyType* type)
     : m_type(type)
 {
+    if (m_type)
+        m_type->attachValue();
 }
 
-IProperty::~IProperty() = default;
+IProperty::IProperty(const IProperty& other)
+    : m_type(other.m_type)
+{
+    if (m_type)
+        m_type->attachValue();
+}
+
+IProperty::~IProperty()
+{
+    if (m_type)
+        m_type->detachValue();
+}
 
 // A value made without a type answers like the default type instead of failing.
 const PropertyType& IProperty::typeOrNone() const

@@ -11,7 +11,8 @@
 namespace model {
 
 // One property value of one object. A value points at its property type (normally the
-// registered instance) and never owns it. Whoever creates a value owns it until a repository
+// registered instance), never owns it and is counted by it, so that the type stays while the
+// value lives. Whoever creates a value owns it until a repository
 // takes it; clone() gives a copy the caller owns.
 class IProperty
 {
@@ -43,7 +44,7 @@ public:
 
 protected:
     explicit IProperty(PropertyType* type);
-    IProperty(const IProperty& other) = default;
+    IProperty(const IProperty& other);
     IProperty& operator=(const IProperty& other) = delete;
 
 private:

@@ -4,10 +4,7 @@
 #include "property.h"
 
 #include <basic/platform.h>
-#include <basic/textutils.h>
 #include <basic/unitcatalog.h>
-
-#include <QSet>
 
 #include <algorithm>
 
@@ -109,6 +106,11 @@ QString PropertyRecord::getKeyString() const
     return m_value ? m_value->getKeyString() : QString();
 }
 
+QString PropertyRecord::getName() const
+{
+    return m_value ? m_value->getPropertyTypeKey().getName() : QString();
+}
+
 // --- PropertyModel -------------------------------------------------------------------------
 
 PropertyModel::PropertyModel(IGlobalProject* globalProject, QObject* parent)
@@ -172,7 +174,30 @@ void PropertyModel::addRecord(PropertyRecord* record)
     }
     m_records.append(record);
     m_index.insert(record->getKeyString(), record);
+    m_names.add(record->getName());
     resetModel();
+}
+
+void PropertyModel::unindex(const PropertyRecord* record)
+{
+    m_names.remove(record->getName());
+    const QString key = record->getKeyString();
+    if (m_index.value(key) != record)
+        return;
+    m_index.remove(key);
+    for (auto it = m_records.crbegin(); it != m_records.crend(); ++it) {
+        if (*it != record && (*it)->getKeyString() == key) {
+            m_index.insert(key, *it);
+            return;
+        }
+    }
+}
+
+void PropertyModel::announceCell(PropertyRecord* record, int column)
+{
+    const QModelIndex cell = indexOfRow(m_records.indexOf(record), column);
+    if (cell.isValid())
+        emit dataChanged(cell, cell);
 }
 
 void PropertyModel::removeRecord(PropertyRecord* record)
@@ -180,9 +205,7 @@ void PropertyModel::removeRecord(PropertyRecord* record)
     const int row = m_records.indexOf(record);
     if (row < 0)
         return;
-    const QString key = record->getKeyString();
-    if (m_index.value(key) == record)
-        m_index.remove(key);
+    unindex(record);
     m_records.removeAt(row);
     delete record;
     resetModel();
@@ -213,8 +236,7 @@ bool PropertyModel::setPropertyValue(const QString& name, int dataType, const QV
         if (current->getValue() != value) {
             current->setValue(value);
             record->markUpdated();
-            const QModelIndex cell = indexOfRow(m_records.indexOf(record), ColumnValue);
-            emit dataChanged(cell, cell);
+            announceCell(record, ColumnValue);
         }
         return true;
     }
@@ -241,15 +263,13 @@ void PropertyModel::clearRecords()
     qDeleteAll(m_records);
     m_records.clear();
     m_index.clear();
+    m_names.clear();
     resetModel();
 }
 
 QString PropertyModel::makeUniquePropertyName(const QString& name) const
 {
-    QSet<QString> names;
-    for (const PropertyRecord* record : m_records)
-        names.insert(record->getValue()->getPropertyTypeKey().getName());
-    return basic::makeUniqueName(name, names, QLatin1Char('~'));
+    return m_names.makeUnique(name);
 }
 
 PropertyRecord* PropertyModel::recordAt(int row) const
@@ -314,10 +334,11 @@ bool PropertyModel::changeKey(
     IProperty* value = convertValue(type, *old);
     if (!value)
         return false;
-    m_index.remove(record->getKeyString());
+    unindex(record);
     record->setValue(value);
     record->markUpdated();
     m_index.insert(record->getKeyString(), record);
+    m_names.add(record->getName());
     emit dataChanged(index, index);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <model/propertytype.h>
+#include <model/uniquenames.h>
 
 #include <basic/tablemodel.h>
 
@@ -34,6 +35,8 @@ public:
     void setValue(IProperty* value);
     // "name##xs:type" of the value's type; empty without a value.
     QString getKeyString() const;
+    // The name of the value's type; empty without a value.
+    QString getName() const;
 
     const QDateTime& getCreated() const { return m_created; }
     void setCreated(const QDateTime& created) { m_created = created; }
@@ -127,9 +130,15 @@ private:
     // false when no value can be made for it.
     bool changeKey(const QModelIndex& index, PropertyRecord* record, const PropertyTypeKey& key);
     bool isKeyInUse(const PropertyTypeKey& key) const;
+    // Takes the record out of the index and of the names. When another record has the same
+    // key (addRecord allows it), the index then finds that one.
+    void unindex(const PropertyRecord* record);
+    // Announces a cell of a shown row; hidden rows have no index.
+    void announceCell(PropertyRecord* record, int column);
 
     QList<PropertyRecord*> m_records;
     QMap<QString, PropertyRecord*> m_index;
+    UniqueNames m_names;
     IGlobalProject* m_globalProject;
 };
 

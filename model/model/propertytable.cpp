@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QRegExp>
+#include <QUrl>
 
 #include <algorithm>
 
@@ -43,6 +44,8 @@ QString valueText(const QVariant& value, int dataType)
     }
     case DataTypeAnyURI: {
         const QString link = value.toString();
+        if (!isLinkAddress(link))
+            return htmlText(basic::elideMiddle(link, 50));
         const QString attribute = htmlAttribute(link);
         return QStringLiteral("<a href=\"") + attribute + QStringLiteral("\" title=\"") + attribute
             + QStringLiteral("\">") + htmlText(basic::elideMiddle(link, 50))
@@ -99,6 +102,14 @@ QString htmlAttribute(const QString& text)
     escaped.replace(QLatin1Char('"'), QLatin1String("&quot;"));
     escaped.replace(QLatin1Char('\''), QLatin1String("&#39;"));
     return escaped;
+}
+
+bool isLinkAddress(const QString& address)
+{
+    static const QStringList schemes {QStringLiteral("http"), QStringLiteral("https"),
+        QStringLiteral("ftp"), QStringLiteral("file"), QStringLiteral("mailto")};
+    const QUrl url(address.trimmed());
+    return url.isValid() && schemes.contains(url.scheme().toLower());
 }
 
 PropertyTable::PropertyTable(IProject* project)

@@ -16,12 +16,15 @@ class IProject;
 // `htmlAttribute` for values of double-quoted attributes (also " and ').
 QString htmlText(const QString& text);
 QString htmlAttribute(const QString& text);
+// Whether an xs:anyURI value may become a link: an address of the schemes http, https, ftp,
+// file and mailto. Others ("javascript:" above all) are shown as text.
+bool isLinkAddress(const QString& address);
 
 // The properties of selected objects as one HTML table for the information panel: the values
 // all objects share, numbered and grouped by the part of the shown name before its first ":",
 // then the properties whose values differ. The only active content are the links of xs:anyURI
-// values and the "showEqualObjects;<key text>" links that the panel handles itself; every text
-// from a model is escaped.
+// values that isLinkAddress accepts and the "showEqualObjects;<key text>" links that the panel
+// handles itself; every text from a model is escaped.
 //
 // The comparison (CommonProperties) is cached: it runs again only when the caches are empty or
 // the caller asks for a fresh start, so other sortings, filters or columns of one selection

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QSet>
 
 namespace model {
 
@@ -37,6 +38,14 @@ QHash<QString, PropertyType*>& registry()
     return types;
 }
 
+// Instances that a reset took out of the registry while values still pointed at them. Never
+// destroyed, as values in static storage may go after it.
+QSet<const PropertyType*>& unregistered()
+{
+    static auto* types = new QSet<const PropertyType*>;
+    return *types;
+}
+
 const IPropertyTypeMarks*& sortMarks()
 {
     static const IPropertyTypeMarks* marks = nullptr;
@@ -45,7 +54,12 @@ const IPropertyTypeMarks*& sortMarks()
 
 void resetPropertyTypes()
 {
-    qDeleteAll(registry());
+    for (PropertyType* type : qAsConst(registry())) {
+        if (type->getValueCount() > 0)
+            unregistered().insert(type);
+        else
+            delete type;
+    }
     registry().clear();
     sortMarks() = nullptr;
 }
@@ -279,6 +293,12 @@ const QString& PropertyType::getDisplayName() const
     return m_displayName.isEmpty() ? m_key.getName() : m_displayName;
 }
 
+void PropertyType::detachValue()
+{
+    if (--m_values.count == 0 && !unregistered().isEmpty() && unregistered().remove(this))
+        delete this;
+}
+
 PropertyType* PropertyType::registeredInstance() const
 {
     return lookupByKey(m_key);
@@ -498,7 +518,8 @@ QHash<QString, PropertyType*> PropertyType::getRegistry()
 void PropertyType::purgeUnusedTypes()
 {
     for (auto it = registry().begin(); it != registry().end();) {
-        if (it.value()->m_domainMask == 0) {
+        // Values still point at a type whose last domain went: it stays until none does.
+        if (it.value()->m_domainMask == 0 && it.value()->m_values.count == 0) {
             delete it.value();
             it = registry().erase(it);
         } else {

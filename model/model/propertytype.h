@@ -86,8 +86,8 @@ class IProperty;
 
 // The description of a property type. The process-wide registry holds one instance per key
 // text, the registered instance; every other PropertyType is a value copy whose setters also
-// reach the registered instance. Registered instances live until purgeUnusedTypes or a reset
-// of process-wide state, and property values point at them.
+// reach the registered instance. Property values point at registered instances, which count
+// them: an instance lives while it is registered or a value points at it.
 class PropertyType
 {
 public:
@@ -117,6 +117,8 @@ public:
     bool isInheritable() const { return m_inheritable; }
     bool getRegistrationFlag() const { return m_registrationFlag; }
     bool isValid() const { return m_key.isValid(); }
+    // How many values point at this instance; a copy of a type starts with none.
+    int getValueCount() const { return m_values.count; }
 
     // Changes since the project's type file was written; cleared when it is written.
     bool isModified() const { return m_modified; }
@@ -161,14 +163,28 @@ public:
     static PropertyType* lookupByKey(const PropertyTypeKey& key);
     static PropertyType* lookupByName(const QString& name, int dataType);
     static QHash<QString, PropertyType*> getRegistry();
-    // Deletes every registered type without domains.
+    // Deletes every registered type without domains that no value points at.
     static void purgeUnusedTypes();
     static void clearAllModified();
     static void clearAllUpdated();
 
 private:
-    PropertyType* registeredInstance() const;
+    friend class IProperty;
 
+    struct ValueCount
+    {
+        ValueCount() = default;
+        ValueCount(const ValueCount&) { }
+        ValueCount& operator=(const ValueCount&) { return *this; }
+        int count = 0;
+    };
+
+    PropertyType* registeredInstance() const;
+    void attachValue() { ++m_values.count; }
+    // An instance that a reset took out of the registry goes with its last value.
+    void detachValue();
+
+    ValueCount m_values;
     PropertyTypeKey m_key;
     QString m_displayName;
     QString m_unit;

@@ -9,6 +9,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <cmath>
+
 namespace model {
 
 namespace {
@@ -20,6 +22,18 @@ const QLatin1String unitAttribute("unit");
 
 // Lags between -0.001 and 0.001 count as none.
 constexpr double noLag = 0.001;
+
+// A lag read from a text or a file: a finite number in the C locale without digit grouping
+// ("1,5" is no 15). Anything else, "nan" and "inf" included, would reach schedule dates and
+// reads as 0.
+double lagNumber(const QString& text)
+{
+    QLocale c = QLocale::c();
+    c.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double number = c.toDouble(text.trimmed(), &ok);
+    return ok && std::isfinite(number) ? number : 0.0;
+}
 
 } // namespace
 
@@ -98,9 +112,7 @@ void LagInfo::setFromText(const QString& text)
             unitText = symbol;
         }
     }
-    bool ok = false;
-    const double number = QLocale::c().toDouble(rest.trimmed(), &ok);
-    value = ok ? number : 0.0;
+    value = lagNumber(rest);
     unit = unitText.isEmpty() ? UnitDays : stringToLagUnit(unitText);
 }
 
@@ -120,7 +132,7 @@ bool LagInfo::readXml(const QXmlStreamReader& reader)
     // A missing or malformed attribute reads as 0, as the conversions answer.
     unit = attributes.value(unitAttribute).toInt();
     type = attributes.value(typeAttribute).toInt();
-    value = attributes.value(valueAttribute).toDouble();
+    value = lagNumber(attributes.value(valueAttribute).toString());
     return true;
 }
 

@@ -48,14 +48,15 @@ public:
     double valueInUnit(basic::ErrorCode& error, int targetUnit) const;
     // "30 min FS", "2.5 d FF"; the link type alone when the lag is below 0.001 either way.
     QString toString() const;
-    // Reads a lag as users type it ("3d", "2 W", "15" for days); the link type stays.
+    // Reads a lag as users type it ("3d", "2 W", "15" for days); the link type stays. A number
+    // that does not read, or reads as no finite number, gives 0.
     void setFromText(const QString& text);
 
     // An empty "lag" element with "type", "v" and "unit".
     void writeXml(QXmlStreamWriter& writer) const;
     // Reads the attributes of the "lag" element the reader stands on without moving it: a missing
-    // or malformed attribute gives 0. False, changing nothing, when the reader stands on no
-    // "lag" start tag.
+    // or malformed attribute, and a value that is no finite number, gives 0. False, changing
+    // nothing, when the reader stands on no "lag" start tag.
     bool readXml(const QXmlStreamReader& reader);
 
     // Minutes in one unit; -1 for units without a fixed length.

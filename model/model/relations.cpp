@@ -11,11 +11,14 @@ namespace {
 
 constexpr int linkTypeLength = 2;
 
-// What may stand before a link type: nothing, or a number with an optional lag unit.
+// What may stand before a link type: nothing, or a number (with a decimal point or comma) and
+// an optional lag unit, as a symbol or a word ("2 days"). Whether the lag then reads is for
+// the lag's own parser to say.
 bool isLagText(const QString& text)
 {
     static const QRegularExpression lagPattern(
-        QStringLiteral("^\\s*([+-]?(\\d+(\\.\\d*)?|\\.\\d+)\\s*(%|min|mon|h|d|w)?\\s*)?$"),
+        QStringLiteral(
+            "^\\s*([+-]?(\\d+([.,]\\d*)?|[.,]\\d+)\\s*(%|(min|mon|h|d|w)[a-z]*)?\\s*)?$"),
         QRegularExpression::CaseInsensitiveOption);
     return lagPattern.match(text).hasMatch();
 }

@@ -133,6 +133,7 @@ void Repository::removeObjectById(const QString& id)
 void Repository::clear(bool deleteValues)
 {
     m_typeIndex.clear();
+    m_usedTypeIndexes.clear();
     m_idIndex.clear();
     m_indexId.clear();
     m_objects.clear();
@@ -287,6 +288,8 @@ int Repository::removePropertyTypes(const QSet<QString>& keyTexts)
                 ++count;
             }
         }
+        // Indices are unique, so the erased one is free now.
+        m_usedTypeIndexes.remove(entry.value());
         m_typeIndex.erase(entry);
         m_typesRemoved = true;
     }
@@ -338,13 +341,11 @@ int Repository::getPropertyTypeIndex(const QString& keyText)
     const int index = findPropertyTypeIndex(keyText);
     if (index >= 0)
         return index;
-    QSet<int> used;
-    for (int value : qAsConst(m_typeIndex))
-        used.insert(value);
     int candidate = m_typeIndex.size();
-    while (used.contains(candidate))
+    while (m_usedTypeIndexes.contains(candidate))
         ++candidate;
     m_typeIndex.insert(keyText, candidate);
+    m_usedTypeIndexes.insert(candidate);
     return candidate;
 }
 
@@ -401,6 +402,9 @@ void Repository::rebuildPropertyTypeIndex()
         for (int typeIndex : sortedKeys(values.keys()))
             m_typeIndex.insert(values.value(typeIndex)->getKeyString(), typeIndex);
     }
+    m_usedTypeIndexes.clear();
+    for (int typeIndex : qAsConst(m_typeIndex))
+        m_usedTypeIndexes.insert(typeIndex);
 }
 
 // --- Repository: observers and holds -------------------------------------------------------

@@ -187,6 +187,8 @@ private:
     ObjectHook m_objectAddedHook;
     ObjectHook m_objectRemovedHook;
     QHash<QString, int> m_typeIndex;
+    // The indices that m_typeIndex uses, kept with it so that a new index is found quickly.
+    QSet<int> m_usedTypeIndexes;
     QHash<QString, int> m_idIndex;
     QHash<int, QString> m_indexId;
     QHash<int, Values> m_values;

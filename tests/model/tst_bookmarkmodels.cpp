@@ -213,6 +213,33 @@ private slots:
         QCOMPARE(bookmarks->rowCount(), rows);
     }
 
+    // A file of many bookmarks of one name, some holding "%" placeholders of arg().
+    void manyBookmarksOfOneName()
+    {
+        testSupport::TempFolder folder;
+        QByteArray xml = "<proptypeBkm><bkmList>";
+        for (int i = 0; i < 1500; ++i)
+            xml += "<bkm name='Same'/><bkm name='Lot %1 %2'/>";
+        xml += "</bkmList></proptypeBkm>";
+        PropertyTypeBookmarkModel bookmarks(nullptr);
+        QCOMPARE(
+            model::readPropertyTypeBookmarkFile(bookmarks, folder.writeFile("many.xml", xml)), 1);
+
+        QStringList expected;
+        for (int i = 1; i <= 1500; ++i) {
+            const QString counter = i == 1 ? QString() : QStringLiteral("~(%1)").arg(i);
+            expected << QStringLiteral("Same") + counter << QStringLiteral("Lot %1 %2") + counter;
+        }
+        QCOMPARE(bookmarks.bookmarkNames(), expected);
+
+        // A name freed by a removal is the first free one again.
+        QVERIFY(bookmarks.removeBookmarkById(bookmarks.findByName("Same~(7)")->getID()));
+        auto* again = new model::PropertyTypeBookmark("x", "Same", 2);
+        bookmarks.addBookmark(again);
+        QCOMPARE(again->getName(), QStringLiteral("Same~(7)"));
+        QCOMPARE(bookmarks.makeUniqueBookmarkName("Same"), QStringLiteral("Same~(1501)"));
+    }
+
     void filterBookmarks()
     {
         FilterBookmarkModel bookmarks;

@@ -149,6 +149,16 @@ private slots:
         QVERIFY(!model::containerSortComparison());
     }
 
+    void statusKeepsPlaceholdersOfNames()
+    {
+        Fixture f;
+        TestContainer* odd = f.model->addContainer(QStringLiteral("50%1 %2"), f.box);
+        f.add(QStringLiteral("b"), odd);
+        f.add(QStringLiteral("a"), odd);
+        f.hierarchy()->sortContainer(odd, NameColumn, false, 0);
+        QCOMPARE(f.lines.statuses, QStringList({"Sorting container [50%1 %2] (2 items) ..."}));
+    }
+
     void sortDepth()
     {
         Fixture f;

@@ -464,6 +464,32 @@ private slots:
             {&linked}, QStringLiteral("u"), QDateTime::currentDateTime());
     }
 
+    // The sum below "sub" meets a formula that refers to itself (d) before a sound one (e),
+    // while the outer formula on "sub" is still evaluating.
+    void onlyTheRunawayFormulaStops()
+    {
+        Site s;
+        const model::PropertyTypeKey total(QStringLiteral("Total"), model::DataTypeDouble);
+        setValue(s.project, s.sub, total, QStringLiteral("=SUM"));
+        setValue(s.project, s.sub, Result, QStringLiteral("=[[Total##xs:double]] + 0.5"));
+        setValue(s.project, s.d, total, QStringLiteral("=[[Total##xs:double]]+1"));
+        setValue(s.project, s.e, total, QStringLiteral("=2*3"));
+
+        QCOMPARE(evaluated(s.project, s.d, total),
+            QVariant(
+                QStringLiteral("ERROR: the formula refers to itself [[[Total##xs:double]]+1]")));
+        QCOMPARE(evaluated(s.project, s.sub, Result), QVariant(6.5));
+        QCOMPARE(evaluated(s.project, s.e, total), QVariant(6.0));
+
+        // The sum counted d's error as 0 and was not kept: mended, d counts now.
+        setValue(s.project, s.d, total, 1.0);
+        QCOMPARE(s.project.sumValues(s.sub, total.getName(), total.getDataType(), false), 7.0);
+        QCOMPARE(evaluated(s.project, s.sub, Result), QVariant(7.5));
+        // A sound sum is kept until the update bracket closes.
+        setValue(s.project, s.e, total, 10.0);
+        QCOMPARE(s.project.sumValues(s.sub, total.getName(), total.getDataType(), false), 7.0);
+    }
+
     void expandingPlaceholders()
     {
         Sheet sheet;

@@ -112,6 +112,13 @@ private slots:
         QTest::newRow("number is no text") << "[[Count]]"
                                            << "A 1"
                                            << "[[???]]";
+        // An empty placeholder names no property, so it cannot be resolved either.
+        QTest::newRow("empty placeholder") << "[[]]"
+                                           << "A 1"
+                                           << "[[???]]";
+        QTest::newRow("empty placeholder after a name") << "[[Name]]-[[]]"
+                                                        << "A 1"
+                                                        << "a1-[[???]]";
         QTest::newRow("plain text") << "Code"
                                     << "A 1"
                                     << "wall_01\t";
@@ -248,6 +255,17 @@ private slots:
         const model::UserLinkRecord* second = s.links()->getUserRecord(s.tasks[1], Rules);
         QCOMPARE(first->getTargets(), QSet<model::IObject*>({s.a1, a1Copy, a1Third}));
         QCOMPARE(first->getCreated(), second->getCreated());
+    }
+
+    void emptyPlaceholdersLinkNothing()
+    {
+        Schedule s;
+        s.rule->setRightProperty(
+            model::PropertyTypeKey(QStringLiteral("[[]]"), model::DataTypeString));
+        s.rule->setLeftProperty(
+            model::PropertyTypeKey(QStringLiteral("[[]]"), model::DataTypeString));
+        QCOMPARE(s.p.rules()->updateRuleBasedLinks(false), 0);
+        QVERIFY(s.allLinks().isEmpty());
     }
 
     void inactiveRulesAndVisibleOnlyRuns()

@@ -14,6 +14,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtTest>
@@ -180,10 +181,13 @@ private slots:
         patterns.addPattern(QStringLiteral("W-*"), QStringLiteral("walls & more"));
         patterns.addPattern(QStringLiteral("S?"), QString());
 
+        // A list is read in one reset of the table.
         model::FilterListModel filtersRead;
+        QSignalSpy filterResets(&filtersRead, &QAbstractItemModel::modelReset);
         QCOMPARE(read(written([&](QXmlStreamWriter& w) { model::writeFilterList(w, filters); }),
                      [&](QXmlStreamReader& r) { return model::readFilterList(r, filtersRead); }),
             1);
+        QCOMPARE(filterResets.count(), 1);
         QCOMPARE(filtersRead.getFilters().size(), 2);
         for (int i = 0; i < 2; ++i) {
             const model::Filter& filter = filtersRead.getFilters().at(i);
@@ -193,9 +197,11 @@ private slots:
         }
 
         model::PatternListModel patternsRead;
+        QSignalSpy patternResets(&patternsRead, &QAbstractItemModel::modelReset);
         QCOMPARE(read(written([&](QXmlStreamWriter& w) { model::writePatternList(w, patterns); }),
                      [&](QXmlStreamReader& r) { return model::readPatternList(r, patternsRead); }),
             1);
+        QCOMPARE(patternResets.count(), 1);
         QCOMPARE(patternsRead.getPatterns().size(), 2);
         QCOMPARE(patternsRead.getPatterns().at(0).pattern, QStringLiteral("W-*"));
         QCOMPARE(patternsRead.getPatterns().at(0).comment, QStringLiteral("walls & more"));
@@ -207,6 +213,50 @@ private slots:
                      [&](QXmlStreamReader& r) { return model::readFilterList(r, bare); }),
             1);
         QCOMPARE(bare.getFilters().at(0).getKey().getDataType(), int(model::DataTypeUnknown));
+    }
+
+    // Sections of many entries of one name, some holding "%" placeholders of arg().
+    void manyRulesAndRecordsOfOneName()
+    {
+        constexpr int Count = 1500;
+        QString rules = QStringLiteral("<linkRuleModel><lrList>");
+        QString records = QStringLiteral("<PropertyModel>");
+        QStringList expected;
+        for (int i = 1; i <= Count; ++i) {
+            rules += QStringLiteral("<lr ID=\"r%1\" name=\"Same %2\"/>").arg(i);
+            records += QStringLiteral("<propRec name=\"Same %2\" dt=\"xs:string\"/>");
+            expected << (i == 1 ? QStringLiteral("Same %2")
+                                : QStringLiteral("Same %2~(%1)").arg(i));
+        }
+        rules += QStringLiteral("</lrList></linkRuleModel>");
+        records += QStringLiteral("</PropertyModel>");
+
+        LinkedProjects p;
+        QCOMPARE(
+            read(rules,
+                [&](QXmlStreamReader& r) { return model::readLinkRules(r, &p.tasks, *p.rules()); }),
+            1);
+        QStringList ruleNames;
+        for (const LinkRule* rule : p.rules()->getLinkRules())
+            ruleNames << rule->getName();
+        QCOMPARE(ruleNames, expected);
+        // Renaming one frees its name for the next rule of that name.
+        QVERIFY(p.rules()->setData(
+            p.rules()->index(2, LinkRuleModel::ColumnName), QStringLiteral("Other")));
+        QCOMPARE(p.rules()->makeUniqueRuleName(QStringLiteral("Same %2")), expected.at(2));
+        QCOMPARE(
+            p.rules()->makeUniqueRuleName(QStringLiteral("Other")), QStringLiteral("Other~(2)"));
+
+        modelTestSupport::TestGlobalProject project;
+        model::PropertyModel* table = project.getPropertyModel();
+        QXmlStreamReader reader(records);
+        int status = 0;
+        model::readPropertyRecords(reader, *table, status);
+        QCOMPARE(status, 1);
+        QStringList recordNames;
+        for (int row = 0; row < table->itemCount(); ++row)
+            recordNames << table->recordAt(row)->getName();
+        QCOMPARE(recordNames, expected);
     }
 
     void propertyRecordsRoundTrip()

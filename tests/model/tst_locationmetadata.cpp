@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <limits>
+
 namespace {
 
 const QDateTime start(QDate(2023, 6, 1), QTime(8, 30, 0));
@@ -134,7 +136,8 @@ private slots:
                 QStringLiteral("LOCATION"), QStringLiteral("MODELREFPOINT"), QStringLiteral("PSET"),
                 QStringLiteral("REFDATE"), QStringLiteral("TYPE")}));
         QCOMPARE(map.value(QStringLiteral("REFDATE")).toList(), (QVariantList {start, start}));
-        QCOMPARE(map.value(QStringLiteral("LOCATION")).toList(), (QVariantList {48.137, 11.575}));
+        QCOMPARE(map.value(QStringLiteral("LOCATION")).toList(),
+            (QVariantList {QStringLiteral("48.137"), QStringLiteral("11.575")}));
         QCOMPARE(
             map.value(QStringLiteral("MODELREFPOINT")).toList(), (QVariantList {1.5, -2.0, 3.25}));
         QCOMPARE(map.value(QStringLiteral("BS_REFLOCATION")).toList(), (QVariantList {10.0, 20.5}));
@@ -173,6 +176,24 @@ private slots:
         QTest::newRow("location of number texts") << QVariantMap {{QStringLiteral("LOCATION"),
             QVariantList {QStringLiteral("47.5"), QStringLiteral("11.575")}}}
                                                   << true << 6 << QStringLiteral("47.5");
+        // Coordinates that are no finite numbers are passed over like texts.
+        QTest::newRow("location not a number")
+            << QVariantMap {{QStringLiteral("LOCATION"), QVariantList {QStringLiteral("nan"), 2.0}}}
+            << false << -1 << QString();
+        QTest::newRow("location infinite") << QVariantMap {{QStringLiteral("LOCATION"),
+            QVariantList {1.0, std::numeric_limits<double>::infinity()}}}
+                                           << false << -1 << QString();
+        QTest::newRow("reference point infinite") << QVariantMap {{QStringLiteral("MODELREFPOINT"),
+            QVariantList {1.0, 2.0, QStringLiteral("-inf")}}}
+                                                  << false << -1 << QString();
+        QTest::newRow("reference position not a number")
+            << QVariantMap {{QStringLiteral("BS_REFLOCATION"),
+                   QVariantList {QStringLiteral("nan")}}}
+            << false << -1 << QString();
+        QTest::newRow("second reference position infinite")
+            << QVariantMap {{QStringLiteral("BS_REFLOCATION"),
+                   QVariantList {7.0, QStringLiteral("inf")}}}
+            << true << 13 << QStringLiteral("7");
         QTest::newRow("reference point of two numbers passed over")
             << QVariantMap {{QStringLiteral("MODELREFPOINT"), QVariantList {1.0, 2.0}}} << false
             << -1 << QString();
@@ -269,6 +290,22 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("meta.xml"));
         QVERIFY(record.writeXmlFile(path, QStringLiteral("MetaData")));
         QCOMPARE(fields(readBack(path)), expected);
+    }
+
+    void geographicCoordinatesKeepEveryDigit()
+    {
+        model::LocationMetaData record;
+        record.setGeoLocation(basic::GeoLocation(52.123456789, -0.000123456789012));
+        testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("meta.xml"));
+        QVERIFY(record.writeXmlFile(path, QStringLiteral("MetaData")));
+        const basic::GeoLocation read = readBack(path).getGeoLocation();
+        QCOMPARE(read.latitude, 52.123456789);
+        QCOMPARE(read.longitude, -0.000123456789012);
+
+        model::LocationMetaData fromJson;
+        QVERIFY(fromJson.fromJson(record.toJson()));
+        QCOMPARE(fromJson.getGeoLocation().latitude, 52.123456789);
     }
 
     void oneEntryRoundTripsThroughXml()

@@ -2,6 +2,7 @@
 #include <model/objectinfomodel.h>
 #include <model/project.h>
 #include <model/property.h>
+#include <model/propertytable.h>
 
 #include <modelTestSupport/testdomain.h>
 #include <modelTestSupport/testglobalproject.h>
@@ -153,43 +154,12 @@ private slots:
         QCOMPARE(contentOf(path), handWritten);
         const TooltipTemplate again = ObjectInfoModel::readTemplateFile(path);
         QCOMPARE(again.templateText, first.templateText);
-        // What is stored under the identifier finds the template at every reading.
-        QCOMPARE(again.id, first.id);
         QCOMPARE(contentOf(path), handWritten);
-    }
-
-    void onlyKnownSchemesBecomeLinks_data()
-    {
-        QTest::addColumn<QString>("address");
-        QTest::addColumn<bool>("linked");
-        QTest::newRow("http") << QStringLiteral("http://example.org/a") << true;
-        QTest::newRow("HTTPS") << QStringLiteral("HTTPS://example.org") << true;
-        QTest::newRow("ftp") << QStringLiteral("ftp://host/file") << true;
-        QTest::newRow("file") << QStringLiteral("file:///tmp/a.pdf") << true;
-        QTest::newRow("mailto") << QStringLiteral("mailto:a@b.org") << true;
-        QTest::newRow("javascript") << QStringLiteral("javascript:alert(1)") << false;
-        QTest::newRow("JavaScript") << QStringLiteral("JavaScript:alert(1)") << false;
-        QTest::newRow("leading blank") << QStringLiteral(" javascript:alert(1)") << false;
-        QTest::newRow("data") << QStringLiteral("data:text/html,<b>x</b>") << false;
-        QTest::newRow("no scheme") << QStringLiteral("docs/plan.pdf") << false;
-    }
-
-    void onlyKnownSchemesBecomeLinks()
-    {
-        QFETCH(QString, address);
-        QFETCH(bool, linked);
-        Selection s;
-        s.set(s.first, QStringLiteral("Web"), model::DataTypeAnyURI, address);
-        const QString rendered
-            = s.info.renderTemplate({s.first}, QStringLiteral("[[Web##xs:anyURI]]"));
-        const QString table
-            = s.info.buildInfoHtml({s.first}, QStringLiteral("A"), QStringLiteral("B"));
-        QCOMPARE(rendered.contains(QStringLiteral("<a ")), linked);
-        QCOMPARE(table.contains(QStringLiteral("<a ")), linked);
-        if (!linked) {
-            QCOMPARE(rendered, address.toHtmlEscaped());
-            QVERIFY(table.contains(address.toHtmlEscaped()));
-        }
+        // Without an "id" the identifier comes from the file name: the same at every read, so
+        // that what is stored by it is found again.
+        QCOMPARE(again.id, first.id);
+        const QString other = folder.writeFile(QStringLiteral("other.quickinfo.xml"), handWritten);
+        QVERIFY(ObjectInfoModel::readTemplateFile(other).id != first.id);
     }
 
     void loadAndWriteFolders()
@@ -296,6 +266,41 @@ private slots:
             makeTemplate(QStringLiteral("t"), QStringLiteral("[[Note##xs:string]]")));
         QCOMPARE(s.info.renderTemplateAt(s.both(), 0), QStringLiteral("x&lt;y"));
         QCOMPARE(s.info.renderTemplateAt(s.both(), 1), QString());
+    }
+
+    void onlyWebFileAndMailAddressesBecomeLinks_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<bool>("link");
+        QTest::newRow("http") << "http://example.org/a" << true;
+        QTest::newRow("https in capitals") << "HTTPS://example.org" << true;
+        QTest::newRow("ftp") << "ftp://example.org/f" << true;
+        QTest::newRow("file") << "file:///tmp/plan.pdf" << true;
+        QTest::newRow("mailto") << "mailto:site@example.org" << true;
+        QTest::newRow("script") << "javascript:alert(1)" << false;
+        QTest::newRow("script in mixed case") << " JavaScript:alert(1)" << false;
+        QTest::newRow("data") << "data:text/html,<b>x</b>" << false;
+        QTest::newRow("no scheme") << "www.example.org" << false;
+    }
+
+    void onlyWebFileAndMailAddressesBecomeLinks()
+    {
+        QFETCH(QString, address);
+        QFETCH(bool, link);
+        QCOMPARE(model::isLinkAddress(address), link);
+        Selection s;
+        s.set(s.first, QStringLiteral("Web"), model::DataTypeAnyURI, address);
+        s.set(s.second, QStringLiteral("Web"), model::DataTypeAnyURI, address);
+        const QString tooltip
+            = s.info.renderTemplate(s.both(), QStringLiteral("[[Web##xs:anyURI]]"));
+        const QString info
+            = s.info.buildInfoHtml({s.first}, QStringLiteral("A"), QStringLiteral("B"));
+        const QString table
+            = s.project.getPropertiesHtml({s.first}, 10, false, QString(), true, false, true);
+        for (const QString& html : {tooltip, info, table}) {
+            QCOMPARE(html.contains(QStringLiteral("<a ")), link);
+            QVERIFY2(!html.contains(QStringLiteral("<b>x")), qPrintable(html));
+        }
     }
 
     void infoTableOfOneObject()

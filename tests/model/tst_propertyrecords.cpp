@@ -110,6 +110,75 @@ private slots:
             project.getProjectProperty(QStringLiteral("Phase"), Number)->getValue(), QVariant(2.5));
     }
 
+    void hiddenRecordsAnnounceNoCell()
+    {
+        modelTestSupport::TestGlobalProject project;
+        PropertyModel* table = project.getPropertyModel();
+        Tester tester(table, Tester::FailureReportingMode::QtTest);
+        table->setPropertyValue(QStringLiteral("Shown"), Text, QStringLiteral("a"));
+        table->setPropertyValue(QStringLiteral("Hidden"), Text, QStringLiteral("b"));
+        table->reorder({0});
+        QCOMPARE(table->rowCount(), 1);
+        QSignalSpy changes(table, &QAbstractItemModel::dataChanged);
+
+        QVERIFY(table->setPropertyValue(QStringLiteral("Hidden"), Text, QStringLiteral("c")));
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(table->findValue(QStringLiteral("Hidden"), Text)->toString(), QStringLiteral("c"));
+        QVERIFY(table->setPropertyValue(QStringLiteral("Shown"), Text, QStringLiteral("d")));
+        QCOMPARE(changes.count(), 1);
+        QCOMPARE(changes.at(0).at(0).toModelIndex(), table->index(0, PropertyModel::ColumnValue));
+    }
+
+    // Callers may add records of one key; each stays findable while another of its key goes.
+    void recordsOfOneKeyStayFindable()
+    {
+        modelTestSupport::TestGlobalProject project;
+        PropertyModel* table = project.getPropertyModel();
+        Tester tester(table, Tester::FailureReportingMode::QtTest);
+        auto* first = new PropertyRecord(QStringLiteral("Phase"), Text, 1, QStringLiteral("1"), {});
+        auto* second
+            = new PropertyRecord(QStringLiteral("Phase"), Text, 1, QStringLiteral("2"), {});
+        auto* third = new PropertyRecord(QStringLiteral("Phase"), Text, 1, QStringLiteral("3"), {});
+        table->addRecord(first);
+        table->addRecord(second);
+        table->addRecord(third);
+
+        QVERIFY(table->setData(table->index(2, PropertyModel::ColumnName), QStringLiteral("Lot")));
+        QCOMPARE(table->findRecord(QStringLiteral("Lot"), Text), third);
+        QVERIFY(table->findRecord(QStringLiteral("Phase"), Text));
+        table->removeRecord(table->findRecord(QStringLiteral("Phase"), Text));
+        PropertyRecord* left = table->findRecord(QStringLiteral("Phase"), Text);
+        QVERIFY(left == first || left == second);
+        table->removeRecord(left);
+        QVERIFY(!table->findRecord(QStringLiteral("Phase"), Text));
+        QCOMPARE(table->rowCount(), 1);
+        // The names left free are given again.
+        QCOMPARE(table->makeUniquePropertyName(QStringLiteral("Phase")), QStringLiteral("Phase"));
+        QCOMPARE(table->makeUniquePropertyName(QStringLiteral("Lot")), QStringLiteral("Lot~(2)"));
+    }
+
+    void manyRecordsOfOneName()
+    {
+        modelTestSupport::TestGlobalProject project;
+        PropertyModel* table = project.getPropertyModel();
+        const QString name = QStringLiteral("Lot %1 %2");
+        QStringList expected {name};
+        for (int i = 2; i <= 3000; ++i)
+            expected.append(QStringLiteral("Lot %1 %2~(") + QString::number(i) + QLatin1Char(')'));
+        for (int i = 0; i < expected.size(); ++i)
+            QCOMPARE(table->addNewProperty(name, Text), i);
+        QStringList names;
+        for (int row = 0; row < table->rowCount(); ++row)
+            names.append(table->recordAt(row)->getName());
+        QCOMPARE(names, expected);
+
+        // A freed name below the others is the first free one again.
+        table->removeRecord(table->findRecord(expected.at(5), Text));
+        QCOMPARE(table->makeUniquePropertyName(name), expected.at(5));
+        table->addNewProperty(name, Text);
+        QCOMPARE(table->makeUniquePropertyName(name), QStringLiteral("Lot %1 %2~(3001)"));
+    }
+
     void aTextThatIsNoNumberKeepsItsDatatype()
     {
         modelTestSupport::TestGlobalProject project;

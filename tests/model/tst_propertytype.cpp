@@ -1,4 +1,6 @@
+#include <model/property.h>
 #include <model/propertytype.h>
+#include <model/repository.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -6,6 +8,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -258,6 +261,44 @@ private slots:
         QVERIFY(!kept->isModified() && kept->isUpdated());
         model::PropertyType::clearAllUpdated();
         QVERIFY(!kept->isUpdated());
+    }
+
+    void purgeKeepsTypesThatValuesPointAt()
+    {
+        model::PropertyType* type = model::PropertyType::registerType(QStringLiteral("stored"),
+            model::DataTypeString, 4, QStringLiteral("m"), true, QString());
+        model::Repository repository;
+        repository.setProperty(QStringLiteral("a"), type->createProperty(QStringLiteral("x")));
+        std::unique_ptr<model::IProperty> copy(
+            repository
+                .getProperty(QStringLiteral("a"), QStringLiteral("stored"), model::DataTypeString)
+                ->clone());
+        type->removeDomains(4);
+
+        model::PropertyType::purgeUnusedTypes();
+        QCOMPARE(model::PropertyType::lookup(QStringLiteral("stored##xs:string")), type);
+        QCOMPARE(type->getValueCount(), 2);
+        const model::IProperty* stored = repository.getProperty(
+            QStringLiteral("a"), QStringLiteral("stored"), model::DataTypeString);
+        QCOMPARE(stored->getKeyString(), QStringLiteral("stored##xs:string"));
+        QCOMPARE(stored->getUnit(), QStringLiteral("m"));
+
+        repository.clear(true);
+        copy.reset();
+        QCOMPARE(type->getValueCount(), 0);
+        model::PropertyType::purgeUnusedTypes();
+        QVERIFY(model::PropertyType::getRegistry().isEmpty());
+    }
+
+    void valuesOutliveAResetOfTheRegistry()
+    {
+        model::PropertyType* type = model::PropertyType::registerType(
+            QStringLiteral("kept"), model::DataTypeDouble, 1, QStringLiteral("m"), true, QString());
+        const std::unique_ptr<model::IProperty> value(type->createProperty(2.5));
+        testSupport::resetSingletons();
+        QVERIFY(model::PropertyType::getRegistry().isEmpty());
+        QCOMPARE(value->getKeyString(), QStringLiteral("kept##xs:double"));
+        QCOMPARE(value->getUnit(), QStringLiteral("m"));
     }
 
     void comparatorsAreStrictWeakOrders_data()

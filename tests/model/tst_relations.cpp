@@ -257,6 +257,12 @@ private slots:
         QTest::newRow("empty") << "" << 0.0 << 12;
         QTest::newRow("unreadable number") << "x d" << 0.0 << 12;
         QTest::newRow("comma is no decimal point") << "1,5h" << 0.0 << 11;
+        QTest::newRow("comma is no digit grouping") << "1,500d" << 0.0 << 12;
+        // Such lags would reach schedule dates.
+        QTest::newRow("not a number") << "nan" << 0.0 << 12;
+        QTest::newRow("infinite") << "inf w" << 0.0 << 13;
+        QTest::newRow("minus infinite") << "-INF" << 0.0 << 12;
+        QTest::newRow("too large") << "1e400" << 0.0 << 12;
     }
 
     void readsTypedLags()
@@ -288,6 +294,26 @@ private slots:
         // The reader is not moved.
         QVERIFY(reader.isStartElement());
         QCOMPARE(reader.name(), QLatin1String("lag"));
+    }
+
+    void readsNonFiniteValuesAsZero_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("not a number") << "nan";
+        QTest::newRow("infinite") << "inf";
+        QTest::newRow("minus infinite") << "-inf";
+        QTest::newRow("too large") << "1e400";
+    }
+
+    void readsNonFiniteValuesAsZero()
+    {
+        QFETCH(QString, value);
+        QXmlStreamReader reader(
+            QStringLiteral("<lag type=\"2\" v=\"%1\" unit=\"12\"/>").arg(value));
+        reader.readNextStartElement();
+        model::LagInfo lag(1, 5.0, 13);
+        QVERIFY(lag.readXml(reader));
+        QCOMPARE(lag, model::LagInfo(2, 0.0, 12));
     }
 
     void refusesOtherElements()
@@ -362,6 +388,13 @@ private slots:
                                                    << "x FF 3" << 2 << 7.0 << 10;
         QTest::newRow("empty") << ""
                                << "" << 2 << 7.0 << 10;
+        // Lags that do not read still leave the type and the reference; they count as 0.
+        QTest::newRow("lag with a decimal comma") << "1,5dFS A-7"
+                                                  << "A-7" << 2 << 0.0 << 12;
+        QTest::newRow("lag unit in words") << "2 days FS A-7"
+                                           << "A-7" << 2 << 0.0 << 12;
+        QTest::newRow("lag in hours in words") << "3 Hours SS B"
+                                               << "B" << 4 << 0.0 << 11;
     }
 
     void parsesRelationTexts()

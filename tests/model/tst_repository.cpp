@@ -10,8 +10,10 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -480,6 +482,41 @@ private slots:
         QVERIFY(log.isEmpty());
         repository.endUpdate();
         QCOMPARE(log.count(QStringLiteral("types")), 1);
+    }
+
+    // New indices against the rule itself: the number of entries, raised past every index in
+    // use, over a mixed run of new keys, removals and a rebuild.
+    void newTypeIndicesFollowTheRule()
+    {
+        model::Repository repository;
+        QHash<QString, int> expected;
+        std::mt19937 random(13);
+        for (int step = 0; step < 4000; ++step) {
+            const QString keyText = QStringLiteral("K%1##xs:string").arg(random() % 600);
+            if (random() % 3 == 0) {
+                repository.removePropertyTypes({keyText});
+                expected.remove(keyText);
+                continue;
+            }
+            if (!expected.contains(keyText)) {
+                int candidate = expected.size();
+                while (std::find(expected.cbegin(), expected.cend(), candidate) != expected.cend())
+                    ++candidate;
+                expected.insert(keyText, candidate);
+            }
+            QCOMPARE(repository.getPropertyTypeIndex(keyText), expected.value(keyText));
+        }
+        // After a rebuild from values only the stored types keep their indices.
+        repository.setProperty(QStringLiteral("a"), text(QStringLiteral("Name"), "a"));
+        const int nameIndex = repository.findPropertyTypeIndex(QStringLiteral("Name##xs:string"));
+        repository.rebuildPropertyTypeIndex();
+        QCOMPARE(repository.findPropertyTypeIndex(QStringLiteral("Name##xs:string")), nameIndex);
+        QCOMPARE(repository.getPropertyTypeIndex(QStringLiteral("New##xs:string")),
+            nameIndex == 1 ? 2 : 1);
+
+        model::Repository large;
+        for (int i = 0; i < 20000; ++i)
+            QCOMPARE(large.getPropertyTypeIndex(QStringLiteral("L%1##xs:int").arg(i)), i);
     }
 
     void typesOfOneObjectAndIndexRebuild()
