@@ -125,6 +125,21 @@ private slots:
         QCOMPARE(cube->getBoundingBox().minX, 0.0);
     }
 
+    void aListedSchemaOutlivesItsTurnAsCurrent()
+    {
+        // The list owns its schemas: switching away from one, or undoing it, keeps it.
+        Site site;
+        auto* listed = new domainGeometry3D::CoordTransformationSchema;
+        site.project->addCoordSchema(listed);
+        site.project->setCurrentCoordSchema(listed);
+        site.project->setCurrentCoordSchema(new domainGeometry3D::CoordTransformationSchema);
+        site.project->setCurrentCoordSchema(listed);
+        site.project->resetCoordsTransformation();
+        QVERIFY(!site.project->getCurrentCoordSchema());
+        site.project->setCurrentCoordSchema(listed);
+        QCOMPARE(site.project->getCurrentCoordSchema(), listed);
+    }
+
     void wireModeThroughTheProject()
     {
         Site site;
