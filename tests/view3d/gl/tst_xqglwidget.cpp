@@ -457,6 +457,25 @@ private slots:
         QCOMPARE(m[11], 0.0f);
     }
 
+    void widgetsAreCentredOnTheScreen_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::addColumn<QPoint>("position");
+        // The screen of the X server is 1280 x 1024.
+        QTest::newRow("smaller") << QSize(201, 100) << QPoint(539, 462);
+        QTest::newRow("wider than the screen") << QSize(1500, 100) << QPoint(0, 462);
+    }
+
+    void widgetsAreCentredOnTheScreen()
+    {
+        QFETCH(QSize, size);
+        QFETCH(QPoint, position);
+        QWidget widget;
+        widget.resize(size);
+        xqtgl::centerWidgetOnScreen(&widget);
+        QCOMPARE(widget.pos(), position);
+    }
+
     void inputReachesTheModeAndStillTheView()
     {
         std::unique_ptr<xQGLWidget> view = makeView(64);
