@@ -33,9 +33,10 @@ class xQGLWidgetHandler;
 // process-wide render back end draw them; the post painters then paint 2D overlays with a
 // QPainter. The active interaction mode watches the view's input (xQGLWidgetHandler).
 //
-// A view draws its record only right after its own beginFrame: the back end's immediate
-// arrays are shared by every view and move when a frame makes them grow, so a record refilled
-// by another view's frame would point into freed memory.
+// A view draws its record only right after its own beginFrame, never a record kept from an
+// earlier frame: the back end's immediate arrays are shared by every view and move when a
+// frame makes them grow, so after another view's frame a kept record may point into freed
+// memory.
 class xQGLWidget : public QGLWidget, public QGLFunctions
 {
     Q_OBJECT
