@@ -1,0 +1,397 @@
+#include "xqglwidget.h"
+
+#include "xqgldelegate.h"
+#include "xqglpainter.h"
+#include "xqglwidget_orbithandler.h"
+#include "xqglwidgethandler.h"
+
+#include <xqtglData/renderbackend.h>
+#include <xqtglData/scenegraphinterface.h>
+#include <xqtglData/xqgllight.h>
+
+#include <basic/color.h>
+
+#include <QApplication>
+#include <QDesktopWidget>
+#include <QPainter>
+#include <QTimer>
+
+#include <cmath>
+
+namespace xqtgl {
+
+namespace {
+
+// The frame's tick; the view repaints at most this often on its own.
+constexpr int tickMilliseconds = 16;
+
+// The frame takes the first six of the options' lights.
+constexpr int framedLightCount = 6;
+
+// Half the side of the box an empty scene stands for.
+constexpr double emptySceneMargin = 2.0;
+
+QGLFormat multisampleFormat()
+{
+    return QGLFormat(QGL::SampleBuffers);
+}
+
+basic::Color4 colourOf(const QColor& colour)
+{
+    return basic::Color4(float(colour.redF()), float(colour.greenF()), float(colour.blueF()),
+        float(colour.alphaF()));
+}
+
+Vec3f floatsOf(const geometry3D::Point& point)
+{
+    return {float(point.x), float(point.y), float(point.z)};
+}
+
+void sceneChanged(void* receiver)
+{
+    static_cast<xQGLWidget*>(receiver)->markRepaintPending();
+}
+
+void sceneBoxChanged(void* receiver, const float*, const float*)
+{
+    static_cast<xQGLWidget*>(receiver)->onSceneBoundingBoxChanged();
+}
+
+void selectionChanged(void* receiver)
+{
+    static_cast<xQGLWidget*>(receiver)->emitSelectionChanged();
+}
+
+void visibilityChanged(void* receiver)
+{
+    static_cast<xQGLWidget*>(receiver)->emitVisibilityChanged();
+}
+
+} // namespace
+
+xQGLWidget::xQGLWidget(QWidget* parent)
+    : QGLWidget(multisampleFormat(), parent)
+{
+    makeCurrent();
+    m_renderBackend = RenderBackend::instance();
+    m_renderCommands = std::make_unique<RenderCommands>();
+
+    m_handler = new xQGLWidget_OrbitHandler(this, m_orbitStep);
+
+    m_camera.setHistoryEnabled(true);
+    m_delegate = std::make_unique<xQGLDelegate>(this, &m_camera);
+
+    setFocusPolicy(Qt::StrongFocus);
+    setAutoFillBackground(false);
+}
+
+xQGLWidget::~xQGLWidget()
+{
+    delete m_handler;
+    m_handler = nullptr;
+    // The scene graph outlives the view; it must not call a view that is gone.
+    if (m_sceneGraph)
+        m_sceneGraph->removeCallbacks(this);
+    m_renderCommands.reset();
+    while (!m_painters.isEmpty())
+        delete m_painters.takeLast();
+    m_delegate.reset();
+}
+
+void xQGLWidget::initializeGL()
+{
+    initializeGLFunctions(context());
+    if (m_renderBackend)
+        m_renderBackend->initialize();
+}
+
+void xQGLWidget::resizeGL(int width, int height)
+{
+    // A height of 0 (a collapsed view) keeps the last ratio: the camera needs a finite one.
+    if (height > 0)
+        m_camera.setAspectRatio(double(width) / double(height));
+    emit widgetResized();
+}
+
+void xQGLWidget::paintGL()
+{
+    renderFrame();
+    m_repaintPending = false;
+}
+
+void xQGLWidget::paintEvent(QPaintEvent* event)
+{
+    if (m_paintingSuppressed)
+        return;
+    m_frameTimer.restart();
+    setAutoBufferSwap(false);
+    QGLWidget::paintEvent(event);
+    swapBuffers();
+    setAutoBufferSwap(true);
+}
+
+void xQGLWidget::mousePressEvent(QMouseEvent* event)
+{
+    QGLWidget::mousePressEvent(event);
+}
+
+void xQGLWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    QGLWidget::mouseReleaseEvent(event);
+}
+
+void xQGLWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    QGLWidget::mouseMoveEvent(event);
+}
+
+void xQGLWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QGLWidget::mouseDoubleClickEvent(event);
+}
+
+void xQGLWidget::moveEvent(QMoveEvent* event)
+{
+    QGLWidget::moveEvent(event);
+}
+
+void xQGLWidget::resizeEvent(QResizeEvent* event)
+{
+    QGLWidget::resizeEvent(event);
+}
+
+Matrix4 xQGLWidget::viewMatrix() const
+{
+    const geometry3D::Point& eye = m_camera.getEye();
+    const geometry3D::Point& poi = m_camera.getPointOfInterest();
+    const geometry3D::Point& up = m_camera.getUp();
+    return lookAtMatrix(float(eye.x), float(eye.y), float(eye.z), float(poi.x), float(poi.y),
+        float(poi.z), float(up.x), float(up.y), float(up.z));
+}
+
+Matrix4 xQGLWidget::projectionMatrix() const
+{
+    Matrix4 m {};
+    const double ratio = m_camera.getAspectRatio();
+    const double farPlane = m_camera.getFar();
+    if (m_camera.getProjection() == 1) {
+        const double halfHeight = m_camera.getOrthoHeight();
+        const double halfWidth = halfHeight * ratio;
+        m[0] = float(1.0 / halfWidth);
+        m[5] = float(1.0 / halfHeight);
+        m[10] = float(-2.0 / farPlane);
+        m[14] = -1.0f;
+        m[15] = 1.0f;
+        return m;
+    }
+    const double nearPlane = m_camera.getNear();
+    const double focal = 1.0 / std::tan(m_camera.getAngle() / 180.0 * M_PI * 0.5);
+    m[0] = float(focal / ratio);
+    m[5] = float(focal);
+    m[10] = float(-(farPlane + nearPlane) / (farPlane - nearPlane));
+    m[11] = -1.0f;
+    m[14] = float(-2.0 * farPlane * nearPlane / (farPlane - nearPlane));
+    return m;
+}
+
+void xQGLWidget::renderFrame()
+{
+    if (m_paintingSuppressed || !m_renderBackend)
+        return;
+    makeCurrent();
+    m_renderBackend->setMultisample(m_options.multisampling());
+    emit eyePositionChanged(m_camera.getEye());
+
+    RenderCommands& commands = *m_renderCommands;
+    m_renderBackend->beginFrame(commands, width(), height(), viewMatrix(), projectionMatrix());
+    addLights();
+    addClipPlanes();
+    if (m_sceneGraph)
+        m_sceneGraph->draw(commands);
+    const bool fastPass = m_options.enableFastPaint() && m_fastPaint;
+    for (xQGLPainter* painter : qAsConst(m_painters)) {
+        if (fastPass)
+            painter->paintGLFast(&commands, &m_options);
+        else
+            painter->paintGL(&commands, &m_options);
+    }
+    m_renderBackend->sort(commands);
+    const basic::Color3& background = m_options.bgColor();
+    m_renderBackend->drawFrame(
+        commands, basic::Color4(background.r, background.g, background.b, 0.0f));
+    paintPostPainters();
+}
+
+void xQGLWidget::addLights()
+{
+    for (int i = 0; i < framedLightCount; ++i) {
+        const xQGLLight* light = m_options.light(i);
+        if (!light || !light->isEnabled())
+            continue;
+        m_renderBackend->addLight(*m_renderCommands, colourOf(light->getAmbient()),
+            colourOf(light->getDiffuse()), colourOf(light->getSpecular()),
+            floatsOf(light->position()));
+    }
+}
+
+void xQGLWidget::addClipPlanes()
+{
+    for (int i = 0; i < xQGLWidgetOptions::ClipPlaneCount; ++i) {
+        if (!m_options.clipPlaneActive(i))
+            continue;
+        const geometry3D::Plane plane = m_options.clipPlane(i);
+        m_renderBackend->addClipPlane(*m_renderCommands,
+            {float(plane.normal.x), float(plane.normal.y), float(plane.normal.z), float(-plane.d)});
+    }
+}
+
+void xQGLWidget::paintPostPainters()
+{
+    // A painter costs a switch of OpenGL state; a frame without overlays opens none.
+    if (m_postPainters.isEmpty())
+        return;
+    QPainter painter(this);
+    for (IPainter* postPainter : qAsConst(m_postPainters))
+        postPainter->paint(this, &painter);
+    painter.end();
+}
+
+void xQGLWidget::updateTick(double seconds)
+{
+    if (m_handler)
+        m_handler->updateTick(seconds);
+    if (m_repaintPending)
+        repaint();
+}
+
+void xQGLWidget::markRepaintPending()
+{
+    m_repaintPending = true;
+}
+
+void xQGLWidget::onSceneBoundingBoxChanged()
+{
+    emit boundingBoxChanged(getBoundingBox());
+    m_repaintPending = true;
+}
+
+void xQGLWidget::invalidateWidget()
+{
+    repaint();
+    QTimer::singleShot(tickMilliseconds, this, &xQGLWidget::invalidateWidget);
+}
+
+void xQGLWidget::setFastPaint(bool on)
+{
+    if (m_fastPaint == on)
+        return;
+    m_fastPaint = on;
+    emit fastPaintChanged(on);
+}
+
+void xQGLWidget::setSceneGraph(ISceneGraph* graph)
+{
+    if (m_sceneGraph && m_sceneGraph != graph)
+        m_sceneGraph->removeCallbacks(this);
+    m_sceneGraph = graph;
+    if (!graph)
+        return;
+    graph->addCallback(ISceneGraph::VisibilityChanged, this, &visibilityChanged);
+    graph->addCallback(ISceneGraph::SelectionChanged, this, &selectionChanged);
+    graph->addCallback(this, &sceneBoxChanged);
+    graph->addCallback(ISceneGraph::SceneChanged, this, &sceneChanged);
+}
+
+void xQGLWidget::emitSelectionChanged()
+{
+    emit selectionFinished();
+}
+
+void xQGLWidget::emitVisibilityChanged()
+{
+    emit visibilityChangeFinished();
+}
+
+geometry3D::BoundingBox xQGLWidget::getBoundingBox() const
+{
+    geometry3D::BoundingBox box;
+    if (m_sceneGraph)
+        box = m_sceneGraph->getBoundingBox();
+    if (!box.isValid()) {
+        box.enlarge(emptySceneMargin);
+        box.minZ = 0.0;
+    }
+    return box;
+}
+
+geometry3D::BoundingBox xQGLWidget::getSelectedBoundingBox() const
+{
+    return m_sceneGraph ? m_sceneGraph->getSelectedBoundingBox(0) : geometry3D::BoundingBox();
+}
+
+geometry3D::BoundingBox xQGLWidget::getVisibleBoundingBox() const
+{
+    return m_sceneGraph ? m_sceneGraph->getVisibleBoundingBox(0) : geometry3D::BoundingBox();
+}
+
+bool xQGLWidget::hasSelectedObjects() const
+{
+    return m_sceneGraph && m_sceneGraph->getSelectionStatistics(0).selectedElements > 0;
+}
+
+void xQGLWidget::addPainter(xQGLPainter* painter)
+{
+    if (painter && !m_painters.contains(painter))
+        m_painters.append(painter);
+}
+
+void xQGLWidget::removePainter(xQGLPainter* painter)
+{
+    if (!painter)
+        return;
+    m_painters.removeAll(painter);
+    disconnect(painter, nullptr, this, nullptr);
+}
+
+void xQGLWidget::setWidgetHandler(xQGLWidgetHandler* handler)
+{
+    if (!handler || handler == m_handler)
+        return;
+    delete m_handler;
+    m_handler = handler;
+    setCursor(handler->getCursor());
+    setMouseTracking(handler->wantsMouseTracking());
+    emit navigationModeChanged(handler->modeName());
+}
+
+QString xQGLWidget::navigationMode() const
+{
+    return m_handler ? m_handler->modeName() : QString();
+}
+
+void xQGLWidget::set_mode_orbit()
+{
+    if (navigationMode() == QLatin1String("orbit"))
+        return;
+    setWidgetHandler(new xQGLWidget_OrbitHandler(this, m_orbitStep));
+}
+
+void xQGLWidget::addPostPainter(IPainter* painter)
+{
+    m_postPainters.append(painter);
+}
+
+void xQGLWidget::removePostPainter(IPainter* painter)
+{
+    m_postPainters.removeAll(painter);
+}
+
+void centerWidgetOnScreen(QWidget* widget)
+{
+    const QRect screen = QApplication::desktop()->screenGeometry(-1);
+    const int x = int((screen.width() - widget->width()) * 0.5);
+    const int y = int((screen.height() - widget->height()) * 0.5);
+    widget->move(qMax(x, 0), qMax(y, 0));
+}
+
+} // namespace xqtgl

@@ -1,0 +1,171 @@
+#pragma once
+
+#include <xqtgl/xqglcamera.h>
+#include <xqtglData/clippingoptions.h>
+#include <xqtglData/rendercommands.h>
+#include <xqtglData/workingplaneoptions.h>
+#include <xqtglData/xqglwidgetoptions.h>
+
+#include <geometry/boundingbox.h>
+#include <geometry/point3d.h>
+
+#include <QElapsedTimer>
+#include <QGLFunctions>
+#include <QGLWidget>
+#include <QList>
+
+#include <memory>
+
+namespace xqtgl {
+
+class IPainter;
+class ISceneGraph;
+class RenderBackend;
+class xQGLAnimation;
+class xQGLDelegate;
+class xQGLPainter;
+class xQGLView;
+class xQGLWidgetHandler;
+
+// The interactive OpenGL view of the scene graph. It draws one frame whenever something
+// marked it as needing a repaint and the application's tick reaches it, and on Qt's own
+// repaints. A frame collects the 3D content as draw commands in the view's record and has the
+// process-wide render back end draw them; the post painters then paint 2D overlays with a
+// QPainter. The active interaction mode watches the view's input (xQGLWidgetHandler).
+//
+// A view draws its record only right after its own beginFrame, never a record kept from an
+// earlier frame: the back end's immediate arrays are shared by every view and move when a
+// frame makes them grow, so after another view's frame a kept record may point into freed
+// memory.
+class xQGLWidget : public QGLWidget, public QGLFunctions
+{
+    Q_OBJECT
+
+public:
+    explicit xQGLWidget(QWidget* parent = nullptr);
+    ~xQGLWidget() override;
+
+    xQGLCamera& getCamera() { return m_camera; }
+    const xQGLCamera& getCamera() const { return m_camera; }
+    xQGLWidgetOptions& getOptions() { return m_options; }
+    ClippingOptions& getClippingOptions() { return m_clippingOptions; }
+    WorkingPlaneOptions& getWorkingPlaneOptions() { return m_workingPlaneOptions; }
+    xQGLWidgetHandler* getWidgetHandler() const { return m_handler; }
+
+    // Builds and draws one frame into the current back buffer; nothing while painting is
+    // suppressed or without a render back end.
+    void renderFrame();
+    // The view and projection matrices of the camera, as every frame of the view uses them.
+    Matrix4 viewMatrix() const;
+    Matrix4 projectionMatrix() const;
+
+    // The scene's box; for an empty scene or without a scene graph [-2, 2] × [-2, 2] × [0, 2].
+    geometry3D::BoundingBox getBoundingBox() const;
+    // The boxes of the selected and of the visible items of the models, as the scene graph
+    // answers them (empty without a scene graph).
+    geometry3D::BoundingBox getSelectedBoundingBox() const;
+    geometry3D::BoundingBox getVisibleBoundingBox() const;
+    // Whether an ordinary geometric item is selected.
+    bool hasSelectedObjects() const;
+
+    // Appends the painter unless it is listed; the view deletes painters still listed when it
+    // is destroyed.
+    void addPainter(xQGLPainter* painter);
+    // Takes the painter out of the list and disconnects its signals from the view; it is not
+    // deleted.
+    void removePainter(xQGLPainter* painter);
+    const QList<xQGLPainter*>& getPainters() const { return m_painters; }
+
+    // Set by the modes while the user drags: the grid is left out and the 3D painters use
+    // their fast pass when the options allow it.
+    void setFastPaint(bool on);
+    bool isFastPaint() const { return m_fastPaint; }
+    // While set, paint events and frames draw nothing and the view shows its last image; set
+    // while a project closes.
+    void setPaintingSuppressed(bool suppressed) { m_paintingSuppressed = suppressed; }
+    bool isPaintingSuppressed() const { return m_paintingSuppressed; }
+    bool isRepaintPending() const { return m_repaintPending; }
+    double getOrbitStep() const { return m_orbitStep; }
+
+    // Scene-graph callbacks: the scene changed, and its box changed.
+    void markRepaintPending();
+    void onSceneBoundingBoxChanged();
+
+public slots:
+    // Passes the time to the mode, then repaints when something is pending.
+    virtual void updateTick(double seconds);
+    // Registers the view's callbacks with the graph (and takes them out of the previous one).
+    void setSceneGraph(xqtgl::ISceneGraph* graph);
+    xqtgl::ISceneGraph* getSceneGraph() const { return m_sceneGraph; }
+    xqtgl::RenderCommands* getRenderCommands() const { return m_renderCommands.get(); }
+    void emitSelectionChanged();
+    void emitVisibilityChanged();
+    // Installs and owns the mode: the previous one is deleted, the cursor and mouse tracking
+    // follow the new one and navigationModeChanged announces it. The current mode and null
+    // change nothing.
+    void setWidgetHandler(xqtgl::xQGLWidgetHandler* handler);
+    // The current mode's name.
+    QString navigationMode() const;
+    void set_mode_orbit();
+    // Appends the painter, also when it is listed already. Not owned.
+    void addPostPainter(xqtgl::IPainter* painter);
+    // Removes every occurrence.
+    void removePostPainter(xqtgl::IPainter* painter);
+    QList<xqtgl::IPainter*>& getPostPainterList() { return m_postPainters; }
+
+signals:
+    void selectionFinished();
+    void visibilityChangeFinished();
+    void eyePositionChanged(geometry3D::Point eye);
+    void navigationModeChanged(QString mode);
+    void animationCreated(xqtgl::xQGLAnimation* animation);
+    void animationRemoved(xqtgl::xQGLAnimation* animation);
+    void boundingBoxChanged(geometry3D::BoundingBox box);
+    void viewpointActivated(xqtgl::xQGLView* viewpoint);
+    void fastPaintChanged(bool on);
+    void widgetResized();
+    void clippingProgressValue(double value);
+
+protected:
+    void initializeGL() override;
+    void resizeGL(int width, int height) override;
+    void paintGL() override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private slots:
+    // Repaints now and every 16 ms from then on; reached only through the meta-object system.
+    void invalidateWidget();
+
+private:
+    void addLights();
+    void addClipPlanes();
+    void paintPostPainters();
+
+    QList<xQGLPainter*> m_painters;
+    QList<IPainter*> m_postPainters;
+    xQGLCamera m_camera;
+    xQGLWidgetOptions m_options;
+    ClippingOptions m_clippingOptions;
+    WorkingPlaneOptions m_workingPlaneOptions;
+    xQGLWidgetHandler* m_handler = nullptr;
+    QElapsedTimer m_frameTimer;
+    bool m_fastPaint = false;
+    double m_orbitStep = 2.0;
+    std::unique_ptr<xQGLDelegate> m_delegate;
+    bool m_paintingSuppressed = false;
+    bool m_repaintPending = false;
+    RenderBackend* m_renderBackend = nullptr;
+    std::unique_ptr<RenderCommands> m_renderCommands;
+    ISceneGraph* m_sceneGraph = nullptr;
+};
+
+// Moves the widget to the centre of the default screen, not beyond its top left corner.
+void centerWidgetOnScreen(QWidget* widget);
+
+} // namespace xqtgl

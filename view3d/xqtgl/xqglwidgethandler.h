@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QCursor>
+#include <QObject>
+#include <QPoint>
+
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
+
+namespace xqtgl {
+
+struct RenderCommands;
+class xQGLWidget;
+
+// The base of every interaction mode of the 3D view. A mode watches its view as an event
+// filter and turns the view's mouse, wheel and key events into calls of its virtual
+// operations; it never consumes an event, so the view still receives each one afterwards.
+// The view owns the active mode, installs it with setWidgetHandler and passes every tick on.
+class xQGLWidgetHandler : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Watches the view and remembers its cursor, which the destructor gives back.
+    explicit xQGLWidgetHandler(xQGLWidget* widget);
+    ~xQGLWidgetHandler() override;
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The name the view reports for the mode ("orbit", "select", ...).
+    virtual QString modeName() const = 0;
+    virtual QCursor getCursor() const = 0;
+    // Whether the key ends the mode; modes that end on a key answer true for it.
+    virtual bool isCancelKey(QKeyEvent* event) const;
+    // False: moves arrive only while a button is held.
+    virtual bool wantsMouseTracking() const;
+    virtual void paintGL(RenderCommands* commands);
+    // Seconds since the previous tick.
+    virtual void updateTick(double seconds);
+
+public slots:
+    virtual void mouse_pressed(QMouseEvent* event);
+    virtual void mouse_released(QMouseEvent* event);
+    virtual void mouse_moved(QMouseEvent* event);
+    virtual void mouse_dblclicked(QMouseEvent* event);
+    virtual void wheel_event(QWheelEvent* event);
+    virtual void onKeyPressed(QKeyEvent* event);
+    virtual void onKeyReleased(QKeyEvent* event);
+
+protected:
+    xQGLWidget* widget() const { return m_widget; }
+
+    // The state of the current drag, kept by the modes: the Qt button and the keyboard
+    // modifiers of the last press (-1 before the first press, 0 after a release) and the
+    // cursor position at the press in view coordinates.
+    int m_pressedButton = -1;
+    int m_pressModifiers = -1;
+    QPoint m_pressPosition;
+
+private:
+    xQGLWidget* m_widget;
+    QCursor m_savedCursor;
+};
+
+} // namespace xqtgl
