@@ -54,7 +54,12 @@ function(velmar_add_test name)
     endif()
     set(environment_modification "VELMAR_TEST_DATA=set:${CMAKE_SOURCE_DIR}/tests/data")
     if(ARG_GL)
-        list(APPEND environment_modification "ASAN_OPTIONS=string_append::detect_leaks=0")
+        # On the X server that xvfb-run starts, whatever platform the calling shell names.
+        # xkbcommon reads its keymap names with strndup past their terminator, which strict
+        # string checks report although nothing is read beyond the block.
+        list(APPEND environment_modification
+            "ASAN_OPTIONS=string_append::detect_leaks=0:strict_string_checks=0"
+            "QT_QPA_PLATFORM=set:xcb")
     endif()
     set_tests_properties(${name} PROPERTIES
         ENVIRONMENT_MODIFICATION "${environment_modification}"
