@@ -359,7 +359,7 @@ void RenderBackendGLCompatibility::setTexCoordArray(bool enabled)
     setClientArray(GL_TEXTURE_COORD_ARRAY, enabled, m_texCoordArrayOn);
 }
 
-void RenderBackendGLCompatibility::setClientArray(GLenum array, bool enabled, bool& cached)
+void RenderBackendGLCompatibility::setClientArray(quint32 array, bool enabled, bool& cached)
 {
     if (enabled == cached)
         return;
@@ -371,7 +371,7 @@ void RenderBackendGLCompatibility::setClientArray(GLenum array, bool enabled, bo
     ++m_statistics.stateChanges;
 }
 
-void RenderBackendGLCompatibility::setCapability(GLenum capability, bool enabled)
+void RenderBackendGLCompatibility::setCapability(quint32 capability, bool enabled)
 {
     if (enabled)
         glEnable(capability);
@@ -431,7 +431,7 @@ void RenderBackendGLCompatibility::setColour(float red, float green, float blue,
 }
 
 bool RenderBackendGLCompatibility::changePointer(
-    ArrayPointer& pointer, GLsizei stride, const GLvoid* data)
+    ArrayPointer& pointer, int stride, const void* data)
 {
     if (pointer.stride == stride && pointer.data == data)
         return false;
@@ -440,19 +440,19 @@ bool RenderBackendGLCompatibility::changePointer(
     return true;
 }
 
-void RenderBackendGLCompatibility::setVertexPointer(GLsizei stride, const GLvoid* vertices)
+void RenderBackendGLCompatibility::setVertexPointer(int stride, const void* vertices)
 {
     if (changePointer(m_vertexPointer, stride, vertices))
         glVertexPointer(3, GL_FLOAT, stride, vertices);
 }
 
-void RenderBackendGLCompatibility::setNormalPointer(GLsizei stride, const GLvoid* normals)
+void RenderBackendGLCompatibility::setNormalPointer(int stride, const void* normals)
 {
     if (changePointer(m_normalPointer, stride, normals))
         glNormalPointer(GL_FLOAT, stride, normals);
 }
 
-void RenderBackendGLCompatibility::setTexCoordPointer(GLsizei stride, const GLvoid* texCoords)
+void RenderBackendGLCompatibility::setTexCoordPointer(int stride, const void* texCoords)
 {
     if (changePointer(m_texCoordPointer, stride, texCoords))
         glTexCoordPointer(2, GL_FLOAT, stride, texCoords);

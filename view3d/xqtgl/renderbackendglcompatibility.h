@@ -2,8 +2,6 @@
 
 #include <xqtglData/renderbackend.h>
 
-#include <QtGui/qopengl.h>
-
 #include <array>
 
 namespace xqtgl {
@@ -60,16 +58,16 @@ private:
     void setNormalArray(bool enabled);
     // Lit mode only: on for lit commands with texture coordinates.
     void setTexCoordArray(bool enabled);
-    void setClientArray(GLenum array, bool enabled, bool& cached);
-    void setCapability(GLenum capability, bool enabled);
+    void setClientArray(quint32 array, bool enabled, bool& cached);
+    void setCapability(quint32 capability, bool enabled);
     void setClipPlanesEnabled(const RenderCommands& commands, bool enabled);
     void setDepthWrites(bool enabled);
     void setColourWrites(bool enabled);
     void setPointAndLineSize(float size);
     void setColour(float red, float green, float blue, float alpha);
-    void setVertexPointer(GLsizei stride, const GLvoid* vertices);
-    void setNormalPointer(GLsizei stride, const GLvoid* normals);
-    void setTexCoordPointer(GLsizei stride, const GLvoid* texCoords);
+    void setVertexPointer(int stride, const void* vertices);
+    void setNormalPointer(int stride, const void* normals);
+    void setTexCoordPointer(int stride, const void* texCoords);
     void applyMaterial(int index);
     // Also forgets the current material, so that the next lit command of the same material
     // binds its texture again.
@@ -81,11 +79,11 @@ private:
     // An array pointer as last given to OpenGL in this frame; none at the start.
     struct ArrayPointer
     {
-        GLsizei stride = -1;
-        const GLvoid* data = nullptr;
+        int stride = -1;
+        const void* data = nullptr;
     };
     // Whether a pointer differs from the one given last; remembers it.
-    static bool changePointer(ArrayPointer& pointer, GLsizei stride, const GLvoid* data);
+    static bool changePointer(ArrayPointer& pointer, int stride, const void* data);
 
     ClientMode m_clientMode = NoArrays;
     bool m_lighting = false;
