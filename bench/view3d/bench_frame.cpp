@@ -209,6 +209,16 @@ private:
     quint32 m_triangles = 0;
 };
 
+// The scene, or none when there is no OpenGL context to draw with (the benchmark is skipped).
+Scene* sceneOrSkip(benchmark::State& state)
+{
+    Scene& scene = Scene::instance();
+    if (scene.isValid())
+        return &scene;
+    state.SkipWithError("no OpenGL context");
+    return nullptr;
+}
+
 void setCounters(benchmark::State& state, Scene& scene)
 {
     const RenderBackendGLCompatibility::FrameStatistics& statistics
@@ -221,28 +231,24 @@ void setCounters(benchmark::State& state, Scene& scene)
 // A frame of the scene pass: lights, the lit meshes by material, drawn and finished.
 void BM_DrawFrame(benchmark::State& state)
 {
-    Scene& scene = Scene::instance();
-    if (!scene.isValid()) {
-        state.SkipWithError("no OpenGL context");
+    Scene* scene = sceneOrSkip(state);
+    if (!scene)
         return;
-    }
     for (auto _ : state)
-        scene.drawScene();
-    setCounters(state, scene);
+        scene->drawScene();
+    setCounters(state, *scene);
 }
 BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The identifier pass of the same scene: one flat identifier colour per element.
 void BM_PickFrame(benchmark::State& state)
 {
-    Scene& scene = Scene::instance();
-    if (!scene.isValid()) {
-        state.SkipWithError("no OpenGL context");
+    Scene* scene = sceneOrSkip(state);
+    if (!scene)
         return;
-    }
     for (auto _ : state)
-        scene.drawIdentifiers();
-    setCounters(state, scene);
+        scene->drawIdentifiers();
+    setCounters(state, *scene);
 }
 BENCHMARK(BM_PickFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -250,15 +256,13 @@ BENCHMARK(BM_PickFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 // under the cursor, at the middle of the window where a column stands in front of others.
 void BM_ClickToPickedElement(benchmark::State& state)
 {
-    Scene& scene = Scene::instance();
-    if (!scene.isValid()) {
-        state.SkipWithError("no OpenGL context");
+    Scene* scene = sceneOrSkip(state);
+    if (!scene)
         return;
-    }
     quint32 picked = 0;
     for (auto _ : state) {
-        scene.drawIdentifiers();
-        picked = scene.identifierAt(frameWidth / 2, frameHeight / 2);
+        scene->drawIdentifiers();
+        picked = scene->identifierAt(frameWidth / 2, frameHeight / 2);
         benchmark::DoNotOptimize(picked);
     }
     state.counters["picked"] = picked;
