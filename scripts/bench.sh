@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the benchmarks (optimised, without sanitizers) into build-bench/ and runs them all,
-# or only those named as arguments.
+# or only those named as arguments. Without a display they run on a virtual X server, as the
+# 3D view's benchmarks draw with OpenGL on a hidden window.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -12,7 +13,11 @@ programs=("$@")
 if [ ${#programs[@]} -eq 0 ]; then
     mapfile -t programs < <(find "$root/build-bench/bin" -maxdepth 1 -name '*Bench' -type f -executable | sort)
 fi
+runner=()
+if [ -z "${DISPLAY:-}" ]; then
+    runner=(xvfb-run -a -s "-screen 0 1920x1200x24")
+fi
 for program in "${programs[@]}"; do
     [ -x "$program" ] || program="$root/build-bench/bin/$program"
-    "$program" --benchmark_counters_tabular=true
+    "${runner[@]}" "$program" --benchmark_counters_tabular=true
 done

@@ -19,15 +19,6 @@ constexpr GLsizei immediateStride = sizeof(RenderVertex);
 // Textures of this size in both directions are filtered nearest and get no mipmaps.
 constexpr quint32 largeTextureSize = 4096;
 
-// The lights every OpenGL implementation has (GL_MAX_LIGHTS is at least 8); the record holds
-// more, and numbers beyond GL_LIGHT7 name no light.
-constexpr quint32 openGLLightCount = 8;
-
-quint32 frameLightCount(const RenderCommands& commands)
-{
-    return std::min(commands.lightCount, openGLLightCount);
-}
-
 // Whether a batch's indices lie within the frame's immediate index array.
 bool batchFits(const RenderCommands& commands, const DrawCommand& command)
 {
@@ -54,19 +45,19 @@ bool primitiveMode(int primitive, GLenum& mode)
     }
 }
 
-// Identifier and byte colours: each byte is one colour channel, alpha is 1.
-void setByteColour(quint32 red, quint32 green, quint32 blue)
+// Identifier and byte colours: each byte is one colour channel.
+float channel(quint32 byte)
 {
-    glColor4f(float(red & 0xFF) / 255.0f, float(green & 0xFF) / 255.0f, float(blue & 0xFF) / 255.0f,
-        1.0f);
+    return float(byte & 0xFF) / 255.0f;
 }
 
-void setCapability(GLenum capability, bool enabled)
+// The lights of the frame that OpenGL has; the record may hold more than GL_MAX_LIGHTS, and
+// numbers beyond it name no light.
+quint32 openGLLightCount(const RenderCommands& commands)
 {
-    if (enabled)
-        glEnable(capability);
-    else
-        glDisable(capability);
+    GLint available = 0;
+    glGetIntegerv(GL_MAX_LIGHTS, &available);
+    return std::min(commands.lightCount, quint32(std::max(available, 0)));
 }
 
 } // namespace
@@ -138,6 +129,8 @@ void RenderBackendGLCompatibility::drawFrame(
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glViewport(0, 0, commands.width, commands.height);
 
+    m_lightCount = openGLLightCount(commands);
+    m_statistics = FrameStatistics();
     resetCachedState();
     for (int queue = 0; queue < QueueCount; ++queue) {
         setQueueState(queue);
@@ -153,12 +146,19 @@ void RenderBackendGLCompatibility::drawFrame(
 void RenderBackendGLCompatibility::resetCachedState()
 {
     m_clientMode = NoArrays;
+    m_vertexArrayOn = false;
     m_normalArrayOn = false;
+    m_texCoordArrayOn = false;
     m_currentMaterial = 0;
     m_boundTexture = 0;
     m_clipPlanesOn = false;
     m_depthWrites = true;
     m_colourWrites = true;
+    m_pointAndLineSize = 0.0f;
+    m_colour = {0.0f, 0.0f, 0.0f, -1.0f};
+    m_vertexPointer = ArrayPointer();
+    m_normalPointer = ArrayPointer();
+    m_texCoordPointer = ArrayPointer();
 }
 
 void RenderBackendGLCompatibility::restoreDefaultState(const RenderCommands& commands)
@@ -168,7 +168,7 @@ void RenderBackendGLCompatibility::restoreDefaultState(const RenderCommands& com
     setClipPlanesEnabled(commands, false);
     setDepthWrites(true);
     setColourWrites(true);
-    for (quint32 i = 0; i < frameLightCount(commands); ++i)
+    for (quint32 i = 0; i < m_lightCount; ++i)
         glDisable(GL_LIGHT0 + i);
     glDisable(GL_CULL_FACE);
     // Commands without a size of their own draw with the current one: the next frame starts
@@ -198,6 +198,7 @@ void RenderBackendGLCompatibility::setQueueState(int queue)
         glEnable(GL_DEPTH_TEST);
         glPointSize(8.0f);
         glLineWidth(8.0f);
+        m_pointAndLineSize = 8.0f;
         break;
     default:
         break;
@@ -232,7 +233,7 @@ void RenderBackendGLCompatibility::loadFrameState(const RenderCommands& commands
     glLoadMatrixf(commands.view.data());
 
     // With the view matrix current, positions and planes are taken in world coordinates.
-    for (quint32 i = 0; i < frameLightCount(commands); ++i) {
+    for (quint32 i = 0; i < m_lightCount; ++i) {
         const RenderLight& light = commands.lights[i];
         const GLenum id = GL_LIGHT0 + i;
         const GLfloat position[4] = {light.position[0], light.position[1], light.position[2], 1.0f};
@@ -262,7 +263,7 @@ void RenderBackendGLCompatibility::drawCommand(
         const ColourBatchPayload& payload = command.payload.colourBatch;
         setClientMode(Unlit);
         setPointAndLineSize(payload.size);
-        glColor4fv(payload.colour);
+        setColour(payload.colour[0], payload.colour[1], payload.colour[2], payload.colour[3]);
         unbindTexture();
         if (!setImmediatePointers(commands, command, false))
             return;
@@ -272,6 +273,8 @@ void RenderBackendGLCompatibility::drawCommand(
     case LitBatch:
         setClientMode(Lit);
         setNormalArray(true);
+        // Immediate vertices always carry texture coordinates.
+        setTexCoordArray(true);
         applyMaterial(int(command.payload.litBatch.material));
         if (!setImmediatePointers(commands, command, true))
             return;
@@ -280,7 +283,7 @@ void RenderBackendGLCompatibility::drawCommand(
     case ByteColourBatch: {
         const ByteColourBatchPayload& payload = command.payload.byteColourBatch;
         setClientMode(Unlit);
-        setByteColour(payload.red, payload.green, payload.blue);
+        setColour(channel(payload.red), channel(payload.green), channel(payload.blue), 1.0f);
         unbindTexture();
         if (!setImmediatePointers(commands, command, false))
             return;
@@ -291,17 +294,14 @@ void RenderBackendGLCompatibility::drawCommand(
         const LitMeshPayload& payload = command.payload.litMesh;
         setClientMode(Lit);
         applyMaterial(int(payload.material));
-        glVertexPointer(3, GL_FLOAT, 0, payload.vertices);
+        setVertexPointer(0, payload.vertices);
         // A mesh without normals takes the current normal instead of reading a null array.
         setNormalArray(payload.normals);
         if (payload.normals)
-            glNormalPointer(GL_FLOAT, 0, payload.normals);
-        if (payload.texCoords) {
-            glTexCoordPointer(2, GL_FLOAT, 0, payload.texCoords);
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-        } else {
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        }
+            setNormalPointer(0, payload.normals);
+        setTexCoordArray(payload.texCoords);
+        if (payload.texCoords)
+            setTexCoordPointer(0, payload.texCoords);
         indices = payload.indices;
         break;
     }
@@ -309,18 +309,19 @@ void RenderBackendGLCompatibility::drawCommand(
         const ColourMeshPayload& payload = command.payload.colourMesh;
         setClientMode(Unlit);
         setPointAndLineSize(payload.width);
-        glColor4fv(payload.colour);
+        setColour(payload.colour[0], payload.colour[1], payload.colour[2], payload.colour[3]);
         unbindTexture();
-        glVertexPointer(3, GL_FLOAT, 0, payload.vertices);
+        setVertexPointer(0, payload.vertices);
         indices = payload.indices;
         break;
     }
     case IdMesh: {
         const IdMeshPayload& payload = command.payload.idMesh;
         setClientMode(Unlit);
-        setByteColour(payload.identifier, payload.identifier >> 8, payload.identifier >> 16);
+        setColour(channel(payload.identifier), channel(payload.identifier >> 8),
+            channel(payload.identifier >> 16), 1.0f);
         unbindTexture();
-        glVertexPointer(3, GL_FLOAT, 0, payload.vertices);
+        setVertexPointer(0, payload.vertices);
         indices = payload.indices;
         break;
     }
@@ -329,46 +330,54 @@ void RenderBackendGLCompatibility::drawCommand(
     }
 
     GLenum mode = GL_POINTS;
-    if (primitiveMode(command.primitive, mode))
-        glDrawElements(mode, GLsizei(command.indexCount), GL_UNSIGNED_INT, indices);
+    if (!primitiveMode(command.primitive, mode))
+        return;
+    glDrawElements(mode, GLsizei(command.indexCount), GL_UNSIGNED_INT, indices);
+    ++m_statistics.drawCalls;
 }
 
 void RenderBackendGLCompatibility::setClientMode(ClientMode mode)
 {
     if (mode == m_clientMode)
         return;
-    if (m_clientMode == Lit) {
-        glDisable(GL_LIGHTING);
-        glDisableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-    }
-    switch (mode) {
-    case NoArrays:
-        glDisableClientState(GL_VERTEX_ARRAY);
-        break;
-    case Unlit:
-        glEnableClientState(GL_VERTEX_ARRAY);
-        break;
-    case Lit:
-        glEnable(GL_LIGHTING);
-        glEnableClientState(GL_VERTEX_ARRAY);
-        glEnableClientState(GL_NORMAL_ARRAY);
-        glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        break;
-    }
+    const bool lit = mode == Lit;
+    if (lit != (m_clientMode == Lit))
+        setCapability(GL_LIGHTING, lit);
+    setClientArray(GL_VERTEX_ARRAY, mode != NoArrays, m_vertexArrayOn);
+    setClientArray(GL_NORMAL_ARRAY, lit, m_normalArrayOn);
+    setClientArray(GL_TEXTURE_COORD_ARRAY, false, m_texCoordArrayOn);
     m_clientMode = mode;
-    m_normalArrayOn = mode == Lit;
 }
 
 void RenderBackendGLCompatibility::setNormalArray(bool enabled)
 {
-    if (enabled == m_normalArrayOn)
+    setClientArray(GL_NORMAL_ARRAY, enabled, m_normalArrayOn);
+}
+
+void RenderBackendGLCompatibility::setTexCoordArray(bool enabled)
+{
+    setClientArray(GL_TEXTURE_COORD_ARRAY, enabled, m_texCoordArrayOn);
+}
+
+void RenderBackendGLCompatibility::setClientArray(quint32 array, bool enabled, bool& cached)
+{
+    if (enabled == cached)
         return;
     if (enabled)
-        glEnableClientState(GL_NORMAL_ARRAY);
+        glEnableClientState(array);
     else
-        glDisableClientState(GL_NORMAL_ARRAY);
-    m_normalArrayOn = enabled;
+        glDisableClientState(array);
+    cached = enabled;
+    ++m_statistics.stateChanges;
+}
+
+void RenderBackendGLCompatibility::setCapability(quint32 capability, bool enabled)
+{
+    if (enabled)
+        glEnable(capability);
+    else
+        glDisable(capability);
+    ++m_statistics.stateChanges;
 }
 
 void RenderBackendGLCompatibility::setClipPlanesEnabled(
@@ -387,6 +396,7 @@ void RenderBackendGLCompatibility::setDepthWrites(bool enabled)
         return;
     glDepthMask(enabled ? GL_TRUE : GL_FALSE);
     m_depthWrites = enabled;
+    ++m_statistics.stateChanges;
 }
 
 void RenderBackendGLCompatibility::setColourWrites(bool enabled)
@@ -396,15 +406,56 @@ void RenderBackendGLCompatibility::setColourWrites(bool enabled)
     const GLboolean mask = enabled ? GL_TRUE : GL_FALSE;
     glColorMask(mask, mask, mask, mask);
     m_colourWrites = enabled;
+    ++m_statistics.stateChanges;
 }
 
 void RenderBackendGLCompatibility::setPointAndLineSize(float size)
 {
     // Triangles carry no size; they leave the last one in place.
-    if (size == 0.0f)
+    if (size == 0.0f || size == m_pointAndLineSize)
         return;
     glLineWidth(size);
     glPointSize(size);
+    m_pointAndLineSize = size;
+    ++m_statistics.stateChanges;
+}
+
+void RenderBackendGLCompatibility::setColour(float red, float green, float blue, float alpha)
+{
+    const std::array<float, 4> colour = {red, green, blue, alpha};
+    if (colour == m_colour)
+        return;
+    glColor4fv(colour.data());
+    m_colour = colour;
+    ++m_statistics.stateChanges;
+}
+
+bool RenderBackendGLCompatibility::changePointer(
+    ArrayPointer& pointer, int stride, const void* data)
+{
+    if (pointer.stride == stride && pointer.data == data)
+        return false;
+    pointer.stride = stride;
+    pointer.data = data;
+    return true;
+}
+
+void RenderBackendGLCompatibility::setVertexPointer(int stride, const void* vertices)
+{
+    if (changePointer(m_vertexPointer, stride, vertices))
+        glVertexPointer(3, GL_FLOAT, stride, vertices);
+}
+
+void RenderBackendGLCompatibility::setNormalPointer(int stride, const void* normals)
+{
+    if (changePointer(m_normalPointer, stride, normals))
+        glNormalPointer(GL_FLOAT, stride, normals);
+}
+
+void RenderBackendGLCompatibility::setTexCoordPointer(int stride, const void* texCoords)
+{
+    if (changePointer(m_texCoordPointer, stride, texCoords))
+        glTexCoordPointer(2, GL_FLOAT, stride, texCoords);
 }
 
 void RenderBackendGLCompatibility::applyMaterial(int index)
@@ -418,9 +469,13 @@ void RenderBackendGLCompatibility::applyMaterial(int index)
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, material->secondColour);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, material->specular);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, material->shininess);
+    ++m_statistics.stateChanges;
     if (textures() && material->texture != m_boundTexture) {
         glBindTexture(GL_TEXTURE_2D, material->texture);
-        setCapability(GL_TEXTURE_2D, material->texture != 0);
+        ++m_statistics.stateChanges;
+        // Texturing is on exactly while a texture is bound.
+        if ((material->texture != 0) != (m_boundTexture != 0))
+            setCapability(GL_TEXTURE_2D, material->texture != 0);
         m_boundTexture = material->texture;
     }
     m_currentMaterial = index;
@@ -431,8 +486,9 @@ void RenderBackendGLCompatibility::unbindTexture()
     if (!textures() || !m_boundTexture)
         return;
     glBindTexture(GL_TEXTURE_2D, 0);
-    glDisable(GL_TEXTURE_2D);
+    setCapability(GL_TEXTURE_2D, false);
     m_boundTexture = 0;
+    m_currentMaterial = 0;
 }
 
 bool RenderBackendGLCompatibility::setImmediatePointers(
@@ -443,10 +499,10 @@ bool RenderBackendGLCompatibility::setImmediatePointers(
     const RenderVertex* vertices = commands.immediateVertices;
     if (!vertices || !commands.immediateIndices || !batchFits(commands, command))
         return false;
-    glVertexPointer(3, GL_FLOAT, immediateStride, vertices->position);
+    setVertexPointer(immediateStride, vertices->position);
     if (withNormals)
-        glNormalPointer(GL_FLOAT, immediateStride, vertices->normal);
-    glTexCoordPointer(2, GL_FLOAT, immediateStride, vertices->texCoord);
+        setNormalPointer(immediateStride, vertices->normal);
+    setTexCoordPointer(immediateStride, vertices->texCoord);
     return true;
 }
 

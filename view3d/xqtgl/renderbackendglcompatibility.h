@@ -2,6 +2,8 @@
 
 #include <xqtglData/renderbackend.h>
 
+#include <array>
+
 namespace xqtgl {
 
 // The render back end that draws with fixed-function OpenGL 1.x and client-side vertex arrays:
@@ -11,11 +13,22 @@ namespace xqtgl {
 //
 // The OpenGL state it changes is cached only inside drawFrame: the cache starts from the
 // defaults at the beginning of a frame, and the end of the frame returns OpenGL to them, line
-// width and point size included. Of the frame's lights the first eight are drawn, the number
-// every OpenGL implementation has.
+// width and point size included. Consecutive commands of one material, colour or size change
+// no state; each draws with its own arrays. Of the frame's lights as many are drawn as
+// OpenGL has (GL_MAX_LIGHTS).
 class RenderBackendGLCompatibility : public RenderBackend
 {
 public:
+    // What the last frame asked of OpenGL command by command: draw calls, and changes of the
+    // cached state (arrays on and off, lighting, material, texture, clip planes, masks,
+    // colour, point and line size). The array pointers of each command are not counted:
+    // every mesh draws from arrays of its own.
+    struct FrameStatistics
+    {
+        quint32 drawCalls = 0;
+        quint32 stateChanges = 0;
+    };
+
     RenderBackendGLCompatibility();
     ~RenderBackendGLCompatibility() override;
 
@@ -27,6 +40,8 @@ public:
     void drawFrame(const RenderCommands& commands, const basic::Color4& clearColour) override;
     void readPixels(int x, int y, int width, int height, uchar* pixels) override;
     void readDepth(int x, int y, int width, int height, float* depths) override;
+
+    const FrameStatistics& lastFrameStatistics() const { return m_statistics; }
 
 private:
     enum ClientMode { NoArrays = 0, Unlit = 1, Lit = 2 };
@@ -41,23 +56,55 @@ private:
     void setClientMode(ClientMode mode);
     // Lit mode only: on for every lit command that has normals.
     void setNormalArray(bool enabled);
+    // Lit mode only: on for lit commands with texture coordinates.
+    void setTexCoordArray(bool enabled);
+    void setClientArray(quint32 array, bool enabled, bool& cached);
+    void setCapability(quint32 capability, bool enabled);
     void setClipPlanesEnabled(const RenderCommands& commands, bool enabled);
     void setDepthWrites(bool enabled);
     void setColourWrites(bool enabled);
     void setPointAndLineSize(float size);
+    void setColour(float red, float green, float blue, float alpha);
+    void setVertexPointer(int stride, const void* vertices);
+    void setNormalPointer(int stride, const void* normals);
+    void setTexCoordPointer(int stride, const void* texCoords);
     void applyMaterial(int index);
+    // Also forgets the current material, so that the next lit command of the same material
+    // binds its texture again.
     void unbindTexture();
     // False when the frame has no immediate arrays or the batch's indices lie outside them.
     bool setImmediatePointers(
         const RenderCommands& commands, const DrawCommand& command, bool withNormals);
 
+    // An array pointer as last given to OpenGL in this frame; none at the start.
+    struct ArrayPointer
+    {
+        int stride = -1;
+        const void* data = nullptr;
+    };
+    // Whether a pointer differs from the one given last; remembers it.
+    static bool changePointer(ArrayPointer& pointer, int stride, const void* data);
+
     ClientMode m_clientMode = NoArrays;
+    bool m_lighting = false;
+    bool m_vertexArrayOn = false;
     bool m_normalArrayOn = false;
+    bool m_texCoordArrayOn = false;
     int m_currentMaterial = 0;
     quint32 m_boundTexture = 0;
     bool m_clipPlanesOn = false;
     bool m_depthWrites = true;
     bool m_colourWrites = true;
+    // No size yet this frame: the first command with one sets it.
+    float m_pointAndLineSize = 0.0f;
+    // The current colour; alpha -1 until the frame's first colour.
+    std::array<float, 4> m_colour = {0.0f, 0.0f, 0.0f, -1.0f};
+    ArrayPointer m_vertexPointer;
+    ArrayPointer m_normalPointer;
+    ArrayPointer m_texCoordPointer;
+    // The frame's lights that OpenGL has.
+    quint32 m_lightCount = 0;
+    FrameStatistics m_statistics;
 };
 
 } // namespace xqtgl

@@ -401,19 +401,181 @@ private slots:
         QVERIFY2(isNear(pixel(10, 28), pixelOf(clearGrey)), describe(pixel(10, 28)).constData());
     }
 
-    // The record takes sixteen lights; OpenGL has eight, and GL_LIGHT0 + 8 names no light.
-    void lightsBeyondTheEighthAreLeftOut()
+    // The record takes sixteen lights; Mesa has eight, and GL_LIGHT0 + 8 names no light. Only
+    // the lit light is white: the square is white exactly when that light is drawn.
+    void onlyTheLightsOpenGLHasAreDrawn_data()
     {
+        QTest::addColumn<int>("beyondLast");
+        QTest::addColumn<Pixel>("expected");
+        QTest::newRow("last light OpenGL has") << -1 << Pixel {255, 255, 255, 255};
+        QTest::newRow("first light beyond") << 0 << Pixel {0, 0, 0, 255};
+    }
+
+    void onlyTheLightsOpenGLHasAreDrawn()
+    {
+        QFETCH(int, beyondLast);
+        QFETCH(Pixel, expected);
+        GLint available = 0;
+        glGetIntegerv(GL_MAX_LIGHTS, &available);
+        QVERIFY(available >= 8 && available < 16);
+        const int whiteLight = available + beyondLast;
         while (glGetError() != GL_NO_ERROR) { }
         for (int i = 0; i < 16; ++i)
-            addWhiteLight();
+            m_backend->addLight(
+                *m_commands, black, i == whiteLight ? white : black, black, {0, 0, 1000});
         QCOMPARE(m_commands->lightCount, 16u);
-        addSquare(green, 0.0f);
+        const SquareMesh square(0.0f);
+        square.setMaterial(
+            xqtgl::RenderMaterials::instance().createLitMaterial(black, ::white, black, 0.0f, 0));
+        m_backend->addMesh(*m_commands, square.mesh);
         drawFrame();
         QCOMPARE(glGetError(), GLenum(GL_NO_ERROR));
-        QVERIFY2(isNear(pixel(5, 5), pixelOf(green)), describe(pixel(5, 5)).constData());
-        for (int i = 0; i < 8; ++i)
+        QVERIFY2(isNear(pixel(5, 5), expected), describe(pixel(5, 5)).constData());
+        for (int i = 0; i < available; ++i)
             QVERIFY(!glIsEnabled(GLenum(GL_LIGHT0 + i)));
+    }
+
+    // The overlay queue keeps its order: a lit command of a textured material, an unlit command
+    // that unbinds the texture, and the same material again, which must bind it anew.
+    void texturedMaterialAfterAnUnlitCommandShowsItsTexture_data()
+    {
+        QTest::addColumn<int>("unlitKind");
+        QTest::newRow("screen rectangle") << int(xqtgl::ColourBatch);
+        QTest::newRow("colour mesh") << int(xqtgl::ColourMesh);
+        QTest::newRow("identifier mesh") << int(xqtgl::IdMesh);
+    }
+
+    void texturedMaterialAfterAnUnlitCommandShowsItsTexture()
+    {
+        QFETCH(int, unlitKind);
+        const std::array<uchar, 4> bluePixel = {0, 0, 255, 255};
+        const quint32 texture = m_backend->createTexture(1, 1, 0, false, bluePixel.data());
+        m_backend->setTextures(true);
+        const int material = xqtgl::RenderMaterials::instance().createLitMaterial(
+            black, white, black, 0.0f, texture);
+        addWhiteLight();
+
+        // The left half, then the right half of the frame.
+        const float left[] = {-1, -1, 0, 0, -1, 0, 0, 1, 0, -1, 1, 0};
+        const float right[] = {0, -1, 0, 1, -1, 0, 1, 1, 0, 0, 1, 0};
+        const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
+        const float texCoords[] = {0, 0, 1, 0, 1, 1, 0, 1};
+        const quint32 indices[] = {0, 1, 2, 0, 2, 3};
+        const auto addLitSquare = [&](const float* vertices) {
+            xqtgl::DrawCommand* command
+                = m_backend->allocCommand(*m_commands, xqtgl::OverlayQueue, xqtgl::LitMesh);
+            QVERIFY(command);
+            command->primitive = xqtgl::Triangles;
+            command->indexCount = 6;
+            command->payload.litMesh = {vertices, normals, texCoords, indices, quint32(material)};
+        };
+        addLitSquare(left);
+        if (unlitKind == xqtgl::ColourBatch) {
+            m_backend->fillScreenRect(*m_commands, QRectF(0, 0, 1, 1), red);
+        } else {
+            // Nothing to see: a triangle without area in the corner.
+            const float corner[] = {-1, -1, 0, -1, -1, 0, -1, -1, 0};
+            xqtgl::DrawCommand* command
+                = m_backend->allocCommand(*m_commands, xqtgl::OverlayQueue, unlitKind);
+            QVERIFY(command);
+            command->primitive = xqtgl::Triangles;
+            command->indexCount = 3;
+            if (unlitKind == xqtgl::IdMesh) {
+                command->payload.idMesh = {corner, indices, 7};
+            } else {
+                command->payload.colourMesh.vertices = corner;
+                command->payload.colourMesh.indices = indices;
+                std::fill(command->payload.colourMesh.colour,
+                    command->payload.colourMesh.colour + 4, 1.0f);
+            }
+        }
+        addLitSquare(right);
+        drawFrame();
+        QVERIFY2(isNear(pixel(16, 32), pixelOf(blue)), describe(pixel(16, 32)).constData());
+        QVERIFY2(isNear(pixel(48, 32), pixelOf(blue)), describe(pixel(48, 32)).constData());
+        m_backend->deleteTexture(texture);
+    }
+
+    // Immediate vertices always carry texture coordinates: a lit batch reads them whatever
+    // command came before it. The texture is blue on the left, red on the right.
+    void litBatchTakesTheImmediateTextureCoordinates()
+    {
+        const std::array<uchar, 8> blueRed = {0, 0, 255, 255, 255, 0, 0, 255};
+        const quint32 texture = m_backend->createTexture(2, 1, 0, false, blueRed.data());
+        m_backend->setTextures(true);
+        const int material = xqtgl::RenderMaterials::instance().createLitMaterial(
+            black, white, black, 0.0f, texture);
+        addWhiteLight();
+        const quint32 first = m_commands->immediateIndexCount;
+        const std::array<float, 3> corners[]
+            = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+        for (const auto& corner : corners) {
+            m_backend->addVertex(
+                *m_commands, corner, {(corner[0] + 1) / 2, (corner[1] + 1) / 2}, {0, 0, 1});
+        }
+        xqtgl::DrawCommand* command
+            = m_backend->allocCommand(*m_commands, xqtgl::SceneQueue, xqtgl::LitBatch);
+        QVERIFY(command);
+        command->primitive = xqtgl::Triangles;
+        command->firstIndex = first;
+        command->indexCount = 6;
+        command->payload.litBatch.material = quint32(material);
+        drawFrame();
+        QVERIFY2(isNear(pixel(16, 32), pixelOf(blue)), describe(pixel(16, 32)).constData());
+        QVERIFY2(isNear(pixel(48, 32), pixelOf(red)), describe(pixel(48, 32)).constData());
+        m_backend->deleteTexture(texture);
+    }
+
+    // Commands of one material, colour or size in a row cost a draw call each and no state
+    // change: a frame of many of them changes as much state as a frame of one.
+    void consecutiveCommandsOfOneKindChangeNoState_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("textured lit meshes") << QStringLiteral("lit");
+        QTest::newRow("line meshes") << QStringLiteral("line");
+        QTest::newRow("meshes of one identifier") << QStringLiteral("id");
+        QTest::newRow("line batches") << QStringLiteral("batch");
+    }
+
+    void consecutiveCommandsOfOneKindChangeNoState()
+    {
+        QFETCH(QString, kind);
+        const std::array<uchar, 4> bluePixel = {0, 0, 255, 255};
+        const quint32 texture = m_backend->createTexture(1, 1, 0, false, bluePixel.data());
+        m_backend->setTextures(true);
+        xqtgl::RenderMaterials& materials = xqtgl::RenderMaterials::instance();
+        const int material = kind == QLatin1String("line")
+            ? materials.createLineMaterial(red, 3.0f)
+            : materials.createLitMaterial(black, white, black, 0.0f, texture);
+        std::vector<std::unique_ptr<SquareMesh>> squares;
+        for (int i = 0; i < 10; ++i) {
+            squares.push_back(std::make_unique<SquareMesh>(-0.1f * float(i)));
+            squares.back()->setMaterial(material);
+        }
+        const auto drawCommands = [&](int count) {
+            beginFrame();
+            addWhiteLight();
+            for (int i = 0; i < count; ++i) {
+                if (kind == QLatin1String("id")) {
+                    m_backend->addIdMesh(*m_commands, squares[size_t(i)]->mesh, 42);
+                } else if (kind == QLatin1String("batch")) {
+                    m_backend->beginLines(*m_commands, green, 2.0f);
+                    for (const Vec3f& end : {Vec3f {-1, 0, 0}, Vec3f {1, 0, 0}})
+                        m_backend->addVertex(*m_commands, end, {0, 0}, {0, 0, 1});
+                    m_backend->endBatch(*m_commands);
+                } else {
+                    m_backend->addMesh(*m_commands, squares[size_t(i)]->mesh);
+                }
+            }
+            drawFrame();
+            return m_backend->lastFrameStatistics();
+        };
+        const auto one = drawCommands(1);
+        const auto ten = drawCommands(10);
+        QCOMPARE(one.drawCalls, 1u);
+        QCOMPARE(ten.drawCalls, 10u);
+        QCOMPARE(ten.stateChanges, one.stateChanges);
+        m_backend->deleteTexture(texture);
     }
 
     // Producers may fill commands through allocCommand; a batch whose indices lie outside the
