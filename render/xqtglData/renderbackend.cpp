@@ -52,6 +52,7 @@ void RenderBackend::initialize()
 void RenderBackend::beginFrame(
     RenderCommands& commands, int width, int height, const Matrix4& view, const Matrix4& projection)
 {
+    commands.frameNumber = ++m_frameNumber;
     commands.width = width;
     commands.height = height;
     commands.view = view;

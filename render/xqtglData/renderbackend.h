@@ -67,6 +67,13 @@ public:
     bool textures() const { return m_textures; }
     void setTextures(bool textures) { m_textures = textures; }
 
+    // Whether the immediate arrays still hold the record's batches: true until another record
+    // is begun, whose batches overwrite them and may move them when they grow.
+    bool holdsImmediateArraysOf(const RenderCommands& commands) const
+    {
+        return commands.frameNumber == m_frameNumber;
+    }
+
     // Immediate batches in the scene queue, filled by addVertex and closed by endBatch. Opening
     // a batch while another is open replaces it; the replaced one draws nothing. A translucent
     // triangle batch (alpha below 0.999999) is sorted with the transparent geometry and writes
@@ -123,6 +130,7 @@ private:
     RenderCommands* m_openBatchRecord = nullptr;
     quint32 m_openBatch = 0;
 
+    quint64 m_frameNumber = 0;
     std::vector<RenderVertex> m_vertices;
     std::vector<quint32> m_indices;
 };

@@ -191,6 +191,9 @@ struct RenderCommands
 
     CommandQueue queues[QueueCount];
 
+    // The back end's frame this record was begun in. The immediate arrays are shared by every
+    // record: they hold this record's batches only until the next record is begun.
+    quint64 frameNumber = 0;
     // The back end's immediate arrays; vertex i always has index i.
     RenderVertex* immediateVertices = nullptr;
     quint32 immediateVertexCount = 0;

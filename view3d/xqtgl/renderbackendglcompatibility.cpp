@@ -495,9 +495,11 @@ bool RenderBackendGLCompatibility::setImmediatePointers(
     const RenderCommands& commands, const DrawCommand& command, bool withNormals)
 {
     // Without immediate arrays no batch has a vertex; a batch made by hand through
-    // allocCommand may name indices the frame does not have.
+    // allocCommand may name indices the frame does not have; a record begun before another
+    // one has lost its batches to it (and its pointers may lead into freed arrays).
     const RenderVertex* vertices = commands.immediateVertices;
-    if (!vertices || !commands.immediateIndices || !batchFits(commands, command))
+    if (!vertices || !commands.immediateIndices || !batchFits(commands, command)
+        || !holdsImmediateArraysOf(commands))
         return false;
     setVertexPointer(immediateStride, vertices->position);
     if (withNormals)

@@ -187,6 +187,23 @@ private slots:
         QCOMPARE(depth(10, 60), 1.0f);
     }
 
+    void aRecordBegunBeforeAnotherDrawsNoBatch()
+    {
+        // Another view begins its frame: its batches overwrite the shared immediate arrays
+        // (which may also move when they grow), so the earlier record has none left to draw.
+        addRect(red, 0.0f, -1, -1, 1, 1);
+        auto other = std::make_unique<RenderCommands>();
+        m_backend->beginFrame(
+            *other, frameSize, frameSize, xqtgl::identityMatrix(), xqtgl::identityMatrix());
+        QVERIFY(!m_backend->holdsImmediateArraysOf(*m_commands));
+        QVERIFY(m_backend->holdsImmediateArraysOf(*other));
+        m_commands.swap(other);
+        addRect(green, 0.0f, -1, -1, 1, 1);
+        m_commands.swap(other);
+        drawFrame();
+        QVERIFY2(isNear(pixel(10, 10), pixelOf(clearGrey)), describe(pixel(10, 10)).constData());
+    }
+
     void sceneQueueTestsDepthAndOverlayQueueDoesNot()
     {
         // A projection from window pixels, as screen rectangles need it.
