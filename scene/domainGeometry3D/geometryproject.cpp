@@ -134,6 +134,9 @@ Project::~Project()
         removeModelHooks(model);
         removeSceneItems(model);
     }
+    // A model lent for post-processing goes back to its own project.
+    if (m_postProcessModel)
+        m_postProcessModel->swapProject(nullptr);
 
     m_workingSet->deleteChildren();
     delete m_workingSet;

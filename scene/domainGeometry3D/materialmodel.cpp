@@ -57,8 +57,9 @@ bool isColourColumn(int column)
 }
 
 // Whether some geometric element below the model's root, where resetting materials looks,
-// keeps the material as its original one.
-bool holdsAsOriginal(const Model* model, const Material* material)
+// keeps the material as its original one or still shows it (an element that the repository
+// does not list is not reset by a deletion).
+bool holdsMaterial(const Model* model, const Material* material)
 {
     if (!model)
         return false;
@@ -66,7 +67,7 @@ bool holdsAsOriginal(const Model* model, const Material* material)
     collectGeometricElements(model->getRoot(), elements);
     return std::any_of(
         elements.begin(), elements.end(), [material](const GeometricElement* element) {
-            return element->getOriginalMaterial() == material;
+            return element->getOriginalMaterial() == material || element->getMaterial() == material;
         });
 }
 
@@ -220,11 +221,11 @@ bool MaterialModel::deleteMaterial(Material* material, int& errorCode)
         }
     }
     // An element showing another material now (under a colour scheme, say) may still return
-    // to this one.
+    // to this one; one that no repository lists still shows it.
     const QList<Model*> models = m_project->getGeometricModels();
-    if (holdsAsOriginal(defaultModel, material)
+    if (holdsMaterial(defaultModel, material)
         || std::any_of(models.begin(), models.end(),
-            [material](const Model* model) { return holdsAsOriginal(model, material); })) {
+            [material](const Model* model) { return holdsMaterial(model, material); })) {
         errorCode = -2;
         return false;
     }

@@ -290,6 +290,21 @@ private slots:
         QCOMPARE(element->getMaterial(), own);
     }
 
+    // An element of a model's tree that its repository does not list still holds the material.
+    void refusesToDeleteAMaterialShownByAnUnlistedElement()
+    {
+        MaterialSite site;
+        Material* own = site.materials.createMaterial(QStringLiteral("own"));
+        auto* unlisted
+            = sceneFixtures::cube(site.house->getRoot(), 0, 0, 0, 1, QStringLiteral("u"));
+        unlisted->setInitialMaterial(site.grey);
+        unlisted->setMaterial(own);
+        int errorCode = 0;
+        QVERIFY(!site.materials.deleteMaterial(own, errorCode));
+        QCOMPARE(errorCode, -2);
+        QCOMPARE(unlisted->getMaterial()->getName(), QStringLiteral("own"));
+    }
+
     void materialsModelsMakeJoinTheProjectTable()
     {
         projectFixtures::Site site;

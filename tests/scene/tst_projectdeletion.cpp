@@ -388,6 +388,22 @@ private slots:
         site.house->clear();
     }
 
+    // A model lent for post-processing goes back to its own project when the borrower goes.
+    void aLentModelForgetsAGoneProject()
+    {
+        DeletionSite site;
+        Project owner(&site.global);
+        Model* lent = site.makeModel(QStringLiteral("lent"), 1);
+        site.models.emplace_back(lent);
+        owner.addModel(lent);
+        site.project->setPostProcessModel(lent);
+        QCOMPARE(lent->getProject(), static_cast<model::IProject*>(site.project.get()));
+        site.project.reset();
+        QCOMPARE(lent->getProject(), static_cast<model::IProject*>(&owner));
+        owner.removeModel(lent);
+        QVERIFY(!lent->getProject());
+    }
+
     // The render tables stay for the whole process: a model that outlives its project keeps
     // valid render ids, which no later user is handed again.
     void aModelOutlivesItsProject()
