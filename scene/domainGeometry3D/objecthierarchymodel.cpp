@@ -113,6 +113,7 @@ ObjectHierarchyModel::ObjectHierarchyModel(
     model::IContainer* root, const QString& name, model::IProject* project, QObject* parent)
     : model::IObjectHierarchy(root, name, project, parent)
 {
+    connect(this, &QAbstractItemModel::modelReset, this, [this] { m_unreadableSets.clear(); });
 }
 
 ObjectHierarchyModel::~ObjectHierarchyModel() = default;
@@ -143,12 +144,16 @@ int ObjectHierarchyModel::rowCount(const QModelIndex& parent) const
     SelectionSetsContainer* set = unreadSet(parent);
     if (!set)
         return model::IObjectHierarchy::rowCount(parent);
-    if (!m_selectionSetFiles)
+    if (!m_selectionSetFiles || m_unreadableSets.contains(set->getID()))
         return 0;
     basic::ErrorCode result;
     model::IGlobalProject* global = getProject() ? getProject()->getGlobalProject() : nullptr;
     m_selectionSetFiles->loadSelectionSetFile(result, set, global ? global->progress() : nullptr);
-    return result.code < 0 ? 0 : set->childCount();
+    if (result.code < 0) {
+        m_unreadableSets.insert(set->getID());
+        return 0;
+    }
+    return set->childCount();
 }
 
 bool ObjectHierarchyModel::hasChildren(const QModelIndex& parent) const
