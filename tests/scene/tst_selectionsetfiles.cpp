@@ -307,6 +307,24 @@ private slots:
         QCOMPARE(model->rowCount(model->createIndexForObject(0, f)), 3);
     }
 
+    void aRenamedSetIsWrittenWhereItsNameStands()
+    {
+        FileSite site;
+        SelectionSetsContainer* f = site.makeSet(site.tree.getRoot(), "F", {site.a}, true);
+        site.makeSet(f, "S", {site.b}, false);
+        site.makeSet(f, "O", {site.w}, true);
+        site.reopen(site.writeTopLevel());
+        f = site.load("F");
+        QVERIFY(f);
+        // S stands inside F's file; O, unread, is named there too.
+        subSet(f, 1)->setName(QStringLiteral("S2"));
+        subSet(f, 2)->setName(QStringLiteral("O2"));
+        QCOMPARE(subSet(f, 2)->getState(), 0);
+        site.reopen(site.writeTopLevel());
+        QCOMPARE(subSetNames(site.load("F")), (QStringList {"S2", "O2"}));
+        QCOMPARE(memberNames(site.load("O")), QStringList {"w"});
+    }
+
     void smartSetRulesSurviveTheirSetFile()
     {
         FileSite site;
