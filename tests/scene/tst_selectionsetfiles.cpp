@@ -465,6 +465,9 @@ private slots:
         QTest::newRow("missing") << QByteArray() << -1;
         QTest::newRow("cut off") << QByteArray("<selectionSets><container><set>x</set>") << -2;
         QTest::newRow("another document") << QByteArray("<other><container/></other>") << -2;
+        QTest::newRow("element among the members")
+            << QByteArray("<selectionSets><container><set>a<x/>b</set></container></selectionSets>")
+            << -2;
         QTest::newRow("nested too deeply") << "<selectionSets>"
                 + QByteArray("<container>").repeated(600) + QByteArray("</container>").repeated(600)
                 + "</selectionSets>" << -2;
