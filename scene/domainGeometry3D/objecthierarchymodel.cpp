@@ -244,9 +244,9 @@ QString ObjectHierarchyModel::objectIconPath(
     if (!project)
         return QString();
     auto* element = dynamic_cast<model::Element*>(object);
-    auto* container = dynamic_cast<GeometricContainer*>(node);
-    if (container && project->isModelContainer(container)) {
-        return project->hasContainerTransformation(container)
+    auto* modelContainer = dynamic_cast<GeometricContainer*>(node);
+    if (modelContainer && project->isModelContainer(modelContainer)) {
+        return project->hasContainerTransformation(modelContainer)
             ? QStringLiteral(":/items/Resources/items/folder_open_red_16x16_play.png")
             : QStringLiteral(":/items/Resources/items/folder_open_red_16x16.png");
     }
@@ -257,12 +257,13 @@ QString ObjectHierarchyModel::objectIconPath(
         return hiddenOr(hidden, ":/items/Resources/items/object_cube_wired_hidden_16x16.png",
             ":/items/Resources/items/object_cube_wired_16x16.png");
     }
-    if (container) {
+    // A member of a set shows what it stands for.
+    if (const auto* container = dynamic_cast<const GeometricContainer*>(object)) {
         if (container->isComposite()) {
             return hiddenOr(hidden, ":/items/Resources/items/cubes_hidden_16x16.png",
                 ":/items/Resources/items/cubes_composite_16x16.png");
         }
-        if (dynamic_cast<SmartSetContainer*>(container))
+        if (dynamic_cast<const SmartSetContainer*>(container))
             return QStringLiteral(":/items/Resources/items/folder_open_gearwheel_16x16.png");
         if (container->getReference())
             return QStringLiteral(":/items/Resources/items/folder_open_cube_16x16.png");

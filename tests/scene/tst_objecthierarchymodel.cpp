@@ -373,6 +373,22 @@ private slots:
         QVERIFY2(path.endsWith(QLatin1Char('/') + icon), qPrintable(path));
     }
 
+    void setMembersShowTheIconOfWhatTheyStandFor()
+    {
+        HierarchySite site;
+        auto* sets = dynamic_cast<ObjectHierarchyModel*>(site.project->getSecondObjectHierarchy());
+        domainGeometry3D::SelectionSetTree& tree = site.project->getSelectionSets();
+        SelectionSetsContainer* set = tree.createSelectionSet(tree.getRoot(), "s", "set");
+        basic::ErrorCode result;
+        tree.addObjectsToContainers(result, {site.composite, site.innerCube}, {set});
+        const QModelIndex setIndex = sets->createIndexForObject(0, set);
+        QCOMPARE(sets->rowCount(setIndex), 2);
+        QVERIFY(sets->iconPath(sets->index(0, 0, setIndex))
+                    .endsWith(QStringLiteral("/cubes_composite_16x16.png")));
+        QVERIFY(sets->iconPath(sets->index(1, 0, setIndex))
+                    .endsWith(QStringLiteral("/object_cube_blue_16x16.png")));
+    }
+
     void setTooltipsAndIcons()
     {
         HierarchySite site;
