@@ -113,6 +113,7 @@ ObjectHierarchyModel::ObjectHierarchyModel(
     model::IContainer* root, const QString& name, model::IProject* project, QObject* parent)
     : model::IObjectHierarchy(root, name, project, parent)
 {
+    connect(this, &QAbstractItemModel::modelReset, this, [this] { m_unreadableSets.clear(); });
 }
 
 ObjectHierarchyModel::~ObjectHierarchyModel() = default;
@@ -143,12 +144,16 @@ int ObjectHierarchyModel::rowCount(const QModelIndex& parent) const
     SelectionSetsContainer* set = unreadSet(parent);
     if (!set)
         return model::IObjectHierarchy::rowCount(parent);
-    if (!m_selectionSetFiles)
+    if (!m_selectionSetFiles || m_unreadableSets.contains(set->getID()))
         return 0;
     basic::ErrorCode result;
     model::IGlobalProject* global = getProject() ? getProject()->getGlobalProject() : nullptr;
     m_selectionSetFiles->loadSelectionSetFile(result, set, global ? global->progress() : nullptr);
-    return result.code < 0 ? 0 : set->childCount();
+    if (result.code < 0) {
+        m_unreadableSets.insert(set->getID());
+        return 0;
+    }
+    return set->childCount();
 }
 
 bool ObjectHierarchyModel::hasChildren(const QModelIndex& parent) const
@@ -239,9 +244,9 @@ QString ObjectHierarchyModel::objectIconPath(
     if (!project)
         return QString();
     auto* element = dynamic_cast<model::Element*>(object);
-    auto* container = dynamic_cast<GeometricContainer*>(node);
-    if (container && project->isModelContainer(container)) {
-        return project->hasContainerTransformation(container)
+    auto* modelContainer = dynamic_cast<GeometricContainer*>(node);
+    if (modelContainer && project->isModelContainer(modelContainer)) {
+        return project->hasContainerTransformation(modelContainer)
             ? QStringLiteral(":/items/Resources/items/folder_open_red_16x16_play.png")
             : QStringLiteral(":/items/Resources/items/folder_open_red_16x16.png");
     }
@@ -252,12 +257,13 @@ QString ObjectHierarchyModel::objectIconPath(
         return hiddenOr(hidden, ":/items/Resources/items/object_cube_wired_hidden_16x16.png",
             ":/items/Resources/items/object_cube_wired_16x16.png");
     }
-    if (container) {
+    // A member of a set shows what it stands for.
+    if (const auto* container = dynamic_cast<const GeometricContainer*>(object)) {
         if (container->isComposite()) {
             return hiddenOr(hidden, ":/items/Resources/items/cubes_hidden_16x16.png",
                 ":/items/Resources/items/cubes_composite_16x16.png");
         }
-        if (dynamic_cast<SmartSetContainer*>(container))
+        if (dynamic_cast<const SmartSetContainer*>(container))
             return QStringLiteral(":/items/Resources/items/folder_open_gearwheel_16x16.png");
         if (container->getReference())
             return QStringLiteral(":/items/Resources/items/folder_open_cube_16x16.png");

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 
@@ -54,7 +55,8 @@ public:
     ~ObjectHierarchyModel() override;
 
     // A set kept in its own file and not read yet shows an expander; asked for its rows it is
-    // read through the store (without a store, or when reading fails, it has none).
+    // read through the store (without a store, or when reading fails, it has none; a failed
+    // set is tried again only after the next reset).
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -109,6 +111,9 @@ private:
 
     QHash<const model::Element*, QString> m_tooltipOverrides;
     SelectionSetFileStore* m_selectionSetFiles = nullptr;
+    // The identifiers of the sets whose own file could not be read since the last reset: a
+    // view asks for rows at every paint, and such a set is not read again each time.
+    mutable QSet<QString> m_unreadableSets;
 };
 
 } // namespace domainGeometry3D

@@ -70,20 +70,26 @@ QString storedFileName(const SelectionSetsContainer* set)
     return set->getFileName().isEmpty() ? defaultFileName(set->getID()) : set->getFileName();
 }
 
-// Whether the content is a set file that reads through, its "container" elements nested
-// within bounds.
+// Whether the content is a set file that reads through: its "container" elements nested
+// within bounds, and its "set" elements text only.
 bool isReadableSetFile(const QByteArray& data)
 {
     QXmlStreamReader reader(data);
     if (!reader.readNextStartElement() || reader.name() != QLatin1String("selectionSets"))
         return false;
     int depth = 0;
+    bool inMembers = false;
     while (!reader.atEnd()) {
         reader.readNext();
-        if (reader.isStartElement() && reader.name() == containerTag && ++depth > maxNesting)
-            return false;
-        if (reader.isEndElement() && reader.name() == containerTag)
-            --depth;
+        if (reader.isStartElement()) {
+            if (inMembers || (reader.name() == containerTag && ++depth > maxNesting))
+                return false;
+            inMembers = reader.name() == setTag;
+        } else if (reader.isEndElement()) {
+            inMembers = false;
+            if (reader.name() == containerTag)
+                --depth;
+        }
     }
     return !reader.hasError();
 }

@@ -48,6 +48,17 @@ bool SelectionSetsContainer::acceptsDrop(const QString& propertyKey) const
     return propertyKey.trimmed().isEmpty();
 }
 
+void SelectionSetsContainer::setName(const QString& name)
+{
+    if (name == getName())
+        return;
+    GeometricContainer::setName(name);
+    if (getState() != 0)
+        setState(2);
+    else if (model::IContainer* parent = getParent())
+        parent->setState(2);
+}
+
 void SelectionSetsContainer::childrenChanged()
 {
     if (!m_loading)

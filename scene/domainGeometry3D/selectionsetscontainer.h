@@ -28,6 +28,9 @@ public:
     bool acceptsChildType(const QString& type) const override;
     bool acceptsDrop(const QString& propertyKey) const override;
     void childrenChanged() override;
+    // A new name marks the set changed, so that the files it stands in are written again; an
+    // unread set marks its parent only, its own file keeping what it holds.
+    void setName(const QString& name) override;
 
     // Replaces the whole content by a copy of the source's tree: every container below it
     // becomes a new set with a new identifier, named like the object it stands for

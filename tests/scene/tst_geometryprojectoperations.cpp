@@ -7,6 +7,8 @@
 #include <domainGeometry3D/wiremodeschemamodel.h>
 
 #include <basic/errorcode.h>
+#include <geometry/box2d.h>
+#include <geometry/obb.h>
 #include <geometry/str.h>
 #include <model/metadata.h>
 
@@ -243,6 +245,40 @@ private slots:
         QVERIFY(openRows.contains(QStringLiteral("<td>Surface Area</td><td>5.5000</td>")));
         QVERIFY(html.endsWith(QStringLiteral("</table>")));
         QCOMPARE(site.messages.lines.last(), QStringLiteral("Done."));
+        QLocale::setDefault(QLocale::system());
+    }
+
+    void geometricReportOfOrientedBoxes()
+    {
+        QLocale::setDefault(QLocale::c());
+        Site site;
+        Model* model = site.addModel(QStringLiteral("house"), 1);
+        auto* cube = dynamic_cast<domainGeometry3D::GeometricElement*>(
+            model->getRepository()->getObject(QStringLiteral("house0")));
+        geometry3D::OBB box;
+        box.setOrigin(1, 2, 3);
+        box.setAxis(0, 2, 0, 0);
+        box.setAxis(1, 0, 3, 0);
+        box.setAxis(2, 0, 0, 4);
+        cube->setOBB(box);
+        geometry2D::OBB plan;
+        plan.setOrigin(5, 6);
+        plan.setAxis(0, 0, 2);
+        plan.setAxis(1, -3, 0);
+        plan.height = 7;
+        cube->setOBB2D(plan);
+        const QString html
+            = site.project->getPropertiesHtml({cube}, 10, false, {}, true, false, false);
+        QVERIFY(html.contains(QStringLiteral("<td>OOBB Origin</td><td>(1.000/2.000/3.000)</td>")));
+        QVERIFY(html.contains(QStringLiteral("<td>OOBB Volume</td><td>24.000</td>")));
+        QVERIFY(html.contains(
+            QStringLiteral("<td>OBBB Height / Length / Width</td><td>(4.000/3.000/2.000)</td>")));
+        QVERIFY(html.contains(QStringLiteral("<td>OOBBxy Origin</td><td>(5.000/6.000)</td>")));
+        QVERIFY(html.contains(QStringLiteral("<td>OOBBxy Area</td><td>6.000</td>")));
+        QVERIFY(
+            html.contains(QStringLiteral("<td>OBBBxy Length / Width</td><td>(3.000/2.000)</td>")));
+        QVERIFY(html.contains(QStringLiteral("<td>OOBBxy Height</td><td>7.000</td>")));
+        QVERIFY(!html.contains(QStringLiteral("N/A")));
         QLocale::setDefault(QLocale::system());
     }
 

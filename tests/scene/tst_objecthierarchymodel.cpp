@@ -263,6 +263,32 @@ private slots:
         QCOMPARE(site.value(nested), QString());
     }
 
+    void editsKeepBothTreesConsistent()
+    {
+        HierarchySite site;
+        site.showWidthColumn();
+        auto* sets = dynamic_cast<ObjectHierarchyModel*>(site.project->getSecondObjectHierarchy());
+        domainGeometry3D::SelectionSetTree& tree = site.project->getSelectionSets();
+        SelectionSetsContainer* set = tree.createSelectionSet(tree.getRoot(), "s", "set");
+        basic::ErrorCode result;
+        tree.addObjectsToContainers(result, {site.lines, site.point}, {set});
+        QAbstractItemModelTester structure(
+            site.hierarchy, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester selectionSets(
+            sets, QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        QVERIFY(site.hierarchy->setData(site.indexOf(site.mixed, 1), ">>> 4.5"));
+        QCOMPARE(site.value(site.lines), QStringLiteral("4.5"));
+        QVERIFY(sets->setData(sets->createIndexForObject(0, set), "renamed"));
+        QCOMPARE(
+            sets->createIndexForObject(0, set).data().toString(), QStringLiteral("renamed (2)"));
+        QCOMPARE(sets->setPropertyForSetMembers(set, widthKey, QStringLiteral("7"), false), 2);
+        tree.removeObjectsFromContainers(result, {site.lines}, {set});
+        QCOMPARE(sets->rowCount(sets->createIndexForObject(0, set)), 1);
+        QVERIFY(site.hierarchy->setData(site.indexOf(site.lines), "renamed lines"));
+        QCOMPARE(site.indexOf(site.lines).data().toString(), QStringLiteral("renamed lines"));
+    }
+
     void dragTexts()
     {
         HierarchySite site;
@@ -345,6 +371,22 @@ private slots:
         QVERIFY(element);
         const QString path = site.hierarchy->iconPath(site.indexOf(element));
         QVERIFY2(path.endsWith(QLatin1Char('/') + icon), qPrintable(path));
+    }
+
+    void setMembersShowTheIconOfWhatTheyStandFor()
+    {
+        HierarchySite site;
+        auto* sets = dynamic_cast<ObjectHierarchyModel*>(site.project->getSecondObjectHierarchy());
+        domainGeometry3D::SelectionSetTree& tree = site.project->getSelectionSets();
+        SelectionSetsContainer* set = tree.createSelectionSet(tree.getRoot(), "s", "set");
+        basic::ErrorCode result;
+        tree.addObjectsToContainers(result, {site.composite, site.innerCube}, {set});
+        const QModelIndex setIndex = sets->createIndexForObject(0, set);
+        QCOMPARE(sets->rowCount(setIndex), 2);
+        QVERIFY(sets->iconPath(sets->index(0, 0, setIndex))
+                    .endsWith(QStringLiteral("/cubes_composite_16x16.png")));
+        QVERIFY(sets->iconPath(sets->index(1, 0, setIndex))
+                    .endsWith(QStringLiteral("/object_cube_blue_16x16.png")));
     }
 
     void setTooltipsAndIcons()

@@ -9,6 +9,7 @@
 
 #include <testSupport/testregistry.h>
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -274,6 +275,56 @@ private slots:
         QCOMPARE(memberNames(f), (QStringList {"a", "b"}));
     }
 
+    void theTreeModelStaysConsistentWhileSetsAreReadAndChanged()
+    {
+        FileSite site;
+        SelectionSetsContainer* f = site.makeSet(site.tree.getRoot(), "F", {site.a, site.b}, true);
+        site.makeSet(f, "S", {site.loose}, false);
+        site.makeSet(site.tree.getRoot(), "G", {site.w}, true);
+        site.reopen(site.writeTopLevel());
+        QVERIFY(QFile::remove(site.path(hashName("G"))));
+        auto* model
+            = dynamic_cast<domainGeometry3D::ObjectHierarchyModel*>(site.tree.getHierarchy());
+        QAbstractItemModelTester tester(
+            model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        f = site.tree.findSelectionSet("F");
+        QCOMPARE(f->getState(), 1);
+        QCOMPARE(memberNames(f), (QStringList {"a", "b"}));
+
+        // A file that cannot be read is tried once, not at every look at the set.
+        SelectionSetsContainer* g = site.tree.findSelectionSet("G");
+        const QModelIndex gIndex = model->createIndexForObject(0, g);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(model->rowCount(gIndex), 0);
+        const QString failure = QStringLiteral("Could not open file [%1]").arg(hashName("G"));
+        QCOMPARE(site.messages.lines.count(failure), 1);
+
+        QVERIFY(model->setData(model->createIndexForObject(0, f), "F2", Qt::EditRole));
+        basic::ErrorCode result;
+        site.tree.addObjectsToContainers(result, {site.loose}, {f});
+        site.tree.removeObjectsFromContainers(result, {site.a}, {f});
+        QCOMPARE(memberNames(f), (QStringList {"b", "loose"}));
+        QCOMPARE(model->rowCount(model->createIndexForObject(0, f)), 3);
+    }
+
+    void aRenamedSetIsWrittenWhereItsNameStands()
+    {
+        FileSite site;
+        SelectionSetsContainer* f = site.makeSet(site.tree.getRoot(), "F", {site.a}, true);
+        site.makeSet(f, "S", {site.b}, false);
+        site.makeSet(f, "O", {site.w}, true);
+        site.reopen(site.writeTopLevel());
+        f = site.load("F");
+        QVERIFY(f);
+        // S stands inside F's file; O, unread, is named there too.
+        subSet(f, 1)->setName(QStringLiteral("S2"));
+        subSet(f, 2)->setName(QStringLiteral("O2"));
+        QCOMPARE(subSet(f, 2)->getState(), 0);
+        site.reopen(site.writeTopLevel());
+        QCOMPARE(subSetNames(site.load("F")), (QStringList {"S2", "O2"}));
+        QCOMPARE(memberNames(site.load("O")), QStringList {"w"});
+    }
+
     void smartSetRulesSurviveTheirSetFile()
     {
         FileSite site;
@@ -414,6 +465,9 @@ private slots:
         QTest::newRow("missing") << QByteArray() << -1;
         QTest::newRow("cut off") << QByteArray("<selectionSets><container><set>x</set>") << -2;
         QTest::newRow("another document") << QByteArray("<other><container/></other>") << -2;
+        QTest::newRow("element among the members")
+            << QByteArray("<selectionSets><container><set>a<x/>b</set></container></selectionSets>")
+            << -2;
         QTest::newRow("nested too deeply") << "<selectionSets>"
                 + QByteArray("<container>").repeated(600) + QByteArray("</container>").repeated(600)
                 + "</selectionSets>" << -2;
