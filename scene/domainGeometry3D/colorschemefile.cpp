@@ -111,7 +111,8 @@ void ColorSchemeModel::writeColorSchemes(
         writer.writeAttribute(QStringLiteral("legend"), basic::boolToString(scheme->hasLegend()));
         for (const MaterialMapping* mapping : scheme->getMaterials()) {
             writer.writeStartElement(MappingElement);
-            writer.writeAttribute(QStringLiteral("mat"), mapping->getMaterial()->getID());
+            writer.writeAttribute(
+                QStringLiteral("mat"), basic::xmlSafeText(mapping->getMaterial()->getID()));
             QStringList numbers;
             for (const GeometricElement* element : mapping->sortedElements())
                 numbers.append(mapper.indexText(element->getID()));

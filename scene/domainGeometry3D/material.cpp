@@ -327,8 +327,10 @@ bool Material::fromVariantMap(const QVariantMap& map)
 bool writeMaterialXml(const QString& id, const Material& material, QXmlStreamWriter& writer)
 {
     writer.writeStartElement(QStringLiteral("material"));
-    writer.writeAttribute(QStringLiteral("ID"), id);
-    writer.writeAttribute(QStringLiteral("name"), material.getName());
+    // Names come from models of other programs: a character XML cannot carry would make the
+    // whole file unreadable.
+    writer.writeAttribute(QStringLiteral("ID"), basic::xmlSafeText(id));
+    writer.writeAttribute(QStringLiteral("name"), basic::xmlSafeText(material.getName()));
     writeColour(writer, QStringLiteral("diff"), material.getDiffuse());
     writeColour(writer, QStringLiteral("amb"), material.getAmbient());
     writeColour(writer, QStringLiteral("spec"), material.getSpecular());

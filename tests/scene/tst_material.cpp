@@ -205,6 +205,22 @@ private slots:
             smallTexture().toImage().convertToFormat(QImage::Format_RGB32));
     }
 
+    void namesXmlCannotCarryAreWrittenWithoutTheirBadCharacters()
+    {
+        // Written to a file, a character XML cannot carry fails the whole write.
+        const Material material(
+            nullptr, QStringLiteral("id"), QStringLiteral("Beton\x01 C25") + QChar(0xFFFE));
+        QBuffer file;
+        file.open(QIODevice::WriteOnly);
+        QXmlStreamWriter writer(&file);
+        domainGeometry3D::writeMaterialXml(QStringLiteral("7\x02"), material, writer);
+        QVERIFY(!writer.hasError());
+        const std::unique_ptr<Material> read = readXml(QString::fromUtf8(file.data()));
+        QVERIFY(read);
+        QCOMPARE(read->getName(), QStringLiteral("Beton C25"));
+        QCOMPARE(read->getID(), QStringLiteral("7"));
+    }
+
     void xmlReadingEdges()
     {
         // Elements before "material" change nothing; none without "material".
