@@ -41,6 +41,15 @@ int referenceFromText(const QString& text)
     return GpsDirection::Unspecified;
 }
 
+// A coordinate with a decimal comma or point; "nan" and "inf" read as no number.
+double coordinate(const QString& text, bool* ok)
+{
+    const double value = toDoubleGermanFirst(text, ok);
+    if (!std::isfinite(value))
+        *ok = false;
+    return value;
+}
+
 } // namespace
 
 GeoLocation::GeoLocation(double latitude, double longitude)
@@ -72,13 +81,13 @@ GeoLocation GeoLocation::fromString(const QString& text)
     GeoLocation location;
     bool ok = true;
     if (!parts.isEmpty())
-        location.latitude = toDoubleGermanFirst(parts.at(0), &ok);
+        location.latitude = coordinate(parts.at(0), &ok);
     if (ok && parts.size() > 1)
-        location.longitude = toDoubleGermanFirst(parts.at(1), &ok);
+        location.longitude = coordinate(parts.at(1), &ok);
     if (!ok)
         return GeoLocation();
     if (parts.size() > 2) {
-        const double altitude = toDoubleGermanFirst(parts.at(2), &ok);
+        const double altitude = coordinate(parts.at(2), &ok);
         if (ok) {
             location.altitude = altitude;
             location.hasAltitude = true;

@@ -20,7 +20,8 @@ public:
     // "lat;lon" or "lat;lon;alt", always with a decimal point.
     QString toString() const;
     // Numbers with a decimal comma or point; the zero position when latitude or longitude
-    // cannot be read.
+    // cannot be read or is not finite. An altitude that cannot be read or is not finite is
+    // left out.
     static GeoLocation fromString(const QString& text);
 
     // {"Altitude", "Latitude", "Longitude"}; "Altitude" only when the position has one.

@@ -73,9 +73,10 @@ QVector<double> numbers(const QVariantList& list, int count)
     return result;
 }
 
-// A latitude or longitude as the text of all its digits: the XML form of variant maps writes
-// doubles with six significant digits, which puts 52.123456789 about 5 m off.
-QString geographicText(double value)
+// A coordinate as the text of all its digits: the XML form of variant maps writes doubles with
+// six significant digits, which puts a latitude of 52.123456789 about 5 m off and a model
+// coordinate of 4523456.789 m 3 m off.
+QString coordinateText(double value)
 {
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
@@ -113,13 +114,15 @@ QVariantMap LocationMetaData::toVariantMap(const QStringList& excludeKeys) const
     map.insert(refDateKey, QVariantList {m_referenceDate, getReferenceEndDate()});
     map.insert(locationKey,
         QVariantList {
-            geographicText(m_geoLocation.latitude), geographicText(m_geoLocation.longitude)});
+            coordinateText(m_geoLocation.latitude), coordinateText(m_geoLocation.longitude)});
     if (m_hasModelRefPoint) {
         map.insert(modelRefPointKey,
-            QVariantList {m_modelRefPoint.x, m_modelRefPoint.y, m_modelRefPoint.z});
+            QVariantList {coordinateText(m_modelRefPoint.x), coordinateText(m_modelRefPoint.y),
+                coordinateText(m_modelRefPoint.z)});
     }
     map.insert(bsIdKey, m_buildingStructureId);
-    map.insert(bsRefLocationKey, QVariantList {m_bsRefPosition.x, m_bsRefPosition.y});
+    map.insert(bsRefLocationKey,
+        QVariantList {coordinateText(m_bsRefPosition.x), coordinateText(m_bsRefPosition.y)});
     map.insert(typeKey, m_type);
     QVariantList entries;
     for (const zriPropertyData& entry : m_propertyEntries) {

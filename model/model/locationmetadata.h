@@ -61,10 +61,11 @@ public:
     void addPropertyEntry(const zriPropertyData& entry) { m_propertyEntries.append(entry); }
 
     // "ID", "CREATEDBY", "CREATED", "REFDATE" (start and effective end), "LOCATION" (latitude
-    // and longitude, as texts of all their digits), "MODELREFPOINT" (only when set), "BS_ID",
-    // "BS_REFLOCATION", "TYPE" and "PSET" (maps of "pName", "pType" as datatype code, "value" and
-    // "pUnit"). The direction, the altitude and the entries' object identifiers and datatype texts
-    // are not written.
+    // and longitude), "MODELREFPOINT" (only when set), "BS_ID", "BS_REFLOCATION", "TYPE" and
+    // "PSET" (maps of "pName", "pType" as datatype code, "value" and "pUnit"); the coordinates of
+    // "LOCATION", "MODELREFPOINT" and "BS_REFLOCATION" as texts of all their digits. The
+    // direction, the altitude and the entries' object identifiers and datatype texts are not
+    // written.
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
     // Reads the keys present; a "LOCATION" other than two finite numbers (or number texts) and a
     // "MODELREFPOINT" other than three are passed over, and so is a "BS_REFLOCATION" value that

@@ -134,6 +134,7 @@ void Repository::clear(bool deleteValues)
 {
     m_typeIndex.clear();
     m_usedTypeIndexes.clear();
+    m_typeIndexSearchStart = 0;
     m_idIndex.clear();
     m_indexId.clear();
     m_objects.clear();
@@ -290,6 +291,7 @@ int Repository::removePropertyTypes(const QSet<QString>& keyTexts)
         }
         // Indices are unique, so the erased one is free now.
         m_usedTypeIndexes.remove(entry.value());
+        m_typeIndexSearchStart = 0;
         m_typeIndex.erase(entry);
         m_typesRemoved = true;
     }
@@ -341,11 +343,12 @@ int Repository::getPropertyTypeIndex(const QString& keyText)
     const int index = findPropertyTypeIndex(keyText);
     if (index >= 0)
         return index;
-    int candidate = m_typeIndex.size();
+    int candidate = std::max(int(m_typeIndex.size()), m_typeIndexSearchStart);
     while (m_usedTypeIndexes.contains(candidate))
         ++candidate;
     m_typeIndex.insert(keyText, candidate);
     m_usedTypeIndexes.insert(candidate);
+    m_typeIndexSearchStart = candidate + 1;
     return candidate;
 }
 
@@ -403,6 +406,7 @@ void Repository::rebuildPropertyTypeIndex()
             m_typeIndex.insert(values.value(typeIndex)->getKeyString(), typeIndex);
     }
     m_usedTypeIndexes.clear();
+    m_typeIndexSearchStart = 0;
     for (int typeIndex : qAsConst(m_typeIndex))
         m_usedTypeIndexes.insert(typeIndex);
 }

@@ -189,6 +189,9 @@ private:
     QHash<QString, int> m_typeIndex;
     // The indices that m_typeIndex uses, kept with it so that a new index is found quickly.
     QSet<int> m_usedTypeIndexes;
+    // Every index from the entry count up to this one is in use, as long as none was freed
+    // since: the search for a new index resumes here instead of passing them again.
+    int m_typeIndexSearchStart = 0;
     QHash<QString, int> m_idIndex;
     QHash<int, QString> m_indexId;
     QHash<int, Values> m_values;

@@ -9,6 +9,7 @@
 #include <basic/serializable.h>
 #include <basic/textutils.h>
 #include <model/idmapping.h>
+#include <model/uniquenames.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -75,18 +76,19 @@ void readScheme(QXmlStreamReader& reader, ColorScheme& scheme, SchemeReading& re
 int readSchemeList(QXmlStreamReader& reader, QList<ColorScheme*>& schemes, SchemeReading& reading)
 {
     int count = 0;
+    model::UniqueNames taken;
+    for (const ColorScheme* scheme : qAsConst(schemes))
+        taken.add(scheme->getName());
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isEndElement() && reader.name() == ListElement)
             break;
         if (!reader.isStartElement() || reader.name() != SchemeElement)
             continue;
-        QSet<QString> taken;
-        for (const ColorScheme* scheme : qAsConst(schemes))
-            taken.insert(scheme->getName());
         const QXmlStreamAttributes attributes = reader.attributes();
-        auto* scheme = new ColorScheme(basic::makeUniqueName(
-            attributes.value(QLatin1String("name")).toString(), taken, QLatin1Char('~')));
+        auto* scheme
+            = new ColorScheme(taken.makeUnique(attributes.value(QLatin1String("name")).toString()));
+        taken.add(scheme->getName());
         scheme->setLegend(basic::toBool(attributes.value(QLatin1String("legend")).toString()));
         schemes.append(scheme);
         ++count;

@@ -477,11 +477,12 @@ void splitIntoConnectedParts(Surface* surface, QList<Surface*>& result)
             TriangleBuffer buffer;
             for (const geometry3D::TriangleIndex t : part)
                 buffer.add(triangleOf(*surface, int(t)));
-            Surface* piece
-                = buffer.create(QStringLiteral("%1:%2").arg(surface->getID()).arg(number));
+            Surface* piece = buffer.create(
+                QStringLiteral("%1:%2").arg(surface->getID(), QString::number(number)));
             if (!piece)
                 continue;
-            takeOver(*piece, QStringLiteral("%1.%2").arg(surface->getName()).arg(number), *surface);
+            takeOver(*piece,
+                QStringLiteral("%1.%2").arg(surface->getName(), QString::number(number)), *surface);
             result.append(piece);
         }
     }

@@ -138,9 +138,10 @@ private slots:
         QCOMPARE(map.value(QStringLiteral("REFDATE")).toList(), (QVariantList {start, start}));
         QCOMPARE(map.value(QStringLiteral("LOCATION")).toList(),
             (QVariantList {QStringLiteral("48.137"), QStringLiteral("11.575")}));
-        QCOMPARE(
-            map.value(QStringLiteral("MODELREFPOINT")).toList(), (QVariantList {1.5, -2.0, 3.25}));
-        QCOMPARE(map.value(QStringLiteral("BS_REFLOCATION")).toList(), (QVariantList {10.0, 20.5}));
+        QCOMPARE(map.value(QStringLiteral("MODELREFPOINT")).toList(),
+            (QVariantList {QStringLiteral("1.5"), QStringLiteral("-2"), QStringLiteral("3.25")}));
+        QCOMPARE(map.value(QStringLiteral("BS_REFLOCATION")).toList(),
+            (QVariantList {QStringLiteral("10"), QStringLiteral("20.5")}));
         QCOMPARE(map.value(QStringLiteral("CREATED")).toDateTime(), created);
         const QVariantList entries = map.value(QStringLiteral("PSET")).toList();
         QCOMPARE(entries.size(), 2);
@@ -292,16 +293,25 @@ private slots:
         QCOMPARE(fields(readBack(path)), expected);
     }
 
-    void geographicCoordinatesKeepEveryDigit()
+    // Geographic and projected model coordinates alike.
+    void coordinatesKeepEveryDigit()
     {
         model::LocationMetaData record;
         record.setGeoLocation(basic::GeoLocation(52.123456789, -0.000123456789012));
+        record.setModelRefPoint(geometry3D::Point(4523456.789, 5412345.678, 512.3456789));
+        record.setBuildingStructureRefPosition(geometry2D::Point(123456.789, -1.23456789));
         testSupport::TempFolder folder;
         const QString path = folder.filePath(QStringLiteral("meta.xml"));
         QVERIFY(record.writeXmlFile(path, QStringLiteral("MetaData")));
-        const basic::GeoLocation read = readBack(path).getGeoLocation();
+        const model::LocationMetaData back = readBack(path);
+        const basic::GeoLocation read = back.getGeoLocation();
         QCOMPARE(read.latitude, 52.123456789);
         QCOMPARE(read.longitude, -0.000123456789012);
+        QCOMPARE(back.getModelRefPoint().x, 4523456.789);
+        QCOMPARE(back.getModelRefPoint().y, 5412345.678);
+        QCOMPARE(back.getModelRefPoint().z, 512.3456789);
+        QCOMPARE(back.getBuildingStructureRefPosition().x, 123456.789);
+        QCOMPARE(back.getBuildingStructureRefPosition().y, -1.23456789);
 
         model::LocationMetaData fromJson;
         QVERIFY(fromJson.fromJson(record.toJson()));

@@ -517,6 +517,17 @@ private slots:
         model::Repository large;
         for (int i = 0; i < 20000; ++i)
             QCOMPARE(large.getPropertyTypeIndex(QStringLiteral("L%1##xs:int").arg(i)), i);
+        // With the lower half removed, every new key finds the upper half in use: the search
+        // must not pass the whole half again for each of them.
+        QSet<QString> lowerHalf;
+        for (int i = 0; i < 10000; ++i)
+            lowerHalf.insert(QStringLiteral("L%1##xs:int").arg(i));
+        large.removePropertyTypes(lowerHalf);
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < 10000; ++i)
+            QCOMPARE(large.getPropertyTypeIndex(QStringLiteral("M%1##xs:int").arg(i)), 20000 + i);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void typesOfOneObjectAndIndexRebuild()

@@ -128,6 +128,27 @@ private slots:
         QVERIFY(site.schemes.getColorSchemes().last()->hasLegend());
     }
 
+    // Many schemes of one name, holding an arg() placeholder, are named in linear time.
+    void manySchemesOfOneName()
+    {
+        constexpr int Count = 8000;
+        QByteArray schemes;
+        for (int i = 0; i < Count; ++i)
+            schemes += "<mms name=\"A %1\"/>";
+        MaterialSite site;
+        QXmlStreamReader reader(document(schemes));
+        basic::ErrorCode result;
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(site.schemes.readColorSchemes(reader, result), Count);
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        const QStringList names = schemeNames(site.schemes);
+        QCOMPARE(names.at(0), QStringLiteral("A %1"));
+        QCOMPARE(names.at(1), QStringLiteral("A %1~(2)"));
+        QCOMPARE(
+            names.last(), QStringLiteral("A %1~(") + QString::number(Count) + QLatin1Char(')'));
+    }
+
     void aDamagedFileChangesNothing_data()
     {
         QTest::addColumn<QByteArray>("data");

@@ -244,6 +244,21 @@ private slots:
         }
     }
 
+    // An identifier and a name holding arg() placeholders stay as they are in the parts'.
+    void splitKeepsPlaceholdersOfNames()
+    {
+        QVector<Point> points = meshFixtures::boxCorners(Point(0, 0, 0), Point(1, 1, 1));
+        points += meshFixtures::boxCorners(Point(3, 0, 0), Point(4, 1, 1));
+        QVector<quint32> indices = meshFixtures::boxIndices() + meshFixtures::boxIndices(8);
+        Surface surface(nullptr, QStringLiteral("s%1"), QStringLiteral("Wall %1"));
+        surface.setTriangles(points, indices, {}, 1e-5);
+        Owned parts;
+        domainGeometry3D::splitIntoConnectedParts(&surface, parts.list);
+        QCOMPARE(parts.list.size(), 2);
+        QCOMPARE(parts.list.at(0)->getID(), QStringLiteral("s%1:1"));
+        QCOMPARE(parts.list.at(1)->getName(), QStringLiteral("Wall %1.2"));
+    }
+
     void splitKeepsPartsWithTheSameMinimumCorner()
     {
         // A cube and a flat box sharing only the corner (0, 0, 0).

@@ -47,6 +47,12 @@ private slots:
             << "52,5;13,25;high" << 52.5 << 13.25 << false << 0.0 << true;
         QTest::newRow("empty parts dropped")
             << ";52,5;;13,25" << 52.5 << 13.25 << false << 0.0 << true;
+        // Numbers that are not finite are no coordinates.
+        QTest::newRow("latitude not a number")
+            << "nan;13,25" << 0.0 << 0.0 << false << 0.0 << false;
+        QTest::newRow("infinite longitude") << "52,5;inf" << 0.0 << 0.0 << false << 0.0 << false;
+        QTest::newRow("infinite altitude ignored")
+            << "52,5;13,25;-inf" << 52.5 << 13.25 << false << 0.0 << true;
     }
 
     void fromString()
