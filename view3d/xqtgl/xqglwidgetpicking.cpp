@@ -51,6 +51,15 @@ bool isBehind(const geometry3D::Plane& plane, const geometry3D::Point& p)
     return plane.signedDistance(p) < -planeTolerance;
 }
 
+// The column-major matrix times the homogeneous point (x, y, z, 1), divided by its w.
+geometry3D::Point transformPoint(const Matrix4& m, float x, float y, float z)
+{
+    float q[4];
+    for (int r = 0; r < 4; ++r)
+        q[r] = m[r] * x + m[4 + r] * y + m[8 + r] * z + m[12 + r];
+    return geometry3D::Point(q[0] / q[3], q[1] / q[3], q[2] / q[3]);
+}
+
 } // namespace
 
 void xQGLWidget::setApplicationMode(int mode)
@@ -219,25 +228,17 @@ geometry3D::Point xQGLWidget::getWorldPointAt(int x, int y, bool* hit)
 
 geometry3D::Point xQGLWidget::unproject(int x, int y, double depth) const
 {
-    const float device[4] = {float(x) / float(width()) * 2.0f - 1.0f,
-        (1.0f - float(y) / float(height())) * 2.0f - 1.0f, float(depth) * 2.0f - 1.0f, 1.0f};
-    const Matrix4& m = m_renderCommands->inverseViewProjection;
-    float q[4];
-    for (int r = 0; r < 4; ++r)
-        q[r] = m[r] * device[0] + m[4 + r] * device[1] + m[8 + r] * device[2]
-            + m[12 + r] * device[3];
-    return geometry3D::Point(q[0] / q[3], q[1] / q[3], q[2] / q[3]);
+    return transformPoint(m_renderCommands->inverseViewProjection,
+        float(x) / float(width()) * 2.0f - 1.0f, (1.0f - float(y) / float(height())) * 2.0f - 1.0f,
+        float(depth) * 2.0f - 1.0f);
 }
 
 QPoint xQGLWidget::worldToScreen(const geometry3D::Point& p) const
 {
-    const float world[4] = {float(p.x), float(p.y), float(p.z), 1.0f};
-    const Matrix4& m = m_renderCommands->viewProjection;
-    float c[4];
-    for (int r = 0; r < 4; ++r)
-        c[r] = m[r] * world[0] + m[4 + r] * world[1] + m[8 + r] * world[2] + m[12 + r] * world[3];
-    const float sx = float(width()) * ((c[0] / c[3] + 1.0f) * 0.5f);
-    const float sy = float(height()) * (1.0f - (c[1] / c[3] + 1.0f) * 0.5f);
+    const geometry3D::Point c
+        = transformPoint(m_renderCommands->viewProjection, float(p.x), float(p.y), float(p.z));
+    const float sx = float(width()) * ((float(c.x) + 1.0f) * 0.5f);
+    const float sy = float(height()) * (1.0f - (float(c.y) + 1.0f) * 0.5f);
     return QPoint(int(std::trunc(sx)), int(std::trunc(sy)));
 }
 
