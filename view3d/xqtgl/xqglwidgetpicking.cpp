@@ -8,6 +8,7 @@
 
 #include <QGLPixelBuffer>
 #include <QImage>
+#include <QPointer>
 #include <QSet>
 
 #include <cmath>
@@ -29,9 +30,9 @@ constexpr float backgroundDepth = 0.995f;
 // Above 1 the picking buffer carries an alpha channel.
 int applicationMode = 1;
 
-// Used only where the platform has no pixel buffers; a hidden child of the first view that
-// needed it, kept for the rest of the program.
-QGLWidget* pickingFallbackWidget = nullptr;
+// Used only where the platform has no pixel buffers; a hidden child of the view that needed
+// it, so it goes with that view and the next pick makes a new one.
+QPointer<QGLWidget> pickingFallbackWidget;
 
 quint32 decodeId(int red, int green, int blue)
 {
