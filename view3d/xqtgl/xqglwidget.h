@@ -7,12 +7,16 @@
 #include <xqtglData/xqglwidgetoptions.h>
 
 #include <geometry/boundingbox.h>
+#include <geometry/plane.h>
 #include <geometry/point3d.h>
 
 #include <QElapsedTimer>
 #include <QGLFunctions>
+#include <QGLPixelBuffer>
 #include <QGLWidget>
 #include <QList>
+#include <QPoint>
+#include <QVector>
 
 #include <memory>
 
@@ -163,6 +167,54 @@ private:
     RenderBackend* m_renderBackend = nullptr;
     std::unique_ptr<RenderCommands> m_renderCommands;
     ISceneGraph* m_sceneGraph = nullptr;
+
+    // Picking and screen mapping. View pixels have their origin at the top left, y down;
+    // window depth runs from 0 at the near plane to 1 at the far plane. The mapping uses the
+    // matrices of the view's last frame or pick.
+public:
+    // The normal of a selected surface at p, facing the eye; the zero vector when none.
+    virtual geometry3D::Point getSurfaceNormalAt(const geometry3D::Point& p) const;
+    // Selects by identifier the items visible in the pixel rectangle. Mode 0 replaces the
+    // selection, 1 toggles, any other adds; shift selects the items themselves rather than
+    // their groups. The post painters are offered the rectangle first and may take it.
+    virtual void selectAt(int x, int y, int width, int height, int mode, bool shift, bool single);
+    // Selects the items wholly inside the pyramid of the pixel rectangle.
+    virtual void selectInFrustum(int x, int y, int width, int height, int mode, bool shift);
+    // Selects the item hit by the ray from the eye towards the surface point under the pixel.
+    virtual void selectAtDepthPoint(int x, int y, int mode, bool shift);
+
+    // Draws the identifier frame of the given size into the current context; x and y are
+    // ignored.
+    void renderIds(int x, int y, int width, int height);
+    // The world point under the pixel from the current depth buffer; on the background the
+    // point at depth 0.995 on the pixel's ray, with hit false.
+    geometry3D::Point getWorldPointAt(int x, int y, bool* hit);
+    geometry3D::Point unproject(int x, int y, double depth) const;
+    QPoint worldToScreen(const geometry3D::Point& p) const;
+    // inFront tells whether p lies on the visible side of the near plane.
+    QPoint worldToScreenClipped(const geometry3D::Point& p, bool* inFront) const;
+    // False, leaving pa and pb as they are, when both ends lie behind the near plane.
+    bool segmentToScreen(
+        const geometry3D::Point& a, const geometry3D::Point& b, QPoint* pa, QPoint* pb) const;
+    // Whether an active clip plane removes p.
+    bool isPointClipped(const geometry3D::Point& p) const;
+    // Appends the side planes of the pyramid of a pixel rectangle (and, in an orthographic
+    // view, the plane through the eye facing back).
+    void getRectangleFrustum(
+        QList<geometry3D::Plane>& planes, int x, int y, int width, int height) const;
+    // As getRectangleFrustum, followed by the active clip planes reversed when asked for.
+    void getSelectionFrustum(QList<geometry3D::Plane>& planes, int x, int y, int width, int height,
+        bool withClipPlanes) const;
+    // Above 1 the picking buffer gets an alpha channel; the main window sets 3.
+    static void setApplicationMode(int mode);
+
+private:
+    // Decoded identifiers of the pixel rectangle, each once, in buffer order.
+    QVector<quint32> readPickIds(int x, int y, int width, int height);
+    geometry3D::Plane nearPlane() const;
+
+    // The off-screen target of the identifier frame, made for the view's current size.
+    std::unique_ptr<QGLPixelBuffer> m_pickingBuffer;
 };
 
 // Moves the widget to the centre of the default screen, not beyond its top left corner.

@@ -1,0 +1,415 @@
+#include <xqtgl/renderbackendglcompatibility.h>
+#include <xqtgl/xqglpainter.h>
+#include <xqtgl/xqglwidget.h>
+#include <xqtglData/rendermaterials.h>
+#include <xqtglData/renderobjects.h>
+#include <xqtglData/scenegraphinterface.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using xqtgl::RenderCommands;
+using xqtgl::xQGLWidget;
+
+namespace {
+
+// Two squares facing +x, seen from (10, 0, 0): the front one of side 2 in the plane x = 1 and
+// a larger one of side 4 behind it in the plane x = -1, which shows around the front one.
+// The selecting operations record what they were asked.
+class TwoSquareScene : public xqtgl::ISceneGraph
+{
+public:
+    // The front square's identifier spans all three colour bytes.
+    static constexpr quint32 frontId = 0x030201;
+    static constexpr quint32 backId = 7;
+
+    TwoSquareScene()
+    {
+        const int material
+            = xqtgl::RenderMaterials::instance().createFlatMaterial({1.0f, 0.0f, 0.0f, 1.0f});
+        m_front = square(1.0, 1.0f, material);
+        m_back = square(-1.0, 2.0f, material);
+    }
+
+    struct Item
+    {
+        quint32 id;
+        geometry3D::BoundingBox box;
+    };
+
+    // Each square as its identifier and box.
+    QList<Item> items() const
+    {
+        return {{frontId, geometry3D::BoundingBox(1, 1, -1, 1, -1, 1)},
+            {backId, geometry3D::BoundingBox(-1, -1, -2, 2, -2, 2)}};
+    }
+
+    QList<int> operations;
+    QVector<quint32> pickedIds;
+    int pickMode = -1;
+    bool pickGroups = false;
+    int pickCalls = 0;
+    QList<quint32> inRegion;
+    QVector<float> regionClipPlanes;
+    bool rayCast = false;
+    geometry3D::Point rayOrigin;
+    geometry3D::Point rayDirection;
+
+    xqtgl::SelectionStatistics getSelectionStatistics(qint32) const override { return {}; }
+    void draw(RenderCommands& commands) override
+    {
+        xqtgl::RenderBackend* backend = xqtgl::RenderBackend::instance();
+        backend->addMesh(commands, m_front);
+        backend->addMesh(commands, m_back);
+    }
+    void drawPickIds(RenderCommands& commands) override
+    {
+        xqtgl::RenderBackend* backend = xqtgl::RenderBackend::instance();
+        backend->setClipCommands(commands);
+        backend->addIdMesh(commands, m_front, frontId);
+        backend->addIdMesh(commands, m_back, backId);
+        backend->resetClipCommands(commands);
+    }
+    void selectByIds(const quint32* ids, quint32 count, int mode, bool groups) override
+    {
+        ++pickCalls;
+        pickedIds = QVector<quint32>(ids, ids + count);
+        pickMode = mode;
+        pickGroups = groups;
+    }
+    void selectInRegion(
+        const float* frustum, const float* clipPlanes, quint32 clipPlaneCount, bool) override
+    {
+        regionClipPlanes = QVector<float>(clipPlanes, clipPlanes + 4 * clipPlaneCount);
+        for (const Item& item : items()) {
+            if (whollyInside(frustum, item.box))
+                inRegion << item.id;
+        }
+    }
+    void selectByRay(const float* origin, const float* direction, bool) override
+    {
+        rayCast = true;
+        rayOrigin = geometry3D::Point(origin[0], origin[1], origin[2]);
+        rayDirection = geometry3D::Point(direction[0], direction[1], direction[2]);
+    }
+    void applySelectionOperation(int operation, qint32) override { operations << operation; }
+    void applyVisibilityOperation(int, qint32) override { }
+    vmp::Vector getNormalAtPoint(const geometry3D::Point&, const geometry3D::Point&) const override
+    {
+        vmp::Vector normal(3);
+        normal[0] = 1.0;
+        return normal;
+    }
+    geometry3D::BoundingBox getBoundingBox() const override
+    {
+        return geometry3D::BoundingBox(-1, 1, -2, 2, -2, 2);
+    }
+    geometry3D::BoundingBox getVisibleBoundingBox(qint32) const override
+    {
+        return getBoundingBox();
+    }
+    geometry3D::BoundingBox getSelectedBoundingBox(qint32) const override { return {}; }
+    void getVisibleElements(QList<model::Element*>&, qint32) const override { }
+    void showGroup(qint32) override { }
+    void hideGroup(qint32) override { }
+
+private:
+    static quint32 square(double x, float half, int material)
+    {
+        const float fx = float(x);
+        const float vertices[]
+            = {fx, -half, -half, fx, half, -half, fx, half, half, fx, -half, half};
+        const float normals[] = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
+        const quint32 indices[] = {0, 1, 2, 0, 2, 3};
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const quint32 mesh = objects.createMesh(objects.createObject(), xqtgl::Triangles, vertices,
+            normals, nullptr, 4, indices, 6, 0, 0, 0);
+        objects.setCurrentMaterial(mesh, material);
+        return mesh;
+    }
+
+    // Every corner of the box on the inner side of all six planes.
+    static bool whollyInside(const float* frustum, const geometry3D::BoundingBox& box)
+    {
+        for (int corner = 0; corner < 8; ++corner) {
+            const double p[3] = {corner & 1 ? box.maxX : box.minX, corner & 2 ? box.maxY : box.minY,
+                corner & 4 ? box.maxZ : box.minZ};
+            for (int plane = 0; plane < 6; ++plane) {
+                const float* f = frustum + 4 * plane;
+                if (f[0] * p[0] + f[1] * p[1] + f[2] * p[2] + f[3] < 0.0)
+                    return false;
+            }
+        }
+        return true;
+    }
+
+    quint32 m_front = 0;
+    quint32 m_back = 0;
+};
+
+// Takes every click it is offered.
+class ClickTakingPainter : public xqtgl::IPainter
+{
+public:
+    void paint(xQGLWidget*, QPainter*) override { }
+    int clickAt(int& result, int, int, int, int, int, bool, bool) override
+    {
+        result = -1;
+        return 0;
+    }
+};
+
+bool isNear(const geometry3D::Point& a, const geometry3D::Point& b, double tolerance)
+{
+    return (a - b).length() <= tolerance;
+}
+
+QByteArray describe(const geometry3D::Point& p)
+{
+    return QByteArray::number(p.x) + ' ' + QByteArray::number(p.y) + ' ' + QByteArray::number(p.z);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(geometry3D::Point)
+
+class TestXQGLWidgetPicking : public QObject
+{
+    Q_OBJECT
+
+private:
+    static constexpr int viewSize = 128;
+
+    bool makeView()
+    {
+        m_view = std::make_unique<xQGLWidget>();
+        m_view->resize(viewSize, viewSize);
+        m_view->getOptions().setDrawGrid(false);
+        m_view->getOptions().setDrawOrigin(false);
+        m_view->getOptions().setMultisampling(false);
+        m_view->getCamera().setEye(geometry3D::Point(10, 0, 0));
+        m_view->getCamera().setPointOfInterest(geometry3D::Point(0, 0, 0));
+        m_view->show();
+        if (!QTest::qWaitForWindowExposed(m_view.get()))
+            return false;
+        m_view->setSceneGraph(m_scene.get());
+        m_view->repaint();
+        m_view->makeCurrent();
+        return true;
+    }
+
+    std::unique_ptr<xqtgl::RenderBackendGLCompatibility> m_backend;
+    std::unique_ptr<TwoSquareScene> m_scene;
+    std::unique_ptr<xQGLWidget> m_view;
+
+private slots:
+    void init()
+    {
+        testSupport::resetSingletons();
+        m_backend = std::make_unique<xqtgl::RenderBackendGLCompatibility>();
+        m_scene = std::make_unique<TwoSquareScene>();
+        QVERIFY(makeView());
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        m_scene.reset();
+        m_backend.reset();
+    }
+
+    void selectAtAnswersTheVisibleItem_data()
+    {
+        QTest::addColumn<geometry3D::Point>("target");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("shift");
+        QTest::addColumn<QVector<quint32>>("ids");
+        QTest::addColumn<QList<int>>("operations");
+        const QVector<quint32> front {TwoSquareScene::frontId};
+        const QVector<quint32> back {TwoSquareScene::backId};
+        QTest::newRow("front square in front of the back one")
+            << geometry3D::Point(1, 0, 0) << 0 << false << front << QList<int> {6};
+        QTest::newRow("back square where only it shows, toggled")
+            << geometry3D::Point(-1, 1.6, -1.6) << 1 << true << back << QList<int> {};
+        QTest::newRow("background adds nothing")
+            << geometry3D::Point(-1, 4, 4) << 2 << false << QVector<quint32> {} << QList<int> {};
+    }
+
+    void selectAtAnswersTheVisibleItem()
+    {
+        QFETCH(geometry3D::Point, target);
+        QFETCH(int, mode);
+        QFETCH(bool, shift);
+        QFETCH(QVector<quint32>, ids);
+        QFETCH(QList<int>, operations);
+        const QPoint pixel = m_view->worldToScreen(target);
+        QVERIFY(QRect(0, 0, viewSize, viewSize).contains(pixel));
+        m_view->selectAt(pixel.x() - 1, pixel.y() - 1, 3, 3, mode, shift, true);
+        QCOMPARE(m_scene->pickCalls, 1);
+        QCOMPARE(m_scene->pickedIds, ids);
+        QCOMPARE(m_scene->pickMode, mode);
+        QCOMPARE(m_scene->pickGroups, !shift);
+        QCOMPARE(m_scene->operations, operations);
+        QVERIFY(QGLContext::currentContext() == m_view->context());
+    }
+
+    void selectAtSeesBothItemsAndFollowsTheViewsSize()
+    {
+        m_view->selectAt(0, 0, viewSize, viewSize, 2, true, false);
+        QCOMPARE(m_scene->pickedIds.size(), 2);
+        QVERIFY(m_scene->pickedIds.contains(TwoSquareScene::frontId));
+        QVERIFY(m_scene->pickedIds.contains(TwoSquareScene::backId));
+
+        // A smaller view picks in a buffer of its new size: its corner pixel lies on the
+        // background, its middle on the front square.
+        m_view->resize(64, 48);
+        QTRY_COMPARE(m_view->size(), QSize(64, 48));
+        m_view->repaint();
+        m_view->selectAt(32, 24, 1, 1, 2, true, true);
+        QCOMPARE(m_scene->pickedIds, QVector<quint32> {TwoSquareScene::frontId});
+        m_view->selectAt(0, 0, 1, 1, 2, true, true);
+        QVERIFY(m_scene->pickedIds.isEmpty());
+    }
+
+    void aPostPainterTakesTheClickBeforeThePick()
+    {
+        ClickTakingPainter painter;
+        m_view->addPostPainter(&painter);
+        m_view->selectAt(64, 64, 1, 1, 0, false, true);
+        m_view->removePostPainter(&painter);
+        QCOMPARE(m_scene->pickCalls, 0);
+        QVERIFY(m_scene->operations.isEmpty());
+    }
+
+    void selectAtDepthPointCastsTowardsTheSurface()
+    {
+        const geometry3D::Point target(1, 0.5, -0.25);
+        const QPoint pixel = m_view->worldToScreen(target);
+        bool hit = false;
+        const geometry3D::Point point = m_view->getWorldPointAt(pixel.x(), pixel.y(), &hit);
+        QVERIFY(hit);
+        // One pixel is about 0.05 on the front square.
+        QVERIFY2(isNear(point, target, 0.1), describe(point).constData());
+
+        m_view->selectAtDepthPoint(pixel.x(), pixel.y(), 0, false);
+        QCOMPARE(m_scene->operations, QList<int> {6});
+        QVERIFY(m_scene->rayCast);
+        QVERIFY(isNear(m_scene->rayOrigin, geometry3D::Point(10, 0, 0), 1e-6));
+        const geometry3D::Point expected = (point - geometry3D::Point(10, 0, 0)).normalized();
+        QVERIFY2(isNear(m_scene->rayDirection, expected, 1e-5),
+            describe(m_scene->rayDirection).constData());
+
+        // On the background the selection is cleared and no ray is cast; the point lies on
+        // the pixel's ray all the same.
+        m_scene->rayCast = false;
+        m_view->selectAtDepthPoint(0, 0, 0, false);
+        QVERIFY(!m_scene->rayCast);
+        QCOMPARE(m_scene->operations, (QList<int> {6, 6}));
+        hit = true;
+        const geometry3D::Point far = m_view->getWorldPointAt(0, 0, &hit);
+        QVERIFY(!hit);
+        QCOMPARE(m_view->worldToScreen(far), QPoint(0, 0));
+    }
+
+    void selectInFrustumAnswersTheItemsInside()
+    {
+        // A rectangle two pixels around the front square holds it but not the back one.
+        const QPoint a = m_view->worldToScreen(geometry3D::Point(1, -1, 1));
+        const QPoint b = m_view->worldToScreen(geometry3D::Point(1, 1, -1));
+        const QRect around = QRect(a, b).normalized().adjusted(-2, -2, 2, 2);
+        m_view->selectInFrustum(around.x(), around.y(), around.width(), around.height(), 0, false);
+        QCOMPARE(m_scene->inRegion, QList<quint32> {TwoSquareScene::frontId});
+        QCOMPARE(m_scene->operations, QList<int> {6});
+
+        // The whole view holds both; active clip planes are handed on.
+        m_scene->inRegion.clear();
+        m_view->getOptions().setClipPlane(geometry3D::Plane(geometry3D::Point(0, 0, 1), -5.0), 3);
+        m_view->getOptions().setClipPlaneActive(true, 3);
+        m_view->selectInFrustum(0, 0, viewSize, viewSize, 2, false);
+        QCOMPARE(
+            m_scene->inRegion, (QList<quint32> {TwoSquareScene::frontId, TwoSquareScene::backId}));
+        QCOMPARE(m_scene->regionClipPlanes, (QVector<float> {0, 0, 1, 5}));
+        QCOMPARE(m_scene->operations, QList<int> {6});
+
+        // A rectangle beside the squares holds neither.
+        m_scene->inRegion.clear();
+        m_view->selectInFrustum(0, 0, 10, 10, 2, false);
+        QVERIFY(m_scene->inRegion.isEmpty());
+    }
+
+    void worldPointsMapToPixelsAndBack()
+    {
+        const geometry3D::Point p(1, 0.6, 0.3);
+        const QPoint pixel = m_view->worldToScreen(p);
+        // Right of the middle is +y and above it +z, seen from +x.
+        QVERIFY(pixel.x() > viewSize / 2 && pixel.y() < viewSize / 2);
+        bool hit = false;
+        const geometry3D::Point back = m_view->getWorldPointAt(pixel.x(), pixel.y(), &hit);
+        QVERIFY(hit);
+        QVERIFY2(isNear(back, p, 0.1), describe(back).constData());
+        // A pixel unprojects to its corner, which may truncate into the pixel before it.
+        const auto samePixel = [&](const QPoint& q) {
+            return std::abs(q.x() - pixel.x()) <= 1 && std::abs(q.y() - pixel.y()) <= 1;
+        };
+        QVERIFY(samePixel(m_view->worldToScreen(back)));
+        QVERIFY(samePixel(m_view->worldToScreen(m_view->unproject(pixel.x(), pixel.y(), 0.5))));
+
+        bool inFront = false;
+        m_view->worldToScreenClipped(p, &inFront);
+        QVERIFY(inFront);
+        m_view->worldToScreenClipped(geometry3D::Point(20, 0, 0), &inFront);
+        QVERIFY(!inFront);
+        QPoint pa(-7, -7);
+        QPoint pb(-7, -7);
+        QVERIFY(!m_view->segmentToScreen(
+            geometry3D::Point(20, 0, 0), geometry3D::Point(30, 1, 0), &pa, &pb));
+        QCOMPARE(pa, QPoint(-7, -7));
+        QVERIFY(m_view->segmentToScreen(p, geometry3D::Point(20, 0, 0), &pa, &pb));
+        QCOMPARE(pa, pixel);
+
+        QCOMPARE(m_view->getSurfaceNormalAt(p), geometry3D::Point(1, 0, 0));
+    }
+
+    void clipPlanesAndFrustumPlanes()
+    {
+        xqtgl::xQGLWidgetOptions& options = m_view->getOptions();
+        options.setClipPlane(geometry3D::Plane(geometry3D::Point(0, 0, 1), 0.5), 1);
+        QVERIFY(!m_view->isPointClipped(geometry3D::Point(0, 0, 0)));
+        options.setClipPlaneActive(true, 1);
+        QVERIFY(m_view->isPointClipped(geometry3D::Point(0, 0, 0)));
+        QVERIFY(!m_view->isPointClipped(geometry3D::Point(0, 0, 0.5)));
+
+        QList<geometry3D::Plane> planes;
+        m_view->getSelectionFrustum(planes, 0, 0, viewSize, viewSize, true);
+        QCOMPARE(planes.size(), 5);
+        // The planes face outwards: what lies inside is below every one of them.
+        const auto inside = [&](const geometry3D::Point& p) {
+            for (const geometry3D::Plane& plane : qAsConst(planes)) {
+                if (plane.signedDistance(p) > 0.0)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(inside(geometry3D::Point(0, 0, 1)));
+        QVERIFY(!inside(geometry3D::Point(0, 0, 0)));
+        QVERIFY(!inside(geometry3D::Point(0, 100, 1)));
+
+        // An orthographic view adds the plane through the eye.
+        m_view->getCamera().setProjection(1);
+        m_view->repaint();
+        planes.clear();
+        m_view->getRectangleFrustum(planes, 0, 0, viewSize, viewSize);
+        QCOMPARE(planes.size(), 5);
+        QVERIFY(inside(geometry3D::Point(0, 0, 0)));
+        QVERIFY(!inside(geometry3D::Point(11, 0, 0)));
+    }
+};
+
+VELMAR_TEST(TestXQGLWidgetPicking)
+
+#include "tst_xqglwidgetpicking.moc"
