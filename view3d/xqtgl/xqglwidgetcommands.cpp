@@ -32,6 +32,19 @@ enum VisibilityOperation {
 // Whether the next showHideSelected hides; shared by every view of the process.
 bool hideOnNextShowHide = true;
 
+// The commands need a scene graph; without one they do nothing.
+void applySelection(ISceneGraph* graph, SelectionOperation operation, qint32 tag)
+{
+    if (graph)
+        graph->applySelectionOperation(operation, tag);
+}
+
+void applyVisibility(ISceneGraph* graph, VisibilityOperation operation, qint32 tag)
+{
+    if (graph)
+        graph->applyVisibilityOperation(operation, tag);
+}
+
 } // namespace
 
 void xQGLWidget::resetCameraPlanesAndAngle()
@@ -48,129 +61,108 @@ void xQGLWidget::set_mode_orbit()
 
 void xQGLWidget::selectAll()
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applySelectionOperation(SelectAll, 0);
+    applySelection(m_sceneGraph, SelectAll, 0);
 }
 
 void xQGLWidget::selectAll(QString tag)
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applySelectionOperation(SelectAll, groupTag(tag));
+    applySelection(m_sceneGraph, SelectAll, groupTag(tag));
 }
 
 void xQGLWidget::selectVisible()
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applySelectionOperation(SelectVisibleOnly, 0);
+    applySelection(m_sceneGraph, SelectVisibleOnly, 0);
 }
 
 void xQGLWidget::selectVisibleGeometric()
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applySelectionOperation(SelectVisibleGeometricOnly, 0);
+    applySelection(m_sceneGraph, SelectVisibleGeometricOnly, 0);
 }
 
 void xQGLWidget::selectVisibleGeometric(QString tag)
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applySelectionOperation(SelectVisibleGeometricOnly, groupTag(tag));
+    applySelection(m_sceneGraph, SelectVisibleGeometricOnly, groupTag(tag));
 }
 
 void xQGLWidget::selectVisible(QString tag)
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applySelectionOperation(SelectVisibleOnly, groupTag(tag));
+    applySelection(m_sceneGraph, SelectVisibleOnly, groupTag(tag));
 }
 
 void xQGLWidget::unselectAll()
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applySelectionOperation(ClearSelection, 0);
+    applySelection(m_sceneGraph, ClearSelection, 0);
 }
 
 void xQGLWidget::unselectAll(QString tag)
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applySelectionOperation(ClearSelection, groupTag(tag));
+    applySelection(m_sceneGraph, ClearSelection, groupTag(tag));
 }
 
 void xQGLWidget::toggleSelectionAll()
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applySelectionOperation(ToggleSelectionAll, 0);
+    applySelection(m_sceneGraph, ToggleSelectionAll, 0);
 }
 
 void xQGLWidget::toggleSelectionVisible()
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applySelectionOperation(ToggleSelectionVisible, 0);
+    applySelection(m_sceneGraph, ToggleSelectionVisible, 0);
 }
 
 void xQGLWidget::showHideSelected()
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applyVisibilityOperation(hideOnNextShowHide ? HideSelected : ShowSelected, 0);
+    applyVisibility(m_sceneGraph, hideOnNextShowHide ? HideSelected : ShowSelected, 0);
     hideOnNextShowHide = !hideOnNextShowHide;
 }
 
 void xQGLWidget::hideSelected()
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applyVisibilityOperation(HideSelected, 0);
+    applyVisibility(m_sceneGraph, HideSelected, 0);
 }
 
 void xQGLWidget::hideSelected(QString tag)
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applyVisibilityOperation(HideSelected, groupTag(tag));
+    applyVisibility(m_sceneGraph, HideSelected, groupTag(tag));
 }
 
 void xQGLWidget::showSelected()
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applyVisibilityOperation(ShowSelected, 0);
+    applyVisibility(m_sceneGraph, ShowSelected, 0);
 }
 
 void xQGLWidget::showSelected(QString tag)
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applyVisibilityOperation(ShowSelected, groupTag(tag));
+    applyVisibility(m_sceneGraph, ShowSelected, groupTag(tag));
 }
 
 void xQGLWidget::showOnlySelected()
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applyVisibilityOperation(ShowOnlySelected, 0);
+    applyVisibility(m_sceneGraph, ShowOnlySelected, 0);
 }
 
 void xQGLWidget::showAll()
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applyVisibilityOperation(ShowAll, 0);
+    applyVisibility(m_sceneGraph, ShowAll, 0);
 }
 
 void xQGLWidget::showAll(QString tag)
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applyVisibilityOperation(ShowAll, groupTag(tag));
+    applyVisibility(m_sceneGraph, ShowAll, groupTag(tag));
 }
 
 void xQGLWidget::hideAll()
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applyVisibilityOperation(HideAll, 0);
+    applyVisibility(m_sceneGraph, HideAll, 0);
 }
 
 void xQGLWidget::hideAll(QString tag)
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applyVisibilityOperation(HideAll, groupTag(tag));
+    applyVisibility(m_sceneGraph, HideAll, groupTag(tag));
 }
 
 void xQGLWidget::toggleVisibility()
 {
-    if (m_sceneGraph)
-        m_sceneGraph->applyVisibilityOperation(ToggleVisibility, 0);
+    applyVisibility(m_sceneGraph, ToggleVisibility, 0);
 }
 
 void xQGLWidget::autoSwap(bool on)
