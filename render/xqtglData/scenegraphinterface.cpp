@@ -64,4 +64,16 @@ void ISceneGraph::clearCallbacks()
         entries.clear();
 }
 
+qint32 groupTag(const QString& text)
+{
+    quint32 hash = 0;
+    const QByteArray bytes = text.toLatin1();
+    for (const char c : bytes) {
+        if (c == 0)
+            break;
+        hash = hash * 101u + quint32(qint32(static_cast<signed char>(c)));
+    }
+    return qint32(hash);
+}
+
 } // namespace xqtgl

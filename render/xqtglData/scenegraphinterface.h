@@ -4,6 +4,7 @@
 #include <geometry/vector.h>
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 #include <vector>
@@ -112,5 +113,9 @@ private:
 
     std::vector<Entry> m_callbacks[CallbackListCount];
 };
+
+// The group tag of a text: from 0, h = h * 101 + c over the bytes of its Latin-1 form up to the
+// first zero byte, each taken as a signed 8-bit value, wrapping in 32 bits. "abc" gives 999494.
+qint32 groupTag(const QString& text);
 
 } // namespace xqtgl

@@ -26,6 +26,7 @@
 
 #include <xqtglData/rendermaterials.h>
 #include <xqtglData/renderobjects.h>
+#include <xqtglData/scenegraphinterface.h>
 
 #include <QCoreApplication>
 
@@ -85,11 +86,7 @@ private:
 
 qint32 sceneGroupTag(const QString& text)
 {
-    quint32 hash = 0;
-    const QByteArray bytes = text.toLatin1();
-    for (const char c : bytes)
-        hash = hash * 101u + quint32(qint32(static_cast<signed char>(c)));
-    return qint32(hash);
+    return xqtgl::groupTag(text);
 }
 
 Project::Project(model::IGlobalProject* globalProject, QObject* parent)

@@ -369,23 +369,6 @@ QString xQGLWidget::navigationMode() const
     return m_handler ? m_handler->modeName() : QString();
 }
 
-void xQGLWidget::set_mode_orbit()
-{
-    if (navigationMode() == QLatin1String("orbit"))
-        return;
-    setWidgetHandler(new xQGLWidget_OrbitHandler(this, m_orbitStep));
-}
-
-void xQGLWidget::addPostPainter(IPainter* painter)
-{
-    m_postPainters.append(painter);
-}
-
-void xQGLWidget::removePostPainter(IPainter* painter)
-{
-    m_postPainters.removeAll(painter);
-}
-
 void centerWidgetOnScreen(QWidget* widget)
 {
     const QRect screen = QApplication::desktop()->screenGeometry(-1);

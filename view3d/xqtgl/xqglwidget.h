@@ -110,12 +110,6 @@ public slots:
     void setWidgetHandler(xqtgl::xQGLWidgetHandler* handler);
     // The current mode's name.
     QString navigationMode() const;
-    void set_mode_orbit();
-    // Appends the painter, also when it is listed already. Not owned.
-    void addPostPainter(xqtgl::IPainter* painter);
-    // Removes every occurrence.
-    void removePostPainter(xqtgl::IPainter* painter);
-    QList<xqtgl::IPainter*>& getPostPainterList() { return m_postPainters; }
 
 signals:
     void selectionFinished();
@@ -129,6 +123,59 @@ signals:
     void fastPaintChanged(bool on);
     void widgetResized();
     void clippingProgressValue(double value);
+
+public:
+    // The commands other parts of the application and scripts send to the view by name. The
+    // selection and visibility commands act on the items of the scene graph's tag 0, or of the
+    // tag of the given text (groupTag); without a scene graph they do nothing. The graph
+    // reports their effect on its next tick as selectionFinished and visibilityChangeFinished.
+    bool isClippingCalculationRunning() const { return m_clippingCalculationRunning; }
+    double getClippingProgress() const { return m_clippingProgress; }
+
+public slots:
+    // The camera's defaults, without its history.
+    void resetCameraPlanesAndAngle();
+    void set_mode_orbit();
+    xqtgl::xQGLWidgetHandler* currentHandler() const { return m_handler; }
+    void selectAll();
+    void selectAll(QString tag);
+    void selectVisible();
+    void selectVisibleGeometric();
+    void selectVisibleGeometric(QString tag);
+    void selectVisible(QString tag);
+    void unselectAll();
+    void unselectAll(QString tag);
+    void toggleSelectionAll();
+    void toggleSelectionVisible();
+    // Hides the selection on the first call in the process, shows it on the second, and so on,
+    // alike for every view.
+    void showHideSelected();
+    void hideSelected();
+    void hideSelected(QString tag);
+    void showSelected();
+    void showSelected(QString tag);
+    void showOnlySelected();
+    void showAll();
+    void showAll(QString tag);
+    void hideAll();
+    void hideAll(QString tag);
+    void toggleVisibility();
+    // Automatic buffer swapping; a paint event switches it on again at its end.
+    void autoSwap(bool on);
+    bool autoSwap() const;
+    // Kept for callers; the frame does not draw them. Not owned; a painter may be listed more
+    // than once and removing it removes every occurrence.
+    void addPrePainter(xqtgl::IPainter* painter);
+    void removePrePainter(xqtgl::IPainter* painter);
+    QList<xqtgl::IPainter*>& getPrePainterList() { return m_prePainters; }
+    // Appends the painter, also when it is listed already. Not owned.
+    void addPostPainter(xqtgl::IPainter* painter);
+    // Removes every occurrence.
+    void removePostPainter(xqtgl::IPainter* painter);
+    QList<xqtgl::IPainter*>& getPostPainterList() { return m_postPainters; }
+    void onClippingProgressValueChanged(double value);
+    void onClippingDataCalculationStarted();
+    void onClippingDataCalculationFinished();
 
 protected:
     void initializeGL() override;
@@ -167,6 +214,9 @@ private:
     RenderBackend* m_renderBackend = nullptr;
     std::unique_ptr<RenderCommands> m_renderCommands;
     ISceneGraph* m_sceneGraph = nullptr;
+    QList<IPainter*> m_prePainters;
+    bool m_clippingCalculationRunning = false;
+    double m_clippingProgress = 0.0;
 
     // Picking and screen mapping. View pixels have their origin at the top left, y down;
     // window depth runs from 0 at the near plane to 1 at the far plane. The mapping uses the
