@@ -239,6 +239,19 @@ private slots:
         QCOMPARE(changed.count(), 1);
     }
 
+    void diagonalViewOnEmptySceneTells()
+    {
+        m_scene->clear();
+        QSignalSpy changed(&m_view->getCamera(), &xqtgl::xQGLCamera::changed);
+
+        m_view->viewXY();
+
+        // The box of an empty scene is [-2, 2] × [-2, 2] × [0, 2]; nothing is fitted.
+        QVERIFY(closeTo(m_view->getCamera().getEye(), Point(-12, -12, 12)));
+        QVERIFY(closeTo(m_view->getCamera().getPointOfInterest(), Point(0, 0, 1)));
+        QCOMPARE(changed.count(), 1);
+    }
+
     void topViewFitsTheVisibleItems()
     {
         m_view->zoomTopView();
