@@ -177,6 +177,45 @@ public slots:
     void onClippingDataCalculationStarted();
     void onClippingDataCalculationFinished();
 
+    // Zoom commands and standard views. The fits look along the current view direction and
+    // place the eye where the box (capped to 20000 in x and y, less a 5 % margin) fills the
+    // vertical field of view; an orthographic view takes the box's half height. Boxes that are
+    // not valid are not fitted.
+public:
+    void zoomBoundingBox(const geometry3D::BoundingBox& box);
+
+public slots:
+    // Horizontal views along an axis from the scene centre, keeping the viewing distance.
+    void view_X();
+    void view_negX();
+    void view_Y();
+    void view_negY();
+    // Views from 10 beyond a top corner of the scene box onto its centre; viewXY then fits
+    // the scene.
+    void viewXY();
+    void view_XY();
+    void view_X_Y();
+    void viewX_Y();
+    void zoomIn();
+    void zoomOut();
+    void zoomToSelected();
+    void zoomToSelected(QString tag);
+    void zoomToVisible();
+    void zoomToVisible(QString tag);
+    void zoomAll();
+    // Looks straight down (or up, when the view looked up), then fits the selection, or the
+    // visible items when nothing is selected.
+    void zoomTopView();
+    // From one box extent beyond the corner (min x, min y, max z) onto the scene centre.
+    void zoomHome();
+
+private:
+    // Fits the box when it is valid; tells whether it did.
+    bool fitValidBox(const geometry3D::BoundingBox& box);
+    // eyeSide is the unit axis from the scene centre towards the eye.
+    void viewAlongAxis(const geometry3D::Point& eyeSide);
+    void viewFromCorner(const geometry3D::Point& eye);
+
 protected:
     void initializeGL() override;
     void resizeGL(int width, int height) override;
