@@ -296,11 +296,13 @@ public:
         bool withClipPlanes) const;
     // Above 1 the picking buffer gets an alpha channel; the main window sets 3.
     static void setApplicationMode(int mode);
+    // The plane across the view direction at the near distance in front of the eye; points
+    // in front of it lie above it.
+    geometry3D::Plane nearPlane() const;
 
 private:
     // Decoded identifiers of the pixel rectangle, each once, in buffer order.
     QVector<quint32> readPickIds(int x, int y, int width, int height);
-    geometry3D::Plane nearPlane() const;
 
     // The off-screen target of the identifier frame, made for the view's current size.
     std::unique_ptr<QGLPixelBuffer> m_pickingBuffer;
