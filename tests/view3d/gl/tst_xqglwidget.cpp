@@ -1,10 +1,11 @@
+#include "stubscenegraph.h"
+
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglpainter.h>
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandler.h>
 #include <xqtglData/rendermaterials.h>
 #include <xqtglData/renderobjects.h>
-#include <xqtglData/scenegraphinterface.h>
 #include <xqtglData/xqgllight.h>
 
 #include <basic/color.h>
@@ -26,7 +27,7 @@ namespace {
 
 // A scene of one square of side 2 in the plane x = 1, facing +x, drawn with a material the
 // test chooses; the callback lists fire when the test says so.
-class SquareScene : public xqtgl::ISceneGraph
+class SquareScene : public StubSceneGraph
 {
 public:
     SquareScene()
@@ -49,7 +50,6 @@ public:
     geometry3D::BoundingBox box;
     int draws = 0;
 
-    xqtgl::SelectionStatistics getSelectionStatistics(qint32) const override { return {}; }
     void draw(RenderCommands& commands) override
     {
         ++draws;
@@ -58,22 +58,8 @@ public:
         backend->addMesh(commands, m_mesh);
         backend->resetClipCommands(commands);
     }
-    void drawPickIds(RenderCommands&) override { }
-    void selectByIds(const quint32*, quint32, int, bool) override { }
-    void selectInRegion(const float*, const float*, quint32, bool) override { }
-    void selectByRay(const float*, const float*, bool) override { }
-    void applySelectionOperation(int, qint32) override { }
-    void applyVisibilityOperation(int, qint32) override { }
-    vmp::Vector getNormalAtPoint(const geometry3D::Point&, const geometry3D::Point&) const override
-    {
-        return vmp::Vector(3);
-    }
     geometry3D::BoundingBox getBoundingBox() const override { return box; }
     geometry3D::BoundingBox getVisibleBoundingBox(qint32) const override { return box; }
-    geometry3D::BoundingBox getSelectedBoundingBox(qint32) const override { return {}; }
-    void getVisibleElements(QList<model::Element*>&, qint32) const override { }
-    void showGroup(qint32) override { }
-    void hideGroup(qint32) override { }
 
 private:
     quint32 m_mesh = 0;

@@ -1,8 +1,9 @@
+#include "stubscenegraph.h"
+
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglpainter.h>
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandler.h>
-#include <xqtglData/scenegraphinterface.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -17,17 +18,11 @@ using xqtgl::xQGLWidget;
 namespace {
 
 // A scene graph that records the selection and visibility operations it is asked for.
-class RecordingScene : public xqtgl::ISceneGraph
+class RecordingScene : public StubSceneGraph
 {
 public:
     QStringList operations;
 
-    xqtgl::SelectionStatistics getSelectionStatistics(qint32) const override { return {}; }
-    void draw(xqtgl::RenderCommands&) override { }
-    void drawPickIds(xqtgl::RenderCommands&) override { }
-    void selectByIds(const quint32*, quint32, int, bool) override { }
-    void selectInRegion(const float*, const float*, quint32, bool) override { }
-    void selectByRay(const float*, const float*, bool) override { }
     void applySelectionOperation(int operation, qint32 tag) override
     {
         operations << QStringLiteral("select %1 %2").arg(operation).arg(tag);
@@ -36,16 +31,6 @@ public:
     {
         operations << QStringLiteral("visibility %1 %2").arg(operation).arg(tag);
     }
-    vmp::Vector getNormalAtPoint(const geometry3D::Point&, const geometry3D::Point&) const override
-    {
-        return vmp::Vector(3);
-    }
-    geometry3D::BoundingBox getBoundingBox() const override { return {}; }
-    geometry3D::BoundingBox getVisibleBoundingBox(qint32) const override { return {}; }
-    geometry3D::BoundingBox getSelectedBoundingBox(qint32) const override { return {}; }
-    void getVisibleElements(QList<model::Element*>&, qint32) const override { }
-    void showGroup(qint32) override { }
-    void hideGroup(qint32) override { }
 };
 
 class NullPainter : public xqtgl::IPainter

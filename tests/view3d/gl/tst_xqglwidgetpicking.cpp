@@ -1,9 +1,10 @@
+#include "stubscenegraph.h"
+
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglpainter.h>
 #include <xqtgl/xqglwidget.h>
 #include <xqtglData/rendermaterials.h>
 #include <xqtglData/renderobjects.h>
-#include <xqtglData/scenegraphinterface.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -21,7 +22,7 @@ namespace {
 // Two squares facing +x, seen from (10, 0, 0): the front one of side 2 in the plane x = 1 and
 // a larger one of side 4 behind it in the plane x = -1, which shows around the front one.
 // The selecting operations record what they were asked.
-class TwoSquareScene : public xqtgl::ISceneGraph
+class TwoSquareScene : public StubSceneGraph
 {
 public:
     // The front square's identifier spans all three colour bytes.
@@ -60,7 +61,6 @@ public:
     geometry3D::Point rayOrigin;
     geometry3D::Point rayDirection;
 
-    xqtgl::SelectionStatistics getSelectionStatistics(qint32) const override { return {}; }
     void draw(RenderCommands& commands) override
     {
         xqtgl::RenderBackend* backend = xqtgl::RenderBackend::instance();
@@ -98,7 +98,6 @@ public:
         rayDirection = geometry3D::Point(direction[0], direction[1], direction[2]);
     }
     void applySelectionOperation(int operation, qint32) override { operations << operation; }
-    void applyVisibilityOperation(int, qint32) override { }
     vmp::Vector getNormalAtPoint(const geometry3D::Point&, const geometry3D::Point&) const override
     {
         vmp::Vector normal(3);
@@ -113,10 +112,6 @@ public:
     {
         return getBoundingBox();
     }
-    geometry3D::BoundingBox getSelectedBoundingBox(qint32) const override { return {}; }
-    void getVisibleElements(QList<model::Element*>&, qint32) const override { }
-    void showGroup(qint32) override { }
-    void hideGroup(qint32) override { }
 
 private:
     static quint32 square(double x, float half, int material)

@@ -1,6 +1,7 @@
+#include "stubscenegraph.h"
+
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglwidget.h>
-#include <xqtglData/scenegraphinterface.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -20,7 +21,7 @@ Q_DECLARE_METATYPE(geometry3D::Point)
 namespace {
 
 // A scene graph that answers fixed boxes.
-class BoxScene : public xqtgl::ISceneGraph
+class BoxScene : public StubSceneGraph
 {
 public:
     BoundingBox scene;
@@ -34,24 +35,9 @@ public:
         selected.reset();
     }
 
-    xqtgl::SelectionStatistics getSelectionStatistics(qint32) const override { return {}; }
-    void draw(xqtgl::RenderCommands&) override { }
-    void drawPickIds(xqtgl::RenderCommands&) override { }
-    void selectByIds(const quint32*, quint32, int, bool) override { }
-    void selectInRegion(const float*, const float*, quint32, bool) override { }
-    void selectByRay(const float*, const float*, bool) override { }
-    void applySelectionOperation(int, qint32) override { }
-    void applyVisibilityOperation(int, qint32) override { }
-    vmp::Vector getNormalAtPoint(const geometry3D::Point&, const geometry3D::Point&) const override
-    {
-        return vmp::Vector(3);
-    }
     geometry3D::BoundingBox getBoundingBox() const override { return scene; }
     geometry3D::BoundingBox getVisibleBoundingBox(qint32) const override { return visible; }
     geometry3D::BoundingBox getSelectedBoundingBox(qint32) const override { return selected; }
-    void getVisibleElements(QList<model::Element*>&, qint32) const override { }
-    void showGroup(qint32) override { }
-    void hideGroup(qint32) override { }
 };
 
 bool closeTo(const Point& a, const Point& b)
