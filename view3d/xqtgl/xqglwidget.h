@@ -20,6 +20,8 @@
 
 #include <memory>
 
+class QPixmap;
+
 namespace xqtgl {
 
 class IPainter;
@@ -110,6 +112,12 @@ public slots:
     void setWidgetHandler(xqtgl::xQGLWidgetHandler* handler);
     // The current mode's name.
     QString navigationMode() const;
+
+public:
+    // Decorations and overlays.
+    // Paints the pixmap on the view at its natural size, from the top left; false when no
+    // painter could begin on the view. Modes that draw over a still frame use it.
+    bool drawBackdrop(const QPixmap& pixmap);
 
 signals:
     void selectionFinished();

@@ -381,6 +381,21 @@ private slots:
             isNear(pixel(*view, 64, 64), {255, 0, 0}), describe(pixel(*view, 64, 64)).constData());
     }
 
+    void backdropCoversOnlyThePixmapsArea()
+    {
+        std::unique_ptr<xQGLWidget> view = makeView(128);
+        QVERIFY(view);
+        view->repaint();
+        QPixmap pixmap(40, 128);
+        pixmap.fill(Qt::blue);
+        QVERIFY(view->drawBackdrop(pixmap));
+        QVERIFY2(isNear(pixel(*view, 5, 5), {0, 0, 255}), describe(pixel(*view, 5, 5)).constData());
+        QVERIFY2(isNear(pixel(*view, 39, 120), {0, 0, 255}),
+            describe(pixel(*view, 39, 120)).constData());
+        QVERIFY2(
+            isNear(pixel(*view, 120, 5), {0, 255, 0}), describe(pixel(*view, 120, 5)).constData());
+    }
+
     void painterPassesFollowFastPaint_data()
     {
         QTest::addColumn<bool>("fastPaint");
