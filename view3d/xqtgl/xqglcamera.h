@@ -65,6 +65,7 @@ public:
     const geometry3D::Point& getUp() const { return m_up; }
     // 0 perspective, 1 orthographic.
     int getProjection() const { return m_projection; }
+    bool isOrthographic() const { return m_projection == 1; }
     // Half the height of the orthographic view volume.
     double getOrthoHeight() const { return m_orthoHeight; }
     // Point of interest minus eye, not normalised.

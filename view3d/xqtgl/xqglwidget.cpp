@@ -174,7 +174,7 @@ Matrix4 xQGLWidget::projectionMatrix() const
     Matrix4 m {};
     const double ratio = m_camera.getAspectRatio();
     const double farPlane = m_camera.getFar();
-    if (m_camera.getProjection() == 1) {
+    if (m_camera.isOrthographic()) {
         const double halfHeight = m_camera.getOrthoHeight();
         const double halfWidth = halfHeight * ratio;
         m[0] = float(1.0 / halfWidth);

@@ -290,7 +290,7 @@ void xQGLWidget::getRectangleFrustum(
         nearPoints[i] = unproject(corners[i].x(), corners[i].y(), -1.0);
     }
     const geometry3D::Point& eye = m_camera.getEye();
-    if (m_camera.getProjection() != 1) {
+    if (!m_camera.isOrthographic()) {
         for (int i = 0; i < 4; ++i)
             planes.append(geometry3D::Plane(eye, farPoints[i], farPoints[(i + 1) % 4]));
         return;

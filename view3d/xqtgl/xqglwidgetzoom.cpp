@@ -81,7 +81,7 @@ void xQGLWidget::zoomBoundingBox(const geometry3D::BoundingBox& box)
 
     camera.setEye(eye);
     camera.setPointOfInterest(centre);
-    if (camera.getProjection() == 1)
+    if (camera.isOrthographic())
         camera.setOrthoHeight(orthoHeight);
     m_camera = camera;
 }
@@ -149,7 +149,7 @@ void xQGLWidget::zoomIn()
 void xQGLWidget::zoomOut()
 {
     m_camera.zoom(
-        m_camera.getProjection() == 1 ? orthographicZoomOutFactor : perspectiveZoomOutFactor);
+        m_camera.isOrthographic() ? orthographicZoomOutFactor : perspectiveZoomOutFactor);
 }
 
 void xQGLWidget::zoomToSelected()

@@ -1,0 +1,169 @@
+#include "stubscenegraph.h"
+
+#include <xqtgl/cameradrag.h>
+#include <xqtgl/renderbackendglcompatibility.h>
+#include <xqtgl/xqglwidget.h>
+#include <xqtgl/xqglwidget_zoomhandler.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+#include <memory>
+
+using geometry3D::Point;
+using xqtgl::xQGLCamera;
+using xqtgl::xQGLWidget;
+
+Q_DECLARE_METATYPE(geometry3D::Point)
+
+namespace {
+
+bool closeTo(const Point& a, const Point& b)
+{
+    return (a - b).length() < 1e-9;
+}
+
+QByteArray describe(const Point& p)
+{
+    return QByteArray::number(p.x, 'g', 12) + ' ' + QByteArray::number(p.y, 'g', 12) + ' '
+        + QByteArray::number(p.z, 'g', 12);
+}
+
+} // namespace
+
+class TestCameraDrag : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<xqtgl::RenderBackendGLCompatibility> m_backend;
+    std::unique_ptr<StubSceneGraph> m_scene;
+    std::unique_ptr<xQGLWidget> m_view;
+
+    void wheel(int delta)
+    {
+        const QPoint centre(m_view->width() / 2, m_view->height() / 2);
+        QCursor::setPos(m_view->mapToGlobal(centre));
+        QWheelEvent event(QPointF(centre), QPointF(m_view->mapToGlobal(centre)), QPoint(),
+            QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        xqtgl::standardWheelZoom(&event, m_view.get());
+    }
+
+private slots:
+    void init()
+    {
+        testSupport::resetSingletons();
+        m_backend = std::make_unique<xqtgl::RenderBackendGLCompatibility>();
+        m_scene = std::make_unique<StubSceneGraph>();
+        m_view = std::make_unique<xQGLWidget>();
+        m_view->resize(200, 100);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        m_view->setSceneGraph(m_scene.get());
+        xQGLCamera& camera = m_view->getCamera();
+        camera.setEye(Point(-8, 0, 0));
+        camera.setPointOfInterest(Point(0, 0, 0));
+    }
+
+    void cleanup()
+    {
+        m_view.reset();
+        m_scene.reset();
+        m_backend.reset();
+    }
+
+    void perspectiveWheelZoomsTowardTheCursor_data()
+    {
+        QTest::addColumn<double>("distance");
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<Point>("eye");
+        QTest::addColumn<Point>("pointOfInterest");
+        QTest::newRow("forward") << 8.0 << 120 << Point(-6, 0, 0) << Point(0, 0, 0);
+        QTest::newRow("back") << 8.0 << -120 << Point(-10, 0, 0) << Point(0, 0, 0);
+        QTest::newRow("still") << 8.0 << 0 << Point(-8, 0, 0) << Point(0, 0, 0);
+        // Closer than 0.75: the point of interest first moves ahead by twice the distance.
+        QTest::newRow("close forward") << 0.5 << 120 << Point(-0.5 + 0.375, 0, 0) << Point(1, 0, 0);
+        QTest::newRow("close back") << 0.5 << -120 << Point(-0.625, 0, 0) << Point(0, 0, 0);
+    }
+
+    void perspectiveWheelZoomsTowardTheCursor()
+    {
+        QFETCH(double, distance);
+        QFETCH(int, delta);
+        QFETCH(Point, eye);
+        QFETCH(Point, pointOfInterest);
+        xQGLCamera& camera = m_view->getCamera();
+        camera.setEye(Point(-distance, 0, 0));
+        wheel(delta);
+        QVERIFY2(closeTo(camera.getEye(), eye), describe(camera.getEye()).constData());
+        QVERIFY2(closeTo(camera.getPointOfInterest(), pointOfInterest),
+            describe(camera.getPointOfInterest()).constData());
+    }
+
+    void orthographicWheelScalesTheViewHeight()
+    {
+        xQGLCamera& camera = m_view->getCamera();
+        camera.setProjection(1);
+        camera.setOrthoHeight(10.0);
+        wheel(-120);
+        QCOMPARE(camera.getOrthoHeight(), 12.0);
+        wheel(120);
+        wheel(120);
+        wheel(-120);
+        QVERIFY(qAbs(camera.getOrthoHeight() - 10.0) < 1e-9);
+        QVERIFY(closeTo(camera.getEye(), Point(-8, 0, 0)));
+    }
+
+    void zoomTowardsPixelLeavesShortDistancesAlone()
+    {
+        xqtgl::xQGLWidget_ZoomHandler zoom(m_view.get());
+        zoom.zoomTowardsPixel(100, 50);
+        QVERIFY(closeTo(m_view->getCamera().getEye(), Point(-6, 0, 0)));
+        m_view->getCamera().setEye(Point(-0.5, 0, 0));
+        zoom.zoomTowardsPixel(100, 50);
+        QVERIFY(closeTo(m_view->getCamera().getEye(), Point(-0.5, 0, 0)));
+    }
+
+    void pixelRaysSpreadFromTheViewDirection()
+    {
+        xqtgl::xQGLWidget_ZoomHandler zoom(m_view.get());
+        QVERIFY(closeTo(zoom.pixelRayDirection(QPoint(100, 50)), Point(1, 0, 0)));
+        const Point topLeft = zoom.pixelRayDirection(QPoint(0, 0));
+        QVERIFY(qAbs(topLeft.length() - 1.0) < 1e-12);
+        QVERIFY(topLeft.z > 0.0);
+        QVERIFY(topLeft.y > 0.0);
+    }
+
+    void panningFollowsTheProjection()
+    {
+        xQGLCamera camera = m_view->getCamera();
+        camera.setAspectRatio(2.0);
+        camera.setProjection(1);
+        camera.setOrthoHeight(5.0);
+        xQGLCamera orthographic = camera;
+        xqtgl::panCamera(orthographic, 0.1, 0.0, 100.0, true);
+        QVERIFY2(closeTo(orthographic.getEye(), Point(-8, 2, 0)),
+            describe(orthographic.getEye()).constData());
+        xQGLCamera scaled = camera;
+        xqtgl::panCamera(scaled, 0.1, -0.2, 100.0, false);
+        QVERIFY2(
+            closeTo(scaled.getEye(), Point(-8, 10, -20)), describe(scaled.getEye()).constData());
+    }
+
+    void referenceDistanceFallsBackToTheGround()
+    {
+        xQGLCamera& camera = m_view->getCamera();
+        camera.setEye(Point(0, 0, 10));
+        camera.setPointOfInterest(Point(10, 0, 0));
+        m_view->repaint();
+        QVERIFY(
+            qAbs(xqtgl::referenceDistance(m_view.get(), camera, QPoint(100, 50)) - std::sqrt(200.0))
+            < 1e-6);
+    }
+};
+
+VELMAR_TEST(TestCameraDrag)
+
+#include "tst_cameradrag.moc"

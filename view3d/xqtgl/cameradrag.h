@@ -1,0 +1,44 @@
+#pragma once
+
+#include <geometry/point3d.h>
+
+#include <QCursor>
+#include <QPoint>
+
+class QWheelEvent;
+class QWidget;
+
+namespace xqtgl {
+
+class xQGLCamera;
+class xQGLWidget;
+
+// The camera movements that the interaction modes share. A mode never moves the view's camera
+// step by step: it applies a movement to a copy and assigns the copy to the view's camera,
+// which records one history entry and announces the change once.
+
+// The global cursor position mapped into the widget, read now rather than from an event.
+QPoint cursorPositionIn(const QWidget* widget);
+
+// The distance from pressCamera's eye to the point under the pixel; on the background the
+// crossing of the line of sight with the ground plane z = 0, or else the far default point.
+double referenceDistance(xQGLWidget* view, const xQGLCamera& pressCamera, const QPoint& pixel);
+
+// Pans by a drag of the fractions fx and fy of the view. With orthographicAware an
+// orthographic camera moves by its own view height, so the grabbed point follows the cursor;
+// otherwise the reference distance scales the movement.
+void panCamera(
+    xQGLCamera& camera, double fx, double fy, double referenceDistance, bool orthographicAware);
+
+// Turns the view direction by a drag of the fractions fx and fy, k radians per view width.
+void lookAroundCamera(xQGLCamera& camera, double fx, double fy, double k);
+
+// The wheel zoom of most modes: toward the point under the cursor in perspective, the view
+// height by 1.2 per notch in an orthographic view.
+void standardWheelZoom(QWheelEvent* event, xQGLWidget* view);
+
+// Cursors shared by several modes, made on first use.
+const QCursor& lookAroundCursor();
+const QCursor& zoomDragCursor();
+
+} // namespace xqtgl
