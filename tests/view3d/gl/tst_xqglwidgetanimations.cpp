@@ -6,6 +6,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -133,6 +134,19 @@ private slots:
         removed.clear();
         m_view->deleteAllAnimations();
         QVERIFY(removed.isEmpty());
+    }
+
+    // Animations still held when the view goes are deleted with it.
+    void theViewOwnsItsAnimations()
+    {
+        QSignalSpy created(m_view.get(), &xQGLWidget::animationCreated);
+        m_view->addAnimation(0, xQGLAnimation());
+        QPointer<xQGLAnimation> held(created.at(0).at(0).value<xQGLAnimation*>());
+        QVERIFY(held);
+        QSignalSpy removed(m_view.get(), &xQGLWidget::animationRemoved);
+        m_view.reset();
+        QVERIFY(!held);
+        QCOMPARE(removed.count(), 0);
     }
 
     void slotsAreMetaMethods()
