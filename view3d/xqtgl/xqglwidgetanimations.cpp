@@ -22,6 +22,9 @@ void resetAnimationKeys()
 
 const basic::SingletonResetRegistrar animationKeysReset(&resetAnimationKeys);
 
+// The view's signals carry animations to queued connections and signal spies as well.
+const int animationPointerType = qRegisterMetaType<xQGLAnimation*>();
+
 } // namespace
 
 xQGLAnimation* xQGLWidget::getAnimation(QString name) const

@@ -3,6 +3,13 @@
 
 namespace xqtgl {
 
+namespace {
+
+// Viewpoints reach the view's slots by name and leave it with its signals.
+const int viewpointPointerType = qRegisterMetaType<xQGLView*>();
+
+} // namespace
+
 void xQGLWidget::cameraChanged()
 {
     if (m_redliningViewpoint)

@@ -34,8 +34,6 @@ private:
     }
 
 private slots:
-    void initTestCase() { qRegisterMetaType<xQGLAnimation*>(); }
-
     void init()
     {
         testSupport::resetSingletons();
