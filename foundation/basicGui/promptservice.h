@@ -28,15 +28,16 @@ public:
         QMessageBox::StandardButton defaultButton)
         = 0;
 
-    // File and folder choosers: an empty text when the user cancelled.
+    // File and folder choosers: an empty text when the user cancelled. A save chooser shows
+    // the filter selectedFilter names first and leaves there the one the user chose.
     virtual QString openFileName(
         QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
         = 0;
     virtual QStringList openFileNames(
         QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
         = 0;
-    virtual QString saveFileName(
-        QWidget* parent, const QString& caption, const QString& dir, const QString& filter)
+    virtual QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
+        const QString& filter, QString* selectedFilter = nullptr)
         = 0;
     virtual QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir)
         = 0;

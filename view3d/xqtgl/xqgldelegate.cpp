@@ -17,6 +17,7 @@ void xQGLDelegate::cameraChanged()
     if (m_busy)
         return;
     m_busy = true;
+    m_widget->cameraChanged();
     m_widget->repaint();
     m_busy = false;
 }

@@ -1,5 +1,6 @@
 #include "xqglwidget.h"
 
+#include "xqglanimation.h"
 #include "xqgldelegate.h"
 #include "xqglpainter.h"
 #include "xqglwidget_orbithandler.h"

@@ -14,10 +14,13 @@
 #include <QGLFunctions>
 #include <QGLPixelBuffer>
 #include <QGLWidget>
+#include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QRect>
 #include <QVector>
 
+#include <map>
 #include <memory>
 
 class QPixmap;
@@ -314,6 +317,68 @@ private:
 
     // The off-screen target of the identifier frame, made for the view's current size.
     std::unique_ptr<QGLPixelBuffer> m_pickingBuffer;
+
+    // Camera animations, the redlining viewpoint and screenshots. The view owns its animations,
+    // keyed by integers; keys of created animations come from one counter for the whole
+    // program. The redlining viewpoint (not owned) is a post painter that draws its markup
+    // until the camera moves, another viewpoint takes its place or it is destroyed.
+    // Screenshots are taken from the view's frame buffer, without alpha.
+public:
+    // The animation of that name (the one with the lowest key when several share it), or null.
+    xQGLAnimation* getAnimation(QString name) const;
+    // Adds a copy under the first free key at or above the given one and returns that key.
+    int addAnimation(int key, const xQGLAnimation& animation);
+    // The key of the animation created last.
+    int getAnimationCounter() const { return m_animationCounter; }
+    xQGLView* getRedliningViewpoint() const { return m_redliningViewpoint; }
+    // Where a screenshot of that size is drawn on a PDF page of that resolution (dots per
+    // inch): 15 cm wide, its aspect kept, 2.5 cm from the left and 5 cm from the top.
+    static QRect screenshotPdfRect(const QSize& imageSize, int resolution);
+
+public slots:
+    // Asks for a name and adds a new empty animation under it, made unique with "~(2)", ...
+    void createAnimation();
+    // Announces every animation with animationRemoved, then deletes them all.
+    void deleteAllAnimations();
+    // Asks for a file and saves a freshly drawn frame in the format of its suffix, else as
+    // PNG with ".png" added; tells the user when neither could be written.
+    void savePixmap();
+    // A freshly drawn frame as PNG in Base64.
+    QString getViewAsBase64();
+    // The current frame in the format of the name's suffix; false when it could not be written.
+    bool savePixmap(QString fileName);
+    // The current frame on a one-page PDF.
+    void saveScreenshotAsPdf(QString fileName);
+    void copyToClippboard();
+    // The folder in which the file dialog opens.
+    QString getScreenshotLastPath() const;
+    void setScreenshotLastPath(QString path);
+
+private slots:
+    // Called by the delegate on every camera change: drops the redlining viewpoint.
+    void cameraChanged();
+    // A viewpoint named "home" (any letter case) only drops the current one; null clears it.
+    void setAsRedliningVp(xqtgl::xQGLView* viewpoint);
+    // Drops the viewpoint when it is the redlining viewpoint.
+    void removeAsRedliningVp(xqtgl::xQGLView* viewpoint);
+    void removeAsRedliningVp_cast(QObject* object);
+
+private:
+    friend class xQGLDelegate;
+
+    void forgetRedliningViewpoint();
+    QImage grabCurrentFrame();
+    // Repaints and processes pending events first.
+    QImage grabFreshFrame();
+
+    std::map<int, std::unique_ptr<xQGLAnimation>> m_animations;
+    int m_animationCounter = 0;
+    xQGLView* m_redliningViewpoint = nullptr;
+    // The redlining viewpoint's QObject and painter parts, taken while it is whole: its
+    // destruction signal comes when only the QObject part is left.
+    QObject* m_redliningObject = nullptr;
+    IPainter* m_redliningPainter = nullptr;
+    QString m_screenshotPath;
 };
 
 // Moves the widget to the centre of the default screen, not beyond its top left corner.

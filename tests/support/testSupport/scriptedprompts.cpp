@@ -59,7 +59,7 @@ QStringList ScriptedPrompts::openFileNames(
 }
 
 QString ScriptedPrompts::saveFileName(
-    QWidget*, const QString& caption, const QString&, const QString&)
+    QWidget*, const QString& caption, const QString&, const QString&, QString*)
 {
     return take(caption, QString()).toString();
 }

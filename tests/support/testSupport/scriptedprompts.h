@@ -37,7 +37,7 @@ public:
     QStringList openFileNames(QWidget* parent, const QString& caption, const QString& dir,
         const QString& filter) override;
     QString saveFileName(QWidget* parent, const QString& caption, const QString& dir,
-        const QString& filter) override;
+        const QString& filter, QString* selectedFilter = nullptr) override;
     QString existingDirectory(QWidget* parent, const QString& caption, const QString& dir) override;
     QString text(QWidget* parent, const QString& title, const QString& label, const QString& value,
         bool* ok) override;
