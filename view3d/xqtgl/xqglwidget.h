@@ -26,6 +26,7 @@ namespace xqtgl {
 
 class IPainter;
 class ISceneGraph;
+class MeasureItemsPainter;
 class RenderBackend;
 class xQGLAnimation;
 class xQGLDelegate;
@@ -314,6 +315,14 @@ private:
 
     // The off-screen target of the identifier frame, made for the view's current size.
     std::unique_ptr<QGLPixelBuffer> m_pickingBuffer;
+
+    // Measuring: the view's current measurements, drawn over every frame after the post
+    // painters. Viewpoints and scripts replace them by copying theirs in.
+public:
+    MeasureItemsPainter* getMeasureItemsPainter() const { return m_measureItemsPainter.get(); }
+
+private:
+    std::unique_ptr<MeasureItemsPainter> m_measureItemsPainter;
 };
 
 // Moves the widget to the centre of the default screen, not beyond its top left corner.
