@@ -210,6 +210,7 @@ private slots:
     {
         MeasureDimension dimension(Point(0, -3.5, 0), Point(0, 3.5, 0));
         dimension.setExtraPoint1(Point(0, -3.5, -3));
+        dimension.setExtraPoint2(Point(0, 3.5, -3));
         dimension.setColour(Qt::green);
         m_view->getMeasureItemsPainter()->items().appendDimension(dimension);
         m_view->repaint();
@@ -217,7 +218,10 @@ private slots:
         // The plates are squares of half size 0.35 across the y direction, outlined in blue.
         QVERIFY(hasPixelNear(m_view->worldToScreen(Point(0, -3.5, 0.35)), Qt::blue, 2));
         QVERIFY(hasPixelNear(m_view->worldToScreen(Point(0, 3.5, -0.35)), Qt::blue, 2));
+        // Both extension lines in the dimension's colour: the marker at the end of the first
+        // one does not leave its pen to the second.
         QVERIFY(hasPixelNear(m_view->worldToScreen(Point(0, -3.5, -1.5)), Qt::green, 4));
+        QVERIFY(hasPixelNear(m_view->worldToScreen(Point(0, 3.5, -1.5)), Qt::green, 4));
         QVERIFY(hasPixelNear(m_view->worldToScreen(Point(0, 0, 0)), QColor(250, 250, 250), 0));
     }
 
