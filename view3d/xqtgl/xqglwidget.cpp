@@ -1,5 +1,6 @@
 #include "xqglwidget.h"
 
+#include "measureitemspainter.h"
 #include "xqglanimation.h"
 #include "xqgldelegate.h"
 #include "xqglpainter.h"
@@ -81,6 +82,7 @@ xQGLWidget::xQGLWidget(QWidget* parent)
 
     m_camera.setHistoryEnabled(true);
     m_delegate = std::make_unique<xQGLDelegate>(this, &m_camera);
+    m_measureItemsPainter = std::make_unique<MeasureItemsPainter>();
 
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
@@ -97,6 +99,7 @@ xQGLWidget::~xQGLWidget()
     while (!m_painters.isEmpty())
         delete m_painters.takeLast();
     m_delegate.reset();
+    m_measureItemsPainter.reset();
 }
 
 void xQGLWidget::initializeGL()
@@ -249,11 +252,12 @@ void xQGLWidget::addClipPlanes()
 void xQGLWidget::paintPostPainters()
 {
     // A painter costs a switch of OpenGL state; a frame without overlays opens none.
-    if (m_postPainters.isEmpty())
+    if (m_postPainters.isEmpty() && m_measureItemsPainter->items().isEmpty())
         return;
     QPainter painter(this);
     for (IPainter* postPainter : qAsConst(m_postPainters))
         postPainter->paint(this, &painter);
+    m_measureItemsPainter->paint(this, &painter);
     painter.end();
 }
 

@@ -29,6 +29,7 @@ namespace xqtgl {
 
 class IPainter;
 class ISceneGraph;
+class MeasureItemsPainter;
 class RenderBackend;
 class xQGLAnimation;
 class xQGLDelegate;
@@ -379,6 +380,13 @@ private:
     QObject* m_redliningObject = nullptr;
     IPainter* m_redliningPainter = nullptr;
     QString m_screenshotPath;
+    // Measuring: the view's current measurements, drawn over every frame after the post
+    // painters. Viewpoints and scripts replace them by copying theirs in.
+public:
+    MeasureItemsPainter* getMeasureItemsPainter() const { return m_measureItemsPainter.get(); }
+
+private:
+    std::unique_ptr<MeasureItemsPainter> m_measureItemsPainter;
 };
 
 // Moves the widget to the centre of the default screen, not beyond its top left corner.
