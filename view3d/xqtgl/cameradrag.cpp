@@ -83,32 +83,33 @@ void dragZoomCamera(xQGLCamera& camera, double fy)
     camera.zoom(std::min(-o, std::max(0.0, 1.0 - kept / distance)));
 }
 
-void stepCameraByArrowKey(xQGLWidget* view, int key)
+QPoint arrowKeyDirection(int key)
 {
-    double forward = 0.0;
-    double sideways = 0.0;
     switch (key) {
     case Qt::Key_Up:
-        forward = arrowKeyForward;
-        break;
+        return QPoint(0, 1);
     case Qt::Key_Down:
-        forward = -arrowKeyForward;
-        break;
+        return QPoint(0, -1);
     case Qt::Key_Right:
-        sideways = arrowKeySideways;
-        break;
+        return QPoint(1, 0);
     case Qt::Key_Left:
-        sideways = -arrowKeySideways;
-        break;
+        return QPoint(-1, 0);
     default:
-        return;
+        return QPoint();
     }
+}
+
+void stepCameraByArrowKey(xQGLWidget* view, int key)
+{
+    const QPoint direction = arrowKeyDirection(key);
+    if (direction.isNull())
+        return;
     xQGLCamera camera(view->getCamera());
     for (int step = 0; step < arrowKeySteps; ++step) {
-        if (forward != 0.0)
-            camera.moveForward(forward);
+        if (direction.y() != 0)
+            camera.moveForward(arrowKeyForward * direction.y());
         else
-            camera.moveSideways(sideways);
+            camera.moveSideways(arrowKeySideways * direction.x());
         view->getCamera() = camera;
     }
 }

@@ -34,6 +34,9 @@ double referenceDistance(xQGLWidget* view, const xQGLCamera& pressCamera, const 
 void panCamera(
     xQGLCamera& camera, double fx, double fy, double referenceDistance, bool orthographicAware);
 
+// The look-around rate of most modes: radians per view width.
+constexpr double lookAroundRate = 5.0;
+
 // Turns the view direction by a drag of the fractions fx and fy, k radians per view width.
 void lookAroundCamera(xQGLCamera& camera, double fx, double fy, double k);
 
@@ -42,6 +45,10 @@ void lookAroundCamera(xQGLCamera& camera, double fx, double fy, double k);
 // was; a perspective eye moves by 1.25 fy of its distance, but never to or past the point of
 // interest.
 void dragZoomCamera(xQGLCamera& camera, double fy);
+
+// The direction of an arrow key: Right (1, 0), Left (-1, 0), Up (0, 1), Down (0, -1); (0, 0)
+// for any other key.
+QPoint arrowKeyDirection(int key);
 
 // An arrow key walks the view in six steps, each committed, so that the view animates: Up and
 // Down 0.5 forward or back, Right and Left 0.3 sideways. Other keys change nothing.

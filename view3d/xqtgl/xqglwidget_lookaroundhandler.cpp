@@ -8,12 +8,6 @@
 
 namespace xqtgl {
 
-namespace {
-
-constexpr double lookAroundRate = 5.0;
-
-} // namespace
-
 xQGLWidget_LookAroundHandler::xQGLWidget_LookAroundHandler(xQGLWidget* widget)
     : xQGLWidgetHandler(widget)
 {

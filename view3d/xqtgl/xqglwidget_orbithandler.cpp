@@ -12,8 +12,6 @@ namespace xqtgl {
 
 namespace {
 
-constexpr double lookAroundRate = 5.0;
-
 // The step count of the last handled move, shared by every orbit mode of the program and kept
 // from one drag to the next: a move is handled only when its distance from the press, in
 // steps, differs from it.

@@ -11,7 +11,7 @@ namespace xqtgl {
 namespace {
 
 // Looking around with Control turns twice as fast as in the other modes.
-constexpr double lookAroundRate = 10.0;
+constexpr double panLookAroundRate = 10.0;
 
 } // namespace
 
@@ -57,7 +57,7 @@ void xQGLWidget_PanHandler::mouse_moved(QMouseEvent* event)
     xQGLCamera camera(m_pressCamera);
     if (event->modifiers() & Qt::ControlModifier) {
         view->setCursor(lookAroundCursor());
-        lookAroundCamera(camera, f.x(), f.y(), lookAroundRate);
+        lookAroundCamera(camera, f.x(), f.y(), panLookAroundRate);
     } else {
         panCamera(camera, f.x(), f.y(), m_referenceDistance, true);
     }

@@ -14,7 +14,6 @@ namespace xqtgl {
 
 namespace {
 
-constexpr double lookAroundRate = 5.0;
 // The squared cursor offset in pixels that walks or turns one unit per tick at 60 ticks a
 // second.
 constexpr double walkScale = 3000000.0;
@@ -116,32 +115,17 @@ void xQGLWidget_WalkHandler::onKeyPressed(QKeyEvent* event)
 {
     qDebug("<%s>", Q_FUNC_INFO);
     followControlKey(event, true, getCursor());
-    double lift = 0.0;
-    double sideways = 0.0;
-    switch (event->key()) {
-    case Qt::Key_Up:
-        lift = keyLift;
-        break;
-    case Qt::Key_Down:
-        lift = -keyLift;
-        break;
-    case Qt::Key_Right:
-        sideways = keySideways;
-        break;
-    case Qt::Key_Left:
-        sideways = -keySideways;
-        break;
-    default:
+    const QPoint direction = arrowKeyDirection(event->key());
+    if (direction.isNull())
         return;
-    }
     xQGLWidget* view = widget();
     xQGLCamera camera(view->getCamera());
-    if (lift != 0.0) {
-        const geometry3D::Point up(0.0, 0.0, lift);
+    if (direction.y() != 0) {
+        const geometry3D::Point up(0.0, 0.0, keyLift * direction.y());
         camera.setEye(camera.getEye() + up);
         camera.setPointOfInterest(camera.getPointOfInterest() + up);
     } else {
-        camera.moveSideways(sideways);
+        camera.moveSideways(keySideways * direction.x());
     }
     view->getCamera() = camera;
 }
