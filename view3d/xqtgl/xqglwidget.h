@@ -148,6 +148,10 @@ public slots:
     // The camera's defaults, without its history.
     void resetCameraPlanesAndAngle();
     void set_mode_orbit();
+    // The other navigation modes; each does nothing while its mode is the current one.
+    void set_mode_walk();
+    void set_mode_pan();
+    void set_mode_lookaround();
     xqtgl::xQGLWidgetHandler* currentHandler() const { return m_handler; }
     void selectAll();
     void selectAll(QString tag);

@@ -1,5 +1,6 @@
 #include "xqglwidgethandler.h"
 
+#include "cameradrag.h"
 #include "xqglwidget.h"
 
 #include <QKeyEvent>
@@ -51,6 +52,35 @@ bool xQGLWidgetHandler::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QObject::eventFilter(watched, event);
+}
+
+void xQGLWidgetHandler::storePress(const QMouseEvent* event)
+{
+    m_pressedButton = int(event->button());
+    m_pressModifiers = int(event->modifiers());
+    m_pressPosition = cursorPositionIn(m_widget);
+}
+
+void xQGLWidgetHandler::clearPress()
+{
+    m_widget->setFastPaint(false);
+    m_pressedButton = 0;
+    m_pressModifiers = 0;
+}
+
+void xQGLWidgetHandler::finishDrag()
+{
+    clearPress();
+    m_widget->repaint();
+    m_widget->setCursor(getCursor());
+}
+
+void xQGLWidgetHandler::followControlKey(
+    const QKeyEvent* event, bool pressed, const QCursor& ownCursor)
+{
+    if (event->key() != Qt::Key_Control || m_pressedButton != Qt::LeftButton)
+        return;
+    m_widget->setCursor(pressed ? lookAroundCursor() : ownCursor);
 }
 
 bool xQGLWidgetHandler::isCancelKey(QKeyEvent*) const

@@ -51,6 +51,16 @@ public slots:
 protected:
     xQGLWidget* widget() const { return m_widget; }
 
+    // A press: its button, its keyboard modifiers and the cursor position in the view.
+    void storePress(const QMouseEvent* event);
+    // The end of a press: fast paint off, no button and no modifiers.
+    void clearPress();
+    // The end of a drag: as clearPress, then an immediate repaint and the mode's own cursor.
+    void finishDrag();
+    // While the left button drags, holding Control shows the look-around cursor and letting
+    // it go shows ownCursor again.
+    void followControlKey(const QKeyEvent* event, bool pressed, const QCursor& ownCursor);
+
     // The state of the current drag, kept by the modes: the Qt button and the keyboard
     // modifiers of the last press (-1 before the first press, 0 after a release) and the
     // cursor position at the press in view coordinates.

@@ -1,0 +1,29 @@
+#include "xqglwidget.h"
+#include "xqglwidget_lookaroundhandler.h"
+#include "xqglwidget_panhandler.h"
+#include "xqglwidget_walkhandler.h"
+
+namespace xqtgl {
+
+void xQGLWidget::set_mode_walk()
+{
+    if (navigationMode() == QLatin1String("walk"))
+        return;
+    setWidgetHandler(new xQGLWidget_WalkHandler(this));
+}
+
+void xQGLWidget::set_mode_pan()
+{
+    if (navigationMode() == QLatin1String("pan"))
+        return;
+    setWidgetHandler(new xQGLWidget_PanHandler(this));
+}
+
+void xQGLWidget::set_mode_lookaround()
+{
+    if (navigationMode() == QLatin1String("lookaround"))
+        return;
+    setWidgetHandler(new xQGLWidget_LookAroundHandler(this));
+}
+
+} // namespace xqtgl
