@@ -1,3 +1,4 @@
+#include "quadmesh.h"
 #include "stubscenegraph.h"
 
 #include <xqtgl/renderbackendglcompatibility.h>
@@ -5,7 +6,6 @@
 #include <xqtgl/xqglwidget_zoomhandler.h>
 #include <xqtgl/zoompostpainter.h>
 #include <xqtglData/rendermaterials.h>
-#include <xqtglData/renderobjects.h>
 
 #include <geometry/boundingbox.h>
 
@@ -40,7 +40,7 @@ public:
         const int material
             = xqtgl::RenderMaterials::instance().createFlatMaterial({0.8f, 0.2f, 0.2f, 1.0f});
         for (const Rectangle& r : rectangles)
-            m_meshes << mesh(r, material);
+            m_meshes << createQuadFacingX(0, r.minY, r.maxY, r.minZ, r.maxZ, material);
     }
 
     void draw(xqtgl::RenderCommands& commands) override
@@ -50,19 +50,6 @@ public:
     }
 
 private:
-    static quint32 mesh(const Rectangle& r, int material)
-    {
-        const float vertices[]
-            = {0, r.minY, r.minZ, 0, r.maxY, r.minZ, 0, r.maxY, r.maxZ, 0, r.minY, r.maxZ};
-        const float normals[] = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
-        const quint32 indices[] = {0, 1, 2, 0, 2, 3};
-        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
-        const quint32 id = objects.createMesh(objects.createObject(), xqtgl::Triangles, vertices,
-            normals, nullptr, 4, indices, 6, 0, 0, 0);
-        objects.setCurrentMaterial(id, material);
-        return id;
-    }
-
     QList<quint32> m_meshes;
 };
 
