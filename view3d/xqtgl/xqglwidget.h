@@ -225,6 +225,11 @@ public slots:
     // From one box extent beyond the corner (min x, min y, max z) onto the scene centre.
     void zoomHome();
 
+    // The zoom mode.
+public slots:
+    // Installs the zoom mode unless it is the current one.
+    void set_mode_zoom();
+
 private:
     // Fits the box when it is valid; tells whether it did.
     bool fitValidBox(const geometry3D::BoundingBox& box);

@@ -4,9 +4,19 @@
 #include "handlercursors.h"
 #include "xqglcamera.h"
 #include "xqglwidget.h"
+#include "zoompostpainter.h"
 
+#include <geometry/boundingbox.h>
+#include <geometry/ray.h>
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
 #include <QWheelEvent>
+#include <QtGui/qopengl.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace xqtgl {
@@ -19,6 +29,22 @@ using geometry3D::Point;
 constexpr double shortestZoomDistance = 0.75;
 // The share of the way to the target that one notch moves.
 constexpr double zoomStep = 0.25;
+// A drag over the whole view height zooms by this many times the eye-to-target vector.
+constexpr double dragZoomSpeed = 1.25;
+// A drag never scales an orthographic view below this share of its height: a drag far
+// upwards would otherwise ask for a factor of zero or less.
+constexpr double smallestOrthographicDragFactor = 0.01;
+// A perspective drag stops the eye this share of its distance short of the point of
+// interest, and no closer than the second distance, above the camera's own limit.
+constexpr double closestDragShare = 0.01;
+constexpr double closestDragDistance = 0.02;
+// Radians of turn per view width while Control turns a left drag into looking around.
+constexpr double lookAroundSpeed = 10.0;
+// A left drag within this squared distance of the press is a click.
+constexpr int clickDistanceSquared = 25;
+// The zoom rectangle is fitted this many pixels inside the drawn one.
+constexpr int rectangleMargin = 10;
+constexpr double depthSampleTolerance = 1e-4;
 
 double radians(double degrees)
 {
@@ -56,11 +82,35 @@ void zoomTowards(xQGLWidget* view, const QPoint& pixel, int direction, bool exte
     view->getCamera() = camera;
 }
 
+// Zooms by a drag over the share of the view height: upwards (a negative share) in, down
+// out. The eye never reaches the point of interest, nor does an orthographic view collapse.
+void zoomByDrag(xQGLCamera& camera, double share)
+{
+    if (camera.isOrthographic()) {
+        camera.zoom(std::max(1.0 + share, smallestOrthographicDragFactor));
+        return;
+    }
+    const double distance = camera.getDirection().length();
+    const double reach
+        = std::max(0.0, 1.0 - std::max(closestDragShare, closestDragDistance / distance));
+    camera.zoom(std::min(-share, reach));
+}
+
 } // namespace
 
 xQGLWidget_ZoomHandler::xQGLWidget_ZoomHandler(xQGLWidget* widget)
     : xQGLWidgetHandler(widget)
+    , m_zoomPainter(std::make_unique<ZoomPostPainter>())
 {
+    widget->addPostPainter(m_zoomPainter.get());
+    widget->repaint();
+}
+
+xQGLWidget_ZoomHandler::~xQGLWidget_ZoomHandler()
+{
+    widget()->removePostPainter(m_zoomPainter.get());
+    widget()->repaint();
+    m_zoomPainter.reset();
 }
 
 QString xQGLWidget_ZoomHandler::modeName() const
@@ -99,6 +149,227 @@ Point xQGLWidget_ZoomHandler::pixelRayDirection(const QPoint& pixel) const
     return (d.normalized() + up * (s * (height - 2.0 * pixel.y()) / height)
         + right * (s * (2.0 * pixel.x() - width) / width))
         .normalized();
+}
+
+void xQGLWidget_ZoomHandler::zoomToRectangle(
+    const QPoint& centre, const QPoint& corner, double distance, const Point& target)
+{
+    xQGLWidget* view = widget();
+    const QPoint delta = corner - centre;
+    const double halfHeight = view->height() * 0.5;
+    const double focal = halfHeight / std::tan(radians(view->getCamera().getAngle()) * 0.5);
+    // Half the vertical angle that the rectangle subtends.
+    const double alpha = (std::atan((halfHeight - (centre.y() - delta.y())) / focal)
+                             - std::atan((halfHeight - (centre.y() + delta.y())) / focal))
+        * 0.5;
+    const double t = std::tan(alpha) * distance;
+    // A rectangle smaller than the margin has a negative angle; its box keeps min below max.
+    const double alongX = std::abs(t * std::sin(alpha));
+    const double across = std::abs(t * std::cos(alpha));
+    view->zoomBoundingBox(geometry3D::BoundingBox(target.x - alongX, target.x + alongX,
+        target.y - across, target.y + across, target.z - across, target.z + across));
+}
+
+void xQGLWidget_ZoomHandler::mouse_pressed(QMouseEvent* event)
+{
+    xQGLWidget* view = widget();
+    m_pressedButton = event->button();
+    m_pressModifiers = int(event->modifiers());
+    m_pressCamera = view->getCamera();
+    m_dragged = false;
+    m_pressPosition = cursorPositionIn(view);
+    m_aspect = double(view->height()) / double(view->width());
+    m_zoomDrag = ZoomPostPainter::isOnGraphic(m_pressPosition, view->height())
+        || m_pressedButton == Qt::RightButton;
+    if (m_zoomDrag) {
+        view->setCursor(zoomDragCursor());
+        return;
+    }
+    takeBackdrop();
+    if (m_pressedButton == Qt::MiddleButton) {
+        m_referenceDistance = referenceDistance(view, m_pressCamera, m_pressPosition);
+        view->setCursor(Qt::SizeAllCursor);
+    }
+}
+
+void xQGLWidget_ZoomHandler::mouse_moved(QMouseEvent* event)
+{
+    xQGLWidget* view = widget();
+    const QPoint cursor = cursorPositionIn(view);
+    const QPoint drag = cursor - m_pressPosition;
+    const double fx = double(drag.x()) / view->width();
+    const double fy = double(drag.y()) / view->height();
+    xQGLCamera camera(m_pressCamera);
+    if (m_zoomDrag) {
+        zoomByDrag(camera, dragZoomSpeed * fy);
+    } else if (m_pressedButton == Qt::LeftButton) {
+        if (!(event->modifiers() & Qt::ControlModifier)) {
+            if (QPoint::dotProduct(drag, drag) <= clickDistanceSquared)
+                return;
+            m_dragged = true;
+            drawZoomRectangle(cursor);
+            return;
+        }
+        view->setCursor(lookAroundCursor());
+        lookAroundCamera(camera, fx, fy, lookAroundSpeed);
+    } else if (m_pressedButton == Qt::MiddleButton) {
+        view->setFastPaint(true);
+        panCamera(camera, fx, fy, m_referenceDistance, true);
+    } else {
+        return;
+    }
+    view->getCamera() = camera;
+}
+
+void xQGLWidget_ZoomHandler::mouse_released(QMouseEvent* event)
+{
+    xQGLWidget* view = widget();
+    m_backdrop.reset();
+    view->setFastPaint(false);
+    // Releasing with Control held ends the gesture without zooming.
+    const bool cancelled = event->modifiers() & Qt::ControlModifier;
+    if (!cancelled && !m_zoomDrag && m_pressedButton == Qt::LeftButton) {
+        const QPoint cursor = cursorPositionIn(view);
+        if (m_dragged) {
+            zoomToDraggedRectangle(cursor);
+        } else {
+            view->makeCurrent();
+            bool hit = false;
+            const Point point = view->getWorldPointAt(cursor.x(), cursor.y(), &hit);
+            if (hit)
+                view->getCamera().setPointOfInterestKeepDirection(point);
+        }
+    }
+    m_pressedButton = 0;
+    m_pressModifiers = 0;
+    m_dragged = false;
+    m_zoomDrag = false;
+    view->setCursor(getCursor());
+    if (!cancelled)
+        view->repaint();
+}
+
+void xQGLWidget_ZoomHandler::wheel_event(QWheelEvent* event)
+{
+    standardWheelZoom(event, widget());
+}
+
+void xQGLWidget_ZoomHandler::onKeyPressed(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Control && m_pressedButton == Qt::LeftButton)
+        widget()->setCursor(lookAroundCursor());
+}
+
+void xQGLWidget_ZoomHandler::onKeyReleased(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Control && m_pressedButton == Qt::LeftButton)
+        widget()->setCursor(getCursor());
+}
+
+void xQGLWidget_ZoomHandler::takeBackdrop()
+{
+    xQGLWidget* view = widget();
+    view->makeCurrent();
+    // The shown frame is in the front buffer; the read buffer is put back afterwards.
+    GLint readBuffer = GL_BACK;
+    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    glReadBuffer(GL_FRONT);
+    const QImage frame = view->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
+    glReadBuffer(GLenum(readBuffer));
+    m_backdrop = std::make_unique<QPixmap>(QPixmap::fromImage(frame));
+}
+
+QPoint xQGLWidget_ZoomHandler::rectangleHalfSize(const QPoint& cursor) const
+{
+    // The rectangle has the view's proportions and about the drag distance as half diagonal.
+    const QPoint drag = cursor - m_pressPosition;
+    const double length = std::trunc(std::sqrt(double(QPoint::dotProduct(drag, drag))));
+    const double diagonal = std::atan(m_aspect);
+    return QPoint(
+        int(std::trunc(std::cos(diagonal) * length)), int(std::trunc(std::sin(diagonal) * length)));
+}
+
+void xQGLWidget_ZoomHandler::drawZoomRectangle(const QPoint& cursor)
+{
+    if (!m_backdrop)
+        return;
+    const QPoint drag = cursor - m_pressPosition;
+    const int radius = int(std::sqrt(double(QPoint::dotProduct(drag, drag))));
+    const QPoint half = rectangleHalfSize(cursor);
+    QPixmap frame(*m_backdrop);
+    QPainter painter(&frame);
+    drawZoomGlow(&painter, m_pressPosition, radius);
+    painter.setPen(QPen(QColor(255, 255, 0, 100), 2));
+    painter.setBrush(QColor(180, 180, 180, 60));
+    painter.drawRect(
+        m_pressPosition.x() - half.x(), m_pressPosition.y() - half.y(), 2 * half.x(), 2 * half.y());
+    painter.end();
+    widget()->drawBackdrop(frame);
+}
+
+void xQGLWidget_ZoomHandler::zoomToDraggedRectangle(const QPoint& cursor)
+{
+    xQGLWidget* view = widget();
+    const QPoint centre = m_pressPosition;
+    const QPoint corner
+        = centre + rectangleHalfSize(cursor) - QPoint(rectangleMargin, rectangleMargin);
+    view->makeCurrent();
+    bool hit = false;
+    Point target = view->getWorldPointAt(centre.x(), centre.y(), &hit);
+    if (!hit)
+        hit = rectangleTarget(centre, corner, &target);
+    if (!hit) {
+        zoomTowardsPixel(centre.x(), centre.y());
+        return;
+    }
+    zoomToRectangle(centre, corner, (view->getCamera().getEye() - target).length(), target);
+}
+
+bool xQGLWidget_ZoomHandler::rectangleTarget(
+    const QPoint& centre, const QPoint& corner, Point* target)
+{
+    xQGLWidget* view = widget();
+    const Point direction = pixelRayDirection(centre);
+    const Point eye = view->getCamera().getEye();
+    Point sum;
+    int count = 0;
+    // A pixel that sees the scene adds the point of the central ray at its depth.
+    const auto sample = [&](const QPoint& pixel) {
+        if (!view->rect().contains(pixel))
+            return;
+        bool hit = false;
+        const Point surface = view->getWorldPointAt(pixel.x(), pixel.y(), &hit);
+        Point onRay;
+        if (hit
+            && geometry3D::intersectLinePlane(
+                surface, direction, eye, eye + direction, onRay, depthSampleTolerance)) {
+            sum += onRay;
+            ++count;
+        }
+    };
+    // The rectangle's corners and edge middles, an inner ring and the pixels next to the
+    // centre.
+    const int e = corner.x() - centre.x();
+    const int l = corner.y() - centre.y();
+    const int u = int(std::trunc(e * 0.5 + 0.5));
+    const int v = int(std::trunc(l * 0.25));
+    const QPoint offsets[]
+        = {QPoint(-e, l), QPoint(0, l), QPoint(e, l), QPoint(e, 0), QPoint(e, -l), QPoint(0, -l),
+            QPoint(-e, -l), QPoint(-e, 0), QPoint(-u, -v), QPoint(u, -v), QPoint(u, v),
+            QPoint(-u, v), QPoint(-10, -10), QPoint(10, -10), QPoint(10, 10), QPoint(-10, 10)};
+    for (const QPoint& offset : offsets)
+        sample(centre + offset);
+    // Only when all of them miss: the rectangle's two centre lines, pixel by pixel.
+    if (count == 0) {
+        for (int x = centre.x() - e; x < centre.x() + e; ++x)
+            sample(QPoint(x, centre.y()));
+        for (int y = centre.y() - l; y < centre.y() + l; ++y)
+            sample(QPoint(centre.x(), y));
+    }
+    if (count == 0)
+        return false;
+    *target = sum / double(count);
+    return true;
 }
 
 } // namespace xqtgl

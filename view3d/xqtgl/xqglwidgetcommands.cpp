@@ -1,6 +1,7 @@
 #include "xqglwidget.h"
 
 #include "xqglwidget_orbithandler.h"
+#include "xqglwidget_zoomhandler.h"
 #include "xqglwidgethandler.h"
 
 #include <xqtglData/scenegraphinterface.h>
@@ -50,6 +51,13 @@ void applyVisibility(ISceneGraph* graph, VisibilityOperation operation, qint32 t
 void xQGLWidget::resetCameraPlanesAndAngle()
 {
     m_camera.reset();
+}
+
+void xQGLWidget::set_mode_zoom()
+{
+    if (navigationMode() == QLatin1String("zoom"))
+        return;
+    setWidgetHandler(new xQGLWidget_ZoomHandler(this));
 }
 
 void xQGLWidget::set_mode_orbit()

@@ -1,3 +1,4 @@
+#include "quadmesh.h"
 #include "stubscenegraph.h"
 
 #include <xqtgl/renderbackendglcompatibility.h>
@@ -116,16 +117,7 @@ public:
 private:
     static quint32 square(double x, float half, int material)
     {
-        const float fx = float(x);
-        const float vertices[]
-            = {fx, -half, -half, fx, half, -half, fx, half, half, fx, -half, half};
-        const float normals[] = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
-        const quint32 indices[] = {0, 1, 2, 0, 2, 3};
-        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
-        const quint32 mesh = objects.createMesh(objects.createObject(), xqtgl::Triangles, vertices,
-            normals, nullptr, 4, indices, 6, 0, 0, 0);
-        objects.setCurrentMaterial(mesh, material);
-        return mesh;
+        return createQuadFacingX(float(x), -half, half, -half, half, material);
     }
 
     // Every corner of the box on the inner side of all six planes.
