@@ -29,15 +29,6 @@ using geometry3D::Point;
 constexpr double shortestZoomDistance = 0.75;
 // The share of the way to the target that one notch moves.
 constexpr double zoomStep = 0.25;
-// A drag over the whole view height zooms by this many times the eye-to-target vector.
-constexpr double dragZoomSpeed = 1.25;
-// A drag never scales an orthographic view below this share of its height: a drag far
-// upwards would otherwise ask for a factor of zero or less.
-constexpr double smallestOrthographicDragFactor = 0.01;
-// A perspective drag stops the eye this share of its distance short of the point of
-// interest, and no closer than the second distance, above the camera's own limit.
-constexpr double closestDragShare = 0.01;
-constexpr double closestDragDistance = 0.02;
 // Radians of turn per view width while Control turns a left drag into looking around.
 constexpr double lookAroundSpeed = 10.0;
 // A left drag within this squared distance of the press is a click.
@@ -80,20 +71,6 @@ void zoomTowards(xQGLWidget* view, const QPoint& pixel, int direction, bool exte
     camera.setPointOfInterest(poi + (a + b) * (zoomStep * direction));
     camera.setEye(eye + (poi + a + b - eye) * (zoomStep * direction));
     view->getCamera() = camera;
-}
-
-// Zooms by a drag over the share of the view height: upwards (a negative share) in, down
-// out. The eye never reaches the point of interest, nor does an orthographic view collapse.
-void zoomByDrag(xQGLCamera& camera, double share)
-{
-    if (camera.isOrthographic()) {
-        camera.zoom(std::max(1.0 + share, smallestOrthographicDragFactor));
-        return;
-    }
-    const double distance = camera.getDirection().length();
-    const double reach
-        = std::max(0.0, 1.0 - std::max(closestDragShare, closestDragDistance / distance));
-    camera.zoom(std::min(-share, reach));
 }
 
 } // namespace
@@ -201,7 +178,7 @@ void xQGLWidget_ZoomHandler::mouse_moved(QMouseEvent* event)
     const double fy = double(drag.y()) / view->height();
     xQGLCamera camera(m_pressCamera);
     if (m_zoomDrag) {
-        zoomByDrag(camera, dragZoomSpeed * fy);
+        dragZoomCamera(camera, fy);
     } else if (m_pressedButton == Qt::LeftButton) {
         if (!(event->modifiers() & Qt::ControlModifier)) {
             if (QPoint::dotProduct(drag, drag) <= clickDistanceSquared)
