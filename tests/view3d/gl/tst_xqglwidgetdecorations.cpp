@@ -162,18 +162,6 @@ public:
     }
 };
 
-// Whether the colour shows at the pixel or one of its eight neighbours.
-bool showsNear(xQGLWidget& view, const QPoint& position, const Rgb& colour, int tolerance)
-{
-    for (int dy = -1; dy <= 1; ++dy) {
-        for (int dx = -1; dx <= 1; ++dx) {
-            if (isNear(viewPixel(view, position + QPoint(dx, dy)), colour, tolerance))
-                return true;
-        }
-    }
-    return false;
-}
-
 // The mean row of the pixels within 40 of the colour inside the rectangle; -1 when none.
 double meanRowOf(const QImage& image, const QRect& inside, const QColor& colour)
 {

@@ -45,3 +45,17 @@ inline Rgb viewPixel(xqtgl::xQGLWidget& view, const QPoint& position)
 {
     return viewPixel(view, position.x(), position.y());
 }
+
+// Whether the colour shows at the pixel or one of its eight neighbours, for lines whose
+// pixels the rasteriser may shift by one.
+inline bool showsNear(
+    xqtgl::xQGLWidget& view, const QPoint& position, const Rgb& colour, int tolerance = 2)
+{
+    for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+            if (isNear(viewPixel(view, position + QPoint(dx, dy)), colour, tolerance))
+                return true;
+        }
+    }
+    return false;
+}
