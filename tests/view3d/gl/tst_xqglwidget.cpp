@@ -1,5 +1,5 @@
 #include "stubscenegraph.h"
-#include "viewpixels.h"
+#include "viewtestsupport.h"
 
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglpainter.h>

@@ -1,5 +1,5 @@
 #include "stubscenegraph.h"
-#include "viewpixels.h"
+#include "viewtestsupport.h"
 
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglpainter.h>
@@ -194,20 +194,10 @@ private:
 
     bool makeView(const Point& eye)
     {
-        m_view = std::make_unique<xQGLWidget>();
-        m_view->resize(viewSize, viewSize);
-        xqtgl::xQGLWidgetOptions& options = m_view->getOptions();
-        options.setDrawGrid(false);
-        options.setDrawOrigin(false);
-        options.setMultisampling(false);
-        options.setBgColor(basic::Color3(0.0f, 0.0f, 0.0f));
-        m_view->getCamera().setEye(eye);
-        m_view->getCamera().setPointOfInterest(Point(0, 0, 0));
-        m_view->show();
-        if (!QTest::qWaitForWindowExposed(m_view.get()))
-            return false;
-        m_view->setSceneGraph(m_scene.get());
-        return true;
+        m_view = showTestView(viewSize, eye, m_scene.get());
+        if (m_view)
+            m_view->getOptions().setBgColor(basic::Color3(0.0f, 0.0f, 0.0f));
+        return bool(m_view);
     }
 
     std::unique_ptr<xqtgl::RenderBackendGLCompatibility> m_backend;

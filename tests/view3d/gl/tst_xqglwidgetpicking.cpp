@@ -1,4 +1,5 @@
 #include "stubscenegraph.h"
+#include "viewtestsupport.h"
 
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglpainter.h>
@@ -58,16 +59,6 @@ public:
     }
 };
 
-bool isNear(const geometry3D::Point& a, const geometry3D::Point& b, double tolerance)
-{
-    return (a - b).length() <= tolerance;
-}
-
-QByteArray describe(const geometry3D::Point& p)
-{
-    return QByteArray::number(p.x) + ' ' + QByteArray::number(p.y) + ' ' + QByteArray::number(p.z);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(geometry3D::Point)
@@ -81,17 +72,9 @@ private:
 
     bool makeView()
     {
-        m_view = std::make_unique<xQGLWidget>();
-        m_view->resize(viewSize, viewSize);
-        m_view->getOptions().setDrawGrid(false);
-        m_view->getOptions().setDrawOrigin(false);
-        m_view->getOptions().setMultisampling(false);
-        m_view->getCamera().setEye(geometry3D::Point(10, 0, 0));
-        m_view->getCamera().setPointOfInterest(geometry3D::Point(0, 0, 0));
-        m_view->show();
-        if (!QTest::qWaitForWindowExposed(m_view.get()))
+        m_view = showTestView(viewSize, geometry3D::Point(10, 0, 0), m_scene.get());
+        if (!m_view)
             return false;
-        m_view->setSceneGraph(m_scene.get());
         m_view->repaint();
         m_view->makeCurrent();
         return true;

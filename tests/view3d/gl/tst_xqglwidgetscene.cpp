@@ -1,5 +1,5 @@
 #include "stubscenegraph.h"
-#include "viewpixels.h"
+#include "viewtestsupport.h"
 
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglwidget.h>
@@ -100,16 +100,6 @@ public:
     }
 };
 
-bool isNear(const Point& a, const Point& b, double tolerance)
-{
-    return (a - b).length() <= tolerance;
-}
-
-QByteArray describe(const Point& p)
-{
-    return QByteArray::number(p.x) + ' ' + QByteArray::number(p.y) + ' ' + QByteArray::number(p.z);
-}
-
 const Rgb red {255, 0, 0};
 const Rgb green {0, 255, 0};
 const Rgb blue {0, 0, 255};
@@ -151,17 +141,8 @@ private slots:
         m_backend = std::make_unique<xqtgl::RenderBackendGLCompatibility>();
         m_backend->setCullBackFaces(true);
         m_scene = std::make_unique<TwoCubesAndALine>();
-        m_view = std::make_unique<xQGLWidget>();
-        m_view->resize(viewSize, viewSize);
-        xqtgl::xQGLWidgetOptions& options = m_view->getOptions();
-        options.setDrawGrid(false);
-        options.setDrawOrigin(false);
-        options.setMultisampling(false);
-        m_view->getCamera().setEye(Point(10, 0, 0));
-        m_view->getCamera().setPointOfInterest(Point(0, 0, 0));
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
-        m_view->setSceneGraph(m_scene.get());
+        m_view = showTestView(viewSize, Point(10, 0, 0), m_scene.get());
+        QVERIFY(m_view);
         setClipping(true);
     }
 

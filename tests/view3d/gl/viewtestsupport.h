@@ -3,12 +3,36 @@
 #include <xqtgl/xqglwidget.h>
 #include <xqtglData/renderbackend.h>
 
+#include <geometry/point3d.h>
+
 #include <QByteArray>
 #include <QMetaType>
 #include <QPoint>
+#include <QTest>
 #include <QtGui/qopengl.h>
 
 #include <cstdlib>
+#include <memory>
+
+// A view of size × size pixels looking from the eye at the origin, without grid, origin axes
+// or multisampling, shown on the X server and given the scene; null when it was not shown.
+inline std::unique_ptr<xqtgl::xQGLWidget> showTestView(
+    int size, const geometry3D::Point& eye, xqtgl::ISceneGraph* scene)
+{
+    auto view = std::make_unique<xqtgl::xQGLWidget>();
+    view->resize(size, size);
+    xqtgl::xQGLWidgetOptions& options = view->getOptions();
+    options.setDrawGrid(false);
+    options.setDrawOrigin(false);
+    options.setMultisampling(false);
+    view->getCamera().setEye(eye);
+    view->getCamera().setPointOfInterest(geometry3D::Point(0, 0, 0));
+    view->show();
+    if (!QTest::qWaitForWindowExposed(view.get()))
+        return nullptr;
+    view->setSceneGraph(scene);
+    return view;
+}
 
 // A colour of a view's pixel, in bytes.
 struct Rgb
@@ -28,6 +52,16 @@ inline bool isNear(const Rgb& a, const Rgb& b, int tolerance = 2)
 inline QByteArray describe(const Rgb& c)
 {
     return QByteArray::number(c.r) + ' ' + QByteArray::number(c.g) + ' ' + QByteArray::number(c.b);
+}
+
+inline bool isNear(const geometry3D::Point& a, const geometry3D::Point& b, double tolerance)
+{
+    return (a - b).length() <= tolerance;
+}
+
+inline QByteArray describe(const geometry3D::Point& p)
+{
+    return QByteArray::number(p.x) + ' ' + QByteArray::number(p.y) + ' ' + QByteArray::number(p.z);
 }
 
 // The pixel at widget position (x, y) of the last frame shown: Mesa's software rasteriser
