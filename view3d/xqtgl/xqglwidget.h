@@ -16,6 +16,7 @@
 #include <QGLWidget>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QVector>
 
 #include <memory>
@@ -141,14 +142,15 @@ public:
     // Paints the pixmap on the view at its natural size, from the top left; false when no
     // painter could begin on the view. Modes that draw over a still frame use it.
     bool drawBackdrop(const QPixmap& pixmap);
-    // The geographic location of the model; not owned, null by default.
-    void setLocation(xqtgl::xQGLLocation* location) { m_location = location; }
-    xqtgl::xQGLLocation* getLocation() const { return m_location; }
+    // The geographic location of the model; not owned, null by default and again once the
+    // location is destroyed.
+    void setLocation(xqtgl::xQGLLocation* location);
+    xqtgl::xQGLLocation* getLocation() const;
 
 private:
     void paintLabels();
 
-    xQGLLocation* m_location = nullptr;
+    QPointer<xQGLLocation> m_location;
 
 signals:
     void selectionFinished();

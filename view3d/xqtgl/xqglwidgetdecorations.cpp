@@ -136,6 +136,8 @@ bool fitsOneFamily(const GridLines& lines)
 
 void xQGLWidget::drawOrigin()
 {
+    if (!m_renderBackend)
+        return;
     struct Axis
     {
         basic::Color4 colour;
@@ -167,6 +169,8 @@ void xQGLWidget::drawOrigin()
 
 void xQGLWidget::drawBoundingBox()
 {
+    if (!m_renderBackend)
+        return;
     const geometry3D::BoundingBox box = getBoundingBox();
     const auto corner = [&](int i) {
         return floatsOf(
@@ -185,6 +189,8 @@ void xQGLWidget::drawBoundingBox()
 
 void xQGLWidget::drawGrid()
 {
+    if (!m_renderBackend)
+        return;
     GridArea area;
     if (!gridAreaOf(getBoundingBox(), &area))
         return;
@@ -219,7 +225,8 @@ void xQGLWidget::drawGrid()
 void xQGLWidget::drawGridLines(double spacing)
 {
     GridArea area;
-    if (!gridAreaOf(getBoundingBox(), &area) || !(spacing > 0.0) || !std::isfinite(spacing))
+    if (!m_renderBackend || !gridAreaOf(getBoundingBox(), &area) || !(spacing > 0.0)
+        || !std::isfinite(spacing))
         return;
     GridLines rows = gridLinesWithin(area.minY, area.maxY, spacing);
     GridLines columns = gridLinesWithin(area.minX, area.maxX, spacing);
@@ -409,6 +416,16 @@ void xQGLWidget::paintLocationOverlay(
         painter->drawText(lineRect, Qt::AlignCenter, lines[i].text);
     }
     painter->restore();
+}
+
+void xQGLWidget::setLocation(xQGLLocation* location)
+{
+    m_location = location;
+}
+
+xQGLLocation* xQGLWidget::getLocation() const
+{
+    return m_location;
 }
 
 bool xQGLWidget::drawBackdrop(const QPixmap& pixmap)

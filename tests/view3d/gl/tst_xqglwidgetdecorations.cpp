@@ -471,6 +471,19 @@ private slots:
         }
     }
 
+    void aDestroyedLocationIsForgotten()
+    {
+        m_view = std::make_unique<xQGLWidget>();
+        auto* location = new ShiftedLocation;
+        m_view->setLocation(location);
+        QCOMPARE(m_view->getLocation(), location);
+        delete location;
+        QVERIFY(!m_view->getLocation());
+        QImage image(100, 100, QImage::Format_ARGB32);
+        QPainter painter(&image);
+        m_view->paintLocationOverlay(&painter, QPoint(10, 90), Point(1, 2, 3), QString());
+    }
+
     void farFlungSceneStillDrawsWhole()
     {
         // Spacings of 1000 and 10000 over 1e9 would give a million lines each way, more than
