@@ -102,14 +102,18 @@ void paintLine(xQGLWidget* widget, QPainter* painter, const geometry3D::Line& li
         painter, Qt::yellow, first, line.p1, second, line.p2, true, widget->getOptions());
     drawPointMarker(painter, first, Qt::blue);
     drawPointMarker(painter, second, Qt::blue);
+    widget->paintLocationOverlay(painter, first, line.p1, QString());
+    widget->paintLocationOverlay(painter, second, line.p2, QString());
 }
 
 void paintPoint(xQGLWidget* widget, QPainter* painter, const Point& point)
 {
     bool inFront = false;
     const QPoint screen = widget->worldToScreenClipped(point, &inFront);
-    if (inFront)
-        drawPointMarker(painter, screen, Qt::blue);
+    if (!inFront)
+        return;
+    drawPointMarker(painter, screen, Qt::blue);
+    widget->paintLocationOverlay(painter, screen, point, QString());
 }
 
 } // namespace

@@ -130,6 +130,7 @@ void xQGLWidget::paintEvent(QPaintEvent* event)
     m_frameTimer.restart();
     setAutoBufferSwap(false);
     QGLWidget::paintEvent(event);
+    paintLabels();
     swapBuffers();
     setAutoBufferSwap(true);
 }
@@ -210,6 +211,12 @@ void xQGLWidget::renderFrame()
     m_renderBackend->beginFrame(commands, width(), height(), viewMatrix(), projectionMatrix());
     addLights();
     addClipPlanes();
+    if (m_options.drawOrigin())
+        drawOrigin();
+    if (m_options.drawBoundingBox())
+        drawBoundingBox();
+    if (m_options.drawGrid() && !m_fastPaint)
+        drawGrid();
     if (m_sceneGraph)
         m_sceneGraph->draw(commands);
     const bool fastPass = m_options.enableFastPaint() && m_fastPaint;
@@ -223,6 +230,8 @@ void xQGLWidget::renderFrame()
     const basic::Color3& background = m_options.bgColor();
     m_renderBackend->drawFrame(
         commands, basic::Color4(background.r, background.g, background.b, 0.0f));
+    if (m_options.drawOverlayOrigin())
+        drawOverlayOrigin();
     paintPostPainters();
 }
 

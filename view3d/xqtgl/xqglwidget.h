@@ -17,12 +17,14 @@
 #include <QImage>
 #include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QVector>
 
 #include <map>
 #include <memory>
 
+class QPainter;
 class QPixmap;
 
 namespace xqtgl {
@@ -33,6 +35,7 @@ class MeasureItemsPainter;
 class RenderBackend;
 class xQGLAnimation;
 class xQGLDelegate;
+class xQGLLocation;
 class xQGLPainter;
 class xQGLView;
 class xQGLWidgetHandler;
@@ -118,10 +121,40 @@ public slots:
     QString navigationMode() const;
 
 public:
-    // Decorations and overlays.
+    // Decorations and overlays. The origin axes, the scene box and the ground grid add line
+    // batches to the frame being built; the axis tripod paints over the drawn frame, the
+    // frame-rate and "Clipping" labels over the finished paint event.
+    void drawOrigin();
+    void drawBoundingBox();
+    // The grid in the plane z = 0 under the scene box widened by a margin; none for a scene
+    // wider than 1e10. Each family of lines is limited to 1000 lines: a spacing that would give
+    // more is made ten times coarser until it fits.
+    void drawGrid();
+    // Adds the lines of one spacing to the open batch.
+    void drawGridLines(double spacing);
+    void drawOverlayOrigin();
+    // The labels and the box behind them do nothing without a painter.
+    void drawFrameRate(QPainter* painter, double framesPerSecond);
+    void drawClippingLabel(QPainter* painter);
+    void drawLabelBox(QPainter* painter, const QRect& rect, int pointSize, const QString& text,
+        const QColor& top, const QColor& bottom);
+    // A box above right of pos with the text's lines and the point's model, global and
+    // geographic coordinates, as the options ask for them (the last two need a location).
+    // Nothing when there is no line to show.
+    void paintLocationOverlay(
+        QPainter* painter, const QPoint& pos, const geometry3D::Point& point, const QString& text);
     // Paints the pixmap on the view at its natural size, from the top left; false when no
     // painter could begin on the view. Modes that draw over a still frame use it.
     bool drawBackdrop(const QPixmap& pixmap);
+    // The geographic location of the model; not owned, null by default and again once the
+    // location is destroyed.
+    void setLocation(xqtgl::xQGLLocation* location);
+    xqtgl::xQGLLocation* getLocation() const;
+
+private:
+    void paintLabels();
+
+    QPointer<xQGLLocation> m_location;
 
 signals:
     void selectionFinished();

@@ -1,4 +1,5 @@
 #include "stubscenegraph.h"
+#include "viewtestsupport.h"
 
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglpainter.h>
@@ -15,7 +16,6 @@
 
 #include <QPainter>
 #include <QPointer>
-#include <QtGui/qopengl.h>
 #include <QtTest>
 
 #include <memory>
@@ -31,13 +31,8 @@ class SquareScene : public StubSceneGraph
 {
 public:
     SquareScene()
+        : m_mesh(xFacingSquare(1.0, 1.0f, 0))
     {
-        const float vertices[] = {1, -1, -1, 1, 1, -1, 1, 1, 1, 1, -1, 1};
-        const float normals[] = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
-        const quint32 indices[] = {0, 1, 2, 0, 2, 3};
-        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
-        m_mesh = objects.createMesh(objects.createObject(), xqtgl::Triangles, vertices, normals,
-            nullptr, 4, indices, 6, 0, 0, 0);
     }
 
     void setMaterial(int material)
@@ -151,21 +146,7 @@ public:
     QStringList calls;
 };
 
-struct Rgb
-{
-    int r, g, b;
-};
-
-// Within the rasteriser's rounding, or the given tolerance for lit colours.
-bool isNear(const Rgb& a, const Rgb& b, int tolerance = 2)
-{
-    return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance
-        && std::abs(a.b - b.b) <= tolerance;
-}
-
 } // namespace
-
-Q_DECLARE_METATYPE(Rgb)
 
 // Views on a visible window of the X server, looking from (10, 0, 0) at the origin, so that
 // the scene's square covers the middle of the view and not its corners.
@@ -189,23 +170,6 @@ private:
             return nullptr;
         view->setSceneGraph(m_scene.get());
         return view;
-    }
-
-    // The pixel at widget position (x, y) of the last frame shown: Mesa's software rasteriser
-    // keeps the back buffer as it was swapped.
-    static Rgb pixel(xQGLWidget& view, int x, int y)
-    {
-        view.makeCurrent();
-        glReadBuffer(GL_BACK);
-        uchar bytes[4] = {0, 0, 0, 0};
-        xqtgl::RenderBackend::instance()->readPixels(x, view.height() - 1 - y, 1, 1, bytes);
-        return {bytes[0], bytes[1], bytes[2]};
-    }
-
-    static QByteArray describe(const Rgb& c)
-    {
-        return QByteArray::number(c.r) + ' ' + QByteArray::number(c.g) + ' '
-            + QByteArray::number(c.b);
     }
 
     std::unique_ptr<xqtgl::RenderBackendGLCompatibility> m_backend;
@@ -269,9 +233,9 @@ private slots:
             options.setClipPlaneActive(true, 2);
         }
         view->repaint();
-        const Rgb centre = pixel(*view, 64, 64);
+        const Rgb centre = viewPixel(*view, 64, 64);
         QVERIFY2(isNear(centre, middle, tolerance), describe(centre).constData());
-        const Rgb corner = pixel(*view, 3, 3);
+        const Rgb corner = viewPixel(*view, 3, 3);
         QVERIFY2(isNear(corner, {0, 255, 0}), describe(corner).constData());
     }
 
@@ -355,10 +319,10 @@ private slots:
             small->repaint();
             large->repaint();
             small->repaint();
-            QVERIFY2(isNear(pixel(*small, 24, 24), {0, 0, 255}),
-                describe(pixel(*small, 24, 24)).constData());
-            QVERIFY2(isNear(pixel(*large, 80, 80), {255, 255, 0}),
-                describe(pixel(*large, 80, 80)).constData());
+            QVERIFY2(isNear(viewPixel(*small, 24, 24), {0, 0, 255}),
+                describe(viewPixel(*small, 24, 24)).constData());
+            QVERIFY2(isNear(viewPixel(*large, 80, 80), {255, 255, 0}),
+                describe(viewPixel(*large, 80, 80)).constData());
         }
     }
 
@@ -370,15 +334,17 @@ private slots:
         view->addPostPainter(&blue);
         view->addPostPainter(&blue);
         view->repaint();
-        QVERIFY2(isNear(pixel(*view, 5, 5), {0, 0, 255}), describe(pixel(*view, 5, 5)).constData());
-        QVERIFY2(
-            isNear(pixel(*view, 64, 64), {255, 0, 0}), describe(pixel(*view, 64, 64)).constData());
+        QVERIFY2(isNear(viewPixel(*view, 5, 5), {0, 0, 255}),
+            describe(viewPixel(*view, 5, 5)).constData());
+        QVERIFY2(isNear(viewPixel(*view, 64, 64), {255, 0, 0}),
+            describe(viewPixel(*view, 64, 64)).constData());
         view->removePostPainter(&blue);
         QVERIFY(view->getPostPainterList().isEmpty());
         view->repaint();
-        QVERIFY2(isNear(pixel(*view, 5, 5), {0, 255, 0}), describe(pixel(*view, 5, 5)).constData());
-        QVERIFY2(
-            isNear(pixel(*view, 64, 64), {255, 0, 0}), describe(pixel(*view, 64, 64)).constData());
+        QVERIFY2(isNear(viewPixel(*view, 5, 5), {0, 255, 0}),
+            describe(viewPixel(*view, 5, 5)).constData());
+        QVERIFY2(isNear(viewPixel(*view, 64, 64), {255, 0, 0}),
+            describe(viewPixel(*view, 64, 64)).constData());
     }
 
     void backdropCoversOnlyThePixmapsArea()
@@ -389,11 +355,12 @@ private slots:
         QPixmap pixmap(40, 128);
         pixmap.fill(Qt::blue);
         QVERIFY(view->drawBackdrop(pixmap));
-        QVERIFY2(isNear(pixel(*view, 5, 5), {0, 0, 255}), describe(pixel(*view, 5, 5)).constData());
-        QVERIFY2(isNear(pixel(*view, 39, 120), {0, 0, 255}),
-            describe(pixel(*view, 39, 120)).constData());
-        QVERIFY2(
-            isNear(pixel(*view, 120, 5), {0, 255, 0}), describe(pixel(*view, 120, 5)).constData());
+        QVERIFY2(isNear(viewPixel(*view, 5, 5), {0, 0, 255}),
+            describe(viewPixel(*view, 5, 5)).constData());
+        QVERIFY2(isNear(viewPixel(*view, 39, 120), {0, 0, 255}),
+            describe(viewPixel(*view, 39, 120)).constData());
+        QVERIFY2(isNear(viewPixel(*view, 120, 5), {0, 255, 0}),
+            describe(viewPixel(*view, 120, 5)).constData());
     }
 
     void painterPassesFollowFastPaint_data()

@@ -1,5 +1,5 @@
-#include "quadmesh.h"
 #include "stubscenegraph.h"
+#include "viewtestsupport.h"
 
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglpainter.h>
@@ -22,8 +22,7 @@ namespace {
 
 // Two squares facing +x, seen from (10, 0, 0): the front one of side 2 in the plane x = 1 and
 // a larger one of side 4 behind it in the plane x = -1, which shows around the front one.
-// The selecting operations record what they were asked.
-class TwoSquareScene : public StubSceneGraph
+class TwoSquareScene : public ItemSceneGraph
 {
 public:
     // The front square's identifier spans all three colour bytes.
@@ -34,109 +33,18 @@ public:
     {
         const int material
             = xqtgl::RenderMaterials::instance().createFlatMaterial({1.0f, 0.0f, 0.0f, 1.0f});
-        m_front = square(1.0, 1.0f, material);
-        m_back = square(-1.0, 2.0f, material);
+        addItem(frontId, xFacingSquare(1.0, 1.0f, material),
+            geometry3D::BoundingBox(1, 1, -1, 1, -1, 1));
+        addItem(backId, xFacingSquare(-1.0, 2.0f, material),
+            geometry3D::BoundingBox(-1, -1, -2, 2, -2, 2));
     }
 
-    struct Item
-    {
-        quint32 id;
-        geometry3D::BoundingBox box;
-    };
-
-    // Each square as its identifier and box.
-    QList<Item> items() const
-    {
-        return {{frontId, geometry3D::BoundingBox(1, 1, -1, 1, -1, 1)},
-            {backId, geometry3D::BoundingBox(-1, -1, -2, 2, -2, 2)}};
-    }
-
-    QList<int> operations;
-    QVector<quint32> pickedIds;
-    int pickMode = -1;
-    bool pickGroups = false;
-    int pickCalls = 0;
-    QList<quint32> inRegion;
-    QVector<float> regionClipPlanes;
-    bool rayCast = false;
-    geometry3D::Point rayOrigin;
-    geometry3D::Point rayDirection;
-
-    void draw(RenderCommands& commands) override
-    {
-        xqtgl::RenderBackend* backend = xqtgl::RenderBackend::instance();
-        backend->addMesh(commands, m_front);
-        backend->addMesh(commands, m_back);
-    }
-    void drawPickIds(RenderCommands& commands) override
-    {
-        xqtgl::RenderBackend* backend = xqtgl::RenderBackend::instance();
-        backend->setClipCommands(commands);
-        backend->addIdMesh(commands, m_front, frontId);
-        backend->addIdMesh(commands, m_back, backId);
-        backend->resetClipCommands(commands);
-    }
-    void selectByIds(const quint32* ids, quint32 count, int mode, bool groups) override
-    {
-        ++pickCalls;
-        pickedIds = QVector<quint32>(ids, ids + count);
-        pickMode = mode;
-        pickGroups = groups;
-    }
-    void selectInRegion(
-        const float* frustum, const float* clipPlanes, quint32 clipPlaneCount, bool) override
-    {
-        regionClipPlanes = QVector<float>(clipPlanes, clipPlanes + 4 * clipPlaneCount);
-        for (const Item& item : items()) {
-            if (whollyInside(frustum, item.box))
-                inRegion << item.id;
-        }
-    }
-    void selectByRay(const float* origin, const float* direction, bool) override
-    {
-        rayCast = true;
-        rayOrigin = geometry3D::Point(origin[0], origin[1], origin[2]);
-        rayDirection = geometry3D::Point(direction[0], direction[1], direction[2]);
-    }
-    void applySelectionOperation(int operation, qint32) override { operations << operation; }
     vmp::Vector getNormalAtPoint(const geometry3D::Point&, const geometry3D::Point&) const override
     {
         vmp::Vector normal(3);
         normal[0] = 1.0;
         return normal;
     }
-    geometry3D::BoundingBox getBoundingBox() const override
-    {
-        return geometry3D::BoundingBox(-1, 1, -2, 2, -2, 2);
-    }
-    geometry3D::BoundingBox getVisibleBoundingBox(qint32) const override
-    {
-        return getBoundingBox();
-    }
-
-private:
-    static quint32 square(double x, float half, int material)
-    {
-        return createQuadFacingX(float(x), -half, half, -half, half, material);
-    }
-
-    // Every corner of the box on the inner side of all six planes.
-    static bool whollyInside(const float* frustum, const geometry3D::BoundingBox& box)
-    {
-        for (int corner = 0; corner < 8; ++corner) {
-            const double p[3] = {corner & 1 ? box.maxX : box.minX, corner & 2 ? box.maxY : box.minY,
-                corner & 4 ? box.maxZ : box.minZ};
-            for (int plane = 0; plane < 6; ++plane) {
-                const float* f = frustum + 4 * plane;
-                if (f[0] * p[0] + f[1] * p[1] + f[2] * p[2] + f[3] < 0.0)
-                    return false;
-            }
-        }
-        return true;
-    }
-
-    quint32 m_front = 0;
-    quint32 m_back = 0;
 };
 
 // Takes every click it is offered.
@@ -151,16 +59,6 @@ public:
     }
 };
 
-bool isNear(const geometry3D::Point& a, const geometry3D::Point& b, double tolerance)
-{
-    return (a - b).length() <= tolerance;
-}
-
-QByteArray describe(const geometry3D::Point& p)
-{
-    return QByteArray::number(p.x) + ' ' + QByteArray::number(p.y) + ' ' + QByteArray::number(p.z);
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(geometry3D::Point)
@@ -174,17 +72,9 @@ private:
 
     bool makeView()
     {
-        m_view = std::make_unique<xQGLWidget>();
-        m_view->resize(viewSize, viewSize);
-        m_view->getOptions().setDrawGrid(false);
-        m_view->getOptions().setDrawOrigin(false);
-        m_view->getOptions().setMultisampling(false);
-        m_view->getCamera().setEye(geometry3D::Point(10, 0, 0));
-        m_view->getCamera().setPointOfInterest(geometry3D::Point(0, 0, 0));
-        m_view->show();
-        if (!QTest::qWaitForWindowExposed(m_view.get()))
+        m_view = showTestView(viewSize, geometry3D::Point(10, 0, 0), m_scene.get());
+        if (!m_view)
             return false;
-        m_view->setSceneGraph(m_scene.get());
         m_view->repaint();
         m_view->makeCurrent();
         return true;
