@@ -9,6 +9,8 @@
 
 #include <QWheelEvent>
 
+#include <cmath>
+
 namespace xqtgl {
 
 namespace {
@@ -49,6 +51,12 @@ void panCamera(
     camera.moveAlongCameraUp(fy * referenceDistance);
 }
 
+void orbitCamera(xQGLCamera& camera, double fx, double fy)
+{
+    camera.orbitHorizontal(-2.0 * M_PI * fx);
+    camera.orbitVertical(M_PI * fy);
+}
+
 void lookAroundCamera(xQGLCamera& camera, double fx, double fy, double k)
 {
     camera.rotateViewHorizontal(-k * fx);
@@ -66,6 +74,21 @@ void standardWheelZoom(QWheelEvent* event, xQGLWidget* view)
         camera.zoom(wheelZoomFactor);
     else
         camera.zoom(1.0 / wheelZoomFactor);
+}
+
+void centreOrbitAt(xQGLWidget* view, const QPoint& pixel)
+{
+    bool hit = false;
+    const geometry3D::Point point = view->getWorldPointAt(pixel.x(), pixel.y(), &hit);
+    if (hit)
+        view->getCamera().setPointOfInterestKeepDirection(point);
+}
+
+const QCursor& orbitCursor()
+{
+    static const QCursor cursor
+        = imageCursor(QStringLiteral(":/navigation/Resources/navigation/earth2_32x32.png"), 15, 15);
+    return cursor;
 }
 
 const QCursor& lookAroundCursor()

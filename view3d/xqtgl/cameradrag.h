@@ -30,6 +30,10 @@ double referenceDistance(xQGLWidget* view, const xQGLCamera& pressCamera, const 
 void panCamera(
     xQGLCamera& camera, double fx, double fy, double referenceDistance, bool orthographicAware);
 
+// Orbits about the point of interest by a drag of the fractions fx and fy of the view: the
+// whole width turns the eye once around, the whole height by half a turn of elevation.
+void orbitCamera(xQGLCamera& camera, double fx, double fy);
+
 // Turns the view direction by a drag of the fractions fx and fy, k radians per view width.
 void lookAroundCamera(xQGLCamera& camera, double fx, double fy, double k);
 
@@ -37,7 +41,12 @@ void lookAroundCamera(xQGLCamera& camera, double fx, double fy, double k);
 // height by 1.2 per notch in an orthographic view.
 void standardWheelZoom(QWheelEvent* event, xQGLWidget* view);
 
+// The scene point under the pixel becomes the centre of orbiting of the view's camera itself,
+// keeping the view direction; nothing on the background.
+void centreOrbitAt(xQGLWidget* view, const QPoint& pixel);
+
 // Cursors shared by several modes, made on first use.
+const QCursor& orbitCursor();
 const QCursor& lookAroundCursor();
 const QCursor& zoomDragCursor();
 
