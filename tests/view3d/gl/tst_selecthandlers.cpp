@@ -702,13 +702,23 @@ private slots:
         QVERIFY(!m_view->isFastPaint());
     }
 
+    void middleDragPansByTheDistanceOfTheGrabbedPoint_data()
+    {
+        QTest::addColumn<int>("pressModifiers");
+        QTest::newRow("plain press") << int(Qt::NoModifier);
+        // Shift let go before the drag: the pan still needs the distance of this press.
+        QTest::newRow("shift press") << int(Qt::ShiftModifier);
+    }
+
     void middleDragPansByTheDistanceOfTheGrabbedPoint()
     {
+        QFETCH(int, pressModifiers);
         installSelectMode();
         const QPoint a = m_left.center();
         const double distance = xqtgl::referenceDistance(m_view.get(), m_view->getCamera(), a);
         QVERIFY2(distance > 9.0 && distance < 9.5, QByteArray::number(distance).constData());
-        mouseGesture(Qt::MiddleButton, Qt::NoModifier, Path {a, a + QPoint(20, -16)});
+        mouseGesture(Qt::MiddleButton, Qt::KeyboardModifiers(pressModifiers), Qt::NoModifier,
+            Path {a, a + QPoint(20, -16)});
         const CameraState panned = expected(0, [=](xQGLCamera& c) {
             c.moveSideways(-0.1 * distance);
             c.moveAlongCameraUp(-0.1 * distance);
