@@ -41,8 +41,8 @@ void lookAroundCamera(xQGLCamera& camera, double fx, double fy, double k);
 // height by 1.2 per notch in an orthographic view.
 void standardWheelZoom(QWheelEvent* event, xQGLWidget* view);
 
-// The scene point under the pixel becomes the centre of orbiting of the view's camera itself,
-// keeping the view direction; nothing on the background.
+// The scene point under the pixel becomes the centre of orbiting of the view's camera itself
+// (a view close to vertical keeps its direction); nothing on the background.
 void centreOrbitAt(xQGLWidget* view, const QPoint& pixel);
 
 // Cursors shared by several modes, made on first use.
