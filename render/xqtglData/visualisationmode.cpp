@@ -1,5 +1,8 @@
 #include "visualisationmode.h"
 
+#include "viewmessages.h"
+
+#include <basic/messageservice.h>
 #include <basic/singletons.h>
 
 namespace xqtgl {
@@ -24,7 +27,10 @@ int visualisationMode()
 
 void setVisualisationMode(int mode)
 {
+    if (mode == currentMode)
+        return;
     currentMode = mode;
+    viewMessages().emitMessage(QStringLiteral("visModeChanged"));
 }
 
 } // namespace xqtgl

@@ -10,6 +10,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 
 namespace xqtgl {
 
@@ -63,6 +64,12 @@ void panCamera(
     }
     camera.moveSideways(-fx * referenceDistance);
     camera.moveAlongCameraUp(fy * referenceDistance);
+}
+
+void orbitCamera(xQGLCamera& camera, double fx, double fy)
+{
+    camera.orbitHorizontal(-2.0 * M_PI * fx);
+    camera.orbitVertical(M_PI * fy);
 }
 
 void lookAroundCamera(xQGLCamera& camera, double fx, double fy, double k)
@@ -127,17 +134,25 @@ void standardWheelZoom(QWheelEvent* event, xQGLWidget* view)
         camera.zoom(1.0 / wheelZoomFactor);
 }
 
-const QCursor& lookAroundCursor()
+void centreOrbitAt(xQGLWidget* view, const QPoint& pixel)
 {
-    static const QCursor cursor = imageCursor(
-        QStringLiteral(":/navigation/Resources/navigation/binocular_32x32.png"), 15, 15);
-    return cursor;
+    bool hit = false;
+    const geometry3D::Point point = view->getWorldPointAt(pixel.x(), pixel.y(), &hit);
+    if (hit)
+        view->getCamera().setPointOfInterestKeepDirection(point);
 }
 
 const QCursor& orbitCursor()
 {
     static const QCursor cursor
         = imageCursor(QStringLiteral(":/navigation/Resources/navigation/earth2_32x32.png"), 15, 15);
+    return cursor;
+}
+
+const QCursor& lookAroundCursor()
+{
+    static const QCursor cursor = imageCursor(
+        QStringLiteral(":/navigation/Resources/navigation/binocular_32x32.png"), 15, 15);
     return cursor;
 }
 

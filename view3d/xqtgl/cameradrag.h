@@ -36,6 +36,9 @@ void panCamera(
 
 // The look-around rate of most modes: radians per view width.
 constexpr double lookAroundRate = 5.0;
+// Orbits about the point of interest by a drag of the fractions fx and fy of the view: the
+// whole width turns the eye once around, the whole height by half a turn of elevation.
+void orbitCamera(xQGLCamera& camera, double fx, double fy);
 
 // Turns the view direction by a drag of the fractions fx and fy, k radians per view width.
 void lookAroundCamera(xQGLCamera& camera, double fx, double fy, double k);
@@ -58,9 +61,13 @@ void stepCameraByArrowKey(xQGLWidget* view, int key);
 // height by 1.2 per notch in an orthographic view.
 void standardWheelZoom(QWheelEvent* event, xQGLWidget* view);
 
+// The scene point under the pixel becomes the centre of orbiting of the view's camera itself
+// (a view close to vertical keeps its direction); nothing on the background.
+void centreOrbitAt(xQGLWidget* view, const QPoint& pixel);
+
 // Cursors shared by several modes, made on first use.
-const QCursor& lookAroundCursor();
 const QCursor& orbitCursor();
+const QCursor& lookAroundCursor();
 const QCursor& zoomDragCursor();
 
 } // namespace xqtgl

@@ -270,6 +270,11 @@ private:
     void viewAlongAxis(const geometry3D::Point& eyeSide);
     void viewFromCorner(const geometry3D::Point& eye);
 
+    // The select mode.
+public slots:
+    // Installs the select mode unless it is the current one.
+    void set_mode_select();
+
 protected:
     void initializeGL() override;
     void resizeGL(int width, int height) override;

@@ -61,12 +61,7 @@ void xQGLWidget_OrbitHandler::mouse_released(QMouseEvent* event)
         return;
     }
     clearPress();
-    xQGLWidget* view = widget();
-    const QPoint pixel = cursorPositionIn(view);
-    bool hit = false;
-    const geometry3D::Point point = view->getWorldPointAt(pixel.x(), pixel.y(), &hit);
-    if (hit)
-        view->getCamera().setPointOfInterestKeepDirection(point);
+    centreOrbitAt(widget(), cursorPositionIn(widget()));
 }
 
 void xQGLWidget_OrbitHandler::mouse_moved(QMouseEvent* event)
@@ -87,8 +82,7 @@ void xQGLWidget_OrbitHandler::mouse_moved(QMouseEvent* event)
             view->setCursor(lookAroundCursor());
             lookAroundCamera(camera, f.x(), f.y(), lookAroundRate);
         } else {
-            camera.orbitHorizontal(-2.0 * M_PI * f.x());
-            camera.orbitVertical(M_PI * f.y());
+            orbitCamera(camera, f.x(), f.y());
         }
         break;
     case Qt::MiddleButton:

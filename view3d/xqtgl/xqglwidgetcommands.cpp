@@ -1,6 +1,7 @@
 #include "xqglwidget.h"
 
 #include "xqglwidget_orbithandler.h"
+#include "xqglwidget_selecthandler.h"
 #include "xqglwidget_zoomhandler.h"
 #include "xqglwidgethandler.h"
 
@@ -65,6 +66,13 @@ void xQGLWidget::set_mode_orbit()
     if (navigationMode() == QLatin1String("orbit"))
         return;
     setWidgetHandler(new xQGLWidget_OrbitHandler(this, m_orbitStep));
+}
+
+void xQGLWidget::set_mode_select()
+{
+    if (navigationMode() == QLatin1String("select"))
+        return;
+    setWidgetHandler(new xQGLWidget_SelectHandler(this));
 }
 
 void xQGLWidget::selectAll()

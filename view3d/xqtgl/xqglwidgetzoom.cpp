@@ -148,8 +148,7 @@ void xQGLWidget::zoomIn()
 
 void xQGLWidget::zoomOut()
 {
-    m_camera.zoom(
-        m_camera.isOrthographic() ? orthographicZoomOutFactor : perspectiveZoomOutFactor);
+    m_camera.zoom(m_camera.isOrthographic() ? orthographicZoomOutFactor : perspectiveZoomOutFactor);
 }
 
 void xQGLWidget::zoomToSelected()

@@ -1,0 +1,13 @@
+#include "viewmessages.h"
+
+#include <basic/messageservice.h>
+
+namespace xqtgl {
+
+basic::MessageService& viewMessages()
+{
+    static basic::MessageService service;
+    return service;
+}
+
+} // namespace xqtgl
