@@ -104,22 +104,6 @@ public:
     void markRepaintPending();
     void onSceneBoundingBoxChanged();
 
-public slots:
-    // Passes the time to the mode, then repaints when something is pending.
-    virtual void updateTick(double seconds);
-    // Registers the view's callbacks with the graph (and takes them out of the previous one).
-    void setSceneGraph(xqtgl::ISceneGraph* graph);
-    xqtgl::ISceneGraph* getSceneGraph() const { return m_sceneGraph; }
-    xqtgl::RenderCommands* getRenderCommands() const { return m_renderCommands.get(); }
-    void emitSelectionChanged();
-    void emitVisibilityChanged();
-    // Installs and owns the mode: the previous one is deleted, the cursor and mouse tracking
-    // follow the new one and navigationModeChanged announces it. The current mode and null
-    // change nothing.
-    void setWidgetHandler(xqtgl::xQGLWidgetHandler* handler);
-    // The current mode's name.
-    QString navigationMode() const;
-
 public:
     // Decorations and overlays. The origin axes, the scene box and the ground grid add line
     // batches to the frame being built; the axis tripod paints over the drawn frame, the
@@ -170,70 +154,38 @@ signals:
     void clippingProgressValue(double value);
 
 public:
-    // The commands other parts of the application and scripts send to the view by name. The
-    // selection and visibility commands act on the items of the scene graph's tag 0, or of the
-    // tag of the given text (groupTag); without a scene graph they do nothing. The graph
-    // reports their effect on its next tick as selectionFinished and visibilityChangeFinished.
+    // The state of the clipping calculation that the view shows progress of.
     bool isClippingCalculationRunning() const { return m_clippingCalculationRunning; }
     double getClippingProgress() const { return m_clippingProgress; }
 
 public slots:
+    // The view's commands, in the order callers that connect by index rely on.
     // The camera's defaults, without its history.
     void resetCameraPlanesAndAngle();
-    void set_mode_orbit();
-    // The other navigation modes; each does nothing while its mode is the current one.
-    void set_mode_walk();
-    void set_mode_pan();
-    void set_mode_lookaround();
-    xqtgl::xQGLWidgetHandler* currentHandler() const { return m_handler; }
-    void selectAll();
-    void selectAll(QString tag);
-    void selectVisible();
-    void selectVisibleGeometric();
-    void selectVisibleGeometric(QString tag);
-    void selectVisible(QString tag);
-    void unselectAll();
-    void unselectAll(QString tag);
-    void toggleSelectionAll();
-    void toggleSelectionVisible();
-    // Hides the selection on the first call in the process, shows it on the second, and so on,
-    // alike for every view.
-    void showHideSelected();
-    void hideSelected();
-    void hideSelected(QString tag);
-    void showSelected();
-    void showSelected(QString tag);
-    void showOnlySelected();
-    void showAll();
-    void showAll(QString tag);
-    void hideAll();
-    void hideAll(QString tag);
-    void toggleVisibility();
-    // Automatic buffer swapping; a paint event switches it on again at its end.
-    void autoSwap(bool on);
-    bool autoSwap() const;
-    // Kept for callers; the frame does not draw them. Not owned; a painter may be listed more
-    // than once and removing it removes every occurrence.
-    void addPrePainter(xqtgl::IPainter* painter);
-    void removePrePainter(xqtgl::IPainter* painter);
-    QList<xqtgl::IPainter*>& getPrePainterList() { return m_prePainters; }
-    // Appends the painter, also when it is listed already. Not owned.
-    void addPostPainter(xqtgl::IPainter* painter);
-    // Removes every occurrence.
-    void removePostPainter(xqtgl::IPainter* painter);
-    QList<xqtgl::IPainter*>& getPostPainterList() { return m_postPainters; }
-    void onClippingProgressValueChanged(double value);
-    void onClippingDataCalculationStarted();
-    void onClippingDataCalculationFinished();
 
-    // Zoom commands and standard views. The fits look along the current view direction and
+    // Camera animations and screenshots.
+    // Asks for a name and adds a new empty animation under it, made unique with "~(2)", ...
+    void createAnimation();
+    // Announces every animation with animationRemoved, then deletes them all.
+    void deleteAllAnimations();
+    // Asks for a file and saves a freshly drawn frame in the format of its suffix, else as
+    // PNG with ".png" added; tells the user when neither could be written.
+    void savePixmap();
+    // A freshly drawn frame as PNG in Base64.
+    QString getViewAsBase64();
+    // The current frame in the format of the name's suffix; false when it could not be written.
+    bool savePixmap(QString fileName);
+    // The current frame on a one-page PDF.
+    void saveScreenshotAsPdf(QString fileName);
+    void copyToClippboard();
+    // The folder in which the file dialog opens.
+    QString getScreenshotLastPath() const;
+    void setScreenshotLastPath(QString path);
+
+    // Standard views and zoom commands. The fits look along the current view direction and
     // place the eye where the box (capped to 20000 in x and y, less a 5 % margin) fills the
     // vertical field of view; an orthographic view takes the box's half height. Boxes that are
     // not valid are not fitted.
-public:
-    void zoomBoundingBox(const geometry3D::BoundingBox& box);
-
-public slots:
     // Horizontal views along an axis from the scene centre, keeping the viewing distance.
     void view_X();
     void view_negX();
@@ -258,10 +210,87 @@ public slots:
     // From one box extent beyond the corner (min x, min y, max z) onto the scene centre.
     void zoomHome();
 
-    // The zoom mode.
-public slots:
-    // Installs the zoom mode unless it is the current one.
+    // Interaction modes; each mode slot does nothing while its mode is the current one.
     void set_mode_zoom();
+    void set_mode_select();
+    void set_mode_orbit();
+    void set_mode_walk();
+    void set_mode_pan();
+    void set_mode_lookaround();
+    // Installs and owns the mode: the previous one is deleted, the cursor and mouse tracking
+    // follow the new one and navigationModeChanged announces it. The current mode and null
+    // change nothing.
+    void setWidgetHandler(xqtgl::xQGLWidgetHandler* handler);
+    xqtgl::xQGLWidgetHandler* currentHandler() const { return m_handler; }
+    // The current mode's name.
+    QString navigationMode() const;
+
+    // Selection and visibility. They act on the items of the scene graph's tag 0, or of the
+    // tag of the given text (groupTag); without a scene graph they do nothing. The graph
+    // reports their effect on its next tick as selectionFinished and visibilityChangeFinished.
+    void selectAll();
+    void selectAll(QString tag);
+    void selectVisible();
+    void selectVisibleGeometric();
+    void selectVisibleGeometric(QString tag);
+    void selectVisible(QString tag);
+    void unselectAll();
+    void unselectAll(QString tag);
+    void toggleSelectionAll();
+    void toggleSelectionVisible();
+    void emitSelectionChanged();
+    void emitVisibilityChanged();
+    // Hides the selection on the first call in the process, shows it on the second, and so on,
+    // alike for every view.
+    void showHideSelected();
+    void hideSelected();
+    void hideSelected(QString tag);
+    void showSelected();
+    void showSelected(QString tag);
+    void showOnlySelected();
+    void showAll();
+    void showAll(QString tag);
+    void hideAll();
+    void hideAll(QString tag);
+    void toggleVisibility();
+
+    // Automatic buffer swapping; a paint event switches it on again at its end.
+    void autoSwap(bool on);
+    bool autoSwap() const;
+    // Kept for callers; the frame does not draw them. Not owned; a painter may be listed more
+    // than once and removing it removes every occurrence.
+    void addPrePainter(xqtgl::IPainter* painter);
+    void removePrePainter(xqtgl::IPainter* painter);
+    // Appends the painter, also when it is listed already. Not owned.
+    void addPostPainter(xqtgl::IPainter* painter);
+    // Removes every occurrence.
+    void removePostPainter(xqtgl::IPainter* painter);
+    QList<xqtgl::IPainter*>& getPrePainterList() { return m_prePainters; }
+    QList<xqtgl::IPainter*>& getPostPainterList() { return m_postPainters; }
+    // Registers the view's callbacks with the graph (and takes them out of the previous one).
+    void setSceneGraph(xqtgl::ISceneGraph* graph);
+    xqtgl::ISceneGraph* getSceneGraph() const { return m_sceneGraph; }
+    xqtgl::RenderCommands* getRenderCommands() const { return m_renderCommands.get(); }
+    void onClippingProgressValueChanged(double value);
+    void onClippingDataCalculationStarted();
+    void onClippingDataCalculationFinished();
+    // Passes the time to the mode, then repaints when something is pending.
+    virtual void updateTick(double seconds);
+
+private slots:
+    // Called by the delegate on every camera change: drops the redlining viewpoint.
+    void cameraChanged();
+    // A viewpoint named "home" (any letter case) only drops the current one; null clears it.
+    void setAsRedliningVp(xqtgl::xQGLView* viewpoint);
+    // Drops the viewpoint when it is the redlining viewpoint.
+    void removeAsRedliningVp(xqtgl::xQGLView* viewpoint);
+    void removeAsRedliningVp_cast(QObject* object);
+    // Repaints now and every 16 ms from then on; reached only through the meta-object system.
+    void invalidateWidget();
+
+public:
+    // Fits the box as the zoom commands do.
+    void zoomBoundingBox(const geometry3D::BoundingBox& box);
 
 private:
     // Fits the box when it is valid; tells whether it did.
@@ -269,11 +298,6 @@ private:
     // eyeSide is the unit axis from the scene centre towards the eye.
     void viewAlongAxis(const geometry3D::Point& eyeSide);
     void viewFromCorner(const geometry3D::Point& eye);
-
-    // The select mode.
-public slots:
-    // Installs the select mode unless it is the current one.
-    void set_mode_select();
 
 protected:
     void initializeGL() override;
@@ -286,10 +310,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-
-private slots:
-    // Repaints now and every 16 ms from then on; reached only through the meta-object system.
-    void invalidateWidget();
 
 private:
     void addLights();
@@ -382,34 +402,6 @@ public:
     // Where a screenshot of that size is drawn on a PDF page of that resolution (dots per
     // inch): 15 cm wide, its aspect kept, 2.5 cm from the left and 5 cm from the top.
     static QRect screenshotPdfRect(const QSize& imageSize, int resolution);
-
-public slots:
-    // Asks for a name and adds a new empty animation under it, made unique with "~(2)", ...
-    void createAnimation();
-    // Announces every animation with animationRemoved, then deletes them all.
-    void deleteAllAnimations();
-    // Asks for a file and saves a freshly drawn frame in the format of its suffix, else as
-    // PNG with ".png" added; tells the user when neither could be written.
-    void savePixmap();
-    // A freshly drawn frame as PNG in Base64.
-    QString getViewAsBase64();
-    // The current frame in the format of the name's suffix; false when it could not be written.
-    bool savePixmap(QString fileName);
-    // The current frame on a one-page PDF.
-    void saveScreenshotAsPdf(QString fileName);
-    void copyToClippboard();
-    // The folder in which the file dialog opens.
-    QString getScreenshotLastPath() const;
-    void setScreenshotLastPath(QString path);
-
-private slots:
-    // Called by the delegate on every camera change: drops the redlining viewpoint.
-    void cameraChanged();
-    // A viewpoint named "home" (any letter case) only drops the current one; null clears it.
-    void setAsRedliningVp(xqtgl::xQGLView* viewpoint);
-    // Drops the viewpoint when it is the redlining viewpoint.
-    void removeAsRedliningVp(xqtgl::xQGLView* viewpoint);
-    void removeAsRedliningVp_cast(QObject* object);
 
 private:
     friend class xQGLDelegate;

@@ -76,35 +76,50 @@ private slots:
         m_backend.reset();
     }
 
-    void commandsAreMetaMethods_data()
+    // Callers connect to the commands by name and rely on their order among the view's
+    // methods: the signals, then the public commands, then the private ones.
+    void commandsAreMetaMethodsInTheirOrder()
     {
-        QTest::addColumn<QByteArray>("signature");
-        const char* const signatures[] = {"resetCameraPlanesAndAngle()", "set_mode_orbit()",
-            "setWidgetHandler(xqtgl::xQGLWidgetHandler*)", "currentHandler()", "navigationMode()",
-            "selectAll()", "selectAll(QString)", "selectVisible()", "selectVisibleGeometric()",
-            "selectVisibleGeometric(QString)", "selectVisible(QString)", "unselectAll()",
-            "unselectAll(QString)", "toggleSelectionAll()", "toggleSelectionVisible()",
-            "emitSelectionChanged()", "emitVisibilityChanged()", "showHideSelected()",
-            "hideSelected()", "hideSelected(QString)", "showSelected()", "showSelected(QString)",
+        const char* const publicSlots[] = {"resetCameraPlanesAndAngle()", "createAnimation()",
+            "deleteAllAnimations()", "savePixmap()", "getViewAsBase64()", "savePixmap(QString)",
+            "saveScreenshotAsPdf(QString)", "copyToClippboard()", "getScreenshotLastPath()",
+            "setScreenshotLastPath(QString)", "view_X()", "view_negX()", "view_Y()", "view_negY()",
+            "viewXY()", "view_XY()", "view_X_Y()", "viewX_Y()", "zoomIn()", "zoomOut()",
+            "zoomToSelected()", "zoomToSelected(QString)", "zoomToVisible()",
+            "zoomToVisible(QString)", "zoomAll()", "zoomTopView()", "zoomHome()", "set_mode_zoom()",
+            "set_mode_select()", "set_mode_orbit()", "set_mode_walk()", "set_mode_pan()",
+            "set_mode_lookaround()", "setWidgetHandler(xqtgl::xQGLWidgetHandler*)",
+            "currentHandler()", "navigationMode()", "selectAll()", "selectAll(QString)",
+            "selectVisible()", "selectVisibleGeometric()", "selectVisibleGeometric(QString)",
+            "selectVisible(QString)", "unselectAll()", "unselectAll(QString)",
+            "toggleSelectionAll()", "toggleSelectionVisible()", "emitSelectionChanged()",
+            "emitVisibilityChanged()", "showHideSelected()", "hideSelected()",
+            "hideSelected(QString)", "showSelected()", "showSelected(QString)",
             "showOnlySelected()", "showAll()", "showAll(QString)", "hideAll()", "hideAll(QString)",
             "toggleVisibility()", "autoSwap(bool)", "autoSwap()", "addPrePainter(xqtgl::IPainter*)",
             "removePrePainter(xqtgl::IPainter*)", "addPostPainter(xqtgl::IPainter*)",
             "removePostPainter(xqtgl::IPainter*)", "getPrePainterList()", "getPostPainterList()",
             "setSceneGraph(xqtgl::ISceneGraph*)", "getSceneGraph()", "getRenderCommands()",
             "onClippingProgressValueChanged(double)", "onClippingDataCalculationStarted()",
-            "onClippingDataCalculationFinished()", "updateTick(double)", "invalidateWidget()"};
-        for (const char* signature : signatures)
-            QTest::newRow(signature) << QByteArray(signature);
-    }
-
-    void commandsAreMetaMethods()
-    {
-        QFETCH(QByteArray, signature);
+            "onClippingDataCalculationFinished()", "updateTick(double)"};
+        const char* const privateSlots[] = {"cameraChanged()", "setAsRedliningVp(xqtgl::xQGLView*)",
+            "removeAsRedliningVp(xqtgl::xQGLView*)", "removeAsRedliningVp_cast(QObject*)",
+            "invalidateWidget()"};
         const QMetaObject& meta = xQGLWidget::staticMetaObject;
-        const int index = meta.indexOfMethod(
-            QMetaObject::normalizedSignature(signature.constData()).constData());
-        QVERIFY2(index >= meta.methodOffset(), signature.constData());
-        QCOMPARE(meta.method(index).methodType(), QMetaMethod::Slot);
+        int previous = meta.methodOffset() + 10;
+        QCOMPARE(
+            meta.method(previous).methodSignature(), QByteArray("clippingProgressValue(double)"));
+        const auto expectInOrder = [&](const char* signature, QMetaMethod::Access access) {
+            const int index = meta.indexOfMethod(signature);
+            QVERIFY2(index > previous, signature);
+            QCOMPARE(meta.method(index).methodType(), QMetaMethod::Slot);
+            QCOMPARE(meta.method(index).access(), access);
+            previous = index;
+        };
+        for (const char* signature : publicSlots)
+            expectInOrder(signature, QMetaMethod::Public);
+        for (const char* signature : privateSlots)
+            expectInOrder(signature, QMetaMethod::Private);
     }
 
     void commandsReachTheSceneGraphWithTheirTag_data()
