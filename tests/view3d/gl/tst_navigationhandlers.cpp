@@ -32,13 +32,7 @@ class WallScene : public StubSceneGraph
 public:
     WallScene()
     {
-        const float vertices[] = {0, -4, -4, 0, 4, -4, 0, 4, 4, 0, -4, 4};
-        const float normals[] = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
-        const quint32 indices[] = {0, 1, 2, 0, 2, 3};
-        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
-        m_mesh = objects.createMesh(objects.createObject(), xqtgl::Triangles, vertices, normals,
-            nullptr, 4, indices, 6, 0, 0, 0);
-        objects.setCurrentMaterial(m_mesh,
+        m_mesh = createQuadFacingX(0.0f, -4.0f, 4.0f, -4.0f, 4.0f,
             xqtgl::RenderMaterials::instance().createFlatMaterial({1.0f, 0.0f, 0.0f, 1.0f}));
     }
 

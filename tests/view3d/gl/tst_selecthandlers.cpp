@@ -141,18 +141,9 @@ private:
 
     static quint32 mesh(const Square& square, int material)
     {
-        const float x = float(square.x);
-        const float y0 = float(square.y - square.half);
-        const float y1 = float(square.y + square.half);
         const float h = float(square.half);
-        const float vertices[] = {x, y0, -h, x, y1, -h, x, y1, h, x, y0, h};
-        const float normals[] = {1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0};
-        const quint32 indices[] = {0, 1, 2, 0, 2, 3};
-        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
-        const quint32 mesh = objects.createMesh(objects.createObject(), xqtgl::Triangles, vertices,
-            normals, nullptr, 4, indices, 6, 0, 0, 0);
-        objects.setCurrentMaterial(mesh, material);
-        return mesh;
+        return createQuadFacingX(float(square.x), float(square.y - square.half),
+            float(square.y + square.half), -h, h, material);
     }
 
     // Every corner on the inner side of all six planes.
