@@ -1,3 +1,4 @@
+#include "camerastate.h"
 #include "stubscenegraph.h"
 #include "viewtestsupport.h"
 
@@ -97,35 +98,6 @@ public:
     void paint(xQGLWidget* widget, QPainter*) override { emit widget->selectionFinished(); }
 };
 
-struct CameraState
-{
-    Point eye;
-    Point pointOfInterest;
-    Point up;
-    double orthoHeight = 0.0;
-};
-
-CameraState stateOf(const xQGLCamera& camera)
-{
-    return {camera.getEye(), camera.getPointOfInterest(), camera.getUp(), camera.getOrthoHeight()};
-}
-
-bool sameState(const CameraState& a, const CameraState& b, double tolerance)
-{
-    return (a.eye - b.eye).length() < tolerance
-        && (a.pointOfInterest - b.pointOfInterest).length() < tolerance
-        && (a.up - b.up).length() < tolerance
-        && std::abs(a.orthoHeight - b.orthoHeight) < tolerance;
-}
-
-using ::describe;
-
-QByteArray describe(const CameraState& s)
-{
-    return "eye " + describe(s.eye) + ", poi " + describe(s.pointOfInterest) + ", up "
-        + describe(s.up) + ", height " + QByteArray::number(s.orthoHeight);
-}
-
 constexpr int viewSize = 200;
 constexpr int perspective = 0;
 constexpr int orthographic = 1;
@@ -133,7 +105,6 @@ const Rgb blue {0, 0, 255};
 
 } // namespace
 
-Q_DECLARE_METATYPE(CameraState)
 // Frames are counted by the eye position the view announces at the start of each.
 Q_DECLARE_METATYPE(geometry3D::Point)
 Q_DECLARE_METATYPE(ViewChange)
@@ -497,7 +468,7 @@ private slots:
         gesture(Qt::MiddleButton, modifiers, path);
         const CameraState state = stateOf(m_view->getCamera());
         QVERIFY2(sameState(state, after, 1e-6),
-            (describe(state) + " instead of " + describe(after)).constData());
+            (describeState(state) + " instead of " + describeState(after)).constData());
     }
 
     void panOverEmptySpaceLookingLevelTakesTheFarPoint()
@@ -517,7 +488,8 @@ private slots:
         gesture(Qt::MiddleButton, Qt::NoModifier, {m_empty, m_empty + QPoint(10, 0)});
         xqtgl::panCamera(level, 10.0 / viewSize, 0.0, distance, false);
         QVERIFY2(sameState(stateOf(m_view->getCamera()), stateOf(level), 1e-3),
-            (describe(stateOf(m_view->getCamera())) + " instead of " + describe(stateOf(level)))
+            (describeState(stateOf(m_view->getCamera())) + " instead of "
+                + describeState(stateOf(level)))
                 .constData());
     }
 
