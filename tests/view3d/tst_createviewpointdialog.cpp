@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
 
@@ -145,6 +146,66 @@ private slots:
         basicGui::prompts().runDialog(&dialog);
         QCOMPARE(prompts.unexpectedPrompts(), 1);
         QCOMPARE(dialog.name(), QString());
+    }
+
+    void askingOverwritesOrRenamesAnExistingName_data()
+    {
+        QTest::addColumn<QString>("entered");
+        QTest::addColumn<QVariant>("question");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("overwrite");
+        const QVariant noQuestion;
+        QTest::newRow("new name") << "Garden" << noQuestion << "Garden" << false;
+        QTest::newRow("existing, overwrite")
+            << "Entrance" << QVariant(int(QMessageBox::Yes)) << "Entrance" << true;
+        QTest::newRow("existing, new name")
+            << "Entrance" << QVariant(int(QMessageBox::No)) << "Entrance~(3)" << false;
+        // Only the exact name is taken.
+        QTest::newRow("other letter case") << "entrance" << noQuestion << "entrance" << false;
+        QTest::newRow("empty name stays empty") << "" << noQuestion << "" << false;
+    }
+
+    void askingOverwritesOrRenamesAnExistingName()
+    {
+        QFETCH(QString, entered);
+        QFETCH(QVariant, question);
+        QFETCH(QString, name);
+        QFETCH(bool, overwrite);
+        testSupport::ScopedPrompts prompts;
+        prompts.enqueue(QVariantMap {{"lineEditName", entered}, {"checkBoxSaveSelected", true}});
+        if (question.isValid())
+            prompts.enqueue(question);
+        const CreateViewpointDialogOptions initial = options(true, false, true, true);
+        xqtglGui::CreateViewpointAnswers answers;
+        QVERIFY(xqtglGui::askCreateViewpoint(nullptr, initial,
+            {QStringLiteral("Entrance"), QStringLiteral("Entrance~(2)"), QStringLiteral("Roof")},
+            &answers));
+        QCOMPARE(prompts.unexpectedPrompts(), 0);
+        QCOMPARE(prompts.askedTitles().size(), question.isValid() ? 2 : 1);
+        if (question.isValid()) {
+            QCOMPARE(prompts.askedTitles().last(), QStringLiteral("Create Viewpoint"));
+            QCOMPARE(prompts.askedTexts().last(),
+                QStringLiteral("Viewpoint [Entrance] already exists.\nOverwrite existing "
+                               "viewpoint?\n\nOtherwise a new Viewpoint with a new name will be "
+                               "created."));
+        }
+        QCOMPARE(answers.name, name);
+        QCOMPARE(answers.overwrite, overwrite);
+        QVERIFY(answers.saveVisible);
+        QVERIFY(answers.saveSelected);
+        QVERIFY(answers.saveDimensioning);
+    }
+
+    void askingCancelledAsksNothingElse()
+    {
+        testSupport::ScopedPrompts prompts;
+        prompts.enqueue(false);
+        xqtglGui::CreateViewpointAnswers answers;
+        answers.name = QStringLiteral("kept");
+        QVERIFY(!xqtglGui::askCreateViewpoint(
+            nullptr, CreateViewpointDialogOptions(), {QStringLiteral("kept")}, &answers));
+        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("Create Viewpoint")});
+        QCOMPARE(answers.name, QStringLiteral("kept"));
     }
 };
 

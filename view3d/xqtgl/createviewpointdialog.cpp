@@ -1,5 +1,8 @@
 #include "createviewpointdialog.h"
 
+#include <basic/textutils.h>
+#include <basicGui/promptservice.h>
+
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFrame>
@@ -9,6 +12,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QSet>
 #include <QSpacerItem>
 
 namespace xqtglGui {
@@ -217,6 +221,36 @@ void CreateViewpointDialog::onCreateViewpoint()
 void CreateViewpointDialog::onCancel()
 {
     reject();
+}
+
+bool askCreateViewpoint(QWidget* parent, const CreateViewpointDialogOptions& options,
+    const QStringList& existingNames, CreateViewpointAnswers* answers)
+{
+    CreateViewpointDialog dialog(parent, &options, Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    if (basicGui::prompts().runDialog(&dialog) != QDialog::Accepted)
+        return false;
+    CreateViewpointAnswers result;
+    result.name = dialog.name();
+    result.saveVisible = dialog.saveVisible();
+    result.saveSelected = dialog.saveSelected();
+    result.saveDimensioning = dialog.saveDimensioning();
+    if (existingNames.contains(result.name)) {
+        const QString question = translated("Viewpoint [%1] already exists.").arg(result.name)
+            + QLatin1Char('\n') + translated("Overwrite existing viewpoint?")
+            + QLatin1String("\n\n")
+            + translated("Otherwise a new Viewpoint with a new name will be created.");
+        const QMessageBox::StandardButton answer
+            = basicGui::question(parent, translated("Create Viewpoint"), question,
+                QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        result.overwrite = answer != QMessageBox::No;
+        if (!result.overwrite) {
+            const QSet<QString> taken(existingNames.cbegin(), existingNames.cend());
+            result.name = basic::makeUniqueName(result.name, taken, QLatin1Char('~'));
+        }
+    }
+    if (answers)
+        *answers = result;
+    return true;
 }
 
 } // namespace xqtglGui

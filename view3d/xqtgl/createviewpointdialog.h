@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 #include <memory>
 
@@ -43,5 +44,23 @@ private:
     struct Widgets;
     std::unique_ptr<Widgets> m_widgets;
 };
+
+// What the user answered when saving a new viewpoint.
+struct CreateViewpointAnswers
+{
+    // As entered, not trimmed; made unique when the user chose not to overwrite.
+    QString name;
+    // The name is an existing viewpoint's, which the user chose to overwrite.
+    bool overwrite = false;
+    bool saveVisible = false;
+    bool saveSelected = false;
+    bool saveDimensioning = false;
+};
+
+// Asks with the dialog, run through the prompt service. A name that one of the existing
+// viewpoints has (exactly) brings up the question whether to overwrite that viewpoint; "No"
+// gives the name the first free suffix ~(2), ~(3), ... False when the dialog was cancelled.
+bool askCreateViewpoint(QWidget* parent, const CreateViewpointDialogOptions& options,
+    const QStringList& existingNames, CreateViewpointAnswers* answers);
 
 } // namespace xqtglGui
