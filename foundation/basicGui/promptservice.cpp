@@ -1,5 +1,6 @@
 #include "promptservice.h"
 
+#include <QDialog>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QPageSetupDialog>
@@ -99,6 +100,8 @@ public:
         dialog.resize(size);
         dialog.exec();
     }
+
+    int runDialog(QDialog* dialog) override { return dialog->exec(); }
 };
 
 IPromptService* installedService = nullptr;

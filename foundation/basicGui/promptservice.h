@@ -7,6 +7,7 @@
 
 #include <functional>
 
+class QDialog;
 class QPrinter;
 class QWidget;
 
@@ -64,6 +65,10 @@ public:
     virtual void printPreview(QWidget* parent, QPrinter* printer, const QSize& size,
         const std::function<void(QPrinter*)>& paint)
         = 0;
+
+    // A dialog of the program's own, set up by the caller and run modally; returns its result
+    // (QDialog::Accepted or QDialog::Rejected). The caller reads the answers from the dialog.
+    virtual int runDialog(QDialog* dialog) = 0;
 };
 
 // The prompt service in force: the one installed with setPromptService, else the

@@ -1,6 +1,7 @@
 #include "xqglwidget_selecthandler.h"
 
 #include "cameradrag.h"
+#include "framegrab.h"
 #include "xqglpainter.h"
 #include "xqglwidget.h"
 
@@ -187,11 +188,7 @@ void xQGLWidget_SelectHandler::takeBackdrop()
     xQGLWidget* view = widget();
     if (view->width() >= backdropSizeLimit || view->height() >= backdropSizeLimit)
         return;
-    // The frame is drawn again into the back buffer, which is not shown, and read from there:
-    // the front buffer of a window cannot be read back everywhere (Mesa's software rasteriser
-    // answers black), and the back buffer holds nothing defined after a swap.
-    view->renderFrame();
-    const QImage image = view->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
+    const QImage image = grabRenderedFrame(view);
     if (!image.isNull())
         m_backdrop = std::make_unique<QPixmap>(QPixmap::fromImage(image));
 }

@@ -1,5 +1,8 @@
 #include "scriptedprompts.h"
 
+#include <QAbstractButton>
+#include <QDialog>
+#include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
 
@@ -127,6 +130,32 @@ void ScriptedPrompts::printPreview(
     m_titles.append(QStringLiteral("Print Preview"));
     m_texts.append(QString());
     paint(printer);
+}
+
+int ScriptedPrompts::runDialog(QDialog* dialog)
+{
+    const QVariant answer = take(dialog->windowTitle(), QString());
+    if (answer.type() != QVariant::Map) {
+        if (answer.toBool())
+            dialog->accept();
+        else
+            dialog->reject();
+        return dialog->result();
+    }
+    const QVariantMap fields = answer.toMap();
+    for (auto field = fields.cbegin(); field != fields.cend(); ++field) {
+        if (auto* edit = dialog->findChild<QLineEdit*>(field.key())) {
+            edit->setText(field.value().toString());
+            continue;
+        }
+        auto* button = dialog->findChild<QAbstractButton*>(field.key());
+        if (button && button->isCheckable())
+            button->setChecked(field.value().toBool());
+        else
+            ++m_unexpected;
+    }
+    dialog->accept();
+    return dialog->result();
 }
 
 ScopedPrompts::ScopedPrompts()

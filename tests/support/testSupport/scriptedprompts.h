@@ -20,7 +20,11 @@ public:
     // QString or QStringList for choosers and text input, an int or double for numbers, for
     // the page setup and print dialogs a bool (accepted or not) or a QPageLayout that the
     // dialog puts on the printer before it is accepted. The print preview needs no answer: it
-    // is recorded as "Print Preview" and paints the document once.
+    // is recorded as "Print Preview" and paints the document once. A dialog of the program's
+    // own is recorded by its window title and answered by a bool (accepted or rejected) or by
+    // a QVariantMap that fills the dialog's child widgets by object name (a QString for a line
+    // edit, a bool for a checkable button) before it is accepted; a name that no such child
+    // has counts as an unexpected prompt.
     void enqueue(const QVariant& answer) { m_answers.enqueue(answer); }
 
     const QStringList& askedTitles() const { return m_titles; }
@@ -51,6 +55,7 @@ public:
     bool print(QWidget* parent, const QString& title, QPrinter* printer) override;
     void printPreview(QWidget* parent, QPrinter* printer, const QSize& size,
         const std::function<void(QPrinter*)>& paint) override;
+    int runDialog(QDialog* dialog) override;
 
 private:
     // Records the prompt and takes the next answer; an invalid QVariant when none is queued.

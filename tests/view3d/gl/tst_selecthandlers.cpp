@@ -1,3 +1,4 @@
+#include "camerastate.h"
 #include "stubscenegraph.h"
 
 #include <xqtgl/cameradrag.h>
@@ -241,37 +242,10 @@ private:
     bool m_takes;
 };
 
-struct CameraState
-{
-    Point eye;
-    Point pointOfInterest;
-    Point up;
-    double orthoHeight = 0.0;
-};
-
-CameraState stateOf(const xQGLCamera& camera)
-{
-    return {camera.getEye(), camera.getPointOfInterest(), camera.getUp(), camera.getOrthoHeight()};
-}
-
 QByteArray describe(const Point& p)
 {
     return QByteArray::number(p.x, 'g', 12) + ' ' + QByteArray::number(p.y, 'g', 12) + ' '
         + QByteArray::number(p.z, 'g', 12);
-}
-
-bool sameState(const CameraState& a, const CameraState& b, double tolerance)
-{
-    return (a.eye - b.eye).length() < tolerance
-        && (a.pointOfInterest - b.pointOfInterest).length() < tolerance
-        && (a.up - b.up).length() < tolerance
-        && std::abs(a.orthoHeight - b.orthoHeight) < tolerance;
-}
-
-QByteArray describe(const CameraState& s)
-{
-    return "eye " + describe(s.eye) + ", poi " + describe(s.pointOfInterest) + ", up "
-        + describe(s.up) + ", height " + QByteArray::number(s.orthoHeight);
 }
 
 Selection sorted(const QSet<quint32>& items)
@@ -286,8 +260,6 @@ constexpr int viewHeight = 160;
 constexpr int orthographic = 1;
 
 } // namespace
-
-Q_DECLARE_METATYPE(CameraState)
 
 class TestSelectHandlers : public QObject
 {
@@ -688,7 +660,7 @@ private slots:
             mouseGesture(Qt::MouseButton(button), Qt::KeyboardModifiers(pressModifiers),
                 Qt::KeyboardModifiers(moveModifiers), Path {m_centre, m_centre + drag});
         const CameraState reached = stateOf(m_view->getCamera());
-        QVERIFY2(sameState(reached, camera, 1e-9), describe(reached).constData());
+        QVERIFY2(sameState(reached, camera, 1e-9), describeState(reached).constData());
         QCOMPARE(!fast.isEmpty() && fast.first().first().toBool(), fastPaint);
         QVERIFY(!m_view->isFastPaint());
     }
@@ -715,7 +687,7 @@ private slots:
             c.moveAlongCameraUp(-0.1 * distance);
         });
         QVERIFY2(sameState(stateOf(m_view->getCamera()), panned, 1e-9),
-            describe(stateOf(m_view->getCamera())).constData());
+            describeState(stateOf(m_view->getCamera())).constData());
         QCOMPARE(m_view->cursor().shape(), Qt::PointingHandCursor);
     }
 
@@ -774,7 +746,7 @@ private slots:
             QCOMPARE(camera.getEye(), Point(10, 0, 0));
         } else {
             QVERIFY2(sameState(stateOf(camera), unmoved(0), 1e-12),
-                describe(stateOf(camera)).constData());
+                describeState(stateOf(camera)).constData());
         }
         QCOMPARE(painter.offers, mode == QLatin1String("select") ? 1 : 0);
         QVERIFY(m_view->calls.isEmpty());
@@ -882,7 +854,7 @@ private slots:
         QCOMPARE(m_view->calls, calls);
         QCOMPARE(sorted(m_scene->selected), after);
         const CameraState reached = stateOf(m_view->getCamera());
-        QVERIFY2(sameState(reached, camera, 1e-9), describe(reached).constData());
+        QVERIFY2(sameState(reached, camera, 1e-9), describeState(reached).constData());
         QVERIFY(!m_view->isFastPaint());
     }
 
@@ -956,7 +928,7 @@ private slots:
         QCOMPARE(m_view->calls, calls);
         QCOMPARE(sorted(m_scene->selected), after);
         const CameraState reached = stateOf(m_view->getCamera());
-        QVERIFY2(sameState(reached, camera, 1e-9), describe(reached).constData());
+        QVERIFY2(sameState(reached, camera, 1e-9), describeState(reached).constData());
     }
 };
 
