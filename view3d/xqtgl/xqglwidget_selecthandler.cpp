@@ -187,11 +187,7 @@ void xQGLWidget_SelectHandler::takeBackdrop()
     xQGLWidget* view = widget();
     if (view->width() >= backdropSizeLimit || view->height() >= backdropSizeLimit)
         return;
-    // The frame is drawn again into the back buffer, which is not shown, and read from there:
-    // the front buffer of a window cannot be read back everywhere (Mesa's software rasteriser
-    // answers black), and the back buffer holds nothing defined after a swap.
-    view->renderFrame();
-    const QImage image = view->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
+    const QImage image = stillFrame();
     if (!image.isNull())
         m_backdrop = std::make_unique<QPixmap>(QPixmap::fromImage(image));
 }

@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QWheelEvent>
-#include <QtGui/qopengl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -245,15 +244,10 @@ void xQGLWidget_ZoomHandler::onKeyReleased(QKeyEvent* event)
 
 void xQGLWidget_ZoomHandler::takeBackdrop()
 {
-    xQGLWidget* view = widget();
-    view->makeCurrent();
-    // The shown frame is in the front buffer; the read buffer is put back afterwards.
-    GLint readBuffer = GL_BACK;
-    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    glReadBuffer(GL_FRONT);
-    const QImage frame = view->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
-    glReadBuffer(GLenum(readBuffer));
-    m_backdrop = std::make_unique<QPixmap>(QPixmap::fromImage(frame));
+    m_backdrop.reset();
+    const QImage frame = stillFrame();
+    if (!frame.isNull())
+        m_backdrop = std::make_unique<QPixmap>(QPixmap::fromImage(frame));
 }
 
 QPoint xQGLWidget_ZoomHandler::rectangleHalfSize(const QPoint& cursor) const

@@ -140,7 +140,7 @@ private:
     }
 
     // The frame last shown: Mesa's software rasteriser keeps the back buffer as it was
-    // swapped. (Its front buffer reads black under Xvfb, so the frozen frame does too.)
+    // swapped.
     QImage shownFrame()
     {
         m_view->makeCurrent();
@@ -360,6 +360,9 @@ private slots:
         // The glow lights the rectangle's centre; outside it the frozen frame shows.
         QVERIFY(during.pixel(centre) != before.pixel(centre));
         QVERIFY(during.pixel(centre) != during.pixel(5, 5));
+        // A pixel of the wall beyond the rectangle and the glow keeps its colour.
+        const QPoint outside(105, 140);
+        QCOMPARE(QColor(during.pixel(outside)), QColor(before.pixel(outside)));
         mouse(QEvent::MouseButtonRelease, Qt::LeftButton, centre + QPoint(60, 40));
         QVERIFY(m_view->getCamera() != pressCamera);
     }
