@@ -221,8 +221,9 @@ void xQGLWidget_ZoomHandler::mouse_released(QMouseEvent* event)
     m_dragged = false;
     m_zoomDrag = false;
     view->setCursor(getCursor());
-    if (!cancelled)
-        view->repaint();
+    // Also after a cancel: the frame shows the scene again instead of the rectangle drawn
+    // over the frozen image, or the light frames of a pan.
+    view->repaint();
 }
 
 void xQGLWidget_ZoomHandler::wheel_event(QWheelEvent* event)

@@ -224,7 +224,7 @@ private slots:
         QTest::newRow("orthographic middle drag pans")
             << true << middle << QPoint(250, 30) << QPoint(280, 30) << none << none
             << Point(10, -1.5, 0) << Point(0, -1.5, 0) << 5.0;
-        // Ending it with Control held keeps the pan and leaves the fast frames all the same.
+        // Ending it with Control held keeps the pan.
         QTest::newRow("orthographic middle drag released with Control")
             << true << middle << QPoint(250, 30) << QPoint(280, 30) << none << control
             << Point(10, -1.5, 0) << Point(0, -1.5, 0) << 5.0;
@@ -365,6 +365,20 @@ private slots:
         QCOMPARE(QColor(during.pixel(outside)), QColor(before.pixel(outside)));
         mouse(QEvent::MouseButtonRelease, Qt::LeftButton, centre + QPoint(60, 40));
         QVERIFY(m_view->getCamera() != pressCamera);
+    }
+
+    void rectangleCancelledWithControlLeavesTheScene()
+    {
+        QVERIFY(makeView(wall));
+        const QPoint centre(170, 90);
+        const QImage before = shownFrame();
+        mouse(QEvent::MouseButtonPress, Qt::LeftButton, centre);
+        mouse(QEvent::MouseMove, Qt::LeftButton, centre + QPoint(60, 40));
+        QVERIFY(shownFrame().pixel(centre) != before.pixel(centre));
+        mouse(QEvent::MouseButtonRelease, Qt::LeftButton, centre + QPoint(60, 40),
+            Qt::ControlModifier);
+        // Neither the rectangle nor its glow stays over the scene.
+        QCOMPARE(QColor(shownFrame().pixel(centre)), QColor(before.pixel(centre)));
     }
 
     void wheelZoomsTowardTheCursor()
