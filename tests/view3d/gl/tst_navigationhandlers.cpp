@@ -264,6 +264,10 @@ private slots:
         QTest::newRow("orbit release of a press in the mode before is no click")
             << "lookaround" << 0 << "press L 140 50; mode orbit; release L 140 50" << eye << origin
             << 2.0 << exact;
+        // A wheel event without a vertical turn (a sideways scroll, the start or end of a
+        // touchpad scroll) zooms neither way.
+        QTest::newRow("orbit orthographic wheel without a vertical turn")
+            << "orbit" << 1 << "wheel 0 100 80" << eye << origin << 2.0 << exact;
         QTest::newRow("orbit arrow up walks six half steps")
             << "orbit" << 0 << "key Up" << Point(7, 0, 0) << Point(-3, 0, 0) << 2.0 << exact;
 
