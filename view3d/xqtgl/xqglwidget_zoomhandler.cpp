@@ -206,9 +206,12 @@ void xQGLWidget_ZoomHandler::mouse_released(QMouseEvent* event)
     const bool cancelled = event->modifiers() & Qt::ControlModifier;
     if (!cancelled && !m_zoomDrag && m_pressedButton == Qt::LeftButton) {
         const QPoint cursor = cursorPositionIn(view);
+        const QPoint drag = cursor - m_pressPosition;
         if (m_dragged) {
             zoomToDraggedRectangle(cursor);
-        } else {
+        } else if (QPoint::dotProduct(drag, drag) <= clickDistanceSquared) {
+            // A click; a drag that looked around with Control is none, even when Control
+            // was let go before the button.
             view->makeCurrent();
             bool hit = false;
             const Point point = view->getWorldPointAt(cursor.x(), cursor.y(), &hit);

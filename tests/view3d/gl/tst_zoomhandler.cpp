@@ -367,6 +367,20 @@ private slots:
         QVERIFY(m_view->getCamera() != pressCamera);
     }
 
+    void lookingAroundIsNoClickWhenControlGoesFirst()
+    {
+        // A wall wide enough to be under the cursor after the turn.
+        QVERIFY(makeView({{-20, 20, -20, 20}}));
+        const double turn = 10.0 * 10.0 / viewWidth;
+        const Point turned(10.0 - 10.0 * std::cos(turn), 10.0 * std::sin(turn), 0.0);
+        drag(Qt::LeftButton, QPoint(150, 100), QPoint(160, 100), Qt::ControlModifier);
+        const xQGLCamera& camera = m_view->getCamera();
+        QVERIFY2(
+            isNear(camera.getEye(), Point(10, 0, 0), 1e-6), describe(camera.getEye()).constData());
+        QVERIFY2(isNear(camera.getPointOfInterest(), turned, 1e-6),
+            describe(camera.getPointOfInterest()).constData());
+    }
+
     void rectangleCancelledWithControlLeavesTheScene()
     {
         QVERIFY(makeView(wall));
