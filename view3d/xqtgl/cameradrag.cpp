@@ -128,9 +128,10 @@ void standardWheelZoom(QWheelEvent* event, xQGLWidget* view)
         xQGLWidget_ZoomHandler::zoomWithWheel(event, view);
         return;
     }
-    if (event->angleDelta().y() < 0)
+    const int delta = event->angleDelta().y();
+    if (delta < 0)
         camera.zoom(wheelZoomFactor);
-    else
+    else if (delta > 0)
         camera.zoom(1.0 / wheelZoomFactor);
 }
 

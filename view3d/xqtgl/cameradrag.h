@@ -58,7 +58,8 @@ QPoint arrowKeyDirection(int key);
 void stepCameraByArrowKey(xQGLWidget* view, int key);
 
 // The wheel zoom of most modes: toward the point under the cursor in perspective, the view
-// height by 1.2 per notch in an orthographic view.
+// height by 1.2 per notch in an orthographic view. An event without a vertical turn changes
+// nothing.
 void standardWheelZoom(QWheelEvent* event, xQGLWidget* view);
 
 // The scene point under the pixel becomes the centre of orbiting of the view's camera itself

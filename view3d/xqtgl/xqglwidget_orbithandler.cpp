@@ -54,7 +54,10 @@ void xQGLWidget_OrbitHandler::mouse_pressed(QMouseEvent* event)
 
 void xQGLWidget_OrbitHandler::mouse_released(QMouseEvent* event)
 {
-    const bool click = !m_moved && event->button() == Qt::LeftButton;
+    // A left press that this mode saw, released without a handled move; the press of a drag
+    // begun in the mode before is none.
+    const bool click
+        = !m_moved && event->button() == Qt::LeftButton && m_pressedButton == Qt::LeftButton;
     m_moved = false;
     if (!click) {
         finishDrag();

@@ -49,6 +49,9 @@ void xQGLWidget_PanHandler::mouse_released(QMouseEvent*)
 
 void xQGLWidget_PanHandler::mouse_moved(QMouseEvent* event)
 {
+    // A drag pressed in the mode before this one has no press position or camera here.
+    if (m_pressedButton <= 0)
+        return;
     xQGLWidget* view = widget();
     if (m_pressedButton != Qt::RightButton)
         view->setFastPaint(true);

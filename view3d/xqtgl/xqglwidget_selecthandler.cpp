@@ -1,7 +1,6 @@
 #include "xqglwidget_selecthandler.h"
 
 #include "cameradrag.h"
-#include "framegrab.h"
 #include "xqglpainter.h"
 #include "xqglwidget.h"
 
@@ -188,7 +187,7 @@ void xQGLWidget_SelectHandler::takeBackdrop()
     xQGLWidget* view = widget();
     if (view->width() >= backdropSizeLimit || view->height() >= backdropSizeLimit)
         return;
-    const QImage image = grabRenderedFrame(view);
+    const QImage image = stillFrame();
     if (!image.isNull())
         m_backdrop = std::make_unique<QPixmap>(QPixmap::fromImage(image));
 }

@@ -14,7 +14,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QWheelEvent>
-#include <QtGui/qopengl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -207,9 +206,12 @@ void xQGLWidget_ZoomHandler::mouse_released(QMouseEvent* event)
     const bool cancelled = event->modifiers() & Qt::ControlModifier;
     if (!cancelled && !m_zoomDrag && m_pressedButton == Qt::LeftButton) {
         const QPoint cursor = cursorPositionIn(view);
+        const QPoint drag = cursor - m_pressPosition;
         if (m_dragged) {
             zoomToDraggedRectangle(cursor);
-        } else {
+        } else if (QPoint::dotProduct(drag, drag) <= clickDistanceSquared) {
+            // A click; a drag that looked around with Control is none, even when Control
+            // was let go before the button.
             view->makeCurrent();
             bool hit = false;
             const Point point = view->getWorldPointAt(cursor.x(), cursor.y(), &hit);
@@ -222,8 +224,9 @@ void xQGLWidget_ZoomHandler::mouse_released(QMouseEvent* event)
     m_dragged = false;
     m_zoomDrag = false;
     view->setCursor(getCursor());
-    if (!cancelled)
-        view->repaint();
+    // Also after a cancel: the frame shows the scene again instead of the rectangle drawn
+    // over the frozen image, or the light frames of a pan.
+    view->repaint();
 }
 
 void xQGLWidget_ZoomHandler::wheel_event(QWheelEvent* event)
@@ -245,15 +248,10 @@ void xQGLWidget_ZoomHandler::onKeyReleased(QKeyEvent* event)
 
 void xQGLWidget_ZoomHandler::takeBackdrop()
 {
-    xQGLWidget* view = widget();
-    view->makeCurrent();
-    // The shown frame is in the front buffer; the read buffer is put back afterwards.
-    GLint readBuffer = GL_BACK;
-    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-    glReadBuffer(GL_FRONT);
-    const QImage frame = view->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
-    glReadBuffer(GLenum(readBuffer));
-    m_backdrop = std::make_unique<QPixmap>(QPixmap::fromImage(frame));
+    m_backdrop.reset();
+    const QImage frame = stillFrame();
+    if (!frame.isNull())
+        m_backdrop = std::make_unique<QPixmap>(QPixmap::fromImage(frame));
 }
 
 QPoint xQGLWidget_ZoomHandler::rectangleHalfSize(const QPoint& cursor) const

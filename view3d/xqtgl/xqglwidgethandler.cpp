@@ -83,6 +83,17 @@ void xQGLWidgetHandler::followControlKey(
     m_widget->setCursor(pressed ? lookAroundCursor() : ownCursor);
 }
 
+QImage xQGLWidgetHandler::stillFrame() const
+{
+    // The frame is drawn again into the back buffer, which is not shown, and read from there:
+    // the front buffer of a window cannot be read back everywhere (Mesa's software rasteriser
+    // answers black), and the back buffer holds nothing defined after a swap.
+    if (m_widget->isPaintingSuppressed())
+        return QImage();
+    m_widget->renderFrame();
+    return m_widget->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
+}
+
 bool xQGLWidgetHandler::isCancelKey(QKeyEvent*) const
 {
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCursor>
+#include <QImage>
 #include <QObject>
 #include <QPoint>
 
@@ -60,6 +61,10 @@ protected:
     // While the left button drags, holding Control shows the look-around cursor and letting
     // it go shows ownCursor again.
     void followControlKey(const QKeyEvent* event, bool pressed, const QCursor& ownCursor);
+    // The view's frame drawn again and read back, for a mode to paint its feedback on while
+    // the scene is not rendered; a null image when it cannot be read or while the view's
+    // painting is suppressed.
+    QImage stillFrame() const;
 
     // The state of the current drag, kept by the modes: the Qt button and the keyboard
     // modifiers of the last press (-1 before the first press, 0 after a release) and the

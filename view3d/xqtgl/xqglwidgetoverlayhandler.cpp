@@ -1,6 +1,5 @@
 #include "xqglwidgetoverlayhandler.h"
 
-#include "framegrab.h"
 #include "xqglwidget.h"
 
 namespace xqtgl {
@@ -41,7 +40,7 @@ QPixmap xQGLWidgetOverlayHandler::getBackdrop()
         // Drawing the frame may itself announce changes (the scene box, the selection); they
         // must not drop the image being made.
         m_capturing = true;
-        const QImage frame = grabRenderedFrame(widget());
+        const QImage frame = stillFrame();
         m_capturing = false;
         // Nothing was drawn while painting is suppressed: no image to keep.
         if (frame.isNull())

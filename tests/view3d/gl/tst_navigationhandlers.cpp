@@ -127,7 +127,7 @@ private:
 
     // Runs a gesture script: steps separated by ';', each a verb and its fields.
     //   press|release <L|M|R> x y [ctrl]   move x y [ctrl]   wheel delta x y
-    //   key|keyup <Up|Down|Left|Right|Control>   tick seconds
+    //   key|keyup <Up|Down|Left|Right|Control>   tick seconds   mode <name>
     void run(const QString& script)
     {
         const QStringList steps = script.split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -163,6 +163,8 @@ private:
                 QCoreApplication::sendEvent(m_view.get(), &event);
             } else if (verb == QLatin1String("tick")) {
                 m_view->updateTick(f[1].toDouble());
+            } else if (verb == QLatin1String("mode")) {
+                setMode(f[1]);
             } else {
                 QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
             }
@@ -259,6 +261,13 @@ private slots:
             << origin << 2.0 << exact;
         QTest::newRow("orbit orthographic wheel out")
             << "orbit" << 1 << "wheel -120 100 80" << eye << origin << 2.4 << exact;
+        QTest::newRow("orbit release of a press in the mode before is no click")
+            << "lookaround" << 0 << "press L 140 50; mode orbit; release L 140 50" << eye << origin
+            << 2.0 << exact;
+        // A wheel event without a vertical turn (a sideways scroll, the start or end of a
+        // touchpad scroll) zooms neither way.
+        QTest::newRow("orbit orthographic wheel without a vertical turn")
+            << "orbit" << 1 << "wheel 0 100 80" << eye << origin << 2.0 << exact;
         QTest::newRow("orbit arrow up walks six half steps")
             << "orbit" << 0 << "key Up" << Point(7, 0, 0) << Point(-3, 0, 0) << 2.0 << exact;
 
@@ -302,6 +311,9 @@ private slots:
             << turnedPointOfInterest(1.0) << 2.0 << exact;
         QTest::newRow("pan orthographic wheel in")
             << "pan" << 1 << "wheel 120 100 80" << eye << origin << 2.0 / 1.2 << exact;
+        QTest::newRow("pan takes no drag pressed in the mode before")
+            << "lookaround" << 1 << "press L 100 80; mode pan; move 150 120; release L 150 120"
+            << eye << origin << 2.0 << exact;
         QTest::newRow("pan arrow keys do nothing")
             << "pan" << 0 << "key Up; key Left" << eye << origin << 2.0 << exact;
 

@@ -140,7 +140,7 @@ private:
     }
 
     // The frame last shown: Mesa's software rasteriser keeps the back buffer as it was
-    // swapped. (Its front buffer reads black under Xvfb, so the frozen frame does too.)
+    // swapped.
     QImage shownFrame()
     {
         m_view->makeCurrent();
@@ -224,7 +224,7 @@ private slots:
         QTest::newRow("orthographic middle drag pans")
             << true << middle << QPoint(250, 30) << QPoint(280, 30) << none << none
             << Point(10, -1.5, 0) << Point(0, -1.5, 0) << 5.0;
-        // Ending it with Control held keeps the pan and leaves the fast frames all the same.
+        // Ending it with Control held keeps the pan.
         QTest::newRow("orthographic middle drag released with Control")
             << true << middle << QPoint(250, 30) << QPoint(280, 30) << none << control
             << Point(10, -1.5, 0) << Point(0, -1.5, 0) << 5.0;
@@ -360,8 +360,39 @@ private slots:
         // The glow lights the rectangle's centre; outside it the frozen frame shows.
         QVERIFY(during.pixel(centre) != before.pixel(centre));
         QVERIFY(during.pixel(centre) != during.pixel(5, 5));
+        // A pixel of the wall beyond the rectangle and the glow keeps its colour.
+        const QPoint outside(105, 140);
+        QCOMPARE(QColor(during.pixel(outside)), QColor(before.pixel(outside)));
         mouse(QEvent::MouseButtonRelease, Qt::LeftButton, centre + QPoint(60, 40));
         QVERIFY(m_view->getCamera() != pressCamera);
+    }
+
+    void lookingAroundIsNoClickWhenControlGoesFirst()
+    {
+        // A wall wide enough to be under the cursor after the turn.
+        QVERIFY(makeView({{-20, 20, -20, 20}}));
+        const double turn = 10.0 * 10.0 / viewWidth;
+        const Point turned(10.0 - 10.0 * std::cos(turn), 10.0 * std::sin(turn), 0.0);
+        drag(Qt::LeftButton, QPoint(150, 100), QPoint(160, 100), Qt::ControlModifier);
+        const xQGLCamera& camera = m_view->getCamera();
+        QVERIFY2(
+            isNear(camera.getEye(), Point(10, 0, 0), 1e-6), describe(camera.getEye()).constData());
+        QVERIFY2(isNear(camera.getPointOfInterest(), turned, 1e-6),
+            describe(camera.getPointOfInterest()).constData());
+    }
+
+    void rectangleCancelledWithControlLeavesTheScene()
+    {
+        QVERIFY(makeView(wall));
+        const QPoint centre(170, 90);
+        const QImage before = shownFrame();
+        mouse(QEvent::MouseButtonPress, Qt::LeftButton, centre);
+        mouse(QEvent::MouseMove, Qt::LeftButton, centre + QPoint(60, 40));
+        QVERIFY(shownFrame().pixel(centre) != before.pixel(centre));
+        mouse(QEvent::MouseButtonRelease, Qt::LeftButton, centre + QPoint(60, 40),
+            Qt::ControlModifier);
+        // Neither the rectangle nor its glow stays over the scene.
+        QCOMPARE(QColor(shownFrame().pixel(centre)), QColor(before.pixel(centre)));
     }
 
     void wheelZoomsTowardTheCursor()
