@@ -3,6 +3,9 @@
 #include <xqtgl/cameradrag.h>
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglwidget.h>
+#include <xqtgl/xqglwidget_lookaroundhandler.h>
+#include <xqtgl/xqglwidget_orbithandler.h>
+#include <xqtgl/xqglwidget_walkhandler.h>
 #include <xqtgl/xqglwidget_zoomhandler.h>
 
 #include <testSupport/testregistry.h>
@@ -150,6 +153,37 @@ private slots:
         xqtgl::panCamera(scaled, 0.1, -0.2, 100.0, false);
         QVERIFY2(
             closeTo(scaled.getEye(), Point(-8, 10, -20)), describe(scaled.getEye()).constData());
+    }
+
+    void modesShowTheirImageCursors_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QPoint>("hotSpot");
+        QTest::newRow("orbit") << "orbit" << QPoint(15, 15);
+        QTest::newRow("walk") << "walk" << QPoint(0, 0);
+        QTest::newRow("lookaround") << "lookaround" << QPoint(15, 15);
+        QTest::newRow("zoom") << "zoom" << QPoint(10, 10);
+        QTest::newRow("zoom drag") << "zoom drag" << QPoint(10, 10);
+    }
+
+    void modesShowTheirImageCursors()
+    {
+        QFETCH(QString, mode);
+        QFETCH(QPoint, hotSpot);
+        std::unique_ptr<xqtgl::xQGLWidgetHandler> handler;
+        QCursor cursor;
+        if (mode == "orbit")
+            handler = std::make_unique<xqtgl::xQGLWidget_OrbitHandler>(m_view.get(), 2.0);
+        else if (mode == "walk")
+            handler = std::make_unique<xqtgl::xQGLWidget_WalkHandler>(m_view.get());
+        else if (mode == "lookaround")
+            handler = std::make_unique<xqtgl::xQGLWidget_LookAroundHandler>(m_view.get());
+        else if (mode == "zoom")
+            handler = std::make_unique<xqtgl::xQGLWidget_ZoomHandler>(m_view.get());
+        cursor = handler ? handler->getCursor() : xqtgl::zoomDragCursor();
+        QCOMPARE(cursor.shape(), Qt::BitmapCursor);
+        QCOMPARE(cursor.pixmap().size(), QSize(32, 32));
+        QCOMPARE(cursor.hotSpot(), hotSpot);
     }
 
     void referenceDistanceFallsBackToTheGround()
