@@ -82,7 +82,7 @@ public:
     bool hasSelectedObjects() const;
 
     // Appends the painter unless it is listed; the view deletes painters still listed when it
-    // is destroyed.
+    // is destroyed, and forgets one that is deleted elsewhere.
     void addPainter(xQGLPainter* painter);
     // Takes the painter out of the list and disconnects its signals from the view; it is not
     // deleted.
@@ -358,6 +358,7 @@ public:
     // point at depth 0.995 on the pixel's ray, with hit false.
     geometry3D::Point getWorldPointAt(int x, int y, bool* hit);
     geometry3D::Point unproject(int x, int y, double depth) const;
+    // Points beside or behind the eye give meaningless pixels, kept within ±1e8.
     QPoint worldToScreen(const geometry3D::Point& p) const;
     // inFront tells whether p lies on the visible side of the near plane.
     QPoint worldToScreenClipped(const geometry3D::Point& p, bool* inFront) const;

@@ -1,0 +1,152 @@
+#include "viewtestsupport.h"
+
+#include <xqtgl/measuredimension.h>
+#include <xqtgl/measureitemspainter.h>
+#include <xqtgl/renderbackendglcompatibility.h>
+#include <xqtgl/xqglpainter.h>
+#include <xqtgl/xqglwidget.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QPainter>
+#include <QPointer>
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using geometry3D::Point;
+using xqtgl::xQGLWidget;
+
+namespace {
+
+// Counts its passes; draws nothing.
+class CountingPainter : public xqtgl::xQGLPainter
+{
+public:
+    void paintGL(xqtgl::RenderCommands*, xqtgl::xQGLWidgetOptions*) override { ++passes; }
+    void paintGLFast(xqtgl::RenderCommands*, xqtgl::xQGLWidgetOptions*) override { ++passes; }
+    int passes = 0;
+};
+
+// A view whose Qt resize hook the test calls itself.
+class ResizableView : public xQGLWidget
+{
+public:
+    using xQGLWidget::resizeGL;
+};
+
+bool isFinite(const xqtgl::Matrix4& m)
+{
+    for (const float value : m) {
+        if (!std::isfinite(value))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// Painters that go before the view, collapsed views, and points that project beside the eye.
+// The shown views look from (0, 0.1, 10) down at the origin.
+class TestXQGLWidgetRobustness : public QObject
+{
+    Q_OBJECT
+
+private:
+    static constexpr int viewSize = 200;
+
+    std::unique_ptr<xqtgl::RenderBackendGLCompatibility> m_backend;
+
+private slots:
+    void init()
+    {
+        testSupport::resetSingletons();
+        m_backend = std::make_unique<xqtgl::RenderBackendGLCompatibility>();
+    }
+
+    void cleanup() { m_backend.reset(); }
+
+    void aPainterDeletedElsewhereLeavesTheView()
+    {
+        auto view = showTestView(viewSize, Point(0, 0.1, 10), nullptr);
+        QVERIFY(view);
+        auto* gone = new CountingPainter;
+        auto* kept = new CountingPainter;
+        QPointer<CountingPainter> keptWatch(kept);
+        view->addPainter(gone);
+        view->addPainter(kept);
+        delete gone;
+        QCOMPARE(view->getPainters(), QList<xqtgl::xQGLPainter*> {kept});
+        view->repaint();
+        QCOMPARE(kept->passes, 1);
+        // A painter taken out is the caller's again: its deletion no longer concerns the view.
+        view->removePainter(kept);
+        view->addPainter(kept);
+        view.reset();
+        QVERIFY(keptWatch.isNull());
+    }
+
+    void aCollapsedViewKeepsAFiniteProjection_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("orthographic");
+        QTest::newRow("no width") << 0 << 100 << false;
+        QTest::newRow("no height") << 100 << 0 << false;
+        QTest::newRow("no width, orthographic") << 0 << 100 << true;
+    }
+
+    void aCollapsedViewKeepsAFiniteProjection()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, orthographic);
+        ResizableView view;
+        view.getCamera().setProjection(orthographic ? 1 : 0);
+        view.resizeGL(200, 100);
+        QCOMPARE(view.getCamera().getAspectRatio(), 2.0);
+        view.resizeGL(width, height);
+        QCOMPARE(view.getCamera().getAspectRatio(), 2.0);
+        QVERIFY(isFinite(view.projectionMatrix()));
+    }
+
+    void pointsBesideTheEyeMapToPixelsInRange()
+    {
+        auto view = showTestView(viewSize, Point(0, 0.1, 10), nullptr);
+        QVERIFY(view);
+        view->repaint();
+        // In the plane of the eye across the view direction, and the eye itself.
+        for (const Point& p : {Point(5, 0.1, 10), Point(-5, 0.1, 10), Point(0, 0.1, 10)}) {
+            const QPoint pixel = view->worldToScreen(p);
+            QVERIFY2(std::abs(qint64(pixel.x())) < (qint64(1) << 30)
+                    && std::abs(qint64(pixel.y())) < (qint64(1) << 30),
+                describe(p).constData());
+        }
+    }
+
+    void aDimensionReachingBesideTheEyeIsDrawn()
+    {
+        auto view = showTestView(viewSize, Point(0, 0.1, 10), nullptr);
+        QVERIFY(view);
+        view->repaint();
+        // One end far left in front of the camera, the other beside the eye.
+        const xqtgl::MeasureDimension dimension(Point(-100, 0, 0), Point(5, 0.1, 10));
+        QImage image(viewSize, viewSize, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        dimension.paint(view.get(), &painter);
+        painter.end();
+        QImage blank(image.size(), image.format());
+        blank.fill(Qt::white);
+        QVERIFY(image != blank);
+        view->getMeasureItemsPainter()->items().appendLine(
+            geometry3D::Line(Point(-100, 0, 0), Point(5, 0.1, 10)));
+        view->getMeasureItemsPainter()->items().appendDimension(dimension);
+        view->repaint();
+    }
+};
+
+VELMAR_TEST(TestXQGLWidgetRobustness)
+#include "tst_xqglwidgetrobustness.moc"
