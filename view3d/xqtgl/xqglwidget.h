@@ -175,7 +175,8 @@ public slots:
     QString getViewAsBase64();
     // The current frame in the format of the name's suffix; false when it could not be written.
     bool savePixmap(QString fileName);
-    // The current frame on a one-page PDF.
+    // The current frame on a one-page PDF. A view without a frame (no size) writes nothing
+    // and leaves the clipboard as it is.
     void saveScreenshotAsPdf(QString fileName);
     void copyToClippboard();
     // The folder in which the file dialog opens.

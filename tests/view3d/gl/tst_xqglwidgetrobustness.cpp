@@ -9,6 +9,10 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPointer>
 #include <QtTest>
@@ -145,6 +149,26 @@ private slots:
             geometry3D::Line(Point(-100, 0, 0), Point(5, 0.1, 10)));
         view->getMeasureItemsPainter()->items().appendDimension(dimension);
         view->repaint();
+    }
+
+    // A view of no size has no frame: nothing is written and the clipboard keeps its text.
+    void aViewWithoutAFrameLeavesFilesAndClipboard()
+    {
+        testSupport::TempFolder folder;
+        const QString png = folder.filePath(QStringLiteral("view.png"));
+        const QString pdf = folder.writeFile(QStringLiteral("view.pdf"), "earlier");
+        QApplication::clipboard()->setText(QStringLiteral("earlier"));
+        xQGLWidget view;
+        view.resize(0, 0);
+        QVERIFY(!view.savePixmap(png));
+        QVERIFY(!QFile::exists(png));
+        QVERIFY(view.getViewAsBase64().isEmpty());
+        view.saveScreenshotAsPdf(pdf);
+        QFile written(pdf);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), QByteArray("earlier"));
+        view.copyToClippboard();
+        QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("earlier"));
     }
 };
 
