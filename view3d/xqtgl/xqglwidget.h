@@ -290,7 +290,8 @@ private slots:
     void invalidateWidget();
 
 public:
-    // Fits the box as the zoom commands do.
+    // Fits the box as the zoom commands do; a point (a box the eye would reach the centre of)
+    // is seen from the distance that shows a half height of 1.
     void zoomBoundingBox(const geometry3D::BoundingBox& box);
 
 private:

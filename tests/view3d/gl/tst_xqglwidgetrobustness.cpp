@@ -52,6 +52,8 @@ bool isFinite(const xqtgl::Matrix4& m)
 
 } // namespace
 
+Q_DECLARE_METATYPE(geometry3D::Point)
+
 // Painters that go before the view, collapsed views, and points that project beside the eye.
 // The shown views look from (0, 0.1, 10) down at the origin.
 class TestXQGLWidgetRobustness : public QObject
@@ -169,6 +171,30 @@ private slots:
         QCOMPARE(written.readAll(), QByteArray("earlier"));
         view.copyToClippboard();
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("earlier"));
+    }
+
+    // The fit of a point or of a box smaller than the camera's least eye distance keeps the view
+    // direction and looks at the box from the distance that shows a half height of 1.
+    void fittingAPointLooksAtIt_data()
+    {
+        QTest::addColumn<Point>("size");
+        QTest::newRow("point") << Point(0, 0, 0);
+        QTest::newRow("millimetre") << Point(0.001, 0.001, 0.001);
+    }
+
+    void fittingAPointLooksAtIt()
+    {
+        QFETCH(Point, size);
+        xQGLWidget view;
+        xqtgl::xQGLCamera& camera = view.getCamera();
+        const Point before = camera.getDirection().normalized();
+        const Point low(3, 3, 3);
+        const geometry3D::BoundingBox box(low, low + size);
+        view.zoomBoundingBox(box);
+        QVERIFY2(isNear(camera.getPointOfInterest(), box.center(), 1e-6),
+            describe(camera.getPointOfInterest()).constData());
+        QVERIFY(isNear(camera.getDirection().normalized(), before, 1e-6));
+        QCOMPARE(camera.getDirection().length(), 1.0 / std::tan(camera.getAngle() * M_PI / 360.0));
     }
 };
 
