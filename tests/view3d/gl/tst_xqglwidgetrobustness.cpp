@@ -54,8 +54,9 @@ bool isFinite(const xqtgl::Matrix4& m)
 
 Q_DECLARE_METATYPE(geometry3D::Point)
 
-// Painters that go before the view, collapsed views, and points that project beside the eye.
-// The shown views look from (0, 0.1, 10) down at the origin.
+// Painters that go before the view, collapsed views, points that project beside the eye,
+// views without a frame and fits of a point. The shown views look from (0, 0.1, 10) down at
+// the origin.
 class TestXQGLWidgetRobustness : public QObject
 {
     Q_OBJECT
