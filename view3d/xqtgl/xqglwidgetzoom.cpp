@@ -121,7 +121,9 @@ void xQGLWidget::viewXY()
         m_camera.setEye(Point(box.minX - diagonalViewOffset, box.minY - diagonalViewOffset,
             box.maxZ + diagonalViewOffset));
         m_camera.setPointOfInterest(box.center());
-        m_camera.setAspectRatio(double(width()) / std::max(height(), 1));
+        // A collapsed view keeps its last ratio, as on resizing.
+        if (width() > 0 && height() > 0)
+            m_camera.setAspectRatio(double(width()) / double(height()));
     }
     if (!fitValidBox(m_sceneGraph ? m_sceneGraph->getBoundingBox() : BoundingBox()))
         emit m_camera.changed(&m_camera);

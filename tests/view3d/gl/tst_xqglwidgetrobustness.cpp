@@ -117,6 +117,11 @@ private slots:
         view.resizeGL(width, height);
         QCOMPARE(view.getCamera().getAspectRatio(), 2.0);
         QVERIFY(isFinite(view.projectionMatrix()));
+        // The diagonal view takes the view's ratio too.
+        view.resize(width, height);
+        view.viewXY();
+        QCOMPARE(view.getCamera().getAspectRatio(), 2.0);
+        QVERIFY(isFinite(view.projectionMatrix()));
     }
 
     void pointsBesideTheEyeMapToPixelsInRange()
