@@ -111,8 +111,9 @@ void xQGLWidget::initializeGL()
 
 void xQGLWidget::resizeGL(int width, int height)
 {
-    // A height of 0 (a collapsed view) keeps the last ratio: the camera needs a finite one.
-    if (height > 0)
+    // A collapsed view (no width or no height) keeps the last ratio: the frame's projection
+    // divides by it, and the camera needs a finite one.
+    if (width > 0 && height > 0)
         m_camera.setAspectRatio(double(width) / double(height));
     emit widgetResized();
 }
@@ -355,8 +356,11 @@ bool xQGLWidget::hasSelectedObjects() const
 
 void xQGLWidget::addPainter(xQGLPainter* painter)
 {
-    if (painter && !m_painters.contains(painter))
-        m_painters.append(painter);
+    if (!painter || m_painters.contains(painter))
+        return;
+    m_painters.append(painter);
+    // A painter its owner deletes first leaves the list; the pointer is only compared then.
+    connect(painter, &QObject::destroyed, this, [this, painter] { m_painters.removeAll(painter); });
 }
 
 void xQGLWidget::removePainter(xQGLPainter* painter)

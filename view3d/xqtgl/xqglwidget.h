@@ -82,7 +82,7 @@ public:
     bool hasSelectedObjects() const;
 
     // Appends the painter unless it is listed; the view deletes painters still listed when it
-    // is destroyed.
+    // is destroyed, and forgets one that is deleted elsewhere.
     void addPainter(xQGLPainter* painter);
     // Takes the painter out of the list and disconnects its signals from the view; it is not
     // deleted.
@@ -175,7 +175,8 @@ public slots:
     QString getViewAsBase64();
     // The current frame in the format of the name's suffix; false when it could not be written.
     bool savePixmap(QString fileName);
-    // The current frame on a one-page PDF.
+    // The current frame on a one-page PDF. A view without a frame (no size) writes nothing
+    // and leaves the clipboard as it is.
     void saveScreenshotAsPdf(QString fileName);
     void copyToClippboard();
     // The folder in which the file dialog opens.
@@ -289,7 +290,8 @@ private slots:
     void invalidateWidget();
 
 public:
-    // Fits the box as the zoom commands do.
+    // Fits the box as the zoom commands do; a point (a box the eye would reach the centre of)
+    // is seen from the distance that shows a half height of 1.
     void zoomBoundingBox(const geometry3D::BoundingBox& box);
 
 private:
@@ -358,6 +360,7 @@ public:
     // point at depth 0.995 on the pixel's ray, with hit false.
     geometry3D::Point getWorldPointAt(int x, int y, bool* hit);
     geometry3D::Point unproject(int x, int y, double depth) const;
+    // Points beside or behind the eye give meaningless pixels, kept within ±1e8.
     QPoint worldToScreen(const geometry3D::Point& p) const;
     // inFront tells whether p lies on the visible side of the near plane.
     QPoint worldToScreenClipped(const geometry3D::Point& p, bool* inFront) const;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -50,6 +51,17 @@ void collectId(quint32 id, QSet<quint32>& seen, QVector<quint32>& ids)
 bool isBehind(const geometry3D::Plane& plane, const geometry3D::Point& p)
 {
     return plane.signedDistance(p) < -planeTolerance;
+}
+
+// Pixels are kept within this distance of the origin. A point beside or at the eye projects to
+// no finite pixel, and callers add and subtract the pixels they get.
+constexpr float farthestPixel = 1e8f;
+
+int toPixel(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    return int(std::trunc(std::clamp(value, -farthestPixel, farthestPixel)));
 }
 
 // The column-major matrix times the homogeneous point (x, y, z, 1), divided by its w.
@@ -240,7 +252,7 @@ QPoint xQGLWidget::worldToScreen(const geometry3D::Point& p) const
         = transformPoint(m_renderCommands->viewProjection, float(p.x), float(p.y), float(p.z));
     const float sx = float(width()) * ((float(c.x) + 1.0f) * 0.5f);
     const float sy = float(height()) * (1.0f - (float(c.y) + 1.0f) * 0.5f);
-    return QPoint(int(std::trunc(sx)), int(std::trunc(sy)));
+    return QPoint(toPixel(sx), toPixel(sy));
 }
 
 geometry3D::Plane xQGLWidget::nearPlane() const

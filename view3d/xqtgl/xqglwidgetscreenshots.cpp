@@ -115,10 +115,13 @@ bool xQGLWidget::savePixmap(QString fileName)
 
 void xQGLWidget::saveScreenshotAsPdf(QString fileName)
 {
+    // A view without a frame (no size) prints nothing over an earlier file.
+    const QImage image = grabCurrentFrame();
+    if (image.isNull())
+        return;
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return;
-    const QImage image = grabCurrentFrame();
     {
         QPdfWriter pdf(&file);
         pdf.setResolution(pdfResolution);
@@ -138,7 +141,10 @@ void xQGLWidget::saveScreenshotAsPdf(QString fileName)
 
 void xQGLWidget::copyToClippboard()
 {
-    QApplication::clipboard()->setImage(grabCurrentFrame(), QClipboard::Clipboard);
+    // A view without a frame leaves what the clipboard holds.
+    const QImage image = grabCurrentFrame();
+    if (!image.isNull())
+        QApplication::clipboard()->setImage(image, QClipboard::Clipboard);
 }
 
 QString xQGLWidget::getScreenshotLastPath() const

@@ -24,6 +24,8 @@ constexpr double largestFittedExtent = 20000.0;
 // The fitted corners lie this share of the box's extent inside the box.
 constexpr double fitMargin = 0.05;
 constexpr double smallestFittedOrthoHeight = 1.0;
+// The camera takes no eye closer than this to its point of interest.
+constexpr double closestEyeDistance = 0.01;
 // The distance of the diagonal views' eyes beyond the corners of the scene box.
 constexpr double diagonalViewOffset = 10.0;
 // How far zoomTopView places the point of interest below (or above) the eye.
@@ -79,6 +81,11 @@ void xQGLWidget::zoomBoundingBox(const geometry3D::BoundingBox& box)
         orthoHeight = std::max(orthoHeight, corners.at(i).distanceToLine(start, centre));
     }
 
+    // A box that would bring the eye onto its centre (a point) is seen from where the least
+    // orthographic height would show it: the camera would keep its former point of interest
+    // and look back at it from the box.
+    if ((eye - centre).length() < closestEyeDistance)
+        eye = centre - unitView * (smallestFittedOrthoHeight / tangent);
     camera.setEye(eye);
     camera.setPointOfInterest(centre);
     if (camera.isOrthographic())
@@ -114,7 +121,9 @@ void xQGLWidget::viewXY()
         m_camera.setEye(Point(box.minX - diagonalViewOffset, box.minY - diagonalViewOffset,
             box.maxZ + diagonalViewOffset));
         m_camera.setPointOfInterest(box.center());
-        m_camera.setAspectRatio(double(width()) / std::max(height(), 1));
+        // A collapsed view keeps its last ratio, as on resizing.
+        if (width() > 0 && height() > 0)
+            m_camera.setAspectRatio(double(width()) / double(height()));
     }
     if (!fitValidBox(m_sceneGraph ? m_sceneGraph->getBoundingBox() : BoundingBox()))
         emit m_camera.changed(&m_camera);
