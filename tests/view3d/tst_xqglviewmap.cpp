@@ -169,6 +169,34 @@ private slots:
         QCOMPARE(again.toVariantMap(), written);
     }
 
+    // Pens in viewpoint maps are Qt 4.8 data-stream bytes; they are read in that layout, and
+    // bytes that hold no whole pen leave the item's pen as it was.
+    void pensReadInTheLayoutTheyWereWrittenIn_data()
+    {
+        QTest::addColumn<QString>("penHex");
+        QTest::addColumn<QPen>("pen");
+        const QString whole = qt48PenHex(unusualPen());
+        QTest::newRow("whole") << whole << unusualPen();
+        QTest::newRow("cosmetic") << qt48PenHex(QPen(Qt::blue, 0)) << QPen(Qt::blue, 0);
+        QTest::newRow("cut short") << whole.left(whole.size() - 2) << QPen();
+        QTest::newRow("no pen") << QString() << QPen();
+    }
+
+    void pensReadInTheLayoutTheyWereWrittenIn()
+    {
+        QFETCH(QString, penHex);
+        QFETCH(QPen, pen);
+        xQGLView v(QStringLiteral("id"), QString(), QDateTime());
+        const QVariantMap line {{"pen", penHex}, {"x1", 0}, {"y1", 0}, {"x2", 5}, {"y2", 5}};
+        QVERIFY(
+            v.fromVariantMap({{"redlining", QVariantMap({{"linelist", QVariantList {line}}})}}));
+        QCOMPARE(v.redliningItems.size(), 1);
+        QCOMPARE(v.redliningItems.first()->pen.color(), pen.color());
+        QCOMPARE(v.redliningItems.first()->pen.widthF(), pen.widthF());
+        QCOMPARE(v.redliningItems.first()->pen.style(), pen.style());
+        QCOMPARE(v.redliningItems.first()->pen.miterLimit(), pen.miterLimit());
+    }
+
     void legacySampleReadsIntoTodaysForm()
     {
         const QString penHex = qt48PenHex(unusualPen());
