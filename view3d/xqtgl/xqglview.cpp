@@ -80,6 +80,14 @@ template <typename T> bool assignIfDifferent(T& member, const T& value)
     return true;
 }
 
+// Own becomes a copy of the other's, or none; true when there was or is one.
+template <typename T> bool replaceByCopy(std::unique_ptr<T>& own, const std::unique_ptr<T>& other)
+{
+    const bool changed = own || other;
+    own = other ? std::make_unique<T>(*other) : nullptr;
+    return changed;
+}
+
 } // namespace
 
 xQGLView::xQGLView(const QString& id, const QString& createdBy, const QDateTime& created)
@@ -102,10 +110,7 @@ xQGLView& xQGLView::operator=(const xQGLView& other)
         return *this;
     bool changed = assignIfDifferent(id, other.id);
     changed |= assignIfDifferent(name, other.name);
-    if (camera != other.camera) {
-        camera = other.camera;
-        changed = true;
-    }
+    changed |= assignIfDifferent(camera, other.camera);
     for (int i = 0; i < ClipPlaneCount; ++i) {
         if (!samePlane(m_clipPlanes[size_t(i)], other.m_clipPlanes[size_t(i)])) {
             m_clipPlanes[size_t(i)] = other.m_clipPlanes[size_t(i)];
@@ -119,10 +124,7 @@ xQGLView& xQGLView::operator=(const xQGLView& other)
     changed |= assignIfDifferent(sh, other.sh);
     changed |= assignIfDifferent(createdBy, other.createdBy);
     changed |= assignIfDifferent(created, other.created);
-    if (!(clipOptions == other.clipOptions)) {
-        clipOptions = other.clipOptions;
-        changed = true;
-    }
+    changed |= assignIfDifferent(clipOptions, other.clipOptions);
     changed |= assignIfDifferent(saveVis, other.saveVis);
     changed |= assignIfDifferent(saveSel, other.saveSel);
     m_thumbnail = other.m_thumbnail;
@@ -165,22 +167,10 @@ void xQGLView::copyContentFrom(const xQGLView& other)
 bool xQGLView::copyExtrasFrom(const xQGLView& other, bool keepOwnWhenOtherHasNone)
 {
     bool changed = false;
-    if (other.m_viewpointData || !keepOwnWhenOtherHasNone) {
-        changed |= m_viewpointData != nullptr;
-        m_viewpointData.reset();
-        if (other.m_viewpointData) {
-            m_viewpointData = std::make_unique<ViewpointData>(*other.m_viewpointData);
-            changed = true;
-        }
-    }
-    if (other.m_measureItems || !keepOwnWhenOtherHasNone) {
-        changed |= m_measureItems != nullptr;
-        m_measureItems.reset();
-        if (other.m_measureItems) {
-            m_measureItems = std::make_unique<ViewpointMeasureItems>(*other.m_measureItems);
-            changed = true;
-        }
-    }
+    if (other.m_viewpointData || !keepOwnWhenOtherHasNone)
+        changed |= replaceByCopy(m_viewpointData, other.m_viewpointData);
+    if (other.m_measureItems || !keepOwnWhenOtherHasNone)
+        changed |= replaceByCopy(m_measureItems, other.m_measureItems);
     return changed;
 }
 

@@ -60,9 +60,9 @@ xQGLView* xQGLViewModel::getViewpointById(const QString& id) const
 
 xQGLView* xQGLViewModel::getViewpointByName(const QString& name, bool caseSensitive) const
 {
-    const Qt::CaseSensitivity sensitivity = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+    const QString wanted = caseSensitive ? name : name.toLower();
     for (xQGLView* viewpoint : m_items) {
-        if (viewpoint->name.compare(name, sensitivity) == 0)
+        if ((caseSensitive ? viewpoint->name : viewpoint->name.toLower()) == wanted)
             return viewpoint;
     }
     return nullptr;
