@@ -77,6 +77,9 @@ private slots:
         QCOMPARE(model.addViewpoint(5, new xQGLView("e", QString(), QDateTime())), 6);
         QCOMPARE(model.addViewpoint(5, new xQGLView("f", QString(), QDateTime())), 7);
         QCOMPARE(model.addViewpoint(0, nullptr), -1);
+        StubViewModel other;
+        QCOMPARE(other.addViewpoint(0, second), -1);
+        QVERIFY(other.getViewpoints().isEmpty());
         QCOMPARE(model.rowCount(), 5);
     }
 

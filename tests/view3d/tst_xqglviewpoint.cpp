@@ -226,6 +226,12 @@ private slots:
         v->redoRedlining();
         QCOMPARE(v->redliningItems, QList<RedliningItem*>({c, a, b}));
         QCOMPARE(v->getLastAddedItem(), a);
+
+        // An item listed twice goes back once, behind the items that stood before its last place.
+        v->insertRedliningItem(a, 3);
+        QVERIFY(v->removeRedliningItem(a));
+        v->redoRedlining();
+        QCOMPARE(v->redliningItems, QList<RedliningItem*>({c, b, a}));
     }
 
     void insertingWhileAnItemWaitsForRedoDeletesTheWaitingOne()

@@ -95,7 +95,7 @@ QSet<QString> xQGLViewModel::getViewpointNames() const
 
 int xQGLViewModel::addViewpoint(int startKey, xQGLView* viewpoint)
 {
-    if (!viewpoint)
+    if (!viewpoint || (viewpoint->getModel() && viewpoint->getModel() != this))
         return -1;
     if (m_items.contains(viewpoint))
         return m_itemsByKey.key(viewpoint);

@@ -45,7 +45,8 @@ public:
 
     // ---- Changes
     // Takes the viewpoint over under the smallest free key from startKey upwards and answers
-    // the key. A viewpoint held already keeps its key; null gives -1.
+    // the key. A viewpoint held already keeps its key; null, or a viewpoint that another model
+    // holds, gives -1.
     int addViewpoint(int startKey, xQGLView* viewpoint);
     // Removes and deletes the listed viewpoints that the model holds, each once, and removes
     // their stored images. Viewpoints the model does not hold are left alone.
