@@ -3,6 +3,8 @@
 #include <model/element.h>
 #include <xqtglData/viewpointstatus.h>
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace xqtgl {

@@ -7,6 +7,7 @@
 #include <QDebug>
 
 #include <algorithm>
+#include <functional>
 
 // The map form of a viewpoint, exchanged with scripts as JSON and written into the extension
 // file of the BCF export.
@@ -158,22 +159,24 @@ QVariantMap xQGLView::toVariantMap(const QStringList& excludeKeys) const
 bool xQGLView::fromVariantMap(const QVariantMap& map)
 {
     bool found = false;
-    const auto end = map.constEnd();
-    auto it = map.constFind(nameKey);
-    if (it != end) {
-        setName(it->toString());
-        found = true;
-    }
-    it = map.constFind(firstClipActiveKey);
-    if (it != end) {
-        setClipPlaneActive(it->toBool(), 0);
-        found = true;
-    }
-    const auto saveSelIt = map.constFind(saveSelKey);
-    const auto saveVisIt = map.constFind(saveVisKey);
-    if (saveSelIt != end && saveVisIt != end) {
-        saveSel = saveSelIt->toBool();
-        saveVis = saveVisIt->toBool();
+    // Hands the value of a key that is present to its reading, which tells whether it counts.
+    const auto read
+        = [&map, &found](const QString& key, const std::function<bool(const QVariant&)>& apply) {
+              const auto it = map.constFind(key);
+              if (it != map.constEnd())
+                  found |= apply(*it);
+          };
+    read(nameKey, [this](const QVariant& value) {
+        setName(value.toString());
+        return true;
+    });
+    read(firstClipActiveKey, [this](const QVariant& value) {
+        setClipPlaneActive(value.toBool(), 0);
+        return true;
+    });
+    if (map.contains(saveSelKey) && map.contains(saveVisKey)) {
+        saveSel = map.value(saveSelKey).toBool();
+        saveVis = map.value(saveVisKey).toBool();
         if (m_viewpointData) {
             if (!saveVis)
                 m_viewpointData->clearVisible();
@@ -182,44 +185,33 @@ bool xQGLView::fromVariantMap(const QVariantMap& map)
         }
         found = true;
     }
-    it = map.constFind(annotationKey);
-    if (it != end) {
-        setAnnotation(it->toString());
-        found = true;
-    }
-    it = map.constFind(longAnnotationKey);
-    if (it != end) {
-        setLongAnnotation(it->toString());
-        found = true;
-    }
-    it = map.constFind(thumbKey);
-    if (it != end) {
-        setThumbnailFromPng(fromBase64(*it));
-        found = true;
-    }
-    it = map.constFind(largeThumbKey);
-    if (it != end) {
-        setLargeThumbnailFromPng(fromBase64(*it));
-        found = true;
-    }
-    it = map.constFind(cameraKey);
+    read(annotationKey, [this](const QVariant& value) {
+        setAnnotation(value.toString());
+        return true;
+    });
+    read(longAnnotationKey, [this](const QVariant& value) {
+        setLongAnnotation(value.toString());
+        return true;
+    });
+    read(thumbKey, [this](const QVariant& value) {
+        setThumbnailFromPng(fromBase64(value));
+        return true;
+    });
+    read(largeThumbKey, [this](const QVariant& value) {
+        setLargeThumbnailFromPng(fromBase64(value));
+        return true;
+    });
     // Taken over as it stands: a camera from a map leaves the BCF identifier alone.
-    if (it != end)
-        found |= takeIfDifferent(camera, it->toMap());
-    it = map.constFind(clippingListKey);
-    if (it != end)
-        found |= readClipPlanes(it->toList());
-    it = map.constFind(clipOptionsKey);
-    if (it != end)
-        found |= takeIfDifferent(clipOptions, it->toMap());
-    it = map.constFind(redliningKey);
-    if (it != end)
-        found |= readRedlining(it->toMap());
-    it = map.constFind(measureItemsKey);
-    if (it != end) {
-        found |= !m_measureItems;
-        found |= getMeasureItems(true)->fromVariantMap(it->toMap());
-    }
+    read(cameraKey,
+        [this](const QVariant& value) { return takeIfDifferent(camera, value.toMap()); });
+    read(clippingListKey, [this](const QVariant& value) { return readClipPlanes(value.toList()); });
+    read(clipOptionsKey,
+        [this](const QVariant& value) { return takeIfDifferent(clipOptions, value.toMap()); });
+    read(redliningKey, [this](const QVariant& value) { return readRedlining(value.toMap()); });
+    read(measureItemsKey, [this](const QVariant& value) {
+        const bool created = !m_measureItems;
+        return getMeasureItems(true)->fromVariantMap(value.toMap()) || created;
+    });
     return found;
 }
 
