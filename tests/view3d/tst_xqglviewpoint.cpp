@@ -419,6 +419,7 @@ private slots:
         for (model::Element* element : selected)
             element->setSelected(true);
 
+        QVERIFY(data->visibleElements(nullptr).isEmpty());
         data->clearVisible();
         QVERIFY(data->visibleElements(lookup).isEmpty());
         data->clearSelected();

@@ -13,6 +13,8 @@ namespace {
 QList<model::Element*> findElements(
     const QSet<QString>& ids, const ViewpointData::ElementLookup& lookup)
 {
+    if (!lookup)
+        return {};
     QStringList sorted(ids.cbegin(), ids.cend());
     std::sort(sorted.begin(), sorted.end());
     QList<model::Element*> elements;

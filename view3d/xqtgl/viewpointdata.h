@@ -37,7 +37,8 @@ public:
     // Null elements are passed over.
     void addVisible(const model::Element* element);
     void addSelected(const model::Element* element);
-    // The elements of the stored identifiers that the lookup still finds, ordered by identifier.
+    // The elements of the stored identifiers that the lookup still finds, ordered by identifier;
+    // none without a lookup.
     QList<model::Element*> visibleElements(const ElementLookup& lookup) const;
     QList<model::Element*> selectedElements(const ElementLookup& lookup) const;
 
