@@ -259,7 +259,10 @@ void penFromHex(const QString& hex, QPen& pen)
         return;
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_4_8);
-    in >> pen;
+    QPen read;
+    in >> read;
+    if (in.status() == QDataStream::Ok)
+        pen = read;
 }
 
 QString brushToHex(const QBrush& brush)
@@ -274,7 +277,10 @@ void brushFromHex(const QString& hex, QBrush& brush)
         return;
     QDataStream in(bytes);
     in.setVersion(QDataStream::Qt_4_8);
-    in >> brush;
+    QBrush read;
+    in >> read;
+    if (in.status() == QDataStream::Ok)
+        brush = read;
 }
 
 // ---- RedliningItem

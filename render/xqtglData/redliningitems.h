@@ -181,8 +181,9 @@ public:
 };
 
 // Pens and brushes as the hexadecimal text of their data-stream bytes (Qt 4.8 layout), the
-// form of the items' maps and XML. Reading leaves the value alone when a list count in the
-// bytes exceeds what they hold; other short or garbled bytes give whatever the stream reads.
+// form of the items' maps and XML. They are read in the layout they were written in; bytes
+// that do not hold a whole pen or brush (too few, or a list count beyond them) leave the value
+// alone.
 QString penToHex(const QPen& pen);
 void penFromHex(const QString& hex, QPen& pen);
 QString brushToHex(const QBrush& brush);
