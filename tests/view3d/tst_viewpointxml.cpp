@@ -359,18 +359,23 @@ private slots:
         // A plane that is not finite is written as the zero plane, which reads back.
         rich->setClipPlane(Plane(Point(0.0, 0.0, 0.0), 1.0), 5);
         xQGLView plain(QStringLiteral("plain-id"), QString(), QDateTime());
-        const QString first = listText({rich.get(), &plain});
+        xQGLView thumbnailOnly(QStringLiteral("thumb-id"), QString(), QDateTime());
+        thumbnailOnly.setThumbnail(QPixmap::fromImage(filledImage(9, 6, Qt::green)), false);
+        const QString first = listText({rich.get(), &plain, &thumbnailOnly});
 
         CheckedModel checked;
         QString error;
         QVERIFY2(readList(checked.model, first, nullptr, &error), qPrintable(error));
         const QList<xQGLView*> read = checked.model.getViewpoints();
-        QCOMPARE(read.size(), 2);
+        QCOMPARE(read.size(), 3);
         QCOMPARE(listText(read.toVector()), first);
         QVERIFY(std::isfinite(read.first()->getClipPlane(5).normal.x));
-        // The viewpoint without a large thumbnail and without any picture stays without.
+        // A viewpoint without any picture stays without; one without a large thumbnail is
+        // written with its thumbnail in its place and has it as its large thumbnail then.
         QVERIFY(read.at(1)->getThumbnail().isNull());
         QVERIFY(read.at(1)->getLargeThumbnail().isNull());
+        QCOMPARE(read.at(2)->getLargeThumbnail().size(), QSize(9, 6));
+        QCOMPARE(checked.model.savedImages.value(QStringLiteral("thumb-id")), QSize(9, 6));
     }
 
     void aFingerprintFollowsTheCameraAfterReading()
