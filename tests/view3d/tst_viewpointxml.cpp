@@ -68,7 +68,7 @@ struct CheckedModel
     QAbstractItemModelTester tester;
 };
 
-// Reads the document's "viewpointlist" into the model; true when the reader holds no error.
+// Reads the document's "viewpointlist" into the model; true when it was read whole.
 bool readList(xqtgl::xQGLViewModel& model, const QString& xml, QMap<QString, QString>* map,
     QString* error = nullptr)
 {
@@ -80,7 +80,9 @@ bool readList(xqtgl::xQGLViewModel& model, const QString& xml, QMap<QString, QSt
         *map = result;
     if (error)
         *error = reader.errorString();
-    return !reader.hasError();
+    // A list read whole leaves the reader on its end tag, for the enclosing file to read on.
+    return !reader.hasError() && reader.isEndElement()
+        && reader.name() == QLatin1String("viewpointlist");
 }
 
 QString listText(const QVector<xQGLView*>& viewpoints)

@@ -222,12 +222,12 @@ QMap<QString, QString> readViewpointList(xQGLViewModel* model, QXmlStreamReader*
             return;
         XmlAttributeReader attributes(reader);
         QString id = attributes.text(idName);
-        if (modelIds.contains(id)) {
+        if (id.isEmpty() || listIds.contains(id)) {
+            id = basic::createId();
+        } else if (modelIds.contains(id)) {
             const QString newId = basic::createId();
             replacedIds.insert(id, newId);
             id = newId;
-        } else if (id.isEmpty() || listIds.contains(id)) {
-            id = basic::createId();
         }
         listIds.insert(id);
         auto viewpoint = std::make_unique<xQGLView>(id, attributes.text(createdByName),
