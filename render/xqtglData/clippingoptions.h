@@ -5,6 +5,9 @@
 #include <QColor>
 #include <QObject>
 
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
 namespace xqtgl {
 
 // How the cuts of the clip planes are shown: their outline and their fill. A value object
@@ -45,6 +48,14 @@ public:
     // last and wins over "fillOpaqueOnly". When any key was present, emits changed once more
     // and returns true.
     bool fromVariantMap(const QVariantMap& map) override;
+
+    // The XML element "clipoptions": the options as attributes, in the forms of the map.
+    void writeXml(QXmlStreamWriter* writer) const;
+    // Entered on the start tag, left on the end tag. Applies the attributes present (the older
+    // "fillMode", 0 = opaque only, before "fillOpaqueOnly", which wins) and assigns the result
+    // once the element was read whole; a damaged element changes nothing and leaves an error on
+    // the reader. False then.
+    bool readXml(QXmlStreamReader* reader);
 
 signals:
     void changed(xqtgl::ClippingOptions* options);

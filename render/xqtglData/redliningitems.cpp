@@ -1,5 +1,7 @@
 #include "redliningitems.h"
 
+#include "xmlvalues.h"
+
 #include <geometry/planetests.h>
 
 #include <QDataStream>
@@ -139,18 +141,13 @@ QRect textBox(const geometry2D::Point& position)
     return QRect(pixel(position.x), pixel(position.y), textBoxWidth, textBoxHeight);
 }
 
-QString real(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
-}
-
 void writeCorners(
     QXmlStreamWriter* writer, const geometry2D::Point& p1, const geometry2D::Point& p2)
 {
-    writer->writeAttribute(x1Key, real(p1.x, 3));
-    writer->writeAttribute(y1Key, real(p1.y, 3));
-    writer->writeAttribute(QStringLiteral("x2"), real(p2.x, 3));
-    writer->writeAttribute(QStringLiteral("y2"), real(p2.y, 3));
+    writer->writeAttribute(x1Key, xmlReal(p1.x, 3));
+    writer->writeAttribute(y1Key, xmlReal(p1.y, 3));
+    writer->writeAttribute(QStringLiteral("x2"), xmlReal(p2.x, 3));
+    writer->writeAttribute(QStringLiteral("y2"), xmlReal(p2.y, 3));
 }
 
 void writeRectElement(QXmlStreamWriter* writer, const QString& name, const RedliningRect& item)
@@ -375,8 +372,8 @@ bool RedliningText::contains(int x, int y) const
 void RedliningText::writeXml(QXmlStreamWriter* writer) const
 {
     writer->writeStartElement(QStringLiteral("text"));
-    writer->writeAttribute(x1Key, real(position.x, 3));
-    writer->writeAttribute(y1Key, real(position.y, 3));
+    writer->writeAttribute(x1Key, xmlReal(position.x, 3));
+    writer->writeAttribute(y1Key, xmlReal(position.y, 3));
     writer->writeTextElement(contentKey, text);
     writer->writeTextElement(penKey, penToHex(pen));
     writer->writeEndElement();
@@ -658,8 +655,8 @@ void RedliningDraw::writeXml(QXmlStreamWriter* writer) const
     writer->writeStartElement(QStringLiteral("draw"));
     for (const geometry2D::Point& p : points) {
         writer->writeEmptyElement(QStringLiteral("p"));
-        writer->writeAttribute(QStringLiteral("x"), real(p.x, 2));
-        writer->writeAttribute(QStringLiteral("y"), real(p.y, 2));
+        writer->writeAttribute(QStringLiteral("x"), xmlReal(p.x, 2));
+        writer->writeAttribute(QStringLiteral("y"), xmlReal(p.y, 2));
     }
     writer->writeTextElement(penKey, penToHex(pen));
     writer->writeEndElement();

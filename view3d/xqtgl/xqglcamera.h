@@ -6,6 +6,9 @@
 #include <QObject>
 #include <QVariantMap>
 
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
 #include <memory>
 #include <vector>
 
@@ -132,6 +135,16 @@ public:
     // interest lists with fewer than three entries are ignored. Emits changed once at the end
     // when any key was present.
     virtual bool fromLongVariantMap(const QVariantMap& map);
+
+    // The XML element "camera": far, near, angle, orthographic height and projection as
+    // attributes, eye, point of interest and up vector as child elements.
+    void writeXml(QXmlStreamWriter* writer) const;
+    // Entered on the start tag, left on the end tag. Works on a copy: the attributes present go
+    // through the setters, then "eye" and "poi" in the order of the document (the setters'
+    // guards see the copy as it is then), and "up" is taken as it stands. The copy is assigned
+    // once the element was read whole; a damaged element changes nothing and leaves an error on
+    // the reader. False then.
+    bool readXml(QXmlStreamReader* reader);
 
 signals:
     void changed(xqtgl::xQGLCamera* camera);

@@ -232,6 +232,11 @@ void xQGLView::updateFingerprint()
 
 QString xQGLView::fingerprint() const
 {
+    return fingerprintOf(id, name, camera);
+}
+
+QString xQGLView::fingerprintOf(const QString& id, const QString& name, const xQGLCamera& camera)
+{
     return basic::hashToGuid(id + name + camera.toString());
 }
 

@@ -93,6 +93,8 @@ public:
     void updateFingerprint();
     // The GUID-shaped hash of identifier, name and the camera's identifying text.
     QString fingerprint() const;
+    // The same for any identifier, name and camera.
+    static QString fingerprintOf(const QString& id, const QString& name, const xQGLCamera& camera);
 
     // Six zero planes, all inactive.
     void initClipPlanes();

@@ -1,0 +1,107 @@
+#include "xmlvalues.h"
+
+#include <basic/textutils.h>
+
+#include <QCoreApplication>
+#include <QXmlStreamReader>
+
+#include <cmath>
+
+namespace xqtgl {
+
+namespace {
+
+QString translate(const char* text)
+{
+    return QCoreApplication::translate("xqtgl::XmlAttributeReader", text);
+}
+
+} // namespace
+
+QString xmlReal(double value, int decimals)
+{
+    return QString::number(std::isfinite(value) ? value : 0.0, 'f', decimals);
+}
+
+XmlAttributeReader::XmlAttributeReader(QXmlStreamReader* reader)
+    : m_reader(reader)
+    , m_attributes(reader->attributes())
+    , m_element(reader->qualifiedName().toString())
+{
+}
+
+bool XmlAttributeReader::boolean(const QString& name) const
+{
+    return basic::toBool(text(name));
+}
+
+bool XmlAttributeReader::real(const QString& name, double& value)
+{
+    if (!has(name) || m_reader->hasError())
+        return false;
+    bool ok = false;
+    const double read = m_attributes.value(name).toDouble(&ok);
+    if (!ok || !std::isfinite(read)) {
+        fail(translate("The attribute \"%1\" of \"%2\" is no finite number: \"%3\".")
+                 .arg(name, m_element, text(name)));
+        return false;
+    }
+    value = read;
+    return true;
+}
+
+bool XmlAttributeReader::integer(const QString& name, int& value)
+{
+    if (!has(name) || m_reader->hasError())
+        return false;
+    bool ok = false;
+    const int read = m_attributes.value(name).toInt(&ok);
+    if (!ok) {
+        fail(translate("The attribute \"%1\" of \"%2\" is no whole number: \"%3\".")
+                 .arg(name, m_element, text(name)));
+        return false;
+    }
+    value = read;
+    return true;
+}
+
+double XmlAttributeReader::requiredReal(const QString& name)
+{
+    double value = 0.0;
+    if (!has(name))
+        fail(translate("The element \"%1\" lacks its attribute \"%2\".").arg(m_element, name));
+    else
+        real(name, value);
+    return value;
+}
+
+void XmlAttributeReader::fail(const QString& message)
+{
+    if (!m_reader->hasError())
+        m_reader->raiseError(message);
+}
+
+QString readXmlContent(QXmlStreamReader* reader)
+{
+    return reader->readElementText(QXmlStreamReader::IncludeChildElements);
+}
+
+bool readXmlUntilEnd(QXmlStreamReader* reader, const QString& name,
+    const std::function<void(const QStringRef& child)>& onStart)
+{
+    while (!(reader->isEndElement() && reader->qualifiedName() == name)) {
+        // atEnd() also holds after an error, so a broken document ends the loop.
+        if (reader->atEnd()) {
+            if (!reader->hasError())
+                reader->raiseError(
+                    translate("The document ends inside the element \"%1\".").arg(name));
+            return false;
+        }
+        reader->readNext();
+        if (reader->isStartElement())
+            onStart(reader->qualifiedName());
+    }
+    return !reader->hasError();
+}
+
+} // namespace xqtgl
