@@ -46,6 +46,30 @@ struct HeldViewpoint
     QSignalSpy changes;
 };
 
+// A PNG of one pixel whose header claims the given size, with a valid header checksum.
+QByteArray pngClaiming(quint32 width, quint32 height)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(1, 1, QImage::Format_RGB32).save(&buffer, "PNG");
+    // Signature (8), chunk length (4), "IHDR" (4), then width and height.
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = char(width >> (24 - 8 * i));
+        png[20 + i] = char(height >> (24 - 8 * i));
+    }
+    quint32 crc = 0xffffffffu;
+    for (int i = 12; i < 12 + 4 + 13; ++i) {
+        crc ^= quint8(png[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = char(crc >> (24 - 8 * i));
+    return png;
+}
+
 QPixmap filled(int width, int height)
 {
     QPixmap pixmap(width, height);
@@ -291,6 +315,21 @@ private slots:
         if (made == RedliningItem::ArrowType)
             QCOMPARE(
                 static_cast<xqtgl::RedliningArrow*>(v.redliningItems.first())->arrowHeadType, 2);
+    }
+
+    void thumbnailsOfHugeClaimedSizeAreRefusedUndecoded()
+    {
+        xQGLView v(QStringLiteral("id"), QString(), QDateTime());
+        v.setThumbnailFromPng(pngClaiming(1, 1));
+        QCOMPARE(v.getThumbnail().size(), QSize(1, 1));
+        v.setThumbnailFromPng(pngClaiming(100000, 100000));
+        QVERIFY(v.getThumbnail().isNull());
+        QByteArray wide;
+        QBuffer buffer(&wide);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(4097, 1, QImage::Format_RGB32).save(&buffer, "PNG");
+        v.setLargeThumbnailFromPng(wide);
+        QVERIFY(v.getLargeThumbnail().isNull());
     }
 
     void thumbnails()

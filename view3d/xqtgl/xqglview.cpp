@@ -9,6 +9,7 @@
 #include <xqtglData/redliningitems.h>
 
 #include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
@@ -36,11 +37,20 @@ QByteArray pngBytes(const QPixmap& pixmap)
     return bytes;
 }
 
+// Thumbnails are small; a larger picture in a file is refused before it is decoded.
+constexpr int largestThumbnailSide = 4096;
+
 QPixmap pixmapFromPng(const QByteArray& png)
 {
-    QPixmap pixmap;
-    pixmap.loadFromData(png, "png");
-    return pixmap;
+    QBuffer buffer;
+    buffer.setData(png);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, "png");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > largestThumbnailSide
+        || size.height() > largestThumbnailSide)
+        return QPixmap();
+    return QPixmap::fromImage(reader.read());
 }
 
 RedliningItem* newRedliningItem(int type)
