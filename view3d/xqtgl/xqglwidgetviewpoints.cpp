@@ -155,8 +155,14 @@ xQGLView* xQGLWidget::saveViewpointGui(bool writeImageFile, QString name)
         xqtglGui::CreateViewpointAnswers answers;
         if (!xqtglGui::askCreateViewpoint(this, options, sortedNames(*m_viewpointModel), &answers))
             return nullptr;
-        if (answers.overwrite) {
-            xQGLView* existing = m_viewpointModel->getViewpointByName(answers.name, true);
+        // The list may have changed while the dialog was open: without it there is nowhere
+        // to save, and a viewpoint to overwrite that is gone is saved anew.
+        if (!m_viewpointModel)
+            return nullptr;
+        xQGLView* existing = answers.overwrite
+            ? m_viewpointModel->getViewpointByName(answers.name, true)
+            : nullptr;
+        if (existing) {
             captureViewpoint(existing, writeImageFile, true, answers.saveDimensioning);
             return existing;
         }

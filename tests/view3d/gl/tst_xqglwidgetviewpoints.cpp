@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using geometry3D::Plane;
@@ -81,6 +82,20 @@ public:
 
 private:
     bool m_holdsItems;
+};
+
+// Answers as scripted, after doing what the test wants done while a dialog is open.
+class PromptsWithEvents : public testSupport::ScopedPrompts
+{
+public:
+    int runDialog(QDialog* dialog) override
+    {
+        if (whileOpen)
+            whileOpen();
+        return ScopedPrompts::runDialog(dialog);
+    }
+
+    std::function<void()> whileOpen;
 };
 
 // Counts the frames it is painted over.
@@ -391,6 +406,26 @@ private slots:
         QCOMPARE(names(), QStringList {QStringLiteral("Entrance")});
         QVERIFY(m_model->savedImages.isEmpty());
         QCOMPARE(activated.count(), 0);
+    }
+
+    // The viewpoint chosen for overwriting is deleted while the dialog is open: it is saved
+    // anew. The list itself deleted meanwhile: nothing is saved.
+    void theListChangingDuringTheDialogIsHandled()
+    {
+        PromptsWithEvents prompts;
+        prompts.enqueue(QVariantMap {{"lineEditName", "Entrance"}});
+        prompts.enqueue(int(QMessageBox::Yes));
+        xQGLView* doomed = addViewpoint(QStringLiteral("Entrance"));
+        prompts.whileOpen = [this, doomed] { m_model->deleteViewpoint(doomed); };
+        const xQGLView* saved = m_view->saveViewpointGui(true);
+        QVERIFY(saved);
+        QCOMPARE(m_model->getViewpoints(), QList<xQGLView*> {const_cast<xQGLView*>(saved)});
+        QCOMPARE(saved->name, QStringLiteral("Entrance"));
+
+        prompts.enqueue(QVariantMap {{"lineEditName", "Garden"}});
+        prompts.whileOpen = [this] { m_model.reset(); };
+        QVERIFY(!m_view->saveViewpointGui(true));
+        QCOMPARE(prompts.pendingAnswers(), 0);
     }
 
     // Without its list the view has nowhere to keep a viewpoint: it asks nothing.
