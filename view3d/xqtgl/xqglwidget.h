@@ -165,9 +165,9 @@ public slots:
     // The camera's defaults, without its history.
     void resetCameraPlanesAndAngle();
     // Saves the current view as a new viewpoint of the viewpoint model and shows it. Without
-    // a name the user is asked for one and for what to keep, and may overwrite a viewpoint of
-    // the name entered (which is then answered, not shown). Null when the user cancelled or
-    // the view has no viewpoint model. The model owns the viewpoint.
+    // a name the user is asked for one and for what to keep, and may choose to overwrite the
+    // viewpoint of the name entered, which is then returned without being shown. Null when the
+    // user cancelled or the view has no viewpoint model. The model owns the viewpoint.
     xqtgl::xQGLView* saveViewpointGui(bool writeImageFile, QString name);
     xqtgl::xQGLView* saveViewpointGui(bool writeImageFile);
 
