@@ -38,7 +38,9 @@ class xQGLDelegate;
 class xQGLLocation;
 class xQGLPainter;
 class xQGLView;
+class xQGLViewModel;
 class xQGLWidgetHandler;
+class xQGLWidget_MeasureHandler;
 
 // The interactive OpenGL view of the scene graph. It draws one frame whenever something
 // marked it as needing a repaint and the application's tick reaches it, and on Qt's own
@@ -162,6 +164,12 @@ public slots:
     // The view's commands, in the order callers that connect by index rely on.
     // The camera's defaults, without its history.
     void resetCameraPlanesAndAngle();
+    // Saves the current view as a new viewpoint of the viewpoint model and shows it. Without
+    // a name the user is asked for one and for what to keep, and may choose to overwrite the
+    // viewpoint of the name entered, which is then returned without being shown. Null when the
+    // user cancelled or the view has no viewpoint model. The model owns the viewpoint.
+    xqtgl::xQGLView* saveViewpointGui(bool writeImageFile, QString name);
+    xqtgl::xQGLView* saveViewpointGui(bool writeImageFile);
 
     // Camera animations and screenshots.
     // Asks for a name and adds a new empty animation under it, made unique with "~(2)", ...
@@ -429,6 +437,39 @@ public:
 
 private:
     std::unique_ptr<MeasureItemsPainter> m_measureItemsPainter;
+
+    // Viewpoints: saving the current view into a viewpoint of the viewpoint model and bringing
+    // a viewpoint back. A viewpoint takes the camera, the clip planes, the clipping options and
+    // pictures of the last frame; the model records its element sets, the measuring tool its
+    // measurements, and it copies the markup of the redlining viewpoint.
+public:
+    // Not owned; forgotten when the model is destroyed.
+    void setViewpointModel(xqtgl::xQGLViewModel* model);
+    xqtgl::xQGLViewModel* getViewpointModel() const;
+    // Camera, clip planes, clipping options and the thumbnails of the last frame; with
+    // storeImage the model also stores the whole frame under the viewpoint's identifier.
+    void updateViewpoint(xqtgl::xQGLView* viewpoint, bool storeImage);
+    // updateViewpoint, then the measuring tool's items (withMeasureItems), the element sets
+    // and, with copyRedlining, copies of the redlining viewpoint's markup in place of its own.
+    void captureViewpoint(
+        xqtgl::xQGLView* viewpoint, bool storeImage, bool copyRedlining, bool withMeasureItems);
+    // Makes it the redlining viewpoint and takes over its camera (fitted to the view's aspect),
+    // clip planes and clipping options, without repainting.
+    void applyViewpoint(xqtgl::xQGLView* viewpoint);
+    // applyViewpoint, viewpointActivated, pending events and one repaint; null does nothing.
+    void activateViewpoint(xqtgl::xQGLView* viewpoint);
+    // A new viewpoint of the current view, named "Viewpoint" when the name is empty and made
+    // unique with ~(1), ~(2), ...; the view does not change. Null without a viewpoint model.
+    xqtgl::xQGLView* createViewpoint(const QString& name, bool saveVisible, bool saveSelected,
+        bool copyRedlining, bool withMeasureItems);
+
+private:
+    // A viewpoint of the view's size with a new identifier, stamped with the user and the time.
+    xQGLView* newViewpoint(bool saveVisible, bool saveSelected) const;
+    // The current mode when it is a measuring tool holding measurements.
+    xQGLWidget_MeasureHandler* measureHandlerWithItems() const;
+
+    QPointer<xQGLViewModel> m_viewpointModel;
 };
 
 // Moves the widget to the centre of the default screen, not beyond its top left corner.

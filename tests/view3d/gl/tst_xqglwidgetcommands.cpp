@@ -80,7 +80,8 @@ private slots:
     // methods: the signals, then the public commands, then the private ones.
     void commandsAreMetaMethodsInTheirOrder()
     {
-        const char* const publicSlots[] = {"resetCameraPlanesAndAngle()", "createAnimation()",
+        const char* const publicSlots[] = {"resetCameraPlanesAndAngle()",
+            "saveViewpointGui(bool,QString)", "saveViewpointGui(bool)", "createAnimation()",
             "deleteAllAnimations()", "savePixmap()", "getViewAsBase64()", "savePixmap(QString)",
             "saveScreenshotAsPdf(QString)", "copyToClippboard()", "getScreenshotLastPath()",
             "setScreenshotLastPath(QString)", "view_X()", "view_negX()", "view_Y()", "view_negY()",
