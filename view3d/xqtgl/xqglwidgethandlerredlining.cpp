@@ -222,6 +222,10 @@ void xQGLWidgetHandlerRedlining::addDraggedItem(
         item = std::make_unique<RedliningLine>(a.x(), a.y(), b.x(), b.y());
         break;
     case RedliningSettings::Freehand:
+        // Without a frozen frame no points were collected, and an empty stroke could be
+        // neither seen nor erased.
+        if (m_strokePoints.isEmpty())
+            return;
         item = std::make_unique<RedliningDraw>(toDrawing(m_strokePoints, drawingSpace(viewpoint)));
         break;
     case RedliningSettings::Arrow: {

@@ -1,3 +1,5 @@
+#include "viewtestsupport.h"
+
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglview.h>
 #include <xqtgl/xqglwidget.h>
@@ -89,15 +91,9 @@ private:
         handler()->setSettings(settings);
     }
 
-    // Mouse events reach the mode with the global cursor at their position, as the mode reads
-    // the cursor rather than the event.
     void mouse(QEvent::Type type, const QPoint& pixel, Qt::MouseButton button = Qt::LeftButton)
     {
-        QCursor::setPos(m_view->mapToGlobal(pixel));
-        const Qt::MouseButtons buttons
-            = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent event(type, pixel, m_view->mapToGlobal(pixel), button, buttons, Qt::NoModifier);
-        QCoreApplication::sendEvent(m_view.get(), &event);
+        sendMouseEvent(m_view.get(), type, button, pixel);
     }
 
     // A press, a move to each point in turn and the release at the last one.
@@ -259,6 +255,46 @@ private slots:
             QCOMPARE(arrow->arrowHeadType, int(xqtgl::RedliningArrow::BarbedHead));
         QVERIFY2(isNear(start, QPointF(0, 0)), describe(start).constData());
         QVERIFY2(isNear(end, drawingPoint(to)), describe(end).constData());
+    }
+
+    // The drag is previewed over the frozen frame, and the item made at the release is drawn
+    // at the same place by the viewpoint.
+    void theDragShowsWhereTheItemGoes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QList<QPoint>>("path");
+        QTest::addColumn<QPoint>("onItem");
+
+        QTest::newRow("line") << int(RedliningSettings::Line)
+                              << QList<QPoint> {{100, 150}, {300, 150}} << QPoint(200, 150);
+        QTest::newRow("rectangle edge")
+            << int(RedliningSettings::Rect) << QList<QPoint> {{100, 100}, {300, 200}}
+            << QPoint(200, 100);
+        QTest::newRow("freehand") << int(RedliningSettings::Freehand)
+                                  << QList<QPoint> {{100, 150}, {150, 150}, {300, 150}}
+                                  << QPoint(200, 150);
+    }
+
+    void theDragShowsWhereTheItemGoes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QList<QPoint>, path);
+        QFETCH(QPoint, onItem);
+        setMode(mode);
+        const QColor red(Qt::red);
+        const auto shown
+            = [this](const QPoint& p) { return m_view->grabFrameBuffer(false).pixelColor(p); };
+        QVERIFY(shown(onItem) != red);
+
+        mouse(QEvent::MouseButtonPress, path.first());
+        for (int i = 1; i < path.size(); ++i)
+            mouse(QEvent::MouseMove, path.at(i));
+        QCOMPARE(shown(onItem), red);
+        QVERIFY(m_viewpoint->redliningItems.isEmpty());
+
+        mouse(QEvent::MouseButtonRelease, path.last());
+        QCOMPARE(m_viewpoint->redliningItems.size(), 1);
+        QCOMPARE(shown(onItem), red);
     }
 
     void aStrokeIsKeptInDrawingSpace()

@@ -6,7 +6,10 @@
 #include <geometry/point3d.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QMetaType>
+#include <QMouseEvent>
 #include <QPoint>
 #include <QTest>
 #include <QtGui/qopengl.h>
@@ -32,6 +35,18 @@ inline std::unique_ptr<xqtgl::xQGLWidget> showTestView(
         return nullptr;
     view->setSceneGraph(scene);
     return view;
+}
+
+// A mouse event sent to the view with the global cursor moved to its position first, as the
+// interaction modes read the cursor rather than the event.
+inline void sendMouseEvent(QWidget* view, QEvent::Type type, Qt::MouseButton button,
+    const QPoint& pixel, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QCursor::setPos(view->mapToGlobal(pixel));
+    const Qt::MouseButtons buttons
+        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, pixel, view->mapToGlobal(pixel), button, buttons, modifiers);
+    QCoreApplication::sendEvent(view, &event);
 }
 
 // A colour of a view's pixel, in bytes.
