@@ -124,14 +124,8 @@ private slots:
     {
         testSupport::resetSingletons();
         m_backend = std::make_unique<xqtgl::RenderBackendGLCompatibility>();
-        m_view = std::make_unique<xQGLWidget>();
-        m_view->move(200, 300);
-        m_view->resize(viewWidth, viewHeight);
-        m_view->getOptions().setDrawGrid(false);
-        m_view->getOptions().setDrawOrigin(false);
-        m_view->getOptions().setMultisampling(false);
-        m_view->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        m_view = showPlainView(QSize(viewWidth, viewHeight));
+        QVERIFY(m_view);
         QCOMPARE(m_view->size(), QSize(viewWidth, viewHeight));
         m_view->setModeRedlining();
         QVERIFY(handler());
