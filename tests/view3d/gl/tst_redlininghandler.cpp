@@ -484,6 +484,18 @@ private slots:
         QVERIFY(!handler()->getEditor()->isVisible());
     }
 
+    void theWheelLeavesTheCameraAndTheMarkup()
+    {
+        const xqtgl::xQGLCamera before(m_view->getCamera());
+        const QPoint pixel(200, 150);
+        QCursor::setPos(m_view->mapToGlobal(pixel));
+        QWheelEvent wheel(pixel, m_view->mapToGlobal(pixel), QPoint(), QPoint(0, 120), Qt::NoButton,
+            Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(m_view.get(), &wheel);
+        QVERIFY(m_view->getCamera() == before);
+        QCOMPARE(m_view->getRedliningViewpoint(), m_viewpoint.get());
+    }
+
     void otherButtonsMakeNoItem()
     {
         setMode(RedliningSettings::Rect);
