@@ -226,6 +226,8 @@ public slots:
     void set_mode_walk();
     void set_mode_pan();
     void set_mode_lookaround();
+    // The redlining mode: markup drawn over the view into its redlining viewpoint.
+    void setModeRedlining();
     // Installs and owns the mode: the previous one is deleted, the cursor and mouse tracking
     // follow the new one and navigationModeChanged announces it. The current mode and null
     // change nothing.

@@ -2,6 +2,7 @@
 #include "xqglwidget_lookaroundhandler.h"
 #include "xqglwidget_panhandler.h"
 #include "xqglwidget_walkhandler.h"
+#include "xqglwidgethandlerredlining.h"
 
 namespace xqtgl {
 
@@ -24,6 +25,13 @@ void xQGLWidget::set_mode_lookaround()
     if (navigationMode() == QLatin1String("lookaround"))
         return;
     setWidgetHandler(new xQGLWidget_LookAroundHandler(this));
+}
+
+void xQGLWidget::setModeRedlining()
+{
+    if (navigationMode() == QLatin1String("redline"))
+        return;
+    setWidgetHandler(new xQGLWidgetHandlerRedlining(this));
 }
 
 } // namespace xqtgl

@@ -6,7 +6,10 @@
 #include <geometry/point3d.h>
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QCursor>
 #include <QMetaType>
+#include <QMouseEvent>
 #include <QPoint>
 #include <QTest>
 #include <QtGui/qopengl.h>
@@ -14,24 +17,45 @@
 #include <cstdlib>
 #include <memory>
 
-// A view of size × size pixels looking from the eye at the origin, without grid, origin axes
-// or multisampling, shown on the X server and given the scene; null when it was not shown.
-inline std::unique_ptr<xqtgl::xQGLWidget> showTestView(
-    int size, const geometry3D::Point& eye, xqtgl::ISceneGraph* scene)
+// A view of the size without grid, origin axes or multisampling, shown on the X server; null
+// when it was not shown.
+inline std::unique_ptr<xqtgl::xQGLWidget> showPlainView(const QSize& size)
 {
     auto view = std::make_unique<xqtgl::xQGLWidget>();
-    view->resize(size, size);
+    view->resize(size);
     xqtgl::xQGLWidgetOptions& options = view->getOptions();
     options.setDrawGrid(false);
     options.setDrawOrigin(false);
     options.setMultisampling(false);
-    view->getCamera().setEye(eye);
-    view->getCamera().setPointOfInterest(geometry3D::Point(0, 0, 0));
     view->show();
     if (!QTest::qWaitForWindowExposed(view.get()))
         return nullptr;
+    return view;
+}
+
+// A plain view of size × size pixels looking from the eye at the origin and given the scene.
+inline std::unique_ptr<xqtgl::xQGLWidget> showTestView(
+    int size, const geometry3D::Point& eye, xqtgl::ISceneGraph* scene)
+{
+    auto view = showPlainView(QSize(size, size));
+    if (!view)
+        return nullptr;
+    view->getCamera().setEye(eye);
+    view->getCamera().setPointOfInterest(geometry3D::Point(0, 0, 0));
     view->setSceneGraph(scene);
     return view;
+}
+
+// A mouse event sent to the view with the global cursor moved to its position first, as the
+// interaction modes read the cursor rather than the event.
+inline void sendMouseEvent(QWidget* view, QEvent::Type type, Qt::MouseButton button,
+    const QPoint& pixel, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QCursor::setPos(view->mapToGlobal(pixel));
+    const Qt::MouseButtons buttons
+        = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, pixel, view->mapToGlobal(pixel), button, buttons, modifiers);
+    QCoreApplication::sendEvent(view, &event);
 }
 
 // A colour of a view's pixel, in bytes.
