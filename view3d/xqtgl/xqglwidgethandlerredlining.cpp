@@ -3,6 +3,7 @@
 #include "cameradrag.h"
 #include "handlercursors.h"
 #include "xqglview.h"
+#include "xqglviewmodel.h"
 #include "xqglwidget.h"
 
 #include <xqtglData/rendercommands.h>
@@ -175,7 +176,7 @@ void xQGLWidgetHandlerRedlining::mouse_released(QMouseEvent*)
 {
     m_frozenImage.reset();
     const QPoint cursor = cursorPositionIn(widget());
-    m_redliningViewpoint = widget()->getRedliningViewpoint();
+    m_redliningViewpoint = takeRedliningViewpoint();
     xQGLView* viewpoint = m_redliningViewpoint.data();
     if (viewpoint && m_pressedButton == Qt::LeftButton) {
         const RedliningSpace space = drawingSpace(viewpoint);
@@ -193,6 +194,24 @@ void xQGLWidgetHandlerRedlining::mouse_released(QMouseEvent*)
     m_pressModifiers = 0;
     m_moved = false;
     widget()->repaint();
+    if (xQGLView* held = m_redliningViewpoint.data()) {
+        widget()->updateViewpoint(held, true);
+        if (xQGLViewModel* model = widget()->getViewpointModel())
+            model->resetModel();
+    }
+}
+
+xQGLView* xQGLWidgetHandlerRedlining::takeRedliningViewpoint()
+{
+    xQGLWidget* view = widget();
+    if (xQGLView* viewpoint = view->getRedliningViewpoint())
+        return viewpoint;
+    if (!view->saveViewpointGui(false, tr("RedLining ...")))
+        return nullptr;
+    xQGLView* viewpoint = view->getRedliningViewpoint();
+    if (viewpoint)
+        view->activateViewpoint(viewpoint);
+    return viewpoint;
 }
 
 RedliningSpace xQGLWidgetHandlerRedlining::drawingSpace(xQGLView* viewpoint) const

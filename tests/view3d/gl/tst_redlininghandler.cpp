@@ -1,3 +1,4 @@
+#include "../stubviewmodel.h"
 #include "viewtestsupport.h"
 
 #include <xqtgl/renderbackendglcompatibility.h>
@@ -473,7 +474,7 @@ private slots:
         setRedliningViewpoint(nullptr);
     }
 
-    void withoutRedliningViewpointNothingIsMade()
+    void withoutRedliningViewpointOrListNothingIsMade()
     {
         setRedliningViewpoint(nullptr);
         setMode(RedliningSettings::Rect);
@@ -482,6 +483,26 @@ private slots:
         setMode(RedliningSettings::Text);
         click(QPoint(100, 50));
         QVERIFY(!handler()->getEditor()->isVisible());
+    }
+
+    void withoutRedliningViewpointAReleaseSavesOne()
+    {
+        StubViewModel model;
+        m_view->setViewpointModel(&model);
+        setRedliningViewpoint(nullptr);
+        setMode(RedliningSettings::Rect);
+        drag({{100, 100}, {200, 200}});
+        QCOMPARE(model.itemCount(), 1);
+        xQGLView* saved = m_view->getRedliningViewpoint();
+        QVERIFY(saved);
+        QCOMPARE(saved->name, QStringLiteral("RedLining ..."));
+        QCOMPARE(saved->redliningItems.size(), 1);
+        QCOMPARE(saved->redliningItems.first()->type(), int(RedliningItem::RectType));
+        // The next stroke goes to the same viewpoint.
+        drag({{120, 120}, {220, 180}});
+        QCOMPARE(model.itemCount(), 1);
+        QCOMPARE(saved->redliningItems.size(), 2);
+        m_view->setViewpointModel(nullptr);
     }
 
     void theWheelLeavesTheCameraAndTheMarkup()
