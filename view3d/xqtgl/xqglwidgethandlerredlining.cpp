@@ -275,6 +275,7 @@ void xQGLWidgetHandlerRedlining::openEditor(xQGLView* viewpoint, const QPointF& 
 {
     m_editedText = nullptr;
     m_editedViewpoint = viewpoint;
+    m_notePosition = m_pressPosition;
     m_editor->clear();
     const QList<RedliningText*> notes = viewpoint->getRedliningTextItems();
     for (RedliningText* note : notes) {
@@ -289,7 +290,7 @@ void xQGLWidgetHandlerRedlining::openEditor(xQGLView* viewpoint, const QPointF& 
             QPointF(m_editedText->position.x, m_editedText->position.y));
         m_editor->move(int(at.x()), int(at.y()));
     } else {
-        m_editor->move(m_pressPosition);
+        m_editor->move(m_notePosition);
     }
     m_editor->resize(editorWidth, m_editor->height());
     m_editor->show();
@@ -325,7 +326,7 @@ void xQGLWidgetHandlerRedlining::setText()
             note->text = text;
         }
     } else {
-        const QPointF a = drawingSpace(m_redliningViewpoint).toDrawing(m_pressPosition);
+        const QPointF a = drawingSpace(m_redliningViewpoint).toDrawing(m_notePosition);
         auto note = std::make_unique<RedliningText>(a.x(), a.y(), text);
         note->pen = m_settings.pen;
         note->pen.setWidth(1);

@@ -108,6 +108,9 @@ private:
     // the viewpoint's items until it is found among them.
     RedliningText* m_editedText = nullptr;
     QPointer<xQGLView> m_editedViewpoint;
+    // The view pixel where the editor opened: a new note goes there, whatever was pressed
+    // while it was being written.
+    QPoint m_notePosition;
     QPolygon m_strokePoints;
 };
 

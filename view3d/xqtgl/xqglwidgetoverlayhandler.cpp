@@ -16,6 +16,8 @@ xQGLWidgetOverlayHandler::xQGLWidgetOverlayHandler(xQGLWidget* widget)
         &xQGLWidgetOverlayHandler::onViewChanged);
     connect(
         &widget->getCamera(), &xQGLCamera::changed, this, &xQGLWidgetOverlayHandler::onViewChanged);
+    // A new size of the same shape leaves the camera alone, but the frame no longer fits.
+    connect(widget, &xQGLWidget::widgetResized, this, &xQGLWidgetOverlayHandler::onViewChanged);
 }
 
 xQGLWidgetOverlayHandler::~xQGLWidgetOverlayHandler() = default;

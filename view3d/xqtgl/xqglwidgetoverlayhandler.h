@@ -10,8 +10,8 @@ namespace xqtgl {
 
 // The base of the modes that draw their feedback over a still image of the view (the
 // backdrop) rather than drawing the scene again on every move. The backdrop is made once per
-// view state: any change of the camera, the options, the selection, the visibility or the
-// scene box drops it, so the next request draws the scene anew.
+// view state: any change of the camera, the options, the selection, the visibility, the
+// scene box or the view's size drops it, so the next request draws the scene anew.
 class xQGLWidgetOverlayHandler : public xQGLWidgetHandler
 {
     Q_OBJECT

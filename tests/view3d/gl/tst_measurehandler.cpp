@@ -274,6 +274,23 @@ private slots:
         QCOMPARE(frames.count(), drawnAgain ? 2 : 1);
     }
 
+    // A larger view of the same shape leaves the camera as it is; the frozen frame of the
+    // smaller view must still go.
+    void backdropFollowsTheViewSize()
+    {
+        auto* mode = new OverlayMode(m_view.get());
+        m_view->setWidgetHandler(mode);
+        const QSize before = m_view->size();
+        QCOMPARE(mode->getBackdrop().size(), before);
+        const QSize larger = before * 3 / 2;
+        m_view->resize(larger);
+        QTRY_COMPARE(m_view->size(), larger);
+        const QSize frozen = mode->getBackdrop().size();
+        m_view->resize(before);
+        QTRY_COMPARE(m_view->size(), before);
+        QCOMPARE(frozen, larger);
+    }
+
     void backdropShowsTheSceneAsDrawnNow()
     {
         auto* mode = new OverlayMode(m_view.get());

@@ -392,6 +392,36 @@ private slots:
         QCOMPARE(note->text, QStringLiteral("xyz"));
     }
 
+    // Presses while the editor is open (another button, or a drawing after the panel changed
+    // the tool) do not move the note away from the place where it is being written.
+    void aNoteGoesWhereItsEditorOpened_data()
+    {
+        QTest::addColumn<bool>("drawRectangle");
+        QTest::newRow("right click") << false;
+        QTest::newRow("rectangle drawn") << true;
+    }
+
+    void aNoteGoesWhereItsEditorOpened()
+    {
+        QFETCH(bool, drawRectangle);
+        setMode(RedliningSettings::Text);
+        click(QPoint(100, 50));
+        xqtgl::xQLineEdit* editor = handler()->getEditor();
+        QTest::keyClicks(editor, QStringLiteral("here"));
+        if (drawRectangle) {
+            setMode(RedliningSettings::Rect);
+            drag({{300, 200}, {350, 250}});
+        } else {
+            drag({{300, 200}}, Qt::RightButton);
+        }
+        QTest::keyClick(editor, Qt::Key_Return);
+        const RedliningText* note = onlyNote();
+        QVERIFY(note);
+        QCOMPARE(note->text, QStringLiteral("here"));
+        QVERIFY2(isNear(pointOf(note->position), drawingPoint(QPoint(100, 50))),
+            describe(pointOf(note->position)).constData());
+    }
+
     void editorKeys()
     {
         setMode(RedliningSettings::Text);
