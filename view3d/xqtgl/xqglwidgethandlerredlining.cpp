@@ -301,12 +301,13 @@ RedliningText* xQGLWidgetHandlerRedlining::editedTextItem() const
 {
     // The note may have been deleted since the editor opened (its viewpoint deleted it after an
     // undo, or the viewpoint itself is gone): it is only compared, never read, until it is
-    // found among the items.
+    // found among the items. An item of another kind made at the freed note's address is not
+    // taken for it.
     if (!m_editedText || !m_editedViewpoint)
         return nullptr;
     const QList<RedliningItem*>& items = m_editedViewpoint->redliningItems;
     for (RedliningItem* item : items) {
-        if (item == m_editedText)
+        if (item == m_editedText && item->type() == RedliningItem::TextType)
             return m_editedText;
     }
     return nullptr;
