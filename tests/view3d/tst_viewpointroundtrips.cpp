@@ -27,16 +27,26 @@ xQGLCamera cameraAt(const Point& eye, const Point& poi)
     return camera;
 }
 
-// The viewpoint written into a list and read into an empty model.
-xQGLView* reloaded(const xQGLView& viewpoint, StubViewModel& model)
+QString listText(const xQGLView& viewpoint)
 {
     QString text;
     QXmlStreamWriter writer(&text);
     xqtgl::writeViewpointList({const_cast<xQGLView*>(&viewpoint)}, &writer);
+    return text;
+}
+
+void readList(const QString& text, StubViewModel& model)
+{
     QXmlStreamReader reader(text);
     while (!reader.atEnd() && !reader.isStartElement())
         reader.readNext();
     xqtgl::readViewpointList(&model, &reader);
+}
+
+// The viewpoint written into a list and read into an empty model.
+xQGLView* reloaded(const xQGLView& viewpoint, StubViewModel& model)
+{
+    readList(listText(viewpoint), model);
     return model.getViewpoints().value(0);
 }
 
@@ -91,6 +101,43 @@ private slots:
         QVERIFY(read.fromVariantMap(written.toVariantMap()));
         QCOMPARE(read.camera.getEye(), eye);
         QCOMPARE(read.camera.getPointOfInterest(), poi);
+    }
+
+    // A list read a second time into the same project gives copies with identifiers of their
+    // own; a copy must not share the BCF identifier of the viewpoint it copies.
+    void copiesReadAgainGetTheirOwnBcfIdentifier_data()
+    {
+        QTest::addColumn<bool>("renamed");
+        QTest::addColumn<QString>("bcfVpID");
+        QTest::newRow("fingerprint") << false << QString();
+        QTest::newRow("renamed after the camera was set") << true << QString();
+        QTest::newRow("from a BCF file")
+            << false << QStringLiteral("0b1e4b0c-9a4f-4c1e-8e57-2a1f3c6d7e8f");
+    }
+
+    void copiesReadAgainGetTheirOwnBcfIdentifier()
+    {
+        QFETCH(bool, renamed);
+        QFETCH(QString, bcfVpID);
+        xQGLView viewpoint(QStringLiteral("vp"), QString(), QDateTime());
+        viewpoint.setName(QStringLiteral("Viewpoint"));
+        viewpoint.setCamera(cameraAt(Point(1.0, 2.0, 3.0), Point(4.0, 5.0, 6.0)));
+        if (renamed)
+            viewpoint.setName(QStringLiteral("Entrance"));
+        if (!bcfVpID.isEmpty())
+            viewpoint.setBcfVpID(bcfVpID);
+
+        StubViewModel model;
+        const QString text = listText(viewpoint);
+        readList(text, model);
+        readList(text, model);
+        QCOMPARE(model.getViewpoints().size(), 2);
+        const xQGLView* original = model.getViewpoints().at(0);
+        const xQGLView* copy = model.getViewpoints().at(1);
+        // The viewpoint read first keeps its identifier from the file.
+        QCOMPARE(original->getBcfVpID(), viewpoint.getBcfVpID());
+        QVERIFY(copy->id != original->id);
+        QVERIFY(copy->getBcfVpID() != original->getBcfVpID());
     }
 };
 
