@@ -126,9 +126,9 @@ public:
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
     bool fromVariantMap(const QVariantMap& map) override;
     QVariantMap toShortVariantMap(const QStringList& excludeKeys = QStringList()) const;
-    // Applies the keys present through the setters, "eye" before "poi", and emits changed once
-    // more at the end when any key was present. An "up" map is taken only with all of "x",
-    // "y" and "z".
+    // Applies the keys present through the setters, "eye" and "poi" as one pair, and emits
+    // changed once more at the end when any key was present. An "up" map is taken only with
+    // all of "x", "y" and "z".
     bool fromShortVariantMap(const QVariantMap& map);
     virtual QVariantMap toLongVariantMap() const;
     // Stores the keys present directly (the angle through setAngle); eye and point of
