@@ -402,8 +402,8 @@ private slots:
         QVERIFY(target.fromVariantMap(map));
         source.setAspectRatio(2.0);
         QVERIFY(target == source);
-        // Seven setters that changed something, then once more at the end.
-        QCOMPARE(changed.count(), 8);
+        // Six changes (eye and point of interest go in as one pair), then once more at the end.
+        QCOMPARE(changed.count(), 7);
     }
 
     void shortMapReadingEdgeCases()

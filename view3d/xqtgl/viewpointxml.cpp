@@ -170,14 +170,17 @@ struct ViewpointRecord
     }
 
     // Taken after the camera, so that an identifier from elsewhere survives it, while a
-    // fingerprint keeps following the camera.
+    // fingerprint keeps following the camera. A viewpoint read under a new identifier is a copy
+    // of one the list holds already: it gets a fingerprint of its own, as two viewpoints of
+    // one project must not share a BCF identifier.
     void applyBcfVpID(xQGLView* viewpoint) const
     {
         if (!bcfVpID)
             return;
+        const bool isCopy = !elementId.isEmpty() && elementId != viewpoint->id;
         const bool isFingerprint = *bcfVpID == viewpoint->fingerprint()
             || *bcfVpID == xQGLView::fingerprintOf(elementId, viewpoint->name, viewpoint->camera);
-        if (isFingerprint)
+        if (isCopy || isFingerprint)
             viewpoint->updateFingerprint();
         else
             viewpoint->setBcfVpID(*bcfVpID);

@@ -307,6 +307,25 @@ void xQGLCamera::setPointOfInterest(const Point& poi)
     commitChange();
 }
 
+void xQGLCamera::setEyeAndPointOfInterest(const Point* eye, const Point* poi)
+{
+    const bool wholePair = eye && poi && isFinite(*eye) && isFinite(*poi)
+        && !(eye->distance(*poi) < minimumEyeDistance);
+    if (!wholePair) {
+        if (eye)
+            setEye(*eye);
+        if (poi)
+            setPointOfInterest(*poi);
+        return;
+    }
+    const Point oldEye = m_eye;
+    const Point oldPoi = m_poi;
+    m_eye = *eye;
+    placePointOfInterest(*poi);
+    if (m_eye != oldEye || m_poi != oldPoi)
+        commitChange();
+}
+
 void xQGLCamera::setPointOfInterestKeepDirection(const Point& poi)
 {
     if (!acceptsPointOfInterest(poi))
@@ -507,18 +526,16 @@ bool xQGLCamera::fromShortVariantMap(const QVariantMap& map)
         found = true;
     }
     QVariantMap pointMap;
-    if (readValue(map, QStringLiteral("eye"), pointMap)) {
-        Point eye;
+    Point eye;
+    const bool hasEye = readValue(map, QStringLiteral("eye"), pointMap);
+    if (hasEye)
         eye.fromVariantMap(pointMap);
-        setEye(eye);
-        found = true;
-    }
-    if (readValue(map, QStringLiteral("poi"), pointMap)) {
-        Point poi;
+    Point poi;
+    const bool hasPoi = readValue(map, QStringLiteral("poi"), pointMap);
+    if (hasPoi)
         poi.fromVariantMap(pointMap);
-        setPointOfInterest(poi);
-        found = true;
-    }
+    setEyeAndPointOfInterest(hasEye ? &eye : nullptr, hasPoi ? &poi : nullptr);
+    found |= hasEye || hasPoi;
     if (readValue(map, QStringLiteral("up"), pointMap)) {
         Point up;
         if (pointMap.contains(QStringLiteral("x")) && pointMap.contains(QStringLiteral("y"))

@@ -126,9 +126,9 @@ public:
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
     bool fromVariantMap(const QVariantMap& map) override;
     QVariantMap toShortVariantMap(const QStringList& excludeKeys = QStringList()) const;
-    // Applies the keys present through the setters, "eye" before "poi", and emits changed once
-    // more at the end when any key was present. An "up" map is taken only with all of "x",
-    // "y" and "z".
+    // Applies the keys present through the setters, "eye" and "poi" as one pair, and emits
+    // changed once more at the end when any key was present. An "up" map is taken only with
+    // all of "x", "y" and "z".
     bool fromShortVariantMap(const QVariantMap& map);
     virtual QVariantMap toLongVariantMap() const;
     // Stores the keys present directly (the angle through setAngle); eye and point of
@@ -140,10 +140,9 @@ public:
     // attributes, eye, point of interest and up vector as child elements.
     void writeXml(QXmlStreamWriter* writer) const;
     // Entered on the start tag, left on the end tag. Works on a copy: the attributes present go
-    // through the setters, then "eye" and "poi" in the order of the document (the setters'
-    // guards see the copy as it is then), and "up" is taken as it stands. The copy is assigned
-    // once the element was read whole; a damaged element changes nothing and leaves an error on
-    // the reader. False then.
+    // through the setters, then "eye" and "poi" as one pair, and "up" is taken as it stands. The
+    // copy is assigned once the element was read whole; a damaged element changes nothing and
+    // leaves an error on the reader. False then.
     bool readXml(QXmlStreamReader* reader);
 
 signals:
@@ -156,6 +155,9 @@ private:
     // Sets the point of interest and nudges it off the eye's vertical line.
     void placePointOfInterest(const geometry3D::Point& poi);
     bool acceptsPointOfInterest(const geometry3D::Point& poi) const;
+    // Eye and point of interest as one pair (either may be null): a pair far enough apart is
+    // taken whole, also where one point comes close to where the other stood before.
+    void setEyeAndPointOfInterest(const geometry3D::Point* eye, const geometry3D::Point* poi);
     void deleteHistory();
 
     double m_angle;

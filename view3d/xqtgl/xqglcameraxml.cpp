@@ -5,6 +5,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <optional>
+
 namespace xqtgl {
 
 namespace {
@@ -69,24 +71,25 @@ bool xQGLCamera::readXml(QXmlStreamReader* reader)
     int projection = 0;
     if (attributes.integer(projectionName, projection))
         read.setProjection(projection);
+    std::optional<geometry3D::Point> eye;
+    std::optional<geometry3D::Point> poi;
     const bool complete = !reader->hasError()
-        && readXmlUntilEnd(reader, elementName, [reader, &read](const QStringRef& child) {
-               if (child == eyeName) {
-                   const geometry3D::Point eye = readPoint(reader);
-                   if (!reader->hasError())
-                       read.setEye(eye);
-               } else if (child == poiName) {
-                   const geometry3D::Point poi = readPoint(reader);
-                   if (!reader->hasError())
-                       read.setPointOfInterest(poi);
-               } else if (child == upName) {
-                   const geometry3D::Point up = readPoint(reader);
-                   if (!reader->hasError())
-                       read.m_up = up;
-               }
-           });
+        && readXmlUntilEnd(
+            reader, elementName, [reader, &read, &eye, &poi](const QStringRef& child) {
+                if (child == eyeName) {
+                    eye = readPoint(reader);
+                } else if (child == poiName) {
+                    poi = readPoint(reader);
+                } else if (child == upName) {
+                    const geometry3D::Point up = readPoint(reader);
+                    if (!reader->hasError())
+                        read.m_up = up;
+                }
+            });
     if (!complete)
         return false;
+    // As a pair: an eye near the point of interest it replaces is no eye too close.
+    read.setEyeAndPointOfInterest(eye ? &*eye : nullptr, poi ? &*poi : nullptr);
     *this = read;
     return true;
 }
