@@ -1,5 +1,7 @@
 #include "importoptions.h"
 
+#include "maptext.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -83,19 +85,6 @@ const IntAttribute IntAttributes[] = {
     {"dpRed", &ImportOptions::dataPointReduction},
     {"lod", &ImportOptions::levelOfDetail},
 };
-
-bool isText(const QVariant& value)
-{
-    switch (value.userType()) {
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList:
-    case QMetaType::QVariantMap:
-    case QMetaType::QVariantHash:
-        return false;
-    default:
-        return value.isNull() || value.canConvert<QString>();
-    }
-}
 
 QString boolText(bool value)
 {
@@ -223,8 +212,15 @@ QVariantMap ImportOptions::toVariantMap(const QStringList& excludeKeys) const
 bool ImportOptions::fromVariantMap(const QVariantMap& map)
 {
     for (auto it = map.constBegin(); it != map.constEnd(); ++it)
-        if (!isText(it.value()))
+        if (!isTextValue(it.value()))
             return false;
+
+    const QVariantMap known = ImportOptions().toVariantMap();
+    const bool found = std::any_of(map.keyBegin(), map.keyEnd(), [&known](const QString& key) {
+        return known.contains(key) || key == KeyTransparency || key == KeyOldAllProperties;
+    });
+    if (!found)
+        return false;
 
     ImportOptions read(*this);
     const auto text = [&map](const QString& key, QString& value) {

@@ -134,6 +134,7 @@ private slots:
     void olderAllPropertiesName()
     {
         ImportOptions options;
+        QVERIFY(!options.fromVariantMap({{"unknown", "1"}}));
         QVERIFY(options.fromVariantMap({{"ifcAllProp", "0"}}));
         QVERIFY(!options.readAllProperties);
         QVERIFY(options.fromVariantMap({{"ifcAllProp", "0"}, {"allProp", "1"}}));
