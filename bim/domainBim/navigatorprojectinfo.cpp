@@ -1,5 +1,7 @@
 #include "navigatorprojectinfo.h"
 
+#include "maptext.h"
+
 #include <QByteArray>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -44,19 +46,6 @@ QByteArray masked(QByteArray bytes)
     for (int i = 0; i < bytes.size(); ++i)
         bytes[i] = char(bytes.at(i) ^ key.at(i % key.size()));
     return bytes;
-}
-
-bool isText(const QVariant& value)
-{
-    switch (value.userType()) {
-    case QMetaType::QVariantList:
-    case QMetaType::QStringList:
-    case QMetaType::QVariantMap:
-    case QMetaType::QVariantHash:
-        return false;
-    default:
-        return value.isNull() || value.canConvert<QString>();
-    }
 }
 
 void assignChanged(QString& field, const QString& text)
@@ -212,13 +201,13 @@ bool NavigatorProjectInfo::fromVariantMap(const QVariantMap& map)
         const auto it = map.constFind(readable.key);
         if (it == map.constEnd())
             continue;
-        if (!isText(it.value()))
+        if (!isTextValue(it.value()))
             return false;
         found = true;
     }
     const auto timestamp = map.constFind(KeySavedTimestamp);
     if (timestamp != map.constEnd()) {
-        if (!isText(timestamp.value()))
+        if (!isTextValue(timestamp.value()))
             return false;
         found = true;
     }

@@ -1,0 +1,303 @@
+#include "importoptions.h"
+
+#include "maptext.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace domainBim {
+
+namespace {
+
+constexpr double DegreesToRadians = 0.017453292519943295;
+constexpr double Tolerance = 1e-6;
+
+const QString KeyNamespace = QStringLiteral("nspc");
+const QString KeyNamespaceContainersOnly = QStringLiteral("nspcCntOnly");
+const QString KeyScale = QStringLiteral("sF");
+const QString KeyOffset = QStringLiteral("importT");
+const QString KeyRotation = QStringLiteral("rot");
+const QString KeyRotationPoint = QStringLiteral("rotP");
+const QString KeyAxisIndex = QStringLiteral("swapIdx");
+const QString KeyUnit = QStringLiteral("unit");
+const QString KeyModelPrecision = QStringLiteral("ifcModelPrec");
+const QString KeyColourShift = QStringLiteral("colShift");
+const QString KeySeparator = QStringLiteral("sep");
+const QString KeyTransparency = QStringLiteral("transpColor");
+const QString KeyPointFile = QStringLiteral("pointFile");
+const QString KeyAllProperties = QStringLiteral("allProp");
+const QString KeyOldAllProperties = QStringLiteral("ifcAllProp");
+
+struct BoolAttribute
+{
+    const char* key;
+    bool ImportOptions::*field;
+};
+
+const BoolAttribute BoolAttributes[] = {
+    {"rec", &ImportOptions::removeEmptyContainers},
+    {"swap", &ImportOptions::swapAxes},
+    {"importHL", &ImportOptions::importHiddenLayers},
+    {"grp", &ImportOptions::groupObjects},
+    {"rref", &ImportOptions::resolveReferences},
+    {"importBlkAttr", &ImportOptions::importBlockAttributes},
+    {"ro", &ImportOptions::importOpenings},
+    {"rg", &ImportOptions::importGenericObjects},
+    {"poly", &ImportOptions::keepPolygonData},
+    {"createBS", &ImportOptions::createBuildingStructure},
+    {"rplc", &ImportOptions::replaceComposites},
+    {"relabel", &ImportOptions::relabel},
+    {"geo2D", &ImportOptions::import2DGeometry},
+    {"textures", &ImportOptions::importTextures},
+    {"postp", &ImportOptions::runPostProcess},
+    {"ifcCCWFaces", &ImportOptions::ifcCCWFaces},
+    {"ifcSewShells", &ImportOptions::ifcSewShells},
+    {"ifcFastBool", &ImportOptions::ifcFasterBooleans},
+    {"ifcDOS", &ImportOptions::ifcDisableOpeningSubtractions},
+    {"ifcCharCM", &ImportOptions::ifcCharCM},
+    {"allProp", &ImportOptions::readAllProperties},
+    {"ifcTagID", &ImportOptions::ifcUseTag},
+    {"ifcSimpleRebar", &ImportOptions::ifcSimpleRebar},
+    {"ifcFixShapes", &ImportOptions::ifcFixShapes},
+    {"ifcAnnotations", &ImportOptions::ifcImportAnnotations},
+    {"ifcAlignments", &ImportOptions::ifcImportAlignments},
+    {"createTypes", &ImportOptions::createTypes},
+    {"mrgLines", &ImportOptions::mergeLines},
+    {"backSides", &ImportOptions::createBackSides},
+    {"flatten", &ImportOptions::flattenHierarchy},
+    {"grpProp", &ImportOptions::groupProperties},
+    {"profiles", &ImportOptions::importProfiles},
+    {"crosssects", &ImportOptions::importCrossSections},
+    {"useGuid", &ImportOptions::useGuid},
+};
+
+struct IntAttribute
+{
+    const char* key;
+    int ImportOptions::*field;
+};
+
+const IntAttribute IntAttributes[] = {
+    {"mrgFaces", &ImportOptions::mergeFacesMode},
+    {"mrgProp", &ImportOptions::mergePropertiesMode},
+    {"dpRed", &ImportOptions::dataPointReduction},
+    {"lod", &ImportOptions::levelOfDetail},
+};
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+bool readBool(const QString& text, bool& value)
+{
+    const QString t = text.trimmed().toLower();
+    if (t == QLatin1String("1") || t == QLatin1String("true"))
+        value = true;
+    else if (t == QLatin1String("0") || t == QLatin1String("false"))
+        value = false;
+    else
+        return false;
+    return true;
+}
+
+bool readDouble(const QString& text, double& value)
+{
+    bool ok = false;
+    const double read = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(read))
+        return false;
+    value = read;
+    return true;
+}
+
+bool readInt(const QString& text, int& value)
+{
+    bool ok = false;
+    const int read = text.trimmed().toInt(&ok);
+    if (!ok)
+        return false;
+    value = read;
+    return true;
+}
+
+// Exactly count blank-separated numbers.
+bool readDoubles(const QString& text, double* values, int count)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != count)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (!readDouble(parts.at(i), values[i]))
+            return false;
+    return true;
+}
+
+bool readInts(const QString& text, int* values, int count)
+{
+    const QStringList parts = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.size() != count)
+        return false;
+    for (int i = 0; i < count; ++i)
+        if (!readInt(parts.at(i), values[i]))
+            return false;
+    return true;
+}
+
+QString fixed(double value)
+{
+    return QString::number(value, 'f', 6);
+}
+
+} // namespace
+
+ImportOptions::~ImportOptions() = default;
+
+void ImportOptions::setRotationAngle(double degrees)
+{
+    rotationAngle = degrees;
+    rotationSine = std::sin(degrees * DegreesToRadians);
+    rotationCosine = std::cos(degrees * DegreesToRadians);
+}
+
+geometry3D::STR ImportOptions::getTransformation() const
+{
+    geometry3D::STR str;
+    str.reset();
+    if (std::fabs(offset.x) > Tolerance || std::fabs(offset.y) > Tolerance
+        || std::fabs(offset.z) > Tolerance)
+        str.translation = geometry3D::Point(-offset.x, -offset.y, -offset.z);
+    str.scale = geometry3D::Point(scale, scale, scale);
+    if (std::fabs(rotationPoint.x) > Tolerance || std::fabs(rotationPoint.y) > Tolerance
+        || std::fabs(rotationAngle) > Tolerance) {
+        const double values[9] = {
+            rotationCosine, rotationSine, 0.0, -rotationSine, rotationCosine, 0.0, 0.0, 0.0, 1.0};
+        str.rotation = vmp::aMatrix(3, 3, values);
+        str.center = rotationPoint;
+    }
+    return str;
+}
+
+QVariantMap ImportOptions::toVariantMap(const QStringList& excludeKeys) const
+{
+    QVariantMap map;
+    map.insert(KeyNamespace, nameSpace);
+    map.insert(KeyNamespaceContainersOnly, boolText(namespaceForContainersOnly));
+    for (const BoolAttribute& attribute : BoolAttributes)
+        map.insert(QLatin1String(attribute.key), boolText(this->*attribute.field));
+    for (const IntAttribute& attribute : IntAttributes)
+        map.insert(QLatin1String(attribute.key), QString::number(this->*attribute.field));
+    map.insert(KeyScale, QString::number(scale, 'g', 6));
+    map.insert(KeyOffset,
+        QStringLiteral("%1 %2 %3").arg(fixed(offset.x), fixed(offset.y), fixed(offset.z)));
+    map.insert(KeyRotation, fixed(rotationAngle));
+    map.insert(KeyRotationPoint,
+        QStringLiteral("%1 %2").arg(fixed(rotationPoint.x), fixed(rotationPoint.y)));
+    map.insert(KeyAxisIndex,
+        QStringLiteral("%1 %2 %3").arg(axisIndex[0]).arg(axisIndex[1]).arg(axisIndex[2]));
+    map.insert(KeyUnit, unit);
+    map.insert(KeyModelPrecision, QString::number(ifcModelPrecision, 'g', 6));
+    map.insert(KeyColourShift,
+        QStringLiteral("%1 %2 %3").arg(colourShift[0]).arg(colourShift[1]).arg(colourShift[2]));
+    map.insert(KeySeparator, QString(columnSeparator));
+    if (transparencyColour.isValid())
+        map.insert(KeyTransparency, transparencyColour.name());
+    map.insert(KeyPointFile, pointFile);
+    basic::removeKeys(map, excludeKeys);
+    return map;
+}
+
+bool ImportOptions::fromVariantMap(const QVariantMap& map)
+{
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it)
+        if (!isTextValue(it.value()))
+            return false;
+
+    const QVariantMap known = ImportOptions().toVariantMap();
+    const bool found = std::any_of(map.keyBegin(), map.keyEnd(), [&known](const QString& key) {
+        return known.contains(key) || key == KeyTransparency || key == KeyOldAllProperties;
+    });
+    if (!found)
+        return false;
+
+    ImportOptions read(*this);
+    const auto text = [&map](const QString& key, QString& value) {
+        const auto it = map.constFind(key);
+        if (it == map.constEnd())
+            return false;
+        value = it.value().toString();
+        return true;
+    };
+
+    QString value;
+    if (text(KeyNamespace, value))
+        read.nameSpace = value;
+    if (text(KeyNamespaceContainersOnly, value)
+        && !readBool(value, read.namespaceForContainersOnly))
+        return false;
+    if (!map.contains(KeyAllProperties) && text(KeyOldAllProperties, value)
+        && !readBool(value, read.readAllProperties))
+        return false;
+    for (const BoolAttribute& attribute : BoolAttributes)
+        if (text(QLatin1String(attribute.key), value) && !readBool(value, read.*attribute.field))
+            return false;
+    for (const IntAttribute& attribute : IntAttributes)
+        if (text(QLatin1String(attribute.key), value) && !readInt(value, read.*attribute.field))
+            return false;
+    if (text(KeyScale, value) && !readDouble(value, read.scale))
+        return false;
+    if (text(KeyModelPrecision, value) && !readDouble(value, read.ifcModelPrecision))
+        return false;
+    if (text(KeyOffset, value)) {
+        double xyz[3];
+        if (!readDoubles(value, xyz, 3))
+            return false;
+        read.offset = geometry3D::Point(xyz[0], xyz[1], xyz[2]);
+    }
+    if (text(KeyRotation, value)) {
+        double angle = 0.0;
+        if (!readDouble(value, angle))
+            return false;
+        read.setRotationAngle(angle);
+    }
+    if (text(KeyRotationPoint, value)) {
+        double xy[2];
+        if (!readDoubles(value, xy, 2))
+            return false;
+        read.rotationPoint.x = xy[0];
+        read.rotationPoint.y = xy[1];
+    }
+    if (text(KeyAxisIndex, value)) {
+        int indices[3];
+        if (!readInts(value, indices, 3))
+            return false;
+        for (const int index : indices)
+            if (index < 0 || index > 2)
+                return false;
+        std::copy(indices, indices + 3, read.axisIndex);
+    }
+    if (text(KeyColourShift, value) && !readInts(value, read.colourShift, 3))
+        return false;
+    if (text(KeySeparator, value)) {
+        if (value.size() != 1)
+            return false;
+        read.columnSeparator = value.at(0);
+    }
+    if (text(KeyTransparency, value)) {
+        const QColor colour(value);
+        if (!value.isEmpty() && !colour.isValid())
+            return false;
+        read.transparencyColour = colour;
+    }
+    if (text(KeyUnit, value))
+        read.unit = value;
+    if (text(KeyPointFile, value))
+        read.pointFile = value;
+
+    *this = read;
+    return true;
+}
+
+} // namespace domainBim

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <basic/serializable.h>
+#include <geometry/point3d.h>
+#include <geometry/str.h>
+#include <model/importoptionsbase.h>
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+
+namespace domainBim {
+
+// The settings every importer reads: the import dispatch fills them, the format's factory and
+// reader take a copy, and the project keeps one with each imported document so that a reload
+// repeats the import alike. A plain copyable value. The map form holds the attributes of the
+// document's import element, as texts.
+class ImportOptions : public model::ImportOptionsBase, public basic::ISerializable
+{
+public:
+    ImportOptions() = default;
+    ImportOptions(const ImportOptions& other) = default;
+    ImportOptions& operator=(const ImportOptions& other) = default;
+    ~ImportOptions() override;
+
+    // Stores the angle (degrees) and keeps its sine and cosine.
+    void setRotationAngle(double degrees);
+    // Scale, then the move of the offset to the origin, then the rotation about Z around the
+    // rotation point.
+    geometry3D::STR getTransformation() const;
+
+    QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
+    // Reads the attributes present. A value that does not parse (also a non-finite number or an
+    // axis index outside 0 to 2) leaves the whole record unchanged and gives false.
+    bool fromVariantMap(const QVariantMap& map) override;
+
+    bool removeEmptyContainers = false;
+    double scale = 1.0;
+    geometry3D::Point offset;
+    double rotationAngle = 0.0;
+    double rotationSine = 0.0;
+    double rotationCosine = 1.0;
+    geometry3D::Point rotationPoint;
+    bool swapAxes = false;
+    int axisIndex[3] = {0, 1, 2};
+    QString unit;
+    bool importHiddenLayers = false;
+    bool groupObjects = true;
+    bool resolveReferences = true;
+    bool importBlockAttributes = false;
+    bool importOpenings = true;
+    bool importGenericObjects = false;
+    bool importObjectData = true;
+    bool keepPolygonData = false;
+    bool createBuildingStructure = true;
+    bool integrateBuildingStructure = true;
+    bool replaceComposites = false;
+    bool relabel = false;
+    bool import2DGeometry = false;
+    // Free for an importer's own use; never persisted.
+    bool auxiliaryFlag = true;
+    bool importTextures = true;
+    bool importAdditionalProperties = true;
+    QDateTime additionalPropertiesImported;
+    // Free for an importer's own use; never persisted.
+    QString auxiliaryText;
+    bool runPostProcess = false;
+    bool ifcCCWFaces = true;
+    bool ifcSewShells = false;
+    bool ifcFasterBooleans = false;
+    bool ifcDisableOpeningSubtractions = false;
+    bool ifcCharCM = false;
+    bool readAllProperties = true;
+    bool ifcUseTag = false;
+    bool ifcSimpleRebar = true;
+    bool ifcFixShapes = true;
+    bool ifcImportAnnotations = false;
+    bool ifcImportAlignments = false;
+    bool createTypes = false;
+    double ifcModelPrecision = 1e-5;
+    bool mergeLines = false;
+    int mergeFacesMode = 1;
+    bool createBackSides = false;
+    bool flattenHierarchy = false;
+    int mergePropertiesMode = 0;
+    bool groupProperties = false;
+    bool importProfiles = false;
+    bool importCrossSections = false;
+    int colourShift[3] = {0, 0, 0};
+    int dataPointReduction = 1;
+    QChar columnSeparator = QLatin1Char(',');
+    QColor transparencyColour;
+    bool useGuid = true;
+    QString pointFile;
+    int levelOfDetail = -1;
+};
+
+} // namespace domainBim
