@@ -95,6 +95,8 @@ public:
     double dot(const Point& q) const { return x * q.x + y * q.y + z * q.z; }
     double squaredLength() const { return dot(*this); }
     double length() const { return std::sqrt(squaredLength()); }
+    // Whether all three coordinates are finite numbers.
+    bool isFinite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
     Point cross(const Point& q) const
     {
         return Point(y * q.z - z * q.y, z * q.x - x * q.z, x * q.y - q.x * y);

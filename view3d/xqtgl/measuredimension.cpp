@@ -40,7 +40,7 @@ bool readPoint(const QVariantMap& map, const QString& key, Point& point, bool& d
     Point read = point;
     if (!read.fromVariantMap(found->toMap()))
         return false;
-    if (!isFinitePoint(read)) {
+    if (!read.isFinite()) {
         damaged = true;
         return false;
     }
@@ -49,11 +49,6 @@ bool readPoint(const QVariantMap& map, const QString& key, Point& point, bool& d
 }
 
 } // namespace
-
-bool isFinitePoint(const Point& point)
-{
-    return std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z);
-}
 
 MeasureDimension::MeasureDimension(const Point& point1, const Point& point2)
     : m_point1(point1)

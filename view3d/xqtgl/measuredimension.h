@@ -17,9 +17,6 @@ namespace xqtgl {
 
 class xQGLWidget;
 
-// Whether all three coordinates are finite numbers.
-bool isFinitePoint(const geometry3D::Point& point);
-
 // A measured distance shown as a dimension line between two parallel construction planes, one
 // through each measured point and facing the other. The planes are drawn as small square end
 // plates; the line can be slid sideways within them without changing its length. Optional

@@ -101,7 +101,7 @@ private:
     {
         Point point;
         point.fromVariantMap(entry.toMap());
-        if (!isFinitePoint(point))
+        if (!point.isFinite())
             damaged = true;
         return point;
     }
@@ -119,7 +119,7 @@ private:
     {
         geometry3D::Line line;
         geometry3D::fromVariantMap(map, line);
-        if (!isFinitePoint(line.p1) || !isFinitePoint(line.p2))
+        if (!line.p1.isFinite() || !line.p2.isFinite())
             damaged = true;
         items.appendLine(line);
     }

@@ -62,11 +62,6 @@ QVariantList pointToList(const Point& p)
     return {p.x, p.y, p.z};
 }
 
-bool isFinite(const Point& p)
-{
-    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
-}
-
 // A list of at least three finite numbers; other lists leave the point alone.
 bool pointFromList(const QVariant& value, Point& p)
 {
@@ -74,7 +69,7 @@ bool pointFromList(const QVariant& value, Point& p)
     if (list.size() < 3)
         return false;
     const Point read(list.at(0).toDouble(), list.at(1).toDouble(), list.at(2).toDouble());
-    if (!isFinite(read))
+    if (!read.isFinite())
         return false;
     p = read;
     return true;
@@ -279,7 +274,7 @@ void xQGLCamera::setOrthoHeight(double value)
 
 void xQGLCamera::setEye(const Point& eye)
 {
-    if (!isFinite(eye) || eye == m_eye || eye.distance(m_poi) < minimumEyeDistance)
+    if (!eye.isFinite() || eye == m_eye || eye.distance(m_poi) < minimumEyeDistance)
         return;
     m_eye = eye;
     if (onOneVerticalLine(m_eye, m_poi))
@@ -289,7 +284,7 @@ void xQGLCamera::setEye(const Point& eye)
 
 bool xQGLCamera::acceptsPointOfInterest(const Point& poi) const
 {
-    return isFinite(poi) && poi != m_poi && !(poi.distance(m_eye) < minimumEyeDistance);
+    return poi.isFinite() && poi != m_poi && !(poi.distance(m_eye) < minimumEyeDistance);
 }
 
 void xQGLCamera::placePointOfInterest(const Point& poi)
@@ -309,7 +304,7 @@ void xQGLCamera::setPointOfInterest(const Point& poi)
 
 void xQGLCamera::setEyeAndPointOfInterest(const Point* eye, const Point* poi)
 {
-    const bool wholePair = eye && poi && isFinite(*eye) && isFinite(*poi)
+    const bool wholePair = eye && poi && eye->isFinite() && poi->isFinite()
         && !(eye->distance(*poi) < minimumEyeDistance);
     if (!wholePair) {
         if (eye)
@@ -540,7 +535,7 @@ bool xQGLCamera::fromShortVariantMap(const QVariantMap& map)
         Point up;
         if (pointMap.contains(QStringLiteral("x")) && pointMap.contains(QStringLiteral("y"))
             && pointMap.contains(QStringLiteral("z")) && up.fromVariantMap(pointMap)
-            && isFinite(up))
+            && up.isFinite())
             m_up = up;
         found = true;
     }
