@@ -1,6 +1,7 @@
 #pragma once
 
 #include <model/idmapping.h>
+#include <model/propertydata.h>
 #include <model/propertytype.h>
 
 #include <QHash>
@@ -30,17 +31,6 @@ class Repository;
 // Object identifiers become numbers through the writer's index mapper and are restored through
 // the reader's identifier table. Hash orders never reach a file: types and objects are written
 // in the text order of their keys and identifiers.
-
-// What the reader of one self-describing "property" gives.
-struct zriPropertyData
-{
-    QString name;
-    QString unit;
-    QVariant value;
-    QString objectId;
-    int dataType = DataTypeUndefined;
-    QString dataTypeName;
-};
 
 // The types of one "repository" element: the "key" text of each "ptype" to its type key.
 using PropertyTypeTable = QHash<QString, PropertyTypeKey>;
