@@ -3,13 +3,72 @@
 #include <domainBim/navigatorprojectinfo.h>
 #include <domainBim/projectlifecycleinfo.h>
 
+#include <model/globalproject.h>
+#include <model/projectservices.h>
+
+#include <QHash>
+#include <QList>
+#include <QMap>
 #include <QObject>
+#include <QSet>
+#include <QVariant>
+
+class QNetworkAccessManager;
+class QTextStream;
+
+namespace basic {
+class IProgress;
+}
+namespace domainDB {
+class DataBaseModel;
+}
+namespace domainQABase {
+class AttributeCheckModel;
+}
+namespace model {
+class Element;
+class Filter;
+class IObject;
+class IPropertyProvider;
+class PropertyTypeKey;
+class PropertyTypeModel_Model;
+}
+namespace xqtgl {
+class xQGLPainter;
+}
 
 namespace domainBim {
 
-// The global project that owns every domain of the open project. It holds the information
-// record of the open project and replaces it only as a whole.
-class BimProject : public QObject
+class ApplicationConfig;
+class AutomationProject;
+class DataProviderREST;
+class Document;
+class DocumentModel;
+class DomainActivities;
+class DomainBoq;
+class DomainBuildingStructure;
+class DomainClashDetection;
+class DomainDocuments;
+class DomainGeometry;
+class DomainProcessComponents;
+class DomainQA;
+class DomainQto;
+class DomainRdbms;
+class DomainResources;
+class DomainTypes;
+class ExportOptionsProperties;
+class ImportOptionsProperties;
+class Tools4D;
+
+// The application-wide project: it owns one glue object per domain with the domain's project
+// and provider, the document list, the property databases, the cloud provider and the tools
+// that work across domains, for the whole run of the program. The project navigator derives
+// from it and drives opening, creating, saving and closing; this class only clears its own
+// state and its domains' content.
+class BimProject : public QObject,
+                   public model::IGlobalProject,
+                   public model::IElementRefObservable,
+                   public model::IProjectObserver
 {
     Q_OBJECT
 
@@ -17,20 +76,109 @@ public:
     explicit BimProject(QObject* parent = nullptr);
     ~BimProject() override;
 
+    virtual DataProviderREST* getDataProviderREST() const { return m_dataProviderREST; }
+    // Takes a document and its model out of the project and deletes the document.
+    virtual void deleteDocument(Document* document) = 0;
+    // Writes properties into an IFC file; the project navigator does the work.
+    virtual void exportPropertiesIFC(int& result,
+        const QHash<int, QSet<model::Element*>>& elements,
+        const QHash<int, QSet<model::PropertyTypeKey>>& propertyTypes,
+        const ExportOptionsProperties& options, basic::IProgress* progress);
+    // Reads properties of an IFC file onto existing elements; the project navigator does the
+    // work.
+    virtual void importIfcProperties(int& result, const ImportOptionsProperties& options,
+        basic::IProgress* progress, QTextStream* log);
+
+    ApplicationConfig* getApplicationConfig() const { return m_applicationConfig; }
+
     const NavigatorProjectInfo& getProjectInfo() const { return m_projectInfo; }
     // Replaces the record unless it equals the held one (the version number not compared),
     // and then announces the change once.
     void setProjectInfo(const NavigatorProjectInfo& info);
 
+    model::PropertyTypeModel_Model* getPropertyTypeModel() const { return m_propertyTypeModel; }
+    DocumentModel* getDocumentModel() const { return m_documentModel; }
+    DomainGeometry* getDomainGeometry() const { return m_domainGeometry; }
+    DomainActivities* getDomainActivities() const { return m_domainActivities; }
+    DomainBuildingStructure* getDomainBuildingStructure() const
+    {
+        return m_domainBuildingStructure;
+    }
+    // Null unless the configuration switched the costing interface on.
+    DomainQto* getDomainQto() const { return m_domainQto; }
+    DomainBoq* getDomainBoq() const { return m_domainBoq; }
+    DomainDocuments* getDomainDocuments() const { return m_domainDocuments; }
+    DomainQA* getDomainQA() const { return m_domainQA; }
+    DomainTypes* getDomainTypes() const { return m_domainTypes; }
+    DomainProcessComponents* getDomainProcessComponents() const
+    {
+        return m_domainProcessComponents;
+    }
+    DomainClashDetection* getDomainClashDetection() const { return m_domainClashDetection; }
+    DomainResources* getDomainResources() const { return m_domainResources; }
+    DomainRdbms* getDomainRdbms() const { return m_domainRdbms; }
+    AutomationProject* getAutomationProject() const { return m_automationProject; }
+    domainDB::DataBaseModel* getDataBaseModel() const { return m_dataBaseModel; }
+    Tools4D* getTools4D() const { return m_tools4D; }
+    domainQABase::AttributeCheckModel* getAttributeCheckModel() const
+    {
+        return m_attributeCheckModel;
+    }
+
+    // Each notice of a domain project raises the version number of the project information.
+    void onProjectReset(model::IProject* project) override;
+    void onModelAdded(model::IProject* project, model::IModel* model) override;
+    void onModelRemoved(model::IProject* project, model::IModel* model) override;
+    void onModelsAdded(model::IProject* project, const QSet<model::IModel*>& models) override;
+    void onModelsRemoved(model::IProject* project, const QSet<model::IModel*>& models) override;
+
 signals:
     void projectInfoChanged();
+    void projectAboutToBeOpened();
     void projectOpened(const domainBim::ProjectOpenedInfo& info);
-    void projectCreated(const domainBim::ProjectOpenedInfo& info);
+    void projectAboutToBeClosed();
     void projectClosed(const domainBim::ProjectClosedInfo& info);
+    void projectAboutToBeSaved();
     void projectSaved(const domainBim::ProjectSavedInfo& info);
+    void projectAboutToBeCreated();
+    void projectCreated(const domainBim::ProjectOpenedInfo& info);
+    void painterAdded(xqtgl::xQGLPainter* painter);
+    void painterRemoved(xqtgl::xQGLPainter* painter);
+
+protected:
+    // Empties the member pointers, the iterator and the temporary values.
+    void init();
+    // The script object iterator: no list, position -1.
+    void itClear();
 
 private:
+    void raiseVersionNumber();
+
+    model::PropertyTypeModel_Model* m_propertyTypeModel;
     NavigatorProjectInfo m_projectInfo;
+    DomainGeometry* m_domainGeometry;
+    DomainActivities* m_domainActivities;
+    DomainBuildingStructure* m_domainBuildingStructure;
+    DomainQto* m_domainQto;
+    DomainBoq* m_domainBoq;
+    DomainDocuments* m_domainDocuments;
+    DomainQA* m_domainQA;
+    DomainTypes* m_domainTypes;
+    DomainProcessComponents* m_domainProcessComponents;
+    DomainClashDetection* m_domainClashDetection;
+    DomainResources* m_domainResources;
+    AutomationProject* m_automationProject;
+    domainDB::DataBaseModel* m_dataBaseModel;
+    DomainRdbms* m_domainRdbms;
+    DataProviderREST* m_dataProviderREST;
+    QNetworkAccessManager* m_networkAccessManager;
+    DocumentModel* m_documentModel;
+    ApplicationConfig* m_applicationConfig;
+    QList<model::IObject*>* m_iteratorObjects;
+    int m_iteratorPosition;
+    Tools4D* m_tools4D;
+    domainQABase::AttributeCheckModel* m_attributeCheckModel;
+    QMap<QString, QVariant> m_tempValues;
 };
 
 } // namespace domainBim

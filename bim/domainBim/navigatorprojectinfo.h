@@ -52,6 +52,7 @@ public:
     QUuid getVariantRecID() const { return m_variantRecId; }
     int getVariantNumber() const { return m_variantNumber; }
     int getVersionNumber() const { return m_versionNumber; }
+    void setVersionNumber(int number) { m_versionNumber = number; }
     QString getNumberCode() const { return m_numberCode; }
     QString getShortDescription() const { return m_shortDescription; }
     QString getLongDescription() const { return m_longDescription; }

@@ -69,6 +69,12 @@ class IObserver
 {
 public:
     virtual ~IObserver();
+    // On from construction; an observer that is off takes no notice.
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool on) { m_enabled = on; }
+
+private:
+    bool m_enabled = true;
 };
 
 // Hears of a domain project: its reset, and models added and removed, one at a time or, after

@@ -1,7 +1,9 @@
-#include <domainBim/bimproject.h>
+#include "testbimproject.h"
+
 #include <domainBim/navigatorprojectinfo.h>
 
 #include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -190,16 +192,18 @@ class TestProjectInfoSignal : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
     void startsEmpty()
     {
-        BimProject project;
+        bimTestSupport::TestBimProject project;
         QCOMPARE(project.getProjectInfo(), NavigatorProjectInfo());
         QCOMPARE(project.getProjectInfo().getVersionNumber(), 0);
     }
 
     void equalRecordEmitsNothing()
     {
-        BimProject project;
+        bimTestSupport::TestBimProject project;
         QSignalSpy spy(&project, &BimProject::projectInfoChanged);
         project.setProjectInfo(NavigatorProjectInfo());
         QCOMPARE(spy.count(), 0);
@@ -212,7 +216,7 @@ private slots:
 
     void versionNumberAloneNeitherReplacesNorEmits()
     {
-        BimProject project;
+        bimTestSupport::TestBimProject project;
         project.setProjectInfo(filledInfo());
         QSignalSpy spy(&project, &BimProject::projectInfoChanged);
         NavigatorProjectInfo info = filledInfo();
@@ -235,7 +239,7 @@ private slots:
     {
         QFETCH(QString, shortDescription);
         QFETCH(QString, thumbData);
-        BimProject project;
+        bimTestSupport::TestBimProject project;
         project.setProjectInfo(filledInfo());
         QSignalSpy spy(&project, &BimProject::projectInfoChanged);
         NavigatorProjectInfo info = filledInfo();

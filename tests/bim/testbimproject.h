@@ -1,0 +1,35 @@
+#pragma once
+
+#include <domainBim/bimproject.h>
+
+#include <QList>
+
+namespace bimTestSupport {
+
+// The global project as the tests need it: the project navigator's operations answer from
+// plain fields, and removed documents are only recorded.
+class TestBimProject : public domainBim::BimProject
+{
+public:
+    TestBimProject() = default;
+
+    QString getProjectId() const override { return QString(); }
+    qint64 getVariantNumber() const override { return 0; }
+    QString getProjectDirectory() const override { return projectDirectory; }
+    QString getProjectName() const override { return projectName; }
+    const QString& getProjectUser() const override { return projectUser; }
+    basic::ErrorCode readProjectFile(const QString&, model::OpenProjectOptions) override;
+    QList<model::IProject*> getProjects(int) const override { return {}; }
+    void deleteElements(QList<model::Element*>&, bool) override { }
+    void removeModel(model::IModel*, bool) override { }
+    void startReset() override { }
+    void finishReset() override { }
+    void deleteDocument(domainBim::Document* document) override;
+
+    QString projectDirectory;
+    QString projectName;
+    QString projectUser;
+    QList<domainBim::Document*> deletedDocuments;
+};
+
+} // namespace bimTestSupport
