@@ -374,6 +374,39 @@ private slots:
         QCOMPARE(site.messages.lines.last(), merged);
     }
 
+    void largeResultsGetNoEdges_data()
+    {
+        QTest::addColumn<int>("triangles");
+        QTest::addColumn<bool>("edges");
+        QTest::newRow("below the limit") << 9999 << true;
+        QTest::newRow("at the limit") << 10000 << false;
+    }
+
+    void largeResultsGetNoEdges()
+    {
+        QFETCH(int, triangles);
+        QFETCH(bool, edges);
+        // A strip of triangles along x.
+        QVector<Point> points;
+        for (int i = 0; i <= triangles / 2 + 1; ++i)
+            points << Point(i, 0, 0) << Point(i, 1, 0);
+        QVector<quint32> indices;
+        for (int t = 0; t < triangles; ++t) {
+            const quint32 base = quint32(t / 2 * 2);
+            if (t % 2)
+                indices << base + 1 << base + 2 << base + 3;
+            else
+                indices << base << base + 2 << base + 1;
+        }
+        Surface surface(nullptr, QStringLiteral("s"), QStringLiteral("s"));
+        surface.setTriangles(points, indices, {}, 1e-5);
+        QCOMPARE(surface.getTriangleCount(), triangles);
+        domainBim::refreshSurface(&surface);
+        QCOMPARE(surface.edgesEnabled(), edges);
+        QCOMPARE(surface.getEdgeCount() > 0, edges);
+        QCOMPARE(surface.getFaceCount() > 0, edges);
+    }
+
     void dwfSurfacesWithAGuidStay()
     {
         Site site;
