@@ -19,6 +19,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <QtTest>
 
 #include <memory>
@@ -372,6 +373,47 @@ private slots:
             surfaces == 2 ? QStringLiteral("<none>") : QStringLiteral("Leaf"));
         QCOMPARE(site.childIds(top), QStringList {"t1"});
         QCOMPARE(site.messages.lines.last(), merged);
+    }
+
+    void withoutAModelTheProjectsModelsAreMerged()
+    {
+        Site site;
+        site.project->setPostProcessModel(nullptr);
+        site.project->addModel(site.model.get());
+        GeometricContainer* level = site.container(nullptr, QStringLiteral("L"), false);
+        site.square(level, QStringLiteral("a"), 0, QStringLiteral("Wall"));
+        site.square(level, QStringLiteral("b"), 1, QStringLiteral("Wall"));
+        site.set(QStringLiteral("a"), QStringLiteral("Storey"), QStringLiteral("EG"));
+        site.set(QStringLiteral("b"), QStringLiteral("Storey"), QStringLiteral("OG"));
+
+        ObjectMerger merger(site.project.get());
+        merger.keepCommonProps = true;
+        QVERIFY(readOperator(merger,
+            QStringLiteral("<merge replaceContainer=\"1\" keepCommonProps=\"0\" skipClosed=\"yes\">"
+                           "</merge>")));
+        QVERIFY(merger.replaceContainer && !merger.keepCommonProps && !merger.skipClosed);
+        QString written;
+        QXmlStreamWriter writer(&written);
+        writer.writeStartElement(merger.getElementName());
+        merger.writeAttributes(writer);
+        writer.writeEndElement();
+        QCOMPARE(written,
+            QStringLiteral(
+                "<merge replaceContainer=\"1\" keepCommonProps=\"0\" skipClosed=\"0\"/>"));
+
+        merger.replaceContainer = false;
+        merger.keepCommonProps = true;
+        QList<domainGeometry3D::GeometricElement*> elements;
+        site.project->getAllGeometricElements(elements);
+        merger.setObjects(QList<model::IObject*>(elements.cbegin(), elements.cend()));
+        merger.setProgress(&site.messages);
+        QSet<model::Element*> created;
+        QVERIFY(merger.run(false, created));
+        QCOMPARE(site.childIds(level), QStringList {"L-:-merged"});
+        QCOMPARE(site.text("L-:-merged", "zrMergedIDs"), QStringLiteral("a;b"));
+        QCOMPARE(site.text("L-:-merged", "Layer"), QStringLiteral("Wall"));
+        QCOMPARE(site.text("L-:-merged", "Storey"), QStringLiteral("<none>"));
+        QVERIFY(!site.has(QStringLiteral("a")) && !site.has(QStringLiteral("b")));
     }
 
     void largeResultsGetNoEdges_data()
