@@ -414,6 +414,17 @@ private slots:
         QCOMPARE(site.text("L-:-merged", "Layer"), QStringLiteral("Wall"));
         QCOMPARE(site.text("L-:-merged", "Storey"), QStringLiteral("<none>"));
         QVERIFY(!site.has(QStringLiteral("a")) && !site.has(QStringLiteral("b")));
+
+        // A single surface takes the place of its composite container in a model of the list.
+        GeometricContainer* door = site.container(level, QStringLiteral("D"), true);
+        site.square(door, QStringLiteral("p"), 3);
+        ObjectMerger replacing(site.project.get());
+        replacing.replaceContainer = true;
+        replacing.setObjects({site.model->getRepository()->getObject(QStringLiteral("p"))});
+        QVERIFY(replacing.run(false, created));
+        QCOMPARE(site.childIds(level), QStringList({"L-:-merged", "D"}));
+        QVERIFY(
+            dynamic_cast<Surface*>(site.model->getRepository()->getObject(QStringLiteral("D"))));
     }
 
     void largeResultsGetNoEdges_data()
