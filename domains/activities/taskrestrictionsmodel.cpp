@@ -1,5 +1,6 @@
 #include "taskrestrictionsmodel.h"
 
+#include "objectlookup.h"
 #include "task.h"
 
 #include <model/domainmask.h>
@@ -127,20 +128,12 @@ void TaskRestrictionsModel::removeTaskRestrictions(const QList<Task*>& tasks)
 
 TaskRestrictions* TaskRestrictionsModel::findRestriction(const QString& id) const
 {
-    for (TaskRestrictions* restriction : m_restrictions) {
-        if (restriction->getID() == id)
-            return restriction;
-    }
-    return nullptr;
+    return findFirstObject(m_restrictions, id, false);
 }
 
 TaskRestrictions* TaskRestrictionsModel::findRestrictionByName(const QString& name) const
 {
-    for (TaskRestrictions* restriction : m_restrictions) {
-        if (restriction->getName() == name)
-            return restriction;
-    }
-    return nullptr;
+    return findFirstObject(m_restrictions, name, true);
 }
 
 void TaskRestrictionsModel::clear()

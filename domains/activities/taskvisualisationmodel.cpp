@@ -1,5 +1,6 @@
 #include "taskvisualisationmodel.h"
 
+#include "objectlookup.h"
 #include "task.h"
 
 #include <basic/identifiers.h>
@@ -209,20 +210,12 @@ TaskVisualisation* TaskVisualisationModel::getTaskVisualisation(
 
 TaskVisualisation* TaskVisualisationModel::findVisualisation(const QString& id) const
 {
-    for (TaskVisualisation* style : m_styles) {
-        if (style->getID() == id)
-            return style;
-    }
-    return nullptr;
+    return findFirstObject(m_styles, id, false);
 }
 
 TaskVisualisation* TaskVisualisationModel::findVisualisationByName(const QString& name) const
 {
-    for (TaskVisualisation* style : m_styles) {
-        if (style->getName() == name)
-            return style;
-    }
-    return nullptr;
+    return findFirstObject(m_styles, name, true);
 }
 
 void TaskVisualisationModel::clear()

@@ -177,6 +177,10 @@ private slots:
             TaskVisualisationModel::defaultVisualisation());
         QVERIFY(!inherited);
         QCOMPARE(model.findVisualisation(QStringLiteral("s")), style);
+        QVERIFY(!model.findVisualisation(QStringLiteral("S")));
+        style->setName(QStringLiteral("S"));
+        QCOMPARE(model.findVisualisationByName(QStringLiteral("S")), style);
+        QVERIFY(!model.findVisualisationByName(QStringLiteral("s")));
         QCOMPARE(model.removeTaskVisualisation(&chain.grandparent), 1);
         QCOMPARE(model.removeTaskVisualisation(&chain.grandparent), 0);
     }
