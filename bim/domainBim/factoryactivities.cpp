@@ -2,7 +2,7 @@
 
 #include "importedproperty.h"
 
-#include <activities/taskmodel.h>
+#include <domainActivities/taskmodel.h>
 #include <basic/identifiers.h>
 #include <model/domainmask.h>
 #include <model/propertydata.h>

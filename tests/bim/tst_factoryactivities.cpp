@@ -1,8 +1,8 @@
 #include <domainBim/factoryactivities.h>
 
-#include <activities/activityproject.h>
-#include <activities/task.h>
-#include <activities/taskmodel.h>
+#include <domainActivities/activityproject.h>
+#include <domainActivities/task.h>
+#include <domainActivities/taskmodel.h>
 #include <model/property.h>
 #include <model/propertydata.h>
 #include <model/propertytype.h>

@@ -1,6 +1,6 @@
-#include <activities/task.h>
-#include <activities/taskrestrictionsmodel.h>
-#include <activities/taskvisualisationmodel.h>
+#include <domainActivities/task.h>
+#include <domainActivities/taskrestrictionsmodel.h>
+#include <domainActivities/taskvisualisationmodel.h>
 
 #include <model/propertytype.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <activities/taskrestrictionsmodel.h>
-#include <activities/taskvisualisationmodel.h>
+#include <domainActivities/taskrestrictionsmodel.h>
+#include <domainActivities/taskvisualisationmodel.h>
 
 #include <model/project.h>
 

@@ -1,6 +1,6 @@
-#include <activities/activityproject.h>
-#include <activities/task.h>
-#include <activities/taskmodel.h>
+#include <domainActivities/activityproject.h>
+#include <domainActivities/task.h>
+#include <domainActivities/taskmodel.h>
 
 #include <basic/errorcode.h>
 #include <model/objecthierarchy.h>

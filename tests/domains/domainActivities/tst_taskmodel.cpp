@@ -1,5 +1,5 @@
-#include <activities/task.h>
-#include <activities/taskmodel.h>
+#include <domainActivities/task.h>
+#include <domainActivities/taskmodel.h>
 
 #include <model/property.h>
 #include <model/propertytype.h>
