@@ -1,0 +1,23 @@
+#include "projecttree.h"
+
+#include <model/element.h>
+#include <model/objecthierarchy.h>
+
+namespace domainWorkScope {
+
+ProjectTree::ProjectTree(model::IProject* project, const QString& name)
+    : m_root(new model::IContainer)
+    , m_hierarchy(new model::IObjectHierarchy(m_root, name, project, nullptr))
+{
+}
+
+ProjectTree::~ProjectTree()
+{
+    delete m_hierarchy;
+    const QList<model::IContainerObject*> children = m_root->getChildren();
+    for (model::IContainerObject* child : children)
+        m_root->removeChild(child);
+    delete m_root;
+}
+
+} // namespace domainWorkScope
