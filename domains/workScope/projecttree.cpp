@@ -5,6 +5,15 @@
 
 namespace domainWorkScope {
 
+void detachAndDelete(model::IContainer* root)
+{
+    root->moveTo(nullptr);
+    const QList<model::IContainerObject*> children = root->getChildren();
+    for (model::IContainerObject* child : children)
+        root->removeChild(child);
+    delete root;
+}
+
 ProjectTree::ProjectTree(model::IProject* project, const QString& name)
     : m_root(new model::IContainer)
     , m_hierarchy(new model::IObjectHierarchy(m_root, name, project, nullptr))
@@ -14,10 +23,7 @@ ProjectTree::ProjectTree(model::IProject* project, const QString& name)
 ProjectTree::~ProjectTree()
 {
     delete m_hierarchy;
-    const QList<model::IContainerObject*> children = m_root->getChildren();
-    for (model::IContainerObject* child : children)
-        m_root->removeChild(child);
-    delete m_root;
+    detachAndDelete(m_root);
 }
 
 } // namespace domainWorkScope

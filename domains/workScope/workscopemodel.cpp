@@ -1,24 +1,11 @@
 #include "workscopemodel.h"
 
+#include "projecttree.h"
 #include "workscopeitem.h"
 
 #include <basic/identifiers.h>
 
 namespace domainWorkScope {
-
-namespace {
-
-// Takes the root out of the tree it hangs in and lets go of its children before deleting it.
-void detachAndDelete(WorkScopeItem* root)
-{
-    root->moveTo(nullptr);
-    const QList<model::IContainerObject*> children = root->getChildren();
-    for (model::IContainerObject* child : children)
-        root->removeChild(child);
-    delete root;
-}
-
-} // namespace
 
 WorkScopeModel::WorkScopeModel(QObject* parent)
     : WorkScopeModel(basic::createGuid(), tr("newBoQModel"), basic::createGuid(), parent)
