@@ -1,0 +1,86 @@
+#include "projectsupport.h"
+
+#include <domainGeometry3D/geometrybaseelement.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <model/model.h>
+#include <model/project.h>
+
+#include <basic/unitcatalog.h>
+
+#include <QXmlStreamReader>
+
+namespace domainBuildingStructure {
+
+namespace {
+
+QStringList sortedTypeKeys(model::IPropertyProvider& provider, int domainMask)
+{
+    QHash<QString, model::PropertyTypeKey> types;
+    provider.getPropertyTypes(domainMask, types);
+    QStringList keys = types.keys();
+    keys.sort();
+    return keys;
+}
+
+} // namespace
+
+XmlCreation readFirstElement(const QString& xml, const QString& name,
+    const std::function<bool(const QXmlStreamAttributes& attributes)>& create)
+{
+    XmlCreation found;
+    QXmlStreamReader reader(xml);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != name)
+            continue;
+        found.elementSeen = true;
+        if (create(reader.attributes()))
+            break;
+    }
+    found.broken = reader.hasError();
+    return found;
+}
+
+void registerBuiltInTypes(const BuiltInType* types, int count, int domainMask)
+{
+    for (int i = 0; i < count; ++i) {
+        const QString unit = basic::UnitCatalog::ensureUnit(QLatin1String(types[i].unit));
+        model::PropertyType* type = model::PropertyType::registerType(QLatin1String(types[i].name),
+            types[i].dataType, domainMask, unit, types[i].inheritable, QString());
+        if (type->getName() == QLatin1String("OrdinalNumber")) {
+            type->setDisplayName(QStringLiteral("#"));
+            type->clearModified();
+        }
+    }
+}
+
+void deleteModels(model::IProject& project)
+{
+    const QList<model::IModel*> models = project.getModels();
+    for (model::IModel* model : models) {
+        project.removeModel(model);
+        delete model;
+    }
+}
+
+void appendPlaceholders(QStringList& placeholders, domainGeometry3D::Project* geometryProject,
+    model::IPropertyProvider& provider, int domainMask)
+{
+    if (geometryProject) {
+        for (const QString& key : sortedTypeKeys(*geometryProject, 1))
+            placeholders.append(QLatin1String("[[") + key + QLatin1String("##geometry]]"));
+    }
+    for (const QString& key : sortedTypeKeys(provider, domainMask))
+        placeholders.append(QLatin1String("[[") + key + QLatin1String("]]"));
+}
+
+QString resolveLinkedPlaceholders(
+    domainGeometry3D::Project* geometryProject, const QString& text, model::IObject* object)
+{
+    if (!geometryProject)
+        return text;
+    return geometryProject->resolvePlaceholders(
+        text, dynamic_cast<domainGeometry3D::GeometryBaseElement*>(object));
+}
+
+} // namespace domainBuildingStructure
