@@ -100,24 +100,14 @@ BuildingStructureElement* BuildingStructureProject::createObjectFromXml(
         return nullptr;
     }
     BuildingStructureElement* created = nullptr;
-    const XmlCreation found = readFirstElement(
-        xml, QStringLiteral("section"), [&](const QXmlStreamAttributes& attributes) {
+    const int code = createFromFirstElement(*this, parentElement, xml, QStringLiteral("section"),
+        [&](const QXmlStreamAttributes& attributes) {
             created = createElement(typeFromKey(attributes.value(QLatin1String("type")).toString()),
                 parentElement, id, attributes.value(QLatin1String("name")).toString());
             return created != nullptr;
         });
-    if (found.broken) {
-        result = basic::ErrorCode(-5, QString());
-        return nullptr;
-    }
-    if (!created) {
-        result = basic::ErrorCode(found.elementSeen ? -4 : -10, QString());
-        return nullptr;
-    }
-    if (model::IModel* model = getModelOfObject(parentElement))
-        model->getMetaData().addModification();
-    result = basic::ErrorCode(1, QString());
-    return created;
+    result = basic::ErrorCode(code, QString());
+    return code == 1 ? created : nullptr;
 }
 
 void BuildingStructureProject::createObjectsFromXml(

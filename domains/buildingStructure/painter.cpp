@@ -128,17 +128,24 @@ void emitBatch(xqtgl::RenderBackend& backend, xqtgl::RenderCommands& commands, P
 
 } // namespace
 
+ProjectPainter::~ProjectPainter() = default;
+
+void ProjectPainter::paintGLFast(xqtgl::RenderCommands* commands, xqtgl::xQGLWidgetOptions* options)
+{
+    paintGL(commands, options);
+}
+
 Painter::~Painter() = default;
 
 void Painter::paintGL(xqtgl::RenderCommands* commands, xqtgl::xQGLWidgetOptions*)
 {
     xqtgl::RenderBackend* backend = xqtgl::RenderBackend::instance();
-    if (!m_project || !commands || !backend)
+    if (!getProject() || !commands || !backend)
         return;
     GeometryLists plain;
     GeometryLists selected;
-    for (BuildingStructureElement* element : visibleElements(*m_project))
-        collectGeometry(*element, m_project->isSelected(element) > 0 ? selected : plain);
+    for (BuildingStructureElement* element : visibleElements(*getProject()))
+        collectGeometry(*element, getProject()->isSelected(element) > 0 ? selected : plain);
 
     auto batch = [&](Primitive primitive, const basic::Color4& colour, float size,
                      const QVector<Point>& vertices) {
@@ -161,19 +168,14 @@ void Painter::paintGL(xqtgl::RenderCommands* commands, xqtgl::xQGLWidgetOptions*
     batch(Primitive::Lines, yellow, 3.0f, selected.alignments);
 }
 
-void Painter::paintGLFast(xqtgl::RenderCommands* commands, xqtgl::xQGLWidgetOptions* options)
-{
-    paintGL(commands, options);
-}
-
 PainterUnderlay::~PainterUnderlay() = default;
 
 void PainterUnderlay::paintGL(xqtgl::RenderCommands* commands, xqtgl::xQGLWidgetOptions*)
 {
     xqtgl::RenderBackend* backend = xqtgl::RenderBackend::instance();
-    if (!m_project || !commands || !backend)
+    if (!getProject() || !commands || !backend)
         return;
-    const QList<BuildingStructureElement*> elements = visibleElements(*m_project);
+    const QList<BuildingStructureElement*> elements = visibleElements(*getProject());
     auto emitLines = [&](const basic::Color4& colour, const QList<geometry3D::Line>& lines) {
         QVector<Point> vertices;
         for (const geometry3D::Line& line : lines)
@@ -184,12 +186,6 @@ void PainterUnderlay::paintGL(xqtgl::RenderCommands* commands, xqtgl::xQGLWidget
         emitLines({0.31f, 0.47f, 1.0f, 1.0f}, element->getBoundingLineList());
     for (BuildingStructureElement* element : elements)
         emitLines({0.78f, 0.78f, 0.78f, 1.0f}, element->getLineList());
-}
-
-void PainterUnderlay::paintGLFast(
-    xqtgl::RenderCommands* commands, xqtgl::xQGLWidgetOptions* options)
-{
-    paintGL(commands, options);
 }
 
 } // namespace domainBuildingStructureGL

@@ -8,10 +8,31 @@ class BuildingStructureProject;
 
 namespace domainBuildingStructureGL {
 
-// Draws the geometry of the building structure's visible elements into the 3D view: each
-// kind of geometry in its own colour, everything of selected elements in yellow. Nothing
-// without a project.
-class Painter : public xqtgl::xQGLPainter
+// A painter of the building structure: it draws from the project it is given (not owned; none
+// at first, and then it draws nothing), the same in fast frames as in normal ones.
+class ProjectPainter : public xqtgl::xQGLPainter
+{
+    Q_OBJECT
+
+public:
+    ProjectPainter() = default;
+    ~ProjectPainter() override;
+
+    domainBuildingStructure::BuildingStructureProject* getProject() const { return m_project; }
+    void setProject(domainBuildingStructure::BuildingStructureProject* project)
+    {
+        m_project = project;
+    }
+
+    void paintGLFast(xqtgl::RenderCommands* commands, xqtgl::xQGLWidgetOptions* options) override;
+
+private:
+    domainBuildingStructure::BuildingStructureProject* m_project = nullptr;
+};
+
+// Draws the geometry of the visible elements into the 3D view: each kind of geometry in its
+// own colour, everything of selected elements in yellow.
+class Painter : public ProjectPainter
 {
     Q_OBJECT
 
@@ -19,24 +40,12 @@ public:
     Painter() = default;
     ~Painter() override;
 
-    domainBuildingStructure::BuildingStructureProject* getProject() const { return m_project; }
-    // Not owned.
-    void setProject(domainBuildingStructure::BuildingStructureProject* project)
-    {
-        m_project = project;
-    }
-
     void paintGL(xqtgl::RenderCommands* commands, xqtgl::xQGLWidgetOptions* options) override;
-    // The same as a normal frame.
-    void paintGLFast(xqtgl::RenderCommands* commands, xqtgl::xQGLWidgetOptions* options) override;
-
-private:
-    domainBuildingStructure::BuildingStructureProject* m_project = nullptr;
 };
 
-// Draws the plan-underlay lines of the building structure's visible elements as thin lines:
-// the bounding lines of every element first, then its plan lines.
-class PainterUnderlay : public xqtgl::xQGLPainter
+// Draws the plan-underlay lines of the visible elements as thin lines: the bounding lines of
+// every element first, then its plan lines.
+class PainterUnderlay : public ProjectPainter
 {
     Q_OBJECT
 
@@ -44,19 +53,7 @@ public:
     PainterUnderlay() = default;
     ~PainterUnderlay() override;
 
-    domainBuildingStructure::BuildingStructureProject* getProject() const { return m_project; }
-    // Not owned.
-    void setProject(domainBuildingStructure::BuildingStructureProject* project)
-    {
-        m_project = project;
-    }
-
     void paintGL(xqtgl::RenderCommands* commands, xqtgl::xQGLWidgetOptions* options) override;
-    // The same as a normal frame.
-    void paintGLFast(xqtgl::RenderCommands* commands, xqtgl::xQGLWidgetOptions* options) override;
-
-private:
-    domainBuildingStructure::BuildingStructureProject* m_project = nullptr;
 };
 
 } // namespace domainBuildingStructureGL

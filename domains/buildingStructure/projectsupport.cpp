@@ -25,20 +25,25 @@ QStringList sortedTypeKeys(model::IPropertyProvider& provider, int domainMask)
 
 } // namespace
 
-XmlCreation readFirstElement(const QString& xml, const QString& name,
-    const std::function<bool(const QXmlStreamAttributes& attributes)>& create)
+int createFromFirstElement(model::IProject& project, model::Element* parent, const QString& xml,
+    const QString& name, const std::function<bool(const QXmlStreamAttributes& attributes)>& create)
 {
-    XmlCreation found;
+    bool elementSeen = false;
+    bool created = false;
     QXmlStreamReader reader(xml);
-    while (!reader.atEnd()) {
+    while (!created && !reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement || reader.name() != name)
             continue;
-        found.elementSeen = true;
-        if (create(reader.attributes()))
-            break;
+        elementSeen = true;
+        created = create(reader.attributes());
     }
-    found.broken = reader.hasError();
-    return found;
+    if (reader.hasError())
+        return -5;
+    if (!created)
+        return elementSeen ? -4 : -10;
+    if (model::IModel* model = project.getModelOfObject(parent))
+        model->getMetaData().addModification();
+    return 1;
 }
 
 void registerBuiltInTypes(const BuiltInType* types, int count, int domainMask)

@@ -18,20 +18,12 @@ class IProject;
 
 namespace domainBuildingStructure {
 
-// What reading an XML fragment for one new object found.
-struct XmlCreation
-{
-    // A start element of the asked name was met.
-    bool elementSeen = false;
-    // The reader stopped at broken XML.
-    bool broken = false;
-};
-
-// Reads the text up to the first start element of the name for which `create` answers true,
-// or to its end. Reading stops at the element created, so a fragment broken only behind it
-// still creates it, and broken XML never leaves a created object behind.
-XmlCreation readFirstElement(const QString& xml, const QString& name,
-    const std::function<bool(const QXmlStreamAttributes& attributes)>& create);
+// Reads the text up to the first start element of the name for which `create` gives an object
+// and answers the code: 1 created, when the model of the parent also counts a change; -4 such
+// an element gave no object; -5 the XML broke before; -10 the text holds no such element.
+// Reading stops at the object created, so a text broken only behind it still creates it.
+int createFromFirstElement(model::IProject& project, model::Element* parent, const QString& xml,
+    const QString& name, const std::function<bool(const QXmlStreamAttributes& attributes)>& create);
 
 // A property type that a model of these domains registers for its elements.
 struct BuiltInType

@@ -86,15 +86,14 @@ model::IObjectHierarchy* TypeProject::getObjectHierarchy() const
 TypeItem* TypeProject::createObjectFromXml(
     basic::ErrorCode& result, const QString& id, model::Element* parent, const QString& xml)
 {
-    result = basic::ErrorCode();
     auto* parentItem = dynamic_cast<TypeItem*>(parent);
     if (!parentItem) {
         result = basic::ErrorCode(-2, QString());
         return nullptr;
     }
     TypeItem* created = nullptr;
-    const domainBuildingStructure::XmlCreation found = domainBuildingStructure::readFirstElement(
-        xml, QStringLiteral("typeItem"), [&](const QXmlStreamAttributes& attributes) {
+    const int code = domainBuildingStructure::createFromFirstElement(*this, parentItem, xml,
+        QStringLiteral("typeItem"), [&](const QXmlStreamAttributes& attributes) {
             created = createTypeItem(
                 parentItem, id, attributes.value(QLatin1String("name")).toString());
             if (!created)
@@ -103,18 +102,8 @@ TypeItem* TypeProject::createObjectFromXml(
             created->setPrefix(attributes.value(QLatin1String("prefix")).toString());
             return true;
         });
-    if (found.broken) {
-        result = basic::ErrorCode(-5, QString());
-        return nullptr;
-    }
-    if (!created) {
-        result = basic::ErrorCode(found.elementSeen ? -4 : -10, QString());
-        return nullptr;
-    }
-    if (model::IModel* model = getModelOfObject(parentItem))
-        model->getMetaData().addModification();
-    result = basic::ErrorCode(1, QString());
-    return created;
+    result = basic::ErrorCode(code, QString());
+    return code == 1 ? created : nullptr;
 }
 
 void TypeProject::createObjectsFromXml(
