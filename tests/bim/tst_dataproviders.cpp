@@ -1,0 +1,446 @@
+#include <domainBim/bimproject.h>
+#include <domainBim/dataproviderdomains.h>
+#include <domainBim/dataprovidergeometry.h>
+#include <domainBim/dataprovidermaterial.h>
+#include <domainBim/dataproviderrest.h>
+#include <domainBim/geometricvaluecaches.h>
+#include <domainBim/propertycode.h>
+
+#include <basic/errorcode.h>
+#include <model/property.h>
+#include <modelTestSupport/testdomain.h>
+#include <modelTestSupport/testglobalproject.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using ProviderFactory = std::function<model::IPropertyProvider*(domainBim::BimProject*)>;
+Q_DECLARE_METATYPE(ProviderFactory)
+
+namespace {
+
+template <typename Provider> ProviderFactory makeDefault()
+{
+    return [](domainBim::BimProject*) -> model::IPropertyProvider* { return new Provider; };
+}
+
+class RecordingConsumer : public model::IPropertyConsumer
+{
+public:
+    void onAvailablePropertiesChanged(int changeNumber, const QString& providerName) override
+    {
+        available << QStringLiteral("%1@%2").arg(providerName).arg(changeNumber);
+    }
+    void onPropertyValuesChanged(int, const QList<model::IObject*>&, const QString&) override { }
+
+    QStringList available;
+};
+
+using modelTestSupport::TestContainer;
+using modelTestSupport::TestElement;
+using modelTestSupport::TestModel;
+using modelTestSupport::TestProject;
+
+const int CheckDomain = domainBim::DataProviderQA::DomainBit;
+
+// The global project as the providers see it once the project core stands: the BIM project
+// that is also the global project of the domains.
+class GlobalBimProject : public domainBim::BimProject, public modelTestSupport::TestGlobalProject
+{
+};
+
+// The object-check domain with one model: a container "Parent" holding the element "Child",
+// and its provider set up as the domain's glue object sets it up.
+struct CheckDomainFixture
+{
+    CheckDomainFixture()
+        : project(&global, CheckDomain)
+    {
+        global.addProject(&project);
+        testModel = project.createModel(QStringLiteral("Checks"));
+        parent = testModel->addContainer(QStringLiteral("Parent"));
+        child = testModel->addElement(QStringLiteral("Child"), parent);
+        provider.setBimProject(&global);
+        project.addPropertyProvider(&provider, false);
+    }
+
+    model::IProperty* get(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherited = true, bool* found = nullptr)
+    {
+        return provider.getProperty(node, name, dataType, inherited, found);
+    }
+
+    GlobalBimProject global;
+    TestProject project;
+    domainBim::DataProviderQA provider;
+    TestModel* testModel = nullptr;
+    TestContainer* parent = nullptr;
+    TestElement* child = nullptr;
+};
+
+} // namespace
+
+class TestDataProviderBase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void answersOnlyForObjectsOfItsDomain()
+    {
+        CheckDomainFixture fixture;
+        QCOMPARE(fixture.provider.getProject(), &fixture.project);
+        const model::IProperty* name
+            = fixture.get(fixture.child, QStringLiteral("zrName"), model::DataTypeString);
+        QVERIFY(name);
+        QCOMPARE(name->getValue().toString(), QStringLiteral("Child"));
+
+        TestElement foreign(QStringLiteral("Foreign"), nullptr, 1);
+        QVERIFY(!fixture.get(&foreign, QStringLiteral("zrName"), model::DataTypeString));
+    }
+
+    void countsLeavesOnly()
+    {
+        CheckDomainFixture fixture;
+        const model::IProperty* leaf
+            = fixture.get(fixture.child, QStringLiteral("zrCount"), model::DataTypeLong);
+        QVERIFY(leaf);
+        QCOMPARE(leaf->getValue().toLongLong(), 1LL);
+        QVERIFY(!fixture.get(fixture.parent, QStringLiteral("zrCount"), model::DataTypeLong));
+        const model::IProperty* id
+            = fixture.get(fixture.parent, QStringLiteral("zrID"), model::DataTypeID);
+        QCOMPARE(id->getValue().toString(), fixture.parent->getID());
+    }
+
+    void renamesThroughTheGlobalProject()
+    {
+        CheckDomainFixture fixture;
+        const QString id = fixture.child->getID();
+        auto& metaData = fixture.testModel->getMetaData();
+        metaData.clearModified();
+        QCOMPARE(fixture.provider.setPropertyValue(
+                     id, QStringLiteral("zrName"), model::DataTypeString, QStringLiteral("Child")),
+            1);
+        QVERIFY(!metaData.isModified());
+        QCOMPARE(fixture.provider.setPropertyValue(id, QStringLiteral("zrName"),
+                     model::DataTypeString, QStringLiteral("Renamed")),
+            1);
+        QCOMPARE(fixture.child->getName(), QStringLiteral("Renamed"));
+        QVERIFY(metaData.isModified());
+        QCOMPARE(fixture.provider.setPropertyValue(QStringLiteral("no-such-id"),
+                     QStringLiteral("zrName"), model::DataTypeString, QStringLiteral("X")),
+            -1);
+        QCOMPARE(fixture.provider.setPropertyValue(
+                     id, QStringLiteral("zrID"), model::DataTypeID, QStringLiteral("X")),
+            -1);
+
+        fixture.provider.getPropertyCodeModel()->addPropertyCode(QStringLiteral("Computed"),
+            model::DataTypeDouble, QString(), QStringLiteral("1"), QString(), true);
+        QCOMPARE(fixture.provider.setPropertyValue(
+                     id, QStringLiteral("Computed"), model::DataTypeDouble, 2.0),
+            -1);
+        QCOMPARE(fixture.provider.setPropertyValue(fixture.parent->getID(),
+                     QStringLiteral("Computed"), model::DataTypeDouble, 2.0),
+            0);
+    }
+
+    void scriptValueIsInheritedFromTheParent()
+    {
+        CheckDomainFixture fixture;
+        const QString name = QStringLiteral("ParentFive");
+        fixture.provider.getPropertyCodeModel()->addPropertyCode(name, model::DataTypeDouble,
+            QString(), QStringLiteral("velmarThis.name() == 'Parent' ? 5 : undefined"), QString(),
+            true);
+        bool found = false;
+        const model::IProperty* value
+            = fixture.get(fixture.child, name, model::DataTypeDouble, true, &found);
+        QVERIFY(value);
+        QCOMPARE(value->getValue().toDouble(), 5.0);
+        QVERIFY(found);
+        found = false;
+        QVERIFY(!fixture.get(fixture.child, name, model::DataTypeDouble, false, &found));
+        QVERIFY(found);
+    }
+
+    void sameValueChangeNumberClearsCachesOnce()
+    {
+        CheckDomainFixture fixture;
+        domainBim::PropertyCodeModel* scripts = fixture.provider.getPropertyCodeModel();
+        scripts->addPropertyCode(QStringLiteral("Counter"), model::DataTypeDouble, QString(),
+            QStringLiteral("this.calls = (this.calls || 0) + 1"), QString(), true);
+        const auto value = [&] {
+            return fixture.get(fixture.child, QStringLiteral("Counter"), model::DataTypeDouble)
+                ->getValue()
+                .toInt();
+        };
+        QCOMPARE(value(), 1);
+        QCOMPARE(value(), 1);
+        const int number = model::nextPropertyValuesChangeNumber();
+        fixture.provider.onPropertyValuesChanged(number, {}, QStringLiteral("other"));
+        QCOMPARE(value(), 2);
+        fixture.provider.onPropertyValuesChanged(number, {}, QStringLiteral("other"));
+        QCOMPARE(value(), 2);
+
+        fixture.provider.close();
+        QCOMPARE(scripts->rowCount(), 0);
+        QVERIFY(!fixture.get(fixture.child, QStringLiteral("Counter"), model::DataTypeDouble));
+    }
+};
+
+class TestDataProviderIdentity : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void nameRankAndMasks_data()
+    {
+        using namespace domainBim;
+        QTest::addColumn<ProviderFactory>("factory");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("rank");
+        QTest::addColumn<int>("mask");
+        QTest::newRow("geometry") << makeDefault<DataProviderGeometry>()
+                                  << "Geometry (DataProvider, Scripts)" << 20 << 1;
+        QTest::newRow("activities")
+            << makeDefault<DataProviderActivities>() << "Activities (Scripts)" << 20 << 2;
+        QTest::newRow("documents")
+            << makeDefault<DataProviderDocuments>() << "Documents (Scripts)" << 20 << 4;
+        QTest::newRow("building structure") << makeDefault<DataProviderBuildingStructure>()
+                                            << "Building Structure (Scripts)" << 20 << 8;
+        QTest::newRow("object check")
+            << makeDefault<DataProviderQA>() << "Object Check (Scripts)" << 20 << 16;
+        QTest::newRow("bill of quantities")
+            << makeDefault<DataProviderBoq>() << "Bill of Quantities (Scripts)" << 20 << 32;
+        QTest::newRow("quantity take-off")
+            << makeDefault<DataProviderQto>() << "Quantity Take-Off (Scripts)" << 20 << 64;
+        QTest::newRow("process components") << makeDefault<DataProviderProcessComponents>()
+                                            << "Process Components (Scripts)" << 20 << 128;
+        QTest::newRow("clash detection") << makeDefault<DataProviderClashDetection>()
+                                         << "Clash Detection (Scripts)" << 20 << 256;
+        QTest::newRow("types") << makeDefault<DataProviderTypes>() << "Types (Scripts)" << 20
+                               << 512;
+        QTest::newRow("resources")
+            << makeDefault<DataProviderResources>() << "Resources (Scripts)" << 20 << 1024;
+        QTest::newRow("materials") << ProviderFactory(
+            [](BimProject* project) { return new DataProviderMaterial(project); })
+                                   << "Materials (DataProvider)" << 21 << 1;
+        QTest::newRow("cloud") << ProviderFactory(
+            [](BimProject* project) { return new DataProviderREST(project); })
+                               << "VELMAR CLOUD (REST API)" << 45 << 0xffffff;
+    }
+
+    void nameRankAndMasks()
+    {
+        QFETCH(ProviderFactory, factory);
+        QFETCH(QString, name);
+        QFETCH(int, rank);
+        QFETCH(int, mask);
+        domainBim::BimProject project;
+        std::unique_ptr<model::IPropertyProvider> provider(factory(&project));
+        QCOMPARE(provider->getProviderName(), name);
+        QCOMPARE(provider->getProviderRank(), rank);
+        QCOMPARE(provider->getDomainMask(), mask);
+        QCOMPARE(provider->getSupportedDomainMask(), mask);
+    }
+
+    void scriptProvidersKnowTheirProjectOnlyThroughTheGlobalProject()
+    {
+        domainBim::DataProviderQA provider;
+        QVERIFY(!provider.getProject());
+        QVERIFY(!provider.getApiObject());
+        domainBim::BimProject project;
+        provider.setBimProject(&project);
+        QCOMPARE(provider.getBimProject(), &project);
+        QVERIFY(provider.getApiObject());
+        QCOMPARE(provider.getApiObject()->objectName(), QStringLiteral("velmarAPI"));
+        QVERIFY(!provider.getProject());
+        QVERIFY(!provider.isPropertyTypeActive(QStringLiteral("zrName##xs:string")));
+    }
+
+    void builtInTypesAreRegisteredForAllDomains()
+    {
+        domainBim::DataProviderTypes provider;
+        const model::PropertyType* count
+            = model::PropertyType::lookupByName(QStringLiteral("zrCount"), model::DataTypeLong);
+        QVERIFY(count);
+        QCOMPARE(count->getDomainMask(), 0xffffff);
+        QCOMPARE(count->getDisplayName(), QStringLiteral("zr:Count"));
+        QCOMPARE(provider.getAccessRights(count->getKey()), 2);
+        const model::PropertyTypeKey name(QStringLiteral("zrName"), model::DataTypeString);
+        QCOMPARE(provider.getAccessRights(name), provider.getDefaultAccessRights());
+
+        // Outside the provider's domain only the four identity keys.
+        provider.getPropertyCodeModel()->addPropertyCode(QStringLiteral("Script Value"),
+            model::DataTypeDouble, QString(), QStringLiteral("1"), QString(), true);
+        QHash<QString, model::PropertyTypeKey> outside;
+        provider.getPropertyTypes(2, outside);
+        QCOMPARE(outside.size(), 4);
+        QHash<QString, model::PropertyTypeKey> inside;
+        provider.getPropertyTypes(512, inside);
+        QCOMPARE(inside.size(), 5);
+        QVERIFY(inside.contains(QStringLiteral("Script Value##xs:double")));
+
+        basic::ErrorCode error;
+        int deleted = -5;
+        QCOMPARE(provider.deletePropertyType(error, name, 512, deleted), -1);
+        QCOMPARE(deleted, 0);
+        const model::PropertyTypeKey foreign(QStringLiteral("Other"), model::DataTypeDouble);
+        QCOMPARE(provider.deletePropertyType(error, foreign, 512, deleted), 0);
+    }
+
+    void geometryProviderRegistersAndEmptiesCaches()
+    {
+        domainBim::DataProviderGeometry provider;
+        QCOMPARE(domainBim::DataProviderGeometry::geometricKeys().size(), 81);
+        const model::PropertyType* lateral = model::PropertyType::lookupByName(
+            QStringLiteral("zrLateralArea2"), model::DataTypeDouble);
+        QVERIFY(lateral);
+        QCOMPARE(lateral->getDisplayName(), QStringLiteral("zr:LateralArea/2"));
+        QVERIFY(lateral->isInheritable());
+        QCOMPARE(lateral->getDomainMask() & 1, 1);
+        QHash<QString, model::PropertyTypeKey> types;
+        provider.getPropertyTypes(1024, types);
+        QCOMPARE(types.size(), 85);
+
+        int surface = 0;
+        domainBim::GeometricValueCaches::table(QStringLiteral("zrVolume")).insert(&surface, 2.5);
+        provider.beginUpdate();
+        provider.beginUpdate();
+        provider.endUpdate();
+        QCOMPARE(domainBim::GeometricValueCaches::valueCount(), 1);
+        provider.endUpdate();
+        QCOMPARE(domainBim::GeometricValueCaches::valueCount(), 0);
+    }
+};
+
+class TestDataProviderREST : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void clearEmptiesStoreAndTellsConsumers()
+    {
+        domainBim::BimProject project;
+        auto* provider = new domainBim::DataProviderREST(&project);
+        QCOMPARE(provider->parent(), &project);
+        const model::PropertyType type(
+            model::DataTypeString, QStringLiteral("CloudNote"), 4, QString(), false, false);
+        QCOMPARE(provider->getRepository().addPropertyType(type.getKey()), 1);
+        QCOMPARE(provider->setPropertyValue(QStringLiteral("obj-1"), QStringLiteral("CloudNote"),
+                     model::DataTypeString, QStringLiteral("checked")),
+            1);
+        QCOMPARE(provider->getRepository().propertyCount(), 1);
+        RecordingConsumer consumer;
+        consumer.addPropertyProvider(provider, false);
+
+        const int before = model::availablePropertiesChangeNumber();
+        const basic::ErrorCode result = provider->clear();
+        QCOMPARE(result.code, 1);
+        QVERIFY(result.text.isEmpty());
+        QCOMPARE(model::availablePropertiesChangeNumber(), before + 1);
+        QCOMPARE(consumer.available,
+            QStringList {QStringLiteral("VELMAR CLOUD (REST API)@%1").arg(before + 1)});
+        QCOMPARE(provider->getRepository().propertyCount(), 0);
+        QHash<QString, model::PropertyTypeKey> types;
+        provider->getPropertyTypes(0xffffff, types);
+        QVERIFY(types.isEmpty());
+        QCOMPARE(provider->setPropertyValue(QStringLiteral("obj-1"), QStringLiteral("CloudNote"),
+                     model::DataTypeString, QStringLiteral("again")),
+            0);
+    }
+
+    void storesOnlyDeliveredTypes()
+    {
+        domainBim::BimProject project;
+        domainBim::DataProviderREST provider(&project);
+        const QString id = QStringLiteral("obj-2");
+        const QString area = QStringLiteral("CloudArea");
+        const model::PropertyType type(model::DataTypeDouble, area, 1, QString(), false, false);
+        QCOMPARE(provider.setPropertyValue(id, area, model::DataTypeDouble, QString()), 0);
+        provider.getRepository().addPropertyType(type.getKey());
+        QCOMPARE(provider.setPropertyValue(id, area, model::DataTypeDouble, QString()), 1);
+        QCOMPARE(provider.getRepository().propertyCount(), 0);
+
+        QCOMPARE(provider.setPropertyValue(id, area, model::DataTypeDouble, 2.5), 1);
+        const model::IProperty* first
+            = provider.getRepository().getProperty(id, area, model::DataTypeDouble);
+        QVERIFY(first);
+        QCOMPARE(provider.setPropertyValue(id, area, model::DataTypeDouble, 4.0), 1);
+        const model::IProperty* second
+            = provider.getRepository().getProperty(id, area, model::DataTypeDouble);
+        QCOMPARE(second->getValue().toDouble(), 4.0);
+
+        QCOMPARE(provider.setPropertyValue(id, area, model::DataTypeDouble, QString()), 1);
+        QVERIFY(!provider.getRepository().getProperty(id, area, model::DataTypeDouble));
+
+        basic::ErrorCode error;
+        int deleted = 3;
+        QCOMPARE(provider.deletePropertyType(error, type.getKey(), 1, deleted), 0);
+        QCOMPARE(deleted, 0);
+        QVERIFY(provider.getRepository().hasPropertyType(type.getKeyString()));
+    }
+};
+
+class TestPropertyCode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cachingFlagDropsCachesOnlyWhenItChanges()
+    {
+        domainBim::PropertyCode script;
+        QVERIFY(script.isCached());
+        int object = 0;
+        const auto* key = reinterpret_cast<const model::IObject*>(&object);
+        script.valueCache().insert(key, {false, 3});
+        script.fgColorCache().insert(key, Qt::red);
+        script.bgColorCache().insert(key, Qt::blue);
+
+        script.setCached(true);
+        QCOMPARE(script.valueCache().size(), 1);
+        script.setCached(false);
+        QVERIFY(!script.isCached());
+        QVERIFY(script.valueCache().isEmpty());
+        QVERIFY(script.fgColorCache().isEmpty());
+        QVERIFY(script.bgColorCache().isEmpty());
+    }
+
+    void codeChangeDropsOnlyItsOwnCache()
+    {
+        domainBim::PropertyCode script;
+        int object = 0;
+        const auto* key = reinterpret_cast<const model::IObject*>(&object);
+        script.setCode(QStringLiteral("1 + 1"));
+        QVERIFY(!script.getCodeProgram().isNull());
+        QVERIFY(script.getFgColorProgram().isNull());
+        script.valueCache().insert(key, {false, 2});
+        script.fgColorCache().insert(key, Qt::red);
+
+        script.setCode(QStringLiteral("1 + 1"));
+        QCOMPARE(script.valueCache().size(), 1);
+        script.setCode(QStringLiteral("2 + 2"));
+        QVERIFY(script.valueCache().isEmpty());
+        QCOMPARE(script.fgColorCache().size(), 1);
+
+        script.clearCache();
+        QVERIFY(script.fgColorCache().isEmpty());
+    }
+};
+
+VELMAR_TEST(TestDataProviderBase)
+VELMAR_TEST(TestDataProviderIdentity)
+VELMAR_TEST(TestDataProviderREST)
+VELMAR_TEST(TestPropertyCode)
+#include "tst_dataproviders.moc"
