@@ -13,6 +13,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 #include <functional>
@@ -190,6 +191,112 @@ private slots:
         fixture.provider.close();
         QCOMPARE(scripts->rowCount(), 0);
         QVERIFY(!fixture.get(fixture.child, QStringLiteral("Counter"), model::DataTypeDouble));
+    }
+    void colourScripts_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QColor>("foreground");
+        QTest::addColumn<QColor>("background");
+        QTest::newRow("never set") << QString() << QColor() << QColor();
+        QTest::newRow("null") << QStringLiteral("null") << QColor(255, 0, 0) << QColor();
+        QTest::newRow("undefined")
+            << QStringLiteral("undefined") << QColor(100, 50, 255) << QColor();
+        QTest::newRow("colour name")
+            << QStringLiteral("'#00ff00'") << QColor(Qt::green) << QColor(Qt::green);
+    }
+
+    void colourScripts()
+    {
+        QFETCH(QString, code);
+        QFETCH(QColor, foreground);
+        QFETCH(QColor, background);
+        CheckDomainFixture fixture;
+        domainBim::PropertyCodeModel* scripts = fixture.provider.getPropertyCodeModel();
+        domainBim::PropertyCode* script = scripts->getPropertyCode(scripts->addPropertyCode(
+            QStringLiteral("Coloured"), model::DataTypeString, QString(), "'x'", QString(), true));
+        script->setFgColorCode(code);
+        script->setBgColorCode(code);
+        QCOMPARE(fixture.provider.evaluateForegroundColorScript(fixture.child, script), foreground);
+        QCOMPARE(fixture.provider.evaluateBackgroundColorScript(fixture.child, script), background);
+        const model::IProperty* value
+            = fixture.get(fixture.child, QStringLiteral("Coloured"), model::DataTypeString);
+        QVERIFY(value);
+        QCOMPARE(value->getValue().toString(), QStringLiteral("x"));
+    }
+
+    void valueScriptResults_data()
+    {
+        QTest::addColumn<int>("dataType");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<bool>("hasValue");
+        QTest::addColumn<int>("cachedEntries");
+        QTest::newRow("null is evaluated again")
+            << int(model::DataTypeString) << QStringLiteral("null") << false << 0;
+        // Every object on the way up gets the empty result: the child, its container and the
+        // model's root.
+        QTest::newRow("empty date counts as none")
+            << int(model::DataTypeDate) << QStringLiteral("''") << false << 3;
+        QTest::newRow("empty date-time text stays")
+            << int(model::DataTypeDateTime) << QStringLiteral("''") << true << 1;
+    }
+
+    void valueScriptResults()
+    {
+        QFETCH(int, dataType);
+        QFETCH(QString, code);
+        QFETCH(bool, hasValue);
+        QFETCH(int, cachedEntries);
+        CheckDomainFixture fixture;
+        domainBim::PropertyCodeModel* scripts = fixture.provider.getPropertyCodeModel();
+        domainBim::PropertyCode* script = scripts->getPropertyCode(scripts->addPropertyCode(
+            QStringLiteral("Result"), dataType, QString(), code, QString(), true));
+        bool inherited = true;
+        const QVariant value
+            = fixture.provider.evaluatePropertyScript(fixture.child, script, inherited);
+        QCOMPARE(value.isValid(), hasValue);
+        QVERIFY(!inherited);
+        QCOMPARE(script->valueCache().size(), cachedEntries);
+    }
+};
+
+class TestPropertyCodeModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void namesAreMadeUniqueAndShownFromTheRegistry()
+    {
+        domainBim::DataProviderDocuments provider;
+        domainBim::PropertyCodeModel* scripts = provider.getPropertyCodeModel();
+        QAbstractItemModelTester tester(
+            scripts, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(scripts->addPropertyCode(QStringLiteral("Area"), model::DataTypeDouble,
+                     QStringLiteral("Floor area"), QStringLiteral("1"), QString(), true),
+            0);
+        QCOMPARE(scripts->addPropertyCode(QStringLiteral("Area"), model::DataTypeString, QString(),
+                     QStringLiteral("'a'"), QString(), false),
+            1);
+        QCOMPARE(scripts->rowCount(), 2);
+        QCOMPARE(scripts->columnCount(), 4);
+        QCOMPARE(scripts->data(scripts->index(1, 0)).toString(), QStringLiteral("Area~(2)"));
+        QCOMPARE(scripts->data(scripts->index(0, 1)).toString(), QStringLiteral("Floor area"));
+        QCOMPARE(scripts->data(scripts->index(1, 1)).toString(), QStringLiteral("Area~(2)"));
+        QVERIFY(!scripts->data(scripts->index(1, 1), Qt::EditRole).isValid());
+        QCOMPARE(scripts->data(scripts->index(0, 3)).toString(), QStringLiteral("xs:double"));
+        QVERIFY(!scripts->getPropertyCode(1)->isCached());
+        QVERIFY(scripts->hasKeyText(QStringLiteral("Area~(2)##xs:string")));
+        const model::PropertyType* type
+            = model::PropertyType::lookupByName(QStringLiteral("Area"), model::DataTypeDouble);
+        QVERIFY(type && type->isInheritable());
+        QCOMPARE(type->getDomainMask(), 4);
+        QVERIFY(!scripts->getPropertyCode(2));
+        QVERIFY(!scripts->getPropertyCode(-1));
+
+        scripts->clear();
+        QCOMPARE(scripts->rowCount(), 0);
     }
 };
 
@@ -443,4 +550,5 @@ VELMAR_TEST(TestDataProviderBase)
 VELMAR_TEST(TestDataProviderIdentity)
 VELMAR_TEST(TestDataProviderREST)
 VELMAR_TEST(TestPropertyCode)
+VELMAR_TEST(TestPropertyCodeModel)
 #include "tst_dataproviders.moc"
