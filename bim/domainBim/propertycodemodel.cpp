@@ -81,6 +81,25 @@ bool PropertyCodeModel::hasKeyText(const QString& keyText) const
     return false;
 }
 
+int PropertyCodeModel::removePropertyCode(const QString& name, int dataType)
+{
+    int row = -1;
+    if (!findPropertyCode(model::PropertyTypeKey(name, dataType), row))
+        return 0;
+    removeRow(row);
+    return 1;
+}
+
+void PropertyCodeModel::removeRow(int row)
+{
+    if (row < 0 || row >= m_codes.size())
+        return;
+    beginUpdate();
+    delete m_codes.takeAt(row);
+    endUpdate();
+    notifyProvider();
+}
+
 void PropertyCodeModel::clearAllCaches()
 {
     for (PropertyCode* script : qAsConst(m_codes))

@@ -38,6 +38,11 @@ public:
     // The first script of the key and its row; null and -1 when none has it.
     PropertyCode* findPropertyCode(const model::PropertyTypeKey& key, int& row) const;
     bool hasKeyText(const QString& keyText) const;
+    // Deletes the first script of the name and datatype; 1 when there was one, else 0. The
+    // registered property type stays.
+    int removePropertyCode(const QString& name, int dataType);
+    // Deletes the script of the row; nothing outside the rows.
+    void removeRow(int row);
     const QList<PropertyCode*>& getPropertyCodes() const { return m_codes; }
 
     void clearAllCaches();

@@ -271,6 +271,8 @@ private slots:
     {
         domainBim::DataProviderDocuments provider;
         domainBim::PropertyCodeModel* scripts = provider.getPropertyCodeModel();
+        RecordingConsumer consumer;
+        consumer.addPropertyProvider(&provider, false);
         QAbstractItemModelTester tester(
             scripts, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QCOMPARE(scripts->addPropertyCode(QStringLiteral("Area"), model::DataTypeDouble,
@@ -280,6 +282,7 @@ private slots:
                      QStringLiteral("'a'"), QString(), false),
             1);
         QCOMPARE(scripts->rowCount(), 2);
+        QCOMPARE(consumer.available.size(), 2);
         QCOMPARE(scripts->columnCount(), 4);
         QCOMPARE(scripts->data(scripts->index(1, 0)).toString(), QStringLiteral("Area~(2)"));
         QCOMPARE(scripts->data(scripts->index(0, 1)).toString(), QStringLiteral("Floor area"));
@@ -294,6 +297,14 @@ private slots:
         QCOMPARE(type->getDomainMask(), 4);
         QVERIFY(!scripts->getPropertyCode(2));
         QVERIFY(!scripts->getPropertyCode(-1));
+
+        QCOMPARE(scripts->removePropertyCode(QStringLiteral("Area"), model::DataTypeString), 0);
+        scripts->removeRow(5);
+        QCOMPARE(scripts->removePropertyCode(QStringLiteral("Area"), model::DataTypeDouble), 1);
+        QCOMPARE(scripts->rowCount(), 1);
+        QCOMPARE(consumer.available.size(), 3);
+        QCOMPARE(scripts->data(scripts->index(0, 0)).toString(), QStringLiteral("Area~(2)"));
+        QVERIFY(model::PropertyType::lookupByName(QStringLiteral("Area"), model::DataTypeDouble));
 
         scripts->clear();
         QCOMPARE(scripts->rowCount(), 0);
