@@ -5,6 +5,8 @@
 #include <domainBim/dataproviderrest.h>
 #include <domainBim/geometricvaluecaches.h>
 #include <domainBim/propertycode.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/surface.h>
 
 #include <basic/errorcode.h>
 #include <model/property.h>
@@ -440,6 +442,64 @@ private slots:
     }
 };
 
+class TestDataProviderMaterial : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void readsTheCurrentMaterial()
+    {
+        domainBim::DataProviderMaterial provider(nullptr);
+        domainGeometry3D::Material material(
+            nullptr, QStringLiteral("m1"), QStringLiteral("Concrete"));
+        domainGeometry3D::Surface surface(nullptr, QStringLiteral("s1"), QStringLiteral("Wall"));
+        QVERIFY(!provider.getProperty(
+            &surface, QStringLiteral("zrMaterialName"), model::DataTypeString, false, nullptr));
+        material.setDiffuse(basic::Color4(1.0f, 0.5f, 0.0f, 1.0f));
+        surface.setMaterial(&material);
+
+        const model::IProperty* diffuse = provider.getProperty(
+            &surface, QStringLiteral("zrMaterialDiffuse"), model::DataTypeString, false, nullptr);
+        QVERIFY(diffuse);
+        QCOMPARE(diffuse->getValue().toString(), QStringLiteral("1.000/0.500/0.000"));
+        const model::IProperty* green = provider.getProperty(&surface,
+            QStringLiteral("zrMaterialDiffuseGreen"), model::DataTypeDouble, false, nullptr);
+        QCOMPARE(green->getValue().toDouble(), 0.5);
+        const model::IProperty* id = provider.getProperty(
+            &surface, QStringLiteral("zrMaterialID"), model::DataTypeIDREF, false, nullptr);
+        QCOMPARE(id->getValue().toString(), QStringLiteral("m1"));
+        QVERIFY(!provider.getProperty(
+            &surface, QStringLiteral("zrMaterialID"), model::DataTypeString, false, nullptr));
+    }
+
+    void isReadOnlyAndOnlyForGeometry()
+    {
+        domainBim::DataProviderMaterial provider(nullptr);
+        QCOMPARE(provider.setPropertyValue(QStringLiteral("s1"), QStringLiteral("zrMaterialName"),
+                     model::DataTypeString, QStringLiteral("Steel")),
+            -1);
+        QCOMPARE(provider.setPropertyValue(QStringLiteral("s1"), QStringLiteral("zrMaterialName"),
+                     model::DataTypeDouble, 1.0),
+            0);
+        QHash<QString, model::PropertyTypeKey> types;
+        provider.getPropertyTypes(2, types);
+        QVERIFY(types.isEmpty());
+        provider.getPropertyTypes(3, types);
+        QCOMPARE(types.size(), 11);
+        basic::ErrorCode error;
+        int deleted = 4;
+        QCOMPARE(provider.deletePropertyType(error,
+                     model::PropertyTypeKey(QStringLiteral("zrMaterialID"), model::DataTypeIDREF),
+                     1, deleted),
+            -1);
+        QCOMPARE(deleted, 0);
+        QVERIFY(!provider.isPropertyTypeActive(QStringLiteral("zrMaterialID##xs:IDREF")));
+    }
+};
+
 class TestDataProviderREST : public QObject
 {
     Q_OBJECT
@@ -559,6 +619,7 @@ private slots:
 
 VELMAR_TEST(TestDataProviderBase)
 VELMAR_TEST(TestDataProviderIdentity)
+VELMAR_TEST(TestDataProviderMaterial)
 VELMAR_TEST(TestDataProviderREST)
 VELMAR_TEST(TestPropertyCode)
 VELMAR_TEST(TestPropertyCodeModel)
