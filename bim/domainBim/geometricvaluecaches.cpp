@@ -1,5 +1,7 @@
 #include "geometricvaluecaches.h"
 
+#include <basic/singletons.h>
+
 namespace domainBim {
 
 namespace {
@@ -9,6 +11,8 @@ QHash<QString, QHash<const void*, QVariant>>& tables()
     static QHash<QString, QHash<const void*, QVariant>> all;
     return all;
 }
+
+const basic::SingletonResetRegistrar resetRegistrar(&GeometricValueCaches::clearAll);
 
 } // namespace
 

@@ -439,6 +439,10 @@ private slots:
         QCOMPARE(domainBim::GeometricValueCaches::valueCount(), 1);
         provider.endUpdate();
         QCOMPARE(domainBim::GeometricValueCaches::valueCount(), 0);
+
+        domainBim::GeometricValueCaches::table(QStringLiteral("zrCOGx")).insert(&surface, 1.0);
+        testSupport::resetSingletons();
+        QCOMPARE(domainBim::GeometricValueCaches::valueCount(), 0);
     }
 };
 
