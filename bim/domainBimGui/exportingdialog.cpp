@@ -30,14 +30,9 @@ ExportingDialog::ExportingDialog(QWidget* parent, Qt::WindowFlags flags)
     setObjectName(QStringLiteral("ExportingDialog"));
     setWindowTitle(translated("Exporting ..."));
     resize(637, 567);
-    auto* column = new QVBoxLayout(this);
-    column->setSpacing(0);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(
-        createHeader(48, QStringLiteral(":/opensave/Resources/opensave/inbox_out_32x32.png"), 32,
-            translated("Export Model")));
-    column->addWidget(
-        createLog(8, QStringLiteral("QTextBrowser { background-color: white; border: none; }")));
+    addHeader(48, QStringLiteral(":/opensave/Resources/opensave/inbox_out_32x32.png"), 32,
+        translated("Export Model"));
+    addLog(8, QStringLiteral("QTextBrowser { background-color: white; border: none; }"));
 
     auto* footer = new QFrame(this);
     footer->setObjectName(QStringLiteral("frameFooter"));
@@ -55,7 +50,7 @@ ExportingDialog::ExportingDialog(QWidget* parent, Qt::WindowFlags flags)
     m_button->setObjectName(QStringLiteral("pushButtonClose"));
     row->addWidget(m_button);
     footerColumn->addLayout(row);
-    column->addWidget(footer);
+    addFooter(footer);
     connect(m_button, &QPushButton::clicked, this, &ExportingDialog::onButtonCloseClicked);
 }
 

@@ -11,12 +11,16 @@
 #include <QScrollBar>
 #include <QSpacerItem>
 #include <QTextBrowser>
+#include <QVBoxLayout>
 
 namespace domainBimGui {
 
 ProgressLogDialog::ProgressLogDialog(QWidget* parent, Qt::WindowFlags flags)
     : QDialog(parent, flags)
+    , m_column(new QVBoxLayout(this))
 {
+    m_column->setSpacing(0);
+    m_column->setContentsMargins(0, 0, 0, 0);
     setWindowModality(Qt::ApplicationModal);
     m_closeTimer.setSingleShot(true);
     connect(&m_closeTimer, &QTimer::timeout, this, &ProgressLogDialog::closeIfNotClicked);
@@ -52,7 +56,7 @@ void ProgressLogDialog::closeIfNotClicked()
         accept();
 }
 
-QFrame* ProgressLogDialog::createHeader(
+void ProgressLogDialog::addHeader(
     int minimumHeight, const QString& iconPath, int iconSize, const QString& title)
 {
     auto* frame = new QFrame(this);
@@ -76,10 +80,10 @@ QFrame* ProgressLogDialog::createHeader(
     m_titleLabel->setFont(font);
     row->addWidget(m_titleLabel);
     row->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    return frame;
+    m_column->addWidget(frame);
 }
 
-QTextBrowser* ProgressLogDialog::createLog(int pointSize, const QString& styleSheet)
+void ProgressLogDialog::addLog(int pointSize, const QString& styleSheet)
 {
     m_log = new QTextBrowser(this);
     m_log->setObjectName(QStringLiteral("textBrowser"));
@@ -91,7 +95,12 @@ QTextBrowser* ProgressLogDialog::createLog(int pointSize, const QString& styleSh
     m_log->installEventFilter(this);
     m_log->viewport()->installEventFilter(this);
     m_log->verticalScrollBar()->installEventFilter(this);
-    return m_log;
+    m_column->addWidget(m_log);
+}
+
+void ProgressLogDialog::addFooter(QFrame* footer)
+{
+    m_column->addWidget(footer);
 }
 
 QLabel* ProgressLogDialog::createStatusLabel(QWidget* parent)

@@ -9,6 +9,7 @@
 class QFrame;
 class QLabel;
 class QTextBrowser;
+class QVBoxLayout;
 
 namespace domainBimGui {
 
@@ -38,11 +39,12 @@ public slots:
 protected:
     ProgressLogDialog(QWidget* parent, Qt::WindowFlags flags);
 
+    // The form is one column without margins: the header, the log and the caller's footer.
     // The white header with its icon (shown at iconSize × iconSize) and title (12 pt).
-    QFrame* createHeader(
-        int minimumHeight, const QString& iconPath, int iconSize, const QString& title);
+    void addHeader(int minimumHeight, const QString& iconPath, int iconSize, const QString& title);
     // The log, watched for the user's reading.
-    QTextBrowser* createLog(int pointSize, const QString& styleSheet);
+    void addLog(int pointSize, const QString& styleSheet);
+    void addFooter(QFrame* footer);
     QLabel* createStatusLabel(QWidget* parent);
 
     QTextBrowser* log() const;
@@ -57,6 +59,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QVBoxLayout* m_column = nullptr;
     QTextBrowser* m_log = nullptr;
     QLabel* m_titleLabel = nullptr;
     QLabel* m_statusLabel = nullptr;

@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QSpacerItem>
 #include <QTextBrowser>
-#include <QVBoxLayout>
 
 namespace domainBimGui {
 
@@ -28,15 +27,11 @@ SavingProgressDialog::SavingProgressDialog(QWidget* parent, Qt::WindowFlags flag
     setObjectName(QStringLiteral("SavingProgressDialog"));
     setWindowTitle(translated("Saving ..."));
     resize(775, 479);
-    auto* column = new QVBoxLayout(this);
-    column->setSpacing(0);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(
-        createHeader(78, QStringLiteral(":/opensave/Resources/opensave/floppy_disk_64x64.png"), 64,
-            translated("Saving Project")));
-    column->addWidget(createLog(10,
+    addHeader(78, QStringLiteral(":/opensave/Resources/opensave/floppy_disk_64x64.png"), 64,
+        translated("Saving Project"));
+    addLog(10,
         QStringLiteral("QTextBrowser { padding: 10px; background-color: #fefefe; color: #888888;"
-                       " border: none; }")));
+                       " border: none; }"));
 
     auto* footer = new QFrame(this);
     footer->setObjectName(QStringLiteral("frameFooter"));
@@ -51,7 +46,7 @@ SavingProgressDialog::SavingProgressDialog(QWidget* parent, Qt::WindowFlags flag
     m_closeButton->setObjectName(QStringLiteral("pushButtonClose"));
     m_closeButton->hide();
     row->addWidget(m_closeButton);
-    column->addWidget(footer);
+    addFooter(footer);
     connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
 }
 

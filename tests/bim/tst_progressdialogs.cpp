@@ -56,13 +56,15 @@ FinishingDialog finishingDialog(bool exporting)
         [dialog](int delayMs) { dialog->finish(delayMs); }};
 }
 
-void addDialogRows(const char* name, const std::function<void(QTestData&)>& columns)
+// One row per dialog kind; columns adds the row's further values.
+void addDialogRows(const char* name, const std::function<void(QTestData&)>& columns = {})
 {
     for (const bool exporting : {false, true}) {
         QTestData& row = QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(
                              exporting ? "exporting" : "saving", name)))
             << exporting;
-        columns(row);
+        if (columns)
+            columns(row);
     }
 }
 
@@ -87,6 +89,15 @@ void read(QTextBrowser* log, Reading reading)
         break;
     }
     }
+}
+
+// Presses Close once the time has passed, noting whether the dialog was still open then.
+void closeByHandAfter(QDialog* dialog, int delayMs, bool* wasOpen)
+{
+    QTimer::singleShot(delayMs, dialog, [dialog, wasOpen] {
+        *wasOpen = dialog->isVisible();
+        QTest::mouseClick(closeButton(*dialog), Qt::LeftButton);
+    });
 }
 
 // Runs the program's own dialogs in a real modal loop, so that timers and clicks can close them.
@@ -260,7 +271,7 @@ private slots:
     void closesByItselfAfterTheDelay_data()
     {
         QTest::addColumn<bool>("exporting");
-        addDialogRows("unread", [](QTestData&) {});
+        addDialogRows("unread");
     }
 
     void closesByItselfAfterTheDelay()
@@ -303,10 +314,7 @@ private slots:
         dialog->show();
         QTimer::singleShot(0, dialog, [&] { read(logOf(*dialog), reading); });
         bool openAfterDelay = false;
-        QTimer::singleShot(delayMs + 250, dialog, [&] {
-            openAfterDelay = dialog->isVisible();
-            QTest::mouseClick(closeButton(*dialog), Qt::LeftButton);
-        });
+        closeByHandAfter(dialog, delayMs + 250, &openAfterDelay);
         subject.finish(delayMs);
         QVERIFY(openAfterDelay);
         QCOMPARE(dialog->clicked(), reading != Reading::None);
@@ -317,7 +325,7 @@ private slots:
     void anEarlierDelayNeverClosesALaterRun_data()
     {
         QTest::addColumn<bool>("exporting");
-        addDialogRows("closed by hand, then failed", [](QTestData&) {});
+        addDialogRows("closed by hand, then failed");
     }
 
     void anEarlierDelayNeverClosesALaterRun()
@@ -328,17 +336,15 @@ private slots:
         ProgressLogDialog* dialog = subject.dialog.get();
         dialog->show();
         // The first run is closed by hand well before its delay ends.
-        QTimer::singleShot(
-            0, dialog, [&] { QTest::mouseClick(closeButton(*dialog), Qt::LeftButton); });
+        bool openBeforeDelay = false;
+        closeByHandAfter(dialog, 0, &openBeforeDelay);
         subject.finish(150);
+        QVERIFY(openBeforeDelay);
         QVERIFY(!dialog->isVisible());
         // The second run has no delay: it stays until closed by hand.
         dialog->show();
         bool openAfterEarlierDelay = false;
-        QTimer::singleShot(400, dialog, [&] {
-            openAfterEarlierDelay = dialog->isVisible();
-            QTest::mouseClick(closeButton(*dialog), Qt::LeftButton);
-        });
+        closeByHandAfter(dialog, 400, &openAfterEarlierDelay);
         subject.finish(0);
         QVERIFY(openAfterEarlierDelay);
     }
