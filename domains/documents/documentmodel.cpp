@@ -13,14 +13,6 @@ QString rootIdOf(const QString& modelId, const QString& rootId)
     return rootId.isEmpty() ? modelId + QStringLiteral("-oh") : rootId;
 }
 
-// Deletes a root that may still hang in a project's tree or hold nodes.
-void detachAndDelete(Container* root)
-{
-    root->moveTo(nullptr);
-    root->clearChildren();
-    delete root;
-}
-
 struct FieldType
 {
     const char* name;
@@ -78,7 +70,7 @@ DocumentModel::~DocumentModel()
 {
     m_root->deleteChildren();
     model::IModel::clear();
-    detachAndDelete(m_root);
+    model::detachAndDelete(m_root);
 }
 
 const QString& DocumentModel::getName() const
@@ -114,15 +106,7 @@ model::IContainer* DocumentModel::getRootContainer() const
 
 model::IContainer* DocumentModel::setRootContainer(model::IContainer* root)
 {
-    auto* newRoot = dynamic_cast<Container*>(root);
-    if (!newRoot || newRoot == m_root)
-        return m_root;
-    newRoot->moveTo(nullptr);
-    getRepository()->removeObject(m_root);
-    detachAndDelete(m_root);
-    m_root = newRoot;
-    getRepository()->addObject(m_root);
-    return m_root;
+    return exchangeRootContainer(m_root, root);
 }
 
 } // namespace domainDocuments

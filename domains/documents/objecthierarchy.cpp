@@ -1,7 +1,5 @@
 #include "objecthierarchy.h"
 
-#include <model/element.h>
-
 namespace domainDocuments {
 
 ObjectHierarchy::ObjectHierarchy(
@@ -12,18 +10,7 @@ ObjectHierarchy::ObjectHierarchy(
 
 QVariant ObjectHierarchy::data(const QModelIndex& index, int role) const
 {
-    auto* node = static_cast<model::IContainerObject*>(index.internalPointer());
-    model::IObject* object = node ? node->getObject() : nullptr;
-    if (!object)
-        return QVariant();
-    const bool nameColumn = index.column() < getFixedColumnCount();
-    if (nameColumn && (role == Qt::DisplayRole || role == Qt::EditRole))
-        return object->getName();
-    if (nameColumn && role == Qt::DecorationRole)
-        return decorationData(object);
-    if (!nameColumn && (role == Qt::DisplayRole || role == Qt::EditRole))
-        return propertyData(index, role);
-    return model::IObjectHierarchy::data(index, role);
+    return nameAndPropertyData(index, role);
 }
 
 } // namespace domainDocuments

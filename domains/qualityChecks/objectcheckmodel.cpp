@@ -8,18 +8,6 @@
 
 namespace domainQA {
 
-namespace {
-
-// Deletes a root that may still hang in a project's tree or hold nodes.
-void detachAndDelete(Container* root)
-{
-    root->moveTo(nullptr);
-    root->clearChildren();
-    delete root;
-}
-
-} // namespace
-
 ObjectCheckModel::ObjectCheckModel(QObject* parent)
     : QObject(parent)
     , m_root(new Container(nullptr, basic::createId(), tr("newObjectCheckModel")))
@@ -42,7 +30,7 @@ ObjectCheckModel::~ObjectCheckModel()
 {
     clear();
     getRepository()->removeObject(m_root);
-    detachAndDelete(m_root);
+    model::detachAndDelete(m_root);
 }
 
 const QString& ObjectCheckModel::getName() const
@@ -93,15 +81,7 @@ model::IContainer* ObjectCheckModel::getRootContainer() const
 
 model::IContainer* ObjectCheckModel::setRootContainer(model::IContainer* root)
 {
-    auto* newRoot = dynamic_cast<Container*>(root);
-    if (!newRoot || newRoot == m_root)
-        return m_root;
-    newRoot->moveTo(nullptr);
-    getRepository()->removeObject(m_root);
-    detachAndDelete(m_root);
-    m_root = newRoot;
-    getRepository()->addObject(m_root);
-    return m_root;
+    return exchangeRootContainer(m_root, root);
 }
 
 } // namespace domainQA

@@ -108,6 +108,22 @@ public:
     void removeModelListener(IModelListener* listener);
 
 protected:
+    // setRootContainer for models that own their root: a candidate of the root's class leaves
+    // its parent and replaces the root, which leaves the repository and is deleted; any other
+    // candidate changes nothing. Answers the root held afterwards.
+    template <typename Root> Root* exchangeRootContainer(Root*& root, IContainer* candidate)
+    {
+        auto* newRoot = dynamic_cast<Root*>(candidate);
+        if (!newRoot || newRoot == root)
+            return root;
+        newRoot->moveTo(nullptr);
+        getRepository()->removeObject(root);
+        detachAndDelete(root);
+        root = newRoot;
+        getRepository()->addObject(root);
+        return root;
+    }
+
     // The hold of the model's notifications is its repository's.
     void startUpdate() override;
     void finishUpdate() override;

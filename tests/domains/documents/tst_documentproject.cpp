@@ -182,9 +182,12 @@ private slots:
         model::IContainer other;
         QCOMPARE(model.setRootContainer(&other), static_cast<model::IContainer*>(old));
 
+        // The old root's tree stays to its owner and no longer points at the deleted root.
+        Container orphan(old, QStringLiteral("o"), QStringLiteral("O"));
         Container holder(nullptr, QStringLiteral("h"), QStringLiteral("H"));
         auto* root = new Container(&holder, QStringLiteral("r"), QStringLiteral("R"));
         QCOMPARE(model.setRootContainer(root), static_cast<model::IContainer*>(root));
+        QVERIFY(!orphan.getParent());
         QVERIFY(!root->getParent());
         QCOMPARE(holder.childCount(), 0);
         QVERIFY(model.getRepository()->getObject(QStringLiteral("r")));
