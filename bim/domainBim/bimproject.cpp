@@ -33,6 +33,26 @@ template <typename... Domains> QList<model::IProject*> projectsOf(Domains*... do
 
 } // namespace
 
+template <typename Function>
+void BimProject::forEachDomainInMask(int domainMask, Function function) const
+{
+    const auto visit = [&](auto* domain) {
+        if (domain && model::maskContains(domain->getDomainType(), domainMask))
+            function(domain);
+    };
+    visit(m_domainGeometry);
+    visit(m_domainActivities);
+    visit(m_domainDocuments);
+    visit(m_domainBuildingStructure);
+    visit(m_domainQto);
+    visit(m_domainBoq);
+    visit(m_domainTypes);
+    visit(m_domainProcessComponents);
+    visit(m_domainResources);
+    visit(m_domainQA);
+    visit(m_domainClashDetection);
+}
+
 BimProject::BimProject(QObject* parent)
     : QObject(parent)
 {
@@ -136,42 +156,15 @@ QList<model::IProject*> BimProject::providerTakers() const
 QList<model::IPropertyProvider*> BimProject::getDataProviders(int domainMask) const
 {
     QList<model::IPropertyProvider*> providers;
-    const auto add = [&](auto* domain) {
-        if (domain && model::maskContains(domain->getDomainType(), domainMask))
-            providers.append(domain->getDataProvider());
-    };
-    add(m_domainGeometry);
-    add(m_domainActivities);
-    add(m_domainDocuments);
-    add(m_domainBuildingStructure);
-    add(m_domainQto);
-    add(m_domainBoq);
-    add(m_domainTypes);
-    add(m_domainProcessComponents);
-    add(m_domainResources);
-    add(m_domainQA);
-    add(m_domainClashDetection);
+    forEachDomainInMask(
+        domainMask, [&](auto* domain) { providers.append(domain->getDataProvider()); });
     return providers;
 }
 
 QList<model::IProject*> BimProject::getProjects(int domainMask) const
 {
     QList<model::IProject*> projects;
-    const auto add = [&](auto* domain) {
-        if (domain && model::maskContains(domain->getDomainType(), domainMask))
-            projects.append(domain->getProject());
-    };
-    add(m_domainGeometry);
-    add(m_domainActivities);
-    add(m_domainDocuments);
-    add(m_domainBuildingStructure);
-    add(m_domainQto);
-    add(m_domainBoq);
-    add(m_domainTypes);
-    add(m_domainProcessComponents);
-    add(m_domainResources);
-    add(m_domainQA);
-    add(m_domainClashDetection);
+    forEachDomainInMask(domainMask, [&](auto* domain) { projects.append(domain->getProject()); });
     return projects;
 }
 

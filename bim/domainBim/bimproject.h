@@ -171,6 +171,10 @@ protected:
     void itClear();
 
 private:
+    // Calls the function with each domain that exists and is in the mask, in the fixed order
+    // geometry, activities, documents, building structure, quantity take-off, bill of
+    // quantities, types, process components, resources, quality checks, clash detection.
+    template <typename Function> void forEachDomainInMask(int domainMask, Function function) const;
     void raiseVersionNumber();
     // The domains' projects in the order in which they take the shared providers.
     QList<model::IProject*> providerTakers() const;

@@ -159,13 +159,7 @@ int ActivityProject::getTaskMode(basic::ErrorCode& result, const Task* task) con
 
 TaskModel* ActivityProject::findTaskModel(const model::Element* element) const
 {
-    if (!element)
-        return nullptr;
-    for (model::IModel* model : getModels()) {
-        if (model->getRepository()->getObject(element->getID()) == element)
-            return dynamic_cast<TaskModel*>(model);
-    }
-    return nullptr;
+    return findModelHolding<TaskModel>(element);
 }
 
 void ActivityProject::addModificationOf(const model::Element* element)

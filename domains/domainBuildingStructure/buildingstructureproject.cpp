@@ -66,14 +66,7 @@ BuildingStructureModel* BuildingStructureProject::createModel()
 BuildingStructureModel* BuildingStructureProject::getBuildingStructureModel(
     const BuildingStructureElement* element) const
 {
-    if (!element)
-        return nullptr;
-    for (model::IModel* candidate : getModels()) {
-        auto* model = dynamic_cast<BuildingStructureModel*>(candidate);
-        if (model && model->getRepository()->getObject(element->getID()) == element)
-            return model;
-    }
-    return nullptr;
+    return findModelHolding<BuildingStructureModel>(element);
 }
 
 void BuildingStructureProject::reset()

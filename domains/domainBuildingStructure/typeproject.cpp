@@ -58,14 +58,7 @@ TypeItem* TypeProject::createTypeItem(TypeItem* parent, const QString& id, const
 
 TypeModel* TypeProject::findTypeModel(const TypeItem* item) const
 {
-    if (!item)
-        return nullptr;
-    for (model::IModel* candidate : getModels()) {
-        auto* model = dynamic_cast<TypeModel*>(candidate);
-        if (model && model->getRepository()->getObject(item->getID()) == item)
-            return model;
-    }
-    return nullptr;
+    return findModelHolding<TypeModel>(item);
 }
 
 void TypeProject::reset()

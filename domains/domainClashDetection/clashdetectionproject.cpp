@@ -140,14 +140,7 @@ ClashDetectionModel* ClashDetectionProject::createModel()
 ClashDetectionModel* ClashDetectionProject::getModelOfElement(
     const ClashDetectionBaseElement* element) const
 {
-    if (!element)
-        return nullptr;
-    for (model::IModel* model : getModels()) {
-        auto* clashModel = dynamic_cast<ClashDetectionModel*>(model);
-        if (clashModel && clashModel->getRepository()->getObject(element->getID()) == element)
-            return clashModel;
-    }
-    return nullptr;
+    return findModelHolding<ClashDetectionModel>(element);
 }
 
 void ClashDetectionProject::collectRuns(

@@ -104,13 +104,7 @@ DocumentModel* DocumentProject::createModel()
 
 DocumentModel* DocumentProject::findDocumentModel(const DocumentsBaseElement* element) const
 {
-    if (!element)
-        return nullptr;
-    for (DocumentModel* model : getDocumentModels()) {
-        if (model->getRepository()->getObject(element->getID()) == element)
-            return model;
-    }
-    return nullptr;
+    return findModelHolding<DocumentModel>(element);
 }
 
 QList<DocumentModel*> DocumentProject::getDocumentModels() const

@@ -139,13 +139,7 @@ QList<ObjectCheckModel*> ObjectCheckProject::getCheckModels() const
 
 ObjectCheckModel* ObjectCheckProject::findCheckModelOf(const model::Element* element) const
 {
-    if (!element)
-        return nullptr;
-    for (ObjectCheckModel* model : getCheckModels()) {
-        if (model->getRepository()->getObject(element->getID()) == element)
-            return model;
-    }
-    return nullptr;
+    return findModelHolding<ObjectCheckModel>(element);
 }
 
 // --- Resolution ------------------------------------------------------------------------------

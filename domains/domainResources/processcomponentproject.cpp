@@ -114,15 +114,7 @@ ProcessComponentModel* ProcessComponentProject::createModel()
 ProcessComponentModel* ProcessComponentProject::getModelOfElement(
     const model::Element* element) const
 {
-    if (!element)
-        return nullptr;
-    for (model::IModel* model : getModels()) {
-        auto* componentModel = dynamic_cast<ProcessComponentModel*>(model);
-        if (componentModel
-            && componentModel->getRepository()->getObject(element->getID()) == element)
-            return componentModel;
-    }
-    return nullptr;
+    return findModelHolding<ProcessComponentModel>(element);
 }
 
 ProcessComponent* ProcessComponentProject::createProcessComponent(

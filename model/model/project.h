@@ -112,6 +112,18 @@ public:
     virtual Element* findObject(const QString& id, IModel** model);
     // The model whose repository holds an object of the element's identifier.
     IModel* getModelOfObject(const Element* element) const;
+    // The first model of the class whose repository holds this very element; null for none.
+    template <class ModelClass> ModelClass* findModelHolding(const Element* element) const
+    {
+        if (!element)
+            return nullptr;
+        for (IModel* candidate : m_models) {
+            auto* found = dynamic_cast<ModelClass*>(candidate);
+            if (found && found->getRepository()->getObject(element->getID()) == element)
+                return found;
+        }
+        return nullptr;
+    }
     virtual void getAllElements(QSet<Element*>& elements) const;
     virtual void getAllObjects(QList<IContainerObject*>& objects) const;
     // Creates a container of the domain below the parent.

@@ -465,13 +465,7 @@ QList<Model*> Project::getGeometricModels() const
 
 Model* Project::findModelOfObject(const model::Element* object) const
 {
-    if (!object)
-        return nullptr;
-    for (Model* model : getGeometricModels()) {
-        if (model->getRepository()->getObject(object->getID()) == object)
-            return model;
-    }
-    return nullptr;
+    return findModelHolding<Model>(object);
 }
 
 Model* Project::getModelByName(const QString& name) const
