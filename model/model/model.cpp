@@ -199,4 +199,20 @@ void IModel::writePropertySection(
     model::writePropertySection(writer, objectMapper, m_repository, progress);
 }
 
+void deleteModelTree(IModel& model, IContainer* root)
+{
+    if (!root)
+        return;
+    QSet<Element*> tree;
+    collectChildElements(root, tree);
+    if (auto* element = dynamic_cast<Element*>(root))
+        tree.insert(element);
+    for (Element* element : qAsConst(tree))
+        model.getRepository()->removeObject(element);
+    if (IContainer* parent = root->getParent())
+        parent->removeChild(root);
+    root->deleteChildren();
+    delete root;
+}
+
 } // namespace model

@@ -122,4 +122,23 @@ private:
     IProject* m_savedProject = nullptr;
 };
 
+// Takes the root and the elements below it out of the model's repository, detaches the root
+// from its parent and deletes it with its counted subtree: for models that own their tree.
+void deleteModelTree(IModel& model, IContainer* root);
+
+// The candidate becomes the model's root when it is a T other than the current root: it leaves
+// its parent, the current root goes as deleteModelTree does and the new root is registered.
+// Answers the root the model then holds.
+template <class T> T* replaceModelRoot(IModel& model, T* root, IContainer* candidate)
+{
+    auto* replacement = dynamic_cast<T*>(candidate);
+    if (!replacement || replacement == root)
+        return root;
+    if (IContainer* parent = replacement->getParent())
+        parent->removeChild(replacement);
+    deleteModelTree(model, root);
+    model.getRepository()->addObject(replacement);
+    return replacement;
+}
+
 } // namespace model

@@ -980,4 +980,13 @@ void IProject::announceAvailableTypes()
     notifyPropConsumersAvailablePropertiesChanged(nextAvailablePropertiesChangeNumber());
 }
 
+void deleteProjectModels(IProject& project)
+{
+    const QList<IModel*> models = project.getModels();
+    for (IModel* model : models) {
+        project.removeModel(model);
+        delete model;
+    }
+}
+
 } // namespace model

@@ -388,4 +388,8 @@ private:
     int m_capabilities = 0;
 };
 
+// Removes every model from the project and deletes it: for domains whose project owns its
+// models.
+void deleteProjectModels(IProject& project);
+
 } // namespace model

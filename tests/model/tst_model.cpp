@@ -314,6 +314,29 @@ private slots:
                            "</propertySection>"));
         QCOMPARE(progress.lines, QStringList({"Writing 'propertySection' ..."}));
     }
+
+    void replacingTheRootTakesOnlyTheRootClass()
+    {
+        TestModel model(QStringLiteral("m"));
+        auto* root = dynamic_cast<modelTestSupport::TestContainer*>(model.getRootContainer());
+        model.getRepository()->addObject(root);
+        modelTestSupport::TestContainer* keep = model.addContainer(QStringLiteral("keep"));
+        model.addElement(QStringLiteral("inner"), keep);
+        model.addElement(QStringLiteral("gone"));
+
+        model::IContainer bare;
+        QCOMPARE(model::replaceModelRoot(model, root, &bare), root);
+        QCOMPARE(model::replaceModelRoot(model, root, root), root);
+
+        model.setRootContainer(model::replaceModelRoot(model, root, keep));
+        QCOMPARE(model.getRootContainer(), keep);
+        QVERIFY(!keep->getParent());
+        // The former root and what stayed below it left the repository with it.
+        QVERIFY(!model.getRepository()->getObject(QStringLiteral("m")));
+        QVERIFY(!model.getRepository()->getObject(QStringLiteral("gone")));
+        QCOMPARE(model.getRepository()->getObject(QStringLiteral("keep")), keep);
+        QVERIFY(model.getRepository()->getObject(QStringLiteral("inner")));
+    }
 };
 
 VELMAR_TEST(TestModels)

@@ -1,0 +1,158 @@
+#include "task.h"
+
+#include <model/domainmask.h>
+
+namespace domainActivities {
+
+namespace {
+
+const QString KeyElementType = QStringLiteral("ElementType");
+const QString KeyWbs = QStringLiteral("WBS");
+const QString KeyDuration = QStringLiteral("Duration");
+const QString KeyStart = QStringLiteral("Start");
+const QString KeyFinish = QStringLiteral("Finish");
+
+} // namespace
+
+Task::Task(model::IContainer* parent)
+    : model::IContainerObject(parent, true)
+{
+}
+
+Task::Task(model::IContainer* parent, const QString& id, const QString& name)
+    : model::IContainerObject(parent, true)
+    , model::Element(id, name)
+{
+}
+
+int Task::getType() const
+{
+    return model::DomainActivities;
+}
+
+bool Task::acceptsChildType(const QString& type) const
+{
+    return type.trimmed().isEmpty();
+}
+
+QVariantMap Task::toVariantMap(const QStringList& excludeKeys) const
+{
+    QVariantMap map = model::Element::toVariantMap();
+    map.insert(KeyElementType, QStringLiteral("task"));
+    map.insert(KeyWbs, m_wbs);
+    map.insert(KeyDuration, m_duration);
+    if (m_start.isValid())
+        map.insert(KeyStart, m_start);
+    if (m_finish.isValid())
+        map.insert(KeyFinish, m_finish);
+    for (const QString& key : excludeKeys)
+        map.remove(key);
+    return map;
+}
+
+bool Task::fromVariantMap(const QVariantMap& map)
+{
+    bool found = false;
+    if (map.contains(KeyWbs)) {
+        m_wbs = map.value(KeyWbs).toString();
+        found = true;
+    }
+    if (map.contains(KeyDuration)) {
+        m_duration = map.value(KeyDuration).toInt();
+        found = true;
+    }
+    if (map.contains(KeyStart)) {
+        m_start = map.value(KeyStart).toDateTime();
+        found = true;
+    }
+    if (map.contains(KeyFinish)) {
+        m_finish = map.value(KeyFinish).toDateTime();
+        found = true;
+    }
+    return found;
+}
+
+QDateTime Task::*Task::startField(int kind)
+{
+    static QDateTime Task::*const fields[]
+        = {&Task::m_start, &Task::m_actualStart, &Task::m_baselineStart};
+    return kind >= Planned && kind <= Baseline ? fields[kind] : nullptr;
+}
+
+QDateTime Task::*Task::finishField(int kind)
+{
+    static QDateTime Task::*const fields[]
+        = {&Task::m_finish, &Task::m_actualFinish, &Task::m_baselineFinish};
+    return kind >= Planned && kind <= Baseline ? fields[kind] : nullptr;
+}
+
+int Task::*Task::durationField(int kind)
+{
+    static int Task::*const fields[]
+        = {&Task::m_duration, &Task::m_actualDuration, &Task::m_baselineDuration};
+    return kind >= Planned && kind <= Baseline ? fields[kind] : nullptr;
+}
+
+QDateTime Task::getStart(int kind) const
+{
+    QDateTime Task::*field = startField(kind);
+    return field ? this->*field : QDateTime();
+}
+
+QDateTime Task::getFinish(int kind) const
+{
+    QDateTime Task::*field = finishField(kind);
+    return field ? this->*field : QDateTime();
+}
+
+int Task::getDuration(int kind) const
+{
+    int Task::*field = durationField(kind);
+    return field ? this->*field : 0;
+}
+
+void Task::setStart(QDateTime start, int kind)
+{
+    if (QDateTime Task::*field = startField(kind))
+        this->*field = start;
+}
+
+void Task::setFinish(QDateTime finish, int kind)
+{
+    if (QDateTime Task::*field = finishField(kind))
+        this->*field = finish;
+}
+
+void Task::setDuration(int minutes, int kind)
+{
+    if (int Task::*field = durationField(kind))
+        this->*field = minutes;
+}
+
+QList<Task*> Task::getChildTasks() const
+{
+    QList<Task*> tasks;
+    const int count = childCount();
+    for (int i = 0; i < count; ++i) {
+        if (auto* task = dynamic_cast<Task*>(childAt(i)))
+            tasks.append(task);
+    }
+    return tasks;
+}
+
+Task* Task::getParentTask() const
+{
+    return dynamic_cast<Task*>(getParent());
+}
+
+QString Task::getOrdinalNumber() const
+{
+    const Task* parent = getParentTask();
+    if (!parent)
+        return QString();
+    const QString number = QString::number(parent->indexOf(this) + 1);
+    const QString parentNumber = parent->getOrdinalNumber();
+    return parentNumber.isEmpty() ? number : QStringLiteral("%1.%2").arg(parentNumber, number);
+}
+
+} // namespace domainActivities

@@ -1,0 +1,104 @@
+#pragma once
+
+#include <model/element.h>
+
+#include <QColor>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace domainActivities {
+
+// One activity of a schedule. A task is a container of child tasks; a task with children is a
+// summary task. It carries planned, actual and baseline dates and durations (in working
+// minutes), a WBS text, the unit in which durations are shown and the task mode. Children are
+// deleted by the owner of the tree, never by the task.
+class Task : public model::Element, public model::IContainer
+{
+public:
+    // The index of the dates and durations that the kind-taking accessors address; any other
+    // value reads as an unset date-time or 0 and writes nothing.
+    enum DateKind : int { Planned = 0, Actual = 1, Baseline = 2 };
+    enum TaskMode : int { ModeUndefined = 0, ModeManual = 1, ModeAutomatic = 2 };
+    enum DurationUnit : int { UnitMinutes = 1, UnitHours = 2, UnitDays = 3 };
+
+    // A new identifier and an empty name.
+    explicit Task(model::IContainer* parent);
+    Task(model::IContainer* parent, const QString& id, const QString& name);
+
+    // The schedule domain bit.
+    int getType() const override;
+    // A child of the default type: the given type text is blank.
+    bool acceptsChildType(const QString& type) const override;
+    // The element's keys with "ElementType" "task", then "WBS", "Duration" and, when set,
+    // "Start" and "Finish"; the excluded keys are removed last.
+    QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
+    // Reads "WBS", "Duration", "Start" and "Finish" where present; true when one was.
+    bool fromVariantMap(const QVariantMap& map) override;
+
+    const QString& getWbs() const { return m_wbs; }
+    void setWbs(const QString& wbs) { m_wbs = wbs; }
+    int getDuration() const { return m_duration; }
+    void setDuration(int minutes) { m_duration = minutes; }
+    int getDurationUnit() const { return m_durationUnit; }
+    void setDurationUnit(int unit) { m_durationUnit = unit; }
+    QDateTime getStart() const { return m_start; }
+    void setStart(QDateTime start) { m_start = start; }
+    QDateTime getFinish() const { return m_finish; }
+    void setFinish(QDateTime finish) { m_finish = finish; }
+    int getBaselineDuration() const { return m_baselineDuration; }
+    void setBaselineDuration(int minutes) { m_baselineDuration = minutes; }
+    QDateTime getBaselineStart() const { return m_baselineStart; }
+    void setBaselineStart(QDateTime start) { m_baselineStart = start; }
+    QDateTime getBaselineFinish() const { return m_baselineFinish; }
+    void setBaselineFinish(QDateTime finish) { m_baselineFinish = finish; }
+    int getActualDuration() const { return m_actualDuration; }
+    void setActualDuration(int minutes) { m_actualDuration = minutes; }
+    QDateTime getActualStart() const { return m_actualStart; }
+    void setActualStart(QDateTime start) { m_actualStart = start; }
+    QDateTime getActualFinish() const { return m_actualFinish; }
+    void setActualFinish(QDateTime finish) { m_actualFinish = finish; }
+    int getMode() const { return m_mode; }
+    void setMode(int mode) { m_mode = mode; }
+    QColor getTextColor() const { return m_textColor; }
+    void setTextColor(const QColor& color) { m_textColor = color; }
+    QColor getStateColor() const { return m_stateColor; }
+    void setStateColor(const QColor& color) { m_stateColor = color; }
+
+    QDateTime getStart(int kind) const;
+    QDateTime getFinish(int kind) const;
+    int getDuration(int kind) const;
+    void setStart(QDateTime start, int kind);
+    void setFinish(QDateTime finish, int kind);
+    void setDuration(int minutes, int kind);
+
+    // The tasks among the counted children, in child order.
+    QList<Task*> getChildTasks() const;
+    // The task that holds this one; null when the holder is no task.
+    Task* getParentTask() const;
+    // The position in the tree: "1", "1.2", ...; empty without a parent task.
+    QString getOrdinalNumber() const;
+
+private:
+    // The field of the kind; null for any other value.
+    static QDateTime Task::*startField(int kind);
+    static QDateTime Task::*finishField(int kind);
+    static int Task::*durationField(int kind);
+
+    QString m_wbs;
+    int m_duration = 0;
+    int m_durationUnit = UnitDays;
+    QDateTime m_start;
+    QDateTime m_finish;
+    int m_baselineDuration = 0;
+    QDateTime m_baselineStart;
+    QDateTime m_baselineFinish;
+    int m_actualDuration = 0;
+    QDateTime m_actualStart;
+    QDateTime m_actualFinish;
+    int m_mode = ModeManual;
+    QColor m_textColor;
+    QColor m_stateColor;
+};
+
+} // namespace domainActivities

@@ -1,0 +1,142 @@
+#include "buildingstructureelement.h"
+
+#include <domainGeometry3D/objectalignment.h>
+
+#include <array>
+
+namespace domainBuildingStructure {
+
+namespace {
+
+// The key texts by type number, from 1.
+const std::array<const char*, 13> TypeKeys {"typeBsContainer", "typeBsSection", "typeBsSite",
+    "typeBsBuilding", "typeBsBuildingStorey", "typeBsLevel", "typeBsUnit", "typeBsSpace",
+    "typeBsLocation", "typeBsAlignment", "typeBsStation", "typeBsSegment", "typeBsTakt"};
+
+geometry3D::Point meanOf(const QVector<geometry3D::Point>& points)
+{
+    geometry3D::Point sum;
+    for (const geometry3D::Point& point : points)
+        sum += point;
+    return sum / double(points.size());
+}
+
+} // namespace
+
+QString getTypeKey(int type)
+{
+    if (type < 1 || type > int(TypeKeys.size()))
+        return QStringLiteral("typeBsUnknown");
+    return QString::fromLatin1(TypeKeys[std::size_t(type - 1)]);
+}
+
+int typeFromKey(const QString& key)
+{
+    if (key == QLatin1String("typeBsStorey"))
+        return typeBsBuildingStorey;
+    for (std::size_t i = 0; i < TypeKeys.size(); ++i) {
+        if (key == QLatin1String(TypeKeys[i]))
+            return int(i) + 1;
+    }
+    return typeBsUnknown;
+}
+
+BuildingStructureElement::BuildingStructureElement(
+    int type, model::IContainer* parent, const QString& id, const QString& name)
+    : model::IContainerObject(parent, true)
+    , model::Container(parent, id, name)
+    , m_type(type)
+{
+}
+
+BuildingStructureElement::~BuildingStructureElement() = default;
+
+QString BuildingStructureElement::getKey() const
+{
+    if (m_key == QLatin1String("."))
+        return QString();
+    return m_key.isEmpty() ? getName() : m_key;
+}
+
+void BuildingStructureElement::setBoundingBox(const geometry3D::BoundingBox* box)
+{
+    replacePart(m_box, box);
+}
+
+void BuildingStructureElement::setPlane(const geometry3D::Plane* plane)
+{
+    replacePart(m_plane, plane);
+}
+
+void BuildingStructureElement::setPoint(const geometry3D::Point* point)
+{
+    replacePart(m_point, point);
+}
+
+void BuildingStructureElement::setLine(const geometry3D::Line* line)
+{
+    replacePart(m_line, line);
+    if (!line)
+        forgetDerivedPlacement();
+}
+
+void BuildingStructureElement::setPolyline(const geometry3D::Polyline* polyline)
+{
+    replacePart(m_polyline, polyline);
+}
+
+void BuildingStructureElement::setFace(const geometry3D::Mesh* face)
+{
+    replacePart(m_face, face);
+}
+
+void BuildingStructureElement::setAlignment(const domainGeometry3D::ObjectAlignment* alignment)
+{
+    if (!alignment) {
+        m_alignment.reset();
+        return;
+    }
+    auto copy = std::make_unique<domainGeometry3D::ObjectAlignment>(
+        nullptr, getID() + QLatin1String("alignment"), QStringLiteral("Alignment"));
+    copy->copyFrom(*alignment);
+    m_alignment = std::move(copy);
+    forgetDerivedPlacement();
+}
+
+double BuildingStructureElement::getReferenceLocationTo() const
+{
+    return m_locationTo ? *m_locationTo : getReferenceLocationFrom();
+}
+
+const geometry3D::Point* BuildingStructureElement::getReferencePoint()
+{
+    if (!m_referencePoint)
+        m_referencePoint = computeReferencePoint();
+    return ptr(m_referencePoint);
+}
+
+void BuildingStructureElement::forgetDerivedPlacement()
+{
+    m_locationFrom.reset();
+    m_locationTo.reset();
+    m_referencePoint.reset();
+}
+
+std::optional<geometry3D::Point> BuildingStructureElement::computeReferencePoint() const
+{
+    if (m_point)
+        return *m_point;
+    if (m_line)
+        return m_line->midpoint();
+    if (m_box)
+        return m_box->center();
+    if (m_plane)
+        return geometry3D::Point();
+    if (m_polyline && !m_polyline->points.isEmpty())
+        return meanOf(m_polyline->points);
+    if (m_face && !m_face->points.isEmpty())
+        return meanOf(m_face->points);
+    return std::nullopt;
+}
+
+} // namespace domainBuildingStructure

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <geometry/boundingbox.h>
+#include <geometry/line.h>
+#include <geometry/plane.h>
+#include <geometry/point3d.h>
+#include <geometry/polygon3d.h>
+
+#include <model/containerutils.h>
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace domainGeometry3D {
+class ObjectAlignment;
+} // namespace domainGeometry3D
+
+namespace domainBuildingStructure {
+
+// The domain bit of the building structure.
+constexpr int DomainBit = 8;
+
+// The kinds of building-structure elements.
+enum BsType : int {
+    typeBsUnknown = 0,
+    typeBsContainer = 1,
+    typeBsSection = 2,
+    typeBsSite = 3,
+    typeBsBuilding = 4,
+    typeBsBuildingStorey = 5,
+    typeBsLevel = 6,
+    typeBsUnit = 7,
+    typeBsSpace = 8,
+    typeBsLocation = 9,
+    typeBsAlignment = 10,
+    typeBsStation = 11,
+    typeBsSegment = 12,
+    typeBsTakt = 13
+};
+
+// "typeBsContainer" ... "typeBsTakt"; "typeBsUnknown" for any other number.
+QString getTypeKey(int type);
+// The number of a key text ("typeBsStorey" also reads as a building storey); 0 for any other.
+int typeFromKey(const QString& key);
+
+// Every node of the building-structure tree: sites, buildings, storeys, spaces, alignments,
+// stations and the rest differ by their type number. An element may carry simple geometry of
+// its own (a box, a plane, a point, a line, a polyline, a face, an alignment), stations along
+// an alignment and a reference point. It owns its geometry; its children belong to the model.
+//
+// Giving the element a new geometry part forgets both stations and the reference point, which
+// is computed again from the geometry on the next request.
+class BuildingStructureElement : public model::Container
+{
+public:
+    // Joins the parent, when given, as a counted child.
+    BuildingStructureElement(
+        int type, model::IContainer* parent, const QString& id, const QString& name);
+    ~BuildingStructureElement() override;
+
+    // The domain bit.
+    int getType() const override { return DomainBit; }
+
+    int getBsType() const { return m_type; }
+    void setBsType(int type) { m_type = type; }
+    // Empty for the key "."; the name for an empty key; otherwise the key.
+    QString getKey() const;
+    void setKey(const QString& key) { m_key = key; }
+
+    // --- Geometry: each getter answers null when the part is missing; a setter given null
+    // removes the part.
+    const geometry3D::BoundingBox* getBoundingBox() const { return ptr(m_box); }
+    void setBoundingBox(const geometry3D::BoundingBox* box);
+    const geometry3D::Plane* getPlane() const { return ptr(m_plane); }
+    void setPlane(const geometry3D::Plane* plane);
+    const geometry3D::Point* getPoint() const { return ptr(m_point); }
+    void setPoint(const geometry3D::Point* point);
+    const geometry3D::Line* getLine() const { return ptr(m_line); }
+    // Removing the line also forgets the stations and the reference point.
+    void setLine(const geometry3D::Line* line);
+    const geometry3D::Polyline* getPolyline() const { return ptr(m_polyline); }
+    void setPolyline(const geometry3D::Polyline* polyline);
+    const geometry3D::Mesh* getFace() const { return ptr(m_face); }
+    void setFace(const geometry3D::Mesh* face);
+    const domainGeometry3D::ObjectAlignment* getAlignment() const { return m_alignment.get(); }
+    // A copy without parent named "Alignment", whose identifier is the element's followed by
+    // "alignment".
+    void setAlignment(const domainGeometry3D::ObjectAlignment* alignment);
+
+    // --- Stations along an alignment, in metres.
+    void setReferenceLocationFrom(double station) { m_locationFrom = station; }
+    void setReferenceLocationTo(double station) { m_locationTo = station; }
+    bool hasReferenceLocationFrom() const { return m_locationFrom.has_value(); }
+    bool hasReferenceLocationTo() const { return m_locationTo.has_value(); }
+    // 0 when not set.
+    double getReferenceLocationFrom() const { return m_locationFrom.value_or(0.0); }
+    // The "from" station when not set; 0 when neither is.
+    double getReferenceLocationTo() const;
+
+    // --- Reference point: an explicit one, or the one computed from the first geometry
+    // part present (point, line midpoint, box centre, plane origin, polyline mean, face mean).
+    void setReferencePoint(const geometry3D::Point& point) { m_referencePoint = point; }
+    bool hasReferencePoint() const { return m_referencePoint.has_value(); }
+    // Null when the element has neither an explicit point nor geometry to compute one from.
+    const geometry3D::Point* getReferencePoint();
+
+    // --- The lines of the plan underlay.
+    const QList<geometry3D::Line>& getLineList() const { return m_lineList; }
+    void setLineList(const QList<geometry3D::Line>& lines) { m_lineList = lines; }
+    const QList<geometry3D::Line>& getBoundingLineList() const { return m_boundingLineList; }
+    void setBoundingLineList(const QList<geometry3D::Line>& lines) { m_boundingLineList = lines; }
+
+private:
+    template <class T> static const T* ptr(const std::optional<T>& part)
+    {
+        return part ? &*part : nullptr;
+    }
+    // A part replaced by a value invalidates the stations and the reference point.
+    template <class T> void replacePart(std::optional<T>& part, const T* value)
+    {
+        if (!value) {
+            part.reset();
+            return;
+        }
+        part = *value;
+        forgetDerivedPlacement();
+    }
+    void forgetDerivedPlacement();
+    std::optional<geometry3D::Point> computeReferencePoint() const;
+
+    QString m_key;
+    int m_type;
+    std::optional<geometry3D::BoundingBox> m_box;
+    std::optional<geometry3D::Plane> m_plane;
+    std::optional<geometry3D::Point> m_point;
+    std::optional<geometry3D::Line> m_line;
+    std::optional<geometry3D::Polyline> m_polyline;
+    std::optional<geometry3D::Mesh> m_face;
+    std::unique_ptr<domainGeometry3D::ObjectAlignment> m_alignment;
+    std::optional<double> m_locationFrom;
+    std::optional<double> m_locationTo;
+    QList<geometry3D::Line> m_lineList;
+    QList<geometry3D::Line> m_boundingLineList;
+    std::optional<geometry3D::Point> m_referencePoint;
+};
+
+} // namespace domainBuildingStructure

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <model/objectlinks.h>
+#include <model/project.h>
+
+#include <QString>
+
+namespace domainGeometry3D {
+class Project;
+} // namespace domainGeometry3D
+
+namespace domainBuildingStructure {
+
+class BuildingStructureElement;
+class BuildingStructureModel;
+class ObjectHierarchy;
+
+// The building-structure domain's project (domain bit 8): its models, whose root elements hang
+// below the project's tree root, the tree model over that root and the links from elements to
+// the objects of other domains (the main link set) plus a second link set of its own. The
+// geometry project, not owned, places elements and resolves the placeholders of linked objects.
+//
+// The models still listed when the project goes are removed and deleted with it.
+class BuildingStructureProject : public model::IProject
+{
+    Q_OBJECT
+
+public:
+    BuildingStructureProject(model::IGlobalProject* globalProject,
+        domainGeometry3D::Project* geometryProject, QObject* parent = nullptr);
+    ~BuildingStructureProject() override;
+
+    domainGeometry3D::Project* getGeometryProject() const { return m_geometryProject; }
+    BuildingStructureElement* getTreeRoot() const { return m_treeRoot; }
+    model::ObjectToObjectSet* getSecondLinkSet() { return &m_secondLinkSet; }
+
+    // A new element below the parent, inside one reset of the tree model; an empty identifier
+    // gives a new one. The model that holds the parent registers it and counts a change. Null
+    // without parent.
+    BuildingStructureElement* createElement(
+        int type, BuildingStructureElement* parent, const QString& id, const QString& name);
+    // A new empty model, added to the project.
+    BuildingStructureModel* createModel();
+    // The first building-structure model whose repository holds this very element.
+    BuildingStructureModel* getBuildingStructureModel(
+        const BuildingStructureElement* element) const;
+
+    // Empties the project; without a global project to take them, the models are deleted here.
+    void reset() override;
+    model::IObjectHierarchy* getObjectHierarchy() const override;
+    model::IObjectHierarchy* getSecondObjectHierarchy() const override { return nullptr; }
+    // The building structure makes no containers of this kind.
+    model::IContainerObject* createContainer(model::IContainerObject*, const QString&) override
+    {
+        return nullptr;
+    }
+    // One element from the first "section" element of the text (attributes "name" and "type")
+    // below a building-structure parent. Codes: 1 created, -2 the parent is no element of the
+    // building structure, -4 a "section" gave no element, -5 broken XML before it, -10 no "section"
+    // element. Reading stops at the element created.
+    BuildingStructureElement* createObjectFromXml(
+        basic::ErrorCode& result, const QString& id, model::Element* parent, const QString& xml);
+    void createObjectsFromXml(basic::ErrorCode& result, const QString& id, model::Element* parent,
+        const QString& xml) override;
+    // "[[key##geometry]]" for each geometry property type, then "[[key]]" for each of this
+    // project's, each group by key text.
+    void getPlaceholders(QStringList& placeholders) override;
+    // The geometry project's resolution for a geometric object, else for none.
+    QString expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject) override;
+
+    void close() override { }
+    QString getProviderName() const override { return QStringLiteral("BuildingStructure Project"); }
+
+protected:
+    void getDomainNames() override;
+
+private:
+    model::ObjectToObjectSet m_secondLinkSet;
+    domainGeometry3D::Project* m_geometryProject;
+    BuildingStructureElement* m_treeRoot;
+    ObjectHierarchy* m_hierarchy;
+};
+
+} // namespace domainBuildingStructure

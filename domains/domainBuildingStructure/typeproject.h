@@ -1,0 +1,78 @@
+#pragma once
+
+#include <model/project.h>
+
+#include <QSet>
+#include <QString>
+
+namespace domainGeometry3D {
+class Project;
+} // namespace domainGeometry3D
+
+namespace domainTypes {
+
+class ObjectHierarchy;
+class TypeItem;
+class TypeModel;
+
+// The types domain's project (domain bit 512): the types models, whose root items hang below
+// the project root, the tree model over that root and the links from type items to the
+// geometry objects they type. The geometry project is not owned.
+//
+// The models still listed when the project goes are removed and deleted with it.
+class TypeProject : public model::IProject
+{
+    Q_OBJECT
+
+public:
+    TypeProject(model::IGlobalProject* globalProject, domainGeometry3D::Project* geometryProject,
+        QObject* parent = nullptr);
+    ~TypeProject() override;
+
+    domainGeometry3D::Project* getLinkedProject() const { return m_linkedProject; }
+    TypeItem* getProjectRoot() const { return m_projectRoot; }
+
+    // A new types model with a new identifier, added to the project.
+    TypeModel* createModel();
+    // A new type item below the parent, registered by the model that holds the parent (which
+    // counts a change); an empty identifier gives a new one. Null without parent.
+    TypeItem* createTypeItem(TypeItem* parent, const QString& id, const QString& name);
+    // The first types model whose repository holds this very item.
+    TypeModel* findTypeModel(const TypeItem* item) const;
+
+    // Empties the project; without a global project to take them, the models are deleted here.
+    void reset() override;
+    model::IObjectHierarchy* getObjectHierarchy() const override;
+    model::IObjectHierarchy* getSecondObjectHierarchy() const override { return nullptr; }
+    // The types domain has no containers.
+    model::IContainerObject* createContainer(model::IContainerObject*, const QString&) override
+    {
+        return nullptr;
+    }
+    // One item from the first "typeItem" element of the text (attributes "name", "comment",
+    // "prefix") below a type item. Codes: 1 created, -2 the parent is no type item, -4 a
+    // "typeItem" gave no item, -5 broken XML before it, -10 no "typeItem" element. Reading
+    // stops at the item created.
+    TypeItem* createObjectFromXml(
+        basic::ErrorCode& result, const QString& id, model::Element* parent, const QString& xml);
+    void createObjectsFromXml(basic::ErrorCode& result, const QString& id, model::Element* parent,
+        const QString& xml) override;
+    // "[[key##geometry]]" for each geometry property type, then "[[key]]" for each of this
+    // project's, each group by key text.
+    void getPlaceholders(QStringList& placeholders) override;
+    // The geometry project's resolution for a geometric object, else for none.
+    QString expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject) override;
+
+    void close() override { }
+    QString getProviderName() const override { return QStringLiteral("Types Project"); }
+
+protected:
+    void getDomainNames() override;
+
+private:
+    domainGeometry3D::Project* m_linkedProject;
+    TypeItem* m_projectRoot;
+    ObjectHierarchy* m_hierarchy;
+};
+
+} // namespace domainTypes

@@ -1,0 +1,227 @@
+#include "clashdetectionproject.h"
+
+#include "clashdetectionelements.h"
+#include "clashdetectionmodel.h"
+#include "clashdetectionrun.h"
+
+#include <domainGeometry3D/geometryproject.h>
+
+#include <model/globalproject.h>
+#include <model/objecthierarchy.h>
+
+#include <basic/errorcode.h>
+#include <basic/identifiers.h>
+
+#include <algorithm>
+
+namespace domainClashDetection {
+
+namespace {
+
+// The domains whose objects a check item may name: geometry, schedule, building structure and
+// types.
+constexpr int CheckItemDomains = 0x20b;
+
+template <class T>
+void collectBelow(const model::IContainer* container, QList<T*>& found, int depth, int depthLimit)
+{
+    if (!container || (depthLimit > 0 && depth > depthLimit))
+        return;
+    for (model::IContainerObject* child : container->getChildren()) {
+        if (auto* match = dynamic_cast<T*>(child))
+            found.append(match);
+        if (auto* childContainer = dynamic_cast<const model::IContainer*>(child))
+            collectBelow(childContainer, found, depth + 1, depthLimit);
+    }
+}
+
+domainGeometry3D::Project* geometryProjectOf(model::IGlobalProject* globalProject)
+{
+    if (!globalProject)
+        return nullptr;
+    const QList<model::IProject*> projects = globalProject->getProjects(1);
+    return projects.isEmpty() ? nullptr
+                              : qobject_cast<domainGeometry3D::Project*>(projects.first());
+}
+
+} // namespace
+
+ClashDetectionProject::ClashDetectionProject(model::IGlobalProject* globalProject,
+    domainGeometry3D::IDomainGeometry* domainGeometry, QObject* parent)
+    : model::IProject(DomainBit, globalProject, nullptr, parent)
+    , m_root(new Container(nullptr, basic::createId(), QStringLiteral("cd_root")))
+    , m_hierarchy(new model::IObjectHierarchy(m_root, QStringLiteral("domain-cd"), this, nullptr))
+    , m_domainGeometry(domainGeometry)
+    , m_geometryProject(geometryProjectOf(globalProject))
+{
+    setName(QStringLiteral("CLASH DETECTION"));
+    getPropertyTypeModel()->addPropertyProvider(this, false);
+}
+
+ClashDetectionProject::~ClashDetectionProject()
+{
+    model::deleteProjectModels(*this);
+    delete m_hierarchy;
+    delete m_root;
+}
+
+void ClashDetectionProject::reset()
+{
+    m_hierarchy->startReset();
+    model::IProject::reset();
+    m_hierarchy->clear();
+    m_root->deleteChildren();
+    m_hierarchy->finishReset();
+}
+
+model::IContainerObject* ClashDetectionProject::createContainer(
+    model::IContainerObject* parent, const QString& name)
+{
+    return createContainer(parent, QString(), name);
+}
+
+Container* ClashDetectionProject::createContainer(
+    model::IContainerObject* parent, const QString& id, const QString& name)
+{
+    auto* run = dynamic_cast<ClashDetectionRun*>(parent);
+    if (!run && !dynamic_cast<Container*>(parent))
+        return nullptr;
+    auto* container = new Container(
+        dynamic_cast<model::IContainer*>(parent), id.isEmpty() ? basic::createId() : id, name);
+    if (model::IModel* model = getModelOfObject(dynamic_cast<model::Element*>(parent))) {
+        model->getRepository()->addObject(container);
+        model->getMetaData().addModification();
+    }
+    if (run)
+        run->setState(2);
+    m_hierarchy->sendLayoutChanged();
+    return container;
+}
+
+void ClashDetectionProject::createObjectsFromXml(
+    basic::ErrorCode& result, const QString&, model::Element*, const QString&)
+{
+    result = basic::ErrorCode(0, QStringLiteral("Not implemented"));
+}
+
+void ClashDetectionProject::deleteObjects(const QList<model::Element*>& elements,
+    QSet<model::Element*>& removed, QHash<QString, QSet<model::IProperty*>>& taken,
+    basic::IProgress* progress)
+{
+    m_hierarchy->startReset();
+    model::IProject::deleteObjects(elements, removed, taken, progress);
+    QList<ClashDetectionRun*> runs;
+    collectRuns(m_root, runs, 2, 0);
+    for (ClashDetectionRun* run : qAsConst(runs))
+        run->releaseRemovedObjects(elements, removed);
+    m_hierarchy->finishReset();
+}
+
+QString ClashDetectionProject::expandLinkedPlaceholders(
+    const QString& text, model::IObject* linkedObject)
+{
+    return m_geometryProject ? m_geometryProject->expandLinkedPlaceholders(text, linkedObject)
+                             : text;
+}
+
+QString ClashDetectionProject::getProviderName() const
+{
+    return QStringLiteral("ClashDetection Project");
+}
+
+ClashDetectionModel* ClashDetectionProject::createModel()
+{
+    auto* model = new ClashDetectionModel(this, basic::createId());
+    model->getMetaData().addModification();
+    addModel(model);
+    return model;
+}
+
+ClashDetectionModel* ClashDetectionProject::getModelOfElement(
+    const ClashDetectionBaseElement* element) const
+{
+    if (!element)
+        return nullptr;
+    for (model::IModel* model : getModels()) {
+        auto* clashModel = dynamic_cast<ClashDetectionModel*>(model);
+        if (clashModel && clashModel->getRepository()->getObject(element->getID()) == element)
+            return clashModel;
+    }
+    return nullptr;
+}
+
+void ClashDetectionProject::collectRuns(
+    const model::IContainer* container, QList<ClashDetectionRun*>& runs, int depth, int depthLimit)
+{
+    collectBelow(container, runs, depth, depthLimit);
+}
+
+void ClashDetectionProject::collectCheckItems(const model::IContainer* container,
+    QList<ClashDetectionCheckItem*>& items, int depth, int depthLimit)
+{
+    collectBelow(container, items, depth, depthLimit);
+}
+
+void ClashDetectionProject::resolveRunReferences(basic::ErrorCode& result, ClashDetectionRun* run)
+{
+    result.reset();
+    if (!run)
+        return;
+    QList<ClashDetectionCheckItem*> items;
+    collectCheckItems(run->getLeftRoot(), items, 2, 0);
+    collectCheckItems(run->getRightRoot(), items, 2, 0);
+    model::IGlobalProject* globalProject = getGlobalProject();
+    QSet<QString> unresolved;
+    for (ClashDetectionCheckItem* item : qAsConst(items)) {
+        if (item->getReferencedObject())
+            continue;
+        model::Element* object = globalProject
+            ? globalProject->findObject(item->getRefID(), CheckItemDomains, nullptr)
+            : nullptr;
+        if (object)
+            item->setReferencedObject(object);
+        else
+            unresolved.insert(item->getRefID());
+    }
+    if (unresolved.isEmpty()) {
+        result.code = 1;
+        return;
+    }
+    QStringList identifiers = unresolved.values();
+    std::sort(identifiers.begin(), identifiers.end());
+    QString message = tr("Could not resolve the following items:<br>");
+    for (const QString& identifier : qAsConst(identifiers))
+        message += QStringLiteral("[") + identifier + QStringLiteral("]<br/>");
+    message += tr("Please check if the objects and sets are loaded.<br>");
+    result = basic::ErrorCode(-1, message);
+}
+
+void ClashDetectionProject::resolveCheckItems(ClashDetectionModel* model)
+{
+    if (!model)
+        return;
+    QList<ClashDetectionRun*> runs;
+    collectRuns(model->getRoot(), runs, 2, 0);
+    for (ClashDetectionRun* run : qAsConst(runs)) {
+        basic::ErrorCode dropped;
+        resolveRunReferences(dropped, run);
+    }
+}
+
+void ClashDetectionProject::resolveAllCheckItems()
+{
+    for (model::IModel* model : getModels())
+        resolveCheckItems(dynamic_cast<ClashDetectionModel*>(model));
+}
+
+void ClashDetectionProject::getDomainNames()
+{
+    model::DomainNames& names = domainNamesRecord();
+    names.key = QStringLiteral("domainClashDetection");
+    names.displayName = tr("Clash Detection");
+    names.itemName = tr("Clash Run");
+    names.itemsName = tr("Clash Runs");
+    names.itemsDativeName = tr("Clash Runs", "Dative");
+}
+
+} // namespace domainClashDetection

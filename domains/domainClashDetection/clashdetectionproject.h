@@ -1,0 +1,107 @@
+#pragma once
+
+#include <model/project.h>
+
+#include <QString>
+
+namespace domainGeometry3D {
+class IDomainGeometry;
+class Project;
+} // namespace domainGeometry3D
+
+namespace model {
+class IGlobalProject;
+class IObjectHierarchy;
+} // namespace model
+
+namespace domainClashDetection {
+
+class ClashDetectionBaseElement;
+class ClashDetectionCheckItem;
+class ClashDetectionModel;
+class ClashDetectionRun;
+class Container;
+class IPostProcess;
+
+// The project of the clash-detection domain: the clash models with their root containers under
+// the project's root container, the tree model over them, the geometry domain that clash runs
+// create their geometry in, and the post-process that scripts new results. The project owns
+// its models: those still listed are deleted with it.
+class ClashDetectionProject : public model::IProject
+{
+    Q_OBJECT
+
+public:
+    // The geometry project is the global project's project of the geometry domain, which
+    // exists before this one.
+    ClashDetectionProject(model::IGlobalProject* globalProject,
+        domainGeometry3D::IDomainGeometry* domainGeometry, QObject* parent = nullptr);
+    ~ClashDetectionProject() override;
+
+    // --- model::IProject ---
+    // The base reset inside one reset of the tree model, which is then emptied together with
+    // the root container.
+    void reset() override;
+    model::IObjectHierarchy* getObjectHierarchy() const override { return m_hierarchy; }
+    model::IObjectHierarchy* getSecondObjectHierarchy() const override { return nullptr; }
+    // A container with a new identifier below a clash container or run; null for any other
+    // parent.
+    model::IContainerObject* createContainer(
+        model::IContainerObject* parent, const QString& name) override;
+    // Clash elements are not made from XML: code 0, "Not implemented".
+    void createObjectsFromXml(basic::ErrorCode& result, const QString& text, model::Element* parent,
+        const QString& xml) override;
+    // Inside one reset of the tree model: the base deletion, then every run forgets the removed
+    // objects (see ClashDetectionRun::releaseRemovedObjects).
+    void deleteObjects(const QList<model::Element*>& elements, QSet<model::Element*>& removed,
+        QHash<QString, QSet<model::IProperty*>>& taken,
+        basic::IProgress* progress = nullptr) override;
+    // The geometry project's placeholders of the object (see domainGeometry3D::Project).
+    QString expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject) override;
+    void close() override { }
+    QString getProviderName() const override;
+
+    // --- Own operations ---
+    void setPostProcess(IPostProcess* postProcess) { m_postProcess = postProcess; }
+    IPostProcess* getPostProcess() const { return m_postProcess; }
+    domainGeometry3D::IDomainGeometry* getDomainGeometry() const { return m_domainGeometry; }
+    domainGeometry3D::Project* getGeometryProject() const { return m_geometryProject; }
+    Container* getRootContainer() const { return m_root; }
+
+    // A new container below a clash container or run (a new identifier when the given one is
+    // empty), registered in the model that holds the parent, which counts a change; a run is
+    // marked changed. Null for any other parent.
+    Container* createContainer(
+        model::IContainerObject* parent, const QString& id, const QString& name);
+    // A new model with a new identifier, counted as changed and added to the project.
+    ClashDetectionModel* createModel();
+    // The first clash model whose repository holds this very element.
+    ClashDetectionModel* getModelOfElement(const ClashDetectionBaseElement* element) const;
+
+    // Appends the runs (check items) below the container, depth first, each before what lies
+    // below it; a positive depth limit leaves deeper levels out. Callers start at depth 2.
+    static void collectRuns(const model::IContainer* container, QList<ClashDetectionRun*>& runs,
+        int depth, int depthLimit);
+    static void collectCheckItems(const model::IContainer* container,
+        QList<ClashDetectionCheckItem*>& items, int depth, int depthLimit);
+    // Connects the unresolved check items of the run's left and right set to the objects of the
+    // geometry, schedule, building-structure and types domains they name. Code 1, or -1 with
+    // the list of identifiers that name no object.
+    void resolveRunReferences(basic::ErrorCode& result, ClashDetectionRun* run);
+    // resolveRunReferences for every run of the model, dropping the reports.
+    void resolveCheckItems(ClashDetectionModel* model);
+    // resolveCheckItems for every clash model, in the order of the model list.
+    void resolveAllCheckItems();
+
+protected:
+    void getDomainNames() override;
+
+private:
+    Container* m_root;
+    model::IObjectHierarchy* m_hierarchy;
+    domainGeometry3D::IDomainGeometry* m_domainGeometry;
+    domainGeometry3D::Project* m_geometryProject;
+    IPostProcess* m_postProcess = nullptr;
+};
+
+} // namespace domainClashDetection

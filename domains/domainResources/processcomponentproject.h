@@ -1,0 +1,89 @@
+#pragma once
+
+#include <model/project.h>
+
+#include <QString>
+
+namespace domainGeometry3D {
+class Project;
+}
+
+namespace model {
+class IGlobalProject;
+class IObjectHierarchy;
+} // namespace model
+
+namespace domainProcessComponents {
+
+class Container;
+class ProcessComponent;
+class ProcessComponentBaseElement;
+class ProcessComponentModel;
+
+// The project of the process-components domain: the process-components models with their root
+// components under the project's tree root "pc-root", the tree model over them and the geometry
+// project whose property types the components name. The project owns its models: those still
+// listed are deleted with it.
+class ProcessComponentProject : public model::IProject
+{
+    Q_OBJECT
+
+public:
+    ProcessComponentProject(model::IGlobalProject* globalProject,
+        domainGeometry3D::Project* geometryProject, QObject* parent = nullptr);
+    ~ProcessComponentProject() override;
+
+    // --- model::IProject ---
+    // The base reset and the emptied tree model inside one reset of the tree model.
+    void reset() override;
+    model::IObjectHierarchy* getObjectHierarchy() const override { return m_hierarchy; }
+    model::IObjectHierarchy* getSecondObjectHierarchy() const override { return nullptr; }
+    // A container with a new identifier below an element; null for any other parent.
+    model::IContainerObject* createContainer(
+        model::IContainerObject* parent, const QString& name) override;
+    // A process component ("pcItem") or container ("pcContainer") with the text as identifier
+    // and the element's "name", "comment" and "prefix" attributes, below the parent element of
+    // the domain (-2 for any other parent); the first such element of the XML counts.
+    void createObjectsFromXml(basic::ErrorCode& result, const QString& id, model::Element* parent,
+        const QString& xml) override;
+    // The geometry project's placeholders of the object (see domainGeometry3D::Project).
+    QString expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject) override;
+    void close() override { }
+    QString getProviderName() const override;
+
+    // --- Own operations ---
+    domainGeometry3D::Project* getGeometryProject() const { return m_geometryProject; }
+    ProcessComponent* getRoot() const { return m_root; }
+
+    // A new model with a new identifier, added to the project.
+    ProcessComponentModel* createModel();
+    // The first process-components model whose repository holds this very element.
+    ProcessComponentModel* getModelOfElement(const model::Element* element) const;
+    // A new component below the parent (a new identifier when the given one is empty),
+    // registered in the model that holds the parent, which counts a change; null without
+    // parent.
+    ProcessComponent* createProcessComponent(
+        model::IContainer* parent, const QString& id, const QString& name);
+    // A new container below the parent element (a new identifier and the name
+    // "newPcContainer" for empty texts), registered like a component; null for a parent
+    // that is no element.
+    Container* createContainer(model::IContainer* parent, const QString& id, const QString& name);
+    // The element created from the XML (see createObjectsFromXml), or null with the result's
+    // code.
+    model::Element* createObjectFromXml(
+        basic::ErrorCode& result, const QString& id, model::Element* parent, const QString& xml);
+
+protected:
+    void getDomainNames() override;
+
+private:
+    // Registers the element in the model of the parent, counting a change, and tells the tree
+    // model.
+    void addElement(model::IContainer* parent, model::Element* element);
+
+    ProcessComponent* m_root;
+    model::IObjectHierarchy* m_hierarchy;
+    domainGeometry3D::Project* m_geometryProject;
+};
+
+} // namespace domainProcessComponents

@@ -1,0 +1,72 @@
+#include "processcomponents.h"
+
+#include "ordinalnumber.h"
+
+#include <basic/identifiers.h>
+
+namespace domainProcessComponents {
+
+ProcessComponentBaseElement::ProcessComponentBaseElement(
+    model::IContainer* parent, const QString& id, const QString& name)
+    : model::IContainerObject(parent, true)
+    , model::Element(id, name)
+{
+}
+
+bool ProcessComponentBaseElement::acceptsChildType(const QString&) const
+{
+    return true;
+}
+
+QString ProcessComponentBaseElement::getOrdinalNumber() const
+{
+    return domainResources::ordinalNumberOf<ProcessComponentBaseElement>(this);
+}
+
+ProcessComponent::ProcessComponent(model::IContainer* parent)
+    : ProcessComponent(parent, basic::createId(), QStringLiteral("newPc"))
+{
+}
+
+ProcessComponent::ProcessComponent(
+    model::IContainer* parent, const QString& id, const QString& name)
+    : model::IContainerObject(parent, true)
+    , ProcessComponentBaseElement(parent, id, name)
+{
+}
+
+bool ProcessComponent::acceptsChildType(const QString& type) const
+{
+    return model::IContainer::acceptsChildType(type);
+}
+
+void ProcessComponent::setOrderFlag(bool on)
+{
+    m_orderFlag = on;
+    if (on) {
+        for (model::IContainer* parent = getParent(); parent; parent = parent->getParent()) {
+            auto* component = dynamic_cast<ProcessComponent*>(parent);
+            if (!component)
+                break;
+            component->m_orderFlag = true;
+        }
+        return;
+    }
+    for (model::IContainerObject* child : getChildren()) {
+        if (auto* component = dynamic_cast<ProcessComponent*>(child))
+            component->setOrderFlag(false);
+    }
+}
+
+Container::Container(model::IContainer* parent, const QString& id, const QString& name)
+    : model::IContainerObject(parent, true)
+    , ProcessComponentBaseElement(parent, id, name)
+{
+}
+
+bool Container::acceptsChildType(const QString& type) const
+{
+    return model::IContainer::acceptsChildType(type);
+}
+
+} // namespace domainProcessComponents

@@ -1,0 +1,19 @@
+#include "constructionelement.h"
+
+namespace domainQto {
+
+ConstructionElement::ConstructionElement(model::IContainer* parent, const QString& id,
+    const QString& name, const QString& businessKey, const QString& originId,
+    const QString& originCatalogId, const QString& originCatalogBusinessKey,
+    const QString& componentGroupName, bool dynamic)
+    : model::IContainerObject(parent, true)
+    , QtoBaseElement(
+          parent, id, name, businessKey, originId, originCatalogId, originCatalogBusinessKey)
+    , m_componentGroupName(componentGroupName)
+    , m_dynamic(dynamic)
+{
+}
+
+ConstructionElement::~ConstructionElement() = default;
+
+} // namespace domainQto

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <domainWorkScope/projecttree.h>
+
+#include <model/project.h>
+
+#include <QSet>
+
+namespace domainGeometry3D {
+class GeometricElement;
+class Project;
+} // namespace domainGeometry3D
+
+namespace domainQto {
+
+class ConstructionElement;
+
+// The project of the quantity take-off. The geometry of construction elements belongs to the
+// geometry domain: the project asks for it to be built or removed through its signals, which
+// the application connects to whoever builds it.
+class QtoProject : public model::IProject
+{
+    Q_OBJECT
+
+public:
+    // The geometry project holds the geometry of the construction elements; not owned.
+    QtoProject(model::IGlobalProject* globalProject, domainGeometry3D::Project* geometryProject,
+        QObject* parent = nullptr);
+    ~QtoProject() override;
+
+    domainGeometry3D::Project* getGeometryProject() const { return m_geometryProject; }
+
+    model::IObjectHierarchy* getObjectHierarchy() const override { return m_tree.hierarchy(); }
+    model::IObjectHierarchy* getSecondObjectHierarchy() const override { return nullptr; }
+    // Take-off containers come from the catalogues only: none is made here.
+    model::IContainerObject* createContainer(
+        model::IContainerObject* parent, const QString& name) override;
+    // Creates nothing: code 0 and "Not implemented".
+    void createObjectsFromXml(basic::ErrorCode& result, const QString& text, model::Element* parent,
+        const QString& xml) override;
+    // The take-off has no placeholders of linked objects: the text stays as it is.
+    QString expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject) override;
+    void close() override { }
+    QString getProviderName() const override { return QStringLiteral("Quantity Take-Off Project"); }
+
+signals:
+    // Build the geometry of the construction elements; the geometric elements are those they
+    // are made from.
+    void sigQtoCreateGeometryForConstructionElements(
+        QSet<const domainQto::ConstructionElement*> elements,
+        QSet<const domainGeometry3D::GeometricElement*> geometricElements, bool flag);
+    void sigQtoDeleteGeometryForConstructionElements(
+        QSet<const domainQto::ConstructionElement*> elements,
+        QSet<const domainGeometry3D::GeometricElement*> geometricElements);
+    void sigQtoDeleteGeometryForAllConstructionElements();
+
+protected:
+    void getDomainNames() override { }
+
+private:
+    domainGeometry3D::Project* m_geometryProject;
+    domainWorkScope::ProjectTree m_tree;
+};
+
+} // namespace domainQto

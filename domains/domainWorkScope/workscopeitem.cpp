@@ -1,0 +1,20 @@
+#include "workscopeitem.h"
+
+namespace domainWorkScope {
+
+WorkScopeItem::WorkScopeItem(
+    model::IContainer* parent, const QString& id, const QString& name, Kind kind)
+    : model::IContainerObject(parent, true)
+    , WorkScopeBaseElement(parent, id, name)
+    , m_kind(kind)
+{
+}
+
+WorkScopeItem::~WorkScopeItem() = default;
+
+bool WorkScopeItem::acceptsChildType(const QString& type) const
+{
+    return model::IContainer::acceptsChildType(type);
+}
+
+} // namespace domainWorkScope

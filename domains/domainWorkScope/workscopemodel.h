@@ -1,0 +1,48 @@
+#pragma once
+
+#include <domainWorkScope/workscopebaseelement.h>
+
+#include <model/model.h>
+
+#include <QObject>
+
+namespace domainWorkScope {
+
+class WorkScopeItem;
+
+// One bill of quantities: the tree of its items below a root item that stands for the whole
+// bill, and the repository of its objects and values. The model's name is its root item's. It
+// owns its tree; the root item is registered in the repository.
+class WorkScopeModel : public QObject, public model::IModel
+{
+    Q_OBJECT
+
+public:
+    // A new model identifier and a root item named "newBoQModel" with a new identifier.
+    explicit WorkScopeModel(QObject* parent = nullptr);
+    WorkScopeModel(const QString& modelId, const QString& rootName, const QString& rootId,
+        QObject* parent = nullptr);
+    ~WorkScopeModel() override;
+
+    const QString& getName() const override;
+    void setName(const QString& name) override;
+    int getType() const override { return WorkScopeDomain; }
+    void close() override { }
+    QString getProviderName() const override { return getName(); }
+    void registerDefaultPropertyTypes() override { }
+
+    // Empties the repository, deletes the tree below the root item and registers the root
+    // item again.
+    void clear() override;
+    model::IContainer* getRootContainer() const override;
+    WorkScopeItem* getRootItem() const { return m_root; }
+    // Takes a work-scope item only: the old root item is unregistered, let go of the nodes it
+    // still holds (which stay their owners') and deleted; the new one is detached from its
+    // parent and registered. Other arguments change nothing.
+    model::IContainer* setRootContainer(model::IContainer* root) override;
+
+private:
+    WorkScopeItem* m_root;
+};
+
+} // namespace domainWorkScope

@@ -1,0 +1,128 @@
+#include "datardbms.h"
+
+#include <basic/errorcode.h>
+#include <db/sqlhelpers.h>
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace domainRdbms {
+
+QString DataRDBMS::connectionName()
+{
+    return QStringLiteral("DataRDBMS");
+}
+
+DataRDBMS::DataRDBMS(model::IGlobalProject* globalProject, QObject* parent)
+    : QObject(parent)
+    , m_globalProject(globalProject)
+{
+    m_connection.DbSchemaType = 1;
+}
+
+DataRDBMS::~DataRDBMS()
+{
+    closeDB(1);
+}
+
+bool DataRDBMS::isOpen() const
+{
+    if (!QSqlDatabase::contains(connectionName()))
+        return false;
+    const QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
+    return connection.isValid() && connection.isOpen();
+}
+
+void DataRDBMS::closeDB(int code)
+{
+    if (!isOpen())
+        return;
+    {
+        QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
+        connection.commit();
+        connection.close();
+    }
+    progressMessage(tr("Disconnected from database."));
+    QSqlDatabase::removeDatabase(connectionName());
+    progressMessage(tr("Database removed."));
+    if (code < 1)
+        progressError(tr("The database was closed after an error (code %1).").arg(code));
+    m_connection.clear();
+}
+
+void DataRDBMS::getModelInfo(basic::ErrorCode& result, const QString& modelRecId,
+    QString& domainRecId, QString& name, QString& importOptions, QString& metaData)
+{
+    result.reset();
+    if (modelRecId.isEmpty()) {
+        result = basic::ErrorCode(-1, tr("No model record identifier given."));
+        return;
+    }
+    if (!isOpen()) {
+        const QString text = tr("Database not open.");
+        progressMessage(text);
+        result = basic::ErrorCode(-1, text);
+        return;
+    }
+    QSqlQuery query(QSqlDatabase::database(connectionName(), false));
+    query.prepare(QStringLiteral("SELECT DomainRecID, Name, ImportOptions, MetaData FROM zrtModel "
+                                 "WHERE zrtModel.RecID = :modelRecId AND zrtModel.IsDeleted = 0"));
+    query.bindValue(QStringLiteral(":modelRecId"), modelRecId);
+    if (!query.exec()) {
+        progressError(db::getQueryErrorText(query));
+        result = basic::ErrorCode(-1, tr("The model record could not be read."));
+        return;
+    }
+    if (!query.next())
+        return;
+    domainRecId = query.value(0).toString();
+    name = query.value(1).toString();
+    importOptions = query.value(2).toString();
+    metaData = query.value(3).toString();
+    result.code = 1;
+}
+
+QString DataRDBMS::getModelRecord(basic::ErrorCode& result, const QString&)
+{
+    result = basic::ErrorCode(-1, tr("Model records of the server database are not available."));
+    return QString();
+}
+
+// --- Provider ------------------------------------------------------------------------------
+
+void DataRDBMS::close()
+{
+    closeDB(1);
+}
+
+model::IProperty* DataRDBMS::getProperty(
+    model::IContainerObject*, const QString&, int, bool, bool* foundInherited)
+{
+    if (foundInherited)
+        *foundInherited = false;
+    return nullptr;
+}
+
+int DataRDBMS::setPropertyValue(const QString&, const QString&, int, const QVariant&)
+{
+    return ValueNotHandled;
+}
+
+void DataRDBMS::getPropertyTypes(int, QHash<QString, model::PropertyTypeKey>&)
+{
+}
+
+int DataRDBMS::deletePropertyType(
+    basic::ErrorCode&, const model::PropertyTypeKey&, int, int& deletedCount)
+{
+    deletedCount = 0;
+    return 0;
+}
+
+void DataRDBMS::getPropertyTypesOfObject(
+    const QString&, int, QHash<QString, model::PropertyTypeKey>&)
+{
+}
+
+} // namespace domainRdbms

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <db/connectiondata.h>
+#include <model/propertyprovider.h>
+
+#include <basic/progress.h>
+
+#include <QObject>
+#include <QString>
+
+namespace basic {
+class ErrorCode;
+} // namespace basic
+
+namespace model {
+class IGlobalProject;
+} // namespace model
+
+namespace domainRdbms {
+
+// The project's server database: the Qt SQL connection named "DataRDBMS" through which the
+// application reads the models of a project kept on a server, and a property provider of
+// rank 5. Reports go to the current progress sink.
+//
+// The server's property types are not read into this model: as a provider it offers no types
+// and answers no values.
+class DataRDBMS : public QObject, public model::IPropertyProvider, public basic::IProgressDelegate
+{
+    Q_OBJECT
+
+public:
+    // The Qt SQL connection name of the server database.
+    static QString connectionName();
+
+    // The global project is not owned.
+    explicit DataRDBMS(model::IGlobalProject* globalProject, QObject* parent = nullptr);
+    // Closes the database first.
+    ~DataRDBMS() override;
+
+    model::IGlobalProject* getGlobalProject() const { return m_globalProject; }
+    const db::ConnectionData& getConnectionData() const { return m_connection; }
+
+    // Whether the server database connection is valid and open.
+    bool isOpen() const;
+
+    // The header of one stored model: domain key, name, import options and metadata texts of
+    // the model row with the record identifier that is not marked deleted. Code 1 when the row
+    // was read, 0 when there is none (the texts stay as they were), -1 for an empty record
+    // identifier, a closed database ("Database not open.") or a failed query.
+    void getModelInfo(basic::ErrorCode& result, const QString& modelRecId, QString& domainRecId,
+        QString& name, QString& importOptions, QString& metaData);
+    // The record identifier of the stored model with the identifier. The server database gives
+    // no model records yet: a negative code with the reason and an empty identifier.
+    QString getModelRecord(basic::ErrorCode& result, const QString& modelId);
+
+    // --- Provider ---
+    // Closes the database with code 1.
+    void close() override;
+    QString getProviderName() const override { return QStringLiteral("Database (RDBMS)"); }
+    int getProviderRank() const override { return RankDatabase; }
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherited, bool* foundInherited) override;
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
+    int getDomainMask() const override { return 0; }
+    int getSupportedDomainMask() const override { return SupportedDomains; }
+    int deletePropertyType(basic::ErrorCode& error, const model::PropertyTypeKey& key,
+        int domainMask, int& deletedCount) override;
+    void registerDefaultPropertyTypes() override { }
+    void onUpdateFinished() override { }
+    void getPropertyTypesOfObject(const QString& objectId, int domainMask,
+        QHash<QString, model::PropertyTypeKey>& types) override;
+
+public slots:
+    // Closes the open database: the connection is committed, closed and removed, and the
+    // connection data is cleared. The code says why: 1 or more a normal close, 0 or less a
+    // close because of an error. Nothing happens when the database is not open.
+    void closeDB(int code);
+
+private:
+    // Every domain but the quantity take-off.
+    static constexpr int SupportedDomains = 1983;
+
+    model::IGlobalProject* m_globalProject;
+    db::ConnectionData m_connection;
+};
+
+} // namespace domainRdbms

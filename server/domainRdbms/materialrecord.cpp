@@ -1,0 +1,7 @@
+#include "materialrecord.h"
+
+namespace domainRdbms {
+
+MaterialRecord::~MaterialRecord() = default;
+
+} // namespace domainRdbms

@@ -1,0 +1,444 @@
+#include <domainClashDetection/clashdetectionelements.h>
+#include <domainClashDetection/clashdetectionmodel.h>
+#include <domainClashDetection/clashdetectionproject.h>
+#include <domainClashDetection/clashdetectionrun.h>
+#include <domainClashDetection/ipostprocess.h>
+
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/idomaingeometry.h>
+
+#include <model/objecthierarchy.h>
+#include <model/propertytype.h>
+
+#include <basic/errorcode.h>
+
+#include <modelTestSupport/testdomain.h>
+#include <modelTestSupport/testglobalproject.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+#include <memory>
+
+using domainClashDetection::ClashDetectionCheckItem;
+using domainClashDetection::ClashDetectionModel;
+using domainClashDetection::ClashDetectionProject;
+using domainClashDetection::ClashDetectionRun;
+using domainClashDetection::Container;
+
+namespace {
+
+class NoGeometryDomain : public domainGeometry3D::IDomainGeometry
+{
+public:
+    domainGeometry3D::Model* createModel(const QString&) override { return nullptr; }
+};
+
+class RecordingPostProcess : public domainClashDetection::IPostProcess
+{
+public:
+    void process(basic::ErrorCode& result, domainClashDetection::ClashDetectionResultItem*,
+        const QString&, basic::IProgress*) override
+    {
+        result.code = 1;
+    }
+};
+
+// A global project with a geometry project and the clash project, as the application builds
+// them: the geometry domain first.
+struct Site
+{
+    Site()
+        : geometry(std::make_unique<domainGeometry3D::Project>(&global))
+    {
+        global.addProject(geometry.get());
+        clash = std::make_unique<ClashDetectionProject>(&global, &geometryDomain);
+        global.addProject(clash.get());
+    }
+
+    modelTestSupport::TestGlobalProject global;
+    NoGeometryDomain geometryDomain;
+    std::unique_ptr<domainGeometry3D::Project> geometry;
+    std::unique_ptr<ClashDetectionProject> clash;
+};
+
+// A clash model with one run whose sets name a task, a document and an unknown object.
+struct RunSite : Site
+{
+    RunSite()
+    {
+        global.addProject(&schedule);
+        global.addProject(&documents);
+        task = schedule.createModel(QStringLiteral("Schedule"))
+                   ->addElement(QStringLiteral("task-1"));
+        document = documents.createModel(QStringLiteral("Documents"))
+                       ->addElement(QStringLiteral("doc-1"));
+        model = clash->createModel();
+        run = new ClashDetectionRun(
+            clash.get(), model->getRoot(), QStringLiteral("run-1"), QStringLiteral("Run"));
+        model->getRepository()->addObject(run);
+        left = new ClashDetectionCheckItem(run->getLeftRoot());
+        left->setRefID(task->getID());
+        auto* unknown = new ClashDetectionCheckItem(run->getLeftRoot());
+        unknown->setRefID(QStringLiteral("missing"));
+        auto* again = new ClashDetectionCheckItem(run->getRightRoot());
+        again->setRefID(QStringLiteral("missing"));
+        auto* other = new ClashDetectionCheckItem(run->getRightRoot());
+        other->setRefID(document->getID());
+    }
+
+    modelTestSupport::TestProject schedule {&global, 2};
+    modelTestSupport::TestProject documents {&global, 4};
+    model::Element* task = nullptr;
+    model::Element* document = nullptr;
+    ClashDetectionModel* model = nullptr;
+    ClashDetectionRun* run = nullptr;
+    ClashDetectionCheckItem* left = nullptr;
+};
+
+class TestClashDetectionProject : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void constructionSetsUpTheDomain()
+    {
+        Site site;
+        ClashDetectionProject& project = *site.clash;
+        QCOMPARE(project.getType(), 256);
+        QCOMPARE(project.getDomainMask(), 256);
+        QCOMPARE(project.getName(), QStringLiteral("CLASH DETECTION"));
+        QCOMPARE(project.getProviderName(), QStringLiteral("ClashDetection Project"));
+        QCOMPARE(project.getGeometryProject(), site.geometry.get());
+        QCOMPARE(project.getDomainGeometry(), &site.geometryDomain);
+        QVERIFY(!project.getPostProcess());
+        QVERIFY(!project.getSecondObjectHierarchy());
+        QVERIFY(project.getModels().isEmpty());
+
+        Container* root = project.getRootContainer();
+        QCOMPARE(root->getName(), QStringLiteral("cd_root"));
+        QVERIFY(!root->getID().isEmpty());
+        QVERIFY(!root->getParent());
+        QCOMPARE(project.getObjectHierarchy()->getRootContainer(), root);
+        QCOMPARE(project.getObjectHierarchy()->objectName(), QStringLiteral("domain-cd"));
+
+        const model::DomainNames& names = project.domainNames();
+        QCOMPARE(names.key, QStringLiteral("domainClashDetection"));
+        QCOMPARE(names.displayName, QStringLiteral("Clash Detection"));
+        QCOMPARE(names.itemName, QStringLiteral("Clash Run"));
+        QCOMPARE(names.itemsName, QStringLiteral("Clash Runs"));
+        QCOMPARE(names.itemsDativeName, QStringLiteral("Clash Runs"));
+
+        RecordingPostProcess postProcess;
+        project.setPostProcess(&postProcess);
+        QCOMPARE(project.getPostProcess(), &postProcess);
+    }
+
+    void createModelAddsACountedModelBelowTheRoot()
+    {
+        Site site;
+        ClashDetectionModel* model = site.clash->createModel();
+        QCOMPARE(site.clash->getModels(), QList<model::IModel*>({model}));
+        QCOMPARE(model->getProject(), site.clash.get());
+        QCOMPARE(model->getType(), 256);
+        QCOMPARE(model->getProviderName(), QStringLiteral("ClashDetectionModel"));
+
+        Container* root = model->getRoot();
+        QCOMPARE(model->getRootContainer(), root);
+        QCOMPARE(model->getID(), QStringLiteral("model-") + root->getID());
+        QCOMPARE(model->getName(), QStringLiteral("newCdModel"));
+        QCOMPARE(root->getParent(), site.clash->getRootContainer());
+        QCOMPARE(model->getRepository()->getObject(root->getID()), root);
+        QVERIFY(model->getMetaData().isModified());
+        QCOMPARE(site.clash->getModelOfElement(root), model);
+
+        model->setName(QStringLiteral("Clashes"));
+        QCOMPARE(root->getName(), QStringLiteral("Clashes"));
+
+        ClashDetectionModel* second = site.clash->createModel();
+        QVERIFY(second->getID() != model->getID());
+        QCOMPARE(site.clash->getModelOfElement(second->getRoot()), second);
+    }
+
+    void createContainerRegistersInTheModelOfTheParent()
+    {
+        Site site;
+        ClashDetectionModel* model = site.clash->createModel();
+        model->getMetaData().clearModified();
+
+        Container* named = site.clash->createContainer(
+            model->getRoot(), QStringLiteral("c-1"), QStringLiteral("Group"));
+        QVERIFY(named);
+        QCOMPARE(named->getID(), QStringLiteral("c-1"));
+        QCOMPARE(named->getName(), QStringLiteral("Group"));
+        QCOMPARE(named->getParent(), model->getRoot());
+        QCOMPARE(model->getRepository()->getObject(QStringLiteral("c-1")), named);
+        QVERIFY(model->getMetaData().isModified());
+
+        model::IContainerObject* generic
+            = site.clash->createContainer(named, QStringLiteral("Inner"));
+        auto* inner = dynamic_cast<Container*>(generic);
+        QVERIFY(inner);
+        QVERIFY(!inner->getID().isEmpty());
+        QCOMPARE(inner->getParent(), named);
+        QCOMPARE(site.clash->getModelOfElement(inner), model);
+
+        // The project's root belongs to no model: the container is made but registered nowhere.
+        Container* loose = site.clash->createContainer(
+            site.clash->getRootContainer(), QString(), QStringLiteral("Loose"));
+        QVERIFY(loose);
+        QVERIFY(!site.clash->getModelOfElement(loose));
+        site.clash->getRootContainer()->removeChild(loose);
+        delete loose;
+    }
+
+    void createContainerRefusesParentsThatAreNoClashContainers()
+    {
+        Site site;
+        modelTestSupport::TestContainer foreign(QStringLiteral("foreign"), nullptr);
+        QVERIFY(!site.clash->createContainer(nullptr, QStringLiteral("x")));
+        QVERIFY(!site.clash->createContainer(&foreign, QStringLiteral("x")));
+        QCOMPARE(foreign.childCount(), 0);
+    }
+
+    void elementsFromXmlAreNotSupported()
+    {
+        Site site;
+        basic::ErrorCode result(1, QStringLiteral("old"));
+        site.clash->createObjectsFromXml(
+            result, QString(), site.clash->getRootContainer(), QStringLiteral("<cdItem/>"));
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.text, QStringLiteral("Not implemented"));
+    }
+
+    void linkedPlaceholdersGoToTheGeometryProject()
+    {
+        Site site;
+        modelTestSupport::TestElement foreign(QStringLiteral("foreign"), nullptr);
+        const QString text = QStringLiteral("[[Volume##xs:double##geometry]] m3");
+        QCOMPARE(site.clash->expandLinkedPlaceholders(text, &foreign),
+            site.geometry->resolvePlaceholders(text, nullptr));
+        QCOMPARE(site.clash->expandLinkedPlaceholders(QStringLiteral("plain"), nullptr),
+            QStringLiteral("plain"));
+    }
+
+    void resetRemovesModelsAndKeepsTheWiring()
+    {
+        Site site;
+        RecordingPostProcess postProcess;
+        site.clash->setPostProcess(&postProcess);
+        ClashDetectionModel* model = site.clash->createModel();
+        site.clash->createContainer(model->getRoot(), QString(), QStringLiteral("Group"));
+        const QString modelId = model->getID();
+
+        site.clash->reset();
+        QVERIFY(site.clash->getModels().isEmpty());
+        QCOMPARE(site.global.removedModels, QStringList({modelId}));
+        QCOMPARE(site.clash->getRootContainer()->childCount(), 0);
+        QCOMPARE(site.clash->getObjectHierarchy()->rowCount(), 0);
+        QCOMPARE(site.clash->getPostProcess(), &postProcess);
+        QCOMPARE(site.clash->getGeometryProject(), site.geometry.get());
+
+        ClashDetectionModel* again = site.clash->createModel();
+        QCOMPARE(again->getRoot()->getParent(), site.clash->getRootContainer());
+    }
+
+    void projectDeletesTheModelsItStillHolds()
+    {
+        Site site;
+        ClashDetectionModel* model = site.clash->createModel();
+        site.clash->createContainer(model->getRoot(), QString(), QStringLiteral("Group"));
+        site.clash->createModel();
+        site.clash.reset();
+        // Leaks of the models, their roots or containers fail the sanitizer run.
+        QVERIFY(site.global.removedModels.isEmpty());
+    }
+
+    void modelRegistersTheResultPropertyTypes()
+    {
+        Site site;
+        site.clash->createModel();
+        const QList<QPair<QString, int>> types = {
+            {QStringLiteral("Comment"), model::DataTypeString},
+            {QStringLiteral("Priority"), model::DataTypeInt},
+            {QStringLiteral("Result:LinesLength"), model::DataTypeDouble},
+            {QStringLiteral("Result:LeftElement"), model::DataTypeIDREF},
+            {QStringLiteral("Result:Created"), model::DataTypeDateTime},
+            {QStringLiteral("Result:BBox"), model::DataTypeString},
+        };
+        for (const auto& type : types) {
+            model::PropertyType* registered
+                = model::PropertyType::lookupByName(type.first, type.second);
+            QVERIFY2(registered, qPrintable(type.first));
+            QVERIFY(!registered->isInheritable());
+        }
+    }
+
+    void clearedModelKeepsItsRoot()
+    {
+        Site site;
+        ClashDetectionModel* model = site.clash->createModel();
+        Container* group
+            = site.clash->createContainer(model->getRoot(), QString(), QStringLiteral("Group"));
+        model->clear();
+        QCOMPARE(model->getRepository()->getObject(model->getRoot()->getID()), model->getRoot());
+        QVERIFY(!model->getRepository()->getObject(group->getID()));
+        QCOMPARE(model->getRootContainer(), model->getRoot());
+    }
+
+    void setRootContainerTakesOnlyClashContainers()
+    {
+        Site site;
+        ClashDetectionModel* model = site.clash->createModel();
+        Container* oldRoot = model->getRoot();
+        Container* imported = site.clash->createContainer(
+            oldRoot, QStringLiteral("imported"), QStringLiteral("Imported"));
+        site.clash->createContainer(imported, QStringLiteral("inner"), QStringLiteral("Inner"));
+        site.clash->createContainer(oldRoot, QStringLiteral("left"), QStringLiteral("Left"));
+
+        modelTestSupport::TestContainer foreign(QStringLiteral("foreign"), nullptr);
+        QCOMPARE(site.clash->setModelRootContainer(model, &foreign), oldRoot);
+        QCOMPARE(model->getRoot(), oldRoot);
+
+        QCOMPARE(site.clash->setModelRootContainer(model, imported), imported);
+        QCOMPARE(model->getRoot(), imported);
+        QCOMPARE(model->getName(), QStringLiteral("Imported"));
+        QCOMPARE(imported->getParent(), site.clash->getRootContainer());
+        QCOMPARE(site.clash->getRootContainer()->childCount(), 1);
+        // The former root and what stayed below it are gone from the repository.
+        QVERIFY(!model->getRepository()->getObject(QStringLiteral("left")));
+        QCOMPARE(model->getRepository()->getObject(QStringLiteral("inner"))->getName(),
+            QStringLiteral("Inner"));
+    }
+
+    void resolveRunReferencesReportsWhatNamesNoObject()
+    {
+        RunSite site;
+        basic::ErrorCode result(1, QStringLiteral("old"));
+        site.clash->resolveRunReferences(result, site.run);
+        QCOMPARE(result.code, -1);
+        // Each identifier once, sorted; documents are not among the domains of check items.
+        QCOMPARE(result.text,
+            QStringLiteral("Could not resolve the following items:<br>[doc-1]<br/>[missing]<br/>"
+                           "Please check if the objects and sets are loaded.<br>"));
+        QCOMPARE(site.left->getReferencedObject(), site.task);
+        QCOMPARE(site.left->getName(), QStringLiteral("task-1"));
+    }
+
+    void resolveAllCheckItemsConnectsTheItemsOfEveryModel()
+    {
+        RunSite site;
+        ClashDetectionModel* second = site.clash->createModel();
+        auto* group
+            = site.clash->createContainer(second->getRoot(), QString(), QStringLiteral("G"));
+        auto* nested = new ClashDetectionRun(site.clash.get(), group, QString(), QString());
+        auto* item = new ClashDetectionCheckItem(nested->getRightRoot());
+        item->setRefID(site.task->getID());
+
+        site.clash->resolveAllCheckItems();
+        QCOMPARE(site.left->getReferencedObject(), site.task);
+        QCOMPARE(item->getReferencedObject(), site.task);
+
+        basic::ErrorCode result;
+        site.clash->resolveRunReferences(result, nested);
+        QCOMPARE(result.code, 1);
+    }
+
+    void deletedObjectsAreForgottenByTheRuns()
+    {
+        RunSite site;
+        site.clash->resolveAllCheckItems();
+        site.run->setState(1);
+        QSet<model::Element*> removed;
+        QHash<QString, QSet<model::IProperty*>> taken;
+        site.clash->deleteObjects({site.task}, removed, taken);
+        QVERIFY(!site.left->getReferencedObject());
+        QCOMPARE(site.left->getRefID(), QStringLiteral("task-1"));
+        QCOMPARE(site.left->getName(), QStringLiteral("<task-1>"));
+        QVERIFY(removed.contains(site.task));
+        QCOMPARE(site.run->getState(), 2);
+    }
+
+    void containersGroupResultsBelowRuns()
+    {
+        RunSite site;
+        site.run->setState(1);
+        site.model->getMetaData().clearModified();
+        Container* group = site.clash->createContainer(site.run, QString(), QStringLiteral("Pair"));
+        QVERIFY(group);
+        QCOMPARE(group->getParent(), site.run);
+        QCOMPARE(site.run->getState(), 2);
+        QCOMPARE(site.clash->getModelOfElement(group), site.model);
+        QVERIFY(site.model->getMetaData().isModified());
+        QVERIFY(!site.clash->createContainer(site.left, QString(), QStringLiteral("x")));
+    }
+
+    void collectRunsWalksDepthFirstUpToTheLimit()
+    {
+        Container root(nullptr, QStringLiteral("r"), QString());
+        auto* first = new ClashDetectionRun(nullptr, &root, QStringLiteral("a"), QString());
+        auto* group = new Container(&root, QStringLiteral("g"), QString());
+        auto* inner = new Container(group, QStringLiteral("i"), QString());
+        auto* deep = new ClashDetectionRun(nullptr, inner, QStringLiteral("d"), QString());
+        auto* below = new ClashDetectionRun(nullptr, first, QStringLiteral("b"), QString());
+
+        QList<ClashDetectionRun*> runs;
+        ClashDetectionProject::collectRuns(&root, runs, 2, 0);
+        QCOMPARE(runs, QList<ClashDetectionRun*>({first, below, deep}));
+        runs.clear();
+        ClashDetectionProject::collectRuns(&root, runs, 2, 3);
+        QCOMPARE(runs, QList<ClashDetectionRun*>({first, below}));
+        root.deleteChildren();
+    }
+
+    void checkItemsShowWhatTheyName()
+    {
+        ClashDetectionCheckItem item(nullptr);
+        QCOMPARE(item.getName(), QStringLiteral("<empty>"));
+        item.setRefID(QStringLiteral("wall-7"));
+        QCOMPARE(item.getName(), QStringLiteral("<wall-7>"));
+
+        modelTestSupport::TestElement wall(QStringLiteral("Wall"), nullptr);
+        item.setReferencedObject(&wall);
+        QCOMPARE(item.getRefID(), QStringLiteral("Wall"));
+        QCOMPARE(item.getName(), QStringLiteral("Wall"));
+        item.setRefID(QStringLiteral("other"));
+        QCOMPARE(item.getRefID(), QStringLiteral("Wall"));
+
+        modelTestSupport::TestElement other(QStringLiteral("Other"), nullptr);
+        QVERIFY(!item.forgetObject(&other));
+        QVERIFY(item.forgetObject(&wall));
+        QVERIFY(!item.getReferencedObject());
+        QCOMPARE(item.getRefID(), QStringLiteral("Wall"));
+        item.setReferencedObject(nullptr);
+        QVERIFY(item.getRefID().isEmpty());
+    }
+
+    void clashElementsAnswerTheDomainBit()
+    {
+        Container root(nullptr, QStringLiteral("r"), QStringLiteral("Root"));
+        auto* child = new Container(&root);
+        QCOMPARE(root.getType(), 256);
+        QCOMPARE(child->getType(), 256);
+        QVERIFY(!child->getID().isEmpty());
+        QVERIFY(child->getName().isEmpty());
+        QCOMPARE(child->getParent(), &root);
+        QVERIFY(child->getComment().isEmpty());
+        child->setComment(QStringLiteral("checked"));
+        QCOMPARE(child->getComment(), QStringLiteral("checked"));
+        QVERIFY(root.acceptsChildType(QStringLiteral("  ")));
+        QVERIFY(!root.acceptsChildType(QStringLiteral("cdRun")));
+        root.deleteChildren();
+    }
+};
+
+} // namespace
+
+VELMAR_TEST(TestClashDetectionProject)
+
+#include "tst_clashdetectionproject.moc"
