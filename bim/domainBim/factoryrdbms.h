@@ -95,10 +95,12 @@ public:
     // The reports of postProcess go to this delegate's progress; none by default.
     void setProgressSource(basic::IProgressDelegate* source) { m_progressSource = source; }
 
+    // Makes the model unless there is one: named after the options, with empty tables.
+    void ensureModel();
+
     static constexpr int maxTrianglesForFaces = 5000;
 
 private:
-    void ensureModel();
     void clearTables();
     void enter(model::Element* object);
     model::IContainer* parentOrRoot(model::IContainer* parent) const;
