@@ -61,19 +61,19 @@ domainActivities::TaskModel* PersistenceActivities::readModelFromDatabase(
     taskModel->getMetaData().fromVariantMap(basic::fromJsonString(metaData));
     taskModel->getMetaData().setProjectModelRecID(modelRecId);
 
-    QList<ServerObjectRow> rows;
+    QList<domainRdbms::ObjectRecord> rows;
     database.getObjectHierarchyForModel(modelRecId, rows, result);
     if (!result.succeeded())
         return nullptr;
 
-    QHash<QString, const ServerObjectRow*> rowsByRecId;
-    for (const ServerObjectRow& row : qAsConst(rows))
+    QHash<QString, const domainRdbms::ObjectRecord*> rowsByRecId;
+    for (const domainRdbms::ObjectRecord& row : qAsConst(rows))
         rowsByRecId.insert(row.RecID, &row);
     model::Repository* repository = taskModel->getRepository();
     int createdInPass = 0;
     do {
         createdInPass = 0;
-        for (const ServerObjectRow& row : qAsConst(rows)) {
+        for (const domainRdbms::ObjectRecord& row : qAsConst(rows)) {
             // A row without identifier could never be found again: it would be made anew in
             // every pass.
             if (row.ObjectTypeRecID != QLatin1String("task") || row.ObjectID.isEmpty()
@@ -81,7 +81,7 @@ domainActivities::TaskModel* PersistenceActivities::readModelFromDatabase(
                 continue;
             model::IContainer* parent = taskModel->getRootTask();
             if (!row.ParentRecID.isEmpty()) {
-                const ServerObjectRow* parentRow = rowsByRecId.value(row.ParentRecID);
+                const domainRdbms::ObjectRecord* parentRow = rowsByRecId.value(row.ParentRecID);
                 parent = parentRow
                     ? dynamic_cast<model::IContainer*>(repository->getObject(parentRow->ObjectID))
                     : nullptr;

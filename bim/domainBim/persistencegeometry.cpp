@@ -153,15 +153,15 @@ void PersistenceGeometry::readModelObjects(const QString& modelRecId, const QStr
     QElapsedTimer timer;
     timer.start();
     log(database, tr("Reading model '%1' from DB ... Object List").arg(modelName));
-    QList<ServerObjectRow> rows;
+    QList<domainRdbms::ObjectRecord> rows;
     database.getObjectHierarchyForModel(modelRecId, rows, result);
     if (!result.succeeded())
         return;
     log(database, tr("Reading model '%1' from DB ... Geometry Data Cache").arg(modelName));
     database.getRepresentationsOfModel(modelRecId, -1);
 
-    QHash<QString, const ServerObjectRow*> rowsByRecId;
-    for (const ServerObjectRow& row : qAsConst(rows))
+    QHash<QString, const domainRdbms::ObjectRecord*> rowsByRecId;
+    for (const domainRdbms::ObjectRecord& row : qAsConst(rows))
         rowsByRecId.insert(row.RecID, &row);
 
     timer.restart();
@@ -170,14 +170,14 @@ void PersistenceGeometry::readModelObjects(const QString& modelRecId, const QStr
     do {
         createdInPass = 0;
         for (int i = 0; i < rows.size(); ++i) {
-            const ServerObjectRow& row = rows.at(i);
+            const domainRdbms::ObjectRecord& row = rows.at(i);
             // A row without identifier could never be found again: it would be made anew in
             // every pass.
             if (row.ObjectID.isEmpty() || factory.findObject(row.ObjectID))
                 continue;
             model::IContainer* parent = nullptr;
             if (!row.ParentRecID.isEmpty()) {
-                const ServerObjectRow* parentRow = rowsByRecId.value(row.ParentRecID);
+                const domainRdbms::ObjectRecord* parentRow = rowsByRecId.value(row.ParentRecID);
                 parent = parentRow
                     ? dynamic_cast<model::IContainer*>(factory.findObject(parentRow->ObjectID))
                     : nullptr;
@@ -214,7 +214,7 @@ void PersistenceGeometry::readModelObjects(const QString& modelRecId, const QStr
 }
 
 model::IObject* PersistenceGeometry::createObject(
-    const ServerObjectRow& row, model::IContainer* parent, FactoryRdbms& factory)
+    const domainRdbms::ObjectRecord& row, model::IContainer* parent, FactoryRdbms& factory)
 {
     const QString& kind = row.ObjectTypeRecID;
     const QString& id = row.ObjectID;
@@ -253,31 +253,33 @@ model::IObject* PersistenceGeometry::createObject(
     return nullptr;
 }
 
-int PersistenceGeometry::readObjectGeometry(model::IObject* object, const ServerObjectRow& row,
-    ServerModelReads& database, FactoryRdbms& factory, const MaterialMap& materials)
+int PersistenceGeometry::readObjectGeometry(model::IObject* object,
+    const domainRdbms::ObjectRecord& row, ServerModelReads& database, FactoryRdbms& factory,
+    const MaterialMap& materials)
 {
     auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(object);
     if (!element)
         return -1;
     basic::ErrorCode code;
-    ServerRepresentation representation;
-    if (!database.getRepresentationsOfObject(code, row.RecID, levelOfDetail, representation))
+    const domainRdbms::GeoObjectRecordPtr representation
+        = database.getRepresentationsOfObject(code, row.RecID, levelOfDetail);
+    if (!representation)
         return code.code;
 
     domainGeometry3D::Material* material = nullptr;
-    if (materials.contains(representation.MaterialRecID)) {
-        material = factory.findMaterial(materials.value(representation.MaterialRecID));
+    if (materials.contains(representation->MaterialRecID)) {
+        material = factory.findMaterial(materials.value(representation->MaterialRecID));
     } else {
         domainRdbms::MaterialRecord record;
         basic::ErrorCode materialRead;
-        database.getMaterial(materialRead, representation.MaterialRecID, record);
+        database.getMaterial(materialRead, representation->MaterialRecID, record);
         if (materialRead.succeeded())
             material = factory.findMaterial(record.MaterialID);
     }
     if (!material)
         material = createDefaultMaterial(object, factory);
     factory.setMaterial(object, material);
-    element->geometryFromVariantMap(representation.data);
+    element->geometryFromVariantMap(representation->data);
     return 1;
 }
 

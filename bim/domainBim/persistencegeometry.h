@@ -13,6 +13,10 @@ class IContainer;
 class IObject;
 } // namespace model
 
+namespace domainRdbms {
+struct ObjectRecord;
+} // namespace domainRdbms
+
 namespace domainGeometry3D {
 class GeometryProject;
 class Model;
@@ -23,7 +27,6 @@ namespace domainBim {
 class FactoryRdbms;
 class ImportOptions;
 class ServerModelReads;
-struct ServerObjectRow;
 
 // Rebuilds geometry models kept as records of the server database.
 class PersistenceGeometry
@@ -47,8 +50,8 @@ private:
         ServerModelReads& database, FactoryRdbms& factory, const MaterialMap& materials,
         basic::ErrorCode& result);
     static model::IObject* createObject(
-        const ServerObjectRow& row, model::IContainer* parent, FactoryRdbms& factory);
-    static int readObjectGeometry(model::IObject* object, const ServerObjectRow& row,
+        const domainRdbms::ObjectRecord& row, model::IContainer* parent, FactoryRdbms& factory);
+    static int readObjectGeometry(model::IObject* object, const domainRdbms::ObjectRecord& row,
         ServerModelReads& database, FactoryRdbms& factory, const MaterialMap& materials);
 };
 

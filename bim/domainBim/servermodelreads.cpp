@@ -34,41 +34,36 @@ void RdbmsModelReads::getModelInfo(basic::ErrorCode& result, const QString& mode
     m_database.getModelInfo(result, modelRecId, domainRecId, name, importOptions, metaData);
 }
 
-void RdbmsModelReads::notAvailable(basic::ErrorCode& result)
-{
-    result = basic::ErrorCode(
-        -1, tr("Reading the content of models from the server database is not available."));
-}
-
 void RdbmsModelReads::getObjectHierarchyForModel(
-    const QString&, QList<ServerObjectRow>&, basic::ErrorCode& result)
+    const QString& modelRecId, QList<domainRdbms::ObjectRecord>& rows, basic::ErrorCode& result)
 {
-    notAvailable(result);
+    m_database.getObjectHierarchyForModel(modelRecId, rows, result);
 }
 
-void RdbmsModelReads::getMaterialsOfModel(
-    basic::ErrorCode& result, const QString&, QList<domainRdbms::MaterialRecord>&)
+void RdbmsModelReads::getMaterialsOfModel(basic::ErrorCode& result, const QString& modelRecId,
+    QList<domainRdbms::MaterialRecord>& materials)
 {
-    notAvailable(result);
+    m_database.getMaterialsOfModel(result, modelRecId, materials);
 }
 
 void RdbmsModelReads::getMaterial(
-    basic::ErrorCode& result, const QString&, domainRdbms::MaterialRecord&)
+    basic::ErrorCode& result, const QString& materialRecId, domainRdbms::MaterialRecord& material)
 {
-    notAvailable(result);
+    m_database.getMaterial(result, materialRecId, material);
 }
 
-void RdbmsModelReads::getRepresentationsOfModel(const QString&, int)
+void RdbmsModelReads::getRepresentationsOfModel(const QString& modelRecId, int levelOfDetail)
 {
+    m_database.getRepresentationsOfModel(modelRecId, levelOfDetail);
 }
 
-bool RdbmsModelReads::getRepresentationsOfObject(
-    basic::ErrorCode& result, const QString&, int, ServerRepresentation&)
+domainRdbms::GeoObjectRecordPtr RdbmsModelReads::getRepresentationsOfObject(
+    basic::ErrorCode& result, const QString& objectRecId, int levelOfDetail)
 {
-    notAvailable(result);
-    return false;
+    return m_database.getRepresentationsOfObject(result, objectRecId, levelOfDetail);
 }
 
+// The server database holds no property types: no value of a property set is known.
 QList<model::zriPropertyData> RdbmsModelReads::parsePropertySet(const QString&)
 {
     return {};

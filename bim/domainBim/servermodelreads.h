@@ -1,13 +1,13 @@
 #pragma once
 
 #include <domainRdbms/materialrecord.h>
+#include <domainRdbms/modelrecords.h>
 
 #include <model/propertydata.h>
 
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 namespace basic {
 class ErrorCode;
@@ -19,30 +19,6 @@ class DataRDBMS;
 } // namespace domainRdbms
 
 namespace domainBim {
-
-// One object row of a stored model, in the model's order.
-struct ServerObjectRow
-{
-    QString RecID;
-    // Empty for an object at the top of the model.
-    QString ParentRecID;
-    // The kind of the object.
-    QString ObjectTypeRecID;
-    QString ObjectID;
-    QString Name;
-    // The property values as JSON text, keyed by property type record identifier.
-    QString PropertySet;
-    // The object's own values as JSON text.
-    QString InternalPropSet;
-};
-
-// The geometry representation of one object.
-struct ServerRepresentation
-{
-    QString MaterialRecID;
-    // The element's geometry as a key-value map.
-    QVariantMap data;
-};
 
 // What the model readers read of the server database: the model header, the object rows, the
 // materials and representations and the property sets. Every read gives its code: positive on
@@ -64,7 +40,7 @@ public:
         QString& domainRecId, QString& name, QString& importOptions, QString& metaData)
         = 0;
     virtual void getObjectHierarchyForModel(
-        const QString& modelRecId, QList<ServerObjectRow>& rows, basic::ErrorCode& result)
+        const QString& modelRecId, QList<domainRdbms::ObjectRecord>& rows, basic::ErrorCode& result)
         = 0;
     // The materials used by the representations of the model's objects.
     virtual void getMaterialsOfModel(basic::ErrorCode& result, const QString& modelRecId,
@@ -76,16 +52,15 @@ public:
     // Readies the representations of all the model's objects of the level of detail (-1 for
     // every level) for getRepresentationsOfObject.
     virtual void getRepresentationsOfModel(const QString& modelRecId, int levelOfDetail) = 0;
-    // False when the object has no representation of the level.
-    virtual bool getRepresentationsOfObject(basic::ErrorCode& result, const QString& objectRecId,
-        int levelOfDetail, ServerRepresentation& representation)
+    // Null when the object has no representation of the level.
+    virtual domainRdbms::GeoObjectRecordPtr getRepresentationsOfObject(
+        basic::ErrorCode& result, const QString& objectRecId, int levelOfDetail)
         = 0;
     // The property records of a property set; types the database does not know are left out.
     virtual QList<model::zriPropertyData> parsePropertySet(const QString& propertySet) = 0;
 };
 
-// The reads over the project's server database. It answers the model header and the lookup
-// as the database does; the reads of a model's content it does not offer yet fail with a reason.
+// The reads over the project's server database.
 class RdbmsModelReads : public ServerModelReads
 {
     Q_DECLARE_TR_FUNCTIONS(RdbmsModelReads)
@@ -99,20 +74,18 @@ public:
     QString getModelRecord(basic::ErrorCode& result, const QString& modelId) override;
     void getModelInfo(basic::ErrorCode& result, const QString& modelRecId, QString& domainRecId,
         QString& name, QString& importOptions, QString& metaData) override;
-    void getObjectHierarchyForModel(
-        const QString& modelRecId, QList<ServerObjectRow>& rows, basic::ErrorCode& result) override;
+    void getObjectHierarchyForModel(const QString& modelRecId,
+        QList<domainRdbms::ObjectRecord>& rows, basic::ErrorCode& result) override;
     void getMaterialsOfModel(basic::ErrorCode& result, const QString& modelRecId,
         QList<domainRdbms::MaterialRecord>& materials) override;
     void getMaterial(basic::ErrorCode& result, const QString& materialRecId,
         domainRdbms::MaterialRecord& material) override;
     void getRepresentationsOfModel(const QString& modelRecId, int levelOfDetail) override;
-    bool getRepresentationsOfObject(basic::ErrorCode& result, const QString& objectRecId,
-        int levelOfDetail, ServerRepresentation& representation) override;
+    domainRdbms::GeoObjectRecordPtr getRepresentationsOfObject(
+        basic::ErrorCode& result, const QString& objectRecId, int levelOfDetail) override;
     QList<model::zriPropertyData> parsePropertySet(const QString& propertySet) override;
 
 private:
-    static void notAvailable(basic::ErrorCode& result);
-
     domainRdbms::DataRDBMS& m_database;
 };
 

@@ -22,6 +22,7 @@
 
 #include <basic/errorcode.h>
 
+#include <testSupport/storedmodeldatabase.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -32,7 +33,6 @@
 
 using domainBim::PersistenceActivities;
 using domainBim::PersistenceGeometry;
-using domainBim::ServerObjectRow;
 using domainGeometry3D::Model;
 
 namespace {
@@ -59,7 +59,7 @@ public:
         metaData = QStringLiteral("{\"SourceApp\": \"Planner\"}");
     }
     void getObjectHierarchyForModel(
-        const QString&, QList<ServerObjectRow>& out, basic::ErrorCode& result) override
+        const QString&, QList<domainRdbms::ObjectRecord>& out, basic::ErrorCode& result) override
     {
         if (rowsFail) {
             result = basic::ErrorCode(-1, QStringLiteral("The object list could not be read."));
@@ -80,12 +80,11 @@ public:
         result.code = 3;
     }
     void getRepresentationsOfModel(const QString&, int) override { }
-    bool getRepresentationsOfObject(basic::ErrorCode& result, const QString& objectRecId, int,
-        domainBim::ServerRepresentation& representation) override
+    domainRdbms::GeoObjectRecordPtr getRepresentationsOfObject(
+        basic::ErrorCode& result, const QString& objectRecId, int) override
     {
         result.code = representations.contains(objectRecId) ? 1 : 3;
-        representation = representations.value(objectRecId);
-        return result.code == 1;
+        return representations.value(objectRecId);
     }
     QList<model::zriPropertyData> parsePropertySet(const QString& propertySet) override
     {
@@ -102,7 +101,7 @@ public:
         const QString& objectId, const QString& propertySet = QString(),
         const QString& internal = QString())
     {
-        rows << ServerObjectRow {
+        rows << domainRdbms::ObjectRecord {
             recId, parentRecId, kind, objectId, objectId.toUpper(), propertySet, internal};
     }
 
@@ -112,9 +111,9 @@ public:
     QString modelName = QStringLiteral("Ground floor");
     QString domain = QStringLiteral("geometry");
     QStringList lookedUp;
-    QList<ServerObjectRow> rows;
+    QList<domainRdbms::ObjectRecord> rows;
     QList<domainRdbms::MaterialRecord> materials;
-    QHash<QString, domainBim::ServerRepresentation> representations;
+    QHash<QString, domainRdbms::GeoObjectRecordPtr> representations;
 };
 
 // The options receive the stored name.
@@ -130,12 +129,25 @@ std::unique_ptr<Model> readGeometry(
     return model;
 }
 
-domainBim::ServerRepresentation lineRepresentation(const QString& materialRecId)
+domainRdbms::GeoObjectRecordPtr representationWith(const QString& materialRecId)
 {
-    domainBim::ServerRepresentation representation;
-    representation.MaterialRecID = materialRecId;
+    auto representation = domainRdbms::GeoObjectRecordPtr::create();
+    representation->MaterialRecID = materialRecId;
     return representation;
 }
+
+// The server database with the model lookup it does not have yet.
+class LookedUpModelReads : public domainBim::RdbmsModelReads
+{
+public:
+    using domainBim::RdbmsModelReads::RdbmsModelReads;
+
+    QString getModelRecord(basic::ErrorCode& result, const QString& modelId) override
+    {
+        result.code = modelId == QLatin1String("M1") ? 1 : 0;
+        return result.code == 1 ? QStringLiteral("R1") : QString();
+    }
+};
 
 } // namespace
 
@@ -176,6 +188,36 @@ private slots:
         QVERIFY(result.failed());
         QVERIFY(!result.text.isEmpty());
         database.closeDB(1);
+    }
+
+    void aStoredModelIsReadFromTheServerDatabase()
+    {
+        QVERIFY(testSupport::openStoredModelDatabase(
+            domainRdbms::DataRDBMS::connectionName(), QStringLiteral("geometry")));
+        domainRdbms::DataRDBMS database(nullptr);
+        LookedUpModelReads reads(database);
+        domainBim::ImportOptions options;
+        options.modelId = QStringLiteral("M1");
+        basic::ErrorCode result;
+        std::unique_ptr<Model> model(
+            PersistenceGeometry::readModelFromDatabase(nullptr, options, reads, result));
+        database.closeDB(1);
+        QVERIFY(model);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(options.modelName, QStringLiteral("Storey model"));
+        QCOMPARE(model->getMetaData().getSourceApp(), QStringLiteral("Planner"));
+
+        model::Repository* repository = model->getRepository();
+        auto* storey
+            = dynamic_cast<domainGeometry3D::GeometricContainer*>(repository->getObject("storey"));
+        auto* wall = dynamic_cast<domainGeometry3D::Surface*>(repository->getObject("wall"));
+        QVERIFY(storey && wall);
+        QCOMPARE(storey->getParent(), static_cast<model::IContainer*>(model->getRoot()));
+        QCOMPARE(wall->getParent(), static_cast<model::IContainer*>(storey));
+        QVERIFY(wall->getMaterial());
+        QCOMPARE(wall->getMaterial()->getName(), QStringLiteral("Concrete"));
+        QCOMPARE(model->getMaterials().size(), 1);
+        QVERIFY(!repository->getObject("gone"));
     }
 
     void theGeometryReaderRefusesWhatItCannotRead_data()
@@ -227,9 +269,9 @@ private slots:
         database.addRow("r8", "r9", "container", "a");
         database.addRow("r9", "r8", "container", "b");
         database.addRow("r10", "gone", "container", "orphan");
-        database.representations.insert("r2", lineRepresentation("rec-mat"));
-        database.representations.insert("r3", lineRepresentation("rec-none"));
-        database.representations.insert("r4", lineRepresentation(QString()));
+        database.representations.insert("r2", representationWith("rec-mat"));
+        database.representations.insert("r3", representationWith("rec-none"));
+        database.representations.insert("r4", representationWith(QString()));
 
         basic::ErrorCode result;
         QString modelName;
