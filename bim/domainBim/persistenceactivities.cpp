@@ -10,7 +10,6 @@
 #include <model/repository.h>
 
 #include <basic/errorcode.h>
-#include <basic/progress.h>
 #include <basic/serializable.h>
 
 #include <memory>
@@ -26,39 +25,20 @@ const QString modelPrefix = QStringLiteral("model-");
 domainActivities::TaskModel* PersistenceActivities::readModelFromDatabase(
     ServerModelReads& database, const QString& modelId, basic::ErrorCode& result)
 {
-    result.reset();
-    if (!database.isOpen()) {
-        result = basic::ErrorCode(-1, tr("Database not open."));
-        return nullptr;
-    }
-    if (basic::IProgressDelegate* output = database.getProgressOutput())
-        output->progressMessage(tr("Reading model with ID %1 ...").arg(modelId));
-
+    if (database.isOpen())
+        database.report(tr("Reading model with ID %1 ...").arg(modelId));
     QString bareId = modelId;
     if (bareId.startsWith(modelPrefix))
         bareId.remove(modelPrefix);
     const QString lookupId = modelId.startsWith(modelPrefix) ? modelId : modelPrefix + modelId;
 
-    const QString modelRecId = database.getModelRecord(result, lookupId);
-    if (result.code <= 0) {
-        if (result.code == 0)
-            result = basic::ErrorCode(
-                -1, tr("The model with ID %1 is not in the database.").arg(modelId));
+    StoredModelHeader header;
+    if (!database.findModel(result, lookupId, {QStringLiteral("activities")}, header))
         return nullptr;
-    }
-    basic::ErrorCode info;
-    QString domain;
-    QString name;
-    QString importOptions;
-    QString metaData;
-    database.getModelInfo(info, modelRecId, domain, name, importOptions, metaData);
-    if (!info.succeeded() || domain != QLatin1String("activities")) {
-        result = basic::ErrorCode(-1, tr("The model with ID %1 is no schedule.").arg(modelId));
-        return nullptr;
-    }
+    const QString& modelRecId = header.recId;
 
-    auto taskModel = std::make_unique<domainActivities::TaskModel>(bareId, name);
-    taskModel->getMetaData().fromVariantMap(basic::fromJsonString(metaData));
+    auto taskModel = std::make_unique<domainActivities::TaskModel>(bareId, header.name);
+    taskModel->getMetaData().fromVariantMap(basic::fromJsonString(header.metaData));
     taskModel->getMetaData().setProjectModelRecID(modelRecId);
 
     QList<domainRdbms::ObjectRecord> rows;

@@ -31,12 +31,6 @@ namespace {
 const int levelOfDetail = 1;
 const qint64 progressInterval = 1000;
 
-void log(ServerModelReads& database, const QString& text)
-{
-    if (basic::IProgressDelegate* output = database.getProgressOutput())
-        output->progressMessage(text);
-}
-
 // The material of its kind for an element whose representation names none.
 domainGeometry3D::Material* createDefaultMaterial(model::IObject* object, FactoryRdbms& factory)
 {
@@ -69,34 +63,15 @@ domainGeometry3D::Model* PersistenceGeometry::readModelFromDatabase(
     domainGeometry3D::GeometryProject* project, ImportOptions& options, ServerModelReads& database,
     basic::ErrorCode& result)
 {
-    result.reset();
-    if (!database.isOpen()) {
-        result = basic::ErrorCode(-1, tr("Database not open."));
-        return nullptr;
-    }
-    log(database, tr("Reading model with ID %1 ...").arg(options.modelId));
-    const QString modelRecId = database.getModelRecord(result, options.modelId);
-    if (result.code <= 0) {
-        // A lookup that found nothing is a failure too, with its reason.
-        if (result.code == 0)
-            result = basic::ErrorCode(
-                -1, tr("The model with ID %1 is not in the database.").arg(options.modelId));
-        return nullptr;
-    }
-
-    basic::ErrorCode info;
-    QString domain;
-    QString name;
-    QString importOptions;
-    QString metaData;
-    database.getModelInfo(info, modelRecId, domain, name, importOptions, metaData);
+    if (database.isOpen())
+        database.report(tr("Reading model with ID %1 ...").arg(options.modelId));
     // The database names the geometry domain "geometry"; "geo" is taken as well.
-    if (!info.succeeded()
-        || (domain != QLatin1String("geometry") && domain != QLatin1String("geo"))) {
-        result = basic::ErrorCode(
-            -1, tr("The model with ID %1 is no geometry model.").arg(options.modelId));
+    StoredModelHeader header;
+    if (!database.findModel(
+            result, options.modelId, {QStringLiteral("geometry"), QStringLiteral("geo")}, header))
         return nullptr;
-    }
+    const QString& modelRecId = header.recId;
+    const QString& name = header.name;
     options.modelName = name;
 
     FactoryRdbms factory(project);
@@ -105,8 +80,8 @@ domainGeometry3D::Model* PersistenceGeometry::readModelFromDatabase(
     factory.options.removeEmptyContainers = options.removeEmptyContainers;
     factory.setProgressSource(database.getProgressOutput());
 
-    log(database, tr("Reading model '%1' from DB ...").arg(name));
-    log(database, tr("Reading model '%1' from DB ... Materials").arg(name));
+    database.report(tr("Reading model '%1' from DB ...").arg(name));
+    database.report(tr("Reading model '%1' from DB ... Materials").arg(name));
     QList<domainRdbms::MaterialRecord> records;
     basic::ErrorCode materialsRead;
     database.getMaterialsOfModel(materialsRead, modelRecId, records);
@@ -135,7 +110,7 @@ domainGeometry3D::Model* PersistenceGeometry::readModelFromDatabase(
 
     domainGeometry3D::Model* model = factory.model;
     factory.model = nullptr;
-    model->getMetaData().fromVariantMap(basic::fromJsonString(metaData));
+    model->getMetaData().fromVariantMap(basic::fromJsonString(header.metaData));
     model->getMetaData().clearModified();
     result = basic::ErrorCode(1, QString());
     return model;
@@ -152,12 +127,12 @@ void PersistenceGeometry::readModelObjects(const QString& modelRecId, const QStr
     }
     QElapsedTimer timer;
     timer.start();
-    log(database, tr("Reading model '%1' from DB ... Object List").arg(modelName));
+    database.report(tr("Reading model '%1' from DB ... Object List").arg(modelName));
     QList<domainRdbms::ObjectRecord> rows;
     database.getObjectHierarchyForModel(modelRecId, rows, result);
     if (!result.succeeded())
         return;
-    log(database, tr("Reading model '%1' from DB ... Geometry Data Cache").arg(modelName));
+    database.report(tr("Reading model '%1' from DB ... Geometry Data Cache").arg(modelName));
     database.getRepresentationsOfModel(modelRecId, -1);
 
     QHash<QString, const domainRdbms::ObjectRecord*> rowsByRecId;
@@ -194,22 +169,20 @@ void PersistenceGeometry::readModelObjects(const QString& modelRecId, const QStr
             }
             ++createdInPass;
             if (timer.elapsed() > progressInterval) {
-                log(database,
-                    tr("Reading model '%1' from DB ... Object (%2/%3)")
-                        .arg(modelName)
-                        .arg(i)
-                        .arg(rows.size()));
+                database.report(tr("Reading model '%1' from DB ... Object (%2/%3)")
+                                    .arg(modelName)
+                                    .arg(i)
+                                    .arg(rows.size()));
                 timer.restart();
             }
         }
         created += createdInPass;
     } while (createdInPass > 0 && created < rows.size());
 
-    log(database,
-        QCoreApplication::translate(
-            "Tools4D", "Finished reading objects of model '%1', clearing caches ... ")
-            .arg(modelName));
-    log(database, QString());
+    database.report(QCoreApplication::translate(
+        "Tools4D", "Finished reading objects of model '%1', clearing caches ... ")
+                        .arg(modelName));
+    database.report(QString());
     result = basic::ErrorCode(1, QString());
 }
 

@@ -3,10 +3,45 @@
 #include <domainRdbms/datardbms.h>
 
 #include <basic/errorcode.h>
+#include <basic/progress.h>
 
 namespace domainBim {
 
 ServerModelReads::~ServerModelReads() = default;
+
+void ServerModelReads::report(const QString& text)
+{
+    if (basic::IProgressDelegate* output = getProgressOutput())
+        output->progressMessage(text);
+}
+
+bool ServerModelReads::findModel(basic::ErrorCode& result, const QString& modelId,
+    const QStringList& domains, StoredModelHeader& header)
+{
+    result.reset();
+    if (!isOpen()) {
+        result = basic::ErrorCode(-1, tr("Database not open."));
+        return false;
+    }
+    header.recId = getModelRecord(result, modelId);
+    if (result.code <= 0) {
+        // A lookup that found nothing is a failure too, with its reason.
+        if (result.code == 0)
+            result = basic::ErrorCode(
+                -1, tr("The model with ID %1 is not in the database.").arg(modelId));
+        return false;
+    }
+    basic::ErrorCode info;
+    QString domain;
+    QString importOptions;
+    getModelInfo(info, header.recId, domain, header.name, importOptions, header.metaData);
+    if (!info.succeeded() || !domains.contains(domain)) {
+        result = basic::ErrorCode(
+            -1, tr("The model with ID %1 is not of the domain %2.").arg(modelId, domains.first()));
+        return false;
+    }
+    return true;
+}
 
 RdbmsModelReads::RdbmsModelReads(domainRdbms::DataRDBMS& database)
     : m_database(database)

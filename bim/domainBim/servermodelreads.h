@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace basic {
 class ErrorCode;
@@ -20,11 +21,21 @@ class DataRDBMS;
 
 namespace domainBim {
 
+// The header of a stored model that a reader found.
+struct StoredModelHeader
+{
+    QString recId;
+    QString name;
+    QString metaData;
+};
+
 // What the model readers read of the server database: the model header, the object rows, the
 // materials and representations and the property sets. Every read gives its code: positive on
 // success, negative on failure with the reason in the message.
 class ServerModelReads
 {
+    Q_DECLARE_TR_FUNCTIONS(ServerModelReads)
+
 public:
     ServerModelReads() = default;
     ServerModelReads(const ServerModelReads&) = delete;
@@ -58,6 +69,13 @@ public:
         = 0;
     // The property records of a property set; types the database does not know are left out.
     virtual QList<model::zriPropertyData> parsePropertySet(const QString& propertySet) = 0;
+
+    // A line to the progress output, when there is one.
+    void report(const QString& text);
+    // Looks the model up and reads its header. False with the reason when the database is
+    // closed, the lookup fails or finds nothing, or the model is of none of the domains.
+    bool findModel(basic::ErrorCode& result, const QString& modelId, const QStringList& domains,
+        StoredModelHeader& header);
 };
 
 // The reads over the project's server database.
