@@ -10,10 +10,6 @@ class IProject;
 
 namespace domainWorkScope {
 
-// Deletes a root that may still hang in a tree or hold nodes: it leaves its parent and lets go
-// of its children, which stay their owners', so that nothing keeps pointing at it.
-void detachAndDelete(model::IContainer* root);
-
 // The object tree of a domain project: a bare root that holds the root items of the project's
 // models, and the tree model over it. The models' roots stay their models' own: the root lets
 // go of them when it goes.

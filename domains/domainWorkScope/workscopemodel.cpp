@@ -4,6 +4,7 @@
 #include "workscopeitem.h"
 
 #include <basic/identifiers.h>
+#include <model/element.h>
 
 namespace domainWorkScope {
 
@@ -25,7 +26,7 @@ WorkScopeModel::~WorkScopeModel()
 {
     getRepository()->removeObject(m_root);
     m_root->deleteChildren();
-    detachAndDelete(m_root);
+    model::detachAndDelete(m_root);
 }
 
 const QString& WorkScopeModel::getName() const
@@ -57,7 +58,7 @@ model::IContainer* WorkScopeModel::setRootContainer(model::IContainer* root)
         return m_root;
     newRoot->moveTo(nullptr);
     getRepository()->removeObject(m_root);
-    detachAndDelete(m_root);
+    model::detachAndDelete(m_root);
     m_root = newRoot;
     getRepository()->addObject(m_root);
     return m_root;

@@ -400,4 +400,13 @@ int levelBelowRoot(const IContainerObject* node, const IContainer* root)
     return -1;
 }
 
+void detachAndDelete(IContainer* container)
+{
+    container->moveTo(nullptr);
+    const QList<IContainerObject*> children = container->getChildren();
+    for (IContainerObject* child : children)
+        container->removeChild(child);
+    delete container;
+}
+
 } // namespace model

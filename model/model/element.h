@@ -263,6 +263,9 @@ IContainerObject* topmostAncestorInSet(
 // "/P/Q/N" for a node N below P and Q, leaving out the two topmost levels (project root and
 // model root); the node's own name when it sits in those levels.
 QString objectPath(IContainerObject* node);
+// Deletes a container that may still hang in a tree or hold nodes: it leaves its parent and
+// lets go of its children (they keep no parent and stay to their owners) first.
+void detachAndDelete(IContainer* container);
 // The parent steps from the node up to the root (0 for the root itself); -1 when the chain
 // ends without reaching it.
 int levelBelowRoot(const IContainerObject* node, const IContainer* root);

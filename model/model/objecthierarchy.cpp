@@ -107,6 +107,22 @@ void IObjectHierarchy::setObjectModified(IContainerObject* item)
 
 // --- Cells -----------------------------------------------------------------------------------
 
+QVariant IObjectHierarchy::nameAndPropertyData(const QModelIndex& index, int role) const
+{
+    auto* node = static_cast<IContainerObject*>(index.internalPointer());
+    IObject* object = node ? node->getObject() : nullptr;
+    if (!object)
+        return QVariant();
+    const bool nameColumn = index.column() < getFixedColumnCount();
+    if (nameColumn && (role == Qt::DisplayRole || role == Qt::EditRole))
+        return object->getName();
+    if (nameColumn && role == Qt::DecorationRole)
+        return decorationData(object);
+    if (!nameColumn && (role == Qt::DisplayRole || role == Qt::EditRole))
+        return propertyData(index, role);
+    return IObjectHierarchy::data(index, role);
+}
+
 QVariant IObjectHierarchy::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid())
@@ -272,8 +288,8 @@ void IObjectHierarchy::filterColumn(int column, const QString& pattern, bool che
     filterPropertyColumn(*this, column, pattern, checkInh);
 }
 
-void IObjectHierarchy::getColumnValues(int column, QStringList& values, int maxValues,
-    bool& more, bool& hiddenExist, bool withInherited, basic::IProgress* progress)
+void IObjectHierarchy::getColumnValues(int column, QStringList& values, int maxValues, bool& more,
+    bool& hiddenExist, bool withInherited, basic::IProgress* progress)
 {
     getPropertyColumnValues(
         *this, column, values, maxValues, more, hiddenExist, withInherited, progress);

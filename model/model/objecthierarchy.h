@@ -69,6 +69,10 @@ public:
     virtual QVariant decorationData(IObject* object) const;
     // The resource path of that icon; empty when the object has none.
     QString decorationPath(IObject* object) const;
+    // The cells of a domain that shows nothing but names and properties: the object's name
+    // (display and edit) and icon in the fixed columns, the property cells in the others, and
+    // the base's answer for every other role.
+    QVariant nameAndPropertyData(const QModelIndex& index, int role) const;
 
     // The column filter and its value preview over the property columns; domains that handle
     // their own columns override them.

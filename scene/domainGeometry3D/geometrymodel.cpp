@@ -47,16 +47,6 @@ void removeEmptyBelow(GeometricContainer* container, QSet<GeometricContainer*>& 
     }
 }
 
-// Deletes a root that may still hang in a project's tree or hold nodes: neither the project's
-// tree nor the nodes may keep pointing at it.
-void detachAndDelete(ModelRootContainer* root)
-{
-    root->moveTo(nullptr);
-    const QList<model::IContainerObject*> children = root->getChildren();
-    for (model::IContainerObject* child : children)
-        root->removeChild(child);
-    delete root;
-}
 
 } // namespace
 
@@ -78,7 +68,7 @@ Model::~Model()
     m_transformations.clear();
     getRepository()->removeObject(m_root);
     deleteTree();
-    detachAndDelete(m_root);
+    model::detachAndDelete(m_root);
     qDeleteAll(m_materials);
 }
 
@@ -140,7 +130,7 @@ model::IContainer* Model::setRootContainer(model::IContainer* root)
         return m_root;
     newRoot->moveTo(nullptr);
     getRepository()->removeObject(m_root);
-    detachAndDelete(m_root);
+    model::detachAndDelete(m_root);
     m_root = newRoot;
     getRepository()->addObject(m_root);
     return m_root;

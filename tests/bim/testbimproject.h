@@ -19,7 +19,8 @@ public:
     QString getProjectName() const override { return projectName; }
     const QString& getProjectUser() const override { return projectUser; }
     basic::ErrorCode readProjectFile(const QString&, model::OpenProjectOptions) override;
-    QList<model::IProject*> getProjects(int) const override { return {}; }
+    // The projects added to `projects` whose domain bit is in the mask, in the order added.
+    QList<model::IProject*> getProjects(int domainMask) const override;
     void deleteElements(QList<model::Element*>&, bool) override { }
     void removeModel(model::IModel*, bool) override { }
     void startReset() override { }
@@ -29,6 +30,7 @@ public:
     QString projectDirectory;
     QString projectName;
     QString projectUser;
+    QList<model::IProject*> projects;
     QList<domainBim::Document*> deletedDocuments;
 };
 

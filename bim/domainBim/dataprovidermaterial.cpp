@@ -1,0 +1,192 @@
+#include "dataprovidermaterial.h"
+
+#include <domainBim/bimproject.h>
+
+#include "bimproject.h"
+#include "dataproviderbase.h"
+
+#include <basicGui/colors.h>
+#include <domainGeometry3D/geometricelement.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/material.h>
+#include <model/domainmask.h>
+#include <model/globalproject.h>
+#include <model/property.h>
+
+#include <memory>
+
+namespace domainBim {
+
+namespace {
+
+struct MaterialType
+{
+    QString name;
+    QString displayName;
+    int dataType;
+};
+
+const QList<MaterialType>& materialTypes()
+{
+    static const QList<MaterialType> types {
+        {QStringLiteral("zrMaterialTransparency"), QStringLiteral("zrMaterial:Transparency"),
+            model::DataTypeDouble},
+        {QStringLiteral("zrMaterialAmbient"), QStringLiteral("zrMaterial:Ambient"),
+            model::DataTypeString},
+        {QStringLiteral("zrMaterialAmbientRed"), QStringLiteral("zrMaterial:AmbientRed"),
+            model::DataTypeDouble},
+        {QStringLiteral("zrMaterialAmbientGreen"), QStringLiteral("zrMaterial:AmbientGreen"),
+            model::DataTypeDouble},
+        {QStringLiteral("zrMaterialAmbientBlue"), QStringLiteral("zrMaterial:AmbientBlue"),
+            model::DataTypeDouble},
+        {QStringLiteral("zrMaterialDiffuse"), QStringLiteral("zrMaterial:Diffuse"),
+            model::DataTypeString},
+        {QStringLiteral("zrMaterialDiffuseRed"), QStringLiteral("zrMaterial:DiffuseRed"),
+            model::DataTypeDouble},
+        {QStringLiteral("zrMaterialDiffuseGreen"), QStringLiteral("zrMaterial:DiffuseGreen"),
+            model::DataTypeDouble},
+        {QStringLiteral("zrMaterialDiffuseBlue"), QStringLiteral("zrMaterial:DiffuseBlue"),
+            model::DataTypeDouble},
+        {QStringLiteral("zrMaterialName"), QStringLiteral("zrMaterial:Name"),
+            model::DataTypeString},
+        {QStringLiteral("zrMaterialID"), QStringLiteral("zrMaterial:ID"), model::DataTypeIDREF},
+    };
+    return types;
+}
+
+bool isMaterialKey(const QString& name, int dataType)
+{
+    for (const MaterialType& type : materialTypes()) {
+        if (type.name == name && type.dataType == dataType)
+            return true;
+    }
+    return false;
+}
+
+QString colorText(const basic::Color4& color)
+{
+    return QStringLiteral("%L1/%L2/%L3")
+        .arg(double(color.r), 0, 'f', 3)
+        .arg(double(color.g), 0, 'f', 3)
+        .arg(double(color.b), 0, 'f', 3);
+}
+
+// The value of a material key, invalid for any other name.
+QVariant materialValue(const domainGeometry3D::Material& material, const QString& name)
+{
+    const basic::Color4& ambient = material.getAmbient();
+    const basic::Color4& diffuse = material.getDiffuse();
+    const QHash<QString, QVariant> values {
+        {QStringLiteral("zrMaterialTransparency"), double(material.getTransparency())},
+        {QStringLiteral("zrMaterialAmbient"), colorText(ambient)},
+        {QStringLiteral("zrMaterialAmbientRed"), double(ambient.r)},
+        {QStringLiteral("zrMaterialAmbientGreen"), double(ambient.g)},
+        {QStringLiteral("zrMaterialAmbientBlue"), double(ambient.b)},
+        {QStringLiteral("zrMaterialDiffuse"), colorText(diffuse)},
+        {QStringLiteral("zrMaterialDiffuseRed"), double(diffuse.r)},
+        {QStringLiteral("zrMaterialDiffuseGreen"), double(diffuse.g)},
+        {QStringLiteral("zrMaterialDiffuseBlue"), double(diffuse.b)},
+        {QStringLiteral("zrMaterialName"), material.getName()},
+        {QStringLiteral("zrMaterialID"), material.getID()},
+    };
+    return values.value(name);
+}
+
+std::unique_ptr<model::IProperty>& sharedValue()
+{
+    static std::unique_ptr<model::IProperty> value;
+    return value;
+}
+
+} // namespace
+
+DataProviderMaterial::DataProviderMaterial(BimProject* project)
+    : m_project(project)
+{
+    DataProviderMaterial::registerDefaultPropertyTypes();
+}
+
+DataProviderMaterial::~DataProviderMaterial() = default;
+
+QString DataProviderMaterial::getProviderName() const
+{
+    return QStringLiteral("Materials (DataProvider)");
+}
+
+model::IProperty* DataProviderMaterial::getProperty(
+    model::IContainerObject* node, const QString& name, int dataType, bool, bool*)
+{
+    model::IObject* object = node ? node->getObject() : nullptr;
+    if (!object || object->getType() != GeometryDomain)
+        return nullptr;
+    sharedValue().reset();
+    model::PropertyType* registered = model::PropertyType::lookupByName(name, dataType);
+    if (!registered || !isMaterialKey(name, dataType))
+        return nullptr;
+    auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(object);
+    const domainGeometry3D::Material* material = element ? element->getMaterial() : nullptr;
+    if (!material)
+        return nullptr;
+    const QVariant value = materialValue(*material, name);
+    if (name == QLatin1String("zrMaterialAmbient"))
+        sharedValue().reset(registered->createColorProperty(value, QColor(), QColor()));
+    else if (name == QLatin1String("zrMaterialDiffuse"))
+        sharedValue().reset(registered->createColorProperty(
+            value, basicGui::toQColor(material->getDiffuse()), QColor()));
+    else
+        sharedValue().reset(registered->createProperty(value));
+    return sharedValue().get();
+}
+
+int DataProviderMaterial::setPropertyValue(
+    const QString&, const QString& name, int dataType, const QVariant&)
+{
+    return isMaterialKey(name, dataType) ? ValueReadOnly : ValueNotHandled;
+}
+
+void DataProviderMaterial::getPropertyTypes(
+    int domainMask, QHash<QString, model::PropertyTypeKey>& types)
+{
+    if (!model::anyDomainInMask(domainMask, GeometryDomain))
+        return;
+    for (const MaterialType& type : materialTypes()) {
+        const model::PropertyTypeKey key(type.name, type.dataType);
+        types.insert(key.toString(), key);
+    }
+}
+
+int DataProviderMaterial::deletePropertyType(
+    basic::ErrorCode&, const model::PropertyTypeKey& key, int, int& deletedCount)
+{
+    deletedCount = 0;
+    return isMaterialKey(key.getName(), key.getDataType()) ? ValueReadOnly : ValueNotHandled;
+}
+
+void DataProviderMaterial::registerDefaultPropertyTypes()
+{
+    for (const MaterialType& row : materialTypes()) {
+        model::PropertyType type(row.dataType, row.name, GeometryDomain, QString(), false, false);
+        type.setDisplayName(row.displayName);
+    }
+}
+
+void DataProviderMaterial::getPropertyTypesOfObject(
+    const QString&, int domainMask, QHash<QString, model::PropertyTypeKey>& types)
+{
+    getPropertyTypes(domainMask, types);
+}
+
+bool DataProviderMaterial::isPropertyTypeActive(const QString& keyText) const
+{
+    domainGeometry3D::Project* project = getProject();
+    return project && project->getPropertyTypeModel()->isActive(keyText);
+}
+
+domainGeometry3D::Project* DataProviderMaterial::getProject() const
+{
+    if (!m_project)
+        return nullptr;
+    return dynamic_cast<domainGeometry3D::Project*>(m_project->getProjects(GeometryDomain).value(0));
+}
+
+} // namespace domainBim

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <basic/tablemodel.h>
+#include <model/propertytype.h>
+
+#include <QList>
+
+namespace model {
+class IPropertyProvider;
+}
+
+namespace domainBim {
+
+class PropertyCode;
+
+// The property scripts of one computed-property provider, in table order, with the columns
+// of their registered property types: name, display name, unit and datatype. The table owns
+// the scripts; adding one announces new available properties through the provider.
+class PropertyCodeModel : public basic::TableModel
+{
+    Q_OBJECT
+
+public:
+    enum Column : int { ColumnName, ColumnDisplayName, ColumnUnit, ColumnDataType };
+
+    explicit PropertyCodeModel(QObject* parent = nullptr);
+    ~PropertyCodeModel() override;
+
+    model::IPropertyProvider* getProvider() const { return m_provider; }
+    void setProvider(model::IPropertyProvider* provider) { m_provider = provider; }
+
+    // Appends a script under a name made unique among all scripts ("Area", "Area~(2)", ...),
+    // registers its inheritable property type for the provider's domains and answers its row.
+    int addPropertyCode(const QString& name, int dataType, const QString& displayName,
+        const QString& code, const QString& unit, bool cached);
+    // Null outside the rows.
+    PropertyCode* getPropertyCode(int row) const;
+    // The first script of the key and its row; null and -1 when none has it.
+    PropertyCode* findPropertyCode(const model::PropertyTypeKey& key, int& row) const;
+    bool hasKeyText(const QString& keyText) const;
+    // Deletes the first script of the name and datatype; 1 when there was one, else 0. The
+    // registered property type stays.
+    int removePropertyCode(const QString& name, int dataType);
+    // Deletes the script of the row; nothing outside the rows.
+    void removeRow(int row);
+    const QList<PropertyCode*>& getPropertyCodes() const { return m_codes; }
+
+    void clearAllCaches();
+    // The caches of the first script of the key only.
+    void clearCache(const model::PropertyTypeKey& key);
+    // Deletes every script inside one model reset.
+    void clear();
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    const QStringList& headerLabels() const override;
+    void swapItems(int i, int j) override;
+    int itemCount() const override { return int(m_codes.size()); }
+    QString itemText(int i) const override;
+
+private:
+    void notifyProvider();
+
+    QList<PropertyCode*> m_codes;
+    model::IPropertyProvider* m_provider = nullptr;
+};
+
+} // namespace domainBim

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <domainBim/calculationconfig.h>
+
+#include <basic/progress.h>
+
+namespace domainBim {
+
+class BimProject;
+
+// The 4D tools of the project: they derive schedule tasks from the building structure and the
+// process components, with the settings of the calculation kept here.
+class Tools4D : public basic::IProgressDelegate
+{
+public:
+    explicit Tools4D(BimProject* project);
+    Tools4D(const Tools4D&) = delete;
+    Tools4D& operator=(const Tools4D&) = delete;
+    ~Tools4D() override;
+
+    BimProject* getBimProject() const { return m_project; }
+    CalculationConfig& getCalculationConfig() { return m_calculationConfig; }
+    const CalculationConfig& getCalculationConfig() const { return m_calculationConfig; }
+
+private:
+    BimProject* m_project;
+    CalculationConfig m_calculationConfig;
+};
+
+} // namespace domainBim

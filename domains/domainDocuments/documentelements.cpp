@@ -1,0 +1,104 @@
+#include "documentelements.h"
+
+#include <basic/identifiers.h>
+
+namespace domainDocuments {
+
+namespace {
+const QString KeyUrl = QStringLiteral("URL");
+const QString KeyRemoteUrl = QStringLiteral("RemoteURL");
+const QString KeyComment = QStringLiteral("Comment");
+const QString KeyMetaData = QStringLiteral("MetaData");
+const QString KeyElementType = QStringLiteral("ElementType");
+} // namespace
+
+QString locationText(const QUrl& url)
+{
+    return QUrl::fromPercentEncoding(url.toEncoded());
+}
+
+DocumentsBaseElement::DocumentsBaseElement(
+    model::IContainer* parent, const QString& id, const QString& name)
+    : model::IContainerObject(parent, true)
+    , model::Element(id, name)
+{
+}
+
+QVariantMap DocumentsBaseElement::toVariantMap(const QStringList& excludeKeys) const
+{
+    QVariantMap map = model::Element::toVariantMap(excludeKeys);
+    map.insert(KeyUrl, m_url);
+    map.insert(KeyRemoteUrl, m_remoteUrl);
+    map.insert(KeyComment, m_comment);
+    map.insert(KeyMetaData, m_locationMetaData.toVariantMap());
+    for (const QString& key : excludeKeys)
+        map.remove(key);
+    return map;
+}
+
+QVariantMap DocumentsBaseElement::toVariantMapAs(
+    const QString& elementType, const QStringList& excludeKeys) const
+{
+    QVariantMap map = DocumentsBaseElement::toVariantMap(excludeKeys);
+    if (!excludeKeys.contains(KeyElementType))
+        map.insert(KeyElementType, elementType);
+    return map;
+}
+
+bool DocumentsBaseElement::fromVariantMap(const QVariantMap& map)
+{
+    bool found = false;
+    if (map.contains(KeyUrl)) {
+        m_url = QUrl(map.value(KeyUrl).toString());
+        found = true;
+    }
+    if (map.contains(KeyRemoteUrl)) {
+        m_remoteUrl = QUrl(map.value(KeyRemoteUrl).toString());
+        found = true;
+    }
+    if (map.contains(KeyComment)) {
+        m_comment = map.value(KeyComment).toString();
+        found = true;
+    }
+    if (map.contains(KeyMetaData)) {
+        model::LocationMetaData metaData;
+        metaData.fromVariantMap(map.value(KeyMetaData).toMap());
+        m_locationMetaData = metaData;
+        found = true;
+    }
+    return found;
+}
+
+Document::Document(model::IContainer* parent, const QString& id, const QString& name)
+    : model::IContainerObject(parent, true)
+    , DocumentsBaseElement(parent, id, name)
+{
+}
+
+QVariantMap Document::toVariantMap(const QStringList& excludeKeys) const
+{
+    return toVariantMapAs(QStringLiteral("document"), excludeKeys);
+}
+
+Container::Container(model::IContainer* parent)
+    : Container(parent, basic::createId(), QStringLiteral("newContainer"))
+{
+}
+
+Container::Container(model::IContainer* parent, const QString& id, const QString& name)
+    : model::IContainerObject(parent, true)
+    , DocumentsBaseElement(parent, id, name)
+{
+}
+
+bool Container::acceptsChildType(const QString& type) const
+{
+    return type.trimmed().isEmpty();
+}
+
+QVariantMap Container::toVariantMap(const QStringList& excludeKeys) const
+{
+    return toVariantMapAs(QStringLiteral("container"), excludeKeys);
+}
+
+} // namespace domainDocuments

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <model/element.h>
+#include <model/locationmetadata.h>
+
+#include <QString>
+#include <QUrl>
+
+namespace domainDocuments {
+
+// The domain bit of the documents domain.
+constexpr int DomainBit = 4;
+
+// A location as its text was written, without percent-encoding.
+QString locationText(const QUrl& url);
+
+// The common part of documents and containers: the local and the remote location, a comment
+// and the location metadata that places the element in space and time. A local location is
+// stored as written: with "%project%", relative to the project directory ("/..."), relative to
+// the parent container ("../...") or absolute; the project resolves it.
+class DocumentsBaseElement : public model::Element
+{
+public:
+    // Joins the parent (may be null) as a counted child.
+    DocumentsBaseElement(model::IContainer* parent, const QString& id, const QString& name);
+
+    int getType() const override { return DomainBit; }
+
+    const QUrl& getUrl() const { return m_url; }
+    void setUrl(const QUrl& url) { m_url = url; }
+    const QUrl& getRemoteUrl() const { return m_remoteUrl; }
+    void setRemoteUrl(const QUrl& url) { m_remoteUrl = url; }
+    const QString& getComment() const { return m_comment; }
+    void setComment(const QString& comment) { m_comment = comment; }
+    model::LocationMetaData& getLocationMetaData() { return m_locationMetaData; }
+    const model::LocationMetaData& getLocationMetaData() const { return m_locationMetaData; }
+
+    // The element's keys, then "URL", "RemoteURL", "Comment" and "MetaData", less the
+    // excluded keys.
+    QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
+    // Reads the four keys that are present; a "MetaData" map replaces the metadata as a whole.
+    // True when at least one of them was present. Identifier and name are not read.
+    bool fromVariantMap(const QVariantMap& map) override;
+
+protected:
+    // The map of toVariantMap with "ElementType" set to the type text unless excluded.
+    QVariantMap toVariantMapAs(const QString& elementType, const QStringList& excludeKeys) const;
+
+private:
+    QUrl m_url;
+    QUrl m_remoteUrl;
+    QString m_comment;
+    model::LocationMetaData m_locationMetaData;
+};
+
+// One file or web resource. A linked-project file keeps the texts of its "HEAD" and "DATA"
+// sections once they were read.
+class Document : public DocumentsBaseElement
+{
+public:
+    Document(model::IContainer* parent, const QString& id, const QString& name);
+
+    const QString& getHeadCache() const { return m_headCache; }
+    void setHeadCache(const QString& text) { m_headCache = text; }
+    const QString& getDataCache() const { return m_dataCache; }
+    void setDataCache(const QString& text) { m_dataCache = text; }
+
+    QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
+
+private:
+    QString m_headCache;
+    QString m_dataCache;
+};
+
+// A folder of documents and containers; its local location, when set, names the directory it
+// mirrors. Its children are deleted by its owner, never by its destructor.
+class Container : public DocumentsBaseElement, public model::IContainer
+{
+public:
+    // A new identifier and the name "newContainer".
+    explicit Container(model::IContainer* parent);
+    Container(model::IContainer* parent, const QString& id, const QString& name);
+
+    // A blank type text asks for the default child.
+    bool acceptsChildType(const QString& type) const override;
+
+    QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
+};
+
+} // namespace domainDocuments

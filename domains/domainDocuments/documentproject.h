@@ -1,0 +1,108 @@
+#pragma once
+
+#include <model/project.h>
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QUrl>
+
+namespace domainGeometry3D {
+class Project;
+} // namespace domainGeometry3D
+
+namespace domainDocuments {
+
+class Container;
+class Document;
+class DocumentModel;
+class DocumentsBaseElement;
+class ObjectHierarchy;
+
+// The project of the documents domain: its documents models with their roots below the
+// project root container, the tree model over them and the links between documents and the
+// objects of other domains. It resolves the stored locations of documents into absolute ones,
+// creates documents and containers and mirrors directories into containers.
+//
+// Models still listed when the project goes are removed and deleted with it.
+class DocumentProject : public model::IProject
+{
+    Q_OBJECT
+
+public:
+    // The geometry project is the linked project of the link rules; the building-structure
+    // project answers reference locations. Neither is owned; both may be null.
+    DocumentProject(model::IGlobalProject* globalProject,
+        domainGeometry3D::Project* geometryProject, model::IProject* buildingStructureProject,
+        QObject* parent = nullptr);
+    ~DocumentProject() override;
+
+    // Empties the project inside one reset of its tree; root container and tree stay.
+    void reset() override;
+    model::IObjectHierarchy* getObjectHierarchy() const override;
+    model::IObjectHierarchy* getSecondObjectHierarchy() const override { return nullptr; }
+    // Documents containers are made with the documents operations below: nothing here.
+    model::IContainerObject* createContainer(
+        model::IContainerObject* parent, const QString& name) override;
+    // Reports a failure: documents are not created from XML texts here.
+    void createObjectsFromXml(basic::ErrorCode& result, const QString& text, model::Element* parent,
+        const QString& xml) override;
+    void close() override { }
+    QString getProviderName() const override { return QStringLiteral("Document Project"); }
+    // The geometry project's replacement, with the object as a geometry element (or none).
+    QString expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject) override;
+
+    domainGeometry3D::Project* getGeometryProject() const { return m_geometryProject; }
+    model::IProject* getBuildingStructureProject() const { return m_buildingStructureProject; }
+    Container* getProjectRootContainer() const { return m_rootContainer; }
+
+    // A new empty documents model, added to the project.
+    DocumentModel* createModel();
+    // The documents model whose repository holds this very element; null when none.
+    DocumentModel* findDocumentModel(const DocumentsBaseElement* element) const;
+    QList<DocumentModel*> getDocumentModels() const;
+
+    // The creating operations work in the documents model of the container, or without a
+    // container in the root of the first documents model; without either they create nothing
+    // and answer null.
+    //
+    // A document named after the path's file name, with a new identifier; its location is the
+    // path in "/" form with the project directory replaced by the project-relative "/" form.
+    // An empty path gives a document "newURL" without location.
+    Document* createDocument(Container* container, const QString& path);
+    // The same with the identifier, unless it is empty or names an object of the project
+    // already; the project directory is removed from the location.
+    Document* createDocumentWithId(Container* container, const QString& id, const QString& path);
+    // A container with a new identifier and no location.
+    Container* createContainer(Container* parent, const QString& name);
+    // Adds the element to the model's repository and counts a change of the model.
+    void registerElement(DocumentsBaseElement* element, DocumentModel* model);
+
+    // The element's location with "%project%", a leading "/" and a leading "../" resolved
+    // (the last against the parent's resolved location); the remote location when the local
+    // one is empty.
+    QUrl getAbsoluteUrl(const DocumentsBaseElement* element) const;
+
+    // Adds a document for every new file and a container for every new subdirectory of the
+    // container's directory, recursively; what is in the tree already stays as it is.
+    void synchronizeDirectory(Container* container);
+
+protected:
+    void getDomainNames() override;
+
+private:
+    // The model and parent a creating operation works in; false when there is none.
+    bool creationTarget(
+        Container* container, DocumentModel*& model, model::IContainer*& parent) const;
+    Document* newDocument(
+        Container* container, const QString& id, const QString& path, const QString& location);
+    void synchronizeDirectory(Container* container, QSet<QString>& openDirectories);
+    QString projectDirectory() const;
+
+    ObjectHierarchy* m_hierarchy = nullptr;
+    Container* m_rootContainer = nullptr;
+    domainGeometry3D::Project* m_geometryProject;
+    model::IProject* m_buildingStructureProject;
+};
+
+} // namespace domainDocuments

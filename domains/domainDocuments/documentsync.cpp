@@ -1,0 +1,82 @@
+#include "documentelements.h"
+#include "documentproject.h"
+#include "objecthierarchy.h"
+
+#include <model/globalproject.h>
+
+#include <basic/progress.h>
+#include <basicGui/promptservice.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+namespace domainDocuments {
+
+void DocumentProject::synchronizeDirectory(Container* container)
+{
+    QSet<QString> openDirectories;
+    synchronizeDirectory(container, openDirectories);
+}
+
+// `openDirectories` holds the canonical paths being synchronised further up, so that a link
+// back to one of them is not followed round and round.
+void DocumentProject::synchronizeDirectory(Container* container, QSet<QString>& openDirectories)
+{
+    if (!container)
+        return;
+    if (locationText(container->getUrl()).isEmpty()) {
+        basicGui::warning(nullptr, tr("Synchronize Directory"),
+            tr("Container %1 is not linked to a directory.").arg(container->getName()));
+        return;
+    }
+    const QString directory = locationText(getAbsoluteUrl(container));
+    if (!QFileInfo::exists(directory)) {
+        basicGui::warning(nullptr, tr("Synchronize Directory"),
+            tr("Directory [%1] does not exist.").arg(directory));
+        return;
+    }
+    const QString canonical = QFileInfo(directory).canonicalFilePath();
+    if (openDirectories.contains(canonical))
+        return;
+    openDirectories.insert(canonical);
+
+    QSet<QString> knownDocuments;
+    QHash<QString, Container*> knownContainers;
+    for (int i = 0; i < container->childCount(); ++i) {
+        model::IContainerObject* child = container->childAt(i);
+        if (auto* document = dynamic_cast<Document*>(child))
+            knownDocuments.insert(locationText(getAbsoluteUrl(document)));
+        else if (auto* sub = dynamic_cast<Container*>(child))
+            knownContainers.insert(locationText(getAbsoluteUrl(sub)), sub);
+    }
+
+    m_hierarchy->startReset();
+    const QFileInfoList entries = QDir(directory).entryInfoList();
+    for (const QFileInfo& entry : entries) {
+        const QString name = entry.fileName();
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        const QString key = entry.absoluteFilePath();
+        if (knownDocuments.contains(key) || knownContainers.contains(key)) {
+            if (entry.isDir() && knownContainers.contains(key))
+                synchronizeDirectory(knownContainers.value(key), openDirectories);
+        } else if (entry.isFile()) {
+            createDocument(container, QStringLiteral("../") + name);
+        } else if (entry.isDir()) {
+            if (Container* sub = createContainer(container, name)) {
+                sub->setUrl(QUrl(QStringLiteral("../") + name));
+                synchronizeDirectory(sub, openDirectories);
+            }
+        }
+    }
+    m_hierarchy->finishReset();
+    openDirectories.remove(canonical);
+
+    if (model::IGlobalProject* global = getGlobalProject()) {
+        if (basic::IProgress* progress = global->progress())
+            progress->message(tr("Container [%1] synchronized.").arg(container->getName()));
+    }
+}
+
+} // namespace domainDocuments

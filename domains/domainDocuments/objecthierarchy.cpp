@@ -1,0 +1,16 @@
+#include "objecthierarchy.h"
+
+namespace domainDocuments {
+
+ObjectHierarchy::ObjectHierarchy(
+    model::IContainer* root, const QString& name, model::IProject* project)
+    : model::IObjectHierarchy(root, name, project, nullptr)
+{
+}
+
+QVariant ObjectHierarchy::data(const QModelIndex& index, int role) const
+{
+    return nameAndPropertyData(index, role);
+}
+
+} // namespace domainDocuments

@@ -1,0 +1,369 @@
+#include <domainQA/attributecheckmodel.h>
+#include <domainQA/checkelements.h>
+#include <domainQA/checkrun.h>
+#include <domainQA/objectcheckmodel.h>
+#include <domainQA/objectcheckproject.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/scenegraph.h>
+
+#include <model/objecthierarchy.h>
+#include <model/propertytypemodel.h>
+
+#include <basic/errorcode.h>
+
+#include <modelTestSupport/testdomain.h>
+#include <modelTestSupport/testglobalproject.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+using domainQA::CheckRun;
+using domainQA::ObjectCheckItem;
+using domainQA::ObjectCheckModel;
+using domainQA::ObjectCheckProject;
+using domainQA::ObjectCheckResult;
+
+namespace {
+
+// The scene, an application-wide project with a geometry project holding one model with the
+// containers "wall" and "slab", an activities stand-in with the object "task", and the
+// quality-check project with one model.
+struct Site
+{
+    Site()
+    {
+        global.addProject(geometry.get());
+        global.addProject(&activities);
+        geometryModel->getRepository()->addObject(wall);
+        geometryModel->getRepository()->addObject(slab);
+        geometry->addModel(geometryModel.get());
+        checks = std::make_unique<ObjectCheckProject>(&global);
+        global.addProject(checks.get());
+        model = checks->createModel();
+        task = activitiesModel->addElement(QStringLiteral("task"));
+    }
+
+    ~Site()
+    {
+        checks.reset();
+        geometry.reset();
+    }
+
+    // A run in the check model with one result for each identifier.
+    CheckRun* addRun(const QStringList& resultIds)
+    {
+        auto* run = new CheckRun(checks.get(), model->getRoot(), QStringLiteral("run"), QString());
+        model->getRepository()->addObject(run);
+        for (const QString& id : resultIds) {
+            auto* result = new ObjectCheckResult(run);
+            result->setCheckedElementId(id);
+            model->getRepository()->addObject(result);
+        }
+        return run;
+    }
+
+    std::unique_ptr<domainGeometry3D::SceneGraph> scene
+        = std::make_unique<domainGeometry3D::SceneGraph>();
+    modelTestSupport::TestGlobalProject global;
+    std::unique_ptr<domainGeometry3D::Model> geometryModel
+        = std::make_unique<domainGeometry3D::Model>();
+    std::unique_ptr<domainGeometry3D::Project> geometry
+        = std::make_unique<domainGeometry3D::Project>(&global);
+    domainGeometry3D::GeometricContainer* wall = new domainGeometry3D::GeometricContainer(
+        geometryModel->getRoot(), QStringLiteral("wall"), QStringLiteral("Wall"));
+    domainGeometry3D::GeometricContainer* slab = new domainGeometry3D::GeometricContainer(
+        geometryModel->getRoot(), QStringLiteral("slab"), QStringLiteral("Slab"));
+    modelTestSupport::TestProject activities {&global, 2};
+    modelTestSupport::TestModel* activitiesModel = activities.createModel(QStringLiteral("tasks"));
+    modelTestSupport::TestElement* task = nullptr;
+    std::unique_ptr<ObjectCheckProject> checks;
+    ObjectCheckModel* model = nullptr;
+};
+
+} // namespace
+
+class TestObjectCheckModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void freshModelHoldsItsRoot()
+    {
+        ObjectCheckModel model;
+        QCOMPARE(model.getRepository()->getObjects(),
+            QList<model::Element*>({static_cast<model::Element*>(model.getRoot())}));
+        QCOMPARE(model.getName(), QStringLiteral("newObjectCheckModel"));
+        QCOMPARE(model.getRoot()->getType(), 16);
+        QCOMPARE(model.getProviderName(), QStringLiteral("ObjectCheckModel"));
+        QVERIFY(model::PropertyType::lookupByName(QStringLiteral("Result:CheckedElement"), 11));
+
+        ObjectCheckModel read(QStringLiteral("m"), QStringLiteral("Checks"), QStringLiteral("r"));
+        QCOMPARE(read.getID(), QStringLiteral("m"));
+        QCOMPARE(read.getRoot()->getID(), QStringLiteral("r"));
+        QCOMPARE(read.getName(), QStringLiteral("Checks"));
+    }
+
+    void clearKeepsTheRootAndTellsOnce()
+    {
+        ObjectCheckModel model;
+        QSignalSpy cleared(&model, &ObjectCheckModel::modelCleared);
+        auto* folder = new domainQA::Container(model.getRoot());
+        model.getRepository()->addObject(folder);
+        model.getRepository()->addObject(new ObjectCheckResult(folder));
+        model.clear();
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(model.getRoot()->childCount(), 0);
+        QCOMPARE(model.getRepository()->getObjects().size(), 1);
+    }
+
+    void setRootContainerTakesOnlyCheckFolders()
+    {
+        ObjectCheckModel model;
+        domainQA::Container* old = model.getRoot();
+        modelTestSupport::TestContainer other(QStringLiteral("x"), nullptr);
+        QCOMPARE(model.setRootContainer(&other), static_cast<model::IContainer*>(old));
+        auto* root = new domainQA::Container(nullptr, QStringLiteral("r"), QStringLiteral("R"));
+        QCOMPARE(model.setRootContainer(root), static_cast<model::IContainer*>(root));
+        QCOMPARE(model.getRepository()->getObjects(),
+            QList<model::Element*>({static_cast<model::Element*>(root)}));
+    }
+
+    void resultLinksAndMessages()
+    {
+        ObjectCheckResult result(nullptr);
+        QVERIFY(result.created.isValid());
+        QVERIFY(!result.updated.isValid());
+        QCOMPARE(result.status, 0);
+        QCOMPARE(result.number, -1);
+        modelTestSupport::TestElement wall(QStringLiteral("wall"), nullptr);
+        modelTestSupport::TestElement slab(QStringLiteral("slab"), nullptr);
+        result.setCheckedElement(&wall);
+        QVERIFY(!result.releaseCheckedElement(&slab));
+        QCOMPARE(result.getCheckedElement(), static_cast<model::Element*>(&wall));
+        QVERIFY(result.releaseCheckedElement(&wall));
+        QVERIFY(!result.getCheckedElement());
+        QCOMPARE(result.getCheckedElementId(), QStringLiteral("wall"));
+
+        domainQA::CheckResultMessage first;
+        first.text = QStringLiteral("x");
+        domainQA::CheckResultMessage second;
+        second.rule = QStringLiteral("R2");
+        result.getMessages() << first << second;
+        QCOMPARE(result.getMessageText(), QStringLiteral("[?]: x;[R2]: ?"));
+    }
+
+    void checkItemNames()
+    {
+        CheckRun run(nullptr, nullptr, QStringLiteral("r"), QString());
+        QCOMPARE(run.getName(), QStringLiteral("newCheckRun"));
+        auto* item = new ObjectCheckItem(run.getRootCheckItem());
+        QCOMPARE(item->getName(), QStringLiteral("<empty>"));
+        item->setReferencedId(QStringLiteral("A1"));
+        QCOMPARE(item->getName(), QStringLiteral("<A1>"));
+        modelTestSupport::TestElement set(QStringLiteral("Wall set"), nullptr);
+        item->setReferencedObject(&set);
+        QCOMPARE(item->getName(), QStringLiteral("Wall set"));
+        item->setReferencedId(QStringLiteral("B"));
+        QCOMPARE(item->getReferencedId(), QStringLiteral("Wall set"));
+        QCOMPARE(run.getCheckItems(), QList<ObjectCheckItem*>({item}));
+    }
+};
+
+class TestObjectCheckProject : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void construction()
+    {
+        Site site;
+        ObjectCheckProject& project = *site.checks;
+        QCOMPARE(project.getType(), 16);
+        QCOMPARE(project.domainNames().key, QStringLiteral("domainQA"));
+        QCOMPARE(project.domainNames().displayName, QStringLiteral("Quality Check"));
+        QCOMPARE(project.domainNames().itemsName, QStringLiteral("Check Runs"));
+        QCOMPARE(project.getGeometryProject(), site.geometry.get());
+        QCOMPARE(project.getPropertyTypeModel()->getTitle(), QStringLiteral("MODEL CHECK"));
+        QCOMPARE(project.getHierarchyRoot()->getName(), QStringLiteral("OH"));
+        QCOMPARE(project.getObjectHierarchy()->objectName(), QStringLiteral("domain-QA"));
+        QVERIFY(!project.getPostProcess());
+        QVERIFY(!project.getRuleEvaluator());
+        QCOMPARE(project.getCheckModels(), QList<ObjectCheckModel*>({site.model}));
+        QCOMPARE(site.model->getRoot()->getParent(),
+            static_cast<model::IContainer*>(project.getHierarchyRoot()));
+        QAbstractItemModelTester tester(
+            project.getObjectHierarchy(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+        basic::ErrorCode result(1, QStringLiteral("x"));
+        project.createObjectsFromXml(result, QString(), nullptr, QString());
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.text, QStringLiteral("Not implemented"));
+
+        // Without a global project there is no geometry project.
+        ObjectCheckProject alone(nullptr);
+        QVERIFY(!alone.getGeometryProject());
+    }
+
+    void foldersOnlyBelowRunsAndFolders()
+    {
+        Site site;
+        CheckRun* run = site.addRun({QStringLiteral("wall")});
+        auto* result = dynamic_cast<ObjectCheckResult*>(run->childAt(0));
+        QVERIFY(!site.checks->createContainer(result, QStringLiteral("x")));
+        QVERIFY(!site.checks->createContainer(site.wall, QStringLiteral("x")));
+        QCOMPARE(run->childCount(), 1);
+
+        site.model->getMetaData().clearModified();
+        model::IContainerObject* folder = site.checks->createContainer(run, QStringLiteral("F"));
+        QVERIFY(dynamic_cast<domainQA::Container*>(folder));
+        QCOMPARE(folder->getParent(), static_cast<model::IContainer*>(run));
+        QCOMPARE(site.checks->findCheckModelOf(dynamic_cast<model::Element*>(folder)), site.model);
+        QVERIFY(site.model->getMetaData().isModified());
+        QVERIFY(site.checks->createContainer(folder, QStringLiteral("G")));
+    }
+
+    void resolvedRunGivesOne()
+    {
+        Site site;
+        CheckRun* run = site.addRun({QStringLiteral("wall"), QStringLiteral("slab")});
+        auto* item = new ObjectCheckItem(run->getRootCheckItem());
+        item->setReferencedId(QStringLiteral("task"));
+        basic::ErrorCode result;
+        site.checks->resolveRun(result, run);
+        QCOMPARE(result.code, 1);
+        QVERIFY(result.text.isEmpty());
+        QCOMPARE(dynamic_cast<ObjectCheckResult*>(run->childAt(0))->getCheckedElement(),
+            static_cast<model::Element*>(site.wall));
+        QCOMPARE(item->getReferencedObject(), static_cast<model::IObject*>(site.task));
+    }
+
+    void unresolvedIdentifiersAreListed()
+    {
+        Site site;
+        CheckRun* run = site.addRun({QStringLiteral("wall"), QStringLiteral("<X>")});
+        basic::ErrorCode result;
+        site.checks->resolveRun(result, run);
+        QCOMPARE(result.code, -1);
+        QCOMPARE(result.text,
+            QStringLiteral("Could not resolve the following items:<br>[&lt;X&gt;]<br/>"
+                           "Please check if the objects and sets are loaded.<br>"));
+    }
+
+    void deletedObjectsAreReleasedAndFoundAgain()
+    {
+        Site site;
+        CheckRun* run = site.addRun({QStringLiteral("wall"), QStringLiteral("slab")});
+        auto* item = new ObjectCheckItem(run->getRootCheckItem());
+        item->setReferencedId(QStringLiteral("wall"));
+        site.checks->resolveAllCheckItems();
+        auto* wallResult = dynamic_cast<ObjectCheckResult*>(run->childAt(0));
+        QCOMPARE(wallResult->getCheckedElement(), static_cast<model::Element*>(site.wall));
+        QCOMPARE(item->getReferencedObject(), static_cast<model::IObject*>(site.wall));
+
+        QSet<model::Element*> removed;
+        QHash<QString, QSet<model::IProperty*>> taken;
+        site.checks->deleteObjects({site.wall}, removed, taken);
+        QVERIFY(removed.contains(site.wall));
+        QVERIFY(!wallResult->getCheckedElement());
+        QCOMPARE(wallResult->getCheckedElementId(), QStringLiteral("wall"));
+        QVERIFY(!item->getReferencedObject());
+        QCOMPARE(item->getName(), QStringLiteral("<wall>"));
+        QVERIFY(dynamic_cast<ObjectCheckResult*>(run->childAt(1))->getCheckedElement());
+
+        site.checks->resolveAllCheckItems();
+        QCOMPARE(wallResult->getCheckedElement(), static_cast<model::Element*>(site.wall));
+        QCOMPARE(item->getReferencedObject(), static_cast<model::IObject*>(site.wall));
+    }
+
+    void resetRemovesModelsAndKeepsTheRoot()
+    {
+        Site site;
+        site.addRun({QStringLiteral("wall")});
+        domainQA::Container* root = site.checks->getHierarchyRoot();
+        site.checks->reset();
+        QVERIFY(site.checks->getModels().isEmpty());
+        QCOMPARE(site.global.removedModels.size(), 1);
+        QCOMPARE(site.checks->getHierarchyRoot(), root);
+        QCOMPARE(root->childCount(), 0);
+        QVERIFY(site.checks->createModel());
+    }
+
+    void collectorsWalkDepthFirst()
+    {
+        domainQA::Container root(nullptr);
+        auto* outer = new CheckRun(nullptr, &root, QStringLiteral("outer"), QStringLiteral("O"));
+        auto* inner = new CheckRun(nullptr, outer, QStringLiteral("inner"), QStringLiteral("I"));
+        auto* folder = new domainQA::Container(&root);
+        auto* last = new CheckRun(nullptr, folder, QStringLiteral("last"), QStringLiteral("L"));
+        QList<CheckRun*> runs;
+        domainQA::collectCheckRuns(&root, runs, 2, 0);
+        QCOMPARE(runs, QList<CheckRun*>({outer, inner, last}));
+        runs.clear();
+        domainQA::collectCheckRuns(&root, runs, 2, 1);
+        QVERIFY(runs.isEmpty());
+        domainQA::collectCheckRuns(nullptr, runs, 2, 0);
+        QVERIFY(runs.isEmpty());
+        root.deleteChildren();
+    }
+};
+
+class TestAttributeCheckModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void constructionAndClear()
+    {
+        modelTestSupport::TestGlobalProject global;
+        modelTestSupport::TestProject geometry(&global);
+        domainQABase::AttributeCheckModel model(
+            QStringLiteral("Attribute Check"), &geometry, &global, nullptr);
+        QAbstractItemModelTester tester(
+            &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(model.objectName(), QStringLiteral("Attribute Check"));
+        QCOMPARE(model.getRoot()->getName(), QStringLiteral("rootContainer"));
+        QCOMPARE(model.getGeometryProject(), static_cast<model::IProject*>(&geometry));
+        QCOMPARE(model.columnCount(), 4);
+        QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Check State"));
+
+        auto* group = new domainQABase::AttributeCheckContainer(model.getRoot());
+        group->setCheckState(3);
+        group->setComment(QStringLiteral("look"));
+        new domainQABase::AttributeCheckContainer(group);
+        model.resetModel();
+        const QModelIndex row = model.index(0, 0);
+        QCOMPARE(row.data().toString(), QStringLiteral("newContainer (1)"));
+        QCOMPARE(row.data(Qt::EditRole).toString(), QStringLiteral("newContainer"));
+        QCOMPARE(model.index(0, 1).data().toString(), QStringLiteral("Warning"));
+        QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("look"));
+
+        QSignalSpy cleared(&model, &domainQABase::AttributeCheckModel::modelCleared);
+        model.clear();
+        QCOMPARE(cleared.count(), 1);
+        QCOMPARE(model.rowCount(), 0);
+    }
+};
+
+VELMAR_TEST(TestObjectCheckModel)
+VELMAR_TEST(TestObjectCheckProject)
+VELMAR_TEST(TestAttributeCheckModel)
+#include "tst_objectcheckproject.moc"
