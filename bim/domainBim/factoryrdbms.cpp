@@ -66,8 +66,8 @@ void FactoryRdbms::ensureModel()
 {
     if (model)
         return;
+    // The root container takes the options' model name with the model.
     createModel();
-    model->setName(options.modelName);
     clearTables();
 }
 

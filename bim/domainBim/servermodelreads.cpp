@@ -98,10 +98,9 @@ domainRdbms::GeoObjectRecordPtr RdbmsModelReads::getRepresentationsOfObject(
     return m_database.getRepresentationsOfObject(result, objectRecId, levelOfDetail);
 }
 
-// The server database holds no property types: no value of a property set is known.
-QList<model::zriPropertyData> RdbmsModelReads::parsePropertySet(const QString&)
+QList<model::zriPropertyData> RdbmsModelReads::parsePropertySet(const QString& propertySet)
 {
-    return {};
+    return m_database.parsePropertySet(propertySet);
 }
 
 } // namespace domainBim

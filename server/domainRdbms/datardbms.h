@@ -4,6 +4,7 @@
 #include <domainRdbms/modelrecords.h>
 
 #include <db/connectiondata.h>
+#include <model/propertydata.h>
 #include <model/propertyprovider.h>
 
 #include <basic/progress.h>
@@ -81,6 +82,11 @@ public:
     // Keeps the representations of all the model's objects at the level of detail for
     // getRepresentationsOfObject, in place of what was kept before. A failed query keeps it.
     void getRepresentationsOfModel(const QString& modelRecId, int levelOfDetail);
+    // The property records of a property set (JSON text keyed by property type record
+    // identifiers), in key order, with the name, datatype and unit of the type; keys of types
+    // the database does not hold, and an invalid text, give none. The types are read once per
+    // connection.
+    QList<model::zriPropertyData> parsePropertySet(const QString& propertySet);
 
     // --- Provider ---
     // Closes the database with code 1.
@@ -117,6 +123,15 @@ private:
     db::ConnectionData m_connection;
     // Object record identifier to its representation, filled by getRepresentationsOfModel.
     QHash<QString, GeoObjectRecordPtr> m_representationCache;
+    // Property type record identifier to the type's name, datatype text and unit.
+    struct PropertyTypeEntry
+    {
+        QString name;
+        QString dataType;
+        QString unit;
+    };
+    QHash<qint64, PropertyTypeEntry> m_propertyTypes;
+    bool m_propertyTypesRead = false;
 };
 
 } // namespace domainRdbms

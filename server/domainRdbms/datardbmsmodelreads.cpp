@@ -2,7 +2,9 @@
 
 #include <basic/errorcode.h>
 #include <basic/serializable.h>
+#include <basic/unitcatalog.h>
 #include <db/sqlhelpers.h>
+#include <model/propertytype.h>
 
 #include <QDataStream>
 #include <QSqlDatabase>
@@ -209,6 +211,42 @@ void DataRDBMS::getRepresentationsOfModel(const QString& modelRecId, int levelOf
     m_representationCache.clear();
     while (query.next())
         m_representationCache.insert(query.value(0).toString(), readGeoObject(query, 1));
+}
+
+QList<model::zriPropertyData> DataRDBMS::parsePropertySet(const QString& propertySet)
+{
+    QList<model::zriPropertyData> records;
+    const QVariantMap values = basic::fromJsonString(propertySet);
+    if (values.isEmpty())
+        return records;
+    if (!m_propertyTypesRead && isOpen()) {
+        QSqlQuery query(QSqlDatabase::database(connectionName(), false));
+        if (query.exec(QStringLiteral("SELECT RecID, Name, Datatype, Unit FROM zrtPropertyType"))) {
+            m_propertyTypesRead = true;
+            while (query.next()) {
+                m_propertyTypes.insert(query.value(0).toLongLong(),
+                    {query.value(1).toString(), query.value(2).toString(),
+                        query.value(3).toString()});
+            }
+        } else {
+            progressError(db::getQueryErrorText(query));
+        }
+    }
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        bool isNumber = false;
+        const qint64 recId = it.key().toLongLong(&isNumber, 10);
+        if (!isNumber || !m_propertyTypes.contains(recId))
+            continue;
+        const PropertyTypeEntry& type = m_propertyTypes[recId];
+        model::zriPropertyData record;
+        record.name = type.name;
+        record.dataTypeName = type.dataType;
+        record.dataType = model::stringToDataType(type.dataType);
+        record.unit = basic::UnitCatalog::ensureUnit(type.unit);
+        record.value = it.value();
+        records << record;
+    }
+    return records;
 }
 
 } // namespace domainRdbms

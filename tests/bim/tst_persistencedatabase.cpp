@@ -218,6 +218,9 @@ private slots:
         QCOMPARE(wall->getMaterial()->getName(), QStringLiteral("Concrete"));
         QCOMPARE(model->getMaterials().size(), 1);
         QVERIFY(!repository->getObject("gone"));
+        model::IProperty* height = repository->getProperty("wall", "Height", model::DataTypeDouble);
+        QVERIFY(height);
+        QCOMPARE(height->getValue().toDouble(), 2.5);
     }
 
     void theGeometryReaderRefusesWhatItCannotRead_data()

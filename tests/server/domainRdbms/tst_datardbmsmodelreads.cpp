@@ -5,6 +5,7 @@
 #include <testSupport/testsupport.h>
 
 #include <basic/errorcode.h>
+#include <model/propertytype.h>
 
 #include <QDataStream>
 #include <QSqlDatabase>
@@ -62,6 +63,25 @@ private slots:
         QVERIFY(run("DROP TABLE zrtLinkModelObject"));
         database.getObjectHierarchyForModel("R1", rows, result);
         QCOMPARE(result.code, -1);
+    }
+
+    void propertySetsGiveTheRecordsOfKnownTypes()
+    {
+        DataRDBMS database(nullptr);
+        QList<domainRdbms::ObjectRecord> rows;
+        basic::ErrorCode result;
+        database.getObjectHierarchyForModel("R1", rows, result);
+        QCOMPARE(rows.size(), 2);
+        const QList<model::zriPropertyData> records
+            = database.parsePropertySet(rows.at(0).PropertySet);
+        QCOMPARE(records.size(), 1);
+        QCOMPARE(records.at(0).name, QStringLiteral("Height"));
+        QCOMPARE(records.at(0).dataType, int(model::DataTypeDouble));
+        QCOMPARE(records.at(0).unit, QStringLiteral("m"));
+        QCOMPARE(records.at(0).value.toDouble(), 2.5);
+        QVERIFY(records.at(0).objectId.isEmpty());
+        QVERIFY(database.parsePropertySet("not json").isEmpty());
+        QVERIFY(database.parsePropertySet(QString()).isEmpty());
     }
 
     void materialsOfTheModelAndByRecord()

@@ -30,6 +30,10 @@ bool openStoredModelDatabase(const QString& connectionName, const QString& domai
         " JsonData text, BinaryData blob, IsDeleted bit NOT NULL DEFAULT 0)",
         "CREATE TABLE zrtGeoObject (ObjectRecID varchar(36), RepresentationRecID varchar(36),"
         " Transformation text, OOBB text, OOBBxy text, LOD int, IsDeleted bit NOT NULL DEFAULT 0)",
+        "CREATE TABLE zrtPropertyType (RecID integer PRIMARY KEY, Name nvarchar(255) NOT NULL,"
+        " Datatype varchar(20) NOT NULL, Unit varchar(64))",
+        "INSERT INTO zrtPropertyType (RecID, Name, Datatype, Unit) VALUES"
+        " (17, 'Height', 'xs:double', 'm')",
         "INSERT INTO zrtModel (RecID, DomainRecID, ModelID, Name, MetaData) VALUES"
         " ('R1', :domain, 'M1', 'Storey model', '{\"SourceApp\": \"Planner\"}')",
         "INSERT INTO zrtObject (RecID, ParentRecID, ObjectTypeRecID, ObjectID, Name) VALUES"
@@ -37,6 +41,8 @@ bool openStoredModelDatabase(const QString& connectionName, const QString& domai
         " ('O2', 'O1', 'surface', 'wall', 'Wall'),"
         " ('O3', 'O1', 'surface', 'gone', 'Gone')",
         "UPDATE zrtObject SET IsDeleted = 1 WHERE RecID = 'O3'",
+        "UPDATE zrtObject SET PropertySet = '{\"17\": 2.5, \"999\": \"text\"}'"
+        " WHERE RecID = 'O2'",
         "INSERT INTO zrtLinkModelObject (ModelRecID, ObjectRecID, OrderIndex) VALUES"
         " ('R1', 'O2', 1), ('R1', 'O1', 2), ('R1', 'O3', 3)",
         "INSERT INTO zrtMaterial (RecID, MaterialID, Name, Data, IsDeleted) VALUES"
