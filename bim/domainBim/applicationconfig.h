@@ -11,14 +11,10 @@ namespace domainBim {
 class ApplicationConfig
 {
 public:
-    enum StorageFormat
-    {
-        StorageZrixml = 0,
-        StorageZrb = 1,
-        StorageZr2 = 2
-    };
+    enum StorageFormat { StorageZrixml = 0, StorageZrb = 1, StorageZr2 = 2 };
 
-    ApplicationConfig(const QString& editionKey = QString(), const QString& editionName = QString());
+    ApplicationConfig(
+        const QString& editionKey = QString(), const QString& editionName = QString());
     virtual ~ApplicationConfig();
     ApplicationConfig(const ApplicationConfig&) = default;
     ApplicationConfig& operator=(const ApplicationConfig&) = default;

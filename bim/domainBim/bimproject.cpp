@@ -1,19 +1,224 @@
 #include "bimproject.h"
 
 #include <domainBim/applicationconfig.h>
+#include <domainBim/automationproject.h>
+#include <domainBim/dataproviderrest.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domainbuildingstructure.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/domainqto.h>
+#include <domainBim/domains.h>
+#include <domainBim/tools4d.h>
+
+#include <domainDB/databasemodel.h>
+#include <domainGeometry3D/geometricproxy.h>
+#include <domainQA/attributecheckmodel.h>
+#include <domainRdbms/datardbms.h>
+#include <model/containermodel.h>
+#include <model/domainmask.h>
+#include <model/objecthierarchy.h>
+#include <model/propertytypetree.h>
+
+#include <QNetworkAccessManager>
 
 namespace domainBim {
+
+namespace {
+
+// The projects of the domains, in the order given.
+template <typename... Domains> QList<model::IProject*> projectsOf(Domains*... domains)
+{
+    return {static_cast<model::IProject*>(domains->getProject())...};
+}
+
+} // namespace
 
 BimProject::BimProject(QObject* parent)
     : QObject(parent)
 {
     init();
     itClear();
+    m_propertyTypeModel = new model::PropertyTypeModel_Model();
+    m_documentModel = new DocumentModel(this, this);
+
+    m_domainGeometry = new DomainGeometry(this);
+    domainGeometry3D::Project* geometry = m_domainGeometry->getProject();
+    m_propertyTypeModel->addPropertyTypeModel(geometry->getPropertyTypeModel());
+    m_domainActivities = new DomainActivities(this);
+    m_propertyTypeModel->addPropertyTypeModel(
+        m_domainActivities->getProject()->getPropertyTypeModel());
+    m_domainBuildingStructure = new DomainBuildingStructure(this, geometry);
+    domainBuildingStructure::BuildingStructureProject* buildingStructure
+        = m_domainBuildingStructure->getProject();
+    m_propertyTypeModel->addPropertyTypeModel(buildingStructure->getPropertyTypeModel());
+    m_domainBoq = new DomainBoq(this, geometry);
+    m_propertyTypeModel->addPropertyTypeModel(m_domainBoq->getProject()->getPropertyTypeModel());
+    m_domainTypes = new DomainTypes(this, geometry);
+    m_propertyTypeModel->addPropertyTypeModel(m_domainTypes->getProject()->getPropertyTypeModel());
+    m_domainProcessComponents = new DomainProcessComponents(this, geometry);
+    domainActivities::ActivityProject* activities = m_domainActivities->getProject();
+    m_domainProcessComponents->setTaskModels(
+        &activities->getVisualisationModel(), &activities->getRestrictionsModel());
+    m_propertyTypeModel->addPropertyTypeModel(
+        m_domainProcessComponents->getProject()->getPropertyTypeModel());
+    m_domainDocuments = new DomainDocuments(this, geometry, buildingStructure);
+    m_propertyTypeModel->addPropertyTypeModel(
+        m_domainDocuments->getProject()->getPropertyTypeModel());
+    m_domainQA = new DomainQA(this);
+    m_propertyTypeModel->addPropertyTypeModel(m_domainQA->getProject()->getPropertyTypeModel());
+    m_domainClashDetection = new DomainClashDetection(this, m_domainGeometry);
+    m_propertyTypeModel->addPropertyTypeModel(
+        m_domainClashDetection->getProject()->getPropertyTypeModel());
+    m_domainResources = new DomainResources(this, geometry, buildingStructure);
+    m_propertyTypeModel->addPropertyTypeModel(
+        m_domainResources->getProject()->getPropertyTypeModel());
+
+    m_dataProviderREST = new DataProviderREST(this);
+    m_domainRdbms = new DomainRdbms(this);
+    const QList<model::IProject*> takers = providerTakers();
+    for (model::IProject* project : takers)
+        project->addPropertyProvider(m_domainRdbms->getDataRDBMS(), false);
+    m_dataBaseModel = new domainDB::DataBaseModel(this);
+    for (model::IProject* project : takers)
+        project->addPropertyProvider(m_dataBaseModel, false);
+    m_domainResources->getProject()->setDataBaseModel(m_dataBaseModel);
+    const QList<model::IProject*> geometryProviders
+        = projectsOf(m_domainActivities, m_domainBuildingStructure, m_domainBoq, m_domainTypes,
+            m_domainProcessComponents, m_domainDocuments, m_domainResources);
+    for (model::IProject* project : geometryProviders)
+        geometry->addPropertyProvider(project, false);
+
+    m_automationProject = new AutomationProject(this);
+    m_tools4D = new Tools4D(this);
+    m_attributeCheckModel = new domainQABase::AttributeCheckModel(
+        QStringLiteral("Attribute Check"), geometry, this, m_dataBaseModel);
+
+    const QList<model::IProject*> observed = projectsOf(m_domainGeometry, m_domainActivities,
+        m_domainBuildingStructure, m_domainDocuments, m_domainBoq, m_domainQA,
+        m_domainProcessComponents, m_domainTypes, m_domainResources, m_domainClashDetection);
+    for (model::IProject* project : observed) {
+        if (!project->observers().contains(this))
+            project->observers().append(this);
+    }
+    model::PropertyType::clearAllModified();
 }
 
 BimProject::~BimProject()
 {
     itClear();
+    delete m_dataBaseModel;
+    delete m_propertyTypeModel;
+    delete m_domainQto;
+    delete m_domainActivities;
+    delete m_domainBoq;
+    delete m_domainBuildingStructure;
+    delete m_domainDocuments;
+    delete m_domainGeometry;
+    delete m_domainRdbms;
+    delete m_domainQA;
+    delete m_domainTypes;
+    delete m_domainProcessComponents;
+    delete m_domainResources;
+    delete m_domainClashDetection;
+    delete m_tools4D;
+    delete m_attributeCheckModel;
+    delete m_automationProject;
+    delete m_networkAccessManager;
+}
+
+QList<model::IProject*> BimProject::providerTakers() const
+{
+    return projectsOf(m_domainGeometry, m_domainActivities, m_domainBuildingStructure,
+        m_domainDocuments, m_domainBoq, m_domainQA, m_domainProcessComponents, m_domainTypes,
+        m_domainResources, m_domainClashDetection);
+}
+
+QList<model::IPropertyProvider*> BimProject::getDataProviders(int domainMask) const
+{
+    QList<model::IPropertyProvider*> providers;
+    const auto add = [&](auto* domain) {
+        if (domain && model::maskContains(domain->getDomainType(), domainMask))
+            providers.append(domain->getDataProvider());
+    };
+    add(m_domainGeometry);
+    add(m_domainActivities);
+    add(m_domainDocuments);
+    add(m_domainBuildingStructure);
+    add(m_domainQto);
+    add(m_domainBoq);
+    add(m_domainTypes);
+    add(m_domainProcessComponents);
+    add(m_domainResources);
+    add(m_domainQA);
+    add(m_domainClashDetection);
+    return providers;
+}
+
+QList<model::IProject*> BimProject::getProjects(int domainMask) const
+{
+    QList<model::IProject*> projects;
+    const auto add = [&](auto* domain) {
+        if (domain && model::maskContains(domain->getDomainType(), domainMask))
+            projects.append(domain->getProject());
+    };
+    add(m_domainGeometry);
+    add(m_domainActivities);
+    add(m_domainDocuments);
+    add(m_domainBuildingStructure);
+    add(m_domainQto);
+    add(m_domainBoq);
+    add(m_domainTypes);
+    add(m_domainProcessComponents);
+    add(m_domainResources);
+    add(m_domainQA);
+    add(m_domainClashDetection);
+    return projects;
+}
+
+void BimProject::setApplicationConfig(ApplicationConfig* config)
+{
+    m_applicationConfig = config;
+    if (!config || !config->costingInterface10 || m_domainQto)
+        return;
+    m_domainQto = new DomainQto(this, m_domainGeometry->getProject());
+    m_propertyTypeModel->addPropertyTypeModel(m_domainQto->getProject()->getPropertyTypeModel());
+}
+
+void BimProject::setProgress(basic::IProgress* progress)
+{
+    model::IGlobalProject::setProgress(progress);
+    for (basic::IProgressDelegate* provider :
+        std::initializer_list<basic::IProgressDelegate*> {m_domainGeometry->getDataProvider(),
+            m_domainActivities->getDataProvider(), m_domainResources->getDataProvider(),
+            m_domainBoq->getDataProvider(), m_domainTypes->getDataProvider(),
+            m_domainDocuments->getDataProvider(), m_domainProcessComponents->getDataProvider(),
+            m_domainBuildingStructure->getDataProvider(), m_domainClashDetection->getDataProvider(),
+            m_domainQA->getDataProvider()})
+        provider->setProgress(progress);
+    // Domain projects that report progress themselves take the sink too.
+    const QList<model::IProject*> projects = projectsOf(m_domainGeometry, m_domainActivities,
+        m_domainDocuments, m_domainBoq, m_domainBuildingStructure, m_domainProcessComponents,
+        m_domainTypes, m_domainResources, m_domainClashDetection, m_domainQA);
+    for (model::IProject* project : projects) {
+        if (auto* delegate = dynamic_cast<basic::IProgressDelegate*>(project))
+            delegate->setProgress(progress);
+    }
+}
+
+void BimProject::resolveGeometryProxies()
+{
+    domainGeometry3D::Project* geometry = m_domainGeometry->getProject();
+    domainGeometry3D::resolveGeometricProxies(
+        geometry->getObjectHierarchy()->getRootContainer(), *geometry);
+}
+
+void BimProject::onGeometryDocumentAdded()
+{
+    resolveGeometryProxies();
+    if (m_domainClashDetection)
+        m_domainClashDetection->getProject()->resolveAllCheckItems();
+    if (m_domainQA)
+        m_domainQA->getProject()->resolveAllCheckItems();
 }
 
 void BimProject::init()

@@ -32,7 +32,7 @@ class IObject;
 class IPropertyProvider;
 class PropertyTypeKey;
 class PropertyTypeModel_Model;
-}
+} // namespace model
 namespace xqtgl {
 class xQGLPainter;
 }
@@ -73,15 +73,18 @@ class BimProject : public QObject,
     Q_OBJECT
 
 public:
+    // Builds every domain with its provider, the document list and the databases.
     explicit BimProject(QObject* parent = nullptr);
     ~BimProject() override;
+
+    // The computed-property providers of the domains in the mask, in the fixed domain order.
+    virtual QList<model::IPropertyProvider*> getDataProviders(int domainMask) const;
 
     virtual DataProviderREST* getDataProviderREST() const { return m_dataProviderREST; }
     // Takes a document and its model out of the project and deletes the document.
     virtual void deleteDocument(Document* document) = 0;
     // Writes properties into an IFC file; the project navigator does the work.
-    virtual void exportPropertiesIFC(int& result,
-        const QHash<int, QSet<model::Element*>>& elements,
+    virtual void exportPropertiesIFC(int& result, const QHash<int, QSet<model::Element*>>& elements,
         const QHash<int, QSet<model::PropertyTypeKey>>& propertyTypes,
         const ExportOptionsProperties& options, basic::IProgress* progress);
     // Reads properties of an IFC file onto existing elements; the project navigator does the
@@ -90,6 +93,9 @@ public:
         basic::IProgress* progress, QTextStream* log);
 
     ApplicationConfig* getApplicationConfig() const { return m_applicationConfig; }
+    // Not owned. A configuration that switches the costing interface on brings the quantity
+    // take-off domain, made the first time.
+    void setApplicationConfig(ApplicationConfig* config);
 
     const NavigatorProjectInfo& getProjectInfo() const { return m_projectInfo; }
     // Replaces the record unless it equals the held one (the version number not compared),
@@ -125,12 +131,25 @@ public:
         return m_attributeCheckModel;
     }
 
+    // Gives every unresolved proxy of the geometry project with a referenced identifier the
+    // geometric element of that identifier, when there is one.
+    void resolveGeometryProxies();
+    // After a geometry document was listed: the proxies, then the check items of clash
+    // detection and quality checks are resolved again.
+    void onGeometryDocumentAdded();
+
+    // The domain projects in the mask, in the fixed domain order.
+    QList<model::IProject*> getProjects(int domainMask) const override;
+
     // Each notice of a domain project raises the version number of the project information.
     void onProjectReset(model::IProject* project) override;
     void onModelAdded(model::IProject* project, model::IModel* model) override;
     void onModelRemoved(model::IProject* project, model::IModel* model) override;
     void onModelsAdded(model::IProject* project, const QSet<model::IModel*>& models) override;
     void onModelsRemoved(model::IProject* project, const QSet<model::IModel*>& models) override;
+
+    // The sink goes to this project, then to the providers and the projects of the domains.
+    void setProgress(basic::IProgress* progress) override;
 
 signals:
     void projectInfoChanged();
@@ -153,6 +172,8 @@ protected:
 
 private:
     void raiseVersionNumber();
+    // The domains' projects in the order in which they take the shared providers.
+    QList<model::IProject*> providerTakers() const;
 
     model::PropertyTypeModel_Model* m_propertyTypeModel;
     NavigatorProjectInfo m_projectInfo;

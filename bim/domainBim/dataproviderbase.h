@@ -24,7 +24,6 @@ class BimProject;
 class CoreAPI;
 class PropertyCode;
 
-
 // The computed-property provider of a domain: the four identity properties of every object
 // (name, identifier, count and copy origin) and the values of the domain's property scripts.
 // It is also a consumer of other providers and passes their announcements on, dropping the

@@ -186,7 +186,8 @@ domainGeometry3D::Project* DataProviderMaterial::getProject() const
 {
     if (!m_project)
         return nullptr;
-    return dynamic_cast<domainGeometry3D::Project*>(m_project->getProjects(GeometryDomain).value(0));
+    return dynamic_cast<domainGeometry3D::Project*>(
+        m_project->getProjects(GeometryDomain).value(0));
 }
 
 } // namespace domainBim

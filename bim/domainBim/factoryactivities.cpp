@@ -2,8 +2,8 @@
 
 #include "importedproperty.h"
 
-#include <domainActivities/taskmodel.h>
 #include <basic/identifiers.h>
+#include <domainActivities/taskmodel.h>
 #include <model/domainmask.h>
 #include <model/propertydata.h>
 

@@ -24,8 +24,8 @@ const QString ParentRelative = QStringLiteral("../");
 } // namespace
 
 DocumentProject::DocumentProject(model::IGlobalProject* globalProject,
-    domainGeometry3D::Project* geometryProject, model::IProject* buildingStructureProject,
-    QObject* parent)
+    domainGeometry3D::Project* geometryProject,
+    domainBuildingStructure::BuildingStructureProject* buildingStructureProject, QObject* parent)
     : model::IProject(DomainBit, globalProject, new model::ObjectToObjectSet, parent)
     , m_geometryProject(geometryProject)
     , m_buildingStructureProject(buildingStructureProject)

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QUrl>
 
+namespace domainBuildingStructure {
+class BuildingStructureProject;
+}
 namespace domainGeometry3D {
 class Project;
 } // namespace domainGeometry3D
@@ -33,7 +36,8 @@ public:
     // The geometry project is the linked project of the link rules; the building-structure
     // project answers reference locations. Neither is owned; both may be null.
     DocumentProject(model::IGlobalProject* globalProject,
-        domainGeometry3D::Project* geometryProject, model::IProject* buildingStructureProject,
+        domainGeometry3D::Project* geometryProject,
+        domainBuildingStructure::BuildingStructureProject* buildingStructureProject,
         QObject* parent = nullptr);
     ~DocumentProject() override;
 
@@ -53,7 +57,10 @@ public:
     QString expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject) override;
 
     domainGeometry3D::Project* getGeometryProject() const { return m_geometryProject; }
-    model::IProject* getBuildingStructureProject() const { return m_buildingStructureProject; }
+    domainBuildingStructure::BuildingStructureProject* getBuildingStructureProject() const
+    {
+        return m_buildingStructureProject;
+    }
     Container* getProjectRootContainer() const { return m_rootContainer; }
 
     // A new empty documents model, added to the project.
@@ -102,7 +109,7 @@ private:
     ObjectHierarchy* m_hierarchy = nullptr;
     Container* m_rootContainer = nullptr;
     domainGeometry3D::Project* m_geometryProject;
-    model::IProject* m_buildingStructureProject;
+    domainBuildingStructure::BuildingStructureProject* m_buildingStructureProject;
 };
 
 } // namespace domainDocuments

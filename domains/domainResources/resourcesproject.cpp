@@ -18,8 +18,8 @@
 namespace domainResources {
 
 ResourcesProject::ResourcesProject(model::IGlobalProject* globalProject,
-    domainGeometry3D::Project* geometryProject, model::IProject* buildingStructureProject,
-    QObject* parent)
+    domainGeometry3D::Project* geometryProject,
+    domainBuildingStructure::BuildingStructureProject* buildingStructureProject, QObject* parent)
     : model::IProject(DomainBit, globalProject, nullptr, parent)
     , m_root(new ResourceType(nullptr, basic::createId(), QStringLiteral("OH")))
     , m_hierarchy(new model::IObjectHierarchy(m_root, QStringLiteral("domain-res"), this, nullptr))

@@ -10,6 +10,9 @@ namespace domainDB {
 class DataBaseModel;
 }
 
+namespace domainBuildingStructure {
+class BuildingStructureProject;
+}
 namespace domainGeometry3D {
 class Project;
 }
@@ -36,7 +39,8 @@ class ResourcesProject : public model::IProject
 public:
     // The building-structure project may be null.
     ResourcesProject(model::IGlobalProject* globalProject,
-        domainGeometry3D::Project* geometryProject, model::IProject* buildingStructureProject,
+        domainGeometry3D::Project* geometryProject,
+        domainBuildingStructure::BuildingStructureProject* buildingStructureProject,
         QObject* parent = nullptr);
     ~ResourcesProject() override;
 
@@ -60,7 +64,10 @@ public:
 
     // --- Own operations ---
     domainGeometry3D::Project* getGeometryProject() const { return m_geometryProject; }
-    model::IProject* getBuildingStructureProject() const { return m_buildingStructureProject; }
+    domainBuildingStructure::BuildingStructureProject* getBuildingStructureProject() const
+    {
+        return m_buildingStructureProject;
+    }
     ResourceType* getRootType() const { return m_root; }
     void setDataBaseModel(domainDB::DataBaseModel* model) { m_dataBaseModel = model; }
     domainDB::DataBaseModel* getDataBaseModel() const { return m_dataBaseModel; }
@@ -90,7 +97,7 @@ private:
     ResourceType* m_root;
     model::IObjectHierarchy* m_hierarchy;
     domainGeometry3D::Project* m_geometryProject;
-    model::IProject* m_buildingStructureProject;
+    domainBuildingStructure::BuildingStructureProject* m_buildingStructureProject;
     xqtgl::OverlayPainterOptions m_overlayOptions;
     domainDB::DataBaseModel* m_dataBaseModel = nullptr;
 };

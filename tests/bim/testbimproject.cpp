@@ -1,9 +1,17 @@
 #include "testbimproject.h"
 
+#include <domainBim/document.h>
+
 #include <model/domainmask.h>
+#include <model/model.h>
 #include <model/project.h>
 
+#include <utility>
+
 namespace bimTestSupport {
+
+TestBimProject::TestBimProject() = default;
+TestBimProject::~TestBimProject() = default;
 
 basic::ErrorCode TestBimProject::readProjectFile(const QString&, model::OpenProjectOptions)
 {
@@ -17,12 +25,21 @@ QList<model::IProject*> TestBimProject::getProjects(int domainMask) const
         if (model::maskContains(project->getType(), domainMask))
             selected.append(project);
     }
-    return selected;
+    return selected + BimProject::getProjects(domainMask);
 }
 
 void TestBimProject::deleteDocument(domainBim::Document* document)
 {
     deletedDocuments.append(document);
+    if (!deletesDocuments)
+        return;
+    // As the project navigator does: the model leaves its domain and goes with the document.
+    if (model::IModel* loaded = std::exchange(document->model, nullptr)) {
+        if (model::IProject* project = loaded->getProject())
+            project->removeModel(loaded);
+        delete loaded;
+    }
+    m_deleted.emplace_back(document);
 }
 
 } // namespace bimTestSupport

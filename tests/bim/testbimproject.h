@@ -4,14 +4,19 @@
 
 #include <QList>
 
+#include <memory>
+#include <vector>
+
 namespace bimTestSupport {
 
 // The global project as the tests need it: the project navigator's operations answer from
-// plain fields, and removed documents are only recorded.
+// plain fields, and removed documents are recorded. With `deletesDocuments` set, a removed
+// document's model leaves its domain and is deleted, and the document goes with the project.
 class TestBimProject : public domainBim::BimProject
 {
 public:
-    TestBimProject() = default;
+    TestBimProject();
+    ~TestBimProject() override;
 
     QString getProjectId() const override { return QString(); }
     qint64 getVariantNumber() const override { return 0; }
@@ -19,7 +24,8 @@ public:
     QString getProjectName() const override { return projectName; }
     const QString& getProjectUser() const override { return projectUser; }
     basic::ErrorCode readProjectFile(const QString&, model::OpenProjectOptions) override;
-    // The projects added to `projects` whose domain bit is in the mask, in the order added.
+    // The projects added to `projects` whose domain bit is in the mask, in the order added,
+    // before the domains' own.
     QList<model::IProject*> getProjects(int domainMask) const override;
     void deleteElements(QList<model::Element*>&, bool) override { }
     void removeModel(model::IModel*, bool) override { }
@@ -32,6 +38,10 @@ public:
     QString projectUser;
     QList<model::IProject*> projects;
     QList<domainBim::Document*> deletedDocuments;
+    bool deletesDocuments = false;
+
+private:
+    std::vector<std::unique_ptr<domainBim::Document>> m_deleted;
 };
 
 } // namespace bimTestSupport

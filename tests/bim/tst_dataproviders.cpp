@@ -378,8 +378,8 @@ private slots:
         QCOMPARE(provider.getBimProject(), &project);
         QVERIFY(provider.getApiObject());
         QCOMPARE(provider.getApiObject()->objectName(), QStringLiteral("velmarAPI"));
-        QVERIFY(!provider.getProject());
-        QVERIFY(!provider.isPropertyTypeActive(QStringLiteral("zrName##xs:string")));
+        QCOMPARE(provider.getProject(),
+            project.getProjects(domainBim::DataProviderQA::DomainBit).value(0));
     }
 
     void builtInTypesAreRegisteredForAllDomains()

@@ -2,6 +2,7 @@
 #include <domainResources/resourcesmodel.h>
 #include <domainResources/resourcesproject.h>
 
+#include <domainBuildingStructure/buildingstructureproject.h>
 #include <domainGeometry3D/geometryproject.h>
 
 #include <model/linkrulemodel.h>
@@ -32,6 +33,7 @@ struct Site
 {
     Site()
         : geometry(std::make_unique<domainGeometry3D::Project>(&global))
+        , structure(&global, geometry.get())
         , resources(std::make_unique<ResourcesProject>(&global, geometry.get(), &structure))
     {
         global.addProject(geometry.get());
@@ -39,8 +41,8 @@ struct Site
     }
 
     modelTestSupport::TestGlobalProject global;
-    modelTestSupport::TestProject structure {&global, 8};
     std::unique_ptr<domainGeometry3D::Project> geometry;
+    domainBuildingStructure::BuildingStructureProject structure;
     std::unique_ptr<ResourcesProject> resources;
 };
 

@@ -1,0 +1,106 @@
+#include "domainbuildingstructure.h"
+
+#include <domainBim/bimproject.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/modelcreation.h>
+
+#include <basic/identifiers.h>
+#include <domainBuildingStructure/buildingstructureelement.h>
+#include <domainBuildingStructure/buildingstructuremodel.h>
+#include <xqtgl/xqglwidget.h>
+
+namespace domainBim {
+
+DomainBuildingStructure::DomainBuildingStructure(
+    BimProject* owner, domainGeometry3D::Project* geometry)
+    : DomainOf(owner, owner, geometry)
+{
+    connectProvider();
+    m_painter.setProject(&m_project);
+    m_painterUnderlay.setProject(&m_project);
+    connect(&m_project, &model::IProject::visibilityChangeFinished, this,
+        &DomainBuildingStructure::repaint3DView);
+    connect(&m_project, &model::IProject::selectionChangeFinished, this,
+        &DomainBuildingStructure::repaint3DView);
+}
+
+void DomainBuildingStructure::clear()
+{
+    setPainterEnabled(false);
+    DomainOf::clear();
+}
+
+xqtgl::xQGLWidget* DomainBuildingStructure::view() const
+{
+    return owner->getDomainGeometry() ? owner->getDomainGeometry()->getGLWidget() : nullptr;
+}
+
+void DomainBuildingStructure::setPainterEnabled(bool on)
+{
+    if (xqtgl::xQGLWidget* widget = view()) {
+        if (on)
+            widget->addPainter(&m_painter);
+        else
+            widget->removePainter(&m_painter);
+    }
+    emit painterEnabled(on);
+}
+
+void DomainBuildingStructure::setPlanUnderlayActive(bool on)
+{
+    if (xqtgl::xQGLWidget* widget = view()) {
+        if (on)
+            widget->addPainter(&m_painterUnderlay);
+        else
+            widget->removePainter(&m_painterUnderlay);
+    }
+    emit painterUnderlayEnabled(on);
+}
+
+bool DomainBuildingStructure::isPainterEnabled() const
+{
+    const xqtgl::xQGLWidget* widget = view();
+    return widget
+        && widget->getPainters().contains(
+            const_cast<domainBuildingStructureGL::Painter*>(&m_painter));
+}
+
+bool DomainBuildingStructure::isPlanUnderlayActive() const
+{
+    const xqtgl::xQGLWidget* widget = view();
+    return widget
+        && widget->getPainters().contains(
+            const_cast<domainBuildingStructureGL::PainterUnderlay*>(&m_painterUnderlay));
+}
+
+void DomainBuildingStructure::repaint3DView()
+{
+    if (isPainterEnabled() || isPlanUnderlayActive())
+        view()->update();
+}
+
+domainBuildingStructure::BuildingStructureModel* DomainBuildingStructure::createModel(
+    const QString& name)
+{
+    auto* created = new domainBuildingStructure::BuildingStructureModel();
+    if (!name.isEmpty())
+        created->setName(name);
+    const QString projectFileName = QStringLiteral("%1.modBS.%2")
+                                        .arg(basic::shortHash(created->getID()))
+                                        .arg(QStringLiteral("xml"));
+    stampCreatedModel(created->getMetaData(), projectFileName, QString());
+    m_project.addModel(created);
+    recordCreatedModel(owner, "DomainBuildingStructure", projectFileName);
+    return created;
+}
+
+domainBuildingStructure::BuildingStructureElement* DomainBuildingStructure::createElement(
+    model::IObject* parent, const QString& name, const QString& id)
+{
+    auto* element = dynamic_cast<domainBuildingStructure::BuildingStructureElement*>(parent);
+    if (!element)
+        return nullptr;
+    return m_project.createElement(0, element, id.isEmpty() ? basic::createId() : id, name);
+}
+
+} // namespace domainBim

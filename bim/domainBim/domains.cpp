@@ -1,0 +1,193 @@
+#include "domains.h"
+
+#include <domainBim/bimproject.h>
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/modelcreation.h>
+
+#include <basic/identifiers.h>
+#include <domainActivities/taskmodel.h>
+#include <domainBuildingStructure/typemodel.h>
+#include <domainClashDetection/clashdetectionmodel.h>
+#include <domainDocuments/documentelements.h>
+#include <domainDocuments/documentmodel.h>
+#include <domainQA/objectcheckmodel.h>
+#include <domainRdbms/datardbms.h>
+#include <domainResources/processcomponentmodel.h>
+#include <domainResources/resourcesmodel.h>
+#include <domainWorkScope/workscopemodel.h>
+
+#include <QFileInfo>
+
+namespace domainBim {
+
+namespace {
+
+// Names a model the domain made when a name is given.
+template <typename Model> Model* named(Model* model, const QString& name)
+{
+    if (model && !name.isEmpty())
+        model->setName(name);
+    return model;
+}
+
+} // namespace
+
+DomainActivities::DomainActivities(BimProject* owner)
+    : DomainOf(owner, owner)
+{
+    connectProvider();
+}
+
+domainActivities::TaskModel* DomainActivities::createModel(const QString& name, const QString& id)
+{
+    auto* created
+        = new domainActivities::TaskModel(id.isEmpty() ? basic::createId() : id, QString());
+    named(created, name);
+    const QString fileName = owner->getProjectDirectory() + QLatin1Char('/')
+        + QStringLiteral("%1.modTS").arg(basic::shortHash(created->getID()))
+        + QStringLiteral(".tsxml");
+    m_project.addModel(created);
+    const QString projectFileName = QFileInfo(fileName).fileName();
+    model::MetaData& metaData = created->getMetaData();
+    stampCreatedModel(metaData, projectFileName, QString());
+    metaData.setSourceApp(QStringLiteral("VELMAR QUON"));
+    metaData.setSourceFormat(QStringLiteral("tsxml"));
+
+    auto* document = new Document;
+    document->kind = Document::KindSchedule;
+    document->model = created;
+    metaData.setModified();
+    owner->getDocumentModel()->addDocument(document);
+    recordCreatedModel(owner, "DomainActivities", projectFileName);
+    return created;
+}
+
+DomainDocuments::DomainDocuments(BimProject* owner, domainGeometry3D::Project* geometry,
+    domainBuildingStructure::BuildingStructureProject* buildingStructure)
+    : DomainOf(owner, owner, geometry, buildingStructure)
+{
+    connectProvider();
+}
+
+model::IModel* DomainDocuments::createModel(const QString& name)
+{
+    return named(m_project.createModel(), name);
+}
+
+void DomainDocuments::synchronizeContainer(const QString& containerId, int& status)
+{
+    status = 0;
+    model::Element* object = m_project.findObject(containerId, nullptr);
+    if (!object) {
+        status = -1;
+        return;
+    }
+    auto* container = dynamic_cast<domainDocuments::Container*>(object);
+    if (!container) {
+        status = -2;
+        return;
+    }
+    m_project.synchronizeDirectory(container);
+    status = 1;
+}
+
+DomainQA::DomainQA(BimProject* owner)
+    : DomainOf(owner, owner, nullptr)
+    , m_postProcess(owner)
+    , m_ruleEvaluator(owner)
+{
+    connectProvider();
+}
+
+model::IModel* DomainQA::createModel(const QString& name)
+{
+    return named(m_project.createModel(), name);
+}
+
+DomainBoq::DomainBoq(BimProject* owner, domainGeometry3D::Project* geometry)
+    : DomainOf(owner, owner, geometry)
+{
+    connectProvider();
+}
+
+model::IModel* DomainBoq::createModel(const QString& name)
+{
+    domainWorkScope::WorkScopeModel* created = m_project.createModel(name);
+    auto* document = new Document;
+    document->kind = Document::KindWorkScope;
+    document->model = created;
+    owner->getDocumentModel()->addDocument(document);
+    created->getMetaData().setModified();
+    recordCreatedModel(owner, "DomainBoq", created->getMetaData().getProjectFileName());
+    return created;
+}
+
+DomainProcessComponents::DomainProcessComponents(
+    BimProject* owner, domainGeometry3D::Project* geometry)
+    : DomainOf(owner, owner, geometry)
+{
+    connectProvider();
+}
+
+model::IModel* DomainProcessComponents::createModel(const QString& name)
+{
+    return named(m_project.createModel(), name);
+}
+
+void DomainProcessComponents::setTaskModels(
+    domainActivities::TaskVisualisationModel* visualisations,
+    domainActivities::TaskRestrictionsModel* restrictions)
+{
+    m_visualisations = visualisations;
+    m_restrictions = restrictions;
+}
+
+DomainClashDetection::DomainClashDetection(
+    BimProject* owner, domainGeometry3D::IDomainGeometry* geometry)
+    : DomainOf(owner, owner, geometry)
+    , m_postProcess(owner)
+{
+    connectProvider();
+}
+
+model::IModel* DomainClashDetection::createModel(const QString& name)
+{
+    return named(m_project.createModel(), name);
+}
+
+DomainTypes::DomainTypes(BimProject* owner, domainGeometry3D::Project* geometry)
+    : DomainOf(owner, owner, geometry)
+{
+    connectProvider();
+}
+
+model::IModel* DomainTypes::createModel(const QString& name)
+{
+    return named(m_project.createModel(), name);
+}
+
+DomainResources::DomainResources(BimProject* owner, domainGeometry3D::Project* geometry,
+    domainBuildingStructure::BuildingStructureProject* buildingStructure)
+    : DomainOf(owner, owner, geometry, buildingStructure)
+{
+    connectProvider();
+}
+
+model::IModel* DomainResources::createModel(const QString& name)
+{
+    return named(m_project.createModel(), name);
+}
+
+DomainRdbms::DomainRdbms(BimProject* owner)
+    : DomainBase(owner)
+    , m_dataRDBMS(std::make_unique<domainRdbms::DataRDBMS>(owner))
+{
+}
+
+DomainRdbms::~DomainRdbms()
+{
+    m_dataRDBMS->closeDB(1);
+}
+
+} // namespace domainBim
