@@ -1,7 +1,7 @@
 #include "persistencegeometry.h"
 
+#include <domainBim/document.h>
 #include <domainBim/factoryrdbms.h>
-#include <domainBim/importoptions.h>
 #include <domainBim/servermodelreads.h>
 
 #include <domainGeometry3D/genericelement.h>
@@ -60,24 +60,25 @@ domainGeometry3D::Material* createDefaultMaterial(model::IObject* object, Factor
 } // namespace
 
 domainGeometry3D::Model* PersistenceGeometry::readModelFromDatabase(
-    domainGeometry3D::GeometryProject* project, ImportOptions& options, ServerModelReads& database,
+    domainGeometry3D::GeometryProject* project, Document& document, ServerModelReads& database,
     basic::ErrorCode& result)
 {
     if (database.isOpen())
-        database.report(tr("Reading model with ID %1 ...").arg(options.modelId));
+        database.report(tr("Reading model with ID %1 ...").arg(document.modelID));
     // The database names the geometry domain "geometry"; "geo" is taken as well.
     StoredModelHeader header;
     if (!database.findModel(
-            result, options.modelId, {QStringLiteral("geometry"), QStringLiteral("geo")}, header))
+            result, document.modelID, {QStringLiteral("geometry"), QStringLiteral("geo")}, header))
         return nullptr;
     const QString& modelRecId = header.recId;
     const QString& name = header.name;
-    options.modelName = name;
+    document.modelName = name;
 
+    // The model the factory makes carries the document's identifier and name.
     FactoryRdbms factory(project);
-    factory.options.modelId = options.modelId;
-    factory.options.modelName = options.modelName;
-    factory.options.removeEmptyContainers = options.removeEmptyContainers;
+    factory.options = document.importOptions;
+    factory.options.modelId = document.modelID;
+    factory.options.modelName = document.modelName;
     factory.setProgressSource(database.getProgressOutput());
 
     database.report(tr("Reading model '%1' from DB ...").arg(name));

@@ -25,7 +25,7 @@ class Model;
 namespace domainBim {
 
 class FactoryRdbms;
-class ImportOptions;
+struct Document;
 class ServerModelReads;
 
 // Rebuilds geometry models kept as records of the server database.
@@ -34,13 +34,13 @@ class PersistenceGeometry
     Q_DECLARE_TR_FUNCTIONS(PersistenceGeometry)
 
 public:
-    // The model stored under the options' model identifier, or null. The options receive the
-    // stored model name. The result is 1 with a model; -1 for a closed database or a model of
-    // another domain; otherwise the failing read's code and reason, never a success without
-    // a model.
+    // The model stored under the document's model identifier, read with its import options,
+    // or null. The document receives the stored model name. The result is 1 with a model; -1 for a
+    // closed database or a model of another domain; otherwise the failing read's code and reason,
+    // never a success without a model.
     static domainGeometry3D::Model* readModelFromDatabase(
-        domainGeometry3D::GeometryProject* project, ImportOptions& options,
-        ServerModelReads& database, basic::ErrorCode& result);
+        domainGeometry3D::GeometryProject* project, Document& document, ServerModelReads& database,
+        basic::ErrorCode& result);
 
 private:
     // Material record identifier to material identifier.

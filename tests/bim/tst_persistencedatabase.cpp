@@ -1,4 +1,4 @@
-#include <domainBim/importoptions.h>
+#include <domainBim/document.h>
 #include <domainBim/persistenceactivities.h>
 #include <domainBim/persistencegeometry.h>
 #include <domainBim/servermodelreads.h>
@@ -116,16 +116,16 @@ public:
     QHash<QString, domainRdbms::GeoObjectRecordPtr> representations;
 };
 
-// The options receive the stored name.
+// The document receives the stored name.
 std::unique_ptr<Model> readGeometry(
     StoredModel& database, basic::ErrorCode& result, QString* modelName = nullptr)
 {
-    domainBim::ImportOptions options;
-    options.modelId = QStringLiteral("M1");
+    domainBim::Document document;
+    document.modelID = QStringLiteral("M1");
     std::unique_ptr<Model> model(
-        PersistenceGeometry::readModelFromDatabase(nullptr, options, database, result));
+        PersistenceGeometry::readModelFromDatabase(nullptr, document, database, result));
     if (modelName)
-        *modelName = options.modelName;
+        *modelName = document.modelName;
     return model;
 }
 
@@ -165,10 +165,10 @@ private slots:
     {
         domainRdbms::DataRDBMS database(nullptr);
         domainBim::RdbmsModelReads reads(database);
-        domainBim::ImportOptions options;
-        options.modelId = QStringLiteral("M1");
+        domainBim::Document document;
+        document.modelID = QStringLiteral("M1");
         basic::ErrorCode result;
-        QVERIFY(!PersistenceGeometry::readModelFromDatabase(nullptr, options, reads, result));
+        QVERIFY(!PersistenceGeometry::readModelFromDatabase(nullptr, document, reads, result));
         QCOMPARE(result.code, -1);
         QCOMPARE(result.text, QStringLiteral("Database not open."));
 
@@ -179,7 +179,7 @@ private slots:
             QVERIFY(connection.open());
         }
         QVERIFY(reads.isOpen());
-        QVERIFY(!PersistenceGeometry::readModelFromDatabase(nullptr, options, reads, result));
+        QVERIFY(!PersistenceGeometry::readModelFromDatabase(nullptr, document, reads, result));
         QVERIFY(result.failed());
         QVERIFY(!result.text.isEmpty());
         std::unique_ptr<domainActivities::TaskModel> schedule(
@@ -196,15 +196,15 @@ private slots:
             domainRdbms::DataRDBMS::connectionName(), QStringLiteral("geometry")));
         domainRdbms::DataRDBMS database(nullptr);
         LookedUpModelReads reads(database);
-        domainBim::ImportOptions options;
-        options.modelId = QStringLiteral("M1");
+        domainBim::Document document;
+        document.modelID = QStringLiteral("M1");
         basic::ErrorCode result;
         std::unique_ptr<Model> model(
-            PersistenceGeometry::readModelFromDatabase(nullptr, options, reads, result));
+            PersistenceGeometry::readModelFromDatabase(nullptr, document, reads, result));
         database.closeDB(1);
         QVERIFY(model);
         QCOMPARE(result.code, 1);
-        QCOMPARE(options.modelName, QStringLiteral("Storey model"));
+        QCOMPARE(document.modelName, QStringLiteral("Storey model"));
         QCOMPARE(model->getMetaData().getSourceApp(), QStringLiteral("Planner"));
 
         model::Repository* repository = model->getRepository();
