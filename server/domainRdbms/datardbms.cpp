@@ -49,6 +49,9 @@ void DataRDBMS::closeDB(int code)
     if (code < 1)
         progressError(tr("The database was closed after an error (code %1).").arg(code));
     m_connection.clear();
+    m_representationCache.clear();
+    m_propertyTypes.clear();
+    m_propertyTypesRead = false;
 }
 
 void DataRDBMS::getModelInfo(basic::ErrorCode& result, const QString& modelRecId,

@@ -1,12 +1,20 @@
 #pragma once
 
+#include <domainRdbms/materialrecord.h>
+#include <domainRdbms/modelrecords.h>
+
 #include <db/connectiondata.h>
+#include <model/propertydata.h>
 #include <model/propertyprovider.h>
 
 #include <basic/progress.h>
 
+#include <QHash>
+#include <QList>
 #include <QObject>
 #include <QString>
+
+class QSqlQuery;
 
 namespace basic {
 class ErrorCode;
@@ -53,6 +61,33 @@ public:
     // no model records yet: a negative code with the reason and an empty identifier.
     QString getModelRecord(basic::ErrorCode& result, const QString& modelId);
 
+    // --- Reads of a stored model's content; every value is bound ---
+    // Appends the model's object rows in their order. Code 1, also for a model without
+    // objects; -1 for a closed database or a failed query.
+    void getObjectHierarchyForModel(
+        const QString& modelRecId, QList<ObjectRecord>& rows, basic::ErrorCode& result);
+    // One material that is not marked deleted: code 1; 3 when there is none (the record stays
+    // as it was); -1 for a closed database, an empty identifier or a failed query.
+    void getMaterial(
+        basic::ErrorCode& result, const QString& materialRecId, MaterialRecord& material);
+    // The materials the representations of the model's objects use, once per use. Code 1 with
+    // materials, 0 without; -1 for a closed database, an empty identifier or a failed query.
+    void getMaterialsOfModel(
+        basic::ErrorCode& result, const QString& modelRecId, QList<MaterialRecord>& materials);
+    // The representation of the object at the level of detail (a negative level: any). A
+    // record kept by getRepresentationsOfModel is handed out once, without a query. Null with
+    // code 3 when there is none, -1 for a closed database or a failed query.
+    GeoObjectRecordPtr getRepresentationsOfObject(
+        basic::ErrorCode& result, const QString& objectRecId, int levelOfDetail);
+    // Keeps the representations of all the model's objects at the level of detail for
+    // getRepresentationsOfObject, in place of what was kept before. A failed query keeps it.
+    void getRepresentationsOfModel(const QString& modelRecId, int levelOfDetail);
+    // The property records of a property set (JSON text keyed by property type record
+    // identifiers), in key order, with the name, datatype and unit of the type; keys of types
+    // the database does not hold, and an invalid text, give none. The types are read once per
+    // connection.
+    QList<model::zriPropertyData> parsePropertySet(const QString& propertySet);
+
     // --- Provider ---
     // Closes the database with code 1.
     void close() override;
@@ -82,8 +117,21 @@ private:
     // Every domain but the quantity take-off.
     static constexpr int SupportedDomains = 1983;
 
+    static GeoObjectRecordPtr readGeoObject(const QSqlQuery& query, int first);
+
     model::IGlobalProject* m_globalProject;
     db::ConnectionData m_connection;
+    // Object record identifier to its representation, filled by getRepresentationsOfModel.
+    QHash<QString, GeoObjectRecordPtr> m_representationCache;
+    // Property type record identifier to the type's name, datatype text and unit.
+    struct PropertyTypeEntry
+    {
+        QString name;
+        QString dataType;
+        QString unit;
+    };
+    QHash<qint64, PropertyTypeEntry> m_propertyTypes;
+    bool m_propertyTypesRead = false;
 };
 
 } // namespace domainRdbms

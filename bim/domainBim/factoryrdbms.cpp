@@ -1,0 +1,330 @@
+#include "factoryrdbms.h"
+
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricproxy.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objectpoint.h>
+#include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/repository.h>
+
+#include <basic/progress.h>
+
+#include <algorithm>
+
+namespace domainBim {
+
+using domainGeometry3D::GeometricContainer;
+using domainGeometry3D::GeometricElement;
+using domainGeometry3D::Surface;
+
+namespace {
+
+const double faceAngle = 15.0;
+const int reportEvery = 50;
+
+// Drops every link entry of the surface.
+void dropSurface(QList<QPair<Surface*, QString>>& links, const Surface* surface)
+{
+    links.erase(
+        std::remove_if(links.begin(), links.end(),
+            [surface](const QPair<Surface*, QString>& link) { return link.first == surface; }),
+        links.end());
+}
+
+} // namespace
+
+FactoryRdbms::FactoryRdbms(domainGeometry3D::GeometryProject* project)
+    : m_project(project)
+{
+}
+
+FactoryRdbms::~FactoryRdbms() = default;
+
+model::Element* FactoryRdbms::findObject(const QString& id) const
+{
+    return m_objects.value(id);
+}
+
+model::IObject* FactoryRdbms::getRootObject() const
+{
+    return model ? model->getRoot() : nullptr;
+}
+
+bool FactoryRdbms::hasObject(const QString& id) const
+{
+    return m_objects.contains(id);
+}
+
+void FactoryRdbms::ensureModel()
+{
+    if (model)
+        return;
+    // The root container takes the options' model name with the model.
+    createModel();
+    clearTables();
+}
+
+void FactoryRdbms::clearTables()
+{
+    m_objects.clear();
+    m_materials.clear();
+    m_openings.clear();
+    m_parts.clear();
+    m_references.clear();
+}
+
+void FactoryRdbms::enter(model::Element* object)
+{
+    model->getRepository()->addObject(object);
+    m_objects.insert(object->getID(), object);
+}
+
+model::IContainer* FactoryRdbms::parentOrRoot(model::IContainer* parent) const
+{
+    return parent ? parent : model->getRoot();
+}
+
+GeometricContainer* FactoryRdbms::createContainer(model::IContainer* parent, const QString& id,
+    const QString& name, bool composite, const QString& referencedId)
+{
+    ensureModel();
+    auto* replaced = composite
+        ? dynamic_cast<GeometricElement*>(model->getRepository()->getObject(id))
+        : nullptr;
+    if (replaced && !dynamic_cast<GeometricContainer*>(replaced->getParent()))
+        replaced = nullptr;
+    // The composite takes the element's place: it hangs where the element would have been its
+    // parent, and takes over what hangs below the element.
+    QList<model::IContainerObject*> adopted;
+    if (replaced) {
+        if (parent == replaced)
+            parent = replaced->getParent();
+        adopted = replaced->getChildren();
+        replaced->clearChildren();
+        for (model::IContainerObject* child : qAsConst(adopted))
+            child->setParent(nullptr);
+        deleteReplaced(replaced);
+    }
+    auto* container = new GeometricContainer(parentOrRoot(parent), id, name);
+    container->setComposite(composite);
+    for (model::IContainerObject* child : qAsConst(adopted))
+        container->addChild(child, true);
+    enter(container);
+    if (!referencedId.isEmpty())
+        m_references.append(qMakePair(referencedId, container));
+    return container;
+}
+
+void FactoryRdbms::deleteReplaced(GeometricElement* element)
+{
+    element->getParent()->removeChild(element);
+    model->getRepository()->removeObject(element);
+    if (m_objects.value(element->getID()) == element)
+        m_objects.remove(element->getID());
+    // No table or container may keep pointing at the deleted element.
+    if (auto* surface = dynamic_cast<Surface*>(element)) {
+        dropSurface(m_openings, surface);
+        dropSurface(m_parts, surface);
+    }
+    for (const auto& reference : qAsConst(m_references)) {
+        if (reference.second->getReference() == element)
+            reference.second->setReference(nullptr);
+    }
+    delete element;
+}
+
+domainGeometry3D::GeometricProxy* FactoryRdbms::createProxy(
+    model::IContainer* parent, const QString& id, const QString& name, const QString& referencedId)
+{
+    ensureModel();
+    auto* proxy = new domainGeometry3D::GeometricProxy(parentOrRoot(parent), id, name);
+    proxy->setReferencedId(referencedId);
+    enter(proxy);
+    return proxy;
+}
+
+Surface* FactoryRdbms::createSurface(model::IContainer* parent, const QString& id,
+    const QString& name, bool opening, const QString& hostId)
+{
+    ensureModel();
+    if (!parent)
+        return nullptr;
+    auto* surface = new Surface(parent, id, name);
+    surface->setOpening(opening);
+    enter(surface);
+    if (opening)
+        m_openings.append(qMakePair(surface, hostId));
+    else if (!hostId.isEmpty())
+        m_parts.append(qMakePair(surface, hostId));
+    return surface;
+}
+
+domainGeometry3D::GenericElement* FactoryRdbms::createGenericObject(
+    model::IContainer* parent, const QString& id, const QString& name)
+{
+    return createChild<domainGeometry3D::GenericElement>(parent, id, name);
+}
+
+domainGeometry3D::ObjectLines* FactoryRdbms::createLines(
+    model::IContainer* parent, const QString& id, const QString& name)
+{
+    return createChild<domainGeometry3D::ObjectLines>(parent, id, name);
+}
+
+domainGeometry3D::ObjectText* FactoryRdbms::createText(
+    model::IContainer* parent, const QString& id, const QString& name)
+{
+    return createChild<domainGeometry3D::ObjectText>(parent, id, name);
+}
+
+domainGeometry3D::ObjectPoint* FactoryRdbms::createPoint(
+    model::IContainer* parent, const QString& id, const QString& name)
+{
+    return createChild<domainGeometry3D::ObjectPoint>(parent, id, name);
+}
+
+template <typename T>
+T* FactoryRdbms::createChild(model::IContainer* parent, const QString& id, const QString& name)
+{
+    ensureModel();
+    if (!parent)
+        return nullptr;
+    auto* object = new T(parent, id, name);
+    enter(object);
+    return object;
+}
+
+domainGeometry3D::ObjectAlignment* FactoryRdbms::createAlignment(
+    model::IContainer* parent, const QString& id, const QString& name)
+{
+    ensureModel();
+    GeometricContainer* referencing = nullptr;
+    for (const auto& reference : qAsConst(m_references)) {
+        if (reference.first == id) {
+            referencing = reference.second;
+            break;
+        }
+    }
+    if (!parent && !referencing)
+        return nullptr;
+    auto* alignment = new domainGeometry3D::ObjectAlignment(parent, id, name);
+    enter(alignment);
+    if (referencing)
+        referencing->setReference(alignment);
+    return alignment;
+}
+
+void FactoryRdbms::setMaterial(model::IObject* object, domainGeometry3D::Material* material)
+{
+    auto* element = dynamic_cast<GeometricElement*>(object);
+    if (material && element)
+        element->setMaterial(material);
+}
+
+void FactoryRdbms::insertIntoContainer(model::IContainer* parent, model::IContainerObject* object)
+{
+    if (object && dynamic_cast<GeometricContainer*>(parent))
+        parent->addChild(object, true);
+}
+
+void FactoryRdbms::finishElement(model::IObject* object)
+{
+    auto* surface = dynamic_cast<Surface*>(object);
+    if (!surface)
+        return;
+    surface->computeTriangleNormals();
+    if (surface->getTriangleCount() < maxTrianglesForFaces)
+        surface->computeFaces(faceAngle);
+    surface->computeEdges();
+}
+
+domainGeometry3D::Material* FactoryRdbms::createMaterial(const QString& id, const QString& name)
+{
+    ensureModel();
+    auto* material = new domainGeometry3D::Material(nullptr, id, name);
+    model->addMaterial(material);
+    m_materials.insert(id, material);
+    return material;
+}
+
+domainGeometry3D::Material* FactoryRdbms::findMaterial(const QString& id) const
+{
+    return m_materials.value(id);
+}
+
+void FactoryRdbms::postProcess()
+{
+    if (!model)
+        return;
+    if (options.removeEmptyContainers) {
+        report(tr("Remove empty Containers ..."), -1.0);
+        QSet<GeometricContainer*> removed;
+        model->removeEmptyContainers(removed);
+        for (GeometricContainer* container : qAsConst(removed)) {
+            m_objects.remove(container->getID());
+            model->getRepository()->removeProperties(container->getID());
+            delete container;
+        }
+    }
+    // In identifier order, so that the reports do not change from run to run.
+    QStringList ids = m_objects.keys();
+    std::sort(ids.begin(), ids.end());
+    const int count = ids.size();
+    for (int i = 1; i <= count; ++i) {
+        if (i % reportEvery == 0)
+            report(tr("Post Process: (%1/%2)").arg(i).arg(count), double(i) / count);
+        finishElement(m_objects.value(ids.at(i - 1)));
+    }
+    if (m_progressSource)
+        m_progressSource->progressValue(1.0);
+    resolveSurfaceLinks();
+    resolveReferences();
+}
+
+void FactoryRdbms::report(const QString& status, double fraction) const
+{
+    if (!m_progressSource)
+        return;
+    m_progressSource->progressStatus(status);
+    if (fraction >= 0.0)
+        m_progressSource->progressValue(fraction);
+}
+
+void FactoryRdbms::resolveSurfaceLinks()
+{
+    for (const auto& link : qAsConst(m_openings)) {
+        if (auto* host = hostSurface(link.first, link.second))
+            host->addOpening(link.first);
+    }
+    for (const auto& link : qAsConst(m_parts)) {
+        if (auto* host = hostSurface(link.first, link.second))
+            host->addChild(link.first, true);
+    }
+}
+
+Surface* FactoryRdbms::hostSurface(const Surface* surface, const QString& hostId) const
+{
+    if (hostId == surface->getID())
+        return nullptr;
+    return dynamic_cast<Surface*>(m_objects.value(hostId));
+}
+
+void FactoryRdbms::resolveReferences()
+{
+    for (const auto& reference : qAsConst(m_references)) {
+        auto* element = dynamic_cast<GeometricElement*>(m_objects.value(reference.first));
+        if (!element)
+            continue;
+        element->moveTo(nullptr);
+        reference.second->setReference(element);
+    }
+}
+
+} // namespace domainBim

@@ -1,0 +1,269 @@
+#include <domainBim/factoryrdbms.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricproxy.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/repository.h>
+
+#include <basic/progress.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+#include <memory>
+
+using domainBim::FactoryRdbms;
+using domainGeometry3D::GeometricContainer;
+using domainGeometry3D::Model;
+using domainGeometry3D::Surface;
+
+namespace {
+
+class RecordedProgress : public basic::IProgress
+{
+public:
+    void setProgress(double fraction) override { fractions << fraction; }
+    void message(const QString&) override { }
+    void status(const QString& text) override { statuses << text; }
+
+    QStringList statuses;
+    QList<double> fractions;
+};
+
+class ProgressSource : public basic::IProgressDelegate
+{
+public:
+    explicit ProgressSource(basic::IProgress* progress)
+        : basic::IProgressDelegate(progress)
+    {
+    }
+};
+
+// A flat strip of the number of triangles in the plane z = 0.
+void makeStrip(Surface* surface, int triangles)
+{
+    QVector<geometry3D::Point> points;
+    const int columns = triangles / 2 + 2;
+    for (int i = 0; i < columns; ++i) {
+        points << geometry3D::Point(i, 0, 0) << geometry3D::Point(i, 1, 0);
+    }
+    QVector<quint32> indices;
+    for (int t = 0; t < triangles; ++t) {
+        const quint32 column = quint32(t / 2);
+        if (t % 2 == 0)
+            indices << 2 * column << 2 * column + 2 << 2 * column + 1;
+        else
+            indices << 2 * column + 1 << 2 * column + 2 << 2 * column + 3;
+    }
+    surface->setTriangles(points, indices, {}, 0.0);
+}
+
+// The factory's model, deleted with the test.
+std::unique_ptr<Model> takeModel(FactoryRdbms& factory)
+{
+    std::unique_ptr<Model> model(factory.model);
+    factory.model = nullptr;
+    return model;
+}
+
+} // namespace
+
+class TestFactoryRdbms : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void theFirstRecordMakesTheModelAndHangsBelowItsRoot()
+    {
+        FactoryRdbms factory(nullptr);
+        factory.options.modelId = QStringLiteral("M1");
+        factory.options.modelName = QStringLiteral("Ground floor");
+        QVERIFY(!factory.getRootObject());
+
+        GeometricContainer* walls = factory.createContainer(
+            nullptr, QStringLiteral("c1"), QStringLiteral("Walls"), false, QString());
+        std::unique_ptr<Model> model = takeModel(factory);
+        QVERIFY(model);
+        QCOMPARE(model->getID(), QStringLiteral("M1"));
+        QCOMPARE(model->getName(), QStringLiteral("Ground floor"));
+        QCOMPARE(walls->getParent(), static_cast<model::IContainer*>(model->getRoot()));
+        QCOMPARE(factory.findObject(QStringLiteral("c1")), walls);
+        QVERIFY(factory.hasObject(QStringLiteral("c1")));
+        QVERIFY(!factory.hasObject(QStringLiteral("c2")));
+        QCOMPARE(model->getRepository()->getObject(QStringLiteral("c1")), walls);
+    }
+
+    void elementsNeedAParentAndProxiesKeepWhatTheyStandFor()
+    {
+        FactoryRdbms factory(nullptr);
+        QVERIFY(!factory.createSurface(nullptr, "s", "s", false, QString()));
+        QVERIFY(!factory.createLines(nullptr, "l", "l"));
+        QVERIFY(!factory.createText(nullptr, "t", "t"));
+        QVERIFY(!factory.createPoint(nullptr, "p", "p"));
+        QVERIFY(!factory.createGenericObject(nullptr, "g", "g"));
+        QVERIFY(!factory.createAlignment(nullptr, "a", "a"));
+        std::unique_ptr<Model> model = takeModel(factory);
+        QVERIFY(model);
+        QCOMPARE(model->getRoot()->childCount(), 0);
+
+        FactoryRdbms second(nullptr);
+        auto* proxy = second.createProxy(nullptr, "x", "Proxy", QStringLiteral("wall-7"));
+        std::unique_ptr<Model> secondModel = takeModel(second);
+        QCOMPARE(proxy->getReferencedId(), QStringLiteral("wall-7"));
+        QCOMPARE(proxy->getParent(), static_cast<model::IContainer*>(secondModel->getRoot()));
+    }
+
+    // The composite takes the element's place; the element is gone from every table, so
+    // that post-processing does not reach it.
+    void aCompositeReplacesTheElementOfItsIdentifier()
+    {
+        FactoryRdbms factory(nullptr);
+        GeometricContainer* walls
+            = factory.createContainer(nullptr, "c1", "Walls", false, QString());
+        Surface* host = factory.createSurface(walls, "host", "Host", false, QString());
+        makeStrip(host, 2);
+        factory.createSurface(walls, "s1", "Door", true, QStringLiteral("host"));
+        GeometricContainer* composite
+            = factory.createContainer(walls, "s1", "Door set", true, QString());
+        std::unique_ptr<Model> model = takeModel(factory);
+        factory.model = model.get();
+
+        QVERIFY(composite->isComposite());
+        QCOMPARE(factory.findObject("s1"), composite);
+        QCOMPARE(model->getRepository()->getObject("s1"), composite);
+        QCOMPARE(walls->childCount(), 2);
+        factory.postProcess();
+        factory.model = nullptr;
+        QVERIFY(!host->hasOpenings());
+    }
+
+    void linksAreMadeAtPostProcessing()
+    {
+        FactoryRdbms factory(nullptr);
+        GeometricContainer* walls
+            = factory.createContainer(nullptr, "c1", "Walls", false, QString());
+        Surface* host = factory.createSurface(walls, "host", "Host", false, QString());
+        Surface* opening = factory.createSurface(walls, "o1", "Window", true, "host");
+        Surface* self = factory.createSurface(walls, "o2", "Self", true, "o2");
+        Surface* lost = factory.createSurface(walls, "o3", "Lost", true, "c1");
+        Surface* part = factory.createSurface(walls, "p1", "Part", false, "host");
+        GeometricContainer* axis
+            = factory.createContainer(nullptr, "c2", "Axis", false, QStringLiteral("al"));
+        auto* alignment = factory.createAlignment(nullptr, "al", "Axis 1");
+        QVERIFY(alignment);
+        QCOMPARE(axis->getReference(), alignment);
+        GeometricContainer* linked
+            = factory.createContainer(nullptr, "c3", "Linked", false, QStringLiteral("o3"));
+        std::unique_ptr<Model> model = takeModel(factory);
+        factory.model = model.get();
+        factory.postProcess();
+        factory.model = nullptr;
+
+        QCOMPARE(opening->getParent(), static_cast<model::IContainer*>(host));
+        QVERIFY(opening->isOpening());
+        QCOMPARE(part->getParent(), static_cast<model::IContainer*>(host));
+        QVERIFY(part->isCompositePart());
+        QCOMPARE(self->getParent(), static_cast<model::IContainer*>(walls));
+        // The linked element leaves the tree for its container.
+        QCOMPARE(linked->getReference(), lost);
+        QVERIFY(!lost->getParent());
+        std::unique_ptr<Surface> ownedLost(lost);
+        std::unique_ptr<domainGeometry3D::ObjectAlignment> ownedAlignment(alignment);
+    }
+
+    void postProcessFinishesSurfacesAndReports_data()
+    {
+        QTest::addColumn<int>("triangles");
+        QTest::addColumn<bool>("faces");
+        QTest::newRow("below the limit") << FactoryRdbms::maxTrianglesForFaces - 1 << true;
+        QTest::newRow("at the limit") << FactoryRdbms::maxTrianglesForFaces << false;
+    }
+
+    void postProcessFinishesSurfacesAndReports()
+    {
+        QFETCH(int, triangles);
+        QFETCH(bool, faces);
+        RecordedProgress progress;
+        ProgressSource source(&progress);
+        FactoryRdbms factory(nullptr);
+        factory.setProgressSource(&source);
+        GeometricContainer* walls
+            = factory.createContainer(nullptr, "c", "Walls", false, QString());
+        Surface* surface = factory.createSurface(walls, "s", "Slab", false, QString());
+        makeStrip(surface, triangles);
+        QCOMPARE(surface->getTriangleCount(), triangles);
+        for (int i = 0; i < 118; ++i)
+            factory.createGenericObject(walls, QStringLiteral("g%1").arg(i), QString());
+        std::unique_ptr<Model> model = takeModel(factory);
+        factory.model = model.get();
+        factory.postProcess();
+        factory.model = nullptr;
+
+        QCOMPARE(surface->getFaceCount() > 0, faces);
+        QVERIFY(surface->getEdgeCount() > 0);
+        QCOMPARE(
+            progress.statuses, QStringList({"Post Process: (50/120)", "Post Process: (100/120)"}));
+        QCOMPARE(progress.fractions, QList<double>({50.0 / 120, 100.0 / 120, 1.0}));
+    }
+
+    void emptyContainersGoWhenTheOptionsAsk()
+    {
+        RecordedProgress progress;
+        ProgressSource source(&progress);
+        FactoryRdbms factory(nullptr);
+        factory.setProgressSource(&source);
+        factory.options.removeEmptyContainers = true;
+        GeometricContainer* top = factory.createContainer(nullptr, "c", "Top", false, QString());
+        factory.createContainer(top, "e", "Empty", false, QString());
+        GeometricContainer* full = factory.createContainer(top, "f", "Full", false, QString());
+        factory.createLines(full, "l", "Line");
+        std::unique_ptr<Model> model = takeModel(factory);
+        factory.model = model.get();
+        factory.postProcess();
+        factory.model = nullptr;
+
+        QCOMPARE(progress.statuses.value(0), QStringLiteral("Remove empty Containers ..."));
+        QVERIFY(!factory.hasObject("e"));
+        QVERIFY(!model->getRepository()->getObject("e"));
+        QCOMPARE(top->childCount(), 1);
+    }
+
+    void materialsAreAlwaysNewAndSetOnGeometricElementsOnly()
+    {
+        FactoryRdbms factory(nullptr);
+        domainGeometry3D::Material* first = factory.createMaterial("m", "Concrete");
+        domainGeometry3D::Material* second = factory.createMaterial("m", "Concrete");
+        std::unique_ptr<Model> model = takeModel(factory);
+        factory.model = model.get();
+        QVERIFY(first != second);
+        QCOMPARE(model->getMaterials().size(), 2);
+        QCOMPARE(factory.findMaterial("m"), second);
+        QVERIFY(!factory.findMaterial("x"));
+
+        GeometricContainer* walls
+            = factory.createContainer(nullptr, "c", "Walls", false, QString());
+        // The model in hand stays: the tables are kept.
+        QCOMPARE(factory.findMaterial("m"), second);
+        auto* lines = factory.createLines(walls, "l", "Line");
+        factory.setMaterial(lines, first);
+        factory.setMaterial(lines, nullptr);
+        factory.setMaterial(walls, first);
+        factory.model = nullptr;
+        QCOMPARE(lines->getMaterial(), first);
+    }
+};
+
+VELMAR_TEST(TestFactoryRdbms)
+
+#include "tst_factoryrdbms.moc"
