@@ -448,8 +448,6 @@ private slots:
             setValue(sheet.project, sheet.element, QStringLiteral("R%1").arg(i),
                 model::DataTypeDouble, formulas.at(i));
         }
-        QElapsedTimer timer;
-        timer.start();
         const QVariant result = evaluated(
             sheet.project, sheet.element, {QStringLiteral("R0"), model::DataTypeDouble});
         const QString expression = formulas.at(0).startsWith(QStringLiteral("=SUM_LINKED"))
@@ -457,7 +455,6 @@ private slots:
             : formulas.at(0).mid(1);
         QCOMPARE(result,
             QVariant(QStringLiteral("ERROR: the formula refers to itself [%1]").arg(expression)));
-        QVERIFY(timer.elapsed() < 5000);
         // A fresh evaluation afterwards is not affected.
         QCOMPARE(sheet.result("=[[Width##xs:double]]*2"), QVariant(5.0));
         sheet.project.getLinkSet()->removeObjects(

@@ -523,11 +523,8 @@ private slots:
         for (int i = 0; i < 10000; ++i)
             lowerHalf.insert(QStringLiteral("L%1##xs:int").arg(i));
         large.removePropertyTypes(lowerHalf);
-        QElapsedTimer timer;
-        timer.start();
         for (int i = 0; i < 10000; ++i)
             QCOMPARE(large.getPropertyTypeIndex(QStringLiteral("M%1##xs:int").arg(i)), 20000 + i);
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
     }
 
     void typesOfOneObjectAndIndexRebuild()

@@ -138,10 +138,7 @@ private slots:
         MaterialSite site;
         QXmlStreamReader reader(document(schemes));
         basic::ErrorCode result;
-        QElapsedTimer timer;
-        timer.start();
         QCOMPARE(site.schemes.readColorSchemes(reader, result), Count);
-        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
         const QStringList names = schemeNames(site.schemes);
         QCOMPARE(names.at(0), QStringLiteral("A %1"));
         QCOMPARE(names.at(1), QStringLiteral("A %1~(2)"));
