@@ -12,7 +12,6 @@
 #include <testSupport/testsupport.h>
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QtTest>
 
 namespace {
