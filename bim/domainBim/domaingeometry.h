@@ -9,6 +9,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace model {
 class Element;
 class IContainer;
@@ -73,12 +75,10 @@ public:
 
 private:
     enum class ParentKind { AnyContainer, GeometricContainer };
-    // The model that may receive a new object below the parent, or the status text that
-    // refuses it.
-    domainGeometry3D::Model* writableModelOf(const QString& parentId, ParentKind kind,
-        bool rootAllowed, model::IContainer*& parent, QString& status);
-    // Registers the new object and marks the model modified; answers its identifier.
-    QString addCreatedObject(domainGeometry3D::Model* model, model::Element* created);
+    // Makes an object below the parent and registers it in the parent's model, or answers the
+    // status text that refuses it. `make` may refuse too, with null.
+    QString createObject(const QString& parentId, ParentKind kind, bool rootAllowed, bool resetTree,
+        const std::function<model::Element*(model::IContainer*)>& make);
 
     DataProviderMaterial m_materialProvider;
 };

@@ -63,77 +63,59 @@ domainGeometry3D::GeometricContainer* DomainGeometry::createContainer(
     return container;
 }
 
-domainGeometry3D::Model* DomainGeometry::writableModelOf(const QString& parentId, ParentKind kind,
-    bool rootAllowed, model::IContainer*& parent, QString& status)
+QString DomainGeometry::createObject(const QString& parentId, ParentKind kind, bool rootAllowed,
+    bool resetTree, const std::function<model::Element*(model::IContainer*)>& make)
 {
     model::Element* object = m_project.findObject(parentId, nullptr);
-    if (!object) {
-        status = QStringLiteral("-1");
-        return nullptr;
-    }
-    parent = kind == ParentKind::GeometricContainer
+    if (!object)
+        return QStringLiteral("-1");
+    model::IContainer* parent = kind == ParentKind::GeometricContainer
         ? dynamic_cast<domainGeometry3D::GeometricContainer*>(object)
         : dynamic_cast<model::IContainer*>(object);
-    if (!parent) {
-        status = QStringLiteral("-2");
-        return nullptr;
-    }
+    if (!parent)
+        return QStringLiteral("-2");
     domainGeometry3D::Model* holder = m_project.findModelOfObject(object);
     if (!holder || (!rootAllowed && holder->getRootContainer() == parent) || !allowsWriting(holder))
-        return nullptr;
-    return holder;
-}
+        return QString();
 
-QString DomainGeometry::addCreatedObject(domainGeometry3D::Model* target, model::Element* created)
-{
-    target->getRepository()->addObject(created);
-    target->getMetaData().setModified();
+    TreeReset reset(m_project, resetTree);
+    model::Element* created = make(parent);
+    if (!created)
+        return QString();
+    holder->getRepository()->addObject(created);
+    holder->getMetaData().setModified();
     return created->getID();
 }
 
 QString DomainGeometry::createGenericObject(
     const QString& parentId, const QString& name, bool resetTree)
 {
-    model::IContainer* parent = nullptr;
-    QString status;
-    domainGeometry3D::Model* target
-        = writableModelOf(parentId, ParentKind::AnyContainer, false, parent, status);
-    if (!target)
-        return status;
-    TreeReset reset(m_project, resetTree);
-    return addCreatedObject(
-        target, new domainGeometry3D::GenericElement(parent, basic::createId(), name));
+    return createObject(
+        parentId, ParentKind::AnyContainer, false, resetTree, [&name](model::IContainer* parent) {
+            return new domainGeometry3D::GenericElement(parent, basic::createId(), name);
+        });
 }
 
 QString DomainGeometry::createProxy(const QString& parentId, const QString& name, bool resetTree)
 {
-    model::IContainer* parent = nullptr;
-    QString status;
-    domainGeometry3D::Model* target
-        = writableModelOf(parentId, ParentKind::GeometricContainer, false, parent, status);
-    if (!target)
-        return status;
-    TreeReset reset(m_project, resetTree);
-    return addCreatedObject(
-        target, new domainGeometry3D::GeometricProxy(parent, basic::createId(), name));
+    return createObject(parentId, ParentKind::GeometricContainer, false, resetTree,
+        [&name](model::IContainer* parent) {
+            return new domainGeometry3D::GeometricProxy(parent, basic::createId(), name);
+        });
 }
 
 QString DomainGeometry::createSubContainer(
     const QString& parentId, const QString& name, bool resetTree, const QString& containerId)
 {
-    model::IContainer* parent = nullptr;
-    QString status;
-    domainGeometry3D::Model* target
-        = writableModelOf(parentId, ParentKind::GeometricContainer, true, parent, status);
-    if (!target)
-        return status;
-    // A second object under a taken identifier would hide the first one in the repository.
-    if (!containerId.isEmpty() && m_project.findObject(containerId, nullptr))
-        return QString();
-    TreeReset reset(m_project, resetTree);
-    return addCreatedObject(target,
-        new domainGeometry3D::GeometricContainer(
-            parent, containerId.isEmpty() ? basic::createId() : containerId, name));
+    return createObject(parentId, ParentKind::GeometricContainer, true, resetTree,
+        [&](model::IContainer* parent) -> model::Element* {
+            // A second object under a taken identifier would hide the first one in the
+            // repository.
+            if (!containerId.isEmpty() && m_project.findObject(containerId, nullptr))
+                return nullptr;
+            return new domainGeometry3D::GeometricContainer(
+                parent, containerId.isEmpty() ? basic::createId() : containerId, name);
+        });
 }
 
 } // namespace domainBim
