@@ -9,7 +9,10 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace model {
+class Element;
 class IContainer;
 class IObject;
 } // namespace model
@@ -41,6 +44,23 @@ public:
     domainGeometry3D::Model* createModel(const QString& name, bool withTopContainer,
         const QString& modelId, const QString& containerId);
 
+    // --- Containers and objects made by the project, the take-off and scripts ---
+    // The top-level container of the name in the model of the name (created first when no model
+    // bears it). An existing container sets `status` to 1; a model that allows no writing sets
+    // it to -1 and gives null; a new container leaves it as it was.
+    domainGeometry3D::GeometricContainer* createContainer(
+        const QString& modelName, const QString& containerName, int& status);
+    // The identifier of a new generic object in the container, or a status text: "-1" no object
+    // of the parent identifier, "-2" no container; empty when the container belongs to no
+    // model, is the model's root or the model allows no writing. `resetTree` resets the tree.
+    QString createGenericObject(const QString& parentId, const QString& name, bool resetTree);
+    // The same for a proxy; the parent must be a geometric container.
+    QString createProxy(const QString& parentId, const QString& name, bool resetTree);
+    // The same for a container, also below the model's root; an empty identifier gives a new one,
+    // an identifier the project uses already gives empty text.
+    QString createSubContainer(
+        const QString& parentId, const QString& name, bool resetTree, const QString& containerId);
+
     // The project's 3D view; null when none is attached.
     xqtgl::xQGLWidget* getGLWidget() const;
     // Null when the model or its container is missing.
@@ -54,6 +74,12 @@ public:
     DataProviderMaterial* getMaterialProvider() { return &m_materialProvider; }
 
 private:
+    enum class ParentKind { AnyContainer, GeometricContainer };
+    // Makes an object below the parent and registers it in the parent's model, or answers the
+    // status text that refuses it. `make` may refuse too, with null.
+    QString createObject(const QString& parentId, ParentKind kind, bool rootAllowed, bool resetTree,
+        const std::function<model::Element*(model::IContainer*)>& make);
+
     DataProviderMaterial m_materialProvider;
 };
 

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+
+namespace model {
+class IPropertyProvider;
+}
+
+namespace domainBim {
+
+class BimProject;
+class PropertyCode;
+
+// Before an export: the geometry scripts among the chosen providers that compute their values
+// afresh each time start caching them, so that every value is computed once for the whole
+// export. Answers the scripts switched, in the order of the provider's script table.
+QList<PropertyCode*> prepareProvidersForExport(
+    BimProject* project, const QList<model::IPropertyProvider*>& providers);
+// After the export: the scripts stop caching again and drop the values cached meanwhile.
+void restoreProvidersAfterExport(const QList<PropertyCode*>& scripts);
+
+// Prepares the providers for the export it lives for and puts them back when it goes, whichever
+// way the export ends.
+class ExportProvidersScope
+{
+public:
+    ExportProvidersScope(BimProject* project, const QList<model::IPropertyProvider*>& providers);
+    ~ExportProvidersScope();
+    ExportProvidersScope(const ExportProvidersScope&) = delete;
+    ExportProvidersScope& operator=(const ExportProvidersScope&) = delete;
+
+    const QList<PropertyCode*>& getSwitchedScripts() const { return m_scripts; }
+
+private:
+    QList<PropertyCode*> m_scripts;
+};
+
+} // namespace domainBim
