@@ -10,8 +10,8 @@
 
 #include <basic/errorcode.h>
 #include <basic/platform.h>
-#include <basic/progress.h>
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -25,17 +25,7 @@ using domainQA::ObjectCheckResult;
 
 namespace {
 
-class Reports : public basic::IProgress
-{
-public:
-    void setProgress(double) override { }
-    void message(const QString& text) override { messages << text; }
-    void status(const QString& text) override { statuses << text; }
-    void error(const QString& text) override { errors << text; }
-    QStringList messages;
-    QStringList statuses;
-    QStringList errors;
-};
+using Reports = testSupport::RecordingProgress;
 
 // A check result "R1" about the element "E1" named "Wall", or about nothing.
 struct CheckedResult

@@ -10,24 +10,12 @@
 #include <domainResources/processcomponents.h>
 
 #include <basic/errorcode.h>
-#include <basic/progress.h>
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
 #include <QtTest>
-
-namespace {
-
-class Messages : public basic::IProgress
-{
-public:
-    void setProgress(double) override { }
-    void message(const QString& text) override { lines << text; }
-    QStringList lines;
-};
-
-} // namespace
 
 class TestTools4DRoots : public QObject
 {
@@ -88,13 +76,13 @@ private slots:
         // Elements of an earlier lookup do not survive a failing one.
         config.setBsRootElement(storey);
         config.setPcRootElement(component);
-        Messages messages;
+        testSupport::RecordingProgress messages;
         tools.setProgress(&messages);
         basic::ErrorCode result(7, QStringLiteral("old"));
         tools.resolveRoots(result);
         QCOMPARE(result.code, code);
         QCOMPARE(result.text, message);
-        QCOMPARE(messages.lines, message.isEmpty() ? QStringList() : QStringList {message});
+        QCOMPARE(messages.messages, message.isEmpty() ? QStringList() : QStringList {message});
         QCOMPARE(config.getBsRootElement(), bsRoot == "BS1" ? storey : nullptr);
         QCOMPARE(config.getPcRootElement(), pcRoot == "PC1" ? component : nullptr);
     }
