@@ -97,6 +97,8 @@ DomainQA::DomainQA(BimProject* owner)
     , m_postProcess(owner)
     , m_ruleEvaluator(owner)
 {
+    m_project.setPostProcess(&m_postProcess);
+    m_project.setRuleEvaluator(&m_ruleEvaluator);
     connectProvider();
 }
 
@@ -148,6 +150,7 @@ DomainClashDetection::DomainClashDetection(
     : DomainOf(owner, owner, geometry)
     , m_postProcess(owner)
 {
+    m_project.setPostProcess(&m_postProcess);
     connectProvider();
 }
 

@@ -1,5 +1,16 @@
 #include "tools4d.h"
 
+#include "bimproject.h"
+#include "domainbuildingstructure.h"
+#include "domains.h"
+
+#include <domainBuildingStructure/buildingstructureelement.h>
+#include <domainResources/processcomponents.h>
+
+#include <basic/errorcode.h>
+
+#include <QCoreApplication>
+
 namespace domainBim {
 
 Tools4D::Tools4D(BimProject* project)
@@ -8,5 +19,33 @@ Tools4D::Tools4D(BimProject* project)
 }
 
 Tools4D::~Tools4D() = default;
+
+void Tools4D::resolveRoots(basic::ErrorCode& result)
+{
+    result.reset();
+    CalculationConfig& config = m_calculationConfig;
+    model::Element* bsObject = m_project->getDomainBuildingStructure()->getProject()->findObject(
+        config.getBsRoot(), nullptr);
+    model::Element* pcObject = m_project->getDomainProcessComponents()->getProject()->findObject(
+        config.getPcRoot(), nullptr);
+    config.setBsRootElement(
+        dynamic_cast<domainBuildingStructure::BuildingStructureElement*>(bsObject));
+    config.setPcRootElement(dynamic_cast<domainProcessComponents::ProcessComponent*>(pcObject));
+    if (!config.getPcRootElement()) {
+        result.code = -1;
+        result.text = QCoreApplication::translate(
+            "Tools4D", "Object [%1] does not exist in domain 'Process Components'")
+                          .arg(config.getPcRoot());
+    } else if (!config.getBsRootElement()) {
+        result.code = -2;
+        result.text = QCoreApplication::translate(
+            "Tools4D", "Object [%1] does not exist in domain 'Building Structure'")
+                          .arg(config.getBsRoot());
+    } else {
+        result.code = 1;
+        return;
+    }
+    progressMessage(result.text);
+}
 
 } // namespace domainBim

@@ -4,6 +4,10 @@
 
 #include <basic/progress.h>
 
+namespace basic {
+class ErrorCode;
+}
+
 namespace domainBim {
 
 class BimProject;
@@ -21,6 +25,12 @@ public:
     BimProject* getBimProject() const { return m_project; }
     CalculationConfig& getCalculationConfig() { return m_calculationConfig; }
     const CalculationConfig& getCalculationConfig() const { return m_calculationConfig; }
+
+    // Looks up the settings' building-structure root and process-component root in their
+    // projects and stores what is found (none for another kind of object). Code 1 when both
+    // exist; -1 without process component, else -2 without building-structure element, the
+    // message written to the progress too.
+    void resolveRoots(basic::ErrorCode& result);
 
 private:
     BimProject* m_project;

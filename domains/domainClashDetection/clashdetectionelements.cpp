@@ -1,5 +1,7 @@
 #include "clashdetectionelements.h"
 
+#include <domainGeometry3D/geometryboundedelement.h>
+
 namespace domainClashDetection {
 
 ClashDetectionBaseElement::ClashDetectionBaseElement(model::IContainer* parent)
@@ -69,6 +71,41 @@ bool ClashDetectionCheckItem::forgetObject(const model::IObject* object)
         return false;
     m_object = nullptr;
     return true;
+}
+
+ClashDetectionResultItem::ClashDetectionResultItem(model::IContainer* parent)
+    : model::IContainerObject(parent, true)
+    , ClashDetectionBaseElement(parent)
+{
+}
+
+ClashDetectionResultItem::ClashDetectionResultItem(
+    model::IContainer* parent, const QString& id, const QString& name)
+    : model::IContainerObject(parent, true)
+    , ClashDetectionBaseElement(parent, id, name)
+{
+}
+
+QString ClashDetectionResultItem::getLeftID() const
+{
+    return m_left ? m_left->getID() : m_leftId;
+}
+
+QString ClashDetectionResultItem::getRightID() const
+{
+    return m_right ? m_right->getID() : m_rightId;
+}
+
+void ClashDetectionResultItem::setLeftObject(domainGeometry3D::GeometryBoundedElement* object)
+{
+    m_left = object;
+    m_leftId = object ? object->getID() : QString();
+}
+
+void ClashDetectionResultItem::setRightObject(domainGeometry3D::GeometryBoundedElement* object)
+{
+    m_right = object;
+    m_rightId = object ? object->getID() : QString();
 }
 
 } // namespace domainClashDetection

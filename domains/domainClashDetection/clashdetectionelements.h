@@ -1,8 +1,15 @@
 #pragma once
 
+#include <geometry/line.h>
+#include <geometry/obb.h>
 #include <model/element.h>
 
+#include <QList>
 #include <QString>
+
+namespace domainGeometry3D {
+class GeometryBoundedElement;
+}
 
 namespace domainClashDetection {
 
@@ -64,6 +71,41 @@ private:
     QString m_refId;
     model::IObject* m_object = nullptr;
     mutable QString m_shownName;
+};
+
+// The finding of a clash run for one pair of objects: the left and the right object, their
+// intersection lines and the clearance boxes that were tested. The objects are not owned; each
+// is null until resolved and again after it is removed, while its identifier stays.
+class ClashDetectionResultItem : public ClashDetectionBaseElement
+{
+public:
+    // A new identifier and an empty name.
+    explicit ClashDetectionResultItem(model::IContainer* parent);
+    ClashDetectionResultItem(model::IContainer* parent, const QString& id, const QString& name);
+
+    // The object's identifier when the object is set, else the stored one.
+    QString getLeftID() const;
+    QString getRightID() const;
+    void setLeftID(const QString& id) { m_leftId = id; }
+    void setRightID(const QString& id) { m_rightId = id; }
+    domainGeometry3D::GeometryBoundedElement* getLeftObject() const { return m_left; }
+    domainGeometry3D::GeometryBoundedElement* getRightObject() const { return m_right; }
+    // Takes the object's identifier, or the empty text for null.
+    void setLeftObject(domainGeometry3D::GeometryBoundedElement* object);
+    void setRightObject(domainGeometry3D::GeometryBoundedElement* object);
+
+    const QList<geometry3D::Line>& getLines() const { return m_lines; }
+    void setLines(const QList<geometry3D::Line>& lines) { m_lines = lines; }
+    const QList<geometry3D::OBB>& getClearanceSpaces() const { return m_clearanceSpaces; }
+    void setClearanceSpaces(const QList<geometry3D::OBB>& boxes) { m_clearanceSpaces = boxes; }
+
+private:
+    QList<geometry3D::Line> m_lines;
+    QList<geometry3D::OBB> m_clearanceSpaces;
+    QString m_leftId;
+    QString m_rightId;
+    domainGeometry3D::GeometryBoundedElement* m_left = nullptr;
+    domainGeometry3D::GeometryBoundedElement* m_right = nullptr;
 };
 
 } // namespace domainClashDetection

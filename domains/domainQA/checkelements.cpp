@@ -83,4 +83,9 @@ QString ObjectCheckResult::getMessageText() const
     return parts.join(QLatin1Char(';'));
 }
 
+CheckResultMessage ObjectCheckResult::getLastMessage() const
+{
+    return m_messages.isEmpty() ? CheckResultMessage() : m_messages.last();
+}
+
 } // namespace domainQA

@@ -109,11 +109,22 @@ public:
     const QList<CheckResultMessage>& getMessages() const { return m_messages; }
     // "[rule]: text" per message, joined by ";"; "?" stands for an empty rule or text.
     QString getMessageText() const;
+    // A copy of the last message; a default message (state -1, empty texts) when there is none.
+    CheckResultMessage getLastMessage() const;
+
+    // The rule that new messages name.
+    const QString& getRuleName() const { return m_ruleName; }
+    void setRuleName(const QString& name) { m_ruleName = name; }
+    // Whether the last evaluation of the check rule's script ended in an uncaught exception.
+    bool hasScriptError() const { return m_scriptError; }
+    void setScriptError(bool failed) { m_scriptError = failed; }
 
 private:
     model::Element* m_checkedElement = nullptr;
     QString m_checkedElementId;
     QList<CheckResultMessage> m_messages;
+    QString m_ruleName;
+    bool m_scriptError = false;
 };
 
 } // namespace domainQA
