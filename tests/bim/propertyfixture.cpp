@@ -1,5 +1,6 @@
 #include "propertyfixture.h"
 
+#include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 
 #include <db/connectiondata.h>
@@ -23,7 +24,12 @@ PropertyFixture::PropertyFixture()
 {
 }
 
-PropertyFixture::~PropertyFixture() = default;
+PropertyFixture::~PropertyFixture()
+{
+    // The created model goes with its document.
+    project.deletesDocuments = true;
+    project.getDocumentModel()->clear();
+}
 
 model::Element* PropertyFixture::addElement(const QString& id, const QString& name)
 {

@@ -34,6 +34,7 @@ class RecordingProgress : public basic::IProgress
 public:
     void setProgress(double) override { }
     void message(const QString& text) override { messages.append(text); }
+    void status(const QString&) override { }
     bool isCanceled() const override { return canceled; }
 
     QStringList messages;
@@ -134,10 +135,14 @@ private slots:
         PropertyListExportOptions options = fixture.options({WidthKey, LabelKey, MissingKey});
         options.reportNull = true;
         const QVariantMap list = fixture.exportList(options);
-        const QVariantList entries = geometryEntries(list);
-        QCOMPARE(entries.size(), 3);
-        const QVariantMap third = entries.at(2).toMap();
-        QCOMPARE(third.value(QStringLiteral("ID")).toString(), QStringLiteral("e3"));
+        // Every exported element, the containers too, names every type.
+        QVariantMap third;
+        for (const QVariant& entry : geometryEntries(list)) {
+            QCOMPARE(entry.toMap().size(), 5);
+            if (entry.toMap().value(QStringLiteral("ID")) == QStringLiteral("e3"))
+                third = entry.toMap();
+        }
+        QCOMPARE(third.value(QStringLiteral("Name")).toString(), QStringLiteral("c"));
         for (const QString& number :
             {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}) {
             QVERIFY(third.contains(number));
@@ -294,8 +299,11 @@ private slots:
     void aBookmarkWithoutTypesGivesNothing()
     {
         ListFixture fixture;
+        fixture.geometry->getPropertyTypeModel()->onAvailablePropertiesChanged(
+            model::nextAvailablePropertiesChangeNumber(), QString());
         auto* bookmark = new model::PropertyTypeBookmark(
             QStringLiteral("b1"), QStringLiteral("Empty"), model::ITypedBookmark::KindUser);
+        bookmark->setInactiveKeys(fixture.project.getPropertyTypeModel()->getKeysPerDomain());
         fixture.project.getPropertyTypeModel()->getBookmarkModel()->addBookmark(bookmark);
         PropertyListExportOptions options = fixture.options({});
         options.bookmarkName = QStringLiteral("Empty");
