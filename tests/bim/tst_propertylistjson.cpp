@@ -172,7 +172,9 @@ private slots:
         entries[0] = first;
         entries.append(QVariantMap {
             {QStringLiteral("ID"), QStringLiteral("gone")}, {QStringLiteral("2"), 1.0}});
-        list.insert(QStringLiteral("domains"), QVariantMap {{QStringLiteral("geometry"), entries}});
+        // A key naming two domains goes to the first project of both.
+        list.insert(
+            QStringLiteral("domains"), QVariantMap {{QStringLiteral("geometry;qa"), entries}});
 
         QString text;
         QTextStream log(&text);
@@ -191,7 +193,7 @@ private slots:
                                              "(1) [Width / xs:double]\n")));
         // Two keys of every entry count as identifier and name, also where they are missing.
         QVERIFY(progress.messages.contains(QStringLiteral("Importing 4 object properties ...")));
-        QVERIFY(progress.messages.contains(QStringLiteral("Importing to domain geometry ...")));
+        QVERIFY(progress.messages.contains(QStringLiteral("Importing to domain geometry;qa ...")));
     }
 
     void anImportNeedsBothSections_data()
