@@ -1,6 +1,7 @@
 #include "bimproject.h"
 
 #include "domains.h"
+#include "logline.h"
 #include "propertylistoptions.h"
 
 #include <domainDB/databasemodel.h>
@@ -150,12 +151,6 @@ private:
     int m_domain;
 };
 
-void writeLine(QTextStream* log, const QString& line)
-{
-    if (log)
-        *log << line << QLatin1Char('\n');
-}
-
 } // namespace
 
 model::IPropertyDatabase* BimProject::getActiveDatabase() const
@@ -176,7 +171,7 @@ bool BimProject::setImportedPropertyValue(model::Element* element, const QString
     const QString& id = element->getID();
     const QString fullName = options.prefix + name + options.suffix;
     const auto refuse = [&](const QString& property, const QString& reason) {
-        writeLine(log, tr("Not imported [%1] / %2: %3").arg(id, property, reason));
+        writeLogLine(log, tr("Not imported [%1] / %2: %3").arg(id, property, reason));
         return false;
     };
     std::unique_ptr<ImportStore> store;
@@ -211,19 +206,19 @@ bool BimProject::setImportedPropertyValue(model::Element* element, const QString
     const QString newText = value.toString();
     switch (options.handleExisting) {
     case ImportOptionsProperties::KeepExisting:
-        writeLine(log, tr("Ignored [%1] / %2 / %3 -> %4").arg(id, fullName, oldText, newText));
+        writeLogLine(log, tr("Ignored [%1] / %2 / %3 -> %4").arg(id, fullName, oldText, newText));
         return true;
     case ImportOptionsProperties::BackupExisting: {
         const QString backupName = fullName + QLatin1Char('@')
             + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        writeLine(log,
+        writeLogLine(log,
             tr("Backup [%1/%5] / %2 / %3 -> %4").arg(id, fullName, oldText, newText, backupName));
         if (!store->ensureType(backupName))
             return refuse(backupName, store->refusal());
         return store->write(backupName, oldValue) && store->write(fullName, value);
     }
     default:
-        writeLine(log, tr("Override [%1] / %2 / %3 -> %4").arg(id, fullName, oldText, newText));
+        writeLogLine(log, tr("Override [%1] / %2 / %3 -> %4").arg(id, fullName, oldText, newText));
         return store->write(fullName, value);
     }
 }

@@ -1,5 +1,6 @@
 #include "bimproject.h"
 
+#include "logline.h"
 #include "propertylistoptions.h"
 
 #include <domainDB/databasemodel.h>
@@ -35,12 +36,6 @@ void send(basic::IProgress* progress, const QString& text)
 {
     if (progress)
         progress->message(text);
-}
-
-void writeLine(QTextStream* log, const QString& line)
-{
-    if (log)
-        *log << line << QLatin1Char('\n');
 }
 
 void resetProgress(basic::IProgress* progress)
@@ -249,17 +244,17 @@ void BimProject::setPropertyListAsJSON(const QVariantMap& list,
 {
     result = 0;
     if (!list.contains(PropertyTypesKey) || !list.contains(DomainsKey)) {
-        writeLine(log, tr("Tags 'proptypes' or tag 'domains' not found in JSON object."));
+        writeLogLine(log, tr("Tags 'proptypes' or tag 'domains' not found in JSON object."));
         result = -6;
         return;
     }
     const auto report = [progress, log](const QString& text) {
         send(progress, text);
-        writeLine(log, text);
+        writeLogLine(log, text);
     };
     send(progress, tr("Starting import from JSON ..."));
-    writeLine(log, tr("Start reading from JSON object ..."));
-    writeLine(log, tr("Set values ..."));
+    writeLogLine(log, tr("Start reading from JSON object ..."));
+    writeLogLine(log, tr("Set values ..."));
 
     const QVariantMap types = list.value(PropertyTypesKey).toMap();
     const QVariantMap domains = list.value(DomainsKey).toMap();
@@ -271,11 +266,11 @@ void BimProject::setPropertyListAsJSON(const QVariantMap& list,
     }
     report(tr("Importing %1 object properties ...").arg(total));
     if (log) {
-        writeLine(log, tr("Property Types: "));
+        writeLogLine(log, tr("Property Types: "));
         int row = 0;
         for (const QVariant& type : types) {
             const QVariantMap entry = type.toMap();
-            writeLine(log,
+            writeLogLine(log,
                 QStringLiteral("(%1) [%2 / %3]")
                     .arg(row++)
                     .arg(entry.value(QStringLiteral("name")).toString(),
@@ -300,7 +295,7 @@ void BimProject::setPropertyListAsJSON(const QVariantMap& list,
             const QString id = entry.value(IdKey).toString();
             model::Element* object = project->findObject(id, nullptr);
             if (!object) {
-                writeLine(log, tr("ERROR: Object [%1] not found in project").arg(id));
+                writeLogLine(log, tr("ERROR: Object [%1] not found in project").arg(id));
                 continue;
             }
             if (progress && progress->isCanceled()) {
