@@ -29,7 +29,9 @@ namespace model {
 class Element;
 class Filter;
 class IObject;
+class IPropertyDatabase;
 class IPropertyProvider;
+class IProject;
 class PropertyTypeKey;
 class PropertyTypeModel_Model;
 } // namespace model
@@ -59,6 +61,8 @@ class DomainTypes;
 class ExportOptionsProperties;
 class ImportOptionsProperties;
 class Tools4D;
+struct PropertyListExportOptions;
+struct PropertyListSelection;
 
 // The application-wide project: it owns one glue object per domain with the domain's project
 // and provider, the document list, the property databases, the cloud provider and the tools
@@ -150,6 +154,34 @@ public:
 
     // The sink goes to this project, then to the providers and the projects of the domains.
     void setProgress(basic::IProgress* progress) override;
+
+    // --- The active database, imported property values and property lists ---
+    // The local property database when it is open, else the server database when that is
+    // open, else null.
+    model::IPropertyDatabase* getActiveDatabase() const;
+    // One imported value onto an existing element of the domain project, by the options'
+    // target, name decoration and treatment of an existing value; each decision about an
+    // existing value goes to the log as one line. True when the value was written, an existing
+    // one kept or backed up, or an empty value met no value; false when the target is unknown,
+    // the store refused the type or did not take the value.
+    bool setImportedPropertyValue(model::Element* element, const QString& name, int dataType,
+        const QString& unit, model::IProject* project, const QVariant& value,
+        const ImportOptionsProperties& options, QTextStream* log);
+    // The objects and property types per domain that a property list export writes. The
+    // progress sink, which may be null, only hears messages.
+    void collectPropertyListSelection(const PropertyListExportOptions& options,
+        PropertyListSelection& selection, basic::IProgress* progress);
+    // The property list of the selection as a JSON map, also written as JSON text to the
+    // stream when one is given. A cancel sets the result to -4 and gives only "meta"; the
+    // result is left as it is otherwise.
+    QVariantMap getPropertyListAsJSON(const PropertyListSelection& selection,
+        const PropertyListExportOptions& options, basic::IProgress* progress, QTextStream* stream,
+        int& result);
+    // Writes the values of a property list onto the objects of the project. Result 1 done, -3
+    // a value was not taken, -4 cancelled, -6 the map lacks "proptypes" or "domains"; what was
+    // written before a stop stays.
+    void setPropertyListAsJSON(const QVariantMap& list, const ImportOptionsProperties& options,
+        basic::IProgress* progress, QTextStream* log, int& result);
 
 signals:
     void projectInfoChanged();

@@ -466,6 +466,33 @@ void DataBaseModel::createPropertyType(basic::ErrorCode& result, const QString& 
     notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
 }
 
+void DataBaseModel::writePropertyValues(basic::ErrorCode& result, const QStringList& objectIds,
+    const QString& name, int dataType, int domain, const QVariant& value, bool create,
+    const QString& unit, bool inheritable)
+{
+    result.reset();
+    if (create) {
+        createPropertyType(result, name, dataType, unit, domain, inheritable);
+        if (result.code < 0)
+            return;
+    }
+    QList<model::Element*> objects;
+    if (model::IGlobalProject* global = getGlobalProject()) {
+        for (const QString& id : objectIds) {
+            if (model::Element* object = global->findObject(id, domain, nullptr))
+                objects.append(object);
+        }
+    }
+    if (!objects.isEmpty())
+        result = setPropertyValues(objects, name, dataType, domain, value, create, true, unit);
+}
+
+void DataBaseModel::addPropertyTypesOfDomain(int domain, QSet<model::PropertyTypeKey>& types)
+{
+    for (const DataBasePropertyTypeRecord& record : m_propertyTypeModel.recordsForDomains(domain))
+        types.insert(model::PropertyTypeKey(record.name, record.datatype));
+}
+
 void DataBaseModel::deletePropertyTypes(
     basic::ErrorCode& result, const QModelIndexList& indexes, uint& deleted)
 {

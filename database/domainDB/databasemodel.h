@@ -3,6 +3,7 @@
 #include <domainDB/propertytypemodel.h>
 
 #include <model/basedbmodel.h>
+#include <model/propertydatabase.h>
 
 #include <QHash>
 #include <QString>
@@ -13,7 +14,7 @@ namespace domainDB {
 // on an MS SQL Server, opened with a connection record and closed through closeDB. It owns the
 // property type model, the object-index map and the property-type-id look-up. Every operation
 // takes its connection by the name kept in the connection record.
-class DataBaseModel : public model::BaseDbModel
+class DataBaseModel : public model::BaseDbModel, public model::IPropertyDatabase
 {
     Q_OBJECT
 
@@ -67,7 +68,14 @@ public:
     // --- Property types ---
     // The type model's result; the consumers hear of the available types in any case.
     void createPropertyType(basic::ErrorCode& result, const QString& name, int datatype,
-        const QString& unitCode, int domains, bool inheritable);
+        const QString& unitCode, int domains, bool inheritable) override;
+    // The objects are those of the identifiers that the project finds; with `create` the type
+    // is made for the domain first, and its refusal ends the call.
+    void writePropertyValues(basic::ErrorCode& result, const QStringList& objectIds,
+        const QString& name, int dataType, int domain, const QVariant& value, bool create,
+        const QString& unit, bool inheritable) override;
+    void addPropertyTypesOfDomain(int domain, QSet<model::PropertyTypeKey>& types) override;
+    model::IPropertyProvider* getPropertyProvider() override { return this; }
     void deletePropertyTypes(
         basic::ErrorCode& result, const QModelIndexList& indexes, uint& deleted);
     void deleteDbPropertyType(const model::PropertyType& type, uint& deleted, bool notify);

@@ -92,6 +92,28 @@ QString DataRDBMS::getModelRecord(basic::ErrorCode& result, const QString&)
     return QString();
 }
 
+// --- Project database ---------------------------------------------------------------------
+
+void DataRDBMS::createPropertyType(
+    basic::ErrorCode& result, const QString&, int, const QString&, int, bool)
+{
+    result = basic::ErrorCode(-1, tr("Property types of the server database are not available."));
+}
+
+void DataRDBMS::writePropertyValues(basic::ErrorCode& result, const QStringList&, const QString&,
+    int, int, const QVariant&, bool, const QString&, bool)
+{
+    result = basic::ErrorCode(-1, tr("Property values of the server database are not available."));
+}
+
+void DataRDBMS::addPropertyTypesOfDomain(int domain, QSet<model::PropertyTypeKey>& types)
+{
+    QHash<QString, model::PropertyTypeKey> provided;
+    getPropertyTypes(domain, provided);
+    for (const model::PropertyTypeKey& key : qAsConst(provided))
+        types.insert(key);
+}
+
 // --- Provider ------------------------------------------------------------------------------
 
 void DataRDBMS::close()

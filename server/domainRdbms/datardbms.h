@@ -5,6 +5,7 @@
 
 #include <db/connectiondata.h>
 #include <model/propertydata.h>
+#include <model/propertydatabase.h>
 #include <model/propertyprovider.h>
 
 #include <basic/progress.h>
@@ -31,8 +32,11 @@ namespace domainRdbms {
 // rank 5. Reports go to the current progress sink.
 //
 // The server's property types are not read into this model: as a provider it offers no types
-// and answers no values.
-class DataRDBMS : public QObject, public model::IPropertyProvider, public basic::IProgressDelegate
+// and answers no values, and as the project's database it creates and writes nothing.
+class DataRDBMS : public QObject,
+                  public model::IPropertyProvider,
+                  public model::IPropertyDatabase,
+                  public basic::IProgressDelegate
 {
     Q_OBJECT
 
@@ -49,7 +53,7 @@ public:
     const db::ConnectionData& getConnectionData() const { return m_connection; }
 
     // Whether the server database connection is valid and open.
-    bool isOpen() const;
+    bool isOpen() const override;
 
     // The header of one stored model: domain key, name, import options and metadata texts of
     // the model row with the record identifier that is not marked deleted. Code 1 when the row
@@ -87,6 +91,18 @@ public:
     // the database does not hold, and an invalid text, give none. The types are read once per
     // connection.
     QList<model::zriPropertyData> parsePropertySet(const QString& propertySet);
+    // --- Project database ---
+    // Property types and values of the server database are not available: both answer -1
+    // with the reason.
+    void createPropertyType(basic::ErrorCode& result, const QString& name, int dataType,
+        const QString& unit, int domainMask, bool inheritable) override;
+    void writePropertyValues(basic::ErrorCode& result, const QStringList& objectIds,
+        const QString& name, int dataType, int domain, const QVariant& value, bool create,
+        const QString& unit, bool inheritable) override;
+    // Adds the provider's types, which are none.
+    void addPropertyTypesOfDomain(int domain, QSet<model::PropertyTypeKey>& types) override;
+    bool hasCheckInOutFeature() override { return false; }
+    model::IPropertyProvider* getPropertyProvider() override { return this; }
 
     // --- Provider ---
     // Closes the database with code 1.

@@ -1,0 +1,7 @@
+#include <model/propertydatabase.h>
+
+namespace model {
+
+IPropertyDatabase::~IPropertyDatabase() = default;
+
+} // namespace model
