@@ -27,11 +27,9 @@ public:
     // The projects added to `projects` whose domain bit is in the mask, in the order added,
     // before the domains' own.
     QList<model::IProject*> getProjects(int domainMask) const override;
-    void deleteElements(QList<model::Element*>&, bool) override { }
-    void removeModel(model::IModel*, bool) override { }
-    void startReset() override { }
-    void finishReset() override { }
     void deleteDocument(domainBim::Document* document) override;
+    // The project navigator clears the iterator; tests do it here.
+    using domainBim::BimProject::itClear;
 
     QString projectDirectory;
     QString projectName;
