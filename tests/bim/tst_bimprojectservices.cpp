@@ -175,6 +175,9 @@ private slots:
         QVERIFY(!project.itHasNext());
         QCOMPARE(project.itByObjectList(QStringLiteral("  ")), 0);
         QCOMPARE(project.itCount(), 0);
+        QCOMPARE(project.itSetMaterial(QStringLiteral("none")), 0);
+        QCOMPARE(project.itCalcOOBB(0.1, true), 0);
+        QVERIFY(project.itGetObjectList().isEmpty());
 
         const QString first = schedule.tasks.at(0)->getID();
         const QString third = schedule.tasks.at(2)->getID();
@@ -182,6 +185,9 @@ private slots:
         QCOMPARE(project.itGetObjectList(), first + QLatin1Char(';') + third + QLatin1Char(';'));
         QCOMPARE(project.itByObjectList(QStringLiteral(" \t")), 0);
         QCOMPARE(project.itCount(), 2);
+
+        QCOMPARE(project.itSetMaterial(QStringLiteral("no such material")), -1);
+        QCOMPARE(project.itCalcOOBBxy(0.1, true), 0);
 
         QCOMPARE(project.itByObjectList(first), 1);
         QVERIFY(project.itHasNext());
