@@ -337,6 +337,17 @@ private slots:
         delete kept.model;
     }
 
+    void removeModelOfAnotherDomain()
+    {
+        bimTestSupport::TestBimProject project;
+        model::IModel* types = project.createModelByType(512);
+        QVERIFY(!project.getDocumentModel()->findDocumentByModel(types));
+        const QString id = types->getID();
+        project.removeModel(types, false);
+        QVERIFY(!project.getModelById(id));
+        QVERIFY(project.deletedDocuments.isEmpty());
+    }
+
     void availableValuesKeepLargeQuantities()
     {
         bimTestSupport::TestBimProject project;
