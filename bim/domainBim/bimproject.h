@@ -182,6 +182,103 @@ public:
     // written before a stop stays.
     void setPropertyListAsJSON(const QVariantMap& list, const ImportOptionsProperties& options,
         basic::IProgress* progress, QTextStream* log, int& result);
+    // --- Services to the domains and scripts ---
+    // Empties the project information and the log, deletes the property-type bookmarks,
+    // makes every property type active again and empties the temporary values.
+    virtual void clear();
+    // Made on first use; kept until the project goes.
+    QNetworkAccessManager* getNetworkAccessManager();
+    using model::IGlobalProject::findObject;
+    // The object of the identifier in the first project of the mask that has one; the mask
+    // then holds that project's domain bit. Null, the mask unchanged, when none has it.
+    model::IObject* findObject(const QString& id, int& domainMask) const;
+    // The domain bit of the first project that has the identifier; 0 when none has it.
+    int getDomainOfObject(const QString& id) const;
+    // The elements of the projects in the mask, project by project, by identifier within a
+    // project: all of them, the visible, the hidden and the selected ones.
+    void getAllElements(QList<model::Element*>& elements, int domainMask) const;
+    void getVisibleElements(QList<model::Element*>& elements, int domainMask) const;
+    void getHiddenElements(QList<model::Element*>& elements, int domainMask) const;
+    void getSelectedElements(QList<model::Element*>& elements, int domainMask) const;
+    // Both null when no project of the mask has the identifier.
+    model::IObject* findObjectAndProject(
+        const QString& id, int domainMask, model::IProject*& project) const;
+    // Every domain project takes out the listed objects it holds, with the providers held; the
+    // removed objects and the values to delete with them are added to the two tables, and the
+    // element-reference observers hear of the removed objects once. They leave the object
+    // iterator too.
+    virtual void removeObjects(const QList<model::Element*>& objects,
+        QSet<model::Element*>& removed, QHash<QString, QSet<model::IProperty*>>& taken,
+        basic::IProgress* progress);
+    // Removes the elements (containers with everything below them) and deletes them; the
+    // list keeps the elements that were not removed.
+    virtual void deleteElements(QList<model::Element*>& elements, basic::IProgress* progress);
+    void deleteElements(QList<model::Element*>& elements, bool flag) override;
+    // Through the document list when it lists the model, else out of its domain project; the
+    // model is deleted.
+    void removeModel(model::IModel* model, bool flag) override;
+    // An empty model of the domain with the domain's default name; null for the geometry and
+    // the quantity take-off domains and for any other bit.
+    model::IModel* createModelByType(int domainBit);
+    QList<model::IModel*> getModels(int domainMask) const;
+    model::IProject* getFirstProject(int domainMask) const;
+    // A reset of the object hierarchies of every domain project.
+    void startResetAll();
+    void finishResetAll();
+    void startReset() override;
+    void finishReset() override;
+    // Appends the containers among the objects whose value of the filter's property passes
+    // the filter, reporting "Check i / n" every 500 objects.
+    virtual void filterObjects(const model::Filter& filter, const QList<model::IObject*>& objects,
+        QList<model::IObject*>& result, bool inherited, int domainMask);
+    model::IModel* getModelById(const QString& id) const;
+    model::IModel* getModelOfObject(const QString& objectId) const;
+    QStringList getModelIds(int domainMask) const;
+
+    // --- Values scripts keep between runs ---
+    QVariant getTempValue(const QString& key) const { return m_tempValues.value(key); }
+    void setTempValue(const QString& key, const QVariant& value)
+    {
+        m_tempValues.insert(key, value);
+    }
+    void clearTempValues() { m_tempValues.clear(); }
+    // In ascending key order.
+    QStringList getTempValueKeys() const { return m_tempValues.keys(); }
+
+    // --- The script object iterator ---
+    // Before the first object.
+    void itToFront() { m_iteratorPosition = -1; }
+    int itCount() const;
+    bool itHasNext() const;
+    // The next object; null without a list or past its end.
+    model::IObject* itNext();
+    // Each identifier followed by ";".
+    QString itGetObjectList() const;
+    // The objects of the projects in the mask, or those of the list when there is one, that
+    // pass the filter made of the pattern and the property; answers the new count.
+    int itByFilter(
+        const QString& name, int dataType, const QString& pattern, bool inherited, int domainMask);
+    // The objects of the ";"-separated identifiers; a blank text changes nothing and answers 0.
+    int itByObjectList(const QString& ids);
+    // Keeps or collects the elements whose status bits match the wanted state; -1 for a
+    // zero mask or zero bits.
+    int itFilterByStatus(int statusBits, bool wanted, int domainMask);
+    void itSetupDbCache(const QString& name, int dataType, int& status);
+    // -1 when the geometry project has no material of the name; else how many geometric
+    // elements of the list took it.
+    int itSetMaterial(const QString& materialName);
+    // Oriented boxes of the geometric elements of the list that have none, or of all with
+    // `force`; answers how many were computed.
+    int itCalcOOBB(double tolerance, bool force);
+    int itCalcOOBBxy(double tolerance, bool force);
+    // The distinct values of the property over the iterator's objects, read from the
+    // provider of each object's domain, up to a positive limit.
+    void getAvailablePropertyValues(
+        const QString& name, int dataType, QSet<QString>& values, int limit, bool inherited);
+    // The numbers times the factor, truncated toward zero; values whose product does not fit
+    // a 64-bit integer are left out.
+    void getAvailablePropertyValues(const QString& name, int dataType, QSet<qint64>& values,
+        int limit, bool inherited, double factor);
 
 signals:
     void projectInfoChanged();

@@ -28,16 +28,6 @@ QList<model::IProject*> TestBimProject::getProjects(int domainMask) const
     return selected + BimProject::getProjects(domainMask);
 }
 
-void TestBimProject::removeModel(model::IModel* model, bool)
-{
-    removedModels.append(model);
-    if (!removesModels)
-        return;
-    if (model::IProject* project = model->getProject())
-        project->removeModel(model);
-    delete model;
-}
-
 void TestBimProject::deleteDocument(domainBim::Document* document)
 {
     deletedDocuments.append(document);

@@ -12,7 +12,6 @@ namespace bimTestSupport {
 // The global project as the tests need it: the project navigator's operations answer from
 // plain fields, and removed documents are recorded. With `deletesDocuments` set, a removed
 // document's model leaves its domain and is deleted, and the document goes with the project.
-// With `removesModels` set, a removed model leaves its domain and is deleted.
 class TestBimProject : public domainBim::BimProject
 {
 public:
@@ -28,12 +27,9 @@ public:
     // The projects added to `projects` whose domain bit is in the mask, in the order added,
     // before the domains' own.
     QList<model::IProject*> getProjects(int domainMask) const override;
-    void deleteElements(QList<model::Element*>&, bool) override { }
-    // Records the model; with `removesModels` set it also leaves its domain and is deleted.
-    void removeModel(model::IModel* model, bool) override;
-    void startReset() override { }
-    void finishReset() override { }
     void deleteDocument(domainBim::Document* document) override;
+    // The project navigator clears the iterator; tests do it here.
+    using domainBim::BimProject::itClear;
 
     QString projectDirectory;
     QString projectName;
@@ -41,8 +37,6 @@ public:
     QList<model::IProject*> projects;
     QList<domainBim::Document*> deletedDocuments;
     bool deletesDocuments = false;
-    QList<model::IModel*> removedModels;
-    bool removesModels = false;
 
 private:
     std::vector<std::unique_ptr<domainBim::Document>> m_deleted;

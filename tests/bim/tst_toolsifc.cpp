@@ -35,7 +35,6 @@ public:
     IfcFixture()
     {
         project.deletesDocuments = true;
-        project.removesModels = true;
         ifcType = model::PropertyType::registerType(
             QStringLiteral("ifcType"), model::DataTypeString, 1, QString(), false, QString());
         ifc = geometry()->createModel(
@@ -213,7 +212,6 @@ private slots:
         f.add<Surface>(composite, "CP", QString());
 
         f.run();
-        QCOMPARE(f.project.removedModels.size(), 1);
         QVERIFY(f.structure()->getModels().isEmpty());
         QCOMPARE(f.linksTo(composite), 0);
     }
@@ -227,7 +225,6 @@ private slots:
             = f.geometry()->createModel(QStringLiteral("empty"), false, QString(), QString());
         tools.createBuildingStructure(empty, domainBim::ImportOptions());
         QVERIFY(f.structure()->getModels().isEmpty());
-        QVERIFY(f.project.removedModels.isEmpty());
     }
 
     void alignmentsAndStations()
