@@ -206,6 +206,21 @@ private slots:
         QVERIFY(!geometry->getGLWidget());
         project.getDocumentModel()->clear();
     }
+
+    void geometryClearThenCreateAgain()
+    {
+        bimTestSupport::TestBimProject project;
+        project.deletesDocuments = true;
+        domainBim::DomainGeometry* geometry = project.getDomainGeometry();
+        geometry->createModel(QStringLiteral("Before"), true, QString(), QString());
+        geometry->clear();
+        QVERIFY(geometry->getProject()->getModels().isEmpty());
+        domainGeometry3D::Model* after
+            = geometry->createModel(QStringLiteral("After"), true, QString(), QString());
+        QCOMPARE(geometry->getProject()->getModels(), QList<model::IModel*> {after});
+        project.getDocumentModel()->clear();
+        project.resolveGeometryProxies();
+    }
 };
 
 VELMAR_TEST(TestDomainGlue)
