@@ -222,7 +222,10 @@ void DocumentModel::startTransaction()
 
 void DocumentModel::finishTransaction()
 {
-    if (m_transactionDepth-- == 1)
+    // A finish without a start changes nothing, so that later transactions still signal.
+    if (m_transactionDepth == 0)
+        return;
+    if (--m_transactionDepth == 0)
         emit transactionFinished();
 }
 

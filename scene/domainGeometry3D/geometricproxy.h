@@ -34,7 +34,7 @@ private:
 
 // Gives every proxy below the root (at any depth, proxies' own children included) that has no
 // target but an identifier the object the project finds under it, when that is a geometric
-// object. The project calls this after models were added.
+// object. The application's project calls this after a geometry document was listed.
 void resolveGeometricProxies(model::IContainer* root, model::IProject& project);
 
 } // namespace domainGeometry3D

@@ -71,9 +71,14 @@ private slots:
         QCOMPARE(started.count(), 1);
         QCOMPARE(finished.count(), 1);
 
+        // A finish without a start changes nothing: the next transaction still signals.
         table.finishTransaction();
         QCOMPARE(finished.count(), 1);
-        QCOMPARE(table.getTransactionDepth(), -1);
+        QCOMPARE(table.getTransactionDepth(), 0);
+        table.startTransaction();
+        table.finishTransaction();
+        QCOMPARE(started.count(), 2);
+        QCOMPARE(finished.count(), 2);
     }
 
     void clearClosesEveryTransaction()
