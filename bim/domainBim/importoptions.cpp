@@ -29,6 +29,8 @@ const QString KeyTransparency = QStringLiteral("transpColor");
 const QString KeyPointFile = QStringLiteral("pointFile");
 const QString KeyAllProperties = QStringLiteral("allProp");
 const QString KeyOldAllProperties = QStringLiteral("ifcAllProp");
+const QString KeyReplaceComposites = QStringLiteral("rplc");
+const QString KeyOldReplaceComposites = QStringLiteral("rpc");
 
 struct BoolAttribute
 {
@@ -91,9 +93,12 @@ QString boolText(bool value)
     return value ? QStringLiteral("1") : QStringLiteral("0");
 }
 
+// An empty text keeps the value, as an attribute written without one does.
 bool readBool(const QString& text, bool& value)
 {
     const QString t = text.trimmed().toLower();
+    if (t.isEmpty())
+        return true;
     if (t == QLatin1String("1") || t == QLatin1String("true"))
         value = true;
     else if (t == QLatin1String("0") || t == QLatin1String("false"))
@@ -217,7 +222,8 @@ bool ImportOptions::fromVariantMap(const QVariantMap& map)
 
     const QVariantMap known = ImportOptions().toVariantMap();
     const bool found = std::any_of(map.keyBegin(), map.keyEnd(), [&known](const QString& key) {
-        return known.contains(key) || key == KeyTransparency || key == KeyOldAllProperties;
+        return known.contains(key) || key == KeyTransparency || key == KeyOldAllProperties
+            || key == KeyOldReplaceComposites;
     });
     if (!found)
         return false;
@@ -240,12 +246,18 @@ bool ImportOptions::fromVariantMap(const QVariantMap& map)
     if (!map.contains(KeyAllProperties) && text(KeyOldAllProperties, value)
         && !readBool(value, read.readAllProperties))
         return false;
+    if (!map.contains(KeyReplaceComposites) && text(KeyOldReplaceComposites, value)
+        && !readBool(value, read.replaceComposites))
+        return false;
     for (const BoolAttribute& attribute : BoolAttributes)
         if (text(QLatin1String(attribute.key), value) && !readBool(value, read.*attribute.field))
             return false;
     for (const IntAttribute& attribute : IntAttributes)
         if (text(QLatin1String(attribute.key), value) && !readInt(value, read.*attribute.field))
             return false;
+    // Keeping no point at all is no reduction: such a value leaves the setting as it is.
+    if (read.dataPointReduction < 1)
+        read.dataPointReduction = dataPointReduction;
     if (text(KeyScale, value) && !readDouble(value, read.scale))
         return false;
     if (text(KeyModelPrecision, value) && !readDouble(value, read.ifcModelPrecision))

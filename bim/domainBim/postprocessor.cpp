@@ -77,6 +77,10 @@ PostProcessor::PostProcessor(
 
 PostProcessor::~PostProcessor()
 {
+    // An import that ends early must not leave the project reading a model that its caller
+    // may delete next.
+    if (m_project && m_model && m_project->getPostProcessModel() == m_model)
+        m_project->setPostProcessModel(nullptr);
     qDeleteAll(m_ruleKinds);
 }
 
