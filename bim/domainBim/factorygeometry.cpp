@@ -1,5 +1,7 @@
 #include "factorygeometry.h"
 
+#include <domainBim/importedproperty.h>
+
 #include <domainGeometry3D/geometrymodel.h>
 
 #include <model/property.h>
@@ -35,18 +37,7 @@ model::IProperty* FactoryGeometry::createProperty(const model::zriPropertyData& 
 {
     if (!model)
         return nullptr;
-    // A reader that gives no code may still name a datatype the system knows: the value is
-    // then typed and parsed like any other; only unknown names keep their text.
-    const int dataType = data.dataType != model::DataTypeUnknown
-        ? data.dataType
-        : model::stringToDataType(data.dataTypeName);
-    const QVariant value
-        = data.dataType != model::DataTypeUnknown ? data.value : QVariant(data.value.toString());
-    model::IProperty* property = dataType != model::DataTypeUnknown
-        ? model::PropertyType::createTypedProperty(
-            data.name, dataType, geometryDomain, data.unit, true, value)
-        : model::PropertyType::createPropertyFromText(
-            data.name, data.dataTypeName, geometryDomain, data.unit, true, data.value.toString());
+    model::IProperty* property = createImportedProperty(data, geometryDomain);
     if (property)
         model->getRepository()->setProperty(data.objectId, property);
     return property;

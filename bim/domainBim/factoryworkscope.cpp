@@ -1,5 +1,7 @@
 #include "factoryworkscope.h"
 
+#include <domainBim/importedproperty.h>
+
 #include <domainWorkScope/workscopemodel.h>
 
 #include <basic/identifiers.h>
@@ -34,20 +36,7 @@ model::IProperty* FactoryWorkScope::createProperty(const model::zriPropertyData&
 {
     if (!m_model || record.objectId.isEmpty() || record.name.isEmpty())
         return nullptr;
-    constexpr int domain = domainWorkScope::WorkScopeDomain;
-    model::IProperty* value = nullptr;
-    if (record.dataType > model::DataTypeUnknown) {
-        value = model::PropertyType::createTypedProperty(
-            record.name, record.dataType, domain, record.unit, true, record.value);
-    } else {
-        const int dataType = model::stringToDataType(record.dataTypeName);
-        const QString text = record.value.toString();
-        value = dataType == model::DataTypeUnknown
-            ? model::PropertyType::createPropertyFromText(
-                record.name, record.dataTypeName, domain, record.unit, true, text)
-            : model::PropertyType::createTypedProperty(
-                record.name, dataType, domain, record.unit, true, text);
-    }
+    model::IProperty* value = createImportedProperty(record, domainWorkScope::WorkScopeDomain);
     if (value)
         m_model->getRepository()->setProperty(record.objectId, value);
     return value;
