@@ -5,6 +5,7 @@
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 
+#include <model/globalproject.h>
 #include <model/filterevaluation.h>
 #include <model/formula.h>
 #include <model/property.h>
@@ -205,6 +206,13 @@ int ObjectSelector::deleteElements(const QList<model::Element*>& elements) const
             for (domainGeometry3D::GeometryBoundedElement* part : qAsConst(below))
                 add(part);
         }
+    }
+    // Across the whole project the global project removes them from every domain, so that no
+    // other domain keeps a link to a deleted element.
+    if (!m_model && m_project && m_project->getGlobalProject()) {
+        QList<model::Element*> left = doomed;
+        m_project->getGlobalProject()->deleteElements(left, false);
+        return doomed.size() - left.size();
     }
     QSet<model::Element*> removed;
     QHash<QString, QSet<model::IProperty*>> taken;

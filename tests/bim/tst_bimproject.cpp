@@ -7,6 +7,7 @@
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domainqto.h>
 #include <domainBim/domains.h>
+#include <domainBim/objectdeleter.h>
 
 #include <basic/identifiers.h>
 #include <domainActivities/task.h>
@@ -193,6 +194,29 @@ private slots:
         QCOMPARE(table->data(table->index(0, 2)).toString(), QStringLiteral("CREATED_BY_VELMAR"));
         QCOMPARE(table->countGeometryModels(), 1);
         table->clear();
+    }
+
+    void projectWideDeletionGoesThroughTheGlobalProject()
+    {
+        bimTestSupport::TestBimProject project;
+        project.deletesDocuments = true;
+        domainBim::DomainGeometry* geometry = project.getDomainGeometry();
+        domainGeometry3D::Model* model
+            = geometry->createModel(QStringLiteral("A"), true, QString(), QString());
+        auto* top = dynamic_cast<model::IContainer*>(model->getRootContainer()->childAt(0));
+        const QString id = basic::createId();
+        auto* element = new domainGeometry3D::GenericElement(top, id, QStringLiteral("e"));
+        model->getRepository()->addObject(element);
+        QCOMPARE(project.itByObjectList(id), 1);
+
+        domainBim::ObjectDeleter deleter(geometry->getProject());
+        deleter.setObjects({element});
+        QSet<model::Element*> created;
+        QVERIFY(deleter.run(false, created));
+        QVERIFY(!geometry->getProject()->findObject(id, nullptr));
+        // The global project's removal also let go of the script iterator's pointer.
+        QCOMPARE(project.itCount(), 0);
+        project.getDocumentModel()->clear();
     }
 
     void geometryDocumentResolvesProxies()
