@@ -267,6 +267,12 @@ void FactoryRdbms::postProcess()
         report(tr("Remove empty Containers ..."), -1.0);
         QSet<GeometricContainer*> removed;
         model->removeEmptyContainers(removed);
+        // A removed container takes no reference any more.
+        m_references.erase(std::remove_if(m_references.begin(), m_references.end(),
+                               [&removed](const QPair<QString, GeometricContainer*>& reference) {
+                                   return removed.contains(reference.second);
+                               }),
+            m_references.end());
         for (GeometricContainer* container : qAsConst(removed)) {
             m_objects.remove(container->getID());
             model->getRepository()->removeProperties(container->getID());

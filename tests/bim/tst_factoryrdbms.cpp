@@ -239,6 +239,24 @@ private slots:
         QCOMPARE(top->childCount(), 1);
     }
 
+    // A container that only stands for another object is empty until the links are made.
+    void aRemovedEmptyContainerTakesNoReference()
+    {
+        FactoryRdbms factory(nullptr);
+        factory.options.removeEmptyContainers = true;
+        GeometricContainer* top = factory.createContainer(nullptr, "c", "Top", false, QString());
+        factory.createContainer(top, "r", "Mapped", false, QStringLiteral("g"));
+        GeometricContainer* full = factory.createContainer(top, "f", "Full", false, QString());
+        auto* target = factory.createLines(full, "g", "Target");
+        std::unique_ptr<Model> model = takeModel(factory);
+        factory.model = model.get();
+        factory.postProcess();
+        factory.model = nullptr;
+
+        QVERIFY(!factory.hasObject("r"));
+        QCOMPARE(target->getParent(), static_cast<model::IContainer*>(full));
+    }
+
     void materialsAreAlwaysNewAndSetOnGeometricElementsOnly()
     {
         FactoryRdbms factory(nullptr);
