@@ -246,6 +246,8 @@ public:
     QStringList getTempValueKeys() const { return m_tempValues.keys(); }
 
     // --- The script object iterator ---
+    // No list, position -1; the project navigator calls it whenever objects may go.
+    void itClear();
     // Before the first object.
     void itToFront() { m_iteratorPosition = -1; }
     int itCount() const;
@@ -296,8 +298,6 @@ signals:
 protected:
     // Empties the member pointers, the iterator and the temporary values.
     void init();
-    // The script object iterator: no list, position -1.
-    void itClear();
 
 private:
     // Calls the function with each domain that exists and is in the mask, in the fixed order

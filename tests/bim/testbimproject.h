@@ -28,8 +28,6 @@ public:
     // before the domains' own.
     QList<model::IProject*> getProjects(int domainMask) const override;
     void deleteDocument(domainBim::Document* document) override;
-    // The project navigator clears the iterator; tests do it here.
-    using domainBim::BimProject::itClear;
 
     QString projectDirectory;
     QString projectName;
