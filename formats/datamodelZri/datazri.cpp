@@ -215,7 +215,10 @@ void DataZri::readSection(QXmlStreamReader& reader)
     const QString name = reader.name().toString();
     const SectionReader sectionReader = m_sectionReaders.value(name);
     if (sectionReader) {
-        sectionReader(*this, reader);
+        // The import rules apply to what an object section made, unless it was cancelled.
+        if (sectionReader(*this, reader) && name == names::objectSection && factory()
+            && !reader.hasError())
+            factory()->removeFilteredObjects();
         return;
     }
     progressError(logPrefix() + tr("Section [%1] cannot be read yet and was skipped.").arg(name));

@@ -14,6 +14,10 @@
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/bookmark.h>
+#include <model/filterevaluation.h>
+#include <model/project.h>
+#include <model/property.h>
 #include <model/repository.h>
 
 #include <QFileInfo>
@@ -32,6 +36,7 @@ namespace {
 
 const double faceAngle = 15.0;
 const int reportEvery = 50;
+const double ruleTolerance = 0.0001;
 
 struct DefaultMaterial
 {
@@ -66,22 +71,40 @@ const DefaultMaterial* defaultMaterial(const model::IObject* element)
     return nullptr;
 }
 
+// The object itself, whatever base a pointer to it is typed as.
+const void* identity(const model::IContainerObject* node)
+{
+    return dynamic_cast<const void*>(node);
+}
+
 template <typename Reference>
-void dropReferences(QList<QPair<Reference*, QString>>& references, const void* element)
+void dropReferences(QList<QPair<Reference*, QString>>& references, const void* node)
 {
     references.erase(std::remove_if(references.begin(), references.end(),
-                         [element](const QPair<Reference*, QString>& reference) {
-                             return reference.first == element;
+                         [node](const QPair<Reference*, QString>& reference) {
+                             return identity(reference.first) == node;
                          }),
         references.end());
 }
 
 template <typename Reference>
-bool hasReference(const QList<QPair<Reference*, QString>>& references, const void* element)
+bool hasReference(const QList<QPair<Reference*, QString>>& references, const void* node)
 {
-    return std::any_of(references.begin(), references.end(),
-        [element](
-            const QPair<Reference*, QString>& reference) { return reference.first == element; });
+    return std::any_of(
+        references.begin(), references.end(), [node](const QPair<Reference*, QString>& reference) {
+            return identity(reference.first) == node;
+        });
+}
+
+// The node and everything below it, parents before their children.
+void collectSubtree(model::IContainerObject* node, QList<model::IContainerObject*>& nodes)
+{
+    nodes.append(node);
+    if (auto* container = dynamic_cast<model::IContainer*>(node)) {
+        const QList<model::IContainerObject*> children = container->getChildren();
+        for (model::IContainerObject* child : children)
+            collectSubtree(child, nodes);
+    }
 }
 
 // Whether the node is the container or hangs below it, so that hanging the container into the
@@ -188,18 +211,17 @@ void FactoryBase::deleteReplaced(GeometricElement* element)
     delete element;
 }
 
-void FactoryBase::forgetElement(GeometricElement* element)
+void FactoryBase::forgetElement(model::IContainerObject* node)
 {
-    dropReferences(m_openingReferences, element);
-    dropReferences(m_partReferences, element);
-    dropReferences(m_proxyReferences, element);
-    for (GeometricContainer* container : qAsConst(m_containerGeometryReferences)) {
-        if (container->getReference() == element)
-            container->setReference(nullptr);
-    }
+    const void* self = identity(node);
+    dropReferences(m_openingReferences, self);
+    dropReferences(m_partReferences, self);
+    dropReferences(m_proxyReferences, self);
     for (auto it = m_containerGeometryReferences.begin();
          it != m_containerGeometryReferences.end();) {
-        if (it.value() == static_cast<model::Element*>(element))
+        if (identity(it.value()->getReference()) == self)
+            it.value()->setReference(nullptr);
+        if (identity(it.value()) == self)
             it = m_containerGeometryReferences.erase(it);
         else
             ++it;
@@ -404,12 +426,72 @@ domainGeometry3D::GenericElement* FactoryBase::convertToGenericObject(GeometricE
 
 bool FactoryBase::hasOpeningReference(GeometricElement* element) const
 {
-    return hasReference(m_openingReferences, element);
+    return hasReference(m_openingReferences, identity(element));
 }
 
 bool FactoryBase::hasPartReference(GeometricElement* element) const
 {
-    return hasReference(m_partReferences, element);
+    return hasReference(m_partReferences, identity(element));
+}
+
+void FactoryBase::removeFilteredObjects()
+{
+    const QList<model::FilterBookmark>& rules = options.filterBookmarks;
+    if (!model || rules.isEmpty())
+        return;
+    log(QStringLiteral("[%1] ").arg(m_provider ? m_provider->fileName() : QString())
+        + tr("Removing filtered Objects ..."));
+    QList<model::IContainerObject*> all;
+    for (model::IContainerObject* child : model->getRoot()->getChildren())
+        collectSubtree(child, all);
+    const QSet<model::IContainerObject*> nodes(all.cbegin(), all.cend());
+    // Property lookups see every provider of the project while the rules are evaluated.
+    model::IProject* project = m_provider ? m_provider->project() : nullptr;
+    if (project)
+        model->swapProject(project);
+    QSet<model::IContainerObject*> matched;
+    for (const model::FilterBookmark& rule : rules)
+        matched.unite(model::applyFilterBookmark(nodes, rule, project, ruleTolerance));
+    if (project)
+        model->swapProject(nullptr);
+    if (matched.isEmpty())
+        return;
+    // A matched container goes with everything below it, so that nothing is left hanging in
+    // no tree or named in a table. The tree order keeps the deletion the same at every run.
+    QList<model::IContainerObject*> doomed;
+    QSet<model::IContainerObject*> listed;
+    for (model::IContainerObject* node : qAsConst(all)) {
+        if (!matched.contains(node) || listed.contains(node))
+            continue;
+        QList<model::IContainerObject*> subtree;
+        collectSubtree(node, subtree);
+        for (model::IContainerObject* below : qAsConst(subtree)) {
+            if (!listed.contains(below)) {
+                listed.insert(below);
+                doomed.append(below);
+            }
+        }
+    }
+    QList<model::Element*> elements;
+    for (model::IContainerObject* node : qAsConst(doomed)) {
+        auto* element = dynamic_cast<model::Element*>(node);
+        if (element) {
+            elements.append(element);
+            if (m_objects.value(element->getID()) == element)
+                m_objects.remove(element->getID());
+        }
+        forgetElement(node);
+    }
+    QSet<model::Element*> removed;
+    QHash<QString, QSet<model::IProperty*>> taken;
+    model->deleteObjects(elements, removed, taken, m_provider ? m_provider->progress() : nullptr);
+    for (model::IContainerObject* node : qAsConst(doomed)) {
+        if (model::IContainer* parent = node->getParent())
+            parent->removeChild(node);
+    }
+    qDeleteAll(doomed);
+    for (const QSet<model::IProperty*>& values : qAsConst(taken))
+        qDeleteAll(values);
 }
 
 void FactoryBase::log(const QString& text) const

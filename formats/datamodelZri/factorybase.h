@@ -11,6 +11,7 @@
 namespace model {
 class Element;
 class IContainer;
+class IContainerObject;
 class IObject;
 } // namespace model
 
@@ -94,9 +95,12 @@ public:
         domainGeometry3D::GeometricElement* element);
     bool hasOpeningReference(domainGeometry3D::GeometricElement* element) const;
     bool hasPartReference(domainGeometry3D::GeometricElement* element) const;
-    // Drops every reference the element takes part in, before the caller deletes it.
-    void forgetElement(domainGeometry3D::GeometricElement* element);
+    // Drops every reference the node takes part in, before the caller deletes it.
+    void forgetElement(model::IContainerObject* node);
 
+    // Deletes the objects that the import rules of the options match, each with everything
+    // below it, and their property values.
+    void removeFilteredObjects();
     // Finishing steps: empty containers removed when the options ask for it, then the geometry
     // of every object; then openings and parts hung into their hosts; then proxy targets.
     void finishModel();

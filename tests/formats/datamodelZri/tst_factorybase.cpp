@@ -11,6 +11,10 @@
 #include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/surface.h>
 
+#include <domainGeometry3D/geometryproject.h>
+
+#include <model/bookmark.h>
+#include <model/propertytype.h>
 #include <model/repository.h>
 
 #include <testSupport/testregistry.h>
@@ -190,6 +194,41 @@ private slots:
         QVERIFY(!missing->getReferencedObject());
         QCOMPARE(missing->getReferencedId(), QStringLiteral("nothing"));
         QCOMPARE(provider.findObject("t"), target);
+    }
+
+    void importRulesRemoveMatchedObjectsWithWhatHangsBelow()
+    {
+        domainGeometry3D::Project project(nullptr);
+        datamodelZri::IObjectProvider provider(&project);
+        FactoryBase factory;
+        factory.setObjectProvider(&provider);
+        provider.setFactory(&factory);
+        GeometricContainer* doors = factory.createContainer(nullptr, "doors", "Doors", false, {});
+        factory.createObject3D(doors, "d1", "Door", true, "w");
+        factory.createProxy(doors, "p", "Proxy", "w");
+        GeometricContainer* walls = factory.createContainer(nullptr, "walls", "Walls", false, {});
+        Surface* wall = factory.createObject3D(walls, "w", "Wall", false, {});
+        makeSquare(wall);
+        const model::PropertyTypeKey kind(QStringLiteral("Kind"), model::DataTypeString);
+        QVERIFY(factory.model->setObjectPropertyValue(
+            "doors", kind.getName(), kind.getDataType(), 1, QStringLiteral("door"), true, false));
+        model::FilterBookmark rule(QStringLiteral("r1"));
+        rule.addFilter(model::Filter(QStringLiteral("door"), kind));
+        factory.options.filterBookmarks << rule;
+        // The project answers the rules from the models it lists.
+        project.addModel(factory.model);
+        factory.removeFilteredObjects();
+        project.removeModel(factory.model);
+        factory.finishModel();
+        factory.resolveObjectReferences();
+        factory.resolveProxyReferences();
+        auto model = takeModel(factory);
+        QVERIFY(!factory.getObject("doors"));
+        QVERIFY(!factory.getObject("d1"));
+        QVERIFY(!model->getRepository()->getObject("d1"));
+        QCOMPARE(model->getRoot()->childCount(), 1);
+        QVERIFY(wall->getChildren().isEmpty());
+        QCOMPARE(factory.getObject("w"), wall);
     }
 };
 
