@@ -8,6 +8,7 @@
 #include <domainBim/domaingeometry.h>
 
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
 
 #include <domainBim/importoptions.h>
 
@@ -70,6 +71,12 @@ DataZri::~DataZri() = default;
 void DataZri::setSectionReader(const QString& sectionName, const SectionReader& reader)
 {
     m_sectionReaders.insert(sectionName, reader);
+}
+
+domainGeometry3D::Model* DataZri::defaultGeometryModel() const
+{
+    return m_globalProject ? m_globalProject->getDomainGeometry()->getProject()->getDefaultModel()
+                           : nullptr;
 }
 
 QString DataZri::fileName() const

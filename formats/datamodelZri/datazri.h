@@ -30,6 +30,7 @@ class ImportOptions;
 
 namespace domainGeometry3D {
 class GeometricContainer;
+class Model;
 } // namespace domainGeometry3D
 
 namespace datamodelZri {
@@ -68,7 +69,10 @@ public:
     const QString& filePath() const { return m_filePath; }
     qint64 fileSize() const { return m_fileSize; }
     const basic::ErrorCode& result() const { return m_result; }
-    domainBim::BimProject* globalProject() const { return m_globalProject; }
+    domainBim::BimProject* globalProject() const override { return m_globalProject; }
+    // The project's default geometry model, where the object section looks up a material the
+    // document does not define; null without a global project.
+    domainGeometry3D::Model* defaultGeometryModel() const;
 
     // The namespace that qualifies object identifiers read; empty for none.
     const QString& idNamespace() const { return m_idNamespace; }

@@ -2,6 +2,12 @@
 
 #include "objectprovider.h"
 
+#include <domainBim/bimproject.h>
+#include <domainBim/domainbuildingstructure.h>
+
+#include <domainBuildingStructure/buildingstructureelement.h>
+#include <domainBuildingStructure/buildingstructureproject.h>
+
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricproxy.h>
@@ -315,6 +321,23 @@ domainGeometry3D::ObjectAlignment* FactoryBase::createObjectAlignment(
     model::IContainer* parent, const QString& id, const QString& name)
 {
     return createElement<domainGeometry3D::ObjectAlignment>(parent, id, name);
+}
+
+model::Element* FactoryBase::createBuildingStructureLevel(
+    model::IContainer* parent, const QString& id, const QString& name)
+{
+    if (!model)
+        initModel();
+    domainBim::BimProject* globalProject = m_provider ? m_provider->globalProject() : nullptr;
+    if (!globalProject || !globalProject->getDomainBuildingStructure())
+        return nullptr;
+    model::Element* level
+        = globalProject->getDomainBuildingStructure()->getProject()->createElement(
+            domainBuildingStructure::typeBsLevel,
+            dynamic_cast<domainBuildingStructure::BuildingStructureElement*>(parent), id, name);
+    if (level)
+        m_objects.insert(id, level);
+    return level;
 }
 
 void FactoryBase::setMaterial(model::IObject* object, Material* material)

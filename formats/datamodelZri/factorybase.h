@@ -76,6 +76,10 @@ public:
         model::IContainer* parent, const QString& id, const QString& name);
     virtual domainGeometry3D::ObjectAlignment* createObjectAlignment(
         model::IContainer* parent, const QString& id, const QString& name);
+    // A level (type 6) made by the global project's building-structure project below the
+    // parent, which is passed on as it is; null when there is no provider or project.
+    virtual model::Element* createBuildingStructureLevel(
+        model::IContainer* parent, const QString& id, const QString& name);
     // A null material gives the element kind's default material.
     virtual void setMaterial(model::IObject* element, domainGeometry3D::Material* material);
     virtual void insertIntoContainer(model::IObject* parent, model::IObject* object);

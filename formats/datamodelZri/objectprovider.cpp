@@ -35,4 +35,9 @@ QString IObjectProvider::fileName() const
     return QString();
 }
 
+domainBim::BimProject* IObjectProvider::globalProject() const
+{
+    return nullptr;
+}
+
 } // namespace datamodelZri

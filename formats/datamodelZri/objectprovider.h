@@ -9,6 +9,10 @@ class Element;
 class IProject;
 } // namespace model
 
+namespace domainBim {
+class BimProject;
+} // namespace domainBim
+
 namespace datamodelZri {
 
 class FactoryBase;
@@ -29,6 +33,8 @@ public:
 
     // The name of the file being read, for the prefix of log lines; empty by default.
     virtual QString fileName() const;
+    // The global project of the import; none by default.
+    virtual domainBim::BimProject* globalProject() const;
 
     model::IdMapping& idMapping() { return m_idMapping; }
     const model::IdMapping& idMapping() const { return m_idMapping; }

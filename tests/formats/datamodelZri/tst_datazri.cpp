@@ -4,8 +4,17 @@
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
 
+#include <domainBim/domainbuildingstructure.h>
+#include <domainBim/domaingeometry.h>
 #include <domainBim/importoptions.h>
+
+#include <domainBuildingStructure/buildingstructureelement.h>
+#include <domainBuildingStructure/buildingstructuremodel.h>
+#include <domainBuildingStructure/buildingstructureproject.h>
+
+#include "../../bim/testbimproject.h"
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -181,6 +190,34 @@ private slots:
         again.run(folder.writeFile("m.zrixml", "<objects projectID=\"A [b]\"/>"));
         QCOMPARE(again.result.code, 1);
         QCOMPARE(again.model->getMetaData().getSourceModelID(), QStringLiteral("A [b]"));
+    }
+
+    void levelsAreMadeByTheBuildingStructureProject()
+    {
+        bimTestSupport::TestBimProject project;
+        DataZri driver(&project);
+        FactoryBase factory;
+        factory.setObjectProvider(&driver);
+        domainBuildingStructure::BuildingStructureModel* structure
+            = project.getDomainBuildingStructure()->getProject()->createModel();
+        model::Element* level = factory.createBuildingStructureLevel(
+            structure->getRootElement(), QStringLiteral("bs::L1"), QStringLiteral("Level 1"));
+        QVERIFY(level);
+        QCOMPARE(
+            static_cast<domainBuildingStructure::BuildingStructureElement*>(level)->getBsType(),
+            int(domainBuildingStructure::typeBsLevel));
+        QCOMPARE(factory.getObject("bs::L1"), level);
+        QCOMPARE(driver.defaultGeometryModel(),
+            project.getDomainGeometry()->getProject()->getDefaultModel());
+        QVERIFY(!DataZri(nullptr).defaultGeometryModel());
+        QCOMPARE(structure->getRepository()->getObject("bs::L1"), level);
+        // Without a global project nothing is made.
+        FactoryBase alone;
+        QVERIFY(!alone.createBuildingStructureLevel(structure->getRootElement(), "x", "X"));
+        std::unique_ptr<domainGeometry3D::Model> model(factory.model);
+        std::unique_ptr<domainGeometry3D::Model> other(alone.model);
+        factory.model = nullptr;
+        alone.model = nullptr;
     }
 
     void rootTransformationsAndUnits()
