@@ -28,6 +28,10 @@ class FactoryGeometry;
 class ImportOptions;
 } // namespace domainBim
 
+namespace domainBuildingStructure {
+class BuildingStructureModel;
+} // namespace domainBuildingStructure
+
 namespace domainGeometry3D {
 class GeometricContainer;
 class Model;
@@ -92,6 +96,15 @@ public:
 
     // The lower and upper building-structure levels of objects, by object identifier.
     QHash<QString, QPair<QString, QString>>& levelLinks() { return m_levelLinks; }
+    // The building-structure model the topology section made; not owned.
+    domainBuildingStructure::BuildingStructureModel* buildingStructureModel() const
+    {
+        return m_buildingStructureModel;
+    }
+    void setBuildingStructureModel(domainBuildingStructure::BuildingStructureModel* model)
+    {
+        m_buildingStructureModel = model;
+    }
 
     void setRootTransformation(
         domainGeometry3D::GeometricContainer* root, const geometry3D::STR& transformation);
@@ -123,6 +136,7 @@ private:
     QString m_filePath;
     double m_unitScale = 1.0;
     domainBim::BimProject* m_globalProject = nullptr;
+    domainBuildingStructure::BuildingStructureModel* m_buildingStructureModel = nullptr;
     bool m_hasTranslation = false;
     geometry3D::Point m_translation;
     bool m_hasRotation = false;

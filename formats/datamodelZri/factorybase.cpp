@@ -1,11 +1,13 @@
 #include "factorybase.h"
 
+#include "datazri.h"
 #include "objectprovider.h"
 
 #include <domainBim/bimproject.h>
 #include <domainBim/domainbuildingstructure.h>
 
 #include <domainBuildingStructure/buildingstructureelement.h>
+#include <domainBuildingStructure/buildingstructuremodel.h>
 #include <domainBuildingStructure/buildingstructureproject.h>
 
 #include <domainGeometry3D/genericelement.h>
@@ -26,6 +28,7 @@
 #include <model/property.h>
 #include <model/repository.h>
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QtDebug>
 
@@ -541,8 +544,12 @@ void FactoryBase::removeEmptyContainers()
         else
             ++it;
     }
+    auto* driver = dynamic_cast<DataZri*>(m_provider);
+    const bool linksLevels = driver && driver->buildingStructureModel();
     for (GeometricContainer* container : qAsConst(removed)) {
         model->getRepository()->removeProperties(container->getID());
+        if (linksLevels)
+            driver->levelLinks().remove(container->getID());
         if (m_objects.value(container->getID()) == container)
             m_objects.remove(container->getID());
     }
@@ -560,6 +567,7 @@ void FactoryBase::finishModel()
         return;
     if (options.removeEmptyContainers)
         removeEmptyContainers();
+    linkToBuildingStructure();
     // In identifier order, so that replacements and reports are the same at every run.
     QStringList ids = m_objects.keys();
     std::sort(ids.begin(), ids.end());
@@ -571,6 +579,39 @@ void FactoryBase::finishModel()
             report(double(i) / count);
     }
     report(1.0);
+}
+
+void FactoryBase::linkToBuildingStructure()
+{
+    auto* driver = dynamic_cast<DataZri*>(m_provider);
+    domainBuildingStructure::BuildingStructureModel* structure
+        = driver ? driver->buildingStructureModel() : nullptr;
+    domainBim::BimProject* globalProject = driver ? driver->globalProject() : nullptr;
+    if (!structure || !globalProject)
+        return;
+    log(tr("Linking Objects to Building Structure ..."));
+    domainBuildingStructure::BuildingStructureProject* project
+        = globalProject->getDomainBuildingStructure()->getProject();
+    const QString user = QStringLiteral("Zrixml-Import");
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString levelPrefix = QStringLiteral("bs::");
+    const QHash<QString, QPair<QString, QString>>& links = driver->levelLinks();
+    // In identifier order, so that the link records are the same at every run.
+    QStringList ids = links.keys();
+    std::sort(ids.begin(), ids.end());
+    for (const QString& id : qAsConst(ids)) {
+        model::Element* object = getObject(id);
+        if (!object)
+            continue;
+        const QPair<QString, QString> levels = links.value(id);
+        if (model::Element* lower
+            = structure->getRepository()->getObject(levelPrefix + levels.first))
+            project->getLinkSet()->addLink(lower, object, user, now);
+        if (model::Element* upper
+            = structure->getRepository()->getObject(levelPrefix + levels.second))
+            project->getSecondLinkSet()->addLink(upper, object, user, now);
+    }
+    log(tr("%1 Objects linked.").arg(links.size()));
 }
 
 Surface* FactoryBase::hostSurface(const GeometricElement* element, const QString& hostId) const

@@ -122,6 +122,7 @@ private:
     T* createElement(model::IContainer* parent, const QString& id, const QString& name);
     void deleteReplaced(domainGeometry3D::GeometricElement* element);
     void removeEmptyContainers();
+    void linkToBuildingStructure();
     void log(const QString& text) const;
     void report(double fraction) const;
     domainGeometry3D::Surface* hostSurface(

@@ -220,6 +220,41 @@ private slots:
         alone.model = nullptr;
     }
 
+    void objectsAreLinkedToTheirLevels()
+    {
+        bimTestSupport::TestBimProject project;
+        DataZri driver(&project);
+        FactoryBase factory;
+        factory.setObjectProvider(&driver);
+        domainBuildingStructure::BuildingStructureProject* structures
+            = project.getDomainBuildingStructure()->getProject();
+        domainBuildingStructure::BuildingStructureModel* structure = structures->createModel();
+        model::Element* lower = factory.createBuildingStructureLevel(
+            structure->getRootElement(), QStringLiteral("bs::L1"), QStringLiteral("Level 1"));
+        model::Element* upper = factory.createBuildingStructureLevel(
+            structure->getRootElement(), QStringLiteral("bs::L2"), QStringLiteral("Level 2"));
+        domainGeometry3D::GeometricContainer* walls
+            = factory.createContainer(nullptr, "walls", "Walls", false, {});
+        driver.levelLinks().insert("walls", qMakePair(QStringLiteral("L1"), QStringLiteral("L2")));
+        driver.levelLinks().insert("gone", qMakePair(QStringLiteral("L1"), QStringLiteral("L2")));
+        RecordedProgress progress;
+        driver.setProgress(&progress);
+        // Without the topology section's model nothing is linked.
+        factory.finishModel();
+        QVERIFY(progress.lines.filter("Linking").isEmpty());
+        driver.setBuildingStructureModel(structure);
+        factory.finishModel();
+        QVERIFY(progress.lines.contains("2 Objects linked."));
+        QCOMPARE(structures->getLinkSet()->countLinkingObjects(walls), 1);
+        QCOMPARE(structures->getLinkSet()->countLinkedObjects(lower), 1);
+        QCOMPARE(structures->getSecondLinkSet()->countLinkedObjects(upper), 1);
+        // No link outlives the model it points into.
+        structures->getLinkSet()->removeAllLinks(lower, "Zrixml-Import", QDateTime());
+        structures->getSecondLinkSet()->removeAllLinks(upper, "Zrixml-Import", QDateTime());
+        std::unique_ptr<domainGeometry3D::Model> model(factory.model);
+        factory.model = nullptr;
+    }
+
     void rootTransformationsAndUnits()
     {
         DataZri driver(nullptr);
