@@ -87,7 +87,7 @@ void writeIdMapping(QXmlStreamWriter& writer, const QMap<QString, int>& indexes)
     writer.writeEndElement();
 }
 
-void readIdMapping(QXmlStreamReader& reader, IdMapping& mapping, int& status)
+void readIdMapping(QXmlStreamReader& reader, IdMapping& mapping, int& status, QStringList* keys)
 {
     status = 0;
     for (;;) {
@@ -102,8 +102,10 @@ void readIdMapping(QXmlStreamReader& reader, IdMapping& mapping, int& status)
         }
         if (reader.isStartElement() && reader.name() == idElementName()) {
             const QXmlStreamAttributes attributes = reader.attributes();
-            setIdMapping(mapping, attributes.value(keyAttributeName()).toString(),
-                attributes.value(valueAttributeName()).toString());
+            const QString key = attributes.value(keyAttributeName()).toString();
+            setIdMapping(mapping, key, attributes.value(valueAttributeName()).toString());
+            if (keys)
+                keys->append(key);
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
 class QXmlStreamReader;
 class QXmlStreamWriter;
@@ -57,7 +58,9 @@ void writeIdMapping(QXmlStreamWriter& writer, const QMap<QString, int>& indexes)
 
 // Reads an "IDMapping" element, the reader standing on its start tag, into the mapping. Status 1
 // when its end tag was reached, -1 when the stream ended first (the pairs read so far stay).
-void readIdMapping(QXmlStreamReader& reader, IdMapping& mapping, int& status);
+// With a key list, every key read is appended to it in document order.
+void readIdMapping(
+    QXmlStreamReader& reader, IdMapping& mapping, int& status, QStringList* keys = nullptr);
 
 // The identifier entered for the text, or the text itself: files without a table read their
 // plain identifiers unchanged.

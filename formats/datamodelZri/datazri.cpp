@@ -1,0 +1,395 @@
+#include "datazri.h"
+
+#include "factorybase.h"
+#include "zriformat.h"
+#include "zrinames.h"
+
+#include <domainBim/bimproject.h>
+#include <domainBim/domaingeometry.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <domainBim/importoptions.h>
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <QtDebug>
+
+#include <cmath>
+
+namespace datamodelZri {
+
+namespace {
+
+const QString aborted = QStringLiteral("Aborted");
+const double rotationTolerance = 1e-6;
+
+model::IProject* geometryProject(domainBim::BimProject* globalProject)
+{
+    return globalProject ? globalProject->getDomainGeometry()->getProject() : nullptr;
+}
+
+geometry3D::STR identityTransformation()
+{
+    geometry3D::STR transformation;
+    transformation.reset();
+    return transformation;
+}
+
+vmp::aMatrix identityRotation()
+{
+    vmp::aMatrix rotation(3);
+    rotation.setIdentity();
+    return rotation;
+}
+
+// The options' rotation about their rotation point, on a point already moved by the offset
+// (which the rotation point is measured from).
+void rotateAbout(
+    const domainBim::ImportOptions& options, double& x, double& y, double cx, double cy)
+{
+    const double dx = x - cx;
+    const double dy = y - cy;
+    x = cx + dx * options.rotationCosine - dy * options.rotationSine;
+    y = cy + dy * options.rotationCosine + dx * options.rotationSine;
+}
+
+} // namespace
+
+DataZri::DataZri(domainBim::BimProject* globalProject)
+    : IObjectProvider(geometryProject(globalProject))
+    , m_globalProject(globalProject)
+    , m_rotation(identityRotation())
+{
+}
+
+DataZri::~DataZri() = default;
+
+void DataZri::setSectionReader(const QString& sectionName, const SectionReader& reader)
+{
+    m_sectionReaders.insert(sectionName, reader);
+}
+
+domainGeometry3D::Model* DataZri::defaultGeometryModel() const
+{
+    return m_globalProject ? m_globalProject->getDomainGeometry()->getProject()->getDefaultModel()
+                           : nullptr;
+}
+
+QString DataZri::fileName() const
+{
+    return m_filePath.mid(m_filePath.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+QString DataZri::logPrefix() const
+{
+    return QStringLiteral("[%1] ").arg(fileName());
+}
+
+QString DataZri::objectId(QStringView text) const
+{
+    return datamodelZri::objectId(idMapping(), text, m_idNamespace);
+}
+
+QString DataZri::materialId(QStringView text) const
+{
+    return datamodelZri::materialId(idMapping(), text);
+}
+
+void DataZri::fail(int code, const QString& text)
+{
+    m_result = basic::ErrorCode(code, text);
+}
+
+void DataZri::importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* factory,
+    const QString& fileName, basic::IProgress* progress)
+{
+    setProgress(progress);
+    m_skippedObjects.clear();
+    m_result = basic::ErrorCode();
+    auto* factoryBase = dynamic_cast<FactoryBase*>(factory);
+    if (factoryBase) {
+        factoryBase->setObjectProvider(this);
+        setFactory(factoryBase);
+        const QString suffix = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+        if (suffix == names::formatName)
+            importFileZRIXML(fileName);
+        factoryBase->setObjectProvider(nullptr);
+        // Whatever was read of a document that did not read to its end is no model.
+        if (!m_result.succeeded())
+            factoryBase->deleteModel();
+    } else {
+        fail(-1, tr("No factory for the native model formats."));
+        progressError(m_result.text);
+    }
+    setFactory(nullptr);
+    popProgress();
+    result = m_result;
+}
+
+bool DataZri::importFileZRIXML(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.exists()) {
+        fail(-1, tr("File [%1] does not exist.").arg(fileName));
+        progressError(m_result.text);
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        fail(-1, tr("Could not open file [%1] for reading.").arg(fileName));
+        progressError(m_result.text);
+        return false;
+    }
+    m_filePath = fileName;
+    m_fileSize = file.size();
+    progressMessage(logPrefix() + tr("Reading ZRI file ..."));
+    const qint64 step = 1 + m_fileSize / 10000;
+
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (progressCanceled()) {
+            reader.raiseError(aborted);
+            break;
+        }
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == names::objects) {
+            progressMessage(tr("Finishing model ..."));
+            if (factory())
+                factory()->finishModel();
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        const qint64 offset = reader.characterOffset();
+        if (m_fileSize > 0 && offset % step == 0)
+            progressValue(double(offset) / double(m_fileSize));
+        const QStringRef name = reader.name();
+        if (name == names::objects)
+            readContext(reader);
+        else if (name == names::content)
+            readContent(reader);
+        else if (name == names::idMapping)
+            readIdMappingElement(reader);
+        else if (name == names::objectSection || name == names::extendedObjectSection
+            || name == names::objectDataSection || name == names::topologySection)
+            readSection(reader);
+    }
+    file.close();
+
+    if (reader.hasError()) {
+        if (reader.errorString() == aborted) {
+            progressMessage(tr("Import aborted!"));
+            fail(0, tr("Import aborted!"));
+            return false;
+        }
+        qWarning().noquote() << QStringLiteral(
+            "<DataZri::importFileZRIXML> ERROR: XML parse error in file [%1], %2, line %3, "
+            "column %4, char offset %5!")
+                                    .arg(m_filePath, reader.errorString())
+                                    .arg(reader.lineNumber())
+                                    .arg(reader.columnNumber())
+                                    .arg(reader.characterOffset());
+        // A partly read model is never handed on: a truncated project model opened and saved
+        // again would lose the rest for good.
+        fail(-2,
+            tr("ERROR: File could not be parsed correctly! %1 (line %2, column %3)")
+                .arg(reader.errorString())
+                .arg(reader.lineNumber())
+                .arg(reader.columnNumber()));
+        progressError(m_result.text);
+        return false;
+    }
+    FactoryBase* target = factory();
+    if (!target || !target->model) {
+        fail(-1, tr("ERROR: No Model!"));
+        progressError(m_result.text);
+        return false;
+    }
+    target->model->getMetaData().setExportFileName(m_filePath);
+    target->resolveObjectReferences();
+    target->resolveProxyReferences();
+    progressValue(1.0);
+    progressMessage(tr("Ok"));
+    fail(1, QStringLiteral("OK"));
+    return true;
+}
+
+void DataZri::readSection(QXmlStreamReader& reader)
+{
+    const QString name = reader.name().toString();
+    const SectionReader sectionReader = m_sectionReaders.value(name);
+    if (sectionReader) {
+        // The import rules apply to what an object section made, unless it was cancelled.
+        if (sectionReader(*this, reader) && name == names::objectSection && factory()
+            && !reader.hasError())
+            factory()->removeFilteredObjects();
+        return;
+    }
+    progressError(logPrefix() + tr("Section [%1] cannot be read yet and was skipped.").arg(name));
+    reader.skipCurrentElement();
+}
+
+void DataZri::readContext(QXmlStreamReader& reader)
+{
+    progressMessage(logPrefix() + tr("Reading context ..."));
+    const QXmlStreamAttributes attributes = reader.attributes();
+    QString projectId = attributes.value(names::projectId).toString();
+    if (!projectId.contains(QLatin1Char('[')) || !projectId.contains(QLatin1Char(']')))
+        projectId += QStringLiteral(" [%1]").arg(fileName());
+    FactoryBase* target = factory();
+    if (!target)
+        return;
+    target->initModel();
+    model::MetaData& metaData = target->model->getMetaData();
+    metaData.setSourceApp(attributes.value(names::sourceApp).toString());
+    metaData.setSourceFormat(attributes.value(names::sourceFormat).toString());
+    metaData.setSourceFileName(attributes.value(names::sourceFileName).toString());
+    metaData.setSourceModelID(projectId);
+    metaData.setExportCreatedBy(attributes.value(names::createdBy).toString());
+    metaData.setExportCreated(
+        QDateTime::fromString(attributes.value(names::created).toString(), Qt::ISODate));
+    metaData.setExportFormatName(names::formatName);
+    metaData.setExportFormatVersion(attributes.value(names::zriVersion).toString());
+    metaData.setImported(QDateTime::currentDateTime());
+}
+
+void DataZri::readContent(QXmlStreamReader& reader)
+{
+    // The table of contents says nothing the sections do not say themselves.
+    reader.skipCurrentElement();
+}
+
+void DataZri::readIdMappingElement(QXmlStreamReader& reader)
+{
+    QStringList keys;
+    int status = 0;
+    model::readIdMapping(reader, idMapping(), status, &keys);
+    if (status < 1)
+        progressError(tr("Error (%1) reading id mapping!").arg(status));
+    const int repaired = repairDuplicateIds(idMapping(), keys);
+    if (repaired > 0)
+        progressError(tr("Warning: %1 ID duplicates found and fixed!").arg(repaired));
+}
+
+void DataZri::setRootTransformation(
+    domainGeometry3D::GeometricContainer* root, const geometry3D::STR& transformation)
+{
+    m_rootTransformations.insert(root, transformation);
+}
+
+geometry3D::STR DataZri::getRootTransformation(domainGeometry3D::GeometricContainer* root) const
+{
+    const auto it = m_rootTransformations.constFind(root);
+    return it == m_rootTransformations.constEnd() ? identityTransformation() : it.value();
+}
+
+void DataZri::selectRootTransformation(domainGeometry3D::GeometricContainer* root)
+{
+    const auto it = m_rootTransformations.constFind(root);
+    if (!root || it == m_rootTransformations.constEnd()) {
+        m_translation = geometry3D::Point();
+        m_hasTranslation = false;
+        m_rotation = identityRotation();
+        m_hasRotation = false;
+        return;
+    }
+    const geometry3D::Point& t = it.value().translation;
+    m_translation = t;
+    m_hasTranslation = std::sqrt(t.x * t.x + t.y * t.y + t.z * t.z) > 0.0;
+    m_rotation = it.value().rotation;
+    m_hasRotation = m_rotation.rows() == 3 && m_rotation.cols() == 3
+        && !m_rotation.isIdentity(rotationTolerance);
+    if (m_rotation.rows() != 3 || m_rotation.cols() != 3)
+        m_rotation = identityRotation();
+}
+
+void DataZri::setRootContainer(model::IObject* object, domainGeometry3D::GeometricContainer* root)
+{
+    m_rootContainers.insert(object, root);
+}
+
+domainGeometry3D::GeometricContainer* DataZri::rootContainer(model::IObject* object) const
+{
+    return m_rootContainers.value(object);
+}
+
+void DataZri::rotateAndScale(double& x, double& y, double& z) const
+{
+    if (m_hasRotation) {
+        const vmp::aMatrix& r = m_rotation;
+        const double rx = r.at(0, 0) * x + r.at(0, 1) * y + r.at(0, 2) * z;
+        const double ry = r.at(1, 0) * x + r.at(1, 1) * y + r.at(1, 2) * z;
+        const double rz = r.at(2, 0) * x + r.at(2, 1) * y + r.at(2, 2) * z;
+        x = rx;
+        y = ry;
+        z = rz;
+    }
+    x *= m_unitScale;
+    y *= m_unitScale;
+    z *= m_unitScale;
+}
+
+void DataZri::transformVector(
+    const domainBim::ImportOptions& options, double& x, double& y, double& z) const
+{
+    rotateAndScale(x, y, z);
+    rotateAbout(options, x, y, 0.0, 0.0);
+}
+
+void DataZri::transformPoint(
+    const domainBim::ImportOptions& options, double& x, double& y, double& z) const
+{
+    rotateAndScale(x, y, z);
+    // The root translation is in metres already.
+    if (m_hasTranslation) {
+        x += m_translation.x;
+        y += m_translation.y;
+        z += m_translation.z;
+    }
+    x -= options.offset.x;
+    y -= options.offset.y;
+    z -= options.offset.z;
+    rotateAbout(options, x, y, options.rotationPoint.x, options.rotationPoint.y);
+}
+
+bool readRootContainerTransformationFromZrixml(
+    const QString& fileName, double& x, double& y, double& z)
+{
+    x = y = z = 0.0;
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qWarning().noquote() << QStringLiteral(
+            "<datamodelZri::readRootContainerTransformationFromZrixml> ERROR: Unable to open "
+            "file [%1]!")
+                                    .arg(fileName);
+        return false;
+    }
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement() || reader.name() != names::rootContainer)
+            continue;
+        QStringRef text = reader.attributes().value(names::vTrans);
+        if (text.isEmpty())
+            text = reader.attributes().value(names::vTransLower);
+        const QVector<QStringRef> pieces = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        double* values[] = {&x, &y, &z};
+        for (int i = 0; i < pieces.size() && i < 3; ++i)
+            *values[i] = readDouble(pieces.at(i));
+        return true;
+    }
+    if (reader.hasError()) {
+        qWarning().noquote() << QStringLiteral(
+            "<datamodelZri::readRootContainerTransformationFromZrixml> *** XML "
+            "PARSE ERROR *** %1, line %2, column %3")
+                                    .arg(reader.errorString())
+                                    .arg(reader.lineNumber())
+                                    .arg(reader.columnNumber());
+    }
+    return false;
+}
+
+} // namespace datamodelZri

@@ -1,0 +1,156 @@
+#pragma once
+
+#include <datamodelZri/objectprovider.h>
+
+#include <geometry/matrix.h>
+#include <geometry/point3d.h>
+#include <geometry/str.h>
+
+#include <basic/errorcode.h>
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QPair>
+#include <QSet>
+#include <QString>
+
+#include <functional>
+
+class QXmlStreamReader;
+
+namespace model {
+class IObject;
+} // namespace model
+
+namespace domainBim {
+class BimProject;
+class FactoryGeometry;
+class ImportOptions;
+} // namespace domainBim
+
+namespace domainBuildingStructure {
+class BuildingStructureModel;
+} // namespace domainBuildingStructure
+
+namespace domainGeometry3D {
+class GeometricContainer;
+class Model;
+} // namespace domainGeometry3D
+
+namespace datamodelZri {
+
+// Runs one import of a native model file into a factory's model, and is the context every
+// section reader works against: identifier mapping, import namespace, unit scale, skipped
+// objects and the transformations of root containers. A document that does not read to its
+// end hands on no model.
+class DataZri : public IObjectProvider
+{
+    Q_DECLARE_TR_FUNCTIONS(DataZri)
+
+public:
+    // Reads one section element, the stream standing on its start tag, up to its end tag.
+    // False when it stopped early; the stream then carries the error.
+    using SectionReader = std::function<bool(DataZri& driver, QXmlStreamReader& reader)>;
+
+    // The project is the global project's geometry project; a null global project gives none.
+    explicit DataZri(domainBim::BimProject* globalProject);
+    ~DataZri() override;
+
+    // Imports the file into the factory's model. The result is 1 "OK" on success, 0 when
+    // cancelled or when the suffix names no native format, below 0 on failure. On anything
+    // but success the factory holds no model.
+    void importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* factory,
+        const QString& fileName, basic::IProgress* progress);
+    bool importFileZRIXML(const QString& fileName);
+    void readContext(QXmlStreamReader& reader);
+    void readContent(QXmlStreamReader& reader);
+
+    // The reader of the section element of the name; a section without one is passed over
+    // and reported.
+    void setSectionReader(const QString& sectionName, const SectionReader& reader);
+
+    QString fileName() const override;
+    const QString& filePath() const { return m_filePath; }
+    qint64 fileSize() const { return m_fileSize; }
+    const basic::ErrorCode& result() const { return m_result; }
+    domainBim::BimProject* globalProject() const override { return m_globalProject; }
+    // The project's default geometry model, where the object section looks up a material the
+    // document does not define; null without a global project.
+    domainGeometry3D::Model* defaultGeometryModel() const;
+
+    // The namespace that qualifies object identifiers read; empty for none.
+    const QString& idNamespace() const { return m_idNamespace; }
+    void setIdNamespace(const QString& idNamespace) { m_idNamespace = idNamespace; }
+    // An object identifier or material identifier of the file as the model gets it.
+    QString objectId(QStringView text) const;
+    QString materialId(QStringView text) const;
+
+    // The factor from the document's length unit to metres.
+    double unitScale() const { return m_unitScale; }
+    void setUnitScale(double scale) { m_unitScale = scale; }
+
+    // Objects the object section left out; the other sections pass over what refers to them.
+    void skipObject(const QString& id) { m_skippedObjects.insert(id); }
+    bool isSkipped(const QString& id) const { return m_skippedObjects.contains(id); }
+    const QSet<QString>& skippedObjects() const { return m_skippedObjects; }
+
+    // The lower and upper building-structure levels of objects, by object identifier.
+    QHash<QString, QPair<QString, QString>>& levelLinks() { return m_levelLinks; }
+    // The building-structure model the topology section made; not owned.
+    domainBuildingStructure::BuildingStructureModel* buildingStructureModel() const
+    {
+        return m_buildingStructureModel;
+    }
+    void setBuildingStructureModel(domainBuildingStructure::BuildingStructureModel* model)
+    {
+        m_buildingStructureModel = model;
+    }
+
+    void setRootTransformation(
+        domainGeometry3D::GeometricContainer* root, const geometry3D::STR& transformation);
+    // The stored transformation of a root container; the identity when it has none.
+    geometry3D::STR getRootTransformation(domainGeometry3D::GeometricContainer* root) const;
+    // Makes the root container's transformation the one points and vectors are read with.
+    void selectRootTransformation(domainGeometry3D::GeometricContainer* root);
+    void setRootContainer(model::IObject* object, domainGeometry3D::GeometricContainer* root);
+    domainGeometry3D::GeometricContainer* rootContainer(model::IObject* object) const;
+
+    // A point or a direction of the document in model coordinates: the selected root rotation,
+    // the unit scale, (points only) the root translation and the options' offset, then the
+    // options' rotation about their rotation point.
+    void transformPoint(
+        const domainBim::ImportOptions& options, double& x, double& y, double& z) const;
+    void transformVector(
+        const domainBim::ImportOptions& options, double& x, double& y, double& z) const;
+
+private:
+    void readIdMappingElement(QXmlStreamReader& reader);
+    void readSection(QXmlStreamReader& reader);
+    void fail(int code, const QString& text);
+    void rotateAndScale(double& x, double& y, double& z) const;
+    QString logPrefix() const;
+
+    QSet<QString> m_skippedObjects;
+    QHash<QString, QPair<QString, QString>> m_levelLinks;
+    qint64 m_fileSize = 0;
+    QString m_filePath;
+    double m_unitScale = 1.0;
+    domainBim::BimProject* m_globalProject = nullptr;
+    domainBuildingStructure::BuildingStructureModel* m_buildingStructureModel = nullptr;
+    bool m_hasTranslation = false;
+    geometry3D::Point m_translation;
+    bool m_hasRotation = false;
+    vmp::aMatrix m_rotation;
+    basic::ErrorCode m_result;
+    QHash<domainGeometry3D::GeometricContainer*, geometry3D::STR> m_rootTransformations;
+    QHash<model::IObject*, domainGeometry3D::GeometricContainer*> m_rootContainers;
+    QHash<QString, SectionReader> m_sectionReaders;
+    QString m_idNamespace;
+};
+
+// The translation written on the first root container of a document, as written (without the
+// document's unit). False when the file cannot be read or has no root container.
+bool readRootContainerTransformationFromZrixml(
+    const QString& fileName, double& x, double& y, double& z);
+
+} // namespace datamodelZri

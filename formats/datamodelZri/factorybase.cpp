@@ -1,0 +1,657 @@
+#include "factorybase.h"
+
+#include "datazri.h"
+#include "objectprovider.h"
+
+#include <domainBim/bimproject.h>
+#include <domainBim/domainbuildingstructure.h>
+
+#include <domainBuildingStructure/buildingstructureelement.h>
+#include <domainBuildingStructure/buildingstructuremodel.h>
+#include <domainBuildingStructure/buildingstructureproject.h>
+
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricproxy.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objectpoint.h>
+#include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/bookmark.h>
+#include <model/filterevaluation.h>
+#include <model/project.h>
+#include <model/property.h>
+#include <model/repository.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QtDebug>
+
+#include <algorithm>
+
+namespace datamodelZri {
+
+using domainGeometry3D::GeometricContainer;
+using domainGeometry3D::GeometricElement;
+using domainGeometry3D::Material;
+using domainGeometry3D::Surface;
+
+namespace {
+
+const double faceAngle = 15.0;
+const int reportEvery = 50;
+const double ruleTolerance = 0.0001;
+
+struct DefaultMaterial
+{
+    const char* id;
+    basic::Color4 ambient;
+    basic::Color4 diffuse;
+};
+
+// The default material of an element kind; null for a kind that keeps its material.
+const DefaultMaterial* defaultMaterial(const model::IObject* element)
+{
+    static const DefaultMaterial surface {
+        "default-mat", basic::Color4(255, 255, 255, 1.0f), basic::Color4(255, 255, 255, 1.0f)};
+    static const DefaultMaterial lines {"default-mat-lines", basic::Color4(127, 127, 127, 1.0f),
+        basic::Color4(127, 127, 127, 1.0f)};
+    static const DefaultMaterial text {
+        "default-mat-text", basic::Color4(30, 144, 255, 1.0f), basic::Color4(30, 144, 255, 1.0f)};
+    static const DefaultMaterial point {
+        "default-mat-point", basic::Color4(255, 140, 0, 1.0f), basic::Color4(255, 140, 0, 1.0f)};
+    static const DefaultMaterial alignment {
+        "default-mat-alignment", basic::Color4(0, 100, 0, 1.0f), basic::Color4(0, 100, 0, 1.0f)};
+    if (dynamic_cast<const Surface*>(element))
+        return &surface;
+    if (dynamic_cast<const domainGeometry3D::ObjectLines*>(element))
+        return &lines;
+    if (dynamic_cast<const domainGeometry3D::ObjectText*>(element))
+        return &text;
+    if (dynamic_cast<const domainGeometry3D::ObjectPoint*>(element))
+        return &point;
+    if (dynamic_cast<const domainGeometry3D::ObjectAlignment*>(element))
+        return &alignment;
+    return nullptr;
+}
+
+// The object itself, whatever base a pointer to it is typed as.
+const void* identity(const model::IContainerObject* node)
+{
+    return dynamic_cast<const void*>(node);
+}
+
+template <typename Reference>
+void dropReferences(QList<QPair<Reference*, QString>>& references, const void* node)
+{
+    references.erase(std::remove_if(references.begin(), references.end(),
+                         [node](const QPair<Reference*, QString>& reference) {
+                             return identity(reference.first) == node;
+                         }),
+        references.end());
+}
+
+template <typename Reference>
+bool hasReference(const QList<QPair<Reference*, QString>>& references, const void* node)
+{
+    return std::any_of(
+        references.begin(), references.end(), [node](const QPair<Reference*, QString>& reference) {
+            return identity(reference.first) == node;
+        });
+}
+
+// The node and everything below it, parents before their children.
+void collectSubtree(model::IContainerObject* node, QList<model::IContainerObject*>& nodes)
+{
+    nodes.append(node);
+    if (auto* container = dynamic_cast<model::IContainer*>(node)) {
+        const QList<model::IContainerObject*> children = container->getChildren();
+        for (model::IContainerObject* child : children)
+            collectSubtree(child, nodes);
+    }
+}
+
+// Whether the node is the container or hangs below it, so that hanging the container into the
+// node would close a cycle.
+bool holds(const model::IContainerObject* node, const model::IContainer* container)
+{
+    const void* self = dynamic_cast<const void*>(node);
+    for (const model::IContainer* parent = container; parent; parent = parent->getParent()) {
+        if (dynamic_cast<const void*>(parent) == self)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+FactoryBase::FactoryBase() = default;
+
+FactoryBase::~FactoryBase() = default;
+
+void FactoryBase::initModel()
+{
+    if (!model) {
+        createModel();
+        model->getRoot()->setName(model->getName());
+    }
+    clearTables();
+}
+
+void FactoryBase::clearTables()
+{
+    m_objects.clear();
+    m_materials.clear();
+    m_openingReferences.clear();
+    m_partReferences.clear();
+    m_proxyReferences.clear();
+    m_containerGeometryReferences.clear();
+}
+
+model::Element* FactoryBase::getObject(const QString& id) const
+{
+    return m_objects.value(id);
+}
+
+bool FactoryBase::containsObject(const QString& id) const
+{
+    return m_objects.contains(id);
+}
+
+void FactoryBase::registerObject(model::Element* object)
+{
+    model->getRepository()->addObject(object);
+    m_objects.insert(object->getID(), object);
+}
+
+model::IContainer* FactoryBase::parentOrRoot(model::IContainer* parent) const
+{
+    return parent ? parent : model->getRoot();
+}
+
+GeometricContainer* FactoryBase::waitingContainer(const QString& id) const
+{
+    return m_containerGeometryReferences.value(id);
+}
+
+GeometricContainer* FactoryBase::createContainer(model::IContainer* parent, const QString& id,
+    const QString& name, bool composite, const QString& geometryId)
+{
+    if (!model)
+        initModel();
+    auto* replaced = composite
+        ? dynamic_cast<GeometricElement*>(model->getRepository()->getObject(id))
+        : nullptr;
+    if (replaced && !dynamic_cast<GeometricContainer*>(replaced->getParent()))
+        replaced = nullptr;
+    // The composite takes the element's place and what hangs below it.
+    QList<model::IContainerObject*> adopted;
+    if (replaced) {
+        if (parent == replaced)
+            parent = replaced->getParent();
+        adopted = replaced->getChildren();
+        replaced->clearChildren();
+        for (model::IContainerObject* child : qAsConst(adopted))
+            child->setParent(nullptr);
+        deleteReplaced(replaced);
+    }
+    auto* container = new GeometricContainer(parentOrRoot(parent), id, name);
+    container->setComposite(composite);
+    for (model::IContainerObject* child : qAsConst(adopted))
+        container->addChild(child, true);
+    registerObject(container);
+    if (!geometryId.isEmpty())
+        m_containerGeometryReferences.insert(geometryId, container);
+    return container;
+}
+
+void FactoryBase::deleteReplaced(GeometricElement* element)
+{
+    element->getParent()->removeChild(element);
+    model->getRepository()->removeObject(element);
+    if (m_objects.value(element->getID()) == element)
+        m_objects.remove(element->getID());
+    forgetElement(element);
+    delete element;
+}
+
+void FactoryBase::forgetElement(model::IContainerObject* node)
+{
+    const void* self = identity(node);
+    dropReferences(m_openingReferences, self);
+    dropReferences(m_partReferences, self);
+    dropReferences(m_proxyReferences, self);
+    for (auto it = m_containerGeometryReferences.begin();
+         it != m_containerGeometryReferences.end();) {
+        if (identity(it.value()->getReference()) == self)
+            it.value()->setReference(nullptr);
+        if (identity(it.value()) == self)
+            it = m_containerGeometryReferences.erase(it);
+        else
+            ++it;
+    }
+}
+
+domainGeometry3D::GeometricProxy* FactoryBase::createProxy(
+    model::IContainer* parent, const QString& id, const QString& name, const QString& referencedId)
+{
+    if (!model)
+        initModel();
+    auto* proxy = new domainGeometry3D::GeometricProxy(parentOrRoot(parent), id, name);
+    proxy->setReferencedId(referencedId);
+    m_proxyReferences.append(qMakePair(proxy, referencedId));
+    registerObject(proxy);
+    return proxy;
+}
+
+Surface* FactoryBase::createObject3D(model::IContainer* parent, const QString& id,
+    const QString& name, bool opening, const QString& referencedId)
+{
+    if (!model)
+        initModel();
+    GeometricContainer* waiting = waitingContainer(id);
+    if (!parent && !waiting)
+        return nullptr;
+    if (m_objects.contains(id))
+        qWarning().noquote() << "WARNING: Duplicate ID passed to FactoryBase::createObject3D() :"
+                             << id;
+    auto* surface = new Surface(parent, id, name);
+    surface->setOpening(opening);
+    registerObject(surface);
+    if (opening)
+        m_openingReferences.append(qMakePair(surface, referencedId));
+    else if (!referencedId.isEmpty())
+        m_partReferences.append(qMakePair(surface, referencedId));
+    if (waiting)
+        waiting->setReference(surface);
+    return surface;
+}
+
+domainGeometry3D::GenericElement* FactoryBase::createGenericObject(
+    model::IContainer* parent, const QString& id, const QString& name)
+{
+    if (!model)
+        initModel();
+    if (!parent)
+        return nullptr;
+    if (m_objects.contains(id))
+        qWarning().noquote()
+            << "WARNING: Duplicate ID passed to FactoryBase::createGenericObject() :" << id;
+    auto* element = new domainGeometry3D::GenericElement(parent, id, name);
+    registerObject(element);
+    return element;
+}
+
+template <typename T>
+T* FactoryBase::createElement(model::IContainer* parent, const QString& id, const QString& name)
+{
+    if (!model)
+        initModel();
+    GeometricContainer* waiting = waitingContainer(id);
+    if (!parent && !waiting)
+        return nullptr;
+    auto* element = new T(parent, id, name);
+    registerObject(element);
+    if (waiting)
+        waiting->setReference(element);
+    return element;
+}
+
+domainGeometry3D::ObjectLines* FactoryBase::createObjectLines(
+    model::IContainer* parent, const QString& id, const QString& name)
+{
+    return createElement<domainGeometry3D::ObjectLines>(parent, id, name);
+}
+
+domainGeometry3D::ObjectText* FactoryBase::createObjectText(
+    model::IContainer* parent, const QString& id, const QString& name)
+{
+    return createElement<domainGeometry3D::ObjectText>(parent, id, name);
+}
+
+domainGeometry3D::ObjectPoint* FactoryBase::createObjectPoint(
+    model::IContainer* parent, const QString& id, const QString& name)
+{
+    return createElement<domainGeometry3D::ObjectPoint>(parent, id, name);
+}
+
+domainGeometry3D::ObjectAlignment* FactoryBase::createObjectAlignment(
+    model::IContainer* parent, const QString& id, const QString& name)
+{
+    return createElement<domainGeometry3D::ObjectAlignment>(parent, id, name);
+}
+
+model::Element* FactoryBase::createBuildingStructureLevel(
+    model::IContainer* parent, const QString& id, const QString& name)
+{
+    if (!model)
+        initModel();
+    domainBim::BimProject* globalProject = m_provider ? m_provider->globalProject() : nullptr;
+    if (!globalProject || !globalProject->getDomainBuildingStructure())
+        return nullptr;
+    model::Element* level
+        = globalProject->getDomainBuildingStructure()->getProject()->createElement(
+            domainBuildingStructure::typeBsLevel,
+            dynamic_cast<domainBuildingStructure::BuildingStructureElement*>(parent), id, name);
+    if (level)
+        m_objects.insert(id, level);
+    return level;
+}
+
+void FactoryBase::setMaterial(model::IObject* object, Material* material)
+{
+    auto* element = dynamic_cast<GeometricElement*>(object);
+    if (!element) {
+        qDebug().noquote() << "<FactoryBase::setMaterial> OBJECT == NULL, FAIL !";
+        return;
+    }
+    if (!material) {
+        qDebug().noquote() << "<FactoryBase::setMaterial> MATERIAL == NULL, SET DEFAULT !";
+        const DefaultMaterial* defaults = defaultMaterial(element);
+        if (!defaults)
+            return;
+        const QString id = QString::fromLatin1(defaults->id);
+        material = createMaterial(id, id);
+        material->setAmbient(defaults->ambient);
+        material->setDiffuse(defaults->diffuse);
+        material->setSpecular(basic::Color4(255, 255, 255, 1.0f));
+        material->setShininess(0.5f);
+        material->setTransparency(0.0f);
+    }
+    element->setMaterial(material);
+}
+
+void FactoryBase::insertIntoContainer(model::IObject* parent, model::IObject* object)
+{
+    auto* container = dynamic_cast<GeometricContainer*>(parent);
+    if (!container) {
+        qDebug().noquote() << "<FactoryBase::insertIntoContainer> parent is not a container.";
+        return;
+    }
+    auto* child = dynamic_cast<model::IContainerObject*>(object);
+    if (!child) {
+        qDebug().noquote() << "<FactoryBase::insertIntoContainer> obj = 0 !";
+        return;
+    }
+    container->addChild(child, true);
+}
+
+void FactoryBase::updateGeometry(model::IObject* object)
+{
+    if (auto* surface = dynamic_cast<Surface*>(object)) {
+        surface->computeTriangleNormals();
+        const bool hasParts = !surface->getChildren().isEmpty();
+        if (surface->getTriangleCount() == 0 && !hasParts) {
+            // A surface that is a container's own geometry hangs in no container and stays.
+            if (convertToGenericObject(surface)) {
+                forgetElement(surface);
+                delete surface;
+            }
+            return;
+        }
+        if (surface->getTriangleCount() < maxTrianglesForFaces)
+            surface->computeFaces(faceAngle);
+        surface->computeEdges();
+    }
+    auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
+    if (bounded && bounded->hasOBB())
+        bounded->setOBB(bounded->getOBB());
+}
+
+Material* FactoryBase::createMaterial(const QString& id, const QString& name)
+{
+    if (!model)
+        initModel();
+    if (Material* material = m_materials.value(id))
+        return material;
+    auto* material = new Material(nullptr, id, name);
+    model->addMaterial(material);
+    m_materials.insert(id, material);
+    return material;
+}
+
+Material* FactoryBase::getMaterial(const QString& id) const
+{
+    return m_materials.value(id);
+}
+
+domainGeometry3D::ObjectLines* FactoryBase::convertToObjectLines(GeometricElement* element)
+{
+    auto* parent = element ? element->getParent() : nullptr;
+    if (!parent)
+        return nullptr;
+    const int index = parent->indexOf(element);
+    parent->removeChild(element);
+    m_objects.remove(element->getID());
+    auto* lines = new domainGeometry3D::ObjectLines(nullptr, element->getID(), element->getName());
+    parent->insertChild(index, lines);
+    lines->setMaterial(element->getMaterial());
+    registerObject(lines);
+    return lines;
+}
+
+domainGeometry3D::GenericElement* FactoryBase::convertToGenericObject(GeometricElement* element)
+{
+    auto* parent = element ? element->getParent() : nullptr;
+    if (!parent)
+        return nullptr;
+    const int index = parent->indexOf(element);
+    parent->removeChild(element);
+    m_objects.remove(element->getID());
+    auto* generic
+        = new domainGeometry3D::GenericElement(nullptr, element->getID(), element->getName());
+    parent->insertChild(index, generic);
+    registerObject(generic);
+    return generic;
+}
+
+bool FactoryBase::hasOpeningReference(GeometricElement* element) const
+{
+    return hasReference(m_openingReferences, identity(element));
+}
+
+bool FactoryBase::hasPartReference(GeometricElement* element) const
+{
+    return hasReference(m_partReferences, identity(element));
+}
+
+void FactoryBase::removeFilteredObjects()
+{
+    const QList<model::FilterBookmark>& rules = options.filterBookmarks;
+    if (!model || rules.isEmpty())
+        return;
+    log(QStringLiteral("[%1] ").arg(m_provider ? m_provider->fileName() : QString())
+        + tr("Removing filtered Objects ..."));
+    QList<model::IContainerObject*> all;
+    for (model::IContainerObject* child : model->getRoot()->getChildren())
+        collectSubtree(child, all);
+    const QSet<model::IContainerObject*> nodes(all.cbegin(), all.cend());
+    // Property lookups see every provider of the project while the rules are evaluated.
+    model::IProject* project = m_provider ? m_provider->project() : nullptr;
+    if (project)
+        model->swapProject(project);
+    QSet<model::IContainerObject*> matched;
+    for (const model::FilterBookmark& rule : rules)
+        matched.unite(model::applyFilterBookmark(nodes, rule, project, ruleTolerance));
+    if (project)
+        model->swapProject(nullptr);
+    if (matched.isEmpty())
+        return;
+    // A matched container goes with everything below it, so that nothing is left hanging in
+    // no tree or named in a table. The tree order keeps the deletion the same at every run.
+    QList<model::IContainerObject*> doomed;
+    QSet<model::IContainerObject*> listed;
+    for (model::IContainerObject* node : qAsConst(all)) {
+        if (!matched.contains(node) || listed.contains(node))
+            continue;
+        QList<model::IContainerObject*> subtree;
+        collectSubtree(node, subtree);
+        for (model::IContainerObject* below : qAsConst(subtree)) {
+            if (!listed.contains(below)) {
+                listed.insert(below);
+                doomed.append(below);
+            }
+        }
+    }
+    QList<model::Element*> elements;
+    for (model::IContainerObject* node : qAsConst(doomed)) {
+        auto* element = dynamic_cast<model::Element*>(node);
+        if (element) {
+            elements.append(element);
+            if (m_objects.value(element->getID()) == element)
+                m_objects.remove(element->getID());
+        }
+        forgetElement(node);
+    }
+    QSet<model::Element*> removed;
+    QHash<QString, QSet<model::IProperty*>> taken;
+    model->deleteObjects(elements, removed, taken, m_provider ? m_provider->progress() : nullptr);
+    for (model::IContainerObject* node : qAsConst(doomed)) {
+        if (model::IContainer* parent = node->getParent())
+            parent->removeChild(node);
+    }
+    qDeleteAll(doomed);
+    for (const QSet<model::IProperty*>& values : qAsConst(taken))
+        qDeleteAll(values);
+}
+
+void FactoryBase::log(const QString& text) const
+{
+    if (m_provider)
+        m_provider->progressMessage(text);
+}
+
+void FactoryBase::report(double fraction) const
+{
+    if (m_provider)
+        m_provider->progressValue(fraction);
+}
+
+void FactoryBase::removeEmptyContainers()
+{
+    log(tr("Removing empty Containers ..."));
+    QSet<GeometricContainer*> removed;
+    model->removeEmptyContainers(removed);
+    for (auto it = m_containerGeometryReferences.begin();
+         it != m_containerGeometryReferences.end();) {
+        if (removed.contains(it.value()))
+            it = m_containerGeometryReferences.erase(it);
+        else
+            ++it;
+    }
+    auto* driver = dynamic_cast<DataZri*>(m_provider);
+    const bool linksLevels = driver && driver->buildingStructureModel();
+    for (GeometricContainer* container : qAsConst(removed)) {
+        model->getRepository()->removeProperties(container->getID());
+        if (linksLevels)
+            driver->levelLinks().remove(container->getID());
+        if (m_objects.value(container->getID()) == container)
+            m_objects.remove(container->getID());
+    }
+    if (!removed.isEmpty()) {
+        log(tr("%1 empty %2 removed.")
+                .arg(removed.size())
+                .arg(removed.size() == 1 ? tr("Container") : tr("Containers")));
+    }
+    qDeleteAll(removed);
+}
+
+void FactoryBase::finishModel()
+{
+    if (!model)
+        return;
+    if (options.removeEmptyContainers)
+        removeEmptyContainers();
+    linkToBuildingStructure();
+    // In identifier order, so that replacements and reports are the same at every run.
+    QStringList ids = m_objects.keys();
+    std::sort(ids.begin(), ids.end());
+    const int count = ids.size();
+    log(tr("Updating Geometry (%1 Objects) ...").arg(count));
+    for (int i = 1; i <= count; ++i) {
+        updateGeometry(m_objects.value(ids.at(i - 1)));
+        if (i % reportEvery == 0)
+            report(double(i) / count);
+    }
+    report(1.0);
+}
+
+void FactoryBase::linkToBuildingStructure()
+{
+    auto* driver = dynamic_cast<DataZri*>(m_provider);
+    domainBuildingStructure::BuildingStructureModel* structure
+        = driver ? driver->buildingStructureModel() : nullptr;
+    domainBim::BimProject* globalProject = driver ? driver->globalProject() : nullptr;
+    if (!structure || !globalProject)
+        return;
+    log(tr("Linking Objects to Building Structure ..."));
+    domainBuildingStructure::BuildingStructureProject* project
+        = globalProject->getDomainBuildingStructure()->getProject();
+    const QString user = QStringLiteral("Zrixml-Import");
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString levelPrefix = QStringLiteral("bs::");
+    const QHash<QString, QPair<QString, QString>>& links = driver->levelLinks();
+    // In identifier order, so that the link records are the same at every run.
+    QStringList ids = links.keys();
+    std::sort(ids.begin(), ids.end());
+    for (const QString& id : qAsConst(ids)) {
+        model::Element* object = getObject(id);
+        if (!object)
+            continue;
+        const QPair<QString, QString> levels = links.value(id);
+        if (model::Element* lower
+            = structure->getRepository()->getObject(levelPrefix + levels.first))
+            project->getLinkSet()->addLink(lower, object, user, now);
+        if (model::Element* upper
+            = structure->getRepository()->getObject(levelPrefix + levels.second))
+            project->getSecondLinkSet()->addLink(upper, object, user, now);
+    }
+    log(tr("%1 Objects linked.").arg(links.size()));
+}
+
+Surface* FactoryBase::hostSurface(const GeometricElement* element, const QString& hostId) const
+{
+    if (hostId == element->getID())
+        return nullptr;
+    return dynamic_cast<Surface*>(m_objects.value(hostId));
+}
+
+void FactoryBase::resolveObjectReferences()
+{
+    for (const auto& reference : qAsConst(m_openingReferences)) {
+        auto* opening = dynamic_cast<Surface*>(reference.first);
+        Surface* host = hostSurface(reference.first, reference.second);
+        if (opening && host && !holds(opening, host))
+            host->addOpening(opening);
+    }
+    for (const auto& reference : qAsConst(m_partReferences)) {
+        Surface* host = hostSurface(reference.first, reference.second);
+        if (host && !holds(reference.first, host))
+            host->addChild(reference.first, true);
+    }
+}
+
+void FactoryBase::resolveProxyReferences()
+{
+    for (const auto& reference : qAsConst(m_proxyReferences)) {
+        auto* target = m_provider ? dynamic_cast<domainGeometry3D::GeometryBaseElement*>(
+                           m_provider->findObject(reference.second))
+                                  : nullptr;
+        if (target) {
+            reference.first->setReferencedObject(target);
+            continue;
+        }
+        qDebug().noquote() << QStringLiteral(
+            "<FactoryBase::resolveProxyReferences> No GeometryBaseElement with id %1 available "
+            "for proxy %2 / %3!")
+                                  .arg(reference.second, reference.first->getName(),
+                                      reference.first->getID());
+    }
+}
+
+} // namespace datamodelZri

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <domainBim/factorygeometry.h>
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace model {
+class Element;
+class IContainer;
+class IContainerObject;
+class IObject;
+} // namespace model
+
+namespace domainGeometry3D {
+class GenericElement;
+class GeometricContainer;
+class GeometricElement;
+class GeometricProxy;
+class Material;
+class ObjectAlignment;
+class ObjectLines;
+class ObjectPoint;
+class ObjectText;
+class Surface;
+} // namespace domainGeometry3D
+
+namespace datamodelZri {
+
+class IObjectProvider;
+
+// Builds one geometry model for the readers of the native model files. Objects are created by
+// identifier and kept in a table; references that only the whole file can resolve (openings,
+// parts of composite surfaces, proxies, the own geometry of composite containers) are recorded
+// on the way and resolved by the finishing steps. A later object with an identifier takes the
+// identifier's entry; the earlier one stays in its container. The factory never deletes the
+// model: the caller takes it out.
+class FactoryBase : public domainBim::FactoryGeometry
+{
+    Q_DECLARE_TR_FUNCTIONS(FactoryBase)
+
+public:
+    FactoryBase();
+    ~FactoryBase() override;
+
+    // Null clears it. The provider is the running import's driver.
+    void setObjectProvider(IObjectProvider* provider) { m_provider = provider; }
+    IObjectProvider* objectProvider() const { return m_provider; }
+    // Makes the model when there is none (its root container named after it), then empties
+    // every table.
+    void initModel();
+
+    virtual model::Element* getObject(const QString& id) const;
+    virtual bool containsObject(const QString& id) const;
+    // A null parent means the model's root container. A composite takes the place of an
+    // element registered under its identifier in a geometric container; a geometry
+    // identifier names the element that holds the composite's own geometry.
+    virtual domainGeometry3D::GeometricContainer* createContainer(model::IContainer* parent,
+        const QString& id, const QString& name, bool composite, const QString& geometryId);
+    virtual domainGeometry3D::GeometricProxy* createProxy(model::IContainer* parent,
+        const QString& id, const QString& name, const QString& referencedId);
+    // Needs a parent unless a container waits for the identifier as its geometry. The
+    // referenced identifier is an opening's host, or the composite surface a part belongs to.
+    virtual domainGeometry3D::Surface* createObject3D(model::IContainer* parent, const QString& id,
+        const QString& name, bool opening, const QString& referencedId);
+    virtual domainGeometry3D::GenericElement* createGenericObject(
+        model::IContainer* parent, const QString& id, const QString& name);
+    virtual domainGeometry3D::ObjectLines* createObjectLines(
+        model::IContainer* parent, const QString& id, const QString& name);
+    virtual domainGeometry3D::ObjectText* createObjectText(
+        model::IContainer* parent, const QString& id, const QString& name);
+    virtual domainGeometry3D::ObjectPoint* createObjectPoint(
+        model::IContainer* parent, const QString& id, const QString& name);
+    virtual domainGeometry3D::ObjectAlignment* createObjectAlignment(
+        model::IContainer* parent, const QString& id, const QString& name);
+    // A level (type 6) made by the global project's building-structure project below the
+    // parent, which is passed on as it is; null when there is no provider or project.
+    virtual model::Element* createBuildingStructureLevel(
+        model::IContainer* parent, const QString& id, const QString& name);
+    // A null material gives the element kind's default material.
+    virtual void setMaterial(model::IObject* element, domainGeometry3D::Material* material);
+    virtual void insertIntoContainer(model::IObject* parent, model::IObject* object);
+    // Finishes one object after reading; a surface left without triangles and parts becomes
+    // a generic element in its place.
+    virtual void updateGeometry(model::IObject* object);
+
+    // The material of the identifier, made and added to the model on first use.
+    domainGeometry3D::Material* createMaterial(const QString& id, const QString& name);
+    domainGeometry3D::Material* getMaterial(const QString& id) const;
+
+    // Replace an element read without triangles by lines or a generic element in its
+    // container; null when it has none. The caller deletes the old element.
+    domainGeometry3D::ObjectLines* convertToObjectLines(
+        domainGeometry3D::GeometricElement* element);
+    domainGeometry3D::GenericElement* convertToGenericObject(
+        domainGeometry3D::GeometricElement* element);
+    bool hasOpeningReference(domainGeometry3D::GeometricElement* element) const;
+    bool hasPartReference(domainGeometry3D::GeometricElement* element) const;
+    // Drops every reference the node takes part in, before the caller deletes it.
+    void forgetElement(model::IContainerObject* node);
+
+    // Deletes the objects that the import rules of the options match, each with everything
+    // below it, and their property values.
+    void removeFilteredObjects();
+    // Finishing steps: empty containers removed when the options ask for it, then the geometry
+    // of every object; then openings and parts hung into their hosts; then proxy targets.
+    void finishModel();
+    void resolveObjectReferences();
+    void resolveProxyReferences();
+
+    static constexpr int maxTrianglesForFaces = 5000;
+
+private:
+    void clearTables();
+    void registerObject(model::Element* object);
+    model::IContainer* parentOrRoot(model::IContainer* parent) const;
+    domainGeometry3D::GeometricContainer* waitingContainer(const QString& id) const;
+    template <typename T>
+    T* createElement(model::IContainer* parent, const QString& id, const QString& name);
+    void deleteReplaced(domainGeometry3D::GeometricElement* element);
+    void removeEmptyContainers();
+    void linkToBuildingStructure();
+    void log(const QString& text) const;
+    void report(double fraction) const;
+    domainGeometry3D::Surface* hostSurface(
+        const domainGeometry3D::GeometricElement* element, const QString& hostId) const;
+
+    QHash<QString, model::Element*> m_objects;
+    QHash<QString, domainGeometry3D::Material*> m_materials;
+    IObjectProvider* m_provider = nullptr;
+    // In the order of creation, so that hosts take their openings and parts in file order.
+    QList<QPair<domainGeometry3D::GeometricElement*, QString>> m_openingReferences;
+    QList<QPair<domainGeometry3D::GeometricElement*, QString>> m_partReferences;
+    QList<QPair<domainGeometry3D::GeometricProxy*, QString>> m_proxyReferences;
+    QHash<QString, domainGeometry3D::GeometricContainer*> m_containerGeometryReferences;
+};
+
+} // namespace datamodelZri
