@@ -3,6 +3,7 @@
 #include <domainBim/importedproperty.h>
 
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/surface.h>
 
 #include <model/property.h>
 #include <model/propertydata.h>
@@ -41,6 +42,13 @@ model::IProperty* FactoryGeometry::createProperty(const model::zriPropertyData& 
     if (property)
         model->getRepository()->setProperty(data.objectId, property);
     return property;
+}
+
+void FactoryGeometry::finishSurface(domainGeometry3D::Surface* surface)
+{
+    if (surface->getTriangleCount() < maxTrianglesForFaces)
+        surface->computeFaces(15.0);
+    surface->computeEdges();
 }
 
 } // namespace domainBim

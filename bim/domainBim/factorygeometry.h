@@ -9,6 +9,7 @@ struct zriPropertyData;
 
 namespace domainGeometry3D {
 class Model;
+class Surface;
 } // namespace domainGeometry3D
 
 namespace domainBim {
@@ -34,6 +35,11 @@ public:
     // model's repository, replacing one of the same type, and returns it. Null without a
     // model or when no value can be made of the record.
     virtual model::IProperty* createProperty(const model::zriPropertyData& data);
+
+    // The last step of a surface read with its triangle normals: faces at 15 degrees below
+    // the triangle limit, then edges.
+    static void finishSurface(domainGeometry3D::Surface* surface);
+    static constexpr int maxTrianglesForFaces = 5000;
 
     domainGeometry3D::Model* model = nullptr;
     ImportOptions options;

@@ -26,7 +26,6 @@ using domainGeometry3D::Surface;
 
 namespace {
 
-const double faceAngle = 15.0;
 const int reportEvery = 50;
 
 // Drops every link entry of the surface.
@@ -240,9 +239,7 @@ void FactoryRdbms::finishElement(model::IObject* object)
     if (!surface)
         return;
     surface->computeTriangleNormals();
-    if (surface->getTriangleCount() < maxTrianglesForFaces)
-        surface->computeFaces(faceAngle);
-    surface->computeEdges();
+    finishSurface(surface);
 }
 
 domainGeometry3D::Material* FactoryRdbms::createMaterial(const QString& id, const QString& name)

@@ -98,8 +98,6 @@ public:
     // Makes the model unless there is one: named after the options, with empty tables.
     void ensureModel();
 
-    static constexpr int maxTrianglesForFaces = 5000;
-
 private:
     void clearTables();
     void enter(model::Element* object);

@@ -43,7 +43,6 @@ using domainGeometry3D::Surface;
 
 namespace {
 
-const double faceAngle = 15.0;
 const int reportEvery = 50;
 const double ruleTolerance = 0.0001;
 
@@ -394,9 +393,7 @@ void FactoryBase::updateGeometry(model::IObject* object)
             }
             return;
         }
-        if (surface->getTriangleCount() < maxTrianglesForFaces)
-            surface->computeFaces(faceAngle);
-        surface->computeEdges();
+        finishSurface(surface);
     }
     auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
     if (bounded && bounded->hasOBB())

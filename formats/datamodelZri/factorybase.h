@@ -111,8 +111,6 @@ public:
     void resolveObjectReferences();
     void resolveProxyReferences();
 
-    static constexpr int maxTrianglesForFaces = 5000;
-
 private:
     void clearTables();
     void registerObject(model::Element* object);
