@@ -10,6 +10,21 @@
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
 
+#include <domainBim/domainbuildingstructure.h>
+#include <domainBim/domaingeometry.h>
+
+#include <domainBuildingStructure/buildingstructureelement.h>
+#include <domainBuildingStructure/buildingstructuremodel.h>
+#include <domainBuildingStructure/buildingstructureproject.h>
+
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/objectlines.h>
+
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include "../../bim/testbimproject.h"
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -32,15 +47,18 @@ using domainGeometry3D::Surface;
 
 namespace {
 
+// Records the lines; reports cancellation from the given number of queries on (never when
+// negative).
 class RecordedProgress : public basic::IProgress
 {
 public:
     void setProgress(double) override { }
     void message(const QString& text) override { lines << text; }
-    bool isCanceled() const override { return cancel; }
+    bool isCanceled() const override { return cancelAfter >= 0 && ++queries > cancelAfter; }
 
     QStringList lines;
-    bool cancel = false;
+    int cancelAfter = -1;
+    mutable int queries = 0;
 };
 
 Material* addMaterial(Model& model, const QString& id, const QString& name)
@@ -141,6 +159,101 @@ void compareWithGolden(const QByteArray& written, const QString& name)
     QCOMPARE(text, QString::fromUtf8(file.readAll()));
 }
 
+// The object elements of a document, one line each, with identifiers mapped back through
+// "IDMapping": "tag id", then " -> refID", " negative=..." and " composite" where written, and
+// "/container" at the end of a container.
+QStringList objectsOf(const QByteArray& document)
+{
+    static const QStringList tags {"rootContainer", "container", "object3D", "objectLines",
+        "objectText", "objectPoint", "objectAlignment", "genericObject", "objectProxy"};
+    QHash<QString, QString> ids;
+    QStringList lines;
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd()) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        const QString tag = reader.name().toString();
+        if (token == QXmlStreamReader::EndElement && tag == QLatin1String("container"))
+            lines << QStringLiteral("/container");
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (tag == QLatin1String("ID")) {
+            ids.insert(attributes.value("k").toString(), attributes.value("v").toString());
+            continue;
+        }
+        if (!tags.contains(tag))
+            continue;
+        auto id
+            = [&ids](QStringView value) { return ids.value(value.toString(), value.toString()); };
+        QString line = tag + QLatin1Char(' ') + id(attributes.value("ID"));
+        if (attributes.hasAttribute("refID"))
+            line += QStringLiteral(" -> ") + id(attributes.value("refID"));
+        if (attributes.hasAttribute("negative"))
+            line += QStringLiteral(" negative=") + attributes.value("negative").toString();
+        if (attributes.hasAttribute("composite"))
+            line += QStringLiteral(" composite");
+        lines << line;
+    }
+    return lines;
+}
+
+// The identifiers of "IDMapping" by index.
+QMap<int, QString> idMappingOf(const QByteArray& document)
+{
+    QMap<int, QString> ids;
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement
+            && reader.name() == QLatin1String("ID"))
+            ids.insert(
+                reader.attributes().value("k").toInt(), reader.attributes().value("v").toString());
+    }
+    return ids;
+}
+
+// The names of the written materials, in order.
+QStringList materialsOf(const QByteArray& document)
+{
+    QStringList names;
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement
+            && reader.name() == QLatin1String("material"))
+            names << reader.attributes().value("name").toString();
+    }
+    return names;
+}
+
+// Whether the document reads to its end without error.
+bool isWellFormed(const QByteArray& document)
+{
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd())
+        reader.readNext();
+    return !reader.hasError();
+}
+
+// A model in the geometry project of a global project, so that the writer sees which
+// elements are shown. Every object made here is registered in the model's repository.
+struct ShownModel
+{
+    bimTestSupport::TestBimProject globalProject;
+    domainGeometry3D::Project* project = globalProject.getDomainGeometry()->getProject();
+    std::unique_ptr<Model> model = std::make_unique<Model>(QStringLiteral("shown-model"));
+
+    ShownModel() { model->setName(QStringLiteral("Shown")); }
+    ~ShownModel() { project->removeModel(model.get()); }
+
+    template <typename T> T* add(model::IContainer* parent, const QString& id)
+    {
+        auto* object = new T(parent ? parent : model->getRoot(), id, id);
+        model->getRepository()->addObject(object);
+        return object;
+    }
+    void show() { project->addModel(model.get()); }
+    void hide(model::Element* element) { project->setVisible(element, false); }
+};
+
 // The value of the attribute on the first element of the name, or a null text.
 QString attribute(const QByteArray& document, const QString& element, const QString& name)
 {
@@ -206,6 +319,286 @@ private slots:
         QVERIFY(attribute(document, "objects", "sourceFormat").isNull());
         QVERIFY(!document.contains("extendedObjectSection version"));
         QCOMPARE(document.count("<rootContainer "), 2);
+    }
+
+    void surfacesAreLaidOutBySurfaceMode_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("withPart");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("every surface as object3D")
+            << 0 << true
+            << QStringList {"object3D host", "object3D part -> host negative=false",
+                   "object3D o1 -> host negative=true", "object3D o2 -> host negative=true"};
+        QTest::newRow("composite container")
+            << 1 << true
+            << QStringList {"container host composite", "object3D part",
+                   "object3D o1 -> part negative=true", "object3D o2 -> part negative=true",
+                   "/container"};
+        QTest::newRow("openings only stay object3D")
+            << 1 << false
+            << QStringList {"object3D host", "object3D o1 -> host negative=true",
+                   "object3D o2 -> host negative=true"};
+        QTest::newRow("parts left out")
+            << 2 << true
+            << QStringList {"object3D host", "object3D o1 -> host negative=true",
+                   "object3D o2 -> host negative=true"};
+    }
+
+    void surfacesAreLaidOutBySurfaceMode()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, withPart);
+        QFETCH(QStringList, expected);
+        Model model(QStringLiteral("m"));
+        Material* grey = addMaterial(model, QStringLiteral("grey"), QStringLiteral("Grey"));
+        auto* root
+            = new GeometricContainer(model.getRoot(), QStringLiteral("r"), QStringLiteral("R"));
+        auto* host = new Surface(root, QStringLiteral("host"), QStringLiteral("Host"));
+        if (withPart)
+            new Surface(host, QStringLiteral("part"), QStringLiteral("Part"));
+        for (const QString& id : {QStringLiteral("o1"), QStringLiteral("o2")})
+            host->addOpening(new Surface(nullptr, id, id));
+        for (model::IContainerObject* node : host->getChildren())
+            dynamic_cast<Surface*>(node)->setMaterial(grey);
+        host->setMaterial(grey);
+
+        ZriWriter writer(nullptr);
+        ExportOptions options;
+        options.surfaceMode = mode;
+        writer.setExportOptions(options);
+        RecordedProgress progress;
+        const QStringList objects = objectsOf(writeModel(writer, &model, &progress));
+        QCOMPARE(objects.mid(1), expected);
+    }
+
+    // A proxy stands in the file whatever the view shows of its target, and whether or not the
+    // target is resolved; only exportProxies and visible-only exports leave proxies out.
+    void proxiesAreWrittenWhateverTheirTargetShows_data()
+    {
+        QTest::addColumn<bool>("exportProxies");
+        QTest::addColumn<bool>("visibleOnly");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("all proxies")
+            << true << false
+            << QStringList {"rootContainer r", "objectPoint target", "objectProxy hidden -> target",
+                   "objectProxy nested -> target", "objectProxy unresolved -> elsewhere"};
+        QTest::newRow("no proxies")
+            << false << false << QStringList {"rootContainer r", "objectPoint target"};
+        QTest::newRow("visible only") << true << true << QStringList {"rootContainer r"};
+    }
+
+    void proxiesAreWrittenWhateverTheirTargetShows()
+    {
+        QFETCH(bool, exportProxies);
+        QFETCH(bool, visibleOnly);
+        QFETCH(QStringList, expected);
+        ShownModel shown;
+        auto* root = shown.add<GeometricContainer>(nullptr, "r");
+        auto* target = shown.add<ObjectPoint>(root, "target");
+        target->setPoint(geometry3D::Point(0, 0, 0));
+        auto* hidden = shown.add<GeometricProxy>(root, "hidden");
+        hidden->setReferencedObject(target);
+        shown.add<GeometricProxy>(hidden, "nested")->setReferencedObject(target);
+        shown.add<GeometricProxy>(root, "unresolved")->setReferencedId("elsewhere");
+        shown.show();
+        shown.hide(target);
+
+        ZriWriter writer(&shown.globalProject);
+        ExportOptions options;
+        options.exportProxies = exportProxies;
+        options.visibleOnly = visibleOnly;
+        writer.setExportOptions(options);
+        RecordedProgress progress;
+        QCOMPARE(objectsOf(writeModel(writer, shown.model.get(), &progress)), expected);
+    }
+
+    // With current materials the used materials are written in the order of their first use
+    // in the model's tree, the same in every run.
+    void usedMaterialsAreWrittenInOrderOfFirstUse()
+    {
+        Model model(QStringLiteral("m"));
+        auto* root
+            = new GeometricContainer(model.getRoot(), QStringLiteral("r"), QStringLiteral("R"));
+        QList<Material*> materials;
+        for (int i = 0; i < 16; ++i)
+            materials << addMaterial(
+                model, QStringLiteral("m%1").arg(i), QStringLiteral("M%1").arg(i));
+        QStringList expected;
+        for (int i = 15; i >= 0; --i) {
+            auto* point = new ObjectPoint(root, QStringLiteral("p%1").arg(i), QString());
+            point->setMaterial(materials.at((i * 7) % 16));
+            expected << materials.at((i * 7) % 16)->getName();
+        }
+        ZriWriter writer(nullptr);
+        ExportOptions options;
+        options.currentMaterials = true;
+        writer.setExportOptions(options);
+        RecordedProgress progress;
+        QCOMPARE(materialsOf(writeModel(writer, &model, &progress)), expected);
+        // Without current materials the model's own order holds.
+        writer.setExportOptions(ExportOptions());
+        const QStringList own = materialsOf(writeModel(writer, &model, &progress));
+        QCOMPARE(own.size(), 16);
+        QCOMPARE(own.first(), QStringLiteral("M0"));
+        QCOMPARE(own.at(1), QStringLiteral("M1"));
+    }
+
+    // An element coloured by a material its model does not own keeps its original material;
+    // the other material is numbered but not written.
+    void foreignMaterialsAreNumberedButNotWritten()
+    {
+        Model model(QStringLiteral("m"));
+        Material* own = addMaterial(model, QStringLiteral("own"), QStringLiteral("Own"));
+        Material scheme(nullptr, QStringLiteral("scheme"), QStringLiteral("Scheme"));
+        auto* root
+            = new GeometricContainer(model.getRoot(), QStringLiteral("r"), QStringLiteral("R"));
+        auto* coloured = new Surface(root, QStringLiteral("s"), QStringLiteral("S"));
+        coloured->setMaterial(own);
+        coloured->setMaterial(&scheme);
+        new ObjectPoint(root, QStringLiteral("bare"), QStringLiteral("Bare"));
+
+        ZriWriter writer(nullptr);
+        RecordedProgress progress;
+        const QByteArray document = writeModel(writer, &model, &progress);
+        QCOMPARE(materialsOf(document), QStringList {"Own"});
+        QCOMPARE(writer.foreignMaterialList(), QList<Material*> {&scheme});
+        QCOMPARE(idMappingOf(document).value(2), QStringLiteral("scheme"));
+        QVERIFY(document.contains(R"(<object3D ID="4" matID="1" name="S"/>)"));
+        QVERIFY(document.contains(R"(name="Bare" matID="ERROR")"));
+
+        ExportOptions options;
+        options.currentMaterials = true;
+        writer.setExportOptions(options);
+        const QByteArray current = writeModel(writer, &model, &progress);
+        QCOMPARE(materialsOf(current), QStringList {"Scheme"});
+        QVERIFY(current.contains(R"(<object3D ID="3" matID="1" name="S"/>)"));
+    }
+
+    void firstRootContainerOnlyLeavesLaterRootsOut()
+    {
+        Model model(QStringLiteral("m"));
+        Material* first = addMaterial(model, QStringLiteral("first"), QStringLiteral("First"));
+        Material* second = addMaterial(model, QStringLiteral("second"), QStringLiteral("Second"));
+        auto* a = new GeometricContainer(model.getRoot(), QStringLiteral("a"), QStringLiteral("A"));
+        auto* b = new GeometricContainer(model.getRoot(), QStringLiteral("b"), QStringLiteral("B"));
+        (new Surface(a, QStringLiteral("sa"), QStringLiteral("SA")))->setMaterial(first);
+        (new Surface(b, QStringLiteral("sb"), QStringLiteral("SB")))->setMaterial(second);
+
+        ZriWriter writer(nullptr);
+        ExportOptions options;
+        options.firstRootContainerOnly = true;
+        options.currentMaterials = true;
+        writer.setExportOptions(options);
+        RecordedProgress progress;
+        const QByteArray document = writeModel(writer, &model, &progress);
+        QCOMPARE(objectsOf(document), (QStringList {"rootContainer a", "object3D sa"}));
+        QCOMPARE(idMappingOf(document).values(), (QStringList {"first", "a", "sa"}));
+    }
+
+    void commonRootHoldsTheModelsContainersUnderTheModelsNames()
+    {
+        Model three(QStringLiteral("m3"));
+        three.setName(QStringLiteral("Three"));
+        for (const char* id : {"c1", "c2", "c3"})
+            new GeometricContainer(
+                three.getRoot(), QString::fromLatin1(id), QStringLiteral("own name"));
+        new ObjectPoint(dynamic_cast<GeometricContainer*>(three.getRoot()->childAt(0)), "p1", "P1");
+        new ObjectPoint(dynamic_cast<GeometricContainer*>(three.getRoot()->childAt(2)), "p3", "P3");
+        Model one(QStringLiteral("m1"));
+        one.setName(QStringLiteral("One"));
+        new ObjectPoint(new GeometricContainer(one.getRoot(), "c", "own name"), "p", "P");
+
+        ZriWriter writer(nullptr);
+        ExportOptions options;
+        options.useCommonRoot = true;
+        writer.setExportOptions(options);
+        bool ok = false;
+        const QByteArray document = writeProject(writer, {&three, &one}, &ok);
+        QVERIFY(ok);
+        const QMap<int, QString> ids = idMappingOf(document);
+        const QString commonRoot = ids.last();
+        QCOMPARE(ids.lastKey(), ids.size());
+        QCOMPARE(objectsOf(document),
+            (QStringList {"rootContainer " + commonRoot, "container c1", "objectPoint p1",
+                "/container", "container c3", "objectPoint p3", "/container", "container c",
+                "objectPoint p", "/container"}));
+        QVERIFY(document.contains(R"(name="CommonRoot")"));
+        QVERIFY(document.contains(R"(name="Three 1")"));
+        QVERIFY(document.contains(R"(name="Three 3")"));
+        QVERIFY(document.contains(R"(name="One")"));
+        QCOMPARE(three.getRoot()->childAt(0)->getObject()->getName(), QStringLiteral("own name"));
+    }
+
+    // Cancelling ends every section early but closes the document well-formed, and the result
+    // says so even when the cancelling sink is no longer the writer's current one afterwards.
+    void cancelledWriteIsWellFormedAndReportedAsAborted_data()
+    {
+        QTest::addColumn<int>("cancelAfter");
+        QTest::newRow("at once") << 0;
+        QTest::newRow("in the object section") << 4;
+    }
+
+    void cancelledWriteIsWellFormedAndReportedAsAborted()
+    {
+        QFETCH(int, cancelAfter);
+        auto model = mixedModel();
+        ZriWriter writer(nullptr);
+        RecordedProgress progress;
+        progress.cancelAfter = cancelAfter;
+        bool ok = true;
+        const QByteArray document = writeModel(writer, model.get(), &progress, &ok);
+        QVERIFY(!ok);
+        QCOMPARE(writer.result().code, 0);
+        QCOMPARE(writer.result().text, QStringLiteral("Aborted"));
+        QVERIFY(isWellFormed(document));
+        QVERIFY(!document.contains("<objectPoint"));
+        QVERIFY(!writer.progress());
+    }
+
+    void modelFileIsWrittenWhole()
+    {
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile("model.zrixml", "old");
+        auto model = surfaceModel();
+        ZriWriter writer(nullptr);
+        RecordedProgress progress;
+        progress.cancelAfter = 0;
+        basic::ErrorCode result = writer.writeModelFile(model.get(), path, &progress);
+        QCOMPARE(result.code, 0);
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), QByteArray("old"));
+        old.close();
+
+        progress.cancelAfter = -1;
+        result = writer.writeModelFile(model.get(), path, &progress);
+        QCOMPARE(result.code, 1);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        const QByteArray written = old.readAll();
+        QVERIFY(written.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<objects "));
+        QVERIFY(isWellFormed(written));
+    }
+
+    void unwritableModelFileIsAFailure_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("missing folder") << "missing/model.zrixml";
+        QTest::newRow("a folder in the way") << "folder";
+    }
+
+    void unwritableModelFileIsAFailure()
+    {
+        QFETCH(QString, name);
+        testSupport::TempFolder folder;
+        folder.writeFile("folder/inside", "x");
+        auto model = surfaceModel();
+        ZriWriter writer(nullptr);
+        const basic::ErrorCode result
+            = writer.writeModelFile(model.get(), folder.filePath(name), nullptr);
+        QVERIFY(result.failed());
+        QVERIFY(result.text.contains(folder.filePath(name)));
+        QVERIFY(!QFileInfo(folder.filePath(name)).isFile());
     }
 };
 
