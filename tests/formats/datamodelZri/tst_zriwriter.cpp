@@ -19,6 +19,7 @@
 
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/scenegraph.h>
 
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -237,6 +238,8 @@ bool isWellFormed(const QByteArray& document)
 // elements are shown. Every object made here is registered in the model's repository.
 struct ShownModel
 {
+    std::unique_ptr<domainGeometry3D::SceneGraph> scene
+        = std::make_unique<domainGeometry3D::SceneGraph>();
     bimTestSupport::TestBimProject globalProject;
     domainGeometry3D::Project* project = globalProject.getDomainGeometry()->getProject();
     std::unique_ptr<Model> model = std::make_unique<Model>(QStringLiteral("shown-model"));
@@ -599,6 +602,181 @@ private slots:
         QVERIFY(result.failed());
         QVERIFY(result.text.contains(folder.filePath(name)));
         QVERIFY(!QFileInfo(folder.filePath(name)).isFile());
+    }
+
+    void visibleOnlyExportWritesWhatTheViewShows_data()
+    {
+        QTest::addColumn<bool>("keptContainersOnly");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("shown container kept")
+            << false << QStringList {"rootContainer r", "object3D s1", "container c", "/container"};
+        QTest::newRow("kept containers only")
+            << true << QStringList {"rootContainer r", "object3D s1"};
+    }
+
+    void visibleOnlyExportWritesWhatTheViewShows()
+    {
+        QFETCH(bool, keptContainersOnly);
+        QFETCH(QStringList, expected);
+        ShownModel shown;
+        Material* a = addMaterial(*shown.model, QStringLiteral("a"), QStringLiteral("A"));
+        Material* b = addMaterial(*shown.model, QStringLiteral("b"), QStringLiteral("B"));
+        auto* root = shown.add<GeometricContainer>(nullptr, "r");
+        shown.add<Surface>(root, "s1")->setMaterial(a);
+        auto* hiddenSurface = shown.add<Surface>(root, "s2");
+        hiddenSurface->setMaterial(b);
+        auto* container = shown.add<GeometricContainer>(root, "c");
+        auto* hiddenPoint = shown.add<ObjectPoint>(container, "q");
+        hiddenPoint->setPoint(geometry3D::Point(1, 1, 1));
+        hiddenPoint->setMaterial(b);
+        shown.add<GeometricProxy>(root, "x")->setReferencedObject(hiddenPoint);
+        shown.show();
+        shown.hide(hiddenSurface);
+        shown.hide(hiddenPoint);
+
+        ZriWriter writer(&shown.globalProject);
+        ExportOptions options;
+        options.visibleOnly = true;
+        options.keptContainersOnly = keptContainersOnly;
+        writer.setExportOptions(options);
+        RecordedProgress progress;
+        const QByteArray document = writeModel(writer, shown.model.get(), &progress);
+        QCOMPARE(objectsOf(document), expected);
+        QCOMPARE(materialsOf(document), QStringList {"A"});
+        const QStringList ids = idMappingOf(document).values();
+        QVERIFY(!ids.contains("b"));
+        QVERIFY(!ids.contains("s2"));
+        QVERIFY(!ids.contains("q"));
+        QCOMPARE(ids.contains("c"), !keptContainersOnly);
+    }
+
+    void projectExportLeavesOutModelsWithoutShownElements()
+    {
+        ShownModel shown;
+        shown.add<ObjectPoint>(shown.add<GeometricContainer>(nullptr, "r"), "p")
+            ->setPoint(geometry3D::Point(0, 0, 0));
+        Model hiddenModel(QStringLiteral("hidden-model"));
+        hiddenModel.setName(QStringLiteral("Hidden"));
+        auto* hiddenPoint = new ObjectPoint(
+            new GeometricContainer(hiddenModel.getRoot(), QStringLiteral("h"), QStringLiteral("H")),
+            QStringLiteral("q"), QStringLiteral("Q"));
+        hiddenPoint->setPoint(geometry3D::Point(0, 0, 0));
+        hiddenModel.getRepository()->addObject(hiddenPoint);
+        shown.show();
+        shown.project->addModel(&hiddenModel);
+        shown.hide(hiddenPoint);
+
+        ZriWriter writer(&shown.globalProject);
+        ExportOptions options;
+        options.visibleOnly = true;
+        writer.setExportOptions(options);
+        RecordedProgress progress;
+        writer.setProgress(&progress);
+        bool ok = false;
+        const QByteArray document = writeProject(writer, {shown.model.get(), &hiddenModel}, &ok);
+        QVERIFY(ok);
+        QVERIFY(progress.lines.contains(
+            "Model [Hidden] with only invisible objects removed from export list."));
+        QCOMPARE(objectsOf(document), (QStringList {"rootContainer r", "objectPoint p"}));
+
+        QVERIFY(writeProject(writer, {&hiddenModel}, &ok).isEmpty());
+        QVERIFY(!ok);
+        QCOMPARE(writer.result().text, QStringLiteral("No models"));
+        shown.project->removeModel(&hiddenModel);
+    }
+
+    void rootTranslationFollowsTheLocation_data()
+    {
+        QTest::addColumn<bool>("writeTranslation");
+        QTest::addColumn<bool>("globalPointSet");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("offset written") << true << true << "10.000000 20.000000 0.500000";
+        QTest::newRow("option off") << false << true << "0 0 0";
+        QTest::newRow("reference points not set") << true << false << "0 0 0";
+    }
+
+    void rootTranslationFollowsTheLocation()
+    {
+        QFETCH(bool, writeTranslation);
+        QFETCH(bool, globalPointSet);
+        QFETCH(QString, expected);
+        ShownModel shown;
+        shown.add<GeometricContainer>(nullptr, "r");
+        domainGeometry::LocationData& location = shown.project->getLocationData();
+        location.setModelRefPoint(100, 200, 0);
+        if (globalPointSet)
+            location.setGlobalRefPoint(110, 220, 0.5);
+        ZriWriter writer(&shown.globalProject);
+        ExportOptions options;
+        options.writeTranslation = writeTranslation;
+        writer.setExportOptions(options);
+        RecordedProgress progress;
+        QCOMPARE(
+            attribute(writeModel(writer, shown.model.get(), &progress), "rootContainer", "vTrans"),
+            expected);
+    }
+
+    void referenceElementsGoToTheExtendedSection()
+    {
+        Model model(QStringLiteral("m"));
+        Material* grey = addMaterial(model, QStringLiteral("grey"), QStringLiteral("Grey"));
+        auto* root
+            = new GeometricContainer(model.getRoot(), QStringLiteral("r"), QStringLiteral("R"));
+        auto* composite = new GeometricContainer(root, QStringLiteral("c"), QStringLiteral("C"));
+        composite->setComposite(true);
+        std::unique_ptr<domainGeometry3D::ObjectLines> outline(new domainGeometry3D::ObjectLines(
+            nullptr, QStringLiteral("outline"), QStringLiteral("Outline")));
+        outline->setMaterial(grey);
+        composite->setReference(outline.get());
+
+        ZriWriter writer(nullptr);
+        RecordedProgress progress;
+        const QByteArray document = writeModel(writer, &model, &progress);
+        QCOMPARE(objectsOf(document),
+            (QStringList {"rootContainer r", "container c -> outline composite", "/container",
+                "objectLines outline"}));
+        const int extended = document.indexOf("<extendedObjectSection");
+        QVERIFY(extended > 0);
+        QVERIFY(document.indexOf("<objectLines") > extended);
+    }
+
+    void buildingStructureElementsAreNumberedAndListed()
+    {
+        bimTestSupport::TestBimProject project;
+        domainBuildingStructure::BuildingStructureModel* structure
+            = project.getDomainBuildingStructure()->getProject()->createModel();
+        domainBuildingStructure::BuildingStructureElement* top = structure->getRootElement();
+        new domainBuildingStructure::BuildingStructureElement(domainBuildingStructure::typeBsLevel,
+            top, QStringLiteral("L1"), QStringLiteral("Level 1"));
+        auto model = surfaceModel();
+        ZriWriter writer(&project);
+        ExportOptions options;
+        options.buildingStructureModel = structure;
+        writer.setExportOptions(options);
+        RecordedProgress progress;
+        const QByteArray document = writeModel(writer, model.get(), &progress);
+        QVERIFY(document.contains("<section name=\"extendedObjectSection\"/>\n    <section "
+                                  "name=\"topologySection\"/>\n    <section "
+                                  "name=\"objectDataSection\"/>"));
+        const QMap<int, QString> ids = idMappingOf(document);
+        QCOMPARE(ids.value(ids.size() - 1), top->getID());
+        QCOMPARE(ids.value(ids.size()), QStringLiteral("L1"));
+    }
+
+    // Identifiers held in xs:ID and xs:IDREF values are numbered, right before their object.
+    void identifierValuesAreNumberedBeforeTheirObject()
+    {
+        auto model = surfaceModel();
+        model->getRepository()->addObject(
+            dynamic_cast<model::Element*>(model->getRoot()->childAt(0)));
+        QVERIFY(model->setObjectPropertyValue(QStringLiteral("c-walls"), QStringLiteral("Partner"),
+            model::DataTypeIDREF, 1, QStringLiteral("partner-id"), true, false));
+        QVERIFY(model->setObjectPropertyValue(QStringLiteral("c-walls"), QStringLiteral("Note"),
+            model::DataTypeString, 1, QStringLiteral("not an id"), true, false));
+        ZriWriter writer(nullptr);
+        RecordedProgress progress;
+        const QMap<int, QString> ids = idMappingOf(writeModel(writer, model.get(), &progress));
+        QCOMPARE(ids.values(), (QStringList {"mat-concrete", "partner-id", "c-walls", "s-wall"}));
     }
 };
 
