@@ -110,9 +110,9 @@ std::unique_ptr<Model> mixedModel()
     return model;
 }
 
-// Writes the model document as the callers do: automatic formatting, indentation 2.
-QByteArray writeModel(
-    ZriWriter& writer, Model* model, basic::IProgress* progress, bool* ok = nullptr)
+// Runs a write on a stream writer set up as the callers set it up: automatic formatting,
+// indentation 2.
+template <typename Write> QByteArray writeDocument(Write write, bool* ok)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -120,25 +120,23 @@ QByteArray writeModel(
     QXmlStreamWriter xml(&buffer);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(2);
-    const bool written = writer.writeModel(model, xml, progress);
+    const bool written = write(xml);
     if (ok)
         *ok = written;
     return bytes;
 }
 
+QByteArray writeModel(
+    ZriWriter& writer, Model* model, basic::IProgress* progress, bool* ok = nullptr)
+{
+    return writeDocument(
+        [&](QXmlStreamWriter& xml) { return writer.writeModel(model, xml, progress); }, ok);
+}
+
 QByteArray writeProject(ZriWriter& writer, const QList<Model*>& models, bool* ok = nullptr)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter xml(&buffer);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(2);
-    RecordedProgress progress;
-    const bool written = writer.writeProject(models, xml, &progress);
-    if (ok)
-        *ok = written;
-    return bytes;
+    return writeDocument(
+        [&](QXmlStreamWriter& xml) { return writer.writeProject(models, xml, nullptr); }, ok);
 }
 
 // The written document against its golden file, byte for byte but for the time of writing.
@@ -254,6 +252,14 @@ struct ShownModel
         return object;
     }
     void show() { project->addModel(model.get()); }
+    // The model document written with the options.
+    QByteArray write(const ExportOptions& options)
+    {
+        ZriWriter writer(&globalProject);
+        writer.setExportOptions(options);
+        RecordedProgress progress;
+        return writeModel(writer, model.get(), &progress);
+    }
     void hide(model::Element* element) { project->setVisible(element, false); }
 };
 
@@ -407,13 +413,10 @@ private slots:
         shown.show();
         shown.hide(target);
 
-        ZriWriter writer(&shown.globalProject);
         ExportOptions options;
         options.exportProxies = exportProxies;
         options.visibleOnly = visibleOnly;
-        writer.setExportOptions(options);
-        RecordedProgress progress;
-        QCOMPARE(objectsOf(writeModel(writer, shown.model.get(), &progress)), expected);
+        QCOMPARE(objectsOf(shown.write(options)), expected);
     }
 
     // With current materials the used materials are written in the order of their first use
@@ -634,13 +637,10 @@ private slots:
         shown.hide(hiddenSurface);
         shown.hide(hiddenPoint);
 
-        ZriWriter writer(&shown.globalProject);
         ExportOptions options;
         options.visibleOnly = true;
         options.keptContainersOnly = keptContainersOnly;
-        writer.setExportOptions(options);
-        RecordedProgress progress;
-        const QByteArray document = writeModel(writer, shown.model.get(), &progress);
+        const QByteArray document = shown.write(options);
         QCOMPARE(objectsOf(document), expected);
         QCOMPARE(materialsOf(document), QStringList {"A"});
         const QStringList ids = idMappingOf(document).values();
@@ -706,14 +706,9 @@ private slots:
         location.setModelRefPoint(100, 200, 0);
         if (globalPointSet)
             location.setGlobalRefPoint(110, 220, 0.5);
-        ZriWriter writer(&shown.globalProject);
         ExportOptions options;
         options.writeTranslation = writeTranslation;
-        writer.setExportOptions(options);
-        RecordedProgress progress;
-        QCOMPARE(
-            attribute(writeModel(writer, shown.model.get(), &progress), "rootContainer", "vTrans"),
-            expected);
+        QCOMPARE(attribute(shown.write(options), "rootContainer", "vTrans"), expected);
     }
 
     void referenceElementsGoToTheExtendedSection()
