@@ -200,6 +200,8 @@ bool ZriWriter::hasShownElement(Model* model) const
 basic::ErrorCode ZriWriter::writeModelFile(
     Model* model, const QString& fileName, basic::IProgress* progress)
 {
+    if (!model)
+        return basic::ErrorCode(-1, tr("No model"));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         return basic::ErrorCode(

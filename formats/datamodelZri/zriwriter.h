@@ -59,7 +59,7 @@ public:
         basic::IProgress* progress);
     // Writes the model document into the file, whole or not at all: the old file stays when
     // the write is cancelled or fails. Code 1 on success, 0 when cancelled, -1 when the file
-    // cannot be written.
+    // cannot be written or there is no model.
     basic::ErrorCode writeModelFile(
         domainGeometry3D::Model* model, const QString& fileName, basic::IProgress* progress);
 

@@ -6,6 +6,7 @@
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
@@ -303,6 +304,34 @@ private slots:
         RecordedProgress progress;
         const QByteArray document = writeModel(writer, model.get(), &progress);
         compareWithGolden(document, QStringLiteral("golden-mixed.zrixml"));
+    }
+
+    // Lengths and stations with six significant digits, the alignment's numbers as integers.
+    void alignmentLinesAndGenericObjectsCarryTheirAttributes()
+    {
+        Model model(QStringLiteral("m"));
+        Material* grey = addMaterial(model, QStringLiteral("grey"), QStringLiteral("Grey"));
+        auto* root
+            = new GeometricContainer(model.getRoot(), QStringLiteral("r"), QStringLiteral("R"));
+        auto* axis = new domainGeometry3D::ObjectAlignment(
+            root, QStringLiteral("a"), QStringLiteral("Axis"));
+        domainGeometry3D::AlignmentSegment straight;
+        straight.type = 1;
+        straight.length = 123.4567891;
+        straight.endPoint = geometry3D::Point(123.4567891, 0, 0);
+        axis->setSegments(2, 3, {straight}, 1000.5, 0);
+        axis->setMaterial(grey);
+        (new domainGeometry3D::ObjectLines(root, QStringLiteral("l"), QStringLiteral("Edges")))
+            ->setMaterial(grey);
+        new domainGeometry3D::GenericElement(root, QStringLiteral("g"), QStringLiteral("Data"));
+
+        ZriWriter writer(nullptr);
+        RecordedProgress progress;
+        const QByteArray document = writeModel(writer, &model, &progress);
+        QVERIFY(document.contains(
+            R"(<objectAlignment ID="3" name="Axis" len="123.457" version="2" type="3" staStart="1000.5" matID="1"/>)"));
+        QVERIFY(document.contains(R"(<objectLines ID="4" name="Edges" matID="1"/>)"));
+        QVERIFY(document.contains(R"(<genericObject ID="5" name="Data"/>)"));
     }
 
     void projectDocumentWithoutModelsWritesNothing()
@@ -605,6 +634,8 @@ private slots:
         QVERIFY(result.failed());
         QVERIFY(result.text.contains(folder.filePath(name)));
         QVERIFY(!QFileInfo(folder.filePath(name)).isFile());
+        QVERIFY(writer.writeModelFile(nullptr, folder.filePath("none.zrixml"), nullptr).failed());
+        QVERIFY(!QFileInfo::exists(folder.filePath("none.zrixml")));
     }
 
     void visibleOnlyExportWritesWhatTheViewShows_data()
@@ -648,6 +679,25 @@ private slots:
         QVERIFY(!ids.contains("s2"));
         QVERIFY(!ids.contains("q"));
         QCOMPARE(ids.contains("c"), !keptContainersOnly);
+    }
+
+    // A hidden surface stands in a visible-only export when one of its parts is shown, so that
+    // the part keeps its host.
+    void hiddenHostOfAShownPartIsWritten()
+    {
+        ShownModel shown;
+        auto* root = shown.add<GeometricContainer>(nullptr, "r");
+        auto* host = shown.add<Surface>(root, "host");
+        shown.add<Surface>(host, "part");
+        auto* hiddenPart = shown.add<Surface>(host, "hidden part");
+        shown.show();
+        shown.hide(host);
+        shown.hide(hiddenPart);
+        ExportOptions options;
+        options.visibleOnly = true;
+        QCOMPARE(objectsOf(shown.write(options)),
+            (QStringList {
+                "rootContainer r", "object3D host", "object3D part -> host negative=false"}));
     }
 
     void projectExportLeavesOutModelsWithoutShownElements()
