@@ -66,7 +66,7 @@ public:
     void readContent(QXmlStreamReader& reader);
 
     // The reader of the section element of the name; a section without one is passed over
-    // and reported.
+    // and reported. The object sections have their reader from the start.
     void setSectionReader(const QString& sectionName, const SectionReader& reader);
 
     QString fileName() const override;
@@ -114,6 +114,8 @@ public:
     void selectRootTransformation(domainGeometry3D::GeometricContainer* root);
     void setRootContainer(model::IObject* object, domainGeometry3D::GeometricContainer* root);
     domainGeometry3D::GeometricContainer* rootContainer(model::IObject* object) const;
+    // Drops the object's entry while it still exists, before something takes its place.
+    void forgetRootContainer(model::IObject* object) { m_rootContainers.remove(object); }
 
     // A point or a direction of the document in model coordinates: the selected root rotation,
     // the unit scale, (points only) the root translation and the options' offset, then the
