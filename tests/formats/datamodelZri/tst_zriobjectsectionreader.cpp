@@ -492,8 +492,10 @@ private slots:
             QVERIFY(import.object("ns::x-0zr0"));
             // Later references to the container reach it.
             QCOMPARE(import.driver.objectId(u"r"), "ns::r" + suffix);
-            QVERIFY(import.model->getRepository()->getProperty(
-                "ns::r" + suffix, names::importFileName, model::DataTypeString));
+            const model::IProperty* fileName = import.model->getRepository()->getProperty(
+                "ns::r" + suffix, names::importFileName, model::DataTypeString);
+            QVERIFY(fileName);
+            QCOMPARE(fileName->getValue().toString(), QStringLiteral("house.zrixml"));
         }
         Import plain;
         plain.run(folder.writeFile("plain.zrixml", objectSection(content)));
