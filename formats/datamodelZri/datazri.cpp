@@ -118,6 +118,7 @@ void DataZri::importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* f
     if (factoryBase) {
         factoryBase->setObjectProvider(this);
         setFactory(factoryBase);
+        m_idNamespace = factoryBase->options.nameSpace;
         const QString suffix = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1).toLower();
         if (suffix == names::formatName)
             importFileZRIXML(fileName);

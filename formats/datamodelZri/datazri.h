@@ -78,7 +78,8 @@ public:
     // document does not define; null without a global project.
     domainGeometry3D::Model* defaultGeometryModel() const;
 
-    // The namespace that qualifies object identifiers read; empty for none.
+    // The namespace that qualifies object identifiers read, the import options' one from the
+    // start of an import; empty for none.
     const QString& idNamespace() const { return m_idNamespace; }
     void setIdNamespace(const QString& idNamespace) { m_idNamespace = idNamespace; }
     // An object identifier or material identifier of the file as the model gets it.

@@ -124,7 +124,7 @@ private slots:
     {
         Import import;
         import.driver->setSectionReader(datamodelZri::names::objectSection, readRootContainers);
-        import.driver->setIdNamespace("ns");
+        import.factory.options.nameSpace = "ns";
         import.run(fixture("frame.zrixml"));
         QCOMPARE(import.result.code, 1);
         QVERIFY(import.model->getRepository()->getObject("ns::slab"));

@@ -483,7 +483,7 @@ private slots:
         const QString suffix = datamodelZri::makeIdNamespace(path);
         for (int run = 0; run < 2; ++run) {
             Import import;
-            import.driver.setIdNamespace("ns");
+            import.factory.options.nameSpace = "ns";
             import.run(path);
             QCOMPARE(import.result.code, 1);
             QVERIFY(import.object("ns::r" + suffix));
