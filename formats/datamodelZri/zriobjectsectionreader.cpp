@@ -36,7 +36,6 @@ namespace datamodelZri {
 namespace {
 
 const QString aborted = QStringLiteral("Aborted");
-const QString metre = QStringLiteral("m");
 const double minimumUnitScale = 1e-5;
 const double transformationTolerance = 1e-6;
 const double maxPlanarTranslation = 1e10;
