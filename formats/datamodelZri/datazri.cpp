@@ -3,6 +3,7 @@
 #include "factorybase.h"
 #include "zriformat.h"
 #include "zrinames.h"
+#include "zriobjectsectionreader.h"
 
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
@@ -64,6 +65,9 @@ DataZri::DataZri(domainBim::BimProject* globalProject)
     , m_globalProject(globalProject)
     , m_rotation(identityRotation())
 {
+    for (const QLatin1String name :
+        {names::objectSection, names::extendedObjectSection, names::objectDataSection})
+        setSectionReader(name, ZriObjectSectionReader::readSectionElement);
 }
 
 DataZri::~DataZri() = default;
@@ -114,6 +118,7 @@ void DataZri::importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* f
     if (factoryBase) {
         factoryBase->setObjectProvider(this);
         setFactory(factoryBase);
+        m_idNamespace = factoryBase->options.nameSpace;
         const QString suffix = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1).toLower();
         if (suffix == names::formatName)
             importFileZRIXML(fileName);

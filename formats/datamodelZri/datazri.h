@@ -66,7 +66,7 @@ public:
     void readContent(QXmlStreamReader& reader);
 
     // The reader of the section element of the name; a section without one is passed over
-    // and reported.
+    // and reported. The object sections have their reader from the start.
     void setSectionReader(const QString& sectionName, const SectionReader& reader);
 
     QString fileName() const override;
@@ -78,7 +78,8 @@ public:
     // document does not define; null without a global project.
     domainGeometry3D::Model* defaultGeometryModel() const;
 
-    // The namespace that qualifies object identifiers read; empty for none.
+    // The namespace that qualifies object identifiers read, the import options' one from the
+    // start of an import; empty for none.
     const QString& idNamespace() const { return m_idNamespace; }
     void setIdNamespace(const QString& idNamespace) { m_idNamespace = idNamespace; }
     // An object identifier or material identifier of the file as the model gets it.
@@ -114,6 +115,8 @@ public:
     void selectRootTransformation(domainGeometry3D::GeometricContainer* root);
     void setRootContainer(model::IObject* object, domainGeometry3D::GeometricContainer* root);
     domainGeometry3D::GeometricContainer* rootContainer(model::IObject* object) const;
+    // Drops the object's entry while it still exists, before something takes its place.
+    void forgetRootContainer(model::IObject* object) { m_rootContainers.remove(object); }
 
     // A point or a direction of the document in model coordinates: the selected root rotation,
     // the unit scale, (points only) the root translation and the options' offset, then the

@@ -212,7 +212,14 @@ GeometricContainer* FactoryBase::createContainer(model::IContainer* parent, cons
 void FactoryBase::deleteReplaced(GeometricElement* element)
 {
     element->getParent()->removeChild(element);
-    model->getRepository()->removeObject(element);
+    discard(element);
+}
+
+void FactoryBase::discard(GeometricElement* element)
+{
+    model::Repository* repository = model->getRepository();
+    if (repository->getObject(element->getID()) == element)
+        repository->removeObject(element);
     if (m_objects.value(element->getID()) == element)
         m_objects.remove(element->getID());
     forgetElement(element);
@@ -236,6 +243,15 @@ void FactoryBase::forgetElement(model::IContainerObject* node)
     }
 }
 
+void FactoryBase::dropOrphanReference(GeometricContainer* waiting)
+{
+    // An earlier geometry element of the container that hangs in no container is reached
+    // through the container only: a second element with its identifier takes its place.
+    GeometricElement* earlier = waiting ? waiting->getReference() : nullptr;
+    if (earlier && !earlier->getParent())
+        discard(earlier);
+}
+
 domainGeometry3D::GeometricProxy* FactoryBase::createProxy(
     model::IContainer* parent, const QString& id, const QString& name, const QString& referencedId)
 {
@@ -256,6 +272,7 @@ Surface* FactoryBase::createObject3D(model::IContainer* parent, const QString& i
     GeometricContainer* waiting = waitingContainer(id);
     if (!parent && !waiting)
         return nullptr;
+    dropOrphanReference(waiting);
     if (m_objects.contains(id))
         qWarning().noquote() << "WARNING: Duplicate ID passed to FactoryBase::createObject3D() :"
                              << id;
@@ -294,6 +311,7 @@ T* FactoryBase::createElement(model::IContainer* parent, const QString& id, cons
     GeometricContainer* waiting = waitingContainer(id);
     if (!parent && !waiting)
         return nullptr;
+    dropOrphanReference(waiting);
     auto* element = new T(parent, id, name);
     registerObject(element);
     if (waiting)

@@ -119,6 +119,9 @@ private:
     template <typename T>
     T* createElement(model::IContainer* parent, const QString& id, const QString& name);
     void deleteReplaced(domainGeometry3D::GeometricElement* element);
+    void dropOrphanReference(domainGeometry3D::GeometricContainer* waiting);
+    // Takes the element out of the tables and the repository and deletes it.
+    void discard(domainGeometry3D::GeometricElement* element);
     void removeEmptyContainers();
     void linkToBuildingStructure();
     void log(const QString& text) const;

@@ -46,6 +46,40 @@ constexpr QLatin1String matId("matID");
 constexpr QLatin1String vTrans("vTrans");
 constexpr QLatin1String vTransLower("vtrans");
 
+// The object section and the material section.
+constexpr QLatin1String container("container");
+constexpr QLatin1String objectProxy("objectProxy");
+constexpr QLatin1String object3D("object3D");
+constexpr QLatin1String objectLines("objectLines");
+constexpr QLatin1String objectText("objectText");
+constexpr QLatin1String genericObject("genericObject");
+constexpr QLatin1String objectPoint("objectPoint");
+constexpr QLatin1String objectAlignment("objectAlignment");
+constexpr QLatin1String composite("composite");
+constexpr QLatin1String negative("negative");
+constexpr QLatin1String mRot("mRot");
+constexpr QLatin1String mRotLower("mrot");
+constexpr QLatin1String x("x");
+constexpr QLatin1String y("y");
+constexpr QLatin1String z("z");
+constexpr QLatin1String length("len");
+constexpr QLatin1String stationStart("staStart");
+constexpr QLatin1String type("type");
+constexpr QLatin1String material("material");
+constexpr QLatin1String ambient("amb");
+constexpr QLatin1String diffuse("diff");
+constexpr QLatin1String specular("spec");
+constexpr QLatin1String transparency("trans");
+constexpr QLatin1String shininess("shin");
+constexpr QLatin1String texture("tex");
+constexpr QLatin1String textureFile("texfile");
+constexpr QLatin1String file("file");
+constexpr QLatin1String red("r");
+constexpr QLatin1String green("g");
+constexpr QLatin1String blue("b");
+constexpr QLatin1String value("v");
+constexpr QLatin1String importFileName("ImportFileName");
+
 // Values.
 constexpr QLatin1String trueText("true");
 constexpr QLatin1String falseText("false");

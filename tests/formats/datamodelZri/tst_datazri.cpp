@@ -112,8 +112,9 @@ private slots:
         QCOMPARE(import.driver->idMapping().value("3"), QStringLiteral("wall"));
         QCOMPARE(import.driver->idMapping().value("1"), QStringLiteral("wall:1"));
         QVERIFY(import.progress.errors.contains("Warning: 1 ID duplicates found and fixed!"));
-        // Three sections have no reader yet: each one is named in the log.
-        QCOMPARE(import.progress.errors.filter("cannot be read yet").size(), 3);
+        // The object sections have their reader from the start.
+        QVERIFY(import.progress.errors.filter("cannot be read yet").isEmpty());
+        QVERIFY(import.model->getRepository()->getObject("slab"));
         QVERIFY(import.progress.lines.contains("Ok"));
         QCOMPARE(import.progress.fractions.last(), 1.0);
         QVERIFY(!import.factory.objectProvider());
@@ -123,7 +124,7 @@ private slots:
     {
         Import import;
         import.driver->setSectionReader(datamodelZri::names::objectSection, readRootContainers);
-        import.driver->setIdNamespace("ns");
+        import.factory.options.nameSpace = "ns";
         import.run(fixture("frame.zrixml"));
         QCOMPARE(import.result.code, 1);
         QVERIFY(import.model->getRepository()->getObject("ns::slab"));
