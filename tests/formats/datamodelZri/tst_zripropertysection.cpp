@@ -2,20 +2,38 @@
 #include <datamodelZri/factorybase.h>
 #include <datamodelZri/zrinames.h>
 #include <datamodelZri/zripropertysectionreader.h>
+#include <datamodelZri/zripropertysectionwriter.h>
+
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/exportoptions.h>
+
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometryproject.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 
+#include <model/bookmark.h>
+#include <model/bookmarkmodels.h>
+#include <model/domainmask.h>
+#include <model/idmapping.h>
 #include <model/property.h>
 #include <model/propertytype.h>
+#include <model/propertytypetree.h>
 #include <model/repository.h>
 
 #include <basic/unitcatalog.h>
+
+#include <modelTestSupport/typeprovider.h>
+
+#include "../../bim/testbimproject.h"
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <QtTest>
 
 #include <memory>
@@ -92,6 +110,130 @@ struct ReadContext
     FactoryBase factory;
     std::unique_ptr<domainGeometry3D::Model> model;
     std::unique_ptr<QXmlStreamReader> stream;
+};
+
+// A provider of the given types that answers the values of a repository.
+class FixedProvider : public modelTestSupport::TypeProvider
+{
+public:
+    FixedProvider(const QString& name, int rank, const QList<model::PropertyTypeKey>& keys,
+        model::Repository* values)
+        : TypeProvider(keys)
+        , m_name(name)
+        , m_rank(rank)
+        , m_values(values)
+    {
+    }
+    QString getProviderName() const override { return m_name; }
+    int getProviderRank() const override { return m_rank; }
+    model::IProperty* getProperty(
+        model::IContainerObject* node, const QString& name, int dataType, bool, bool*) override
+    {
+        auto* element = dynamic_cast<model::Element*>(node);
+        return element ? m_values->getProperty(element->getID(), name, dataType) : nullptr;
+    }
+
+private:
+    QString m_name;
+    int m_rank;
+    model::Repository* m_values;
+};
+
+// A global project with one geometry model: a container "box" below the model's top container
+// holding the elements "wall" and "slab", numbered 1 to 3 in the document ("wall", "slab",
+// "box").
+struct WriteContext
+{
+    WriteContext()
+        : geometry(project.getDomainGeometry()->getProject())
+        , model(project.getDomainGeometry()->createModel("M", true, QString(), QString()))
+    {
+        auto* top = dynamic_cast<model::IContainer*>(model->getRootContainer()->childAt(0));
+        box = new domainGeometry3D::GeometricContainer(top, "box", "Box");
+        model->getRepository()->addObject(box);
+        for (const char* id : {"wall", "slab"}) {
+            auto* element = new domainGeometry3D::GenericElement(
+                box, QString::fromLatin1(id), QString::fromLatin1(id));
+            model->getRepository()->addObject(element);
+        }
+        for (const char* id : {"wall", "slab", "box"})
+            mapper.getIndex(QString::fromLatin1(id));
+        progressDelegate.setProgress(&progress);
+        options.propertyProviders = {&modelValues};
+    }
+    ~WriteContext()
+    {
+        project.deletesDocuments = true;
+        project.getDocumentModel()->clear();
+    }
+
+    void setValue(const QString& id, const QString& name, int dataType, const QVariant& value,
+        const QString& unit = QString())
+    {
+        model->getRepository()->setProperty(id,
+            model::PropertyType::createTypedProperty(
+                name, dataType, model::DomainGeometry, unit, true, value));
+        addKey(model::PropertyTypeKey(name, dataType));
+    }
+    void addKey(const model::PropertyTypeKey& key)
+    {
+        if (!keys.contains(key))
+            keys.append(key);
+        modelValues.setTypes(keys);
+    }
+
+    QString write(bool instances)
+    {
+        QString xml;
+        QXmlStreamWriter stream(&xml);
+        stream.setAutoFormatting(true);
+        stream.setAutoFormattingIndent(2);
+        datamodelZri::ZriPropertySectionWriter writer(
+            stream, mapper, options, &project, progressDelegate);
+        if (instances)
+            writer.writeInstances({model}, false, false);
+        else
+            writer.writeProviderProperties({model}, false, false);
+        return xml;
+    }
+
+    // The document's numbers as a reader's identifier mapping.
+    model::IdMapping idMapping() const
+    {
+        model::IdMapping mapping;
+        for (auto index = mapper.indexes().cbegin(); index != mapper.indexes().cend(); ++index)
+            mapping.insert(QString::number(index.value()), index.key());
+        return mapping;
+    }
+
+    // Every value of the three objects as "id name##type = text [unit]", sorted.
+    QStringList values() const
+    {
+        QStringList texts;
+        for (const char* id : {"wall", "slab", "box"}) {
+            QVector<model::IProperty*> properties;
+            model->getRepository()->getProperties(QString::fromLatin1(id), properties);
+            for (const model::IProperty* property : properties) {
+                texts << QStringLiteral("%1 %2 = %3 [%4]")
+                             .arg(QString::fromLatin1(id), property->getKeyString(),
+                                 property->toString(), property->getUnit());
+            }
+        }
+        texts.sort();
+        return texts;
+    }
+
+    bimTestSupport::TestBimProject project;
+    domainGeometry3D::Project* geometry;
+    domainGeometry3D::Model* model;
+    domainGeometry3D::GeometricContainer* box = nullptr;
+    QList<model::PropertyTypeKey> keys;
+    FixedProvider modelValues {
+        "Model", model::IPropertyProvider::RankModel, {}, model->getRepository()};
+    model::IdIndexMapper mapper;
+    domainBim::ExportOptions options;
+    RecordedProgress progress;
+    basic::IProgressDelegate progressDelegate;
 };
 
 } // namespace
@@ -315,6 +457,185 @@ private slots:
         QCOMPARE(context.valueCount("wall"), 0);
         QCOMPARE(context.stream->name(), QLatin1String("property"));
         QVERIFY(context.stream->isStartElement());
+    }
+
+    void collectsElementsDepthFirst()
+    {
+        WriteContext context;
+        auto* inner = new domainGeometry3D::GeometricContainer(context.box, "inner", "Inner");
+        new domainGeometry3D::GenericElement(inner, "deep", "Deep");
+        QList<domainGeometry3D::GeometryBaseElement*> elements;
+        datamodelZri::collectGeometryElements(context.box, elements, 2, 0);
+        QStringList ids;
+        for (const domainGeometry3D::GeometryBaseElement* element : elements)
+            ids << element->getID();
+        QCOMPARE(ids, (QStringList {"wall", "slab", "inner", "deep"}));
+
+        // With a positive maximum depth, containers below it are not walked.
+        elements.clear();
+        datamodelZri::collectGeometryElements(context.box, elements, 1, 1);
+        QCOMPARE(elements.size(), 3);
+        elements.clear();
+        datamodelZri::collectGeometryElements(context.box, elements, 2, 1);
+        QVERIFY(elements.isEmpty());
+    }
+
+    // The exact bytes of the instance form: shared values once, numbered in order of first
+    // use (objects in tree order, a container before its children, types in key-text order),
+    // sets in text order of the reference numbers.
+    void instanceFormGolden()
+    {
+        WriteContext context;
+        context.setValue("wall", "Area", model::DataTypeDouble, 2.75, "m2");
+        context.setValue("wall", "Name", model::DataTypeString, QStringLiteral("A\x01<B>"));
+        context.setValue("slab", "Name", model::DataTypeString, QStringLiteral("A\x01<B>"));
+        context.setValue("slab", "Host", model::DataTypeIDREF, QStringLiteral("wall"));
+        context.setValue("box", "Count", model::DataTypeLong, Q_INT64_C(4294967296));
+        const QString xml = context.write(true);
+        QCOMPARE(xml,
+            QStringLiteral("\n<propertySection version=\"1.7\">\n"
+                           "  <propInst nr=\"1\" name=\"Count\" datatype=\"xs:long\">"
+                           "4294967296</propInst>\n"
+                           "  <propInst nr=\"2\" name=\"Area\" datatype=\"xs:double\" "
+                           "unit=\"m2\">2.75</propInst>\n"
+                           "  <propInst nr=\"3\" name=\"Name\" datatype=\"xs:string\">"
+                           "A&lt;B&gt;</propInst>\n"
+                           "  <propInst nr=\"4\" name=\"Host\" datatype=\"xs:IDREF\">1"
+                           "</propInst>\n"
+                           "  <propSet refID=\"1\">2 3</propSet>\n"
+                           "  <propSet refID=\"2\">3 4</propSet>\n"
+                           "  <propSet refID=\"3\">1</propSet>\n"
+                           "</propertySection>"));
+        QVERIFY(context.progress.lines.contains("  0 inactive property type excluded."));
+    }
+
+    // Written, read back into a model of the same objects and written again: the same values
+    // and the same bytes, in both forms.
+    void roundTrip_data()
+    {
+        QTest::addColumn<bool>("instances");
+        QTest::newRow("instances") << true;
+        QTest::newRow("per property") << false;
+    }
+
+    void roundTrip()
+    {
+        QFETCH(bool, instances);
+        WriteContext source;
+        source.setValue("wall", "Name", model::DataTypeString, QStringLiteral("x;y & z"));
+        source.setValue("wall", "Area", model::DataTypeDouble, 1234.5678, "m2");
+        source.setValue("wall", "Count", model::DataTypeLong, Q_INT64_C(-4294967296));
+        source.setValue("wall", "Bearing", model::DataTypeBoolean, true);
+        source.setValue("slab", "Host", model::DataTypeID, QStringLiteral("wall"));
+        source.setValue("slab", "zriHosts", model::DataTypeIDREF, QStringLiteral("wall;box"));
+        source.setValue("slab", "Bearing", model::DataTypeBoolean, true);
+        source.setValue("box", "Since", model::DataTypeDate, QDate(2011, 11, 21));
+        source.model->getRepository()->setProperty("box",
+            model::PropertyType::createPropertyFromText(
+                "Label", "ifc:label", model::DomainGeometry, QString(), true, "L1"));
+        source.addKey(model::PropertyTypeKey("Label", model::DataTypeUnknown));
+        const QString first = source.write(instances);
+        // A datatype the system does not know is written with its own name.
+        QVERIFY(first.contains("name=\"Label\" datatype=\"ifc:label\">L1<"));
+
+        WriteContext target;
+        for (const model::PropertyTypeKey& key : qAsConst(source.keys))
+            target.addKey(key);
+        {
+            DataZri driver(&target.project);
+            FactoryBase factory;
+            driver.setFactory(&factory);
+            factory.setObjectProvider(&driver);
+            factory.model = target.model;
+            driver.idMapping() = source.idMapping();
+            QXmlStreamReader stream(first);
+            stream.readNextStartElement();
+            ZriPropertySectionReader().readPropertySection(
+                driver, stream, stream.attributes().value(datamodelZri::names::version).toString());
+            QVERIFY(!stream.hasError());
+            factory.model = nullptr;
+            factory.setObjectProvider(nullptr);
+        }
+        QCOMPARE(target.values(), source.values());
+        QCOMPARE(target.values().size(), 9);
+        QCOMPARE(target.write(instances), first);
+    }
+
+    // A type one provider wrote for an object is not written again by one of lower priority;
+    // excluded types and containers left out are not written in the per-property form.
+    void perPropertyFormFollowsProviderRankAndOptions()
+    {
+        WriteContext context;
+        const model::PropertyTypeKey name("Name", model::DataTypeString);
+        model::Repository databaseValues;
+        FixedProvider database(
+            "Database--main", model::IPropertyProvider::RankDatabase, {name}, &databaseValues);
+        databaseValues.setProperty("wall",
+            model::PropertyType::createTypedProperty(
+                "Name", model::DataTypeString, model::DomainGeometry, QString(), true, "db"));
+        context.setValue("wall", "Name", model::DataTypeString, QStringLiteral("model"));
+        context.setValue("slab", "Name", model::DataTypeString, QStringLiteral("model"));
+        context.setValue("wall", "Hidden", model::DataTypeInt, 1);
+        context.setValue("box", "Name", model::DataTypeString, QStringLiteral("box"));
+        context.options.propertyProviders = {&context.modelValues, &database};
+        context.options.propertyTypeBookmark = "Plain";
+        auto* bookmark
+            = new model::PropertyTypeBookmark("b", "Plain", model::ITypedBookmark::KindGlobal);
+        bookmark->setInactiveKeys(
+            model::DomainGeometry, {model::PropertyTypeKey("Hidden", model::DataTypeInt)});
+        context.project.getPropertyTypeModel()->getBookmarkModel()->addBookmark(bookmark);
+        // Only visible objects, and of the containers only those the object section kept.
+        context.options.visibleOnly = true;
+        context.options.keptContainersOnly = true;
+
+        const QString xml = context.write(false);
+        QCOMPARE(xml,
+            QStringLiteral("\n<propertySection version=\"1.3\">\n"
+                           "  <!-- Properties from Property Providers -->\n"
+                           "  <!-- Database__main -->\n"
+                           "  <property refID=\"1\" name=\"Name\" datatype=\"xs:string\">db"
+                           "</property>\n"
+                           "  <!-- Model -->\n"
+                           "  <property refID=\"2\" name=\"Name\" datatype=\"xs:string\">"
+                           "model</property>\n"
+                           "</propertySection>"));
+        QVERIFY(context.progress.lines.contains("  - Property Provider [Database--main] ..."));
+
+        // The instance form writes objects left out of the object section too, but no excluded
+        // type.
+        const QString instances = context.write(true);
+        QVERIFY(instances.contains("<propSet refID=\"3\">"));
+        QVERIFY(!instances.contains("Hidden"));
+        QVERIFY(context.progress.lines.contains("  1 inactive property type excluded."));
+
+        // The geometry project as a provider gives the values of the model.
+        context.options.propertyProviders = {context.geometry};
+        QVERIFY(context.write(false).contains(
+            "<property refID=\"1\" name=\"Name\" datatype=\"xs:string\">model</property>"));
+    }
+
+    void perPropertyFormWithoutProvidersIsEmpty()
+    {
+        WriteContext context;
+        context.setValue("wall", "Name", model::DataTypeString, QStringLiteral("x"));
+        context.options.propertyProviders.clear();
+        QCOMPARE(context.write(false), QStringLiteral("\n<propertySection version=\"1.3\"/>"));
+    }
+
+    void cancelLeavesTheSectionOpen()
+    {
+        WriteContext context;
+        context.setValue("wall", "Name", model::DataTypeString, QStringLiteral("x"));
+        FixedProvider database("Database", model::IPropertyProvider::RankDatabase, context.keys,
+            context.model->getRepository());
+        context.options.propertyProviders = {&database};
+        context.progress.cancel = true;
+        QString xml;
+        QXmlStreamWriter stream(&xml);
+        datamodelZri::ZriPropertySectionWriter writer(
+            stream, context.mapper, context.options, &context.project, context.progressDelegate);
+        QVERIFY(!writer.writeProviderProperties({context.model}, false, false));
+        QVERIFY(!xml.contains("</propertySection>"));
     }
 };
 
