@@ -1,6 +1,7 @@
 #include "zripropertysectionwriter.h"
 
 #include "zrinames.h"
+#include "zriwriter.h"
 
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
@@ -138,7 +139,65 @@ private:
     QList<QPair<QString, QString>> m_instances;
 };
 
+// The section writer of a document writer: its numbering, options, visibility filter and
+// progress.
+ZriPropertySectionWriter sectionWriterOf(ZriWriter& owner, QXmlStreamWriter& writer)
+{
+    ZriPropertySectionWriter sectionWriter(
+        writer, owner, owner.exportOptions(), owner.globalProject(), owner);
+    sectionWriter.setVisibleContainers(&owner.visibleContainers());
+    return sectionWriter;
+}
+
+bool writesInstances(const ExportOptions& options)
+{
+    return options.propertySectionVersion == names::instanceFormVersion;
+}
+
 } // namespace
+
+void ZriWriter::writeProperties(domainGeometry3D::Model* model, QXmlStreamWriter& writer)
+{
+    if (writesInstances(m_exportOptions))
+        writePropertySection(model, writer);
+    else
+        writeProviderProperties(model, writer);
+}
+
+void ZriWriter::writeProperties(
+    const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer)
+{
+    if (writesInstances(m_exportOptions))
+        writePropertySection(models, writer);
+    else
+        writeProviderProperties(models, writer);
+}
+
+void ZriWriter::writePropertySection(domainGeometry3D::Model* model, QXmlStreamWriter& writer)
+{
+    sectionWriterOf(*this, writer)
+        .writeInstances({model}, m_exportOptions.firstRootContainerOnly, false);
+}
+
+void ZriWriter::writePropertySection(
+    const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer)
+{
+    sectionWriterOf(*this, writer).writeInstances(models, false, true);
+}
+
+void ZriWriter::writeProviderProperties(domainGeometry3D::Model* model, QXmlStreamWriter& writer)
+{
+    if (!sectionWriterOf(*this, writer)
+             .writeProviderProperties({model}, m_exportOptions.firstRootContainerOnly, false))
+        isCancelled();
+}
+
+void ZriWriter::writeProviderProperties(
+    const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer)
+{
+    if (!sectionWriterOf(*this, writer).writeProviderProperties(models, false, true))
+        isCancelled();
+}
 
 void collectGeometryElements(
     model::IContainer* container, QList<GeometryBaseElement*>& elements, int depth, int maxDepth)

@@ -12,6 +12,7 @@ class IProgressDelegate;
 
 namespace model {
 class IContainer;
+class IContainerObject;
 class IProject;
 class IdIndexMapper;
 } // namespace model
@@ -54,7 +55,7 @@ public:
         const basic::IProgressDelegate& progress);
 
     // Containers written by the object section when only those are kept; not owned.
-    void setVisibleContainers(const QSet<model::IContainer*>* containers)
+    void setVisibleContainers(const QSet<model::IContainerObject*>* containers)
     {
         m_visibleContainers = containers;
     }
@@ -79,7 +80,7 @@ private:
     const domainBim::ExportOptions& m_options;
     domainBim::BimProject* m_globalProject;
     const basic::IProgressDelegate& m_progress;
-    const QSet<model::IContainer*>* m_visibleContainers = nullptr;
+    const QSet<model::IContainerObject*>* m_visibleContainers = nullptr;
 };
 
 } // namespace datamodelZri

@@ -3,6 +3,7 @@
 #include <datamodelZri/zrinames.h>
 #include <datamodelZri/zripropertysectionreader.h>
 #include <datamodelZri/zripropertysectionwriter.h>
+#include <datamodelZri/zriwriter.h>
 
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
@@ -32,6 +33,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtTest>
@@ -636,6 +638,71 @@ private slots:
             stream, context.mapper, context.options, &context.project, context.progressDelegate);
         QVERIFY(!writer.writeProviderProperties({context.model}, false, false));
         QVERIFY(!xml.contains("</propertySection>"));
+    }
+
+    // A model document carries the section as the last child of its object section, in the form
+    // the options choose, its objects named by the numbers of the document's mapping.
+    void modelDocumentCarriesTheSection_data()
+    {
+        QTest::addColumn<QString>("optionVersion");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("1.7") << "1.7"
+                             << "1.7";
+        QTest::newRow("1.70") << "1.70"
+                              << "1.3";
+        QTest::newRow("default") << QString() << "1.3";
+    }
+
+    void modelDocumentCarriesTheSection()
+    {
+        QFETCH(QString, optionVersion);
+        QFETCH(QString, written);
+        WriteContext context;
+        context.setValue("wall", "Name", model::DataTypeString, QStringLiteral("w"));
+        datamodelZri::ExportOptions options;
+        options.propertyProviders = {&context.modelValues};
+        if (!optionVersion.isNull())
+            options.propertySectionVersion = optionVersion;
+        datamodelZri::ZriWriter writer(&context.project);
+        writer.setExportOptions(options);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QXmlStreamWriter stream(&buffer);
+        stream.setAutoFormatting(true);
+        stream.setAutoFormattingIndent(2);
+        QVERIFY(writer.writeModel(context.model, stream, &context.progress));
+
+        QXmlStreamReader document(bytes);
+        QString wallNumber;
+        QString owner;
+        QString version;
+        QStringList path;
+        QString lastInObjectSection;
+        while (!document.atEnd()) {
+            document.readNext();
+            if (document.isEndElement())
+                path.removeLast();
+            if (!document.isStartElement())
+                continue;
+            const QXmlStreamAttributes attributes = document.attributes();
+            if (document.name() == QLatin1String("ID") && attributes.value("v") == "wall")
+                wallNumber = attributes.value("k").toString();
+            if (!path.isEmpty() && path.last() == datamodelZri::names::objectSection)
+                lastInObjectSection = document.name().toString();
+            if (document.name() == datamodelZri::names::propertySection)
+                version = attributes.value(datamodelZri::names::version).toString();
+            if (attributes.hasAttribute(datamodelZri::names::refId)
+                && path.last() == datamodelZri::names::propertySection)
+                owner = attributes.value(datamodelZri::names::refId).toString();
+            path << document.name().toString();
+        }
+        QVERIFY(!document.hasError());
+        QCOMPARE(version, written);
+        QCOMPARE(lastInObjectSection, QStringLiteral("propertySection"));
+        QVERIFY(!wallNumber.isEmpty());
+        QCOMPARE(owner, wallNumber);
+        QVERIFY(context.progress.lines.contains("- Writing properties ..."));
     }
 };
 
