@@ -114,6 +114,37 @@ struct ReadContext
     std::unique_ptr<QXmlStreamReader> stream;
 };
 
+// Stands in for the object section reader: a container per root container and a generic
+// element per child, each under its identifier as the driver maps it; "door" is left out; the
+// property section is read by its reader.
+bool readObjectSection(DataZri& driver, QXmlStreamReader& reader)
+{
+    model::IContainer* parent = nullptr;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == datamodelZri::names::objectSection)
+            return true;
+        if (reader.isEndElement() && reader.name() == datamodelZri::names::rootContainer)
+            parent = nullptr;
+        if (!reader.isStartElement())
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        const QString id = driver.objectId(attributes.value(datamodelZri::names::id));
+        const QString name = attributes.value(datamodelZri::names::name).toString();
+        if (reader.name() == datamodelZri::names::rootContainer) {
+            parent = driver.factory()->createContainer(nullptr, id, name, false, {});
+        } else if (reader.name() == datamodelZri::names::propertySection) {
+            ZriPropertySectionReader().readPropertySection(
+                driver, reader, attributes.value(datamodelZri::names::version).toString());
+        } else if (id.endsWith(QLatin1String("door"))) {
+            driver.skipObject(id);
+        } else if (parent) {
+            driver.factory()->createGenericObject(parent, id, name);
+        }
+    }
+    return false;
+}
+
 // A provider of the given types that answers the values of a repository.
 class FixedProvider : public modelTestSupport::TypeProvider
 {
@@ -288,6 +319,36 @@ private slots:
         QVERIFY(context.progress.lines.contains(
             "[] 'propertySection' with 7 instances and 4 sets read."));
         QVERIFY(context.progress.errors.join('\n').contains("2 properties"));
+    }
+
+    // Through the import driver: reference numbers of the document's mapping, the import
+    // namespace, units and the objects left out.
+    void importReadsTheSectionOfTheObjectSection()
+    {
+        basic::ErrorCode result;
+        FactoryBase factory;
+        RecordedProgress progress;
+        DataZri driver(nullptr);
+        driver.setIdNamespace("ns");
+        driver.setSectionReader(datamodelZri::names::objectSection, readObjectSection);
+        driver.importFile(result, &factory,
+            testSupport::dataPath("formats/zrixml/properties-instances.zrixml"), &progress);
+        std::unique_ptr<domainGeometry3D::Model> model(factory.model);
+        factory.model = nullptr;
+        QCOMPARE(result.code, 1);
+        const model::Repository* repository = model->getRepository();
+        QCOMPARE(repository->getProperty("ns::site", "Name", model::DataTypeString)->toString(),
+            QStringLiteral("Site"));
+        QCOMPARE(repository->getProperty("ns::wall", "Host", model::DataTypeIDREF)->toString(),
+            QStringLiteral("site"));
+        const model::IProperty* width
+            = repository->getProperty("ns::wall", "Width", model::DataTypeDouble);
+        QCOMPARE(width->getValue().toDouble(), 900.0);
+        QCOMPARE(width->getUnit(), QStringLiteral("mm"));
+        QVERIFY(!repository->getProperty("ns::door", "Width", model::DataTypeDouble));
+        QVERIFY(progress.lines.contains("[properties-instances.zrixml] 'propertySection' with 3 "
+                                        "instances and 3 sets read."));
+        QVERIFY(progress.errors.isEmpty());
     }
 
     void versionSelectsTheForm_data()
