@@ -54,13 +54,8 @@ void ZriPropertySectionReader::readInstanceSection(QXmlStreamReader& reader)
     int instances = 0;
     int sets = 0;
     while (!isSectionEnd(reader)) {
-        if (m_context->progressCanceled())
-            reader.raiseError(aborted);
-        reader.readNext();
-        if (reader.atEnd() || reader.hasError()) {
-            qDebug() << "ERROR";
+        if (!readNextToken(reader))
             return;
-        }
         if (isStartOf(reader, names::propInst)) {
             readPropInst(reader);
             ++instances;
@@ -118,13 +113,8 @@ void ZriPropertySectionReader::readPropertyList(QXmlStreamReader& reader)
     const qint64 fileSize = m_context->fileSize();
     int steps = 0;
     while (!isSectionEnd(reader)) {
-        if (m_context->progressCanceled())
-            reader.raiseError(aborted);
-        reader.readNext();
-        if (reader.atEnd() || reader.hasError()) {
-            qDebug() << "ERROR";
+        if (!readNextToken(reader))
             return;
-        }
         if (isStartOf(reader, names::property))
             readProperty(reader);
         else if (reader.isStartElement())
@@ -143,6 +133,18 @@ void ZriPropertySectionReader::readProperty(QXmlStreamReader& reader)
     if (!model::readPropertyElement(reader, m_context->idMapping(), record) || owner.isEmpty())
         return;
     store(record, owner);
+}
+
+bool ZriPropertySectionReader::readNextToken(QXmlStreamReader& reader) const
+{
+    if (m_context->progressCanceled())
+        reader.raiseError(aborted);
+    reader.readNext();
+    if (reader.atEnd() || reader.hasError()) {
+        qDebug() << "ERROR";
+        return false;
+    }
+    return true;
 }
 
 QString ZriPropertySectionReader::ownerOf(QXmlStreamReader& reader)

@@ -37,6 +37,9 @@ public:
     void readProperty(QXmlStreamReader& reader);
 
 private:
+    // The next token of the section; false, the stream left at its end or error, when the
+    // import is cancelled (the error "Aborted") or the document ends.
+    bool readNextToken(QXmlStreamReader& reader) const;
     // The owner's identifier as the model knows it, or empty when its properties are passed
     // over: a skipped object, or an object the document did not create.
     QString ownerOf(QXmlStreamReader& reader);
