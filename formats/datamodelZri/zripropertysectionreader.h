@@ -29,14 +29,14 @@ public:
     // start tag), up to its end tag or to the end of the document.
     void readPropertySection(DataZri& context, QXmlStreamReader& reader, const QString& version);
 
+private:
+    // The instance form and the per-property form, read with the context of the section.
     void readInstanceSection(QXmlStreamReader& reader);
     void readPropInst(QXmlStreamReader& reader);
     void readPropSet(QXmlStreamReader& reader);
-
     void readPropertyList(QXmlStreamReader& reader);
     void readProperty(QXmlStreamReader& reader);
 
-private:
     // The next token of the section; false, the stream left at its end or error, when the
     // import is cancelled (the error "Aborted") or the document ends.
     bool readNextToken(QXmlStreamReader& reader) const;
