@@ -85,4 +85,14 @@ constexpr QLatin1String trueText("true");
 constexpr QLatin1String falseText("false");
 constexpr QLatin1String formatName("zrixml");
 
+// Property section.
+constexpr QLatin1String propInst("propInst");
+constexpr QLatin1String propSet("propSet");
+constexpr QLatin1String property("property");
+constexpr QLatin1String instanceNumber("nr");
+constexpr QLatin1String dataType("datatype");
+constexpr QLatin1String valuePart("val");
+constexpr QLatin1String instanceFormVersion("1.7");
+constexpr QLatin1String propertyFormVersion("1.3");
+
 } // namespace datamodelZri::names

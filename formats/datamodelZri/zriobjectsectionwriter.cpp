@@ -113,6 +113,8 @@ void ZriWriter::writeObjectSection(Model* model, QXmlStreamWriter& writer)
     writeMaterialSection(model, writer);
     progressMessage(tr("- Writing object hierarchy ..."));
     writeRootContainers(model, writer);
+    progressMessage(tr("- Writing properties ..."));
+    writeProperties(model, writer);
     writer.writeEndElement();
 }
 
@@ -129,6 +131,8 @@ void ZriWriter::writeObjectSection(
     } else {
         writeCommonRoot(models, writer, commonRootId);
     }
+    progressMessage(tr("- Writing properties ..."));
+    writeProperties(models, writer);
     writer.writeEndElement();
 }
 

@@ -94,6 +94,20 @@ public:
     void writeReferenceElements(
         domainGeometry3D::GeometricContainer* container, QXmlStreamWriter& writer);
 
+    // --- Property section ---
+    // "propertySection" in the form the options' propertySectionVersion chooses: numbered
+    // instances for exactly "1.7", values per provider for any other text.
+    void writeProperties(domainGeometry3D::Model* model, QXmlStreamWriter& writer);
+    void writeProperties(const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer);
+    // The numbered instances of the values of a model document, and of a project document.
+    void writePropertySection(domainGeometry3D::Model* model, QXmlStreamWriter& writer);
+    void writePropertySection(
+        const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer);
+    // The values per provider, by provider rank. A cancellation leaves the section open.
+    void writeProviderProperties(domainGeometry3D::Model* model, QXmlStreamWriter& writer);
+    void writeProviderProperties(
+        const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer);
+
 private:
     // Closes "objects" and the document, restores the caller's progress object and sets the
     // result. False when the export was cancelled.

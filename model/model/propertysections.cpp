@@ -177,10 +177,11 @@ bool collectTypeSection(QXmlStreamReader& reader, QVector<TypeEntry>& entries)
     return false;
 }
 
-// Reads the "property" the reader stands on, the reader ending on its end tag. A self-describing
-// value takes its "val" parts, joined by ";", when it has any, else its own text.
+// Reads the property element the reader stands on, the reader ending on its end tag. A
+// self-describing value takes its "val" parts, joined by ";", when it has any, else its own text.
 bool collectProperty(QXmlStreamReader& reader, const IdMapping& mapping, PropertyEntry& entry)
 {
+    const QString elementName = reader.name().toString();
     const QXmlStreamAttributes attributes = reader.attributes();
     entry.objectId = mapId(mapping, attributes.value(refIdAttribute).toString());
     if (attributes.hasAttribute(refTypeAttribute)) {
@@ -196,7 +197,7 @@ bool collectProperty(QXmlStreamReader& reader, const IdMapping& mapping, Propert
     QString joined;
     while (!reader.atEnd()) {
         reader.readNext();
-        if (isEndOf(reader, propertyElement)) {
+        if (reader.isEndElement() && reader.name() == elementName) {
             if (joined.endsWith(partSeparator))
                 joined.chop(1);
             if (!joined.isEmpty())
@@ -435,7 +436,8 @@ void writeProperty(QXmlStreamWriter& writer, const IdIndexMapper& objectMapper,
                 partElement, identifiers ? basic::xmlSafeText(objectMapper.indexText(part)) : part);
         }
     } else {
-        writer.writeCharacters(identifiers ? basic::xmlSafeText(objectMapper.indexText(text)) : text);
+        writer.writeCharacters(
+            identifiers ? basic::xmlSafeText(objectMapper.indexText(text)) : text);
     }
     writer.writeEndElement();
 }
@@ -517,8 +519,14 @@ bool readReferencedProperty(QXmlStreamReader& reader, Repository& repository,
 bool readPropertyElement(
     QXmlStreamReader& reader, const IdMapping& mapping, zriPropertyData& record)
 {
+    return readPropertyElement(reader, mapping, record, propertyElement);
+}
+
+bool readPropertyElement(QXmlStreamReader& reader, const IdMapping& mapping,
+    zriPropertyData& record, QLatin1String elementName)
+{
     PropertyEntry entry;
-    if (!isStartOf(reader, propertyElement) || !collectProperty(reader, mapping, entry))
+    if (!isStartOf(reader, elementName) || !collectProperty(reader, mapping, entry))
         return false;
     record = toRecord(entry, mapping);
     return true;

@@ -91,5 +91,9 @@ bool readReferencedProperty(QXmlStreamReader& reader, Repository& repository,
 // element ends early.
 bool readPropertyElement(
     QXmlStreamReader& reader, const IdMapping& mapping, zriPropertyData& record);
+// The same for a self-describing element of another name, such as the numbered property
+// instances of a section that lists each distinct value once.
+bool readPropertyElement(QXmlStreamReader& reader, const IdMapping& mapping,
+    zriPropertyData& record, QLatin1String elementName);
 
 } // namespace model

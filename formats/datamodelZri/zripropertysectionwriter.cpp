@@ -1,0 +1,444 @@
+#include "zripropertysectionwriter.h"
+
+#include "zrinames.h"
+#include "zriwriter.h"
+
+#include <domainBim/bimproject.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/exportoptions.h>
+
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricelement.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+
+#include <model/bookmark.h>
+#include <model/bookmarkmodels.h>
+#include <model/domainmask.h>
+#include <model/idmapping.h>
+#include <model/project.h>
+#include <model/property.h>
+#include <model/propertysections.h>
+#include <model/propertytypetree.h>
+
+#include <basic/progress.h>
+#include <basic/serializable.h>
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QMap>
+#include <QPair>
+#include <QXmlStreamWriter>
+#include <QtDebug>
+
+#include <algorithm>
+#include <memory>
+
+namespace datamodelZri {
+
+using domainGeometry3D::GeometryBaseElement;
+
+namespace {
+
+// Instances are written every 50 objects, per-property values every 10.
+const int instanceProgressStep = 50;
+const int propertyProgressStep = 10;
+
+// The geometry project the values are asked from: the global project's, else the model's.
+model::IProject* geometryProject(
+    domainBim::BimProject* globalProject, domainGeometry3D::Model* model)
+{
+    if (globalProject)
+        return globalProject->getDomainGeometry()->getProject();
+    return model ? model->getProject() : nullptr;
+}
+
+// The types an export leaves out: the inactive geometry types of the options' bookmark, or,
+// without a bookmark name and with only active types asked for, those the geometry project's
+// type model switches off.
+class InactiveTypes
+{
+public:
+    InactiveTypes(const domainBim::ExportOptions& options, domainBim::BimProject* globalProject,
+        model::IProject* project)
+    {
+        if (!options.propertyTypeBookmark.isEmpty()) {
+            const model::PropertyTypeBookmark* bookmark = globalProject
+                ? globalProject->getPropertyTypeModel()->getBookmarkModel()->findByName(
+                    options.propertyTypeBookmark)
+                : nullptr;
+            if (bookmark) {
+                for (const model::PropertyTypeKey& key :
+                    bookmark->getInactiveKeys().value(model::DomainGeometry))
+                    m_bookmarkKeys.insert(key.toString());
+            }
+        } else if (options.activePropertyTypesOnly && project) {
+            m_typeModel = project->getPropertyTypeModel();
+        }
+    }
+
+    bool contains(const QString& keyText) const
+    {
+        return m_bookmarkKeys.contains(keyText) || (m_typeModel && !m_typeModel->isActive(keyText));
+    }
+
+private:
+    QSet<QString> m_bookmarkKeys;
+    model::PropertyTypeModel* m_typeModel = nullptr;
+};
+
+// A value of the key's registered type; null when the type is not registered or no value can
+// be made of the variant.
+std::unique_ptr<model::IProperty> propertyOf(
+    const model::PropertyTypeKey& key, const QVariant& value)
+{
+    model::PropertyType* type = model::PropertyType::lookupByKey(key);
+    if (!type || !value.isValid())
+        return nullptr;
+    return std::unique_ptr<model::IProperty>(type->createProperty(value));
+}
+
+QString dataTypeName(const model::PropertyTypeKey& key)
+{
+    // A datatype read from a file that the system does not know keeps its own name.
+    if (key.getDataType() == model::DataTypeUnknown) {
+        if (const model::PropertyType* type = model::PropertyType::lookupByKey(key)) {
+            if (!type->getDataTypeText().isEmpty())
+                return type->getDataTypeText();
+        }
+    }
+    return model::dataTypeToString(key.getDataType());
+}
+
+bool isIdentifierType(int dataType)
+{
+    return dataType == model::DataTypeID || dataType == model::DataTypeIDREF;
+}
+
+// The distinct values of an instance section, numbered in order of first use.
+class InstanceTable
+{
+public:
+    int numberOf(const QString& keyText, const QString& valueText)
+    {
+        const QPair<QString, QString> instance(keyText, valueText);
+        const auto found = m_numbers.constFind(instance);
+        if (found != m_numbers.constEnd())
+            return found.value();
+        m_instances.append(instance);
+        m_numbers.insert(instance, m_instances.size());
+        return m_instances.size();
+    }
+
+    const QList<QPair<QString, QString>>& instances() const { return m_instances; }
+
+private:
+    QHash<QPair<QString, QString>, int> m_numbers;
+    QList<QPair<QString, QString>> m_instances;
+};
+
+// The section writer of a document writer: its numbering, options, visibility filter and
+// progress.
+ZriPropertySectionWriter sectionWriterOf(ZriWriter& owner, QXmlStreamWriter& writer)
+{
+    ZriPropertySectionWriter sectionWriter(
+        writer, owner, owner.exportOptions(), owner.globalProject(), owner);
+    sectionWriter.setVisibleContainers(&owner.visibleContainers());
+    return sectionWriter;
+}
+
+bool writesInstances(const ExportOptions& options)
+{
+    return options.propertySectionVersion == names::instanceFormVersion;
+}
+
+} // namespace
+
+void ZriWriter::writeProperties(domainGeometry3D::Model* model, QXmlStreamWriter& writer)
+{
+    if (writesInstances(m_exportOptions))
+        writePropertySection(model, writer);
+    else
+        writeProviderProperties(model, writer);
+}
+
+void ZriWriter::writeProperties(
+    const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer)
+{
+    if (writesInstances(m_exportOptions))
+        writePropertySection(models, writer);
+    else
+        writeProviderProperties(models, writer);
+}
+
+void ZriWriter::writePropertySection(domainGeometry3D::Model* model, QXmlStreamWriter& writer)
+{
+    sectionWriterOf(*this, writer)
+        .writeInstances({model}, m_exportOptions.firstRootContainerOnly, false);
+}
+
+void ZriWriter::writePropertySection(
+    const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer)
+{
+    sectionWriterOf(*this, writer).writeInstances(models, false, true);
+}
+
+void ZriWriter::writeProviderProperties(domainGeometry3D::Model* model, QXmlStreamWriter& writer)
+{
+    if (!sectionWriterOf(*this, writer)
+             .writeProviderProperties({model}, m_exportOptions.firstRootContainerOnly, false))
+        isCancelled();
+}
+
+void ZriWriter::writeProviderProperties(
+    const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer)
+{
+    if (!sectionWriterOf(*this, writer).writeProviderProperties(models, false, true))
+        isCancelled();
+}
+
+void collectGeometryElements(
+    model::IContainer* container, QList<GeometryBaseElement*>& elements, int depth, int maxDepth)
+{
+    if (!container || (maxDepth > 0 && depth > maxDepth))
+        return;
+    for (model::IContainerObject* child : container->getChildren()) {
+        if (auto* element = dynamic_cast<GeometryBaseElement*>(child))
+            elements.append(element);
+        if (auto* childContainer = dynamic_cast<model::IContainer*>(child))
+            collectGeometryElements(childContainer, elements, depth + 1, maxDepth);
+    }
+}
+
+ZriPropertySectionWriter::ZriPropertySectionWriter(QXmlStreamWriter& writer,
+    const model::IdIndexMapper& mapper, const domainBim::ExportOptions& options,
+    domainBim::BimProject* globalProject, const basic::IProgressDelegate& progress)
+    : m_writer(writer)
+    , m_mapper(mapper)
+    , m_options(options)
+    , m_globalProject(globalProject)
+    , m_progress(progress)
+{
+}
+
+QList<GeometryBaseElement*> ZriPropertySectionWriter::collectObjects(
+    const QList<domainGeometry3D::Model*>& models, bool firstContainerOnly) const
+{
+    QList<GeometryBaseElement*> objects;
+    for (domainGeometry3D::Model* model : models) {
+        model::IContainer* root = model ? model->getRootContainer() : nullptr;
+        if (!root)
+            continue;
+        if (firstContainerOnly && models.size() == 1) {
+            for (model::IContainerObject* child : root->getChildren()) {
+                auto* first = dynamic_cast<domainGeometry3D::GeometricContainer*>(child);
+                if (!first)
+                    continue;
+                objects.append(first);
+                collectGeometryElements(first, objects, 2, 0);
+                break;
+            }
+        } else {
+            collectGeometryElements(root, objects, 2, 0);
+        }
+    }
+    return objects;
+}
+
+void ZriPropertySectionWriter::writeInstances(
+    const QList<domainGeometry3D::Model*>& models, bool firstContainerOnly, bool severalModels)
+{
+    const QString indent = QStringLiteral("  ");
+    model::IProject* project = geometryProject(m_globalProject, models.value(0));
+
+    QHash<QString, model::PropertyTypeKey> types;
+    for (model::IPropertyProvider* provider : m_options.propertyProviders) {
+        if (provider)
+            provider->getPropertyTypes(model::DomainGeometry, types);
+    }
+    const InactiveTypes inactive(m_options, m_globalProject, project);
+    int excluded = 0;
+    for (auto type = types.begin(); type != types.end();) {
+        if (inactive.contains(type.key())) {
+            type = types.erase(type);
+            ++excluded;
+        } else {
+            ++type;
+        }
+    }
+    m_progress.progressMessage(indent + tr("%1 inactive property type excluded.").arg(excluded));
+    QStringList keyTexts = types.keys();
+    std::sort(keyTexts.begin(), keyTexts.end());
+
+    const QList<GeometryBaseElement*> objects = collectObjects(models, firstContainerOnly);
+    if (severalModels) {
+        m_progress.progressStatus(QString());
+        m_progress.progressValue(0.0);
+    }
+    m_progress.progressMessage(indent + tr("Preparing property instances, please wait ..."));
+    InstanceTable instances;
+    QMap<QString, QList<int>> objectInstances;
+    for (int index = 0; index < objects.size(); ++index) {
+        if (index % instanceProgressStep == 0)
+            m_progress.progressValue(double(index) / double(objects.size()));
+        GeometryBaseElement* object = objects.at(index);
+        const QString refId = m_mapper.indexText(object->getID());
+        for (const QString& keyText : qAsConst(keyTexts)) {
+            const model::PropertyTypeKey key = types.value(keyText);
+            const QVariant value = project
+                ? project->getPropertyValue(object, key, m_options.evaluateFormulas,
+                    m_options.inheritedValues, nullptr, false, {})
+                : QVariant();
+            if (value.isNull())
+                continue;
+            const std::unique_ptr<model::IProperty> property = propertyOf(key, value);
+            QString text = property ? property->toString() : value.toString();
+            if (isIdentifierType(key.getDataType()))
+                text = m_mapper.indexText(text);
+            QList<int>& numbers = objectInstances[refId];
+            const int number = instances.numberOf(keyText, text);
+            if (!numbers.contains(number))
+                numbers.append(number);
+        }
+    }
+
+    m_progress.progressMessage(indent + tr("Done."));
+    m_progress.progressMessage(indent + tr("Writing property Section version 1.7 ..."));
+    m_writer.writeStartElement(names::propertySection);
+    m_writer.writeAttribute(names::version, names::instanceFormVersion);
+    int number = 0;
+    for (const QPair<QString, QString>& instance : instances.instances()) {
+        const model::PropertyTypeKey key = types.value(instance.first);
+        const model::PropertyType* type = model::PropertyType::lookupByKey(key);
+        m_writer.writeStartElement(names::propInst);
+        m_writer.writeAttribute(names::instanceNumber, QString::number(++number));
+        m_writer.writeAttribute(names::name, basic::xmlSafeText(key.getName()));
+        m_writer.writeAttribute(names::dataType, basic::xmlSafeText(dataTypeName(key)));
+        if (type && !type->getUnit().isEmpty())
+            m_writer.writeAttribute(names::unit, basic::xmlSafeText(type->getUnit()));
+        m_writer.writeCharacters(basic::xmlSafeText(instance.second));
+        m_writer.writeEndElement();
+    }
+    for (auto object = objectInstances.cbegin(); object != objectInstances.cend(); ++object) {
+        QList<int> numbers = object.value();
+        std::sort(numbers.begin(), numbers.end());
+        QStringList texts;
+        for (int instanceNumber : numbers)
+            texts.append(QString::number(instanceNumber));
+        m_writer.writeStartElement(names::propSet);
+        m_writer.writeAttribute(names::refId, basic::xmlSafeText(object.key()));
+        m_writer.writeCharacters(texts.join(QLatin1Char(' ')));
+        m_writer.writeEndElement();
+    }
+    m_writer.writeEndElement();
+}
+
+bool ZriPropertySectionWriter::isWritten(
+    GeometryBaseElement* object, const model::IProject* project) const
+{
+    if (!m_options.visibleOnly)
+        return true;
+    if (auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object)) {
+        return !m_options.keptContainersOnly
+            || (m_visibleContainers && m_visibleContainers->contains(container));
+    }
+    if (dynamic_cast<domainGeometry3D::GeometricElement*>(object)
+        || dynamic_cast<domainGeometry3D::GenericElement*>(object)) {
+        return !project || project->isVisible(object) >= 0;
+    }
+    return true;
+}
+
+bool ZriPropertySectionWriter::writeProviderProperties(
+    const QList<domainGeometry3D::Model*>& models, bool firstContainerOnly, bool severalModels)
+{
+    domainGeometry3D::Model* firstModel = models.value(0);
+    if (severalModels || !firstModel) {
+        m_progress.progressStatus(tr("Writing Property Section ..."));
+    } else {
+        m_progress.progressStatus(tr("[%1] Writing 'propertySection' ...")
+                                      .arg(firstModel->getMetaData().getProjectFileName()));
+    }
+    m_writer.writeStartElement(names::propertySection);
+    m_writer.writeAttribute(names::version, names::propertyFormVersion);
+
+    QList<model::IPropertyProvider*> providers;
+    for (model::IPropertyProvider* provider : m_options.propertyProviders) {
+        if (provider)
+            providers.append(provider);
+    }
+    // Lower ranks have priority; providers of equal rank keep the order of the options.
+    std::stable_sort(providers.begin(), providers.end(),
+        [](const model::IPropertyProvider* a, const model::IPropertyProvider* b) {
+            return a->getProviderRank() < b->getProviderRank();
+        });
+    if (providers.isEmpty()) {
+        m_writer.writeEndElement();
+        return true;
+    }
+
+    m_writer.writeComment(QStringLiteral(" Properties from Property Providers "));
+    const QList<GeometryBaseElement*> objects = collectObjects(models, firstContainerOnly);
+    model::IProject* project = geometryProject(m_globalProject, firstModel);
+    const InactiveTypes inactive(m_options, m_globalProject, project);
+    QHash<QString, QSet<QString>> written;
+    for (model::IPropertyProvider* provider : qAsConst(providers)) {
+        const QString providerName = provider->getProviderName();
+        m_progress.progressMessage(tr("  - Property Provider [%1] ...").arg(providerName));
+        m_progress.progressStatus(tr("Writing Property Provider [%1] ...").arg(providerName));
+        m_writer.writeComment(QLatin1Char(' ')
+            + QString(providerName).replace(QStringLiteral("--"), QStringLiteral("__"))
+            + QLatin1Char(' '));
+        QHash<QString, model::PropertyTypeKey> providerTypes;
+        provider->getPropertyTypes(model::DomainGeometry, providerTypes);
+        QStringList keyTexts = providerTypes.keys();
+        std::sort(keyTexts.begin(), keyTexts.end());
+        const bool testEveryObject = providerName.startsWith(QLatin1String("Database"));
+        const bool isProject = provider == static_cast<model::IPropertyProvider*>(project);
+
+        for (int count = 1; count <= objects.size(); ++count) {
+            GeometryBaseElement* object = objects.at(count - 1);
+            if (testEveryObject || count % propertyProgressStep == 0) {
+                if (m_progress.progressCanceled())
+                    return false;
+                m_progress.progressStatus(
+                    tr("Writing Properties of Object %1/%2 ...").arg(count).arg(objects.size()));
+                m_progress.progressValue(double(count) / double(objects.size()));
+            }
+            if (!isWritten(object, project))
+                continue;
+            QSet<QString>& writtenTypes = written[object->getID()];
+            for (const QString& keyText : qAsConst(keyTexts)) {
+                if (writtenTypes.contains(keyText)) {
+                    qDebug("Property type %s already written by provider with higher priority",
+                        qUtf8Printable(keyText));
+                    continue;
+                }
+                if (inactive.contains(keyText))
+                    continue;
+                const model::PropertyTypeKey key = providerTypes.value(keyText);
+                std::unique_ptr<model::IProperty> owned;
+                const model::IProperty* property = nullptr;
+                if (isProject) {
+                    owned = propertyOf(key,
+                        project->getPropertyValue(object, key, m_options.evaluateFormulas,
+                            m_options.inheritedValues, nullptr, false, {}));
+                    property = owned.get();
+                } else {
+                    property = provider->getProperty(object, key.getName(), key.getDataType(),
+                        m_options.inheritedValues, nullptr);
+                }
+                if (!property)
+                    continue;
+                model::writeProperty(m_writer, m_mapper, property, object->getID());
+                writtenTypes.insert(keyText);
+            }
+        }
+    }
+    m_writer.writeEndElement();
+    return true;
+}
+
+} // namespace datamodelZri
