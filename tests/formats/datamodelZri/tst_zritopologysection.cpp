@@ -3,9 +3,11 @@
 #include <datamodelZri/zriformat.h>
 #include <datamodelZri/zrinames.h>
 #include <datamodelZri/zritopologysectionreader.h>
+#include <datamodelZri/zriwriter.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/modelrootcontainer.h>
 
 #include <domainBim/domainbuildingstructure.h>
 
@@ -13,6 +15,7 @@
 #include <domainBuildingStructure/buildingstructuremodel.h>
 #include <domainBuildingStructure/buildingstructureproject.h>
 
+#include <model/objectlinks.h>
 #include <model/repository.h>
 
 #include "../../bim/testbimproject.h"
@@ -20,6 +23,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QBuffer>
 #include <QLocale>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -133,19 +137,14 @@ struct Context
 
 struct Import
 {
-    Project project;
-    basic::ErrorCode result;
-    FactoryBase factory;
-    RecordedProgress progress;
-    std::unique_ptr<DataZri> driver = std::make_unique<DataZri>(&project.global);
-    std::unique_ptr<domainGeometry3D::Model> model;
-
-    Import()
+    explicit Import(Project& globalProject)
+        : project(globalProject)
     {
         datamodelZri::registerTopologySectionReader(*driver);
         driver->setSectionReader(datamodelZri::names::objectSection, readRootContainersOnly);
     }
     ~Import() { project.unlink(); }
+
     void run(const QString& path)
     {
         driver->importFile(result, &factory, path, &progress);
@@ -156,6 +155,94 @@ struct Import
     {
         return model ? model->getRepository()->getObject(id) : nullptr;
     }
+
+    Project& project;
+    basic::ErrorCode result;
+    FactoryBase factory;
+    RecordedProgress progress;
+    std::unique_ptr<DataZri> driver = std::make_unique<DataZri>(&project.global);
+    std::unique_ptr<domainGeometry3D::Model> model;
+};
+
+// Writes the model document with the topology of the building-structure model, as the callers
+// do: automatic formatting, indentation 2.
+QByteArray writeModel(Project& project, domainGeometry3D::Model* model,
+    BuildingStructureModel* structure, bool visibleOnly = false)
+{
+    datamodelZri::ZriWriter writer(&project.global);
+    datamodelZri::ExportOptions options;
+    options.buildingStructureModel = structure;
+    options.visibleOnly = visibleOnly;
+    writer.setExportOptions(options);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter xml(&buffer);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(2);
+    RecordedProgress progress;
+    writer.writeModel(model, xml, &progress);
+    return bytes;
+}
+
+// The topology section of a document as written, or an empty text.
+QByteArray topologySection(const QByteArray& document)
+{
+    const QByteArray end("</topologySection>");
+    const int from = document.indexOf("<topologySection");
+    const int to = document.indexOf(end);
+    return from < 0 || to < from ? QByteArray() : document.mid(from, to + end.size() - from);
+}
+
+// A model with the top-level containers "wall", "slab" and "roof", and a building structure
+// of levels they are linked to: a sub-level, and a level placed by its box instead of a plane.
+struct LinkedModel
+{
+    explicit LinkedModel(Project& globalProject)
+        : project(globalProject)
+        , structure(project.structures()->createModel())
+    {
+        auto* wall = new domainGeometry3D::GeometricContainer(model->getRoot(), "wall", "Wall");
+        auto* slab = new domainGeometry3D::GeometricContainer(model->getRoot(), "slab", "Slab");
+        auto* roof = new domainGeometry3D::GeometricContainer(model->getRoot(), "roof", "Roof");
+        BuildingStructureElement* ground = level(structure->getRootElement(), "bs::L1", "Ground");
+        BuildingStructureElement* first = level(structure->getRootElement(), "bs::L2", "First");
+        BuildingStructureElement* gallery = level(first, "bs::L2a", "Gallery");
+        BuildingStructureElement* top = level(structure->getRootElement(), "bs::L3", "Top");
+        setHeight(ground, 0.0);
+        setHeight(first, 3.0);
+        setHeight(gallery, 4.5);
+        const geometry3D::BoundingBox box(0, 10, 0, 10, 7.25, 9);
+        top->setBoundingBox(&box);
+        model::ObjectToObjectSet* lower = project.structures()->getLinkSet();
+        model::ObjectToObjectSet* upper = project.structures()->getSecondLinkSet();
+        const QDateTime now = QDateTime::currentDateTime();
+        lower->addLink(ground, wall, "test", now);
+        upper->addLink(first, wall, "test", now);
+        lower->addLink(gallery, slab, "test", now);
+        upper->addLink(top, slab, "test", now);
+        // Of two lower levels the one first by identifier is written.
+        lower->addLink(first, roof, "test", now);
+        lower->addLink(ground, roof, "test", now);
+    }
+    ~LinkedModel() { project.unlink(); }
+
+    BuildingStructureElement* level(
+        BuildingStructureElement* parent, const QString& id, const QString& name) const
+    {
+        return project.structures()->createElement(
+            domainBuildingStructure::typeBsLevel, parent, id, name);
+    }
+    static void setHeight(BuildingStructureElement* level, double height)
+    {
+        const geometry3D::Plane plane(geometry3D::Point(0, 0, 1), height);
+        level->setPlane(&plane);
+    }
+
+    Project& project;
+    std::unique_ptr<domainGeometry3D::Model> model
+        = std::make_unique<domainGeometry3D::Model>("model-1");
+    BuildingStructureModel* structure;
 };
 
 model::Element* levelOf(const BuildingStructureModel* structure, const QString& id)
@@ -184,7 +271,8 @@ private slots:
     void levelsAndRelationsOfADocument()
     {
         QFETCH(QString, idNamespace);
-        Import import;
+        Project project;
+        Import import(project);
         import.driver->setIdNamespace(idNamespace);
         import.run(testSupport::dataPath("formats/zrixml/topology-levels.zrixml"));
         QCOMPARE(import.result.code, 1);
@@ -216,6 +304,82 @@ private slots:
         QVERIFY(import.progress.lines.contains("2 Objects linked."));
         QVERIFY(import.progress.lines.contains(
             "[topology-levels.zrixml] Reading 'topologySection' ..."));
+    }
+
+    void writesLevelsAndTheirObjects()
+    {
+        Project project;
+        LinkedModel source(project);
+        // A level without plane or box has no height.
+        source.level(source.structure->getRootElement(), "bs::L4", "Bare");
+        const QByteArray document = writeModel(project, source.model.get(), source.structure);
+        // Levels depth first, all as siblings; then the objects by identifier: roof (3), slab
+        // (2) and wall (1), each with its levels.
+        const QByteArray written = "<topologySection version=\"1.3\">\n"
+                                   "    <hRefs unit=\"m\">\n"
+                                   "      <hRef ID=\"5\" name=\"Ground\" z=\"0\"/>\n"
+                                   "      <hRef ID=\"6\" name=\"First\" z=\"3\"/>\n"
+                                   "      <hRef ID=\"7\" name=\"Gallery\" z=\"4.5\"/>\n"
+                                   "      <hRef ID=\"8\" name=\"Top\" z=\"7.25\"/>\n"
+                                   "      <hRef ID=\"9\" name=\"Bare\"/>\n"
+                                   "      <hRefRel refID=\"3\" hRefL=\"5\"/>\n"
+                                   "      <hRefRel refID=\"2\" hRefL=\"7\" hRefU=\"8\"/>\n"
+                                   "      <hRefRel refID=\"1\" hRefL=\"5\" hRefU=\"6\"/>\n"
+                                   "    </hRefs>\n"
+                                   "  </topologySection>";
+        QCOMPARE(topologySection(document), written);
+        QVERIFY(document.contains("<ID k=\"1\" v=\"wall\"/>"));
+        QVERIFY(document.contains("<section name=\"topologySection\"/>"));
+        // Objects without an item in the scene are not shown: a visible-only export relates
+        // none of them.
+        const QByteArray visible = writeModel(project, source.model.get(), source.structure, true);
+        QVERIFY(topologySection(visible).contains("<hRef "));
+        QVERIFY(!topologySection(visible).contains("<hRefRel "));
+        // Without a building-structure model there is no section.
+        QVERIFY(topologySection(writeModel(project, source.model.get(), nullptr)).isEmpty());
+    }
+
+    void writtenSectionReadsBackTheSame_data()
+    {
+        QTest::addColumn<QString>("idNamespace");
+        QTest::newRow("plain identifiers") << QString();
+        // Neither the objects' namespace nor the levels' prefix grows from round to round.
+        QTest::newRow("import namespace") << QStringLiteral("ns");
+    }
+
+    void writtenSectionReadsBackTheSame()
+    {
+        QFETCH(QString, idNamespace);
+        Project project;
+        LinkedModel source(project);
+        testSupport::TempFolder folder;
+        const QByteArray first = writeModel(project, source.model.get(), source.structure);
+        Import once(project);
+        once.driver->setIdNamespace(idNamespace);
+        once.run(folder.writeFile("once.zrixml", first));
+        QCOMPARE(once.result.code, 1);
+        const QByteArray second
+            = writeModel(project, once.model.get(), once.driver->buildingStructureModel());
+        Import twice(project);
+        twice.driver->setIdNamespace(idNamespace);
+        twice.run(folder.writeFile("twice.zrixml", second));
+        QCOMPARE(twice.result.code, 1);
+        const QByteArray third
+            = writeModel(project, twice.model.get(), twice.driver->buildingStructureModel());
+
+        QVERIFY(topologySection(second).contains("<hRefRel "));
+        QCOMPARE(topologySection(third), topologySection(second));
+        if (idNamespace.isEmpty())
+            QCOMPARE(topologySection(second), topologySection(first));
+        BuildingStructureModel* structure = twice.driver->buildingStructureModel();
+        QCOMPARE(levelsOf(structure),
+            QStringList(
+                {"bs::L1 Ground 0", "bs::L2 First 3", "bs::L2a Gallery 4.5", "bs::L3 Top 7.25"}));
+        model::Element* wall = twice.object(datamodelZri::qualifyId("wall", idNamespace));
+        QVERIFY(wall);
+        QVERIFY(project.structures()->getLinkSet()->hasLink(levelOf(structure, "bs::L1"), wall));
+        QVERIFY(
+            project.structures()->getSecondLinkSet()->hasLink(levelOf(structure, "bs::L2"), wall));
     }
 
     void heightsInTheSectionsUnit_data()
