@@ -95,4 +95,21 @@ constexpr QLatin1String valuePart("val");
 constexpr QLatin1String instanceFormVersion("1.7");
 constexpr QLatin1String propertyFormVersion("1.3");
 
+// Topology section: height references and the levels of objects.
+constexpr QLatin1String hRefs("hRefs");
+constexpr QLatin1String hRef("hRef");
+constexpr QLatin1String hRefRel("hRefRel");
+constexpr QLatin1String hRefLower("hRefL");
+constexpr QLatin1String hRefUpper("hRefU");
+constexpr QLatin1String topologyVersion("1.3");
+constexpr QLatin1String levelPrefix("bs");
+
+// Set section: selection sets and smart sets.
+constexpr QLatin1String set("set");
+constexpr QLatin1String smart("smart");
+constexpr QLatin1String updated("updated");
+constexpr QLatin1String smRuleList("smRuleList");
+constexpr QLatin1String smartSet("smartSet");
+constexpr QLatin1String ruleItem("ruleItem");
+
 } // namespace datamodelZri::names

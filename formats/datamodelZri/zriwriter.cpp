@@ -109,6 +109,12 @@ bool ZriWriter::writeModel(Model* model, QXmlStreamWriter& writer, basic::IProgr
     }
     if (!isCancelled())
         writeExtendedObjectSection(model, writer);
+    auto* structure = dynamic_cast<domainBuildingStructure::BuildingStructureModel*>(
+        m_exportOptions.buildingStructureModel);
+    if (!isCancelled() && structure) {
+        progressMessage(tr("Writing topology section ..."));
+        writeTopologySection(structure, writer);
+    }
     return finishDocument(writer);
 }
 

@@ -21,6 +21,11 @@ namespace domainBim {
 class BimProject;
 } // namespace domainBim
 
+namespace domainBuildingStructure {
+class BuildingStructureElement;
+class BuildingStructureModel;
+} // namespace domainBuildingStructure
+
 namespace domainGeometry3D {
 class GenericElement;
 class GeometricContainer;
@@ -107,6 +112,23 @@ public:
     void writeProviderProperties(domainGeometry3D::Model* model, QXmlStreamWriter& writer);
     void writeProviderProperties(
         const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer);
+    // --- Topology section (zritopologysectionwriter.cpp) ---
+    // "topologySection": the levels of the building-structure model as height references, then
+    // the relations of the objects linked to them.
+    void writeTopologySection(
+        domainBuildingStructure::BuildingStructureModel* model, QXmlStreamWriter& writer);
+    // "hRef" of the element, then those of the building-structure elements below it, depth
+    // first, all as siblings.
+    void writeHRef(
+        domainBuildingStructure::BuildingStructureElement* element, QXmlStreamWriter& writer);
+    // One "hRefRel" per object linked to an element of the model as its lower or upper level;
+    // nothing for a model of no building-structure project.
+    void writeHRefRelations(
+        domainBuildingStructure::BuildingStructureModel* model, QXmlStreamWriter& writer);
+    // "hRefRel" of the object with its lower and upper level, each may be null.
+    void writeHRefRel(model::IObject* object, model::IObject* lower, model::IObject* upper,
+        QXmlStreamWriter& writer);
+    // --- End of the topology section ---
 
 private:
     // Closes "objects" and the document, restores the caller's progress object and sets the

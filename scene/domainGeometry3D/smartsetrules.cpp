@@ -77,9 +77,9 @@ model::PropertyTypeKey readKey(
         model::stringToDataType(attributes.value(QLatin1String(typeAttribute)).toString()));
 }
 
-// One "ruleItem", the reader standing on its start tag, up to its end tag; null for an
-// unknown type.
-std::unique_ptr<RuleBase> readRule(QXmlStreamReader& reader)
+} // namespace
+
+std::unique_ptr<RuleBase> readSmartSetRule(QXmlStreamReader& reader)
 {
     const QStringRef type = reader.attributes().value(QLatin1String("type"));
     if (type == QLatin1String("container")) {
@@ -116,6 +116,8 @@ std::unique_ptr<RuleBase> readRule(QXmlStreamReader& reader)
     reader.skipCurrentElement();
     return nullptr;
 }
+
+namespace {
 
 QString withoutLastSemicolon(QString text)
 {
@@ -319,7 +321,7 @@ void readSmartSetRuleList(QXmlStreamReader& reader, const model::IdMapping& mapp
                     readGroupConfig(reader.attributes(), set->config());
                 reader.skipCurrentElement();
             } else if (reader.name() == QLatin1String("ruleItem")) {
-                std::unique_ptr<RuleBase> rule = readRule(reader);
+                std::unique_ptr<RuleBase> rule = readSmartSetRule(reader);
                 if (set)
                     set->appendRule(std::move(rule));
             } else {

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
+
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
@@ -91,6 +93,10 @@ public:
 private:
     QList<model::PropertyTypeKey> m_keys;
 };
+
+// One "ruleItem" element, the reader standing on its start tag, up to its end tag: a property
+// list, filter or container rule by its "type"; null for any other type.
+std::unique_ptr<RuleBase> readSmartSetRule(QXmlStreamReader& reader);
 
 // "smRuleList": per smart set its mapped identifier, its "groupConfig" and its rules. The
 // smart sets are written in the order of their mapped numbers.
