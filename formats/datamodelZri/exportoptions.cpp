@@ -1,0 +1,7 @@
+#include <datamodelZri/exportoptions.h>
+
+namespace datamodelZri {
+
+ExportOptions::~ExportOptions() = default;
+
+} // namespace datamodelZri

@@ -1,0 +1,450 @@
+#include <datamodelZri/zriwriter.h>
+
+#include <datamodelZri/zriformat.h>
+#include <datamodelZri/zrinames.h>
+
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricproxy.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objectpoint.h>
+#include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/surface.h>
+
+#include <QDebug>
+#include <QXmlStreamWriter>
+
+namespace datamodelZri {
+
+using domainGeometry3D::GenericElement;
+using domainGeometry3D::GeometricContainer;
+using domainGeometry3D::GeometricElement;
+using domainGeometry3D::GeometricProxy;
+using domainGeometry3D::Material;
+using domainGeometry3D::Model;
+using domainGeometry3D::ObjectAlignment;
+using domainGeometry3D::ObjectLines;
+using domainGeometry3D::ObjectPoint;
+using domainGeometry3D::ObjectText;
+using domainGeometry3D::Surface;
+
+namespace {
+
+constexpr QLatin1String containerElement("container");
+constexpr QLatin1String composite("composite");
+constexpr QLatin1String object3D("object3D");
+constexpr QLatin1String negative("negative");
+constexpr QLatin1String objectLines("objectLines");
+constexpr QLatin1String objectText("objectText");
+constexpr QLatin1String objectPoint("objectPoint");
+constexpr QLatin1String objectAlignment("objectAlignment");
+constexpr QLatin1String genericObject("genericObject");
+constexpr QLatin1String objectProxy("objectProxy");
+constexpr QLatin1String mRot("mRot");
+
+// The surfaces among the element's children, openings included, in child order.
+QList<Surface*> childSurfaces(const Surface& surface)
+{
+    QList<Surface*> surfaces;
+    for (int i = 0; i < surface.countedChildCount(); ++i) {
+        if (auto* child = dynamic_cast<Surface*>(surface.childAt(i)))
+            surfaces.append(child);
+    }
+    return surfaces;
+}
+
+Surface* parentSurface(const Surface& surface)
+{
+    model::IContainer* parent = surface.getParent();
+    return parent ? dynamic_cast<Surface*>(parent->getObject()) : nullptr;
+}
+
+} // namespace
+
+// --- Material section ---
+
+void ZriWriter::writeMaterialSection(Model* model, QXmlStreamWriter& writer)
+{
+    QSet<Material*> visibleMaterials;
+    if (m_exportOptions.visibleOnly) {
+        if (!model)
+            return;
+        collectVisibleMaterials(model, visibleMaterials);
+    }
+    progressStatus(tr("[%1] Writing 'materialSection' ... ")
+                       .arg(model ? model->getMetaData().getProjectFileName() : QString()));
+    writeMaterials(visibleMaterials, writer);
+}
+
+void ZriWriter::writeMaterialSection(const QList<Model*>& models, QXmlStreamWriter& writer)
+{
+    QSet<Material*> visibleMaterials;
+    if (m_exportOptions.visibleOnly) {
+        for (Model* model : models)
+            collectVisibleMaterials(model, visibleMaterials);
+    }
+    progressStatus(tr("Writing Material Section ... "));
+    writeMaterials(visibleMaterials, writer);
+}
+
+void ZriWriter::writeMaterials(const QSet<Material*>& visibleMaterials, QXmlStreamWriter& writer)
+{
+    writer.writeStartElement(names::materialSection);
+    writer.writeAttribute(names::version, QStringLiteral("1.4"));
+    for (Material* material : qAsConst(m_materialList)) {
+        if (m_exportOptions.visibleOnly && !visibleMaterials.contains(material))
+            continue;
+        domainGeometry3D::writeMaterialXml(indexText(material->getID()), *material, writer);
+    }
+    writer.writeEndElement();
+}
+
+// --- Object section ---
+
+void ZriWriter::writeObjectSection(Model* model, QXmlStreamWriter& writer)
+{
+    writeObjectSectionStart(writer);
+    progressMessage(tr("- Writing materials ..."));
+    writeMaterialSection(model, writer);
+    progressMessage(tr("- Writing object hierarchy ..."));
+    writeRootContainers(model, writer);
+    writer.writeEndElement();
+}
+
+void ZriWriter::writeObjectSection(
+    const QList<Model*>& models, QXmlStreamWriter& writer, const QString& commonRootId)
+{
+    writeObjectSectionStart(writer);
+    progressMessage(tr("- Writing materials ..."));
+    writeMaterialSection(models, writer);
+    progressMessage(tr("- Writing object hierarchy ..."));
+    if (commonRootId.isEmpty()) {
+        for (Model* model : models)
+            writeRootContainers(model, writer);
+    } else {
+        writeCommonRoot(models, writer, commonRootId);
+    }
+    writer.writeEndElement();
+}
+
+void ZriWriter::writeObjectSectionStart(QXmlStreamWriter& writer)
+{
+    writer.writeStartElement(names::objectSection);
+    writer.writeAttribute(names::unit, QStringLiteral("m"));
+    writer.writeAttribute(names::version, QStringLiteral("1.4"));
+}
+
+void ZriWriter::writeCommonRoot(
+    const QList<Model*>& models, QXmlStreamWriter& writer, const QString& commonRootId)
+{
+    writer.writeStartElement(names::rootContainer);
+    writer.writeAttribute(names::id, indexText(commonRootId));
+    writer.writeAttribute(names::name, QStringLiteral("CommonRoot"));
+    writeRootPlacement(writer);
+    bool going = true;
+    for (Model* model : models) {
+        const model::IContainer* root = model->getRootContainer();
+        const int count = root->countedChildCount();
+        for (int i = 0; going && i < count; ++i) {
+            auto* child = dynamic_cast<GeometricContainer*>(root->childAt(i));
+            if (!child) {
+                qDebug() << "ERROR: not a container!";
+                continue;
+            }
+            if (child->countedChildCount() == 0)
+                continue;
+            const QString name = count < 2
+                ? model->getName()
+                : QStringLiteral("%1 %2").arg(model->getName()).arg(i + 1);
+            going = writeContainer(child, writer, name);
+        }
+    }
+    writer.writeEndElement();
+}
+
+void ZriWriter::writeRootContainers(Model* model, QXmlStreamWriter& writer)
+{
+    const model::IContainer* root = model->getRootContainer();
+    for (int i = 0; i < root->countedChildCount(); ++i) {
+        if (isBeyondFirstRoot(root, i))
+            continue;
+        if (isCancelled())
+            return;
+        if (auto* container = dynamic_cast<GeometricContainer*>(root->childAt(i)))
+            writeRootContainer(container, writer);
+        else
+            qDebug() << "ERROR: not a root container!";
+    }
+}
+
+void ZriWriter::writeRootContainer(GeometricContainer* container, QXmlStreamWriter& writer)
+{
+    writer.writeStartElement(names::rootContainer);
+    writeIdAndName(*container, writer);
+    writeRootPlacement(writer);
+    for (int i = 0; i < container->countedChildCount(); ++i) {
+        if (!writeChild(container->childAt(i), writer))
+            break;
+    }
+    writer.writeEndElement();
+}
+
+void ZriWriter::writeRootPlacement(QXmlStreamWriter& writer)
+{
+    writer.writeAttribute(mRot, QStringLiteral("1 0 0 0 1 0 0 0 1"));
+    QString translation = QStringLiteral("0 0 0");
+    if (m_exportOptions.writeTranslation && m_geometryProject) {
+        const domainGeometry::LocationData& location = m_geometryProject->getLocationData();
+        if (location.globalRefPointSet()) {
+            const geometry3D::Point offset = location.globalRefPoint() - location.modelRefPoint();
+            translation
+                = QStringLiteral("%1 %2 %3")
+                      .arg(formatFixed(offset.x), formatFixed(offset.y), formatFixed(offset.z));
+        }
+    }
+    writer.writeAttribute(names::vTrans, translation);
+}
+
+bool ZriWriter::writeChild(model::IContainerObject* child, QXmlStreamWriter& writer)
+{
+    if (isCancelled())
+        return false;
+    if (auto* proxy = dynamic_cast<GeometricProxy*>(child)) {
+        // Every proxy is written, whether its target is shown or resolved: the file must not
+        // depend on the view. Visible-only exports leave proxies out altogether.
+        if (!m_exportOptions.visibleOnly && m_exportOptions.exportProxies)
+            writeObjectProxy(proxy, writer);
+        return !isCancelled();
+    }
+    if (auto* subContainer = dynamic_cast<GeometricContainer*>(child))
+        return passesExportFilter(child) ? writeContainer(subContainer, writer) : true;
+    if (auto* surface = dynamic_cast<Surface*>(child)) {
+        if (passesExportFilter(child) || m_visibleContainers.contains(child))
+            writeSurface(surface, writer);
+        return true;
+    }
+    if (passesExportFilter(child))
+        writeElement(child, writer);
+    return true;
+}
+
+bool ZriWriter::writeElement(model::IContainerObject* node, QXmlStreamWriter& writer)
+{
+    if (auto* surface = dynamic_cast<Surface*>(node))
+        writeSurface(surface, writer);
+    else if (auto* lines = dynamic_cast<ObjectLines*>(node))
+        writeObjectLines(lines, writer);
+    else if (auto* text = dynamic_cast<ObjectText*>(node))
+        writeObjectText(text, writer);
+    else if (auto* point = dynamic_cast<ObjectPoint*>(node))
+        writeObjectPoint(point, writer);
+    else if (auto* alignment = dynamic_cast<ObjectAlignment*>(node))
+        writeObjectAlignment(alignment, writer);
+    else if (auto* generic = dynamic_cast<GenericElement*>(node))
+        writeGenericObject(generic, writer);
+    else
+        return false;
+    return true;
+}
+
+bool ZriWriter::writeContainer(GeometricContainer* container, QXmlStreamWriter& writer)
+{
+    return writeContainer(container, writer, container->getName());
+}
+
+bool ZriWriter::writeContainer(
+    GeometricContainer* container, QXmlStreamWriter& writer, const QString& name)
+{
+    writer.writeStartElement(containerElement);
+    writer.writeAttribute(names::id, indexText(container->getID()));
+    writer.writeAttribute(names::name, name);
+    if (container->isComposite())
+        writer.writeAttribute(composite, names::trueText);
+    if (const GeometricElement* reference = container->getReference())
+        writer.writeAttribute(names::refId, indexText(reference->getID()));
+    bool going = true;
+    for (int i = 0; going && i < container->countedChildCount(); ++i)
+        going = writeChild(container->childAt(i), writer);
+    writer.writeEndElement();
+    return going;
+}
+
+void ZriWriter::writeSurface(Surface* surface, QXmlStreamWriter& writer)
+{
+    if (m_exportOptions.surfaceMode == 1 && surface->hasCompositeParts())
+        writeCompositeSurface(surface, writer);
+    else
+        writeObject3D(surface, writer);
+}
+
+bool ZriWriter::writeObject3D(Surface* surface, QXmlStreamWriter& writer)
+{
+    if (m_exportOptions.surfaceMode == 2 && surface->isCompositePart()) {
+        qDebug("<%s> INFO: sub part skipped!", Q_FUNC_INFO);
+        return true;
+    }
+    writer.writeEmptyElement(object3D);
+    writeIdAndMaterial(*surface, writer);
+    if (const Surface* host = parentSurface(*surface)) {
+        writer.writeAttribute(negative, formatBool(surface->isOpening()));
+        writer.writeAttribute(names::refId, indexText(host->getID()));
+    }
+    const QList<Surface*> children = childSurfaces(*surface);
+    for (Surface* child : children) {
+        if (m_exportOptions.visibleOnly && isHidden(child))
+            continue;
+        writeSurface(child, writer);
+    }
+    return true;
+}
+
+bool ZriWriter::writeCompositeSurface(Surface* surface, QXmlStreamWriter& writer)
+{
+    writer.writeStartElement(containerElement);
+    writeIdAndName(*surface, writer);
+    writer.writeAttribute(composite, names::trueText);
+    const Surface* reference = nullptr;
+    QList<Surface*> openings;
+    const QList<Surface*> children = childSurfaces(*surface);
+    for (Surface* child : children) {
+        if (m_exportOptions.visibleOnly && isHidden(child))
+            continue;
+        if (child->isOpening()) {
+            openings.append(child);
+            continue;
+        }
+        writer.writeEmptyElement(object3D);
+        writeIdAndMaterial(*child, writer);
+        if (!reference)
+            reference = child;
+    }
+    if (!reference && !openings.isEmpty()) {
+        qDebug("<%s> ERROR, cannot assign opening to new reference surface!", Q_FUNC_INFO);
+    } else {
+        for (const Surface* opening : qAsConst(openings)) {
+            writer.writeEmptyElement(object3D);
+            writeIdAndMaterial(*opening, writer);
+            writer.writeAttribute(negative, names::trueText);
+            writer.writeAttribute(names::refId, indexText(reference->getID()));
+        }
+    }
+    writer.writeEndElement();
+    return true;
+}
+
+bool ZriWriter::writeObjectLines(ObjectLines* element, QXmlStreamWriter& writer)
+{
+    writer.writeEmptyElement(objectLines);
+    writeIdAndName(*element, writer);
+    writer.writeAttribute(names::matId, materialIndexText(*element));
+    return true;
+}
+
+bool ZriWriter::writeObjectText(ObjectText* element, QXmlStreamWriter& writer)
+{
+    writer.writeEmptyElement(objectText);
+    writeIdAndMaterial(*element, writer);
+    return true;
+}
+
+bool ZriWriter::writeObjectPoint(ObjectPoint* element, QXmlStreamWriter& writer)
+{
+    writer.writeEmptyElement(objectPoint);
+    writeIdAndName(*element, writer);
+    writer.writeAttribute(names::matId, materialIndexText(*element));
+    const geometry3D::Point* point = element->getPoint();
+    const geometry3D::Point position = point ? *point : geometry3D::Point();
+    writer.writeAttribute(QStringLiteral("x"), formatFixed(position.x));
+    writer.writeAttribute(QStringLiteral("y"), formatFixed(position.y));
+    writer.writeAttribute(QStringLiteral("z"), formatFixed(position.z));
+    return true;
+}
+
+bool ZriWriter::writeObjectAlignment(ObjectAlignment* element, QXmlStreamWriter& writer)
+{
+    writer.writeEmptyElement(objectAlignment);
+    writeIdAndName(*element, writer);
+    writer.writeAttribute(QStringLiteral("len"), formatGeneral(element->getLength()));
+    writer.writeAttribute(names::version, QString::number(element->getVersion()));
+    writer.writeAttribute(QStringLiteral("type"), QString::number(element->getAlignmentType()));
+    writer.writeAttribute(QStringLiteral("staStart"), formatGeneral(element->getStationStart()));
+    writer.writeAttribute(names::matId, materialIndexText(*element));
+    return true;
+}
+
+bool ZriWriter::writeGenericObject(GenericElement* element, QXmlStreamWriter& writer)
+{
+    writer.writeEmptyElement(genericObject);
+    writeIdAndName(*element, writer);
+    return true;
+}
+
+void ZriWriter::writeObjectProxy(GeometricProxy* proxy, QXmlStreamWriter& writer)
+{
+    writer.writeStartElement(objectProxy);
+    writeIdAndName(*proxy, writer);
+    const model::Element* target = proxy->getReferencedObject();
+    writer.writeAttribute(
+        names::refId, indexText(target ? target->getID() : proxy->getReferencedId()));
+    for (int i = 0; i < proxy->countedChildCount() && !isCancelled(); ++i) {
+        model::IContainerObject* child = proxy->childAt(i);
+        if (auto* nested = dynamic_cast<GeometricProxy*>(child)) {
+            if (m_exportOptions.exportProxies)
+                writeObjectProxy(nested, writer);
+        } else {
+            writeElement(child, writer);
+        }
+    }
+    writer.writeEndElement();
+}
+
+// --- Extended object section ---
+
+void ZriWriter::writeExtendedObjectSection(Model* model, QXmlStreamWriter& writer)
+{
+    progressStatus(tr("[%1] Writing 'extendedObjectSection' ... ").arg(m_writerLabel));
+    writer.writeStartElement(names::extendedObjectSection);
+    writer.writeAttribute(names::version, QStringLiteral("1.5"));
+    writeReferenceElements(model->getRoot(), writer);
+    writer.writeEndElement();
+}
+
+void ZriWriter::writeReferenceElements(GeometricContainer* container, QXmlStreamWriter& writer)
+{
+    GeometricElement* reference = container->getReference();
+    if (reference && !(m_exportOptions.visibleOnly && isHidden(reference)))
+        writeElement(reference, writer);
+    for (int i = 0; i < container->countedChildCount() && !isCancelled(); ++i) {
+        if (auto* child = dynamic_cast<GeometricContainer*>(container->childAt(i)))
+            writeReferenceElements(child, writer);
+    }
+}
+
+// --- Attributes ---
+
+QString ZriWriter::materialIndexText(const GeometricElement& element) const
+{
+    const Material* material
+        = m_exportOptions.currentMaterials ? element.getMaterial() : element.getOriginalMaterial();
+    return material ? indexText(material->getID()) : QStringLiteral("ERROR");
+}
+
+void ZriWriter::writeIdAndName(const model::IObject& object, QXmlStreamWriter& writer)
+{
+    writer.writeAttribute(names::id, indexText(object.getID()));
+    writer.writeAttribute(names::name, object.getName());
+}
+
+void ZriWriter::writeIdAndMaterial(const GeometricElement& element, QXmlStreamWriter& writer)
+{
+    writer.writeAttribute(names::id, indexText(element.getID()));
+    writer.writeAttribute(names::matId, materialIndexText(element));
+    writer.writeAttribute(names::name, element.getName());
+}
+
+} // namespace datamodelZri

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <datamodelZri/zriwriterbase.h>
+
+#include <QList>
+#include <QString>
+
+class QXmlStreamWriter;
+
+namespace basic {
+class IProgress;
+} // namespace basic
+
+namespace model {
+class IContainer;
+class IContainerObject;
+class IObject;
+} // namespace model
+
+namespace domainBim {
+class BimProject;
+} // namespace domainBim
+
+namespace domainGeometry3D {
+class GenericElement;
+class GeometricContainer;
+class GeometricElement;
+class GeometricProxy;
+class Model;
+class ObjectAlignment;
+class ObjectLines;
+class ObjectPoint;
+class ObjectText;
+class Surface;
+} // namespace domainGeometry3D
+
+namespace datamodelZri {
+
+// Writes zrixml documents: one model per document (writeModel) or the models of a project in
+// one document (writeProject). The caller assigns the export options, creates the stream
+// writer with automatic formatting and an indentation of 2, and reads the result afterwards;
+// writeModelFile does all of it for one model file.
+class ZriWriter : public ZriWriterBase
+{
+    Q_DECLARE_TR_FUNCTIONS(ZriWriter)
+
+public:
+    // The geometry project is the global project's geometry domain project.
+    explicit ZriWriter(domainBim::BimProject* globalProject);
+    ~ZriWriter() override;
+
+    domainBim::BimProject* globalProject() const { return m_globalProject; }
+
+    // A model document. False only when cancelled.
+    bool writeModel(
+        domainGeometry3D::Model* model, QXmlStreamWriter& writer, basic::IProgress* progress);
+    // A project document. False when cancelled or when no model remains to be written.
+    bool writeProject(const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer,
+        basic::IProgress* progress);
+    // Writes the model document into the file, whole or not at all: the old file stays when
+    // the write is cancelled or fails. Code 1 on success, 0 when cancelled, -1 when the file
+    // cannot be written.
+    basic::ErrorCode writeModelFile(
+        domainGeometry3D::Model* model, const QString& fileName, basic::IProgress* progress);
+
+    // The table of contents "content".
+    void writeContentSection(QXmlStreamWriter& writer);
+
+    // "materialSection" of a model document and of a project document.
+    void writeMaterialSection(domainGeometry3D::Model* model, QXmlStreamWriter& writer);
+    void writeMaterialSection(
+        const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer);
+
+    // "objectSection" of a model document, and of a project document below one common root
+    // container when its identifier is not empty.
+    void writeObjectSection(domainGeometry3D::Model* model, QXmlStreamWriter& writer);
+    void writeObjectSection(const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer,
+        const QString& commonRootId);
+    void writeRootContainers(domainGeometry3D::Model* model, QXmlStreamWriter& writer);
+    void writeRootContainer(
+        domainGeometry3D::GeometricContainer* container, QXmlStreamWriter& writer);
+    // False when the export was cancelled.
+    bool writeContainer(domainGeometry3D::GeometricContainer* container, QXmlStreamWriter& writer);
+    bool writeObject3D(domainGeometry3D::Surface* surface, QXmlStreamWriter& writer);
+    bool writeCompositeSurface(domainGeometry3D::Surface* surface, QXmlStreamWriter& writer);
+    bool writeObjectLines(domainGeometry3D::ObjectLines* element, QXmlStreamWriter& writer);
+    bool writeObjectText(domainGeometry3D::ObjectText* element, QXmlStreamWriter& writer);
+    bool writeObjectPoint(domainGeometry3D::ObjectPoint* element, QXmlStreamWriter& writer);
+    bool writeObjectAlignment(domainGeometry3D::ObjectAlignment* element, QXmlStreamWriter& writer);
+    bool writeGenericObject(domainGeometry3D::GenericElement* element, QXmlStreamWriter& writer);
+    void writeObjectProxy(domainGeometry3D::GeometricProxy* proxy, QXmlStreamWriter& writer);
+    // "extendedObjectSection": the reference elements of the model's containers.
+    void writeExtendedObjectSection(domainGeometry3D::Model* model, QXmlStreamWriter& writer);
+    void writeReferenceElements(
+        domainGeometry3D::GeometricContainer* container, QXmlStreamWriter& writer);
+
+private:
+    // Closes "objects" and the document, restores the caller's progress object and sets the
+    // result. False when the export was cancelled.
+    bool finishDocument(QXmlStreamWriter& writer);
+    // Whether any geometric element of the model is shown.
+    bool hasShownElement(domainGeometry3D::Model* model) const;
+    // Writes the child of a container or root container when the export takes it. False when
+    // the export was cancelled.
+    bool writeChild(model::IContainerObject* child, QXmlStreamWriter& writer);
+    // A surface as composite container (surfaceMode 1 and parts) or as "object3D".
+    void writeSurface(domainGeometry3D::Surface* surface, QXmlStreamWriter& writer);
+    // An element of the kinds with a writer of their own; false for other nodes.
+    bool writeElement(model::IContainerObject* node, QXmlStreamWriter& writer);
+    // The "matID" value of an element.
+    QString materialIndexText(const domainGeometry3D::GeometricElement& element) const;
+    // "ID" and "name" of an object.
+    void writeIdAndName(const model::IObject& object, QXmlStreamWriter& writer);
+    // "ID", "matID" and "name" of an element.
+    void writeIdAndMaterial(
+        const domainGeometry3D::GeometricElement& element, QXmlStreamWriter& writer);
+    // "mRot" and "vTrans" of a root container.
+    void writeRootPlacement(QXmlStreamWriter& writer);
+    void writeObjectSectionStart(QXmlStreamWriter& writer);
+    // The materials of the material list, those of shown elements only in visible-only
+    // exports, inside "materialSection".
+    void writeMaterials(
+        const QSet<domainGeometry3D::Material*>& visibleMaterials, QXmlStreamWriter& writer);
+    // The one root container "CommonRoot" of a project document with the models' top-level
+    // containers, each named after its model.
+    void writeCommonRoot(const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer,
+        const QString& commonRootId);
+    // A container written under the given name. False when the export was cancelled.
+    bool writeContainer(domainGeometry3D::GeometricContainer* container, QXmlStreamWriter& writer,
+        const QString& name);
+    // Whether the export was cancelled; remembered so that every writer stops.
+    bool isCancelled();
+
+    domainBim::BimProject* m_globalProject = nullptr;
+    bool m_cancelled = false;
+};
+
+} // namespace datamodelZri

@@ -1,0 +1,252 @@
+#include <datamodelZri/zriwriterbase.h>
+
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricelement.h>
+#include <domainGeometry3D/geometricproxy.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/surface.h>
+
+#include <domainBuildingStructure/buildingstructureelement.h>
+
+#include <model/property.h>
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include <QVector>
+
+namespace datamodelZri {
+
+using domainGeometry3D::GeometricContainer;
+using domainGeometry3D::GeometricElement;
+using domainGeometry3D::GeometricProxy;
+using domainGeometry3D::Material;
+using domainGeometry3D::Model;
+
+void UsedMaterials::insert(Material* material)
+{
+    if (!material || m_set.contains(material))
+        return;
+    m_set.insert(material);
+    m_list.append(material);
+}
+
+ZriWriterBase::ZriWriterBase(domainGeometry3D::Project* geometryProject)
+    : m_geometryProject(geometryProject)
+{
+}
+
+ZriWriterBase::~ZriWriterBase() = default;
+
+int ZriWriterBase::visibility(const model::Element* element) const
+{
+    return m_geometryProject && element ? m_geometryProject->isVisible(element) : 0;
+}
+
+bool ZriWriterBase::passesExportFilter(model::IContainerObject* object) const
+{
+    if (!m_exportOptions.visibleOnly)
+        return true;
+    const auto* element = dynamic_cast<const model::Element*>(object);
+    if (dynamic_cast<const GeometricContainer*>(object)) {
+        return (!m_exportOptions.keptContainersOnly && isShown(element))
+            || m_visibleContainers.contains(object);
+    }
+    return isShown(element);
+}
+
+bool ZriWriterBase::isBeyondFirstRoot(const model::IContainer* container, int index) const
+{
+    return index > 0 && m_currentModel && m_exportOptions.firstRootContainerOnly
+        && container == m_currentModel->getRootContainer();
+}
+
+void ZriWriterBase::collectVisibleMaterials(Model* model, QSet<Material*>& materials) const
+{
+    model->collectMaterials(materials, m_exportOptions.currentMaterials);
+}
+
+void ZriWriterBase::setUpIdMapping(Model* model)
+{
+    progressMessage(tr("Setting up ID mapping ..."));
+    clear();
+    QSet<Material*> visibleMaterials;
+    if (m_exportOptions.visibleOnly) {
+        if (!model)
+            return;
+        collectVisibleMaterials(model, visibleMaterials);
+    }
+    for (Material* material : qAsConst(m_materialList)) {
+        if (!m_exportOptions.visibleOnly || visibleMaterials.contains(material))
+            getIndex(material->getID());
+    }
+    for (Material* material : qAsConst(m_foreignMaterialList))
+        getIndex(material->getID());
+    if (model)
+        registerObjectIds(model->getRootContainer(), model);
+}
+
+void ZriWriterBase::setUpIdMapping(const QList<Model*>& models)
+{
+    progressMessage(tr("Setting up ID mapping ..."));
+    clear();
+    if (m_exportOptions.currentMaterials) {
+        for (Material* material : qAsConst(m_materialList))
+            getIndex(material->getID());
+    } else {
+        QSet<Material*> visibleMaterials;
+        for (Model* model : models) {
+            if (m_exportOptions.visibleOnly)
+                model->collectMaterials(visibleMaterials, false);
+            for (Material* material : qAsConst(m_materialList)) {
+                if (!m_exportOptions.visibleOnly || visibleMaterials.contains(material))
+                    getIndex(material->getID());
+            }
+        }
+        for (Material* material : qAsConst(m_foreignMaterialList))
+            getIndex(material->getID());
+    }
+    for (Model* model : models)
+        registerObjectIds(model->getRootContainer(), model);
+}
+
+void ZriWriterBase::registerElementIds(const model::Element& element, Model* model)
+{
+    if (model) {
+        QVector<model::IProperty*> values;
+        model->getRepository()->getProperties(element.getID(), values);
+        for (const model::IProperty* value : qAsConst(values)) {
+            const int dataType = value->getDataType();
+            if (dataType == model::DataTypeID || dataType == model::DataTypeIDREF)
+                getIndex(value->toString());
+        }
+    }
+    getIndex(element.getID());
+}
+
+void ZriWriterBase::registerObjectIds(model::IContainer* container, Model* model)
+{
+    if (!container)
+        return;
+    const bool visibleOnly = m_exportOptions.visibleOnly;
+    for (int i = 0; i < container->countedChildCount(); ++i) {
+        model::IContainerObject* child = container->childAt(i);
+        if (isBeyondFirstRoot(container, i))
+            continue;
+        if (auto* proxy = dynamic_cast<GeometricProxy*>(child)) {
+            getIndex(proxy->getID());
+            const model::Element* target = proxy->getReferencedObject();
+            if (target && (!visibleOnly || isShown(target)))
+                getIndex(target->getID());
+            registerObjectIds(proxy, model);
+        } else if (auto* subContainer = dynamic_cast<GeometricContainer*>(child)) {
+            if (m_exportOptions.keptContainersOnly && !m_visibleContainers.contains(child))
+                continue;
+            registerElementIds(*subContainer, model);
+            const GeometricElement* reference = subContainer->getReference();
+            if (reference && (!visibleOnly || isShown(reference)))
+                getIndex(reference->getID());
+            registerObjectIds(subContainer, model);
+        } else if (auto* element = dynamic_cast<GeometricElement*>(child)) {
+            if (!visibleOnly || isShown(element))
+                registerElementIds(*element, model);
+            if (dynamic_cast<domainGeometry3D::Surface*>(element)
+                || dynamic_cast<domainGeometry3D::ObjectAlignment*>(element))
+                registerObjectIds(element, model);
+        } else if (auto* generic = dynamic_cast<domainGeometry3D::GenericElement*>(child)) {
+            if (!visibleOnly || isShown(generic))
+                registerElementIds(*generic, model);
+        }
+    }
+}
+
+void ZriWriterBase::registerBuildingStructureIds(
+    domainBuildingStructure::BuildingStructureElement* element)
+{
+    if (!element)
+        return;
+    getIndex(element->getID());
+    for (int i = 0; i < element->countedChildCount(); ++i) {
+        registerBuildingStructureIds(
+            dynamic_cast<domainBuildingStructure::BuildingStructureElement*>(element->childAt(i)));
+    }
+}
+
+void ZriWriterBase::collectVisibleContainers(const QList<Model*>& models)
+{
+    m_visibleContainers.clear();
+    if (!m_geometryProject)
+        return;
+    const model::IContainer* top = m_geometryProject->getProjectStructureRoot();
+    for (Model* model : models) {
+        QList<model::IContainerObject*> shown;
+        m_geometryProject->collectVisibleObjectsBelow(model->getRootContainer(), shown);
+        for (model::IContainerObject* node : qAsConst(shown)) {
+            if (!dynamic_cast<GeometricElement*>(node))
+                continue;
+            for (model::IContainer* parent = node->getParent(); parent && parent != top;
+                 parent = parent->getParent()) {
+                if (m_visibleContainers.contains(parent))
+                    break;
+                m_visibleContainers.insert(parent);
+            }
+        }
+    }
+}
+
+void ZriWriterBase::collectUsedMaterials(model::IContainer* container, UsedMaterials& materials)
+{
+    if (!container)
+        return;
+    for (int i = 0; i < container->countedChildCount(); ++i) {
+        model::IContainerObject* child = container->childAt(i);
+        if (isBeyondFirstRoot(container, i))
+            continue;
+        auto* element = dynamic_cast<GeometricElement*>(child);
+        if (element && element->getMaterial()
+            && (passesExportFilter(element) || m_visibleContainers.contains(child)))
+            materials.insert(element->getMaterial());
+        collectUsedMaterials(dynamic_cast<model::IContainer*>(child), materials);
+    }
+}
+
+void ZriWriterBase::collectMaterialLists(Model* model)
+{
+    m_materialList.clear();
+    m_foreignMaterialList.clear();
+    UsedMaterials used;
+    collectUsedMaterials(model->getRootContainer(), used);
+    if (m_exportOptions.currentMaterials) {
+        m_materialList = used.list();
+        return;
+    }
+    m_materialList = model->getMaterials();
+    for (Material* material : used.list()) {
+        if (!model->hasMaterial(material))
+            m_foreignMaterialList.append(material);
+    }
+}
+
+void ZriWriterBase::collectMaterialLists(const QList<Model*>& models)
+{
+    m_materialList.clear();
+    m_foreignMaterialList.clear();
+    UsedMaterials used;
+    for (Model* model : models)
+        collectUsedMaterials(model->getRootContainer(), used);
+    if (m_exportOptions.currentMaterials) {
+        m_materialList = used.list();
+        return;
+    }
+    for (Model* model : models)
+        m_materialList.append(model->getMaterials());
+    for (Material* material : used.list()) {
+        if (!m_materialList.contains(material))
+            m_foreignMaterialList.append(material);
+    }
+}
+
+} // namespace datamodelZri
