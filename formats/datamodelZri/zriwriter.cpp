@@ -109,6 +109,10 @@ bool ZriWriter::writeModel(Model* model, QXmlStreamWriter& writer, basic::IProgr
     }
     if (!isCancelled())
         writeExtendedObjectSection(model, writer);
+    if (!isCancelled()) {
+        progressMessage(tr("Writing object data ..."));
+        writeObjectDataSection(model, writer);
+    }
     return finishDocument(writer);
 }
 
@@ -166,6 +170,10 @@ bool ZriWriter::writeProject(
     if (!isCancelled()) {
         progressMessage(tr("Writing object section ..."));
         writeObjectSection(exported, writer, commonRootId);
+    }
+    if (!isCancelled()) {
+        progressMessage(tr("Writing object data ..."));
+        writeObjectDataSection(exported, writer);
     }
     return finishDocument(writer);
 }
