@@ -175,11 +175,27 @@ void ZriWriter::writeData3D(Surface* surface, QXmlStreamWriter& writer)
         writeTriangles(surface, surface->getFreeTriangles(), writer);
         writer.writeEndElement();
     }
+    // A triangle of a polygon is written once, in the polygon's tessellation, even when a
+    // face holds it as well: read back twice it would be doubled.
+    QVector<bool> inPolygon(surface->getTriangleCount(), false);
+    for (const Surface::Polygon& polygon : surface->getPolygons()) {
+        for (const geometry3D::TriangleIndex index : polygon.triangles) {
+            if (index < geometry3D::TriangleIndex(inPolygon.size()))
+                inPolygon[int(index)] = true;
+        }
+    }
     for (int i = 0; i < surface->getFaceCount(); ++i) {
+        QVector<geometry3D::TriangleIndex> triangles;
+        for (const geometry3D::TriangleIndex index : surface->getFaces().at(i).triangles) {
+            if (index >= geometry3D::TriangleIndex(inPolygon.size()) || !inPolygon.at(int(index)))
+                triangles.append(index);
+        }
+        if (triangles.isEmpty())
+            continue;
         writer.writeStartElement(names::face);
         writer.writeAttribute(
             names::shape, surface->isFacePlanar(i) ? names::planar : names::curved);
-        writeTriangles(surface, surface->getFaces().at(i).triangles, writer);
+        writeTriangles(surface, triangles, writer);
         writer.writeEndElement();
     }
     for (const Surface::Polygon& polygon : surface->getPolygons()) {

@@ -1,6 +1,7 @@
 #include <datamodelZri/datazri.h>
 #include <datamodelZri/factorybase.h>
 #include <datamodelZri/zriobjectdatasectionreader.h>
+#include <datamodelZri/zriwriter.h>
 
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
@@ -16,7 +17,9 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QBuffer>
 #include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <QtTest>
 
 #include <cmath>
@@ -82,9 +85,17 @@ struct Context
     // Reads the section around the body; false when the stream ends with an error.
     bool read(const QString& body)
     {
-        QXmlStreamReader reader(
-            QStringLiteral("<objectDataSection version=\"1.4\">%1</objectDataSection>").arg(body));
-        reader.readNextStartElement();
+        return readDocument(
+            QStringLiteral("<objectDataSection version=\"1.4\">%1</objectDataSection>")
+                .arg(body)
+                .toUtf8());
+    }
+
+    // Reads the first "objectDataSection" of the document.
+    bool readDocument(const QByteArray& document)
+    {
+        QXmlStreamReader reader(document);
+        while (reader.readNextStartElement() && reader.name() != "objectDataSection") { }
         ZriObjectDataSectionReader section(driver);
         const bool ok = section.readObjectDataSection(reader);
         if (ok) {
@@ -92,7 +103,44 @@ struct Context
         }
         return ok;
     }
+
+    // The objects of the round-trip document, declared as the object section would.
+    void declareRoundTripObjects()
+    {
+        factory.options.keepPolygonData = true;
+        factory.setMaterial(surface(), factory.createMaterial("m", "M"));
+        declare(factory.createObject3D(root, "o", "o", true, "s"));
+        declare(factory.createObjectLines(root, "l", "L"));
+        declare(factory.createObjectText(root, "t", "T"));
+        declare(factory.createObjectAlignment(root, "a", "A"))->setSegments(1, 1, {}, 0.0, 0.0);
+        factory.createContainer(root, "c", "C", false, {});
+    }
+
+    // As the import driver ends a document.
+    void finish()
+    {
+        factory.finishModel();
+        factory.resolveObjectReferences();
+    }
 };
+
+// The object data section of the model, numbered as a model document numbers it; the
+// numbers go to the mapping.
+QByteArray writeDataSection(domainGeometry3D::Model* model, model::IdMapping& mapping)
+{
+    datamodelZri::ZriWriter writer(nullptr);
+    writer.setUpIdMapping(model);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QXmlStreamWriter xml(&buffer);
+    xml.setAutoFormatting(true);
+    xml.setAutoFormattingIndent(2);
+    writer.writeObjectDataSection(model, xml);
+    for (auto it = writer.indexes().cbegin(); it != writer.indexes().cend(); ++it)
+        mapping.insert(QString::number(it.value()), it.key());
+    return bytes;
+}
 
 // Four points of the unit square in the plane z = 0.
 const QString squarePoints
@@ -563,6 +611,61 @@ private slots:
         QCOMPARE(surface->getTriangleCount(), 2);
         // Through the mapping of the document and the translation of its root container.
         QCOMPARE(surface->getBoundingBox().minX, 5.0);
+    }
+
+    void writtenDataReadsBackToTheSameBytes()
+    {
+        Context first;
+        first.declareRoundTripObjects();
+        QFile file(fixture("data-roundtrip.zrixml"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(first.readDocument(file.readAll()));
+        first.finish();
+        model::IdMapping mapping;
+        const QByteArray written = writeDataSection(first.factory.model, mapping);
+        for (const char* part : {"<solid>", "<face shape=\"Planar\">", "<tex coords=\"0.000000 ",
+                 "<pl type=\"Polygon\" length=\"4\"", "<tess>",
+                 "<optOBB ref=\"1.000000 0.500000 0.500000\"",
+                 "<optOBBxy ref=\"1.000000 0.500000\"", "<dataLines", "<l p1=", " r=\"0.3\"",
+                 " rx=\"0.1\" ry=\"0\" rz=\"0.2\" x=\"1.23457e+06\"", "<dataAlignment",
+                 "<dataContainer", "<optOBBxy ref=\"3.000000 3.000000\""}) {
+            QVERIFY2(written.contains(part), part);
+        }
+        // The opening, a closed shell, follows its host in an element of its own.
+        QVERIFY(written.indexOf("refID=\"" + mapping.key("o").toUtf8() + "\"")
+            > written.indexOf("refID=\"" + mapping.key("s").toUtf8() + "\""));
+
+        Context second;
+        second.declareRoundTripObjects();
+        second.driver.idMapping() = mapping;
+        QVERIFY(second.readDocument(written));
+        second.finish();
+        model::IdMapping again;
+        QCOMPARE(QString::fromUtf8(writeDataSection(second.factory.model, again)),
+            QString::fromUtf8(written));
+        Surface* surface = second.object<Surface>("s");
+        QCOMPARE(surface->getTriangleCount(), 4);
+        QCOMPARE(surface->getPolygonCount(), 1);
+        QVERIFY(surface->hasTextureCoordinates());
+        QCOMPARE(surface->getOBB().center().x, 1.0);
+    }
+
+    void surfaceWithoutMaterialKeepsItsMesh()
+    {
+        Context first;
+        Surface* surface = first.factory.createObject3D(first.root, "s", "S", false, {});
+        QVERIFY(!surface->getMaterial());
+        QVERIFY(first.read(data3D(
+            squarePoints + "<t p1=\"0\" p2=\"1\" p3=\"2\"/><t p1=\"0\" p2=\"2\" p3=\"3\"/>")));
+        first.finish();
+        model::IdMapping mapping;
+        const QByteArray written = writeDataSection(first.factory.model, mapping);
+        Context second;
+        second.driver.idMapping() = mapping;
+        Surface* read = second.surface();
+        QVERIFY(second.readDocument(written));
+        QCOMPARE(read->getTriangleCount(), 2);
+        QCOMPARE(read->getVertexCount(), 4);
     }
 };
 
