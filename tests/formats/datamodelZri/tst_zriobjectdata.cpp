@@ -1,4 +1,5 @@
 #include <datamodelZri/datazri.h>
+#include <datamodelZri/exportoptions.h>
 #include <datamodelZri/factorybase.h>
 #include <datamodelZri/zriobjectdatasectionreader.h>
 #include <datamodelZri/zriwriter.h>
@@ -33,13 +34,16 @@ using domainGeometry3D::Surface;
 
 namespace {
 
-class CancellingProgress : public basic::IProgress
+class RecordedProgress : public basic::IProgress
 {
 public:
     void setProgress(double) override { }
-    void message(const QString&) override { }
+    void message(const QString& text) override { lines << text; }
     void error(const QString&) override { }
-    bool isCanceled() const override { return true; }
+    bool isCanceled() const override { return cancel; }
+
+    QStringList lines;
+    bool cancel = false;
 };
 
 // An import in progress: a factory with its model and a root container, and the driver as
@@ -452,7 +456,8 @@ private slots:
     void cancellingRaisesAborted()
     {
         Context context;
-        CancellingProgress progress;
+        RecordedProgress progress;
+        progress.cancel = true;
         context.driver.setProgress(&progress);
         QXmlStreamReader reader(
             "<objectDataSection>" + data3D(squarePoints) + "</objectDataSection>");
@@ -596,8 +601,11 @@ private slots:
         if (!geometry)
             QTest::ignoreMessage(
                 QtWarningMsg, "<datamodelZri::ZriObjectDataSectionReader::readData3D> NO OBJECT!");
-        driver.importFile(result, &factory, fixture(file), nullptr);
+        RecordedProgress progress;
+        driver.importFile(result, &factory, fixture(file), &progress);
         QCOMPARE(result.code, 1);
+        QVERIFY(progress.lines.contains("[" + file + "] Reading 'objectDataSection' ..."));
+        QVERIFY(progress.lines.contains("[" + file + "] 'objectDataSection' read."));
         std::unique_ptr<domainGeometry3D::Model> model(factory.model);
         factory.model = nullptr;
         auto* surface = dynamic_cast<Surface*>(model->getRepository()->getObject("wall"));
@@ -666,6 +674,54 @@ private slots:
         QVERIFY(second.readDocument(written));
         QCOMPARE(read->getTriangleCount(), 2);
         QCOMPARE(read->getVertexCount(), 4);
+    }
+
+    void writerFollowsTheExportOptions_data()
+    {
+        QTest::addColumn<bool>("firstRootOnly");
+        QTest::addColumn<bool>("boxes");
+        QTest::newRow("everything") << false << true;
+        QTest::newRow("first root container only") << true << true;
+        QTest::newRow("without optimal boxes") << false << false;
+    }
+
+    void writerFollowsTheExportOptions()
+    {
+        QFETCH(bool, firstRootOnly);
+        QFETCH(bool, boxes);
+        Context context;
+        context.surface();
+        GeometricContainer* second
+            = context.factory.createContainer(nullptr, "r2", "R2", false, {});
+        context.factory.setMaterial(
+            context.factory.createObject3D(second, "s2", "S2", false, {}), nullptr);
+        context.factory.createContainer(context.root, "c", "C", false, {});
+        const QString triangle = squarePoints + "<t p1=\"0\" p2=\"1\" p3=\"2\"/>";
+        const QString box = "<optOBB ref=\"0 0 0\" vx=\"1 0 0\" vy=\"0 1 0\" vz=\"0 0 1\"/>";
+        QVERIFY(context.read(data3D(triangle + box) + data3D(triangle, "s2")
+            + "<dataContainer refID=\"c\">" + box + "</dataContainer>"));
+        context.finish();
+
+        datamodelZri::ZriWriter writer(nullptr);
+        datamodelZri::ExportOptions options;
+        options.firstRootContainerOnly = firstRootOnly;
+        options.exportOptimalBoxes = boxes;
+        writer.setExportOptions(options);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QXmlStreamWriter xml(&buffer);
+        xml.setAutoFormatting(true);
+        QVERIFY(writer.writeModel(context.factory.model, xml, nullptr));
+        const QByteArray data = bytes.mid(bytes.indexOf("<objectDataSection"));
+        const auto refId = [&writer](const QString& id) {
+            return QStringLiteral("refID=\"%1\"").arg(writer.indexText(id)).toUtf8();
+        };
+        QVERIFY(data.contains("<data3D " + refId("s")));
+        QCOMPARE(data.contains("<data3D " + refId("s2")), !firstRootOnly);
+        // The container's element stands even when its boxes are not written.
+        QVERIFY(data.contains("<dataContainer " + refId("c")));
+        QCOMPARE(data.count("<optOBB "), boxes ? 2 : 0);
     }
 };
 
