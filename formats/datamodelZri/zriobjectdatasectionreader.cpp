@@ -195,9 +195,9 @@ geometry3D::Point ZriObjectDataSectionReader::readTransformedPoint(
     const QXmlStreamReader& reader) const
 {
     const QXmlStreamAttributes attributes = reader.attributes();
-    double x = readNumber(attributes.value(names::x));
-    double y = readNumber(attributes.value(names::y));
-    double z = readNumber(attributes.value(names::z));
+    double x = readNumber(attributes.value(names::pointX));
+    double y = readNumber(attributes.value(names::pointY));
+    double z = readNumber(attributes.value(names::pointZ));
     m_driver.transformPoint(m_options, x, y, z);
     return geometry3D::Point(x, y, z);
 }
@@ -341,10 +341,10 @@ void ZriObjectDataSectionReader::readTriangle(QXmlStreamReader& reader)
 
     QVector<basic::TriangleUV> records;
     basic::TriangleUV record;
-    if (parseTexCoords(reader.attributes().value(names::texture), record))
+    if (parseTexCoords(reader.attributes().value(names::triangleTexture), record))
         records.append(record);
     while (reader.readNextStartElement()) {
-        if (reader.name() == names::texture)
+        if (reader.name() == names::triangleTexture)
             readTexCoords(reader, records);
         else
             reader.skipCurrentElement();

@@ -40,9 +40,9 @@ void writePoint(QXmlStreamWriter& writer, int number, const geometry3D::Point& p
 {
     writer.writeEmptyElement(names::point);
     writer.writeAttribute(names::pointNumber, QString::number(number));
-    writer.writeAttribute(names::x, formatFixed(point.x));
-    writer.writeAttribute(names::y, formatFixed(point.y));
-    writer.writeAttribute(names::z, formatFixed(point.z));
+    writer.writeAttribute(names::pointX, formatFixed(point.x));
+    writer.writeAttribute(names::pointY, formatFixed(point.y));
+    writer.writeAttribute(names::pointZ, formatFixed(point.z));
 }
 
 int countObjects(const domainGeometry3D::Model* model)
@@ -254,7 +254,7 @@ void ZriWriter::writeTriangles(
         writer.writeAttribute(names::corner3, QString::number(triangle.c));
         if (textured && index < geometry3D::TriangleIndex(uvs.size())) {
             const basic::TriangleUV::Corner* c = uvs.at(int(index)).corners;
-            writer.writeEmptyElement(names::texture);
+            writer.writeEmptyElement(names::triangleTexture);
             writer.writeAttribute(names::textureCoords,
                 fixedNumbers({c[0].u, c[0].v, c[1].u, c[1].v, c[2].u, c[2].v}));
         }
@@ -321,9 +321,9 @@ void ZriWriter::writeDataText(domainGeometry3D::ObjectText* element, QXmlStreamW
             writer.writeAttribute(names::textRotationY, formatGeneral(item.ry));
             writer.writeAttribute(names::textRotationZ, formatGeneral(item.rz));
         }
-        writer.writeAttribute(names::x, formatGeneral(position->x));
-        writer.writeAttribute(names::y, formatGeneral(position->y));
-        writer.writeAttribute(names::z, formatGeneral(position->z));
+        writer.writeAttribute(names::pointX, formatGeneral(position->x));
+        writer.writeAttribute(names::pointY, formatGeneral(position->y));
+        writer.writeAttribute(names::pointZ, formatGeneral(position->z));
     }
     writer.writeEndElement();
 }
