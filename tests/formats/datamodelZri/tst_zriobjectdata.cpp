@@ -301,6 +301,21 @@ private slots:
         QVERIFY(surface->hasTextureCoordinates());
     }
 
+    void tessellationOfARejectedRingJoinsThePreviousRing()
+    {
+        Context context;
+        context.factory.options.keepPolygonData = true;
+        Surface* surface = context.surface();
+        const QString prefix = "WARNING: ZriObjectSectionReader::readPolyline() ";
+        expectWarnings({prefix + "point index 9 out of bounds [0 - 4], skip !!!",
+            prefix + "less than 2 valid indices !!!"});
+        QVERIFY(context.read(data3D(squarePoints
+            + "<pl points=\"0 1 2 3\"><tess><t p1=\"0\" p2=\"1\" p3=\"2\"/></tess></pl>"
+              "<pl points=\"9 9\"><tess><t p1=\"0\" p2=\"2\" p3=\"3\"/></tess></pl>")));
+        QCOMPARE(surface->getPolygonCount(), 1);
+        QCOMPARE(surface->getPolygon(0)->triangles.size(), 2);
+    }
+
     void ringsAreCheckedAndRingsWithoutTrianglesBecomeLines_data()
     {
         QTest::addColumn<QString>("points");
