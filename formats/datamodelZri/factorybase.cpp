@@ -252,6 +252,13 @@ void FactoryBase::dropOrphanReference(GeometricContainer* waiting)
         discard(earlier);
 }
 
+void FactoryBase::forgetObject(model::Element* object)
+{
+    if (m_objects.value(object->getID()) == object)
+        m_objects.remove(object->getID());
+    forgetElement(object);
+}
+
 domainGeometry3D::GeometricProxy* FactoryBase::createProxy(
     model::IContainer* parent, const QString& id, const QString& name, const QString& referencedId)
 {

@@ -101,6 +101,9 @@ public:
     bool hasPartReference(domainGeometry3D::GeometricElement* element) const;
     // Drops every reference the node takes part in, before the caller deletes it.
     void forgetElement(model::IContainerObject* node);
+    // Drops the object from the table of identifiers and from every reference, before the
+    // caller deletes it.
+    void forgetObject(model::Element* object);
 
     // Deletes the objects that the import rules of the options match, each with everything
     // below it, and their property values.

@@ -115,6 +115,10 @@ bool ZriWriter::writeModel(Model* model, QXmlStreamWriter& writer, basic::IProgr
         progressMessage(tr("Writing topology section ..."));
         writeTopologySection(structure, writer);
     }
+    if (!isCancelled()) {
+        progressMessage(tr("Writing object data ..."));
+        writeObjectDataSection(model, writer);
+    }
     return finishDocument(writer);
 }
 
@@ -172,6 +176,10 @@ bool ZriWriter::writeProject(
     if (!isCancelled()) {
         progressMessage(tr("Writing object section ..."));
         writeObjectSection(exported, writer, commonRootId);
+    }
+    if (!isCancelled()) {
+        progressMessage(tr("Writing object data ..."));
+        writeObjectDataSection(exported, writer);
     }
     return finishDocument(writer);
 }

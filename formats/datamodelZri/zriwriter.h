@@ -2,6 +2,8 @@
 
 #include <datamodelZri/zriwriterbase.h>
 
+#include <geometry/triangle.h>
+
 #include <QList>
 #include <QString>
 
@@ -10,6 +12,14 @@ class QXmlStreamWriter;
 namespace basic {
 class IProgress;
 } // namespace basic
+
+namespace geometry2D {
+class OBB;
+} // namespace geometry2D
+
+namespace geometry3D {
+class OBB;
+} // namespace geometry3D
 
 namespace model {
 class IContainer;
@@ -169,6 +179,42 @@ private:
 
     domainBim::BimProject* m_globalProject = nullptr;
     bool m_cancelled = false;
+
+    // --- Object data section ---
+public:
+    // "objectDataSection" of a model document, and the one section of a project document
+    // with the data of all its models.
+    void writeObjectDataSection(domainGeometry3D::Model* model, QXmlStreamWriter& writer);
+    void writeObjectDataSection(
+        const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer);
+    // The data of the container's own element, its boxes and the elements below it. False
+    // when the export was cancelled.
+    bool writeObjectData(domainGeometry3D::GeometricContainer* container, QXmlStreamWriter& writer);
+    // "data3D" of the surface, then one of each of its openings and parts.
+    void writeData3D(domainGeometry3D::Surface* surface, QXmlStreamWriter& writer);
+    // A "t" per listed triangle, with its texture coordinates when the surface has them.
+    void writeTriangles(domainGeometry3D::Surface* surface,
+        const QVector<geometry3D::TriangleIndex>& triangles, QXmlStreamWriter& writer);
+    void writeOptObb(const geometry3D::OBB& box, QXmlStreamWriter& writer);
+    void writeOptObbXY(const geometry2D::OBB& box, QXmlStreamWriter& writer);
+    void writeDataLines(domainGeometry3D::ObjectLines* element, QXmlStreamWriter& writer);
+    void writeDataText(domainGeometry3D::ObjectText* element, QXmlStreamWriter& writer);
+    void writeDataAlignment(domainGeometry3D::ObjectAlignment* element, QXmlStreamWriter& writer);
+    void writeDataContainer(
+        domainGeometry3D::GeometricContainer* container, QXmlStreamWriter& writer);
+
+private:
+    // The data of one node below a container. False when the export was cancelled.
+    bool writeNodeData(model::IContainerObject* node, QXmlStreamWriter& writer);
+    // The data of an element of the kinds that carry data here; nothing for others.
+    void writeElementData(model::IContainerObject* node, QXmlStreamWriter& writer);
+    // Counts an object of the section; every 50th shows the count.
+    void countObject();
+    void writeObjectDataStart(QXmlStreamWriter& writer);
+
+    // The number of objects of the section being written, for the progress.
+    int m_objectTotal = 0;
+    // --- End of object data section ---
 };
 
 } // namespace datamodelZri

@@ -1,0 +1,714 @@
+#include "zriobjectdatasectionreader.h"
+
+#include "datazri.h"
+#include "factorybase.h"
+#include "zriformat.h"
+#include "zrinames.h"
+
+#include <domainGeometry3D/alignmentstationparts.h>
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objectpoint.h>
+#include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/surface.h>
+
+#include <geometry/pointlist.h>
+
+#include <basic/mathutils.h>
+
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+#include <QtDebug>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace datamodelZri {
+
+using domainGeometry3D::GeometricContainer;
+using domainGeometry3D::GeometricElement;
+using domainGeometry3D::Surface;
+
+namespace {
+
+const double surfaceMergeTolerance = 1e-6;
+const double linesMergeTolerance = 1e-5;
+
+// A number of the document; what does not read as a finite number reads as 0.
+double readNumber(QStringView text)
+{
+    const double value = readDouble(text);
+    return std::isfinite(value) ? value : 0.0;
+}
+
+// Up to count numbers of a text split at single blanks, empty pieces kept; a missing or empty
+// piece reads as 0.
+QVector<double> readComponents(const QStringRef& text, int count)
+{
+    QVector<double> values(count, 0.0);
+    const QVector<QStringRef> pieces = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    for (int i = 0; i < count && i < pieces.size(); ++i)
+        values[i] = readNumber(pieces.at(i));
+    return values;
+}
+
+QString triangleKey(quint32 a, quint32 b, quint32 c)
+{
+    return QStringLiteral("%1/%2/%3").arg(a).arg(b).arg(c);
+}
+
+bool isDataElement(const QStringRef& name)
+{
+    return name == names::data3D || name == names::dataLines || name == names::dataText
+        || name == names::dataAlignment || name == names::dataContainer;
+}
+
+} // namespace
+
+ZriObjectDataSectionReader::ZriObjectDataSectionReader(DataZri& driver)
+    : m_driver(driver)
+    , m_options(driver.factory()->options)
+{
+}
+
+QString ZriObjectDataSectionReader::logPrefix() const
+{
+    return m_driver.fileName();
+}
+
+bool ZriObjectDataSectionReader::cancelled(QXmlStreamReader& reader) const
+{
+    if (!m_driver.progressCanceled())
+        return false;
+    reader.raiseError(QStringLiteral("Aborted"));
+    return true;
+}
+
+void ZriObjectDataSectionReader::reportOffset(const QXmlStreamReader& reader) const
+{
+    if (m_driver.fileSize() > 0)
+        m_driver.progressValue(double(reader.characterOffset()) / double(m_driver.fileSize()));
+}
+
+bool ZriObjectDataSectionReader::readObjectDataSection(QXmlStreamReader& reader)
+{
+    if (!m_options.importObjectData) {
+        reader.skipCurrentElement();
+        return !reader.hasError();
+    }
+    m_driver.progressMessage(tr("[%1] Reading 'objectDataSection' ...").arg(logPrefix()));
+    m_pendingToken = false;
+    for (int pass = 0; !reader.atEnd(); ++pass) {
+        if (cancelled(reader))
+            return false;
+        if (!m_pendingToken)
+            reader.readNext();
+        m_pendingToken = false;
+        if (pass < 10 || pass % 20 == 0)
+            reportOffset(reader);
+        if (reader.isEndElement() && reader.name() == names::objectDataSection)
+            break;
+        if (!reader.isStartElement())
+            continue;
+        const QStringRef name = reader.name();
+        if (name == names::data3D)
+            readData3D(reader);
+        else if (name == names::dataLines)
+            readDataLines(reader);
+        else if (name == names::dataText)
+            readDataText(reader);
+        else if (name == names::dataAlignment)
+            readDataAlignment(reader);
+        else if (name == names::dataContainer)
+            readDataContainer(reader);
+    }
+    if (reader.hasError())
+        return false;
+    m_driver.progressMessage(tr("[%1] 'objectDataSection' read.").arg(logPrefix()));
+    return true;
+}
+
+template <typename T>
+T* ZriObjectDataSectionReader::findObject(QXmlStreamReader& reader, const char* function)
+{
+    const QString id = m_driver.objectId(reader.attributes().value(names::refId));
+    if (m_driver.isSkipped(id))
+        return nullptr;
+    model::Element* object = m_driver.factory()->getObject(id);
+    if (!object) {
+        qWarning().noquote() << QStringLiteral("<%1> NO OBJECT!").arg(QLatin1String(function));
+        return nullptr;
+    }
+    T* typed = dynamic_cast<T*>(object);
+    if (!typed) {
+        qWarning().noquote()
+            << QStringLiteral("<%1> WRONG OBJECT TYPE!").arg(QLatin1String(function));
+        return nullptr;
+    }
+    GeometricContainer* root = m_driver.rootContainer(typed);
+    if (!root) {
+        if (auto* container = dynamic_cast<GeometricContainer*>(typed))
+            root = containerRoot(container);
+    }
+    selectRoot(root);
+    return typed;
+}
+
+GeometricContainer* ZriObjectDataSectionReader::containerRoot(GeometricContainer* container) const
+{
+    // Containers that are not composite are not entered in the driver's table: their root
+    // container is the one directly below the model's root that holds them.
+    const domainGeometry3D::Model* target = m_driver.factory()->model;
+    const model::IContainer* top = target ? target->getRoot() : nullptr;
+    model::IContainerObject* node = container;
+    while (node && node->getParent() && node->getParent() != top)
+        node = dynamic_cast<model::IContainerObject*>(node->getParent());
+    return node && top ? dynamic_cast<GeometricContainer*>(node) : nullptr;
+}
+
+void ZriObjectDataSectionReader::selectRoot(GeometricContainer* root)
+{
+    if (m_rootSelected && root == m_root)
+        return;
+    m_root = root;
+    m_rootSelected = true;
+    m_driver.selectRootTransformation(root);
+}
+
+bool ZriObjectDataSectionReader::skipNestedData(
+    QXmlStreamReader& reader, const char* function) const
+{
+    if (!isDataElement(reader.name()))
+        return false;
+    qWarning().noquote() << QStringLiteral("WARNING: %1() nested <%2> skipped !!!")
+                                .arg(QLatin1String(function), reader.name());
+    reader.skipCurrentElement();
+    return true;
+}
+
+geometry3D::Point ZriObjectDataSectionReader::readTransformedPoint(
+    const QXmlStreamReader& reader) const
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    double x = readNumber(attributes.value(names::pointX));
+    double y = readNumber(attributes.value(names::pointY));
+    double z = readNumber(attributes.value(names::pointZ));
+    m_driver.transformPoint(m_options, x, y, z);
+    return geometry3D::Point(x, y, z);
+}
+
+bool ZriObjectDataSectionReader::readCorner(
+    const QXmlStreamReader& reader, const char* function, int corner, quint32& number) const
+{
+    const QLatin1String names3[] = {names::corner1, names::corner2, names::corner3};
+    const QStringRef text = reader.attributes().value(names3[corner - 1]);
+    bool ok = false;
+    const uint value = text.trimmed().toUInt(&ok);
+    if (!ok) {
+        qWarning().noquote() << QStringLiteral(
+            "ERROR: ZriObjectSectionReader::%1() point #%2 index [%3] is no "
+            "number !!!")
+                                    .arg(QLatin1String(function))
+                                    .arg(corner)
+                                    .arg(text);
+        return false;
+    }
+    const int count = m_points.size();
+    if (value >= uint(count)) {
+        qWarning().noquote() << QStringLiteral(
+            "ERROR: ZriObjectSectionReader::%1() point #%2 index %3 out of bounds [0 - "
+            "%4] !!!")
+                                    .arg(QLatin1String(function))
+                                    .arg(corner)
+                                    .arg(value)
+                                    .arg(count);
+        return false;
+    }
+    number = value;
+    return true;
+}
+
+void ZriObjectDataSectionReader::clearSurfaceBuffers()
+{
+    m_points.clear();
+    m_indices.clear();
+    m_texCoords.clear();
+    m_polygonIndices.clear();
+    m_rings.clear();
+    m_insidePolygon = false;
+    m_triangleKeys.clear();
+}
+
+void ZriObjectDataSectionReader::readData3D(QXmlStreamReader& reader)
+{
+    static const char function[] = "datamodelZri::ZriObjectDataSectionReader::readData3D";
+    m_surface = findObject<Surface>(reader, function);
+    if (!m_surface) {
+        reader.skipCurrentElement();
+        return;
+    }
+    clearSurfaceBuffers();
+    // "solid", "face", "tess" and other wrappers are entered: their triangles belong to the
+    // surface as if they stood directly in the element.
+    int depth = 0;
+    while (!reader.atEnd()) {
+        if (cancelled(reader))
+            break;
+        reader.readNext();
+        if (reader.isEndElement()) {
+            if (depth == 0) {
+                finishSurface();
+                m_surface = nullptr;
+                return;
+            }
+            --depth;
+            if (reader.name() == names::polyline)
+                m_insidePolygon = false;
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        const QStringRef name = reader.name();
+        if (name == names::point) {
+            readPoint(reader);
+            if (m_points.size() % 1000 == 1)
+                reportOffset(reader);
+        } else if (name == names::triangle) {
+            readTriangle(reader);
+            if (m_indices.size() % 1000 == 1)
+                reportOffset(reader);
+        } else if (name == names::polyline) {
+            m_insidePolygon = true;
+            readPolyline(reader);
+            ++depth;
+        } else if (name == names::optObb) {
+            readOptObb(reader, m_surface);
+        } else if (name == names::optObbXY) {
+            readOptObbXY(reader, m_surface);
+        } else if (!skipNestedData(reader, function)) {
+            ++depth;
+        }
+    }
+    if (!reader.hasError() || reader.errorString() != QLatin1String("Aborted"))
+        qWarning().noquote() << QStringLiteral("ERROR");
+    m_surface = nullptr;
+}
+
+void ZriObjectDataSectionReader::readPoint(QXmlStreamReader& reader)
+{
+    m_points.append(readTransformedPoint(reader));
+    reader.skipCurrentElement();
+}
+
+bool ZriObjectDataSectionReader::parseTexCoords(QStringView text, basic::TriangleUV& record)
+{
+    const QList<QStringView> pieces = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (pieces.size() != 6)
+        return false;
+    for (int i = 0; i < 3; ++i) {
+        record.corners[i].u = float(readNumber(pieces.at(2 * i)));
+        record.corners[i].v = float(readNumber(pieces.at(2 * i + 1)));
+    }
+    return true;
+}
+
+void ZriObjectDataSectionReader::readTexCoords(
+    QXmlStreamReader& reader, QVector<basic::TriangleUV>& records)
+{
+    basic::TriangleUV record;
+    if (parseTexCoords(reader.attributes().value(names::textureCoords), record))
+        records.append(record);
+    reader.skipCurrentElement();
+}
+
+void ZriObjectDataSectionReader::readTriangle(QXmlStreamReader& reader)
+{
+    quint32 corners[3];
+    for (int i = 0; i < 3; ++i) {
+        if (!readCorner(reader, "readTriangle", i + 1, corners[i])) {
+            reader.skipCurrentElement();
+            return;
+        }
+    }
+    const quint32 p1 = corners[0];
+    const quint32 p2 = corners[1];
+    const quint32 p3 = corners[2];
+
+    QVector<basic::TriangleUV> records;
+    basic::TriangleUV record;
+    if (parseTexCoords(reader.attributes().value(names::triangleTexture), record))
+        records.append(record);
+    while (reader.readNextStartElement()) {
+        if (reader.name() == names::triangleTexture)
+            readTexCoords(reader, records);
+        else
+            reader.skipCurrentElement();
+    }
+
+    qint32 polygon = -1;
+    if (m_insidePolygon && !m_rings.isEmpty()) {
+        const QString key = triangleKey(p1, p2, p3);
+        if (m_triangleKeys.contains(key)) {
+            qWarning().noquote() << QStringLiteral(
+                "WARNING: ZriObjectSectionReader::readTriangle() Triangle %1/%2/%3 already "
+                "defined !!!")
+                                        .arg(p1)
+                                        .arg(p2)
+                                        .arg(p3);
+            return;
+        }
+        const quint32 rotations[2][3] = {{p2, p3, p1}, {p3, p1, p2}};
+        for (const auto& r : rotations) {
+            if (m_triangleKeys.contains(triangleKey(r[0], r[1], r[2]))) {
+                qWarning().noquote() << QStringLiteral(
+                    "WARNING: ZriObjectSectionReader::readTriangle() Triangle %1/%2/%3 already "
+                    "defined as %4/%5/%6 !!!")
+                                            .arg(p1)
+                                            .arg(p2)
+                                            .arg(p3)
+                                            .arg(r[0])
+                                            .arg(r[1])
+                                            .arg(r[2]);
+                return;
+            }
+        }
+        m_triangleKeys.insert(key);
+        polygon = m_rings.size() - 1;
+    }
+    m_polygonIndices.append(polygon);
+    m_indices << p1 << p2 << p3;
+    // The texture records of a rejected triangle are dropped with it, so that the surface keeps
+    // one record per triangle.
+    m_texCoords += records;
+}
+
+void ZriObjectDataSectionReader::readPolyline(QXmlStreamReader& reader)
+{
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
+    const QString text = reader.attributes().value(names::polylinePoints).toString();
+    const QStringList pieces = text.split(whiteSpace, Qt::KeepEmptyParts);
+    if (pieces.size() < 2) {
+        qWarning().noquote() << QStringLiteral(
+            "ERROR: ZriObjectSectionReader::readPolyline() less then 2 point indices "
+            "specified!!!");
+        return;
+    }
+    const qint64 count = m_points.size();
+    QVector<quint32> ring;
+    qint64 previous = -1;
+    for (int i = 0; i < pieces.size(); ++i) {
+        const qint64 number = readLong(pieces.at(i));
+        const bool repeated = i > 0 && number == previous;
+        previous = number;
+        if (repeated)
+            continue;
+        if (number < 0 || number >= count) {
+            qWarning().noquote() << QStringLiteral(
+                "WARNING: ZriObjectSectionReader::readPolyline() point index %1 out of bounds "
+                "[0 - %2], skip !!!")
+                                        .arg(number)
+                                        .arg(count);
+            continue;
+        }
+        ring.append(quint32(number));
+    }
+    if (ring.size() < 2) {
+        qWarning().noquote() << QStringLiteral(
+            "WARNING: ZriObjectSectionReader::readPolyline() less than 2 valid indices !!!");
+        return;
+    }
+    m_rings.append(ring);
+}
+
+void ZriObjectDataSectionReader::finishSurface()
+{
+    // Polygons survive only with the option, or on surfaces that have no triangles.
+    if (!m_options.keepPolygonData && !m_indices.isEmpty()) {
+        m_rings.clear();
+        m_polygonIndices.clear();
+    }
+    m_surface->setTriangles(
+        m_points, m_indices, m_texCoords, m_polygonIndices, m_rings, surfaceMergeTolerance);
+    // A surface that already holds openings or parts keeps its place.
+    if (!m_surface->getChildren().isEmpty())
+        return;
+    if (m_surface->getTriangleCount() > 0 || m_rings.isEmpty()) {
+        if (m_surface->getVertexCount() < 1) {
+            if (domainGeometry3D::GenericElement* generic
+                = m_driver.factory()->convertToGenericObject(m_surface))
+                replaceElement(m_surface, generic);
+        }
+        return;
+    }
+    replaceByLines();
+}
+
+void ZriObjectDataSectionReader::replaceByLines()
+{
+    domainGeometry3D::ObjectLines* lines = m_driver.factory()->convertToObjectLines(m_surface);
+    if (!lines)
+        return;
+    // Each ring becomes the segments between its consecutive points, not closed.
+    QVector<geometry3D::Point> points;
+    QVector<quint32> indices;
+    for (const Surface::Polygon& polygon : m_surface->getPolygons()) {
+        for (int i = 1; i < polygon.outline.size(); ++i) {
+            const quint32 a = polygon.outline.at(i - 1);
+            const quint32 b = polygon.outline.at(i);
+            if (a == b) {
+                qWarning().noquote() << QStringLiteral(
+                    "WARNING: ZriObjectSectionReader::readData3d() skip line %1 (equal points) "
+                    "!!!")
+                                            .arg(i);
+                continue;
+            }
+            const geometry3D::Point* start = m_surface->getVertex(int(a));
+            const geometry3D::Point* end = m_surface->getVertex(int(b));
+            if (!start || !end)
+                continue;
+            indices << quint32(points.size()) << quint32(points.size() + 1);
+            points << *start << *end;
+        }
+    }
+    lines->setLines(points, indices, linesMergeTolerance);
+    replaceElement(m_surface, lines);
+}
+
+void ZriObjectDataSectionReader::replaceElement(GeometricElement* old, model::Element* replacement)
+{
+    m_driver.setRootContainer(replacement, m_driver.rootContainer(old));
+    m_driver.factory()->forgetObject(old);
+    delete old;
+}
+
+void ZriObjectDataSectionReader::readOptObb(
+    QXmlStreamReader& reader, domainGeometry3D::GeometryBoundedElement* target)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QStringRef texts[]
+        = {attributes.value(names::obbReference), attributes.value(names::obbEdgeX),
+            attributes.value(names::obbEdgeY), attributes.value(names::obbEdgeZ)};
+    const bool given = std::any_of(
+        std::begin(texts), std::end(texts), [](const QStringRef& text) { return !text.isEmpty(); });
+    if (given && target) {
+        QVector<double> values = readComponents(texts[0], 3);
+        double cx = values[0], cy = values[1], cz = values[2];
+        m_driver.transformPoint(m_options, cx, cy, cz);
+        geometry3D::OBB box;
+        for (int i = 0; i < 3; ++i) {
+            values = readComponents(texts[i + 1], 3);
+            m_driver.transformVector(m_options, values[0], values[1], values[2]);
+            box.setAxis(i, values[0], values[1], values[2]);
+        }
+        // "ref" is the centre of the box.
+        const geometry3D::Point origin
+            = geometry3D::Point(cx, cy, cz) - (box.axis(0) + box.axis(1) + box.axis(2)) * 0.5;
+        box.setOrigin(origin.x, origin.y, origin.z);
+        target->setOBB(box);
+    }
+    reader.skipCurrentElement();
+}
+
+void ZriObjectDataSectionReader::readOptObbXY(
+    QXmlStreamReader& reader, domainGeometry3D::GeometryBoundedElement* target)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QStringRef texts[] = {attributes.value(names::obbReference),
+        attributes.value(names::obbEdgeX), attributes.value(names::obbEdgeY)};
+    const bool given = std::any_of(
+        std::begin(texts), std::end(texts), [](const QStringRef& text) { return !text.isEmpty(); });
+    if (given && target) {
+        QVector<double> values = readComponents(texts[0], 2);
+        double cx = values[0], cy = values[1], cz = 0.0;
+        m_driver.transformPoint(m_options, cx, cy, cz);
+        geometry2D::OBB box;
+        for (int i = 0; i < 2; ++i) {
+            values = readComponents(texts[i + 1], 2);
+            double z = 0.0;
+            m_driver.transformVector(m_options, values[0], values[1], z);
+            box.setAxis(i, values[0], values[1]);
+        }
+        // "ref" is the centre of the plan box.
+        box.setOrigin(
+            cx - (box.axis(0).x + box.axis(1).x) * 0.5, cy - (box.axis(0).y + box.axis(1).y) * 0.5);
+        box.height = readNumber(attributes.value(names::obbHeight)) * m_driver.unitScale();
+        target->setOBB2D(box);
+    }
+    reader.skipCurrentElement();
+}
+
+void ZriObjectDataSectionReader::readDataLines(QXmlStreamReader& reader)
+{
+    static const char function[] = "datamodelZri::ZriObjectDataSectionReader::readDataLines";
+    auto* lines = findObject<domainGeometry3D::ObjectLines>(reader, function);
+    if (!lines) {
+        reader.skipCurrentElement();
+        return;
+    }
+    m_points.clear();
+    m_indices.clear();
+    int depth = 0;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            if (depth-- > 0)
+                continue;
+            lines->setLines(m_points, m_indices, linesMergeTolerance);
+            return;
+        }
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == names::point)
+            readPoint(reader);
+        else if (reader.name() == names::line)
+            readLine(reader);
+        else if (!skipNestedData(reader, function))
+            ++depth;
+    }
+    qWarning().noquote() << QStringLiteral("ERROR");
+}
+
+void ZriObjectDataSectionReader::readLine(QXmlStreamReader& reader)
+{
+    quint32 first = 0;
+    quint32 second = 0;
+    if (readCorner(reader, "readLine", 1, first) && readCorner(reader, "readLine", 2, second))
+        m_indices << first << second;
+    reader.skipCurrentElement();
+}
+
+void ZriObjectDataSectionReader::readDataText(QXmlStreamReader& reader)
+{
+    static const char function[] = "datamodelZri::ZriObjectDataSectionReader::readDataText";
+    auto* text = findObject<domainGeometry3D::ObjectText>(reader, function);
+    if (!text) {
+        reader.skipCurrentElement();
+        return;
+    }
+    const double importRotation = basic::degToRad(m_options.rotationAngle);
+    geometry3D::PointList points;
+    QVector<domainGeometry3D::TextItem> items;
+    // The element's own attributes describe one item, when they give a text.
+    const QXmlStreamAttributes own = reader.attributes();
+    if (!own.value(names::textContent).isEmpty()) {
+        domainGeometry3D::TextItem item;
+        item.text = own.value(names::textContent).toString();
+        item.setRotationZ(importRotation + readNumber(own.value(names::textRotation)));
+        item.height = readNumber(own.value(names::textHeight));
+        points.add(readTransformedPoint(reader));
+        items.append(item);
+    }
+    int depth = 0;
+    bool complete = false;
+    while (!reader.atEnd() && !complete) {
+        reader.readNext();
+        if (reader.isEndElement()) {
+            complete = depth-- == 0;
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() != names::dataTextItem) {
+            if (!skipNestedData(reader, function))
+                ++depth;
+            continue;
+        }
+        const QXmlStreamAttributes attributes = reader.attributes();
+        domainGeometry3D::TextItem item;
+        item.height = readNumber(attributes.value(names::textHeight));
+        const double rz = attributes.hasAttribute(names::textRotation)
+            ? readNumber(attributes.value(names::textRotation))
+            : readNumber(attributes.value(names::textRotationZ));
+        item.text = attributes.value(names::textContent).toString();
+        item.setRotationX(readNumber(attributes.value(names::textRotationX)));
+        item.setRotationY(readNumber(attributes.value(names::textRotationY)));
+        item.setRotationZ(importRotation + rz);
+        points.add(readTransformedPoint(reader));
+        items.append(item);
+        reader.skipCurrentElement();
+    }
+    if (!complete) {
+        qWarning().noquote() << QStringLiteral("ERROR");
+        return;
+    }
+    int count = 0;
+    const std::unique_ptr<geometry3D::Point[]> merged(points.merge(count, linesMergeTolerance));
+    text->setPositions(QVector<geometry3D::Point>(merged.get(), merged.get() + count));
+    for (int i = 0; i < items.size(); ++i) {
+        const int position = points.mergedIndex(i);
+        if (position < 0 || position >= count) {
+            qWarning().noquote() << QStringLiteral(
+                "ZriObjectSectionReader::readDataText() wrong index of location pointer");
+            continue;
+        }
+        items[i].position = position;
+        text->addTextItem(items.at(i));
+    }
+}
+
+void ZriObjectDataSectionReader::readDataAlignment(QXmlStreamReader& reader)
+{
+    static const char function[] = "datamodelZri::ZriObjectDataSectionReader::readDataAlignment";
+    qDebug().noquote() << QStringLiteral("<%1>").arg(QLatin1String(function));
+    auto* alignment = findObject<domainGeometry3D::ObjectAlignment>(reader, function);
+    if (!alignment) {
+        reader.skipCurrentElement();
+        return;
+    }
+    // The alignment's points are taken as written, without any transformation. Its reader
+    // stops on the token after the element, which the section loop takes next.
+    if (!alignment->readXml(reader))
+        return;
+    m_pendingToken = true;
+    FactoryBase* factory = m_driver.factory();
+    if (!factory->model)
+        return;
+    // The station parts replace the point objects beside the alignment, which the factory
+    // must forget before they are deleted.
+    if (alignment->getVersion() != 1) {
+        if (auto* container = dynamic_cast<GeometricContainer*>(alignment->getParent())) {
+            for (model::IContainerObject* child : container->getChildren()) {
+                if (auto* point = dynamic_cast<domainGeometry3D::ObjectPoint*>(child))
+                    factory->forgetObject(point);
+            }
+        }
+    }
+    domainGeometry3D::createStationParts(alignment, *factory->model);
+}
+
+void ZriObjectDataSectionReader::readDataContainer(QXmlStreamReader& reader)
+{
+    static const char function[] = "datamodelZri::ZriObjectDataSectionReader::readDataContainer";
+    auto* container = findObject<GeometricContainer>(reader, function);
+    if (!container) {
+        reader.skipCurrentElement();
+        return;
+    }
+    int depth = 0;
+    while (!reader.atEnd()) {
+        if (cancelled(reader))
+            return;
+        reader.readNext();
+        if (reader.isEndElement()) {
+            if (depth-- == 0)
+                return;
+            continue;
+        }
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == names::optObb)
+            readOptObb(reader, container);
+        else if (reader.name() == names::optObbXY)
+            readOptObbXY(reader, container);
+        else if (!skipNestedData(reader, function))
+            ++depth;
+    }
+    qWarning().noquote() << QStringLiteral("ERROR");
+}
+
+} // namespace datamodelZri

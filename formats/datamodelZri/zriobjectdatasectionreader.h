@@ -1,0 +1,112 @@
+#pragma once
+
+#include <domainBim/importoptions.h>
+
+#include <basic/triangleuv.h>
+
+#include <geometry/point3d.h>
+
+#include <QCoreApplication>
+#include <QSet>
+#include <QString>
+#include <QVector>
+
+class QXmlStreamReader;
+
+namespace model {
+class Element;
+} // namespace model
+
+namespace domainGeometry3D {
+class GeometricContainer;
+class GeometricElement;
+class GeometryBoundedElement;
+class Surface;
+} // namespace domainGeometry3D
+
+namespace datamodelZri {
+
+class DataZri;
+
+// Reads the "objectDataSection" of a zrixml document: the meshes, line sets, texts, alignments
+// and optimal boxes of the objects the object section declared. A data element names its
+// object by "refID"; data of a missing or skipped object, or of an object of another class,
+// changes nothing. Every point and direction goes through the transformation of the root
+// container in which the object was declared. Corner and segment numbers are checked against
+// the points read before them; what names no point is dropped with a diagnostic.
+class ZriObjectDataSectionReader
+{
+    Q_DECLARE_TR_FUNCTIONS(ZriObjectSectionReader)
+
+public:
+    // Takes a copy of the factory's import options; the driver must have a factory.
+    explicit ZriObjectDataSectionReader(DataZri& driver);
+
+    // From the start tag of "objectDataSection" to its end tag. False when the stream carries
+    // an error afterwards (cancelled, or the document is damaged).
+    bool readObjectDataSection(QXmlStreamReader& reader);
+
+    // The data elements, each from its start tag to its end tag.
+    void readData3D(QXmlStreamReader& reader);
+    void readDataLines(QXmlStreamReader& reader);
+    void readDataText(QXmlStreamReader& reader);
+    void readDataAlignment(QXmlStreamReader& reader);
+    void readDataContainer(QXmlStreamReader& reader);
+
+    // The children of "data3D" and "dataLines", each from its start tag to its end tag.
+    void readPoint(QXmlStreamReader& reader);
+    void readTriangle(QXmlStreamReader& reader);
+    // Appends the texture record of a "tex" child when its "coords" hold six numbers.
+    void readTexCoords(QXmlStreamReader& reader, QVector<basic::TriangleUV>& records);
+    // Reads the ring of a "pl" start tag; the reader stays on the start tag, since the
+    // tessellation triangles inside it belong to the surface.
+    void readPolyline(QXmlStreamReader& reader);
+    void readLine(QXmlStreamReader& reader);
+    // The optimal box and plan box of the target; null reads and drops them.
+    void readOptObb(QXmlStreamReader& reader, domainGeometry3D::GeometryBoundedElement* target);
+    void readOptObbXY(QXmlStreamReader& reader, domainGeometry3D::GeometryBoundedElement* target);
+
+    // Six numbers separated by blanks, as the texture coordinates u, v of three corners.
+    static bool parseTexCoords(QStringView text, basic::TriangleUV& record);
+
+private:
+    // The object of the element's "refID" when it is of class T, its root container's
+    // transformation selected; null (with a diagnostic for a missing object or a wrong class)
+    // when the element is to be passed over.
+    template <typename T> T* findObject(QXmlStreamReader& reader, const char* function);
+    domainGeometry3D::GeometricContainer* containerRoot(
+        domainGeometry3D::GeometricContainer* container) const;
+    void selectRoot(domainGeometry3D::GeometricContainer* root);
+    bool cancelled(QXmlStreamReader& reader) const;
+    void reportOffset(const QXmlStreamReader& reader) const;
+    // Corner 1, 2 or 3 ("p1", "p2", "p3") when it names a point read before.
+    bool readCorner(
+        const QXmlStreamReader& reader, const char* function, int corner, quint32& number) const;
+    geometry3D::Point readTransformedPoint(const QXmlStreamReader& reader) const;
+    void clearSurfaceBuffers();
+    void finishSurface();
+    void replaceByLines();
+    // Passes the element over; a data element does not nest in another one.
+    bool skipNestedData(QXmlStreamReader& reader, const char* function) const;
+    void replaceElement(domainGeometry3D::GeometricElement* old, model::Element* replacement);
+    QString logPrefix() const;
+
+    DataZri& m_driver;
+    domainBim::ImportOptions m_options;
+
+    domainGeometry3D::GeometricContainer* m_root = nullptr;
+    bool m_rootSelected = false;
+    // The element reader left the stream on the token the section loop takes next.
+    bool m_pendingToken = false;
+
+    domainGeometry3D::Surface* m_surface = nullptr;
+    QVector<geometry3D::Point> m_points;
+    QVector<quint32> m_indices;
+    QVector<basic::TriangleUV> m_texCoords;
+    QVector<qint32> m_polygonIndices;
+    QVector<QVector<quint32>> m_rings;
+    bool m_insidePolygon = false;
+    QSet<QString> m_triangleKeys;
+};
+
+} // namespace datamodelZri
