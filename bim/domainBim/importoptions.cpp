@@ -2,7 +2,13 @@
 
 #include "maptext.h"
 
+#include <basic/identifiers.h>
+
+#include <QFile>
+#include <QSaveFile>
 #include <QStringList>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -154,6 +160,80 @@ bool readInts(const QString& text, int* values, int count)
 QString fixed(double value)
 {
     return QString::number(value, 'f', 6);
+}
+
+// The import-rule file.
+const QString RulesRoot = QStringLiteral("ImportRules");
+const QString RulesList = QStringLiteral("filterlist");
+const QString RulesRule = QStringLiteral("filterBM");
+const QString RulesCondition = QStringLiteral("filter");
+const QString RulesTranslation = QStringLiteral("translate");
+const QString RulesRotation = QStringLiteral("rot");
+const QString RulesRotationPoint = QStringLiteral("rotP");
+const QString RulesRuleId = QStringLiteral("ID");
+const QString RulesRuleName = QStringLiteral("name");
+const QString RulesPropertyName = QStringLiteral("pName");
+const QString RulesDataType = QStringLiteral("pDatatype");
+const QString RulesPattern = QStringLiteral("pattern");
+const QString SchemaInstanceNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
+
+// The flags of the import-rule file, in the order they are read.
+const BoolAttribute RulesFlags[] = {
+    {"ro", &ImportOptions::importOpenings},
+    {"rg", &ImportOptions::importGenericObjects},
+    {"dec", &ImportOptions::removeEmptyContainers},
+    {"poly", &ImportOptions::keepPolygonData},
+    {"cbs", &ImportOptions::createBuildingStructure},
+};
+
+// A number of the import-rule file; text that is no finite number reads as 0.
+double rulesNumber(const QString& text)
+{
+    double value = 0.0;
+    return readDouble(text, value) ? value : 0.0;
+}
+
+void readRulesSettings(const QXmlStreamAttributes& attributes, ImportOptions& options)
+{
+    for (const BoolAttribute& flag : RulesFlags) {
+        const QString value = attributes.value(QLatin1String(flag.key)).toString();
+        if (!value.isEmpty())
+            options.*flag.field = value == QLatin1String("1");
+    }
+    // A missing translation reads as one empty part: x becomes 0, y and z stay.
+    const QStringList translation
+        = attributes.value(RulesTranslation).toString().split(QLatin1Char(' '));
+    double* offset[3] = {&options.offset.x, &options.offset.y, &options.offset.z};
+    for (int i = 0; i < 3 && i < translation.size(); ++i)
+        *offset[i] = rulesNumber(translation.at(i));
+    options.setRotationAngle(rulesNumber(attributes.value(RulesRotation).toString()));
+    const QStringList point
+        = attributes.value(RulesRotationPoint).toString().split(QLatin1Char(' '));
+    options.rotationPoint = geometry3D::Point(
+        rulesNumber(point.at(0)), point.size() > 1 ? rulesNumber(point.at(1)) : 0.0, 0.0);
+}
+
+// One rule, the reader standing on its start element, up to its end element.
+model::FilterBookmark readRule(QXmlStreamReader& reader)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    QString id = attributes.value(RulesRuleId).toString();
+    if (id.isEmpty())
+        id = basic::createId();
+    model::FilterBookmark rule(id, attributes.value(RulesRuleName).toString(), 0);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == RulesRule)
+            break;
+        if (!reader.isStartElement() || reader.name() != RulesCondition)
+            continue;
+        const QXmlStreamAttributes condition = reader.attributes();
+        rule.addFilter(model::Filter(condition.value(RulesPattern).toString(),
+            model::PropertyTypeKey(condition.value(RulesPropertyName).toString(),
+                model::stringToDataType(condition.value(RulesDataType).toString())),
+            true));
+    }
+    return rule;
 }
 
 } // namespace
@@ -310,6 +390,139 @@ bool ImportOptions::fromVariantMap(const QVariantMap& map)
 
     *this = read;
     return true;
+}
+
+bool ImportOptions::setImportRule(int ruleIndex, const model::FilterBookmark& rule)
+{
+    if (ruleIndex < 0 || ruleIndex >= filterBookmarks.size())
+        return false;
+    filterBookmarks[ruleIndex] = rule;
+    return true;
+}
+
+bool ImportOptions::addImportRuleCondition(int ruleIndex, const model::Filter& condition)
+{
+    if (ruleIndex < 0 || ruleIndex >= filterBookmarks.size())
+        return false;
+    model::FilterBookmark rule = filterBookmarks.at(ruleIndex);
+    rule.addFilter(condition);
+    return setImportRule(ruleIndex, rule);
+}
+
+bool ImportOptions::removeImportRuleCondition(int ruleIndex, int conditionIndex)
+{
+    if (ruleIndex < 0 || ruleIndex >= filterBookmarks.size())
+        return false;
+    model::FilterBookmark rule = filterBookmarks.at(ruleIndex);
+    QList<model::Filter> conditions = rule.getFilters();
+    if (conditionIndex < 0 || conditionIndex >= conditions.size())
+        return false;
+    conditions.removeAt(conditionIndex);
+    rule.setFilters(conditions);
+    return setImportRule(ruleIndex, rule);
+}
+
+bool ImportOptions::setImportRuleCondition(
+    int ruleIndex, int conditionIndex, const model::Filter& condition)
+{
+    if (ruleIndex < 0 || ruleIndex >= filterBookmarks.size())
+        return false;
+    model::FilterBookmark rule = filterBookmarks.at(ruleIndex);
+    QList<model::Filter> conditions = rule.getFilters();
+    if (conditionIndex < 0 || conditionIndex >= conditions.size())
+        return false;
+    model::Filter& changed = conditions[conditionIndex];
+    changed.setPattern(condition.getPattern());
+    changed.setKey(condition.getKey());
+    changed.setCheckInh(condition.getCheckInh());
+    rule.setFilters(conditions);
+    return setImportRule(ruleIndex, rule);
+}
+
+basic::ErrorCode ImportOptions::writeImportRules(const QString& fileName) const
+{
+    QSaveFile file(fileName);
+    if (file.open(QIODevice::WriteOnly)) {
+        QXmlStreamWriter writer(&file);
+        writer.setAutoFormatting(true);
+        writer.setAutoFormattingIndent(2);
+        writer.writeStartDocument();
+        writer.writeStartElement(RulesRoot);
+        writer.writeNamespace(SchemaInstanceNamespace, QStringLiteral("xsi"));
+        writer.writeAttribute(QStringLiteral("ro"), boolText(importOpenings));
+        writer.writeAttribute(QStringLiteral("rg"), boolText(importGenericObjects));
+        writer.writeAttribute(QStringLiteral("dec"), boolText(removeEmptyContainers));
+        writer.writeAttribute(QStringLiteral("cbs"), boolText(createBuildingStructure));
+        writer.writeAttribute(QStringLiteral("poly"), boolText(keepPolygonData));
+        writer.writeAttribute(RulesTranslation,
+            QStringLiteral("%1 %2 %3").arg(fixed(offset.x), fixed(offset.y), fixed(offset.z)));
+        writer.writeAttribute(RulesRotation, fixed(rotationAngle));
+        writer.writeAttribute(RulesRotationPoint,
+            QStringLiteral("%1 %2").arg(fixed(rotationPoint.x), fixed(rotationPoint.y)));
+        writer.writeStartElement(RulesList);
+        for (const model::FilterBookmark& rule : filterBookmarks) {
+            writer.writeStartElement(RulesRule);
+            writer.writeAttribute(RulesRuleId, rule.getID());
+            writer.writeAttribute(RulesRuleName, rule.getName());
+            for (const model::Filter& condition : rule.getFilters()) {
+                writer.writeStartElement(RulesCondition);
+                writer.writeAttribute(RulesPropertyName, condition.getKey().getName());
+                writer.writeAttribute(
+                    RulesDataType, model::dataTypeToString(condition.getKey().getDataType()));
+                writer.writeAttribute(RulesPattern, condition.getPattern());
+                writer.writeEndElement();
+            }
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+        writer.writeEndElement();
+        writer.writeEndDocument();
+        if (writer.hasError())
+            file.cancelWriting();
+        if (file.commit())
+            return basic::ErrorCode(1, QString());
+    }
+    return basic::ErrorCode(-1,
+        tr("The import rules could not be written to [%1]: %2").arg(fileName, file.errorString()));
+}
+
+basic::ErrorCode ImportOptions::readImportRules(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.exists())
+        return basic::ErrorCode(-1, tr("The import rule file [%1] does not exist.").arg(fileName));
+    if (!file.open(QIODevice::ReadOnly))
+        return basic::ErrorCode(-1,
+            tr("The import rule file [%1] could not be opened: %2")
+                .arg(fileName, file.errorString()));
+
+    ImportOptions read(*this);
+    read.filterBookmarks.clear();
+    read.importOpenings = true;
+    read.importGenericObjects = true;
+    read.createBuildingStructure = true;
+
+    QXmlStreamReader reader(&file);
+    if (reader.readNextStartElement() && reader.name() != RulesRoot)
+        return basic::ErrorCode(-2, tr("The file [%1] holds no import rules.").arg(fileName));
+    readRulesSettings(reader.attributes(), read);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == RulesRoot)
+            readRulesSettings(reader.attributes(), read);
+        else if (reader.name() == RulesRule)
+            read.filterBookmarks.append(readRule(reader));
+    }
+    if (reader.hasError())
+        return basic::ErrorCode(-2,
+            tr("The import rule file [%1] could not be read: %2 (line %3, column %4)")
+                .arg(fileName, reader.errorString())
+                .arg(reader.lineNumber())
+                .arg(reader.columnNumber()));
+    *this = read;
+    return basic::ErrorCode(1, QString());
 }
 
 } // namespace domainBim

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <basic/errorcode.h>
 #include <basic/serializable.h>
 #include <geometry/point3d.h>
 #include <geometry/str.h>
 #include <model/importoptionsbase.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QString>
 
@@ -17,6 +19,8 @@ namespace domainBim {
 // document's import element, as texts.
 class ImportOptions : public model::ImportOptionsBase, public basic::ISerializable
 {
+    Q_DECLARE_TR_FUNCTIONS(ImportOptions)
+
 public:
     ImportOptions() = default;
     ImportOptions(const ImportOptions& other) = default;
@@ -33,6 +37,25 @@ public:
     // Reads the attributes present. A value that does not parse (also a non-finite number or an
     // axis index outside 0 to 2) leaves the whole record unchanged and gives false.
     bool fromVariantMap(const QVariantMap& map) override;
+
+    // The import rules (filterBookmarks) by position. The replacing operations copy rule i,
+    // change the copy and assign it back; an index out of range changes nothing and gives
+    // false.
+    bool setImportRule(int ruleIndex, const model::FilterBookmark& rule);
+    bool addImportRuleCondition(int ruleIndex, const model::Filter& condition);
+    // Removes condition j of rule i.
+    bool removeImportRuleCondition(int ruleIndex, int conditionIndex);
+    // Condition j of rule i takes the pattern, key and enabled flag of the condition.
+    bool setImportRuleCondition(int ruleIndex, int conditionIndex, const model::Filter& condition);
+    // The import-rule file ("ImportRules"): the object flags, the translation, the rotation
+    // and the rules, without namespace, run mode or scale. Written whole: code 1 when
+    // written, -1 when the file cannot be written (an existing file then stays as it was).
+    basic::ErrorCode writeImportRules(const QString& fileName) const;
+    // Replaces the rules and the settings of the file by those it holds; import openings,
+    // import generic objects and create building structure are true unless the file says
+    // otherwise. Code 1 when read; -1 when the file is missing or cannot be opened, -2 when it
+    // is malformed, cut short or no import-rule file: then the options stay as they were.
+    basic::ErrorCode readImportRules(const QString& fileName);
 
     bool removeEmptyContainers = false;
     double scale = 1.0;
