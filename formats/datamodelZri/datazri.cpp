@@ -4,6 +4,7 @@
 #include "zriformat.h"
 #include "zrinames.h"
 #include "zriobjectsectionreader.h"
+#include "zritopologysectionreader.h"
 
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
@@ -68,6 +69,7 @@ DataZri::DataZri(domainBim::BimProject* globalProject)
     for (const QLatin1String name :
         {names::objectSection, names::extendedObjectSection, names::objectDataSection})
         setSectionReader(name, ZriObjectSectionReader::readSectionElement);
+    registerTopologySectionReader(*this);
 }
 
 DataZri::~DataZri() = default;

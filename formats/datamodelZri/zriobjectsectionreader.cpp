@@ -4,15 +4,21 @@
 #include "factorybase.h"
 #include "zriformat.h"
 #include "zrinames.h"
+#include "zriobjectdatasectionreader.h"
+#include "zripropertysectionreader.h"
+#include "zrisetsectionreader.h"
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricproxy.h>
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/selectionsetscontainer.h>
+#include <domainGeometry3D/selectionsettree.h>
 #include <domainGeometry3D/surface.h>
 
 #include <model/propertydata.h>
@@ -200,6 +206,12 @@ bool ZriObjectSectionReader::readSectionElement(DataZri& driver, QXmlStreamReade
     return sectionReader.read(reader);
 }
 
+domainGeometry3D::GeometricContainer* ZriObjectSectionReader::selectionSetRoot() const
+{
+    auto* project = dynamic_cast<domainGeometry3D::Project*>(m_driver.project());
+    return project ? project->getSelectionSets().getRoot() : nullptr;
+}
+
 bool ZriObjectSectionReader::read(QXmlStreamReader& reader)
 {
     const QStringRef name = reader.name();
@@ -208,7 +220,7 @@ bool ZriObjectSectionReader::read(QXmlStreamReader& reader)
     else if (name == names::extendedObjectSection)
         readExtendedObjectSection(reader);
     else if (name == names::objectDataSection)
-        reader.skipCurrentElement();
+        ZriObjectDataSectionReader(m_driver).readObjectDataSection(reader);
     else
         reader.skipCurrentElement();
     return !reader.hasError();
@@ -230,11 +242,12 @@ void ZriObjectSectionReader::readObjectSection(QXmlStreamReader& reader)
     while (walk.next()) {
         const QStringRef name = reader.name();
         if (name == names::propertySection)
-            reader.skipCurrentElement();
+            ZriPropertySectionReader().readPropertySection(
+                m_driver, reader, attribute(reader, names::version).toString());
         else if (name == names::materialSection)
             readMaterialSection(reader);
         else if (name == names::setSection)
-            reader.skipCurrentElement();
+            ZriSetSectionReader::readSetSection(m_driver, selectionSetRoot(), reader);
         else if (name == names::rootContainer)
             readRootContainer(reader);
         if (fileSize > 0) {

@@ -80,6 +80,8 @@ private:
     domainGeometry3D::Material* documentMaterial(QStringView materialId) const;
     void readTranslation(QStringView text, geometry3D::Point& translation, bool& present) const;
     void markImportFileName();
+    // The root of the geometry project's selection-set tree; null without a geometry project.
+    domainGeometry3D::GeometricContainer* selectionSetRoot() const;
     void loadTexture(domainGeometry3D::Material& material, const QString& file) const;
 
     DataZri& m_driver;

@@ -329,7 +329,7 @@ private slots:
         FactoryBase factory;
         RecordedProgress progress;
         DataZri driver(nullptr);
-        driver.setIdNamespace("ns");
+        factory.options.nameSpace = "ns";
         driver.setSectionReader(datamodelZri::names::objectSection, readObjectSection);
         driver.importFile(result, &factory,
             testSupport::dataPath("formats/zrixml/properties-instances.zrixml"), &progress);

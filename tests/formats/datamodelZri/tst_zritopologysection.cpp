@@ -140,7 +140,6 @@ struct Import
     explicit Import(Project& globalProject)
         : project(globalProject)
     {
-        datamodelZri::registerTopologySectionReader(*driver);
         driver->setSectionReader(datamodelZri::names::objectSection, readRootContainersOnly);
     }
     ~Import() { project.unlink(); }
@@ -273,7 +272,7 @@ private slots:
         QFETCH(QString, idNamespace);
         Project project;
         Import import(project);
-        import.driver->setIdNamespace(idNamespace);
+        import.factory.options.nameSpace = idNamespace;
         import.run(testSupport::dataPath("formats/zrixml/topology-levels.zrixml"));
         QCOMPARE(import.result.code, 1);
 
@@ -355,13 +354,13 @@ private slots:
         testSupport::TempFolder folder;
         const QByteArray first = writeModel(project, source.model.get(), source.structure);
         Import once(project);
-        once.driver->setIdNamespace(idNamespace);
+        once.factory.options.nameSpace = idNamespace;
         once.run(folder.writeFile("once.zrixml", first));
         QCOMPARE(once.result.code, 1);
         const QByteArray second
             = writeModel(project, once.model.get(), once.driver->buildingStructureModel());
         Import twice(project);
-        twice.driver->setIdNamespace(idNamespace);
+        twice.factory.options.nameSpace = idNamespace;
         twice.run(folder.writeFile("twice.zrixml", second));
         QCOMPARE(twice.result.code, 1);
         const QByteArray third
