@@ -1,0 +1,46 @@
+#include "defaultmaterials.h"
+
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objectpoint.h>
+#include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/surface.h>
+
+namespace datamodelZri {
+
+void DefaultMaterial::applyTo(domainGeometry3D::Material& material) const
+{
+    material.setAmbient(ambient);
+    material.setDiffuse(diffuse);
+    material.setSpecular(basic::Color4(255, 255, 255, 1.0f));
+    material.setShininess(0.5f);
+    material.setTransparency(0.0f);
+}
+
+const DefaultMaterial* defaultMaterial(const model::IObject* element)
+{
+    static const DefaultMaterial surface {
+        "default-mat", basic::Color4(255, 255, 255, 1.0f), basic::Color4(255, 255, 255, 1.0f)};
+    static const DefaultMaterial lines {"default-mat-lines", basic::Color4(127, 127, 127, 1.0f),
+        basic::Color4(127, 127, 127, 1.0f)};
+    static const DefaultMaterial text {
+        "default-mat-text", basic::Color4(30, 144, 255, 1.0f), basic::Color4(30, 144, 255, 1.0f)};
+    static const DefaultMaterial point {
+        "default-mat-point", basic::Color4(255, 140, 0, 1.0f), basic::Color4(255, 140, 0, 1.0f)};
+    static const DefaultMaterial alignment {
+        "default-mat-alignment", basic::Color4(0, 100, 0, 1.0f), basic::Color4(0, 100, 0, 1.0f)};
+    if (dynamic_cast<const domainGeometry3D::Surface*>(element))
+        return &surface;
+    if (dynamic_cast<const domainGeometry3D::ObjectLines*>(element))
+        return &lines;
+    if (dynamic_cast<const domainGeometry3D::ObjectText*>(element))
+        return &text;
+    if (dynamic_cast<const domainGeometry3D::ObjectPoint*>(element))
+        return &point;
+    if (dynamic_cast<const domainGeometry3D::ObjectAlignment*>(element))
+        return &alignment;
+    return nullptr;
+}
+
+} // namespace datamodelZri

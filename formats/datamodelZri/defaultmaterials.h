@@ -1,0 +1,30 @@
+#pragma once
+
+#include <basic/color.h>
+
+namespace model {
+class IObject;
+} // namespace model
+
+namespace domainGeometry3D {
+class Material;
+} // namespace domainGeometry3D
+
+namespace datamodelZri {
+
+// The material that the native importers give an element read without one: an identifier per
+// element kind with its ambient and diffuse colour (specular white, shininess 0.5, opaque).
+struct DefaultMaterial
+{
+    const char* id;
+    basic::Color4 ambient;
+    basic::Color4 diffuse;
+
+    // Gives the material these colours, shininess and transparency.
+    void applyTo(domainGeometry3D::Material& material) const;
+};
+
+// The default material of the element's kind; null for a kind that keeps its material.
+const DefaultMaterial* defaultMaterial(const model::IObject* element);
+
+} // namespace datamodelZri
