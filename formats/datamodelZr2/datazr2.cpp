@@ -117,7 +117,8 @@ bool DataZr2::readTransformation(const QString& fileName, double& x, double& y, 
     if (stream.status() != QDataStream::Ok)
         return false;
     geometry3D::Point offset(0, 0, 0);
-    parseTranslationText(text, offset);
+    if (text.startsWith(jsonMarker()) && !parseTranslationText(text, offset))
+        return false;
     x = offset.x;
     y = offset.y;
     z = offset.z;

@@ -47,8 +47,12 @@ bool parseTranslationText(const QString& text, geometry3D::Point& offset)
 {
     if (!text.startsWith(jsonMarker()))
         return false;
-    const QJsonObject object
-        = QJsonDocument::fromJson(text.mid(jsonMarker().size()).toUtf8()).object();
+    QJsonParseError error;
+    const QJsonDocument document
+        = QJsonDocument::fromJson(text.mid(jsonMarker().size()).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    const QJsonObject object = document.object();
     offset = geometry3D::Point(object.value(translationX).toDouble(),
         object.value(translationY).toDouble(), object.value(translationZ).toDouble());
     return true;

@@ -65,7 +65,7 @@ const QByteArray& textureFileMarker();
 // Compact JSON of the translation offset, behind the JSON marker.
 QString translationText(const geometry3D::Point& offset);
 // The translation of a header text; false, and the offset left alone, when the text does not
-// begin with the JSON marker. Missing keys read as 0.
+// begin with the JSON marker or what follows is no JSON object. Missing keys read as 0.
 bool parseTranslationText(const QString& text, geometry3D::Point& offset);
 
 // The name text of an alignment record: the JSON marker and a compact object of the name,

@@ -185,26 +185,20 @@ bool Zr2Reader::readModel(Factory* factory, QDataStream& stream, basic::IProgres
     setProgress(progress);
     setStreamSettings(stream);
     Zr2Input input(stream);
-    using SectionReader = int (Zr2Reader::*)(Zr2Input&);
-    struct Section
-    {
-        const char* text;
-        SectionReader reader;
-    };
-    static const Section sections[] = {
-        {QT_TR_NOOP("-%1- Reading header ..."), &Zr2Reader::readHeader},
-        {QT_TR_NOOP("-%1- Reading ID mapping ..."), &Zr2Reader::readIdMapping},
-        {QT_TR_NOOP("-%1- Reading materials ..."), &Zr2Reader::readMaterials},
-        {QT_TR_NOOP("-%1- Reading object hierarchy ..."), &Zr2Reader::readObjects},
-        {QT_TR_NOOP("-%1- Reading object data ..."), &Zr2Reader::readObjectData},
-        {QT_TR_NOOP("-%1- Reading properties ..."), &Zr2Reader::readProperties},
-        {QT_TR_NOOP("-%1- Reading sets ..."), &Zr2Reader::readSets},
+    static const char* const lines[] = {
+        QT_TR_NOOP("-%1- Reading header ..."),
+        QT_TR_NOOP("-%1- Reading ID mapping ..."),
+        QT_TR_NOOP("-%1- Reading materials ..."),
+        QT_TR_NOOP("-%1- Reading object hierarchy ..."),
+        QT_TR_NOOP("-%1- Reading object data ..."),
+        QT_TR_NOOP("-%1- Reading properties ..."),
+        QT_TR_NOOP("-%1- Reading sets ..."),
     };
     bool complete = true;
-    for (int i = 0; i < int(std::size(sections)) && complete; ++i) {
-        progressMessage(tr(sections[i].text).arg(i + 1));
+    for (int section = HeaderSection; section <= SetSection && complete; ++section) {
+        progressMessage(tr(lines[section - HeaderSection]).arg(section));
         reportPosition(input);
-        complete = !progressCanceled() && (this->*sections[i].reader)(input) >= 0;
+        complete = !progressCanceled() && readSection(input, section) >= 0;
     }
     if (complete) {
         progressValue(1.0);
@@ -212,6 +206,26 @@ bool Zr2Reader::readModel(Factory* factory, QDataStream& stream, basic::IProgres
     }
     popProgress();
     return complete;
+}
+
+int Zr2Reader::readSection(Zr2Input& input, int section)
+{
+    switch (section) {
+    case HeaderSection:
+        return readHeader(input);
+    case IdMappingSection:
+        return readIdMapping(input);
+    case MaterialSection:
+        return readMaterials(input);
+    case ObjectSection:
+        return readObjects(input);
+    case ObjectDataSection:
+        return readObjectData(input);
+    case PropertySection:
+        return readProperties(input);
+    default:
+        return readSets(input);
+    }
 }
 
 // Header and identifiers ---------------------------------------------------------------------

@@ -46,6 +46,7 @@ public:
 
 private:
     // The status values of the section readers: 0 and above read, below failed.
+    int readSection(Zr2Input& input, int section);
     int readHeader(Zr2Input& input);
     int readIdMapping(Zr2Input& input);
     int readMaterials(Zr2Input& input);
