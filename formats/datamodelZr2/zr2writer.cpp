@@ -232,7 +232,7 @@ void Zr2Writer::prepareMaterials(const QList<Model*>& models)
 
 void Zr2Writer::computeTranslation()
 {
-    m_translated = exportOptions.writeTranslation && m_project && m_projectTranslation;
+    m_translated = exportOptions.writeTranslation && m_projectTranslation.has_value();
     m_offset = m_translated ? *m_projectTranslation : geometry3D::Point(0, 0, 0);
 }
 
@@ -394,6 +394,9 @@ void Zr2Writer::registerObjects(const model::IContainer* container, const Model*
             const domainGeometry3D::GeometryBaseElement* target = proxy->getReferencedObject();
             if (target && (!exportOptions.visibleOnly || isShown(target)))
                 getIndex(target->getID());
+            else if (!target && !proxy->getReferencedId().isEmpty())
+                // A proxy still waiting for its object keeps the reference in the file.
+                getIndex(proxy->getReferencedId());
             registerObjects(proxy, model);
         } else if (auto* inner = as<GeometricContainer>(child)) {
             registerObject(inner, model);
