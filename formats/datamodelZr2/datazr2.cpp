@@ -43,8 +43,8 @@ DataZr2::DataZr2(domainGeometry3D::Project* project)
 
 DataZr2::~DataZr2() = default;
 
-void DataZr2::importFile(basic::ErrorCode& result, Factory* factory, const QString& fileName,
-    basic::IProgress* progress)
+void DataZr2::importFile(
+    basic::ErrorCode& result, Factory* factory, const QString& fileName, basic::IProgress* progress)
 {
     m_factory = factory;
     factory->setObjectProvider(this);
@@ -77,8 +77,8 @@ void DataZr2::importFile(basic::ErrorCode& result, Factory* factory, const QStri
     if (!complete) {
         // A model read only in part is not handed on.
         factory->deleteModel();
-        const QString text = tr("Failed to read file [%1].").arg(fileName) + QLatin1Char(' ')
-            + reader.error();
+        const QString text
+            = tr("Failed to read file [%1].").arg(fileName) + QLatin1Char(' ') + reader.error();
         progressError(text);
         result = basic::ErrorCode(-2, text);
         return;

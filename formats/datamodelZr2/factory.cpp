@@ -46,8 +46,8 @@ void dropReferences(QList<QPair<Reference*, QString>>& references, const void* n
 
 void noParent(const char* signature, const QString& id)
 {
-    qDebug().noquote() << QStringLiteral("<%1> NO PARENT, OBJECT ID = %2 !")
-                              .arg(QLatin1String(signature), id);
+    qDebug().noquote()
+        << QStringLiteral("<%1> NO PARENT, OBJECT ID = %2 !").arg(QLatin1String(signature), id);
 }
 
 } // namespace
@@ -293,9 +293,9 @@ void Factory::resolveProxyReferences()
 void Factory::resolveContainerGeometry()
 {
     for (const auto& reference : qAsConst(m_containerGeometryReferences)) {
-        auto* element = model ? dynamic_cast<GeometricElement*>(
-                            model->getRepository()->getObject(reference.second))
-                              : nullptr;
+        auto* element = model
+            ? dynamic_cast<GeometricElement*>(model->getRepository()->getObject(reference.second))
+            : nullptr;
         if (!element) {
             qDebug().noquote() << QStringLiteral(
                 "No GeometricElement with id %1 available for container %2 / %3!")

@@ -95,8 +95,8 @@ public:
 
 private:
     template <typename T>
-    T* createElement(model::IContainer* parent, const QString& id, const QString& name,
-        const char* signature);
+    T* createElement(
+        model::IContainer* parent, const QString& id, const QString& name, const char* signature);
     // The references the node takes part in, before it is deleted.
     void forget(const void* node);
     void removeEmptyContainers();

@@ -23,8 +23,8 @@ basic::ErrorCode save(const Zr2Writer& writer, const WriteStream& write, const Q
     buffer.open(QIODevice::WriteOnly);
     QDataStream stream(&buffer);
     if (!write(stream)) {
-        const QString text = writer.result().failed() ? writer.result().text
-                                                       : Zr2File::tr("Nothing was written.");
+        const QString text
+            = writer.result().failed() ? writer.result().text : Zr2File::tr("Nothing was written.");
         return basic::ErrorCode(-1, text);
     }
     buffer.close();
@@ -35,8 +35,8 @@ basic::ErrorCode save(const Zr2Writer& writer, const WriteStream& write, const Q
     }
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        return basic::ErrorCode(-2,
-            Zr2File::tr("Could not write file [%1]: %2").arg(fileName, file.errorString()));
+        return basic::ErrorCode(
+            -2, Zr2File::tr("Could not write file [%1]: %2").arg(fileName, file.errorString()));
     }
     return basic::ErrorCode(1, QString());
 }
@@ -47,8 +47,7 @@ basic::ErrorCode Zr2File::saveModel(Zr2Writer& writer, domainGeometry3D::Model* 
     const QString& fileName, int compressionLevel, basic::IProgress* progress)
 {
     return save(
-        writer,
-        [&](QDataStream& stream) { return writer.writeModel(model, stream, progress); },
+        writer, [&](QDataStream& stream) { return writer.writeModel(model, stream, progress); },
         fileName, compressionLevel);
 }
 

@@ -39,8 +39,7 @@ QString translationText(const geometry3D::Point& offset)
     object.insert(translationX, offset.x);
     object.insert(translationY, offset.y);
     object.insert(translationZ, offset.z);
-    return jsonMarker()
-        + QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return jsonMarker() + QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 bool parseTranslationText(const QString& text, geometry3D::Point& offset)
@@ -65,8 +64,7 @@ QString alignmentNameText(const QString& name, double totalLength, int version, 
     object.insert(QStringLiteral("totalLength"), totalLength);
     object.insert(QStringLiteral("version"), version);
     object.insert(QStringLiteral("type"), type);
-    return jsonMarker()
-        + QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+    return jsonMarker() + QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
 }
 
 AlignmentName parseAlignmentNameText(const QString& text)

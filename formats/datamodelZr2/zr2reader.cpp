@@ -110,8 +110,7 @@ public:
     qint64 size() const { return m_stream.device()->size(); }
     qint64 left() const { return m_stream.device()->bytesAvailable(); }
 
-    template <typename T>
-    bool read(T& value)
+    template <typename T> bool read(T& value)
     {
         m_stream >> value;
         return ok();
@@ -358,7 +357,8 @@ bool Zr2Reader::readTexture(Material* material, const QByteArray& texture)
     return false;
 }
 
-// Object hierarchy ----------------------------------------------------------------------------------
+// Object hierarchy
+// ----------------------------------------------------------------------------------
 
 int Zr2Reader::readObjects(Zr2Input& input)
 {
@@ -389,12 +389,12 @@ int Zr2Reader::readRootContainer(Zr2Input& input)
         return fail(tr("A top-level container record is damaged."));
     GeometricContainer* container
         = m_factory->createContainer(nullptr, objectId(index), name, false, QString());
-    return readChildren(input, container, containerChildren, 1,
-        "int Zr2Reader::readRootContainer(Zr2Input&)");
+    return readChildren(
+        input, container, containerChildren, 1, "int Zr2Reader::readRootContainer(Zr2Input&)");
 }
 
-int Zr2Reader::readChildren(Zr2Input& input, model::IContainer* parent, int allowedKinds,
-    int depth, const char* signature)
+int Zr2Reader::readChildren(
+    Zr2Input& input, model::IContainer* parent, int allowedKinds, int depth, const char* signature)
 {
     if (depth > maxDepth)
         return fail(tr("The object hierarchy is nested too deeply."));
@@ -608,8 +608,7 @@ int Zr2Reader::readDataRecord(Zr2Input& input, qint32 kind)
     model::Element* object = m_factory->model->getRepository()->getObject(id);
     if (!object) {
         qDebug().noquote() << diagnostic << QStringLiteral(" cannot find object %1").arg(id);
-        fail(tr("The object data name an object that the hierarchy does not hold (%1).")
-                 .arg(id));
+        fail(tr("The object data name an object that the hierarchy does not hold (%1).").arg(id));
         return -2;
     }
     const geometry3D::STR transformation = m_factory->options.getTransformation();
@@ -711,7 +710,8 @@ int Zr2Reader::readDataContainer(Zr2Input& input, const QString& id)
     return 0;
 }
 
-// Properties and sets ---------------------------------------------------------------------------------
+// Properties and sets
+// ---------------------------------------------------------------------------------
 
 int Zr2Reader::readProperties(Zr2Input& input)
 {
@@ -757,8 +757,8 @@ int Zr2Reader::readProperties(Zr2Input& input)
         if (id.isEmpty())
             continue;
         if (typeIndex < 0 || typeIndex >= m_propertyTypes.size()) {
-            progressError(
-                tr("Zr2Reader::readProperty() : no such property type (index = %1)").arg(typeIndex));
+            progressError(tr("Zr2Reader::readProperty() : no such property type (index = %1)")
+                              .arg(typeIndex));
             continue;
         }
         const TypeRecord& type = m_propertyTypes.at(typeIndex);

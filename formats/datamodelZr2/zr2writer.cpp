@@ -43,8 +43,7 @@ namespace {
 
 const int statusEvery = 50;
 
-template <typename T>
-T* as(model::IContainerObject* node)
+template <typename T> T* as(model::IContainerObject* node)
 {
     return dynamic_cast<T*>(node);
 }
@@ -175,8 +174,7 @@ void Zr2Writer::buildKeptContainers(const QList<Model*>& models)
 
 Material* Zr2Writer::materialOf(const GeometricElement* element) const
 {
-    return exportOptions.currentMaterials ? element->getMaterial()
-                                          : element->getOriginalMaterial();
+    return exportOptions.currentMaterials ? element->getMaterial() : element->getOriginalMaterial();
 }
 
 void Zr2Writer::collectUsedMaterials(
@@ -345,10 +343,8 @@ bool Zr2Writer::writeModels(
 
 void Zr2Writer::writeHeader(const model::MetaData& metaData, QDataStream& stream) const
 {
-    const QDateTime created
-        = m_exportTime.isValid() ? m_exportTime : QDateTime::currentDateTime();
-    stream << qint32(HeaderSection) << metaData.getSourceModelID()
-           << metaData.getExportCreatedBy();
+    const QDateTime created = m_exportTime.isValid() ? m_exportTime : QDateTime::currentDateTime();
+    stream << qint32(HeaderSection) << metaData.getSourceModelID() << metaData.getExportCreatedBy();
     if (m_translated) {
         stream << joinFields(metaData.getSourceApp(), metaData.getSourceFormat())
                << translationText(m_offset);
@@ -452,8 +448,8 @@ QList<model::Element*> Zr2Writer::writtenChildren(const model::IContainer* conta
         } else if (auto* proxy = as<GeometricProxy>(child)) {
             if (writesProxy(proxy))
                 written.append(proxy);
-        } else if (as<domainGeometry3D::ObjectLines>(child) || as<domainGeometry3D::ObjectText>(child)
-            || as<domainGeometry3D::ObjectPoint>(child)
+        } else if (as<domainGeometry3D::ObjectLines>(child)
+            || as<domainGeometry3D::ObjectText>(child) || as<domainGeometry3D::ObjectPoint>(child)
             || as<domainGeometry3D::ObjectAlignment>(child)
             || as<domainGeometry3D::GenericElement>(child)) {
             auto* element = as<model::Element>(child);
@@ -532,13 +528,13 @@ void Zr2Writer::writeContainer(GeometricContainer* container, QDataStream& strea
 {
     countWritten(tr("Writing object %1/%2 ..."));
     GeometricElement* geometry = writtenGeometry(container);
-    const bool geometryRecord = geometry && !dynamic_cast<domainGeometry3D::GenericElement*>(
-                                    static_cast<model::Element*>(geometry));
+    const bool geometryRecord = geometry
+        && !dynamic_cast<domainGeometry3D::GenericElement*>(static_cast<model::Element*>(geometry));
     const QList<model::Element*> children = writtenChildren(container);
     stream << qint32(ContainerKind) << qint32(objectIndex(container->getID()))
            << container->getName() << container->isComposite()
-           << qint32(container->getReference() ? objectIndex(container->getReference()->getID())
-                                                : -1)
+           << qint32(
+                  container->getReference() ? objectIndex(container->getReference()->getID()) : -1)
            << qint32(children.size() + (geometryRecord ? 1 : 0));
     if (geometryRecord)
         writeElementRecord(geometry, stream);
@@ -619,8 +615,8 @@ void Zr2Writer::writeElementRecord(model::Element* element, QDataStream& stream)
     } else if (auto* point = dynamic_cast<domainGeometry3D::ObjectPoint*>(element)) {
         const geometry3D::Point position
             = (point->getPoint() ? *point->getPoint() : geometry3D::Point(0, 0, 0)) + m_offset;
-        stream << qint32(PointKind) << index << element->getName() << materialIndex
-               << position.x << position.y << position.z;
+        stream << qint32(PointKind) << index << element->getName() << materialIndex << position.x
+               << position.y << position.z;
     } else if (auto* alignment = dynamic_cast<domainGeometry3D::ObjectAlignment*>(element)) {
         writeObjectAlignment(alignment, index, materialIndex, stream);
     }
@@ -639,7 +635,8 @@ void Zr2Writer::writeObjectAlignment(const domainGeometry3D::ObjectAlignment* al
     qDebug().noquote() << QStringLiteral("</%1>").arg(QLatin1String(signature));
 }
 
-// Object data section ------------------------------------------------------------------------------
+// Object data section
+// ------------------------------------------------------------------------------
 
 void Zr2Writer::collectSurfaceData(Surface* surface, QList<model::Element*>& records) const
 {
@@ -749,18 +746,18 @@ void Zr2Writer::writeDataAlignment(
     for (const geometry3D::Segment& segment : segments) {
         switch (segment.type) {
         case geometry3D::Segment::TypeLine:
-            stream << qint32(segment.type) << vertexIndex(segment.start)
-                   << vertexIndex(segment.end) << segment.length;
+            stream << qint32(segment.type) << vertexIndex(segment.start) << vertexIndex(segment.end)
+                   << segment.length;
             break;
         case geometry3D::Segment::TypeCurve:
-            stream << qint32(segment.type) << vertexIndex(segment.start)
-                   << vertexIndex(segment.end) << vertexIndex(segment.center)
-                   << vertexIndex(segment.intersection) << segment.length << segment.radius;
+            stream << qint32(segment.type) << vertexIndex(segment.start) << vertexIndex(segment.end)
+                   << vertexIndex(segment.center) << vertexIndex(segment.intersection)
+                   << segment.length << segment.radius;
             break;
         case geometry3D::Segment::TypeSpiral:
-            stream << qint32(segment.type) << vertexIndex(segment.start)
-                   << vertexIndex(segment.end) << vertexIndex(segment.intersection)
-                   << segment.length << segment.radius << segment.radiusEnd;
+            stream << qint32(segment.type) << vertexIndex(segment.start) << vertexIndex(segment.end)
+                   << vertexIndex(segment.intersection) << segment.length << segment.radius
+                   << segment.radiusEnd;
             break;
         default:
             stream << qint32(0);
@@ -792,8 +789,7 @@ void Zr2Writer::writeDataText(const domainGeometry3D::ObjectText* text, QDataStr
     stream << qint32(TextData) << qint32(objectIndex(text->getID())) << qint32(items.size());
     for (const domainGeometry3D::TextItem* item : qAsConst(items)) {
         const geometry3D::Point position = *text->getVertex(item->position) + m_offset;
-        stream << item->text << item->height << item->rz << position.x << position.y
-               << position.z;
+        stream << item->text << item->height << item->rz << position.x << position.y << position.z;
     }
 }
 

@@ -71,8 +71,8 @@ public:
     // the result "Aborted".
     bool writeModel(
         domainGeometry3D::Model* model, QDataStream& stream, basic::IProgress* progress);
-    bool writeConsolidatedModel(const QList<domainGeometry3D::Model*>& models,
-        QDataStream& stream, basic::IProgress* progress);
+    bool writeConsolidatedModel(const QList<domainGeometry3D::Model*>& models, QDataStream& stream,
+        basic::IProgress* progress);
 
     // Code 1 after a complete write, -1 "Aborted" after a cancelled one, 0 before any.
     const basic::ErrorCode& result() const { return m_result; }

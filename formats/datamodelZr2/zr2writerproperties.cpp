@@ -145,8 +145,8 @@ void Zr2Writer::writeWholeRepository(QDataStream& stream)
     for (const auto& record : qAsConst(records)) {
         if (progressCanceled())
             break;
-        writeValueRecord(record.first, record.second, ++count, records.size(),
-            repositoryStatusEvery, stream);
+        writeValueRecord(
+            record.first, record.second, ++count, records.size(), repositoryStatusEvery, stream);
     }
 }
 
@@ -214,8 +214,8 @@ void Zr2Writer::writeCollected(const QList<Model*>& models, QDataStream& stream)
         ++count;
         if (count % collectedStatusEvery == 0 && progressCanceled())
             break;
-        writeValueRecord(record.first, record.second, count, records.size(),
-            collectedStatusEvery, stream);
+        writeValueRecord(
+            record.first, record.second, count, records.size(), collectedStatusEvery, stream);
     }
 }
 

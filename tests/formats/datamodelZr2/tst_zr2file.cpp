@@ -167,8 +167,7 @@ private slots:
         auto* surface = dynamic_cast<Surface*>(model->getRepository()->getObject("s1"));
         QVERIFY(surface);
         QCOMPARE(surface->getParent(), static_cast<model::IContainer*>(container));
-        const auto* written
-            = dynamic_cast<Surface*>(original->getRepository()->getObject("s1"));
+        const auto* written = dynamic_cast<Surface*>(original->getRepository()->getObject("s1"));
         QCOMPARE(surface->getVertexCount(), 4);
         for (int i = 0; i < 4; ++i)
             QCOMPARE(*surface->getVertex(i), *written->getVertex(i));
@@ -197,15 +196,14 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("reason");
         QTest::newRow("empty file") << QByteArray() << "zr2 header";
-        QTest::newRow("text file") << QByteArray("<?xml version=\"1.0\"?>\n<zri/>\n")
-                                   << "zr2 header";
+        QTest::newRow("text file")
+            << QByteArray("<?xml version=\"1.0\"?>\n<zri/>\n") << "zr2 header";
         QTest::newRow("header tag") << int32(9) + good.mid(4) << "zr2 header";
-        QTest::newRow("translation not JSON")
-            << replaced(good, int32(6) + utf16("ifc"), int32(14) + utf16("_JSON_x"))
-            << "translation";
+        QTest::newRow("translation not JSON") << replaced(good, int32(6) + utf16("ifc"),
+            int32(14) + utf16("_JSON_x")) << "translation";
         QTest::newRow("short header") << good.left(30) << "header";
-        QTest::newRow("identifier count") << forgeAfter(good, int32(2), 0x7fffffff)
-                                          << "identifier table";
+        QTest::newRow("identifier count")
+            << forgeAfter(good, int32(2), 0x7fffffff) << "identifier table";
         QTest::newRow("negative identifier count")
             << forgeAfter(good, int32(2), -1) << "identifier table";
         const QByteArray materials = int32(3) + int32(1) + int32(0) + int32(16);
@@ -217,16 +215,16 @@ private slots:
         QTest::newRow("vertex count") << forgeAfter(good, int32(501), 0x7ffffff0) << "surface";
         QTest::newRow("triangle count") << forgeAfter(good, int32(502), 0x20000000) << "surface";
         QTest::newRow("data kind") << forgeAfter(good, int32(5) + int32(1), 99) << "data kind";
-        QTest::newRow("data object") << forgeAfter(good, int32(5) + int32(1) + int32(4), 55)
-                                     << "hierarchy does not hold";
-        QTest::newRow("child kind") << forgeAfter(good, utf16("Walls") + int32(1), 99)
-                                    << "Unknown object kind 99";
-        QTest::newRow("value count") << forgeAfter(good, int32(602), 0x7fffffff)
-                                     << "property value count";
-        QTest::newRow("variant type") << good.left(good.size() - 4 - 8 - 1 - 4)
-                + int32(QMetaType::QVariantList) + QByteArray(1, '\0') + int32(0x7fffffff)
-                + QByteArray(8, '\0') + int32(7)
-                                      << "Property value record 1";
+        QTest::newRow("data object")
+            << forgeAfter(good, int32(5) + int32(1) + int32(4), 55) << "hierarchy does not hold";
+        QTest::newRow("child kind")
+            << forgeAfter(good, utf16("Walls") + int32(1), 99) << "Unknown object kind 99";
+        QTest::newRow("value count")
+            << forgeAfter(good, int32(602), 0x7fffffff) << "property value count";
+        QTest::newRow("variant type")
+            << good.left(good.size() - 4 - 8 - 1 - 4) + int32(QMetaType::QVariantList)
+                + QByteArray(1, '\0') + int32(0x7fffffff) + QByteArray(8, '\0') + int32(7)
+            << "Property value record 1";
         QTest::newRow("set tag") << good.left(good.size() - 4) + int32(8) << "set section";
         QTest::newRow("compressed, cut") << basic::compress(good, 6).left(40) << "zr2 header";
     }

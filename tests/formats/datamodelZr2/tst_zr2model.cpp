@@ -49,8 +49,7 @@ std::unique_ptr<Model> takeModel(Factory& factory)
     return model;
 }
 
-template <typename T>
-T* object(const Model& model, const QString& id)
+template <typename T> T* object(const Model& model, const QString& id)
 {
     return dynamic_cast<T*>(model.getRepository()->getObject(id));
 }
@@ -59,8 +58,8 @@ Surface* addSquare(model::IContainer* parent, Model& model, const QString& id, d
 {
     auto* surface = new Surface(parent, id, id);
     model.getRepository()->addObject(surface);
-    const QVector<geometry3D::Point> points {geometry3D::Point(0, 0, z),
-        geometry3D::Point(1, 0, z), geometry3D::Point(1, 1, z), geometry3D::Point(0, 1, z)};
+    const QVector<geometry3D::Point> points {geometry3D::Point(0, 0, z), geometry3D::Point(1, 0, z),
+        geometry3D::Point(1, 1, z), geometry3D::Point(0, 1, z)};
     surface->setTriangles(points, {0, 1, 2, 0, 2, 3}, {}, 1e-5);
     return surface;
 }
@@ -68,7 +67,8 @@ Surface* addSquare(model::IContainer* parent, Model& model, const QString& id, d
 // Deletes the geometry element of a composite container, which hangs in no container.
 void deleteGeometry(Model& model, const QString& containerId)
 {
-    auto* container = dynamic_cast<GeometricContainer*>(model.getRepository()->getObject(containerId));
+    auto* container
+        = dynamic_cast<GeometricContainer*>(model.getRepository()->getObject(containerId));
     domainGeometry3D::GeometricElement* geometry = container->getReference();
     container->setReference(nullptr);
     model.getRepository()->removeObject(geometry);
@@ -85,8 +85,7 @@ public:
         m_stream.setVersion(QDataStream::Qt_4_8);
     }
 
-    template <typename T>
-    HandMadeFile& operator<<(const T& value)
+    template <typename T> HandMadeFile& operator<<(const T& value)
     {
         m_stream << value;
         return *this;
@@ -114,8 +113,7 @@ void writeContainerFile(HandMadeFile& file, const QString& sourceText, const QSt
     file << qint32(3) << qint32(0);
     // A top-level kind other than 0 is passed over with nothing read for it.
     file << qint32(4) << qint32(2) << qint32(5) << qint32(0) << qint32(0) << QString("C")
-         << qint32(1) << qint32(3) << qint32(1) << QString("S") << qint32(-1) << false
-         << qint32(0);
+         << qint32(1) << qint32(3) << qint32(1) << QString("S") << qint32(-1) << false << qint32(0);
 }
 
 } // namespace
@@ -137,11 +135,18 @@ private slots:
         QTest::addColumn<QString>("app");
         QTest::addColumn<QString>("format");
         QTest::addColumn<double>("translationX");
-        QTest::newRow("translation") << "App##Fmt" << "_JSON_{\"TranslationX\":1.5}" << "App"
+        QTest::newRow("translation") << "App##Fmt"
+                                     << "_JSON_{\"TranslationX\":1.5}"
+                                     << "App"
                                      << "Fmt" << 1.5;
-        QTest::newRow("no translation") << "App" << "Fmt" << "App" << "Fmt" << 0.0;
-        QTest::newRow("marker in lower case") << "App##X" << "_json_{}" << "App" << "_json_{}"
-                                              << 0.0;
+        QTest::newRow("no translation") << "App"
+                                        << "Fmt"
+                                        << "App"
+                                        << "Fmt" << 0.0;
+        QTest::newRow("marker in lower case") << "App##X"
+                                              << "_json_{}"
+                                              << "App"
+                                              << "_json_{}" << 0.0;
     }
 
     void headerTexts()
@@ -245,8 +250,9 @@ private slots:
         file << qint32(2) << qint32(2) << QString("near") << qint32(0) << QString("far")
              << qint32(1) << qint32(3) << qint32(2);
         QByteArray bytes = file.bytes() + material("near", "##TEXTUREFILE##inside.png")
-            + material("far", "##TEXTUREFILE##../" + QFileInfo(folder.path()).fileName().toUtf8()
-                + "/sub/../../outside.png");
+            + material("far",
+                "##TEXTUREFILE##../" + QFileInfo(folder.path()).fileName().toUtf8()
+                    + "/sub/../../outside.png");
         HandMadeFile rest;
         rest << qint32(4) << qint32(0) << qint32(5) << qint32(0) << qint32(6) << qint32(601)
              << qint32(0) << qint32(602) << qint32(0) << qint32(7);
@@ -278,8 +284,8 @@ private slots:
         writer.setProjectTranslation(geometry3D::Point(10, 20, 0.5));
         const testSupport::TempFolder folder;
         const QString path = folder.filePath("moved.zr2");
-        QCOMPARE(datamodelZr2::Zr2File::saveModel(writer, original.get(), path, 0, nullptr).code,
-            1);
+        QCOMPARE(
+            datamodelZr2::Zr2File::saveModel(writer, original.get(), path, 0, nullptr).code, 1);
         double x = 0, y = 0, z = 0;
         QVERIFY(DataZr2::readTransformation(path, x, y, z));
         QCOMPARE(x, 10.0);

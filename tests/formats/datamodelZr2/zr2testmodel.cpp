@@ -46,8 +46,8 @@ std::unique_ptr<Model> oneSurfaceModel()
     model->getRepository()->addObject(container);
     auto* surface = new domainGeometry3D::Surface(container, "s1", "Wall");
     model->getRepository()->addObject(surface);
-    const QVector<geometry3D::Point> points {geometry3D::Point(0, 0, 0),
-        geometry3D::Point(2, 0, 0), geometry3D::Point(2, 0, 3), geometry3D::Point(0, 0, 3)};
+    const QVector<geometry3D::Point> points {geometry3D::Point(0, 0, 0), geometry3D::Point(2, 0, 0),
+        geometry3D::Point(2, 0, 3), geometry3D::Point(0, 0, 3)};
     surface->setTriangles(points, {0, 1, 2, 0, 2, 3}, {}, 1e-5);
     domainBim::FactoryGeometry::finishSurface(surface);
     surface->setMaterial(material);
@@ -78,8 +78,8 @@ QByteArray writeModel(Model* model, int compressionLevel)
     return file.readAll();
 }
 
-int importBytes(const QByteArray& bytes, datamodelZr2::Factory& factory,
-    RecordedProgress* progress, QString* text)
+int importBytes(const QByteArray& bytes, datamodelZr2::Factory& factory, RecordedProgress* progress,
+    QString* text)
 {
     const testSupport::TempFolder folder;
     const QString path = folder.writeFile(QStringLiteral("import.zr2"), bytes);
