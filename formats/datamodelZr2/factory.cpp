@@ -1,6 +1,6 @@
 #include "factory.h"
 
-#include <datamodelZri/defaultmaterials.h>
+#include <datamodelZri/factoryparts.h>
 #include <datamodelZri/objectprovider.h>
 
 #include <domainGeometry3D/genericelement.h>
@@ -215,17 +215,7 @@ void Factory::setMaterial(model::IObject* object, Material* material)
 
 void Factory::insertIntoContainer(model::IObject* parent, model::IObject* object)
 {
-    auto* container = dynamic_cast<GeometricContainer*>(parent);
-    if (!container) {
-        qDebug().noquote() << "<Factory::insertIntoContainer> parent is not a container.";
-        return;
-    }
-    auto* child = dynamic_cast<model::IContainerObject*>(object);
-    if (!child) {
-        qDebug().noquote() << "<Factory::insertIntoContainer> obj = 0 !";
-        return;
-    }
-    container->addChild(child, true);
+    datamodelZri::insertIntoGeometricContainer(parent, object, QStringLiteral("Factory"));
 }
 
 void Factory::updateGeometry(model::IObject* object)

@@ -1,7 +1,7 @@
 #include "factorybase.h"
 
 #include "datazri.h"
-#include "defaultmaterials.h"
+#include "factoryparts.h"
 #include "objectprovider.h"
 
 #include <domainBim/bimproject.h>
@@ -331,17 +331,7 @@ void FactoryBase::setMaterial(model::IObject* object, Material* material)
 
 void FactoryBase::insertIntoContainer(model::IObject* parent, model::IObject* object)
 {
-    auto* container = dynamic_cast<GeometricContainer*>(parent);
-    if (!container) {
-        qDebug().noquote() << "<FactoryBase::insertIntoContainer> parent is not a container.";
-        return;
-    }
-    auto* child = dynamic_cast<model::IContainerObject*>(object);
-    if (!child) {
-        qDebug().noquote() << "<FactoryBase::insertIntoContainer> obj = 0 !";
-        return;
-    }
-    container->addChild(child, true);
+    insertIntoGeometricContainer(parent, object, QStringLiteral("FactoryBase"));
 }
 
 void FactoryBase::updateGeometry(model::IObject* object)

@@ -24,15 +24,9 @@ using datamodelZr2::Factory;
 using domainGeometry3D::GeometricContainer;
 using domainGeometry3D::Model;
 using domainGeometry3D::Surface;
+using zr2TestSupport::takeModel;
 
 namespace {
-
-std::unique_ptr<Model> takeModel(Factory& factory)
-{
-    std::unique_ptr<Model> model(factory.model);
-    factory.model = nullptr;
-    return model;
-}
 
 // The stream of the model written with the options.
 QByteArray writeStream(Model* model, const datamodelZr2::ExportOptions& options,

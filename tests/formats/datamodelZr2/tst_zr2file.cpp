@@ -26,6 +26,7 @@ using datamodelZr2::Factory;
 using domainGeometry3D::Model;
 using domainGeometry3D::Surface;
 using zr2TestSupport::importBytes;
+using zr2TestSupport::takeModel;
 using zr2TestSupport::writeModel;
 
 namespace {
@@ -33,13 +34,6 @@ namespace {
 QString goldenPath(const QString& name)
 {
     return testSupport::dataPath(QStringLiteral("formats/zr2/") + name);
-}
-
-std::unique_ptr<Model> takeModel(Factory& factory)
-{
-    std::unique_ptr<Model> model(factory.model);
-    factory.model = nullptr;
-    return model;
 }
 
 QByteArray int32(qint32 value)

@@ -38,16 +38,10 @@ using domainGeometry3D::GeometricContainer;
 using domainGeometry3D::Model;
 using domainGeometry3D::Surface;
 using zr2TestSupport::importBytes;
+using zr2TestSupport::takeModel;
 using zr2TestSupport::writeModel;
 
 namespace {
-
-std::unique_ptr<Model> takeModel(Factory& factory)
-{
-    std::unique_ptr<Model> model(factory.model);
-    factory.model = nullptr;
-    return model;
-}
 
 template <typename T> T* object(const Model& model, const QString& id)
 {

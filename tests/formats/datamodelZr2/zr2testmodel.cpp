@@ -78,6 +78,13 @@ QByteArray writeModel(Model* model, int compressionLevel)
     return file.readAll();
 }
 
+std::unique_ptr<Model> takeModel(datamodelZr2::Factory& factory)
+{
+    std::unique_ptr<Model> model(factory.model);
+    factory.model = nullptr;
+    return model;
+}
+
 int importBytes(const QByteArray& bytes, datamodelZr2::Factory& factory, RecordedProgress* progress,
     QString* text)
 {

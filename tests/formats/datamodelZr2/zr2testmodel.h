@@ -41,6 +41,9 @@ void prepareWriter(datamodelZr2::Zr2Writer& writer, domainGeometry3D::Model* mod
 // The model written as a plain stream (compression level 0) or compressed.
 QByteArray writeModel(domainGeometry3D::Model* model, int compressionLevel = 0);
 
+// The factory's model, which the factory then no longer holds.
+std::unique_ptr<domainGeometry3D::Model> takeModel(datamodelZr2::Factory& factory);
+
 // Imports the bytes through a file; the factory keeps the model, if any.
 int importBytes(const QByteArray& bytes, datamodelZr2::Factory& factory,
     RecordedProgress* progress = nullptr, QString* text = nullptr);

@@ -2,6 +2,8 @@
 
 #include <basic/color.h>
 
+#include <QString>
+
 namespace model {
 class IObject;
 } // namespace model
@@ -26,5 +28,10 @@ struct DefaultMaterial
 
 // The default material of the element's kind; null for a kind that keeps its material.
 const DefaultMaterial* defaultMaterial(const model::IObject* element);
+
+// Hangs the object into the parent as a counted child when the parent is a geometric
+// container; otherwise writes the factory's diagnostic (the factory's class name in front).
+void insertIntoGeometricContainer(
+    model::IObject* parent, model::IObject* object, const QString& factoryName);
 
 } // namespace datamodelZri

@@ -1,11 +1,14 @@
-#include "defaultmaterials.h"
+#include "factoryparts.h"
 
+#include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
+
+#include <QtDebug>
 
 namespace datamodelZri {
 
@@ -41,6 +44,24 @@ const DefaultMaterial* defaultMaterial(const model::IObject* element)
     if (dynamic_cast<const domainGeometry3D::ObjectAlignment*>(element))
         return &alignment;
     return nullptr;
+}
+
+void insertIntoGeometricContainer(
+    model::IObject* parent, model::IObject* object, const QString& factoryName)
+{
+    auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(parent);
+    if (!container) {
+        qDebug().noquote() << QStringLiteral("<%1::insertIntoContainer> parent is not a container.")
+                                  .arg(factoryName);
+        return;
+    }
+    auto* child = dynamic_cast<model::IContainerObject*>(object);
+    if (!child) {
+        qDebug().noquote()
+            << QStringLiteral("<%1::insertIntoContainer> obj = 0 !").arg(factoryName);
+        return;
+    }
+    container->addChild(child, true);
 }
 
 } // namespace datamodelZri
