@@ -32,7 +32,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
-#include <QImageReader>
 #include <QtDebug>
 #include <QtEndian>
 
@@ -611,7 +610,6 @@ int Zr2Reader::readDataRecord(Zr2Input& input, qint32 kind)
         fail(tr("The object data name an object that the hierarchy does not hold (%1).").arg(id));
         return -2;
     }
-    const geometry3D::STR transformation = m_factory->options.getTransformation();
     const auto wrongType = [this, diagnostic, &id]() {
         qDebug().noquote() << diagnostic << QStringLiteral("wrong object type (ID = %1)").arg(id);
         fail(tr("The object data of %1 do not fit its kind.").arg(id));
@@ -624,36 +622,46 @@ int Zr2Reader::readDataRecord(Zr2Input& input, qint32 kind)
             return wrongType();
         if (!surface->readBinary(input.stream()))
             return fail(tr("The geometry of surface %1 is damaged.").arg(id));
-        surface->transform(transformation);
+        surface->transform(m_factory->options.getTransformation());
         return 0;
     }
-    case LinesData: {
-        auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(object);
-        if (!lines)
+    case LinesData:
+        if (!dynamic_cast<domainGeometry3D::ObjectLines*>(object))
             return wrongType();
-        if (!lines->readFromStream(input.stream()))
-            return fail(tr("The geometry of lines %1 are damaged.").arg(id));
-        lines->transform(transformation);
-        return 0;
-    }
+        return readDataLines(input, id);
     case TextData:
         if (!dynamic_cast<domainGeometry3D::ObjectText*>(object))
             return wrongType();
         return readDataText(input, id);
-    case AlignmentData: {
-        auto* alignment = dynamic_cast<domainGeometry3D::ObjectAlignment*>(object);
-        if (!alignment)
+    case AlignmentData:
+        if (!dynamic_cast<domainGeometry3D::ObjectAlignment*>(object))
             return wrongType();
-        if (!alignment->readBinary(input.stream()))
-            return fail(tr("The geometry of alignment %1 is damaged.").arg(id));
-        alignment->transform(transformation);
-        return 0;
-    }
+        return readDataAlignment(input, id);
     default:
         if (!dynamic_cast<GeometricContainer*>(object))
             return fail(tr("The object data of %1 do not fit its kind.").arg(id));
         return readDataContainer(input, id);
     }
+}
+
+int Zr2Reader::readDataLines(Zr2Input& input, const QString& id)
+{
+    auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(
+        m_factory->model->getRepository()->getObject(id));
+    if (!lines->readFromStream(input.stream()))
+        return fail(tr("The geometry of lines %1 are damaged.").arg(id));
+    lines->transform(m_factory->options.getTransformation());
+    return 0;
+}
+
+int Zr2Reader::readDataAlignment(Zr2Input& input, const QString& id)
+{
+    auto* alignment = dynamic_cast<domainGeometry3D::ObjectAlignment*>(
+        m_factory->model->getRepository()->getObject(id));
+    if (!alignment->readBinary(input.stream()))
+        return fail(tr("The geometry of alignment %1 is damaged.").arg(id));
+    alignment->transform(m_factory->options.getTransformation());
+    return 0;
 }
 
 int Zr2Reader::readDataText(Zr2Input& input, const QString& id)

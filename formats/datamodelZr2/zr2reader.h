@@ -62,7 +62,9 @@ private:
     int readElement(Zr2Input& input, qint32 kind, model::IContainer* parent);
     int readObjectData(Zr2Input& input);
     int readDataRecord(Zr2Input& input, qint32 kind);
+    int readDataLines(Zr2Input& input, const QString& id);
     int readDataText(Zr2Input& input, const QString& id);
+    int readDataAlignment(Zr2Input& input, const QString& id);
     int readDataContainer(Zr2Input& input, const QString& id);
     int readProperties(Zr2Input& input);
     int readSets(Zr2Input& input);

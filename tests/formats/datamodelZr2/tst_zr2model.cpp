@@ -21,6 +21,11 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <domainBim/domaingeometry.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include "../../bim/testbimproject.h"
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -210,6 +215,48 @@ private slots:
         QCOMPARE(values.first()->getDataTypeText(), QStringLiteral("xs:note"));
     }
 
+    void surfaceMaterialFallsBackToTheProjectsDefaultModel()
+    {
+        bimTestSupport::TestBimProject project;
+        domainGeometry3D::Project* geometry = project.getDomainGeometry()->getProject();
+        geometry->setDefaultModel(new Model(QStringLiteral("default")));
+        auto* shared = new domainGeometry3D::Material(nullptr, "pm", "Project material");
+        geometry->getDefaultModel()->addMaterial(shared);
+        HandMadeFile file;
+        file.header("App", "Fmt", "zr2");
+        file << qint32(2) << qint32(3) << QString("c") << qint32(0) << QString("s") << qint32(1)
+             << QString("pm") << qint32(2) << qint32(3) << qint32(0) << qint32(4) << qint32(1)
+             << qint32(0) << qint32(0) << QString("C") << qint32(1) << qint32(3) << qint32(1)
+             << QString("S") << qint32(2) << false << qint32(0) << qint32(5) << qint32(0)
+             << qint32(6) << qint32(601) << qint32(0) << qint32(602) << qint32(0) << qint32(7);
+        const testSupport::TempFolder folder;
+        Factory factory;
+        DataZr2 driver(geometry);
+        basic::ErrorCode result;
+        driver.importFile(result, &factory, folder.writeFile("shared.zr2", file.bytes()), nullptr);
+        QCOMPARE(result.code, 1);
+        const auto model = takeModel(factory);
+        QCOMPARE(object<Surface>(*model, "s")->getMaterial(), shared);
+    }
+
+    void visibleOnlyWithNothingShownWritesNothing()
+    {
+        bimTestSupport::TestBimProject project;
+        const auto original = zr2TestSupport::oneSurfaceModel();
+        datamodelZr2::Zr2Writer writer(project.getDomainGeometry()->getProject());
+        writer.exportOptions.visibleOnly = true;
+        zr2TestSupport::RecordedProgress progress;
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream stream(&buffer);
+        QVERIFY(!writer.writeModel(original.get(), stream, &progress));
+        QCOMPARE(buffer.size(), 0);
+        QCOMPARE(progress.errors, QStringList("No Models with visible Elements selected."));
+        QCOMPARE(writer.result().code, 0);
+        QVERIFY(!writer.writeConsolidatedModel({original.get()}, stream, &progress));
+        QCOMPARE(buffer.size(), 0);
+    }
+
     void namespaceQualifiesObjectsNotMaterials()
     {
         const auto original = zr2TestSupport::oneSurfaceModel();
@@ -298,6 +345,47 @@ private slots:
         const auto* written = object<Surface>(*original, "s1");
         const auto* read = object<Surface>(*model, "s1");
         QCOMPARE(*read->getVertex(1), *written->getVertex(1) + geometry3D::Point(10, 20, 0.5));
+    }
+
+    void severalModelsWrittenAsOne()
+    {
+        const auto first = zr2TestSupport::oneSurfaceModel();
+        Model second(QStringLiteral("model-2"));
+        auto* container = new GeometricContainer(second.getRoot(), "c2", "Floors");
+        second.getRepository()->addObject(container);
+        addSquare(container, second, "floor", 0.0);
+
+        datamodelZr2::Zr2Writer writer(nullptr);
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QDataStream stream(&buffer);
+        QVERIFY(!writer.writeConsolidatedModel({}, stream, nullptr));
+        QCOMPARE(buffer.size(), 0);
+        QCOMPARE(writer.result().code, 0);
+
+        QVERIFY(writer.writeConsolidatedModel({first.get(), &second}, stream, nullptr));
+        QCOMPARE(writer.result().code, 1);
+        Factory factory;
+        QCOMPARE(importBytes(buffer.data(), factory), 1);
+        const auto model = takeModel(factory);
+        const model::MetaData& metaData = model->getMetaData();
+        QCOMPARE(metaData.getSourceApp(), QStringLiteral("VELMAR QUON"));
+        QCOMPARE(metaData.getSourceFormat(), QStringLiteral("zr2"));
+        QCOMPARE(metaData.getExportFormatName(), QStringLiteral("zr2"));
+        QCOMPARE(metaData.getSourceFileName(), QStringLiteral("---"));
+        QVERIFY(!metaData.getSourceModelID().isEmpty());
+        QCOMPARE(model->getRoot()->childCount(), 2);
+        QCOMPARE(object<Surface>(*model, "floor")->getTriangleCount(), 2);
+        QCOMPARE(object<Surface>(*model, "s1")->getMaterial()->getID(), QStringLiteral("m1"));
+
+        // One model keeps its own header.
+        QBuffer single;
+        single.open(QIODevice::WriteOnly);
+        QDataStream singleStream(&single);
+        QVERIFY(writer.writeConsolidatedModel({first.get()}, singleStream, nullptr));
+        Factory again;
+        QCOMPARE(importBytes(single.data(), again), 1);
+        QCOMPARE(takeModel(again)->getMetaData().getSourceApp(), QStringLiteral("Modeller"));
     }
 
     void hierarchyOfEveryKindRoundTrips()
