@@ -2,6 +2,7 @@
 
 #include <datamodelZr2/datazr2.h>
 #include <datamodelZr2/factory.h>
+#include <datamodelZr2/zr2file.h>
 #include <datamodelZr2/zr2writer.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
@@ -10,7 +11,11 @@
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/property.h>
+#include <model/propertytype.h>
 #include <model/repository.h>
+
+#include <modelTestSupport/typeprovider.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -53,6 +58,28 @@ QByteArray int32s(std::initializer_list<qint32> values)
         stream << value;
     return bytes;
 }
+
+// The property database as the writer sees it: rank 5, one value for every object.
+class DatabaseProvider : public modelTestSupport::TypeProvider
+{
+public:
+    DatabaseProvider()
+        : TypeProvider({model::PropertyTypeKey("Height", model::DataTypeDouble)})
+        , m_value(model::PropertyType::createTypedProperty(
+              "Height", model::DataTypeDouble, 1, QString(), true, 7.0))
+    {
+    }
+    int getProviderRank() const override { return RankDatabase; }
+    model::IProperty* getProperty(
+        model::IContainerObject*, const QString& name, int dataType, bool inherited, bool*) override
+    {
+        return !inherited && name == "Height" && dataType == model::DataTypeDouble ? m_value.get()
+                                                                                   : nullptr;
+    }
+
+private:
+    std::unique_ptr<model::IProperty> m_value;
+};
 
 } // namespace
 
@@ -140,6 +167,50 @@ private slots:
         QCOMPARE(zr2TestSupport::importBytes(bytes, factory), 1);
         const auto model = takeModel(factory);
         QCOMPARE(model->getRoot()->childCount(), 0);
+    }
+
+    void collectedValuesComeFromTheLowestRank_data()
+    {
+        QTest::addColumn<bool>("excluded");
+        QTest::newRow("by rank") << false;
+        QTest::newRow("excluded by bookmark") << true;
+    }
+
+    void collectedValuesComeFromTheLowestRank()
+    {
+        QFETCH(bool, excluded);
+        const auto original = zr2TestSupport::oneSurfaceModel();
+        DatabaseProvider database;
+        const testSupport::TempFolder folder;
+        const QString path = folder.filePath("collected.zr2");
+        datamodelZr2::Zr2Writer writer(nullptr);
+        writer.exportOptions.propertyProviders = {original.get(), &database};
+        if (excluded) {
+            writer.exportOptions.propertyTypeBookmark = "Hidden types";
+            writer.setBookmarkLookup([](const QString& name) {
+                return name == "Hidden types"
+                    ? QSet<QString> {model::PropertyTypeKey::makeKeyString(
+                        "Height", model::DataTypeDouble)}
+                    : QSet<QString>();
+            });
+        }
+        QCOMPARE(
+            datamodelZr2::Zr2File::saveModel(writer, original.get(), path, 0, nullptr).code, 1);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        Factory factory;
+        QCOMPARE(zr2TestSupport::importBytes(file.readAll(), factory), 1);
+        const auto model = takeModel(factory);
+        const model::IProperty* height
+            = model->getRepository()->getProperty("s1", "Height", model::DataTypeDouble);
+        if (excluded) {
+            QVERIFY(!height);
+            return;
+        }
+        QVERIFY(height);
+        QCOMPARE(height->getValue().toDouble(), 7.0);
+        // The database answers for the container too.
+        QVERIFY(model->getRepository()->getProperty("c1", "Height", model::DataTypeDouble));
     }
 
     void propertySectionWithoutProviders()
