@@ -264,20 +264,8 @@ void Factory::finishModel()
 
 void Factory::resolveProxyReferences()
 {
-    for (const auto& reference : qAsConst(m_proxyReferences)) {
-        auto* target = m_provider ? dynamic_cast<domainGeometry3D::GeometryBaseElement*>(
-                           m_provider->findObject(reference.second))
-                                  : nullptr;
-        if (target) {
-            reference.first->setReferencedObject(target);
-            continue;
-        }
-        qDebug().noquote() << QStringLiteral(
-            "<void Factory::resolveProxyReferences()> No GeometryBaseElement with id %1 "
-            "available for proxy %2 / %3!")
-                                  .arg(reference.second, reference.first->getName(),
-                                      reference.first->getID());
-    }
+    datamodelZri::resolveProxies(
+        m_proxyReferences, m_provider, QStringLiteral("void Factory::resolveProxyReferences()"));
 }
 
 void Factory::resolveContainerGeometry()

@@ -3,6 +3,7 @@
 #include "factory.h"
 #include "zr2format.h"
 
+#include <domainGeometry3D/alignmentstationparts.h>
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricproxy.h>
@@ -661,6 +662,7 @@ int Zr2Reader::readDataAlignment(Zr2Input& input, const QString& id)
     if (!alignment->readBinary(input.stream()))
         return fail(tr("The geometry of alignment %1 is damaged.").arg(id));
     alignment->transform(m_factory->options.getTransformation());
+    domainGeometry3D::createStationParts(alignment, *m_factory->model);
     return 0;
 }
 

@@ -589,20 +589,8 @@ void FactoryBase::resolveObjectReferences()
 
 void FactoryBase::resolveProxyReferences()
 {
-    for (const auto& reference : qAsConst(m_proxyReferences)) {
-        auto* target = m_provider ? dynamic_cast<domainGeometry3D::GeometryBaseElement*>(
-                           m_provider->findObject(reference.second))
-                                  : nullptr;
-        if (target) {
-            reference.first->setReferencedObject(target);
-            continue;
-        }
-        qDebug().noquote() << QStringLiteral(
-            "<FactoryBase::resolveProxyReferences> No GeometryBaseElement with id %1 available "
-            "for proxy %2 / %3!")
-                                  .arg(reference.second, reference.first->getName(),
-                                      reference.first->getID());
-    }
+    resolveProxies(
+        m_proxyReferences, m_provider, QStringLiteral("FactoryBase::resolveProxyReferences"));
 }
 
 } // namespace datamodelZri

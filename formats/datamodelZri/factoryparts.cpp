@@ -1,6 +1,9 @@
 #include "factoryparts.h"
 
+#include "objectprovider.h"
+
 #include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricproxy.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/objectlines.h>
@@ -62,6 +65,24 @@ void insertIntoGeometricContainer(
         return;
     }
     container->addChild(child, true);
+}
+
+void resolveProxies(const QList<QPair<domainGeometry3D::GeometricProxy*, QString>>& references,
+    const IObjectProvider* provider, const QString& signature)
+{
+    for (const auto& reference : references) {
+        auto* target = provider ? dynamic_cast<domainGeometry3D::GeometryBaseElement*>(
+                           provider->findObject(reference.second))
+                                : nullptr;
+        if (target) {
+            reference.first->setReferencedObject(target);
+            continue;
+        }
+        qDebug().noquote() << QStringLiteral(
+            "<%1> No GeometryBaseElement with id %2 available for proxy %3 / %4!")
+                                  .arg(signature, reference.second, reference.first->getName(),
+                                      reference.first->getID());
+    }
 }
 
 } // namespace datamodelZri

@@ -4,11 +4,15 @@
 
 #include <QString>
 
+#include <QList>
+#include <QPair>
+
 namespace model {
 class IObject;
 } // namespace model
 
 namespace domainGeometry3D {
+class GeometricProxy;
 class Material;
 } // namespace domainGeometry3D
 
@@ -33,5 +37,13 @@ const DefaultMaterial* defaultMaterial(const model::IObject* element);
 // container; otherwise writes the factory's diagnostic (the factory's class name in front).
 void insertIntoGeometricContainer(
     model::IObject* parent, model::IObject* object, const QString& factoryName);
+
+class IObjectProvider;
+
+// Gives each proxy the object that the provider finds for its referenced identifier; a proxy
+// whose object is not found (or is no geometry element) keeps the identifier, and the
+// diagnostic names it after the signature of the resolving operation.
+void resolveProxies(const QList<QPair<domainGeometry3D::GeometricProxy*, QString>>& references,
+    const IObjectProvider* provider, const QString& signature);
 
 } // namespace datamodelZri

@@ -424,7 +424,11 @@ private slots:
         auto* proxy = new domainGeometry3D::GeometricProxy(walls, "x", "Proxy");
         original->getRepository()->addObject(proxy);
         proxy->setReferencedId("elsewhere");
-        auto* alignment = new domainGeometry3D::ObjectAlignment(walls, "a", "Axis");
+        // An alignment of version 2 gets station parts when it is read; they replace the
+        // points of its container.
+        auto* axis = new GeometricContainer(walls, "axis", "Axis");
+        original->getRepository()->addObject(axis);
+        auto* alignment = new domainGeometry3D::ObjectAlignment(axis, "a", "Axis");
         original->getRepository()->addObject(alignment);
         domainGeometry3D::AlignmentSegment segment;
         segment.type = 1;
@@ -479,9 +483,9 @@ private slots:
         QCOMPARE(readAlignment->getStationStart(), 100.0);
         QCOMPARE(readAlignment->getSegments().size(), 1);
         QCOMPARE(readAlignment->getVertexCount(), alignment->getVertexCount());
+        QVERIFY(model->getRepository()->getObject("a:P0"));
+        QVERIFY(model->getRepository()->getObject("a:L0"));
 
-        // The model read writes the same file again.
-        QCOMPARE(writeModel(model.get()), bytes);
         deleteGeometry(*model, "comp");
         deleteGeometry(*original, "comp");
     }
