@@ -1,6 +1,7 @@
 #include "factorybase.h"
 
 #include "datazri.h"
+#include "factoryparts.h"
 #include "objectprovider.h"
 
 #include <domainBim/bimproject.h>
@@ -45,39 +46,6 @@ namespace {
 
 const int reportEvery = 50;
 const double ruleTolerance = 0.0001;
-
-struct DefaultMaterial
-{
-    const char* id;
-    basic::Color4 ambient;
-    basic::Color4 diffuse;
-};
-
-// The default material of an element kind; null for a kind that keeps its material.
-const DefaultMaterial* defaultMaterial(const model::IObject* element)
-{
-    static const DefaultMaterial surface {
-        "default-mat", basic::Color4(255, 255, 255, 1.0f), basic::Color4(255, 255, 255, 1.0f)};
-    static const DefaultMaterial lines {"default-mat-lines", basic::Color4(127, 127, 127, 1.0f),
-        basic::Color4(127, 127, 127, 1.0f)};
-    static const DefaultMaterial text {
-        "default-mat-text", basic::Color4(30, 144, 255, 1.0f), basic::Color4(30, 144, 255, 1.0f)};
-    static const DefaultMaterial point {
-        "default-mat-point", basic::Color4(255, 140, 0, 1.0f), basic::Color4(255, 140, 0, 1.0f)};
-    static const DefaultMaterial alignment {
-        "default-mat-alignment", basic::Color4(0, 100, 0, 1.0f), basic::Color4(0, 100, 0, 1.0f)};
-    if (dynamic_cast<const Surface*>(element))
-        return &surface;
-    if (dynamic_cast<const domainGeometry3D::ObjectLines*>(element))
-        return &lines;
-    if (dynamic_cast<const domainGeometry3D::ObjectText*>(element))
-        return &text;
-    if (dynamic_cast<const domainGeometry3D::ObjectPoint*>(element))
-        return &point;
-    if (dynamic_cast<const domainGeometry3D::ObjectAlignment*>(element))
-        return &alignment;
-    return nullptr;
-}
 
 // The object itself, whatever base a pointer to it is typed as.
 const void* identity(const model::IContainerObject* node)
@@ -381,28 +349,14 @@ void FactoryBase::setMaterial(model::IObject* object, Material* material)
             return;
         const QString id = QString::fromLatin1(defaults->id);
         material = createMaterial(id, id);
-        material->setAmbient(defaults->ambient);
-        material->setDiffuse(defaults->diffuse);
-        material->setSpecular(basic::Color4(255, 255, 255, 1.0f));
-        material->setShininess(0.5f);
-        material->setTransparency(0.0f);
+        defaults->applyTo(*material);
     }
     element->setMaterial(material);
 }
 
 void FactoryBase::insertIntoContainer(model::IObject* parent, model::IObject* object)
 {
-    auto* container = dynamic_cast<GeometricContainer*>(parent);
-    if (!container) {
-        qDebug().noquote() << "<FactoryBase::insertIntoContainer> parent is not a container.";
-        return;
-    }
-    auto* child = dynamic_cast<model::IContainerObject*>(object);
-    if (!child) {
-        qDebug().noquote() << "<FactoryBase::insertIntoContainer> obj = 0 !";
-        return;
-    }
-    container->addChild(child, true);
+    insertIntoGeometricContainer(parent, object, QStringLiteral("FactoryBase"));
 }
 
 void FactoryBase::updateGeometry(model::IObject* object)
@@ -660,20 +614,8 @@ void FactoryBase::resolveObjectReferences()
 
 void FactoryBase::resolveProxyReferences()
 {
-    for (const auto& reference : qAsConst(m_proxyReferences)) {
-        auto* target = m_provider ? dynamic_cast<domainGeometry3D::GeometryBaseElement*>(
-                           m_provider->findObject(reference.second))
-                                  : nullptr;
-        if (target) {
-            reference.first->setReferencedObject(target);
-            continue;
-        }
-        qDebug().noquote() << QStringLiteral(
-            "<FactoryBase::resolveProxyReferences> No GeometryBaseElement with id %1 available "
-            "for proxy %2 / %3!")
-                                  .arg(reference.second, reference.first->getName(),
-                                      reference.first->getID());
-    }
+    resolveProxies(
+        m_proxyReferences, m_provider, QStringLiteral("FactoryBase::resolveProxyReferences"));
 }
 
 } // namespace datamodelZri

@@ -1,0 +1,66 @@
+#include "zr2file.h"
+
+#include "zr2writer.h"
+
+#include <basic/packedstream.h>
+
+#include <QBuffer>
+#include <QSaveFile>
+
+#include <functional>
+
+namespace datamodelZr2 {
+
+namespace {
+
+using WriteStream = std::function<bool(QDataStream& stream)>;
+
+basic::ErrorCode save(const Zr2Writer& writer, const WriteStream& write, const QString& fileName,
+    int compressionLevel)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream stream(&buffer);
+    if (!write(stream)) {
+        const QString text
+            = writer.result().failed() ? writer.result().text : Zr2File::tr("Nothing was written.");
+        return basic::ErrorCode(-1, text);
+    }
+    buffer.close();
+    if (compressionLevel != 0) {
+        bytes = basic::compress(bytes, compressionLevel);
+        if (bytes.isEmpty())
+            return basic::ErrorCode(-2, Zr2File::tr("The model is too large to compress."));
+    }
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        return basic::ErrorCode(
+            -2, Zr2File::tr("Could not write file [%1]: %2").arg(fileName, file.errorString()));
+    }
+    return basic::ErrorCode(1, QString());
+}
+
+} // namespace
+
+basic::ErrorCode Zr2File::saveModel(Zr2Writer& writer, domainGeometry3D::Model* model,
+    const QString& fileName, int compressionLevel, basic::IProgress* progress)
+{
+    return save(
+        writer, [&](QDataStream& stream) { return writer.writeModel(model, stream, progress); },
+        fileName, compressionLevel);
+}
+
+basic::ErrorCode Zr2File::saveConsolidatedModel(Zr2Writer& writer,
+    const QList<domainGeometry3D::Model*>& models, const QString& fileName, int compressionLevel,
+    basic::IProgress* progress)
+{
+    return save(
+        writer,
+        [&](QDataStream& stream) {
+            return writer.writeConsolidatedModel(models, stream, progress);
+        },
+        fileName, compressionLevel);
+}
+
+} // namespace datamodelZr2

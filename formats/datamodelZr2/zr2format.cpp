@@ -1,0 +1,109 @@
+#include "zr2format.h"
+
+#include <basic/packedstream.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace datamodelZr2 {
+
+namespace {
+
+const QString translationX = QStringLiteral("TranslationX");
+const QString translationY = QStringLiteral("TranslationY");
+const QString translationZ = QStringLiteral("TranslationZ");
+
+} // namespace
+
+const QString& jsonMarker()
+{
+    static const QString marker = QStringLiteral("_JSON_");
+    return marker;
+}
+
+const QString& fieldSeparator()
+{
+    static const QString separator = QStringLiteral("##");
+    return separator;
+}
+
+const QByteArray& textureFileMarker()
+{
+    static const QByteArray marker = QByteArrayLiteral("##TEXTUREFILE##");
+    return marker;
+}
+
+QString translationText(const geometry3D::Point& offset)
+{
+    QJsonObject object;
+    object.insert(translationX, offset.x);
+    object.insert(translationY, offset.y);
+    object.insert(translationZ, offset.z);
+    return jsonMarker() + QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+bool parseTranslationText(const QString& text, geometry3D::Point& offset)
+{
+    if (!text.startsWith(jsonMarker()))
+        return false;
+    QJsonParseError error;
+    const QJsonDocument document
+        = QJsonDocument::fromJson(text.mid(jsonMarker().size()).toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return false;
+    const QJsonObject object = document.object();
+    offset = geometry3D::Point(object.value(translationX).toDouble(),
+        object.value(translationY).toDouble(), object.value(translationZ).toDouble());
+    return true;
+}
+
+QString alignmentNameText(const QString& name, double totalLength, int version, int type)
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("name"), name);
+    object.insert(QStringLiteral("totalLength"), totalLength);
+    object.insert(QStringLiteral("version"), version);
+    object.insert(QStringLiteral("type"), type);
+    return jsonMarker() + QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
+}
+
+AlignmentName parseAlignmentNameText(const QString& text)
+{
+    AlignmentName result;
+    if (!text.startsWith(jsonMarker())) {
+        result.name = text;
+        return result;
+    }
+    const QJsonObject object
+        = QJsonDocument::fromJson(text.mid(jsonMarker().size()).toUtf8()).object();
+    result.name = object.value(QStringLiteral("name")).toString();
+    result.totalLength = object.value(QStringLiteral("totalLength")).toDouble();
+    result.version = object.value(QStringLiteral("version")).toInt(1);
+    result.type = object.value(QStringLiteral("type")).toInt(1);
+    return result;
+}
+
+void splitHeaderText(const QString& text, QString& first, QString* second)
+{
+    const QStringList parts = text.split(fieldSeparator());
+    first = parts.value(0);
+    if (second && parts.size() > 1)
+        *second = parts.at(1);
+}
+
+QByteArray streamBytes(const QByteArray& content)
+{
+    QByteArray uncompressed;
+    if (basic::uncompress(content, uncompressed) && !uncompressed.isEmpty())
+        return uncompressed;
+    return content;
+}
+
+void setStreamSettings(QDataStream& stream)
+{
+    stream.setVersion(QDataStream::Qt_4_8);
+    stream.setByteOrder(QDataStream::BigEndian);
+    stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
+}
+
+} // namespace datamodelZr2

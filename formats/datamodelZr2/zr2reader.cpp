@@ -1,0 +1,795 @@
+#include "zr2reader.h"
+
+#include "factory.h"
+#include "zr2format.h"
+
+#include <domainGeometry3D/alignmentstationparts.h>
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricproxy.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objectpoint.h>
+#include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/globalproject.h>
+#include <model/metadata.h>
+#include <model/project.h>
+#include <model/propertydata.h>
+#include <model/propertytype.h>
+
+#include <basic/mathutils.h>
+#include <basic/textutils.h>
+#include <basic/unitcatalog.h>
+
+#include <geometry/box2d.h>
+#include <geometry/obb.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QtDebug>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace datamodelZr2 {
+
+using domainGeometry3D::GeometricContainer;
+using domainGeometry3D::Material;
+
+namespace {
+
+// The bytes that the smallest record of a run takes, for checking counts.
+constexpr qint64 intBytes = 4;
+constexpr qint64 idEntryBytes = 4 + 4;
+constexpr qint64 materialBytes = 4 + 4 + 14 * 8 + 4;
+constexpr qint64 childBytes = 4 + 4 + 4;
+constexpr qint64 textItemBytes = 4 + 5 * 8;
+constexpr qint64 typeRecordBytes = 4 + 4 + 4;
+constexpr qint64 valueRecordBytes = 4 + 4 + 4 + 1;
+constexpr quint32 nullLength = 0xFFFFFFFFu;
+// Deeper nesting than any model has; it keeps a forged file from exhausting the stack.
+constexpr int maxDepth = 512;
+
+// The object kinds allowed below each parent, as bits.
+constexpr int bit(qint32 kind)
+{
+    return 1 << kind;
+}
+constexpr int containerChildren = bit(ContainerKind) | bit(GenericKind) | bit(SurfaceKind)
+    | bit(TextKind) | bit(LinesKind) | bit(ProxyKind) | bit(PointKind) | bit(AlignmentKind);
+constexpr int surfaceChildren = bit(SurfaceKind);
+constexpr int proxyChildren = containerChildren & ~bit(ContainerKind);
+
+// The variant types a property value can have; anything else (lists, maps, images) is not a
+// value of this format and is refused before Qt would read it.
+bool isValueType(quint32 type)
+{
+    switch (type) {
+    case QMetaType::UnknownType:
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::QChar:
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+    case QMetaType::QDateTime:
+    case QMetaType::Float:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+// Bounded reads from the stream: each says whether the value arrived whole, and lengths and
+// counts are checked against the bytes left before anything is allocated for them.
+class Zr2Input
+{
+public:
+    explicit Zr2Input(QDataStream& stream)
+        : m_stream(stream)
+    {
+    }
+
+    QDataStream& stream() { return m_stream; }
+    bool ok() const { return m_stream.status() == QDataStream::Ok; }
+    qint64 position() const { return m_stream.device()->pos(); }
+    qint64 size() const { return m_stream.device()->size(); }
+    qint64 left() const { return m_stream.device()->bytesAvailable(); }
+
+    template <typename T> bool read(T& value)
+    {
+        m_stream >> value;
+        return ok();
+    }
+
+    // A count of records of at least itemBytes each that the rest of the stream can hold.
+    bool readCount(qint32& count, qint64 itemBytes)
+    {
+        return read(count) && count >= 0 && count <= left() / itemBytes;
+    }
+
+    // A string or byte array whose length fits into what is left.
+    bool readString(QString& text) { return lengthFits(2) && read(text); }
+    bool readBytes(QByteArray& bytes) { return lengthFits(1) && read(bytes); }
+
+    bool readVariant(QVariant& value)
+    {
+        const QByteArray head = m_stream.device()->peek(4);
+        if (head.size() != 4 || !isValueType(qFromBigEndian<quint32>(head.constData())))
+            return false;
+        return read(value);
+    }
+
+private:
+    bool lengthFits(int unit)
+    {
+        const QByteArray head = m_stream.device()->peek(4);
+        if (head.size() != 4)
+            return false;
+        const quint32 length = qFromBigEndian<quint32>(head.constData());
+        return length == nullLength || (length % unit == 0 && qint64(length) <= left() - 4);
+    }
+
+    QDataStream& m_stream;
+};
+
+Zr2Reader::Zr2Reader(domainGeometry3D::Project* project)
+    : m_project(project)
+{
+}
+
+Zr2Reader::~Zr2Reader() = default;
+
+int Zr2Reader::fail(const QString& text)
+{
+    if (m_error.isEmpty())
+        m_error = text;
+    return -1;
+}
+
+QString Zr2Reader::materialId(qint32 index) const
+{
+    return m_idMapping.value(index);
+}
+
+QString Zr2Reader::objectId(qint32 index) const
+{
+    const QString id = m_idMapping.value(index);
+    return id.isEmpty() ? id : basic::qualifiedName(id, m_factory->options.nameSpace);
+}
+
+void Zr2Reader::reportPosition(const Zr2Input& input) const
+{
+    progressValue(input.size() > 0 ? double(input.position()) / input.size() : 0.0);
+}
+
+bool Zr2Reader::readModel(Factory* factory, QDataStream& stream, basic::IProgress* progress)
+{
+    m_factory = factory;
+    m_error.clear();
+    setProgress(progress);
+    setStreamSettings(stream);
+    Zr2Input input(stream);
+    static const char* const lines[] = {
+        QT_TR_NOOP("-%1- Reading header ..."),
+        QT_TR_NOOP("-%1- Reading ID mapping ..."),
+        QT_TR_NOOP("-%1- Reading materials ..."),
+        QT_TR_NOOP("-%1- Reading object hierarchy ..."),
+        QT_TR_NOOP("-%1- Reading object data ..."),
+        QT_TR_NOOP("-%1- Reading properties ..."),
+        QT_TR_NOOP("-%1- Reading sets ..."),
+    };
+    bool complete = true;
+    for (int section = HeaderSection; section <= SetSection && complete; ++section) {
+        progressMessage(tr(lines[section - HeaderSection]).arg(section));
+        reportPosition(input);
+        complete = !progressCanceled() && readSection(input, section) >= 0;
+    }
+    if (complete) {
+        progressValue(1.0);
+        m_factory->finishModel();
+    }
+    popProgress();
+    return complete;
+}
+
+int Zr2Reader::readSection(Zr2Input& input, int section)
+{
+    switch (section) {
+    case HeaderSection:
+        return readHeader(input);
+    case IdMappingSection:
+        return readIdMapping(input);
+    case MaterialSection:
+        return readMaterials(input);
+    case ObjectSection:
+        return readObjects(input);
+    case ObjectDataSection:
+        return readObjectData(input);
+    case PropertySection:
+        return readProperties(input);
+    default:
+        return readSets(input);
+    }
+}
+
+// Header and identifiers ---------------------------------------------------------------------
+
+int Zr2Reader::readHeader(Zr2Input& input)
+{
+    qint32 tag = 0;
+    if (!input.read(tag) || tag != HeaderSection)
+        return fail(tr("The file does not begin with a zr2 header."));
+    m_factory->initModel();
+    QString texts[7];
+    for (QString& text : texts) {
+        if (!input.readString(text))
+            return fail(tr("The header is incomplete."));
+    }
+    model::MetaData& metaData = m_factory->model->getMetaData();
+    metaData.setSourceModelID(texts[0]);
+    metaData.setExportCreatedBy(texts[1]);
+    QString first;
+    QString second;
+    splitHeaderText(texts[2], first, &second);
+    metaData.setSourceApp(first);
+    if (!second.isNull())
+        metaData.setSourceFormat(second);
+    geometry3D::Point translation;
+    if (texts[3].startsWith(jsonMarker())) {
+        if (!parseTranslationText(texts[3], translation))
+            return fail(tr("The header's translation is damaged."));
+    } else {
+        metaData.setSourceFormat(texts[3]);
+    }
+    metaData.setExportCreated(QDateTime::fromString(texts[4], Qt::ISODate));
+    second = QString();
+    splitHeaderText(texts[5], first, &second);
+    metaData.setExportFormatName(first);
+    if (!second.isNull())
+        metaData.setExportFormatVersion(second);
+    metaData.setSourceFileName(texts[6]);
+    metaData.setImported(QDateTime::currentDateTime());
+    metaData.setImportedBy(m_factory->options.importedBy);
+    return 0;
+}
+
+int Zr2Reader::readIdMapping(Zr2Input& input)
+{
+    qint32 tag = 0;
+    if (!input.read(tag) || tag != IdMappingSection)
+        return fail(tr("The identifier table is missing."));
+    m_idMapping.clear();
+    qint32 count = 0;
+    if (!input.readCount(count, idEntryBytes))
+        return fail(tr("The identifier table's count does not fit the file."));
+    for (qint32 i = 0; i < count; ++i) {
+        QString id;
+        qint32 index = 0;
+        if (!input.readString(id) || !input.read(index))
+            return fail(tr("The identifier table is incomplete."));
+        m_idMapping.insert(index, id);
+    }
+    return 0;
+}
+
+// Materials --------------------------------------------------------------------------------------
+
+int Zr2Reader::readMaterials(Zr2Input& input)
+{
+    qint32 tag = 0;
+    if (!input.read(tag) || tag != MaterialSection)
+        return fail(tr("The material section is missing."));
+    qint32 count = 0;
+    if (!input.readCount(count, materialBytes))
+        return fail(tr("The material count does not fit the file."));
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 index = 0;
+        QString name;
+        basic::Color4 colours[3];
+        float transparency = 0.0f;
+        float shininess = 0.0f;
+        QByteArray texture;
+        bool ok = input.read(index) && input.readString(name);
+        for (basic::Color4& colour : colours)
+            ok = ok && input.read(colour.r) && input.read(colour.g) && input.read(colour.b)
+                && input.read(colour.a);
+        ok = ok && input.read(transparency) && input.read(shininess) && input.readBytes(texture);
+        if (!ok)
+            return fail(tr("Material record %1 is damaged.").arg(i + 1));
+        Material* material = m_factory->createMaterial(materialId(index), name);
+        material->setAmbient(colours[0]);
+        material->setDiffuse(colours[1]);
+        material->setSpecular(colours[2]);
+        material->setTransparency(transparency);
+        material->setShininess(shininess);
+        if (!texture.isNull())
+            readTexture(material, texture);
+    }
+    return 0;
+}
+
+bool Zr2Reader::readTexture(Material* material, const QByteArray& texture)
+{
+    if (!texture.startsWith(textureFileMarker())) {
+        if (material->setTextureData(texture, nullptr))
+            return true;
+        progressError(tr("Could not set texture data to material '%1'!").arg(material->getName()));
+        return false;
+    }
+    const QString fileName = QString::fromUtf8(texture.mid(textureFileMarker().size()));
+    QStringList folders {m_fileFolder};
+    model::IGlobalProject* global = m_project ? m_project->getGlobalProject() : nullptr;
+    if (global)
+        folders.append(QDir(global->getProjectDirectory()).filePath(QStringLiteral(".textures")));
+    for (const QString& folder : qAsConst(folders)) {
+        if (folder.isEmpty())
+            continue;
+        // A name from the file must not lead out of the folder.
+        const QString base = QDir::cleanPath(QDir(folder).absolutePath());
+        const QString path = QDir::cleanPath(base + QLatin1Char('/') + fileName);
+        if (!path.startsWith(base + QLatin1Char('/')) || QDir::isAbsolutePath(fileName))
+            continue;
+        if (!QFileInfo(path).isFile())
+            continue;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly) && material->setTextureData(file.readAll(), nullptr)) {
+            material->setTextureFile(path);
+            return true;
+        }
+    }
+    progressError(tr("Could not find texture image file [%1] for material '%2'!")
+                      .arg(fileName, material->getName()));
+    return false;
+}
+
+// Object hierarchy
+// ----------------------------------------------------------------------------------
+
+int Zr2Reader::readObjects(Zr2Input& input)
+{
+    qint32 tag = 0;
+    if (!input.read(tag) || tag != ObjectSection)
+        return fail(tr("The object hierarchy section is missing."));
+    qint32 count = 0;
+    if (!input.readCount(count, intBytes))
+        return fail(tr("The count of top-level containers does not fit the file."));
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 kind = 0;
+        if (!input.read(kind))
+            return fail(tr("The object hierarchy is incomplete."));
+        if (kind != TopLevelContainerKind)
+            continue;
+        const int status = readRootContainer(input);
+        if (status < 0)
+            return status;
+    }
+    return 0;
+}
+
+int Zr2Reader::readRootContainer(Zr2Input& input)
+{
+    qint32 index = 0;
+    QString name;
+    if (!input.read(index) || !input.readString(name))
+        return fail(tr("A top-level container record is damaged."));
+    GeometricContainer* container
+        = m_factory->createContainer(nullptr, objectId(index), name, false, QString());
+    return readChildren(
+        input, container, containerChildren, 1, "int Zr2Reader::readRootContainer(Zr2Input&)");
+}
+
+int Zr2Reader::readChildren(
+    Zr2Input& input, model::IContainer* parent, int allowedKinds, int depth, const char* signature)
+{
+    if (depth > maxDepth)
+        return fail(tr("The object hierarchy is nested too deeply."));
+    qint32 count = 0;
+    if (!input.readCount(count, childBytes))
+        return fail(tr("A child count does not fit the file."));
+    for (qint32 i = 0; i < count; ++i) {
+        qint32 kind = 0;
+        if (!input.read(kind))
+            return fail(tr("The object hierarchy is incomplete."));
+        if (kind < 0 || kind > AlignmentKind || !(allowedKinds & bit(kind))) {
+            // The record's length is unknown: what follows cannot be read.
+            if (allowedKinds == surfaceChildren)
+                qDebug().noquote() << QStringLiteral("<%1> SURFACE WITH WRONG CHILD OBJECT TYPE!")
+                                          .arg(QLatin1String(signature));
+            else
+                qDebug().noquote() << QStringLiteral("<%1> UNFORESEEN CASE, WRONG OBJECT TYPE !")
+                                          .arg(QLatin1String(signature));
+            return fail(tr("Unknown object kind %1 in the object hierarchy.").arg(kind));
+        }
+        const int status = readChild(input, kind, parent, depth + 1);
+        if (status < 0)
+            return status;
+    }
+    return 0;
+}
+
+int Zr2Reader::readChild(Zr2Input& input, qint32 kind, model::IContainer* parent, int depth)
+{
+    switch (kind) {
+    case ContainerKind:
+        return readContainer(input, parent, depth);
+    case SurfaceKind:
+        return readObject3D(input, parent, depth);
+    case ProxyKind:
+        return readProxy(input, parent, depth);
+    default:
+        return readElement(input, kind, parent);
+    }
+}
+
+int Zr2Reader::readContainer(Zr2Input& input, model::IContainer* parent, int depth)
+{
+    qint32 index = 0;
+    QString name;
+    bool composite = false;
+    qint32 geometryIndex = -1;
+    if (!input.read(index) || !input.readString(name) || !input.read(composite)
+        || !input.read(geometryIndex)) {
+        return fail(tr("A container record is damaged."));
+    }
+    GeometricContainer* container = m_factory->createContainer(
+        parent, objectId(index), name, composite, objectId(geometryIndex));
+    if (m_factory->model->isTopLevelContainer(dynamic_cast<GeometricContainer*>(parent))) {
+        reportPosition(input);
+        if (progressCanceled())
+            return -1;
+    }
+    return readChildren(input, container, containerChildren, depth,
+        "int Zr2Reader::readContainer(Zr2Input&, IContainer*, int)");
+}
+
+Material* Zr2Reader::surfaceMaterial(const QString& id) const
+{
+    if (Material* material = m_factory->getMaterial(id))
+        return material;
+    if (m_project && m_project->getDefaultModel() && !id.isEmpty())
+        return m_project->getDefaultModel()->getMaterialById(id);
+    return nullptr;
+}
+
+int Zr2Reader::readObject3D(Zr2Input& input, model::IContainer* parent, int depth)
+{
+    qint32 index = 0;
+    QString name;
+    qint32 material = -1;
+    bool opening = false;
+    if (!input.read(index) || !input.readString(name) || !input.read(material)
+        || !input.read(opening)) {
+        return fail(tr("A surface record is damaged."));
+    }
+    domainGeometry3D::Surface* surface
+        = m_factory->createObject3D(parent, objectId(index), name, opening);
+    m_factory->setMaterial(surface, surfaceMaterial(materialId(material)));
+    return readChildren(input, surface, surfaceChildren, depth,
+        "int Zr2Reader::readObject3D(Zr2Input&, IContainer*, int)");
+}
+
+int Zr2Reader::readProxy(Zr2Input& input, model::IContainer* parent, int depth)
+{
+    qint32 index = 0;
+    QString name;
+    qint32 target = -1;
+    if (!input.read(index) || !input.readString(name) || !input.read(target))
+        return fail(tr("A proxy record is damaged."));
+    domainGeometry3D::GeometricProxy* proxy
+        = m_factory->createProxy(parent, objectId(index), name, objectId(target));
+    return readChildren(input, proxy, proxyChildren, depth,
+        "int Zr2Reader::readProxy(Zr2Input&, IContainer*, int)");
+}
+
+int Zr2Reader::readElement(Zr2Input& input, qint32 kind, model::IContainer* parent)
+{
+    qint32 index = 0;
+    QString name;
+    if (!input.read(index) || !input.readString(name))
+        return fail(tr("An element record is damaged."));
+    const QString id = objectId(index);
+    if (kind == GenericKind) {
+        m_factory->createGenericObject(parent, id, name);
+        return 0;
+    }
+    qint32 materialIndex = -1;
+    if (!input.read(materialIndex))
+        return fail(tr("An element record is damaged."));
+    Material* material = m_factory->getMaterial(materialId(materialIndex));
+    const geometry3D::STR transformation = m_factory->options.getTransformation();
+    switch (kind) {
+    case TextKind:
+        m_factory->setMaterial(m_factory->createObjectText(parent, id, name), material);
+        return 0;
+    case LinesKind:
+        m_factory->setMaterial(m_factory->createObjectLines(parent, id, name), material);
+        return 0;
+    case PointKind: {
+        geometry3D::Point position;
+        if (!input.read(position.x) || !input.read(position.y) || !input.read(position.z))
+            return fail(tr("A point record is damaged."));
+        domainGeometry3D::ObjectPoint* point = m_factory->createObjectPoint(parent, id, name);
+        m_factory->setMaterial(point, material);
+        if (point) {
+            point->setPoint(position);
+            point->transform(transformation);
+        }
+        return 0;
+    }
+    default: {
+        double stationStart = 0.0;
+        if (!input.read(stationStart))
+            return fail(tr("An alignment record is damaged."));
+        const AlignmentName header = parseAlignmentNameText(name);
+        domainGeometry3D::ObjectAlignment* alignment
+            = m_factory->createObjectAlignment(parent, id, header.name);
+        if (alignment) {
+            alignment->setSegments(
+                header.version, header.type, {}, stationStart, header.totalLength);
+            if (material)
+                alignment->setMaterial(material);
+        }
+        return 0;
+    }
+    }
+}
+
+// Object data -------------------------------------------------------------------------------------
+
+int Zr2Reader::readObjectData(Zr2Input& input)
+{
+    qint32 tag = 0;
+    if (!input.read(tag) || tag != ObjectDataSection)
+        return fail(tr("The object data section is missing."));
+    qint32 count = 0;
+    if (!input.readCount(count, intBytes))
+        return fail(tr("The object data count does not fit the file."));
+    const int every = std::max(1, int(count / 20.0));
+    for (qint32 i = 0; i < count; ++i) {
+        if (i % every == 0) {
+            reportPosition(input);
+            if (progressCanceled())
+                return -1;
+        }
+        qint32 kind = 0;
+        if (!input.read(kind))
+            return fail(tr("The object data are incomplete."));
+        const int status = readDataRecord(input, kind);
+        if (status < 0)
+            return status;
+    }
+    return 0;
+}
+
+int Zr2Reader::readDataRecord(Zr2Input& input, qint32 kind)
+{
+    if (kind == EmptyData)
+        return 0;
+    const char* diagnostic = nullptr;
+    switch (kind) {
+    case SurfaceData:
+        diagnostic = "ERROR - read data3D";
+        break;
+    case TextData:
+        diagnostic = "ERROR - read dataText";
+        break;
+    case LinesData:
+        diagnostic = "ERROR - read dataLines";
+        break;
+    case AlignmentData:
+        diagnostic = "ERROR - read dataAlignment";
+        break;
+    case ContainerData:
+        diagnostic = "ERROR - read dataContainer";
+        break;
+    default:
+        qDebug() << "ERROR - unkown data type";
+        return fail(tr("Unknown object data kind %1.").arg(kind));
+    }
+    qint32 index = 0;
+    if (!input.read(index))
+        return fail(tr("The object data are incomplete."));
+    const QString id = objectId(index);
+    model::Element* object = m_factory->model->getRepository()->getObject(id);
+    if (!object) {
+        qDebug().noquote() << diagnostic << QStringLiteral(" cannot find object %1").arg(id);
+        fail(tr("The object data name an object that the hierarchy does not hold (%1).").arg(id));
+        return -2;
+    }
+    const auto wrongType = [this, diagnostic, &id]() {
+        qDebug().noquote() << diagnostic << QStringLiteral("wrong object type (ID = %1)").arg(id);
+        fail(tr("The object data of %1 do not fit its kind.").arg(id));
+        return -3;
+    };
+    switch (kind) {
+    case SurfaceData: {
+        auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
+        if (!surface)
+            return wrongType();
+        if (!surface->readBinary(input.stream()))
+            return fail(tr("The geometry of surface %1 is damaged.").arg(id));
+        surface->transform(m_factory->options.getTransformation());
+        return 0;
+    }
+    case LinesData:
+        if (!dynamic_cast<domainGeometry3D::ObjectLines*>(object))
+            return wrongType();
+        return readDataLines(input, id);
+    case TextData:
+        if (!dynamic_cast<domainGeometry3D::ObjectText*>(object))
+            return wrongType();
+        return readDataText(input, id);
+    case AlignmentData:
+        if (!dynamic_cast<domainGeometry3D::ObjectAlignment*>(object))
+            return wrongType();
+        return readDataAlignment(input, id);
+    default:
+        if (!dynamic_cast<GeometricContainer*>(object))
+            return fail(tr("The object data of %1 do not fit its kind.").arg(id));
+        return readDataContainer(input, id);
+    }
+}
+
+int Zr2Reader::readDataLines(Zr2Input& input, const QString& id)
+{
+    auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(
+        m_factory->model->getRepository()->getObject(id));
+    if (!lines->readFromStream(input.stream()))
+        return fail(tr("The geometry of lines %1 are damaged.").arg(id));
+    lines->transform(m_factory->options.getTransformation());
+    return 0;
+}
+
+int Zr2Reader::readDataAlignment(Zr2Input& input, const QString& id)
+{
+    auto* alignment = dynamic_cast<domainGeometry3D::ObjectAlignment*>(
+        m_factory->model->getRepository()->getObject(id));
+    if (!alignment->readBinary(input.stream()))
+        return fail(tr("The geometry of alignment %1 is damaged.").arg(id));
+    alignment->transform(m_factory->options.getTransformation());
+    domainGeometry3D::createStationParts(alignment, *m_factory->model);
+    return 0;
+}
+
+int Zr2Reader::readDataText(Zr2Input& input, const QString& id)
+{
+    auto* text = dynamic_cast<domainGeometry3D::ObjectText*>(
+        m_factory->model->getRepository()->getObject(id));
+    qint32 count = 0;
+    if (!input.readCount(count, textItemBytes))
+        return fail(tr("The text item count of %1 does not fit the file.").arg(id));
+    QVector<geometry3D::Point> positions;
+    QVector<domainGeometry3D::TextItem> items;
+    const double rotation = basic::degToRad(m_factory->options.rotationAngle);
+    for (qint32 i = 0; i < count; ++i) {
+        domainGeometry3D::TextItem item;
+        double angle = 0.0;
+        geometry3D::Point position;
+        if (!input.readString(item.text) || !input.read(item.height) || !input.read(angle)
+            || !input.read(position.x) || !input.read(position.y) || !input.read(position.z)) {
+            return fail(tr("The texts of %1 are damaged.").arg(id));
+        }
+        item.setRotationZ(angle + rotation);
+        item.position = positions.size();
+        positions.append(position);
+        items.append(item);
+    }
+    text->setPositions(positions);
+    for (const domainGeometry3D::TextItem& item : qAsConst(items))
+        text->addTextItem(item);
+    text->transform(m_factory->options.getTransformation());
+    return 0;
+}
+
+int Zr2Reader::readDataContainer(Zr2Input& input, const QString& id)
+{
+    auto* container
+        = dynamic_cast<GeometricContainer*>(m_factory->model->getRepository()->getObject(id));
+    bool hasBox = false;
+    if (!input.read(hasBox))
+        return fail(tr("The boxes of container %1 are damaged.").arg(id));
+    if (hasBox) {
+        geometry3D::OBB box;
+        if (!box.readFromStream(input.stream()) || !input.ok())
+            return fail(tr("The boxes of container %1 are damaged.").arg(id));
+        container->setOBB(box);
+    }
+    if (!input.read(hasBox))
+        return fail(tr("The boxes of container %1 are damaged.").arg(id));
+    if (hasBox) {
+        geometry2D::OBB box;
+        if (!box.readFromStream(input.stream()) || !input.ok())
+            return fail(tr("The boxes of container %1 are damaged.").arg(id));
+        container->setOBB2D(box);
+    }
+    return 0;
+}
+
+// Properties and sets
+// ---------------------------------------------------------------------------------
+
+int Zr2Reader::readProperties(Zr2Input& input)
+{
+    qint32 tag = 0;
+    if (!input.read(tag) || tag != PropertySection)
+        return fail(tr("The property section is missing."));
+    if (!input.read(tag) || tag != PropertyTypeBlock)
+        return fail(tr("The property types are missing."));
+    qint32 count = 0;
+    if (!input.readCount(count, typeRecordBytes))
+        return fail(tr("The property type count does not fit the file."));
+    m_propertyTypes.clear();
+    for (qint32 i = 0; i < count; ++i) {
+        TypeRecord type;
+        qint32 dataType = 0;
+        if (!input.readString(type.name) || !input.read(dataType) || !input.readString(type.unit)
+            || (dataType == model::DataTypeUnknown && !input.readString(type.dataTypeText))) {
+            return fail(tr("Property type record %1 is damaged.").arg(i + 1));
+        }
+        type.dataType = dataType;
+        type.unit = basic::UnitCatalog::findUnit(type.unit);
+        model::PropertyType::registerType(
+            type.name, type.dataType, 1, type.unit, true, type.dataTypeText);
+        m_propertyTypes.append(type);
+    }
+    if (!input.read(tag) || tag != PropertyValueBlock)
+        return fail(tr("The property values are missing."));
+    if (!input.readCount(count, valueRecordBytes))
+        return fail(tr("The property value count does not fit the file."));
+    const int every = std::max(1, int(count / 10.0));
+    for (qint32 i = 0; i < count; ++i) {
+        if (i % every == 0) {
+            reportPosition(input);
+            if (progressCanceled())
+                return -1;
+        }
+        qint32 typeIndex = 0;
+        qint32 objectIndex = 0;
+        QVariant value;
+        if (!input.read(typeIndex) || !input.read(objectIndex) || !input.readVariant(value))
+            return fail(tr("Property value record %1 is damaged.").arg(i + 1));
+        const QString id = objectId(objectIndex);
+        if (id.isEmpty())
+            continue;
+        if (typeIndex < 0 || typeIndex >= m_propertyTypes.size()) {
+            progressError(tr("Zr2Reader::readProperty() : no such property type (index = %1)")
+                              .arg(typeIndex));
+            continue;
+        }
+        const TypeRecord& type = m_propertyTypes.at(typeIndex);
+        model::zriPropertyData record;
+        record.name = type.name;
+        record.unit = type.unit;
+        record.objectId = id;
+        record.dataType = type.dataType;
+        record.dataTypeName = type.dataTypeText;
+        record.value = type.dataType == model::DataTypeUnknown ? QVariant(value.toString()) : value;
+        m_factory->createProperty(record);
+    }
+    return 0;
+}
+
+int Zr2Reader::readSets(Zr2Input& input)
+{
+    qint32 tag = 0;
+    if (!input.read(tag) || tag != SetSection)
+        return fail(tr("The set section is missing."));
+    return 0;
+}
+
+} // namespace datamodelZr2

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <basic/progress.h>
+
+#include <QCoreApplication>
+#include <QDataStream>
+#include <QMap>
+#include <QString>
+#include <QVector>
+
+namespace model {
+class IContainer;
+} // namespace model
+
+namespace domainGeometry3D {
+class GeometricContainer;
+class Material;
+class Project;
+} // namespace domainGeometry3D
+
+namespace datamodelZr2 {
+
+class Factory;
+class Zr2Input;
+
+// Reads the seven sections of a zr2 stream into a factory's model. Every count is checked
+// against what the stream still holds before anything is made for it, and reading stops at
+// the first wrong tag, damaged record or short read with a text that names it (error()).
+class Zr2Reader : public basic::IProgressDelegate
+{
+    Q_DECLARE_TR_FUNCTIONS(Zr2Reader)
+
+public:
+    // The project supplies the fallback materials of surfaces and the textures folder.
+    explicit Zr2Reader(domainGeometry3D::Project* project);
+    ~Zr2Reader() override;
+
+    // True when all sections were read and the model finished; false when the stream is
+    // damaged (see error()) or the user cancelled.
+    bool readModel(Factory* factory, QDataStream& stream, basic::IProgress* progress);
+    // What was wrong with the stream; empty after a complete read or a cancel.
+    const QString& error() const { return m_error; }
+
+    // The folder where texture files named by the materials are looked for first.
+    void setFileFolder(const QString& folder) { m_fileFolder = folder; }
+
+private:
+    // The status values of the section readers: 0 and above read, below failed.
+    int readSection(Zr2Input& input, int section);
+    int readHeader(Zr2Input& input);
+    int readIdMapping(Zr2Input& input);
+    int readMaterials(Zr2Input& input);
+    bool readTexture(domainGeometry3D::Material* material, const QByteArray& texture);
+    int readObjects(Zr2Input& input);
+    int readRootContainer(Zr2Input& input);
+    int readChildren(Zr2Input& input, model::IContainer* parent, int allowedKinds, int depth,
+        const char* signature);
+    int readChild(Zr2Input& input, qint32 kind, model::IContainer* parent, int depth);
+    int readContainer(Zr2Input& input, model::IContainer* parent, int depth);
+    int readObject3D(Zr2Input& input, model::IContainer* parent, int depth);
+    int readProxy(Zr2Input& input, model::IContainer* parent, int depth);
+    int readElement(Zr2Input& input, qint32 kind, model::IContainer* parent);
+    int readObjectData(Zr2Input& input);
+    int readDataRecord(Zr2Input& input, qint32 kind);
+    int readDataLines(Zr2Input& input, const QString& id);
+    int readDataText(Zr2Input& input, const QString& id);
+    int readDataAlignment(Zr2Input& input, const QString& id);
+    int readDataContainer(Zr2Input& input, const QString& id);
+    int readProperties(Zr2Input& input);
+    int readSets(Zr2Input& input);
+
+    QString objectId(qint32 index) const;
+    QString materialId(qint32 index) const;
+    domainGeometry3D::Material* surfaceMaterial(const QString& id) const;
+    void reportPosition(const Zr2Input& input) const;
+    int fail(const QString& text);
+
+    // A type record of the property section, as registered.
+    struct TypeRecord
+    {
+        QString name;
+        int dataType = 0;
+        QString unit;
+        QString dataTypeText;
+    };
+
+    Factory* m_factory = nullptr;
+    QMap<qint32, QString> m_idMapping;
+    QVector<TypeRecord> m_propertyTypes;
+    domainGeometry3D::Project* m_project = nullptr;
+    QString m_fileFolder;
+    QString m_error;
+};
+
+} // namespace datamodelZr2

@@ -1,0 +1,282 @@
+#include "zr2testmodel.h"
+
+#include <datamodelZr2/factory.h>
+#include <datamodelZr2/zr2file.h>
+#include <datamodelZr2/zr2writer.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/property.h>
+#include <model/repository.h>
+
+#include <basic/packedstream.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtEndian>
+#include <QtTest>
+
+#include <memory>
+
+using datamodelZr2::Factory;
+using domainGeometry3D::Model;
+using domainGeometry3D::Surface;
+using zr2TestSupport::importBytes;
+using zr2TestSupport::takeModel;
+using zr2TestSupport::writeModel;
+
+namespace {
+
+QString goldenPath(const QString& name)
+{
+    return testSupport::dataPath(QStringLiteral("formats/zr2/") + name);
+}
+
+QByteArray int32(qint32 value)
+{
+    QByteArray bytes(4, Qt::Uninitialized);
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+// The text as UTF-16 big-endian code units, as the stream holds it.
+QByteArray utf16(const QString& text)
+{
+    QByteArray bytes;
+    for (const QChar c : text)
+        bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+    return bytes;
+}
+
+// The bytes with the int32 that follows the first occurrence of the marker replaced.
+QByteArray forgeAfter(QByteArray bytes, const QByteArray& marker, qint32 value)
+{
+    const int at = bytes.indexOf(marker);
+    if (at >= 0)
+        bytes.replace(at + marker.size(), 4, int32(value));
+    return bytes;
+}
+
+// The bytes with the first occurrence of the pattern replaced.
+QByteArray replaced(QByteArray bytes, const QByteArray& pattern, const QByteArray& replacement)
+{
+    const int at = bytes.indexOf(pattern);
+    if (at >= 0)
+        bytes.replace(at, pattern.size(), replacement);
+    return bytes;
+}
+
+} // namespace
+
+// A zr2 file written and read back: the bytes a one-surface model gives, the model a file
+// gives, and the refusal of files that are damaged or not zr2 at all.
+class TestZr2File : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    // The bytes are the contract with other programs and older files; the golden files are
+    // rewritten with VELMAR_UPDATE_GOLDEN=1.
+    void oneSurfaceModelGivesGoldenBytes_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("plain") << 0 << "one-surface.zr2";
+        QTest::newRow("compressed") << 6 << "one-surface-compressed.zr2";
+    }
+
+    void oneSurfaceModelGivesGoldenBytes()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, golden);
+        const auto model = zr2TestSupport::oneSurfaceModel();
+        const QByteArray bytes = writeModel(model.get(), level);
+        QVERIFY(!bytes.isEmpty());
+        QFile file(goldenPath(golden));
+        if (qEnvironmentVariableIsSet("VELMAR_UPDATE_GOLDEN")) {
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+            return;
+        }
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(bytes, file.readAll());
+    }
+
+    void plainStreamLayout()
+    {
+        const auto model = zr2TestSupport::oneSurfaceModel();
+        const QByteArray bytes = writeModel(model.get());
+        // Header tag, then the source model identifier as UTF-16 big-endian.
+        QCOMPARE(bytes.left(8), int32(1) + int32(2 * 8));
+        QCOMPARE(bytes.mid(8, 4), utf16("so"));
+        // Without a translation the fourth text is the source format.
+        QVERIFY(bytes.contains(utf16("ifc")));
+        QVERIFY(!bytes.contains(utf16("_JSON_")));
+        // Identifier table: material first (index 0), then the container and the surface.
+        const QByteArray table = int32(2) + int32(3);
+        QVERIFY(bytes.contains(table));
+        // Material without texture: a null byte array; the file ends with the set tag.
+        QVERIFY(bytes.contains(QByteArray(4, '\xff') + int32(4)));
+        QCOMPARE(bytes.right(4), int32(7));
+    }
+
+    void fileReadsBackToTheSameModelAndBytes_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::newRow("plain") << 0;
+        QTest::newRow("compressed") << 9;
+    }
+
+    void fileReadsBackToTheSameModelAndBytes()
+    {
+        QFETCH(int, level);
+        const auto original = zr2TestSupport::oneSurfaceModel();
+        const QByteArray bytes = writeModel(original.get(), level);
+
+        Factory factory;
+        QString text;
+        QCOMPARE(importBytes(bytes, factory, nullptr, &text), 1);
+        QVERIFY2(text.isEmpty(), qPrintable(text));
+        const auto model = takeModel(factory);
+        QVERIFY(model);
+        QCOMPARE(model->getMetaData().getSourceModelID(), QStringLiteral("source-1"));
+        QCOMPARE(model->getMetaData().getSourceApp(), QStringLiteral("Modeller"));
+        QCOMPARE(model->getMetaData().getSourceFormat(), QStringLiteral("ifc"));
+        QCOMPARE(model->getMetaData().getExportFormatVersion(), QStringLiteral("2.0"));
+        QCOMPARE(model->getMetaData().getExportCreated(),
+            QDateTime(QDate(2026, 12, 1), QTime(8, 30, 15)));
+
+        auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(
+            model->getRepository()->getObject("c1"));
+        QVERIFY(container);
+        QCOMPARE(container->getName(), QStringLiteral("Walls"));
+        QCOMPARE(container->getParent(), static_cast<model::IContainer*>(model->getRoot()));
+        auto* surface = dynamic_cast<Surface*>(model->getRepository()->getObject("s1"));
+        QVERIFY(surface);
+        QCOMPARE(surface->getParent(), static_cast<model::IContainer*>(container));
+        const auto* written = dynamic_cast<Surface*>(original->getRepository()->getObject("s1"));
+        QCOMPARE(surface->getVertexCount(), 4);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(*surface->getVertex(i), *written->getVertex(i));
+        QCOMPARE(surface->getTriangleCount(), 2);
+        QCOMPARE(surface->getFaceCount(), 1);
+        QCOMPARE(surface->getEdgeCount(), 4);
+        QVERIFY(surface->getMaterial());
+        QCOMPARE(surface->getMaterial()->getID(), QStringLiteral("m1"));
+        QCOMPARE(surface->getMaterial()->getAmbient(), basic::Color4(0.25f, 0.5f, 0.75f, 1.0f));
+        QCOMPARE(surface->getMaterial()->getShininess(), 0.25f);
+        const model::IProperty* height
+            = model->getRepository()->getProperty("s1", "Height", model::DataTypeDouble);
+        QVERIFY(height);
+        QCOMPARE(height->getValue().toDouble(), 3.0);
+
+        // Written again, the model gives the bytes it was read from.
+        QCOMPARE(writeModel(model.get(), level), bytes);
+    }
+
+    // Every damage ends the import with a failure that names it, leaves no model and, under
+    // AddressSanitizer, neither reads nor allocates beyond what the file holds.
+    void damagedFilesAreRefused_data()
+    {
+        const auto model = zr2TestSupport::oneSurfaceModel();
+        const QByteArray good = writeModel(model.get());
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("empty file") << QByteArray() << "zr2 header";
+        QTest::newRow("text file")
+            << QByteArray("<?xml version=\"1.0\"?>\n<zri/>\n") << "zr2 header";
+        QTest::newRow("header tag") << int32(9) + good.mid(4) << "zr2 header";
+        QTest::newRow("translation not JSON") << replaced(good, int32(6) + utf16("ifc"),
+            int32(14) + utf16("_JSON_x")) << "translation";
+        QTest::newRow("short header") << good.left(30) << "header";
+        QTest::newRow("identifier count")
+            << forgeAfter(good, int32(2), 0x7fffffff) << "identifier table";
+        QTest::newRow("negative identifier count")
+            << forgeAfter(good, int32(2), -1) << "identifier table";
+        const QByteArray materials = int32(3) + int32(1) + int32(0) + int32(16);
+        QTest::newRow("material tag")
+            << replaced(good, materials, int32(4) + materials.mid(4)) << "material section";
+        QTest::newRow("material count")
+            << replaced(good, materials, int32(3) + int32(0x10000000) + materials.mid(8))
+            << "material count";
+        QTest::newRow("vertex count") << forgeAfter(good, int32(501), 0x7ffffff0) << "surface";
+        QTest::newRow("triangle count") << forgeAfter(good, int32(502), 0x20000000) << "surface";
+        QTest::newRow("data kind") << forgeAfter(good, int32(5) + int32(1), 99) << "data kind";
+        QTest::newRow("data object")
+            << forgeAfter(good, int32(5) + int32(1) + int32(4), 55) << "hierarchy does not hold";
+        QTest::newRow("child kind")
+            << forgeAfter(good, utf16("Walls") + int32(1), 99) << "Unknown object kind 99";
+        QTest::newRow("value count")
+            << forgeAfter(good, int32(602), 0x7fffffff) << "property value count";
+        QTest::newRow("variant type")
+            << good.left(good.size() - 4 - 8 - 1 - 4) + int32(QMetaType::QVariantList)
+                + QByteArray(1, '\0') + int32(0x7fffffff) + QByteArray(8, '\0') + int32(7)
+            << "Property value record 1";
+        QTest::newRow("set tag") << good.left(good.size() - 4) + int32(8) << "set section";
+        QTest::newRow("compressed, cut") << basic::compress(good, 6).left(40) << "zr2 header";
+    }
+
+    void damagedFilesAreRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, reason);
+        Factory factory;
+        zr2TestSupport::RecordedProgress progress;
+        QString text;
+        const int code = importBytes(bytes, factory, &progress, &text);
+        const auto model = takeModel(factory);
+        QCOMPARE(code, -2);
+        QVERIFY(!model);
+        QVERIFY2(text.startsWith(QStringLiteral("Failed to read file [")), qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
+        QCOMPARE(progress.errors.size(), 1);
+    }
+
+    void everyTruncationIsRefused()
+    {
+        const auto model = zr2TestSupport::oneSurfaceModel();
+        const QByteArray good = writeModel(model.get());
+        for (int size = 0; size < good.size(); ++size) {
+            Factory factory;
+            QCOMPARE(importBytes(good.left(size), factory), -2);
+            QVERIFY(!factory.model);
+        }
+    }
+
+    void failedWriteIsReportedAndKeepsTheOldFile()
+    {
+        const auto model = zr2TestSupport::oneSurfaceModel();
+        const testSupport::TempFolder folder;
+        const QString notAFolder = folder.writeFile(QStringLiteral("plain.txt"), "old");
+        datamodelZr2::Zr2Writer writer(nullptr);
+        zr2TestSupport::prepareWriter(writer, model.get());
+        for (const QString& path : {folder.filePath(QStringLiteral("missing/model.zr2")),
+                 notAFolder + QStringLiteral("/model.zr2")}) {
+            const basic::ErrorCode result
+                = datamodelZr2::Zr2File::saveModel(writer, model.get(), path, 0, nullptr);
+            QCOMPARE(result.code, -2);
+            QVERIFY(result.text.contains(path));
+        }
+
+        // A cancelled write reports "Aborted" and leaves the file as it was.
+        zr2TestSupport::RecordedProgress cancelled;
+        cancelled.cancel = true;
+        const basic::ErrorCode result
+            = datamodelZr2::Zr2File::saveModel(writer, model.get(), notAFolder, 6, &cancelled);
+        QCOMPARE(result.code, -1);
+        QCOMPARE(result.text, QStringLiteral("Aborted"));
+        QFile file(notAFolder);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old"));
+    }
+};
+
+VELMAR_TEST(TestZr2File)
+#include "tst_zr2file.moc"

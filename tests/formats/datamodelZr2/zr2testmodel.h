@@ -1,0 +1,51 @@
+#pragma once
+
+#include <domainGeometry3D/geometrymodel.h>
+
+#include <basic/progress.h>
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <memory>
+
+namespace datamodelZr2 {
+class Factory;
+class Zr2Writer;
+} // namespace datamodelZr2
+
+namespace zr2TestSupport {
+
+// Records what an import or export reports.
+class RecordedProgress : public basic::IProgress
+{
+public:
+    void setProgress(double fraction) override { fractions << fraction; }
+    void message(const QString& text) override { lines << text; }
+    void error(const QString& text) override { errors << text; }
+    bool isCanceled() const override { return cancel; }
+
+    QStringList lines;
+    QStringList errors;
+    QList<double> fractions;
+    bool cancel = false;
+};
+
+// A model with one container "c1" holding one surface "s1" (a square of two triangles in one
+// face) of material "m1", a double property on the surface and fixed metadata.
+std::unique_ptr<domainGeometry3D::Model> oneSurfaceModel();
+
+// A writer with a fixed export time that writes every property of the model.
+void prepareWriter(datamodelZr2::Zr2Writer& writer, domainGeometry3D::Model* model);
+
+// The model written as a plain stream (compression level 0) or compressed.
+QByteArray writeModel(domainGeometry3D::Model* model, int compressionLevel = 0);
+
+// The factory's model, which the factory then no longer holds.
+std::unique_ptr<domainGeometry3D::Model> takeModel(datamodelZr2::Factory& factory);
+
+// Imports the bytes through a file; the factory keeps the model, if any.
+int importBytes(const QByteArray& bytes, datamodelZr2::Factory& factory,
+    RecordedProgress* progress = nullptr, QString* text = nullptr);
+
+} // namespace zr2TestSupport
