@@ -19,7 +19,11 @@ GeometricContainer::GeometricContainer(
 {
 }
 
-GeometricContainer::~GeometricContainer() = default;
+GeometricContainer::~GeometricContainer()
+{
+    if (m_reference && !m_reference->getParent())
+        delete m_reference;
+}
 
 bool GeometricContainer::acceptsChildType(const QString&) const
 {

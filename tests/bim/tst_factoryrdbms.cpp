@@ -178,8 +178,6 @@ private slots:
         // The linked element leaves the tree for its container.
         QCOMPARE(linked->getReference(), lost);
         QVERIFY(!lost->getParent());
-        std::unique_ptr<Surface> ownedLost(lost);
-        std::unique_ptr<domainGeometry3D::ObjectAlignment> ownedAlignment(alignment);
     }
 
     void postProcessFinishesSurfacesAndReports_data()

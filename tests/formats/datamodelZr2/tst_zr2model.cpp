@@ -63,17 +63,6 @@ Surface* addSquare(model::IContainer* parent, Model& model, const QString& id, d
     return surface;
 }
 
-// Deletes the geometry element of a composite container, which hangs in no container.
-void deleteGeometry(Model& model, const QString& containerId)
-{
-    auto* container
-        = dynamic_cast<GeometricContainer*>(model.getRepository()->getObject(containerId));
-    domainGeometry3D::GeometricElement* geometry = container->getReference();
-    container->setReference(nullptr);
-    model.getRepository()->removeObject(geometry);
-    delete geometry;
-}
-
 // A stream written by hand, for records that the writer does not produce.
 class HandMadeFile
 {
@@ -485,9 +474,6 @@ private slots:
         QCOMPARE(readAlignment->getVertexCount(), alignment->getVertexCount());
         QVERIFY(model->getRepository()->getObject("a:P0"));
         QVERIFY(model->getRepository()->getObject("a:L0"));
-
-        deleteGeometry(*model, "comp");
-        deleteGeometry(*original, "comp");
     }
 };
 

@@ -109,7 +109,6 @@ private slots:
         QVERIFY(!lines->getParent());
         QCOMPARE(composite->getReference(), lines);
         auto model = takeModel(factory);
-        delete lines;
     }
 
     void openingsAndPartsResolveToSurfaceHostsOnly()

@@ -89,35 +89,6 @@ QByteArray pngHex()
     return buffer.data().toHex();
 }
 
-void collectReferences(
-    model::IContainerObject* node, QSet<domainGeometry3D::GeometricElement*>& references)
-{
-    auto* container = dynamic_cast<GeometricContainer*>(node);
-    if (container && container->getReference() && !container->getReference()->getParent())
-        references.insert(container->getReference());
-    if (auto* parent = dynamic_cast<model::IContainer*>(node)) {
-        const QList<model::IContainerObject*> children = parent->getChildren();
-        for (model::IContainerObject* child : children)
-            collectReferences(child, references);
-    }
-}
-
-// Deletes the model and the geometry elements of its composites, which hang in no container.
-void deleteModel(domainGeometry3D::Model* model)
-{
-    if (!model)
-        return;
-    QSet<domainGeometry3D::GeometricElement*> references;
-    collectReferences(model->getRoot(), references);
-    delete model;
-    qDeleteAll(references);
-}
-
-struct ModelDeleter
-{
-    void operator()(domainGeometry3D::Model* model) const { deleteModel(model); }
-};
-
 // Reads a document's sections straight through the section reader, as the driver hands them
 // on, without the finishing steps of a whole import.
 struct Reading
@@ -132,7 +103,7 @@ struct Reading
     ~Reading()
     {
         driver.popProgress();
-        deleteModel(factory.model);
+        delete factory.model;
         factory.model = nullptr;
     }
 
@@ -189,7 +160,7 @@ struct Import
     FactoryBase factory;
     RecordedProgress progress;
     DataZri driver {nullptr};
-    std::unique_ptr<domainGeometry3D::Model, ModelDeleter> model;
+    std::unique_ptr<domainGeometry3D::Model> model;
 
     void run(const QString& path)
     {

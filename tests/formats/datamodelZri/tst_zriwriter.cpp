@@ -769,10 +769,10 @@ private slots:
             = new GeometricContainer(model.getRoot(), QStringLiteral("r"), QStringLiteral("R"));
         auto* composite = new GeometricContainer(root, QStringLiteral("c"), QStringLiteral("C"));
         composite->setComposite(true);
-        std::unique_ptr<domainGeometry3D::ObjectLines> outline(new domainGeometry3D::ObjectLines(
-            nullptr, QStringLiteral("outline"), QStringLiteral("Outline")));
+        auto* outline = new domainGeometry3D::ObjectLines(
+            nullptr, QStringLiteral("outline"), QStringLiteral("Outline"));
         outline->setMaterial(grey);
-        composite->setReference(outline.get());
+        composite->setReference(outline);
 
         ZriWriter writer(nullptr);
         RecordedProgress progress;
