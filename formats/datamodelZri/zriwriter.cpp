@@ -6,6 +6,7 @@
 #include <domainBim/domainbuildingstructure.h>
 #include <domainBim/domaingeometry.h>
 
+#include <domainBuildingStructure/buildingstructureelement.h>
 #include <domainBuildingStructure/buildingstructuremodel.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
@@ -52,6 +53,23 @@ domainBuildingStructure::BuildingStructureElement* buildingStructureRoot(
     return model ? model->getRootElement() : nullptr;
 }
 
+// The levels below the root of the export's building-structure model. The root itself is never
+// written and takes no number: a model read again gets a root of a new identifier, which would
+// change the document at every save.
+QList<domainBuildingStructure::BuildingStructureElement*> buildingStructureLevels(
+    const ExportOptions& options)
+{
+    QList<domainBuildingStructure::BuildingStructureElement*> levels;
+    if (domainBuildingStructure::BuildingStructureElement* root = buildingStructureRoot(options)) {
+        for (int i = 0; i < root->countedChildCount(); ++i) {
+            if (auto* level = dynamic_cast<domainBuildingStructure::BuildingStructureElement*>(
+                    root->childAt(i)))
+                levels << level;
+        }
+    }
+    return levels;
+}
+
 } // namespace
 
 ZriWriter::ZriWriter(domainBim::BimProject* globalProject)
@@ -93,7 +111,9 @@ bool ZriWriter::writeModel(Model* model, QXmlStreamWriter& writer, basic::IProgr
         m_visibleContainers.clear();
     collectMaterialLists(model);
     setUpIdMapping(model);
-    registerBuildingStructureIds(buildingStructureRoot(m_exportOptions));
+    for (domainBuildingStructure::BuildingStructureElement* level :
+        buildingStructureLevels(m_exportOptions))
+        registerBuildingStructureIds(level);
 
     if (!isCancelled()) {
         progressMessage(tr("Writing content section ..."));
@@ -158,7 +178,9 @@ bool ZriWriter::writeProject(
         m_visibleContainers.clear();
     collectMaterialLists(exported);
     setUpIdMapping(exported);
-    registerBuildingStructureIds(buildingStructureRoot(m_exportOptions));
+    for (domainBuildingStructure::BuildingStructureElement* level :
+        buildingStructureLevels(m_exportOptions))
+        registerBuildingStructureIds(level);
 
     if (!isCancelled()) {
         progressMessage(tr("Writing content section ..."));

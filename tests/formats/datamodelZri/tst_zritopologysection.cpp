@@ -316,14 +316,14 @@ private slots:
         // (2) and wall (1), each with its levels.
         const QByteArray written = "<topologySection version=\"1.3\">\n"
                                    "    <hRefs unit=\"m\">\n"
-                                   "      <hRef ID=\"5\" name=\"Ground\" z=\"0\"/>\n"
-                                   "      <hRef ID=\"6\" name=\"First\" z=\"3\"/>\n"
-                                   "      <hRef ID=\"7\" name=\"Gallery\" z=\"4.5\"/>\n"
-                                   "      <hRef ID=\"8\" name=\"Top\" z=\"7.25\"/>\n"
-                                   "      <hRef ID=\"9\" name=\"Bare\"/>\n"
-                                   "      <hRefRel refID=\"3\" hRefL=\"5\"/>\n"
-                                   "      <hRefRel refID=\"2\" hRefL=\"7\" hRefU=\"8\"/>\n"
-                                   "      <hRefRel refID=\"1\" hRefL=\"5\" hRefU=\"6\"/>\n"
+                                   "      <hRef ID=\"4\" name=\"Ground\" z=\"0\"/>\n"
+                                   "      <hRef ID=\"5\" name=\"First\" z=\"3\"/>\n"
+                                   "      <hRef ID=\"6\" name=\"Gallery\" z=\"4.5\"/>\n"
+                                   "      <hRef ID=\"7\" name=\"Top\" z=\"7.25\"/>\n"
+                                   "      <hRef ID=\"8\" name=\"Bare\"/>\n"
+                                   "      <hRefRel refID=\"3\" hRefL=\"4\"/>\n"
+                                   "      <hRefRel refID=\"2\" hRefL=\"6\" hRefU=\"7\"/>\n"
+                                   "      <hRefRel refID=\"1\" hRefL=\"4\" hRefU=\"5\"/>\n"
                                    "    </hRefs>\n"
                                    "  </topologySection>";
         QCOMPARE(topologySection(document), written);

@@ -803,9 +803,10 @@ private slots:
         QVERIFY(document.contains("<section name=\"extendedObjectSection\"/>\n    <section "
                                   "name=\"topologySection\"/>\n    <section "
                                   "name=\"objectDataSection\"/>"));
+        // The levels follow the model's objects; the root, which is never written, has no number.
         const QMap<int, QString> ids = idMappingOf(document);
-        QCOMPARE(ids.value(ids.size() - 1), top->getID());
         QCOMPARE(ids.value(ids.size()), QStringLiteral("L1"));
+        QVERIFY(!ids.values().contains(top->getID()));
     }
 
     // Identifiers held in xs:ID and xs:IDREF values are numbered, right before their object.

@@ -1,0 +1,241 @@
+#include <datamodelZri/datazri.h>
+#include <datamodelZri/factorybase.h>
+#include <datamodelZri/zriwriter.h>
+
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricproxy.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objectpoint.h>
+#include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/selectionsetscontainer.h>
+#include <domainGeometry3D/selectionsettree.h>
+#include <domainGeometry3D/surface.h>
+
+#include <domainBim/documentmodel.h>
+#include <domainBim/domainbuildingstructure.h>
+#include <domainBim/domaingeometry.h>
+
+#include <domainBuildingStructure/buildingstructuremodel.h>
+#include <domainBuildingStructure/buildingstructureproject.h>
+
+#include <model/property.h>
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include "../../bim/testbimproject.h"
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QRegularExpression>
+#include <QXmlStreamWriter>
+#include <QtTest>
+
+#include <memory>
+#include <utility>
+
+using datamodelZri::DataZri;
+using datamodelZri::FactoryBase;
+using domainGeometry3D::Model;
+
+namespace {
+
+// One import and one write of a document within a global project, as the project's opening
+// and saving do them.
+class RoundTrip
+{
+public:
+    ~RoundTrip()
+    {
+        domainBuildingStructure::BuildingStructureProject* structures
+            = m_global.getDomainBuildingStructure()->getProject();
+        structures->getLinkSet()->clear();
+        structures->getSecondLinkSet()->clear();
+        m_global.getDomainGeometry()->getProject()->getSelectionSets().getRoot()->deleteChildren();
+        m_global.deletesDocuments = true;
+        m_global.getDocumentModel()->clear();
+    }
+
+    // Imports the file; the model read, or null with the result's message.
+    Model* read(const QString& path)
+    {
+        m_driver = std::make_unique<DataZri>(&m_global);
+        FactoryBase factory;
+        // A model of the project, as the project's opening reads into; the property section
+        // is written from the project's values.
+        factory.model = m_global.getDomainGeometry()->createModel(QStringLiteral("read"));
+        // A saved model is read with everything it holds.
+        factory.options.importGenericObjects = true;
+        m_driver->importFile(m_result, &factory, path, nullptr);
+        // On failure the factory has deleted the model.
+        return std::exchange(factory.model, nullptr);
+    }
+
+    // The model document of the model last read, with its topology, in the property form.
+    QByteArray write(Model* model, const QString& propertyForm)
+    {
+        datamodelZri::ZriWriter writer(&m_global);
+        datamodelZri::ExportOptions options;
+        options.buildingStructureModel = m_driver->buildingStructureModel();
+        options.propertySectionVersion = propertyForm;
+        // As the project's save does: the model gives its own values.
+        options.propertyProviders = {model};
+        writer.setExportOptions(options);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QXmlStreamWriter xml(&buffer);
+        xml.setAutoFormatting(true);
+        xml.setAutoFormattingIndent(2);
+        writer.writeModel(model, xml, nullptr);
+        return bytes;
+    }
+
+    const basic::ErrorCode& result() const { return m_result; }
+    DataZri& driver() { return *m_driver; }
+    domainGeometry3D::Project* geometryProject()
+    {
+        return m_global.getDomainGeometry()->getProject();
+    }
+
+private:
+    bimTestSupport::TestBimProject m_global;
+    std::unique_ptr<DataZri> m_driver;
+    basic::ErrorCode m_result;
+};
+
+// The time of writing is the only text that differs between two writes of one model.
+QByteArray withoutWriteTime(QByteArray document)
+{
+    const QRegularExpression created(QStringLiteral(" created=\"[^\"]*\""));
+    return QString::fromUtf8(document).replace(created, QString()).toUtf8();
+}
+
+template <typename T> T* object(Model* model, const QString& id)
+{
+    return dynamic_cast<T*>(model->getRepository()->getObject(id));
+}
+
+} // namespace
+
+class TestZriRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void writingWhatWasReadGivesTheSameBytes_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("propertyForm");
+        const QStringList fixtures = QDir(testSupport::dataPath(QStringLiteral("formats/zrixml")))
+                                         .entryList({QStringLiteral("*.zrixml")}, QDir::Files);
+        // Documents that do not read, and one that gives several objects one identifier: a
+        // model read from it has no single document to go back to.
+        const QStringList failing {QStringLiteral("noroot.zrixml"),
+            QStringLiteral("truncated.zrixml"), QStringLiteral("wrongroot.zrixml"),
+            QStringLiteral("objectsection-duplicates.zrixml")};
+        for (const QString& fixture : fixtures) {
+            if (failing.contains(fixture))
+                continue;
+            for (const QString& form : {QStringLiteral("1.3"), QStringLiteral("1.7")}) {
+                QTest::newRow(qPrintable(fixture + QLatin1Char(' ') + form)) << fixture << form;
+            }
+        }
+    }
+
+    // Saving an opened model, opening the saved file and saving it again gives the same file:
+    // nothing is lost or added on the way.
+    void writingWhatWasReadGivesTheSameBytes()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, propertyForm);
+        testSupport::TempFolder folder;
+        RoundTrip first;
+        Model* read
+            = first.read(testSupport::dataPath(QStringLiteral("formats/zrixml/") + fixture));
+        QCOMPARE(first.result().code, 1);
+        QVERIFY(read);
+        const QByteArray written = first.write(read, propertyForm);
+
+        // Under the same file name, which a root container keeps as a property.
+        QDir(folder.path()).mkdir(QStringLiteral("again"));
+        RoundTrip second;
+        Model* readAgain
+            = second.read(folder.writeFile(QStringLiteral("again/") + fixture, written));
+        QCOMPARE(second.result().code, 1);
+        QVERIFY(readAgain);
+        const QByteArray writtenAgain = second.write(readAgain, propertyForm);
+        QCOMPARE(withoutWriteTime(writtenAgain), withoutWriteTime(written));
+    }
+
+    // The medium model holds one of everything; its first read already shows each feature.
+    void mediumModelReadsEveryFeature()
+    {
+        RoundTrip trip;
+        Model* model = trip.read(testSupport::dataPath("formats/zrixml/medium-everything.zrixml"));
+        QCOMPARE(trip.result().code, 1);
+        QVERIFY(model);
+
+        // Materials with transparency and texture.
+        const auto* glass = model->getMaterialById(QStringLiteral("mat-glass"));
+        QVERIFY(glass);
+        QCOMPARE(glass->getTransparency(), 0.25f);
+        const auto* wood = model->getMaterialById(QStringLiteral("mat-wood"));
+        QVERIFY(wood && !wood->getTexture().isNull());
+
+        // Millimetres to metres, then the root's quarter turn and its translation of (1, 2, 0) m.
+        const auto* survey = object<domainGeometry3D::ObjectPoint>(model, "survey");
+        QVERIFY(survey);
+        QVERIFY(qAbs(survey->getPoint()->x - (1.0 - 2.0)) < 1e-9);
+        QVERIFY(qAbs(survey->getPoint()->y - (2.0 + 1.0)) < 1e-9);
+        QVERIFY(qAbs(survey->getPoint()->z - 3.0) < 1e-9);
+
+        // Openings and parts hang below their hosts; the composite has its own geometry.
+        auto* wall = object<domainGeometry3D::Surface>(model, "wall");
+        auto* door = object<domainGeometry3D::Surface>(model, "door");
+        QVERIFY(wall && door);
+        QCOMPARE(door->getParent(), static_cast<model::IContainer*>(wall));
+        QVERIFY(door->isOpening());
+        auto* slabPart = object<domainGeometry3D::Surface>(model, "slab-part");
+        QVERIFY(slabPart && slabPart->isCompositePart());
+        auto* stair = object<domainGeometry3D::GeometricContainer>(model, "stair");
+        QVERIFY(stair && stair->isComposite() && stair->getReference());
+        QCOMPARE(stair->getReference()->getID(), QStringLiteral("stair-shape"));
+
+        // Proxies resolve; generic objects are read, as a saved model is read whole.
+        auto* proxy = object<domainGeometry3D::GeometricProxy>(model, "wall-proxy");
+        QVERIFY(proxy);
+        QCOMPARE(proxy->getReferencedObject(), static_cast<model::IObject*>(wall));
+        QVERIFY(object<domainGeometry3D::GenericElement>(model, "generic"));
+
+        // Lines, texts and the alignment carry their data.
+        QCOMPARE(object<domainGeometry3D::ObjectLines>(model, "grid")->getLineCount(), 2);
+        QCOMPARE(object<domainGeometry3D::ObjectText>(model, "label")->getItems().size(), 1);
+        QCOMPARE(object<domainGeometry3D::ObjectAlignment>(model, "axis")->getSegments().size(), 1);
+
+        // Properties of both kinds of value, a 64-bit one among them.
+        const model::Repository* repository = model->getRepository();
+        QCOMPARE(
+            repository->getProperty("wall", "Count", model::DataTypeLong)->getValue().toLongLong(),
+            Q_INT64_C(4294967296));
+        QCOMPARE(repository->getProperty("door", "Host", model::DataTypeIDREF)->toString(),
+            QStringLiteral("wall"));
+
+        // Levels with the objects linked to them, and the set in the project's set tree.
+        QVERIFY(trip.driver().buildingStructureModel());
+        QVERIFY(trip.geometryProject()->getSelectionSets().getRoot()->childCount() > 0);
+    }
+};
+
+VELMAR_TEST(TestZriRoundTrip)
+#include "tst_zriroundtrip.moc"
