@@ -124,6 +124,8 @@ void DataZri::importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* f
         const QString suffix = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1).toLower();
         if (suffix == names::formatName)
             importFileZRIXML(fileName);
+        else if (suffix == QLatin1String("csv"))
+            importFileCSV(fileName);
         factoryBase->setObjectProvider(nullptr);
         // Whatever was read of a document that did not read to its end is no model.
         if (!m_result.succeeded())

@@ -62,6 +62,13 @@ public:
     void importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* factory,
         const QString& fileName, basic::IProgress* progress);
     bool importFileZRIXML(const QString& fileName);
+
+    // CSV property lists ---------------------------------------------------------------------
+    // Reads a CSV property list as a model that holds property values only, keyed by the
+    // identifiers of its "zrID" column. A data line that does not read is reported and passed
+    // over. True when a model exists at the end.
+    bool importFileCSV(const QString& fileName);
+    // ------------------------------------------------------------------------------------------
     void readContext(QXmlStreamReader& reader);
     void readContent(QXmlStreamReader& reader);
 
