@@ -10,12 +10,14 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QIODevice>
 #include <QPair>
 #include <QSet>
 #include <QString>
 
 #include <functional>
 
+class QFile;
 class QXmlStreamReader;
 
 namespace model {
@@ -68,6 +70,9 @@ public:
     // identifiers of its "zrID" column. A data line that does not read is reported and passed
     // over. True when a model exists at the end.
     bool importFileCSV(const QString& fileName);
+    // Opens the file to import. When it is missing or cannot be opened, an error line and the
+    // result say so, and the answer is false.
+    bool openImportFile(QFile& file, QIODevice::OpenMode mode);
     // ------------------------------------------------------------------------------------------
     void readContext(QXmlStreamReader& reader);
     void readContent(QXmlStreamReader& reader);

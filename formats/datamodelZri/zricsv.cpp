@@ -136,18 +136,10 @@ QStringList CsvRecordReader::readRecord(bool trimRecord)
 bool DataZri::importFileCSV(const QString& fileName)
 {
     QFile file(fileName);
-    if (!file.exists()) {
-        fail(-1, tr("File [%1] does not exist.").arg(fileName));
-        progressError(m_result.text);
-        return false;
-    }
     // Binary, so that line breaks inside quoted values read back as they were written; the
     // records take both line ends.
-    if (!file.open(QIODevice::ReadOnly)) {
-        fail(-1, tr("Could not open file [%1] for reading.").arg(fileName));
-        progressError(m_result.text);
+    if (!openImportFile(file, QIODevice::ReadOnly))
         return false;
-    }
     progressMessage(tr("Reading ZRI CSV file ..."));
     m_filePath = fileName;
     m_fileSize = file.size();

@@ -1,3 +1,5 @@
+#include "importdialogfixture.h"
+
 #include <datamodelZriGui/importzr2dialog.h>
 
 #include <datamodelZr2/factory.h>
@@ -36,39 +38,14 @@ QString surfaceFile()
     return testSupport::dataPath(QStringLiteral("formats/zr2/one-surface.zr2"));
 }
 
-// A dialog on its own factory; the model an import leaves in the factory is deleted with it.
-struct DialogFixture
+struct DialogFixture : zriGuiTest::ImportDialogFixture<ImportZr2Dialog, datamodelZr2::Factory>
 {
     explicit DialogFixture(const std::function<void(domainBim::ImportOptions&)>& prepare = {})
+        : ImportDialogFixture(surfaceFile(), prepare)
     {
-        if (prepare)
-            prepare(factory.options);
-        dialog = std::make_unique<ImportZr2Dialog>(nullptr, &factory, surfaceFile());
-    }
-    ~DialogFixture()
-    {
-        dialog.reset();
-        factory.deleteModel();
     }
 
-    template <typename Widget> Widget* child(const char* name) const
-    {
-        Widget* widget = dialog->findChild<Widget*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-    QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
-    void click(const char* name) const { child<QAbstractButton>(name)->click(); }
-    void confirm(const char* name, const QString& text) const
-    {
-        edit(name)->setText(text);
-        emit edit(name)->editingFinished();
-    }
     QString log() const { return child<QTextBrowser>("textBrowserLog")->toPlainText(); }
-
-    datamodelZr2::Factory factory;
-    std::unique_ptr<ImportZr2Dialog> dialog;
 };
 
 } // namespace
