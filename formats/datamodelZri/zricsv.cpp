@@ -51,6 +51,18 @@ bool isBlank(QChar c)
     return c.isSpace() && c != QLatin1Char('\n') && c != QLatin1Char('\r');
 }
 
+// The system writes UTF-8; a list saved by a Windows program that is no valid UTF-8 is read in
+// its code page.
+QString decodeText(const QByteArray& bytes)
+{
+    QTextCodec::ConverterState state;
+    const QString text = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForName("UTF-8"))
+                             ->toUnicode(bytes.constData(), bytes.size(), &state);
+    if (state.invalidChars == 0)
+        return text;
+    return QTextCodec::codecForName("Windows-1252")->toUnicode(bytes);
+}
+
 } // namespace
 
 QString csvCell(const QString& text)
@@ -156,9 +168,7 @@ bool DataZri::importFileCSV(const QString& fileName)
     metaData.setExportFileName(fileName);
     metaData.setExportCreated(QFileInfo(fileName).lastModified());
 
-    QTextStream stream(&file);
-    stream.setCodec(QTextCodec::codecForName("UTF-8"));
-    const QString text = stream.readAll();
+    const QString text = decodeText(file.readAll());
     file.close();
     if (file.error() != QFileDevice::NoError) {
         basicGui::critical(nullptr, tr("XML parse error"),

@@ -2,14 +2,23 @@
 #include <datamodelZri/factorybase.h>
 #include <datamodelZri/zricsv.h>
 
+#include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
 
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+
+#include <model/domainmask.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
 
 #include <modelTestSupport/typeprovider.h>
+
+#include "../../bim/testbimproject.h"
+#include "../datamodelZr2/zr2testmodel.h"
 
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -26,20 +35,9 @@
 using datamodelZri::CsvWriter;
 using datamodelZri::DataZri;
 using datamodelZri::FactoryBase;
+using zr2TestSupport::RecordedProgress;
 
 namespace {
-
-class RecordedProgress : public basic::IProgress
-{
-public:
-    void setProgress(double fraction) override { fractions << fraction; }
-    void message(const QString& text) override { lines << text; }
-    void error(const QString& text) override { errors << text; }
-
-    QStringList lines;
-    QStringList errors;
-    QList<double> fractions;
-};
 
 QString fixture(const QString& name)
 {
@@ -189,22 +187,24 @@ private slots:
         QTest::addColumn<QString>("cell");
         QTest::addColumn<int>("code");
         QTest::addColumn<QVariant>("expected");
-        QTest::newRow("int") << "xs:int"
-                             << "-42" << int(model::DataTypeInt) << QVariant(-42);
-        QTest::newRow("int with letters") << "xs:int"
-                                          << "7m" << int(model::DataTypeInt) << QVariant(0);
-        QTest::newRow("long beyond 32 bits")
-            << "xs:long"
-            << "5000000000" << int(model::DataTypeLong) << QVariant(qlonglong(5000000000));
-        QTest::newRow("double") << "xs:double"
-                                << "1e-3" << int(model::DataTypeDouble) << QVariant(0.001);
-        QTest::newRow("double unreadable") << "xs:double"
-                                           << "1,5" << int(model::DataTypeDouble) << QVariant(0.0);
-        QTest::newRow("boolean") << "xs:boolean"
-                                 << "true" << int(model::DataTypeBoolean) << QVariant(true);
-        QTest::newRow("date") << "xs:date"
-                              << "2026-12-18" << int(model::DataTypeDate)
-                              << QVariant(QDate(2026, 12, 18));
+        QTest::addColumn<QByteArray>("encoding");
+        const auto row
+            = [](const char* name, const QString& dataType, const QString& cell, int code,
+                  const QVariant& expected, const QByteArray& encoding = "UTF-8") {
+                  QTest::newRow(name) << dataType << cell << code << expected << encoding;
+              };
+        row("int", "xs:int", "-42", model::DataTypeInt, -42);
+        row("int with letters", "xs:int", "7m", model::DataTypeInt, 0);
+        row("long beyond 32 bits", "xs:long", "5000000000", model::DataTypeLong,
+            qlonglong(5000000000));
+        row("double", "xs:double", "1e-3", model::DataTypeDouble, 0.001);
+        row("double unreadable", "xs:double", "1,5", model::DataTypeDouble, 0.0);
+        row("boolean", "xs:boolean", "true", model::DataTypeBoolean, true);
+        row("date", "xs:date", "2026-12-18", model::DataTypeDate, QDate(2026, 12, 18));
+        row("text UTF-8", "xs:string", QStringLiteral("W\u00e4nde \u20ac"), model::DataTypeString,
+            QStringLiteral("W\u00e4nde \u20ac"));
+        row("text Windows-1252", "xs:string", QStringLiteral("W\u00e4nde \u20ac"),
+            model::DataTypeString, QStringLiteral("W\u00e4nde \u20ac"), "Windows-1252");
     }
     void readsCellsByTheirDatatype()
     {
@@ -362,6 +362,53 @@ private slots:
                   options.inheritedValues = inherited;
               });
         QCOMPARE(bytes, header + "xs:ID;xs:string;xs:string\n");
+    }
+
+    void projectValuesWithoutInactiveTypes()
+    {
+        bimTestSupport::TestBimProject project;
+        domainGeometry3D::Project* geometry = project.getDomainGeometry()->getProject();
+        domainGeometry3D::Model* model
+            = project.getDomainGeometry()->createModel("M", true, QString(), QString());
+        auto* top = dynamic_cast<model::IContainer*>(model->getRootContainer()->childAt(0));
+        model->getRepository()->addObject(
+            new domainGeometry3D::GenericElement(top, "wall", "Wall"));
+        for (const auto& value : {qMakePair(QStringLiteral("Note"), QVariant("=1+1")),
+                 qMakePair(QStringLiteral("Kind"), QVariant("outer"))}) {
+            model->getRepository()->setProperty("wall",
+                model::PropertyType::createTypedProperty(
+                    value.first, model::DataTypeString, 1, {}, true, value.second));
+        }
+        CsvWriter writer;
+        writer.exportOptions.propertyProviders = {geometry};
+        writer.exportOptions.activePropertyTypesOnly = true;
+        const auto write = [&writer, model]() {
+            QString text;
+            QTextStream stream(&text);
+            writer.writeDocument(model, stream, nullptr);
+            return text;
+        };
+        // The project gives the values, formulas evaluated.
+        geometry->getPropertyTypeModel()->setActive("Kind##xs:string", false);
+        const QStringList lines = write().split(QLatin1Char('\n'));
+        const QStringList names = lines.value(0).split(QLatin1Char(';'));
+        QVERIFY(!names.contains("Kind"));
+        const int note = names.indexOf("Note");
+        QVERIFY(note > 0);
+        QCOMPARE(lines.value(1).split(QLatin1Char(';')).value(note), QStringLiteral("xs:string"));
+        const QStringList wall = lines.filter(QRegularExpression("^wall;"));
+        QCOMPARE(wall.size(), 1);
+        QCOMPARE(wall.at(0).split(QLatin1Char(';')).value(note), QStringLiteral("2"));
+
+        // With every type inactive only the two header lines are left.
+        QHash<QString, model::PropertyTypeKey> types;
+        geometry->getPropertyTypes(model::DomainGeometry, types);
+        for (const QString& keyText : types.keys())
+            geometry->getPropertyTypeModel()->setActive(keyText, false);
+        QCOMPARE(write(), QStringLiteral("zrID\nxs:ID\n"));
+
+        project.deletesDocuments = true;
+        project.getDocumentModel()->clear();
     }
 
     void writesNothingWithoutProviders()
