@@ -110,6 +110,21 @@ void DataZri::fail(int code, const QString& text)
     m_result = basic::ErrorCode(code, text);
 }
 
+bool DataZri::openImportFile(QFile& file, QIODevice::OpenMode mode)
+{
+    if (!file.exists()) {
+        fail(-1, tr("File [%1] does not exist.").arg(file.fileName()));
+        progressError(m_result.text);
+        return false;
+    }
+    if (!file.open(mode)) {
+        fail(-1, tr("Could not open file [%1] for reading.").arg(file.fileName()));
+        progressError(m_result.text);
+        return false;
+    }
+    return true;
+}
+
 void DataZri::importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* factory,
     const QString& fileName, basic::IProgress* progress)
 {
@@ -124,6 +139,8 @@ void DataZri::importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* f
         const QString suffix = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1).toLower();
         if (suffix == names::formatName)
             importFileZRIXML(fileName);
+        else if (suffix == QLatin1String("csv"))
+            importFileCSV(fileName);
         factoryBase->setObjectProvider(nullptr);
         // Whatever was read of a document that did not read to its end is no model.
         if (!m_result.succeeded())
@@ -140,16 +157,8 @@ void DataZri::importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* f
 bool DataZri::importFileZRIXML(const QString& fileName)
 {
     QFile file(fileName);
-    if (!file.exists()) {
-        fail(-1, tr("File [%1] does not exist.").arg(fileName));
-        progressError(m_result.text);
+    if (!openImportFile(file, QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    }
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        fail(-1, tr("Could not open file [%1] for reading.").arg(fileName));
-        progressError(m_result.text);
-        return false;
-    }
     m_filePath = fileName;
     m_fileSize = file.size();
     progressMessage(logPrefix() + tr("Reading ZRI file ..."));

@@ -10,12 +10,14 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QIODevice>
 #include <QPair>
 #include <QSet>
 #include <QString>
 
 #include <functional>
 
+class QFile;
 class QXmlStreamReader;
 
 namespace model {
@@ -62,6 +64,16 @@ public:
     void importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* factory,
         const QString& fileName, basic::IProgress* progress);
     bool importFileZRIXML(const QString& fileName);
+
+    // CSV property lists ---------------------------------------------------------------------
+    // Reads a CSV property list as a model that holds property values only, keyed by the
+    // identifiers of its "zrID" column. A data line that does not read is reported and passed
+    // over. True when a model exists at the end.
+    bool importFileCSV(const QString& fileName);
+    // Opens the file to import. When it is missing or cannot be opened, an error line and the
+    // result say so, and the answer is false.
+    bool openImportFile(QFile& file, QIODevice::OpenMode mode);
+    // ------------------------------------------------------------------------------------------
     void readContext(QXmlStreamReader& reader);
     void readContent(QXmlStreamReader& reader);
 

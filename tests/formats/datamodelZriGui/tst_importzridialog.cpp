@@ -1,3 +1,4 @@
+#include "importdialogfixture.h"
 #include "importrulestext.h"
 
 #include <datamodelZriGui/importzridialog.h>
@@ -45,39 +46,16 @@ model::FilterBookmark rule(const QString& name, const QStringList& propertyNames
     return made;
 }
 
-// A dialog on its own factory; the model an import leaves in the factory is deleted with it.
-struct DialogFixture
+// The zrixml dialog with its rule tree and log.
+struct DialogFixture : zriGuiTest::ImportDialogFixture<ImportZriDialog, datamodelZri::FactoryBase>
 {
     explicit DialogFixture(const QString& fileName = frameFile(),
         const std::function<void(domainBim::ImportOptions&)>& prepare = {})
+        : ImportDialogFixture(fileName, prepare)
     {
-        if (prepare)
-            prepare(factory.options);
-        dialog = std::make_unique<ImportZriDialog>(nullptr, &factory, fileName);
-    }
-    ~DialogFixture()
-    {
-        dialog.reset();
-        factory.deleteModel();
     }
 
-    template <typename Widget> Widget* child(const char* name) const
-    {
-        Widget* widget = dialog->findChild<Widget*>(QLatin1String(name));
-        if (!widget)
-            qFatal("no widget %s", name);
-        return widget;
-    }
-    QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
-    QCheckBox* box(const char* name) const { return child<QCheckBox>(name); }
     QTreeWidget* tree() const { return child<QTreeWidget>("treeWidget"); }
-    void click(const char* name) const { child<QAbstractButton>(name)->click(); }
-    void confirm(const char* name, const QString& text) const
-    {
-        edit(name)->setText(text);
-        emit edit(name)->editingFinished();
-    }
-    void invoke(const char* slot) const { QVERIFY(QMetaObject::invokeMethod(dialog.get(), slot)); }
     // The rows of the rule tree, a condition row indented under its rule row.
     QStringList treeText() const
     {
@@ -93,9 +71,6 @@ struct DialogFixture
         return lines;
     }
     QString log() const { return child<QTextBrowser>("textBrowserLog")->toHtml(); }
-
-    datamodelZri::FactoryBase factory;
-    std::unique_ptr<ImportZriDialog> dialog;
 };
 
 void withRules(domainBim::ImportOptions& options)

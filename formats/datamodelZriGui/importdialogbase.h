@@ -1,0 +1,111 @@
+#pragma once
+
+#include <basic/errorcode.h>
+#include <basic/progress.h>
+
+#include <QDialog>
+#include <QLocale>
+#include <QString>
+
+namespace basicGui {
+class HelpTransformationWidget;
+} // namespace basicGui
+
+namespace domainBim {
+class FactoryGeometry;
+class ImportOptions;
+} // namespace domainBim
+
+namespace datamodelZriGui {
+
+class ImportFormBase;
+
+// What the interactive import dialogs of the native formats share: the namespace and
+// transformation settings, which go straight into the factory's options, the import run inside
+// the dialog with its log and progress, and closing by itself after the import unless the user
+// clicked or scrolled in the log while it ran. Numbers are shown and read in the German form
+// (decimal comma, for this dialog only), falling back to a decimal point.
+class ImportDialogBase : public QDialog, public basic::IProgress
+{
+    Q_OBJECT
+
+public:
+    ~ImportDialogBase() override;
+
+    // Code and message of the last import; code 0 until an import ran.
+    const basic::ErrorCode& importResult() const { return m_result; }
+    // The batch mode: imports at once with the options as they are, without reading the
+    // controls, in the shown modal dialog.
+    void importAtOnce();
+
+    void clear() override;
+    void setProgress(double fraction) override;
+    void message(const QString& text) override;
+    void error(const QString& text) override;
+    void status(const QString& text) override;
+    void setPrefix(const QString& prefix) override;
+    QString prefix() const override;
+    bool isCanceled() const override;
+    void setBusy(bool busy) override;
+
+protected:
+    // The title names the format in the message boxes ("Import ZRI").
+    ImportDialogBase(domainBim::FactoryGeometry* factory, const QString& fileName,
+        const QString& title, QWidget* parent, Qt::WindowFlags flags);
+
+    // Wires the shared widgets of the set-up form: locale, help popup, event filters, file
+    // name, namespace validator and the connections of the shared controls.
+    void setUpForm(ImportFormBase* form);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    domainBim::ImportOptions& options() const;
+    domainBim::FactoryGeometry* factory() const { return m_factory; }
+    const QString& fileName() const { return m_fileName; }
+    // Apply to all, the namespace group and the transformation fields from the options.
+    void initFromOptions();
+    void updateTransformationFields(const QString& moveByLabel);
+    // Runs the importer of the format into the factory with this dialog as its progress sink.
+    virtual void importFile(basic::ErrorCode& result) = 0;
+    // Called before an import starts, to bring the log into view.
+    virtual void showLog() { }
+    // The object flags of the format, read by updateOptions() after the transformation.
+    virtual void readObjectFlags(domainBim::ImportOptions&) { }
+    void runImport();
+    // Closes the dialog, accepted after a successful import.
+    void closeWithResult();
+    QString namespaceFromFileName() const;
+
+    bool m_abortRequested = false;
+    bool m_importRunning = false;
+
+protected slots:
+    // Starts the import with the options of the controls (at most once per dialog).
+    void open() override;
+    void toggleTranslationMode();
+    void updateOptions();
+    void showHelpTransformation();
+    void acceptIfNoInteraction();
+    void onFilenameAsNamespaceClicked();
+    void onUserDefinedNamespaceClicked();
+
+private:
+    void showFileName();
+    void appendLog(const QString& html);
+
+    ImportFormBase* m_form = nullptr;
+    const QLocale m_german;
+    domainBim::FactoryGeometry* m_factory = nullptr;
+    QString m_fileName;
+    QString m_title;
+    bool m_translationToOrigin = false;
+    basicGui::HelpTransformationWidget* m_helpPopup = nullptr;
+    basic::ErrorCode m_result;
+    bool m_userInteracted = false;
+};
+
+// Runs an import dialog for one file of a batch and answers its result (1 accepted, 0
+// rejected); with apply to all left set in the factory's options by an earlier file, the
+// import runs at once and the answer is 1. The import's code and message go to result.
+int runImportDialog(ImportDialogBase& dialog, bool applyToAll, basic::ErrorCode& result);
+
+} // namespace datamodelZriGui
