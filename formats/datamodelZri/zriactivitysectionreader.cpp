@@ -43,11 +43,32 @@ bool ZriActivitySectionReader::openFile(QFile& file)
     return true;
 }
 
-void ZriActivitySectionReader::reportReadPosition(const QXmlStreamReader& reader)
+bool ZriActivitySectionReader::readFile(const QString& fileName, const QString& message,
+    const std::function<void(QXmlStreamReader&)>& readElement,
+    const std::function<void(const QXmlStreamReader&)>& failed)
 {
-    const qint64 offset = reader.characterOffset();
-    if (m_fileSize > 0 && offset % (1 + m_fileSize / 10000) == 0)
-        progressValue(double(offset) / double(m_fileSize));
+    m_readToEnd = false;
+    QFile file(fileName);
+    if (!openFile(file))
+        return false;
+    progressMessage(message);
+    const qint64 step = 1 + m_fileSize / 10000;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const qint64 offset = reader.characterOffset();
+        if (m_fileSize > 0 && offset % step == 0)
+            progressValue(double(offset) / double(m_fileSize));
+        readElement(reader);
+    }
+    progressValue(1.0);
+    file.close();
+    m_readToEnd = !reader.hasError();
+    if (!m_readToEnd)
+        failed(reader);
+    return true;
 }
 
 void ZriActivitySectionReader::readIdMappingElement(QXmlStreamReader& reader)
@@ -70,39 +91,25 @@ domainActivities::TaskModel* ZriActivitySectionReader::importScheduleFile(const 
         m_options.modelName = QStringLiteral("VELMAR XML [%1]").arg(QFileInfo(fileName).fileName());
     m_taskModel.reset();
     m_parentTask = nullptr;
-    m_readToEnd = false;
     setProgress(progress);
-    QFile file(fileName);
-    if (!openFile(file)) {
-        popProgress();
-        return nullptr;
-    }
-    progressMessage(tr("Importing schedule [%1] ...").arg(fileName));
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        reportReadPosition(reader);
-        const QStringRef name = reader.name();
-        if (name == names::objects)
-            readRootAttributes(reader);
-        else if (name == names::content)
-            readContent(reader);
-        else if (name == names::idMapping)
-            readIdMappingElement(reader);
-        else if (name == names::activitySection)
-            readActivitySection(reader);
-        else if (name == names::repository)
-            readRepository(reader);
-        else if (name == names::linkSection)
-            readLinkSection(reader);
-    }
-    progressValue(1.0);
-    file.close();
-    m_readToEnd = !reader.hasError();
-    if (!m_readToEnd)
-        showXmlParseError(reader, fileName);
+    readFile(
+        fileName, tr("Importing schedule [%1] ...").arg(fileName),
+        [this](QXmlStreamReader& reader) {
+            const QStringRef name = reader.name();
+            if (name == names::objects)
+                readRootAttributes(reader);
+            else if (name == names::content)
+                readContent(reader);
+            else if (name == names::idMapping)
+                readIdMappingElement(reader);
+            else if (name == names::activitySection)
+                readActivitySection(reader);
+            else if (name == names::repository)
+                readRepository(reader);
+            else if (name == names::linkSection)
+                readLinkSection(reader);
+        },
+        [&fileName](const QXmlStreamReader& reader) { showXmlParseError(reader, fileName); });
     popProgress();
     m_parentTask = nullptr;
     return m_taskModel.release();

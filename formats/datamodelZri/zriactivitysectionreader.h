@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QFile;
@@ -78,8 +79,12 @@ private:
     // false when it is missing or cannot be opened.
     bool openFile(QFile& file);
     void readIdMappingElement(QXmlStreamReader& reader);
-    // Sets the progress at the start elements the file size chooses.
-    void reportReadPosition(const QXmlStreamReader& reader);
+    // Reads the file token by token and hands each start element to `readElement`, setting
+    // the progress at the start elements the file size chooses. False when the file is missing
+    // or cannot be opened; `failed` hears of a document that does not read to its end.
+    bool readFile(const QString& fileName, const QString& message,
+        const std::function<void(QXmlStreamReader&)>& readElement,
+        const std::function<void(const QXmlStreamReader&)>& failed);
     // The task model the tasks and properties go to, made when the file has not made one.
     domainActivities::TaskModel* taskModel();
     // A task below the parent for the "task" element the reader stands on.

@@ -92,10 +92,44 @@ struct EntryStamps
     }
 };
 
-// The parts of an entry's text, blanks between them; none for a blank text.
-QVector<QStringRef> referenceParts(const QXmlStreamReader& reader)
+// Reads the entries of a mapping section, the stream on the section's start tag, up to its end
+// tag: each links its source to the objects its text names, blanks between them, stamped with
+// the entry's users (prefixed) and times. Sources and targets the lookups do not find are
+// passed over; a blank entry ends the section.
+void readLinkEntries(QXmlStreamReader& reader, QLatin1String entryName, const QString& userPrefix,
+    const model::IdMapping& mapping, model::ObjectToObjectSet& links,
+    const model::ObjectToObjectSet::ObjectLookup& findSource,
+    const model::ObjectToObjectSet::ObjectLookup& findTarget)
 {
-    return reader.text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QString sectionName = reader.name().toString();
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == sectionName)
+            return;
+        if (!reader.isStartElement() || reader.name() != entryName)
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        model::IObject* source
+            = findSource(model::mapId(mapping, attributes.value(names::refId).toString()));
+        if (!source)
+            continue;
+        const EntryStamps stamps(attributes, userPrefix);
+        const QString user = stamps.user();
+        const bool isNew = !links.getUserRecord(source, user);
+        reader.readNext();
+        if (reader.isCharacters()) {
+            const QVector<QStringRef> parts
+                = reader.text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            if (parts.isEmpty())
+                return;
+            const QDateTime time = stamps.time();
+            for (const QStringRef& part : parts) {
+                if (model::IObject* target = findTarget(model::mapId(mapping, part.toString())))
+                    links.addLink(source, target, user, time);
+            }
+        }
+        stamps.stampRecord(links, source, isNew);
+    }
 }
 
 } // namespace
@@ -371,34 +405,8 @@ void DataZri::readObjectMappingSection(QXmlStreamReader& reader)
         reader.skipCurrentElement();
         return;
     }
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isEndElement() && reader.name() == names::objectMappingSection)
-            return;
-        if (!reader.isStartElement() || reader.name() != names::objectMap)
-            continue;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        model::Element* source
-            = findObject(model::mapId(idMapping(), attributes.value(names::refId).toString()));
-        if (!source)
-            continue;
-        const EntryStamps stamps(attributes, QString());
-        const QString user = stamps.user();
-        const bool isNew = !links->getUserRecord(source, user);
-        reader.readNext();
-        if (reader.isCharacters()) {
-            const QVector<QStringRef> parts = referenceParts(reader);
-            // A blank entry ends the section.
-            if (parts.isEmpty())
-                return;
-            const QDateTime time = stamps.time();
-            for (const QStringRef& part : parts) {
-                if (model::Element* target = findObject(model::mapId(idMapping(), part.toString())))
-                    links->addLink(source, target, user, time);
-            }
-        }
-        stamps.stampRecord(*links, source, isNew);
-    }
+    const auto find = [this](const QString& id) -> model::IObject* { return findObject(id); };
+    readLinkEntries(reader, names::objectMap, QString(), idMapping(), *links, find, find);
 }
 
 // --- Reading activity mappings ---------------------------------------------------------------
@@ -410,34 +418,23 @@ bool ZriActivitySectionReader::importMappingFile(const QString& fileName, const 
     m_mappedModel = taskModel;
     m_geometryProject = geometryProject;
     m_activityProject = activityProject;
-    m_readToEnd = false;
+    const char* const operation = Q_FUNC_INFO;
     setProgress(progress);
-    QFile file(fileName);
-    if (!openFile(file)) {
-        popProgress();
-        return false;
-    }
-    progressMessage(tr("Importing mapping file [%1] ...").arg(fileName));
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        reportReadPosition(reader);
-        if (reader.name() == names::content)
-            readContent(reader);
-        else if (reader.name() == names::idMapping)
-            readIdMappingElement(reader);
-        else if (reader.name() == names::activityMappingSection)
-            readActivityMappingSection(reader, userPrefix);
-    }
-    progressValue(1.0);
-    file.close();
-    m_readToEnd = !reader.hasError();
-    if (!m_readToEnd) {
-        qDebug("<%s> *** XML PARSE ERROR *** %s, line %d, column %d", Q_FUNC_INFO,
-            qPrintable(reader.errorString()), int(reader.lineNumber()), int(reader.columnNumber()));
-    }
+    readFile(
+        fileName, tr("Importing mapping file [%1] ...").arg(fileName),
+        [this, &userPrefix](QXmlStreamReader& reader) {
+            if (reader.name() == names::content)
+                readContent(reader);
+            else if (reader.name() == names::idMapping)
+                readIdMappingElement(reader);
+            else if (reader.name() == names::activityMappingSection)
+                readActivityMappingSection(reader, userPrefix);
+        },
+        [operation](const QXmlStreamReader& reader) {
+            qDebug("<%s> *** XML PARSE ERROR *** %s, line %d, column %d", operation,
+                qPrintable(reader.errorString()), int(reader.lineNumber()),
+                int(reader.columnNumber()));
+        });
     popProgress();
     return m_readToEnd;
 }
@@ -450,47 +447,24 @@ void ZriActivitySectionReader::readActivityMappingSection(
         reader.skipCurrentElement();
         return;
     }
-    links->startTransaction();
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isEndElement() && reader.name() == names::activityMappingSection)
-            break;
-        if (!reader.isStartElement() || reader.name() != names::taskMap)
-            continue;
-        const QXmlStreamAttributes attributes = reader.attributes();
-        const QString taskId = model::mapId(m_idMapping, attributes.value(names::refId).toString());
-        auto* task = m_mappedModel ? dynamic_cast<domainActivities::Task*>(
-                         m_mappedModel->getRepository()->getObject(taskId))
-                                   : nullptr;
-        if (!task)
-            continue;
-        const EntryStamps stamps(attributes, userPrefix);
-        const QString user = stamps.user();
-        const bool isNew = !links->getUserRecord(task, user);
-        reader.readNext();
-        if (reader.isCharacters()) {
-            const QVector<QStringRef> parts = referenceParts(reader);
-            // A blank entry ends the section.
-            if (parts.isEmpty())
-                break;
-            const QDateTime time = stamps.time();
-            for (const QStringRef& part : parts) {
-                const QString id = model::mapId(m_idMapping, part.toString());
-                model::Element* object
-                    = m_geometryProject ? m_geometryProject->findObject(id, nullptr) : nullptr;
-                if (!object)
-                    continue;
-                if (!dynamic_cast<domainGeometry3D::GeometryBaseElement*>(object)) {
-                    qDebug("ZriActivitySectionReader::readActivityMappingSection() : did not find "
-                           "object [%s]",
-                        qPrintable(id));
-                    continue;
-                }
-                links->addLink(task, object, user, time);
-            }
+    const auto findTask = [this](const QString& id) -> model::IObject* {
+        return m_mappedModel
+            ? dynamic_cast<domainActivities::Task*>(m_mappedModel->getRepository()->getObject(id))
+            : nullptr;
+    };
+    const auto findObject = [this](const QString& id) -> model::IObject* {
+        model::Element* object
+            = m_geometryProject ? m_geometryProject->findObject(id, nullptr) : nullptr;
+        if (object && !dynamic_cast<domainGeometry3D::GeometryBaseElement*>(object)) {
+            qDebug("ZriActivitySectionReader::readActivityMappingSection() : did not find object "
+                   "[%s]",
+                qPrintable(id));
+            return nullptr;
         }
-        stamps.stampRecord(*links, task, isNew);
-    }
+        return object;
+    };
+    links->startTransaction();
+    readLinkEntries(reader, names::taskMap, userPrefix, m_idMapping, *links, findTask, findObject);
     links->finishTransaction();
 }
 

@@ -14,6 +14,7 @@
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/material.h>
 
 #include <model/objectlinks.h>
 #include <model/repository.h>
@@ -105,6 +106,10 @@ struct MappingContext
                 top, QString::fromLatin1(id), QString::fromLatin1(id));
             model->getRepository()->addObject(element);
         }
+        // Found by identifier, but no geometry object.
+        material = new domainGeometry3D::Material(nullptr, QStringLiteral("red"), "Red");
+        model->addMaterial(material);
+        model->getRepository()->addObject(material);
         activities->addModel(schedule);
         activities->createTask(schedule->getRootTask(), QStringLiteral("t-dig"), QString());
         activities->createTask(schedule->getRootTask(), QStringLiteral("t-roof"), QString());
@@ -142,6 +147,7 @@ struct MappingContext
     domainGeometry3D::Model* model;
     domainActivities::ActivityProject* activities;
     TaskModel* schedule;
+    domainGeometry3D::Material* material;
     testSupport::RecordingProgress progress;
     testSupport::ScopedPrompts prompts;
     QTemporaryDir folder;
@@ -244,6 +250,7 @@ private slots:
         QTest::addColumn<QByteArray>("entries");
         // Records as records() lists them; "$user" stands for the logon name.
         QTest::addColumn<QStringList>("expected");
+        QTest::addColumn<QString>("debugLine");
 
         const QByteArray ids = "<IDMapping><ID k=\"1\" v=\"wall\"/><ID k=\"2\" v=\"slab\"/>"
                                "<ID k=\"3\" v=\"t-dig\"/></IDMapping>";
@@ -254,47 +261,55 @@ private slots:
                   "created=\"2026-05-04T09:00:00\">2</eMap><eMap refID=\"2\"> </eMap>"
                   "<eMap refID=\"2\" createdBy=\"ann\" created=\"2026-05-04T09:00:00\">1</eMap>"
                   "</objectMappingSection>"
-            << QStringList {"wall>slab by ann 2026-05-04T09:00:00/ "};
+            << QStringList {"wall>slab by ann 2026-05-04T09:00:00/ "} << QString();
         QTest::newRow("objects: unknown source and targets are passed over")
             << false
             << ids
                 + "<objectMappingSection><eMap refID=\"9\" createdBy=\"ann\">2</eMap>"
                   "<eMap refID=\"1\" createdBy=\"ann\" created=\"2026-05-04T09:00:00\">8 2 "
                   "nowhere</eMap></objectMappingSection>"
-            << QStringList {"wall>slab by ann 2026-05-04T09:00:00/ "};
+            << QStringList {"wall>slab by ann 2026-05-04T09:00:00/ "} << QString();
         QTest::newRow("objects: no table, identifiers as written")
             << false
             << QByteArray("<objectMappingSection><eMap refID=\"wall\" createdBy=\"ann\" "
                           "created=\"2026-05-04T09:00:00\">roof  door</eMap>"
                           "</objectMappingSection>")
-            << QStringList {"wall>door,roof by ann 2026-05-04T09:00:00/ "};
+            << QStringList {"wall>door,roof by ann 2026-05-04T09:00:00/ "} << QString();
         QTest::newRow("objects: stamps missing")
             << false
             << ids + "<objectMappingSection><eMap refID=\"1\">2</eMap></objectMappingSection>"
-            << QStringList {"wall>slab by $user now/ "};
-        QTest::newRow("objects: unreadable stamps") << false
-                                                    << ids
+            << QStringList {"wall>slab by $user now/ "} << QString();
+        QTest::newRow("objects: unreadable stamps")
+            << false
+            << ids
                 + "<objectMappingSection><eMap refID=\"1\" created=\"monday\" "
                   "updated=\"later\" updatedBy=\"bob\">2</eMap></objectMappingSection>"
-                                                    << QStringList {"wall>slab by $user now/bob "};
+            << QStringList {"wall>slab by $user now/bob "} << QString();
         QTest::newRow("tasks: geometry object as task is passed over")
             << true
             << ids
                 + "<activityMappingSection><taskMap refID=\"1\" createdBy=\"ann\">2</taskMap>"
                   "<taskMap refID=\"3\" createdBy=\"ann\" created=\"2026-05-04T09:00:00\">1 "
                   "3</taskMap></activityMappingSection>"
-            << QStringList {"t-dig>wall by import-ann 2026-05-04T09:00:00/ "};
-        QTest::newRow("tasks: prefix only for named users")
+            << QStringList {"t-dig>wall by import-ann 2026-05-04T09:00:00/ "} << QString();
+        QTest::newRow("tasks: objects that are no geometry are skipped")
             << true
             << ids
+                + "<activityMappingSection><taskMap refID=\"3\" createdBy=\"ann\" "
+                  "created=\"2026-05-04T09:00:00\">red 1</taskMap></activityMappingSection>"
+            << QStringList {"t-dig>wall by import-ann 2026-05-04T09:00:00/ "}
+            << QStringLiteral("ZriActivitySectionReader::readActivityMappingSection() : did not "
+                              "find object [red]");
+        QTest::newRow("tasks: prefix only for named users") << true
+                                                            << ids
                 + "<activityMappingSection><taskMap refID=\"3\" updatedBy=\"bob\">1</taskMap>"
-                  "</activityMappingSection>"
-            << QStringList {"t-dig>wall by $user now/import-bob "};
+                  "</activityMappingSection>" << QStringList {"t-dig>wall by $user now/import-bob "}
+                                                            << QString();
         QTest::newRow("tasks: blank entry ends the section") << true
                                                              << ids
                 + "<activityMappingSection><taskMap refID=\"3\">  </taskMap>"
                   "<taskMap refID=\"3\">1</taskMap></activityMappingSection>"
-                                                             << QStringList();
+                                                             << QStringList() << QString();
     }
 
     void entriesAsRead()
@@ -302,7 +317,10 @@ private slots:
         QFETCH(bool, tasks);
         QFETCH(QByteArray, entries);
         QFETCH(QStringList, expected);
+        QFETCH(QString, debugLine);
         MappingContext context;
+        if (!debugLine.isEmpty())
+            QTest::ignoreMessage(QtDebugMsg, qPrintable(debugLine));
         const QString path = context.folder.filePath(QStringLiteral("entries.xml"));
         writeFile(path, "<objects>" + entries + "</objects>");
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
@@ -355,7 +373,10 @@ private slots:
         const QString path = context.folder.filePath(QStringLiteral("damaged.xml"));
         writeFile(path, xml);
         if (tasks)
-            QTest::ignoreMessage(QtDebugMsg, QRegularExpression("XML PARSE ERROR"));
+            QTest::ignoreMessage(QtDebugMsg,
+                QRegularExpression(
+                    "^<bool datamodelZri::ZriActivitySectionReader::"
+                    "importMappingFile\\(.*\\)> \\*\\*\\* XML PARSE ERROR \\*\\*\\* "));
         QVERIFY(!(tasks ? context.importTasks(path, QString()) : context.importObjects(path)));
         QCOMPARE(records(tasks ? context.taskLinks() : context.objectLinks()).size(), links);
         QCOMPARE(context.prompts.askedTitles(), prompts);

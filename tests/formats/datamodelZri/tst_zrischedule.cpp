@@ -125,6 +125,7 @@ private slots:
         QCOMPARE(pour->getActualDuration(), 120);
         QCOMPARE(pour->getBaselineFinish(), QDateTime(QDate(2026, 3, 30), QTime(17, 0)));
         QCOMPARE(pour->getBaselineDuration(), 480);
+        QCOMPARE(pour->getMode(), int(Task::ModeManual));
         QCOMPARE(foundation->getFinish(), QDateTime(QDate(2026, 4, 3), QTime(17, 0)));
         // Without "dUnit" the task keeps its unit.
         QCOMPARE(cure->getDurationUnit(), int(Task::UnitDays));
@@ -264,6 +265,8 @@ private slots:
         writeFile(path, xml);
 
         ScheduleImport import;
+        if (QTest::currentDataTag() == QLatin1String("unclosed property section"))
+            QTest::ignoreMessage(QtDebugMsg, "XML ERROR: Premature end of document.");
         TaskModel* model = import.run(path);
         QCOMPARE(import.reader.readToEnd(), readToEnd);
         QCOMPARE(model ? model->getRepository()->objectCount() : -1, tasks);
@@ -275,8 +278,10 @@ private slots:
             auto* task = dynamic_cast<Task*>(object);
             QVERIFY(task);
             QVERIFY(!task->getID().isEmpty());
-            QVERIFY(!task->getStart().isValid() || task->getStart().date().year() > 2000);
+            // Dates and numbers that do not read are unset.
+            QVERIFY(!task->getStart().isValid());
             QVERIFY(!task->getFinish().isValid());
+            QCOMPARE(task->getDuration(), 0);
         }
         if (QTest::currentDataTag() == QLatin1String("unknown property owner"))
             QCOMPARE(valueOf(*model, "ghost", "x", model::DataTypeString), QStringLiteral("v"));
