@@ -52,22 +52,8 @@ bool ZriActivitySectionReader::readFile(const QString& fileName, const QString& 
     if (!openFile(file))
         return false;
     progressMessage(message);
-    const qint64 step = 1 + m_fileSize / 10000;
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        const qint64 offset = reader.characterOffset();
-        if (m_fileSize > 0 && offset % step == 0)
-            progressValue(double(offset) / double(m_fileSize));
-        readElement(reader);
-    }
-    progressValue(1.0);
+    m_readToEnd = readXmlDocument(file, m_fileSize, *this, readElement, failed);
     file.close();
-    m_readToEnd = !reader.hasError();
-    if (!m_readToEnd)
-        failed(reader);
     return true;
 }
 

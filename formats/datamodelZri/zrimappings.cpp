@@ -144,6 +144,28 @@ QString activityMappingFilePath(const QString& scheduleFilePath)
     return siblingPath(scheduleFilePath, names::activityMappingSuffix);
 }
 
+bool readXmlDocument(QIODevice& device, qint64 size, const basic::IProgressDelegate& progress,
+    const std::function<void(QXmlStreamReader&)>& readElement,
+    const std::function<void(const QXmlStreamReader&)>& failed)
+{
+    const qint64 step = 1 + size / 10000;
+    QXmlStreamReader reader(&device);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const qint64 offset = reader.characterOffset();
+        if (size > 0 && offset % step == 0)
+            progress.progressValue(double(offset) / double(size));
+        readElement(reader);
+    }
+    progress.progressValue(1.0);
+    if (!reader.hasError())
+        return true;
+    failed(reader);
+    return false;
+}
+
 void showXmlParseError(const QXmlStreamReader& reader, const QString& fileName)
 {
     basicGui::critical(nullptr, QCoreApplication::translate("DataZri", "XML parse error"),
@@ -375,25 +397,15 @@ bool DataZri::importObjectMappingFile(const QString& fileName, basic::IProgress*
     }
     m_filePath = fileName;
     m_fileSize = file.size();
-    const qint64 step = 1 + m_fileSize / 10000;
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        const qint64 offset = reader.characterOffset();
-        if (m_fileSize > 0 && offset % step == 0)
-            progressValue(double(offset) / double(m_fileSize));
-        if (reader.name() == names::idMapping)
-            readIdMappingElement(reader);
-        else if (reader.name() == names::objectMappingSection)
-            readObjectMappingSection(reader);
-    }
-    file.close();
-    progressValue(1.0);
-    const bool readToEnd = !reader.hasError();
-    if (!readToEnd)
-        showXmlParseError(reader, fileName);
+    const bool readToEnd = readXmlDocument(
+        file, m_fileSize, *this,
+        [this](QXmlStreamReader& reader) {
+            if (reader.name() == names::idMapping)
+                readIdMappingElement(reader);
+            else if (reader.name() == names::objectMappingSection)
+                readObjectMappingSection(reader);
+        },
+        [&fileName](const QXmlStreamReader& reader) { showXmlParseError(reader, fileName); });
     popProgress();
     return readToEnd;
 }
