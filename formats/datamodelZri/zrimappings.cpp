@@ -24,6 +24,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -118,13 +119,13 @@ void readLinkEntries(QXmlStreamReader& reader, QLatin1String entryName, const QS
         const bool isNew = !links.getUserRecord(source, user);
         reader.readNext();
         if (reader.isCharacters()) {
-            const QVector<QStringRef> parts
-                = reader.text().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+            static const QRegularExpression blanks(QStringLiteral("\\s+"));
+            const QStringList parts = reader.text().toString().split(blanks, Qt::SkipEmptyParts);
             if (parts.isEmpty())
                 return;
             const QDateTime time = stamps.time();
-            for (const QStringRef& part : parts) {
-                if (model::IObject* target = findTarget(model::mapId(mapping, part.toString())))
+            for (const QString& part : parts) {
+                if (model::IObject* target = findTarget(model::mapId(mapping, part)))
                     links.addLink(source, target, user, time);
             }
         }

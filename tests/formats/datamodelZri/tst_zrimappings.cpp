@@ -272,7 +272,7 @@ private slots:
         QTest::newRow("objects: no table, identifiers as written")
             << false
             << QByteArray("<objectMappingSection><eMap refID=\"wall\" createdBy=\"ann\" "
-                          "created=\"2026-05-04T09:00:00\">roof  door</eMap>"
+                          "created=\"2026-05-04T09:00:00\">roof \n\tdoor</eMap>"
                           "</objectMappingSection>")
             << QStringList {"wall>door,roof by ann 2026-05-04T09:00:00/ "} << QString();
         QTest::newRow("objects: stamps missing")
