@@ -250,7 +250,8 @@ private slots:
                   "</propertySection></activitySection></objects>"
                                                 << true << 1;
         QTest::newRow("bad dates") << head
-                + "<task ID=\"a\" name=\"A\" start=\"soon\" d=\"many\" finish=\"2026-13-40\"/>"
+                + "<task ID=\"a\" name=\"A\" start=\"soon\" d=\"many\" dUnit=\"\" "
+                  "finish=\"2026-13-40\"/>"
                   "</task></activitySection></objects>"
                                    << true << 2;
     }
@@ -282,6 +283,7 @@ private slots:
             QVERIFY(!task->getStart().isValid());
             QVERIFY(!task->getFinish().isValid());
             QCOMPARE(task->getDuration(), 0);
+            QCOMPARE(task->getDurationUnit(), int(Task::UnitDays));
         }
         if (QTest::currentDataTag() == QLatin1String("unknown property owner"))
             QCOMPARE(valueOf(*model, "ghost", "x", model::DataTypeString), QStringLiteral("v"));
