@@ -2,6 +2,8 @@
 
 #include <model/domainmask.h>
 
+#include <QXmlStreamReader>
+
 namespace domainActivities {
 
 namespace {
@@ -11,6 +13,16 @@ const QString KeyWbs = QStringLiteral("WBS");
 const QString KeyDuration = QStringLiteral("Duration");
 const QString KeyStart = QStringLiteral("Start");
 const QString KeyFinish = QStringLiteral("Finish");
+
+QDateTime readDateTime(const QXmlStreamAttributes& attributes, QLatin1String name)
+{
+    return QDateTime::fromString(attributes.value(name).toString(), Qt::ISODate);
+}
+
+int readNumber(const QXmlStreamAttributes& attributes, QLatin1String name)
+{
+    return attributes.value(name).toInt();
+}
 
 } // namespace
 
@@ -153,6 +165,25 @@ QString Task::getOrdinalNumber() const
     const QString number = QString::number(parent->indexOf(this) + 1);
     const QString parentNumber = parent->getOrdinalNumber();
     return parentNumber.isEmpty() ? number : QStringLiteral("%1.%2").arg(parentNumber, number);
+}
+
+void Task::readXmlAttributes(const QXmlStreamReader& reader)
+{
+    const QXmlStreamAttributes attributes = reader.attributes();
+    m_wbs = attributes.value(QLatin1String("wbs")).toString();
+    m_duration = readNumber(attributes, QLatin1String("d"));
+    const QStringRef unit = attributes.value(QLatin1String("dUnit"));
+    if (!unit.isEmpty())
+        m_durationUnit = unit.toInt();
+    m_start = readDateTime(attributes, QLatin1String("start"));
+    m_finish = readDateTime(attributes, QLatin1String("finish"));
+    m_actualStart = readDateTime(attributes, QLatin1String("aStart"));
+    m_actualFinish = readDateTime(attributes, QLatin1String("aFinish"));
+    m_baselineStart = readDateTime(attributes, QLatin1String("bStart"));
+    m_baselineFinish = readDateTime(attributes, QLatin1String("bFinish"));
+    m_actualDuration = readNumber(attributes, QLatin1String("aD"));
+    m_baselineDuration = readNumber(attributes, QLatin1String("bD"));
+    m_mode = readNumber(attributes, QLatin1String("mode"));
 }
 
 } // namespace domainActivities

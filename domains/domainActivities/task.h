@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+class QXmlStreamReader;
+
 namespace domainActivities {
 
 // One activity of a schedule. A task is a container of child tasks; a task with children is a
@@ -71,6 +73,12 @@ public:
     void setStart(QDateTime start, int kind);
     void setFinish(QDateTime finish, int kind);
     void setDuration(int minutes, int kind);
+
+    // Stores the attributes of the "task" element the reader stands on, other than "ID" and
+    // "name", which belong to the reader: a number that is absent or no number reads as 0, a
+    // date-time that is absent or not in ISO form as invalid; an absent or empty "dUnit" leaves
+    // the unit alone. The reader is not moved.
+    void readXmlAttributes(const QXmlStreamReader& reader);
 
     // The tasks among the counted children, in child order.
     QList<Task*> getChildTasks() const;

@@ -138,6 +138,16 @@ public:
     void transformVector(
         const domainBim::ImportOptions& options, double& x, double& y, double& z) const;
 
+    // --- Object mapping files (zrimappings.cpp) ---
+    // Adds the links of an object mapping file to the link set of the geometry project. A
+    // missing or unreadable file is reported and changes nothing; a file damaged halfway shows
+    // "XML parse error" and keeps the links read before the damage. True when the file read to
+    // its end.
+    bool importObjectMappingFile(const QString& fileName, basic::IProgress* progress);
+    // The "objectMappingSection" the stream stands on, up to its end tag.
+    void readObjectMappingSection(QXmlStreamReader& reader);
+    // --- End of object mapping files ---
+
 private:
     void readIdMappingElement(QXmlStreamReader& reader);
     void readSection(QXmlStreamReader& reader);

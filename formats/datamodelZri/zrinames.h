@@ -157,4 +157,22 @@ constexpr QLatin1String textRotationX("rx");
 constexpr QLatin1String textRotationY("ry");
 constexpr QLatin1String textRotationZ("rz");
 
+// Mapping files: the links users made, with who made them and when.
+constexpr QLatin1String objectMappingSection("objectMappingSection");
+constexpr QLatin1String activityMappingSection("activityMappingSection");
+constexpr QLatin1String objectMap("eMap");
+constexpr QLatin1String taskMap("taskMap");
+constexpr QLatin1String updatedBy("updatedBy");
+constexpr QLatin1String mappingSectionVersion("1.0");
+constexpr QLatin1String objectMappingSuffix(".objMap.xml");
+constexpr QLatin1String activityMappingSuffix(".tsmap");
+constexpr QLatin1String importUserPrefix("import-");
+
+// Schedule files.
+constexpr QLatin1String activitySection("activitySection");
+constexpr QLatin1String task("task");
+constexpr QLatin1String repository("repository");
+constexpr QLatin1String linkSection("linkSection");
+constexpr QLatin1String scheduleFormatName("tsxml");
+
 } // namespace datamodelZri::names

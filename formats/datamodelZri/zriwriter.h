@@ -7,6 +7,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 class QXmlStreamWriter;
 
 namespace basic {
@@ -25,7 +27,15 @@ namespace model {
 class IContainer;
 class IContainerObject;
 class IObject;
+class IProject;
+class ObjectToObjectSet;
+class UserLinkRecord;
 } // namespace model
+
+namespace domainActivities {
+class Task;
+class TaskModel;
+} // namespace domainActivities
 
 namespace domainBim {
 class BimProject;
@@ -215,6 +225,53 @@ private:
     // The number of objects of the section being written, for the progress.
     int m_objectTotal = 0;
     // --- End of object data section ---
+
+    // --- Mapping files (zrimappings.cpp) ---
+public:
+    // The object mapping document: the links of the project's link set, one "eMap" per link
+    // record that holds linked objects. The numbers of the document belong to it alone. False
+    // when the stream writer failed.
+    bool writeObjectMappings(
+        model::IProject* project, QXmlStreamWriter& writer, basic::IProgress* progress);
+    // The activity mapping document: the links of the activity project's link set from the
+    // tasks of the task model, one "taskMap" per link record that holds linked objects. False
+    // when the stream writer failed.
+    bool writeActivityMappings(domainActivities::TaskModel* taskModel,
+        model::IProject* activityProject, QXmlStreamWriter& writer, basic::IProgress* progress);
+    // The same documents written into a file whole or not at all: code 1 on success, -1 when
+    // the file cannot be written (the old file then stays).
+    basic::ErrorCode writeObjectMappingFile(
+        model::IProject* project, const QString& fileName, basic::IProgress* progress);
+    basic::ErrorCode writeActivityMappingFile(domainActivities::TaskModel* taskModel,
+        model::IProject* activityProject, const QString& fileName, basic::IProgress* progress);
+
+    // Numbers the sources that link to anything, in identifier order, then the objects they
+    // link to, in identifier order.
+    void setupObjectIdMapping(const model::ObjectToObjectSet& links);
+    // Numbers the tasks of the model's tree with the objects each links to.
+    void setupActivityIdMapping(
+        domainActivities::TaskModel* taskModel, const model::ObjectToObjectSet& links);
+    // The task, then the objects linked from it, then each child task the same way.
+    void mapTaskIds(domainActivities::Task* task, const model::ObjectToObjectSet& links);
+    void writeObjectMappingSection(const model::ObjectToObjectSet& links, QXmlStreamWriter& writer);
+    void writeActivityMappingSection(domainActivities::TaskModel* taskModel,
+        const model::ObjectToObjectSet& links, QXmlStreamWriter& writer);
+    void writeObjectMap(const model::UserLinkRecord& record, QXmlStreamWriter& writer);
+    void writeTaskMap(const model::UserLinkRecord& record, QXmlStreamWriter& writer);
+
+private:
+    // The root element with every attribute empty but the namespace, the schema and
+    // "created", then "content" with the one section and the identifier table.
+    void writeMappingStart(QXmlStreamWriter& writer, QLatin1String sectionName);
+    // One entry per record of the source that holds linked objects.
+    void writeLinkRecords(model::IObject* source, const model::ObjectToObjectSet& links,
+        QLatin1String elementName, QXmlStreamWriter& writer);
+    void writeLinkRecord(
+        const model::UserLinkRecord& record, QLatin1String elementName, QXmlStreamWriter& writer);
+    bool finishMappingDocument(QXmlStreamWriter& writer);
+    basic::ErrorCode writeMappingFile(
+        const QString& fileName, const std::function<bool(QXmlStreamWriter&)>& write);
+    // --- End of mapping files ---
 };
 
 } // namespace datamodelZri
