@@ -3,6 +3,8 @@
 #include "factory.h"
 #include "zr2format.h"
 
+#include <datamodelZri/zribinary.h>
+
 #include <domainGeometry3D/alignmentstationparts.h>
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
@@ -34,7 +36,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QtDebug>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -45,17 +46,9 @@ using domainGeometry3D::Material;
 
 namespace {
 
-// The bytes that the smallest record of a run takes, for checking counts.
-constexpr qint64 intBytes = 4;
-constexpr qint64 idEntryBytes = 4 + 4;
-constexpr qint64 materialBytes = 4 + 4 + 14 * 8 + 4;
+using namespace datamodelZri::recordBytes;
 constexpr qint64 childBytes = 4 + 4 + 4;
-constexpr qint64 textItemBytes = 4 + 5 * 8;
-constexpr qint64 typeRecordBytes = 4 + 4 + 4;
-constexpr qint64 valueRecordBytes = 4 + 4 + 4 + 1;
-constexpr quint32 nullLength = 0xFFFFFFFFu;
-// Deeper nesting than any model has; it keeps a forged file from exhausting the stack.
-constexpr int maxDepth = 512;
+constexpr int maxDepth = datamodelZri::maxHierarchyDepth;
 
 // The object kinds allowed below each parent, as bits.
 constexpr int bit(qint32 kind)
@@ -67,84 +60,13 @@ constexpr int containerChildren = bit(ContainerKind) | bit(GenericKind) | bit(Su
 constexpr int surfaceChildren = bit(SurfaceKind);
 constexpr int proxyChildren = containerChildren & ~bit(ContainerKind);
 
-// The variant types a property value can have; anything else (lists, maps, images) is not a
-// value of this format and is refused before Qt would read it.
-bool isValueType(quint32 type)
-{
-    switch (type) {
-    case QMetaType::UnknownType:
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::QChar:
-    case QMetaType::QString:
-    case QMetaType::QByteArray:
-    case QMetaType::QDate:
-    case QMetaType::QTime:
-    case QMetaType::QDateTime:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
-// Bounded reads from the stream: each says whether the value arrived whole, and lengths and
-// counts are checked against the bytes left before anything is allocated for them.
-class Zr2Input
+// The bounded reads of the native binary formats.
+class Zr2Input : public datamodelZri::StreamInput
 {
 public:
-    explicit Zr2Input(QDataStream& stream)
-        : m_stream(stream)
-    {
-    }
-
-    QDataStream& stream() { return m_stream; }
-    bool ok() const { return m_stream.status() == QDataStream::Ok; }
-    qint64 position() const { return m_stream.device()->pos(); }
-    qint64 size() const { return m_stream.device()->size(); }
-    qint64 left() const { return m_stream.device()->bytesAvailable(); }
-
-    template <typename T> bool read(T& value)
-    {
-        m_stream >> value;
-        return ok();
-    }
-
-    // A count of records of at least itemBytes each that the rest of the stream can hold.
-    bool readCount(qint32& count, qint64 itemBytes)
-    {
-        return read(count) && count >= 0 && count <= left() / itemBytes;
-    }
-
-    // A string or byte array whose length fits into what is left.
-    bool readString(QString& text) { return lengthFits(2) && read(text); }
-    bool readBytes(QByteArray& bytes) { return lengthFits(1) && read(bytes); }
-
-    bool readVariant(QVariant& value)
-    {
-        const QByteArray head = m_stream.device()->peek(4);
-        if (head.size() != 4 || !isValueType(qFromBigEndian<quint32>(head.constData())))
-            return false;
-        return read(value);
-    }
-
-private:
-    bool lengthFits(int unit)
-    {
-        const QByteArray head = m_stream.device()->peek(4);
-        if (head.size() != 4)
-            return false;
-        const quint32 length = qFromBigEndian<quint32>(head.constData());
-        return length == nullLength || (length % unit == 0 && qint64(length) <= left() - 4);
-    }
-
-    QDataStream& m_stream;
+    using StreamInput::StreamInput;
 };
 
 Zr2Reader::Zr2Reader(domainGeometry3D::Project* project)
@@ -182,7 +104,7 @@ bool Zr2Reader::readModel(Factory* factory, QDataStream& stream, basic::IProgres
     m_factory = factory;
     m_error.clear();
     setProgress(progress);
-    setStreamSettings(stream);
+    datamodelZri::setBinaryStreamSettings(stream);
     Zr2Input input(stream);
     static const char* const lines[] = {
         QT_TR_NOOP("-%1- Reading header ..."),

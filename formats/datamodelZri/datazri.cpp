@@ -1,6 +1,7 @@
 #include "datazri.h"
 
 #include "factorybase.h"
+#include "zribinary.h"
 #include "zriformat.h"
 #include "zrinames.h"
 #include "zriobjectsectionreader.h"
@@ -124,6 +125,8 @@ void DataZri::importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* f
         const QString suffix = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1).toLower();
         if (suffix == names::formatName)
             importFileZRIXML(fileName);
+        else if (suffix == zrbSuffix)
+            importBinaryFile(fileName);
         factoryBase->setObjectProvider(nullptr);
         // Whatever was read of a document that did not read to its end is no model.
         if (!m_result.succeeded())
