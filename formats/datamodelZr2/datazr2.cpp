@@ -3,8 +3,8 @@
 #include "factory.h"
 #include "zr2format.h"
 
-#include <datamodelZri/zribinary.h>
 #include "zr2reader.h"
+#include <datamodelZri/zribinary.h>
 
 #include <domainGeometry3D/geometryproject.h>
 

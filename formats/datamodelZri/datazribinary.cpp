@@ -141,8 +141,8 @@ bool DataZri::importBinaryFile(const QString& fileName)
 
 bool DataZri::BinaryReader::read()
 {
-    return readHeader() && readIdMapping() && readMaterials() && readHierarchy()
-        && readObjectData() && readProperties() && readSets();
+    return readHeader() && readIdMapping() && readMaterials() && readHierarchy() && readObjectData()
+        && readProperties() && readSets();
 }
 
 bool DataZri::BinaryReader::fail(const QString& text)
@@ -354,8 +354,7 @@ bool DataZri::BinaryReader::readChild(qint32 tag, model::IContainer* parent, int
         qint32 host = -1;
         if (!m_input.read(materialIndex) || !m_input.read(opening) || !m_input.read(host))
             return fail(tr("A surface record is damaged."));
-        m_factory.setMaterial(
-            m_factory.createObject3D(parent, id, name, opening, objectId(host)),
+        m_factory.setMaterial(m_factory.createObject3D(parent, id, name, opening, objectId(host)),
             material(materialIndex));
         return true;
     }
@@ -551,9 +550,9 @@ bool DataZri::BinaryReader::binReadProperty()
     if (!m_input.read(position) || !m_input.read(objectIndex) || !m_input.readVariant(value))
         return false;
     if (position < 0 || position >= m_types.size()) {
-        qDebug().noquote()
-            << QStringLiteral("binReadProperty() : no such property type (index = %1)")
-                   .arg(position);
+        qDebug().noquote() << QStringLiteral(
+            "binReadProperty() : no such property type (index = %1)")
+                                  .arg(position);
         return true;
     }
     const QString id = objectId(objectIndex);

@@ -139,7 +139,8 @@ int countDataRecords(const model::IContainer* container)
             count += countDataRecords(inner);
         else if (const auto* surface = as<Surface>(child))
             count += 1 + countSurfacesBelow(surface);
-        else if (as<domainGeometry3D::ObjectLines>(child) || as<domainGeometry3D::ObjectText>(child))
+        else if (as<domainGeometry3D::ObjectLines>(child)
+            || as<domainGeometry3D::ObjectText>(child))
             count += 1;
     }
     return count;
@@ -472,8 +473,7 @@ void ZriWriterBinary::writeDataText(
     for (const domainGeometry3D::TextItem* item : qAsConst(placed)) {
         const geometry3D::Point& position = *text->getVertex(item->position);
         writeText(stream, item->text);
-        stream << float(item->height) << float(item->rz) << position.x << position.y
-               << position.z;
+        stream << float(item->height) << float(item->rz) << position.x << position.y << position.z;
     }
 }
 

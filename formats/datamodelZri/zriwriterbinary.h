@@ -84,8 +84,8 @@ private:
     void writeChildren(const model::IContainer* container, QDataStream& stream);
     int countChildRecords(const model::IContainer* container) const;
     // The record of the surface, then those of all surfaces below it.
-    void writeSurfaceRecords(const domainGeometry3D::Surface* surface, qint32 hostIndex,
-        QDataStream& stream) const;
+    void writeSurfaceRecords(
+        const domainGeometry3D::Surface* surface, qint32 hostIndex, QDataStream& stream) const;
     qint32 materialIndex(const domainGeometry3D::GeometricElement& element) const;
     qint32 objectIndex(const QString& id) const;
 
