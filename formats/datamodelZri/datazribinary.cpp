@@ -12,10 +12,6 @@
 #include <domainGeometry3D/surface.h>
 
 #include <model/metadata.h>
-#include <model/propertydata.h>
-#include <model/propertytype.h>
-
-#include <basic/unitcatalog.h>
 
 #include <QBuffer>
 #include <QDateTime>
@@ -56,15 +52,6 @@ public:
     bool cancelled() const { return m_cancelled; }
 
 private:
-    // A type record of the property section, as registered.
-    struct TypeRecord
-    {
-        QString name;
-        int dataType = model::DataTypeUnknown;
-        QString unit;
-        QString dataTypeText;
-    };
-
     bool readTag(qint32 expected, const QString& missing);
     bool readHeader();
     bool readIdMapping();
@@ -91,8 +78,8 @@ private:
     DataZri& m_driver;
     FactoryBase& m_factory;
     StreamInput m_input;
-    QHash<qint32, QString> m_ids;
-    QVector<TypeRecord> m_types;
+    QMap<qint32, QString> m_ids;
+    QVector<PropertyTypeRecord> m_types;
     QString m_error;
     bool m_cancelled = false;
 };
@@ -210,18 +197,14 @@ bool DataZri::BinaryReader::readIdMapping()
     m_driver.progressMessage(tr("Reading ID mapping ..."));
     if (!readTag(ZrbIdMapping, tr("The identifier table is missing.")))
         return false;
-    m_ids.clear();
-    qint32 count = 0;
-    if (!m_input.readCount(count, idEntryBytes))
+    switch (readIdTable(m_input, m_ids)) {
+    case RecordStatus::CountTooLarge:
         return fail(tr("The identifier table's count does not fit the file."));
-    for (qint32 i = 0; i < count; ++i) {
-        QString id;
-        qint32 index = 0;
-        if (!m_input.readString(id) || !m_input.read(index))
-            return fail(tr("The identifier table is incomplete."));
-        m_ids.insert(index, id);
+    case RecordStatus::Damaged:
+        return fail(tr("The identifier table is incomplete."));
+    default:
+        return true;
     }
-    return true;
 }
 
 // Materials ----------------------------------------------------------------------------------
@@ -235,31 +218,15 @@ bool DataZri::BinaryReader::readMaterials()
     if (!m_input.readCount(count, materialBytes))
         return fail(tr("The material count does not fit the file."));
     for (qint32 i = 0; i < count; ++i) {
-        qint32 index = 0;
-        QString name;
-        basic::Color4 colours[3];
-        float transparency = 0.0f;
-        float shininess = 0.0f;
-        QByteArray texture;
-        bool ok = m_input.read(index) && m_input.readString(name);
-        for (basic::Color4& colour : colours) {
-            ok = ok && m_input.read(colour.r) && m_input.read(colour.g) && m_input.read(colour.b)
-                && m_input.read(colour.a);
-        }
-        ok = ok && m_input.read(transparency) && m_input.read(shininess)
-            && m_input.readBytes(texture);
-        if (!ok)
+        MaterialRecord record;
+        if (!record.read(m_input))
             return fail(tr("Material record %1 is damaged.").arg(i + 1));
-        const QString id = objectId(index);
+        const QString id = objectId(record.index);
         domainGeometry3D::Material* material = m_factory.getMaterial(id);
         if (!material)
-            material = m_factory.createMaterial(id, name);
-        material->setAmbient(colours[0]);
-        material->setDiffuse(colours[1]);
-        material->setSpecular(colours[2]);
-        material->setTransparency(transparency);
-        material->setShininess(shininess);
-        if (!texture.isEmpty() && !material->setTextureData(texture, "PNG")) {
+            material = m_factory.createMaterial(id, record.name);
+        record.applyTo(*material);
+        if (!record.texture.isEmpty() && !material->setTextureData(record.texture, "PNG")) {
             m_driver.progressError(
                 tr("Could not set texture data to material '%1'!").arg(material->getName()));
         }
@@ -465,30 +432,18 @@ bool DataZri::BinaryReader::binReadDataText(model::Element* object, const QStrin
             QStringLiteral("DataZri::binReadDataText() : wrong object type (ID = %1)").arg(id),
             "ERROR - read dataText", tr("The object data of %1 do not fit its kind.").arg(id));
     }
-    qint32 count = 0;
-    if (!m_input.readCount(count, textItemBytes)) {
-        return failRecord(QString(), "ERROR - read dataText",
-            tr("The text item count of %1 does not fit the file.").arg(id));
-    }
     // One vertex per item, as written: two items at one place keep two vertices.
     QVector<geometry3D::Point> positions;
     QVector<domainGeometry3D::TextItem> items;
-    for (qint32 i = 0; i < count; ++i) {
-        domainGeometry3D::TextItem item;
-        float height = 0.0f;
-        float rotation = 0.0f;
-        geometry3D::Point position;
-        if (!m_input.readString(item.text) || !m_input.read(height) || !m_input.read(rotation)
-            || !m_input.read(position.x) || !m_input.read(position.y)
-            || !m_input.read(position.z)) {
-            return failRecord(
-                QString(), "ERROR - read dataText", tr("The texts of %1 are damaged.").arg(id));
-        }
-        item.height = height;
-        item.setRotationZ(rotation);
-        item.position = positions.size();
-        positions.append(position);
-        items.append(item);
+    switch (readTextItems(m_input, 0.0, positions, items)) {
+    case RecordStatus::CountTooLarge:
+        return failRecord(QString(), "ERROR - read dataText",
+            tr("The text item count of %1 does not fit the file.").arg(id));
+    case RecordStatus::Damaged:
+        return failRecord(
+            QString(), "ERROR - read dataText", tr("The texts of %1 are damaged.").arg(id));
+    default:
+        break;
     }
     text->setPositions(positions);
     for (const domainGeometry3D::TextItem& item : qAsConst(items))
@@ -511,17 +466,9 @@ bool DataZri::BinaryReader::readProperties()
         return fail(tr("The property type count does not fit the file."));
     m_types.clear();
     for (qint32 i = 0; i < count; ++i) {
-        TypeRecord type;
-        qint32 dataType = 0;
-        if (!m_input.readString(type.name) || !m_input.read(dataType)
-            || !m_input.readString(type.unit)
-            || (dataType == model::DataTypeUnknown && !m_input.readString(type.dataTypeText))) {
+        PropertyTypeRecord type;
+        if (!type.read(m_input))
             return fail(tr("Property type record %1 is damaged.").arg(i + 1));
-        }
-        type.dataType = dataType;
-        type.unit = basic::UnitCatalog::findUnit(type.unit);
-        model::PropertyType::registerType(
-            type.name, type.dataType, 1, type.unit, true, type.dataTypeText);
         m_types.append(type);
     }
     if (!readTag(ZrbValueList, tr("The property values are missing.")))
@@ -547,7 +494,7 @@ bool DataZri::BinaryReader::binReadProperty()
     qint32 position = 0;
     qint32 objectIndex = 0;
     QVariant value;
-    if (!m_input.read(position) || !m_input.read(objectIndex) || !m_input.readVariant(value))
+    if (!readPropertyValue(m_input, position, objectIndex, value))
         return false;
     if (position < 0 || position >= m_types.size()) {
         qDebug().noquote() << QStringLiteral(
@@ -558,15 +505,7 @@ bool DataZri::BinaryReader::binReadProperty()
     const QString id = objectId(objectIndex);
     if (id.isEmpty())
         return true;
-    const TypeRecord& type = m_types.at(position);
-    model::zriPropertyData record;
-    record.name = type.name;
-    record.unit = type.unit;
-    record.objectId = id;
-    record.dataType = type.dataType;
-    record.dataTypeName = type.dataTypeText;
-    record.value = type.dataType == model::DataTypeUnknown ? QVariant(value.toString()) : value;
-    m_factory.createProperty(record);
+    m_factory.createProperty(m_types.at(position).propertyData(id, value));
     return true;
 }
 

@@ -1,6 +1,12 @@
 #include "zribinary.h"
 
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/objecttext.h>
+
+#include <model/propertytype.h>
+
 #include <basic/packedstream.h>
+#include <basic/unitcatalog.h>
 
 #include <QIODevice>
 #include <QtEndian>
@@ -105,6 +111,95 @@ bool StreamInput::lengthFits(int unit) const
         return false;
     const quint32 length = qFromBigEndian<quint32>(head.constData());
     return length == nullLength || (length % unit == 0 && qint64(length) <= left() - 4);
+}
+
+RecordStatus readIdTable(StreamInput& input, QMap<qint32, QString>& ids)
+{
+    ids.clear();
+    qint32 count = 0;
+    if (!input.readCount(count, recordBytes::idEntryBytes))
+        return RecordStatus::CountTooLarge;
+    for (qint32 i = 0; i < count; ++i) {
+        QString id;
+        qint32 index = 0;
+        if (!input.readString(id) || !input.read(index))
+            return RecordStatus::Damaged;
+        ids.insert(index, id);
+    }
+    return RecordStatus::Read;
+}
+
+bool MaterialRecord::read(StreamInput& input)
+{
+    bool ok = input.read(index) && input.readString(name);
+    for (basic::Color4* colour : {&ambient, &diffuse, &specular}) {
+        ok = ok && input.read(colour->r) && input.read(colour->g) && input.read(colour->b)
+            && input.read(colour->a);
+    }
+    return ok && input.read(transparency) && input.read(shininess) && input.readBytes(texture);
+}
+
+void MaterialRecord::applyTo(domainGeometry3D::Material& material) const
+{
+    material.setAmbient(ambient);
+    material.setDiffuse(diffuse);
+    material.setSpecular(specular);
+    material.setTransparency(transparency);
+    material.setShininess(shininess);
+}
+
+bool PropertyTypeRecord::read(StreamInput& input)
+{
+    qint32 code = 0;
+    if (!input.readString(name) || !input.read(code) || !input.readString(unit)
+        || (code == model::DataTypeUnknown && !input.readString(dataTypeText))) {
+        return false;
+    }
+    dataType = code;
+    unit = basic::UnitCatalog::findUnit(unit);
+    model::PropertyType::registerType(name, dataType, 1, unit, true, dataTypeText);
+    return true;
+}
+
+model::zriPropertyData PropertyTypeRecord::propertyData(
+    const QString& objectId, const QVariant& value) const
+{
+    model::zriPropertyData record;
+    record.name = name;
+    record.unit = unit;
+    record.objectId = objectId;
+    record.dataType = dataType;
+    record.dataTypeName = dataTypeText;
+    record.value = dataType == model::DataTypeUnknown ? QVariant(value.toString()) : value;
+    return record;
+}
+
+bool readPropertyValue(
+    StreamInput& input, qint32& typePosition, qint32& objectIndex, QVariant& value)
+{
+    return input.read(typePosition) && input.read(objectIndex) && input.readVariant(value);
+}
+
+RecordStatus readTextItems(StreamInput& input, double addedRotation,
+    QVector<geometry3D::Point>& positions, QVector<domainGeometry3D::TextItem>& items)
+{
+    qint32 count = 0;
+    if (!input.readCount(count, recordBytes::textItemBytes))
+        return RecordStatus::CountTooLarge;
+    for (qint32 i = 0; i < count; ++i) {
+        domainGeometry3D::TextItem item;
+        double angle = 0.0;
+        geometry3D::Point position;
+        if (!input.readString(item.text) || !input.read(item.height) || !input.read(angle)
+            || !input.read(position.x) || !input.read(position.y) || !input.read(position.z)) {
+            return RecordStatus::Damaged;
+        }
+        item.setRotationZ(angle + addedRotation);
+        item.position = positions.size();
+        positions.append(position);
+        items.append(item);
+    }
+    return RecordStatus::Read;
 }
 
 } // namespace datamodelZri

@@ -1,9 +1,22 @@
 #pragma once
 
+#include <model/propertydata.h>
+
+#include <basic/color.h>
+
+#include <geometry/point3d.h>
+
 #include <QByteArray>
 #include <QDataStream>
+#include <QMap>
 #include <QString>
 #include <QVariant>
+#include <QVector>
+
+namespace domainGeometry3D {
+class Material;
+class TextItem;
+} // namespace domainGeometry3D
 
 namespace datamodelZri {
 
@@ -100,5 +113,60 @@ private:
 
     QDataStream& m_stream;
 };
+
+// The outcome of reading a run of records: read, a count beyond what the stream holds, or a
+// damaged record.
+enum class RecordStatus { Read, CountTooLarge, Damaged };
+
+// The identifier table of the native binary formats: the entry count, then per entry the
+// identifier and its index. A repeated index keeps the later identifier.
+RecordStatus readIdTable(StreamInput& input, QMap<qint32, QString>& ids);
+
+// A material record of the native binary formats: index, name, ambient, diffuse and specular
+// colour, transparency, shininess and the texture bytes.
+struct MaterialRecord
+{
+    qint32 index = -1;
+    QString name;
+    basic::Color4 ambient;
+    basic::Color4 diffuse;
+    basic::Color4 specular;
+    float transparency = 0.0f;
+    float shininess = 0.0f;
+    QByteArray texture;
+
+    // False when the record is damaged.
+    bool read(StreamInput& input);
+    // Gives the material the colours, the transparency and the shininess.
+    void applyTo(domainGeometry3D::Material& material) const;
+};
+
+// A property type record of the native binary formats: name, datatype, unit and, for the
+// unknown datatype only, the datatype text.
+struct PropertyTypeRecord
+{
+    QString name;
+    int dataType = 0;
+    QString unit;
+    QString dataTypeText;
+
+    // Reads the record, replaces the unit text by the unit catalogue's code for it and
+    // registers the type for the geometry domain. False, and nothing registered, when the
+    // record is damaged.
+    bool read(StreamInput& input);
+    // The reader's record of a value of this type for the object; a value of the unknown
+    // datatype becomes its text.
+    model::zriPropertyData propertyData(const QString& objectId, const QVariant& value) const;
+};
+
+// A value record: the position of its type, the object's index and the value.
+bool readPropertyValue(
+    StreamInput& input, qint32& typePosition, qint32& objectIndex, QVariant& value);
+
+// The text block of the native binary formats: the item count, then per item the text,
+// height, rotation about z (radians), and the insertion point. Each item gets its own
+// position, in item order, and the added rotation on top of its own.
+RecordStatus readTextItems(StreamInput& input, double addedRotation,
+    QVector<geometry3D::Point>& positions, QVector<domainGeometry3D::TextItem>& items);
 
 } // namespace datamodelZri
