@@ -398,21 +398,38 @@ void ZriWriterBinary::writeSurfaceRecords(
 bool ZriWriterBinary::writeObjectData(Model* model, QDataStream& stream)
 {
     progressMessage(tr("(5/6) Writing object data ..."));
+    // Only the root containers have records in the hierarchy, so only what lies below them
+    // has data.
+    const model::IContainer* root = model->getRootContainer();
     m_objectCounter = 0;
-    m_dataRecordTotal = countDataRecords(model->getRootContainer());
+    m_dataRecordTotal = 0;
+    for (int i = 0; i < root->countedChildCount(); ++i) {
+        if (const auto* container = as<GeometricContainer>(root->childAt(i)))
+            m_dataRecordTotal += countDataRecords(container);
+    }
     stream << qint32(ZrbObjectData) << qint32(m_dataRecordTotal);
-    return writeContainerData(model->getRootContainer(), stream);
+    for (int i = 0; i < root->countedChildCount(); ++i) {
+        const auto* container = as<GeometricContainer>(root->childAt(i));
+        if (!reportDataProgress() || (container && !writeContainerData(container, stream)))
+            return false;
+    }
+    return true;
+}
+
+bool ZriWriterBinary::reportDataProgress()
+{
+    if (m_objectCounter % dataStatusEvery == 0) {
+        progressMessage(tr("Write object data %1/%2").arg(m_objectCounter).arg(m_dataRecordTotal));
+        return !progressCanceled();
+    }
+    return true;
 }
 
 bool ZriWriterBinary::writeContainerData(const model::IContainer* container, QDataStream& stream)
 {
     for (int i = 0; i < container->countedChildCount(); ++i) {
-        if (m_objectCounter % dataStatusEvery == 0) {
-            progressMessage(
-                tr("Write object data %1/%2").arg(m_objectCounter).arg(m_dataRecordTotal));
-            if (progressCanceled())
-                return false;
-        }
+        if (!reportDataProgress())
+            return false;
         const model::IContainerObject* child = container->childAt(i);
         if (const auto* inner = as<GeometricContainer>(child)) {
             if (!writeContainerData(inner, stream))

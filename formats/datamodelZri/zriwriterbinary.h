@@ -96,6 +96,8 @@ private:
     void writeDataText(const domainGeometry3D::ObjectText* text, QDataStream& stream) const;
     // Counts a data record written.
     void countRecord();
+    // Shows the count of data records written at every 50th; false when cancelled.
+    bool reportDataProgress();
 
     // Property-type key text to its position in the written type list.
     QMap<QString, int> m_typePositions;

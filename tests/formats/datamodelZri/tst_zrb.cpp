@@ -371,6 +371,16 @@ private slots:
         QCOMPARE(streamOf(model), streamOf(original.get()));
     }
 
+    void elementOutsideRootContainersIsLeftOut()
+    {
+        const auto original = zr2TestSupport::oneSurfaceModel();
+        addElement<domainGeometry3D::Surface>(original.get(), original->getRoot(), "loose");
+        const Import import = importBytes(fileOf(original.get(), 0));
+        QCOMPARE(import.result.code, 1);
+        QVERIFY(object<domainGeometry3D::Surface>(import.model.get(), "s1"));
+        QVERIFY(!object<domainGeometry3D::Surface>(import.model.get(), "loose"));
+    }
+
     void damagedFileFailsAndHandsOnNoModel_data()
     {
         QTest::addColumn<QByteArray>("bytes");
