@@ -152,7 +152,8 @@ private:
 
     // --- Binary model files (datazribinary.cpp) ---
 public:
-    // Reads a zrb file, plain or compressed, into the factory's model: the identifiers as
+    // Reads a zrb file, plain or compressed, into the factory's model (importFile sets the
+    // factory up and calls it for the suffix "zrb"): the identifiers as
     // stored, without the import namespace and the import transformation. Every count is
     // checked against the bytes left before anything is made for it; the first wrong tag,
     // damaged record or short read ends the import with a failure that names it (result

@@ -83,8 +83,9 @@ struct Import
     std::unique_ptr<Model> model;
     bool factoryEmpty = false;
 
-    explicit Import(const QString& path, const QString& nameSpace = QString())
+    explicit Import(const QString& path, const QString& nameSpace = QString(), bool cancel = false)
     {
+        progress.cancel = cancel;
         datamodelZri::FactoryBase factory;
         factory.options.nameSpace = nameSpace;
         datamodelZri::DataZri driver(nullptr);
@@ -472,6 +473,17 @@ private slots:
         QCOMPARE(repository->propertyCount(), 1);
         QCOMPARE(repository->getProperty("s", "Note", model::DataTypeString)->getValue(),
             QVariant(QStringLiteral("kept")));
+    }
+
+    void cancelledImportHandsOnNoModel()
+    {
+        const auto original = zr2TestSupport::oneSurfaceModel();
+        const testSupport::TempFolder folder;
+        const Import import(
+            folder.writeFile("model.zrb", fileOf(original.get(), 0)), QString(), true);
+        QCOMPARE(import.result.code, 0);
+        QCOMPARE(import.result.text, QStringLiteral("Import aborted!"));
+        QVERIFY(import.factoryEmpty);
     }
 
     void missingFileIsReported()
