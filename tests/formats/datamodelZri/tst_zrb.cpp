@@ -440,7 +440,7 @@ private slots:
         QTest::newRow("no sets tag")
             << (StreamBuilder().values() << qint32(0)).bytes() << "ends before its sets tag";
 
-        // Every shorter piece of the golden file.
+        // Every truncation of the golden file.
         QFile golden(goldenPath(QStringLiteral("one-surface.zrb")));
         if (!golden.open(QIODevice::ReadOnly))
             return;
