@@ -2,7 +2,9 @@
 
 #include "factory.h"
 #include "zr2format.h"
+
 #include "zr2reader.h"
+#include <datamodelZri/zribinary.h>
 
 #include <domainGeometry3D/geometryproject.h>
 
@@ -60,7 +62,7 @@ void DataZr2::importFile(
         result = basic::ErrorCode(-1, text);
         return;
     }
-    QByteArray bytes = streamBytes(file.readAll());
+    QByteArray bytes = datamodelZri::binaryStreamBytes(file.readAll());
     file.close();
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -99,11 +101,11 @@ bool DataZr2::readTransformation(const QString& fileName, double& x, double& y, 
                                   .arg(fileName);
         return false;
     }
-    QByteArray bytes = streamBytes(file.readAll());
+    QByteArray bytes = datamodelZri::binaryStreamBytes(file.readAll());
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
     QDataStream stream(&buffer);
-    setStreamSettings(stream);
+    datamodelZri::setBinaryStreamSettings(stream);
     qint32 tag = 0;
     stream >> tag;
     if (stream.status() != QDataStream::Ok || tag != HeaderSection)

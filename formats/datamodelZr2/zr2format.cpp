@@ -1,7 +1,5 @@
 #include "zr2format.h"
 
-#include <basic/packedstream.h>
-
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -89,21 +87,6 @@ void splitHeaderText(const QString& text, QString& first, QString* second)
     first = parts.value(0);
     if (second && parts.size() > 1)
         *second = parts.at(1);
-}
-
-QByteArray streamBytes(const QByteArray& content)
-{
-    QByteArray uncompressed;
-    if (basic::uncompress(content, uncompressed) && !uncompressed.isEmpty())
-        return uncompressed;
-    return content;
-}
-
-void setStreamSettings(QDataStream& stream)
-{
-    stream.setVersion(QDataStream::Qt_4_8);
-    stream.setByteOrder(QDataStream::BigEndian);
-    stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
 }
 
 } // namespace datamodelZr2

@@ -85,11 +85,4 @@ AlignmentName parseAlignmentNameText(const QString& text);
 // first field, and the second is then left alone.
 void splitHeaderText(const QString& text, QString& first, QString* second);
 
-// The stream bytes of a file's content: uncompressed when the content is a compressed block,
-// else the content as it stands.
-QByteArray streamBytes(const QByteArray& content);
-
-// Puts a stream into the settings of the format: Qt 4.8 encoding, big-endian, doubles.
-void setStreamSettings(QDataStream& stream);
-
 } // namespace datamodelZr2

@@ -3,6 +3,8 @@
 #include "factory.h"
 #include "zr2format.h"
 
+#include <datamodelZri/zribinary.h>
+
 #include <domainGeometry3D/alignmentstationparts.h>
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
@@ -25,7 +27,6 @@
 
 #include <basic/mathutils.h>
 #include <basic/textutils.h>
-#include <basic/unitcatalog.h>
 
 #include <geometry/box2d.h>
 #include <geometry/obb.h>
@@ -34,7 +35,6 @@
 #include <QFileInfo>
 #include <QIODevice>
 #include <QtDebug>
-#include <QtEndian>
 
 #include <algorithm>
 
@@ -45,17 +45,9 @@ using domainGeometry3D::Material;
 
 namespace {
 
-// The bytes that the smallest record of a run takes, for checking counts.
-constexpr qint64 intBytes = 4;
-constexpr qint64 idEntryBytes = 4 + 4;
-constexpr qint64 materialBytes = 4 + 4 + 14 * 8 + 4;
+using namespace datamodelZri::recordBytes;
 constexpr qint64 childBytes = 4 + 4 + 4;
-constexpr qint64 textItemBytes = 4 + 5 * 8;
-constexpr qint64 typeRecordBytes = 4 + 4 + 4;
-constexpr qint64 valueRecordBytes = 4 + 4 + 4 + 1;
-constexpr quint32 nullLength = 0xFFFFFFFFu;
-// Deeper nesting than any model has; it keeps a forged file from exhausting the stack.
-constexpr int maxDepth = 512;
+constexpr int maxDepth = datamodelZri::maxHierarchyDepth;
 
 // The object kinds allowed below each parent, as bits.
 constexpr int bit(qint32 kind)
@@ -67,84 +59,13 @@ constexpr int containerChildren = bit(ContainerKind) | bit(GenericKind) | bit(Su
 constexpr int surfaceChildren = bit(SurfaceKind);
 constexpr int proxyChildren = containerChildren & ~bit(ContainerKind);
 
-// The variant types a property value can have; anything else (lists, maps, images) is not a
-// value of this format and is refused before Qt would read it.
-bool isValueType(quint32 type)
-{
-    switch (type) {
-    case QMetaType::UnknownType:
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Double:
-    case QMetaType::QChar:
-    case QMetaType::QString:
-    case QMetaType::QByteArray:
-    case QMetaType::QDate:
-    case QMetaType::QTime:
-    case QMetaType::QDateTime:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
-// Bounded reads from the stream: each says whether the value arrived whole, and lengths and
-// counts are checked against the bytes left before anything is allocated for them.
-class Zr2Input
+// The bounded reads of the native binary formats.
+class Zr2Input : public datamodelZri::StreamInput
 {
 public:
-    explicit Zr2Input(QDataStream& stream)
-        : m_stream(stream)
-    {
-    }
-
-    QDataStream& stream() { return m_stream; }
-    bool ok() const { return m_stream.status() == QDataStream::Ok; }
-    qint64 position() const { return m_stream.device()->pos(); }
-    qint64 size() const { return m_stream.device()->size(); }
-    qint64 left() const { return m_stream.device()->bytesAvailable(); }
-
-    template <typename T> bool read(T& value)
-    {
-        m_stream >> value;
-        return ok();
-    }
-
-    // A count of records of at least itemBytes each that the rest of the stream can hold.
-    bool readCount(qint32& count, qint64 itemBytes)
-    {
-        return read(count) && count >= 0 && count <= left() / itemBytes;
-    }
-
-    // A string or byte array whose length fits into what is left.
-    bool readString(QString& text) { return lengthFits(2) && read(text); }
-    bool readBytes(QByteArray& bytes) { return lengthFits(1) && read(bytes); }
-
-    bool readVariant(QVariant& value)
-    {
-        const QByteArray head = m_stream.device()->peek(4);
-        if (head.size() != 4 || !isValueType(qFromBigEndian<quint32>(head.constData())))
-            return false;
-        return read(value);
-    }
-
-private:
-    bool lengthFits(int unit)
-    {
-        const QByteArray head = m_stream.device()->peek(4);
-        if (head.size() != 4)
-            return false;
-        const quint32 length = qFromBigEndian<quint32>(head.constData());
-        return length == nullLength || (length % unit == 0 && qint64(length) <= left() - 4);
-    }
-
-    QDataStream& m_stream;
+    using StreamInput::StreamInput;
 };
 
 Zr2Reader::Zr2Reader(domainGeometry3D::Project* project)
@@ -182,7 +103,7 @@ bool Zr2Reader::readModel(Factory* factory, QDataStream& stream, basic::IProgres
     m_factory = factory;
     m_error.clear();
     setProgress(progress);
-    setStreamSettings(stream);
+    datamodelZri::setBinaryStreamSettings(stream);
     Zr2Input input(stream);
     static const char* const lines[] = {
         QT_TR_NOOP("-%1- Reading header ..."),
@@ -273,18 +194,14 @@ int Zr2Reader::readIdMapping(Zr2Input& input)
     qint32 tag = 0;
     if (!input.read(tag) || tag != IdMappingSection)
         return fail(tr("The identifier table is missing."));
-    m_idMapping.clear();
-    qint32 count = 0;
-    if (!input.readCount(count, idEntryBytes))
+    switch (datamodelZri::readIdTable(input, m_idMapping)) {
+    case datamodelZri::RecordStatus::CountTooLarge:
         return fail(tr("The identifier table's count does not fit the file."));
-    for (qint32 i = 0; i < count; ++i) {
-        QString id;
-        qint32 index = 0;
-        if (!input.readString(id) || !input.read(index))
-            return fail(tr("The identifier table is incomplete."));
-        m_idMapping.insert(index, id);
+    case datamodelZri::RecordStatus::Damaged:
+        return fail(tr("The identifier table is incomplete."));
+    default:
+        return 0;
     }
-    return 0;
 }
 
 // Materials --------------------------------------------------------------------------------------
@@ -298,27 +215,13 @@ int Zr2Reader::readMaterials(Zr2Input& input)
     if (!input.readCount(count, materialBytes))
         return fail(tr("The material count does not fit the file."));
     for (qint32 i = 0; i < count; ++i) {
-        qint32 index = 0;
-        QString name;
-        basic::Color4 colours[3];
-        float transparency = 0.0f;
-        float shininess = 0.0f;
-        QByteArray texture;
-        bool ok = input.read(index) && input.readString(name);
-        for (basic::Color4& colour : colours)
-            ok = ok && input.read(colour.r) && input.read(colour.g) && input.read(colour.b)
-                && input.read(colour.a);
-        ok = ok && input.read(transparency) && input.read(shininess) && input.readBytes(texture);
-        if (!ok)
+        datamodelZri::MaterialRecord record;
+        if (!record.read(input))
             return fail(tr("Material record %1 is damaged.").arg(i + 1));
-        Material* material = m_factory->createMaterial(materialId(index), name);
-        material->setAmbient(colours[0]);
-        material->setDiffuse(colours[1]);
-        material->setSpecular(colours[2]);
-        material->setTransparency(transparency);
-        material->setShininess(shininess);
-        if (!texture.isNull())
-            readTexture(material, texture);
+        Material* material = m_factory->createMaterial(materialId(record.index), record.name);
+        record.applyTo(*material);
+        if (!record.texture.isNull())
+            readTexture(material, record.texture);
     }
     return 0;
 }
@@ -670,24 +573,16 @@ int Zr2Reader::readDataText(Zr2Input& input, const QString& id)
 {
     auto* text = dynamic_cast<domainGeometry3D::ObjectText*>(
         m_factory->model->getRepository()->getObject(id));
-    qint32 count = 0;
-    if (!input.readCount(count, textItemBytes))
-        return fail(tr("The text item count of %1 does not fit the file.").arg(id));
     QVector<geometry3D::Point> positions;
     QVector<domainGeometry3D::TextItem> items;
-    const double rotation = basic::degToRad(m_factory->options.rotationAngle);
-    for (qint32 i = 0; i < count; ++i) {
-        domainGeometry3D::TextItem item;
-        double angle = 0.0;
-        geometry3D::Point position;
-        if (!input.readString(item.text) || !input.read(item.height) || !input.read(angle)
-            || !input.read(position.x) || !input.read(position.y) || !input.read(position.z)) {
-            return fail(tr("The texts of %1 are damaged.").arg(id));
-        }
-        item.setRotationZ(angle + rotation);
-        item.position = positions.size();
-        positions.append(position);
-        items.append(item);
+    switch (datamodelZri::readTextItems(
+        input, basic::degToRad(m_factory->options.rotationAngle), positions, items)) {
+    case datamodelZri::RecordStatus::CountTooLarge:
+        return fail(tr("The text item count of %1 does not fit the file.").arg(id));
+    case datamodelZri::RecordStatus::Damaged:
+        return fail(tr("The texts of %1 are damaged.").arg(id));
+    default:
+        break;
     }
     text->setPositions(positions);
     for (const domainGeometry3D::TextItem& item : qAsConst(items))
@@ -735,16 +630,9 @@ int Zr2Reader::readProperties(Zr2Input& input)
         return fail(tr("The property type count does not fit the file."));
     m_propertyTypes.clear();
     for (qint32 i = 0; i < count; ++i) {
-        TypeRecord type;
-        qint32 dataType = 0;
-        if (!input.readString(type.name) || !input.read(dataType) || !input.readString(type.unit)
-            || (dataType == model::DataTypeUnknown && !input.readString(type.dataTypeText))) {
+        datamodelZri::PropertyTypeRecord type;
+        if (!type.read(input))
             return fail(tr("Property type record %1 is damaged.").arg(i + 1));
-        }
-        type.dataType = dataType;
-        type.unit = basic::UnitCatalog::findUnit(type.unit);
-        model::PropertyType::registerType(
-            type.name, type.dataType, 1, type.unit, true, type.dataTypeText);
         m_propertyTypes.append(type);
     }
     if (!input.read(tag) || tag != PropertyValueBlock)
@@ -761,7 +649,7 @@ int Zr2Reader::readProperties(Zr2Input& input)
         qint32 typeIndex = 0;
         qint32 objectIndex = 0;
         QVariant value;
-        if (!input.read(typeIndex) || !input.read(objectIndex) || !input.readVariant(value))
+        if (!datamodelZri::readPropertyValue(input, typeIndex, objectIndex, value))
             return fail(tr("Property value record %1 is damaged.").arg(i + 1));
         const QString id = objectId(objectIndex);
         if (id.isEmpty())
@@ -771,15 +659,7 @@ int Zr2Reader::readProperties(Zr2Input& input)
                               .arg(typeIndex));
             continue;
         }
-        const TypeRecord& type = m_propertyTypes.at(typeIndex);
-        model::zriPropertyData record;
-        record.name = type.name;
-        record.unit = type.unit;
-        record.objectId = id;
-        record.dataType = type.dataType;
-        record.dataTypeName = type.dataTypeText;
-        record.value = type.dataType == model::DataTypeUnknown ? QVariant(value.toString()) : value;
-        m_factory->createProperty(record);
+        m_factory->createProperty(m_propertyTypes.at(typeIndex).propertyData(id, value));
     }
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <datamodelZri/zribinary.h>
+
 #include <basic/progress.h>
 
 #include <QCoreApplication>
@@ -75,18 +77,9 @@ private:
     void reportPosition(const Zr2Input& input) const;
     int fail(const QString& text);
 
-    // A type record of the property section, as registered.
-    struct TypeRecord
-    {
-        QString name;
-        int dataType = 0;
-        QString unit;
-        QString dataTypeText;
-    };
-
     Factory* m_factory = nullptr;
     QMap<qint32, QString> m_idMapping;
-    QVector<TypeRecord> m_propertyTypes;
+    QVector<datamodelZri::PropertyTypeRecord> m_propertyTypes;
     domainGeometry3D::Project* m_project = nullptr;
     QString m_fileFolder;
     QString m_error;

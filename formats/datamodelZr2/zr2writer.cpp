@@ -2,6 +2,8 @@
 
 #include "zr2format.h"
 
+#include <datamodelZri/zribinary.h>
+
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricproxy.h>
@@ -295,7 +297,7 @@ bool Zr2Writer::writeConsolidatedModel(
 bool Zr2Writer::writeModels(
     const QList<Model*>& models, const model::MetaData& header, QDataStream& stream)
 {
-    setStreamSettings(stream);
+    datamodelZri::setBinaryStreamSettings(stream);
     const bool consolidated = !m_currentModel;
     bool cancelled = progressCanceled();
     if (!cancelled) {

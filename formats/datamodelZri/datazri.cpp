@@ -1,6 +1,7 @@
 #include "datazri.h"
 
 #include "factorybase.h"
+#include "zribinary.h"
 #include "zriformat.h"
 #include "zrinames.h"
 #include "zriobjectsectionreader.h"
@@ -141,6 +142,8 @@ void DataZri::importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* f
             importFileZRIXML(fileName);
         else if (suffix == QLatin1String("csv"))
             importFileCSV(fileName);
+        else if (suffix == zrbSuffix)
+            importBinaryFile(fileName);
         factoryBase->setObjectProvider(nullptr);
         // Whatever was read of a document that did not read to its end is no model.
         if (!m_result.succeeded())

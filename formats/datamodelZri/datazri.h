@@ -171,6 +171,21 @@ private:
     QHash<model::IObject*, domainGeometry3D::GeometricContainer*> m_rootContainers;
     QHash<QString, SectionReader> m_sectionReaders;
     QString m_idNamespace;
+
+    // --- Binary model files (datazribinary.cpp) ---
+public:
+    // Reads a zrb file, plain or compressed, into the factory's model (importFile sets the
+    // factory up and calls it for the suffix "zrb"): the identifiers as
+    // stored, without the import namespace and the import transformation. Every count is
+    // checked against the bytes left before anything is made for it; the first wrong tag,
+    // damaged record or short read ends the import with a failure that names it (result
+    // below 0; importFile then leaves the factory without model). 1 "OK" when the file read to
+    // its sets tag, 0 "Import aborted!" when cancelled.
+    bool importBinaryFile(const QString& fileName);
+
+private:
+    class BinaryReader;
+    // --- End of binary model files ---
 };
 
 // The translation written on the first root container of a document, as written (without the

@@ -99,14 +99,7 @@ private slots:
         const auto model = zr2TestSupport::oneSurfaceModel();
         const QByteArray bytes = writeModel(model.get(), level);
         QVERIFY(!bytes.isEmpty());
-        QFile file(goldenPath(golden));
-        if (qEnvironmentVariableIsSet("VELMAR_UPDATE_GOLDEN")) {
-            QVERIFY(file.open(QIODevice::WriteOnly));
-            file.write(bytes);
-            return;
-        }
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QCOMPARE(bytes, file.readAll());
+        QCOMPARE(bytes, zr2TestSupport::goldenBytes(goldenPath(golden), bytes));
     }
 
     void plainStreamLayout()

@@ -99,4 +99,15 @@ int importBytes(const QByteArray& bytes, datamodelZr2::Factory& factory, Recorde
     return result.code;
 }
 
+QByteArray goldenBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (qEnvironmentVariableIsSet("VELMAR_UPDATE_GOLDEN")) {
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return QByteArray();
+        file.close();
+    }
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace zr2TestSupport

@@ -48,4 +48,9 @@ std::unique_ptr<domainGeometry3D::Model> takeModel(datamodelZr2::Factory& factor
 int importBytes(const QByteArray& bytes, datamodelZr2::Factory& factory,
     RecordedProgress* progress = nullptr, QString* text = nullptr);
 
+// The golden file's bytes, for files whose exact bytes are the contract. With
+// VELMAR_UPDATE_GOLDEN set, the file is first rewritten with the given bytes. Empty when the
+// file cannot be read or written.
+QByteArray goldenBytes(const QString& path, const QByteArray& bytes);
+
 } // namespace zr2TestSupport

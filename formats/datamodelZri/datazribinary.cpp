@@ -1,0 +1,518 @@
+#include "datazri.h"
+
+#include "factorybase.h"
+#include "zribinary.h"
+
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/metadata.h>
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QFile>
+#include <QtDebug>
+
+namespace datamodelZri {
+
+using namespace recordBytes;
+
+namespace {
+
+// The smallest child record of the hierarchy (a generic object) and data record (a text
+// element without items).
+constexpr qint64 childRecordBytes = 4 + 4 + 4;
+constexpr qint64 dataRecordBytes = 4 + 4 + 4;
+
+const char* const readSignature = "bool DataZri::importBinaryFile(const QString&)";
+
+} // namespace
+
+// Reads the seven sections of one zrb stream into the driver's factory. Reading stops at the
+// first wrong tag, damaged record or short read with a text that names it (error()).
+class DataZri::BinaryReader
+{
+public:
+    BinaryReader(DataZri& driver, FactoryBase& factory, QDataStream& stream)
+        : m_driver(driver)
+        , m_factory(factory)
+        , m_input(stream)
+    {
+    }
+
+    // True when every section was read; false when the stream is damaged or the user
+    // cancelled (cancelled() tells which).
+    bool read();
+    const QString& error() const { return m_error; }
+    bool cancelled() const { return m_cancelled; }
+
+private:
+    bool readTag(qint32 expected, const QString& missing);
+    bool readHeader();
+    bool readIdMapping();
+    bool readMaterials();
+    bool readHierarchy();
+    bool readChildren(model::IContainer* parent, int depth);
+    bool readChild(qint32 tag, model::IContainer* parent, int depth);
+    bool readObjectData();
+    bool readDataRecord();
+    bool binReadDataLines(model::Element* object, const QString& id);
+    bool binReadDataText(model::Element* object, const QString& id);
+    bool readProperties();
+    bool binReadProperty();
+    bool readSets();
+
+    QString objectId(qint32 index) const { return m_ids.value(index); }
+    domainGeometry3D::Material* material(qint32 index) const;
+    bool isCancelled();
+    bool fail(const QString& text);
+    // The diagnostic (when not empty), the section's error line and the reader's, then the
+    // failure.
+    bool failRecord(const QString& diagnostic, const char* section, const QString& text);
+
+    DataZri& m_driver;
+    FactoryBase& m_factory;
+    StreamInput m_input;
+    QMap<qint32, QString> m_ids;
+    QVector<PropertyTypeRecord> m_types;
+    QString m_error;
+    bool m_cancelled = false;
+};
+
+bool DataZri::importBinaryFile(const QString& fileName)
+{
+    m_filePath = fileName;
+    progressMessage(tr("Reading zri binary file ..."));
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        fail(-1, tr("Could not open file [%1].").arg(fileName));
+        progressError(m_result.text);
+        return false;
+    }
+    m_fileSize = file.size();
+    QByteArray bytes = binaryStreamBytes(file.readAll());
+    file.close();
+    FactoryBase* target = factory();
+    if (!target) {
+        fail(-1, tr("ERROR: No Model!"));
+        progressError(m_result.text);
+        return false;
+    }
+
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QDataStream stream(&buffer);
+    setBinaryStreamSettings(stream);
+    BinaryReader reader(*this, *target, stream);
+    if (!reader.read()) {
+        if (reader.cancelled()) {
+            progressMessage(tr("Import aborted!"));
+            fail(0, tr("Import aborted!"));
+            return false;
+        }
+        fail(-2, tr("ERROR: File [%1] could not be read: %2").arg(fileName, reader.error()));
+        progressError(m_result.text);
+        return false;
+    }
+    target->resolveObjectReferences();
+    progressValue(1.0);
+    progressMessage(tr("File [%1] opened.").arg(fileName));
+    fail(1, QStringLiteral("OK"));
+    return true;
+}
+
+bool DataZri::BinaryReader::read()
+{
+    return readHeader() && readIdMapping() && readMaterials() && readHierarchy() && readObjectData()
+        && readProperties() && readSets();
+}
+
+bool DataZri::BinaryReader::fail(const QString& text)
+{
+    if (m_error.isEmpty())
+        m_error = text;
+    return false;
+}
+
+bool DataZri::BinaryReader::failRecord(
+    const QString& diagnostic, const char* section, const QString& text)
+{
+    if (!diagnostic.isEmpty())
+        qDebug().noquote() << diagnostic;
+    qDebug().noquote() << section;
+    qDebug().noquote() << QStringLiteral("ERROR - <%1>").arg(QLatin1String(readSignature));
+    return fail(text);
+}
+
+bool DataZri::BinaryReader::isCancelled()
+{
+    m_cancelled = m_cancelled || m_driver.progressCanceled();
+    return m_cancelled;
+}
+
+bool DataZri::BinaryReader::readTag(qint32 expected, const QString& missing)
+{
+    qint32 tag = 0;
+    if (!m_input.read(tag) || tag != expected)
+        return fail(missing);
+    return !isCancelled();
+}
+
+// Header and identifiers ---------------------------------------------------------------------
+
+bool DataZri::BinaryReader::readHeader()
+{
+    m_driver.progressMessage(tr("Reading header ..."));
+    if (!readTag(ZrbHeader, tr("The file does not begin with a zrb header.")))
+        return false;
+    QString texts[7];
+    for (QString& text : texts) {
+        if (!m_input.readString(text))
+            return fail(tr("The header is incomplete."));
+    }
+    m_factory.initModel();
+    model::MetaData& metaData = m_factory.model->getMetaData();
+    metaData.setSourceModelID(texts[0]);
+    metaData.setExportCreatedBy(texts[1]);
+    metaData.setSourceApp(texts[2]);
+    metaData.setSourceFormat(texts[3]);
+    metaData.setExportCreated(QDateTime::fromString(texts[4], Qt::ISODate));
+    const QStringList format = texts[5].split(QStringLiteral("##"));
+    metaData.setExportFormatName(format.value(0));
+    if (format.size() > 1)
+        metaData.setExportFormatVersion(format.at(1));
+    metaData.setSourceFileName(texts[6]);
+    metaData.setImported(QDateTime::currentDateTime());
+    metaData.setImportedBy(m_factory.options.importedBy);
+    return true;
+}
+
+bool DataZri::BinaryReader::readIdMapping()
+{
+    m_driver.progressMessage(tr("Reading ID mapping ..."));
+    if (!readTag(ZrbIdMapping, tr("The identifier table is missing.")))
+        return false;
+    switch (readIdTable(m_input, m_ids)) {
+    case RecordStatus::CountTooLarge:
+        return fail(tr("The identifier table's count does not fit the file."));
+    case RecordStatus::Damaged:
+        return fail(tr("The identifier table is incomplete."));
+    default:
+        return true;
+    }
+}
+
+// Materials ----------------------------------------------------------------------------------
+
+bool DataZri::BinaryReader::readMaterials()
+{
+    m_driver.progressMessage(tr("Reading materials ..."));
+    if (!readTag(ZrbMaterials, tr("The material section is missing.")))
+        return false;
+    qint32 count = 0;
+    if (!m_input.readCount(count, materialBytes))
+        return fail(tr("The material count does not fit the file."));
+    for (qint32 i = 0; i < count; ++i) {
+        MaterialRecord record;
+        if (!record.read(m_input))
+            return fail(tr("Material record %1 is damaged.").arg(i + 1));
+        const QString id = objectId(record.index);
+        domainGeometry3D::Material* material = m_factory.getMaterial(id);
+        if (!material)
+            material = m_factory.createMaterial(id, record.name);
+        record.applyTo(*material);
+        if (!record.texture.isEmpty() && !material->setTextureData(record.texture, "PNG")) {
+            m_driver.progressError(
+                tr("Could not set texture data to material '%1'!").arg(material->getName()));
+        }
+    }
+    return true;
+}
+
+domainGeometry3D::Material* DataZri::BinaryReader::material(qint32 index) const
+{
+    return m_factory.getMaterial(objectId(index));
+}
+
+// Object hierarchy ---------------------------------------------------------------------------
+
+bool DataZri::BinaryReader::readHierarchy()
+{
+    m_driver.progressMessage(tr("Reading object hierarchy ..."));
+    qint32 tag = 0;
+    if (!m_input.read(tag) || tag != ZrbHierarchy) {
+        qDebug().noquote() << QStringLiteral("ERROR - <%1>").arg(QLatin1String(readSignature));
+        return fail(tr("The object hierarchy is missing."));
+    }
+    qint32 count = 0;
+    if (!m_input.readCount(count, intBytes))
+        return fail(tr("The count of root containers does not fit the file."));
+    for (qint32 i = 0; i < count; ++i) {
+        if (!m_input.read(tag))
+            return fail(tr("The object hierarchy is incomplete."));
+        if (tag != ZrbRoot)
+            continue;
+        qint32 index = 0;
+        QString name;
+        if (!m_input.read(index) || !m_input.readString(name))
+            return fail(tr("A root container record is damaged."));
+        domainGeometry3D::GeometricContainer* root
+            = m_factory.createContainer(nullptr, objectId(index), name, false, QString());
+        if (!readChildren(root, 1))
+            return false;
+    }
+    m_driver.progressMessage(tr("Reading Objects. Done."));
+    return true;
+}
+
+bool DataZri::BinaryReader::readChildren(model::IContainer* parent, int depth)
+{
+    if (depth > maxHierarchyDepth)
+        return fail(tr("The object hierarchy is nested too deeply."));
+    qint32 count = 0;
+    if (!m_input.readCount(count, childRecordBytes))
+        return fail(tr("A child count does not fit the file."));
+    for (qint32 i = 0; i < count; ++i) {
+        if (i < 5 || i % 5 == 0) {
+            m_driver.progressStatus(tr("Reading Container %1 ...").arg(i + 1));
+            if (isCancelled())
+                return false;
+        }
+        qint32 tag = 0;
+        if (!m_input.read(tag))
+            return fail(tr("The object hierarchy is incomplete."));
+        if (!readChild(tag, parent, depth))
+            return false;
+    }
+    return true;
+}
+
+bool DataZri::BinaryReader::readChild(qint32 tag, model::IContainer* parent, int depth)
+{
+    if (tag != ZrbContainer && tag != ZrbGeneric && tag != ZrbSurface && tag != ZrbText
+        && tag != ZrbLines) {
+        // The record's length is unknown: nothing after it can be read.
+        return fail(tr("Unknown record tag %1 in the object hierarchy.").arg(tag));
+    }
+    qint32 index = 0;
+    QString name;
+    if (!m_input.read(index) || !m_input.readString(name))
+        return fail(tr("An object record is damaged."));
+    const QString id = objectId(index);
+    switch (tag) {
+    case ZrbContainer: {
+        bool composite = false;
+        if (!m_input.read(composite))
+            return fail(tr("A container record is damaged."));
+        return readChildren(
+            m_factory.createContainer(parent, id, name, composite, QString()), depth + 1);
+    }
+    case ZrbGeneric:
+        m_factory.createGenericObject(parent, id, name);
+        return true;
+    case ZrbSurface: {
+        qint32 materialIndex = -1;
+        bool opening = false;
+        qint32 host = -1;
+        if (!m_input.read(materialIndex) || !m_input.read(opening) || !m_input.read(host))
+            return fail(tr("A surface record is damaged."));
+        m_factory.setMaterial(m_factory.createObject3D(parent, id, name, opening, objectId(host)),
+            material(materialIndex));
+        return true;
+    }
+    default: {
+        qint32 materialIndex = -1;
+        if (!m_input.read(materialIndex))
+            return fail(tr("An element record is damaged."));
+        model::IObject* element = tag == ZrbText
+            ? static_cast<model::IObject*>(m_factory.createObjectText(parent, id, name))
+            : m_factory.createObjectLines(parent, id, name);
+        m_factory.setMaterial(element, material(materialIndex));
+        return true;
+    }
+    }
+}
+
+// Object data --------------------------------------------------------------------------------
+
+bool DataZri::BinaryReader::readObjectData()
+{
+    m_driver.progressMessage(tr("Reading object data ..."));
+    qint32 tag = 0;
+    if (!m_input.read(tag) || tag != ZrbObjectData) {
+        qDebug().noquote() << QStringLiteral("ERROR - <%1>").arg(QLatin1String(readSignature));
+        return fail(tr("The object data section is missing."));
+    }
+    qint32 count = 0;
+    if (!m_input.readCount(count, dataRecordBytes))
+        return fail(tr("The object data count does not fit the file."));
+    for (qint32 i = 0; i < count; ++i) {
+        if (i < 10 || i % 500 == 0) {
+            m_driver.progressStatus(tr("Reading object %1/%2 ...").arg(i + 1).arg(count));
+            if (m_input.size() > 0)
+                m_driver.progressValue(double(m_input.position()) / double(m_input.size()));
+            if (isCancelled())
+                return false;
+        }
+        if (!readDataRecord())
+            return false;
+    }
+    return true;
+}
+
+bool DataZri::BinaryReader::readDataRecord()
+{
+    qint32 tag = 0;
+    if (!m_input.read(tag))
+        return fail(tr("The object data are incomplete."));
+    const char* section = nullptr;
+    switch (tag) {
+    case ZrbSurfaceData:
+        section = "ERROR - read data3D";
+        break;
+    case ZrbLinesData:
+        section = "ERROR - read dataLines";
+        break;
+    case ZrbTextData:
+        section = "ERROR - read dataText";
+        break;
+    default:
+        return fail(tr("Unknown record tag %1 in the object data.").arg(tag));
+    }
+    qint32 index = 0;
+    if (!m_input.read(index))
+        return fail(tr("The object data are incomplete."));
+    const QString id = objectId(index);
+    model::Element* object = m_factory.getObject(id);
+    if (!object) {
+        return failRecord(QStringLiteral(" cannot find object %1").arg(id), section,
+            tr("The object data name an object that the hierarchy does not hold (%1).").arg(id));
+    }
+    if (tag == ZrbLinesData)
+        return binReadDataLines(object, id);
+    if (tag == ZrbTextData)
+        return binReadDataText(object, id);
+    auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
+    if (!surface) {
+        return failRecord(QStringLiteral("wrong object type (ID = %1)").arg(id), section,
+            tr("The object data of %1 do not fit its kind.").arg(id));
+    }
+    if (!surface->readBinary(m_input.stream()))
+        return failRecord(QString(), section, tr("The geometry of surface %1 is damaged.").arg(id));
+    return true;
+}
+
+bool DataZri::BinaryReader::binReadDataLines(model::Element* object, const QString& id)
+{
+    auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(object);
+    if (!lines) {
+        return failRecord(
+            QStringLiteral("DataZri::binReadDataLines() : wrong object type (ID = %1)").arg(id),
+            "ERROR - read dataLines", tr("The object data of %1 do not fit its kind.").arg(id));
+    }
+    if (!lines->readFromStream(m_input.stream())) {
+        return failRecord(QString(), "ERROR - read dataLines",
+            tr("The geometry of lines %1 is damaged.").arg(id));
+    }
+    lines->computeBoundingBox();
+    lines->rebuildRenderData();
+    return true;
+}
+
+bool DataZri::BinaryReader::binReadDataText(model::Element* object, const QString& id)
+{
+    auto* text = dynamic_cast<domainGeometry3D::ObjectText*>(object);
+    if (!text) {
+        return failRecord(
+            QStringLiteral("DataZri::binReadDataText() : wrong object type (ID = %1)").arg(id),
+            "ERROR - read dataText", tr("The object data of %1 do not fit its kind.").arg(id));
+    }
+    // One vertex per item, as written: two items at one place keep two vertices.
+    QVector<geometry3D::Point> positions;
+    QVector<domainGeometry3D::TextItem> items;
+    switch (readTextItems(m_input, 0.0, positions, items)) {
+    case RecordStatus::CountTooLarge:
+        return failRecord(QString(), "ERROR - read dataText",
+            tr("The text item count of %1 does not fit the file.").arg(id));
+    case RecordStatus::Damaged:
+        return failRecord(
+            QString(), "ERROR - read dataText", tr("The texts of %1 are damaged.").arg(id));
+    default:
+        break;
+    }
+    text->setPositions(positions);
+    for (const domainGeometry3D::TextItem& item : qAsConst(items))
+        text->addTextItem(item);
+    text->computeBoundingBox();
+    return true;
+}
+
+// Properties and sets ------------------------------------------------------------------------
+
+bool DataZri::BinaryReader::readProperties()
+{
+    m_driver.progressMessage(tr("Reading properties ..."));
+    if (!readTag(ZrbProperties, tr("The property section is missing."))
+        || !readTag(ZrbTypeList, tr("The property types are missing."))) {
+        return false;
+    }
+    qint32 count = 0;
+    if (!m_input.readCount(count, typeRecordBytes))
+        return fail(tr("The property type count does not fit the file."));
+    m_types.clear();
+    for (qint32 i = 0; i < count; ++i) {
+        PropertyTypeRecord type;
+        if (!type.read(m_input))
+            return fail(tr("Property type record %1 is damaged.").arg(i + 1));
+        m_types.append(type);
+    }
+    if (!readTag(ZrbValueList, tr("The property values are missing.")))
+        return false;
+    if (!m_input.readCount(count, valueRecordBytes))
+        return fail(tr("The property value count does not fit the file."));
+    for (qint32 i = 0; i < count; ++i) {
+        if (i % 1000 == 0) {
+            m_driver.progressMessage(tr("Reading property %1/%2 ...").arg(i).arg(count));
+            if (isCancelled())
+                return false;
+        }
+        if (!binReadProperty())
+            return fail(tr("Property value record %1 is damaged.").arg(i + 1));
+    }
+    m_driver.progressMessage(tr("%1 properties read.").arg(count));
+    m_driver.progressMessage(tr("Reading properties. Done."));
+    return true;
+}
+
+bool DataZri::BinaryReader::binReadProperty()
+{
+    qint32 position = 0;
+    qint32 objectIndex = 0;
+    QVariant value;
+    if (!readPropertyValue(m_input, position, objectIndex, value))
+        return false;
+    if (position < 0 || position >= m_types.size()) {
+        qDebug().noquote() << QStringLiteral(
+            "binReadProperty() : no such property type (index = %1)")
+                                  .arg(position);
+        return true;
+    }
+    const QString id = objectId(objectIndex);
+    if (id.isEmpty())
+        return true;
+    m_factory.createProperty(m_types.at(position).propertyData(id, value));
+    return true;
+}
+
+bool DataZri::BinaryReader::readSets()
+{
+    m_driver.progressMessage(tr("Reading sets ..."));
+    return readTag(ZrbSets, tr("The file ends before its sets tag."));
+}
+
+} // namespace datamodelZri

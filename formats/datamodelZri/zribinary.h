@@ -1,0 +1,172 @@
+#pragma once
+
+#include <model/propertydata.h>
+
+#include <basic/color.h>
+
+#include <geometry/point3d.h>
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace domainGeometry3D {
+class Material;
+class TextItem;
+} // namespace domainGeometry3D
+
+namespace datamodelZri {
+
+// The suffix of zrb files, in lower case.
+constexpr QLatin1String zrbSuffix("zrb");
+
+// The section tags of a zrb stream, in the order in which they follow each other.
+enum ZrbSection : qint32 {
+    ZrbHeader = 1,
+    ZrbIdMapping = 2,
+    ZrbMaterials = 3,
+    ZrbHierarchy = 4,
+    ZrbObjectData = 5,
+    ZrbProperties = 6,
+    ZrbSets = 7,
+};
+
+// The record tags of the object hierarchy; a root record opens with ZrbRoot.
+enum ZrbRecord : qint32 {
+    ZrbRoot = 0,
+    ZrbContainer = 1,
+    ZrbGeneric = 2,
+    ZrbSurface = 3,
+    ZrbText = 5,
+    ZrbLines = 7,
+};
+
+// The record tags of the object data section.
+enum ZrbData : qint32 {
+    ZrbSurfaceData = 4,
+    ZrbTextData = 6,
+    ZrbLinesData = 8,
+};
+
+// The markers of the property type list and the property value list.
+enum ZrbPropertyBlock : qint32 {
+    ZrbTypeList = 601,
+    ZrbValueList = 602,
+};
+
+// The bytes that the smallest record of a run takes in the native binary formats, for checking
+// counts against what is left of a stream (strings and byte arrays count their length field).
+namespace recordBytes {
+constexpr qint64 intBytes = 4;
+constexpr qint64 idEntryBytes = 4 + 4;
+constexpr qint64 materialBytes = 4 + 4 + 14 * 8 + 4;
+constexpr qint64 textItemBytes = 4 + 5 * 8;
+constexpr qint64 typeRecordBytes = 4 + 4 + 4;
+constexpr qint64 valueRecordBytes = 4 + 4 + 4 + 1;
+} // namespace recordBytes
+
+// Deeper nesting than any model has; it keeps a forged file from exhausting the stack.
+constexpr int maxHierarchyDepth = 512;
+
+// Puts a stream into the settings of the native binary formats: Qt 4.8 encoding, big-endian,
+// floating-point values as 8-byte doubles.
+void setBinaryStreamSettings(QDataStream& stream);
+
+// The stream bytes of a binary model file: uncompressed when the content is a compressed
+// block, else the content as it stands.
+QByteArray binaryStreamBytes(const QByteArray& content);
+
+// Bounded reads from a stream over a device of known size (a file or a buffer): each says
+// whether the value arrived whole, and lengths and counts are checked against the bytes left
+// before anything is allocated for them, so a forged count neither allocates nor loops.
+class StreamInput
+{
+public:
+    explicit StreamInput(QDataStream& stream);
+
+    QDataStream& stream() { return m_stream; }
+    bool ok() const { return m_stream.status() == QDataStream::Ok; }
+    qint64 position() const;
+    qint64 size() const;
+    qint64 left() const;
+
+    template <typename T> bool read(T& value)
+    {
+        m_stream >> value;
+        return ok();
+    }
+
+    // A count of records of at least itemBytes each that the rest of the stream can hold.
+    bool readCount(qint32& count, qint64 itemBytes);
+    // A string or byte array whose length fits into what is left; null ones are read as null.
+    bool readString(QString& text);
+    bool readBytes(QByteArray& bytes);
+    // A variant of a plain value type (numbers, texts, bytes, dates and times); anything else
+    // (lists, maps, images) is no property value and is refused before the stream reads it.
+    bool readVariant(QVariant& value);
+
+private:
+    bool lengthFits(int unit) const;
+
+    QDataStream& m_stream;
+};
+
+// The outcome of reading a run of records: read, a count beyond what the stream holds, or a
+// damaged record.
+enum class RecordStatus { Read, CountTooLarge, Damaged };
+
+// The identifier table of the native binary formats: the entry count, then per entry the
+// identifier and its index. A repeated index keeps the later identifier.
+RecordStatus readIdTable(StreamInput& input, QMap<qint32, QString>& ids);
+
+// A material record of the native binary formats: index, name, ambient, diffuse and specular
+// colour, transparency, shininess and the texture bytes.
+struct MaterialRecord
+{
+    qint32 index = -1;
+    QString name;
+    basic::Color4 ambient;
+    basic::Color4 diffuse;
+    basic::Color4 specular;
+    float transparency = 0.0f;
+    float shininess = 0.0f;
+    QByteArray texture;
+
+    // False when the record is damaged.
+    bool read(StreamInput& input);
+    // Gives the material the colours, the transparency and the shininess.
+    void applyTo(domainGeometry3D::Material& material) const;
+};
+
+// A property type record of the native binary formats: name, datatype, unit and, for the
+// unknown datatype only, the datatype text.
+struct PropertyTypeRecord
+{
+    QString name;
+    int dataType = 0;
+    QString unit;
+    QString dataTypeText;
+
+    // Reads the record, replaces the unit text by the unit catalogue's code for it and
+    // registers the type for the geometry domain. False, and nothing registered, when the
+    // record is damaged.
+    bool read(StreamInput& input);
+    // The reader's record of a value of this type for the object; a value of the unknown
+    // datatype becomes its text.
+    model::zriPropertyData propertyData(const QString& objectId, const QVariant& value) const;
+};
+
+// A value record: the position of its type, the object's index and the value.
+bool readPropertyValue(
+    StreamInput& input, qint32& typePosition, qint32& objectIndex, QVariant& value);
+
+// The text block of the native binary formats: the item count, then per item the text,
+// height, rotation about z (radians), and the insertion point. Each item gets its own
+// position, in item order, and the added rotation on top of its own.
+RecordStatus readTextItems(StreamInput& input, double addedRotation,
+    QVector<geometry3D::Point>& positions, QVector<domainGeometry3D::TextItem>& items);
+
+} // namespace datamodelZri

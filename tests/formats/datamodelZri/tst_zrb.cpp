@@ -1,0 +1,578 @@
+#include <datamodelZri/datazri.h>
+#include <datamodelZri/factorybase.h>
+#include <datamodelZri/zriwriterbinary.h>
+
+#include <domainBim/factorygeometry.h>
+
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricproxy.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objectpoint.h>
+#include <domainGeometry3D/objecttext.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/property.h>
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include <geometry/obb.h>
+
+#include "../datamodelZr2/zr2testmodel.h"
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QBuffer>
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using datamodelZri::ZriWriterBinary;
+using domainGeometry3D::Model;
+using zr2TestSupport::RecordedProgress;
+
+namespace {
+
+const QDateTime exportTime(QDate(2026, 12, 1), QTime(8, 30, 15));
+
+QString goldenPath(const QString& name)
+{
+    return testSupport::dataPath(QStringLiteral("formats/zrb/") + name);
+}
+
+// The model as the writer streams it, at the fixed export time.
+QByteArray streamOf(Model* model)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QDataStream stream(&buffer);
+    ZriWriterBinary writer;
+    writer.setExportTime(exportTime);
+    writer.writeModel(model, stream, nullptr);
+    return bytes;
+}
+
+QByteArray fileOf(Model* model, int compressionLevel)
+{
+    const testSupport::TempFolder folder;
+    const QString path = folder.filePath(QStringLiteral("model.zrb"));
+    ZriWriterBinary writer;
+    writer.setExportTime(exportTime);
+    if (!writer.writeModelFile(model, path, nullptr, compressionLevel).succeeded())
+        return QByteArray();
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+// One import of a file through the driver; the model, if any, is taken out of the factory.
+struct Import
+{
+    basic::ErrorCode result;
+    RecordedProgress progress;
+    std::unique_ptr<Model> model;
+    bool factoryEmpty = false;
+
+    explicit Import(const QString& path, const QString& nameSpace = QString(), bool cancel = false)
+    {
+        progress.cancel = cancel;
+        datamodelZri::FactoryBase factory;
+        factory.options.nameSpace = nameSpace;
+        datamodelZri::DataZri driver(nullptr);
+        driver.importFile(result, &factory, path, &progress);
+        factoryEmpty = !factory.model;
+        model.reset(factory.model);
+        factory.model = nullptr;
+    }
+};
+
+Import importBytes(const QByteArray& bytes, const QString& name = QStringLiteral("model.zrb"))
+{
+    const testSupport::TempFolder folder;
+    return Import(folder.writeFile(name, bytes));
+}
+
+template <typename T> T* object(Model* model, const QString& id)
+{
+    return dynamic_cast<T*>(model->getRepository()->getObject(id));
+}
+
+template <typename T> T* addElement(Model* model, model::IContainer* parent, const QString& id)
+{
+    auto* element = new T(parent, id, id);
+    model->getRepository()->addObject(element);
+    return element;
+}
+
+// The one-surface model with, below its container "c1": a composite container "cc" holding a
+// generic object "g1" and the lines "l1" (three points, two segments); the text "t1" with two
+// items at one place; the surface "host" (one polygon with an outline) with its opening
+// "hole". Every element has the material "m1"; "host" carries a text property.
+std::unique_ptr<Model> elementsModel()
+{
+    auto model = zr2TestSupport::oneSurfaceModel();
+    Model* m = model.get();
+    domainGeometry3D::Material* material = m->getMaterials().first();
+    auto* c1 = object<domainGeometry3D::GeometricContainer>(m, "c1");
+    auto* composite = addElement<domainGeometry3D::GeometricContainer>(m, c1, "cc");
+    composite->setComposite(true);
+    addElement<domainGeometry3D::GenericElement>(m, composite, "g1");
+    auto* lines = addElement<domainGeometry3D::ObjectLines>(m, composite, "l1");
+    lines->setLines(
+        {geometry3D::Point(0, 0, 0), geometry3D::Point(1, 0, 0), geometry3D::Point(1, 1, 0)},
+        {0, 1, 1, 2}, 1e-5);
+    lines->setMaterial(material);
+    auto* text = addElement<domainGeometry3D::ObjectText>(m, c1, "t1");
+    text->setPositions({geometry3D::Point(1, 2, 3), geometry3D::Point(1, 2, 3)});
+    for (int i = 0; i < 2; ++i) {
+        domainGeometry3D::TextItem item;
+        item.text = i == 0 ? QStringLiteral("A") : QStringLiteral("B");
+        item.height = 0.5;
+        item.setRotationZ(0.25 * i);
+        item.position = i;
+        text->addTextItem(item);
+    }
+    text->setMaterial(material);
+    auto* host = addElement<domainGeometry3D::Surface>(m, c1, "host");
+    host->setTriangles({geometry3D::Point(0, 0, 0), geometry3D::Point(4, 0, 0),
+                           geometry3D::Point(4, 4, 0), geometry3D::Point(0, 4, 0)},
+        {0, 1, 2, 0, 2, 3}, {}, {0, 0}, {{0, 1, 2, 3}}, 1e-5);
+    host->setMaterial(material);
+    auto* hole = addElement<domainGeometry3D::Surface>(m, host, "hole");
+    hole->setOpening(true);
+    hole->setTriangles(
+        {geometry3D::Point(1, 1, 0), geometry3D::Point(2, 1, 0), geometry3D::Point(2, 2, 0)},
+        {0, 1, 2}, {}, 1e-5);
+    hole->setMaterial(material);
+    m->getRepository()->setProperty("host",
+        model::PropertyType::createTypedProperty(
+            "Label", model::DataTypeString, 1, QString(), true, QStringLiteral("north")));
+    return model;
+}
+
+// Composes zrb streams by hand, for files that no writer makes.
+class StreamBuilder
+{
+public:
+    StreamBuilder()
+        : m_buffer(&m_bytes)
+    {
+        m_buffer.open(QIODevice::WriteOnly);
+        m_stream.setDevice(&m_buffer);
+        m_stream.setVersion(QDataStream::Qt_4_8);
+        m_stream.setFloatingPointPrecision(QDataStream::DoublePrecision);
+    }
+
+    template <typename T> StreamBuilder& operator<<(const T& value)
+    {
+        m_stream << value;
+        return *this;
+    }
+    // A header of empty texts.
+    StreamBuilder& header()
+    {
+        *this << qint32(1);
+        for (int i = 0; i < 7; ++i)
+            *this << QStringLiteral("");
+        return *this;
+    }
+    // The identifier table: index i + 1 for identifier i.
+    StreamBuilder& ids(const QStringList& ids)
+    {
+        *this << qint32(2) << qint32(ids.size());
+        for (int i = 0; i < ids.size(); ++i)
+            *this << ids.at(i) << qint32(i + 1);
+        return *this;
+    }
+    // The three sections before the hierarchy, then one root container (index 1) opened with
+    // the child count.
+    StreamBuilder& root(qint32 childCount)
+    {
+        header().ids({"r", "c", "s"});
+        return *this << qint32(3) << qint32(0) << qint32(4) << qint32(1) << qint32(0) << qint32(1)
+                     << QStringLiteral("root") << childCount;
+    }
+    // The root with the container "c" (index 2) and the surface "s" (index 3), then the object
+    // data section's tag.
+    StreamBuilder& objects()
+    {
+        root(2) << qint32(1) << qint32(2) << QStringLiteral("c") << false << qint32(0);
+        return *this << qint32(3) << qint32(3) << QStringLiteral("s") << qint32(-1) << false
+                     << qint32(-1) << qint32(5);
+    }
+    // The sections up to the property value list with one type "Note" (xs:string).
+    StreamBuilder& values()
+    {
+        objects() << qint32(0) << qint32(6) << qint32(601) << qint32(1) << QStringLiteral("Note")
+                  << qint32(model::DataTypeString) << QStringLiteral("");
+        return *this << qint32(602);
+    }
+
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+    QBuffer m_buffer;
+    QDataStream m_stream;
+};
+
+// Adds to the model (or its container "c1", or the writer's options) one thing the format
+// cannot hold.
+using Setup = std::function<void(
+    Model*, domainGeometry3D::GeometricContainer*, datamodelZri::ExportOptions&)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Setup)
+
+class TestZrb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    // The bytes are the contract with stored project models; the golden files are rewritten
+    // with VELMAR_UPDATE_GOLDEN=1.
+    void oneSurfaceModelGivesGoldenBytes_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("golden");
+        QTest::newRow("plain") << 0 << "one-surface.zrb";
+        QTest::newRow("compressed") << 6 << "one-surface-compressed.zrb";
+    }
+
+    void oneSurfaceModelGivesGoldenBytes()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, golden);
+        const auto model = zr2TestSupport::oneSurfaceModel();
+        const QByteArray bytes = fileOf(model.get(), level);
+        QVERIFY(!bytes.isEmpty());
+        QCOMPARE(bytes, zr2TestSupport::goldenBytes(goldenPath(golden), bytes));
+    }
+
+    void streamLayout()
+    {
+        // A model without metadata and materials, whose surface has none either.
+        Model model(QStringLiteral("bare"));
+        auto* container = addElement<domainGeometry3D::GeometricContainer>(
+            &model, model.getRoot(), QStringLiteral("c"));
+        addElement<domainGeometry3D::Surface>(&model, container, QStringLiteral("s"));
+        StreamBuilder expected;
+        expected.header();
+        QByteArray bytes = streamOf(&model);
+        // Empty, not null, texts; the format is "##" alone.
+        const QByteArray head = expected.bytes().left(4 + 4 * 4);
+        QCOMPARE(bytes.left(head.size()), head);
+        QVERIFY(bytes.contains(QByteArray::fromHex("00000004") + QByteArray::fromHex("00230023")));
+        // No material records; the surface's material index is -1, no host.
+        StreamBuilder materials;
+        materials << qint32(3) << qint32(0) << qint32(4) << qint32(1);
+        QVERIFY(bytes.contains(materials.bytes()));
+        StreamBuilder surface;
+        surface << qint32(3) << qint32(2) << QStringLiteral("s") << qint32(-1) << false
+                << qint32(-1);
+        QVERIFY(bytes.contains(surface.bytes()));
+        QCOMPARE(bytes.right(4), QByteArray::fromHex("00000007"));
+
+        // A material record without texture: 4 + (4 + 2 x name) + 14 x 8 + 4 bytes.
+        const auto withMaterial = zr2TestSupport::oneSurfaceModel();
+        bytes = streamOf(withMaterial.get());
+        StreamBuilder record;
+        record << qint32(3) << qint32(1) << qint32(1) << QStringLiteral("Concrete");
+        const int at = bytes.indexOf(record.bytes());
+        QVERIFY(at > 0);
+        const int end = at + 8 + 4 + (4 + 2 * 8) + 14 * 8;
+        QCOMPARE(bytes.mid(end, 4), QByteArray(4, '\xff'));
+        QCOMPARE(bytes.mid(end + 4, 4), QByteArray::fromHex("00000004"));
+    }
+
+    void fileReadsBackToTheSameModelAndBytes_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("plain") << 0 << "model.zrb";
+        QTest::newRow("compressed") << 6 << "model.zrb";
+        QTest::newRow("upper-case suffix") << 0 << "MODEL.ZRB";
+    }
+
+    void fileReadsBackToTheSameModelAndBytes()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, name);
+        const auto original = elementsModel();
+        const QByteArray bytes = fileOf(original.get(), level);
+        const testSupport::TempFolder folder;
+        // The namespace plays no part: the identifiers are read as stored.
+        Import import(folder.writeFile(name, bytes), QStringLiteral("ns"));
+        QCOMPARE(import.result.code, 1);
+        QCOMPARE(import.result.text, QStringLiteral("OK"));
+        QVERIFY(import.model);
+        QVERIFY(import.progress.lines.contains(
+            QStringLiteral("File [%1] opened.").arg(folder.filePath(name))));
+        Model* model = import.model.get();
+
+        const model::MetaData& metaData = model->getMetaData();
+        QCOMPARE(metaData.getSourceModelID(), QStringLiteral("source-1"));
+        QCOMPARE(metaData.getSourceApp(), QStringLiteral("Modeller"));
+        QCOMPARE(metaData.getExportFormatName(), QStringLiteral("zr2"));
+        QCOMPARE(metaData.getExportFormatVersion(), QStringLiteral("2.0"));
+        QCOMPARE(metaData.getExportCreated(), exportTime);
+
+        auto* material = model->getMaterials().value(0);
+        QVERIFY(material);
+        QCOMPARE(material->getAmbient().r, 0.25f);
+        QCOMPARE(material->getShininess(), 0.25f);
+
+        auto* surface = object<domainGeometry3D::Surface>(model, "s1");
+        QVERIFY(surface);
+        QCOMPARE(surface->getTriangleCount(), 2);
+        QCOMPARE(surface->getFaceCount(), 1);
+        QCOMPARE(surface->getMaterial(), material);
+        QCOMPARE(model->getRepository()
+                     ->getProperty("s1", "Height", model::DataTypeDouble)
+                     ->getValue()
+                     .toDouble(),
+            3.0);
+        QVERIFY(object<domainGeometry3D::GeometricContainer>(model, "cc")->isComposite());
+        QVERIFY(object<domainGeometry3D::GenericElement>(model, "g1"));
+        QCOMPARE(object<domainGeometry3D::ObjectLines>(model, "l1")->getLines().size(), 2);
+        // Two items at one place keep a vertex each.
+        auto* text = object<domainGeometry3D::ObjectText>(model, "t1");
+        QCOMPARE(text->getVertexCount(), 2);
+        QCOMPARE(text->getItems().at(1).text, QStringLiteral("B"));
+        QCOMPARE(text->getItems().at(1).rz, 0.25);
+        // The opening hangs below its host again; the polygon keeps its triangles, not its
+        // outline.
+        auto* host = object<domainGeometry3D::Surface>(model, "host");
+        auto* hole = object<domainGeometry3D::Surface>(model, "hole");
+        QVERIFY(hole->isOpening());
+        QCOMPARE(hole->getParent(), host);
+        QCOMPARE(host->getPolygonCount(), 1);
+        QCOMPARE(host->getPolygons().at(0).triangles.size(), 2);
+        QVERIFY(host->getPolygons().at(0).outline.isEmpty());
+        QCOMPARE(model->getRepository()
+                     ->getProperty("host", "Label", model::DataTypeString)
+                     ->getValue()
+                     .toString(),
+            QStringLiteral("north"));
+
+        QCOMPARE(streamOf(model), streamOf(original.get()));
+    }
+
+    void elementOutsideRootContainersIsLeftOut()
+    {
+        const auto original = zr2TestSupport::oneSurfaceModel();
+        addElement<domainGeometry3D::Surface>(original.get(), original->getRoot(), "loose");
+        const Import import = importBytes(fileOf(original.get(), 0));
+        QCOMPARE(import.result.code, 1);
+        QVERIFY(object<domainGeometry3D::Surface>(import.model.get(), "s1"));
+        QVERIFY(!object<domainGeometry3D::Surface>(import.model.get(), "loose"));
+    }
+
+    void damagedFileFailsAndHandsOnNoModel_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("error");
+
+        QTest::newRow("empty file") << QByteArray() << "does not begin with a zrb header";
+        QTest::newRow("wrong first tag")
+            << (StreamBuilder() << qint32(2)).bytes() << "does not begin with a zrb header";
+        QTest::newRow("forged string length")
+            << (StreamBuilder() << qint32(1) << quint32(0x7ffffff0)).bytes()
+            << "header is incomplete";
+        QTest::newRow("forged compressed size")
+            << QByteArray::fromHex("7ffffff0789c0300") << "does not begin with a zrb header";
+        QTest::newRow("forged identifier count")
+            << (StreamBuilder().header() << qint32(2) << qint32(0x10000000)).bytes()
+            << "identifier table's count";
+        QTest::newRow("forged material count")
+            << (StreamBuilder().header().ids({}) << qint32(3) << qint32(1000000)).bytes()
+            << "material count";
+        QTest::newRow("forged child count")
+            << StreamBuilder().root(100000000).bytes() << "child count does not fit";
+        QTest::newRow("unknown hierarchy tag")
+            << (StreamBuilder().root(1) << qint32(9) << qint32(2) << QStringLiteral("x")).bytes()
+            << "Unknown record tag 9 in the object hierarchy";
+        StreamBuilder nested;
+        nested.root(1);
+        for (int i = 0; i < 600; ++i)
+            nested << qint32(1) << qint32(2) << QStringLiteral("c") << false << qint32(1);
+        QTest::newRow("nested too deeply") << nested.bytes() << "nested too deeply";
+        QTest::newRow("forged data count")
+            << (StreamBuilder().objects() << qint32(0x7fffffff)).bytes()
+            << "object data count does not fit";
+        QTest::newRow("data of an unknown object")
+            << (StreamBuilder().objects() << qint32(1) << qint32(4) << qint32(99) << qint32(501))
+                   .bytes()
+            << "does not hold";
+        QTest::newRow("data of another kind") << (StreamBuilder().objects()
+            << qint32(1) << qint32(8) << qint32(3) << qint32(0) << qint32(0))
+                                                     .bytes()
+                                              << "do not fit its kind";
+        QTest::newRow("forged vertex count") << (StreamBuilder().objects()
+            << qint32(1) << qint32(4) << qint32(3) << qint32(501) << qint32(0x10000000))
+                                                    .bytes()
+                                             << "geometry of surface s is damaged";
+        QTest::newRow("unknown data tag")
+            << (StreamBuilder().objects() << qint32(1) << qint32(13) << qint32(3) << qint32(0))
+                   .bytes()
+            << "Unknown record tag 13 in the object data";
+        QTest::newRow("forged value count")
+            << (StreamBuilder().values() << qint32(0x7fffffff)).bytes()
+            << "property value count does not fit";
+        QTest::newRow("value of a list type") << (StreamBuilder().values()
+            << qint32(1) << qint32(0) << qint32(3) << QVariant(QStringList {"a", "b"}) << qint32(7))
+                                                     .bytes()
+                                              << "Property value record 1 is damaged";
+        QTest::newRow("no sets tag")
+            << (StreamBuilder().values() << qint32(0)).bytes() << "ends before its sets tag";
+
+        // Every truncation of the golden file.
+        QFile golden(goldenPath(QStringLiteral("one-surface.zrb")));
+        if (!golden.open(QIODevice::ReadOnly))
+            return;
+        const QByteArray whole = golden.readAll();
+        for (int length = 1; length < whole.size(); ++length) {
+            QTest::addRow("truncated to %d bytes", length) << whole.left(length) << QString();
+        }
+    }
+
+    void damagedFileFailsAndHandsOnNoModel()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, error);
+        const Import import = importBytes(bytes);
+        QVERIFY(import.result.code < 0);
+        QVERIFY2(import.result.text.contains(error), qPrintable(import.result.text));
+        QVERIFY(import.factoryEmpty);
+        QVERIFY(!import.model);
+        QVERIFY(!import.progress.lines.filter("opened.").size());
+    }
+
+    void valueOfAnUnknownTypePositionIsDropped()
+    {
+        StreamBuilder stream;
+        stream.values() << qint32(2) << qint32(5) << qint32(3) << QVariant(QStringLiteral("x"))
+                        << qint32(0) << qint32(3) << QVariant(QStringLiteral("kept")) << qint32(7);
+        const Import import = importBytes(stream.bytes());
+        QCOMPARE(import.result.code, 1);
+        const model::Repository* repository = import.model->getRepository();
+        QCOMPARE(repository->propertyCount(), 1);
+        QCOMPARE(repository->getProperty("s", "Note", model::DataTypeString)->getValue(),
+            QVariant(QStringLiteral("kept")));
+    }
+
+    void cancelledImportHandsOnNoModel()
+    {
+        const auto original = zr2TestSupport::oneSurfaceModel();
+        const testSupport::TempFolder folder;
+        const Import import(
+            folder.writeFile("model.zrb", fileOf(original.get(), 0)), QString(), true);
+        QCOMPARE(import.result.code, 0);
+        QCOMPARE(import.result.text, QStringLiteral("Import aborted!"));
+        QVERIFY(import.factoryEmpty);
+    }
+
+    void missingFileIsReported()
+    {
+        const testSupport::TempFolder folder;
+        const Import import(folder.filePath(QStringLiteral("none.zrb")));
+        QCOMPARE(import.result.code, -1);
+        QVERIFY(import.result.text.startsWith(QStringLiteral("Could not open file [")));
+        QVERIFY(!import.model);
+    }
+
+    void writeFailureIsReportedAndCancelKeepsTheOldFile()
+    {
+        const auto model = zr2TestSupport::oneSurfaceModel();
+        const testSupport::TempFolder folder;
+        ZriWriterBinary writer;
+        // A folder in the place of the file cannot be written.
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("taken.zrb")));
+        basic::ErrorCode result
+            = writer.writeModelFile(model.get(), folder.filePath("taken.zrb"), nullptr);
+        QCOMPARE(result.code, -1);
+        QVERIFY(result.text.startsWith(QStringLiteral("Could not write file [")));
+
+        const QString path = folder.writeFile(QStringLiteral("old.zrb"), "old");
+        RecordedProgress progress;
+        progress.cancel = true;
+        result = writer.writeModelFile(model.get(), path, &progress);
+        QCOMPARE(result.code, 0);
+        QCOMPARE(result.text, QStringLiteral("Aborted"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), QByteArray("old"));
+    }
+
+    void losesData_data()
+    {
+        QTest::addColumn<Setup>("setup");
+        QTest::addColumn<QString>("lost");
+
+        QTest::newRow("nothing") << Setup([](auto*, auto*, auto&) {}) << QString();
+        QTest::newRow("point") << Setup([](Model* model, auto* container, auto&) {
+            addElement<domainGeometry3D::ObjectPoint>(model, container, "p");
+        }) << "point objects";
+        QTest::newRow("alignment") << Setup([](Model* model, auto* container, auto&) {
+            addElement<domainGeometry3D::ObjectAlignment>(model, container, "a");
+        }) << "alignments";
+        QTest::newRow("proxy") << Setup([](Model* model, auto* container, auto&) {
+            addElement<domainGeometry3D::GeometricProxy>(model, container, "x");
+        }) << "proxies";
+        QTest::newRow("reference element") << Setup([](Model* model, auto* container, auto&) {
+            auto* inner = addElement<domainGeometry3D::GeometricContainer>(model, container, "i");
+            inner->setReference(object<domainGeometry3D::Surface>(model, "s1"));
+        }) << "reference elements of containers";
+        QTest::newRow("topology") << Setup([](Model* model, auto*, auto& options) {
+            options.buildingStructureModel = model;
+        }) << "topology (height references)";
+        QTest::newRow("container box")
+            << Setup([](auto*, auto* container, auto&) { container->setOBB(geometry3D::OBB()); })
+            << "optimal boxes of containers";
+        QTest::newRow("text rotation") << Setup([](Model* model, auto* container, auto&) {
+            auto* text = addElement<domainGeometry3D::ObjectText>(model, container, "t");
+            text->setPositions({geometry3D::Point(0, 0, 0)});
+            domainGeometry3D::TextItem item;
+            item.position = 0;
+            item.setRotationX(0.5);
+            text->addTextItem(item);
+        }) << "text rotations about x and y";
+        QTest::newRow("outline") << Setup([](Model* model, auto* container, auto&) {
+            auto* surface = addElement<domainGeometry3D::Surface>(model, container, "o");
+            surface->setTriangles({geometry3D::Point(0, 0, 0), geometry3D::Point(1, 0, 0),
+                                      geometry3D::Point(1, 1, 0)},
+                {0, 1, 2}, {}, {0}, {{0, 1, 2}}, 1e-5);
+        }) << "polygon outlines";
+    }
+
+    void losesData()
+    {
+        QFETCH(Setup, setup);
+        QFETCH(QString, lost);
+        const auto model = zr2TestSupport::oneSurfaceModel();
+        datamodelZri::ExportOptions options;
+        setup(
+            model.get(), object<domainGeometry3D::GeometricContainer>(model.get(), "c1"), options);
+        ZriWriterBinary writer;
+        writer.setExportOptions(options);
+        QCOMPARE(
+            writer.losesData(model.get()), lost.isEmpty() ? QStringList() : QStringList {lost});
+    }
+};
+
+VELMAR_TEST(TestZrb)
+#include "tst_zrb.moc"
