@@ -19,11 +19,7 @@ GeometricContainer::GeometricContainer(
 {
 }
 
-GeometricContainer::~GeometricContainer()
-{
-    if (m_reference && !m_reference->getParent())
-        delete m_reference;
-}
+GeometricContainer::~GeometricContainer() = default;
 
 bool GeometricContainer::acceptsChildType(const QString&) const
 {

@@ -33,7 +33,7 @@ public:
     bool isComposite() const { return m_composite; }
     void setComposite(bool composite) { m_composite = composite; }
     // The element that stands for the container's own geometry. One that hangs in no container
-    // belongs to the container and goes with it; one in a container belongs there.
+    // goes with the container's model; one in a container belongs there.
     GeometricElement* getReference() const { return m_reference; }
     void setReference(GeometricElement* reference) { m_reference = reference; }
 

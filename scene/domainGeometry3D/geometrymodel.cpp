@@ -1,5 +1,6 @@
 #include "geometrymodel.h"
 
+#include "geometriccontainer.h"
 #include "geometricelement.h"
 #include "geometricproxy.h"
 #include "material.h"
@@ -14,6 +15,22 @@ namespace domainGeometry3D {
 namespace {
 
 const QString rootName = QStringLiteral("objects");
+
+// The elements of the containers' own geometry below the container that hang in no container,
+// each once, in tree order.
+void collectDetachedReferences(
+    const model::IContainer* container, QList<GeometricElement*>& references)
+{
+    for (model::IContainerObject* child : container->getChildren()) {
+        if (auto* node = dynamic_cast<GeometricContainer*>(child)) {
+            GeometricElement* reference = node->getReference();
+            if (reference && !reference->getParent() && !references.contains(reference))
+                references.append(reference);
+        }
+        if (auto* inner = dynamic_cast<const model::IContainer*>(child))
+            collectDetachedReferences(inner, references);
+    }
+}
 
 int countElementsBelow(const model::IContainer* container)
 {
@@ -67,7 +84,14 @@ Model::~Model()
 {
     m_transformations.clear();
     getRepository()->removeObject(m_root);
+    // The own geometry of composites hangs in no container: nothing else deletes it.
+    QList<GeometricElement*> references;
+    collectDetachedReferences(m_root, references);
     deleteTree();
+    for (GeometricElement* reference : qAsConst(references)) {
+        reference->deleteChildren();
+        delete reference;
+    }
     model::detachAndDelete(m_root);
     qDeleteAll(m_materials);
 }
