@@ -1,6 +1,12 @@
 #include <datamodelZri/datazri.h>
 #include <datamodelZri/factorybase.h>
 #include <datamodelZri/zriwriter.h>
+#include <datamodelZri/zriwriterbinary.h>
+
+#include <datamodelZr2/datazr2.h>
+#include <datamodelZr2/factory.h>
+#include <datamodelZr2/zr2file.h>
+#include <datamodelZr2/zr2writer.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -12,12 +18,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QString>
 #include <QTemporaryDir>
 #include <QVector>
 
 #include <cmath>
+#include <malloc.h>
 #include <memory>
+#include <utility>
 
 using domainGeometry3D::GeometricContainer;
 using domainGeometry3D::Model;
@@ -106,32 +115,81 @@ int countNodes(const model::IContainer* container)
     return count;
 }
 
-struct BenchFile
+// The generated model, written once per format into a folder of the run.
+struct BenchFiles
 {
     QTemporaryDir folder;
-    QString path = folder.filePath(QStringLiteral("bench.zrixml"));
+    std::unique_ptr<Model> model = generatedModel();
+
+    QString path(const QString& suffix) const
+    {
+        return folder.filePath(QStringLiteral("bench.") + suffix);
+    }
 };
 
-BenchFile& benchFile()
+// Materials hold their textures as pixmaps, which need the GUI application; the benchmarks
+// run it offscreen.
+QGuiApplication& application()
 {
-    static BenchFile file;
-    if (!QFileInfo::exists(file.path)) {
-        const auto model = generatedModel();
-        datamodelZri::ZriWriter writer(nullptr);
-        writer.writeModelFile(model.get(), file.path, nullptr);
-    }
-    return file;
+    static int argc = 1;
+    static char name[] = "formatsBench";
+    static char* argv[] = {name, nullptr};
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication app(argc, argv);
+    return app;
 }
 
-void BM_ZrixmlWrite(benchmark::State& state)
+BenchFiles& benchFiles()
 {
-    const auto model = generatedModel();
-    const QString path = benchFile().folder.filePath(QStringLiteral("written.zrixml"));
+    application();
+    static BenchFiles files;
+    return files;
+}
+
+basic::ErrorCode writeZrixml(Model* model, const QString& path)
+{
+    datamodelZri::ZriWriter writer(nullptr);
+    return writer.writeModelFile(model, path, nullptr);
+}
+
+basic::ErrorCode writeZrb(Model* model, const QString& path)
+{
+    datamodelZri::ZriWriterBinary writer;
+    return writer.writeModelFile(model, path, nullptr);
+}
+
+basic::ErrorCode writeZr2(Model* model, const QString& path)
+{
+    datamodelZr2::Zr2Writer writer(nullptr);
+    return datamodelZr2::Zr2File::saveModel(writer, model, path, 0, nullptr);
+}
+
+Model* readNative(const QString& path, basic::ErrorCode& result)
+{
+    datamodelZri::FactoryBase factory;
+    datamodelZri::DataZri driver(nullptr);
+    driver.importFile(result, &factory, path, nullptr);
+    return std::exchange(factory.model, nullptr);
+}
+
+Model* readZr2(const QString& path, basic::ErrorCode& result)
+{
+    datamodelZr2::Factory factory;
+    datamodelZr2::DataZr2 driver(nullptr);
+    driver.importFile(result, &factory, path, nullptr);
+    return std::exchange(factory.model, nullptr);
+}
+
+using Writer = basic::ErrorCode (*)(Model*, const QString&);
+using Reader = Model* (*)(const QString&, basic::ErrorCode&);
+
+// Writes the generated model; bytes per second of the file written.
+void writeBenchmark(benchmark::State& state, Writer write, const QString& suffix)
+{
+    const QString path = benchFiles().path(suffix);
     qint64 bytes = 0;
     for (auto _ : state) {
-        datamodelZri::ZriWriter writer(nullptr);
-        const basic::ErrorCode result = writer.writeModelFile(model.get(), path, nullptr);
-        if (result.code != 1)
+        if (write(benchFiles().model.get(), path).code != 1)
             state.SkipWithError("the model file was not written");
         bytes = QFileInfo(path).size();
     }
@@ -139,21 +197,26 @@ void BM_ZrixmlWrite(benchmark::State& state)
     state.counters["MB"] = double(bytes) / 1e6;
 }
 
-void BM_ZrixmlRead(benchmark::State& state)
+// Reads the file the write benchmark left; the peak memory the read added, also as a multiple
+// of the file's size.
+void readBenchmark(benchmark::State& state, Writer write, Reader read, const QString& suffix)
 {
-    const QString path = benchFile().path;
+    const QString path = benchFiles().path(suffix);
+    if (!QFileInfo::exists(path) && write(benchFiles().model.get(), path).code != 1) {
+        state.SkipWithError("the model file was not written");
+        return;
+    }
     const qint64 bytes = QFileInfo(path).size();
     qint64 peak = 0;
     int nodes = 0;
     for (auto _ : state) {
+        // Memory the previous read freed goes back to the system first, so that the peak
+        // counts what this read takes.
+        malloc_trim(0);
         const qint64 before = statusValue("VmRSS:");
         resetPeakMemory();
         basic::ErrorCode result;
-        datamodelZri::FactoryBase factory;
-        datamodelZri::DataZri driver(nullptr);
-        driver.importFile(result, &factory, path, nullptr);
-        std::unique_ptr<Model> model(factory.model);
-        factory.model = nullptr;
+        std::unique_ptr<Model> model(read(path, result));
         if (result.code != 1 || !model)
             state.SkipWithError("the model file was not read");
         else
@@ -169,5 +232,21 @@ void BM_ZrixmlRead(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ZrixmlWrite)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_ZrixmlRead)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK_CAPTURE(writeBenchmark, zrixml, writeZrixml, QStringLiteral("zrixml"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(readBenchmark, zrixml, writeZrixml, readNative, QStringLiteral("zrixml"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(writeBenchmark, zrb, writeZrb, QStringLiteral("zrb"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(readBenchmark, zrb, writeZrb, readNative, QStringLiteral("zrb"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(writeBenchmark, zr2, writeZr2, QStringLiteral("zr2"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(readBenchmark, zr2, writeZr2, readZr2, QStringLiteral("zr2"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
