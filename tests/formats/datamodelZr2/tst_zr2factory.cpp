@@ -17,6 +17,7 @@
 
 #include <modelTestSupport/typeprovider.h>
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -141,7 +142,7 @@ private slots:
         Factory factory;
         factory.options.removeEmptyContainers = removeEmpty;
         datamodelZr2::DataZr2 driver(nullptr);
-        zr2TestSupport::RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         driver.setProgress(&progress);
         factory.setObjectProvider(&driver);
         GeometricContainer* full = factory.createContainer(nullptr, "full", "Full", false, {});
@@ -149,7 +150,7 @@ private slots:
         factory.createContainer(full, "empty", "Empty", false, {});
         factory.finishModel();
         const auto model = takeModel(factory);
-        QCOMPARE(progress.lines, lines);
+        QCOMPARE(progress.messages, lines);
         QCOMPARE(progress.fractions.last(), 1.0);
         QCOMPARE(bool(model->getRepository()->getObject("empty")), !removeEmpty);
         driver.popProgress();
@@ -223,8 +224,8 @@ private slots:
     void cancelledWriteEndsWithTheSetTag()
     {
         const auto original = zr2TestSupport::oneSurfaceModel();
-        zr2TestSupport::RecordedProgress progress;
-        progress.cancel = true;
+        testSupport::RecordingProgress progress;
+        progress.cancelFromQuery = 0;
         basic::ErrorCode result;
         const QByteArray bytes
             = writeStream(original.get(), datamodelZr2::ExportOptions(), &progress, &result);
@@ -237,8 +238,8 @@ private slots:
     {
         const auto original = zr2TestSupport::oneSurfaceModel();
         Factory factory;
-        zr2TestSupport::RecordedProgress progress;
-        progress.cancel = true;
+        testSupport::RecordingProgress progress;
+        progress.cancelFromQuery = 0;
         QString text;
         QCOMPARE(zr2TestSupport::importBytes(
                      zr2TestSupport::writeModel(original.get()), factory, &progress, &text),

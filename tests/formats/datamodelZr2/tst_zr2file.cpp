@@ -14,6 +14,7 @@
 
 #include <basic/packedstream.h>
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -221,7 +222,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QString, reason);
         Factory factory;
-        zr2TestSupport::RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         QString text;
         const int code = importBytes(bytes, factory, &progress, &text);
         const auto model = takeModel(factory);
@@ -259,8 +260,8 @@ private slots:
         }
 
         // A cancelled write reports "Aborted" and leaves the file as it was.
-        zr2TestSupport::RecordedProgress cancelled;
-        cancelled.cancel = true;
+        testSupport::RecordingProgress cancelled;
+        cancelled.cancelFromQuery = 0;
         const basic::ErrorCode result
             = datamodelZr2::Zr2File::saveModel(writer, model.get(), notAFolder, 6, &cancelled);
         QCOMPARE(result.code, -1);

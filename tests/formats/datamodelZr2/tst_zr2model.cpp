@@ -26,6 +26,7 @@
 
 #include "../../bim/testbimproject.h"
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -187,7 +188,7 @@ private slots:
              << QVariant(QString("lost")) << qint32(0) << qint32(9) << QVariant(QString("none"))
              << qint32(0) << qint32(1) << QVariant(QString("kept")) << qint32(7);
         Factory factory;
-        zr2TestSupport::RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         QCOMPARE(importBytes(file.bytes(), factory, &progress), 1);
         const auto model = takeModel(factory);
         QCOMPARE(progress.errors,
@@ -234,7 +235,7 @@ private slots:
         const auto original = zr2TestSupport::oneSurfaceModel();
         datamodelZr2::Zr2Writer writer(project.getDomainGeometry()->getProject());
         writer.exportOptions.visibleOnly = true;
-        zr2TestSupport::RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         QBuffer buffer;
         buffer.open(QIODevice::WriteOnly);
         QDataStream stream(&buffer);
@@ -292,7 +293,7 @@ private slots:
 
         Factory factory;
         DataZr2 driver(nullptr);
-        zr2TestSupport::RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         basic::ErrorCode result;
         driver.importFile(result, &factory, path, &progress);
         QCOMPARE(result.code, 1);

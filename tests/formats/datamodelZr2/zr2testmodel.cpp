@@ -18,6 +18,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QFile>
+#include <testSupport/recordingprogress.h>
 
 namespace zr2TestSupport {
 
@@ -85,8 +86,8 @@ std::unique_ptr<Model> takeModel(datamodelZr2::Factory& factory)
     return model;
 }
 
-int importBytes(const QByteArray& bytes, datamodelZr2::Factory& factory, RecordedProgress* progress,
-    QString* text)
+int importBytes(const QByteArray& bytes, datamodelZr2::Factory& factory,
+    testSupport::RecordingProgress* progress, QString* text)
 {
     const testSupport::TempFolder folder;
     const QString path = folder.writeFile(QStringLiteral("import.zr2"), bytes);

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <testSupport/recordingprogress.h>
 
 namespace datamodelZr2 {
 class Factory;
@@ -15,21 +16,6 @@ class Zr2Writer;
 } // namespace datamodelZr2
 
 namespace zr2TestSupport {
-
-// Records what an import or export reports.
-class RecordedProgress : public basic::IProgress
-{
-public:
-    void setProgress(double fraction) override { fractions << fraction; }
-    void message(const QString& text) override { lines << text; }
-    void error(const QString& text) override { errors << text; }
-    bool isCanceled() const override { return cancel; }
-
-    QStringList lines;
-    QStringList errors;
-    QList<double> fractions;
-    bool cancel = false;
-};
 
 // A model with one container "c1" holding one surface "s1" (a square of two triangles in one
 // face) of material "m1", a double property on the surface and fixed metadata.
@@ -46,7 +32,7 @@ std::unique_ptr<domainGeometry3D::Model> takeModel(datamodelZr2::Factory& factor
 
 // Imports the bytes through a file; the factory keeps the model, if any.
 int importBytes(const QByteArray& bytes, datamodelZr2::Factory& factory,
-    RecordedProgress* progress = nullptr, QString* text = nullptr);
+    testSupport::RecordingProgress* progress = nullptr, QString* text = nullptr);
 
 // The golden file's bytes, for files whose exact bytes are the contract. With
 // VELMAR_UPDATE_GOLDEN set, the file is first rewritten with the given bytes. Empty when the

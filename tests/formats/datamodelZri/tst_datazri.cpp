@@ -16,6 +16,7 @@
 
 #include "../../bim/testbimproject.h"
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -29,20 +30,6 @@ using datamodelZri::DataZri;
 using datamodelZri::FactoryBase;
 
 namespace {
-
-class RecordedProgress : public basic::IProgress
-{
-public:
-    void setProgress(double fraction) override { fractions << fraction; }
-    void message(const QString& text) override { lines << text; }
-    void error(const QString& text) override { errors << text; }
-    bool isCanceled() const override { return cancel; }
-
-    QStringList lines;
-    QStringList errors;
-    QList<double> fractions;
-    bool cancel = false;
-};
 
 QString fixture(const QString& name)
 {
@@ -70,7 +57,7 @@ struct Import
 {
     basic::ErrorCode result;
     FactoryBase factory;
-    RecordedProgress progress;
+    testSupport::RecordingProgress progress;
     std::unique_ptr<DataZri> driver = std::make_unique<DataZri>(nullptr);
     std::unique_ptr<domainGeometry3D::Model> model;
 
@@ -115,7 +102,7 @@ private slots:
         // The object sections have their reader from the start.
         QVERIFY(import.progress.errors.filter("cannot be read yet").isEmpty());
         QVERIFY(import.model->getRepository()->getObject("slab"));
-        QVERIFY(import.progress.lines.contains("Ok"));
+        QVERIFY(import.progress.messages.contains("Ok"));
         QCOMPARE(import.progress.fractions.last(), 1.0);
         QVERIFY(!import.factory.objectProvider());
     }
@@ -172,7 +159,7 @@ private slots:
     void cancellingDropsTheModel()
     {
         Import import;
-        import.progress.cancel = true;
+        import.progress.cancelFromQuery = 0;
         import.run(fixture("frame.zrixml"));
         QCOMPARE(import.result.code, 0);
         QCOMPARE(import.result.text, QStringLiteral("Import aborted!"));
@@ -238,14 +225,14 @@ private slots:
             = factory.createContainer(nullptr, "walls", "Walls", false, {});
         driver.levelLinks().insert("walls", qMakePair(QStringLiteral("L1"), QStringLiteral("L2")));
         driver.levelLinks().insert("gone", qMakePair(QStringLiteral("L1"), QStringLiteral("L2")));
-        RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         driver.setProgress(&progress);
         // Without the topology section's model nothing is linked.
         factory.finishModel();
-        QVERIFY(progress.lines.filter("Linking").isEmpty());
+        QVERIFY(progress.messages.filter("Linking").isEmpty());
         driver.setBuildingStructureModel(structure);
         factory.finishModel();
-        QVERIFY(progress.lines.contains("2 Objects linked."));
+        QVERIFY(progress.messages.contains("2 Objects linked."));
         QCOMPARE(structures->getLinkSet()->countLinkingObjects(walls), 1);
         QCOMPARE(structures->getLinkSet()->countLinkedObjects(lower), 1);
         QCOMPARE(structures->getSecondLinkSet()->countLinkedObjects(upper), 1);

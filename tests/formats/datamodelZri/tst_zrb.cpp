@@ -24,6 +24,7 @@
 
 #include "../datamodelZr2/zr2testmodel.h"
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -38,7 +39,7 @@
 
 using datamodelZri::ZriWriterBinary;
 using domainGeometry3D::Model;
-using zr2TestSupport::RecordedProgress;
+using testSupport::RecordingProgress;
 
 namespace {
 
@@ -79,13 +80,13 @@ QByteArray fileOf(Model* model, int compressionLevel)
 struct Import
 {
     basic::ErrorCode result;
-    RecordedProgress progress;
+    testSupport::RecordingProgress progress;
     std::unique_ptr<Model> model;
     bool factoryEmpty = false;
 
     explicit Import(const QString& path, const QString& nameSpace = QString(), bool cancel = false)
     {
-        progress.cancel = cancel;
+        progress.cancelFromQuery = cancel ? 0 : -1;
         datamodelZri::FactoryBase factory;
         factory.options.nameSpace = nameSpace;
         datamodelZri::DataZri driver(nullptr);
@@ -320,7 +321,7 @@ private slots:
         QCOMPARE(import.result.code, 1);
         QCOMPARE(import.result.text, QStringLiteral("OK"));
         QVERIFY(import.model);
-        QVERIFY(import.progress.lines.contains(
+        QVERIFY(import.progress.messages.contains(
             QStringLiteral("File [%1] opened.").arg(folder.filePath(name))));
         Model* model = import.model.get();
 
@@ -459,7 +460,7 @@ private slots:
         QVERIFY2(import.result.text.contains(error), qPrintable(import.result.text));
         QVERIFY(import.factoryEmpty);
         QVERIFY(!import.model);
-        QVERIFY(!import.progress.lines.filter("opened.").size());
+        QVERIFY(!import.progress.messages.filter("opened.").size());
     }
 
     void valueOfAnUnknownTypePositionIsDropped()
@@ -508,8 +509,8 @@ private slots:
         QVERIFY(result.text.startsWith(QStringLiteral("Could not write file [")));
 
         const QString path = folder.writeFile(QStringLiteral("old.zrb"), "old");
-        RecordedProgress progress;
-        progress.cancel = true;
+        testSupport::RecordingProgress progress;
+        progress.cancelFromQuery = 0;
         result = writer.writeModelFile(model.get(), path, &progress);
         QCOMPARE(result.code, 0);
         QCOMPARE(result.text, QStringLiteral("Aborted"));

@@ -20,6 +20,7 @@
 #include "../../bim/testbimproject.h"
 #include "../datamodelZr2/zr2testmodel.h"
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -35,7 +36,7 @@
 using datamodelZri::CsvWriter;
 using datamodelZri::DataZri;
 using datamodelZri::FactoryBase;
-using zr2TestSupport::RecordedProgress;
+using testSupport::RecordingProgress;
 
 namespace {
 
@@ -75,7 +76,7 @@ struct Import
     testSupport::ScopedPrompts prompts;
     basic::ErrorCode result;
     FactoryBase factory;
-    RecordedProgress progress;
+    testSupport::RecordingProgress progress;
     DataZri driver {nullptr};
     std::unique_ptr<domainGeometry3D::Model> model;
 };
@@ -139,7 +140,7 @@ struct SourceModel
 
     FactoryBase factory;
     std::unique_ptr<domainGeometry3D::Model> model;
-    RecordedProgress progress;
+    testSupport::RecordingProgress progress;
     bool ok = false;
 };
 
@@ -176,8 +177,8 @@ private slots:
         QCOMPARE(metaData.getExportFormatVersion(), QStringLiteral("1.0"));
         QCOMPARE(metaData.getSourceModelID(), QStringLiteral("ZRI CSV Model [csv-movedkey.csv]"));
         QCOMPARE(metaData.getExportFileName(), fixture("csv-movedkey.csv"));
-        QCOMPARE(import.progress.lines.first(), QStringLiteral("Reading ZRI CSV file ..."));
-        QCOMPARE(import.progress.lines.last(), QStringLiteral("Reading CSV. Ok."));
+        QCOMPARE(import.progress.messages.first(), QStringLiteral("Reading ZRI CSV file ..."));
+        QCOMPARE(import.progress.messages.last(), QStringLiteral("Reading CSV. Ok."));
         QVERIFY(!import.factory.objectProvider());
     }
 
@@ -233,8 +234,8 @@ private slots:
         Import import;
         import.run(fixture("csv-cellcount.csv"));
         QCOMPARE(import.result.code, 1);
-        QVERIFY(import.progress.lines.contains("Error reading line 2."));
-        QVERIFY(import.progress.lines.contains("Error reading line 3."));
+        QVERIFY(import.progress.messages.contains("Error reading line 2."));
+        QVERIFY(import.progress.messages.contains("Error reading line 3."));
         QCOMPARE(import.prompts.askedTitles(), QStringList({"Error", "Error"}));
         QCOMPARE(import.prompts.askedTexts().at(0),
             QStringLiteral("Error reading file [csv-cellcount.csv].\nNumber of columns in line 2 "
@@ -337,7 +338,7 @@ private slots:
                        "xs:ID;xs:int;xs:double;xs:string\n"
                        "wall;;2.5;\"Wall; outer\"\n"
                        "slab;4;;\"Line one\nline \"\"two\"\"\"\n"));
-        QCOMPARE(source.progress.lines,
+        QCOMPARE(source.progress.messages,
             QStringList({"Writing properties ...", "- Writing property types ...",
                 "- Writing values ..."}));
         QCOMPARE(source.progress.fractions.last(), 1.0);
@@ -417,7 +418,7 @@ private slots:
         source.set("wall", "Name", model::DataTypeString, "Wall");
         QCOMPARE(source.write({}), QByteArray());
         QVERIFY(source.ok);
-        QCOMPARE(source.progress.lines, QStringList("Writing properties ..."));
+        QCOMPARE(source.progress.messages, QStringList("Writing properties ..."));
     }
 
     void reportsAFailedWrite()

@@ -15,6 +15,7 @@
 
 #include <geometry/str.h>
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -33,18 +34,6 @@ using domainGeometry3D::GeometricContainer;
 using domainGeometry3D::Surface;
 
 namespace {
-
-class RecordedProgress : public basic::IProgress
-{
-public:
-    void setProgress(double) override { }
-    void message(const QString& text) override { lines << text; }
-    void error(const QString&) override { }
-    bool isCanceled() const override { return cancel; }
-
-    QStringList lines;
-    bool cancel = false;
-};
 
 // An import in progress: a factory with its model and a root container, and the driver as
 // its provider, as the object section leaves them for the data section.
@@ -471,8 +460,8 @@ private slots:
     void cancellingRaisesAborted()
     {
         Context context;
-        RecordedProgress progress;
-        progress.cancel = true;
+        testSupport::RecordingProgress progress;
+        progress.cancelFromQuery = 0;
         context.driver.setProgress(&progress);
         QXmlStreamReader reader(
             "<objectDataSection>" + data3D(squarePoints) + "</objectDataSection>");
@@ -616,11 +605,11 @@ private slots:
         if (!geometry)
             QTest::ignoreMessage(
                 QtWarningMsg, "<datamodelZri::ZriObjectDataSectionReader::readData3D> NO OBJECT!");
-        RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         driver.importFile(result, &factory, fixture(file), &progress);
         QCOMPARE(result.code, 1);
-        QVERIFY(progress.lines.contains("[" + file + "] Reading 'objectDataSection' ..."));
-        QVERIFY(progress.lines.contains("[" + file + "] 'objectDataSection' read."));
+        QVERIFY(progress.messages.contains("[" + file + "] Reading 'objectDataSection' ..."));
+        QVERIFY(progress.messages.contains("[" + file + "] 'objectDataSection' read."));
         std::unique_ptr<domainGeometry3D::Model> model(factory.model);
         factory.model = nullptr;
         auto* surface = dynamic_cast<Surface*>(model->getRepository()->getObject("wall"));

@@ -20,6 +20,7 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -43,21 +44,6 @@ using domainGeometry3D::Surface;
 namespace names = datamodelZri::names;
 
 namespace {
-
-class RecordedProgress : public basic::IProgress
-{
-public:
-    void setProgress(double) override { }
-    void message(const QString& text) override { lines << text; }
-    void error(const QString& text) override { errors << text; }
-    // Cancels once it was asked `asksBeforeCancel` times; never when negative.
-    bool isCanceled() const override { return asksBeforeCancel >= 0 && asks++ >= asksBeforeCancel; }
-
-    QStringList lines;
-    QStringList errors;
-    int asksBeforeCancel = -1;
-    mutable int asks = 0;
-};
 
 QString fixture(const QString& name)
 {
@@ -142,7 +128,7 @@ struct Reading
     }
 
     domainGeometry3D::Model* defaultModel = nullptr;
-    RecordedProgress progress;
+    testSupport::RecordingProgress progress;
     FactoryBase factory;
     DataZri driver {nullptr};
     QString error;
@@ -158,7 +144,7 @@ struct Import
 {
     basic::ErrorCode result;
     FactoryBase factory;
-    RecordedProgress progress;
+    testSupport::RecordingProgress progress;
     DataZri driver {nullptr};
     std::unique_ptr<domainGeometry3D::Model> model;
 
@@ -261,9 +247,9 @@ private slots:
             "ns::site", names::importFileName, model::DataTypeString);
         QVERIFY(fileName);
         QCOMPARE(reading.factory.options.unit, QStringLiteral("m"));
-        QVERIFY(reading.progress.lines.contains("[] Reading 'objectSection' ..."));
-        QVERIFY(reading.progress.lines.contains("[] 'materialSection' read."));
-        QVERIFY(reading.progress.lines.contains("[] 'objectSection' read."));
+        QVERIFY(reading.progress.messages.contains("[] Reading 'objectSection' ..."));
+        QVERIFY(reading.progress.messages.contains("[] 'materialSection' read."));
+        QVERIFY(reading.progress.messages.contains("[] 'objectSection' read."));
         QVERIFY(reading.progress.errors.isEmpty());
     }
 
@@ -494,7 +480,7 @@ private slots:
         QVERIFY(!reading.factory.getObject("stray"));
         QVERIFY(!reading.factory.getObject("gen"));
         QVERIFY(!reading.driver.isSkipped("gen"));
-        QVERIFY(reading.progress.lines.contains("[] 'extendedObjectSection' read."));
+        QVERIFY(reading.progress.messages.contains("[] 'extendedObjectSection' read."));
     }
 
     void duplicateIdentifiersTouchNoDeletedObject()
@@ -514,8 +500,8 @@ private slots:
         QCOMPARE(identity(overPart->getReference()), identity(import.object("A")));
         QVERIFY(!overPart->getReference()->getParent());
         QCOMPARE(import.object("G")->getName(), QStringLiteral("Geometry again"));
-        QVERIFY(import.progress.lines.contains("[objectsection-duplicates.zrixml] "
-                                               "'extendedObjectSection' read."));
+        QVERIFY(import.progress.messages.contains("[objectsection-duplicates.zrixml] "
+                                                  "'extendedObjectSection' read."));
     }
 
     void badInputFailsOrIsPassedOver_data()
@@ -614,13 +600,13 @@ private slots:
         Import import;
         // The driver asks before each of its own tokens; the section reader takes over at the
         // object section and notices the cancellation first.
-        import.progress.asksBeforeCancel = 12;
+        import.progress.cancelFromQuery = 12;
         import.run(fixture("objectsection-hierarchy.zrixml"));
         QCOMPARE(import.result.code, 0);
         QCOMPARE(import.result.text, QStringLiteral("Import aborted!"));
-        QVERIFY(import.progress.lines.contains(
+        QVERIFY(import.progress.messages.contains(
             "[objectsection-hierarchy.zrixml] Reading 'objectSection' ..."));
-        QVERIFY(!import.progress.lines.contains(
+        QVERIFY(!import.progress.messages.contains(
             "[objectsection-hierarchy.zrixml] 'objectSection' read."));
     }
 };

@@ -30,6 +30,7 @@
 
 #include "../../bim/testbimproject.h"
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -45,22 +46,6 @@ using datamodelZri::FactoryBase;
 using datamodelZri::ZriPropertySectionReader;
 
 namespace {
-
-class RecordedProgress : public basic::IProgress
-{
-public:
-    void setProgress(double fraction) override { fractions << fraction; }
-    void message(const QString& text) override { lines << text; }
-    void error(const QString& text) override { errors << text; }
-    void status(const QString& text) override { statuses << text; }
-    bool isCanceled() const override { return cancel; }
-
-    QStringList lines;
-    QStringList errors;
-    QStringList statuses;
-    QList<double> fractions;
-    bool cancel = false;
-};
 
 // An import in progress: the driver as the context of the section readers, its factory with a
 // model that holds the objects "wall", "slab" and "door" (the door left out by the object
@@ -107,7 +92,7 @@ struct ReadContext
         return values.size();
     }
 
-    RecordedProgress progress;
+    testSupport::RecordingProgress progress;
     DataZri driver {nullptr};
     FactoryBase factory;
     std::unique_ptr<domainGeometry3D::Model> model;
@@ -265,7 +250,7 @@ struct WriteContext
         "Model", model::IPropertyProvider::RankModel, {}, model->getRepository()};
     model::IdIndexMapper mapper;
     domainBim::ExportOptions options;
-    RecordedProgress progress;
+    testSupport::RecordingProgress progress;
     basic::IProgressDelegate progressDelegate;
 };
 
@@ -316,7 +301,7 @@ private slots:
         QCOMPARE(context.value("slab", "Name", model::DataTypeString)->toString(), "Concrete");
         // The door was left out by the object section.
         QCOMPARE(context.valueCount("door"), 0);
-        QVERIFY(context.progress.lines.contains(
+        QVERIFY(context.progress.messages.contains(
             "[] 'propertySection' with 7 instances and 4 sets read."));
         QVERIFY(context.progress.errors.join('\n').contains("2 properties"));
     }
@@ -327,7 +312,7 @@ private slots:
     {
         basic::ErrorCode result;
         FactoryBase factory;
-        RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         DataZri driver(nullptr);
         factory.options.nameSpace = "ns";
         driver.setSectionReader(datamodelZri::names::objectSection, readObjectSection);
@@ -346,8 +331,8 @@ private slots:
         QCOMPARE(width->getValue().toDouble(), 900.0);
         QCOMPARE(width->getUnit(), QStringLiteral("mm"));
         QVERIFY(!repository->getProperty("ns::door", "Width", model::DataTypeDouble));
-        QVERIFY(progress.lines.contains("[properties-instances.zrixml] 'propertySection' with 3 "
-                                        "instances and 3 sets read."));
+        QVERIFY(progress.messages.contains("[properties-instances.zrixml] 'propertySection' with 3 "
+                                           "instances and 3 sets read."));
         QVERIFY(progress.errors.isEmpty());
     }
 
@@ -432,7 +417,7 @@ private slots:
             QCOMPARE(property->getValue(), value);
         if (storedType == model::DataTypeUnknown)
             QCOMPARE(property->getDataTypeText(), dataType);
-        QVERIFY(context.progress.lines.contains("[] 'propertySection' read."));
+        QVERIFY(context.progress.messages.contains("[] 'propertySection' read."));
     }
 
     // What a section cannot store is passed over and counted; the rest of the section reads.
@@ -504,7 +489,7 @@ private slots:
         QFETCH(QString, xml);
         QFETCH(bool, cancel);
         ReadContext context;
-        context.progress.cancel = cancel;
+        context.progress.cancelFromQuery = cancel ? 0 : -1;
         context.read(xml);
         QVERIFY(context.stream->hasError());
         if (cancel)
@@ -569,7 +554,7 @@ private slots:
                            "  <propSet refID=\"2\">3 4</propSet>\n"
                            "  <propSet refID=\"3\">1</propSet>\n"
                            "</propertySection>"));
-        QVERIFY(context.progress.lines.contains("  0 inactive property type excluded."));
+        QVERIFY(context.progress.messages.contains("  0 inactive property type excluded."));
     }
 
     // Written, read back into a model of the same objects and written again: the same values
@@ -662,14 +647,14 @@ private slots:
                            "  <property refID=\"2\" name=\"Name\" datatype=\"xs:string\">"
                            "model</property>\n"
                            "</propertySection>"));
-        QVERIFY(context.progress.lines.contains("  - Property Provider [Database--main] ..."));
+        QVERIFY(context.progress.messages.contains("  - Property Provider [Database--main] ..."));
 
         // The instance form writes objects left out of the object section too, but no excluded
         // type.
         const QString instances = context.write(true);
         QVERIFY(instances.contains("<propSet refID=\"3\">"));
         QVERIFY(!instances.contains("Hidden"));
-        QVERIFY(context.progress.lines.contains("  1 inactive property type excluded."));
+        QVERIFY(context.progress.messages.contains("  1 inactive property type excluded."));
 
         // The geometry project as a provider gives the values of the model.
         context.options.propertyProviders = {context.geometry};
@@ -692,7 +677,7 @@ private slots:
         FixedProvider database("Database", model::IPropertyProvider::RankDatabase, context.keys,
             context.model->getRepository());
         context.options.propertyProviders = {&database};
-        context.progress.cancel = true;
+        context.progress.cancelFromQuery = 0;
         QString xml;
         QXmlStreamWriter stream(&xml);
         datamodelZri::ZriPropertySectionWriter writer(
@@ -763,7 +748,7 @@ private slots:
         QCOMPARE(lastInObjectSection, QStringLiteral("propertySection"));
         QVERIFY(!wallNumber.isEmpty());
         QCOMPARE(owner, wallNumber);
-        QVERIFY(context.progress.lines.contains("- Writing properties ..."));
+        QVERIFY(context.progress.messages.contains("- Writing properties ..."));
     }
 };
 

@@ -20,6 +20,7 @@
 
 #include "../../bim/testbimproject.h"
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -38,17 +39,6 @@ using domainBuildingStructure::BuildingStructureModel;
 using domainBuildingStructure::BuildingStructureProject;
 
 namespace {
-
-class RecordedProgress : public basic::IProgress
-{
-public:
-    void setProgress(double) override { }
-    void message(const QString& text) override { lines << text; }
-    void error(const QString& text) override { errors << text; }
-
-    QStringList lines;
-    QStringList errors;
-};
 
 // The object section as far as these tests need it: one container per root container.
 bool readRootContainersOnly(DataZri& driver, QXmlStreamReader& reader)
@@ -106,7 +96,7 @@ struct Context
     Project project;
     DataZri driver {&project.global};
     FactoryBase factory;
-    RecordedProgress progress;
+    testSupport::RecordingProgress progress;
 
     Context()
     {
@@ -158,7 +148,7 @@ struct Import
     Project& project;
     basic::ErrorCode result;
     FactoryBase factory;
-    RecordedProgress progress;
+    testSupport::RecordingProgress progress;
     std::unique_ptr<DataZri> driver = std::make_unique<DataZri>(&project.global);
     std::unique_ptr<domainGeometry3D::Model> model;
 };
@@ -179,7 +169,7 @@ QByteArray writeModel(Project& project, domainGeometry3D::Model* model,
     QXmlStreamWriter xml(&buffer);
     xml.setAutoFormatting(true);
     xml.setAutoFormattingIndent(2);
-    RecordedProgress progress;
+    testSupport::RecordingProgress progress;
     writer.writeModel(model, xml, &progress);
     return bytes;
 }
@@ -300,8 +290,8 @@ private slots:
         QVERIFY(!structures->getLinkSet()->hasLink(levelOf(structure, "bs::L2"), slab));
         QVERIFY(structures->getSecondLinkSet()->hasLink(levelOf(structure, "bs::L2"), slab));
         QCOMPARE(import.driver->levelLinks().size(), 2);
-        QVERIFY(import.progress.lines.contains("2 Objects linked."));
-        QVERIFY(import.progress.lines.contains(
+        QVERIFY(import.progress.messages.contains("2 Objects linked."));
+        QVERIFY(import.progress.messages.contains(
             "[topology-levels.zrixml] Reading 'topologySection' ..."));
     }
 

@@ -27,6 +27,7 @@
 
 #include "../../bim/testbimproject.h"
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -48,20 +49,6 @@ using domainGeometry3D::ObjectPoint;
 using domainGeometry3D::Surface;
 
 namespace {
-
-// Records the lines; reports cancellation from the given number of queries on (never when
-// negative).
-class RecordedProgress : public basic::IProgress
-{
-public:
-    void setProgress(double) override { }
-    void message(const QString& text) override { lines << text; }
-    bool isCanceled() const override { return cancelAfter >= 0 && ++queries > cancelAfter; }
-
-    QStringList lines;
-    int cancelAfter = -1;
-    mutable int queries = 0;
-};
 
 Material* addMaterial(Model& model, const QString& id, const QString& name)
 {
@@ -258,7 +245,7 @@ struct ShownModel
     {
         ZriWriter writer(&globalProject);
         writer.setExportOptions(options);
-        RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         return writeModel(writer, model.get(), &progress);
     }
     void hide(model::Element* element) { project->setVisible(element, false); }
@@ -289,7 +276,7 @@ private slots:
     {
         auto model = surfaceModel();
         ZriWriter writer(nullptr);
-        RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         bool ok = false;
         const QByteArray document = writeModel(writer, model.get(), &progress, &ok);
         QVERIFY(ok);
@@ -301,7 +288,7 @@ private slots:
     {
         auto model = mixedModel();
         ZriWriter writer(nullptr);
-        RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         const QByteArray document = writeModel(writer, model.get(), &progress);
         compareWithGolden(document, QStringLiteral("golden-mixed.zrixml"));
     }
@@ -326,7 +313,7 @@ private slots:
         new domainGeometry3D::GenericElement(root, QStringLiteral("g"), QStringLiteral("Data"));
 
         ZriWriter writer(nullptr);
-        RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         const QByteArray document = writeModel(writer, &model, &progress);
         QVERIFY(document.contains(
             R"(<objectAlignment ID="3" name="Axis" len="123.457" version="2" type="3" staStart="1000.5" matID="1"/>)"));
@@ -405,7 +392,7 @@ private slots:
         ExportOptions options;
         options.surfaceMode = mode;
         writer.setExportOptions(options);
-        RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         const QStringList objects = objectsOf(writeModel(writer, &model, &progress));
         QCOMPARE(objects.mid(1), expected);
     }
@@ -469,7 +456,7 @@ private slots:
         ExportOptions options;
         options.currentMaterials = true;
         writer.setExportOptions(options);
-        RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         QCOMPARE(materialsOf(writeModel(writer, &model, &progress)), expected);
         // Without current materials the model's own order holds.
         writer.setExportOptions(ExportOptions());
@@ -494,7 +481,7 @@ private slots:
         new ObjectPoint(root, QStringLiteral("bare"), QStringLiteral("Bare"));
 
         ZriWriter writer(nullptr);
-        RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         const QByteArray document = writeModel(writer, &model, &progress);
         QCOMPARE(materialsOf(document), QStringList {"Own"});
         QCOMPARE(writer.foreignMaterialList(), QList<Material*> {&scheme});
@@ -525,7 +512,7 @@ private slots:
         options.firstRootContainerOnly = true;
         options.currentMaterials = true;
         writer.setExportOptions(options);
-        RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         const QByteArray document = writeModel(writer, &model, &progress);
         QCOMPARE(objectsOf(document), (QStringList {"rootContainer a", "object3D sa"}));
         QCOMPARE(idMappingOf(document).values(), (QStringList {"first", "a", "sa"}));
@@ -579,8 +566,8 @@ private slots:
         QFETCH(int, cancelAfter);
         auto model = mixedModel();
         ZriWriter writer(nullptr);
-        RecordedProgress progress;
-        progress.cancelAfter = cancelAfter;
+        testSupport::RecordingProgress progress;
+        progress.cancelFromQuery = cancelAfter;
         bool ok = true;
         const QByteArray document = writeModel(writer, model.get(), &progress, &ok);
         QVERIFY(!ok);
@@ -597,8 +584,8 @@ private slots:
         const QString path = folder.writeFile("model.zrixml", "old");
         auto model = surfaceModel();
         ZriWriter writer(nullptr);
-        RecordedProgress progress;
-        progress.cancelAfter = 0;
+        testSupport::RecordingProgress progress;
+        progress.cancelFromQuery = 0;
         basic::ErrorCode result = writer.writeModelFile(model.get(), path, &progress);
         QCOMPARE(result.code, 0);
         QFile old(path);
@@ -606,7 +593,7 @@ private slots:
         QCOMPARE(old.readAll(), QByteArray("old"));
         old.close();
 
-        progress.cancelAfter = -1;
+        progress.cancelFromQuery = -1;
         result = writer.writeModelFile(model.get(), path, &progress);
         QCOMPARE(result.code, 1);
         QVERIFY(old.open(QIODevice::ReadOnly));
@@ -720,12 +707,12 @@ private slots:
         ExportOptions options;
         options.visibleOnly = true;
         writer.setExportOptions(options);
-        RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         writer.setProgress(&progress);
         bool ok = false;
         const QByteArray document = writeProject(writer, {shown.model.get(), &hiddenModel}, &ok);
         QVERIFY(ok);
-        QVERIFY(progress.lines.contains(
+        QVERIFY(progress.messages.contains(
             "Model [Hidden] with only invisible objects removed from export list."));
         QCOMPARE(objectsOf(document), (QStringList {"rootContainer r", "objectPoint p"}));
 
@@ -775,7 +762,7 @@ private slots:
         composite->setReference(outline);
 
         ZriWriter writer(nullptr);
-        RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         const QByteArray document = writeModel(writer, &model, &progress);
         QCOMPARE(objectsOf(document),
             (QStringList {"rootContainer r", "container c -> outline composite", "/container",
@@ -798,7 +785,7 @@ private slots:
         ExportOptions options;
         options.buildingStructureModel = structure;
         writer.setExportOptions(options);
-        RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         const QByteArray document = writeModel(writer, model.get(), &progress);
         QVERIFY(document.contains("<section name=\"extendedObjectSection\"/>\n    <section "
                                   "name=\"topologySection\"/>\n    <section "
@@ -820,7 +807,7 @@ private slots:
         QVERIFY(model->setObjectPropertyValue(QStringLiteral("c-walls"), QStringLiteral("Note"),
             model::DataTypeString, 1, QStringLiteral("not an id"), true, false));
         ZriWriter writer(nullptr);
-        RecordedProgress progress;
+        testSupport::RecordingProgress progress;
         const QMap<int, QString> ids = idMappingOf(writeModel(writer, model.get(), &progress));
         QCOMPARE(ids.values(), (QStringList {"mat-concrete", "partner-id", "c-walls", "s-wall"}));
     }
