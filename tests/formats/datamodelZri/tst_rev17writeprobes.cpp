@@ -1,0 +1,176 @@
+#include <datamodelZri/datazri.h>
+#include <datamodelZri/factorybase.h>
+#include <datamodelZri/zriwriter.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricelement.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/scenegraph.h>
+
+#include <domainBim/domaingeometry.h>
+
+#include "../../bim/testbimproject.h"
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QXmlStreamWriter>
+#include <QtTest>
+
+#include <memory>
+
+using datamodelZri::ExportOptions;
+using domainGeometry3D::GeometricContainer;
+using domainGeometry3D::GeometricElement;
+using domainGeometry3D::Model;
+
+namespace {
+
+class SilentProgress : public basic::IProgress
+{
+public:
+    void setProgress(double) override { }
+    void message(const QString&) override { }
+    void error(const QString& text) override { errors << text; }
+
+    QStringList errors;
+};
+
+// The geometry elements of composite containers hang in no container: they go with the model.
+void collectReferences(model::IContainerObject* node, QSet<GeometricElement*>& references)
+{
+    auto* container = dynamic_cast<GeometricContainer*>(node);
+    if (container && container->getReference() && !container->getReference()->getParent())
+        references.insert(container->getReference());
+    if (auto* parent = dynamic_cast<model::IContainer*>(node)) {
+        for (model::IContainerObject* child : parent->getChildren())
+            collectReferences(child, references);
+    }
+}
+
+struct ModelDeleter
+{
+    void operator()(Model* model) const
+    {
+        QSet<GeometricElement*> references;
+        collectReferences(model->getRoot(), references);
+        delete model;
+        qDeleteAll(references);
+    }
+};
+using ModelPointer = std::unique_ptr<Model, ModelDeleter>;
+
+// A global project whose geometry project shows the models handed to it.
+struct Global
+{
+    std::unique_ptr<domainGeometry3D::SceneGraph> scene
+        = std::make_unique<domainGeometry3D::SceneGraph>();
+    bimTestSupport::TestBimProject project;
+    domainGeometry3D::Project* geometry = project.getDomainGeometry()->getProject();
+
+    ModelPointer import(const QString& path)
+    {
+        datamodelZri::DataZri driver(&project);
+        datamodelZri::FactoryBase factory;
+        factory.options.importGenericObjects = true;
+        SilentProgress progress;
+        basic::ErrorCode result;
+        driver.importFile(result, &factory, path, &progress);
+        ModelPointer model(dynamic_cast<Model*>(factory.model));
+        factory.model = nullptr;
+        if (result.code != 1)
+            qWarning() << result.message() << progress.errors;
+        return model;
+    }
+
+    // The model document as the callers write it, with the time of writing blanked.
+    QByteArray write(Model* model, ExportOptions options)
+    {
+        geometry->addModel(model);
+        options.propertyProviders = {geometry};
+        datamodelZri::ZriWriter writer(&project);
+        writer.setExportOptions(options);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QXmlStreamWriter xml(&buffer);
+        xml.setAutoFormatting(true);
+        xml.setAutoFormattingIndent(2);
+        SilentProgress progress;
+        writer.writeModel(model, xml, &progress);
+        geometry->removeModel(model);
+        return QString::fromUtf8(bytes)
+            .replace(QRegularExpression(QStringLiteral(" created=\"[0-9T:-]*\"")),
+                QStringLiteral(" created=\"\""))
+            .toUtf8();
+    }
+};
+
+bool saveAs(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class TestRev17WriteProbes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void writtenDocumentReadsBackToTheSameBytes_data()
+    {
+        QTest::addColumn<QString>("propertyVersion");
+        QTest::addColumn<int>("surfaceMode");
+        QTest::addColumn<bool>("currentMaterials");
+        // Whether the first document already holds all of the model: then it is written again
+        // unchanged; otherwise from the second document on.
+        QTest::addColumn<bool>("whole");
+        QTest::newRow("instances") << "1.7" << 0 << false << true;
+        QTest::newRow("per property") << "1.3" << 0 << false << true;
+        QTest::newRow("current materials") << "1.7" << 0 << true << true;
+        QTest::newRow("parts as composites") << "1.7" << 1 << false << false;
+        QTest::newRow("parts left out") << "1.7" << 2 << false << false;
+    }
+
+    void writtenDocumentReadsBackToTheSameBytes()
+    {
+        QFETCH(QString, propertyVersion);
+        QFETCH(int, surfaceMode);
+        QFETCH(bool, currentMaterials);
+        QFETCH(bool, whole);
+        ExportOptions options;
+        options.propertySectionVersion = propertyVersion;
+        options.surfaceMode = surfaceMode;
+        options.currentMaterials = currentMaterials;
+
+        Global global;
+        QTemporaryDir folder;
+        QString path = testSupport::dataPath("formats/zrixml/writer-document.zrixml");
+        QByteArrayList documents;
+        for (int pass = 0; pass < 3; ++pass) {
+            ModelPointer model = global.import(path);
+            QVERIFY(model);
+            documents << global.write(model.get(), options);
+            path = folder.filePath(QStringLiteral("pass%1.zrixml").arg(pass));
+            QVERIFY(saveAs(path, documents.last()));
+        }
+        QVERIFY(documents.first().contains("<genericObject"));
+        QCOMPARE(QString::fromUtf8(documents.at(2)), QString::fromUtf8(documents.at(1)));
+        if (whole)
+            QCOMPARE(QString::fromUtf8(documents.at(1)), QString::fromUtf8(documents.at(0)));
+    }
+};
+
+VELMAR_TEST(TestRev17WriteProbes)
+#include "tst_rev17writeprobes.moc"
