@@ -5,11 +5,18 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometrymodel.h>
-#include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/scenegraph.h>
 
+#include <domainBim/domainbuildingstructure.h>
 #include <domainBim/domaingeometry.h>
+
+#include <domainBuildingStructure/buildingstructureelement.h>
+#include <domainBuildingStructure/buildingstructuremodel.h>
+#include <domainBuildingStructure/buildingstructureproject.h>
+
+#include <model/objectlinks.h>
 
 #include "../../bim/testbimproject.h"
 
@@ -112,6 +119,20 @@ struct Global
     }
 };
 
+// The identifiers of "IDMapping" by their index text.
+QMap<QString, QString> idMappingOf(const QByteArray& document)
+{
+    QMap<QString, QString> ids;
+    QXmlStreamReader reader(document);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement
+            && reader.name() == QLatin1String("ID"))
+            ids.insert(reader.attributes().value("k").toString(),
+                reader.attributes().value("v").toString());
+    }
+    return ids;
+}
+
 bool saveAs(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -169,6 +190,49 @@ private slots:
         QCOMPARE(QString::fromUtf8(documents.at(2)), QString::fromUtf8(documents.at(1)));
         if (whole)
             QCOMPARE(QString::fromUtf8(documents.at(1)), QString::fromUtf8(documents.at(0)));
+    }
+
+    void relationsNameLevelsOfTheWrittenStructure()
+    {
+        Global global;
+        domainBuildingStructure::BuildingStructureProject* structures
+            = global.project.getDomainBuildingStructure()->getProject();
+        domainBuildingStructure::BuildingStructureModel* written = structures->createModel();
+        domainBuildingStructure::BuildingStructureModel* other = structures->createModel();
+        auto level = [structures](domainBuildingStructure::BuildingStructureModel* structure,
+                         const QString& id) {
+            return structures->createElement(
+                domainBuildingStructure::typeBsLevel, structure->getRootElement(), id, id);
+        };
+        domainBuildingStructure::BuildingStructureElement* ground = level(written, "bs::L1");
+        domainBuildingStructure::BuildingStructureElement* roof = level(written, "bs::L2");
+        // Levels of another structure that sort first by identifier.
+        domainBuildingStructure::BuildingStructureElement* otherGround = level(other, "bs::A1");
+        domainBuildingStructure::BuildingStructureElement* otherRoof = level(other, "bs::A2");
+
+        auto model = std::make_unique<Model>(QStringLiteral("model-1"));
+        auto* wall = new GeometricContainer(model->getRoot(), "wall", "Wall");
+        const QDateTime now = QDateTime::currentDateTime();
+        structures->getLinkSet()->addLink(otherGround, wall, "test", now);
+        structures->getLinkSet()->addLink(ground, wall, "test", now);
+        structures->getSecondLinkSet()->addLink(otherRoof, wall, "test", now);
+        structures->getSecondLinkSet()->addLink(roof, wall, "test", now);
+
+        ExportOptions options;
+        options.buildingStructureModel = written;
+        const QByteArray document = global.write(model.get(), options);
+        structures->getLinkSet()->clear();
+        structures->getSecondLinkSet()->clear();
+
+        const QMap<QString, QString> ids = idMappingOf(document);
+        const QRegularExpressionMatch relation
+            = QRegularExpression(QStringLiteral("<hRefRel refID=\"(\\w+)\" hRefL=\"([^\"]*)\" "
+                                                "hRefU=\"([^\"]*)\"/>"))
+                  .match(QString::fromUtf8(document));
+        QVERIFY2(relation.hasMatch(), document.constData());
+        QCOMPARE(ids.value(relation.captured(1)), QStringLiteral("wall"));
+        QCOMPARE(ids.value(relation.captured(2)), QStringLiteral("bs::L1"));
+        QCOMPARE(ids.value(relation.captured(3)), QStringLiteral("bs::L2"));
     }
 };
 
