@@ -39,14 +39,19 @@ using domainGeometry3D::Model;
 
 namespace {
 
+// Keeps the errors; reports cancellation from the given number of queries on (never when
+// negative).
 class SilentProgress : public basic::IProgress
 {
 public:
     void setProgress(double) override { }
     void message(const QString&) override { }
     void error(const QString& text) override { errors << text; }
+    bool isCanceled() const override { return cancelAfter >= 0 && ++queries > cancelAfter; }
 
     QStringList errors;
+    int cancelAfter = -1;
+    mutable int queries = 0;
 };
 
 // The geometry elements of composite containers hang in no container: they go with the model.
@@ -96,10 +101,13 @@ struct Global
         return model;
     }
 
-    // The model document as the callers write it, with the time of writing blanked.
-    QByteArray write(Model* model, ExportOptions options)
+    // The model document, or with several models the project document, as the callers write
+    // it, with the time of writing blanked.
+    QByteArray write(const QList<Model*>& models, ExportOptions options,
+        SilentProgress* progress = nullptr, basic::ErrorCode* result = nullptr)
     {
-        geometry->addModel(model);
+        for (Model* model : models)
+            geometry->addModel(model);
         options.propertyProviders = {geometry};
         datamodelZri::ZriWriter writer(&project);
         writer.setExportOptions(options);
@@ -109,9 +117,15 @@ struct Global
         QXmlStreamWriter xml(&buffer);
         xml.setAutoFormatting(true);
         xml.setAutoFormattingIndent(2);
-        SilentProgress progress;
-        writer.writeModel(model, xml, &progress);
-        geometry->removeModel(model);
+        SilentProgress silent;
+        if (models.size() == 1)
+            writer.writeModel(models.first(), xml, progress ? progress : &silent);
+        else
+            writer.writeProject(models, xml, progress ? progress : &silent);
+        if (result)
+            *result = writer.result();
+        for (Model* model : models)
+            geometry->removeModel(model);
         return QString::fromUtf8(bytes)
             .replace(QRegularExpression(QStringLiteral(" created=\"[0-9T:-]*\"")),
                 QStringLiteral(" created=\"\""))
@@ -182,7 +196,7 @@ private slots:
         for (int pass = 0; pass < 3; ++pass) {
             ModelPointer model = global.import(path);
             QVERIFY(model);
-            documents << global.write(model.get(), options);
+            documents << global.write({model.get()}, options);
             path = folder.filePath(QStringLiteral("pass%1.zrixml").arg(pass));
             QVERIFY(saveAs(path, documents.last()));
         }
@@ -220,7 +234,7 @@ private slots:
 
         ExportOptions options;
         options.buildingStructureModel = written;
-        const QByteArray document = global.write(model.get(), options);
+        const QByteArray document = global.write({model.get()}, options);
         structures->getLinkSet()->clear();
         structures->getSecondLinkSet()->clear();
 
