@@ -66,7 +66,18 @@ bool ZriWriterBase::isBeyondFirstRoot(const model::IContainer* container, int in
 
 void ZriWriterBase::collectVisibleMaterials(Model* model, QSet<Material*>& materials) const
 {
-    model->collectMaterials(materials, m_exportOptions.currentMaterials);
+    const bool current = m_exportOptions.currentMaterials;
+    model->collectMaterials(materials, current);
+    // A hidden surface whose parts are shown is written with them (the set holds such surfaces
+    // of the written models only): its material must be in the document too, or the surface
+    // would name a material the file does not carry.
+    for (model::IContainerObject* node : qAsConst(m_visibleContainers)) {
+        const auto* surface = dynamic_cast<const domainGeometry3D::Surface*>(node);
+        if (!surface)
+            continue;
+        if (Material* material = current ? surface->getMaterial() : surface->getOriginalMaterial())
+            materials.insert(material);
+    }
 }
 
 void ZriWriterBase::setUpIdMapping(Model* model)
@@ -100,7 +111,7 @@ void ZriWriterBase::setUpIdMapping(const QList<Model*>& models)
         QSet<Material*> visibleMaterials;
         for (Model* model : models) {
             if (m_exportOptions.visibleOnly)
-                model->collectMaterials(visibleMaterials, false);
+                collectVisibleMaterials(model, visibleMaterials);
             for (Material* material : qAsConst(m_materialList)) {
                 if (!m_exportOptions.visibleOnly || visibleMaterials.contains(material))
                     getIndex(material->getID());

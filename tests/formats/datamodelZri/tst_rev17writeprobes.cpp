@@ -6,6 +6,7 @@
 #include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/scenegraph.h>
 
@@ -104,10 +105,16 @@ struct Global
     // The model document, or with several models the project document, as the callers write
     // it, with the time of writing blanked.
     QByteArray write(const QList<Model*>& models, ExportOptions options,
-        SilentProgress* progress = nullptr, basic::ErrorCode* result = nullptr)
+        SilentProgress* progress = nullptr, basic::ErrorCode* result = nullptr,
+        const QStringList& hidden = {})
     {
-        for (Model* model : models)
+        for (Model* model : models) {
             geometry->addModel(model);
+            for (const QString& id : hidden) {
+                if (model::Element* element = model->getRepository()->getObject(id))
+                    geometry->setVisible(element, false);
+            }
+        }
         options.propertyProviders = {geometry};
         datamodelZri::ZriWriter writer(&project);
         writer.setExportOptions(options);
@@ -145,6 +152,51 @@ QMap<QString, QString> idMappingOf(const QByteArray& document)
                 reader.attributes().value("v").toString());
     }
     return ids;
+}
+
+// What a document declares does not match what it refers to: one line per dangling reference,
+// "element attribute value".
+QStringList danglingReferences(const QByteArray& document)
+{
+    static const QHash<QString, QString> kinds {{"object3D", "surface"}, {"container", "container"},
+        {"rootContainer", "container"}, {"objectLines", "lines"}, {"objectText", "text"},
+        {"objectAlignment", "alignment"}, {"objectPoint", "point"}, {"genericObject", "generic"},
+        {"objectProxy", "proxy"}, {"material", "material"}, {"data3D", "surface"},
+        {"dataLines", "lines"}, {"dataText", "text"}, {"dataAlignment", "alignment"},
+        {"dataContainer", "container"}};
+    QHash<QString, QString> declared;
+    QStringList references;
+    QXmlStreamReader reader(document);
+    bool inData = false;
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        const QString tag = reader.name().toString();
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (tag == QLatin1String("objectDataSection"))
+            inData = true;
+        if (!kinds.contains(tag))
+            continue;
+        if (inData) {
+            references << QStringLiteral("%1 refID %2 %3")
+                              .arg(tag, attributes.value("refID").toString(), kinds.value(tag));
+            continue;
+        }
+        declared.insert(attributes.value("ID").toString(), kinds.value(tag));
+        const QString material = attributes.value("matID").toString();
+        if (!material.isEmpty() && material != QLatin1String("ERROR"))
+            references << QStringLiteral("%1 matID %2 material").arg(tag, material);
+        if (attributes.hasAttribute("refID") && tag == QLatin1String("object3D"))
+            references << QStringLiteral("%1 refID %2 surface")
+                              .arg(tag, attributes.value("refID").toString());
+    }
+    QStringList dangling;
+    for (const QString& reference : qAsConst(references)) {
+        const QStringList parts = reference.split(QLatin1Char(' '));
+        if (declared.value(parts.at(2)) != parts.at(3))
+            dangling << parts.mid(0, 3).join(QLatin1Char(' '));
+    }
+    return dangling;
 }
 
 bool saveAs(const QString& path, const QByteArray& bytes)
@@ -204,6 +256,44 @@ private slots:
         QCOMPARE(QString::fromUtf8(documents.at(2)), QString::fromUtf8(documents.at(1)));
         if (whole)
             QCOMPARE(QString::fromUtf8(documents.at(1)), QString::fromUtf8(documents.at(0)));
+    }
+
+    void writtenReferencesNameDeclaredObjects_data()
+    {
+        QTest::addColumn<bool>("visibleOnly");
+        QTest::addColumn<bool>("keptContainersOnly");
+        QTest::addColumn<int>("surfaceMode");
+        QTest::addColumn<bool>("firstRootOnly");
+        QTest::addColumn<bool>("currentMaterials");
+        QTest::newRow("all") << false << false << 0 << false << false;
+        QTest::newRow("visible") << true << false << 0 << false << false;
+        QTest::newRow("visible, current materials") << true << false << 0 << false << true;
+        QTest::newRow("visible, kept containers") << true << true << 0 << false << false;
+        QTest::newRow("visible, parts left out") << true << false << 2 << false << false;
+        QTest::newRow("first root only") << false << false << 0 << true << false;
+    }
+
+    void writtenReferencesNameDeclaredObjects()
+    {
+        QFETCH(bool, visibleOnly);
+        QFETCH(bool, keptContainersOnly);
+        QFETCH(int, surfaceMode);
+        QFETCH(bool, firstRootOnly);
+        QFETCH(bool, currentMaterials);
+        Global global;
+        ModelPointer model
+            = global.import(testSupport::dataPath("formats/zrixml/writer-document.zrixml"));
+        QVERIFY(model);
+        ExportOptions options;
+        options.visibleOnly = visibleOnly;
+        options.keptContainersOnly = keptContainersOnly;
+        options.surfaceMode = surfaceMode;
+        options.firstRootContainerOnly = firstRootOnly;
+        options.currentMaterials = currentMaterials;
+        const QByteArray document
+            = global.write({model.get()}, options, nullptr, nullptr, {"t-1", "l-1", "s-2"});
+        const QStringList dangling = danglingReferences(document);
+        QVERIFY2(dangling.isEmpty(), qPrintable(dangling.join(", ")));
     }
 
     void relationsNameLevelsOfTheWrittenStructure()
