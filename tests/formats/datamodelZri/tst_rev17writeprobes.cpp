@@ -296,6 +296,25 @@ private slots:
         QVERIFY2(dangling.isEmpty(), qPrintable(dangling.join(", ")));
     }
 
+    // The scene shows the parts of a surface instead of the surface itself; a visible-only export
+    // still writes the surface for them, with its properties.
+    void surfaceWrittenForItsPartsKeepsItsProperties()
+    {
+        Global global;
+        ModelPointer model
+            = global.import(testSupport::dataPath("formats/zrixml/writer-document.zrixml"));
+        QVERIFY(model);
+        ExportOptions options;
+        options.visibleOnly = true;
+        options.propertySectionVersion = QStringLiteral("1.3");
+        const QByteArray document = global.write({model.get()}, options);
+        const QString wall
+            = idMappingOf(document).key(QStringLiteral("s-1"), QStringLiteral("s-1"));
+        QVERIFY(document.contains("<object3D ID=\"" + wall.toUtf8() + "\""));
+        QVERIFY(document.contains(
+            "<property refID=\"" + wall.toUtf8() + "\" name=\"Fire\" datatype=\"xs:string\""));
+    }
+
     void relationsNameLevelsOfTheWrittenStructure()
     {
         Global global;
