@@ -131,7 +131,11 @@ void ZriWriterBase::registerElementIds(const model::Element& element, Model* mod
         model->getRepository()->getProperties(element.getID(), values);
         for (const model::IProperty* value : qAsConst(values)) {
             const int dataType = value->getDataType();
-            if (dataType == model::DataTypeID || dataType == model::DataTypeIDREF)
+            // The element's own identifier, which a model read from a document also holds as
+            // a value, is numbered with the element: where the value stands among the others
+            // must not change the numbers of a document written again.
+            if ((dataType == model::DataTypeID || dataType == model::DataTypeIDREF)
+                && value->toString() != element.getID())
                 getIndex(value->toString());
         }
     }
@@ -154,15 +158,21 @@ void ZriWriterBase::registerObjectIds(model::IContainer* container, Model* model
                 getIndex(target->getID());
             registerObjectIds(proxy, model);
         } else if (auto* subContainer = dynamic_cast<GeometricContainer*>(child)) {
-            if (m_exportOptions.keptContainersOnly && !m_visibleContainers.contains(child))
+            // The root containers of a model are written whatever they hold.
+            const bool isRoot = model && container == model->getRootContainer();
+            if (m_exportOptions.keptContainersOnly && !isRoot
+                && !m_visibleContainers.contains(child))
                 continue;
             registerElementIds(*subContainer, model);
+            // A reference element is written unless it is hidden; it has no item of its own
+            // in the scene.
             const GeometricElement* reference = subContainer->getReference();
-            if (reference && (!visibleOnly || isShown(reference)))
+            if (reference && (!visibleOnly || !isHidden(reference)))
                 getIndex(reference->getID());
             registerObjectIds(subContainer, model);
         } else if (auto* element = dynamic_cast<GeometricElement*>(child)) {
-            if (!visibleOnly || isShown(element))
+            // A hidden surface whose parts are shown is written for them.
+            if (!visibleOnly || isShown(element) || m_visibleContainers.contains(child))
                 registerElementIds(*element, model);
             if (dynamic_cast<domainGeometry3D::Surface*>(element)
                 || dynamic_cast<domainGeometry3D::ObjectAlignment*>(element))

@@ -155,7 +155,8 @@ QMap<QString, QString> idMappingOf(const QByteArray& document)
 }
 
 // What a document declares does not match what it refers to: one line per dangling reference,
-// "element attribute value".
+// "element attribute value". Every identifier is a number of the document's mapping, and a
+// reference names a declared object of its kind.
 QStringList danglingReferences(const QByteArray& document)
 {
     static const QHash<QString, QString> kinds {{"object3D", "surface"}, {"container", "container"},
@@ -164,8 +165,10 @@ QStringList danglingReferences(const QByteArray& document)
         {"objectProxy", "proxy"}, {"material", "material"}, {"data3D", "surface"},
         {"dataLines", "lines"}, {"dataText", "text"}, {"dataAlignment", "alignment"},
         {"dataContainer", "container"}};
+    const QMap<QString, QString> mapping = idMappingOf(document);
     QHash<QString, QString> declared;
     QStringList references;
+    QStringList dangling;
     QXmlStreamReader reader(document);
     bool inData = false;
     while (!reader.atEnd()) {
@@ -182,7 +185,10 @@ QStringList danglingReferences(const QByteArray& document)
                               .arg(tag, attributes.value("refID").toString(), kinds.value(tag));
             continue;
         }
-        declared.insert(attributes.value("ID").toString(), kinds.value(tag));
+        const QString id = attributes.value("ID").toString();
+        declared.insert(id, kinds.value(tag));
+        if (!mapping.contains(id))
+            dangling << QStringLiteral("%1 ID %2").arg(tag, id);
         const QString material = attributes.value("matID").toString();
         if (!material.isEmpty() && material != QLatin1String("ERROR"))
             references << QStringLiteral("%1 matID %2 material").arg(tag, material);
@@ -190,7 +196,6 @@ QStringList danglingReferences(const QByteArray& document)
             references << QStringLiteral("%1 refID %2 surface")
                               .arg(tag, attributes.value("refID").toString());
     }
-    QStringList dangling;
     for (const QString& reference : qAsConst(references)) {
         const QStringList parts = reference.split(QLatin1Char(' '));
         if (declared.value(parts.at(2)) != parts.at(3))
