@@ -126,8 +126,10 @@ void ZriWriter::writeHRefRelations(BuildingStructureModel* model, QXmlStreamWrit
     }
     QList<model::IObject*> objects;
     // In identifier order, so that the file does not depend on the order of a set.
+    // A hidden surface whose parts are shown is written for them, and so is its relation.
     for (model::IObject* object : model::sortedById(linked)) {
-        if (!m_exportOptions.visibleOnly || isShown(dynamic_cast<model::Element*>(object)))
+        if (!m_exportOptions.visibleOnly || isShown(dynamic_cast<model::Element*>(object))
+            || m_visibleContainers.contains(dynamic_cast<model::IContainerObject*>(object)))
             objects.append(object);
     }
 

@@ -18,6 +18,7 @@
 #include <domainBuildingStructure/buildingstructureproject.h>
 
 #include <model/objectlinks.h>
+#include <model/repository.h>
 
 #include "../../bim/testbimproject.h"
 
@@ -320,8 +321,19 @@ private slots:
             "<property refID=\"" + wall.toUtf8() + "\" name=\"Fire\" datatype=\"xs:string\""));
     }
 
+    void relationsNameLevelsOfTheWrittenStructure_data()
+    {
+        QTest::addColumn<bool>("visibleOnly");
+        QTest::addColumn<QString>("object");
+        QTest::newRow("container") << false << "c-1";
+        QTest::newRow("surface") << false << "s-1";
+        // The scene shows the parts of the surface instead; it is written for them.
+        QTest::newRow("surface written for its parts") << true << "s-1";
+    }
+
     void relationsNameLevelsOfTheWrittenStructure()
     {
+        QFETCH(QString, object);
         Global global;
         domainBuildingStructure::BuildingStructureProject* structures
             = global.project.getDomainBuildingStructure()->getProject();
@@ -338,8 +350,11 @@ private slots:
         domainBuildingStructure::BuildingStructureElement* otherGround = level(other, "bs::A1");
         domainBuildingStructure::BuildingStructureElement* otherRoof = level(other, "bs::A2");
 
-        auto model = std::make_unique<Model>(QStringLiteral("model-1"));
-        auto* wall = new GeometricContainer(model->getRoot(), "wall", "Wall");
+        ModelPointer model
+            = global.import(testSupport::dataPath("formats/zrixml/writer-document.zrixml"));
+        QVERIFY(model);
+        model::Element* wall = model->getRepository()->getObject(object);
+        QVERIFY(wall);
         const QDateTime now = QDateTime::currentDateTime();
         structures->getLinkSet()->addLink(otherGround, wall, "test", now);
         structures->getLinkSet()->addLink(ground, wall, "test", now);
@@ -348,6 +363,8 @@ private slots:
 
         ExportOptions options;
         options.buildingStructureModel = written;
+        QFETCH(bool, visibleOnly);
+        options.visibleOnly = visibleOnly;
         const QByteArray document = global.write({model.get()}, options);
         structures->getLinkSet()->clear();
         structures->getSecondLinkSet()->clear();
@@ -358,7 +375,7 @@ private slots:
                                                 "hRefU=\"([^\"]*)\"/>"))
                   .match(QString::fromUtf8(document));
         QVERIFY2(relation.hasMatch(), document.constData());
-        QCOMPARE(ids.value(relation.captured(1)), QStringLiteral("wall"));
+        QCOMPARE(ids.value(relation.captured(1)), object);
         QCOMPARE(ids.value(relation.captured(2)), QStringLiteral("bs::L1"));
         QCOMPARE(ids.value(relation.captured(3)), QStringLiteral("bs::L2"));
     }
