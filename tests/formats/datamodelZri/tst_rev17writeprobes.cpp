@@ -33,6 +33,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <vector>
 
 using datamodelZri::ExportOptions;
 using domainGeometry3D::GeometricContainer;
@@ -266,40 +267,91 @@ private slots:
 
     void writtenReferencesNameDeclaredObjects_data()
     {
+        // A model document, or a project document of two models, with or without a common root.
+        QTest::addColumn<int>("models");
+        QTest::addColumn<bool>("commonRoot");
         QTest::addColumn<bool>("visibleOnly");
         QTest::addColumn<bool>("keptContainersOnly");
         QTest::addColumn<int>("surfaceMode");
         QTest::addColumn<bool>("firstRootOnly");
         QTest::addColumn<bool>("currentMaterials");
-        QTest::newRow("all") << false << false << 0 << false << false;
-        QTest::newRow("visible") << true << false << 0 << false << false;
-        QTest::newRow("visible, current materials") << true << false << 0 << false << true;
-        QTest::newRow("visible, kept containers") << true << true << 0 << false << false;
-        QTest::newRow("visible, parts left out") << true << false << 2 << false << false;
-        QTest::newRow("first root only") << false << false << 0 << true << false;
+        QTest::newRow("all") << 1 << false << false << false << 0 << false << false;
+        QTest::newRow("visible") << 1 << false << true << false << 0 << false << false;
+        QTest::newRow("visible, current materials")
+            << 1 << false << true << false << 0 << false << true;
+        QTest::newRow("visible, kept containers")
+            << 1 << false << true << true << 0 << false << false;
+        QTest::newRow("visible, parts left out")
+            << 1 << false << true << false << 2 << false << false;
+        QTest::newRow("first root only") << 1 << false << false << false << 0 << true << false;
+        QTest::newRow("project") << 2 << false << false << false << 0 << false << false;
+        QTest::newRow("project, visible") << 2 << false << true << true << 0 << false << false;
+        QTest::newRow("project, common root") << 2 << true << true << false << 0 << false << false;
+        QTest::newRow("project, common root, current materials")
+            << 2 << true << false << false << 0 << false << true;
     }
 
     void writtenReferencesNameDeclaredObjects()
     {
+        QFETCH(int, models);
+        QFETCH(bool, commonRoot);
         QFETCH(bool, visibleOnly);
         QFETCH(bool, keptContainersOnly);
         QFETCH(int, surfaceMode);
         QFETCH(bool, firstRootOnly);
         QFETCH(bool, currentMaterials);
         Global global;
-        ModelPointer model
-            = global.import(testSupport::dataPath("formats/zrixml/writer-document.zrixml"));
-        QVERIFY(model);
+        const QString path = testSupport::dataPath("formats/zrixml/writer-document.zrixml");
+        std::vector<ModelPointer> imported;
+        QList<Model*> written;
+        for (int i = 0; i < models; ++i) {
+            imported.push_back(global.import(path));
+            QVERIFY(imported.back());
+            written << imported.back().get();
+        }
         ExportOptions options;
+        options.useCommonRoot = commonRoot;
         options.visibleOnly = visibleOnly;
         options.keptContainersOnly = keptContainersOnly;
         options.surfaceMode = surfaceMode;
         options.firstRootContainerOnly = firstRootOnly;
         options.currentMaterials = currentMaterials;
         const QByteArray document
-            = global.write({model.get()}, options, nullptr, nullptr, {"t-1", "l-1", "s-2"});
+            = global.write(written, options, nullptr, nullptr, {"t-1", "l-1", "s-2"});
         const QStringList dangling = danglingReferences(document);
         QVERIFY2(dangling.isEmpty(), qPrintable(dangling.join(", ")));
+    }
+
+    void projectDocumentKeepsTheGeometryOfCompositeContainers_data()
+    {
+        QTest::addColumn<bool>("commonRoot");
+        QTest::newRow("model roots") << false;
+        QTest::newRow("common root") << true;
+    }
+
+    void projectDocumentKeepsTheGeometryOfCompositeContainers()
+    {
+        QFETCH(bool, commonRoot);
+        Global global;
+        ModelPointer model
+            = global.import(testSupport::dataPath("formats/zrixml/writer-document.zrixml"));
+        QVERIFY(model);
+        ModelPointer other(new Model(QStringLiteral("other")));
+        new GeometricContainer(other->getRoot(), QStringLiteral("o-root"), QStringLiteral("O"));
+        ExportOptions options;
+        options.useCommonRoot = commonRoot;
+        const QByteArray document = global.write({model.get(), other.get()}, options);
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("project.zrixml"));
+        QVERIFY(saveAs(path, document));
+        ModelPointer project = global.import(path);
+        QVERIFY(project);
+        const auto* walls = dynamic_cast<GeometricContainer*>(
+            project->getRepository()->getObject(QStringLiteral("c-1")));
+        QVERIFY(walls);
+        QVERIFY(walls->getReference());
+        QCOMPARE(walls->getReference()->getVertexCount(), 3);
     }
 
     // The scene shows the parts of a surface instead of the surface itself; a visible-only export
