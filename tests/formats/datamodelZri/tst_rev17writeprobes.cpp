@@ -373,6 +373,54 @@ private slots:
             "<property refID=\"" + wall.toUtf8() + "\" name=\"Fire\" datatype=\"xs:string\""));
     }
 
+    // Each level of containers, proxies and sets is read by a call of its own.
+    void deeplyNestedDocumentIsRefused_data()
+    {
+        QTest::addColumn<QByteArray>("level");
+        QTest::addColumn<QByteArray>("end");
+        QTest::addColumn<bool>("inSets");
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<bool>("read");
+        const QByteArray container("<container ID=\"c%1\" name=\"C\">");
+        const QByteArray proxy("<objectProxy ID=\"x%1\" name=\"X\" refID=\"r\">");
+        QTest::newRow("containers")
+            << container << QByteArray("</container>") << false << 100 << true;
+        QTest::newRow("containers, too deep")
+            << container << QByteArray("</container>") << false << 100000 << false;
+        QTest::newRow("proxies, too deep")
+            << proxy << QByteArray("</objectProxy>") << false << 100000 << false;
+        QTest::newRow("sets, too deep")
+            << container << QByteArray("</container>") << true << 100000 << false;
+    }
+
+    void deeplyNestedDocumentIsRefused()
+    {
+        QFETCH(QByteArray, level);
+        QFETCH(QByteArray, end);
+        QFETCH(bool, inSets);
+        QFETCH(int, depth);
+        QFETCH(bool, read);
+        QByteArray nested;
+        for (int i = 0; i < depth; ++i)
+            nested += QString::fromLatin1(level).arg(i).toLatin1();
+        for (int i = 0; i < depth; ++i)
+            nested += end;
+        QByteArray document = "<?xml version=\"1.0\"?><objects><objectSection unit=\"m\">"
+                              "<rootContainer ID=\"r\" name=\"R\" mRot=\"1 0 0 0 1 0 0 0 1\" "
+                              "vTrans=\"0 0 0\">";
+        if (inSets)
+            document
+                += "</rootContainer><setSection version=\"quon_1.4\">" + nested + "</setSection>";
+        else
+            document += nested + "</rootContainer>";
+        document += "</objectSection></objects>";
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("deep.zrixml"));
+        QVERIFY(saveAs(path, document));
+        Global global;
+        QCOMPARE(bool(global.import(path)), read);
+    }
+
     void relationsNameLevelsOfTheWrittenStructure_data()
     {
         QTest::addColumn<bool>("visibleOnly");
