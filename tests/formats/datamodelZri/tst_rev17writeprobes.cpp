@@ -421,6 +421,36 @@ private slots:
         QCOMPARE(bool(global.import(path)), read);
     }
 
+    // A document cut anywhere between two elements imports nothing.
+    void cutDocumentHandsOnNoModel()
+    {
+        Global global;
+        ModelPointer model
+            = global.import(testSupport::dataPath("formats/zrixml/writer-document.zrixml"));
+        QVERIFY(model);
+        // Without the geometry element of the composite container: a failed import leaves such
+        // elements behind (nothing owns an element that hangs in no container).
+        auto* walls = dynamic_cast<GeometricContainer*>(
+            model->getRepository()->getObject(QStringLiteral("c-1")));
+        QVERIFY(walls && walls->getReference());
+        std::unique_ptr<GeometricElement> geometry(walls->getReference());
+        walls->setReference(nullptr);
+        model->getRepository()->removeObject(geometry.get());
+        ExportOptions options;
+        options.propertySectionVersion = QStringLiteral("1.7");
+        const QByteArray document = global.write({model.get()}, options);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("cut.zrixml"));
+        int cuts = 0;
+        for (int end = document.indexOf('>'); end >= 0 && end + 1 < document.trimmed().size();
+             end = document.indexOf('>', end + 1)) {
+            QVERIFY(saveAs(path, document.left(end + 1)));
+            QVERIFY2(!global.import(path), qPrintable(QString::number(end)));
+            ++cuts;
+        }
+        QVERIFY(cuts > 100);
+    }
+
     void relationsNameLevelsOfTheWrittenStructure_data()
     {
         QTest::addColumn<bool>("visibleOnly");
