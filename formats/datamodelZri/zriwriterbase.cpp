@@ -158,9 +158,10 @@ void ZriWriterBase::registerObjectIds(model::IContainer* container, Model* model
                 getIndex(target->getID());
             registerObjectIds(proxy, model);
         } else if (auto* subContainer = dynamic_cast<GeometricContainer*>(child)) {
-            // The root containers of a model are written whatever they hold.
+            // Only a visible-only export leaves out containers without shown content, and
+            // the root containers of a model are written whatever they hold.
             const bool isRoot = model && container == model->getRootContainer();
-            if (m_exportOptions.keptContainersOnly && !isRoot
+            if (visibleOnly && m_exportOptions.keptContainersOnly && !isRoot
                 && !m_visibleContainers.contains(child))
                 continue;
             registerElementIds(*subContainer, model);

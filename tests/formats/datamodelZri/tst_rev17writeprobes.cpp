@@ -284,6 +284,8 @@ private slots:
         QTest::newRow("visible, parts left out")
             << 1 << false << true << false << 2 << false << false;
         QTest::newRow("first root only") << 1 << false << false << false << 0 << true << false;
+        QTest::newRow("kept containers, all objects")
+            << 1 << false << false << true << 0 << false << false;
         QTest::newRow("project") << 2 << false << false << false << 0 << false << false;
         QTest::newRow("project, visible") << 2 << false << true << true << 0 << false << false;
         QTest::newRow("project, common root") << 2 << true << true << false << 0 << false << false;
