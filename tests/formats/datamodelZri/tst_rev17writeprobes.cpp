@@ -22,6 +22,7 @@
 
 #include "../../bim/testbimproject.h"
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -41,21 +42,6 @@ using domainGeometry3D::GeometricElement;
 using domainGeometry3D::Model;
 
 namespace {
-
-// Keeps the errors; reports cancellation from the given number of queries on (never when
-// negative).
-class SilentProgress : public basic::IProgress
-{
-public:
-    void setProgress(double) override { }
-    void message(const QString&) override { }
-    void error(const QString& text) override { errors << text; }
-    bool isCanceled() const override { return cancelAfter >= 0 && ++queries > cancelAfter; }
-
-    QStringList errors;
-    int cancelAfter = -1;
-    mutable int queries = 0;
-};
 
 // The geometry elements of composite containers hang in no container: they go with the model.
 void collectReferences(model::IContainerObject* node, QSet<GeometricElement*>& references)
@@ -94,7 +80,7 @@ struct Global
         datamodelZri::DataZri driver(&project);
         datamodelZri::FactoryBase factory;
         factory.options.importGenericObjects = true;
-        SilentProgress progress;
+        testSupport::RecordingProgress progress;
         basic::ErrorCode result;
         driver.importFile(result, &factory, path, &progress);
         ModelPointer model(dynamic_cast<Model*>(factory.model));
@@ -106,9 +92,8 @@ struct Global
 
     // The model document, or with several models the project document, as the callers write
     // it, with the time of writing blanked.
-    QByteArray write(const QList<Model*>& models, ExportOptions options,
-        SilentProgress* progress = nullptr, basic::ErrorCode* result = nullptr,
-        const QStringList& hidden = {})
+    QByteArray write(
+        const QList<Model*>& models, ExportOptions options, const QStringList& hidden = {})
     {
         for (Model* model : models) {
             geometry->addModel(model);
@@ -126,13 +111,11 @@ struct Global
         QXmlStreamWriter xml(&buffer);
         xml.setAutoFormatting(true);
         xml.setAutoFormattingIndent(2);
-        SilentProgress silent;
+        testSupport::RecordingProgress progress;
         if (models.size() == 1)
-            writer.writeModel(models.first(), xml, progress ? progress : &silent);
+            writer.writeModel(models.first(), xml, &progress);
         else
-            writer.writeProject(models, xml, progress ? progress : &silent);
-        if (result)
-            *result = writer.result();
+            writer.writeProject(models, xml, &progress);
         for (Model* model : models)
             geometry->removeModel(model);
         return QString::fromUtf8(bytes)
@@ -318,8 +301,7 @@ private slots:
         options.surfaceMode = surfaceMode;
         options.firstRootContainerOnly = firstRootOnly;
         options.currentMaterials = currentMaterials;
-        const QByteArray document
-            = global.write(written, options, nullptr, nullptr, {"t-1", "l-1", "s-2"});
+        const QByteArray document = global.write(written, options, {"t-1", "l-1", "s-2"});
         const QStringList dangling = danglingReferences(document);
         QVERIFY2(dangling.isEmpty(), qPrintable(dangling.join(", ")));
     }
