@@ -47,6 +47,8 @@ const double transformationTolerance = 1e-6;
 const double maxPlanarTranslation = 1e10;
 const double maxHeightTranslation = 1e6;
 const int progressPercentStep = 5;
+// Containers and proxies deeper than this are refused.
+const int maxNesting = 512;
 
 // Walks the descendants of the element the stream stands on, up to that element's end tag.
 // A start tag the caller passes over is entered, so that the elements inside it are met too;
@@ -420,6 +422,12 @@ void ZriObjectSectionReader::markImportFileName()
 void ZriObjectSectionReader::readChildren(
     QXmlStreamReader& reader, model::IContainer* parent, bool inProxy)
 {
+    // Every level is read by a call of its own: a hostile depth must not exhaust the stack.
+    if (m_nesting >= maxNesting) {
+        reader.raiseError(tr("Containers are nested too deeply."));
+        return;
+    }
+    ++m_nesting;
     model::IContainer* previous = m_currentParent;
     m_currentParent = parent;
     ChildWalk walk(reader);
@@ -428,6 +436,7 @@ void ZriObjectSectionReader::readChildren(
             readObjectProxy(reader);
     }
     m_currentParent = previous;
+    --m_nesting;
 }
 
 bool ZriObjectSectionReader::readElement(QXmlStreamReader& reader, bool containersToo)

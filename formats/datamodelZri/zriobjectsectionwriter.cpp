@@ -412,9 +412,21 @@ void ZriWriter::writeObjectProxy(GeometricProxy* proxy, QXmlStreamWriter& writer
 void ZriWriter::writeExtendedObjectSection(Model* model, QXmlStreamWriter& writer)
 {
     progressStatus(tr("[%1] Writing 'extendedObjectSection' ... ").arg(m_writerLabel));
+    writeReferenceSection({model}, writer);
+}
+
+void ZriWriter::writeExtendedObjectSection(const QList<Model*>& models, QXmlStreamWriter& writer)
+{
+    progressStatus(tr("Writing Extended Object Section ... "));
+    writeReferenceSection(models, writer);
+}
+
+void ZriWriter::writeReferenceSection(const QList<Model*>& models, QXmlStreamWriter& writer)
+{
     writer.writeStartElement(names::extendedObjectSection);
     writer.writeAttribute(names::version, QStringLiteral("1.5"));
-    writeReferenceElements(model->getRoot(), writer);
+    for (Model* model : models)
+        writeReferenceElements(model->getRoot(), writer);
     writer.writeEndElement();
 }
 

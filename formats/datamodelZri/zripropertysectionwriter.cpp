@@ -344,6 +344,9 @@ bool ZriPropertySectionWriter::isWritten(
         return !m_options.keptContainersOnly
             || (m_visibleContainers && m_visibleContainers->contains(container));
     }
+    // A hidden surface whose parts are shown is written for them, and so are its values.
+    if (m_visibleContainers && m_visibleContainers->contains(object))
+        return true;
     if (dynamic_cast<domainGeometry3D::GeometricElement*>(object)
         || dynamic_cast<domainGeometry3D::GenericElement*>(object)) {
         return !project || project->isVisible(object) >= 0;

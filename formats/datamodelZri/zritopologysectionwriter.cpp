@@ -29,11 +29,14 @@ bool byId(const model::IObject* a, const model::IObject* b)
     return a->getID() < b->getID();
 }
 
-// The level with the lowest identifier among those linking to the object, or null.
-model::IObject* firstLinking(const model::ObjectToObjectSet& links, model::IObject* object)
+// The level with the lowest identifier among the written levels linking to the object, or
+// null. Levels of other structures are not in the document: a relation to one would be lost.
+model::IObject* firstLinking(const model::ObjectToObjectSet& links, model::IObject* object,
+    const QSet<model::IObject*>& writtenLevels)
 {
     QSet<model::IObject*> levels;
     links.getLinkingObjects(object, levels);
+    levels.intersect(writtenLevels);
     return levels.isEmpty() ? nullptr : *std::min_element(levels.cbegin(), levels.cend(), byId);
 }
 
@@ -115,14 +118,18 @@ void ZriWriter::writeHRefRelations(BuildingStructureModel* model, QXmlStreamWrit
     collectElements(model->getRootElement(), elements);
     qDebug().noquote() << QStringLiteral("%1 hrefrel").arg(elements.size());
     QSet<model::IObject*> linked;
+    QSet<model::IObject*> levels;
     for (BuildingStructureElement* element : qAsConst(elements)) {
+        levels.insert(element);
         lowerLinks.getLinkedObjects(element, linked);
         upperLinks.getLinkedObjects(element, linked);
     }
     QList<model::IObject*> objects;
     // In identifier order, so that the file does not depend on the order of a set.
+    // A hidden surface whose parts are shown is written for them, and so is its relation.
     for (model::IObject* object : model::sortedById(linked)) {
-        if (!m_exportOptions.visibleOnly || isShown(dynamic_cast<model::Element*>(object)))
+        if (!m_exportOptions.visibleOnly || isShown(dynamic_cast<model::Element*>(object))
+            || m_visibleContainers.contains(dynamic_cast<model::IContainerObject*>(object)))
             objects.append(object);
     }
 
@@ -133,8 +140,8 @@ void ZriWriter::writeHRefRelations(BuildingStructureModel* model, QXmlStreamWrit
             progressValue(double(i + 1) / count);
         }
         model::IObject* object = objects.at(i);
-        writeHRefRel(
-            object, firstLinking(lowerLinks, object), firstLinking(upperLinks, object), writer);
+        writeHRefRel(object, firstLinking(lowerLinks, object, levels),
+            firstLinking(upperLinks, object, levels), writer);
     }
 }
 

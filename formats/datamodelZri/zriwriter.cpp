@@ -199,6 +199,10 @@ bool ZriWriter::writeProject(
         progressMessage(tr("Writing object section ..."));
         writeObjectSection(exported, writer, commonRootId);
     }
+    // The geometry of composite containers: the object data of their reference elements
+    // would otherwise name objects the document does not declare.
+    if (!isCancelled())
+        writeExtendedObjectSection(exported, writer);
     if (!isCancelled()) {
         progressMessage(tr("Writing object data ..."));
         writeObjectDataSection(exported, writer);

@@ -114,8 +114,11 @@ public:
     bool writeObjectAlignment(domainGeometry3D::ObjectAlignment* element, QXmlStreamWriter& writer);
     bool writeGenericObject(domainGeometry3D::GenericElement* element, QXmlStreamWriter& writer);
     void writeObjectProxy(domainGeometry3D::GeometricProxy* proxy, QXmlStreamWriter& writer);
-    // "extendedObjectSection": the reference elements of the model's containers.
+    // "extendedObjectSection": the reference elements of the model's containers, or of the
+    // containers of all models of a project document.
     void writeExtendedObjectSection(domainGeometry3D::Model* model, QXmlStreamWriter& writer);
+    void writeExtendedObjectSection(
+        const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer);
     void writeReferenceElements(
         domainGeometry3D::GeometricContainer* container, QXmlStreamWriter& writer);
 
@@ -173,6 +176,8 @@ private:
     // "mRot" and "vTrans" of a root container.
     void writeRootPlacement(QXmlStreamWriter& writer);
     void writeObjectSectionStart(QXmlStreamWriter& writer);
+    void writeReferenceSection(
+        const QList<domainGeometry3D::Model*>& models, QXmlStreamWriter& writer);
     // The materials of the material list, those of shown elements only in visible-only
     // exports, inside "materialSection".
     void writeMaterials(

@@ -66,7 +66,18 @@ bool ZriWriterBase::isBeyondFirstRoot(const model::IContainer* container, int in
 
 void ZriWriterBase::collectVisibleMaterials(Model* model, QSet<Material*>& materials) const
 {
-    model->collectMaterials(materials, m_exportOptions.currentMaterials);
+    const bool current = m_exportOptions.currentMaterials;
+    model->collectMaterials(materials, current);
+    // A hidden surface whose parts are shown is written with them (the set holds such surfaces
+    // of the written models only): its material must be in the document too, or the surface
+    // would name a material the file does not carry.
+    for (model::IContainerObject* node : qAsConst(m_visibleContainers)) {
+        const auto* surface = dynamic_cast<const domainGeometry3D::Surface*>(node);
+        if (!surface)
+            continue;
+        if (Material* material = current ? surface->getMaterial() : surface->getOriginalMaterial())
+            materials.insert(material);
+    }
 }
 
 void ZriWriterBase::setUpIdMapping(Model* model)
@@ -100,7 +111,7 @@ void ZriWriterBase::setUpIdMapping(const QList<Model*>& models)
         QSet<Material*> visibleMaterials;
         for (Model* model : models) {
             if (m_exportOptions.visibleOnly)
-                model->collectMaterials(visibleMaterials, false);
+                collectVisibleMaterials(model, visibleMaterials);
             for (Material* material : qAsConst(m_materialList)) {
                 if (!m_exportOptions.visibleOnly || visibleMaterials.contains(material))
                     getIndex(material->getID());
@@ -120,7 +131,11 @@ void ZriWriterBase::registerElementIds(const model::Element& element, Model* mod
         model->getRepository()->getProperties(element.getID(), values);
         for (const model::IProperty* value : qAsConst(values)) {
             const int dataType = value->getDataType();
-            if (dataType == model::DataTypeID || dataType == model::DataTypeIDREF)
+            // The element's own identifier, which a model read from a document also holds as
+            // a value, is numbered with the element: where the value stands among the others
+            // must not change the numbers of a document written again.
+            if ((dataType == model::DataTypeID || dataType == model::DataTypeIDREF)
+                && value->toString() != element.getID())
                 getIndex(value->toString());
         }
     }
@@ -143,15 +158,22 @@ void ZriWriterBase::registerObjectIds(model::IContainer* container, Model* model
                 getIndex(target->getID());
             registerObjectIds(proxy, model);
         } else if (auto* subContainer = dynamic_cast<GeometricContainer*>(child)) {
-            if (m_exportOptions.keptContainersOnly && !m_visibleContainers.contains(child))
+            // Only a visible-only export leaves out containers without shown content, and
+            // the root containers of a model are written whatever they hold.
+            const bool isRoot = model && container == model->getRootContainer();
+            if (visibleOnly && m_exportOptions.keptContainersOnly && !isRoot
+                && !m_visibleContainers.contains(child))
                 continue;
             registerElementIds(*subContainer, model);
+            // A reference element is written unless it is hidden; it has no item of its own
+            // in the scene.
             const GeometricElement* reference = subContainer->getReference();
-            if (reference && (!visibleOnly || isShown(reference)))
+            if (reference && (!visibleOnly || !isHidden(reference)))
                 getIndex(reference->getID());
             registerObjectIds(subContainer, model);
         } else if (auto* element = dynamic_cast<GeometricElement*>(child)) {
-            if (!visibleOnly || isShown(element))
+            // A hidden surface whose parts are shown is written for them.
+            if (!visibleOnly || isShown(element) || m_visibleContainers.contains(child))
                 registerElementIds(*element, model);
             if (dynamic_cast<domainGeometry3D::Surface*>(element)
                 || dynamic_cast<domainGeometry3D::ObjectAlignment*>(element))

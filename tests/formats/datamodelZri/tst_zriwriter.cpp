@@ -342,7 +342,8 @@ private slots:
         QCOMPARE(attribute(document, "objects", "sourceApp"), QStringLiteral("VELMAR QUON"));
         QCOMPARE(attribute(document, "objects", "zriversion"), QStringLiteral("1.4"));
         QVERIFY(attribute(document, "objects", "sourceFormat").isNull());
-        QVERIFY(!document.contains("extendedObjectSection version"));
+        // One section of reference elements for all models.
+        QCOMPARE(document.count("<extendedObjectSection version=\"1.5\""), 1);
         QCOMPARE(document.count("<rootContainer "), 2);
     }
 
