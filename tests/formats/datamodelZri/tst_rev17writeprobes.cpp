@@ -43,29 +43,7 @@ using domainGeometry3D::Model;
 
 namespace {
 
-// The geometry elements of composite containers hang in no container: they go with the model.
-void collectReferences(model::IContainerObject* node, QSet<GeometricElement*>& references)
-{
-    auto* container = dynamic_cast<GeometricContainer*>(node);
-    if (container && container->getReference() && !container->getReference()->getParent())
-        references.insert(container->getReference());
-    if (auto* parent = dynamic_cast<model::IContainer*>(node)) {
-        for (model::IContainerObject* child : parent->getChildren())
-            collectReferences(child, references);
-    }
-}
-
-struct ModelDeleter
-{
-    void operator()(Model* model) const
-    {
-        QSet<GeometricElement*> references;
-        collectReferences(model->getRoot(), references);
-        delete model;
-        qDeleteAll(references);
-    }
-};
-using ModelPointer = std::unique_ptr<Model, ModelDeleter>;
+using ModelPointer = std::unique_ptr<Model>;
 
 // A global project whose geometry project shows the models handed to it.
 struct Global
