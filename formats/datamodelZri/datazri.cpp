@@ -11,6 +11,10 @@
 
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/selectionsettree.h>
+
+#include <model/element.h>
+#include <model/repository.h>
 
 #include <domainBim/importoptions.h>
 
@@ -115,6 +119,7 @@ void DataZri::importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* f
 {
     setProgress(progress);
     m_skippedObjects.clear();
+    m_setMembers.clear();
     m_result = basic::ErrorCode();
     auto* factoryBase = dynamic_cast<FactoryBase*>(factory);
     if (factoryBase) {
@@ -124,6 +129,7 @@ void DataZri::importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* f
         const QString suffix = fileName.mid(fileName.lastIndexOf(QLatin1Char('.')) + 1).toLower();
         if (suffix == names::formatName)
             importFileZRIXML(fileName);
+        settleSetMembers(m_result.succeeded());
         factoryBase->setObjectProvider(nullptr);
         // Whatever was read of a document that did not read to its end is no model.
         if (!m_result.succeeded())
@@ -222,6 +228,33 @@ bool DataZri::importFileZRIXML(const QString& fileName)
     progressMessage(tr("Ok"));
     fail(1, QStringLiteral("OK"));
     return true;
+}
+
+void DataZri::addSetMember(model::HierarchyProxy* reference, const QString& id)
+{
+    m_setMembers.append(qMakePair(reference, id));
+}
+
+void DataZri::settleSetMembers(bool modelKept)
+{
+    // The object a reference was made with may be gone since: only its identifier is asked.
+    FactoryBase* target = factory();
+    for (const auto& member : qAsConst(m_setMembers)) {
+        model::Element* object = findObject(member.second);
+        const bool ofModel = object && target
+            && (target->getObject(member.second) == object
+                || (target->model
+                    && target->model->getRepository()->getObject(member.second) == object));
+        if (ofModel && !modelKept)
+            object = nullptr;
+        if (object && domainGeometry3D::isSetMemberKind(object)) {
+            member.first->setObject(object);
+        } else {
+            member.first->moveTo(nullptr);
+            delete member.first;
+        }
+    }
+    m_setMembers.clear();
 }
 
 void DataZri::readSection(QXmlStreamReader& reader)

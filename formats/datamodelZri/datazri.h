@@ -19,6 +19,7 @@
 class QXmlStreamReader;
 
 namespace model {
+class HierarchyProxy;
 class IObject;
 } // namespace model
 
@@ -107,6 +108,12 @@ public:
         m_buildingStructureModel = model;
     }
 
+    // A member reference of a selection set that the file filled, to the object of the
+    // identifier. The import settles it at its end: it then stands for the object that bears
+    // the identifier, and goes when there is none, so that no set keeps an object the import
+    // replaced or dropped.
+    void addSetMember(model::HierarchyProxy* reference, const QString& id);
+
     void setRootTransformation(
         domainGeometry3D::GeometricContainer* root, const geometry3D::STR& transformation);
     // The stored transformation of a root container; the identity when it has none.
@@ -130,6 +137,7 @@ private:
     void readIdMappingElement(QXmlStreamReader& reader);
     void readSection(QXmlStreamReader& reader);
     void fail(int code, const QString& text);
+    void settleSetMembers(bool modelKept);
     void rotateAndScale(double& x, double& y, double& z) const;
     QString logPrefix() const;
 
@@ -149,6 +157,7 @@ private:
     QHash<model::IObject*, domainGeometry3D::GeometricContainer*> m_rootContainers;
     QHash<QString, SectionReader> m_sectionReaders;
     QString m_idNamespace;
+    QList<QPair<model::HierarchyProxy*, QString>> m_setMembers;
 };
 
 // The translation written on the first root container of a document, as written (without the

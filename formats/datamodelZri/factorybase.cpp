@@ -110,6 +110,25 @@ void FactoryBase::initModel()
     clearTables();
 }
 
+void FactoryBase::deleteModel()
+{
+    QList<GeometricElement*> loose;
+    if (model) {
+        QList<model::IContainerObject*> nodes;
+        for (model::IContainerObject* child : model->getRoot()->getChildren())
+            collectSubtree(child, nodes);
+        for (model::IContainerObject* node : qAsConst(nodes)) {
+            auto* container = dynamic_cast<GeometricContainer*>(node);
+            GeometricElement* reference = container ? container->getReference() : nullptr;
+            if (reference && !reference->getParent() && !loose.contains(reference))
+                loose.append(reference);
+        }
+    }
+    FactoryGeometry::deleteModel();
+    qDeleteAll(loose);
+    clearTables();
+}
+
 void FactoryBase::clearTables()
 {
     m_objects.clear();

@@ -52,6 +52,9 @@ public:
     // Makes the model when there is none (its root container named after it), then empties
     // every table.
     void initModel();
+    // Deletes the model with the own geometry of its composites, which hangs in no container,
+    // and empties every table.
+    void deleteModel() override;
 
     virtual model::Element* getObject(const QString& id) const;
     virtual bool containsObject(const QString& id) const;

@@ -47,6 +47,9 @@ const double transformationTolerance = 1e-6;
 const double maxPlanarTranslation = 1e10;
 const double maxHeightTranslation = 1e6;
 const int progressPercentStep = 5;
+// Deeper nesting of containers and proxies than any real model has; a document beyond it is
+// refused rather than read into a recursion that would exhaust the stack.
+const int maxNesting = 512;
 
 // Walks the descendants of the element the stream stands on, up to that element's end tag.
 // A start tag the caller passes over is entered, so that the elements inside it are met too;
@@ -420,13 +423,19 @@ void ZriObjectSectionReader::markImportFileName()
 void ZriObjectSectionReader::readChildren(
     QXmlStreamReader& reader, model::IContainer* parent, bool inProxy)
 {
+    if (m_depth >= maxNesting) {
+        reader.raiseError(tr("Objects are nested too deeply."));
+        return;
+    }
     model::IContainer* previous = m_currentParent;
     m_currentParent = parent;
+    ++m_depth;
     ChildWalk walk(reader);
     while (walk.next()) {
         if (!readElement(reader, !inProxy) && reader.name() == names::objectProxy)
             readObjectProxy(reader);
     }
+    --m_depth;
     m_currentParent = previous;
 }
 

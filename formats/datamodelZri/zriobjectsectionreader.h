@@ -88,6 +88,8 @@ private:
     FactoryBase& m_factory;
     model::IContainer* m_currentParent = nullptr;
     domainGeometry3D::GeometricContainer* m_currentRoot = nullptr;
+    // How many containers and proxies enclose the element being read.
+    int m_depth = 0;
     QList<domainGeometry3D::GeometricContainer*> m_rootContainers;
     domainGeometry3D::Model* m_defaultModel = nullptr;
     // The offset and rotation of the import options, which points are placed with.

@@ -1,0 +1,212 @@
+#include <datamodelZri/datazri.h>
+#include <datamodelZri/factorybase.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/selectionsetscontainer.h>
+#include <domainGeometry3D/selectionsettree.h>
+
+#include <domainBim/domaingeometry.h>
+
+#include <model/element.h>
+#include <model/repository.h>
+
+#include "../../bim/testbimproject.h"
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+#include <memory>
+
+using datamodelZri::DataZri;
+using datamodelZri::FactoryBase;
+
+namespace {
+
+class QuietProgress : public basic::IProgress
+{
+public:
+    void setProgress(double) override { }
+    void message(const QString& text) override { lines << text; }
+    void error(const QString& text) override { errors << text; }
+    bool isCanceled() const override { return false; }
+
+    QStringList lines;
+    QStringList errors;
+};
+
+// One import of a document through the driver, with or without a global project.
+struct Import
+{
+    explicit Import(domainBim::BimProject* project = nullptr)
+        : driver(project)
+    {
+    }
+    ~Import() { factory.deleteModel(); }
+
+    void run(const QByteArray& document, const QString& name = QStringLiteral("m.zrixml"))
+    {
+        driver.importFile(result, &factory, folder.writeFile(name, document), &progress);
+        model = factory.model;
+    }
+
+    testSupport::TempFolder folder;
+    basic::ErrorCode result;
+    FactoryBase factory;
+    QuietProgress progress;
+    DataZri driver;
+    domainGeometry3D::Model* model = nullptr;
+};
+
+// A document with every kind of section and element the reader builds something from.
+QByteArray richDocument()
+{
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<objects projectID="P" createdBy="ann" sourceApp="CAD" created="2011-11-21T11:50:51" zriversion="1.4">
+  <content version="1.2"><section name="objectSection"/></content>
+  <IDMapping><ID k="1" v="mat"/><ID k="2" v="site"/><ID k="3" v="wall"/><ID k="4" v="hole"/></IDMapping>
+  <objectSection unit="mm" version="1.4">
+    <materialSection version="1.4">
+      <material ID="1" name="Red"><diff r="255" g="0" b="0" a="1"/><trans v="0.25"/><shin v="0.5"/></material>
+    </materialSection>
+    <rootContainer ID="2" name="Site" mRot="0 -1 0 1 0 0 0 0 1" vTrans="1000 0 0">
+      <container ID="c" name="Composite" composite="true" refID="ref"/>
+      <container ID="box" name="Box">
+        <object3D ID="3" matID="1" name="Wall"/>
+        <object3D ID="4" matID="1" name="Hole" negative="true" refID="3"/>
+        <objectLines ID="lines" matID="1" name="Lines"/>
+        <objectText ID="text" matID="1" name="Text"/>
+        <objectPoint ID="point" matID="1" name="Point" x="1" y="2" z="3"/>
+        <genericObject ID="generic" name="Generic"/>
+      </container>
+      <objectProxy ID="proxy" name="Proxy" refID="3"><object3D ID="inproxy" name="In proxy"/></objectProxy>
+    </rootContainer>
+    <propertySection version="1.3"/>
+  </objectSection>
+  <extendedObjectSection version="1.5"><object3D ID="ref" matID="1" name="Ref"/></extendedObjectSection>
+  <objectDataSection version="1.4">
+    <data3D refID="3"><p nr="0" x="0" y="0" z="0"/><p nr="1" x="1000" y="0" z="0"/><p nr="2" x="0" y="1000" z="0"/>
+      <face shape="Planar"><t p1="0" p2="1" p3="2"><tex coords="0 0 1 0 0 1"/></t></face>
+      <optOBB ref="1 1 0" vx="1 0 0" vy="0 1 0" vz="0 0 1"/></data3D>
+    <data3D refID="4"><p nr="0" x="0" y="0" z="0"/><p nr="1" x="10" y="0" z="0"/><p nr="2" x="0" y="10" z="0"/>
+      <face shape="Planar"><pl type="Polygon" length="3" points="0 1 2"/></face></data3D>
+    <data3D refID="ref"><p nr="0" x="0" y="0" z="0"/><p nr="1" x="1" y="0" z="0"/><p nr="2" x="0" y="1" z="0"/><t p1="0" p2="1" p3="2"/></data3D>
+    <dataLines refID="lines"><p nr="0" x="0" y="0" z="0"/><p nr="1" x="1" y="1" z="1"/><l p1="0" p2="1"/></dataLines>
+    <dataText refID="text"><dataTextItem c="A" h="1" r="0.5" x="1" y="2" z="3"/></dataText>
+    <dataContainer refID="box"><optOBBxy ref="1 1" vx="1 0" vy="0 1" h="2"/></dataContainer>
+  </objectDataSection>
+</objects>
+)";
+}
+
+} // namespace
+
+class TestRev17readProbes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void documentCutAtAnyElementBoundaryHandsOnNoModel()
+    {
+        const QByteArray document = richDocument();
+        {
+            Import whole;
+            whole.run(document);
+            QCOMPARE(whole.result.code, 1);
+            QVERIFY(whole.model);
+        }
+        int cuts = 0;
+        for (int at = document.indexOf('>'); at >= 0 && at < document.lastIndexOf('>');
+             at = document.indexOf('>', at + 1)) {
+            Import import;
+            import.run(document.left(at + 1));
+            QVERIFY2(import.result.code < 1, qPrintable(QString::number(at)));
+            QVERIFY2(!import.model, qPrintable(QString::number(at)));
+            ++cuts;
+        }
+        QVERIFY(cuts > 40);
+    }
+
+    void deeplyNestedElementsDoNotExhaustTheStack_data()
+    {
+        QTest::addColumn<QByteArray>("open");
+        QTest::addColumn<QByteArray>("close");
+        QTest::newRow("containers")
+            << QByteArray(R"(<container ID="n" name="N">)") << QByteArray("</container>");
+        QTest::newRow("proxies") << QByteArray(R"(<objectProxy ID="n" name="N">)")
+                                 << QByteArray("</objectProxy>");
+    }
+
+    void deeplyNestedElementsDoNotExhaustTheStack()
+    {
+        QFETCH(QByteArray, open);
+        QFETCH(QByteArray, close);
+        const int depth = 200000;
+        Import import;
+        import.run(
+            R"(<objects projectID="P"><objectSection unit="m"><rootContainer ID="r" name="R">)"
+            + open.repeated(depth) + close.repeated(depth)
+            + "</rootContainer></objectSection></objects>");
+        QVERIFY(import.result.code < 1);
+        QVERIFY(!import.model);
+    }
+
+    // A set of the file that names an object the import later replaces or drops must not keep
+    // a reference to the freed object: it follows the identifier, or loses the member.
+    void setMembersOutliveNoObjectOfTheImport_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("members");
+        QTest::newRow("taken over by a composite")
+            << QByteArray(R"(<rootContainer ID="r2" name="R2"><container ID="a" name="Composite")"
+                          R"( composite="true"/></rootContainer></objectSection></objects>)")
+            << 1 << QStringList {QStringLiteral("a:Composite")};
+        // The surface without triangles becomes a generic element, which no set holds.
+        QTest::newRow("turned generic")
+            << QByteArray("</objectSection></objects>") << 1 << QStringList();
+        // A damaged document: the model with all its objects is dropped.
+        QTest::newRow("dropped") << QByteArray("</objectSection><objectDataSection>") << -2
+                                 << QStringList();
+    }
+
+    void setMembersOutliveNoObjectOfTheImport()
+    {
+        QFETCH(QByteArray, tail);
+        QFETCH(int, code);
+        QFETCH(QStringList, members);
+        bimTestSupport::TestBimProject project;
+        Import import(&project);
+        import.run(
+            R"(<objects projectID="P"><objectSection unit="m"><rootContainer ID="r" name="R">)"
+            R"(<container ID="c" name="C"><object3D ID="a" name="A"/></container></rootContainer>)"
+            R"(<setSection><container ID="s" name="S"><set>a</set></container></setSection>)"
+            + tail);
+        QCOMPARE(import.result.code, code);
+        QList<domainGeometry3D::SelectionSetsContainer*> sets;
+        domainGeometry3D::collectSelectionSets(
+            project.getDomainGeometry()->getProject()->getSelectionSets().getRoot(), sets);
+        QStringList found;
+        for (domainGeometry3D::SelectionSetsContainer* set : qAsConst(sets)) {
+            for (model::IContainerObject* child : set->getChildren()) {
+                auto* reference = dynamic_cast<model::HierarchyProxy*>(child);
+                auto* object
+                    = reference ? dynamic_cast<model::Element*>(reference->getObject()) : nullptr;
+                if (object)
+                    found << object->getID() + QLatin1Char(':') + object->getName();
+                else if (reference)
+                    found << QStringLiteral("empty reference");
+            }
+        }
+        QCOMPARE(found, members);
+    }
+};
+
+VELMAR_TEST(TestRev17readProbes)
+#include "tst_rev17readprobes.moc"
