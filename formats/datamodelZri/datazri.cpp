@@ -294,6 +294,7 @@ void DataZri::readContext(QXmlStreamReader& reader)
     metaData.setExportFormatName(names::formatName);
     metaData.setExportFormatVersion(attributes.value(names::zriVersion).toString());
     metaData.setImported(QDateTime::currentDateTime());
+    metaData.setImportedBy(target->options.importedBy);
 }
 
 void DataZri::readContent(QXmlStreamReader& reader)

@@ -133,6 +133,16 @@ private slots:
         QVERIFY(cuts > 40);
     }
 
+    void importedByComesFromTheOptions()
+    {
+        Import import;
+        import.factory.options.importedBy = QStringLiteral("carla");
+        import.run(R"(<objects projectID="P" createdBy="ann"/>)");
+        QCOMPARE(import.result.code, 1);
+        QCOMPARE(import.model->getMetaData().getImportedBy(), QStringLiteral("carla"));
+        QCOMPARE(import.model->getMetaData().getExportCreatedBy(), QStringLiteral("ann"));
+    }
+
     void deeplyNestedElementsDoNotExhaustTheStack_data()
     {
         QTest::addColumn<QByteArray>("open");
