@@ -4,6 +4,7 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/selectionsetscontainer.h>
 #include <domainGeometry3D/selectionsettree.h>
 
@@ -141,6 +142,66 @@ private slots:
         QCOMPARE(import.result.code, 1);
         QCOMPARE(import.model->getMetaData().getImportedBy(), QStringLiteral("carla"));
         QCOMPARE(import.model->getMetaData().getExportCreatedBy(), QStringLiteral("ann"));
+    }
+
+    // Each element's points go through the placement of the root container it was declared in,
+    // whatever order the data elements come in; reference elements belong to none.
+    void pointsTakeThePlacementOfTheirRootContainer_data()
+    {
+        QTest::addColumn<QByteArray>("unit");
+        QTest::addColumn<double>("rotation");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("metres") << QByteArray("m") << 0.0
+                                << "p1(11 2 3) a(11 0 0) b(1 0 0) c(11 1 0) ref(1 0 0) p2(1 2 3)";
+        QTest::newRow("millimetres") << QByteArray("mm") << 0.0
+                                     << "p1(0.011 0.002 0.003) a(0.011 0 0) b(0.001 0 0) "
+                                        "c(0.011 0.001 0) ref(0.001 0 0) p2(0.001 0.002 0.003)";
+        // The options' offset (1 0 0) and quarter turn about the origin come last.
+        QTest::newRow("import placement") << QByteArray("m") << 90.0
+                                          << "p1(-2 10 3) a(0 10 0) b(0 0 0) c(-1 10 0) "
+                                             "ref(0 0 0) p2(-2 0 3)";
+    }
+
+    void pointsTakeThePlacementOfTheirRootContainer()
+    {
+        QFETCH(QByteArray, unit);
+        QFETCH(double, rotation);
+        QFETCH(QString, expected);
+        Import import;
+        if (rotation != 0.0) {
+            import.factory.options.offset = geometry3D::Point(1, 0, 0);
+            import.factory.options.setRotationAngle(rotation);
+        }
+        const QByteArray triangle = R"(<p x="1" y="0" z="0"/><p x="2" y="0" z="0"/>)"
+                                    R"(<p x="1" y="1" z="0"/><t p1="0" p2="1" p3="2"/>)";
+        import.run(R"(<objects projectID="P"><objectSection unit=")" + unit + R"(">)"
+            R"(<rootContainer ID="r1" name="R1" vTrans="10 0 0">)"
+            R"(<objectPoint ID="p1" name="P1" x="1" y="2" z="3"/>)"
+            R"(<object3D ID="a" name="A"/><object3D ID="c" name="C"/></rootContainer>)"
+            R"(<rootContainer ID="r2" name="R2"><container ID="k" name="K" composite="true")"
+            R"( refID="ref"/><object3D ID="b" name="B"/>)"
+            R"(<objectPoint ID="p2" name="P2" x="1" y="2" z="3"/></rootContainer>)"
+            R"(</objectSection><extendedObjectSection><object3D ID="ref" name="Ref"/>)"
+            R"(</extendedObjectSection><objectDataSection>)"
+            R"(<data3D refID="a">)" + triangle + R"(</data3D><data3D refID="b">)" + triangle
+            + R"(</data3D><data3D refID="c"><p x="1" y="1" z="0"/><p x="2" y="0" z="0"/>)"
+              R"(<p x="1" y="0" z="0"/><t p1="0" p2="1" p3="2"/></data3D>)"
+              R"(<data3D refID="ref">)" + triangle + "</data3D></objectDataSection></objects>");
+        QCOMPARE(import.result.code, 1);
+        const auto text = [](const geometry3D::Point* p) {
+            const auto number = [](double value) {
+                return QString::number(std::abs(value) < 1e-9 ? 0.0 : value, 'g', 6);
+            };
+            return p ? number(p->x) + ' ' + number(p->y) + ' ' + number(p->z) : QString();
+        };
+        QStringList found;
+        for (const char* id : {"p1", "a", "b", "c", "ref", "p2"}) {
+            auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(
+                import.factory.getObject(QString::fromLatin1(id)));
+            QVERIFY2(element && element->getVertexCount() > 0, id);
+            found << QString::fromLatin1(id) + '(' + text(element->getVertex(0)) + ')';
+        }
+        QCOMPARE(found.join(' '), expected);
     }
 
     void deeplyNestedElementsDoNotExhaustTheStack_data()
