@@ -9,6 +9,7 @@
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
 
+#include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/selectionsettree.h>
@@ -350,6 +351,12 @@ void DataZri::selectRootTransformation(domainGeometry3D::GeometricContainer* roo
 void DataZri::setRootContainer(model::IObject* object, domainGeometry3D::GeometricContainer* root)
 {
     m_rootContainers.insert(object, root);
+}
+
+void DataZri::forgetRootContainer(model::IObject* object)
+{
+    m_rootContainers.remove(object);
+    m_rootTransformations.remove(dynamic_cast<domainGeometry3D::GeometricContainer*>(object));
 }
 
 domainGeometry3D::GeometricContainer* DataZri::rootContainer(model::IObject* object) const

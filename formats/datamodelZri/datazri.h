@@ -122,8 +122,9 @@ public:
     void selectRootTransformation(domainGeometry3D::GeometricContainer* root);
     void setRootContainer(model::IObject* object, domainGeometry3D::GeometricContainer* root);
     domainGeometry3D::GeometricContainer* rootContainer(model::IObject* object) const;
-    // Drops the object's entry while it still exists, before something takes its place.
-    void forgetRootContainer(model::IObject* object) { m_rootContainers.remove(object); }
+    // Drops the object's entries (its root container, and its transformation when it is a root
+    // container) while it still exists, so that nothing made later in its place inherits them.
+    void forgetRootContainer(model::IObject* object);
 
     // A point or a direction of the document in model coordinates: the selected root rotation,
     // the unit scale, (points only) the root translation and the options' offset, then the

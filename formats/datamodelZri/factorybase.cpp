@@ -216,6 +216,10 @@ void FactoryBase::discard(GeometricElement* element)
 void FactoryBase::forgetElement(model::IContainerObject* node)
 {
     const void* self = identity(node);
+    // The driver's tables are keyed by address: a later object at the same one must not
+    // inherit the entries.
+    if (auto* driver = dynamic_cast<DataZri*>(m_provider))
+        driver->forgetRootContainer(dynamic_cast<model::IObject*>(node));
     dropReferences(m_openingReferences, self);
     dropReferences(m_partReferences, self);
     dropReferences(m_proxyReferences, self);

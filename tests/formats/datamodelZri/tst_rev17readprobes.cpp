@@ -7,6 +7,7 @@
 #include <domainGeometry3D/objectpoint.h>
 #include <domainGeometry3D/selectionsetscontainer.h>
 #include <domainGeometry3D/selectionsettree.h>
+#include <domainGeometry3D/surface.h>
 
 #include <domainBim/domaingeometry.h>
 
@@ -174,19 +175,22 @@ private slots:
         }
         const QByteArray triangle = R"(<p x="1" y="0" z="0"/><p x="2" y="0" z="0"/>)"
                                     R"(<p x="1" y="1" z="0"/><t p1="0" p2="1" p3="2"/>)";
-        import.run(R"(<objects projectID="P"><objectSection unit=")" + unit + R"(">)"
-            R"(<rootContainer ID="r1" name="R1" vTrans="10 0 0">)"
-            R"(<objectPoint ID="p1" name="P1" x="1" y="2" z="3"/>)"
-            R"(<object3D ID="a" name="A"/><object3D ID="c" name="C"/></rootContainer>)"
-            R"(<rootContainer ID="r2" name="R2"><container ID="k" name="K" composite="true")"
-            R"( refID="ref"/><object3D ID="b" name="B"/>)"
-            R"(<objectPoint ID="p2" name="P2" x="1" y="2" z="3"/></rootContainer>)"
-            R"(</objectSection><extendedObjectSection><object3D ID="ref" name="Ref"/>)"
-            R"(</extendedObjectSection><objectDataSection>)"
-            R"(<data3D refID="a">)" + triangle + R"(</data3D><data3D refID="b">)" + triangle
+        import.run(R"(<objects projectID="P"><objectSection unit=")" + unit
+            + R"(">)"
+              R"(<rootContainer ID="r1" name="R1" vTrans="10 0 0">)"
+              R"(<objectPoint ID="p1" name="P1" x="1" y="2" z="3"/>)"
+              R"(<object3D ID="a" name="A"/><object3D ID="c" name="C"/></rootContainer>)"
+              R"(<rootContainer ID="r2" name="R2"><container ID="k" name="K" composite="true")"
+              R"( refID="ref"/><object3D ID="b" name="B"/>)"
+              R"(<objectPoint ID="p2" name="P2" x="1" y="2" z="3"/></rootContainer>)"
+              R"(</objectSection><extendedObjectSection><object3D ID="ref" name="Ref"/>)"
+              R"(</extendedObjectSection><objectDataSection>)"
+              R"(<data3D refID="a">)"
+            + triangle + R"(</data3D><data3D refID="b">)" + triangle
             + R"(</data3D><data3D refID="c"><p x="1" y="1" z="0"/><p x="2" y="0" z="0"/>)"
               R"(<p x="1" y="0" z="0"/><t p1="0" p2="1" p3="2"/></data3D>)"
-              R"(<data3D refID="ref">)" + triangle + "</data3D></objectDataSection></objects>");
+              R"(<data3D refID="ref">)"
+            + triangle + "</data3D></objectDataSection></objects>");
         QCOMPARE(import.result.code, 1);
         const auto text = [](const geometry3D::Point* p) {
             const auto number = [](double value) {
@@ -202,6 +206,35 @@ private slots:
             found << QString::fromLatin1(id) + '(' + text(element->getVertex(0)) + ')';
         }
         QCOMPARE(found.join(' '), expected);
+    }
+
+    // The driver's tables are keyed by address; an object the factory deletes must leave them,
+    // or an object made later at the same address is placed by a foreign root container.
+    void deletedObjectsLeaveTheDriversTables()
+    {
+        DataZri driver(nullptr);
+        FactoryBase factory;
+        factory.setObjectProvider(&driver);
+        driver.setFactory(&factory);
+        factory.initModel();
+        domainGeometry3D::GeometricContainer* root
+            = factory.createContainer(nullptr, "r", "R", false, {});
+        domainGeometry3D::GeometricContainer* box
+            = factory.createContainer(root, "b", "B", false, {});
+        geometry3D::STR moved;
+        moved.reset();
+        moved.translation = geometry3D::Point(100, 0, 0);
+        driver.setRootTransformation(root, moved);
+        model::IObject* taken = factory.createObject3D(box, "x", "X", false, {});
+        driver.setRootContainer(taken, root);
+        // A composite with the identifier takes the surface's place and deletes it.
+        factory.createContainer(box, "x", "X", true, {});
+        QVERIFY(!driver.rootContainer(taken));
+        // The import rules forget what they remove, root containers too.
+        factory.forgetObject(root);
+        QVERIFY(driver.getRootTransformation(root).translation.x == 0.0);
+        factory.setObjectProvider(nullptr);
+        factory.deleteModel();
     }
 
     void deeplyNestedElementsDoNotExhaustTheStack_data()
