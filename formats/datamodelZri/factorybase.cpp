@@ -546,7 +546,9 @@ void FactoryBase::removeEmptyContainers()
     auto* driver = dynamic_cast<DataZri*>(m_provider);
     const bool linksLevels = driver && driver->buildingStructureModel();
     for (GeometricContainer* container : qAsConst(removed)) {
-        model->getRepository()->removeProperties(container->getID());
+        // The values belong to a namesake that is still registered, if there is one.
+        if (!model->getRepository()->getObject(container->getID()))
+            model->getRepository()->removeProperties(container->getID());
         if (linksLevels)
             driver->levelLinks().remove(container->getID());
         if (m_objects.value(container->getID()) == container)

@@ -212,8 +212,9 @@ void Model::removeEmptyContainers(QSet<GeometricContainer*>& removed)
     QSet<GeometricContainer*> removedHere;
     for (GeometricContainer* container : getContainers())
         removeEmptyBelow(container, removedHere);
+    // Another object may bear a removed container's identifier; it stays registered.
     for (GeometricContainer* container : qAsConst(removedHere))
-        getRepository()->removeObjectById(container->getID());
+        getRepository()->removeObject(container);
     removed.unite(removedHere);
 }
 

@@ -12,6 +12,7 @@
 #include <domainBim/domaingeometry.h>
 
 #include <model/element.h>
+#include <model/propertytype.h>
 #include <model/repository.h>
 
 #include "../../bim/testbimproject.h"
@@ -234,6 +235,28 @@ private slots:
         factory.forgetObject(root);
         QVERIFY(driver.getRootTransformation(root).translation.x == 0.0);
         factory.setObjectProvider(nullptr);
+        factory.deleteModel();
+    }
+
+    // An empty container goes; a later object with its identifier stays registered.
+    void removedEmptyContainerLeavesItsNamesakeRegistered()
+    {
+        FactoryBase factory;
+        factory.options.removeEmptyContainers = true;
+        factory.initModel();
+        domainGeometry3D::GeometricContainer* root
+            = factory.createContainer(nullptr, "r", "R", false, {});
+        factory.createContainer(root, "c", "Empty", false, {});
+        domainGeometry3D::GeometricContainer* kept
+            = factory.createContainer(root, "c", "Kept", false, {});
+        factory.createProxy(kept, "p", "P", "r");
+        QVERIFY(factory.model->setObjectPropertyValue(
+            "c", "Kind", model::DataTypeString, 1, QStringLiteral("kept"), true, false));
+        factory.finishModel();
+        QVERIFY(factory.model->getRepository()->getProperty("c", "Kind", model::DataTypeString));
+        QCOMPARE(root->childCount(), 1);
+        QCOMPARE(factory.model->getRepository()->getObject("c"), kept);
+        QCOMPARE(factory.getObject("c"), kept);
         factory.deleteModel();
     }
 
