@@ -40,7 +40,8 @@ void removeEmptyBelow(GeometricContainer* container, QSet<GeometricContainer*>& 
         if (!sub)
             continue;
         removeEmptyBelow(sub, removed);
-        if (sub->getChildren().isEmpty()) {
+        // A composite whose geometry is its own element is not empty.
+        if (sub->getChildren().isEmpty() && !sub->getReference()) {
             container->removeChild(sub);
             removed.insert(sub);
         }

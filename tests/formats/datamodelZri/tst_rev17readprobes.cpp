@@ -260,6 +260,29 @@ private slots:
         factory.deleteModel();
     }
 
+    // A composite whose geometry is its own element holds something: removing empty containers
+    // keeps it, with its geometry.
+    void compositeWithOwnGeometryIsNotEmpty()
+    {
+        Import import;
+        import.factory.options.removeEmptyContainers = true;
+        import.run(
+            R"(<objects projectID="P"><objectSection unit="m"><rootContainer ID="r" name="R">)"
+            R"(<container ID="c" name="C" composite="true" refID="g"/><container ID="e")"
+            R"( name="E"/></rootContainer></objectSection><extendedObjectSection>)"
+            R"(<object3D ID="g" name="G"/></extendedObjectSection><objectDataSection>)"
+            R"(<data3D refID="g"><p x="0" y="0" z="0"/><p x="1" y="0" z="0"/>)"
+            R"(<p x="0" y="1" z="0"/><t p1="0" p2="1" p3="2"/></data3D>)"
+            R"(</objectDataSection></objects>)");
+        QCOMPARE(import.result.code, 1);
+        QVERIFY(!import.factory.getObject("e"));
+        auto* composite
+            = dynamic_cast<domainGeometry3D::GeometricContainer*>(import.factory.getObject("c"));
+        QVERIFY(composite);
+        QVERIFY(composite->getReference());
+        QCOMPARE(composite->getReference()->getID(), QStringLiteral("g"));
+    }
+
     void deeplyNestedElementsDoNotExhaustTheStack_data()
     {
         QTest::addColumn<QByteArray>("open");
