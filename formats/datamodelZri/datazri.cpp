@@ -238,16 +238,22 @@ void DataZri::addSetMember(model::HierarchyProxy* reference, const QString& id)
 
 void DataZri::settleSetMembers(bool modelKept)
 {
-    // The object a reference was made with may be gone since: only its identifier is asked.
+    // The object a reference was made with may be gone since: its address is only compared.
     FactoryBase* target = factory();
     for (const auto& member : qAsConst(m_setMembers)) {
-        model::Element* object = findObject(member.second);
-        const bool ofModel = object && target
-            && (target->getObject(member.second) == object
-                || (target->model
-                    && target->model->getRepository()->getObject(member.second) == object));
-        if (ofModel && !modelKept)
-            object = nullptr;
+        const QString& id = member.second;
+        model::IModel* owner = nullptr;
+        model::Element* outside = project() ? project()->findObject(id, &owner) : nullptr;
+        if (outside && member.first->getObject() == outside)
+            continue;
+        model::Element* object = nullptr;
+        if (modelKept && target) {
+            object = target->getObject(id);
+            if (!object && target->model)
+                object = target->model->getRepository()->getObject(id);
+            if (!object)
+                object = outside;
+        }
         if (object && domainGeometry3D::isSetMemberKind(object)) {
             member.first->setObject(object);
         } else {

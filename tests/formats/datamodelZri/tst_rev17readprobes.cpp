@@ -317,13 +317,13 @@ private slots:
         QTest::newRow("taken over by a composite")
             << QByteArray(R"(<rootContainer ID="r2" name="R2"><container ID="a" name="Composite")"
                           R"( composite="true"/></rootContainer></objectSection></objects>)")
-            << 1 << QStringList {QStringLiteral("a:Composite")};
+            << 1 << QStringList {QStringLiteral("a:Composite"), QStringLiteral("other:Other")};
         // The surface without triangles becomes a generic element, which no set holds.
-        QTest::newRow("turned generic")
-            << QByteArray("</objectSection></objects>") << 1 << QStringList();
+        QTest::newRow("turned generic") << QByteArray("</objectSection></objects>") << 1
+                                        << QStringList {QStringLiteral("other:Other")};
         // A damaged document: the model with all its objects is dropped.
         QTest::newRow("dropped") << QByteArray("</objectSection><objectDataSection>") << -2
-                                 << QStringList();
+                                 << QStringList {QStringLiteral("other:Other")};
     }
 
     void setMembersOutliveNoObjectOfTheImport()
@@ -332,11 +332,16 @@ private slots:
         QFETCH(int, code);
         QFETCH(QStringList, members);
         bimTestSupport::TestBimProject project;
+        // An object of the project's other models stays a member whatever becomes of the import.
+        domainGeometry3D::Surface other(nullptr, "other", "Other");
+        model::Repository* projectObjects
+            = project.getDomainGeometry()->getProject()->getRepository();
+        projectObjects->addObject(&other);
         Import import(&project);
         import.run(
             R"(<objects projectID="P"><objectSection unit="m"><rootContainer ID="r" name="R">)"
             R"(<container ID="c" name="C"><object3D ID="a" name="A"/></container></rootContainer>)"
-            R"(<setSection><container ID="s" name="S"><set>a</set></container></setSection>)"
+            R"(<setSection><container ID="s" name="S"><set>a other</set></container></setSection>)"
             + tail);
         QCOMPARE(import.result.code, code);
         QList<domainGeometry3D::SelectionSetsContainer*> sets;
@@ -355,6 +360,7 @@ private slots:
             }
         }
         QCOMPARE(found, members);
+        projectObjects->removeObject(&other);
     }
 };
 
