@@ -1,6 +1,7 @@
 #include <datamodelZri/datazri.h>
 #include <datamodelZri/factorybase.h>
 
+#include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
@@ -281,6 +282,36 @@ private slots:
         QVERIFY(composite);
         QVERIFY(composite->getReference());
         QCOMPARE(composite->getReference()->getID(), QStringLiteral("g"));
+    }
+
+    // Whatever section stands last, written without any white space, the model is finished
+    // at the end tag of the document: the surface that got no mesh becomes a generic element.
+    void modelIsFinishedAfterTheLastSection_data()
+    {
+        QTest::addColumn<QByteArray>("sections");
+        QTest::newRow("object section") << QByteArray();
+        QTest::newRow("alignment data last")
+            << QByteArray(R"(<objectDataSection><dataAlignment refID="al"><p nr="0" x="0" y="0")"
+                          R"( z="0"/><p nr="1" x="10" y="0" z="0"/><pl count="2">0 1</pl>)"
+                          R"(<seg type="line" start="0" end="1" len="10"/></dataAlignment>)"
+                          R"(</objectDataSection>)");
+        QTest::newRow("extended object section")
+            << QByteArray(R"(<extendedObjectSection><objectLines ID="l" name="L"/>)"
+                          R"(</extendedObjectSection>)");
+        QTest::newRow("topology section")
+            << QByteArray(R"(<topologySection><hRefs/></topologySection>)");
+    }
+
+    void modelIsFinishedAfterTheLastSection()
+    {
+        QFETCH(QByteArray, sections);
+        Import import;
+        import.run(R"(<objects projectID="P"><objectSection unit="m"><rootContainer ID="r" name="R">)"
+                   R"(<object3D ID="a" name="A"/><objectAlignment ID="al" name="Al"/>)"
+                   R"(</rootContainer></objectSection>)"
+            + sections + "</objects>");
+        QCOMPARE(import.result.code, 1);
+        QVERIFY(dynamic_cast<domainGeometry3D::GenericElement*>(import.factory.getObject("a")));
     }
 
     void deeplyNestedElementsDoNotExhaustTheStack_data()
