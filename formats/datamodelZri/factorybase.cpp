@@ -471,12 +471,19 @@ void FactoryBase::removeFilteredObjects()
         collectSubtree(child, all);
     const QSet<model::IContainerObject*> nodes(all.cbegin(), all.cend());
     // Property lookups see every provider of the project while the rules are evaluated.
+    // The model under construction is listed in no project yet: for the evaluation its own
+    // values join the project's providers.
     model::IProject* project = m_provider ? m_provider->project() : nullptr;
+    const bool lent = project && !project->getPropertyProviders().contains(model);
     if (project)
         model->swapProject(project);
+    if (lent)
+        project->addPropertyProvider(model, false);
     QSet<model::IContainerObject*> matched;
     for (const model::FilterBookmark& rule : rules)
         matched.unite(model::applyFilterBookmark(nodes, rule, project, ruleTolerance));
+    if (lent)
+        project->removePropertyProvider(model);
     if (project)
         model->swapProject(nullptr);
     if (matched.isEmpty())

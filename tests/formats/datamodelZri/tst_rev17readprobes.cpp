@@ -12,7 +12,9 @@
 
 #include <domainBim/domaingeometry.h>
 
+#include <model/bookmark.h>
 #include <model/element.h>
+#include <model/filter.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
 
@@ -306,12 +308,36 @@ private slots:
     {
         QFETCH(QByteArray, sections);
         Import import;
-        import.run(R"(<objects projectID="P"><objectSection unit="m"><rootContainer ID="r" name="R">)"
-                   R"(<object3D ID="a" name="A"/><objectAlignment ID="al" name="Al"/>)"
-                   R"(</rootContainer></objectSection>)"
+        import.run(
+            R"(<objects projectID="P"><objectSection unit="m"><rootContainer ID="r" name="R">)"
+            R"(<object3D ID="a" name="A"/><objectAlignment ID="al" name="Al"/>)"
+            R"(</rootContainer></objectSection>)"
             + sections + "</objects>");
         QCOMPARE(import.result.code, 1);
         QVERIFY(dynamic_cast<domainGeometry3D::GenericElement*>(import.factory.getObject("a")));
+    }
+
+    // The import rules see the values the file gives its objects, though the model is listed in
+    // no project while it is read.
+    void importRulesMatchTheObjectsOfTheFile()
+    {
+        bimTestSupport::TestBimProject project;
+        Import import(&project);
+        model::FilterBookmark rule(QStringLiteral("r1"));
+        rule.addFilter(model::Filter(QStringLiteral("door"),
+            model::PropertyTypeKey(QStringLiteral("Kind"), model::DataTypeString)));
+        import.factory.options.filterBookmarks << rule;
+        import.run(
+            R"(<objects projectID="P"><objectSection unit="m"><rootContainer ID="r" name="R">)"
+            R"(<object3D ID="w" name="Wall"/><object3D ID="d" name="Door"/></rootContainer>)"
+            R"(<propertySection version="1.7"><propInst nr="1" name="Kind")"
+            R"( datatype="xs:string">door</propInst><propSet refID="d">1</propSet>)"
+            R"(</propertySection></objectSection></objects>)");
+        QCOMPARE(import.result.code, 1);
+        QVERIFY(import.progress.lines.contains("[m.zrixml] Removing filtered Objects ..."));
+        QVERIFY(import.factory.getObject("w"));
+        QVERIFY(!import.factory.getObject("d"));
+        QVERIFY(!import.model->getRepository()->getObject("d"));
     }
 
     void deeplyNestedElementsDoNotExhaustTheStack_data()
