@@ -20,6 +20,7 @@
 
 #include "../../bim/testbimproject.h"
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -31,18 +32,6 @@ using datamodelZri::DataZri;
 using datamodelZri::FactoryBase;
 
 namespace {
-
-class QuietProgress : public basic::IProgress
-{
-public:
-    void setProgress(double) override { }
-    void message(const QString& text) override { lines << text; }
-    void error(const QString& text) override { errors << text; }
-    bool isCanceled() const override { return false; }
-
-    QStringList lines;
-    QStringList errors;
-};
 
 // One import of a document through the driver, with or without a global project.
 struct Import
@@ -62,7 +51,7 @@ struct Import
     testSupport::TempFolder folder;
     basic::ErrorCode result;
     FactoryBase factory;
-    QuietProgress progress;
+    testSupport::RecordingProgress progress;
     DataZri driver;
     domainGeometry3D::Model* model = nullptr;
 };
@@ -334,7 +323,7 @@ private slots:
             R"( datatype="xs:string">door</propInst><propSet refID="d">1</propSet>)"
             R"(</propertySection></objectSection></objects>)");
         QCOMPARE(import.result.code, 1);
-        QVERIFY(import.progress.lines.contains("[m.zrixml] Removing filtered Objects ..."));
+        QVERIFY(import.progress.messages.contains("[m.zrixml] Removing filtered Objects ..."));
         QVERIFY(import.factory.getObject("w"));
         QVERIFY(!import.factory.getObject("d"));
         QVERIFY(!import.model->getRepository()->getObject("d"));
