@@ -470,9 +470,8 @@ void FactoryBase::removeFilteredObjects()
     for (model::IContainerObject* child : model->getRoot()->getChildren())
         collectSubtree(child, all);
     const QSet<model::IContainerObject*> nodes(all.cbegin(), all.cend());
-    // Property lookups see every provider of the project while the rules are evaluated.
-    // The model under construction is listed in no project yet: for the evaluation its own
-    // values join the project's providers.
+    // Property lookups see every provider of the project while the rules are evaluated; the
+    // model under construction is listed in no project yet, so its own values join them.
     model::IProject* project = m_provider ? m_provider->project() : nullptr;
     const bool lent = project && !project->getPropertyProviders().contains(model);
     if (project)
