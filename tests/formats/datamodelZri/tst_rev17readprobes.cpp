@@ -143,15 +143,21 @@ private slots:
     void pointsTakeThePlacementOfTheirRootContainer_data()
     {
         QTest::addColumn<QByteArray>("unit");
+        QTest::addColumn<QByteArray>("rootRotation");
         QTest::addColumn<double>("rotation");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("metres") << QByteArray("m") << 0.0
+        const QByteArray identity = "1 0 0 0 1 0 0 0 1";
+        QTest::newRow("metres") << QByteArray("m") << identity << 0.0
                                 << "p1(11 2 3) a(11 0 0) b(1 0 0) c(11 1 0) ref(1 0 0) p2(1 2 3)";
-        QTest::newRow("millimetres") << QByteArray("mm") << 0.0
+        QTest::newRow("millimetres") << QByteArray("mm") << identity << 0.0
                                      << "p1(0.011 0.002 0.003) a(0.011 0 0) b(0.001 0 0) "
                                         "c(0.011 0.001 0) ref(0.001 0 0) p2(0.001 0.002 0.003)";
+        // The rows of "mRot" turn (x, y, z) into (-y, x, z) before the translation.
+        QTest::newRow("root rotation") << QByteArray("m") << QByteArray("0 -1 0 1 0 0 0 0 1") << 0.0
+                                       << "p1(8 1 3) a(10 1 0) b(1 0 0) c(9 1 0) ref(1 0 0) "
+                                          "p2(1 2 3)";
         // The options' offset (1 0 0) and quarter turn about the origin come last.
-        QTest::newRow("import placement") << QByteArray("m") << 90.0
+        QTest::newRow("import placement") << QByteArray("m") << identity << 90.0
                                           << "p1(-2 10 3) a(0 10 0) b(0 0 0) c(-1 10 0) "
                                              "ref(0 0 0) p2(-2 0 3)";
     }
@@ -159,6 +165,7 @@ private slots:
     void pointsTakeThePlacementOfTheirRootContainer()
     {
         QFETCH(QByteArray, unit);
+        QFETCH(QByteArray, rootRotation);
         QFETCH(double, rotation);
         QFETCH(QString, expected);
         Import import;
@@ -170,7 +177,9 @@ private slots:
                                     R"(<p x="1" y="1" z="0"/><t p1="0" p2="1" p3="2"/>)";
         import.run(R"(<objects projectID="P"><objectSection unit=")" + unit
             + R"(">)"
-              R"(<rootContainer ID="r1" name="R1" vTrans="10 0 0">)"
+              R"(<rootContainer ID="r1" name="R1" vTrans="10 0 0" mRot=")"
+            + rootRotation
+            + R"(">)"
               R"(<objectPoint ID="p1" name="P1" x="1" y="2" z="3"/>)"
               R"(<object3D ID="a" name="A"/><object3D ID="c" name="C"/></rootContainer>)"
               R"(<rootContainer ID="r2" name="R2"><container ID="k" name="K" composite="true")"
