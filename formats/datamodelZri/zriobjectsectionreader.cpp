@@ -469,8 +469,6 @@ void ZriObjectSectionReader::readContainer(QXmlStreamReader& reader)
     const QString id = m_driver.objectId(attribute(reader, names::id));
     const bool composite = readBool(attribute(reader, names::composite));
     const QString refId = m_driver.objectId(attribute(reader, names::refId));
-    if (composite)
-        m_driver.forgetRootContainer(m_factory.model->getRepository()->getObject(id));
     domainGeometry3D::GeometricContainer* container
         = m_factory.createContainer(m_currentParent, id, name, composite, refId);
     if (m_currentRoot && composite)

@@ -207,6 +207,27 @@ private slots:
         QCOMPARE(found.join(' '), expected);
     }
 
+    // A composite that bears the identifier of its root container replaces nothing: the root
+    // keeps its placement.
+    void compositeNamedLikeItsRootKeepsThePlacement()
+    {
+        Import import;
+        import.run(
+            R"(<objects projectID="P"><objectSection unit="m"><rootContainer ID="r" name="R")"
+            R"( vTrans="10 0 0"><container ID="r" name="C" composite="true"/>)"
+            R"(<objectPoint ID="p" name="P" x="1" y="2" z="3"/><object3D ID="a" name="A"/>)"
+            R"(</rootContainer></objectSection><objectDataSection><data3D refID="a">)"
+            R"(<p x="1" y="0" z="0"/><p x="2" y="0" z="0"/><p x="1" y="1" z="0"/>)"
+            R"(<t p1="0" p2="1" p3="2"/></data3D></objectDataSection></objects>)");
+        QCOMPARE(import.result.code, 1);
+        for (const char* id : {"p", "a"}) {
+            auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(
+                import.factory.getObject(QString::fromLatin1(id)));
+            QVERIFY2(element && element->getVertexCount() > 0, id);
+            QCOMPARE(element->getVertex(0)->x, 11.0);
+        }
+    }
+
     // The driver's tables are keyed by address; an object the factory deletes must leave them,
     // or an object made later at the same address is placed by a foreign root container.
     void deletedObjectsLeaveTheDriversTables()
