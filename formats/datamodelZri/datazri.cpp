@@ -10,8 +10,13 @@
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
 
+#include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/selectionsettree.h>
+
+#include <model/element.h>
+#include <model/repository.h>
 
 #include <domainBim/importoptions.h>
 
@@ -131,6 +136,7 @@ void DataZri::importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* f
 {
     setProgress(progress);
     m_skippedObjects.clear();
+    m_setMembers.clear();
     m_result = basic::ErrorCode();
     auto* factoryBase = dynamic_cast<FactoryBase*>(factory);
     if (factoryBase) {
@@ -144,6 +150,7 @@ void DataZri::importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* f
             importFileCSV(fileName);
         else if (suffix == zrbSuffix)
             importBinaryFile(fileName);
+        settleSetMembers(m_result.succeeded());
         factoryBase->setObjectProvider(nullptr);
         // Whatever was read of a document that did not read to its end is no model.
         if (!m_result.succeeded())
@@ -236,6 +243,39 @@ bool DataZri::importFileZRIXML(const QString& fileName)
     return true;
 }
 
+void DataZri::addSetMember(model::HierarchyProxy* reference, const QString& id)
+{
+    m_setMembers.append(qMakePair(reference, id));
+}
+
+void DataZri::settleSetMembers(bool modelKept)
+{
+    // The object a reference was made with may be gone since: its address is only compared.
+    FactoryBase* target = factory();
+    for (const auto& member : qAsConst(m_setMembers)) {
+        const QString& id = member.second;
+        model::IModel* owner = nullptr;
+        model::Element* outside = project() ? project()->findObject(id, &owner) : nullptr;
+        if (outside && member.first->getObject() == outside)
+            continue;
+        model::Element* object = nullptr;
+        if (modelKept && target) {
+            object = target->getObject(id);
+            if (!object && target->model)
+                object = target->model->getRepository()->getObject(id);
+            if (!object)
+                object = outside;
+        }
+        if (object && domainGeometry3D::isSetMemberKind(object)) {
+            member.first->setObject(object);
+        } else {
+            member.first->moveTo(nullptr);
+            delete member.first;
+        }
+    }
+    m_setMembers.clear();
+}
+
 void DataZri::readSection(QXmlStreamReader& reader)
 {
     const QString name = reader.name().toString();
@@ -273,6 +313,7 @@ void DataZri::readContext(QXmlStreamReader& reader)
     metaData.setExportFormatName(names::formatName);
     metaData.setExportFormatVersion(attributes.value(names::zriVersion).toString());
     metaData.setImported(QDateTime::currentDateTime());
+    metaData.setImportedBy(target->options.importedBy);
 }
 
 void DataZri::readContent(QXmlStreamReader& reader)
@@ -328,6 +369,12 @@ void DataZri::selectRootTransformation(domainGeometry3D::GeometricContainer* roo
 void DataZri::setRootContainer(model::IObject* object, domainGeometry3D::GeometricContainer* root)
 {
     m_rootContainers.insert(object, root);
+}
+
+void DataZri::forgetRootContainer(model::IObject* object)
+{
+    m_rootContainers.remove(object);
+    m_rootTransformations.remove(dynamic_cast<domainGeometry3D::GeometricContainer*>(object));
 }
 
 domainGeometry3D::GeometricContainer* DataZri::rootContainer(model::IObject* object) const

@@ -21,6 +21,7 @@ class QFile;
 class QXmlStreamReader;
 
 namespace model {
+class HierarchyProxy;
 class IObject;
 } // namespace model
 
@@ -119,6 +120,12 @@ public:
         m_buildingStructureModel = model;
     }
 
+    // A member reference of a selection set that the file filled, to the object of the
+    // identifier. The import settles it at its end: it then stands for the object that bears
+    // the identifier, and goes when there is none, so that no set keeps an object the import
+    // replaced or dropped.
+    void addSetMember(model::HierarchyProxy* reference, const QString& id);
+
     void setRootTransformation(
         domainGeometry3D::GeometricContainer* root, const geometry3D::STR& transformation);
     // The stored transformation of a root container; the identity when it has none.
@@ -127,8 +134,9 @@ public:
     void selectRootTransformation(domainGeometry3D::GeometricContainer* root);
     void setRootContainer(model::IObject* object, domainGeometry3D::GeometricContainer* root);
     domainGeometry3D::GeometricContainer* rootContainer(model::IObject* object) const;
-    // Drops the object's entry while it still exists, before something takes its place.
-    void forgetRootContainer(model::IObject* object) { m_rootContainers.remove(object); }
+    // Drops the object's entries (its root container, and its transformation when it is a root
+    // container) while it still exists, so that nothing made later in its place inherits them.
+    void forgetRootContainer(model::IObject* object);
 
     // A point or a direction of the document in model coordinates: the selected root rotation,
     // the unit scale, (points only) the root translation and the options' offset, then the
@@ -152,6 +160,7 @@ private:
     void readIdMappingElement(QXmlStreamReader& reader);
     void readSection(QXmlStreamReader& reader);
     void fail(int code, const QString& text);
+    void settleSetMembers(bool modelKept);
     void rotateAndScale(double& x, double& y, double& z) const;
     QString logPrefix() const;
 
@@ -171,6 +180,7 @@ private:
     QHash<model::IObject*, domainGeometry3D::GeometricContainer*> m_rootContainers;
     QHash<QString, SectionReader> m_sectionReaders;
     QString m_idNamespace;
+    QList<QPair<model::HierarchyProxy*, QString>> m_setMembers;
 
     // --- Binary model files (datazribinary.cpp) ---
 public:

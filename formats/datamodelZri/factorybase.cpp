@@ -110,6 +110,12 @@ void FactoryBase::initModel()
     clearTables();
 }
 
+void FactoryBase::deleteModel()
+{
+    FactoryGeometry::deleteModel();
+    clearTables();
+}
+
 void FactoryBase::clearTables()
 {
     m_objects.clear();
@@ -197,6 +203,10 @@ void FactoryBase::discard(GeometricElement* element)
 void FactoryBase::forgetElement(model::IContainerObject* node)
 {
     const void* self = identity(node);
+    // The driver's tables are keyed by address: a later object at the same one must not
+    // inherit the entries.
+    if (auto* driver = dynamic_cast<DataZri*>(m_provider))
+        driver->forgetRootContainer(dynamic_cast<model::IObject*>(node));
     dropReferences(m_openingReferences, self);
     dropReferences(m_partReferences, self);
     dropReferences(m_proxyReferences, self);
@@ -447,13 +457,19 @@ void FactoryBase::removeFilteredObjects()
     for (model::IContainerObject* child : model->getRoot()->getChildren())
         collectSubtree(child, all);
     const QSet<model::IContainerObject*> nodes(all.cbegin(), all.cend());
-    // Property lookups see every provider of the project while the rules are evaluated.
+    // Property lookups see every provider of the project while the rules are evaluated; the
+    // model under construction is listed in no project yet, so its own values join them.
     model::IProject* project = m_provider ? m_provider->project() : nullptr;
+    const bool lent = project && !project->getPropertyProviders().contains(model);
     if (project)
         model->swapProject(project);
+    if (lent)
+        project->addPropertyProvider(model, false);
     QSet<model::IContainerObject*> matched;
     for (const model::FilterBookmark& rule : rules)
         matched.unite(model::applyFilterBookmark(nodes, rule, project, ruleTolerance));
+    if (lent)
+        project->removePropertyProvider(model);
     if (project)
         model->swapProject(nullptr);
     if (matched.isEmpty())
@@ -523,7 +539,9 @@ void FactoryBase::removeEmptyContainers()
     auto* driver = dynamic_cast<DataZri*>(m_provider);
     const bool linksLevels = driver && driver->buildingStructureModel();
     for (GeometricContainer* container : qAsConst(removed)) {
-        model->getRepository()->removeProperties(container->getID());
+        // The values belong to a namesake that is still registered, if there is one.
+        if (!model->getRepository()->getObject(container->getID()))
+            model->getRepository()->removeProperties(container->getID());
         if (linksLevels)
             driver->levelLinks().remove(container->getID());
         if (m_objects.value(container->getID()) == container)

@@ -52,6 +52,8 @@ public:
     // Makes the model when there is none (its root container named after it), then empties
     // every table.
     void initModel();
+    // Deletes the model and empties every table, which would otherwise point into it.
+    void deleteModel() override;
 
     virtual model::Element* getObject(const QString& id) const;
     virtual bool containsObject(const QString& id) const;

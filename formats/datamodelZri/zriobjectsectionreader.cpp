@@ -47,7 +47,8 @@ const double transformationTolerance = 1e-6;
 const double maxPlanarTranslation = 1e10;
 const double maxHeightTranslation = 1e6;
 const int progressPercentStep = 5;
-// Containers and proxies deeper than this are refused.
+// Deeper nesting of containers and proxies than any real model has; a document beyond it is
+// refused rather than read into a recursion that would exhaust the stack.
 const int maxNesting = 512;
 
 // Walks the descendants of the element the stream stands on, up to that element's end tag.
@@ -422,21 +423,20 @@ void ZriObjectSectionReader::markImportFileName()
 void ZriObjectSectionReader::readChildren(
     QXmlStreamReader& reader, model::IContainer* parent, bool inProxy)
 {
-    // Every level is read by a call of its own: a hostile depth must not exhaust the stack.
-    if (m_nesting >= maxNesting) {
-        reader.raiseError(tr("Containers are nested too deeply."));
+    if (m_depth >= maxNesting) {
+        reader.raiseError(tr("Objects are nested too deeply."));
         return;
     }
-    ++m_nesting;
     model::IContainer* previous = m_currentParent;
     m_currentParent = parent;
+    ++m_depth;
     ChildWalk walk(reader);
     while (walk.next()) {
         if (!readElement(reader, !inProxy) && reader.name() == names::objectProxy)
             readObjectProxy(reader);
     }
+    --m_depth;
     m_currentParent = previous;
-    --m_nesting;
 }
 
 bool ZriObjectSectionReader::readElement(QXmlStreamReader& reader, bool containersToo)
@@ -469,8 +469,6 @@ void ZriObjectSectionReader::readContainer(QXmlStreamReader& reader)
     const QString id = m_driver.objectId(attribute(reader, names::id));
     const bool composite = readBool(attribute(reader, names::composite));
     const QString refId = m_driver.objectId(attribute(reader, names::refId));
-    if (composite)
-        m_driver.forgetRootContainer(m_factory.model->getRepository()->getObject(id));
     domainGeometry3D::GeometricContainer* container
         = m_factory.createContainer(m_currentParent, id, name, composite, refId);
     if (m_currentRoot && composite)

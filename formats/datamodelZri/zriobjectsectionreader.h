@@ -87,9 +87,9 @@ private:
     DataZri& m_driver;
     FactoryBase& m_factory;
     model::IContainer* m_currentParent = nullptr;
-    // How many containers and proxies enclose the element being read.
-    int m_nesting = 0;
     domainGeometry3D::GeometricContainer* m_currentRoot = nullptr;
+    // How many containers and proxies enclose the element being read.
+    int m_depth = 0;
     QList<domainGeometry3D::GeometricContainer*> m_rootContainers;
     domainGeometry3D::Model* m_defaultModel = nullptr;
     // The offset and rotation of the import options, which points are placed with.

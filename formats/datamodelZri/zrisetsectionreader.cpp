@@ -107,6 +107,7 @@ void ZriSetSectionReader::readSet(model::IContainer* container, QXmlStreamReader
             continue;
         auto* reference = new model::HierarchyProxy(container, true);
         reference->setObject(object);
+        m_driver.addSetMember(reference, object->getID());
     }
 }
 

@@ -57,7 +57,8 @@ void removeEmptyBelow(GeometricContainer* container, QSet<GeometricContainer*>& 
         if (!sub)
             continue;
         removeEmptyBelow(sub, removed);
-        if (sub->getChildren().isEmpty()) {
+        // A composite whose geometry is its own element is not empty.
+        if (sub->getChildren().isEmpty() && !sub->getReference()) {
             container->removeChild(sub);
             removed.insert(sub);
         }
@@ -236,8 +237,9 @@ void Model::removeEmptyContainers(QSet<GeometricContainer*>& removed)
     QSet<GeometricContainer*> removedHere;
     for (GeometricContainer* container : getContainers())
         removeEmptyBelow(container, removedHere);
+    // Another object may bear a removed container's identifier; it stays registered.
     for (GeometricContainer* container : qAsConst(removedHere))
-        getRepository()->removeObjectById(container->getID());
+        getRepository()->removeObject(container);
     removed.unite(removedHere);
 }
 
