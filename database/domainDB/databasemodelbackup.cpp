@@ -390,10 +390,22 @@ void DataBaseModel::importSection(
     if (section == QLatin1String("ObjID_ObjIndex")) {
         query.prepare(QStringLiteral(
             "INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (:Id, :ObjID, :ObjIndex)"));
+        QSqlQuery restoredIndex(database);
+        restoredIndex.prepare(
+            QStringLiteral("SELECT ObjIndex FROM ObjID_ObjIndex WHERE ObjID = ?"));
         ok = forEachRecord(in, 2, [&](const QStringList& fields, int lineNumber) {
             const QString objectId = fields.at(0);
             const int index = fields.at(1).toInt();
             m_dumpObjectIdByIndex.insert(index, objectId);
+            QList<int>& indexes = m_dumpIndexesByObjectId[objectId];
+            if (m_restoredObjectIds.contains(objectId) && indexes.isEmpty()) {
+                // An object restored from an earlier dump keeps the index it got there.
+                restoredIndex.bindValue(0, objectId);
+                if (!execute(restoredIndex) || !restoredIndex.next())
+                    return false;
+                indexes.append(restoredIndex.value(0).toInt());
+                restoredIndex.finish();
+            }
             if (!m_restoredObjectIds.contains(objectId)) {
                 query.bindValue(QStringLiteral(":Id"), index);
                 query.bindValue(QStringLiteral(":ObjID"), objectId);
@@ -403,7 +415,6 @@ void DataBaseModel::importSection(
                 m_restoredObjectIds.insert(objectId);
                 every(lineNumber, 10, tr("Insert ObjID %1").arg(lineNumber));
             }
-            QList<int>& indexes = m_dumpIndexesByObjectId[objectId];
             if (!indexes.contains(index))
                 indexes.append(index);
             return true;
