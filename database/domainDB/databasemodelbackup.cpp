@@ -1,6 +1,7 @@
 #include "databasemodel.h"
 #include "dumpformat.h"
 #include "propertyschema.h"
+#include "querysteps.h"
 
 #include <db/sqlhelpers.h>
 
@@ -58,20 +59,6 @@ const ValueSection* valueSection(const QString& table)
         if (table == QLatin1String(section.table))
             return &section;
     return nullptr;
-}
-
-void progressLine(basic::IProgress* progress, const QString& text)
-{
-    if (progress)
-        progress->message(text);
-}
-
-bool execute(QSqlQuery& query)
-{
-    if (query.exec())
-        return true;
-    basic::traceMessage(db::getQueryErrorText(query));
-    return false;
 }
 
 QString fieldText(const QVariant& value, FieldKind kind)
@@ -144,7 +131,7 @@ public:
             query.bindValue(QStringLiteral(":dt1"), since);
         if (statement.contains(QLatin1String(":dt2")))
             query.bindValue(QStringLiteral(":dt2"), since);
-        const bool done = execute(query);
+        const bool done = executeTraced(query);
         int rows = 0;
         while (done && query.next()) {
             if (countRows && rows % 50 == 0)
@@ -189,7 +176,7 @@ QSet<int> existingIds(QSqlDatabase connection, const QString& statement, bool& o
     QSet<int> ids;
     QSqlQuery query(connection);
     query.prepare(statement);
-    ok = execute(query);
+    ok = executeTraced(query);
     while (ok && query.next())
         ids.insert(query.value(0).toInt());
     return ids;
@@ -401,7 +388,7 @@ void DataBaseModel::importSection(
             if (m_restoredObjectIds.contains(objectId) && indexes.isEmpty()) {
                 // An object restored from an earlier dump keeps the index it got there.
                 restoredIndex.bindValue(0, objectId);
-                if (!execute(restoredIndex) || !restoredIndex.next())
+                if (!executeTraced(restoredIndex) || !restoredIndex.next())
                     return false;
                 indexes.append(restoredIndex.value(0).toInt());
                 restoredIndex.finish();
@@ -410,7 +397,7 @@ void DataBaseModel::importSection(
                 query.bindValue(QStringLiteral(":Id"), index);
                 query.bindValue(QStringLiteral(":ObjID"), objectId);
                 query.bindValue(QStringLiteral(":ObjIndex"), index);
-                if (!execute(query))
+                if (!executeTraced(query))
                     return false;
                 m_restoredObjectIds.insert(objectId);
                 every(lineNumber, 10, tr("Insert ObjID %1").arg(lineNumber));
@@ -427,7 +414,7 @@ void DataBaseModel::importSection(
             query.bindValue(QStringLiteral(":name"), fields.at(1));
             query.bindValue(QStringLiteral(":annotation"), fields.at(2));
             every(lineNumber, 10, tr("Insert property group %1").arg(lineNumber));
-            return execute(query);
+            return executeTraced(query);
         });
     } else if (section == QLatin1String("PropertyTypes") && lastFile) {
         query.prepare(QStringLiteral(
@@ -446,14 +433,14 @@ void DataBaseModel::importSection(
             query.bindValue(QStringLiteral(":deleted"), fieldValue(field(6), FieldKind::DateTime));
             query.bindValue(QStringLiteral(":deletedBy"), field(7));
             query.bindValue(QStringLiteral(":comment"), field(8));
-            if (!execute(query))
+            if (!executeTraced(query))
                 return false;
             if (field(3) == QLatin1String("deleted")) {
                 for (const ValueSection& values : ValueSections) {
                     removeValues.prepare(QStringLiteral("DELETE FROM ")
                         + QLatin1String(values.table) + QStringLiteral(" WHERE TypeID = :id"));
                     removeValues.bindValue(QStringLiteral(":id"), field(0).toInt());
-                    if (!execute(removeValues))
+                    if (!executeTraced(removeValues))
                         return false;
                 }
             }
@@ -468,7 +455,7 @@ void DataBaseModel::importSection(
             query.bindValue(QStringLiteral(":type"), fields.at(1).toInt());
             query.bindValue(QStringLiteral(":group"), fields.at(2).toInt());
             every(lineNumber, 10, tr("Insert property type - group %1").arg(lineNumber));
-            return execute(query);
+            return executeTraced(query);
         });
     } else if (const ValueSection* values = valueSection(section)) {
         const QString table = QLatin1String(values->table);
@@ -512,7 +499,7 @@ void DataBaseModel::importSection(
                 (known ? tr("Update record %1 in table %2") : tr("Insert record %1 in table %2"))
                     .arg(lineNumber)
                     .arg(table));
-            return execute(write);
+            return executeTraced(write);
         });
     } else if (section.endsWith(QLatin1String("Del")) && valueSection(section.chopped(3))) {
         const QString deletedTable = section;
@@ -544,7 +531,7 @@ void DataBaseModel::importSection(
             removeValue.bindValue(QStringLiteral(":recindex"), recordIndex);
             removeValue.bindValue(QStringLiteral(":deleted"), deleted);
             every(lineNumber, 10, tr("Insert deleted %1").arg(lineNumber));
-            return execute(write) && execute(removeValue);
+            return executeTraced(write) && executeTraced(removeValue);
         });
     }
 }

@@ -1,4 +1,5 @@
 #include "databasemodel.h"
+#include "querysteps.h"
 
 #include <db/sqlhelpers.h>
 
@@ -40,20 +41,6 @@ const ValueTable CheckInTables[] = {{"PropertyString", "sValue", "PropertyString
     {"PropertyDouble", "dValue", "PropertyDoubleDel"},
     {"PropertyLong", "lValue", "PropertyLongDel"}, {"PropertyURI", "uValue", "PropertyURIDel"},
     {"PropertyDate", "dateValue", "PropertyDateDel"}};
-
-void progressLine(basic::IProgress* progress, const QString& text)
-{
-    if (progress)
-        progress->message(text);
-}
-
-bool execute(QSqlQuery& query)
-{
-    if (query.exec())
-        return true;
-    basic::traceMessage(db::getQueryErrorText(query));
-    return false;
-}
 
 QString localCopyKey(const model::IGlobalProject* project)
 {
@@ -216,7 +203,7 @@ void DataBaseModel::checkOut(const QList<DataBasePropertyTypeRecord>& records, i
     marker.prepare(QStringLiteral("INSERT INTO ConfigurationData (Id, Attribute, sValue) VALUES "
                                   "(:id, 'isLocalCopy', 'yes')"));
     marker.bindValue(QStringLiteral(":id"), markerId + 1);
-    if (markerId < 0 || !execute(marker)) {
+    if (markerId < 0 || !executeTraced(marker)) {
         basic::traceMessage(QStringLiteral("could not mark local copy -3 - "));
         result = -3;
         return;
@@ -348,7 +335,7 @@ void DataBaseModel::createObjectIndexes(
         query.bindValue(QStringLiteral(":index"), next);
         query.bindValue(QStringLiteral(":objID"), objectId);
         query.bindValue(QStringLiteral(":objIndex"), next);
-        if (!execute(query))
+        if (!executeTraced(query))
             return;
         pair.projectIndex = next;
     }
@@ -363,7 +350,7 @@ bool DataBaseModel::checkInDeletions(const QString& valueTable, const QString& d
     local.prepare(QStringLiteral("SELECT RecIndex, TypeID, ObjIndex, Deleted, DeletedBy FROM ")
         + deletedTable + QStringLiteral(" WHERE Deleted > :dt"));
     local.bindValue(QStringLiteral(":dt"), checkOutTime);
-    if (!execute(local))
+    if (!executeTraced(local))
         return false;
     QSqlDatabase project = QSqlDatabase::database(connectionName, false);
     QSqlQuery select(project);
@@ -383,7 +370,7 @@ bool DataBaseModel::checkInDeletions(const QString& valueTable, const QString& d
         const QVariant typeId = local.value(1);
         select.bindValue(QStringLiteral(":typeID"), typeId);
         select.bindValue(QStringLiteral(":objIndex"), projectIndex);
-        if (!execute(select))
+        if (!executeTraced(select))
             return false;
         while (select.next()) {
             insert.bindValue(QStringLiteral(":recIndex"), select.value(0));
@@ -391,12 +378,12 @@ bool DataBaseModel::checkInDeletions(const QString& valueTable, const QString& d
             insert.bindValue(QStringLiteral(":deleted"), local.value(3));
             insert.bindValue(QStringLiteral(":deletedBy"), local.value(4));
             insert.bindValue(QStringLiteral(":objindex"), select.value(2));
-            if (!execute(insert))
+            if (!executeTraced(insert))
                 return false;
         }
         remove.bindValue(QStringLiteral(":typeID"), typeId);
         remove.bindValue(QStringLiteral(":objIndex"), projectIndex);
-        if (!execute(remove))
+        if (!executeTraced(remove))
             return false;
     }
     return true;
@@ -416,7 +403,7 @@ bool DataBaseModel::checkInValues(const QString& valueTable, const QString& valu
         + QStringLiteral(" WHERE Created > :dt1 OR Updated > :dt2"));
     local.bindValue(QStringLiteral(":dt1"), checkOutTime);
     local.bindValue(QStringLiteral(":dt2"), checkOutTime);
-    if (!execute(local))
+    if (!executeTraced(local))
         return false;
     QSqlQuery select(project);
     select.prepare(QStringLiteral("SELECT Id FROM ") + valueTable
@@ -438,7 +425,7 @@ bool DataBaseModel::checkInValues(const QString& valueTable, const QString& valu
         const QVariant typeId = local.value(2);
         select.bindValue(QStringLiteral(":objIndex"), projectIndex);
         select.bindValue(QStringLiteral(":typeID"), typeId);
-        if (!execute(select))
+        if (!executeTraced(select))
             return false;
         const bool found = select.next();
         select.finish();
@@ -452,7 +439,7 @@ bool DataBaseModel::checkInValues(const QString& valueTable, const QString& valu
         write.bindValue(QStringLiteral(":createdBy"), local.value(5));
         write.bindValue(QStringLiteral(":updated"), local.value(6));
         write.bindValue(QStringLiteral(":updatedBy"), local.value(7));
-        if (!execute(write))
+        if (!executeTraced(write))
             return false;
     }
     return true;

@@ -1,3 +1,5 @@
+#include "lineprogress.h"
+
 #include <domainDB/databasemodel.h>
 
 #include <model/domainmask.h>
@@ -9,7 +11,6 @@
 #include <testSupport/testsupport.h>
 
 #include <basic/platform.h>
-#include <basic/progress.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -378,16 +379,6 @@ private slots:
         QVERIFY(prompts.askedTexts().last().contains(QLatin1String("Please check in first.")));
         QCOMPARE(checkedOut.count(), 1);
     }
-
-private:
-    class LineProgress : public basic::IProgress
-    {
-    public:
-        void setProgress(double) override { }
-        void message(const QString& text) override { lines.append(text); }
-
-        QStringList lines;
-    };
 };
 
 VELMAR_TEST(TestCheckOut)

@@ -1,3 +1,5 @@
+#include "lineprogress.h"
+
 #include <domainDB/databasemodel.h>
 
 #include <model/domainmask.h>
@@ -5,8 +7,6 @@
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
-
-#include <basic/progress.h>
 
 #include <QBuffer>
 #include <QDir>
@@ -41,15 +41,6 @@ QByteArray readFile(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
-
-class LineProgress : public basic::IProgress
-{
-public:
-    void setProgress(double) override { }
-    void message(const QString& text) override { lines.append(text); }
-
-    QStringList lines;
-};
 
 // Texts that a careless dump would break: separators, line ends, escapes and characters
 // beyond Latin-1.
