@@ -191,6 +191,10 @@ public:
     bool checkInDeletions(const QString& valueTable, const QString& deletedTable,
         const QString& connectionName, const QDateTime& checkOutTime,
         const ObjectIndexMapping& mapping, const LocalIndexTable& byLocalIndex);
+    // Moves the project's values of the type and object into the deleted-values table.
+    bool moveValuesToDeleted(const QString& connectionName, const QString& valueTable,
+        const QString& deletedTable, const QVariant& typeId, int objectIndex,
+        const QVariant& deleted, const QVariant& deletedBy);
     bool checkInValues(const QString& valueTable, const QString& valueColumn,
         const QString& connectionName, const QDateTime& checkOutTime,
         const ObjectIndexMapping& mapping, const LocalIndexTable& byLocalIndex);
@@ -212,6 +216,16 @@ public:
 private:
     int mapDumpObjectIndex(int index) const;
     void importSection(const QString& section, QTextStream& in, bool lastFile, bool& ok,
+        basic::IProgress* progress);
+    // The section readers: each reads the records up to the end of its section and gives false
+    // when one of them could not be stored.
+    bool importObjectIndexes(QTextStream& in, basic::IProgress* progress);
+    bool importPropertyGroups(QTextStream& in, basic::IProgress* progress);
+    bool importPropertyTypes(QTextStream& in, basic::IProgress* progress);
+    bool importTypeGroups(QTextStream& in, basic::IProgress* progress);
+    bool importValueTable(
+        QTextStream& in, const QString& table, const QString& column, basic::IProgress* progress);
+    bool importDeletedTable(QTextStream& in, const QString& deletedTable, const QString& valueTable,
         basic::IProgress* progress);
     void finishCheckIn(const QList<DataBasePropertyTypeRecord>& checkedIn,
         basic::IProgress* progress, int& result);

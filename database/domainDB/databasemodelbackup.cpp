@@ -171,6 +171,12 @@ bool forEachRecord(QTextStream& in, int required,
     return ok;
 }
 
+void progressEvery(basic::IProgress* progress, int lineNumber, int step, const QString& text)
+{
+    if (lineNumber % step == 0)
+        progressLine(progress, text);
+}
+
 QSet<int> existingIds(QSqlDatabase connection, const QString& statement, bool& ok)
 {
     QSet<int> ids;
@@ -365,175 +371,207 @@ bool DataBaseModel::importDump(const QString& path, bool lastFile, basic::IProgr
     return ok;
 }
 
-void DataBaseModel::importSection(
-    const QString& section, QTextStream& in, bool lastFile, bool& ok, basic::IProgress* progress)
+bool DataBaseModel::importObjectIndexes(QTextStream& in, basic::IProgress* progress)
 {
     QSqlDatabase database = connection();
     QSqlQuery query(database);
-    const auto every = [progress](int lineNumber, int step, const QString& text) {
-        if (lineNumber % step == 0)
-            progressLine(progress, text);
-    };
-    if (section == QLatin1String("ObjID_ObjIndex")) {
-        query.prepare(QStringLiteral(
-            "INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (:Id, :ObjID, :ObjIndex)"));
-        QSqlQuery restoredIndex(database);
-        restoredIndex.prepare(
-            QStringLiteral("SELECT ObjIndex FROM ObjID_ObjIndex WHERE ObjID = ?"));
-        ok = forEachRecord(in, 2, [&](const QStringList& fields, int lineNumber) {
-            const QString objectId = fields.at(0);
-            const int index = fields.at(1).toInt();
-            m_dumpObjectIdByIndex.insert(index, objectId);
-            QList<int>& indexes = m_dumpIndexesByObjectId[objectId];
-            if (m_restoredObjectIds.contains(objectId) && indexes.isEmpty()) {
-                // An object restored from an earlier dump keeps the index it got there.
-                restoredIndex.bindValue(0, objectId);
-                if (!executeTraced(restoredIndex) || !restoredIndex.next())
-                    return false;
-                indexes.append(restoredIndex.value(0).toInt());
-                restoredIndex.finish();
-            }
-            if (!m_restoredObjectIds.contains(objectId)) {
-                query.bindValue(QStringLiteral(":Id"), index);
-                query.bindValue(QStringLiteral(":ObjID"), objectId);
-                query.bindValue(QStringLiteral(":ObjIndex"), index);
-                if (!executeTraced(query))
-                    return false;
-                m_restoredObjectIds.insert(objectId);
-                every(lineNumber, 10, tr("Insert ObjID %1").arg(lineNumber));
-            }
-            if (!indexes.contains(index))
-                indexes.append(index);
-            return true;
-        });
-    } else if (section == QLatin1String("PropertyGroups") && lastFile) {
-        query.prepare(QStringLiteral("INSERT INTO PropertyGroups (Id, Name, Annotation) VALUES "
-                                     "(:id, :name, :annotation)"));
-        ok = forEachRecord(in, 3, [&](const QStringList& fields, int lineNumber) {
-            query.bindValue(QStringLiteral(":id"), fields.at(0).toInt());
-            query.bindValue(QStringLiteral(":name"), fields.at(1));
-            query.bindValue(QStringLiteral(":annotation"), fields.at(2));
-            every(lineNumber, 10, tr("Insert property group %1").arg(lineNumber));
-            return executeTraced(query);
-        });
-    } else if (section == QLatin1String("PropertyTypes") && lastFile) {
-        query.prepare(QStringLiteral(
-            "INSERT INTO PropertyTypes (Id, Name, UnitCode, Datatype, Created, CreatedBy, Deleted, "
-            "DeletedBy, Comment) VALUES (:id, :name, :unitcode, :datatype, :created, :createdBy, "
-            ":deleted, :deletedBy, :comment)"));
-        QSqlQuery removeValues(database);
-        ok = forEachRecord(in, 4, [&](const QStringList& fields, int lineNumber) {
-            const auto field = [&fields](int i) { return fields.value(i); };
-            query.bindValue(QStringLiteral(":id"), field(0).toInt());
-            query.bindValue(QStringLiteral(":name"), field(1));
-            query.bindValue(QStringLiteral(":unitcode"), field(2));
-            query.bindValue(QStringLiteral(":datatype"), field(3));
-            query.bindValue(QStringLiteral(":created"), fieldValue(field(4), FieldKind::DateTime));
-            query.bindValue(QStringLiteral(":createdBy"), field(5));
-            query.bindValue(QStringLiteral(":deleted"), fieldValue(field(6), FieldKind::DateTime));
-            query.bindValue(QStringLiteral(":deletedBy"), field(7));
-            query.bindValue(QStringLiteral(":comment"), field(8));
+    query.prepare(QStringLiteral(
+        "INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (:Id, :ObjID, :ObjIndex)"));
+    QSqlQuery restoredIndex(database);
+    restoredIndex.prepare(QStringLiteral("SELECT ObjIndex FROM ObjID_ObjIndex WHERE ObjID = ?"));
+    return forEachRecord(in, 2, [&](const QStringList& fields, int lineNumber) {
+        const QString objectId = fields.at(0);
+        const int index = fields.at(1).toInt();
+        m_dumpObjectIdByIndex.insert(index, objectId);
+        QList<int>& indexes = m_dumpIndexesByObjectId[objectId];
+        if (m_restoredObjectIds.contains(objectId) && indexes.isEmpty()) {
+            // An object restored from an earlier dump keeps the index it got there.
+            restoredIndex.bindValue(0, objectId);
+            if (!executeTraced(restoredIndex) || !restoredIndex.next())
+                return false;
+            indexes.append(restoredIndex.value(0).toInt());
+            restoredIndex.finish();
+        }
+        if (!m_restoredObjectIds.contains(objectId)) {
+            query.bindValue(QStringLiteral(":Id"), index);
+            query.bindValue(QStringLiteral(":ObjID"), objectId);
+            query.bindValue(QStringLiteral(":ObjIndex"), index);
             if (!executeTraced(query))
                 return false;
-            if (field(3) == QLatin1String("deleted")) {
-                for (const ValueSection& values : ValueSections) {
-                    removeValues.prepare(QStringLiteral("DELETE FROM ")
-                        + QLatin1String(values.table) + QStringLiteral(" WHERE TypeID = :id"));
-                    removeValues.bindValue(QStringLiteral(":id"), field(0).toInt());
-                    if (!executeTraced(removeValues))
-                        return false;
-                }
+            m_restoredObjectIds.insert(objectId);
+            progressEvery(progress, lineNumber, 10, tr("Insert ObjID %1").arg(lineNumber));
+        }
+        if (!indexes.contains(index))
+            indexes.append(index);
+        return true;
+    });
+}
+
+bool DataBaseModel::importPropertyGroups(QTextStream& in, basic::IProgress* progress)
+{
+    QSqlDatabase database = connection();
+    QSqlQuery query(database);
+    query.prepare(QStringLiteral("INSERT INTO PropertyGroups (Id, Name, Annotation) VALUES "
+                                 "(:id, :name, :annotation)"));
+    return forEachRecord(in, 3, [&](const QStringList& fields, int lineNumber) {
+        query.bindValue(QStringLiteral(":id"), fields.at(0).toInt());
+        query.bindValue(QStringLiteral(":name"), fields.at(1));
+        query.bindValue(QStringLiteral(":annotation"), fields.at(2));
+        progressEvery(progress, lineNumber, 10, tr("Insert property group %1").arg(lineNumber));
+        return executeTraced(query);
+    });
+}
+
+bool DataBaseModel::importPropertyTypes(QTextStream& in, basic::IProgress* progress)
+{
+    QSqlDatabase database = connection();
+    QSqlQuery query(database);
+    query.prepare(QStringLiteral(
+        "INSERT INTO PropertyTypes (Id, Name, UnitCode, Datatype, Created, CreatedBy, Deleted, "
+        "DeletedBy, Comment) VALUES (:id, :name, :unitcode, :datatype, :created, :createdBy, "
+        ":deleted, :deletedBy, :comment)"));
+    QSqlQuery removeValues(database);
+    return forEachRecord(in, 4, [&](const QStringList& fields, int lineNumber) {
+        const auto field = [&fields](int i) { return fields.value(i); };
+        query.bindValue(QStringLiteral(":id"), field(0).toInt());
+        query.bindValue(QStringLiteral(":name"), field(1));
+        query.bindValue(QStringLiteral(":unitcode"), field(2));
+        query.bindValue(QStringLiteral(":datatype"), field(3));
+        query.bindValue(QStringLiteral(":created"), fieldValue(field(4), FieldKind::DateTime));
+        query.bindValue(QStringLiteral(":createdBy"), field(5));
+        query.bindValue(QStringLiteral(":deleted"), fieldValue(field(6), FieldKind::DateTime));
+        query.bindValue(QStringLiteral(":deletedBy"), field(7));
+        query.bindValue(QStringLiteral(":comment"), field(8));
+        if (!executeTraced(query))
+            return false;
+        if (field(3) == QLatin1String("deleted")) {
+            for (const ValueSection& values : ValueSections) {
+                removeValues.prepare(QStringLiteral("DELETE FROM ") + QLatin1String(values.table)
+                    + QStringLiteral(" WHERE TypeID = :id"));
+                removeValues.bindValue(QStringLiteral(":id"), field(0).toInt());
+                if (!executeTraced(removeValues))
+                    return false;
             }
-            every(lineNumber, 10, tr("Insert property type %1").arg(lineNumber));
+        }
+        progressEvery(progress, lineNumber, 10, tr("Insert property type %1").arg(lineNumber));
+        return true;
+    });
+}
+
+bool DataBaseModel::importTypeGroups(QTextStream& in, basic::IProgress* progress)
+{
+    QSqlDatabase database = connection();
+    QSqlQuery query(database);
+    query.prepare(QStringLiteral("INSERT INTO PropertyType_Group (Id, PropertyTypeID, "
+                                 "PropertyGroupID) VALUES (:id, :type, :group)"));
+    return forEachRecord(in, 3, [&](const QStringList& fields, int lineNumber) {
+        query.bindValue(QStringLiteral(":id"), fields.at(0).toInt());
+        query.bindValue(QStringLiteral(":type"), fields.at(1).toInt());
+        query.bindValue(QStringLiteral(":group"), fields.at(2).toInt());
+        progressEvery(
+            progress, lineNumber, 10, tr("Insert property type - group %1").arg(lineNumber));
+        return executeTraced(query);
+    });
+}
+
+bool DataBaseModel::importValueTable(
+    QTextStream& in, const QString& table, const QString& column, basic::IProgress* progress)
+{
+    QSqlDatabase database = connection();
+    QSqlQuery query(database);
+    const FieldKind kind = valueSection(table)->kind;
+    bool ok = true;
+    const QSet<int> existing = existingIds(database, QStringLiteral("SELECT Id FROM ") + table, ok);
+    if (!ok)
+        return false;
+    QSqlQuery update(database);
+    update.prepare(QStringLiteral("UPDATE ") + table
+        + QStringLiteral(" SET ObjIndex = :objindex, TypeID = :typeid, ") + column
+        + QStringLiteral(" = :value, Created = :created, CreatedBy = :createdby, Updated = "
+                         ":updated, UpdatedBy = :updatedby WHERE Id = :id"));
+    query.prepare(QStringLiteral("INSERT INTO ") + table + QStringLiteral("(Id, ObjIndex, TypeID, ")
+        + column
+        + QStringLiteral(", Created, CreatedBy, Updated, UpdatedBy) VALUES (:id, :objindex, "
+                         ":typeid, :value, :created, :createdby, :updated, :updatedby)"));
+    QSet<QString> keys;
+    return forEachRecord(in, 8, [&](const QStringList& fields, int lineNumber) {
+        const int id = fields.at(0).toInt();
+        const int objectIndex = mapDumpObjectIndex(fields.at(1).toInt());
+        const int typeId = fields.at(2).toInt();
+        const QString key
+            = QString::number(objectIndex) + QLatin1Char('-') + QString::number(typeId);
+        if (keys.contains(key))
             return true;
-        });
-    } else if (section == QLatin1String("PropertyType_Group") && lastFile) {
-        query.prepare(QStringLiteral("INSERT INTO PropertyType_Group (Id, PropertyTypeID, "
-                                     "PropertyGroupID) VALUES (:id, :type, :group)"));
-        ok = forEachRecord(in, 3, [&](const QStringList& fields, int lineNumber) {
-            query.bindValue(QStringLiteral(":id"), fields.at(0).toInt());
-            query.bindValue(QStringLiteral(":type"), fields.at(1).toInt());
-            query.bindValue(QStringLiteral(":group"), fields.at(2).toInt());
-            every(lineNumber, 10, tr("Insert property type - group %1").arg(lineNumber));
-            return executeTraced(query);
-        });
-    } else if (const ValueSection* values = valueSection(section)) {
-        const QString table = QLatin1String(values->table);
-        const QString column = QLatin1String(values->column);
-        const QSet<int> existing
-            = existingIds(database, QStringLiteral("SELECT Id FROM ") + table, ok);
-        QSqlQuery update(database);
-        update.prepare(QStringLiteral("UPDATE ") + table
-            + QStringLiteral(" SET ObjIndex = :objindex, TypeID = :typeid, ") + column
-            + QStringLiteral(" = :value, Created = :created, CreatedBy = :createdby, Updated = "
-                             ":updated, UpdatedBy = :updatedby WHERE Id = :id"));
-        query.prepare(QStringLiteral("INSERT INTO ") + table
-            + QStringLiteral("(Id, ObjIndex, TypeID, ") + column
-            + QStringLiteral(", Created, CreatedBy, Updated, UpdatedBy) VALUES (:id, :objindex, "
-                             ":typeid, :value, :created, :createdby, :updated, :updatedby)"));
-        QSet<QString> keys;
-        ok = forEachRecord(in, 8, [&](const QStringList& fields, int lineNumber) {
-            if (!ok)
-                return false;
-            const int id = fields.at(0).toInt();
-            const int objectIndex = mapDumpObjectIndex(fields.at(1).toInt());
-            const int typeId = fields.at(2).toInt();
-            const QString key
-                = QString::number(objectIndex) + QLatin1Char('-') + QString::number(typeId);
-            if (keys.contains(key))
-                return true;
-            keys.insert(key);
-            const bool known = existing.contains(id);
-            QSqlQuery& write = known ? update : query;
-            write.bindValue(QStringLiteral(":id"), id);
-            write.bindValue(QStringLiteral(":objindex"), objectIndex);
-            write.bindValue(QStringLiteral(":typeid"), typeId);
-            write.bindValue(QStringLiteral(":value"), fieldValue(fields.at(3), values->kind));
-            write.bindValue(
-                QStringLiteral(":created"), fieldValue(fields.at(4), FieldKind::DateTime));
-            write.bindValue(QStringLiteral(":createdby"), fields.at(5));
-            write.bindValue(
-                QStringLiteral(":updated"), fieldValue(fields.at(6), FieldKind::DateTime));
-            write.bindValue(QStringLiteral(":updatedby"), fields.at(7));
-            every(lineNumber, 50,
-                (known ? tr("Update record %1 in table %2") : tr("Insert record %1 in table %2"))
-                    .arg(lineNumber)
-                    .arg(table));
-            return executeTraced(write);
-        });
-    } else if (section.endsWith(QLatin1String("Del")) && valueSection(section.chopped(3))) {
-        const QString deletedTable = section;
-        const QString valueTable = section.chopped(3);
-        const QSet<int> existing
-            = existingIds(database, QStringLiteral("SELECT RecIndex FROM ") + deletedTable, ok);
-        QSqlQuery update(database);
-        update.prepare(QStringLiteral("UPDATE ") + deletedTable
-            + QStringLiteral(" SET TypeID = :typeid, Deleted = :deleted, DeletedBy = :deletedby, "
-                             "ObjIndex = :objindex WHERE RecIndex = :recindex"));
-        query.prepare(QStringLiteral("INSERT INTO ") + deletedTable
-            + QStringLiteral("(RecIndex, TypeID, Deleted, DeletedBy, ObjIndex ) VALUES (:recindex, "
-                             ":typeid, :deleted, :deletedby, :objindex)"));
-        QSqlQuery removeValue(database);
-        removeValue.prepare(QStringLiteral("DELETE FROM ") + valueTable
-            + QStringLiteral(" WHERE Id = :recindex AND Created < :deleted"));
-        ok = forEachRecord(in, 4, [&](const QStringList& fields, int lineNumber) {
-            if (!ok)
-                return false;
-            const int recordIndex = fields.at(0).toInt();
-            const QVariant deleted = fieldValue(fields.at(2), FieldKind::DateTime);
-            QSqlQuery& write = existing.contains(recordIndex) ? update : query;
-            write.bindValue(QStringLiteral(":recindex"), recordIndex);
-            write.bindValue(QStringLiteral(":typeid"), fields.at(1).toInt());
-            write.bindValue(QStringLiteral(":deleted"), deleted);
-            write.bindValue(QStringLiteral(":deletedby"), fields.at(3));
-            write.bindValue(
-                QStringLiteral(":objindex"), mapDumpObjectIndex(fields.value(4).toInt()));
-            removeValue.bindValue(QStringLiteral(":recindex"), recordIndex);
-            removeValue.bindValue(QStringLiteral(":deleted"), deleted);
-            every(lineNumber, 10, tr("Insert deleted %1").arg(lineNumber));
-            return executeTraced(write) && executeTraced(removeValue);
-        });
-    }
+        keys.insert(key);
+        const bool known = existing.contains(id);
+        QSqlQuery& write = known ? update : query;
+        write.bindValue(QStringLiteral(":id"), id);
+        write.bindValue(QStringLiteral(":objindex"), objectIndex);
+        write.bindValue(QStringLiteral(":typeid"), typeId);
+        write.bindValue(QStringLiteral(":value"), fieldValue(fields.at(3), kind));
+        write.bindValue(QStringLiteral(":created"), fieldValue(fields.at(4), FieldKind::DateTime));
+        write.bindValue(QStringLiteral(":createdby"), fields.at(5));
+        write.bindValue(QStringLiteral(":updated"), fieldValue(fields.at(6), FieldKind::DateTime));
+        write.bindValue(QStringLiteral(":updatedby"), fields.at(7));
+        progressEvery(progress, lineNumber, 50,
+            (known ? tr("Update record %1 in table %2") : tr("Insert record %1 in table %2"))
+                .arg(lineNumber)
+                .arg(table));
+        return executeTraced(write);
+    });
+}
+
+bool DataBaseModel::importDeletedTable(QTextStream& in, const QString& deletedTable,
+    const QString& valueTable, basic::IProgress* progress)
+{
+    QSqlDatabase database = connection();
+    QSqlQuery query(database);
+    bool ok = true;
+    const QSet<int> existing
+        = existingIds(database, QStringLiteral("SELECT RecIndex FROM ") + deletedTable, ok);
+    if (!ok)
+        return false;
+    QSqlQuery update(database);
+    update.prepare(QStringLiteral("UPDATE ") + deletedTable
+        + QStringLiteral(" SET TypeID = :typeid, Deleted = :deleted, DeletedBy = :deletedby, "
+                         "ObjIndex = :objindex WHERE RecIndex = :recindex"));
+    query.prepare(QStringLiteral("INSERT INTO ") + deletedTable
+        + QStringLiteral("(RecIndex, TypeID, Deleted, DeletedBy, ObjIndex ) VALUES (:recindex, "
+                         ":typeid, :deleted, :deletedby, :objindex)"));
+    QSqlQuery removeValue(database);
+    removeValue.prepare(QStringLiteral("DELETE FROM ") + valueTable
+        + QStringLiteral(" WHERE Id = :recindex AND Created < :deleted"));
+    return forEachRecord(in, 4, [&](const QStringList& fields, int lineNumber) {
+        const int recordIndex = fields.at(0).toInt();
+        const QVariant deleted = fieldValue(fields.at(2), FieldKind::DateTime);
+        QSqlQuery& write = existing.contains(recordIndex) ? update : query;
+        write.bindValue(QStringLiteral(":recindex"), recordIndex);
+        write.bindValue(QStringLiteral(":typeid"), fields.at(1).toInt());
+        write.bindValue(QStringLiteral(":deleted"), deleted);
+        write.bindValue(QStringLiteral(":deletedby"), fields.at(3));
+        write.bindValue(QStringLiteral(":objindex"), mapDumpObjectIndex(fields.value(4).toInt()));
+        removeValue.bindValue(QStringLiteral(":recindex"), recordIndex);
+        removeValue.bindValue(QStringLiteral(":deleted"), deleted);
+        progressEvery(progress, lineNumber, 10, tr("Insert deleted %1").arg(lineNumber));
+        return executeTraced(write) && executeTraced(removeValue);
+    });
+}
+
+void DataBaseModel::importSection(
+    const QString& section, QTextStream& in, bool lastFile, bool& ok, basic::IProgress* progress)
+{
+    if (section == QLatin1String("ObjID_ObjIndex"))
+        ok = importObjectIndexes(in, progress);
+    else if (section == QLatin1String("PropertyGroups") && lastFile)
+        ok = importPropertyGroups(in, progress);
+    else if (section == QLatin1String("PropertyTypes") && lastFile)
+        ok = importPropertyTypes(in, progress);
+    else if (section == QLatin1String("PropertyType_Group") && lastFile)
+        ok = importTypeGroups(in, progress);
+    else if (const ValueSection* values = valueSection(section))
+        ok = importValueTable(in, section, QLatin1String(values->column), progress);
+    else if (section.endsWith(QLatin1String("Del")) && valueSection(section.chopped(3)))
+        ok = importDeletedTable(in, section, section.chopped(3), progress);
 }
 
 bool DataBaseModel::restoreBackup(const QStringList& files, basic::IProgress* progress)

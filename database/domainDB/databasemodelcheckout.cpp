@@ -342,6 +342,39 @@ void DataBaseModel::createObjectIndexes(
     result = 1;
 }
 
+bool DataBaseModel::moveValuesToDeleted(const QString& connectionName, const QString& valueTable,
+    const QString& deletedTable, const QVariant& typeId, int objectIndex, const QVariant& deleted,
+    const QVariant& deletedBy)
+{
+    QSqlDatabase project = QSqlDatabase::database(connectionName, false);
+    QSqlQuery select(project);
+    select.prepare(QStringLiteral("SELECT Id, TypeID, ObjIndex FROM ") + valueTable
+        + QStringLiteral(" WHERE TypeID = :typeID AND ObjIndex = :objIndex"));
+    select.bindValue(QStringLiteral(":typeID"), typeId);
+    select.bindValue(QStringLiteral(":objIndex"), objectIndex);
+    if (!executeTraced(select))
+        return false;
+    QSqlQuery insert(project);
+    insert.prepare(QStringLiteral("INSERT INTO ") + deletedTable
+        + QStringLiteral(" (RecIndex, TypeID, Deleted, DeletedBy, ObjIndex) VALUES (:recIndex, "
+                         ":typeId, :deleted, :deletedBy, :objindex)"));
+    while (select.next()) {
+        insert.bindValue(QStringLiteral(":recIndex"), select.value(0));
+        insert.bindValue(QStringLiteral(":typeId"), select.value(1));
+        insert.bindValue(QStringLiteral(":deleted"), deleted);
+        insert.bindValue(QStringLiteral(":deletedBy"), deletedBy);
+        insert.bindValue(QStringLiteral(":objindex"), select.value(2));
+        if (!executeTraced(insert))
+            return false;
+    }
+    QSqlQuery remove(project);
+    remove.prepare(QStringLiteral("DELETE FROM ") + valueTable
+        + QStringLiteral(" WHERE TypeID = :typeID AND ObjIndex = :objIndex"));
+    remove.bindValue(QStringLiteral(":typeID"), typeId);
+    remove.bindValue(QStringLiteral(":objIndex"), objectIndex);
+    return executeTraced(remove);
+}
+
 bool DataBaseModel::checkInDeletions(const QString& valueTable, const QString& deletedTable,
     const QString& connectionName, const QDateTime& checkOutTime, const ObjectIndexMapping& mapping,
     const LocalIndexTable& byLocalIndex)
@@ -352,38 +385,11 @@ bool DataBaseModel::checkInDeletions(const QString& valueTable, const QString& d
     local.bindValue(QStringLiteral(":dt"), checkOutTime);
     if (!executeTraced(local))
         return false;
-    QSqlDatabase project = QSqlDatabase::database(connectionName, false);
-    QSqlQuery select(project);
-    select.prepare(QStringLiteral("SELECT Id, TypeID, ObjIndex FROM ") + valueTable
-        + QStringLiteral(" WHERE TypeID = :typeID AND ObjIndex = :objIndex"));
-    QSqlQuery insert(project);
-    insert.prepare(QStringLiteral("INSERT INTO ") + deletedTable
-        + QStringLiteral(" (RecIndex, TypeID, Deleted, DeletedBy, ObjIndex) VALUES (:recIndex, "
-                         ":typeId, :deleted, :deletedBy, :objindex)"));
-    QSqlQuery remove(project);
-    remove.prepare(QStringLiteral("DELETE FROM ") + valueTable
-        + QStringLiteral(" WHERE TypeID = :typeID AND ObjIndex = :objIndex"));
     while (local.next()) {
         const int projectIndex = projectIndexOf(local.value(2).toInt(), mapping, byLocalIndex);
-        if (projectIndex < 0)
-            continue;
-        const QVariant typeId = local.value(1);
-        select.bindValue(QStringLiteral(":typeID"), typeId);
-        select.bindValue(QStringLiteral(":objIndex"), projectIndex);
-        if (!executeTraced(select))
-            return false;
-        while (select.next()) {
-            insert.bindValue(QStringLiteral(":recIndex"), select.value(0));
-            insert.bindValue(QStringLiteral(":typeId"), select.value(1));
-            insert.bindValue(QStringLiteral(":deleted"), local.value(3));
-            insert.bindValue(QStringLiteral(":deletedBy"), local.value(4));
-            insert.bindValue(QStringLiteral(":objindex"), select.value(2));
-            if (!executeTraced(insert))
-                return false;
-        }
-        remove.bindValue(QStringLiteral(":typeID"), typeId);
-        remove.bindValue(QStringLiteral(":objIndex"), projectIndex);
-        if (!executeTraced(remove))
+        if (projectIndex >= 0
+            && !moveValuesToDeleted(connectionName, valueTable, deletedTable, local.value(1),
+                projectIndex, local.value(3), local.value(4)))
             return false;
     }
     return true;
