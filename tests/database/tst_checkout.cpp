@@ -310,6 +310,43 @@ private slots:
             stringValue(project.modelConnection(), 2, walls).toString(), QStringLiteral("added"));
     }
 
+    // The copy is found again after the database was closed, and checking it in then merges
+    // it as before.
+    void checkInOfACopyFoundAgain()
+    {
+        ProjectWithDatabase project;
+        project.checkOutAndEdit();
+        const QString copy = project.model.getLocalCopyFileName();
+        project.model.closeDB(1);
+        QVERIFY(project.model.getLocalCopyFileName().isEmpty());
+
+        QString found;
+        QVERIFY(project.model.findLocalCopies(found, {QStringLiteral("db")}));
+        QCOMPARE(found, copy);
+        QSignalSpy checkedOut(&project.model, &DataBaseModel::sigPropertiesCheckedOut);
+        project.model.openCheckedOutCopy(project.projectFile, found, ConnectionData::DbTypeSqlite);
+        QCOMPARE(checkedOut.count(), 1);
+        QCOMPARE(project.model.getConnectionData().FileName, copy);
+        int result = 0;
+        project.model.checkIn(nullptr, result);
+        QCOMPARE(result, 1);
+        QCOMPARE(
+            stringValue(project.inspector, 1, project.walls.id).toString(), QStringLiteral("new"));
+        QVERIFY(!project.model.findLocalCopies(found, {QStringLiteral("db")}));
+    }
+
+    void unlockAllClearsEveryLock()
+    {
+        ProjectWithDatabase project;
+        int locked = 0;
+        project.model.propertyTypeModel()->lockPropertyTypes(
+            {project.walls, project.roofs}, QStringLiteral("someone"), locked);
+        QSignalSpy checkedIn(&project.model, &DataBaseModel::sigPropertiesCheckedIn);
+        project.model.onUnlockAll();
+        QCOMPARE(checkedIn.count(), 1);
+        QCOMPARE(project.model.propertyTypeModel()->unlockedRecords().size(), 2);
+    }
+
     void checkInWithoutLocalCopy()
     {
         testSupport::ScopedPrompts prompts;
