@@ -170,7 +170,8 @@ public:
 
     // 1 checked out; -1 the local folder could not be made, -2 the file could not be copied,
     // -3 locking, unlocking or marking failed, -4 the copy could not be opened. Only the ids
-    // of the records are used.
+    // of the records are used. A failure after the copy was made leaves the model on the
+    // project database with the records unlocked again.
     void checkOut(const QList<DataBasePropertyTypeRecord>& records, int& result);
     void showCheckOutDialog(const QSet<int>& rows);
     // 1 checked in; -1 no local copy in use, -2 the project database could not be opened,
@@ -227,6 +228,14 @@ private:
         QTextStream& in, const QString& table, const QString& column, basic::IProgress* progress);
     bool importDeletedTable(QTextStream& in, const QString& deletedTable, const QString& valueTable,
         basic::IProgress* progress);
+    // Writes the row that marks the open database as a local copy.
+    bool markLocalCopy();
+    // Closes the database and opens the file with connection data of its own.
+    void switchToFile(basic::ErrorCode& result, const QString& fileName, int dbType);
+    // Puts the model back on the project database after a check-out that failed once the copy
+    // was made: the types are unlocked there again and the copy is removed.
+    void abandonCheckOut(const QList<DataBasePropertyTypeRecord>& records,
+        const QString& projectFile, const QString& copy, int dbType);
     void finishCheckIn(const QList<DataBasePropertyTypeRecord>& checkedIn,
         basic::IProgress* progress, int& result);
 

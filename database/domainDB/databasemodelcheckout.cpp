@@ -155,16 +155,13 @@ void DataBaseModel::checkOut(const QList<DataBasePropertyTypeRecord>& records, i
         return;
     }
     const int dbType = getConnectionData().DbType;
-    closeDB(1);
-    ConnectionData copyData;
-    copyData.FileName = copy;
-    copyData.setDbType(dbType);
     basic::ErrorCode opened;
-    openDB(opened, copyData, false);
+    switchToFile(opened, copy, dbType);
     if (opened.code < 0) {
         basic::traceMessage(
             QStringLiteral("OPEN : ERROR CODE = %1 / could not open local db").arg(opened.code));
         result = -4;
+        abandonCheckOut(records, projectFile, copy, dbType);
         return;
     }
     basic::traceMessage(QStringLiteral("OPEN : ERROR CODE = %1").arg(opened.code));
@@ -186,6 +183,7 @@ void DataBaseModel::checkOut(const QList<DataBasePropertyTypeRecord>& records, i
     if (status < 0) {
         basic::traceMessage(QStringLiteral("could not unlock -3 - "));
         result = -3;
+        abandonCheckOut(records, projectFile, copy, dbType);
         return;
     }
     basic::traceMessage(QStringLiteral("lock local copy of DB ... "));
@@ -193,19 +191,13 @@ void DataBaseModel::checkOut(const QList<DataBasePropertyTypeRecord>& records, i
     if (status < 0) {
         basic::traceMessage(QStringLiteral("could not lock local copy -3 - "));
         result = -3;
+        abandonCheckOut(records, projectFile, copy, dbType);
         return;
     }
-    // The marker row carries its own key: Access and SQL Server tables give none by themselves.
-    QSqlDatabase database = connection();
-    const int markerId
-        = db::getMaxValue(database, QStringLiteral("ConfigurationData"), QStringLiteral("Id"));
-    QSqlQuery marker(database);
-    marker.prepare(QStringLiteral("INSERT INTO ConfigurationData (Id, Attribute, sValue) VALUES "
-                                  "(:id, 'isLocalCopy', 'yes')"));
-    marker.bindValue(QStringLiteral(":id"), markerId + 1);
-    if (markerId < 0 || !executeTraced(marker)) {
+    if (!markLocalCopy()) {
         basic::traceMessage(QStringLiteral("could not mark local copy -3 - "));
         result = -3;
+        abandonCheckOut(records, projectFile, copy, dbType);
         return;
     }
     basic::traceMessage(QStringLiteral("filename:        %1").arg(getConnectionData().FileName));
@@ -213,6 +205,42 @@ void DataBaseModel::checkOut(const QList<DataBasePropertyTypeRecord>& records, i
     basic::traceMessage(QStringLiteral("remote filename: %1").arg(m_projectDbFileName));
     result = 1;
     basic::traceMessage(QStringLiteral("OK. - "));
+}
+
+bool DataBaseModel::markLocalCopy()
+{
+    // The marker row carries its own key: Access and SQL Server tables give none by themselves.
+    QSqlDatabase database = connection();
+    const int markerId
+        = db::getMaxValue(database, QStringLiteral("ConfigurationData"), QStringLiteral("Id"));
+    if (markerId < 0)
+        return false;
+    QSqlQuery marker(database);
+    marker.prepare(QStringLiteral("INSERT INTO ConfigurationData (Id, Attribute, sValue) VALUES "
+                                  "(:id, 'isLocalCopy', 'yes')"));
+    marker.bindValue(QStringLiteral(":id"), markerId + 1);
+    return executeTraced(marker);
+}
+
+void DataBaseModel::switchToFile(basic::ErrorCode& result, const QString& fileName, int dbType)
+{
+    closeDB(1);
+    ConnectionData data;
+    data.FileName = fileName;
+    data.setDbType(dbType);
+    openDB(result, data, false);
+}
+
+void DataBaseModel::abandonCheckOut(const QList<DataBasePropertyTypeRecord>& records,
+    const QString& projectFile, const QString& copy, int dbType)
+{
+    basic::ErrorCode opened;
+    switchToFile(opened, projectFile, dbType);
+    if (opened.code < 0)
+        return;
+    int unlocked = 0;
+    m_propertyTypeModel.unlockPropertyTypes(records, unlocked);
+    QFile::remove(copy);
 }
 
 void DataBaseModel::showCheckOutDialog(const QSet<int>& rows)
@@ -527,12 +555,8 @@ void DataBaseModel::finishCheckIn(
     const QString copy = m_localCopyFileName;
     const QString projectFile = m_projectDbFileName;
     const int dbType = getConnectionData().DbType;
-    closeDB(1);
-    ConnectionData data;
-    data.FileName = projectFile;
-    data.setDbType(dbType);
     basic::ErrorCode opened;
-    openDB(opened, data, false);
+    switchToFile(opened, projectFile, dbType);
     if (opened.code < 0) {
         result = -4;
         basic::traceMessage(

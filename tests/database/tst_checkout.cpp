@@ -228,12 +228,23 @@ private slots:
         int result = 0;
         project.model.checkOut({project.walls}, result);
         QCOMPARE(result, expected);
-        if (expected == 1)
+        if (expected == 1) {
             QVERIFY(single(project.modelConnection(),
                         QStringLiteral(
                             "SELECT Id FROM ConfigurationData WHERE Attribute = 'isLocalCopy'"))
                         .toInt()
                 > 0);
+            return;
+        }
+        // A failed check-out puts the model back on the unlocked project database.
+        QVERIFY(project.model.getLocalCopyFileName().isEmpty());
+        QCOMPARE(project.model.getConnectionData().FileName, project.projectFile);
+        QCOMPARE(single(project.inspector,
+                     QStringLiteral("SELECT LockedBy FROM PropertyTypes WHERE Id = ?"),
+                     {project.walls.id})
+                     .toString(),
+            QString());
+        QVERIFY(QDir(project.localCopyFolder()).entryList(QDir::Files).isEmpty());
     }
 
     void checkInMergesEditsAndDeletions()
