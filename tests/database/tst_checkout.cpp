@@ -1,4 +1,5 @@
 #include "lineprogress.h"
+#include "sqlstatements.h"
 
 #include <domainDB/databasemodel.h>
 
@@ -25,25 +26,6 @@ using domainDB::DataBasePropertyTypeRecord;
 namespace {
 
 const QString Inspector = QStringLiteral("checkoutInspector");
-
-// Runs a statement with positional values on a connection; false when it failed.
-bool run(QSqlDatabase connection, const QString& statement, const QVariantList& values = {})
-{
-    QSqlQuery query(connection);
-    query.prepare(statement);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    return query.exec();
-}
-
-QVariant single(QSqlDatabase connection, const QString& statement, const QVariantList& values = {})
-{
-    QSqlQuery query(connection);
-    query.prepare(statement);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    return query.exec() && query.next() ? query.value(0) : QVariant();
-}
 
 QVariant stringValue(QSqlDatabase connection, int objectIndex, int typeId)
 {

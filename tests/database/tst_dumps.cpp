@@ -1,4 +1,5 @@
 #include "lineprogress.h"
+#include "sqlstatements.h"
 
 #include <domainDB/databasemodel.h>
 
@@ -20,21 +21,6 @@ using db::ConnectionData;
 using domainDB::DataBaseModel;
 
 namespace {
-
-bool run(QSqlDatabase connection, const QString& statement, const QVariantList& values = {})
-{
-    QSqlQuery query(connection);
-    query.prepare(statement);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    return query.exec();
-}
-
-QVariant single(QSqlDatabase connection, const QString& statement)
-{
-    QSqlQuery query(connection);
-    return query.exec(statement) && query.next() ? query.value(0) : QVariant();
-}
 
 QByteArray readFile(const QString& path)
 {
