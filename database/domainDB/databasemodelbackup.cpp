@@ -592,6 +592,11 @@ bool DataBaseModel::restoreBackup(const QStringList& files, basic::IProgress* pr
         return false;
     }
     const QStringList dumps = files.isEmpty() ? getBackups() : files;
+    // Without a dump the restore would leave an empty database.
+    if (dumps.isEmpty()) {
+        progressLine(progress, tr("There are no backup files in [%1].").arg(folder));
+        return false;
+    }
     const ConnectionData kept = getConnectionData();
     const QFileInfo databaseFile(kept.FileName);
     const QString safetyCopy = databaseFile.absolutePath() + QLatin1Char('/')

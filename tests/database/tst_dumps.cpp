@@ -180,21 +180,25 @@ private slots:
         QVERIFY(database.model.getBackups().isEmpty());
     }
 
-    // A dump with a row that can't be stored, or a listed dump that is missing, restores
-    // nothing and leaves the database as it was.
+    // A dump with a row that can't be stored, a listed dump that is missing or no dump at all
+    // restores nothing and leaves the database as it was.
     void failedRestoreKeepsTheDatabase_data()
     {
         QTest::addColumn<QByteArray>("dump");
+        QTest::addColumn<bool>("listed");
         QTest::newRow("duplicate type")
             << QByteArray("2024-03-12T14:15:00\nBEGIN PropertyTypes\n"
                           "5/-/A/-//-/xs:string/-/\n"
-                          "5/-/B/-//-/xs:string/-/\nEND PropertyTypes\n");
-        QTest::newRow("missing file") << QByteArray();
+                          "5/-/B/-//-/xs:string/-/\nEND PropertyTypes\n")
+            << true;
+        QTest::newRow("missing file") << QByteArray() << true;
+        QTest::newRow("no backups") << QByteArray() << false;
     }
 
     void failedRestoreKeepsTheDatabase()
     {
         QFETCH(QByteArray, dump);
+        QFETCH(bool, listed);
         FilledDatabase database;
         const QByteArray before = database.fullDump();
         const QString folder = database.folder.filePath(QStringLiteral("p_dbBak"));
@@ -203,9 +207,11 @@ private slots:
         if (!dump.isEmpty())
             database.folder.writeFile(QStringLiteral("p_dbBak/2024-03-12-14-15.bak"), dump);
         LineProgress progress;
-        QVERIFY(!database.model.restoreBackup({path}, &progress));
-        QCOMPARE(
-            progress.lines.last(), QStringLiteral("Database is NOT restored from backup files."));
+        QVERIFY(
+            !database.model.restoreBackup(listed ? QStringList {path} : QStringList(), &progress));
+        if (listed)
+            QCOMPARE(progress.lines.last(),
+                QStringLiteral("Database is NOT restored from backup files."));
         QVERIFY(database.model.isOpen());
         QCOMPARE(database.fullDump(), before);
     }
