@@ -56,6 +56,8 @@ struct ProjectWithDatabase
 {
     explicit ProjectWithDatabase(const QString& projectSetup = QString())
     {
+        savedHome = qgetenv("HOME");
+        savedConfigHome = qgetenv("XDG_CONFIG_HOME");
         qputenv("HOME", home.path().toLocal8Bit());
         qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toLocal8Bit());
         project.projectDirectory = projectFolder.path();
@@ -98,6 +100,11 @@ struct ProjectWithDatabase
         inspector.close();
         inspector = QSqlDatabase();
         QSqlDatabase::removeDatabase(Inspector);
+        qputenv("HOME", savedHome);
+        if (savedConfigHome.isNull())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", savedConfigHome);
     }
 
     QSqlDatabase modelConnection() const
@@ -136,6 +143,8 @@ struct ProjectWithDatabase
         addObject(inspector, QStringLiteral("slab-9"), 2);
     }
 
+    QByteArray savedHome;
+    QByteArray savedConfigHome;
     testSupport::TempFolder home;
     testSupport::TempFolder projectFolder;
     modelTestSupport::TestGlobalProject project;
