@@ -3,11 +3,6 @@
 #include "propertyschema.h"
 #include "querysteps.h"
 
-#include <db/sqlhelpers.h>
-
-#include <basic/messageservice.h>
-#include <basic/progress.h>
-
 #include <basicGui/promptservice.h>
 
 #include <QDir>

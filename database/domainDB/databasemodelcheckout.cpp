@@ -8,7 +8,6 @@
 #include <basic/identifiers.h>
 #include <basic/messageservice.h>
 #include <basic/platform.h>
-#include <basic/progress.h>
 
 #include <basicGui/promptservice.h>
 
