@@ -298,6 +298,7 @@ void DataBaseModel::closeConnection()
     }
     setDatabaseFileName(QString());
     m_projectDbFileName.clear();
+    m_localCopyFileName.clear();
     resetModel();
     progressMessage(tr("Disconnected from database."));
     QCoreApplication::processEvents();
@@ -614,20 +615,6 @@ int DataBaseModel::deletePropertyValues(const QString&, int, const QList<model::
     return 0;
 }
 
-void DataBaseModel::backup(basic::IProgress*)
-{
-}
-
-bool DataBaseModel::restore(const QStringList&, basic::IProgress*)
-{
-    return false;
-}
-
-QStringList DataBaseModel::getBackups() const
-{
-    return QStringList();
-}
-
 QString DataBaseModel::getSelectionHistoryHtml()
 {
     return QString();
@@ -662,18 +649,6 @@ int DataBaseModel::deletePropertyType(
 
 void DataBaseModel::getPropertyTypesOfObject(
     const QString&, int, QHash<QString, model::PropertyTypeKey>&)
-{
-}
-
-void DataBaseModel::onCheckIn(basic::IProgress*)
-{
-}
-
-void DataBaseModel::onCheckOut(const QModelIndexList&)
-{
-}
-
-void DataBaseModel::onUnlockAll()
 {
 }
 

@@ -5,8 +5,12 @@
 #include <model/basedbmodel.h>
 #include <model/propertydatabase.h>
 
+#include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
+
+class QTextStream;
 
 namespace domainDB {
 
@@ -151,6 +155,94 @@ private:
     QHash<QString, int> m_propertyTypeIdByKey;
     bool m_objectIndexMapLoaded = false;
     int m_transactionDepth = 0;
+
+    // --- Check-out, check-in, dumps and backups ---
+public:
+    // One object of either side of a check-in: its ObjIndex in the project database and in
+    // the local copy, -1 where it has none.
+    struct ObjectIndexPair
+    {
+        int projectIndex = -1;
+        int localIndex = -1;
+    };
+    using ObjectIndexMapping = QHash<QString, ObjectIndexPair>;
+    using LocalIndexTable = QHash<int, QString>;
+
+    // 1 checked out; -1 the local folder could not be made, -2 the file could not be copied,
+    // -3 locking, unlocking or marking failed, -4 the copy could not be opened. Only the ids
+    // of the records are used. A failure after the copy was made leaves the model on the
+    // project database with the records unlocked again.
+    void checkOut(const QList<DataBasePropertyTypeRecord>& records, int& result);
+    void showCheckOutDialog(const QSet<int>& rows);
+    // 1 checked in; -1 no local copy in use, -2 the project database could not be opened,
+    // -3 the merge failed and was rolled back (the model keeps working on the copy), -4 the
+    // project database could not be opened again as the model's database after the merge.
+    void checkIn(basic::IProgress* progress, int& result);
+    void openCheckedOutCopy(const QString& projectDbFile, const QString& localCopyFile, int dbType);
+    QString getLocalCopyFolder() const;
+    QString makeLocalCopyName(const QString& folder) const;
+    bool findLocalCopies(QString& path, const QStringList& suffixes) const;
+    const QString& getLocalCopyFileName() const { return m_localCopyFileName; }
+    DataBasePropertyTypeRecord getPropertyType(const QString& name, int datatype);
+
+    void gatherObjectIndexes(const QString& connectionName, int side, ObjectIndexMapping& mapping);
+    void createObjectIndexes(
+        const QString& connectionName, ObjectIndexMapping& mapping, int& result);
+    // False when a statement on the project connection failed.
+    bool checkInDeletions(const QString& valueTable, const QString& deletedTable,
+        const QString& connectionName, const QDateTime& checkOutTime,
+        const ObjectIndexMapping& mapping, const LocalIndexTable& byLocalIndex);
+    // Moves the project's values of the type and object into the deleted-values table.
+    bool moveValuesToDeleted(const QString& connectionName, const QString& valueTable,
+        const QString& deletedTable, const QVariant& typeId, int objectIndex,
+        const QVariant& deleted, const QVariant& deletedBy);
+    bool checkInValues(const QString& valueTable, const QString& valueColumn,
+        const QString& connectionName, const QDateTime& checkOutTime,
+        const ObjectIndexMapping& mapping, const LocalIndexTable& byLocalIndex);
+
+    // False when the dump could not be written completely; an earlier backup is never
+    // overwritten.
+    bool createBackup(basic::IProgress* progress);
+    // False when the database was not restored from every listed file.
+    bool restoreBackup(const QStringList& files, basic::IProgress* progress);
+    QString backupFolder() const;
+    void clearDatabase(basic::IProgress* progress);
+    // False when the file is missing or one of its rows could not be stored; the rows of the
+    // file are then all left out.
+    bool importDump(const QString& path, bool lastFile, basic::IProgress* progress);
+    // The sections of a dump with the value rows changed after `since`; false when a statement
+    // failed.
+    bool writeDump(QTextStream& out, const QDateTime& since, basic::IProgress* progress);
+
+private:
+    int mapDumpObjectIndex(int index) const;
+    void importSection(const QString& section, QTextStream& in, bool lastFile, bool& ok,
+        basic::IProgress* progress);
+    // The section readers: each reads the records up to the end of its section and gives false
+    // when one of them could not be stored.
+    bool importObjectIndexes(QTextStream& in, basic::IProgress* progress);
+    bool importPropertyGroups(QTextStream& in, basic::IProgress* progress);
+    bool importPropertyTypes(QTextStream& in, basic::IProgress* progress);
+    bool importTypeGroups(QTextStream& in, basic::IProgress* progress);
+    bool importValueTable(
+        QTextStream& in, const QString& table, const QString& column, basic::IProgress* progress);
+    bool importDeletedTable(QTextStream& in, const QString& deletedTable, const QString& valueTable,
+        basic::IProgress* progress);
+    // Writes the row that marks the open database as a local copy.
+    bool markLocalCopy();
+    // Closes the database and opens the file with connection data of its own.
+    void switchToFile(basic::ErrorCode& result, const QString& fileName, int dbType);
+    // Puts the model back on the project database after a check-out that failed once the copy
+    // was made: the types are unlocked there again and the copy is removed.
+    void abandonCheckOut(const QList<DataBasePropertyTypeRecord>& records,
+        const QString& projectFile, const QString& copy, int dbType);
+    void finishCheckIn(const QList<DataBasePropertyTypeRecord>& checkedIn,
+        basic::IProgress* progress, int& result);
+
+    QString m_localCopyFileName;
+    QHash<int, QString> m_dumpObjectIdByIndex;
+    QHash<QString, QList<int>> m_dumpIndexesByObjectId;
+    QSet<QString> m_restoredObjectIds;
 };
 
 } // namespace domainDB
