@@ -277,6 +277,7 @@ QString DataBaseModel::openRemoteDB()
 
 void DataBaseModel::closeDB(int)
 {
+    endQueryExec();
     closeConnection();
     removeDatabase();
 }
@@ -320,6 +321,7 @@ void DataBaseModel::removeDatabase()
 void DataBaseModel::resetModel()
 {
     beginResetModel();
+    endQueryExec();
     setCachedRowCount(0);
     m_propertyTypeModel.clear();
     m_objectIndexById.clear();

@@ -8,6 +8,10 @@
 #include <QHash>
 #include <QString>
 
+#include <memory>
+
+class QSqlQuery;
+
 namespace domainDB {
 
 // The property database of the open project: a SQLite file, an MS Access file or a database
@@ -126,6 +130,20 @@ public:
     void getPropertyTypesOfObject(const QString& objectId, int domainMask,
         QHash<QString, model::PropertyTypeKey>& types) override;
 
+    // --- Script query cursor ---
+    // Statements of scripts, run unchanged on the model's connection. One forward-only cursor:
+    // queryExec replaces it (it stays after a failed statement so that its error can be read),
+    // queryNext steps it, endQueryExec discards it. Closing and resetting discard it too.
+    bool queryExec(const QString& statement);
+    bool queryNext();
+    QVariant queryValue(int column) const;
+    QString queryLastError() const;
+    bool endQueryExec();
+    // All rows of a statement at once (at most `rows`, all for 0), each filed under its value
+    // of the key column: "rowsRequested", "rowsFetched", "key", "fieldNames" and "recordSet";
+    // "rowsRequested" alone without an open database. The cursor is left as it stands.
+    QVariantMap queryRecordset(const QString& statement, const QString& keyName, int rows);
+
 public slots:
     bool hasCheckInOutFeature() override { return true; }
     void onDocumentsAdded() { }
@@ -151,6 +169,7 @@ private:
     QHash<QString, int> m_propertyTypeIdByKey;
     bool m_objectIndexMapLoaded = false;
     int m_transactionDepth = 0;
+    std::unique_ptr<QSqlQuery> m_queryCursor;
 };
 
 } // namespace domainDB
