@@ -6,6 +6,10 @@
 
 namespace testSupport {
 
+// Why a server test skips.
+constexpr char MariadbSkipText[]
+    = "No private MariaDB server: scripts/test.sh starts one and sets VELMAR_TEST_MARIADB_*";
+
 // The login of the private MariaDB server that scripts/test.sh starts for the server tests,
 // read from its environment variables; false when the server does not run. With a DSN the
 // record reaches the server through its ODBC data source, otherwise through the host and port.

@@ -5,6 +5,7 @@
 
 #include <db/sqlhelpers.h>
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -18,17 +19,6 @@ using db::ConnectionData;
 namespace {
 
 const QString ServerConnection = QStringLiteral("serverTest");
-const QString SkipText = QStringLiteral(
-    "No private MariaDB server: scripts/test.sh starts one and sets VELMAR_TEST_MARIADB_*");
-
-class LineProgress : public basic::IProgress
-{
-public:
-    void setProgress(double) override { }
-    void message(const QString& text) override { lines.append(text); }
-
-    QStringList lines;
-};
 
 } // namespace
 
@@ -43,7 +33,7 @@ private slots:
     {
         ConnectionData probe;
         if (!testSupport::mariadbTestServer(probe, false))
-            QSKIP(qPrintable(SkipText));
+            QSKIP(testSupport::MariadbSkipText);
     }
 
     void propertyDatabaseOnTheServer_data()
@@ -70,12 +60,12 @@ private slots:
         record.setDbType(dbType);
         record.ConnectionName = ServerConnection;
         {
-            LineProgress progress;
+            testSupport::RecordingProgress progress;
             basic::ErrorCode result;
             db::openConnection(result, record, &progress);
             QVERIFY2(result.code == 1, qPrintable(result.text));
-            QVERIFY(progress.lines.last().startsWith(QStringLiteral("Connected to ")));
-            QVERIFY(!progress.lines.join(QLatin1Char(' ')).contains(record.DbPassword));
+            QVERIFY(progress.messages.last().startsWith(QStringLiteral("Connected to ")));
+            QVERIFY(!progress.messages.join(QLatin1Char(' ')).contains(record.DbPassword));
             QSqlDatabase connection = QSqlDatabase::database(ServerConnection, false);
             QTEST(connection.driverName(), "driver");
             const QString quoted = db::quoteIdentifier(database, ConnectionData::DbTypeMySql);

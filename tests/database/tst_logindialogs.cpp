@@ -283,8 +283,7 @@ private slots:
     {
         ConnectionData connection;
         if (!testSupport::mariadbTestServer(connection, false))
-            QSKIP("No private MariaDB server: scripts/test.sh starts one and sets "
-                  "VELMAR_TEST_MARIADB_*");
+            QSKIP(testSupport::MariadbSkipText);
         connection.setDbType(ConnectionData::DbTypeMySql);
         const QString password = connection.DbPassword;
         connection.DbPassword = QStringLiteral("wrong");
