@@ -175,11 +175,14 @@ private slots:
         QString user = QStringLiteral("anna@example.de");
         QString password = QStringLiteral("old");
         bool messageShown = false;
+        bool filled = false;
+        // The steps record what they see and always close the dialog, so that a fault cannot
+        // leave it waiting.
         whenShown([&] {
             messageShown = !child<QFrame>(dialog, "frameMessages")->isHidden()
                 && child<QTextBrowser>(dialog, "textBrowserMessages")->toPlainText()
                     == QStringLiteral("Login failed");
-            QVERIFY(child<QPushButton>(dialog, "pushButtonLogin")->isEnabled());
+            filled = child<QPushButton>(dialog, "pushButtonLogin")->isEnabled();
             child<QLineEdit>(dialog, "lineEditPassword")->setText(QStringLiteral("typed"));
             child<QPushButton>(dialog, "pushButtonCancel")->click();
         });
@@ -187,19 +190,23 @@ private slots:
                      user, password, QStringLiteral("Header"), QStringLiteral("Login failed")),
             0);
         QVERIFY(messageShown);
+        QVERIFY(filled);
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Authentication"));
         QCOMPARE(child<QLabel>(dialog, "labelHeader")->text(), QStringLiteral("Header"));
         QCOMPARE(password, QStringLiteral("old"));
 
         whenShown([&] {
             messageShown = !child<QFrame>(dialog, "frameMessages")->isHidden();
-            QCOMPARE(child<QLineEdit>(dialog, "lineEditPassword")->text(), QStringLiteral("old"));
+            filled = child<QLineEdit>(dialog, "lineEditPassword")->text() == QStringLiteral("old");
             child<QLineEdit>(dialog, "lineEditEmail")->setText(QStringLiteral("berg@example.de"));
             child<QLineEdit>(dialog, "lineEditPassword")->setText(QStringLiteral("new"));
             child<QPushButton>(dialog, "pushButtonLogin")->click();
+            if (dialog.isVisible())
+                dialog.reject();
         });
         QCOMPARE(dialog.execLogin(user, password, QStringLiteral("Header"), QString()), 1);
         QVERIFY(!messageShown);
+        QVERIFY(filled);
         QCOMPARE(user, QStringLiteral("berg@example.de"));
         QCOMPARE(password, QStringLiteral("new"));
     }
