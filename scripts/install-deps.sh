@@ -11,6 +11,9 @@ packages=(
     libqt5opengl5-dev libqt5svg5-dev qtscript5-dev libqt5webkit5-dev
     qtdeclarative5-dev qtquickcontrols2-5-dev qml-module-qtquick2 qml-module-qtquick-controls2
     libqt5sensors5-dev qtpositioning5-dev libqt5sql5-sqlite libqt5sql5-odbc
+    libqt5sql5-mysql
+    # the private MariaDB server of the server tests and its ODBC driver
+    mariadb-server odbc-mariadb
     # other libraries
     libquazip1-qt5-dev zlib1g-dev libboost-dev libicu-dev libxerces-c-dev
     libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the tests with AddressSanitizer and UBSan and runs them all.
+# Installs what is missing, builds the tests with AddressSanitizer and UBSan and runs them all,
+# the server tests against a private MariaDB server.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/install-deps.sh"
@@ -9,5 +10,11 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}"
 export LSAN_OPTIONS="${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp:print_suppressions=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
+
+# The server tests run against a private MariaDB server, stopped whatever the outcome.
+source "$root/scripts/mariadb-test-server.sh"
+trap stop_mariadb_test_server EXIT
+start_mariadb_test_server "$root/build-test/mariadb-test"
+
 cd "$root/build-test"
 ctest --output-on-failure --parallel "$(nproc)" "$@"

@@ -3,6 +3,7 @@
 #include <basic/progress.h>
 
 #include <QObject>
+#include <QVariant>
 
 namespace domainBim {
 
@@ -19,6 +20,19 @@ public:
     ~CoreAPI() override;
 
     BimProject* getBimProject() const { return m_project; }
+
+    // --- Property database queries ---
+    // The script's own statements on the project's property database: a forward-only cursor
+    // (dbQueryExec, dbQueryNext, dbQueryValue, dbQueryLastError, dbEndQueryExec) and whole
+    // record sets keyed by one column. The answers are those of the database model.
+public slots:
+    bool dbQueryExec(const QString& statement);
+    bool dbQueryNext();
+    QVariant dbQueryValue(int column);
+    QString dbQueryLastError();
+    bool dbEndQueryExec();
+    QVariantMap dbQueryRecordset(const QString& statement, const QString& keyName, int rows);
+    QVariantMap dbQueryRecordset(const QString& statement, const QString& keyName);
 
 private:
     BimProject* m_project;

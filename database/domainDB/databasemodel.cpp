@@ -277,6 +277,7 @@ QString DataBaseModel::openRemoteDB()
 
 void DataBaseModel::closeDB(int)
 {
+    endQueryExec();
     closeConnection();
     removeDatabase();
 }
@@ -321,6 +322,7 @@ void DataBaseModel::removeDatabase()
 void DataBaseModel::resetModel()
 {
     beginResetModel();
+    endQueryExec();
     setCachedRowCount(0);
     m_propertyTypeModel.clear();
     m_objectIndexById.clear();

@@ -10,6 +10,9 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
+
+class QSqlQuery;
 class QTextStream;
 
 namespace domainDB {
@@ -130,6 +133,20 @@ public:
     void getPropertyTypesOfObject(const QString& objectId, int domainMask,
         QHash<QString, model::PropertyTypeKey>& types) override;
 
+    // --- Script query cursor ---
+    // Statements of scripts, run unchanged on the model's connection. One forward-only cursor:
+    // queryExec replaces it (it stays after a failed statement so that its error can be read),
+    // queryNext steps it, endQueryExec discards it. Closing and resetting discard it too.
+    bool queryExec(const QString& statement);
+    bool queryNext();
+    QVariant queryValue(int column) const;
+    QString queryLastError() const;
+    bool endQueryExec();
+    // All rows of a statement at once (at most `rows`, all for 0), each filed under its value
+    // of the key column: "rowsRequested", "rowsFetched", "key", "fieldNames" and "recordSet";
+    // "rowsRequested" alone without an open database. The cursor is left as it stands.
+    QVariantMap queryRecordset(const QString& statement, const QString& keyName, int rows);
+
 public slots:
     bool hasCheckInOutFeature() override { return true; }
     void onDocumentsAdded() { }
@@ -243,6 +260,7 @@ private:
     QHash<int, QString> m_dumpObjectIdByIndex;
     QHash<QString, QList<int>> m_dumpIndexesByObjectId;
     QSet<QString> m_restoredObjectIds;
+    std::unique_ptr<QSqlQuery> m_queryCursor;
 };
 
 } // namespace domainDB
