@@ -42,6 +42,7 @@ using datamodelZr2::Factory;
 using domainGeometry3D::GeometricContainer;
 using domainGeometry3D::Model;
 using domainGeometry3D::Surface;
+using zr2TestSupport::HandMadeFile;
 using zr2TestSupport::importBytes;
 using zr2TestSupport::takeModel;
 using zr2TestSupport::writeModel;
@@ -62,36 +63,6 @@ Surface* addSquare(model::IContainer* parent, Model& model, const QString& id, d
     surface->setTriangles(points, {0, 1, 2, 0, 2, 3}, {}, 1e-5);
     return surface;
 }
-
-// A stream written by hand, for records that the writer does not produce.
-class HandMadeFile
-{
-public:
-    HandMadeFile()
-        : m_stream(&m_bytes, QIODevice::WriteOnly)
-    {
-        m_stream.setVersion(QDataStream::Qt_4_8);
-    }
-
-    template <typename T> HandMadeFile& operator<<(const T& value)
-    {
-        m_stream << value;
-        return *this;
-    }
-
-    HandMadeFile& header(const QString& sourceText, const QString& fourth, const QString& format)
-    {
-        m_stream << qint32(1) << QString("id") << QString("me") << sourceText << fourth
-                 << QString("2026-01-02T03:04:05") << format << QString("a.ifc");
-        return *this;
-    }
-
-    const QByteArray& bytes() const { return m_bytes; }
-
-private:
-    QByteArray m_bytes;
-    QDataStream m_stream;
-};
 
 // A file with the header and a container "c" (index 0) holding a surface "s" (index 1).
 void writeContainerFile(HandMadeFile& file, const QString& sourceText, const QString& fourth)
