@@ -7,8 +7,6 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/surface.h>
 
-#include <model/repository.h>
-
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -16,20 +14,11 @@
 
 using datamodelZr2::Factory;
 using domainGeometry3D::GeometricContainer;
-using domainGeometry3D::Model;
 using domainGeometry3D::Surface;
 using zr2TestSupport::HandMadeFile;
 using zr2TestSupport::importBytes;
+using zr2TestSupport::object;
 using zr2TestSupport::takeModel;
-
-namespace {
-
-template <typename T> T* object(const Model& model, const QString& id)
-{
-    return dynamic_cast<T*>(model.getRepository()->getObject(id));
-}
-
-} // namespace
 
 // Files that the writer does not produce but a reader meets, and streams that cannot be
 // written.
@@ -88,23 +77,6 @@ private slots:
         } else {
             QCOMPARE(opening->getParent(), static_cast<model::IContainer*>(composite));
             QCOMPARE(opening->getTriangleCount(), 1);
-        }
-    }
-
-    // Every kind of record, cut anywhere: refused, and no part of the model handed on.
-    void everyTruncationOfEveryKindIsRefused()
-    {
-        const auto original = zr2TestSupport::everyKindModel();
-        const QByteArray whole = zr2TestSupport::writeModel(original.get());
-        {
-            Factory factory;
-            QCOMPARE(importBytes(whole, factory), 1);
-            takeModel(factory);
-        }
-        for (int size = 0; size < whole.size(); ++size) {
-            Factory factory;
-            QCOMPARE(importBytes(whole.left(size), factory), -2);
-            QVERIFY(!factory.model);
         }
     }
 

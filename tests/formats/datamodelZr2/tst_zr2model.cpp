@@ -5,7 +5,6 @@
 #include <datamodelZr2/zr2file.h>
 #include <datamodelZr2/zr2writer.h>
 
-#include <domainGeometry3D/alignmentsegment.h>
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricproxy.h>
@@ -44,15 +43,11 @@ using domainGeometry3D::Model;
 using domainGeometry3D::Surface;
 using zr2TestSupport::HandMadeFile;
 using zr2TestSupport::importBytes;
+using zr2TestSupport::object;
 using zr2TestSupport::takeModel;
 using zr2TestSupport::writeModel;
 
 namespace {
-
-template <typename T> T* object(const Model& model, const QString& id)
-{
-    return dynamic_cast<T*>(model.getRepository()->getObject(id));
-}
 
 Surface* addSquare(model::IContainer* parent, Model& model, const QString& id, double z)
 {
@@ -388,15 +383,8 @@ private slots:
         // points of its container.
         auto* axis = new GeometricContainer(walls, "axis", "Axis");
         original->getRepository()->addObject(axis);
-        auto* alignment = new domainGeometry3D::ObjectAlignment(axis, "a", "Axis");
-        original->getRepository()->addObject(alignment);
-        domainGeometry3D::AlignmentSegment segment;
-        segment.type = 1;
-        segment.length = 10.0;
-        segment.startPoint = geometry3D::Point(0, 0, 0);
-        segment.endPoint = geometry3D::Point(10, 0, 0);
-        segment.samplePoints = {segment.startPoint, segment.endPoint};
-        alignment->setSegments(2, 3, {segment}, 100.0, 10.0);
+        domainGeometry3D::ObjectAlignment* alignment
+            = zr2TestSupport::addAlignment(axis, *original, "a");
         for (auto* element : std::initializer_list<domainGeometry3D::GeometricElement*> {
                  door, shape, lines, text, point, alignment, object<Surface>(*original, "window")})
             element->setMaterial(wall->getMaterial());

@@ -65,6 +65,21 @@ std::unique_ptr<Model> oneSurfaceModel()
     return model;
 }
 
+domainGeometry3D::ObjectAlignment* addAlignment(
+    model::IContainer* parent, Model& model, const QString& id)
+{
+    auto* alignment = new domainGeometry3D::ObjectAlignment(parent, id, "Axis");
+    model.getRepository()->addObject(alignment);
+    domainGeometry3D::AlignmentSegment segment;
+    segment.type = 1;
+    segment.length = 10.0;
+    segment.startPoint = geometry3D::Point(0, 0, 0);
+    segment.endPoint = geometry3D::Point(10, 0, 0);
+    segment.samplePoints = {segment.startPoint, segment.endPoint};
+    alignment->setSegments(2, 3, {segment}, 100.0, 10.0);
+    return alignment;
+}
+
 std::unique_ptr<Model> everyKindModel()
 {
     auto model = oneSurfaceModel();
@@ -102,15 +117,7 @@ std::unique_ptr<Model> everyKindModel()
     auto* axis = new domainGeometry3D::GeometricContainer(walls, "axis", "Axis");
     repository->addObject(axis);
     axis->setOBB(geometry3D::OBB());
-    auto* alignment = new domainGeometry3D::ObjectAlignment(axis, "a", "Axis");
-    repository->addObject(alignment);
-    domainGeometry3D::AlignmentSegment segment;
-    segment.type = 1;
-    segment.length = 10.0;
-    segment.startPoint = geometry3D::Point(0, 0, 0);
-    segment.endPoint = geometry3D::Point(10, 0, 0);
-    segment.samplePoints = {segment.startPoint, segment.endPoint};
-    alignment->setSegments(2, 3, {segment}, 100.0, 10.0);
+    domainGeometry3D::ObjectAlignment* alignment = addAlignment(axis, *model, "a");
     for (auto* element : std::initializer_list<domainGeometry3D::GeometricElement*> {
              door, lines, text, point, alignment})
         element->setMaterial(wall->getMaterial());

@@ -2,6 +2,8 @@
 
 #include <domainGeometry3D/geometrymodel.h>
 
+#include <model/repository.h>
+
 #include <basic/progress.h>
 
 #include <QByteArray>
@@ -10,6 +12,10 @@
 #include <QStringList>
 
 #include <memory>
+
+namespace domainGeometry3D {
+class ObjectAlignment;
+} // namespace domainGeometry3D
 
 namespace datamodelZr2 {
 class Factory;
@@ -83,6 +89,17 @@ std::unique_ptr<domainGeometry3D::Model> oneSurfaceModel();
 // place, a point, an alignment, a proxy and a container with boxes: every kind of record the
 // native binary formats hold.
 std::unique_ptr<domainGeometry3D::Model> everyKindModel();
+
+// The object of the identifier in the model's repository when it is a T, else null.
+template <typename T> T* object(const domainGeometry3D::Model& model, const QString& id)
+{
+    return dynamic_cast<T*>(model.getRepository()->getObject(id));
+}
+
+// A straight alignment of version 2 and type 3, 10 long from station 100, added to the
+// parent and to the model's repository.
+domainGeometry3D::ObjectAlignment* addAlignment(
+    model::IContainer* parent, domainGeometry3D::Model& model, const QString& id);
 
 // A writer with a fixed export time that writes every property of the model.
 void prepareWriter(datamodelZr2::Zr2Writer& writer, domainGeometry3D::Model* model);
