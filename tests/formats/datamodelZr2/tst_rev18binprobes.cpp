@@ -80,6 +80,43 @@ private slots:
         }
     }
 
+    // Containers nested below each other: as deep as a model goes they are read, deeper the
+    // file is refused before the stack runs out.
+    void deepNesting_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<int>("code");
+        QTest::newRow("deep") << 510 << 1;
+        QTest::newRow("too deep") << 600 << -2;
+        QTest::newRow("far too deep") << 100000 << -2;
+    }
+
+    void deepNesting()
+    {
+        QFETCH(int, depth);
+        QFETCH(int, code);
+        HandMadeFile file;
+        file.header("App", "Fmt", "zr2");
+        file << qint32(2) << qint32(depth + 1);
+        for (int i = 0; i <= depth; ++i)
+            file << QStringLiteral("c%1").arg(i) << qint32(i);
+        file << qint32(3) << qint32(0) << qint32(4) << qint32(1) << qint32(0) << qint32(0)
+             << QString("C") << qint32(1);
+        for (int i = 1; i <= depth; ++i)
+            file << qint32(1) << qint32(i) << QString("C") << false << qint32(-1)
+                 << qint32(i < depth ? 1 : 0);
+        file << qint32(5) << qint32(0) << qint32(6) << qint32(601) << qint32(0) << qint32(602)
+             << qint32(0) << qint32(7);
+        Factory factory;
+        QString text;
+        QCOMPARE(importBytes(file.bytes(), factory, nullptr, &text), code);
+        const auto model = takeModel(factory);
+        if (code < 0)
+            QVERIFY2(text.contains("nested too deeply"), qPrintable(text));
+        else
+            QVERIFY(object<GeometricContainer>(*model, QStringLiteral("c%1").arg(depth)));
+    }
+
     // The driver lives for one import: the factory, which outlives it, keeps no pointer to it.
     void factoryForgetsTheDriverAfterTheImport()
     {

@@ -93,6 +93,41 @@ private slots:
         }
     }
 
+    // Containers nested below each other: as deep as a model goes they are read, deeper the
+    // file is refused before the stack runs out.
+    void deepNesting_data()
+    {
+        QTest::addColumn<int>("depth");
+        QTest::addColumn<int>("code");
+        QTest::newRow("deep") << 510 << 1;
+        QTest::newRow("too deep") << 600 << -2;
+        QTest::newRow("far too deep") << 100000 << -2;
+    }
+
+    void deepNesting()
+    {
+        QFETCH(int, depth);
+        QFETCH(int, code);
+        zr2TestSupport::HandMadeFile file;
+        file.header("App", "Fmt", "zrb");
+        file << qint32(2) << qint32(depth + 1);
+        for (int i = 0; i <= depth; ++i)
+            file << QStringLiteral("c%1").arg(i) << qint32(i);
+        file << qint32(3) << qint32(0) << qint32(4) << qint32(1) << qint32(0) << qint32(0)
+             << QString("C") << qint32(1);
+        for (int i = 1; i <= depth; ++i)
+            file << qint32(1) << qint32(i) << QString("C") << false << qint32(i < depth ? 1 : 0);
+        file << qint32(5) << qint32(0) << qint32(6) << qint32(601) << qint32(0) << qint32(602)
+             << qint32(0) << qint32(7);
+        basic::ErrorCode result;
+        const auto model = importZrb(file.bytes(), result);
+        QCOMPARE(result.code, code);
+        if (code < 0)
+            QVERIFY2(result.text.contains("nested too deeply"), qPrintable(result.text));
+        else
+            QVERIFY(model->getRepository()->getObject(QStringLiteral("c%1").arg(depth)));
+    }
+
     // A stream that cannot take the bytes is a failed write, never a success.
     void writeIntoAFailingStreamFails()
     {
