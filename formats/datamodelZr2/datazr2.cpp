@@ -35,6 +35,24 @@ private:
     basic::IProgressDelegate& m_delegate;
 };
 
+// The driver as the factory's object provider for the length of an import: the factory
+// outlives the driver and keeps no pointer to it afterwards.
+class ProviderScope
+{
+public:
+    ProviderScope(Factory& factory, datamodelZri::IObjectProvider* provider)
+        : m_factory(factory)
+    {
+        m_factory.setObjectProvider(provider);
+    }
+    ~ProviderScope() { m_factory.setObjectProvider(nullptr); }
+    ProviderScope(const ProviderScope&) = delete;
+    ProviderScope& operator=(const ProviderScope&) = delete;
+
+private:
+    Factory& m_factory;
+};
+
 } // namespace
 
 DataZr2::DataZr2(domainGeometry3D::Project* project)
@@ -49,7 +67,7 @@ void DataZr2::importFile(
     basic::ErrorCode& result, Factory* factory, const QString& fileName, basic::IProgress* progress)
 {
     m_factory = factory;
-    factory->setObjectProvider(this);
+    const ProviderScope provider(*factory, this);
     m_fileName = fileName;
     const ProgressScope scope(*this, progress);
     progressMessage(tr("Reading ZR2 file [%1] ...").arg(fileName));

@@ -32,6 +32,7 @@ public:
 
     // Code 1 when the model was read; -1 when the file cannot be opened; -2 when it is not a
     // zr2 file or is damaged (the text names what was wrong); 0 "Aborted" when cancelled.
+    // The driver is the factory's object provider during the import only.
     void importFile(basic::ErrorCode& result, Factory* factory, const QString& fileName,
         basic::IProgress* progress);
 

@@ -339,6 +339,10 @@ bool Zr2Writer::writeModels(
         m_result = basic::ErrorCode(-1, QStringLiteral("Aborted"));
         return false;
     }
+    if (stream.status() != QDataStream::Ok) {
+        m_result = basic::ErrorCode(-1, tr("The model could not be written completely."));
+        return false;
+    }
     m_result = basic::ErrorCode(1, QString());
     return true;
 }

@@ -68,13 +68,14 @@ public:
     ~Zr2Writer() override;
 
     // True when everything was written; a cancelled write ends with the set section tag and
-    // the result "Aborted".
+    // the result "Aborted"; a stream that did not take every byte gives the result -1.
     bool writeModel(
         domainGeometry3D::Model* model, QDataStream& stream, basic::IProgress* progress);
     bool writeConsolidatedModel(const QList<domainGeometry3D::Model*>& models, QDataStream& stream,
         basic::IProgress* progress);
 
-    // Code 1 after a complete write, -1 "Aborted" after a cancelled one, 0 before any.
+    // Code 1 after a complete write, -1 "Aborted" after a cancelled one or -1 with its text
+    // after a failed one, 0 before any.
     const basic::ErrorCode& result() const { return m_result; }
 
     // The project's translation offset, used and recorded with the option writeTranslation;

@@ -246,6 +246,10 @@ bool ZriWriterBinary::writeModel(Model* model, QDataStream& stream, basic::IProg
     written = written && !progressCanceled();
     popProgress();
     m_result = written ? basic::ErrorCode(1, QString()) : basic::ErrorCode(0, tr("Aborted"));
+    if (written && stream.status() != QDataStream::Ok) {
+        m_result = basic::ErrorCode(-1, tr("The model could not be written completely."));
+        return false;
+    }
     return written;
 }
 

@@ -50,7 +50,7 @@ public:
 
     // Writes the model into the stream, whose settings it sets to those of the format. True
     // when everything was written; false when cancelled (result 0 "Aborted"; the stream then
-    // ends early) or without a model.
+    // ends early), without a model, or when the stream did not take every byte (result -1).
     bool writeModel(
         domainGeometry3D::Model* model, QDataStream& stream, basic::IProgress* progress);
     // Writes the model file whole or not at all: the stream, compressed when the level is not

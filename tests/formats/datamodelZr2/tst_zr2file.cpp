@@ -233,10 +233,24 @@ private slots:
         QCOMPARE(progress.errors.size(), 1);
     }
 
+    void everyTruncationIsRefused_data()
+    {
+        QTest::addColumn<bool>("everyKind");
+        QTest::newRow("one surface") << false;
+        QTest::newRow("every kind of record") << true;
+    }
+
     void everyTruncationIsRefused()
     {
-        const auto model = zr2TestSupport::oneSurfaceModel();
+        QFETCH(bool, everyKind);
+        const auto model
+            = everyKind ? zr2TestSupport::everyKindModel() : zr2TestSupport::oneSurfaceModel();
         const QByteArray good = writeModel(model.get());
+        {
+            Factory factory;
+            QCOMPARE(importBytes(good, factory), 1);
+            takeModel(factory);
+        }
         for (int size = 0; size < good.size(); ++size) {
             Factory factory;
             QCOMPARE(importBytes(good.left(size), factory), -2);

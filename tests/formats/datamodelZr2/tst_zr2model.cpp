@@ -5,7 +5,6 @@
 #include <datamodelZr2/zr2file.h>
 #include <datamodelZr2/zr2writer.h>
 
-#include <domainGeometry3D/alignmentsegment.h>
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricproxy.h>
@@ -43,16 +42,13 @@ using datamodelZr2::Factory;
 using domainGeometry3D::GeometricContainer;
 using domainGeometry3D::Model;
 using domainGeometry3D::Surface;
+using zr2TestSupport::HandMadeFile;
 using zr2TestSupport::importBytes;
+using zr2TestSupport::object;
 using zr2TestSupport::takeModel;
 using zr2TestSupport::writeModel;
 
 namespace {
-
-template <typename T> T* object(const Model& model, const QString& id)
-{
-    return dynamic_cast<T*>(model.getRepository()->getObject(id));
-}
 
 Surface* addSquare(model::IContainer* parent, Model& model, const QString& id, double z)
 {
@@ -63,36 +59,6 @@ Surface* addSquare(model::IContainer* parent, Model& model, const QString& id, d
     surface->setTriangles(points, {0, 1, 2, 0, 2, 3}, {}, 1e-5);
     return surface;
 }
-
-// A stream written by hand, for records that the writer does not produce.
-class HandMadeFile
-{
-public:
-    HandMadeFile()
-        : m_stream(&m_bytes, QIODevice::WriteOnly)
-    {
-        m_stream.setVersion(QDataStream::Qt_4_8);
-    }
-
-    template <typename T> HandMadeFile& operator<<(const T& value)
-    {
-        m_stream << value;
-        return *this;
-    }
-
-    HandMadeFile& header(const QString& sourceText, const QString& fourth, const QString& format)
-    {
-        m_stream << qint32(1) << QString("id") << QString("me") << sourceText << fourth
-                 << QString("2026-01-02T03:04:05") << format << QString("a.ifc");
-        return *this;
-    }
-
-    const QByteArray& bytes() const { return m_bytes; }
-
-private:
-    QByteArray m_bytes;
-    QDataStream m_stream;
-};
 
 // A file with the header and a container "c" (index 0) holding a surface "s" (index 1).
 void writeContainerFile(HandMadeFile& file, const QString& sourceText, const QString& fourth)
@@ -418,15 +384,8 @@ private slots:
         // points of its container.
         auto* axis = new GeometricContainer(walls, "axis", "Axis");
         original->getRepository()->addObject(axis);
-        auto* alignment = new domainGeometry3D::ObjectAlignment(axis, "a", "Axis");
-        original->getRepository()->addObject(alignment);
-        domainGeometry3D::AlignmentSegment segment;
-        segment.type = 1;
-        segment.length = 10.0;
-        segment.startPoint = geometry3D::Point(0, 0, 0);
-        segment.endPoint = geometry3D::Point(10, 0, 0);
-        segment.samplePoints = {segment.startPoint, segment.endPoint};
-        alignment->setSegments(2, 3, {segment}, 100.0, 10.0);
+        domainGeometry3D::ObjectAlignment* alignment
+            = zr2TestSupport::addAlignment(axis, *original, "a");
         for (auto* element : std::initializer_list<domainGeometry3D::GeometricElement*> {
                  door, shape, lines, text, point, alignment, object<Surface>(*original, "window")})
             element->setMaterial(wall->getMaterial());

@@ -7,10 +7,18 @@
 
 #include <domainBim/factorygeometry.h>
 
+#include <domainGeometry3D/alignmentsegment.h>
 #include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricproxy.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/objectpoint.h>
+#include <domainGeometry3D/objecttext.h>
 #include <domainGeometry3D/surface.h>
+
+#include <geometry/obb.h>
 
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -55,6 +63,65 @@ std::unique_ptr<Model> oneSurfaceModel()
     model->getRepository()->setProperty("s1",
         model::PropertyType::createTypedProperty(
             "Height", model::DataTypeDouble, 1, QString(), true, 3.0));
+    return model;
+}
+
+domainGeometry3D::ObjectAlignment* addAlignment(
+    model::IContainer* parent, Model& model, const QString& id)
+{
+    auto* alignment = new domainGeometry3D::ObjectAlignment(parent, id, "Axis");
+    model.getRepository()->addObject(alignment);
+    domainGeometry3D::AlignmentSegment segment;
+    segment.type = 1;
+    segment.length = 10.0;
+    segment.startPoint = geometry3D::Point(0, 0, 0);
+    segment.endPoint = geometry3D::Point(10, 0, 0);
+    segment.samplePoints = {segment.startPoint, segment.endPoint};
+    alignment->setSegments(2, 3, {segment}, 100.0, 10.0);
+    return alignment;
+}
+
+std::unique_ptr<Model> everyKindModel()
+{
+    auto model = oneSurfaceModel();
+    model::Repository* repository = model->getRepository();
+    auto* walls = dynamic_cast<domainGeometry3D::GeometricContainer*>(repository->getObject("c1"));
+    auto* wall = dynamic_cast<domainGeometry3D::Surface*>(repository->getObject("s1"));
+
+    auto* door = new domainGeometry3D::Surface(wall, "door", "Door");
+    repository->addObject(door);
+    door->setTriangles(
+        {geometry3D::Point(0.5, 0, 0), geometry3D::Point(1, 0, 0), geometry3D::Point(1, 0, 2)},
+        {0, 1, 2}, {}, 1e-5);
+    door->setOpening(true);
+
+    auto* lines = new domainGeometry3D::ObjectLines(walls, "l", "Lines");
+    repository->addObject(lines);
+    lines->setLines({geometry3D::Point(0, 0, 0), geometry3D::Point(1, 2, 3)}, {0, 1}, 1e-5);
+    auto* text = new domainGeometry3D::ObjectText(walls, "t", "Text");
+    repository->addObject(text);
+    text->setPositions({geometry3D::Point(4, 5, 6), geometry3D::Point(4, 5, 6)});
+    for (int i = 0; i < 2; ++i) {
+        domainGeometry3D::TextItem item;
+        item.text = QStringLiteral("Label %1").arg(i);
+        item.height = 0.5;
+        item.position = i;
+        text->addTextItem(item);
+    }
+    auto* point = new domainGeometry3D::ObjectPoint(walls, "p", "Point");
+    repository->addObject(point);
+    point->setPoint(geometry3D::Point(7, 8, 9));
+    auto* proxy = new domainGeometry3D::GeometricProxy(walls, "x", "Proxy");
+    repository->addObject(proxy);
+    proxy->setReferencedId("elsewhere");
+
+    auto* axis = new domainGeometry3D::GeometricContainer(walls, "axis", "Axis");
+    repository->addObject(axis);
+    axis->setOBB(geometry3D::OBB());
+    domainGeometry3D::ObjectAlignment* alignment = addAlignment(axis, *model, "a");
+    for (auto* element : std::initializer_list<domainGeometry3D::GeometricElement*> {
+             door, lines, text, point, alignment})
+        element->setMaterial(wall->getMaterial());
     return model;
 }
 
