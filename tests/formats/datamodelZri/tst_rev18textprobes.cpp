@@ -8,14 +8,20 @@
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
 
+#include <datamodelZriGui/importzridialog.h>
+
 #include <model/property.h>
 #include <model/repository.h>
+
+#include "../datamodelZriGui/importdialogfixture.h"
 
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QMessageBox>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -99,6 +105,23 @@ private slots:
         QCOMPARE(
             value("wall", "Name", model::DataTypeString), QVariant(QStringLiteral("W\u00e4nde")));
         QCOMPARE(value("slab", "Count", model::DataTypeInt).toInt(), 4);
+    }
+
+    // Escape or the window's close button during the import is a Cancel: the import stops and
+    // the dialog closes rejected, instead of vanishing while the import runs on.
+    void closingTheDialogDuringTheImportAbortsIt()
+    {
+        testSupport::ScopedPrompts prompts;
+        prompts.enqueue(int(QMessageBox::Ok));
+        zriGuiTest::ImportDialogFixture<datamodelZriGui::ImportZriDialog, datamodelZri::FactoryBase>
+            fixture(testSupport::dataPath(QStringLiteral("formats/zrixml/frame.zrixml")), {});
+        QSignalSpy finished(fixture.dialog.get(), &QDialog::finished);
+        QMetaObject::invokeMethod(fixture.dialog.get(), "reject", Qt::QueuedConnection);
+        fixture.invoke("open");
+        QCOMPARE(prompts.askedTexts(), QStringList {QStringLiteral("Import aborted by user.")});
+        QVERIFY(!fixture.factory.model);
+        QCOMPARE(finished.size(), 1);
+        QCOMPARE(finished.at(0).at(0).toInt(), int(QDialog::Rejected));
     }
 };
 
