@@ -24,6 +24,14 @@
 
 namespace datamodelZri {
 
+namespace {
+
+// Plans nest their tasks a few levels deep; a file nested deeper than this is damaged or forged,
+// and reading it on would exhaust the stack.
+constexpr int maxTaskDepth = 512;
+
+} // namespace
+
 ZriActivitySectionReader::ZriActivitySectionReader() = default;
 
 ZriActivitySectionReader::~ZriActivitySectionReader() = default;
@@ -174,6 +182,10 @@ domainActivities::Task* ZriActivitySectionReader::createTask(
 
 void ZriActivitySectionReader::readTask(QXmlStreamReader& reader)
 {
+    if (m_taskDepth >= maxTaskDepth) {
+        reader.raiseError(tr("The tasks are nested more than %1 levels deep.").arg(maxTaskDepth));
+        return;
+    }
     domainActivities::Task* task = nullptr;
     if (m_parentTask) {
         task = createTask(m_parentTask, reader);
@@ -189,7 +201,9 @@ void ZriActivitySectionReader::readTask(QXmlStreamReader& reader)
             return;
         if (reader.isStartElement() && reader.name() == names::task) {
             m_parentTask = task;
+            ++m_taskDepth;
             readTask(reader);
+            --m_taskDepth;
             m_parentTask = task;
         }
     }

@@ -102,6 +102,8 @@ private:
     bool m_renewIds = false;
     bool m_readToEnd = false;
     domainActivities::Task* m_parentTask = nullptr;
+    // How many tasks enclose the one being read.
+    int m_taskDepth = 0;
     domainGeometry3D::Project* m_geometryProject = nullptr;
     domainActivities::ActivityProject* m_activityProject = nullptr;
     domainBim::ImportOptions m_options;

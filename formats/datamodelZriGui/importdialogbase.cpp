@@ -184,6 +184,15 @@ void ImportDialogBase::acceptIfNoInteraction()
         m_userInteracted = false;
 }
 
+void ImportDialogBase::reject()
+{
+    if (m_importRunning) {
+        m_form->pushButtonCancel->click();
+        return;
+    }
+    QDialog::reject();
+}
+
 void ImportDialogBase::closeWithResult()
 {
     if (m_result.code >= 1)

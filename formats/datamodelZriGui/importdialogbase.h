@@ -48,6 +48,11 @@ public:
     bool isCanceled() const override;
     void setBusy(bool busy) override;
 
+public slots:
+    // Escape and the window's close button: during an import they ask for the abort as
+    // "Cancel" does, and the dialog closes once the importer has stopped.
+    void reject() override;
+
 protected:
     // The title names the format in the message boxes ("Import ZRI").
     ImportDialogBase(domainBim::FactoryGeometry* factory, const QString& fileName,

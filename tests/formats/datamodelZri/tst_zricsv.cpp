@@ -206,6 +206,8 @@ private slots:
             QStringLiteral("W\u00e4nde \u20ac"));
         row("text Windows-1252", "xs:string", QStringLiteral("W\u00e4nde \u20ac"),
             model::DataTypeString, QStringLiteral("W\u00e4nde \u20ac"), "Windows-1252");
+        row("text UTF-16 with byte-order mark", "xs:string", QStringLiteral("W\u00e4nde \u20ac"),
+            model::DataTypeString, QStringLiteral("W\u00e4nde \u20ac"), "UTF-16");
     }
     void readsCellsByTheirDatatype()
     {
@@ -213,9 +215,11 @@ private slots:
         QFETCH(QString, cell);
         QFETCH(int, code);
         QFETCH(QVariant, expected);
+        QFETCH(QByteArray, encoding);
         const testSupport::TempFolder folder;
         const QString path = folder.writeFile("values.csv",
-            QStringLiteral("zrID;V\nxs:ID;%1\nwall;%2\n").arg(dataType, cell).toUtf8());
+            QTextCodec::codecForName(encoding)->fromUnicode(
+                QStringLiteral("zrID;V\nxs:ID;%1\nwall;%2\n").arg(dataType, cell)));
         Import import;
         import.run(path);
         QCOMPARE(import.result.code, 1);
