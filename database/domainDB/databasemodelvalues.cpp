@@ -31,6 +31,25 @@ constexpr int ListedObjectsForFullRead = 1000;
 // Every domain but the quantity take-off.
 constexpr int SupportedDomains = 1983;
 
+// A date written as yyyy-MM-dd; an invalid date for any other text. Parsed by hand, as the
+// format parser of Qt consults the time zone for every date.
+QDate parseDate(const QString& text)
+{
+    if (text.size() != 10 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-'))
+        return QDate();
+    int parts[3] = {0, 0, 0};
+    const int starts[3] = {0, 5, 8};
+    const int lengths[3] = {4, 2, 2};
+    for (int part = 0; part < 3; ++part) {
+        for (int i = starts[part]; i < starts[part] + lengths[part]; ++i) {
+            if (!text.at(i).isDigit())
+                return QDate();
+            parts[part] = parts[part] * 10 + text.at(i).digitValue();
+        }
+    }
+    return QDate(parts[0], parts[1], parts[2]);
+}
+
 // A value column as the model keeps it: a long as a 32-bit integer (0 when the text is no such
 // number), a date from its yyyy-MM-dd text, a date-time from ISO 8601, a link as its text; the
 // other datatypes as the driver gives them.
@@ -43,7 +62,7 @@ QVariant parseValue(int datatype, const QVariant& column)
         return ok ? value : 0;
     }
     case model::DataTypeDate:
-        return QDate::fromString(column.toString(), QStringLiteral("yyyy-MM-dd"));
+        return parseDate(column.toString());
     case model::DataTypeDateTime:
         return QDateTime::fromString(column.toString(), Qt::ISODate);
     case model::DataTypeAnyURI:

@@ -167,6 +167,9 @@ private slots:
         QTest::newRow("date of another form")
             << int(model::DataTypeDate) << QVariant(QStringLiteral("01.07.2014"))
             << QVariant(QDate());
+        QTest::newRow("date out of range")
+            << int(model::DataTypeDate) << QVariant(QStringLiteral("2014-13-01"))
+            << QVariant(QDate());
         QTest::newRow("date-time")
             << int(model::DataTypeDateTime) << QVariant(QStringLiteral("2014-07-01T10:20:30"))
             << QVariant(QDateTime(QDate(2014, 7, 1), QTime(10, 20, 30)));
