@@ -389,6 +389,32 @@ private slots:
         QCOMPARE(d.model.valueCache().noValueCount(model::DataTypeDate), 1);
     }
 
+    void readingAllValuesCachesEveryTableAndInheritance()
+    {
+        ValueDatabase d;
+        const int fire = d.type(QStringLiteral("Fire"), model::DataTypeString);
+        const int count = d.type(QStringLiteral("Count"), model::DataTypeLong);
+        const int gone = d.type(QStringLiteral("Gone"), model::DataTypeLong);
+        QSqlQuery(d.db()).exec(
+            QStringLiteral("UPDATE PropertyTypes SET Datatype = 'deleted' WHERE Id = %1")
+                .arg(gone));
+        d.index(d.building->getID(), 1);
+        d.index(d.wall->getID(), 2);
+        d.value(model::DataTypeString, 1, fire, QStringLiteral("F30"));
+        d.value(model::DataTypeLong, 2, count, 4);
+        d.value(model::DataTypeLong, 2, gone, 9);
+        d.model.readAllPropertyValues();
+        QCOMPARE(
+            d.model.getCachedValue(d.wall->getID(), QStringLiteral("Count"), model::DataTypeLong),
+            QVariant(4));
+        QCOMPARE(d.model.valueCache().valueCount(model::DataTypeLong), 1);
+        // The storey and the wall inherit the building's value.
+        QCOMPARE(d.model.valueCache().valueCount(model::DataTypeString), 3);
+        QVERIFY(d.model.valueCache()
+                    .find(model::DataTypeString, d.wall->getID(), QStringLiteral("Fire"))
+                    ->inherited);
+    }
+
     void resetsComeAtMostEveryHalfSecond()
     {
         ValueDatabase d;
