@@ -77,6 +77,7 @@ bool openAccessFile(QSqlDatabase& connection, const QString& fileName)
 
 DataBaseModel::DataBaseModel(model::IGlobalProject* globalProject, QObject* parent)
     : model::BaseDbModel(globalProject, parent)
+    , m_now(&QDateTime::currentMSecsSinceEpoch)
 {
     for (auto signal : {&DataBasePropertyTypeModel::propertyTypeCreated,
              &DataBasePropertyTypeModel::propertyTypeDeleted,
@@ -158,6 +159,7 @@ void DataBaseModel::openDatabase(
         return;
     }
     updateTableStructure(getConnectionData());
+    forgetObjectTypes();
     m_propertyTypeModel.updateFromDataBase(false);
     emit sigDBOpened();
     notifyTypesAndValues();
@@ -328,6 +330,8 @@ void DataBaseModel::resetModel()
     m_objectIndexById.clear();
     m_propertyTypeIdByKey.clear();
     m_objectIndexMapLoaded = false;
+    clearAllCaches();
+    forgetObjectTypes();
     model::BaseDbModel::notifyPropConsumersAvailablePropertiesChanged(
         model::nextAvailablePropertiesChangeNumber());
     notifyPropConsumersPropertyValuesChanged(
@@ -516,39 +520,6 @@ void DataBaseModel::deleteDbPropertyType(
         notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
 }
 
-bool DataBaseModel::beginTransaction()
-{
-    if (getConnectionData().DbType == ConnectionData::DbTypeAccess)
-        return true;
-    if (m_transactionDepth > 0) {
-        ++m_transactionDepth;
-        return true;
-    }
-    QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral("BEGIN TRANSACTION;")))
-        return false;
-    m_transactionDepth = 1;
-    return true;
-}
-
-bool DataBaseModel::commitTransaction()
-{
-    if (getConnectionData().DbType == ConnectionData::DbTypeAccess || m_transactionDepth == 0)
-        return true;
-    if (m_transactionDepth > 1) {
-        --m_transactionDepth;
-        return true;
-    }
-    m_transactionDepth = 0;
-    QSqlQuery query(connection());
-    if (!query.exec(QStringLiteral("COMMIT TRANSACTION;"))) {
-        m_transactionDepth = 1;
-        return false;
-    }
-    flushPendingNotifications();
-    return true;
-}
-
 QString DataBaseModel::getProviderName() const
 {
     return QStringLiteral("Database (DB)");
@@ -620,38 +591,6 @@ int DataBaseModel::deletePropertyValues(const QString&, int, const QList<model::
 QString DataBaseModel::getSelectionHistoryHtml()
 {
     return QString();
-}
-
-model::IProperty* DataBaseModel::getProperty(
-    model::IContainerObject*, const QString&, int, bool, bool*)
-{
-    return nullptr;
-}
-
-void DataBaseModel::getPropertyTypes(int, QHash<QString, model::PropertyTypeKey>&)
-{
-}
-
-int DataBaseModel::getDomainMask() const
-{
-    return 0;
-}
-
-int DataBaseModel::getSupportedDomainMask() const
-{
-    return model::DomainAll;
-}
-
-int DataBaseModel::deletePropertyType(
-    basic::ErrorCode&, const model::PropertyTypeKey&, int, int& deletedCount)
-{
-    deletedCount = 0;
-    return 0;
-}
-
-void DataBaseModel::getPropertyTypesOfObject(
-    const QString&, int, QHash<QString, model::PropertyTypeKey>&)
-{
 }
 
 void DataBaseModel::deleteProperties(const QModelIndexList&)

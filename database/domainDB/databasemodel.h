@@ -1,8 +1,10 @@
 #pragma once
 
 #include <domainDB/propertytypemodel.h>
+#include <domainDB/valuecache.h>
 
 #include <model/basedbmodel.h>
+#include <model/property.h>
 #include <model/propertydatabase.h>
 
 #include <QDateTime>
@@ -10,6 +12,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QSqlQuery;
@@ -87,6 +90,58 @@ public:
         basic::ErrorCode& result, const QModelIndexList& indexes, uint& deleted);
     void deleteDbPropertyType(const model::PropertyType& type, uint& deleted, bool notify);
 
+    // --- Property values and their caches ---
+    // Values are answered from the caches first; a miss asks the database for the object and
+    // the containers above it and caches the answer, a value or that there is none. Misses of
+    // one property in quick succession switch it to one load of all its values.
+
+    // Set while the property table is rebuilt or values are created: look-ups answer nothing.
+    bool isUpdateRunning() const { return m_updateRunning; }
+    void setUpdateRunning(bool running) { m_updateRunning = running; }
+    // Fills the caches of one property for the listed objects with one query.
+    void prepareCache(const QString& name, int datatype, const QList<model::IObject*>& objects);
+    // Drops the entries of every property whose name contains `name`; -1 for a datatype
+    // outside 2 to 12.
+    int clearCache(const QString& name, int datatype);
+    // Drop the whole store of a datatype, after values of it were written or deleted.
+    void clearDateCache() { m_valueCache.clearStore(model::DataTypeDate); }
+    void clearLongCache() { m_valueCache.clearStore(model::DataTypeLong); }
+    void clearLinkCache() { m_valueCache.clearStore(model::DataTypeAnyURI); }
+    void clearDateTimeCache() { m_valueCache.clearStore(model::DataTypeDateTime); }
+    void clearGenericCache(int datatype) { m_valueCache.clearStore(datatype); }
+    // An object that is cached already keeps its first value.
+    void addToCache(const QString& objectId, const QString& name, int datatype,
+        const QVariant& value, bool inherited);
+    // Invalid when nothing is cached; the no-value marks are not consulted.
+    QVariant getCachedValue(const QString& objectId, const QString& name, int datatype) const;
+    void markNoValue(const QString& objectId, const QString& name, int datatype);
+    const DataBaseValueCache& valueCache() const { return m_valueCache; }
+    // Caches for each object without a cached value the nearest cached value above it, or
+    // marks it as having none when the type is not inheritable or nothing is above it.
+    void resolveInherited(const QList<model::Element*>& objects, const model::PropertyTypeKey& key);
+    void loadPropertyForAllObjects(const model::PropertyTypeKey& key);
+    // Every value of the database, before an export.
+    void readAllPropertyValues();
+    // The counting of misses per property (each within 500 ms of the previous one).
+    void registerCacheRequest(const model::PropertyTypeKey& key);
+    void checkCacheRequests(const model::PropertyTypeKey& key);
+    // Empties the maps and the value caches, at most once in 500 ms; with `notify` the type
+    // model reloads and the consumers hear of the available types.
+    void resetCaches(bool notify);
+    // The clock of the miss counting and of the reset pause, in ms since the epoch.
+    void setClock(std::function<qint64()> now) { m_now = std::move(now); }
+    // At once, also inside a transaction.
+    void notifyPropConsumersAvailablePropertiesChanged(int changeNumber) override;
+
+    // --- Transactions and distinct values ---
+    // Nested on the model: only the outermost begin and commit reach the database, and value
+    // notifications wait for that commit. MS Access databases never use transactions.
+    bool beginTransaction(QSqlDatabase connection, QString& error);
+    bool commitTransaction(QSqlDatabase connection, QString& error);
+    // The distinct values of one property for display: at most ten, else the first and the
+    // last around "..." for ordered datatypes and "More than 10 values", "..." for the others.
+    QStringList getDistinctValues(int typeId, int datatype);
+
     // --- Table ---
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     void swapItems(int, int) override { }
@@ -129,7 +184,8 @@ public:
     int deletePropertyType(basic::ErrorCode& error, const model::PropertyTypeKey& key,
         int domainMask, int& deletedCount) override;
     void registerDefaultPropertyTypes() override { }
-    void onUpdateFinished() override { }
+    // Resets the caches and tells the consumers.
+    void onUpdateFinished() override;
     void getPropertyTypesOfObject(const QString& objectId, int domainMask,
         QHash<QString, model::PropertyTypeKey>& types) override;
 
@@ -261,6 +317,40 @@ private:
     QHash<QString, QList<int>> m_dumpIndexesByObjectId;
     QSet<QString> m_restoredObjectIds;
     std::unique_ptr<QSqlQuery> m_queryCursor;
+
+    // Property values and their caches
+    struct CacheRequest
+    {
+        qint64 lastRequest = 0;
+        int count = 0;
+    };
+    enum LookupKind {
+        LookupGeneric,
+        LookupLong,
+        LookupDate,
+        LookupDateTime,
+        LookupLink,
+        LookupKinds
+    };
+    model::IProperty* lookupValue(model::IContainerObject* node, const QString& objectId,
+        const QString& name, int datatype, bool& inherited);
+    model::IProperty* makeValue(const QString& name, int datatype, const QVariant& value,
+        int domainMask, const QString& unit);
+    QList<model::Element*> geometryElements() const;
+    QHash<int, QString> objectIdsByIndex() const;
+    void forgetObjectTypes();
+    void clearAllCaches();
+
+    bool m_updateRunning = false;
+    DataBaseValueCache m_valueCache;
+    QHash<model::PropertyTypeKey, CacheRequest> m_cacheRequests;
+    std::unique_ptr<model::IProperty> m_lastValues[LookupKinds];
+    std::function<qint64()> m_now;
+    qint64 m_lastReset = -1;
+    // The answer of the last getPropertyTypesOfObject, for a repeated object and mask.
+    QString m_objectTypesId;
+    int m_objectTypesMask = -1;
+    QHash<QString, model::PropertyTypeKey> m_objectTypes;
 };
 
 } // namespace domainDB

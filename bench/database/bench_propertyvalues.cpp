@@ -1,0 +1,206 @@
+#include <domainDB/databasemodel.h>
+#include <domainDB/valuetables.h>
+
+#include <model/element.h>
+#include <model/globalproject.h>
+#include <model/property.h>
+#include <model/propertytype.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int ObjectCount = 10000;
+constexpr int PropertyCount = 20;
+const int Datatypes[] = {model::DataTypeString, model::DataTypeDouble, model::DataTypeLong,
+    model::DataTypeDate, model::DataTypeBoolean};
+
+class BenchElement : public model::Element
+{
+public:
+    explicit BenchElement(const QString& id)
+        : model::IContainerObject(nullptr, false)
+        , model::Element(id, id)
+    {
+    }
+    int getType() const override { return 1; }
+};
+
+// A project without domain projects: the database model needs one to load whole properties.
+class EmptyProject : public model::IGlobalProject
+{
+public:
+    QString getProjectId() const override { return QString(); }
+    qint64 getVariantNumber() const override { return 0; }
+    QString getProjectDirectory() const override { return QString(); }
+    QString getProjectName() const override { return QString(); }
+    const QString& getProjectUser() const override { return m_user; }
+    QList<model::IProject*> getProjects(int) const override { return {}; }
+    basic::ErrorCode readProjectFile(const QString&, model::OpenProjectOptions) override
+    {
+        return basic::ErrorCode();
+    }
+    void deleteElements(QList<model::Element*>&, bool) override { }
+    void removeModel(model::IModel*, bool) override { }
+    void startReset() override { }
+    void finishReset() override { }
+
+private:
+    QString m_user;
+};
+
+QVariant valueOf(int datatype, int object)
+{
+    switch (datatype) {
+    case model::DataTypeString:
+        return QStringLiteral("Text %1").arg(object);
+    case model::DataTypeDouble:
+        return object * 0.5;
+    case model::DataTypeLong:
+        return object;
+    case model::DataTypeDate:
+        return QDate(2020, 1, 1).addDays(object % 1000).toString(Qt::ISODate);
+    default:
+        return object % 2;
+    }
+}
+
+// A SQLite property database of 10,000 objects with 20 properties each, opened in a model.
+class ValueDatabase
+{
+public:
+    ValueDatabase()
+    {
+        basic::ErrorCode result;
+        db::ConnectionData connection;
+        connection.setDbType(db::ConnectionData::DbTypeSqlite);
+        connection.FileName = m_folder.filePath(QStringLiteral("values.db"));
+        model.openDB(result, connection, false);
+        model.setClock([this] { return m_now; });
+        for (int i = 0; i < ObjectCount; ++i)
+            elements.push_back(std::make_unique<BenchElement>(QStringLiteral("obj%1").arg(i)));
+        for (int p = 0; p < PropertyCount; ++p) {
+            const int datatype = Datatypes[p % 5];
+            model.createPropertyType(
+                result, QStringLiteral("P%1").arg(p), datatype, QString(), 1, true);
+            properties.append(model::PropertyTypeKey(QStringLiteral("P%1").arg(p), datatype));
+        }
+        fill();
+    }
+
+    // Drops every cached value; the clock moves on so that the reset is not held back.
+    void resetCaches()
+    {
+        m_now += 1000;
+        model.resetCaches(false);
+    }
+
+    void readAll()
+    {
+        for (const model::PropertyTypeKey& key : qAsConst(properties))
+            for (const auto& element : elements)
+                benchmark::DoNotOptimize(model.getProperty(
+                    element.get(), key.getName(), key.getDataType(), true, nullptr));
+    }
+
+    // What a check run or an export does: each property prepared for all objects, then read.
+    void prepareAndReadAll()
+    {
+        QList<model::IObject*> objects;
+        for (const auto& element : elements)
+            objects.append(element.get());
+        for (const model::PropertyTypeKey& key : qAsConst(properties))
+            model.prepareCache(key.getName(), key.getDataType(), objects);
+        readAll();
+    }
+
+    EmptyProject project;
+    domainDB::DataBaseModel model {&project};
+    std::vector<std::unique_ptr<BenchElement>> elements;
+    QList<model::PropertyTypeKey> properties;
+
+private:
+    void fill()
+    {
+        QSqlDatabase connection
+            = QSqlDatabase::database(model.getConnectionData().ConnectionName, false);
+        connection.transaction();
+        QSqlQuery query(connection);
+        query.prepare(QStringLiteral("INSERT INTO ObjID_ObjIndex (ObjID, ObjIndex) VALUES (?, ?)"));
+        for (int i = 0; i < ObjectCount; ++i) {
+            query.addBindValue(elements[size_t(i)]->getID());
+            query.addBindValue(i);
+            query.exec();
+        }
+        for (const model::PropertyTypeKey& key : qAsConst(properties)) {
+            const QPair<QString, QString> table
+                = domainDB::valueTableForDatatype(key.getDataType());
+            query.prepare(QStringLiteral("INSERT INTO %1 (ObjIndex, TypeID, %2) VALUES (?, ?, ?)")
+                              .arg(table.first, table.second));
+            const int typeId = model.getPropertyTypeId(key);
+            for (int i = 0; i < ObjectCount; ++i) {
+                query.addBindValue(i);
+                query.addBindValue(typeId);
+                query.addBindValue(valueOf(key.getDataType(), i));
+                query.exec();
+            }
+        }
+        connection.commit();
+    }
+
+    QTemporaryDir m_folder;
+    qint64 m_now = 0;
+};
+
+ValueDatabase& database()
+{
+    static ValueDatabase values;
+    return values;
+}
+
+// The first read of all values: every look-up misses, and the quick misses switch each
+// property to one load of all its values.
+void BM_FirstRead(benchmark::State& state)
+{
+    ValueDatabase& values = database();
+    for (auto _ : state) {
+        values.resetCaches();
+        values.readAll();
+    }
+    state.SetItemsProcessed(state.iterations() * ObjectCount * PropertyCount);
+}
+BENCHMARK(BM_FirstRead)->Unit(benchmark::kMillisecond);
+
+// The same after preparing each property for all objects.
+void BM_PreparedRead(benchmark::State& state)
+{
+    ValueDatabase& values = database();
+    for (auto _ : state) {
+        values.resetCaches();
+        values.prepareAndReadAll();
+    }
+    state.SetItemsProcessed(state.iterations() * ObjectCount * PropertyCount);
+}
+BENCHMARK(BM_PreparedRead)->Unit(benchmark::kMillisecond);
+
+// Every value answered from the caches.
+void BM_CachedRead(benchmark::State& state)
+{
+    ValueDatabase& values = database();
+    values.resetCaches();
+    values.prepareAndReadAll();
+    for (auto _ : state)
+        values.readAll();
+    state.SetItemsProcessed(state.iterations() * ObjectCount * PropertyCount);
+}
+BENCHMARK(BM_CachedRead)->Unit(benchmark::kMillisecond);
+
+} // namespace
