@@ -206,15 +206,15 @@ void Surface::buildTriangleGraph(
         candidates.clear();
         for (int k = 0; k < 3; ++k) {
             const GridCell cell = gridCellOf(*a[k]);
+            // The three cells along z next to each other are one run of the sorted list.
             for (qint64 dx = -1; dx <= 1; ++dx) {
                 for (qint64 dy = -1; dy <= 1; ++dy) {
-                    for (qint64 dz = -1; dz <= 1; ++dz) {
-                        const auto run = std::equal_range(cellCorners.cbegin(), cellCorners.cend(),
-                            CellCorner {GridCell {cell.x + dx, cell.y + dy, cell.z + dz}, 0});
-                        for (auto it = run.first; it != run.second; ++it) {
-                            if (it->triangle > quint32(i))
-                                candidates.push_back(it->triangle);
-                        }
+                    const GridCell last {cell.x + dx, cell.y + dy, cell.z + 1};
+                    for (auto it = std::lower_bound(cellCorners.cbegin(), cellCorners.cend(),
+                             CellCorner {GridCell {cell.x + dx, cell.y + dy, cell.z - 1}, 0});
+                         it != cellCorners.cend() && !(last < it->cell); ++it) {
+                        if (it->triangle > quint32(i))
+                            candidates.push_back(it->triangle);
                     }
                 }
             }
