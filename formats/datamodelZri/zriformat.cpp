@@ -7,6 +7,9 @@
 #include <QHash>
 #include <QSet>
 
+#include <charconv>
+#include <limits>
+
 namespace datamodelZri {
 
 namespace {
@@ -14,6 +17,60 @@ namespace {
 const QString metre = QStringLiteral("m");
 const QString namespaceMark = QStringLiteral("0zr0");
 const QString namespaceSeparator = QStringLiteral("::");
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+// The length of the run of digits that starts at from.
+int digitRun(QStringView text, int from)
+{
+    int end = from;
+    while (end < text.size() && isDigit(text.at(end)))
+        ++end;
+    return end - from;
+}
+
+// Numbers as the writers write them (a minus sign or none, digits, a point and digits or
+// none) are read here without the general conversion, to the same value: both round the
+// decimal exactly. Any other text gives false and is left to the general conversion.
+bool readPlainDouble(QStringView text, double& value)
+{
+    char ascii[32];
+    if (text.isEmpty() || text.size() > int(sizeof ascii))
+        return false;
+    int position = text.at(0) == QLatin1Char('-') ? 1 : 0;
+    const int whole = digitRun(text, position);
+    if (whole == 0)
+        return false;
+    position += whole;
+    if (position < text.size()) {
+        if (text.at(position) != QLatin1Char('.'))
+            return false;
+        const int fraction = digitRun(text, position + 1);
+        if (fraction == 0 || position + 1 + fraction != text.size())
+            return false;
+    }
+    for (int i = 0; i < text.size(); ++i)
+        ascii[i] = char(text.at(i).unicode());
+    return std::from_chars(ascii, ascii + text.size(), value).ec == std::errc();
+}
+
+// Whole numbers of up to 18 digits with a minus sign or none, which cannot overflow.
+bool readPlainLong(QStringView text, qint64& value)
+{
+    const int sign = !text.isEmpty() && text.at(0) == QLatin1Char('-') ? 1 : 0;
+    const int digits = digitRun(text, sign);
+    if (digits == 0 || digits > 18 || sign + digits != text.size())
+        return false;
+    value = 0;
+    for (int i = sign; i < text.size(); ++i)
+        value = value * 10 + (text.at(i).unicode() - '0');
+    if (sign)
+        value = -value;
+    return true;
+}
 
 } // namespace
 
@@ -40,6 +97,9 @@ double unitScale(const QString& unit)
 
 double readDouble(QStringView text)
 {
+    double plain = 0.0;
+    if (readPlainDouble(text, plain))
+        return plain;
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     return ok ? value : 0.0;
@@ -47,6 +107,9 @@ double readDouble(QStringView text)
 
 qint64 readLong(QStringView text)
 {
+    qint64 plain = 0;
+    if (readPlainLong(text, plain))
+        return plain;
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok);
     return ok ? value : 0;
@@ -54,9 +117,27 @@ qint64 readLong(QStringView text)
 
 int readInt(QStringView text)
 {
+    qint64 plain = 0;
+    if (readPlainLong(text, plain) && plain >= std::numeric_limits<int>::min()
+        && plain <= std::numeric_limits<int>::max())
+        return int(plain);
     bool ok = false;
     const int value = text.trimmed().toInt(&ok);
     return ok ? value : 0;
+}
+
+bool readUnsigned(QStringView text, uint& value)
+{
+    const int digits = digitRun(text, 0);
+    if (digits > 0 && digits <= 9 && digits == text.size()) {
+        value = 0;
+        for (const QChar c : text)
+            value = value * 10 + uint(c.unicode() - '0');
+        return true;
+    }
+    bool ok = false;
+    value = text.trimmed().toUInt(&ok);
+    return ok;
 }
 
 bool readBool(QStringView text, bool acceptOne)

@@ -22,6 +22,8 @@ double unitScale(const QString& unit);
 double readDouble(QStringView text);
 qint64 readLong(QStringView text);
 int readInt(QStringView text);
+// A whole number without sign (surrounding blanks allowed); false when the text is none.
+bool readUnsigned(QStringView text, uint& value);
 // "true" (and "1" where the reader allows it) is true, everything else false.
 bool readBool(QStringView text, bool acceptOne = false);
 

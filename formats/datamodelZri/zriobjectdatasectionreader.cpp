@@ -207,9 +207,8 @@ bool ZriObjectDataSectionReader::readCorner(
 {
     const QLatin1String names3[] = {names::corner1, names::corner2, names::corner3};
     const QStringRef text = reader.attributes().value(names3[corner - 1]);
-    bool ok = false;
-    const uint value = text.trimmed().toUInt(&ok);
-    if (!ok) {
+    uint value = 0;
+    if (!readUnsigned(text, value)) {
         qWarning().noquote() << QStringLiteral(
             "ERROR: ZriObjectSectionReader::%1() point #%2 index [%3] is no "
             "number !!!")

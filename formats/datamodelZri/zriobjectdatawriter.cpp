@@ -36,13 +36,33 @@ QString fixedNumbers(std::initializer_list<double> values)
     return texts.join(QLatin1Char(' '));
 }
 
+// The names written for every point and triangle of a mesh, converted once to the QString the
+// stream writer takes instead of once per element.
+struct MeshNames
+{
+    const QString point = names::point;
+    const QString number = names::pointNumber;
+    const QString x = names::pointX;
+    const QString y = names::pointY;
+    const QString z = names::pointZ;
+    const QString triangle = names::triangle;
+    const QString corners[3] = {names::corner1, names::corner2, names::corner3};
+};
+
+const MeshNames& meshNames()
+{
+    static const MeshNames converted;
+    return converted;
+}
+
 void writePoint(QXmlStreamWriter& writer, int number, const geometry3D::Point& point)
 {
-    writer.writeEmptyElement(names::point);
-    writer.writeAttribute(names::pointNumber, QString::number(number));
-    writer.writeAttribute(names::pointX, formatFixed(point.x));
-    writer.writeAttribute(names::pointY, formatFixed(point.y));
-    writer.writeAttribute(names::pointZ, formatFixed(point.z));
+    const MeshNames& mesh = meshNames();
+    writer.writeEmptyElement(mesh.point);
+    writer.writeAttribute(mesh.number, QString::number(number));
+    writer.writeAttribute(mesh.x, formatFixed(point.x));
+    writer.writeAttribute(mesh.y, formatFixed(point.y));
+    writer.writeAttribute(mesh.z, formatFixed(point.z));
 }
 
 int countObjects(const domainGeometry3D::Model* model)
@@ -244,14 +264,15 @@ void ZriWriter::writeTriangles(
     const QVector<Surface::Triangle>& all = surface->getTriangles();
     const QVector<basic::TriangleUV>& uvs = surface->triangleUVs();
     const bool textured = surface->hasTextureCoordinates();
+    const MeshNames& mesh = meshNames();
     for (const geometry3D::TriangleIndex index : triangles) {
         if (index >= geometry3D::TriangleIndex(all.size()))
             continue;
         const Surface::Triangle& triangle = all.at(int(index));
-        writer.writeStartElement(names::triangle);
-        writer.writeAttribute(names::corner1, QString::number(triangle.a));
-        writer.writeAttribute(names::corner2, QString::number(triangle.b));
-        writer.writeAttribute(names::corner3, QString::number(triangle.c));
+        writer.writeStartElement(mesh.triangle);
+        writer.writeAttribute(mesh.corners[0], QString::number(triangle.a));
+        writer.writeAttribute(mesh.corners[1], QString::number(triangle.b));
+        writer.writeAttribute(mesh.corners[2], QString::number(triangle.c));
         if (textured && index < geometry3D::TriangleIndex(uvs.size())) {
             const basic::TriangleUV::Corner* c = uvs.at(int(index)).corners;
             writer.writeEmptyElement(names::triangleTexture);

@@ -77,6 +77,12 @@ int PointList::add(const Point& point)
     return int(m_items.size()) - 1;
 }
 
+void PointList::reserve(int count)
+{
+    if (count > 0)
+        m_items.reserve(size_t(count));
+}
+
 int PointList::size() const
 {
     return m_merged ? m_mergedCount : int(m_items.size());

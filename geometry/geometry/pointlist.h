@@ -17,6 +17,8 @@ public:
     // Appends a point and returns its index (0, 1, 2 ...); -1 and nothing added once merged.
     int add(double x, double y, double z) { return add(Point(x, y, z)); }
     int add(const Point& point);
+    // Makes room for count points, so that adding that many allocates once.
+    void reserve(int count);
     // The added points before merging, the merged points afterwards.
     int size() const;
 

@@ -96,6 +96,7 @@ void Surface::setTriangles(const QVector<geometry3D::Point>& points,
 
     // Every use of a point is collected; an index used again refers to its latest use.
     geometry3D::PointList collected;
+    collected.reserve(indices.size());
     std::vector<int> latestUse(size_t(points.size()), -1);
     auto collect = [&](quint32 index) {
         if (index < quint32(points.size()))

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace domainGeometry3D {
@@ -27,19 +28,20 @@ struct GridCell
     qint64 y;
     qint64 z;
 
-    bool operator==(const GridCell& other) const
+    bool operator<(const GridCell& other) const
     {
-        return x == other.x && y == other.y && z == other.z;
+        return std::tie(x, y, z) < std::tie(other.x, other.y, other.z);
     }
 };
 
-uint qHash(const GridCell& cell, uint seed = 0)
+// A triangle with a corner in a cell.
+struct CellCorner
 {
-    // Unsigned, so that the products wrap instead of overflowing for far cells.
-    return ::qHash(
-        quint64(cell.x) * 73856093u ^ quint64(cell.y) * 19349663u ^ quint64(cell.z) * 83492791u,
-        seed);
-}
+    GridCell cell;
+    geometry3D::TriangleIndex triangle;
+
+    bool operator<(const CellCorner& other) const { return cell < other.cell; }
+};
 
 qint64 gridCoordinate(double value)
 {
@@ -181,21 +183,20 @@ void Surface::buildTriangleGraph(
     // Two triangles can share a side only when their corners coincide, so instead of testing
     // every pair, each triangle is tested against those with a corner in a grid cell next to
     // one of its own: the same pairs, found without comparing all n(n - 1) / 2.
-    QHash<GridCell, QVector<geometry3D::TriangleIndex>> trianglesOfCell;
-    trianglesOfCell.reserve(count * 3);
+    // Sorted by cell, the triangles with a corner in one cell form one run of the list.
+    std::vector<CellCorner> cellCorners;
+    cellCorners.reserve(size_t(count) * 3);
     std::vector<const geometry3D::Point*> corners(size_t(count) * 3, nullptr);
     for (int i = 0; i < count; ++i) {
         const Triangle& t = m_triangles.at(i);
         for (int k = 0; k < 3; ++k) {
             const geometry3D::Point* corner = getVertex(int(t.corner(k)));
             corners[size_t(3 * i + k)] = corner;
-            if (!corner)
-                continue;
-            QVector<geometry3D::TriangleIndex>& listed = trianglesOfCell[gridCellOf(*corner)];
-            if (listed.isEmpty() || listed.last() != quint32(i))
-                listed.append(quint32(i));
+            if (corner)
+                cellCorners.push_back(CellCorner {gridCellOf(*corner), quint32(i)});
         }
     }
+    std::sort(cellCorners.begin(), cellCorners.end());
 
     std::vector<geometry3D::TriangleIndex> candidates;
     for (int i = 0; i < count; ++i) {
@@ -205,17 +206,15 @@ void Surface::buildTriangleGraph(
         candidates.clear();
         for (int k = 0; k < 3; ++k) {
             const GridCell cell = gridCellOf(*a[k]);
+            // The three cells along z next to each other are one run of the sorted list.
             for (qint64 dx = -1; dx <= 1; ++dx) {
                 for (qint64 dy = -1; dy <= 1; ++dy) {
-                    for (qint64 dz = -1; dz <= 1; ++dz) {
-                        const auto found = trianglesOfCell.constFind(
-                            GridCell {cell.x + dx, cell.y + dy, cell.z + dz});
-                        if (found == trianglesOfCell.constEnd())
-                            continue;
-                        for (const geometry3D::TriangleIndex m : *found) {
-                            if (m > quint32(i))
-                                candidates.push_back(m);
-                        }
+                    const GridCell last {cell.x + dx, cell.y + dy, cell.z + 1};
+                    for (auto it = std::lower_bound(cellCorners.cbegin(), cellCorners.cend(),
+                             CellCorner {GridCell {cell.x + dx, cell.y + dy, cell.z - 1}, 0});
+                         it != cellCorners.cend() && !(last < it->cell); ++it) {
+                        if (it->triangle > quint32(i))
+                            candidates.push_back(it->triangle);
                     }
                 }
             }

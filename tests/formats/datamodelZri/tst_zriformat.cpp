@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include <cmath>
+
 using namespace datamodelZri;
 
 class TestZriFormat : public QObject
@@ -47,6 +49,40 @@ private slots:
         QVERIFY(!readBool(u"1"));
         QVERIFY(readBool(u"1", true));
         QVERIFY(!readBool(u"TRUE"));
+    }
+
+    // Plain decimals take a shorter way than other notations: both must give the value, to the
+    // bit, that Qt's conversion gives.
+    void numbersReadAsQtReadsThem_data()
+    {
+        QTest::addColumn<QString>("text");
+        for (const char* text :
+            {"0", "-0", "12.500000", "-0.000000", "0.1", "0.30000000000000004", "9007199254740993",
+                "123456789012345678901234567890.5", "007", "999999999", "1000000000", "2147483648",
+                "-2147483649", "4294967296", "123456789012345678", "1234567890123456789", "1.",
+                ".5", "-", "+3", "1e5", " 3 ", "1.5.2", "--1", "0x10", "12a", ""}) {
+            QTest::newRow(text) << QString::fromLatin1(text);
+        }
+    }
+
+    void numbersReadAsQtReadsThem()
+    {
+        QFETCH(QString, text);
+        bool ok = false;
+        const double number = text.trimmed().toDouble(&ok);
+        const double expected = ok ? number : 0.0;
+        const double value = readDouble(text);
+        QCOMPARE(std::signbit(value), std::signbit(expected));
+        QCOMPARE(value, expected);
+        const qint64 whole = text.trimmed().toLongLong(&ok);
+        QCOMPARE(readLong(text), ok ? whole : 0);
+        const int small = text.trimmed().toInt(&ok);
+        QCOMPARE(readInt(text), ok ? small : 0);
+        const uint index = text.trimmed().toUInt(&ok);
+        uint read = 0;
+        QCOMPARE(readUnsigned(text, read), ok);
+        if (ok)
+            QCOMPARE(read, index);
     }
 
     void numbersWritten()
