@@ -185,8 +185,8 @@ DataBaseModel::NodeIndexes DataBaseModel::collectObjectIndexes(
     return indexes;
 }
 
-void DataBaseModel::queryAndMerge(const QString& table, const QString& column, int step,
-    int steps, const QString& indexText, const QString& typeFilter,
+void DataBaseModel::queryAndMerge(const QString& table, const QString& column, int step, int steps,
+    const QString& indexText, const QString& typeFilter,
     const QList<model::IContainerObject*>& elements, const NodeIndexes& indexes,
     QList<DataBasePropertyRecord>& rows)
 {
@@ -194,9 +194,9 @@ void DataBaseModel::queryAndMerge(const QString& table, const QString& column, i
         return;
     // Only the program's own table and column names and numbers make up the statement.
     QStringList columns;
-    for (const QString& name : {column, QStringLiteral("Created"), QStringLiteral("CreatedBy"),
-             QStringLiteral("Updated"), QStringLiteral("UpdatedBy"), QStringLiteral("TypeID"),
-             QStringLiteral("ObjIndex")})
+    for (const QString& name :
+        {column, QStringLiteral("Created"), QStringLiteral("CreatedBy"), QStringLiteral("Updated"),
+            QStringLiteral("UpdatedBy"), QStringLiteral("TypeID"), QStringLiteral("ObjIndex")})
         columns.append(table + QLatin1Char('.') + name);
     QString statement = QStringLiteral("SELECT ") + table + QStringLiteral(".Id, ")
         + columns.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + table

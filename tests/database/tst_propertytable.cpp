@@ -89,8 +89,8 @@ struct TableDatabase
     {
         const QPair<QString, QString> table = domainDB::valueTableForDatatype(datatype);
         QSqlQuery query(db());
-        query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE ObjIndex = ?")
-                          .arg(table.second, table.first));
+        query.prepare(
+            QStringLiteral("SELECT %1 FROM %2 WHERE ObjIndex = ?").arg(table.second, table.first));
         query.addBindValue(indexOf(node));
         if (!query.exec() || !query.next())
             return QStringLiteral("<no row>");
@@ -138,7 +138,8 @@ struct TableDatabase
     TestElement* wall2 = nullptr;
     TestElement* door = nullptr;
     DataBaseModel model {&global};
-    QAbstractItemModelTester tester {&model, QAbstractItemModelTester::FailureReportingMode::QtTest};
+    QAbstractItemModelTester tester {
+        &model, QAbstractItemModelTester::FailureReportingMode::QtTest};
     basic::ErrorCode result;
 };
 
@@ -219,8 +220,7 @@ private slots:
         QCOMPARE(d.row(QStringLiteral("Width")), 0);
         QCOMPARE(d.row(QStringLiteral("Colour")), 1);
         QCOMPARE(d.cell(QStringLiteral("Colour"), 3, Qt::ForegroundRole).value<QColor>(), Grey);
-        QCOMPARE(
-            d.cell(QStringLiteral("Colour"), 0, Qt::BackgroundRole).value<QColor>(), PaleGrey);
+        QCOMPARE(d.cell(QStringLiteral("Colour"), 0, Qt::BackgroundRole).value<QColor>(), PaleGrey);
         QVERIFY(!(d.model.flags(d.model.index(1, 2)) & Qt::ItemIsEditable));
         QVERIFY(d.model.flags(d.model.index(0, 1)) & Qt::ItemIsEditable);
         QVERIFY(!(d.model.flags(d.model.index(0, 3)) & Qt::ItemIsEditable));
@@ -337,12 +337,11 @@ private slots:
                               << QStringLiteral("true (1)") << info;
         QTest::newRow("false") << int(model::DataTypeBoolean) << QVariant(0)
                                << QStringLiteral("false (0)") << info;
-        QTest::newRow("date") << int(model::DataTypeDate)
-                              << QVariant(QStringLiteral("2014-07-01"))
+        QTest::newRow("date") << int(model::DataTypeDate) << QVariant(QStringLiteral("2014-07-01"))
                               << QStringLiteral("2014-07-01") << info;
-        QTest::newRow("date-time") << int(model::DataTypeDateTime)
-                                   << QVariant(QStringLiteral("2014-07-01T10:20:30"))
-                                   << QStringLiteral("2014-07-01T10:20:30") << info;
+        QTest::newRow("date-time")
+            << int(model::DataTypeDateTime) << QVariant(QStringLiteral("2014-07-01T10:20:30"))
+            << QStringLiteral("2014-07-01T10:20:30") << info;
         QTest::newRow("link") << int(model::DataTypeAnyURI) << QVariant(QStringLiteral("http://x"))
                               << QStringLiteral("http://x")
                               << QStringLiteral(":/network/Resources/network/symbol_at_16x16.png");
@@ -402,9 +401,9 @@ private slots:
                               << QVariant(QStringLiteral("b"));
         QTest::newRow("text today") << int(model::DataTypeString) << QVariant(QStringLiteral("a"))
                                     << QVariant(QStringLiteral("h")) << true << QVariant(today);
-        QTest::newRow("unchanged") << int(model::DataTypeString) << QVariant(QStringLiteral("a"))
-                                   << QVariant(QStringLiteral("a")) << false
-                                   << QVariant(QStringLiteral("a"));
+        QTest::newRow("unchanged")
+            << int(model::DataTypeString) << QVariant(QStringLiteral("a"))
+            << QVariant(QStringLiteral("a")) << false << QVariant(QStringLiteral("a"));
         QTest::newRow("double") << int(model::DataTypeDouble) << QVariant(1.5)
                                 << QVariant(QStringLiteral("2.25")) << true << QVariant(2.25);
         QTest::newRow("bool") << int(model::DataTypeBoolean) << QVariant(0) << QVariant(true)
@@ -522,8 +521,7 @@ private slots:
         const QList<QPair<QString, QString>> types {{"B", "a"}, {"A", "z"}, {"C", "b"}};
         const QStringList values {"y", "x", "w"};
         for (int i = 0; i < types.size(); ++i) {
-            const int typeId
-                = d.type(types.at(i).first, model::DataTypeString, types.at(i).second);
+            const int typeId = d.type(types.at(i).first, model::DataTypeString, types.at(i).second);
             d.value(d.wall1, typeId, model::DataTypeString, values.at(i));
         }
         d.select({d.wall1});
@@ -564,11 +562,11 @@ private slots:
         QVERIFY(!found.isCommon);
         QCOMPARE(d.model.items().at(0).valueRows.values(), QList<int> {d.indexOf(d.storey)});
 
-        QCOMPARE(d.model.getPropertyValues(walls, QStringLiteral("Nothing"), model::DataTypeLong)
-                     .typeId,
+        QCOMPARE(
+            d.model.getPropertyValues(walls, QStringLiteral("Nothing"), model::DataTypeLong).typeId,
             -1);
-        QCOMPARE(d.model.getPropertyValues(walls, QStringLiteral("Other"), model::DataTypeLong)
-                     .typeId,
+        QCOMPARE(
+            d.model.getPropertyValues(walls, QStringLiteral("Other"), model::DataTypeLong).typeId,
             -1);
     }
 };
