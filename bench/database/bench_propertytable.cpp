@@ -1,13 +1,12 @@
+#include "benchvalues.h"
+
 #include <domainDB/databasemodel.h>
-#include <domainDB/valuetables.h>
 
 #include <model/propertytype.h>
 
 #include <modelTestSupport/testdomain.h>
 #include <modelTestSupport/testglobalproject.h>
 
-#include <QDate>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -18,25 +17,6 @@ constexpr int ObjectCount = 10000;
 // The most the property table takes.
 constexpr int SelectedCount = 5000;
 constexpr int PropertyCount = 20;
-const int Datatypes[] = {model::DataTypeString, model::DataTypeDouble, model::DataTypeLong,
-    model::DataTypeDate, model::DataTypeBoolean};
-
-QVariant tableValue(int datatype, int object)
-{
-    switch (datatype) {
-    case model::DataTypeString:
-        return QStringLiteral("Text %1").arg(object % 7);
-    case model::DataTypeDouble:
-        return (object % 5) * 0.5;
-    case model::DataTypeLong:
-        return object;
-    case model::DataTypeDate:
-        return QDate(2020, 1, 1).addDays(object % 1000).toString(Qt::ISODate);
-    default:
-        return object % 2;
-    }
-}
-
 // 10,000 objects on one storey, each with 20 properties, the storey with values of its own
 // that the objects hide; the first 5,000 objects are selected.
 class TableDatabase
@@ -60,8 +40,8 @@ public:
         model.openDB(result, connection, false);
         model.setClock([this] { return m_now; });
         for (int p = 0; p < PropertyCount; ++p)
-            model.createPropertyType(
-                result, QStringLiteral("P%1").arg(p), Datatypes[p % 5], QString(), 1, true);
+            model.createPropertyType(result, QStringLiteral("P%1").arg(p),
+                bench::ValueDatatypes[p % 5], QString(), 1, true);
         fill();
     }
 
@@ -77,32 +57,14 @@ public:
 private:
     void fill()
     {
-        QSqlDatabase connection
-            = QSqlDatabase::database(model.getConnectionData().ConnectionName, false);
-        connection.transaction();
-        QSqlQuery query(connection);
-        query.prepare(QStringLiteral("INSERT INTO ObjID_ObjIndex (ObjID, ObjIndex) VALUES (?, ?)"));
-        for (int i = 0; i < m_elements.size(); ++i) {
-            query.addBindValue(m_elements.at(i)->getID());
-            query.addBindValue(i);
-            query.exec();
-        }
-        for (int p = 0; p < PropertyCount; ++p) {
-            const int datatype = Datatypes[p % 5];
-            const QPair<QString, QString> table = domainDB::valueTableForDatatype(datatype);
-            const int typeId = model.getPropertyTypeId(
-                model::PropertyTypeKey(QStringLiteral("P%1").arg(p), datatype));
-            query.prepare(QStringLiteral("INSERT INTO %1 (ObjIndex, TypeID, %2, UpdatedBy) VALUES "
-                                         "(?, ?, ?, 'bench')")
-                              .arg(table.first, table.second));
-            for (int i = 0; i < m_elements.size(); ++i) {
-                query.addBindValue(i);
-                query.addBindValue(typeId);
-                query.addBindValue(tableValue(datatype, i));
-                query.exec();
-            }
-        }
-        connection.commit();
+        QStringList ids;
+        QList<model::PropertyTypeKey> properties;
+        for (model::Element* element : qAsConst(m_elements))
+            ids.append(element->getID());
+        for (int p = 0; p < PropertyCount; ++p)
+            properties.append(
+                model::PropertyTypeKey(QStringLiteral("P%1").arg(p), bench::ValueDatatypes[p % 5]));
+        bench::fillValues(model, ids, properties);
     }
 
     QTemporaryDir m_folder;
