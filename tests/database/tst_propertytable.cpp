@@ -259,6 +259,28 @@ private slots:
         QCOMPARE(d.cell(QStringLiteral("Count"), 1, Qt::ForegroundRole).value<QColor>(), Grey);
     }
 
+    void followsTheSelection_data()
+    {
+        QTest::addColumn<bool>("immediate");
+        QTest::newRow("immediate update") << true;
+        QTest::newRow("table locked") << false;
+    }
+
+    void followsTheSelection()
+    {
+        QFETCH(bool, immediate);
+        TableDatabase d;
+        const int colour = d.type(QStringLiteral("Colour"), model::DataTypeString);
+        d.value(d.wall1, colour, model::DataTypeString, QStringLiteral("red"));
+        d.select({d.wall1});
+        d.model.setImmediateUpdate(immediate);
+        QSignalSpy locks(&d.model, &DataBaseModel::sigChangeLock);
+        d.model.updateFromDB();
+        QCOMPARE(d.model.rowCount(), immediate ? 1 : 0);
+        QCOMPARE(locks.count(), 1);
+        QCOMPARE(locks.at(0).at(0).toBool(), !immediate);
+    }
+
     void activeTypesFilterTheRows()
     {
         TableDatabase d;
