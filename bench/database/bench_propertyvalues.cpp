@@ -1,5 +1,6 @@
+#include "benchvalues.h"
+
 #include <domainDB/databasemodel.h>
-#include <domainDB/valuetables.h>
 
 #include <model/element.h>
 #include <model/globalproject.h>
@@ -7,8 +8,6 @@
 #include <model/propertytype.h>
 
 #include <QCoreApplication>
-#include <QDate>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -20,8 +19,6 @@ namespace {
 
 constexpr int ObjectCount = 10000;
 constexpr int PropertyCount = 20;
-const int Datatypes[] = {model::DataTypeString, model::DataTypeDouble, model::DataTypeLong,
-    model::DataTypeDate, model::DataTypeBoolean};
 
 class BenchElement : public model::Element
 {
@@ -57,22 +54,6 @@ private:
     QString m_user;
 };
 
-QVariant valueOf(int datatype, int object)
-{
-    switch (datatype) {
-    case model::DataTypeString:
-        return QStringLiteral("Text %1").arg(object);
-    case model::DataTypeDouble:
-        return object * 0.5;
-    case model::DataTypeLong:
-        return object;
-    case model::DataTypeDate:
-        return QDate(2020, 1, 1).addDays(object % 1000).toString(Qt::ISODate);
-    default:
-        return object % 2;
-    }
-}
-
 // A SQLite property database of 10,000 objects with 20 properties each, opened in a model.
 class ValueDatabase
 {
@@ -88,7 +69,7 @@ public:
         for (int i = 0; i < ObjectCount; ++i)
             elements.push_back(std::make_unique<BenchElement>(QStringLiteral("obj%1").arg(i)));
         for (int p = 0; p < PropertyCount; ++p) {
-            const int datatype = Datatypes[p % 5];
+            const int datatype = bench::ValueDatatypes[p % 5];
             model.createPropertyType(
                 result, QStringLiteral("P%1").arg(p), datatype, QString(), 1, true);
             properties.append(model::PropertyTypeKey(QStringLiteral("P%1").arg(p), datatype));
@@ -130,30 +111,10 @@ public:
 private:
     void fill()
     {
-        QSqlDatabase connection
-            = QSqlDatabase::database(model.getConnectionData().ConnectionName, false);
-        connection.transaction();
-        QSqlQuery query(connection);
-        query.prepare(QStringLiteral("INSERT INTO ObjID_ObjIndex (ObjID, ObjIndex) VALUES (?, ?)"));
-        for (int i = 0; i < ObjectCount; ++i) {
-            query.addBindValue(elements[size_t(i)]->getID());
-            query.addBindValue(i);
-            query.exec();
-        }
-        for (const model::PropertyTypeKey& key : qAsConst(properties)) {
-            const QPair<QString, QString> table
-                = domainDB::valueTableForDatatype(key.getDataType());
-            query.prepare(QStringLiteral("INSERT INTO %1 (ObjIndex, TypeID, %2) VALUES (?, ?, ?)")
-                              .arg(table.first, table.second));
-            const int typeId = model.getPropertyTypeId(key);
-            for (int i = 0; i < ObjectCount; ++i) {
-                query.addBindValue(i);
-                query.addBindValue(typeId);
-                query.addBindValue(valueOf(key.getDataType(), i));
-                query.exec();
-            }
-        }
-        connection.commit();
+        QStringList ids;
+        for (const auto& element : elements)
+            ids.append(element->getID());
+        bench::fillValues(model, ids, properties);
     }
 
     QTemporaryDir m_folder;

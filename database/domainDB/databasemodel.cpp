@@ -326,6 +326,7 @@ void DataBaseModel::resetModel()
     beginResetModel();
     endQueryExec();
     setCachedRowCount(0);
+    m_items.clear();
     m_propertyTypeModel.clear();
     m_objectIndexById.clear();
     m_propertyTypeIdByKey.clear();
@@ -528,19 +529,6 @@ QString DataBaseModel::getProviderName() const
 // The operations below belong to the value, table, writing, search, backup and check-in
 // services of the property database; until those stand the model answers that it holds
 // nothing and changes nothing.
-
-QVariant DataBaseModel::data(const QModelIndex&, int) const
-{
-    return QVariant();
-}
-
-basic::ErrorCode DataBaseModel::reload()
-{
-    emit sigUpdateStarted();
-    emit sigUpdateFinished();
-    emit sigChangeLock(false);
-    return basic::ErrorCode();
-}
 
 basic::ErrorCode DataBaseModel::addPropertyType(
     const QString& name, int dataType, const QString& unit, bool inheritable, bool notify)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <domainDB/databasepropertyrecord.h>
 #include <domainDB/propertytypemodel.h>
 #include <domainDB/valuecache.h>
 
@@ -140,14 +141,43 @@ public:
     bool commitTransaction(QSqlDatabase connection, QString& error);
     // The distinct values of one property for display: at most ten, else the first and the
     // last around "..." for ordered datatypes and "More than 10 values", "..." for the others.
-    QStringList getDistinctValues(int typeId, int datatype);
+    // The row's typeId and datatype are used.
+    QStringList getDistinctValues(const DataBasePropertyRecord& row) const;
 
-    // --- Table ---
+    // --- Property table of the selection ---
+    // Rebuilds the rows for the selected objects: 1 done; -1 no open database, -2 nothing or
+    // too much selected (the table is empty), -3 the transaction failed.
+    basic::ErrorCode updatePropertyList();
+    // The merged row of one property over the elements and the containers above them; a fresh
+    // record (typeId -1) when nothing is found. The table's rows stay as they are.
+    DataBasePropertyRecord getPropertyValues(
+        const QList<model::IContainerObject*>& elements, const QString& name, int datatype);
+    const QList<DataBasePropertyRecord>& items() const { return m_items; }
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    void swapItems(int, int) override { }
-    int itemCount() const override { return 0; }
-    QString itemText(int) const override { return QString(); }
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    void swapItems(int i, int j) override { m_items.swapItemsAt(i, j); }
+    int itemCount() const override { return m_items.size(); }
+    QString itemText(int i) const override { return m_items.value(i).displayText(); }
 
+private:
+    // The object index of each element with one, for the elements and the containers above them.
+    using NodeIndexes = QHash<model::IContainerObject*, int>;
+    NodeIndexes collectObjectIndexes(
+        const QList<model::IContainerObject*>& elements, QString& indexText);
+    // Reads one value table for the indexes and merges its rows into `rows`, common rows first.
+    void queryAndMerge(const QString& table, const QString& column, int step, int steps,
+        const QString& indexText, const QString& typeFilter,
+        const QList<model::IContainerObject*>& elements, const NodeIndexes& indexes,
+        QList<DataBasePropertyRecord>& rows);
+    void setEmptyTable();
+    // Orders the shown rows by the stored sort column and order; no reset.
+    void sortRows();
+
+    QList<DataBasePropertyRecord> m_items;
+
+public:
     // --- Store operations of the base ---
     QAbstractItemModel* getPropertyTypeModel() override { return &m_propertyTypeModel; }
     basic::ErrorCode reload() override;

@@ -78,8 +78,10 @@ bool DataBaseModel::commitTransaction(QSqlDatabase connection, QString& error)
     return true;
 }
 
-QStringList DataBaseModel::getDistinctValues(int typeId, int datatype)
+QStringList DataBaseModel::getDistinctValues(const DataBasePropertyRecord& row) const
 {
+    const int typeId = row.typeId;
+    const int datatype = row.datatype;
     if (!isOpen())
         return QStringList();
     const QPair<QString, QString> table = valueTableForDatatype(datatype);

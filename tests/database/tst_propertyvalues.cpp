@@ -557,7 +557,10 @@ private slots:
             d.value(datatype, i, typeId, i);
             d.value(datatype, 100 + i, typeId, i);
         }
-        QStringList answer = d.model.getDistinctValues(typeId, datatype);
+        domainDB::DataBasePropertyRecord row;
+        row.typeId = typeId;
+        row.datatype = datatype;
+        QStringList answer = d.model.getDistinctValues(row);
         if (datatype == model::DataTypeString && values <= 10)
             answer.sort();
         QCOMPARE(answer, expected);
