@@ -597,8 +597,4 @@ void DataBaseModel::deleteProperties(const QModelIndexList&)
 {
 }
 
-void DataBaseModel::search(const QString&, const QString&)
-{
-}
-
 } // namespace domainDB
