@@ -1,5 +1,6 @@
 #pragma once
 
+#include <domainDB/propertygroupmodel.h>
 #include <domainDB/propertytypemodel.h>
 #include <domainDB/searchstatements.h>
 #include <domainDB/valuecache.h>
@@ -239,6 +240,22 @@ private:
     bool hasOpenConnection() const;
     void unselectAll();
     void showAndSelectById(const QString& objectId);
+
+    // --- Property groups ---
+public:
+    DataBasePropertyGroupModel* propertyGroupModel() { return &m_propertyGroupModel; }
+    bool isTypeInGroup(int typeId, int groupId);
+
+public slots:
+    // Indexes of the property type model and of the group model: every listed type is linked
+    // to, or unlinked from, every listed group. The active types follow at the next toggle.
+    void addTypeToGroup(const QModelIndexList& types, const QModelIndexList& groups);
+    void removeTypeFromGroup(const QModelIndexList& types, const QModelIndexList& groups);
+    // Makes active the types of the switched-on groups, or every type when none is on.
+    void groupActivationChanged(const domainDB::DataBasePropertyGroupRecord& group);
+
+private:
+    DataBasePropertyGroupModel m_propertyGroupModel;
 
 private:
     void openSqlite(basic::ErrorCode& result);
