@@ -1,6 +1,11 @@
+#include "mariadbserver.h"
+
 #include <domainDB/databasemodel.h>
+#include <domainDB/propertyschema.h>
 #include <domainDB/searchstatements.h>
 #include <domainDB/valuetables.h>
+
+#include <db/sqlhelpers.h>
 
 #include <model/domainmask.h>
 #include <model/propertytype.h>
@@ -10,6 +15,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -276,6 +282,96 @@ private slots:
                            "= PropertyBool.ObjIndex WHERE PropertyBool.bValue = ? AND "
                            "PropertyTypes.Name LIKE ?%1 AND PropertyBool.TypeID IN (3,7)")
                 .arg(escape));
+    }
+
+    // The statements of the search on a MariaDB server: the escaped "*" patterns and the stored
+    // form of booleans of that dialect.
+    void statementsOnTheServer_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("comparison");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("namePattern");
+        QTest::addColumn<QStringList>("expected");
+        const int mySql = ConnectionData::DbTypeMySql;
+        QTest::newRow("own percent")
+            << "PropertyString"
+            << "sValue"
+            << "LIKE" << QVariant(domainDB::likePattern(QStringLiteral("100%"), mySql)) << QString()
+            << QStringList {"W1"};
+        QTest::newRow("star and underscore")
+            << "PropertyString"
+            << "sValue"
+            << "LIKE" << QVariant(domainDB::likePattern(QStringLiteral("a_*!"), mySql)) << "Co*"
+            << QStringList {"W3"};
+        QTest::newRow("true") << "PropertyBool"
+                              << "bValue"
+                              << "=" << domainDB::storedBool(true, mySql) << QString()
+                              << QStringList {"W2"};
+        QTest::newRow("number") << "PropertyDouble"
+                                << "dValue"
+                                << ">" << QVariant(2.5) << QString() << QStringList {"W1"};
+    }
+
+    void statementsOnTheServer()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, comparison);
+        QFETCH(QVariant, value);
+        QFETCH(QString, namePattern);
+        QFETCH(QStringList, expected);
+        ConnectionData record;
+        if (!testSupport::mariadbTestServer(record, false))
+            QSKIP(testSupport::MariadbSkipText);
+        const QString name = QStringLiteral("searchServer");
+        const int mySql = ConnectionData::DbTypeMySql;
+        record.setDbType(mySql);
+        record.ConnectionName = name;
+        basic::ErrorCode result;
+        db::openConnection(result, record, nullptr);
+        QVERIFY2(result.code == 1, qPrintable(result.text));
+        QStringList found;
+        const auto dropDatabase = qScopeGuard([&name] {
+            {
+                QSqlDatabase connection = QSqlDatabase::database(name, false);
+                QSqlQuery(connection).exec(QStringLiteral("DROP DATABASE IF EXISTS velmar_search"));
+                connection.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+        });
+        {
+            QSqlDatabase connection = QSqlDatabase::database(name, false);
+            QSqlQuery query(connection);
+            QVERIFY(query.exec(QStringLiteral("DROP DATABASE IF EXISTS velmar_search")));
+            QVERIFY(query.exec(QStringLiteral("CREATE DATABASE velmar_search")));
+            QVERIFY(query.exec(QStringLiteral("USE velmar_search")));
+            domainDB::updatePropertySchema(connection, mySql);
+            const QStringList setup {
+                "INSERT INTO PropertyTypes (Id, Name, Datatype) VALUES (1, 'Code', 'STR')",
+                "INSERT INTO PropertyTypes (Id, Name, Datatype) VALUES (2, 'Label', 'STR')",
+                "INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (1, 'W1', 1), "
+                "(2, 'W2', 2), (3, 'W3', 3)",
+                "INSERT INTO PropertyString (Id, ObjIndex, TypeID, sValue) VALUES "
+                "(1, 1, 2, '100%'), (2, 2, 2, '1000'), (3, 3, 1, 'a_b!'), (4, 2, 1, 'abc!')",
+                "INSERT INTO PropertyBool (Id, ObjIndex, TypeID, bValue) VALUES (1, 2, 1, 1), "
+                "(2, 3, 1, 0)",
+                "INSERT INTO PropertyDouble (Id, ObjIndex, TypeID, dValue) VALUES (1, 1, 1, 3), "
+                "(2, 2, 1, 2.5)"};
+            for (const QString& statement : setup)
+                QVERIFY2(query.exec(statement), qPrintable(statement));
+            QVERIFY(query.prepare(domainDB::selectObjectsStatement(
+                table, {column, comparison, value}, {1, 2}, !namePattern.isEmpty(), mySql)));
+            query.addBindValue(value);
+            if (!namePattern.isEmpty())
+                query.addBindValue(domainDB::likePattern(namePattern, mySql));
+            QVERIFY(query.exec());
+            while (query.next())
+                found.append(query.value(0).toString());
+        }
+        found.sort();
+        QCOMPARE(found, expected);
     }
 
     void numberComparison_data()
