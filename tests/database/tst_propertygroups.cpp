@@ -5,6 +5,7 @@
 #include <model/propertytype.h>
 
 #include <modelTestSupport/testglobalproject.h>
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -262,6 +263,17 @@ private slots:
         groups->updateFromDataBase();
         QCOMPARE(groups->rowCount(), 0);
         QVERIFY(!db.model.isTypeInGroup(1, 1));
+
+        testSupport::RecordingProgress progress;
+        db.model.setProgress(&progress);
+        db.model.addTypeToGroup({}, {});
+        db.model.removeTypeFromGroup({}, {});
+        db.model.search(QString(), QStringLiteral("*"));
+        db.model.selectObjects(QStringLiteral("PropertyString"), QStringLiteral("sValue LIKE *"),
+            QStringLiteral("1"), QString());
+        QCOMPARE(progress.messages,
+            QStringList(QVector<QString>(4, "No database connection.").toList()));
+        db.model.removeProgress(&progress);
     }
 };
 
