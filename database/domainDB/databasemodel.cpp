@@ -83,6 +83,8 @@ DataBaseModel::DataBaseModel(model::IGlobalProject* globalProject, QObject* pare
              &DataBasePropertyTypeModel::propertyTypeDeleted,
              &DataBasePropertyTypeModel::propertyTypeNameChanged})
         connect(&m_propertyTypeModel, signal, this, &DataBaseModel::onAvailablePropertiesChanged);
+    connect(&m_propertyGroupModel, &DataBasePropertyGroupModel::groupActivationChanged, this,
+        &DataBaseModel::groupActivationChanged);
 }
 
 DataBaseModel::~DataBaseModel()
@@ -105,6 +107,7 @@ bool DataBaseModel::isOpen() const
 void DataBaseModel::setModelConnectionNames(const QString& name)
 {
     m_propertyTypeModel.setConnectionName(name);
+    m_propertyGroupModel.setConnectionName(name);
 }
 
 void DataBaseModel::openDB(basic::ErrorCode& result, db::ConnectionData connection, bool)
@@ -328,6 +331,7 @@ void DataBaseModel::resetModel()
     setCachedRowCount(0);
     m_items.clear();
     m_propertyTypeModel.clear();
+    m_propertyGroupModel.clear();
     m_objectIndexById.clear();
     m_propertyTypeIdByKey.clear();
     m_objectIndexMapLoaded = false;
@@ -582,10 +586,6 @@ QString DataBaseModel::getSelectionHistoryHtml()
 }
 
 void DataBaseModel::deleteProperties(const QModelIndexList&)
-{
-}
-
-void DataBaseModel::search(const QString&, const QString&)
 {
 }
 

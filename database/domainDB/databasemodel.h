@@ -1,7 +1,9 @@
 #pragma once
 
 #include <domainDB/databasepropertyrecord.h>
+#include <domainDB/propertygroupmodel.h>
 #include <domainDB/propertytypemodel.h>
+#include <domainDB/searchstatements.h>
 #include <domainDB/valuecache.h>
 
 #include <model/basedbmodel.h>
@@ -10,8 +12,10 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 #include <memory>
@@ -241,6 +245,47 @@ public slots:
     void onUnlockAll() override;
     void deleteProperties(const QModelIndexList& indexes) override;
     void search(const QString& typePattern, const QString& valuePattern) override;
+
+    // --- Search by property values ---
+public slots:
+    // The text form of selectObjects: the condition as "<column> <comparison> <value>" (a LIKE
+    // value is a "*" pattern) and the type ids separated by commas.
+    void selectObjects(const QString& table, const QString& condition, const QString& typeIds,
+        const QString& namePattern);
+
+public:
+    // Shows and selects the objects of the geometry domain whose value in the table meets the
+    // condition, keeping the current selection. The name pattern is a "*" pattern; an empty
+    // one matches every name, an empty id list no row.
+    void selectObjects(const QString& table, const ValueCondition& condition,
+        const QList<int>& typeIds, const QString& namePattern);
+    // The objects of every domain that have a text, long or link value of the named property,
+    // filed under the value's text.
+    void selectObjectsByPropertyName(
+        QMap<QString, QVector<model::Element*>>& objects, const QString& name);
+    void collectObjectsByValue(QMap<QString, QVector<model::Element*>>& objects,
+        const QString& table, const QString& name, const QString& qualifiedColumn);
+
+private:
+    bool hasOpenConnection() const;
+    void unselectAll();
+    void showAndSelectById(const QString& objectId);
+
+    // --- Property groups ---
+public:
+    DataBasePropertyGroupModel* propertyGroupModel() { return &m_propertyGroupModel; }
+    bool isTypeInGroup(int typeId, int groupId);
+
+public slots:
+    // Indexes of the property type model and of the group model: every listed type is linked
+    // to, or unlinked from, every listed group. The active types follow at the next toggle.
+    void addTypeToGroup(const QModelIndexList& types, const QModelIndexList& groups);
+    void removeTypeFromGroup(const QModelIndexList& types, const QModelIndexList& groups);
+    // Makes active the types of the switched-on groups, or every type when none is on.
+    void groupActivationChanged(const domainDB::DataBasePropertyGroupRecord& group);
+
+private:
+    DataBasePropertyGroupModel m_propertyGroupModel;
 
 private:
     void openSqlite(basic::ErrorCode& result);

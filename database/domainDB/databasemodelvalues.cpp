@@ -290,6 +290,7 @@ int DataBaseModel::deletePropertyType(
 
 void DataBaseModel::notifyPropConsumersAvailablePropertiesChanged(int changeNumber)
 {
+    m_propertyGroupModel.updateFromDataBase();
     model::IPropertyProvider::notifyPropConsumersAvailablePropertiesChanged(changeNumber);
 }
 
