@@ -53,21 +53,16 @@ domainBuildingStructure::BuildingStructureElement* buildingStructureRoot(
     return model ? model->getRootElement() : nullptr;
 }
 
-// The levels below the root of the export's building-structure model. The root itself is never
-// written and takes no number: a model read again gets a root of a new identifier, which would
-// change the document at every save.
-QList<domainBuildingStructure::BuildingStructureElement*> buildingStructureLevels(
-    const ExportOptions& options)
+// Numbers the levels below the root of the export's building-structure model. The root itself
+// is never written and takes no number: a model read again gets a root of a new identifier,
+// which would change the document at every save.
+void registerBuildingStructureLevels(ZriWriterBase& writer, const ExportOptions& options)
 {
-    QList<domainBuildingStructure::BuildingStructureElement*> levels;
-    if (domainBuildingStructure::BuildingStructureElement* root = buildingStructureRoot(options)) {
-        for (int i = 0; i < root->countedChildCount(); ++i) {
-            if (auto* level = dynamic_cast<domainBuildingStructure::BuildingStructureElement*>(
-                    root->childAt(i)))
-                levels << level;
-        }
+    domainBuildingStructure::BuildingStructureElement* root = buildingStructureRoot(options);
+    for (int i = 0; root && i < root->countedChildCount(); ++i) {
+        writer.registerBuildingStructureIds(
+            dynamic_cast<domainBuildingStructure::BuildingStructureElement*>(root->childAt(i)));
     }
-    return levels;
 }
 
 } // namespace
@@ -111,9 +106,7 @@ bool ZriWriter::writeModel(Model* model, QXmlStreamWriter& writer, basic::IProgr
         m_visibleContainers.clear();
     collectMaterialLists(model);
     setUpIdMapping(model);
-    for (domainBuildingStructure::BuildingStructureElement* level :
-        buildingStructureLevels(m_exportOptions))
-        registerBuildingStructureIds(level);
+    registerBuildingStructureLevels(*this, m_exportOptions);
 
     if (!isCancelled()) {
         progressMessage(tr("Writing content section ..."));
@@ -178,9 +171,7 @@ bool ZriWriter::writeProject(
         m_visibleContainers.clear();
     collectMaterialLists(exported);
     setUpIdMapping(exported);
-    for (domainBuildingStructure::BuildingStructureElement* level :
-        buildingStructureLevels(m_exportOptions))
-        registerBuildingStructureIds(level);
+    registerBuildingStructureLevels(*this, m_exportOptions);
 
     if (!isCancelled()) {
         progressMessage(tr("Writing content section ..."));
