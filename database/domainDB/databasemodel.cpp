@@ -552,24 +552,6 @@ basic::ErrorCode DataBaseModel::addPropertyType(
     return result;
 }
 
-basic::ErrorCode DataBaseModel::createPropertyForSelection(
-    const QString&, int, const QString&, int, bool)
-{
-    return basic::ErrorCode();
-}
-
-basic::ErrorCode DataBaseModel::setPropertyValues(const QVector<model::Element*>&, const QString&,
-    int, int, const QVariant&, bool, bool, const QString&)
-{
-    return basic::ErrorCode();
-}
-
-basic::ErrorCode DataBaseModel::setPropertyValues(const QList<model::Element*>&, const QString&,
-    int, int, const QVariant&, bool, bool, const QString&)
-{
-    return basic::ErrorCode();
-}
-
 basic::ErrorCode DataBaseModel::deletePropertyTypes(
     const QList<model::PropertyTypeKey>& keys, int& deleted)
 {
@@ -581,16 +563,6 @@ basic::ErrorCode DataBaseModel::deletePropertyTypes(
     deleted = int(count);
     notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
     return basic::ErrorCode(1, QString());
-}
-
-int DataBaseModel::deletePropertyValues(const QString&, int, const QList<model::Element*>&)
-{
-    return 0;
-}
-
-QString DataBaseModel::getSelectionHistoryHtml()
-{
-    return QString();
 }
 
 void DataBaseModel::deleteProperties(const QModelIndexList&)
