@@ -373,15 +373,20 @@ void DataBaseModel::updateTableStructure(const db::ConnectionData& connection)
 void DataBaseModel::updateDatabaseStructure(
     basic::ErrorCode& result, const db::ConnectionData& connection)
 {
-    updateTableStructure(connection);
-    result.code = 1;
+    QString error;
+    result = updatePropertySchema(QSqlDatabase::database(connection.ConnectionName, false),
+                 getConnectionData().DbType, &error)
+        ? basic::ErrorCode(1, QString())
+        : basic::ErrorCode(-1, error);
 }
 
 void DataBaseModel::updateTableStructure(
     basic::ErrorCode& result, QSqlDatabase& connection, basic::IProgress*)
 {
-    updatePropertySchema(connection, getConnectionData().DbType);
-    result.code = 1;
+    QString error;
+    result = updatePropertySchema(connection, getConnectionData().DbType, &error)
+        ? basic::ErrorCode(1, QString())
+        : basic::ErrorCode(-1, error);
 }
 
 bool DataBaseModel::isPropertyDatabase(const QSqlDatabase& connection) const
@@ -503,11 +508,12 @@ void DataBaseModel::addPropertyTypesOfDomain(int domain, QSet<model::PropertyTyp
 void DataBaseModel::deletePropertyTypes(
     basic::ErrorCode& result, const QModelIndexList& indexes, uint& deleted)
 {
-    m_propertyTypeModel.deletePropertyTypes(indexes, deleted);
+    const bool complete = m_propertyTypeModel.deletePropertyTypes(indexes, deleted);
     model::IPropertyProvider::beginUpdate();
     model::IPropertyProvider::endUpdate();
     notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
-    result = basic::ErrorCode(1, QString());
+    result = complete ? basic::ErrorCode(1, QString())
+                      : basic::ErrorCode(-1, tr("Property types could not be deleted completely."));
 }
 
 void DataBaseModel::deleteDbPropertyType(
@@ -559,10 +565,11 @@ basic::ErrorCode DataBaseModel::deletePropertyTypes(
     for (const model::PropertyTypeKey& key : keys)
         keyTexts.append(key.toString());
     uint count = 0;
-    m_propertyTypeModel.deletePropertyTypesByKey(keyTexts, count);
+    const bool complete = m_propertyTypeModel.deletePropertyTypesByKey(keyTexts, count);
     deleted = int(count);
     notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
-    return basic::ErrorCode(1, QString());
+    return complete ? basic::ErrorCode(1, QString())
+                    : basic::ErrorCode(-1, tr("Property types could not be deleted completely."));
 }
 
 void DataBaseModel::deleteProperties(const QModelIndexList&)

@@ -6,6 +6,7 @@
 
 #include <modelTestSupport/testdomain.h>
 #include <modelTestSupport/testglobalproject.h>
+#include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -323,6 +324,49 @@ private slots:
         QCOMPARE(d.model.getObjectsUpdatedSince(keys, since, found), 1);
         QVERIFY(found.contains(d.elements.at(0)));
         QCOMPARE(d.model.getObjectsUpdatedSince(keys, since.addSecs(60), found), 0);
+    }
+
+    // A value table that refuses the delete: the type deletion reports the failure.
+    void typeDeletionReportsFailedStatement()
+    {
+        testSupport::ScopedPrompts prompts;
+        WriteDatabase d;
+        QCOMPARE(d.create(QStringLiteral("L"), model::DataTypeLong, 0, d.ids()).code, 1);
+        QCOMPARE(d.create(QStringLiteral("S"), model::DataTypeString, 0, d.ids()).code, 1);
+        d.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE DELETE ON PropertyLong BEGIN SELECT "
+                              "RAISE(ABORT, 'refused'); END"));
+        int deleted = 0;
+        const basic::ErrorCode result = d.model.deletePropertyTypes(
+            {model::PropertyTypeKey(QStringLiteral("L"), model::DataTypeLong),
+                model::PropertyTypeKey(QStringLiteral("S"), model::DataTypeString)},
+            deleted);
+        QCOMPARE(result.code, -1);
+        QCOMPARE(deleted, 3);
+        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("Delete Property Types")});
+        QVERIFY(prompts.askedTexts().first().contains(QStringLiteral("refused")));
+
+        d.exec(QStringLiteral("DROP TRIGGER refuse"));
+        QCOMPARE(
+            d.model
+                .deletePropertyTypes(
+                    {model::PropertyTypeKey(QStringLiteral("L"), model::DataTypeLong)}, deleted)
+                .code,
+            1);
+    }
+
+    // An object in the way of a missing table makes the upgrade fail, and it says so.
+    void schemaUpgradeReportsFailedStatement()
+    {
+        WriteDatabase d;
+        basic::ErrorCode result;
+        QSqlDatabase db = d.db();
+        d.model.updateTableStructure(result, db, nullptr);
+        QCOMPARE(result.code, 1);
+        d.exec(QStringLiteral("DROP TABLE PropertyURI"));
+        d.exec(QStringLiteral("CREATE VIEW PropertyURI AS SELECT 1 AS Id"));
+        d.model.updateTableStructure(result, db, nullptr);
+        QCOMPARE(result.code, -1);
+        QVERIFY2(result.text.contains(QStringLiteral("PropertyURI")), qPrintable(result.text));
     }
 
     void historyReportLimits_data()
