@@ -54,7 +54,7 @@ public:
     // Brings the schema of the record's connection up to date; triggers follow the type of the
     // model's own database. Failures are not reported.
     void updateTableStructure(const db::ConnectionData& connection);
-    // The same, always with code 1.
+    // The same, with code 1, or -1 and the first error when a statement failed.
     void updateDatabaseStructure(basic::ErrorCode& result, const db::ConnectionData& connection);
     void updateTableStructure(
         basic::ErrorCode& result, QSqlDatabase& connection, basic::IProgress* progress) override;

@@ -141,17 +141,29 @@ private:
         m_failed = true;
     }
 
-    void execute(const QString& statement)
+    bool run(const QString& statement, QString& error)
     {
         QSqlQuery query(m_connection);
-        if (!query.exec(statement))
-            fail(query.lastError().text() + QStringLiteral(" [") + statement + QLatin1Char(']'));
+        if (query.exec(statement))
+            return true;
+        error = query.lastError().text() + QStringLiteral(" [") + statement + QLatin1Char(']');
+        return false;
     }
 
+    void execute(const QString& statement)
+    {
+        QString error;
+        if (!run(statement, error))
+            fail(error);
+    }
+
+    // A table that exists in another letter case refuses the statement but is there.
     void createMissingStatement(const QString& table, const QString& statement)
     {
-        if (!has(table))
-            execute(statement);
+        QString error;
+        if (!has(table) && !run(statement, error)
+            && !m_connection.tables().contains(table, Qt::CaseInsensitive))
+            fail(error);
     }
 
     void createMissing(const QString& table, const QString& suffix)
