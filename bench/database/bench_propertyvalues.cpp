@@ -1,6 +1,8 @@
 #include <domainDB/databasemodel.h>
 #include <domainDB/valuetables.h>
 
+#include "benchproject.h"
+
 #include <model/element.h>
 #include <model/globalproject.h>
 #include <model/property.h>
@@ -32,29 +34,6 @@ public:
     {
     }
     int getType() const override { return 1; }
-};
-
-// A project without domain projects: the database model needs one to load whole properties.
-class EmptyProject : public model::IGlobalProject
-{
-public:
-    QString getProjectId() const override { return QString(); }
-    qint64 getVariantNumber() const override { return 0; }
-    QString getProjectDirectory() const override { return QString(); }
-    QString getProjectName() const override { return QString(); }
-    const QString& getProjectUser() const override { return m_user; }
-    QList<model::IProject*> getProjects(int) const override { return {}; }
-    basic::ErrorCode readProjectFile(const QString&, model::OpenProjectOptions) override
-    {
-        return basic::ErrorCode();
-    }
-    void deleteElements(QList<model::Element*>&, bool) override { }
-    void removeModel(model::IModel*, bool) override { }
-    void startReset() override { }
-    void finishReset() override { }
-
-private:
-    QString m_user;
 };
 
 QVariant valueOf(int datatype, int object)
@@ -122,7 +101,7 @@ public:
         readAll();
     }
 
-    EmptyProject project;
+    benchDatabase::EmptyProject project;
     domainDB::DataBaseModel model {&project};
     std::vector<std::unique_ptr<BenchElement>> elements;
     QList<model::PropertyTypeKey> properties;

@@ -315,7 +315,9 @@ basic::ErrorCode DataBaseModel::createPropertyByElementList(const QString& name,
     QList<int> indexes;
     QStringList newObjects;
     for (const QString& id : objectIds) {
-        const int index = getObjectIndex(id);
+        // Once the map is loaded, an identifier missing from it has no row.
+        const int index
+            = m_objectIndexMapLoaded ? m_objectIndexById.value(id, -1) : getObjectIndex(id);
         if (index >= 0)
             indexes.append(index);
         else
