@@ -2,6 +2,8 @@
 
 #include <domainDB/databasemodel.h>
 
+#include "benchproject.h"
+
 #include <model/element.h>
 #include <model/globalproject.h>
 #include <model/property.h>
@@ -29,29 +31,6 @@ public:
     {
     }
     int getType() const override { return 1; }
-};
-
-// A project without domain projects: the database model needs one to load whole properties.
-class EmptyProject : public model::IGlobalProject
-{
-public:
-    QString getProjectId() const override { return QString(); }
-    qint64 getVariantNumber() const override { return 0; }
-    QString getProjectDirectory() const override { return QString(); }
-    QString getProjectName() const override { return QString(); }
-    const QString& getProjectUser() const override { return m_user; }
-    QList<model::IProject*> getProjects(int) const override { return {}; }
-    basic::ErrorCode readProjectFile(const QString&, model::OpenProjectOptions) override
-    {
-        return basic::ErrorCode();
-    }
-    void deleteElements(QList<model::Element*>&, bool) override { }
-    void removeModel(model::IModel*, bool) override { }
-    void startReset() override { }
-    void finishReset() override { }
-
-private:
-    QString m_user;
 };
 
 // A SQLite property database of 10,000 objects with 20 properties each, opened in a model.
@@ -103,7 +82,7 @@ public:
         readAll();
     }
 
-    EmptyProject project;
+    bench::EmptyProject project;
     domainDB::DataBaseModel model {&project};
     std::vector<std::unique_ptr<BenchElement>> elements;
     QList<model::PropertyTypeKey> properties;

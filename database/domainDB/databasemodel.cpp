@@ -378,15 +378,20 @@ void DataBaseModel::updateTableStructure(const db::ConnectionData& connection)
 void DataBaseModel::updateDatabaseStructure(
     basic::ErrorCode& result, const db::ConnectionData& connection)
 {
-    updateTableStructure(connection);
-    result.code = 1;
+    QString error;
+    result = updatePropertySchema(QSqlDatabase::database(connection.ConnectionName, false),
+                 getConnectionData().DbType, &error)
+        ? basic::ErrorCode(1, QString())
+        : basic::ErrorCode(-1, error);
 }
 
 void DataBaseModel::updateTableStructure(
     basic::ErrorCode& result, QSqlDatabase& connection, basic::IProgress*)
 {
-    updatePropertySchema(connection, getConnectionData().DbType);
-    result.code = 1;
+    QString error;
+    result = updatePropertySchema(connection, getConnectionData().DbType, &error)
+        ? basic::ErrorCode(1, QString())
+        : basic::ErrorCode(-1, error);
 }
 
 bool DataBaseModel::isPropertyDatabase(const QSqlDatabase& connection) const
@@ -508,11 +513,12 @@ void DataBaseModel::addPropertyTypesOfDomain(int domain, QSet<model::PropertyTyp
 void DataBaseModel::deletePropertyTypes(
     basic::ErrorCode& result, const QModelIndexList& indexes, uint& deleted)
 {
-    m_propertyTypeModel.deletePropertyTypes(indexes, deleted);
+    const bool complete = m_propertyTypeModel.deletePropertyTypes(indexes, deleted);
     model::IPropertyProvider::beginUpdate();
     model::IPropertyProvider::endUpdate();
     notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
-    result = basic::ErrorCode(1, QString());
+    result = complete ? basic::ErrorCode(1, QString())
+                      : basic::ErrorCode(-1, tr("Property types could not be deleted completely."));
 }
 
 void DataBaseModel::deleteDbPropertyType(
@@ -544,24 +550,6 @@ basic::ErrorCode DataBaseModel::addPropertyType(
     return result;
 }
 
-basic::ErrorCode DataBaseModel::createPropertyForSelection(
-    const QString&, int, const QString&, int, bool)
-{
-    return basic::ErrorCode();
-}
-
-basic::ErrorCode DataBaseModel::setPropertyValues(const QVector<model::Element*>&, const QString&,
-    int, int, const QVariant&, bool, bool, const QString&)
-{
-    return basic::ErrorCode();
-}
-
-basic::ErrorCode DataBaseModel::setPropertyValues(const QList<model::Element*>&, const QString&,
-    int, int, const QVariant&, bool, bool, const QString&)
-{
-    return basic::ErrorCode();
-}
-
 basic::ErrorCode DataBaseModel::deletePropertyTypes(
     const QList<model::PropertyTypeKey>& keys, int& deleted)
 {
@@ -569,20 +557,11 @@ basic::ErrorCode DataBaseModel::deletePropertyTypes(
     for (const model::PropertyTypeKey& key : keys)
         keyTexts.append(key.toString());
     uint count = 0;
-    m_propertyTypeModel.deletePropertyTypesByKey(keyTexts, count);
+    const bool complete = m_propertyTypeModel.deletePropertyTypesByKey(keyTexts, count);
     deleted = int(count);
     notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
-    return basic::ErrorCode(1, QString());
-}
-
-int DataBaseModel::deletePropertyValues(const QString&, int, const QList<model::Element*>&)
-{
-    return 0;
-}
-
-QString DataBaseModel::getSelectionHistoryHtml()
-{
-    return QString();
+    return complete ? basic::ErrorCode(1, QString())
+                    : basic::ErrorCode(-1, tr("Property types could not be deleted completely."));
 }
 
 void DataBaseModel::deleteProperties(const QModelIndexList&)

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QMap>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QString>
 #include <QVector>
 
@@ -58,7 +59,7 @@ public:
     // Brings the schema of the record's connection up to date; triggers follow the type of the
     // model's own database. Failures are not reported.
     void updateTableStructure(const db::ConnectionData& connection);
-    // The same, always with code 1.
+    // The same, with code 1, or -1 and the first error when a statement failed.
     void updateDatabaseStructure(basic::ErrorCode& result, const db::ConnectionData& connection);
     void updateTableStructure(
         basic::ErrorCode& result, QSqlDatabase& connection, basic::IProgress* progress) override;
@@ -426,6 +427,68 @@ private:
     QString m_objectTypesId;
     int m_objectTypesMask = -1;
     QHash<QString, model::PropertyTypeKey> m_objectTypes;
+    // --- Writing values and the history report ---
+public:
+    // Writes the value into the rows that the objects already have; no row is inserted.
+    // 1 written, -1 database or statement failure, -2 empty list, -3 type locked, -4 no type.
+    int setPropertyValueForObjects(const QList<model::Element*>& objects, const QString& name,
+        int datatype, const QVariant& value);
+    int setPropertyValueForObjectIds(
+        const QStringList& objectIds, const QString& name, int datatype, const QVariant& value);
+    // The selected objects of the domains; -2 when none is selected.
+    int setPropertyValue(const QString& name, int datatype, uint domainMask, const QVariant& value);
+    using model::BaseDbModel::setPropertyValue;
+    // Makes the type when missing and a row holding the default value for every object that
+    // has none. 1 created, -1 failure (nothing written), -2 no or more than 5000 identifiers,
+    // -3 type locked.
+    basic::ErrorCode createPropertyByElementList(const QString& name, int datatype,
+        const QString& unit, int domainMask, bool inheritable, const QVariant& defaultValue,
+        const QStringList& objectIds, bool& typeCreated);
+    basic::ErrorCode createPropertyForElements(const QString& name, int datatype,
+        const QString& unit, int domainMask, bool inheritable, const QVariant& defaultValue,
+        const QVector<model::Element*>& objects, bool& typeCreated);
+    // A property with empty values for the selected objects of the domains.
+    void createProperty(basic::ErrorCode& result, const QString& name, int datatype,
+        const QString& unit, int domainMask, bool inheritable);
+    // Writes the value, creating the type and missing rows first with `createIfMissing`.
+    basic::ErrorCode setPropertyValueForElements(const QVector<model::Element*>& objects,
+        const QString& name, int datatype, int domainMask, const QVariant& value,
+        bool createIfMissing, bool inheritable, const QString& unit);
+    basic::ErrorCode setPropertyValueForIds(const QStringList& objectIds, const QString& name,
+        int datatype, int domainMask, const QVariant& value, bool createIfMissing, bool inheritable,
+        const QString& unit);
+    // Deletes the value rows (Id, ObjIndex) of one type and records each in the deletion table,
+    // all or nothing.
+    bool deleteValueRows(int datatype, int typeId, const QList<QPair<int, int>>& rows,
+        const QString& user, QString& error);
+    // The objects with a value of one of the keys updated at or after `since`: their number,
+    // 0 for none, -1 on failure (the result is then unchanged).
+    int getObjectsUpdatedSince(const QList<model::PropertyTypeKey>& keys, const QDateTime& since,
+        QSet<model::Element*>& objects);
+    // The stored values of the selected objects with their stamps and earlier values, and
+    // their deleted values, as one HTML table; or a one-line message.
+    QString getPropertyHistoryHtml();
+    QString getValueRowsHtml(const QString& valueColumn, const QString& valueTable,
+        const QString& objectIndexes, QSqlDatabase connection,
+        const QHash<int, model::Element*>& elements);
+    QString getDeletedRowsHtml(const QString& valueColumn, const QString& deletedTable,
+        const QString& objectIndexes, QSqlDatabase connection,
+        const QHash<int, model::Element*>& elements);
+
+private:
+    // Inserts the identifiers into ObjID_ObjIndex with new indexes, all or nothing, and enters
+    // them into the object-index map once stored.
+    bool createObjectIndexes(const QStringList& objectIds, QList<int>& indexes);
+    QString historyRowsHtml(const QString& statement, QSqlDatabase connection);
+    QString propertyCellsHtml(
+        const QHash<int, model::Element*>& elements, int objectIndex, int typeId) const;
+    void notifyValuesWritten(int datatype);
+    void warnSetPropertyValue(const QString& text);
+    // A write of several statements: inside a transaction of a caller it runs under a
+    // savepoint, so that a failure undoes only this write.
+    bool beginAtomicWrite(QSqlDatabase connection, QString& error);
+    // Commits with `ok`, else rolls back; false when nothing was kept.
+    bool endAtomicWrite(QSqlDatabase connection, bool ok, QString& error);
 };
 
 } // namespace domainDB

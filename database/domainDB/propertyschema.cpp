@@ -5,6 +5,8 @@
 
 #include <basic/errorcode.h>
 
+#include <QObject>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 
@@ -57,10 +59,11 @@ QString sqliteTrigger(const History& history)
 
 QString sqlServerTrigger(const History& history)
 {
-    return QStringLiteral("CREATE TRIGGER %1 ON dbo.%2 AFTER UPDATE AS  BEGIN "
-                          "  INSERT INTO PropertyHistory ( RecId, ObjIndex, TypeId, %3, Updated, "
-                          "UpdatedBy)"
-                          "  SELECT Id, ObjIndex, TypeId, %3, Updated, UpdatedBy FROM deleted; END;")
+    return QStringLiteral(
+        "CREATE TRIGGER %1 ON dbo.%2 AFTER UPDATE AS  BEGIN "
+        "  INSERT INTO PropertyHistory ( RecId, ObjIndex, TypeId, %3, Updated, "
+        "UpdatedBy)"
+        "  SELECT Id, ObjIndex, TypeId, %3, Updated, UpdatedBy FROM deleted; END;")
         .arg(QLatin1String(history.trigger), QLatin1String(history.table),
             QLatin1String(history.column));
 }
@@ -84,24 +87,32 @@ public:
             {QStringLiteral("Id        INTEGER primary key"), QStringLiteral("TypeID    INTEGER"),
                 QStringLiteral("Lang      varchar(5)"), QStringLiteral("Tr        varchar(255)")});
         createMissing(QStringLiteral("PropertyGroups"),
-            QStringLiteral(" ( Id INTEGER primary key, Name varchar(255), Annotation varchar(255) )"));
+            QStringLiteral(
+                " ( Id INTEGER primary key, Name varchar(255), Annotation varchar(255) )"));
         createMissing(QStringLiteral("PropertyType_Group"),
             QStringLiteral(" ( Id INTEGER primary key, PropertyTypeID INTEGER, PropertyGroupID "
                            "INTEGER )"));
         updatePropertyTypes();
         createMissing(QStringLiteral("ConfigurationData"),
-            QStringLiteral(" ( Id INTEGER primary key, Attribute varchar(255), sValue varchar(255) )"));
-        createMissing(QStringLiteral("PropertyDouble"), valueSuffix(QStringLiteral("dValue REAL NOT NULL")));
+            QStringLiteral(
+                " ( Id INTEGER primary key, Attribute varchar(255), sValue varchar(255) )"));
+        createMissing(
+            QStringLiteral("PropertyDouble"), valueSuffix(QStringLiteral("dValue REAL NOT NULL")));
         createMissingColumns(QStringLiteral("PropertyString"),
             {QStringLiteral("Id        INTEGER primary key"), QStringLiteral("ObjIndex  INTEGER"),
                 QStringLiteral("TypeID    INTEGER"), QStringLiteral("sValue    varchar(255)"),
                 QStringLiteral("Created   datetime"), QStringLiteral("CreatedBy varchar(255)"),
                 QStringLiteral("Updated   datetime"), QStringLiteral("UpdatedBy varchar(255)")});
-        createMissing(QStringLiteral("PropertyBool"), valueSuffix(QStringLiteral("bValue bit NOT NULL")));
-        createMissing(QStringLiteral("PropertyLong"), valueSuffix(QStringLiteral("lValue INTEGER NOT NULL")));
-        createMissing(QStringLiteral("PropertyURI"), valueSuffix(QStringLiteral("uValue varchar(255)")));
-        createMissing(QStringLiteral("PropertyDateTime"), valueSuffix(QStringLiteral("dtValue datetime")));
-        createMissing(QStringLiteral("PropertyDate"), valueSuffix(QStringLiteral("dateValue varchar(10)")));
+        createMissing(
+            QStringLiteral("PropertyBool"), valueSuffix(QStringLiteral("bValue bit NOT NULL")));
+        createMissing(
+            QStringLiteral("PropertyLong"), valueSuffix(QStringLiteral("lValue INTEGER NOT NULL")));
+        createMissing(
+            QStringLiteral("PropertyURI"), valueSuffix(QStringLiteral("uValue varchar(255)")));
+        createMissing(
+            QStringLiteral("PropertyDateTime"), valueSuffix(QStringLiteral("dtValue datetime")));
+        createMissing(
+            QStringLiteral("PropertyDate"), valueSuffix(QStringLiteral("dateValue varchar(10)")));
         updateHistory();
         for (const char* table : DeletedTables)
             updateDeletedTable(QLatin1String(table));
@@ -116,19 +127,43 @@ public:
                            "datetime )"));
     }
 
-private:
     bool has(const QString& table) const { return m_tables.contains(table, Qt::CaseSensitive); }
+
+    // The first failure, empty while every statement succeeded.
+    const QString& error() const { return m_error; }
+    bool failed() const { return m_failed; }
+
+private:
+    void fail(const QString& text)
+    {
+        if (!m_failed)
+            m_error = text;
+        m_failed = true;
+    }
+
+    bool run(const QString& statement, QString& error)
+    {
+        QSqlQuery query(m_connection);
+        if (query.exec(statement))
+            return true;
+        error = query.lastError().text() + QStringLiteral(" [") + statement + QLatin1Char(']');
+        return false;
+    }
 
     void execute(const QString& statement)
     {
-        QSqlQuery query(m_connection);
-        query.exec(statement);
+        QString error;
+        if (!run(statement, error))
+            fail(error);
     }
 
+    // A table that exists in another letter case refuses the statement but is there.
     void createMissingStatement(const QString& table, const QString& statement)
     {
-        if (!has(table))
-            execute(statement);
+        QString error;
+        if (!has(table) && !run(statement, error)
+            && !m_connection.tables().contains(table, Qt::CaseInsensitive))
+            fail(error);
     }
 
     void createMissing(const QString& table, const QString& suffix)
@@ -142,12 +177,16 @@ private:
             return;
         basic::ErrorCode result;
         db::createTable(result, m_connection, table, columns, db::ConnectionData::DbTypeNone);
+        if (result.code < 0)
+            fail(result.text);
     }
 
     void addColumn(const QString& table, const QString& column, const QString& type)
     {
         basic::ErrorCode result;
         db::addColumnIfMissing(result, m_connection, table, column, type);
+        if (result.code < 0)
+            fail(result.text);
     }
 
     void updatePropertyTypes()
@@ -205,15 +244,24 @@ private:
     QSqlDatabase m_connection;
     int m_triggerDbType;
     QStringList m_tables;
+    QString m_error;
+    bool m_failed = false;
 };
 
 } // namespace
 
-void updatePropertySchema(QSqlDatabase connection, int triggerDbType)
+bool updatePropertySchema(QSqlDatabase connection, int triggerDbType, QString* error)
 {
-    if (!connection.isOpen())
-        return;
-    SchemaUpdate(connection, triggerDbType).run();
+    if (!connection.isOpen()) {
+        if (error)
+            *error = QObject::tr("No database connection.");
+        return false;
+    }
+    SchemaUpdate update(connection, triggerDbType);
+    update.run();
+    if (error)
+        *error = update.error();
+    return !update.failed();
 }
 
 } // namespace domainDB

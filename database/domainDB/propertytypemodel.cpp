@@ -416,34 +416,41 @@ int DataBasePropertyTypeModel::deleteValuesOfTypes(const QString& table, const Q
     for (int id : ids)
         if (!recordById(id).isLocked())
             unlocked.append(id);
+    if (unlocked.isEmpty())
+        return 0;
     const QString idList = joinIds(unlocked);
     QSqlQuery count(connection);
     if (!count.exec(QStringLiteral("SELECT COUNT(ObjIndex) FROM %1 WHERE TypeID IN (%2)")
                         .arg(table, idList))
-        || !count.next())
-        return 0;
+        || !count.next()) {
+        warnStatementFailed(tr("Delete Property Types"), count);
+        return -1;
+    }
     const int rows = count.value(0).toInt();
     if (rows == 0)
         return 0;
-    QSqlQuery(connection)
-        .exec(QStringLiteral("DELETE FROM %1 WHERE TypeID IN (%2)").arg(table, idList));
+    QSqlQuery remove(connection);
+    if (!remove.exec(QStringLiteral("DELETE FROM %1 WHERE TypeID IN (%2)").arg(table, idList))) {
+        warnStatementFailed(tr("Delete Property Types"), remove);
+        return -1;
+    }
     return rows;
 }
 
-void DataBasePropertyTypeModel::deletePropertyTypes(const QModelIndexList& indexes, uint& deleted)
+bool DataBasePropertyTypeModel::deletePropertyTypes(const QModelIndexList& indexes, uint& deleted)
 {
     QList<int> rows;
     for (const QModelIndex& index : indexes)
         rows.append(index.row());
-    deletePropertyTypesByIndex(rows, deleted);
+    return deletePropertyTypesByIndex(rows, deleted);
 }
 
-void DataBasePropertyTypeModel::deletePropertyTypesByIndex(const QList<int>& rows, uint& deleted)
+bool DataBasePropertyTypeModel::deletePropertyTypesByIndex(const QList<int>& rows, uint& deleted)
 {
     deleted = 0;
     QSqlDatabase connection = openConnection();
     if (!connection.isOpen() || isLocalCopy())
-        return;
+        return true;
     QList<int> ids;
     QList<DataBasePropertyTypeRecord> kept;
     for (int row : rows) {
@@ -456,7 +463,7 @@ void DataBasePropertyTypeModel::deletePropertyTypesByIndex(const QList<int>& row
         kept.append(record);
     }
     if (ids.isEmpty())
-        return;
+        return true;
     const QString idList = joinIds(ids);
 
     QSqlQuery mark(connection);
@@ -471,32 +478,39 @@ void DataBasePropertyTypeModel::deletePropertyTypesByIndex(const QList<int>& row
     }
     if (!done) {
         warnStatementFailed(tr("Delete Property Types"), mark);
-        return;
+        return false;
     }
     QSqlQuery links(connection);
     if (!links.exec(QStringLiteral("DELETE FROM PropertyType_Group WHERE PropertyTypeID IN (%1)")
                         .arg(idList))) {
         warnStatementFailed(tr("Delete Property Types"), links);
-        return;
+        return false;
     }
+    bool complete = true;
     for (const char* table : {"PropertyString", "PropertyDouble", "PropertyLong", "PropertyDate",
-             "PropertyDateTime", "PropertyURI", "PropertyBool"})
-        deleted += uint(deleteValuesOfTypes(QLatin1String(table), ids));
+             "PropertyDateTime", "PropertyURI", "PropertyBool"}) {
+        const int rowsDeleted = deleteValuesOfTypes(QLatin1String(table), ids);
+        if (rowsDeleted < 0)
+            complete = false;
+        else
+            deleted += uint(rowsDeleted);
+    }
     for (const DataBasePropertyTypeRecord& record : qAsConst(kept)) {
         m_items.removeAll(record);
         m_typeKeys.remove(record.keyText());
     }
     resetModel();
     emit propertyTypeDeleted();
+    return complete;
 }
 
-void DataBasePropertyTypeModel::deletePropertyTypesByKey(const QStringList& keys, uint& deleted)
+bool DataBasePropertyTypeModel::deletePropertyTypesByKey(const QStringList& keys, uint& deleted)
 {
     QList<int> rows;
     for (int row = 0; row < m_items.size(); ++row)
         if (keys.contains(m_items.at(row).toPropertyType()->getKeyString()))
             rows.append(row);
-    deletePropertyTypesByIndex(rows, deleted);
+    return deletePropertyTypesByIndex(rows, deleted);
 }
 
 QVariant DataBasePropertyTypeModel::data(const QModelIndex& index, int role) const

@@ -73,14 +73,15 @@ public:
     DataBasePropertyTypeRecord createPropertyType(const QString& name, int datatype,
         const QString& unitCode, bool& created, int domains, int& status, bool inheritable);
     // 1 created, 2 found, -1 failed.
-    basic::ErrorCode addPropertyType(const QString& name, int datatype, const QString& unitCode,
-        int domains, bool inheritable);
+    basic::ErrorCode addPropertyType(
+        const QString& name, int datatype, const QString& unitCode, int domains, bool inheritable);
     bool setDomains(DataBasePropertyTypeRecord& record, int mask);
     void lockPropertyTypes(
         const QList<DataBasePropertyTypeRecord>& records, const QString& lockedBy, int& result);
     void unlockPropertyTypes(const QList<DataBasePropertyTypeRecord>& records, int& result);
     void unlockAll(int& result);
-    // The number of value rows of the unlocked types among the ids that were deleted.
+    // The number of value rows of the unlocked types among the ids that were deleted; -1 when a
+    // statement failed.
     int deleteValuesOfTypes(const QString& table, const QList<int>& ids);
 
 signals:
@@ -89,9 +90,10 @@ signals:
     void propertyTypeNameChanged();
 
 public slots:
-    void deletePropertyTypes(const QModelIndexList& indexes, uint& deleted);
-    void deletePropertyTypesByIndex(const QList<int>& rows, uint& deleted);
-    void deletePropertyTypesByKey(const QStringList& keys, uint& deleted);
+    // False when a statement failed; the failure has been shown.
+    bool deletePropertyTypes(const QModelIndexList& indexes, uint& deleted);
+    bool deletePropertyTypesByIndex(const QList<int>& rows, uint& deleted);
+    bool deletePropertyTypesByKey(const QStringList& keys, uint& deleted);
 
 private:
     QSqlDatabase openConnection() const;

@@ -1,0 +1,644 @@
+#include "databasemodel.h"
+#include "valuetables.h"
+
+#include <db/sqlhelpers.h>
+
+#include <model/domainmask.h>
+#include <model/element.h>
+#include <model/globalproject.h>
+#include <model/project.h>
+
+#include <basic/platform.h>
+
+#include <basicGui/promptservice.h>
+
+#include <QMessageBox>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace domainDB {
+
+namespace {
+
+// The number of identifiers one creation accepts.
+constexpr int MaxCreatedObjects = 5000;
+constexpr char SavepointName[] = "valueWrite";
+
+QString joined(const QList<int>& numbers, const QString& separator)
+{
+    QStringList texts;
+    texts.reserve(numbers.size());
+    for (int number : numbers)
+        texts.append(QString::number(number));
+    return texts.join(separator);
+}
+
+int storedDatatype(int datatype)
+{
+    if (datatype == model::DataTypeFloat)
+        return model::DataTypeDouble;
+    if (datatype == model::DataTypeInt)
+        return model::DataTypeLong;
+    return datatype;
+}
+
+bool execute(QSqlDatabase connection, const QString& statement, QString& error)
+{
+    QSqlQuery query(connection);
+    if (query.exec(statement))
+        return true;
+    error = query.lastError().text();
+    return false;
+}
+
+} // namespace
+
+bool DataBaseModel::beginAtomicWrite(QSqlDatabase connection, QString& error)
+{
+    if (!beginTransaction(connection, error))
+        return false;
+    if (m_transactionDepth <= 1)
+        return true;
+    const int type = getConnectionData().DbType;
+    const QString statement = type == db::ConnectionData::DbTypeSqlServer
+        ? QStringLiteral("SAVE TRANSACTION %1").arg(QLatin1String(SavepointName))
+        : QStringLiteral("SAVEPOINT %1").arg(QLatin1String(SavepointName));
+    if (type == db::ConnectionData::DbTypeAccess || execute(connection, statement, error))
+        return true;
+    --m_transactionDepth;
+    return false;
+}
+
+bool DataBaseModel::endAtomicWrite(QSqlDatabase connection, bool ok, QString& error)
+{
+    const int type = getConnectionData().DbType;
+    if (type == db::ConnectionData::DbTypeAccess || m_transactionDepth == 0)
+        return ok;
+    if (ok) {
+        if (m_transactionDepth > 1 && type != db::ConnectionData::DbTypeSqlServer) {
+            QString ignored;
+            execute(connection,
+                QStringLiteral("RELEASE SAVEPOINT %1").arg(QLatin1String(SavepointName)), ignored);
+        }
+        return commitTransaction(connection, error);
+    }
+    QString rollbackError;
+    if (m_transactionDepth > 1) {
+        const QString statement = type == db::ConnectionData::DbTypeSqlServer
+            ? QStringLiteral("ROLLBACK TRANSACTION %1").arg(QLatin1String(SavepointName))
+            : QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(QLatin1String(SavepointName));
+        execute(connection, statement, rollbackError);
+        --m_transactionDepth;
+        return false;
+    }
+    execute(connection, QStringLiteral("ROLLBACK TRANSACTION;"), rollbackError);
+    m_transactionDepth = 0;
+    clearPendingNotifications();
+    return false;
+}
+
+void DataBaseModel::notifyValuesWritten(int datatype)
+{
+    switch (datatype) {
+    case model::DataTypeLong:
+        clearLongCache();
+        break;
+    case model::DataTypeDate:
+        clearDateCache();
+        break;
+    case model::DataTypeDateTime:
+        clearDateTimeCache();
+        break;
+    case model::DataTypeAnyURI:
+        clearLinkCache();
+        break;
+    default:
+        clearGenericCache(datatype);
+        break;
+    }
+    notifyPropConsumersPropertyValuesChanged(
+        model::nextPropertyValuesChangeNumber(), QList<model::IObject*>());
+}
+
+void DataBaseModel::warnSetPropertyValue(const QString& text)
+{
+    basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning,
+        tr("Set Property Value"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+int DataBaseModel::setPropertyValueForObjects(
+    const QList<model::Element*>& objects, const QString& name, int datatype, const QVariant& value)
+{
+    QStringList ids;
+    ids.reserve(objects.size());
+    for (const model::Element* object : objects)
+        ids.append(object->getID());
+    return setPropertyValueForObjectIds(ids, name, datatype, value);
+}
+
+int DataBaseModel::setPropertyValueForObjectIds(
+    const QStringList& objectIds, const QString& name, int datatype, const QVariant& value)
+{
+    QSqlDatabase db = connection();
+    if (!db.isValid() || !db.isOpen())
+        return -1;
+    if (objectIds.isEmpty())
+        return -2;
+    const int typeId = getPropertyTypeId(model::PropertyTypeKey(name, datatype));
+    if (typeId < 0)
+        return -4;
+    if (m_propertyTypeModel.recordById(typeId).isLocked())
+        return -3;
+    QList<int> indexes;
+    indexes.reserve(objectIds.size());
+    for (const QString& id : objectIds)
+        indexes.append(getObjectIndex(id));
+    const QString table = valueTableForDatatype(datatype).first;
+    const QString select = QStringLiteral("SELECT %1.Id, %1.TypeID  FROM %1 WHERE %1.ObjIndex IN "
+                                          "(%2) AND %1.TypeID = %3")
+                               .arg(table, joined(indexes, QStringLiteral(",")))
+                               .arg(typeId);
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (table.isEmpty() || !query.exec(select)) {
+        warnSetPropertyValue(
+            query.lastError().text() + QStringLiteral("[") + select + QStringLiteral("]"));
+        return -1;
+    }
+    QList<int> rowIds;
+    while (query.next())
+        rowIds.append(query.value(0).toInt());
+    query.finish();
+
+    QVariant bound;
+    const QString text = value.toString();
+    switch (datatype) {
+    case model::DataTypeDate: {
+        const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (!text.isEmpty() && !date.isValid())
+            return -1;
+        bound = date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant(QVariant::String);
+        break;
+    }
+    case model::DataTypeDateTime: {
+        const QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+        if (!text.isEmpty() && !time.isValid())
+            return -1;
+        bound = time.isValid() ? QVariant(time.toString(Qt::ISODate)) : QVariant(QVariant::String);
+        break;
+    }
+    case model::DataTypeDouble:
+        bound = value.toDouble();
+        break;
+    case model::DataTypeLong:
+        bound = value.toInt();
+        break;
+    case model::DataTypeBoolean:
+        bound = value.toBool() ? 1 : 0;
+        break;
+    default:
+        bound = value;
+        break;
+    }
+    if (!rowIds.isEmpty()) {
+        QSqlQuery update(db);
+        update.prepare(QStringLiteral("UPDATE %1 SET %2 = :value , Updated = :dt , UpdatedBy = "
+                                      ":user WHERE Id IN (%3)")
+                           .arg(table, valueTableForDatatype(datatype).second,
+                               joined(rowIds, QStringLiteral(", "))));
+        update.bindValue(QStringLiteral(":value"), bound);
+        update.bindValue(QStringLiteral(":dt"), QDateTime::currentDateTime());
+        const model::IGlobalProject* global = getGlobalProject();
+        update.bindValue(QStringLiteral(":user"), global ? global->getProjectUser() : QString());
+        if (!update.exec()) {
+            warnSetPropertyValue(update.lastError().text());
+            return -1;
+        }
+    }
+    notifyValuesWritten(datatype);
+    return 1;
+}
+
+int DataBaseModel::setPropertyValue(
+    const QString& name, int datatype, uint domainMask, const QVariant& value)
+{
+    QList<model::Element*> objects;
+    if (const model::IGlobalProject* global = getGlobalProject())
+        global->getSelectedObjects(objects, int(domainMask));
+    if (objects.isEmpty())
+        return -2;
+    return setPropertyValueForObjects(objects, name, datatype, value);
+}
+
+bool DataBaseModel::createObjectIndexes(const QStringList& objectIds, QList<int>& indexes)
+{
+    QSqlDatabase db = connection();
+    int maximum = db::getMaxValue(db, QStringLiteral("ObjID_ObjIndex"), QStringLiteral("ObjIndex"));
+    if (maximum < 0)
+        return false;
+    QString error;
+    if (!beginAtomicWrite(db, error))
+        return false;
+    QSqlQuery insert(db);
+    bool ok = insert.prepare(QStringLiteral("INSERT INTO ObjID_ObjIndex (Id,ObjID,ObjIndex) "
+                                            "VALUES ( :index, :objID, :objIndex)"));
+    QList<int> created;
+    for (int i = 0; ok && i < objectIds.size(); ++i) {
+        ++maximum;
+        insert.bindValue(QStringLiteral(":index"), maximum);
+        insert.bindValue(QStringLiteral(":objID"), objectIds.at(i));
+        insert.bindValue(QStringLiteral(":objIndex"), maximum);
+        ok = insert.exec();
+        created.append(maximum);
+    }
+    insert.finish();
+    if (!endAtomicWrite(db, ok, error))
+        return false;
+    for (int i = 0; i < objectIds.size(); ++i)
+        m_objectIndexById.insert(objectIds.at(i), created.at(i));
+    indexes += created;
+    return true;
+}
+
+basic::ErrorCode DataBaseModel::createPropertyByElementList(const QString& name, int datatype,
+    const QString& unit, int domainMask, bool inheritable, const QVariant& defaultValue,
+    const QStringList& objectIds, bool& typeCreated)
+{
+    const QString defaultText = defaultValue.toString();
+    if (name.trimmed().isEmpty()) {
+        progressMessage(tr("Property name must not be empty."));
+        return basic::ErrorCode(-1, QString());
+    }
+    QSqlDatabase db = connection();
+    if (!db.isValid()) {
+        progressMessage(tr("No database connection."));
+        return basic::ErrorCode(-1, QString());
+    }
+    if (!db.isOpen()) {
+        progressMessage(tr("Database not open."));
+        return basic::ErrorCode(-1, QString());
+    }
+    const int existing = getPropertyTypeId(model::PropertyTypeKey(name, datatype));
+    if (existing >= 0 && m_propertyTypeModel.recordById(existing).isLocked())
+        return basic::ErrorCode(-3, QString());
+    if (objectIds.isEmpty())
+        return basic::ErrorCode(-2, QString());
+    const auto giveUp = [this](int code) {
+        basic::TableModel::resetModel();
+        emit sigChangeLock(false);
+        return basic::ErrorCode(code, QString());
+    };
+    if (objectIds.size() > MaxCreatedObjects) {
+        progressMessage(tr("More than %1 elements selected").arg(MaxCreatedObjects));
+        return giveUp(-2);
+    }
+    const bool many = objectIds.size() > 100;
+    if (many)
+        progressMessage(tr("Create properties ... "));
+    loadObjectIndexMap();
+    int status = 0;
+    const DataBasePropertyTypeRecord record = m_propertyTypeModel.createPropertyType(
+        name, datatype, unit, typeCreated, domainMask, status, inheritable);
+    if (status < 0)
+        return giveUp(-1);
+    const QPair<QString, QString> table = valueTableForDatatype(record.datatype);
+    QVariant stored = defaultText;
+    if (record.datatype == model::DataTypeDouble)
+        stored = defaultText.toDouble();
+    else if (record.datatype == model::DataTypeLong)
+        stored = 0;
+    else if (record.datatype == model::DataTypeBoolean)
+        stored = defaultValue.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+
+    if (many)
+        progressMessage(tr("Get index list ..."));
+    QList<int> indexes;
+    QStringList newObjects;
+    for (const QString& id : objectIds) {
+        // Once the map is loaded, an identifier missing from it has no row.
+        const int index
+            = m_objectIndexMapLoaded ? m_objectIndexById.value(id, -1) : getObjectIndex(id);
+        if (index >= 0)
+            indexes.append(index);
+        else
+            newObjects.append(id);
+    }
+    if (!newObjects.isEmpty() && !createObjectIndexes(newObjects, indexes))
+        return basic::ErrorCode(-1, QString());
+    if (many)
+        progressMessage(tr("Index list received."));
+
+    QSet<int> toCreate(indexes.cbegin(), indexes.cend());
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!table.first.isEmpty()) {
+        if (!query.exec(QStringLiteral("SELECT ObjIndex FROM %1 WHERE TypeID = %2 AND ObjIndex IN "
+                                       "(%3)")
+                            .arg(table.first)
+                            .arg(record.id)
+                            .arg(joined(indexes, QStringLiteral(", ")))))
+            return basic::ErrorCode(-1, QString());
+        while (query.next())
+            toCreate.remove(query.value(0).toInt());
+        query.finish();
+    }
+    const model::IGlobalProject* global = getGlobalProject();
+    const QString user = global ? global->getProjectUser() : QString();
+    if (!table.first.isEmpty() && !toCreate.isEmpty()) {
+        int maximum = db::getMaxValue(db, table.first, QStringLiteral("Id"));
+        if (maximum < 0)
+            return giveUp(-1);
+        QString error;
+        if (!beginAtomicWrite(db, error)) {
+            basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning,
+                tr("Process Update"), error, QMessageBox::Ok, QMessageBox::Ok);
+            return basic::ErrorCode(-1, QString());
+        }
+        QList<int> sorted = toCreate.values();
+        std::sort(sorted.begin(), sorted.end());
+        QSqlQuery insert(db);
+        bool ok
+            = insert.prepare(QStringLiteral("INSERT INTO %1 (Id, ObjIndex, %2, TypeID, created, "
+                                            "createdBy) VALUES (:id, :objIndex, :defaultValue, "
+                                            ":typeId, :created, :createdBy)")
+                                 .arg(table.first, table.second));
+        const QDateTime now = QDateTime::currentDateTime();
+        int written = 0;
+        for (int index : qAsConst(sorted)) {
+            insert.bindValue(QStringLiteral(":id"), ++maximum);
+            insert.bindValue(QStringLiteral(":objIndex"), index);
+            insert.bindValue(QStringLiteral(":defaultValue"), stored);
+            insert.bindValue(QStringLiteral(":typeId"), record.id);
+            insert.bindValue(QStringLiteral(":created"), now);
+            insert.bindValue(QStringLiteral(":createdBy"), user);
+            if (!ok || !insert.exec()) {
+                ok = false;
+                break;
+            }
+            if (++written % 50 == 0) {
+                progressStatus(tr("Create property %1 / %2").arg(written).arg(sorted.size()));
+                progressValue(double(written) / sorted.size());
+            }
+        }
+        const QString insertError = insert.lastError().text();
+        insert.finish();
+        if (!ok) {
+            basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning,
+                tr("Create Property"), insertError, QMessageBox::Ok, QMessageBox::Ok);
+            endAtomicWrite(db, false, error);
+            return basic::ErrorCode(-1, QString());
+        }
+        if (written > 1)
+            progressValue(1.0);
+        if (!endAtomicWrite(db, true, error))
+            return basic::ErrorCode(-1, QString());
+    }
+    progressMessage(tr("%1 properties created.").arg(toCreate.size()));
+    if (typeCreated)
+        notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
+    return basic::ErrorCode(1, QString());
+}
+
+basic::ErrorCode DataBaseModel::createPropertyForElements(const QString& name, int datatype,
+    const QString& unit, int domainMask, bool inheritable, const QVariant& defaultValue,
+    const QVector<model::Element*>& objects, bool& typeCreated)
+{
+    QStringList ids;
+    ids.reserve(objects.size());
+    for (const model::Element* object : objects)
+        ids.append(object->getID());
+    return createPropertyByElementList(
+        name, datatype, unit, domainMask, inheritable, defaultValue, ids, typeCreated);
+}
+
+void DataBaseModel::createProperty(basic::ErrorCode& result, const QString& name, int datatype,
+    const QString& unit, int domainMask, bool inheritable)
+{
+    result = basic::ErrorCode(0, QString());
+    if (!m_localCopyFileName.isEmpty()) {
+        const int row = m_propertyTypeModel.indexOfPropertyType(name, datatype);
+        if (row < 0) {
+            result.code = -4;
+            return;
+        }
+        if (m_propertyTypeModel.recordAt(row).isLocked()) {
+            progressMessage(tr("Property '%1' is locked.").arg(name));
+            result.code = -3;
+            return;
+        }
+    }
+    if (name.trimmed().isEmpty()) {
+        progressMessage(tr("Property name must not be empty."));
+        result.code = -1;
+        return;
+    }
+    const QSqlDatabase db = connection();
+    if (!db.isValid() || !db.isOpen()) {
+        progressMessage(tr("No database connection."));
+        result.code = -1;
+        return;
+    }
+    progressMessage(tr("Create properties. Get selected objects ... "));
+    m_updateRunning = true;
+    QList<model::Element*> selected;
+    if (const model::IGlobalProject* global = getGlobalProject())
+        global->getSelectedObjects(selected, domainMask);
+    if (selected.isEmpty()) {
+        result.code = -2;
+        progressMessage(tr("No or too many objects selected in specified property domain (%1)")
+                            .arg(model::domainsToString(domainMask)));
+        m_updateRunning = false;
+        return;
+    }
+    bool created = false;
+    result = createPropertyForElements(
+        name, datatype, unit, domainMask, inheritable, QString(), selected.toVector(), created);
+    if (result.code > 0)
+        progressMessage(tr("Properties created. Updating table ..."));
+    m_updateRunning = false;
+}
+
+basic::ErrorCode DataBaseModel::setPropertyValueForElements(const QVector<model::Element*>& objects,
+    const QString& name, int datatype, int domainMask, const QVariant& value, bool createIfMissing,
+    bool inheritable, const QString& unit)
+{
+    QStringList ids;
+    ids.reserve(objects.size());
+    for (const model::Element* object : objects)
+        ids.append(object->getID());
+    return setPropertyValueForIds(
+        ids, name, datatype, domainMask, value, createIfMissing, inheritable, unit);
+}
+
+basic::ErrorCode DataBaseModel::setPropertyValueForIds(const QStringList& objectIds,
+    const QString& name, int datatype, int domainMask, const QVariant& value, bool createIfMissing,
+    bool inheritable, const QString& unit)
+{
+    const int stored = storedDatatype(datatype);
+    if (createIfMissing) {
+        bool created = false;
+        const basic::ErrorCode result = createPropertyByElementList(
+            name, stored, unit, domainMask, inheritable, value, objectIds, created);
+        if (result.code < 0)
+            return result;
+        if (created) {
+            notifyPropConsumersAvailablePropertiesChanged(
+                model::nextAvailablePropertiesChangeNumber());
+            return basic::ErrorCode(1, QString());
+        }
+    }
+    const int row = m_propertyTypeModel.indexOfPropertyType(name, stored);
+    if (row < 0)
+        return basic::ErrorCode(-4, QString());
+    if (domainMask != 0
+        && !model::maskContains(domainMask, m_propertyTypeModel.recordAt(row).domains))
+        return basic::ErrorCode(-4, QString());
+    return basic::ErrorCode(
+        setPropertyValueForObjectIds(objectIds, name, stored, value), QString());
+}
+
+bool DataBaseModel::deleteValueRows(int datatype, int typeId, const QList<QPair<int, int>>& rows,
+    const QString& user, QString& error)
+{
+    const QString table = valueTableForDatatype(datatype).first;
+    if (table.isEmpty() || rows.isEmpty())
+        return !table.isEmpty();
+    QSqlDatabase db = connection();
+    if (!beginAtomicWrite(db, error))
+        return false;
+    QSqlQuery insert(db);
+    bool ok = insert.prepare(QStringLiteral("INSERT INTO %1Del (RecIndex, TypeID, Deleted, "
+                                            "DeletedBy, ObjIndex) VALUES (:recIndex, :typeId, "
+                                            ":deleted, :deletedBy, :objindex)")
+                                 .arg(table));
+    const QDateTime now = QDateTime::currentDateTime();
+    QList<int> ids;
+    for (int i = 0; ok && i < rows.size(); ++i) {
+        insert.bindValue(QStringLiteral(":recIndex"), rows.at(i).first);
+        insert.bindValue(QStringLiteral(":typeId"), typeId);
+        insert.bindValue(QStringLiteral(":deleted"), now);
+        insert.bindValue(QStringLiteral(":deletedBy"), user);
+        insert.bindValue(QStringLiteral(":objindex"), rows.at(i).second);
+        ok = insert.exec();
+        ids.append(rows.at(i).first);
+        if (i > 0 && i % 10 == 0) {
+            progressStatus(tr("Delete property %1 / %2").arg(i).arg(rows.size()));
+            progressValue(double(i) / rows.size());
+        }
+    }
+    if (!ok)
+        error = insert.lastError().text();
+    insert.finish();
+    ok = ok
+        && execute(db,
+            QStringLiteral("DELETE FROM %1 WHERE Id IN (%2)")
+                .arg(table, joined(ids, QStringLiteral(", "))),
+            error);
+    QString commitError;
+    if (!endAtomicWrite(db, ok, commitError)) {
+        if (ok)
+            error = commitError;
+        return false;
+    }
+    notifyPropConsumersAvailablePropertiesChanged(model::nextAvailablePropertiesChangeNumber());
+    notifyValuesWritten(datatype);
+    return true;
+}
+
+int DataBaseModel::deletePropertyValues(
+    const QString& name, int dataType, const QList<model::Element*>& objects)
+{
+    const QSqlDatabase db = connection();
+    if (!db.isValid() || !db.isOpen()) {
+        progressMessage(tr("No database connection."));
+        return -4;
+    }
+    QList<int> indexes;
+    for (const model::Element* object : objects) {
+        const int index = getObjectIndex(object->getID());
+        if (index >= 0)
+            indexes.append(index);
+    }
+    const int typeId = getPropertyTypeId(model::PropertyTypeKey(name, dataType));
+    const QString table = valueTableForDatatype(dataType).first;
+    if (table.isEmpty()) {
+        progressMessage(tr("Table name is empty."));
+        return -1;
+    }
+    QList<QPair<int, int>> rows;
+    if (!indexes.isEmpty()) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (query.exec(QStringLiteral("SELECT Id, ObjIndex FROM %1 WHERE ObjIndex IN (%2) AND "
+                                      "TypeID = %3")
+                           .arg(table, joined(indexes, QStringLiteral(",")))
+                           .arg(typeId)))
+            while (query.next())
+                rows.append({query.value(0).toInt(), query.value(1).toInt()});
+    }
+    QString error;
+    if (!deleteValueRows(dataType, typeId, rows, basic::currentUserName(), error))
+        progressMessage(error);
+    return 0;
+}
+
+int DataBaseModel::getObjectsUpdatedSince(const QList<model::PropertyTypeKey>& keys,
+    const QDateTime& since, QSet<model::Element*>& objects)
+{
+    const QSqlDatabase db = connection();
+    if (!db.isValid() || !db.isOpen())
+        return -1;
+    QList<int> typeIds;
+    QStringList tables;
+    for (const model::PropertyTypeKey& key : keys) {
+        const int row = m_propertyTypeModel.indexOfPropertyType(key.getName(), key.getDataType());
+        if (row < 0)
+            continue;
+        typeIds.append(m_propertyTypeModel.recordAt(row).id);
+        const QString table = valueTableForDatatype(key.getDataType()).first;
+        if (table.isEmpty())
+            return -1;
+        if (!tables.contains(table))
+            tables.append(table);
+    }
+    if (typeIds.isEmpty())
+        return 0;
+    QList<int> indexes;
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    for (const QString& table : qAsConst(tables)) {
+        query.prepare(QStringLiteral("SELECT ObjIndex FROM %1 WHERE Updated >= :since AND TypeID "
+                                     "IN (%2)")
+                          .arg(table, joined(typeIds, QStringLiteral(", "))));
+        query.bindValue(QStringLiteral(":since"), since);
+        if (!query.exec())
+            return -1;
+        while (query.next())
+            if (!indexes.contains(query.value(0).toInt()))
+                indexes.append(query.value(0).toInt());
+    }
+    if (indexes.isEmpty())
+        return 0;
+    if (!query.exec(QStringLiteral("SELECT ObjID FROM ObjID_ObjIndex WHERE ObjIndex IN (%1)")
+                        .arg(joined(indexes, QStringLiteral(", ")))))
+        return -1;
+    QStringList ids;
+    while (query.next())
+        if (!ids.contains(query.value(0).toString()))
+            ids.append(query.value(0).toString());
+    objects.clear();
+    int mask = model::DomainAll;
+    const model::IGlobalProject* global = getGlobalProject();
+    for (const QString& id : qAsConst(ids)) {
+        model::IProject* project = nullptr;
+        model::Element* object = global ? global->findObject(id, mask, &project) : nullptr;
+        if (!object)
+            continue;
+        objects.insert(object);
+        if (project)
+            mask = project->getDomainMask();
+    }
+    return objects.size();
+}
+
+} // namespace domainDB
