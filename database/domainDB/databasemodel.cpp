@@ -564,8 +564,4 @@ basic::ErrorCode DataBaseModel::deletePropertyTypes(
                     : basic::ErrorCode(-1, tr("Property types could not be deleted completely."));
 }
 
-void DataBaseModel::deleteProperties(const QModelIndexList&)
-{
-}
-
 } // namespace domainDB

@@ -545,6 +545,41 @@ bool DataBaseModel::deleteValueRows(int datatype, int typeId, const QList<QPair<
     return true;
 }
 
+void DataBaseModel::deleteProperties(const QModelIndexList& indexes)
+{
+    if (!hasOpenConnection()) {
+        progressMessage(tr("No database connection."));
+        return;
+    }
+    QList<int> rows;
+    for (const QModelIndex& index : indexes) {
+        if (index.isValid() && index.row() < m_items.size() && !rows.contains(index.row()))
+            rows.append(index.row());
+    }
+    QList<DataBasePropertyRecord> chosen;
+    for (int row : qAsConst(rows)) {
+        const DataBasePropertyRecord& record = m_items.at(row);
+        if (!m_propertyTypeModel.recordById(record.typeId).isLocked())
+            chosen.append(record);
+    }
+    if (chosen.isEmpty()) {
+        progressMessage(tr("No properties to be deleted."));
+        return;
+    }
+    const model::IGlobalProject* global = getGlobalProject();
+    const QString user = global ? global->getProjectUser() : QString();
+    for (const DataBasePropertyRecord& record : qAsConst(chosen)) {
+        // The row may merge the values of several objects and of containers above them: all go.
+        QList<QPair<int, int>> valueRows;
+        for (auto it = record.valueRows.cbegin(); it != record.valueRows.cend(); ++it)
+            valueRows.append({it.key(), it.value()});
+        QString error;
+        if (!deleteValueRows(record.datatype, record.typeId, valueRows, user, error))
+            progressMessage(error);
+    }
+    updatePropertyList();
+}
+
 int DataBaseModel::deletePropertyValues(
     const QString& name, int dataType, const QList<model::Element*>& objects)
 {

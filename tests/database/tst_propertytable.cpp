@@ -6,6 +6,7 @@
 
 #include <modelTestSupport/testdomain.h>
 #include <modelTestSupport/testglobalproject.h>
+#include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -224,6 +225,45 @@ private slots:
         QVERIFY(!(d.model.flags(d.model.index(1, 2)) & Qt::ItemIsEditable));
         QVERIFY(d.model.flags(d.model.index(0, 1)) & Qt::ItemIsEditable);
         QVERIFY(!(d.model.flags(d.model.index(0, 3)) & Qt::ItemIsEditable));
+    }
+
+    // Deleting a row deletes the values it shows, each with its deletion record; the container's
+    // value that an own value hid shows again. Rows of locked types are left alone.
+    void deletesTheChosenRows()
+    {
+        testSupport::RecordingProgress progress;
+        TableDatabase d;
+        const int count = d.type(QStringLiteral("Count"), model::DataTypeLong);
+        const int colour = d.type(QStringLiteral("Colour"), model::DataTypeString);
+        d.value(d.storey, count, model::DataTypeLong, 7);
+        d.value(d.wall1, count, model::DataTypeLong, 5);
+        d.value(d.wall2, count, model::DataTypeLong, 5);
+        d.value(d.wall1, colour, model::DataTypeString, QStringLiteral("red"));
+        d.exec(QStringLiteral("UPDATE PropertyTypes SET LockedBy = 'eve' WHERE Id = ?"), {colour});
+        d.select({d.wall1, d.wall2});
+        QCOMPARE(d.update(), 1);
+        QCOMPARE(d.model.rowCount(), 2);
+
+        d.model.deleteProperties({d.model.index(d.row(QStringLiteral("Count")), 0),
+            d.model.index(d.row(QStringLiteral("Count")), 2),
+            d.model.index(d.row(QStringLiteral("Colour")), 0)});
+        QCOMPARE(d.stored(model::DataTypeLong, d.wall1).toString(), QStringLiteral("<no row>"));
+        QCOMPARE(d.stored(model::DataTypeLong, d.wall2).toString(), QStringLiteral("<no row>"));
+        QCOMPARE(d.stored(model::DataTypeLong, d.storey).toString(), QStringLiteral("7"));
+        QCOMPARE(d.stored(model::DataTypeString, d.wall1).toString(), QStringLiteral("red"));
+        QSqlQuery deleted(d.db());
+        QVERIFY(deleted.exec(QStringLiteral("SELECT COUNT(*), MIN(DeletedBy) FROM ")
+            + domainDB::valueTableForDatatype(model::DataTypeLong).first + QStringLiteral("Del")));
+        QVERIFY(deleted.next());
+        QCOMPARE(deleted.value(0).toInt(), 2);
+        QCOMPARE(deleted.value(1).toString(), QStringLiteral("ann"));
+        QCOMPARE(d.model.rowCount(), 2);
+        QCOMPARE(d.cell(QStringLiteral("Count"), 2).toString(), QStringLiteral("7"));
+
+        const QModelIndex colourRow = d.model.index(d.row(QStringLiteral("Colour")), 0);
+        d.model.setProgress(&progress);
+        d.model.deleteProperties({colourRow});
+        QVERIFY(progress.messages.contains(QStringLiteral("No properties to be deleted.")));
     }
 
     void containerValues_data()
