@@ -22,11 +22,12 @@
 
 #include "../../bim/testbimproject.h"
 
+#include "zritestdocument.h"
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
-#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -83,17 +84,11 @@ struct Global
         options.propertyProviders = {geometry};
         datamodelZri::ZriWriter writer(&project);
         writer.setExportOptions(options);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QXmlStreamWriter xml(&buffer);
-        xml.setAutoFormatting(true);
-        xml.setAutoFormattingIndent(2);
         testSupport::RecordingProgress progress;
-        if (models.size() == 1)
-            writer.writeModel(models.first(), xml, &progress);
-        else
-            writer.writeProject(models, xml, &progress);
+        const QByteArray bytes = zriTestSupport::writeDocument([&](QXmlStreamWriter& xml) {
+            return models.size() == 1 ? writer.writeModel(models.first(), xml, &progress)
+                                      : writer.writeProject(models, xml, &progress);
+        });
         for (Model* model : models)
             geometry->removeModel(model);
         return QString::fromUtf8(bytes)

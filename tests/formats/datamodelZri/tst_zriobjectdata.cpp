@@ -15,6 +15,8 @@
 
 #include <geometry/str.h>
 
+#include "zritestdocument.h"
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -123,13 +125,10 @@ QByteArray writeDataSection(domainGeometry3D::Model* model, model::IdMapping& ma
 {
     datamodelZri::ZriWriter writer(nullptr);
     writer.setUpIdMapping(model);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter xml(&buffer);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(2);
-    writer.writeObjectDataSection(model, xml);
+    const QByteArray bytes = zriTestSupport::writeDocument([&](QXmlStreamWriter& xml) {
+        writer.writeObjectDataSection(model, xml);
+        return true;
+    });
     for (auto it = writer.indexes().cbegin(); it != writer.indexes().cend(); ++it)
         mapping.insert(QString::number(it.value()), it.key());
     return bytes;

@@ -30,11 +30,12 @@
 
 #include "../../bim/testbimproject.h"
 
+#include "zritestdocument.h"
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
-#include <QBuffer>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtTest>
@@ -711,13 +712,13 @@ private slots:
             options.propertySectionVersion = optionVersion;
         datamodelZri::ZriWriter writer(&context.project);
         writer.setExportOptions(options);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QXmlStreamWriter stream(&buffer);
-        stream.setAutoFormatting(true);
-        stream.setAutoFormattingIndent(2);
-        QVERIFY(writer.writeModel(context.model, stream, &context.progress));
+        bool ok = false;
+        const QByteArray bytes = zriTestSupport::writeDocument(
+            [&](QXmlStreamWriter& stream) {
+                return writer.writeModel(context.model, stream, &context.progress);
+            },
+            &ok);
+        QVERIFY(ok);
 
         QXmlStreamReader document(bytes);
         QString wallNumber;

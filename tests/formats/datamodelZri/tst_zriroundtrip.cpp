@@ -29,10 +29,11 @@
 
 #include "../../bim/testbimproject.h"
 
+#include "zritestdocument.h"
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
-#include <QBuffer>
 #include <QDir>
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
@@ -88,14 +89,8 @@ public:
         // As the project's save does: the model gives its own values.
         options.propertyProviders = {model};
         writer.setExportOptions(options);
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QXmlStreamWriter xml(&buffer);
-        xml.setAutoFormatting(true);
-        xml.setAutoFormattingIndent(2);
-        writer.writeModel(model, xml, nullptr);
-        return bytes;
+        return zriTestSupport::writeDocument(
+            [&](QXmlStreamWriter& xml) { return writer.writeModel(model, xml, nullptr); });
     }
 
     const basic::ErrorCode& result() const { return m_result; }

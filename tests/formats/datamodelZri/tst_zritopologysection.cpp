@@ -20,11 +20,12 @@
 
 #include "../../bim/testbimproject.h"
 
+#include "zritestdocument.h"
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
-#include <QBuffer>
 #include <QLocale>
 #include <QXmlStreamReader>
 #include <QtTest>
@@ -163,15 +164,9 @@ QByteArray writeModel(Project& project, domainGeometry3D::Model* model,
     options.buildingStructureModel = structure;
     options.visibleOnly = visibleOnly;
     writer.setExportOptions(options);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter xml(&buffer);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(2);
     testSupport::RecordingProgress progress;
-    writer.writeModel(model, xml, &progress);
-    return bytes;
+    return zriTestSupport::writeDocument(
+        [&](QXmlStreamWriter& xml) { return writer.writeModel(model, xml, &progress); });
 }
 
 // The topology section of a document as written, or an empty text.

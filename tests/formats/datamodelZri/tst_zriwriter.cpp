@@ -27,11 +27,12 @@
 
 #include "../../bim/testbimproject.h"
 
+#include "zritestdocument.h"
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
-#include <QBuffer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamWriter>
@@ -98,21 +99,7 @@ std::unique_ptr<Model> mixedModel()
     return model;
 }
 
-// Runs a write on a stream writer set up as the callers set it up: automatic formatting,
-// indentation 2.
-template <typename Write> QByteArray writeDocument(Write write, bool* ok)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QXmlStreamWriter xml(&buffer);
-    xml.setAutoFormatting(true);
-    xml.setAutoFormattingIndent(2);
-    const bool written = write(xml);
-    if (ok)
-        *ok = written;
-    return bytes;
-}
+using zriTestSupport::writeDocument;
 
 QByteArray writeModel(
     ZriWriter& writer, Model* model, basic::IProgress* progress, bool* ok = nullptr)
