@@ -1,6 +1,6 @@
 #include <domainBim/document.h>
-#include <domainBim/persistenceactivities.h>
-#include <domainBim/persistencegeometry.h>
+#include <persistence/persistenceactivities.h>
+#include <persistence/persistencegeometry.h>
 #include <domainBim/servermodelreads.h>
 
 #include <domainActivities/task.h>
