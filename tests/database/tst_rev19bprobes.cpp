@@ -188,6 +188,40 @@ private slots:
             project.types.size());
     }
 
+    // Numbers come back from a backup exactly, to the last bit of a double.
+    void backupKeepsNumbersExact()
+    {
+        Project project;
+        const QVariantList doubles {
+            0.1 + 0.2, 1e-300, -1234567.8912345678, 1.7976931348623157e308, 5e-324};
+        // Dumps carry times to the second.
+        const QDateTime created(QDate(2024, 3, 12), QTime(14, 15, 30));
+        for (int i = 0; i < doubles.size(); ++i) {
+            QVERIFY(run(project.connection(),
+                QStringLiteral("INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (?, ?, ?)"),
+                {i + 2, QStringLiteral("o%1").arg(i), i + 2}));
+            QVERIFY(run(project.connection(),
+                QStringLiteral("INSERT INTO PropertyDouble (Id, ObjIndex, TypeID, dValue, Created) "
+                               "VALUES (?, ?, ?, ?, ?)"),
+                {i + 1, i + 2, project.types.at(3).id, doubles.at(i), created}));
+        }
+        QVERIFY(run(project.connection(),
+            QStringLiteral("INSERT INTO PropertyLong (Id, ObjIndex, TypeID, lValue, Created) "
+                           "VALUES (1, 1, ?, -2147483648, ?)"),
+            {project.types.at(4).id, created}));
+        QVERIFY(project.model.createBackup(nullptr));
+        const QStringList before = allRows(project.connection());
+        QVERIFY(run(project.connection(), QStringLiteral("UPDATE PropertyDouble SET dValue = 0")));
+        QVERIFY(project.model.restoreBackup({}, nullptr));
+        QCOMPARE(allRows(project.connection()), before);
+        QSqlQuery query(project.connection());
+        QVERIFY(query.exec(QStringLiteral("SELECT dValue FROM PropertyDouble ORDER BY Id")));
+        for (const QVariant& expected : doubles) {
+            QVERIFY(query.next());
+            QCOMPARE(query.value(0).toDouble(), expected.toDouble());
+        }
+    }
+
     // A dump that breaks off or whose keys are no numbers restores nothing.
     void damagedDumpRestoresNothing_data()
     {
