@@ -222,6 +222,20 @@ private slots:
         }
     }
 
+    // Dumps written in the older 8-bit encoding still read.
+    void eightBitDumpReads()
+    {
+        Project project;
+        project.projectFolder.writeFile(QStringLiteral("p_dbBak/2024-03-12-14-15.bak"),
+            "2024-03-12T14:15:00\nBEGIN PropertyString\n"
+            "1/-/1/-/1/-/\xDC\x62\x65rgr\xF6\xDF\x65 \x80/-/2024-03-12T14:15:30/-/t/-//-//-/\n"
+            "END PropertyString\n");
+        QVERIFY(project.model.restoreBackup({}, nullptr));
+        QCOMPARE(single(project.connection(), QStringLiteral("SELECT sValue FROM PropertyString"))
+                     .toString(),
+            QStringLiteral("\u00DCbergr\u00F6\u00DFe \u20AC"));
+    }
+
     // A dump that breaks off or whose keys are no numbers restores nothing.
     void damagedDumpRestoresNothing_data()
     {
