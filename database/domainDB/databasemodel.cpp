@@ -13,6 +13,7 @@
 #include <basic/textutils.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -264,11 +265,20 @@ QString DataBaseModel::openRemoteDB()
 {
     switch (getConnectionData().DbType) {
     case ConnectionData::DbTypeSqlite: {
+        // Opening a missing file would create an empty project database.
+        if (!QFileInfo(m_projectDbFileName).isFile())
+            return QString();
         const QString name = QStringLiteral("remoteSqliteDB");
-        QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        database.setDatabaseName(m_projectDbFileName);
-        QString error;
-        return openSqliteFile(database, error) ? name : QString();
+        bool opened = false;
+        {
+            QSqlDatabase database = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            database.setDatabaseName(m_projectDbFileName);
+            QString error;
+            opened = openSqliteFile(database, error);
+        }
+        if (!opened)
+            QSqlDatabase::removeDatabase(name);
+        return opened ? name : QString();
     }
     case ConnectionData::DbTypeAccess: {
         const QString name = QStringLiteral("remoteAccDB") + QString::number(remoteAccessCounter++);

@@ -148,7 +148,8 @@ private:
 };
 
 // Runs the handler for each record line of a section with at least `required` fields, up to
-// the line that ends the section; false when a handler failed.
+// the line that ends the section; false when a handler failed or the dump breaks off before
+// that line.
 bool forEachRecord(QTextStream& in, int required,
     const std::function<bool(const QStringList& fields, int lineNumber)>& handler)
 {
@@ -157,12 +158,20 @@ bool forEachRecord(QTextStream& in, int required,
     while (!in.atEnd()) {
         const QString line = in.readLine();
         if (dump::isSectionEnd(line))
-            break;
+            return ok;
         ++lineNumber;
         const QStringList fields = dump::splitRecord(line);
         if (fields.size() >= required && ok)
             ok = handler(fields, lineNumber);
     }
+    return false;
+}
+
+// The number in a field of a record line; false when the field holds none.
+bool intField(const QStringList& fields, int position, int& value)
+{
+    bool ok = false;
+    value = fields.value(position).toInt(&ok);
     return ok;
 }
 
@@ -376,7 +385,9 @@ bool DataBaseModel::importObjectIndexes(QTextStream& in, basic::IProgress* progr
     restoredIndex.prepare(QStringLiteral("SELECT ObjIndex FROM ObjID_ObjIndex WHERE ObjID = ?"));
     return forEachRecord(in, 2, [&](const QStringList& fields, int lineNumber) {
         const QString objectId = fields.at(0);
-        const int index = fields.at(1).toInt();
+        int index = 0;
+        if (!intField(fields, 1, index))
+            return false;
         m_dumpObjectIdByIndex.insert(index, objectId);
         QList<int>& indexes = m_dumpIndexesByObjectId[objectId];
         if (m_restoredObjectIds.contains(objectId) && indexes.isEmpty()) {
@@ -409,7 +420,10 @@ bool DataBaseModel::importPropertyGroups(QTextStream& in, basic::IProgress* prog
     query.prepare(QStringLiteral("INSERT INTO PropertyGroups (Id, Name, Annotation) VALUES "
                                  "(:id, :name, :annotation)"));
     return forEachRecord(in, 3, [&](const QStringList& fields, int lineNumber) {
-        query.bindValue(QStringLiteral(":id"), fields.at(0).toInt());
+        int id = 0;
+        if (!intField(fields, 0, id))
+            return false;
+        query.bindValue(QStringLiteral(":id"), id);
         query.bindValue(QStringLiteral(":name"), fields.at(1));
         query.bindValue(QStringLiteral(":annotation"), fields.at(2));
         progressEvery(progress, lineNumber, 10, tr("Insert property group %1").arg(lineNumber));
@@ -428,7 +442,10 @@ bool DataBaseModel::importPropertyTypes(QTextStream& in, basic::IProgress* progr
     QSqlQuery removeValues(database);
     return forEachRecord(in, 4, [&](const QStringList& fields, int lineNumber) {
         const auto field = [&fields](int i) { return fields.value(i); };
-        query.bindValue(QStringLiteral(":id"), field(0).toInt());
+        int id = 0;
+        if (!intField(fields, 0, id))
+            return false;
+        query.bindValue(QStringLiteral(":id"), id);
         query.bindValue(QStringLiteral(":name"), field(1));
         query.bindValue(QStringLiteral(":unitcode"), field(2));
         query.bindValue(QStringLiteral(":datatype"), field(3));
@@ -443,7 +460,7 @@ bool DataBaseModel::importPropertyTypes(QTextStream& in, basic::IProgress* progr
             for (const ValueSection& values : ValueSections) {
                 removeValues.prepare(QStringLiteral("DELETE FROM ") + QLatin1String(values.table)
                     + QStringLiteral(" WHERE TypeID = :id"));
-                removeValues.bindValue(QStringLiteral(":id"), field(0).toInt());
+                removeValues.bindValue(QStringLiteral(":id"), id);
                 if (!executeTraced(removeValues))
                     return false;
             }
@@ -460,9 +477,14 @@ bool DataBaseModel::importTypeGroups(QTextStream& in, basic::IProgress* progress
     query.prepare(QStringLiteral("INSERT INTO PropertyType_Group (Id, PropertyTypeID, "
                                  "PropertyGroupID) VALUES (:id, :type, :group)"));
     return forEachRecord(in, 3, [&](const QStringList& fields, int lineNumber) {
-        query.bindValue(QStringLiteral(":id"), fields.at(0).toInt());
-        query.bindValue(QStringLiteral(":type"), fields.at(1).toInt());
-        query.bindValue(QStringLiteral(":group"), fields.at(2).toInt());
+        int id = 0;
+        int type = 0;
+        int group = 0;
+        if (!intField(fields, 0, id) || !intField(fields, 1, type) || !intField(fields, 2, group))
+            return false;
+        query.bindValue(QStringLiteral(":id"), id);
+        query.bindValue(QStringLiteral(":type"), type);
+        query.bindValue(QStringLiteral(":group"), group);
         progressEvery(
             progress, lineNumber, 10, tr("Insert property type - group %1").arg(lineNumber));
         return executeTraced(query);
@@ -490,9 +512,13 @@ bool DataBaseModel::importValueTable(
                          ":typeid, :value, :created, :createdby, :updated, :updatedby)"));
     QSet<QString> keys;
     return forEachRecord(in, 8, [&](const QStringList& fields, int lineNumber) {
-        const int id = fields.at(0).toInt();
-        const int objectIndex = mapDumpObjectIndex(fields.at(1).toInt());
-        const int typeId = fields.at(2).toInt();
+        int id = 0;
+        int dumpIndex = 0;
+        int typeId = 0;
+        if (!intField(fields, 0, id) || !intField(fields, 1, dumpIndex)
+            || !intField(fields, 2, typeId))
+            return false;
+        const int objectIndex = mapDumpObjectIndex(dumpIndex);
         const QString key
             = QString::number(objectIndex) + QLatin1Char('-') + QString::number(typeId);
         if (keys.contains(key))
@@ -537,11 +563,14 @@ bool DataBaseModel::importDeletedTable(QTextStream& in, const QString& deletedTa
     removeValue.prepare(QStringLiteral("DELETE FROM ") + valueTable
         + QStringLiteral(" WHERE Id = :recindex AND Created < :deleted"));
     return forEachRecord(in, 4, [&](const QStringList& fields, int lineNumber) {
-        const int recordIndex = fields.at(0).toInt();
+        int recordIndex = 0;
+        int typeId = 0;
+        if (!intField(fields, 0, recordIndex) || !intField(fields, 1, typeId))
+            return false;
         const QVariant deleted = fieldValue(fields.at(2), FieldKind::DateTime);
         QSqlQuery& write = existing.contains(recordIndex) ? update : query;
         write.bindValue(QStringLiteral(":recindex"), recordIndex);
-        write.bindValue(QStringLiteral(":typeid"), fields.at(1).toInt());
+        write.bindValue(QStringLiteral(":typeid"), typeId);
         write.bindValue(QStringLiteral(":deleted"), deleted);
         write.bindValue(QStringLiteral(":deletedby"), fields.at(3));
         write.bindValue(QStringLiteral(":objindex"), mapDumpObjectIndex(fields.value(4).toInt()));
