@@ -195,11 +195,13 @@ private:
     AutomationRun* m_run = nullptr;
 };
 
-// The mapping file that a declaration names, or an invalid file information after an error
-// line: a file outside the project folder is refused.
-QFileInfo mappingFile(const QString& fileText, AutomationProject& automation)
+// Whether the declaration names a mapping file that exists inside the project folder; the
+// file in `file`. A file outside the project folder is refused, and one that is not found
+// reported with `notFoundText`, each with an error line.
+bool findMappingFile(const MappingDeclaration& declaration, const QString& notFoundText,
+    AutomationProject& automation, QFileInfo& file)
 {
-    const QFileInfo file = PersistenceAutomation::resolveMappingFile(fileText, automation);
+    file = PersistenceAutomation::resolveMappingFile(declaration.file, automation);
     const BimProject* project = automation.getBimProject();
     const QString projectFolder = project ? project->getProjectDirectory() : QString();
     if (projectFolder.isEmpty()
@@ -207,24 +209,24 @@ QFileInfo mappingFile(const QString& fileText, AutomationProject& automation)
         automation.progressError(
             PersistenceAutomation::tr("Mapping file [%1] refused: it lies outside the project "
                                       "folder.")
-                .arg(fileText));
-        return QFileInfo();
+                .arg(declaration.file));
+        return false;
     }
-    return file;
+    if (!file.exists()) {
+        automation.progressError(notFoundText.arg(declaration.file));
+        return false;
+    }
+    return true;
 }
 
 void loadMappings(const AutomationFile& content, AutomationProject& automation)
 {
     MappingAPI* mapping = automation.getMappingAPI();
+    QFileInfo file;
     for (const MappingDeclaration& declaration : content.csvMappings) {
-        const QFileInfo file = mappingFile(declaration.file, automation);
-        if (file.filePath().isEmpty())
+        if (!findMappingFile(declaration,
+                PersistenceAutomation::tr("Could not find mapping file [%1]."), automation, file))
             continue;
-        if (!file.exists()) {
-            automation.progressError(PersistenceAutomation::tr("Could not find mapping file [%1].")
-                                         .arg(declaration.file));
-            continue;
-        }
         automation.progressMessage(PersistenceAutomation::tr("Reading mapping file [%1] ...")
                                        .arg(file.absoluteFilePath()));
         mapping->loadCsvTable(
@@ -232,14 +234,9 @@ void loadMappings(const AutomationFile& content, AutomationProject& automation)
     }
     BimProject* project = automation.getBimProject();
     for (const MappingDeclaration& declaration : content.dbMappings) {
-        const QFileInfo file = mappingFile(declaration.file, automation);
-        if (file.filePath().isEmpty())
+        if (!findMappingFile(declaration,
+                PersistenceAutomation::tr("Could not find mapping file: %1."), automation, file))
             continue;
-        if (!file.exists()) {
-            automation.progressError(PersistenceAutomation::tr("Could not find mapping file: %1.")
-                                         .arg(declaration.file));
-            continue;
-        }
         automation.progressError(
             PersistenceAutomation::tr("Read mapping file: %1.").arg(file.absoluteFilePath()));
         mapping->loadCsvTable(file.absolutePath(), file.fileName(), declaration.name,
