@@ -226,17 +226,32 @@ private slots:
                     .arg(outside)}));
     }
 
+    void databaseMappingsFillTables_data()
+    {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("clear") << "clear" << QStringList({"A1 Office 20", "A3 Store 0"});
+        QTest::newRow("replace") << "replace" << QStringList({"A1 Office 20", "A3 Store 0"});
+        QTest::newRow("insert") << ""
+                                << QStringList({"A1 Office 20", "A1 Office 20", "A3 Store 0",
+                                       "A3 Store 0"});
+    }
     void databaseMappingsFillTables()
     {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, rows);
         AutomationFixture fixture;
         QVERIFY(fixture.fixture.openPropertyDatabase());
         fixture.writeAutomationFile(QStringLiteral("rooms.csv"), RoomTable);
         const QString path = fixture.writeAutomationFile(QStringLiteral("db.automation.xml"),
             "<automation>\n"
-            "  <mappingDB tblName=\"Rooms\" file=\"rooms.csv\" mode=\"clear\"/>\n"
-            "  <mappingDB tblName=\"Rooms; DROP TABLE PropertyTypes; --\" file=\"rooms.csv\"/>\n"
-            "  <mappingDB tblName=\"Rooms\" file=\"absent.csv\"/>\n"
-            "</automation>\n");
+            "  <mappingDB tblName=\"Rooms\" file=\"rooms.csv\" mode=\""
+                + mode.toUtf8()
+                + "\"/>\n"
+                  "  <mappingDB tblName=\"Rooms; DROP TABLE PropertyTypes; --\" "
+                  "file=\"rooms.csv\"/>\n"
+                  "  <mappingDB tblName=\"Rooms\" file=\"absent.csv\"/>\n"
+                  "</automation>\n");
         PersistenceAutomation::readFile(path, fixture.automation());
         PersistenceAutomation::readFile(path, fixture.automation());
 
@@ -245,12 +260,12 @@ private slots:
         QVERIFY(connection.tables().contains(QStringLiteral("PropertyTypes")));
         QSqlQuery query(connection);
         QVERIFY(query.exec(QStringLiteral("SELECT Key, Name, Area FROM Rooms ORDER BY Key")));
-        QStringList rows;
+        QStringList stored;
         while (query.next())
-            rows << QStringLiteral("%1 %2 %3")
-                        .arg(query.value(0).toString(), query.value(1).toString(),
-                            query.value(2).toString());
-        QCOMPARE(rows, QStringList({"A1 Office 20", "A3 Store 0"}));
+            stored << QStringLiteral("%1 %2 %3")
+                          .arg(query.value(0).toString(), query.value(1).toString(),
+                              query.value(2).toString());
+        QCOMPARE(stored, rows);
         QVERIFY(!fixture.mapping().table(QStringLiteral("Rooms")));
         const QString refused = QStringLiteral(
             "Mapping table [Rooms; DROP TABLE PropertyTypes; --] refused: a table name may only "
