@@ -58,7 +58,7 @@ public slots:
         const QString& mappingName, const QString& key, const QString& columnName);
 
 private:
-    bool writeToDatabase(const MappingTable& table, const QStringList& dataTypes,
+    bool writeToDatabase(const MappingTable& table, const QStringList& dataTypeNames,
         const QString& mode, domainDB::DataBaseModel* database);
     void reportError(const QString& text) const;
 

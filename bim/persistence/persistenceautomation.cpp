@@ -12,7 +12,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QPair>
 #include <QVector>
 #include <QXmlStreamReader>
 
