@@ -5,6 +5,7 @@
 #include <model/propertyprovider.h>
 #include <model/repository.h>
 
+#include <QDateTime>
 #include <QObject>
 #include <QVariantMap>
 
@@ -29,6 +30,11 @@ public:
 
     BimProject* getBimProject() const { return m_project; }
     model::Repository& getRepository() { return m_repository; }
+    // The last exchanges with the service; null when there was none.
+    const QDateTime& getImportTime() const { return m_importTime; }
+    void setImportTime(const QDateTime& time) { m_importTime = time; }
+    const QDateTime& getExportTime() const { return m_exportTime; }
+    void setExportTime(const QDateTime& time) { m_exportTime = time; }
 
     // Forgets every type and value and tells the consumers that the available types changed.
     basic::ErrorCode clear();
@@ -60,6 +66,8 @@ signals:
 private:
     model::Repository m_repository;
     BimProject* m_project;
+    QDateTime m_importTime;
+    QDateTime m_exportTime;
 };
 
 } // namespace domainBim

@@ -3,6 +3,7 @@
 #include <basic/progress.h>
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -271,6 +272,13 @@ QString quoteIdentifier(const QString& name, int dbType)
     QString quoted = name;
     quoted.replace(quote, QString(2, quote));
     return quote + quoted + quote;
+}
+
+bool isPlainIdentifier(const QString& name)
+{
+    static const QRegularExpression plain(
+        QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z_][A-Za-z0-9_]{0,127}")));
+    return plain.match(name).hasMatch();
 }
 
 QString odbcAttributeValue(const QString& value)

@@ -53,6 +53,11 @@ QString getQueryErrorText(const QSqlQuery& query);
 // for the others, the quote character doubled inside.
 QString quoteIdentifier(const QString& name, int dbType);
 
+// Whether a table or column name from outside (a project's automation or mapping file) is a
+// plain identifier: an ASCII letter or "_", then letters, digits or "_", at most 128 in all.
+// Only such names reach a statement, and then still quoted.
+bool isPlainIdentifier(const QString& name);
+
 // A value of an ODBC connection string. A value that could end its attribute or start another
 // one (";", braces, blanks at either end) is put in braces, a closing brace doubled, so that a
 // server or file name from a project file can never add attributes such as another driver.

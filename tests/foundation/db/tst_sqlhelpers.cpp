@@ -18,7 +18,7 @@ const QString MemoryConnection = QStringLiteral("sqlHelpersTest");
 class LineProgress : public basic::IProgress
 {
 public:
-    void setProgress(double) override {}
+    void setProgress(double) override { }
     void message(const QString& text) override { lines.append(text); }
 
     QStringList lines;
@@ -60,7 +60,8 @@ private slots:
         basic::ErrorCode result;
         db::createTable(result, connection, QStringLiteral("Empty"), QStringList(), 1);
         QCOMPARE(result.code, -1);
-        QVERIFY2(result.text.startsWith(QStringLiteral("Could not execute SQL [CREATE TABLE Empty ( )] ### ")),
+        QVERIFY2(result.text.startsWith(
+                     QStringLiteral("Could not execute SQL [CREATE TABLE Empty ( )] ### ")),
             qPrintable(result.text));
         QVERIFY(result.text.size() > 60);
     }
@@ -70,19 +71,20 @@ private slots:
         QSqlDatabase connection = QSqlDatabase::database(MemoryConnection);
         basic::ErrorCode result;
         db::createTable(result, connection, QStringLiteral("T"), {QStringLiteral("Id INTEGER")}, 1);
-        db::addColumnIfMissing(
-            result, connection, QStringLiteral("T"), QStringLiteral("Id"), QStringLiteral("bogus type ("));
+        db::addColumnIfMissing(result, connection, QStringLiteral("T"), QStringLiteral("Id"),
+            QStringLiteral("bogus type ("));
         QCOMPARE(result.code, 1);
-        db::addColumnIfMissing(
-            result, connection, QStringLiteral("T"), QStringLiteral("Name"), QStringLiteral("varchar(255)"));
+        db::addColumnIfMissing(result, connection, QStringLiteral("T"), QStringLiteral("Name"),
+            QStringLiteral("varchar(255)"));
         QCOMPARE(result.code, 1);
         const QSqlRecord record = connection.record(QStringLiteral("T"));
         QCOMPARE(record.count(), 2);
         QCOMPARE(record.fieldName(1), QStringLiteral("Name"));
-        db::addColumnIfMissing(
-            result, connection, QStringLiteral("Missing"), QStringLiteral("X"), QStringLiteral("INTEGER"));
+        db::addColumnIfMissing(result, connection, QStringLiteral("Missing"), QStringLiteral("X"),
+            QStringLiteral("INTEGER"));
         QCOMPARE(result.code, -1);
-        QVERIFY(result.text.startsWith(QStringLiteral("Could not execute SQL [ALTER TABLE Missing ADD X INTEGER]")));
+        QVERIFY(result.text.startsWith(
+            QStringLiteral("Could not execute SQL [ALTER TABLE Missing ADD X INTEGER]")));
     }
 
     void errorTextFillsPositionalValues()
@@ -94,7 +96,8 @@ private slots:
         query.addBindValue(QStringLiteral("a?b"));
         QVERIFY(!query.exec());
         const QString text = db::getQueryErrorText(query);
-        QVERIFY2(text.startsWith(QStringLiteral("ERROR on Query: SELECT 5 , 'a?b' FROM Missing | Reported Error: ")),
+        QVERIFY2(text.startsWith(QStringLiteral(
+                     "ERROR on Query: SELECT 5 , 'a?b' FROM Missing | Reported Error: ")),
             qPrintable(text));
         QVERIFY(text.endsWith(QStringLiteral(" | Bound Values: 5;a?b")));
 
@@ -113,12 +116,13 @@ private slots:
             "Id int IDENTITY(1,1), Flag bit, Size float, Text nvarchar(max), Name NVARCHAR(20), "
             "Key uniqueidentifier, At datetime DEFAULT getdate(), Data varbinary(max), "
             "Raw varchar(max) COLLATE Latin1_General_CS_AS, Orbit bit ON DELETE NO ACTION");
-        QTest::newRow("mysql") << 4 << columns
-                               << QStringLiteral(
-                                      "Id int AUTO_INCREMENT(1,1), Flag tinyint(1), Size double, "
-                                      "Text MEDIUMTEXT, Name VARCHAR(20), Key VARCHAR(64), At datetime "
-                                      "DEFAULT current_timestamp(), Data LONGBLOB, Raw MEDIUMTEXT "
-                                      "COLLATE latin1_general_cs, Ortinyint(1) tinyint(1) ON DELETE NO ACTION");
+        QTest::newRow("mysql")
+            << 4 << columns
+            << QStringLiteral(
+                   "Id int AUTO_INCREMENT(1,1), Flag tinyint(1), Size double, "
+                   "Text MEDIUMTEXT, Name VARCHAR(20), Key VARCHAR(64), At datetime "
+                   "DEFAULT current_timestamp(), Data LONGBLOB, Raw MEDIUMTEXT "
+                   "COLLATE latin1_general_cs, Ortinyint(1) tinyint(1) ON DELETE NO ACTION");
         QTest::newRow("sql anywhere")
             << 5 << columns
             << QStringLiteral("Id int IDENTITY(1,1), Flag bit, Size float, Text long binary, Name "
@@ -143,6 +147,30 @@ private slots:
         QCOMPARE(db::quoteIdentifier(QStringLiteral("a\"; DROP DATABASE x; --"), 3),
             QStringLiteral("\"a\"\"; DROP DATABASE x; --\""));
         QCOMPARE(db::quoteIdentifier(QStringLiteral("a`b"), 4), QStringLiteral("`a``b`"));
+    }
+
+    void acceptsOnlyPlainIdentifiers_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("plain");
+        QTest::newRow("letters and digits") << "Rooms2" << true;
+        QTest::newRow("leading underscore") << "_map_1" << true;
+        QTest::newRow("128 characters") << QString(128, QLatin1Char('a')) << true;
+        QTest::newRow("129 characters") << QString(129, QLatin1Char('a')) << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("leading digit") << "1rooms" << false;
+        QTest::newRow("blank") << "my rooms" << false;
+        QTest::newRow("quote") << "a\"b" << false;
+        QTest::newRow("statement") << "Rooms; DROP TABLE x" << false;
+        QTest::newRow("trailing line end") << "Rooms\n" << false;
+        QTest::newRow("non-ASCII letter") << QString::fromUtf8("R\u00e4ume") << false;
+    }
+
+    void acceptsOnlyPlainIdentifiers()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, plain);
+        QCOMPARE(db::isPlainIdentifier(name), plain);
     }
 
     void buildsOdbcConnectStrings_data()
