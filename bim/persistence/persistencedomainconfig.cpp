@@ -315,6 +315,13 @@ void reportError(basic::IProgress* progress, const QString& text)
         progress->error(text);
 }
 
+// The shared column bookmarks "bkmD.xml", added to those the table holds.
+void readSharedBookmarks(BimProject& project, Domain domain, const QString& folder)
+{
+    PersistenceBookmarks::readDomainBookmarks(domainProject(project, domain),
+        globalFolder(project, folder) + QLatin1Char('/') + bookmarkFileName(domain));
+}
+
 void readGeometryConfig(BimProject& project, const QString& folder, int& status)
 {
     model::IProject& geometry = domainProject(project, Domain::Geometry);
@@ -326,10 +333,8 @@ void readGeometryConfig(BimProject& project, const QString& folder, int& status)
     failOn(local, status);
     if (status == 0)
         status = 1;
+    readSharedBookmarks(project, Domain::Geometry, folder);
     const QString global = globalFolder(project, folder);
-    if (QDir(global).exists())
-        PersistenceBookmarks::readDomainBookmarks(
-            geometry, global + QLatin1Char('/') + bookmarkFileName(Domain::Geometry));
     const QString configPath = global + QLatin1Char('/') + configFileName(Domain::Geometry);
     project.progressMessage(
         QCoreApplication::translate("PersistenceGeometry", "Reading Config from [%1] ...")
@@ -389,10 +394,12 @@ void PersistenceDomainConfig::readConfig(
         project.progressMessage(translated(
             row, QT_TRANSLATE_NOOP("PersistenceActivities", "Reading Activities Config ...")));
     if (domain == Domain::Documents) {
-        // The shared part first; the user's file then gives the status.
+        // The shared tooltip options first; the user's file then gives the status. The shared
+        // column bookmarks follow the user's, which replace those of the table.
         int global = 0;
         readGlobalConfig(project, domain, folder, global);
         readUserConfig(project, domain, folder, status);
+        readSharedBookmarks(project, domain, folder);
     } else {
         status = 0;
         int local = 0;
@@ -515,8 +522,8 @@ void PersistenceDomainConfig::readGlobalConfig(
     if (xqtgl::OverlayPainterOptions* options = tooltipOptions(project, domain))
         PersistenceTooltipOptions::read(
             *options, global + QLatin1Char('/') + configFileName(domain));
-    PersistenceBookmarks::readDomainBookmarks(
-        domainProject(project, domain), global + QLatin1Char('/') + bookmarkFileName(domain));
+    if (domain != Domain::Documents)
+        readSharedBookmarks(project, domain, folder);
     if (domain == Domain::Activities)
         status = 1;
 }
