@@ -15,8 +15,11 @@
 #include <model/bookmarkmodels.h>
 #include <model/objecthierarchy.h>
 #include <model/project.h>
+#include <model/tablecolumnsmodel.h>
 
 #include <xqtglData/overlaypainteroptions.h>
+
+#include <modelTestSupport/typeprovider.h>
 
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
@@ -167,6 +170,48 @@ private slots:
         const model::FilterBookmark* read = filterBookmarks(project).bookmarkAt(1);
         QCOMPARE(read->getFilters().size(), 1);
         QCOMPARE(read->getFilters().first().getPattern(), QString("W*"));
+    }
+
+    // The visible columns come back in their order; an empty list hides every column.
+    void visibleColumnsSurviveASave()
+    {
+        const testSupport::TempFolder folder;
+        const QList<model::PropertyTypeKey> keys {
+            model::PropertyTypeKey("Area", model::DataTypeDouble),
+            model::PropertyTypeKey("Level", model::DataTypeString)};
+        for (const model::PropertyTypeKey& key : keys)
+            model::PropertyType::registerType(
+                key.getName(), key.getDataType(), 8, QString(), false, QString());
+        modelTestSupport::TypeProvider provider(keys);
+        const auto columnsOf = [&provider](TestBimProject& bim) -> model::TableColumnsModel& {
+            model::IProject& project = domainProject(bim, Domain::BuildingStructure);
+            project.getPropertyTypeModel()->addPropertyProvider(&provider, false);
+            provider.announce();
+            return *project.getObjectHierarchy()->getTableColumnsModel();
+        };
+        const QStringList shown {"Level##xs:string", "Area##xs:double"};
+        {
+            auto anna = openProject(folder.path(), "anna");
+            model::TableColumnsModel& columns = columnsOf(*anna);
+            columns.setVisibleKeys(shown, true, false);
+            QCOMPARE(columns.getVisibleModel()->getVisibleKeyTexts(), shown);
+            int status = 0;
+            PersistenceDomainConfig::writeConfig(
+                *anna, Domain::BuildingStructure, folder.path(), nullptr, status);
+            QCOMPARE(status, 1);
+        }
+        auto anna = openProject(folder.path(), "anna");
+        model::TableColumnsModel& columns = columnsOf(*anna);
+        int status = 0;
+        PersistenceDomainConfig::readConfig(
+            *anna, Domain::BuildingStructure, folder.path(), status);
+        QCOMPARE(columns.getVisibleModel()->getVisibleKeyTexts(), shown);
+        folder.writeFile(ProjectName + ".session.anna/cfgBS.xml",
+            "<domainBuildingStructure><columns><visibleColumns/></columns>"
+            "</domainBuildingStructure>");
+        PersistenceDomainConfig::readConfig(
+            *anna, Domain::BuildingStructure, folder.path(), status);
+        QVERIFY(columns.getVisibleModel()->getVisibleKeyTexts().isEmpty());
     }
 
     // The selection sets of the geometry are a table of their own with files of their own.
