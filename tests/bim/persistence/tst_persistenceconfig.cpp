@@ -3,6 +3,7 @@
 #include <persistence/persistencebookmarks.h>
 #include <persistence/persistencecalculationconfig.h>
 #include <persistence/persistencedomainconfig.h>
+#include <persistence/persistencegeometry.h>
 #include <persistence/persistencetooltipoptions.h>
 
 #include <domainBim/calculationconfig.h>
@@ -226,15 +227,14 @@ private slots:
             columnBookmarks(geometry.getSecondObjectHierarchy())
                 .addBookmarkFromKeys("sets shared", model::ITypedBookmark::KindGlobal, {});
             int status = 0;
-            PersistenceDomainConfig::writeConfig(
-                *anna, Domain::Geometry, folder.path(), nullptr, status);
+            domainBim::PersistenceGeometry::writeConfig(*anna, folder.path(), nullptr, status);
             QCOMPARE(status, 0);
         }
         QVERIFY(QFile::exists(folder.filePath(ProjectName + ".session.anna/cfgGeoSelSets.xml")));
         auto anna = openProject(folder.path(), "anna");
         model::IProject& geometry = domainProject(*anna, Domain::Geometry);
         int status = 0;
-        PersistenceDomainConfig::readConfig(*anna, Domain::Geometry, folder.path(), status);
+        domainBim::PersistenceGeometry::readConfig(*anna, folder.path(), status);
         QCOMPARE(status, 1);
         QCOMPARE(columnBookmarks(geometry.getSecondObjectHierarchy()).bookmarkNames(),
             (QStringList {"sets mine", "sets shared"}));
@@ -355,7 +355,7 @@ private slots:
         auto anna = openProject(folder.path(), "anna");
         model::IProject& geometry = domainProject(*anna, Domain::Geometry);
         int status = 0;
-        PersistenceDomainConfig::readConfigV14(*anna, projectFile, status);
+        domainBim::PersistenceGeometry::readConfigV14(*anna, projectFile, status);
         QCOMPARE(status, 1);
         model::TableBookmarkModel& structure = columnBookmarks(geometry.getObjectHierarchy());
         QCOMPARE(structure.bookmarkNames(), QStringList {"old"});
@@ -363,7 +363,8 @@ private slots:
         QCOMPARE(structure.findByName("old")->getColumns(), QStringList {"Area##xs:double"});
         QCOMPARE(columnBookmarks(geometry.getSecondObjectHierarchy()).bookmarkNames(),
             QStringList {"old sets"});
-        PersistenceDomainConfig::readConfigV14(*anna, folder.filePath("missing.pfs"), status);
+        domainBim::PersistenceGeometry::readConfigV14(
+            *anna, folder.filePath("missing.pfs"), status);
         QCOMPARE(status, -1);
     }
 
