@@ -58,10 +58,10 @@ const Member& member(Domain domain)
         QT_TRANSLATE_NOOP("PersistenceBuildingStructure",
             "Could not write Building Structure user config file to path <b>%1</b> (ErrCode: "
             "%2).")};
+    // The documents' global step reports no error of its own: its status tells.
     static const Member documents {"PersistenceDocuments", "DOC", "domainDocuments",
         QT_TRANSLATE_NOOP("PersistenceDocuments", "Reading Documents User Config from [%1] ..."),
-        QT_TRANSLATE_NOOP("PersistenceDocuments",
-            "Could not write Documents global config file to path <b>%1</b> (ErrCode: %2)."),
+        nullptr,
         QT_TRANSLATE_NOOP("PersistenceDocuments",
             "Could not write Documents user config file to path <b>%1</b> (ErrCode: %2).")};
     static const Member qa {"PersistenceQA", "QA", "domainQA",

@@ -4,6 +4,7 @@
 #include <persistence/persistencecalculationconfig.h>
 #include <persistence/persistencedomainconfig.h>
 #include <persistence/persistencegeometry.h>
+#include <persistence/persistencelinkrules.h>
 #include <persistence/persistencetooltipoptions.h>
 
 #include <domainBim/calculationconfig.h>
@@ -14,6 +15,9 @@
 
 #include <model/bookmark.h>
 #include <model/bookmarkmodels.h>
+#include <model/linkrule.h>
+#include <model/linkrulemodel.h>
+#include <model/listsections.h>
 #include <model/objecthierarchy.h>
 #include <model/project.h>
 #include <model/tablecolumnsmodel.h>
@@ -28,6 +32,8 @@
 
 #include <QFile>
 #include <QSignalSpy>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <QtTest>
 
 #include <memory>
@@ -366,6 +372,36 @@ private slots:
         domainBim::PersistenceGeometry::readConfigV14(
             *anna, folder.filePath("missing.pfs"), status);
         QCOMPARE(status, -1);
+    }
+
+    // The link-rule element of a model list fills the domain project's link rules.
+    void linkRulesOfAModelList()
+    {
+        QString xml;
+        {
+            TestBimProject project;
+            model::LinkRuleModel* rules
+                = domainProject(project, Domain::Activities).getLinkRuleModel();
+            QVERIFY(rules);
+            auto* rule = new model::LinkRule(2, "rule-1");
+            rule->setName("By code");
+            rules->addLinkRule(rule);
+            QXmlStreamWriter writer(&xml);
+            writer.writeStartElement("list");
+            model::writeLinkRules(writer, *rules);
+            writer.writeEndElement();
+        }
+        TestBimProject project;
+        model::IProject& activities = domainProject(project, Domain::Activities);
+        QXmlStreamReader reader(xml);
+        while (!reader.atEnd()) {
+            if (reader.readNext() == QXmlStreamReader::StartElement && reader.name() != "list")
+                domainBim::readProjectLinkRules(reader, activities);
+        }
+        const QList<model::LinkRule*>& read = activities.getLinkRuleModel()->getLinkRules();
+        QCOMPARE(read.size(), 1);
+        QCOMPARE(read.first()->getID(), QString("rule-1"));
+        QCOMPARE(read.first()->getName(), QString("By code"));
     }
 
     // The 4D settings come back in one assignment, which announces one change.
