@@ -26,6 +26,8 @@
 
 #include <modelTestSupport/typeprovider.h>
 
+#include <basic/serializable.h>
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -97,26 +99,38 @@ private slots:
         QTest::addColumn<Domain>("domain");
         QTest::addColumn<QString>("userFile");
         QTest::addColumn<QString>("sharedFile");
+        QTest::addColumn<QString>("userRoot");
+        const QString clashRoot = "domainClashDetection xmlns:xsi=\""
+            + basic::xmlSchemaInstanceNamespace() + "\" user=";
         QTest::newRow("geometry") << Domain::Geometry << "cfgPS.xml"
-                                  << "bkmGEO.xml";
+                                  << "bkmGEO.xml"
+                                  << "domainGeometryPS ";
         QTest::newRow("building structure") << Domain::BuildingStructure << "cfgBS.xml"
-                                            << "bkmBS.xml";
+                                            << "bkmBS.xml"
+                                            << "domainBuildingStructure ";
         QTest::newRow("documents") << Domain::Documents << "cfgDOC.xml"
-                                   << "bkmDOC.xml";
+                                   << "bkmDOC.xml"
+                                   << "domainDocuments ";
         QTest::newRow("object checks") << Domain::QA << "cfgQA.xml"
-                                       << "bkmQA.xml";
+                                       << "bkmQA.xml"
+                                       << "domainQA ";
         QTest::newRow("clash detection") << Domain::ClashDetection << "cfgCD.xml"
-                                         << "bkmCD.xml";
+                                         << "bkmCD.xml" << clashRoot;
         QTest::newRow("resources") << Domain::Resources << "cfgRES.xml"
-                                   << "bkmRES.xml";
+                                   << "bkmRES.xml"
+                                   << "domainResources ";
         QTest::newRow("types") << Domain::Types << "cfgTYP.xml"
-                               << "bkmTYP.xml";
+                               << "bkmTYP.xml"
+                               << "domainTypes ";
         QTest::newRow("process components") << Domain::ProcessComponents << "cfgPC.xml"
-                                            << "bkmPC.xml";
+                                            << "bkmPC.xml"
+                                            << "domainPC ";
         QTest::newRow("bill of quantities") << Domain::Boq << "cfgBoQ.xml"
-                                            << "bkmBoQ.xml";
+                                            << "bkmBoQ.xml"
+                                            << "domainBOQ ";
         QTest::newRow("activities") << Domain::Activities << "cfgAP.xml"
-                                    << "bkmAP.xml";
+                                    << "bkmAP.xml"
+                                    << "domainActivities ";
     }
 
     // Personal bookmarks stay in the writer's session folder, shared ones reach every user.
@@ -125,6 +139,7 @@ private slots:
         QFETCH(Domain, domain);
         QFETCH(QString, userFile);
         QFETCH(QString, sharedFile);
+        QFETCH(QString, userRoot);
         const testSupport::TempFolder folder;
         const QString filterFile = QString(sharedFile).replace(".xml", "Filter.xml");
         {
@@ -149,7 +164,9 @@ private slots:
         }
         const QString session = folder.filePath(ProjectName + ".session.anna/");
         const QString global = folder.filePath(ProjectName + ".global/");
-        QVERIFY(QFile::exists(session + userFile));
+        QFile user(session + userFile);
+        QVERIFY(user.open(QIODevice::ReadOnly));
+        QVERIFY(user.readAll().contains(("<" + userRoot).toUtf8()));
         QVERIFY(QFile::exists(global + sharedFile));
         QVERIFY(QFile::exists(global + filterFile));
         QVERIFY(QFile::exists(session + filterFile));
