@@ -5,6 +5,7 @@
 
 namespace basic {
 class ErrorCode;
+class IProgress;
 } // namespace basic
 
 namespace domainActivities {
@@ -13,6 +14,7 @@ class TaskModel;
 
 namespace domainBim {
 
+class BimProject;
 class ServerModelReads;
 
 // Rebuilds schedules kept as records of the server database.
@@ -25,6 +27,12 @@ public:
     // with the reason in the result.
     static domainActivities::TaskModel* readModelFromDatabase(
         ServerModelReads& database, const QString& modelId, basic::ErrorCode& result);
+
+    // The configuration and bookmark files of the activities' table (see
+    // PersistenceDomainConfig).
+    static void readConfig(BimProject& project, const QString& folder, int& status);
+    static void writeConfig(
+        BimProject& project, const QString& folder, basic::IProgress* progress, int& status);
 };
 
 } // namespace domainBim

@@ -6,6 +6,7 @@
 
 namespace basic {
 class ErrorCode;
+class IProgress;
 } // namespace basic
 
 namespace model {
@@ -24,6 +25,7 @@ class Model;
 
 namespace domainBim {
 
+class BimProject;
 class FactoryRdbms;
 struct Document;
 class ServerModelReads;
@@ -41,6 +43,14 @@ public:
     static domainGeometry3D::Model* readModelFromDatabase(
         domainGeometry3D::GeometryProject* project, Document& document, ServerModelReads& database,
         basic::ErrorCode& result);
+
+    // The configuration and bookmark files of the geometry's two tables and its tooltip
+    // options (see PersistenceDomainConfig).
+    static void readConfig(BimProject& project, const QString& folder, int& status);
+    static void writeConfig(
+        BimProject& project, const QString& folder, basic::IProgress* progress, int& status);
+    // The tables' settings inside a project file saved before version 1.5.
+    static void readConfigV14(BimProject& project, const QString& projectFile, int& status);
 
 private:
     // Material record identifier to material identifier.

@@ -2,6 +2,8 @@
 
 #include <model/project.h>
 
+#include <xqtglData/overlaypainteroptions.h>
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -62,6 +64,9 @@ public:
         return m_buildingStructureProject;
     }
     Container* getProjectRootContainer() const { return m_rootContainer; }
+    // The settings of the documents' tooltips in the 3D view, kept with the project's
+    // configuration.
+    xqtgl::OverlayPainterOptions& getOverlayPainterOptions() { return m_overlayPainterOptions; }
 
     // A new empty documents model, added to the project.
     DocumentModel* createModel();
@@ -110,6 +115,7 @@ private:
     Container* m_rootContainer = nullptr;
     domainGeometry3D::Project* m_geometryProject;
     domainBuildingStructure::BuildingStructureProject* m_buildingStructureProject;
+    xqtgl::OverlayPainterOptions m_overlayPainterOptions;
 };
 
 } // namespace domainDocuments

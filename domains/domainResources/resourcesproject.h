@@ -73,6 +73,8 @@ public:
     domainDB::DataBaseModel* getDataBaseModel() const { return m_dataBaseModel; }
     // A copy, for a painter to own.
     xqtgl::OverlayPainterOptions* getOverlayPainterOptions() const;
+    // The options themselves, which the project's configuration stores and restores.
+    xqtgl::OverlayPainterOptions& overlayOptions() { return m_overlayOptions; }
 
     // A new empty model, added to the project.
     ResourcesModel* createModel();
