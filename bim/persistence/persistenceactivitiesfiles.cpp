@@ -13,7 +13,6 @@
 #include <model/propertysections.h>
 #include <model/tablecolumnsmodel.h>
 
-#include <basic/progress.h>
 #include <basic/serializable.h>
 
 #include <QFile>
@@ -29,12 +28,6 @@ const QString activitiesFileSuffix = QStringLiteral(".prjACT.xml");
 QString dateTimeText(const QDateTime& time)
 {
     return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-}
-
-void reportReadError(basic::IProgress* progress, const QString& errorText)
-{
-    if (progress && !errorText.isEmpty())
-        progress->error(errorText);
 }
 
 } // namespace
@@ -91,23 +84,11 @@ void PersistenceActivities::readProject(
 void PersistenceActivities::readModelList(
     domainActivities::ActivityProject& project, const QString& folder, int& status)
 {
-    const QString path = projectFilePath(project, folder, activitiesFileSuffix);
-    basic::IProgress* progress = projectProgress(project);
     QByteArray data;
-    QString errorText;
-    const int readStatus = readProjectXmlFile(path, data, errorText);
-    if (readStatus == -1) {
-        status = -1;
+    status = readProjectXmlFile(projectFilePath(project, folder, activitiesFileSuffix),
+        tr("Reading Activities Model List from [%1] ..."), projectProgress(project), data);
+    if (status < 0)
         return;
-    }
-    if (progress)
-        progress->message(tr("Reading Activities Model List from [%1] ...").arg(path));
-    status = 1;
-    if (readStatus < 0) {
-        reportReadError(progress, errorText);
-        status = readStatus;
-        return;
-    }
     QXmlStreamReader reader(data);
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
@@ -147,18 +128,11 @@ void PersistenceActivities::readSettings(
 void PersistenceActivities::readConfigV14(
     domainActivities::ActivityProject& project, const QString& projectFile, int& status)
 {
-    basic::IProgress* progress = projectProgress(project);
     QByteArray data;
-    QString errorText;
-    status = readProjectXmlFile(projectFile, data, errorText);
-    if (status == -1)
+    status = readProjectXmlFile(projectFile, tr("Reading Activities Config (v1.4) from [%1] ..."),
+        projectProgress(project), data);
+    if (status < 0)
         return;
-    if (progress)
-        progress->message(tr("Reading Activities Config (v1.4) from [%1] ...").arg(projectFile));
-    if (status < 0) {
-        reportReadError(progress, errorText);
-        return;
-    }
     model::TableColumnsModel* columns = project.getObjectHierarchy()->getTableColumnsModel();
     const QString bookmarksTag = QStringLiteral("cBookmarkListActivities");
     const QString visibleTag = QStringLiteral("visiblecolumnsListActivities");

@@ -84,24 +84,11 @@ void PersistenceGeometry::writeModelList(
 void PersistenceGeometry::readModelList(
     domainGeometry3D::Project& project, const QString& folder, int& status)
 {
-    const QString path = projectFilePath(project, folder, modelListSuffix);
-    basic::IProgress* progress = projectProgress(project);
     QByteArray data;
-    QString errorText;
-    const int readStatus = readProjectXmlFile(path, data, errorText);
-    if (readStatus == -1) {
-        status = -1;
+    status = readProjectXmlFile(projectFilePath(project, folder, modelListSuffix),
+        tr("Reading Project Repository from [%1] ..."), projectProgress(project), data);
+    if (status < 0)
         return;
-    }
-    if (progress)
-        progress->message(tr("Reading Project Repository from [%1] ...").arg(path));
-    status = 1;
-    if (readStatus < 0) {
-        if (progress)
-            progress->error(errorText);
-        status = readStatus;
-        return;
-    }
     QXmlStreamReader reader(data);
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement

@@ -1,5 +1,6 @@
 #include "projectfiles.h"
 
+#include <basic/progress.h>
 #include <model/globalproject.h>
 #include <model/project.h>
 
@@ -43,6 +44,19 @@ int readProjectXmlFile(const QString& path, QByteArray& data, QString& errorText
         + QLatin1Char('\n')
         + QCoreApplication::translate("domainBim::ProjectFiles", "File: %1").arg(path);
     return -2;
+}
+
+int readProjectXmlFile(
+    const QString& path, const QString& readingLine, basic::IProgress* progress, QByteArray& data)
+{
+    QString errorText;
+    const int status = readProjectXmlFile(path, data, errorText);
+    if (status == -1 || !progress)
+        return status;
+    progress->message(readingLine.arg(path));
+    if (status < 0)
+        progress->error(errorText);
+    return status;
 }
 
 } // namespace domainBim

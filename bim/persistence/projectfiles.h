@@ -24,5 +24,9 @@ basic::IProgress* projectProgress(const model::IProject& project);
 // `errorText` then says where: "Error: %1, line: %2, column: %3" and "File: %1" below. Readers
 // check a file this way first, so that a damaged file changes nothing.
 int readProjectXmlFile(const QString& path, QByteArray& data, QString& errorText);
+// The same for a reader that reports: a file that opens gets the reading line in the progress
+// (may be null), a damaged one the error text after it.
+int readProjectXmlFile(
+    const QString& path, const QString& readingLine, basic::IProgress* progress, QByteArray& data);
 
 } // namespace domainBim
