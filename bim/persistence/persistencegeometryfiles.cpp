@@ -179,6 +179,12 @@ void PersistenceGeometry::readSelectionSets(
             readSetSection(reader, project, mapping, progress);
         }
     }
+    // Sets nested beyond any real tree are refused by the set reader.
+    if (reader.hasError()) {
+        status = -2;
+        if (progress)
+            progress->error(reader.errorString());
+    }
 }
 
 void PersistenceGeometry::readSetSection(QXmlStreamReader& reader,

@@ -284,6 +284,22 @@ private slots:
         QVERIFY(!read.contains(QLatin1Char('<')));
     }
 
+    void setsNestedWithoutEndAreRefused()
+    {
+        testSupport::TempFolder folder;
+        GeometryFiles files(folder.path(), {});
+        QByteArray nested;
+        for (int depth = 0; depth < 600; ++depth)
+            nested
+                = "<container ID=\"c" + QByteArray::number(depth) + "\">" + nested + "</container>";
+        files.writeFile(QStringLiteral(".setGEO.xml"),
+            "<objects><setSection>" + nested + "</setSection></objects>");
+        int status = 0;
+        PersistenceGeometry::readSelectionSets(files.project(), folder.path(), status);
+        QCOMPARE(status, -2);
+        QCOMPARE(files.progress.errors.size(), 1);
+    }
+
     void missingAndDamagedFilesChangeNothing()
     {
         testSupport::TempFolder folder;
