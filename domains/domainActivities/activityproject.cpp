@@ -18,6 +18,7 @@ namespace domainActivities {
 
 ActivityProject::ActivityProject(model::IGlobalProject* globalProject, QObject* parent)
     : model::IProject(model::DomainActivities, globalProject, nullptr, parent)
+    , m_taskRelation(this)
 {
     qRegisterMetaType<TaskModel*>();
     m_activitiesRoot = new Task(nullptr, basic::createId(), QStringLiteral("activities-root"));
@@ -185,7 +186,9 @@ void ActivityProject::removeModel(model::IModel* model)
     if (!getModels().contains(model))
         return;
     startReset();
-    m_visualisations.removeTaskVisualisations(tasksAmong(model->getRepository()->getObjects()));
+    const QList<Task*> tasks = tasksAmong(model->getRepository()->getObjects());
+    m_visualisations.removeTaskVisualisations(tasks);
+    m_taskRelation.removeTasks(tasks);
     model::IProject::removeModel(model);
     finishReset();
 }
@@ -199,6 +202,8 @@ void ActivityProject::deleteObjects(const QList<model::Element*>& elements,
     const QList<Task*> tasks = tasksAmong(elements);
     m_visualisations.removeTaskVisualisations(tasks);
     m_restrictions.removeTaskRestrictions(tasks);
+    // The tasks below the deleted ones go as well.
+    m_taskRelation.removeTasks(tasksAmong(removed.values()));
     finishReset();
 }
 
@@ -214,6 +219,8 @@ void ActivityProject::reset()
     model::IProject::reset();
     m_visualisations.clear();
     m_restrictions.clear();
+    m_taskRelation.clear();
+    m_settings.resetToDefaults();
     m_hierarchy->clear();
     finishReset();
 }

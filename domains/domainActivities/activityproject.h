@@ -1,5 +1,7 @@
 #pragma once
 
+#include <domainActivities/activityprojectsettings.h>
+#include <domainActivities/taskrelation.h>
 #include <domainActivities/taskrestrictionsmodel.h>
 #include <domainActivities/taskvisualisationmodel.h>
 
@@ -28,8 +30,9 @@ public:
     explicit ActivityProject(model::IGlobalProject* globalProject, QObject* parent = nullptr);
     ~ActivityProject() override;
 
-    // Empties the styles and restrictions as well. The models leave the project; without a
-    // global project to remove them they are removed here and belong to their creator.
+    // Empties the styles, restrictions and task links as well and resets the settings. The models
+    // leave the project; without a global project to remove them they are removed here and belong
+    // to their creator.
     void reset() override;
     model::IObjectHierarchy* getObjectHierarchy() const override { return m_hierarchy; }
     model::IObjectHierarchy* getSecondObjectHierarchy() const override { return nullptr; }
@@ -41,9 +44,9 @@ public:
         const QString& xml) override;
     // The linked geometry project's placeholders of the object; the text as it is without one.
     QString expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject) override;
-    // Also drops the style assignments of the model's tasks.
+    // Also drops the style assignments and links of the model's tasks.
     void removeModel(model::IModel* model) override;
-    // Also drops the style and restriction assignments of the deleted tasks.
+    // Also drops the style and restriction assignments and the links of the deleted tasks.
     void deleteObjects(const QList<model::Element*>& elements, QSet<model::Element*>& removed,
         QHash<QString, QSet<model::IProperty*>>& taken,
         basic::IProgress* progress = nullptr) override;
@@ -57,6 +60,9 @@ public:
     Task* getActivitiesRoot() const { return m_activitiesRoot; }
     TaskVisualisationModel& getVisualisationModel() { return m_visualisations; }
     TaskRestrictionsModel& getRestrictionsModel() { return m_restrictions; }
+    ActivityProjectSettings& getSettings() { return m_settings; }
+    TaskRelation& getTaskRelation() { return m_taskRelation; }
+    const TaskRelation& getTaskRelation() const { return m_taskRelation; }
     void setLinkedProject(domainGeometry3D::Project* project);
     domainGeometry3D::Project* getLinkedProject() const { return m_linkedProject; }
 
@@ -92,6 +98,8 @@ private:
     domainGeometry3D::Project* m_linkedProject = nullptr;
     TaskVisualisationModel m_visualisations;
     TaskRestrictionsModel m_restrictions;
+    ActivityProjectSettings m_settings;
+    TaskRelation m_taskRelation;
 };
 
 } // namespace domainActivities

@@ -1,0 +1,62 @@
+#include "projectfiles.h"
+
+#include <basic/progress.h>
+#include <model/globalproject.h>
+#include <model/project.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QXmlStreamReader>
+
+namespace domainBim {
+
+QString projectFilePath(
+    const model::IProject& project, const QString& folder, const QString& suffix)
+{
+    const model::IGlobalProject* global = project.getGlobalProject();
+    if (!global || global->getProjectName().isEmpty())
+        return QString();
+    return folder + QLatin1Char('/') + global->getProjectName() + suffix;
+}
+
+basic::IProgress* projectProgress(const model::IProject& project)
+{
+    const model::IGlobalProject* global = project.getGlobalProject();
+    return global ? global->progress() : nullptr;
+}
+
+int readProjectXmlFile(const QString& path, QByteArray& data, QString& errorText)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return -1;
+    data = file.readAll();
+    QXmlStreamReader reader(data);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (!reader.hasError())
+        return 1;
+    errorText
+        = QCoreApplication::translate("domainBim::ProjectFiles", "Error: %1, line: %2, column: %3")
+              .arg(reader.errorString())
+              .arg(reader.lineNumber())
+              .arg(reader.columnNumber())
+        + QLatin1Char('\n')
+        + QCoreApplication::translate("domainBim::ProjectFiles", "File: %1").arg(path);
+    return -2;
+}
+
+int readProjectXmlFile(
+    const QString& path, const QString& readingLine, basic::IProgress* progress, QByteArray& data)
+{
+    QString errorText;
+    const int status = readProjectXmlFile(path, data, errorText);
+    if (status == -1 || !progress)
+        return status;
+    progress->message(readingLine.arg(path));
+    if (status < 0)
+        progress->error(errorText);
+    return status;
+}
+
+} // namespace domainBim
