@@ -42,40 +42,36 @@ std::unique_ptr<DataBaseCacheItem> DataBaseValueCache::makeItem(int datatype, co
     }
 }
 
+const DataBaseValueCache::TypedStore* DataBaseValueCache::typedStore(int datatype)
+{
+    static const TypedStore stores[] = {{model::DataTypeDate, &DataBaseValueCache::dateCache,
+                                            &DataBaseValueCache::dateCacheNoValue},
+        {model::DataTypeDateTime, &DataBaseValueCache::dateTimeCache,
+            &DataBaseValueCache::dateTimeCacheNoValue},
+        {model::DataTypeLong, &DataBaseValueCache::longCache,
+            &DataBaseValueCache::longCacheNoValue},
+        {model::DataTypeAnyURI, &DataBaseValueCache::linkCache,
+            &DataBaseValueCache::linkCacheNoValue}};
+    for (const TypedStore& store : stores)
+        if (store.datatype == datatype)
+            return &store;
+    return nullptr;
+}
+
 const DataBaseValueCache::ValueStore* DataBaseValueCache::values(int datatype) const
 {
-    switch (datatype) {
-    case model::DataTypeDate:
-        return &dateCache;
-    case model::DataTypeDateTime:
-        return &dateTimeCache;
-    case model::DataTypeLong:
-        return &longCache;
-    case model::DataTypeAnyURI:
-        return &linkCache;
-    default: {
-        const auto store = genericCache.find(datatype);
-        return store == genericCache.end() ? nullptr : &store->second;
-    }
-    }
+    if (const TypedStore* typed = typedStore(datatype))
+        return &(this->*typed->values);
+    const auto store = genericCache.find(datatype);
+    return store == genericCache.end() ? nullptr : &store->second;
 }
 
 const DataBaseValueCache::NoValueSet* DataBaseValueCache::noValues(int datatype) const
 {
-    switch (datatype) {
-    case model::DataTypeDate:
-        return &dateCacheNoValue;
-    case model::DataTypeDateTime:
-        return &dateTimeCacheNoValue;
-    case model::DataTypeLong:
-        return &longCacheNoValue;
-    case model::DataTypeAnyURI:
-        return &linkCacheNoValue;
-    default: {
-        const auto set = genericCacheNoValue.constFind(datatype);
-        return set == genericCacheNoValue.cend() ? nullptr : &set.value();
-    }
-    }
+    if (const TypedStore* typed = typedStore(datatype))
+        return &(this->*typed->noValues);
+    const auto set = genericCacheNoValue.constFind(datatype);
+    return set == genericCacheNoValue.cend() ? nullptr : &set.value();
 }
 
 // A generic store is made on first use.

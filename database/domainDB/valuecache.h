@@ -84,6 +84,14 @@ private:
     using ValueStore = std::map<Key, std::unique_ptr<DataBaseCacheItem>>;
     using NoValueSet = QSet<Key>;
 
+    // The stores of a datatype with stores of its own.
+    struct TypedStore
+    {
+        int datatype;
+        ValueStore DataBaseValueCache::*values;
+        NoValueSet DataBaseValueCache::*noValues;
+    };
+    static const TypedStore* typedStore(int datatype);
     // The stores of a datatype; null for one without. The const forms find no generic store
     // that was never filled.
     ValueStore* values(int datatype);
