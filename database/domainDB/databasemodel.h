@@ -134,6 +134,21 @@ public:
     // Empties the maps and the value caches, at most once in 500 ms; with `notify` the type
     // model reloads and the consumers hear of the available types.
     void resetCaches(bool notify);
+    // The counted misses of a property: the time of the last one and their number.
+    struct CacheRequest
+    {
+        qint64 lastRequest = 0;
+        int count = 0;
+    };
+    const QHash<model::PropertyTypeKey, CacheRequest>& cacheRequests() const
+    {
+        return m_cacheRequests;
+    }
+    // What the look-ups have learnt of the object indexes and the property type ids; a reset
+    // empties both.
+    const QHash<QString, int>& objectIndexById() const { return m_objectIndexById; }
+    bool objectIndexMapLoaded() const { return m_objectIndexMapLoaded; }
+    const QHash<QString, int>& propertyTypeIdByKey() const { return m_propertyTypeIdByKey; }
     // The clock of the miss counting and of the reset pause, in ms since the epoch.
     void setClock(std::function<qint64()> now) { m_now = std::move(now); }
     // At once, also inside a transaction.
@@ -148,7 +163,22 @@ public:
     // last around "..." for ordered datatypes and "More than 10 values", "..." for the others.
     // The row's typeId and datatype are used.
     QStringList getDistinctValues(const DataBasePropertyRecord& row) const;
+    // The parts of getDistinctValues per ordered datatype: numbers as "%.3f" or decimal
+    // integers, dates and date-times as stored; smallest first.
+    QStringList getDistinctDoubleValues(const DataBasePropertyRecord& row) const;
+    QStringList getDistinctLongValues(const DataBasePropertyRecord& row) const;
+    QStringList getDistinctDateTimeValues(const DataBasePropertyRecord& row) const;
+    QStringList getDistinctDateValues(const DataBasePropertyRecord& row) const;
+    // The number of open beginTransaction calls not yet committed.
+    int transactionDepth() const { return m_transactionDepth; }
 
+private:
+    // The distinct values of a datatype's table in the database's order, the first and the last
+    // around "..." when there are more than ten.
+    QStringList orderedDistinctValues(
+        int typeId, int datatype, const std::function<QString(const QVariant&)>& text) const;
+
+public:
     // --- Property table of the selection ---
     // Rebuilds the rows for the selected objects: 1 done; -1 no open database, -2 nothing or
     // too much selected (the table is empty), -3 the transaction failed.
@@ -270,7 +300,6 @@ public:
 private:
     bool hasOpenConnection() const;
     void unselectAll();
-    void showAndSelectById(const QString& objectId);
 
     // --- Property groups ---
 public:
@@ -362,6 +391,21 @@ public:
     // The sections of a dump with the value rows changed after `since`; false when a statement
     // failed.
     bool writeDump(QTextStream& out, const QDateTime& since, basic::IProgress* progress);
+    // The sections of a dump: "BEGIN " and the table name, a line per record and "END " and the
+    // table name. False when the statement failed, which leaves the section without records.
+    bool dumpObjectIndexes(QTextStream& out, basic::IProgress* progress);
+    bool dumpPropertyTypes(QTextStream& out, basic::IProgress* progress);
+    bool dumpPropertyGroups(QTextStream& out, basic::IProgress* progress);
+    bool dumpTypeGroups(QTextStream& out, basic::IProgress* progress);
+    // The rows of a value table created or updated after `since`. Nothing is written, and the
+    // answer is false, for a table and column that are not a value table and its column.
+    bool dumpValueTable(QTextStream& out, basic::IProgress* progress, const QDateTime& since,
+        const QString& table, const QString& column);
+    // The rows of a deleted-values table deleted after `since`; nothing for another table.
+    bool dumpDeletedTable(
+        QTextStream& out, basic::IProgress* progress, const QDateTime& since, const QString& table);
+    // The objects inserted into ObjID_ObjIndex since the last restore began.
+    const QSet<QString>& restoredObjectIds() const { return m_restoredObjectIds; }
 
 private:
     int mapDumpObjectIndex(int index) const;
@@ -395,11 +439,6 @@ private:
     std::unique_ptr<QSqlQuery> m_queryCursor;
 
     // Property values and their caches
-    struct CacheRequest
-    {
-        qint64 lastRequest = 0;
-        int count = 0;
-    };
     enum LookupKind {
         LookupGeneric,
         LookupLong,

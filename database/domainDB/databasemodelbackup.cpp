@@ -235,47 +235,86 @@ bool DataBaseModel::restore(const QStringList& backups, basic::IProgress* progre
 
 bool DataBaseModel::writeDump(QTextStream& out, const QDateTime& since, basic::IProgress* progress)
 {
-    using K = FieldKind;
-    SectionWriter writer(out, connection(), progress);
-    bool ok = writer.write(QStringLiteral("ObjID_ObjIndex"),
-        QStringLiteral("SELECT ObjId, ObjIndex FROM ObjID_ObjIndex ORDER BY ObjIndex"),
-        {K::Text, K::Integer}, since, true);
-    ok = writer.write(QStringLiteral("PropertyTypes"),
-             QStringLiteral("SELECT Id, Name, UnitCode, Datatype, Created, CreatedBy, Deleted, "
-                            "DeletedBy, Comment FROM PropertyTypes ORDER BY Id"),
-             {K::Integer, K::Text, K::Text, K::Text, K::DateTime, K::Text, K::DateTime, K::Text,
-                 K::Text},
-             since, false)
-        && ok;
-    ok = writer.write(QStringLiteral("PropertyGroups"),
-             QStringLiteral("SELECT Id, Name, Annotation FROM PropertyGroups ORDER BY Id"),
-             {K::Integer, K::Text, K::Text}, since, false)
-        && ok;
-    ok = writer.write(QStringLiteral("PropertyType_Group"),
-             QStringLiteral("SELECT Id, PropertyTypeID, PropertyGroupID FROM PropertyType_Group "
-                            "ORDER BY Id"),
-             {K::Integer, K::Integer, K::Integer}, since, false)
-        && ok;
-    for (const ValueSection& section : ValueSections) {
-        const QString table = QLatin1String(section.table);
-        ok = writer.write(table,
-                 QStringLiteral("SELECT Id, ObjIndex, TypeID, ") + QLatin1String(section.column)
-                     + QStringLiteral(", Created, CreatedBy, Updated, UpdatedBy FROM ") + table
-                     + QStringLiteral(" WHERE Created > :dt1 OR Updated > :dt2 ORDER BY Id"),
-                 {K::Integer, K::Integer, K::Integer, section.kind, K::DateTime, K::Text,
-                     K::DateTime, K::Text},
-                 since, true)
+    bool ok = dumpObjectIndexes(out, progress);
+    ok = dumpPropertyTypes(out, progress) && ok;
+    ok = dumpPropertyGroups(out, progress) && ok;
+    ok = dumpTypeGroups(out, progress) && ok;
+    for (const ValueSection& section : ValueSections)
+        ok = dumpValueTable(
+                 out, progress, since, QLatin1String(section.table), QLatin1String(section.column))
             && ok;
-    }
-    for (const ValueSection& section : ValueSections) {
-        const QString table = QLatin1String(section.table) + QStringLiteral("Del");
-        ok = writer.write(table,
-                 QStringLiteral("SELECT RecIndex, TypeID, Deleted, DeletedBy, ObjIndex FROM ")
-                     + table + QStringLiteral(" WHERE Deleted > :dt1 ORDER BY RecIndex"),
-                 {K::Integer, K::Integer, K::DateTime, K::Text, K::Integer}, since, true)
+    for (const ValueSection& section : ValueSections)
+        ok = dumpDeletedTable(
+                 out, progress, since, QLatin1String(section.table) + QStringLiteral("Del"))
             && ok;
-    }
     return ok;
+}
+
+bool DataBaseModel::dumpObjectIndexes(QTextStream& out, basic::IProgress* progress)
+{
+    return SectionWriter(out, connection(), progress)
+        .write(QStringLiteral("ObjID_ObjIndex"),
+            QStringLiteral("SELECT ObjId, ObjIndex FROM ObjID_ObjIndex ORDER BY ObjIndex"),
+            {FieldKind::Text, FieldKind::Integer}, QDateTime(), true);
+}
+
+bool DataBaseModel::dumpPropertyTypes(QTextStream& out, basic::IProgress* progress)
+{
+    using K = FieldKind;
+    return SectionWriter(out, connection(), progress)
+        .write(QStringLiteral("PropertyTypes"),
+            QStringLiteral("SELECT Id, Name, UnitCode, Datatype, Created, CreatedBy, Deleted, "
+                           "DeletedBy, Comment FROM PropertyTypes ORDER BY Id"),
+            {K::Integer, K::Text, K::Text, K::Text, K::DateTime, K::Text, K::DateTime, K::Text,
+                K::Text},
+            QDateTime(), false);
+}
+
+bool DataBaseModel::dumpPropertyGroups(QTextStream& out, basic::IProgress* progress)
+{
+    return SectionWriter(out, connection(), progress)
+        .write(QStringLiteral("PropertyGroups"),
+            QStringLiteral("SELECT Id, Name, Annotation FROM PropertyGroups ORDER BY Id"),
+            {FieldKind::Integer, FieldKind::Text, FieldKind::Text}, QDateTime(), false);
+}
+
+bool DataBaseModel::dumpTypeGroups(QTextStream& out, basic::IProgress* progress)
+{
+    return SectionWriter(out, connection(), progress)
+        .write(QStringLiteral("PropertyType_Group"),
+            QStringLiteral(
+                "SELECT Id, PropertyTypeID, PropertyGroupID FROM PropertyType_Group ORDER BY Id"),
+            {FieldKind::Integer, FieldKind::Integer, FieldKind::Integer}, QDateTime(), false);
+}
+
+bool DataBaseModel::dumpValueTable(QTextStream& out, basic::IProgress* progress,
+    const QDateTime& since, const QString& table, const QString& column)
+{
+    const ValueSection* section = valueSection(table);
+    if (!section || column != QLatin1String(section->column))
+        return false;
+    using K = FieldKind;
+    return SectionWriter(out, connection(), progress)
+        .write(table,
+            QStringLiteral("SELECT Id, ObjIndex, TypeID, ") + column
+                + QStringLiteral(", Created, CreatedBy, Updated, UpdatedBy FROM ") + table
+                + QStringLiteral(" WHERE Created > :dt1 OR Updated > :dt2 ORDER BY Id"),
+            {K::Integer, K::Integer, K::Integer, section->kind, K::DateTime, K::Text, K::DateTime,
+                K::Text},
+            since, true);
+}
+
+bool DataBaseModel::dumpDeletedTable(
+    QTextStream& out, basic::IProgress* progress, const QDateTime& since, const QString& table)
+{
+    if (!table.endsWith(QLatin1String("Del")) || !valueSection(table.chopped(3)))
+        return false;
+    using K = FieldKind;
+    return SectionWriter(out, connection(), progress)
+        .write(table,
+            QStringLiteral("SELECT RecIndex, TypeID, Deleted, DeletedBy, ObjIndex FROM ") + table
+                + QStringLiteral(" WHERE Deleted > :dt1 ORDER BY RecIndex"),
+            {K::Integer, K::Integer, K::DateTime, K::Text, K::Integer}, since, true);
 }
 
 bool DataBaseModel::createBackup(basic::IProgress* progress)

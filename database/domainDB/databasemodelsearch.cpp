@@ -25,19 +25,6 @@ void DataBaseModel::unselectAll()
         project->setSelectedAll(false);
 }
 
-void DataBaseModel::showAndSelectById(const QString& objectId)
-{
-    model::IGlobalProject* global = getGlobalProject();
-    if (!global)
-        return;
-    model::IProject* project = nullptr;
-    model::Element* element = global->findObject(objectId, model::DomainGeometry, &project);
-    if (!element || !project)
-        return;
-    project->setVisible(element, true);
-    project->setSelected(element, true);
-}
-
 void DataBaseModel::selectObjects(const QString& table, const QString& condition,
     const QString& typeIds, const QString& namePattern)
 {
@@ -86,8 +73,12 @@ void DataBaseModel::selectObjects(const QString& table, const ValueCondition& co
         query.addBindValue(likePattern(namePattern, dbType));
     if (!query.exec())
         return;
-    while (query.next())
-        showAndSelectById(query.value(0).toString());
+    model::IGlobalProject* global = getGlobalProject();
+    while (global && query.next()) {
+        const QString objectId = query.value(0).toString();
+        global->setVisibleById(objectId, true);
+        global->setSelectedById(objectId, true);
+    }
 }
 
 void DataBaseModel::search(const QString& typePattern, const QString& valuePattern)
@@ -129,8 +120,10 @@ void DataBaseModel::search(const QString& typePattern, const QString& valuePatte
             {QStringLiteral("lValue"), comparison, number}, typeIds, typePattern);
     }
 
+    // With immediate update the selection change itself rebuilds the table; the rebuild
+    // unlocks it.
     if (!isImmediateUpdate())
-        reload();
+        updatePropertyList();
 }
 
 void DataBaseModel::selectObjectsByPropertyName(
@@ -167,12 +160,9 @@ void DataBaseModel::collectObjectsByValue(QMap<QString, QVector<model::Element*>
         return;
     int mask = model::DomainAll;
     while (query.next()) {
-        model::IProject* project = nullptr;
-        model::Element* element = global->findObject(query.value(0).toString(), mask, &project);
+        model::Element* element = global->findObjectById(query.value(0).toString(), mask);
         if (!element)
             continue;
-        if (project)
-            mask = project->getType();
         const QVariant value = query.value(1);
         const QString text = value.isNull() || table != QLatin1String("PropertyLong")
             ? value.toString()

@@ -28,6 +28,12 @@ QStringList readValues(QSqlDatabase connection, const QString& statement,
     return values;
 }
 
+// A value as the database stores it.
+QString storedText(const QVariant& value)
+{
+    return value.toString();
+}
+
 } // namespace
 
 bool DataBaseModel::beginTransaction()
@@ -80,42 +86,71 @@ bool DataBaseModel::commitTransaction(QSqlDatabase connection, QString& error)
 
 QStringList DataBaseModel::getDistinctValues(const DataBasePropertyRecord& row) const
 {
-    const int typeId = row.typeId;
-    const int datatype = row.datatype;
-    if (!isOpen())
-        return QStringList();
-    const QPair<QString, QString> table = valueTableForDatatype(datatype);
-    QString statement = QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE TypeID = %3")
-                            .arg(table.second, table.first)
-                            .arg(typeId);
-    std::function<QString(const QVariant&)> text = [](const QVariant& v) { return v.toString(); };
-    bool ordered = true;
-    switch (datatype) {
+    switch (row.datatype) {
     case model::DataTypeDouble:
-        text = [](const QVariant& v) { return QString::asprintf("%.3f", v.toDouble()); };
-        break;
+        return getDistinctDoubleValues(row);
     case model::DataTypeLong:
-        text = [](const QVariant& v) { return QString::number(v.toInt()); };
-        break;
-    case model::DataTypeDate:
+        return getDistinctLongValues(row);
     case model::DataTypeDateTime:
-        break;
+        return getDistinctDateTimeValues(row);
+    case model::DataTypeDate:
+        return getDistinctDateValues(row);
     case model::DataTypeString:
     case model::DataTypeBoolean:
     case model::DataTypeAnyURI:
-        ordered = false;
         break;
     default:
         return QStringList();
     }
-    if (ordered)
-        statement += QStringLiteral(" ORDER BY ") + table.second;
-    const QStringList values = readValues(connection(), statement, text);
+    if (!isOpen())
+        return QStringList();
+    const QPair<QString, QString> table = valueTableForDatatype(row.datatype);
+    const QStringList values = readValues(connection(),
+        QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE TypeID = %3")
+            .arg(table.second, table.first)
+            .arg(row.typeId),
+        storedText);
     if (values.size() <= MaxDistinctValues)
         return values;
-    if (ordered)
-        return {values.first(), QStringLiteral("..."), values.last()};
     return {tr("More than 10 values"), QStringLiteral("...")};
+}
+
+QStringList DataBaseModel::getDistinctDoubleValues(const DataBasePropertyRecord& row) const
+{
+    return orderedDistinctValues(row.typeId, model::DataTypeDouble,
+        [](const QVariant& value) { return QString::asprintf("%.3f", value.toDouble()); });
+}
+
+QStringList DataBaseModel::getDistinctLongValues(const DataBasePropertyRecord& row) const
+{
+    return orderedDistinctValues(row.typeId, model::DataTypeLong,
+        [](const QVariant& value) { return QString::number(value.toInt()); });
+}
+
+QStringList DataBaseModel::getDistinctDateTimeValues(const DataBasePropertyRecord& row) const
+{
+    return orderedDistinctValues(row.typeId, model::DataTypeDateTime, storedText);
+}
+
+QStringList DataBaseModel::getDistinctDateValues(const DataBasePropertyRecord& row) const
+{
+    return orderedDistinctValues(row.typeId, model::DataTypeDate, storedText);
+}
+
+QStringList DataBaseModel::orderedDistinctValues(
+    int typeId, int datatype, const std::function<QString(const QVariant&)>& text) const
+{
+    if (!isOpen())
+        return QStringList();
+    const QPair<QString, QString> table = valueTableForDatatype(datatype);
+    const QStringList values = readValues(connection(),
+        QStringLiteral("SELECT DISTINCT %1 FROM %2 WHERE TypeID = %3 ORDER BY %1")
+            .arg(table.second, table.first)
+            .arg(typeId),
+        text);
+    if (values.size() <= MaxDistinctValues)
+        return values;
+    return {values.first(), QStringLiteral("..."), values.last()};
 }
 
 } // namespace domainDB

@@ -143,7 +143,7 @@ model::IProperty* DataBaseModel::lookupValue(model::IContainerObject* node, cons
         return nullptr;
     if (const DataBaseCacheItem* item = m_valueCache.find(datatype, objectId, name)) {
         inherited = item->inherited;
-        last.reset(makeValue(name, datatype, item->value, item->domainMask, QString()));
+        last.reset(makeValue(name, datatype, item->variant(), item->domainMask, QString()));
         return last.get();
     }
     registerCacheRequest(key);
@@ -172,14 +172,10 @@ model::IProperty* DataBaseModel::lookupValue(model::IContainerObject* node, cons
         const auto row = rows.constFind(chain.at(position));
         if (chain.at(position) < 0 || row == rows.cend())
             continue;
-        const QVariant value
-            = DataBaseValueCache::toItemValue(datatype, parseValue(datatype, *row));
         inherited = position > 0;
-        DataBaseCacheItem item;
-        item.inherited = inherited;
-        item.domainMask = kind == LookupGeneric ? 0 : record.domains;
-        item.value = value;
-        m_valueCache.add(datatype, objectId, name, item);
+        m_valueCache.add(datatype, objectId, name, parseValue(datatype, *row), inherited,
+            kind == LookupGeneric ? 0 : record.domains);
+        const QVariant value = m_valueCache.find(datatype, objectId, name)->variant();
         last.reset(makeValue(name, datatype, value, record.domains,
             basic::UnitCatalog::ensureUnit(record.unitCode)));
         return last.get();
@@ -306,10 +302,7 @@ void DataBaseModel::addToCache(const QString& objectId, const QString& name, int
 {
     if (objectId.isEmpty() || name.isEmpty())
         return;
-    DataBaseCacheItem item;
-    item.inherited = inherited;
-    item.value = DataBaseValueCache::toItemValue(datatype, value);
-    m_valueCache.add(datatype, objectId, name, item);
+    m_valueCache.add(datatype, objectId, name, value, inherited, 0);
 }
 
 QVariant DataBaseModel::getCachedValue(
@@ -318,7 +311,7 @@ QVariant DataBaseModel::getCachedValue(
     if (objectId.isEmpty() || name.isEmpty())
         return QVariant();
     const DataBaseCacheItem* item = m_valueCache.find(datatype, objectId, name);
-    return item ? item->value : QVariant();
+    return item ? item->variant() : QVariant();
 }
 
 void DataBaseModel::markNoValue(const QString& objectId, const QString& name, int datatype)

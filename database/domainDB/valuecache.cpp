@@ -2,9 +2,6 @@
 
 #include <model/propertytype.h>
 
-#include <QDate>
-#include <QDateTime>
-
 namespace domainDB {
 
 bool DataBaseValueCache::hasStore(int datatype)
@@ -23,97 +20,164 @@ bool DataBaseValueCache::hasStore(int datatype)
     }
 }
 
-QVariant DataBaseValueCache::toItemValue(int datatype, const QVariant& value)
+std::unique_ptr<DataBaseCacheItem> DataBaseValueCache::makeItem(int datatype, const QVariant& value)
 {
     switch (datatype) {
     case model::DataTypeString:
     case model::DataTypeAnyURI:
-        return value.toString();
+        return std::make_unique<DataBaseCacheString>(value.toString());
     case model::DataTypeLong:
-        return qint32(quint32(quint64(value.toLongLong()) & 0xffffffffu));
+        return std::make_unique<DataBaseCacheLong>(
+            qint32(quint32(quint64(value.toLongLong()) & 0xffffffffu)));
     case model::DataTypeDouble:
-        return value.toDouble();
+        return std::make_unique<DataBaseCacheDouble>(value.toDouble());
     case model::DataTypeBoolean:
-        return value.toBool();
+        return std::make_unique<DataBaseCacheBool>(value.toBool());
     case model::DataTypeDate:
-        return value.toDate();
+        return std::make_unique<DataBaseCacheDate>(value.toDate());
     case model::DataTypeDateTime:
-        return value.toDateTime();
+        return std::make_unique<DataBaseCacheDateTime>(value.toDateTime());
     default:
-        return QVariant();
+        return nullptr;
     }
+}
+
+const DataBaseValueCache::TypedStore* DataBaseValueCache::typedStore(int datatype)
+{
+    static const TypedStore stores[] = {{model::DataTypeDate, &DataBaseValueCache::dateCache,
+                                            &DataBaseValueCache::dateCacheNoValue},
+        {model::DataTypeDateTime, &DataBaseValueCache::dateTimeCache,
+            &DataBaseValueCache::dateTimeCacheNoValue},
+        {model::DataTypeLong, &DataBaseValueCache::longCache,
+            &DataBaseValueCache::longCacheNoValue},
+        {model::DataTypeAnyURI, &DataBaseValueCache::linkCache,
+            &DataBaseValueCache::linkCacheNoValue}};
+    for (const TypedStore& store : stores)
+        if (store.datatype == datatype)
+            return &store;
+    return nullptr;
+}
+
+const DataBaseValueCache::ValueStore* DataBaseValueCache::values(int datatype) const
+{
+    if (const TypedStore* typed = typedStore(datatype))
+        return &(this->*typed->values);
+    const auto store = genericCache.find(datatype);
+    return store == genericCache.end() ? nullptr : &store->second;
+}
+
+const DataBaseValueCache::NoValueSet* DataBaseValueCache::noValues(int datatype) const
+{
+    if (const TypedStore* typed = typedStore(datatype))
+        return &(this->*typed->noValues);
+    const auto set = genericCacheNoValue.constFind(datatype);
+    return set == genericCacheNoValue.cend() ? nullptr : &set.value();
+}
+
+// A generic store is made on first use.
+DataBaseValueCache::ValueStore* DataBaseValueCache::values(int datatype)
+{
+    if (const ValueStore* store = qAsConst(*this).values(datatype))
+        return const_cast<ValueStore*>(store);
+    return hasStore(datatype) ? &genericCache[datatype] : nullptr;
+}
+
+DataBaseValueCache::NoValueSet* DataBaseValueCache::noValues(int datatype)
+{
+    if (const NoValueSet* set = qAsConst(*this).noValues(datatype))
+        return const_cast<NoValueSet*>(set);
+    return hasStore(datatype) ? &genericCacheNoValue[datatype] : nullptr;
 }
 
 const DataBaseCacheItem* DataBaseValueCache::find(
     int datatype, const QString& objectId, const QString& name) const
 {
-    const auto store = m_stores.constFind(datatype);
-    if (store == m_stores.cend())
+    const ValueStore* store = values(datatype);
+    if (!store)
         return nullptr;
-    const auto item = store->values.constFind(Key(objectId, name));
-    return item == store->values.cend() ? nullptr : &item.value();
+    const auto item = store->find(Key(objectId, name));
+    return item == store->end() ? nullptr : item->second.get();
 }
 
 bool DataBaseValueCache::isNoValue(int datatype, const QString& objectId, const QString& name) const
 {
-    const auto store = m_stores.constFind(datatype);
-    return store != m_stores.cend() && store->noValue.contains(Key(objectId, name));
+    const NoValueSet* set = noValues(datatype);
+    return set && set->contains(Key(objectId, name));
 }
 
-void DataBaseValueCache::add(
-    int datatype, const QString& objectId, const QString& name, const DataBaseCacheItem& item)
+void DataBaseValueCache::add(int datatype, const QString& objectId, const QString& name,
+    const QVariant& value, bool inherited, int domainMask)
 {
-    if (!hasStore(datatype))
+    ValueStore* store = values(datatype);
+    if (!store)
         return;
-    QHash<Key, DataBaseCacheItem>& values = m_stores[datatype].values;
     const Key key(objectId, name);
-    if (!values.contains(key))
-        values.insert(key, item);
+    if (store->count(key) > 0)
+        return;
+    std::unique_ptr<DataBaseCacheItem> item = makeItem(datatype, value);
+    item->inherited = inherited;
+    item->domainMask = domainMask;
+    store->emplace(key, std::move(item));
 }
 
 void DataBaseValueCache::markNoValue(int datatype, const QString& objectId, const QString& name)
 {
-    if (hasStore(datatype))
-        m_stores[datatype].noValue.insert(Key(objectId, name));
+    if (NoValueSet* set = noValues(datatype))
+        set->insert(Key(objectId, name));
 }
 
 void DataBaseValueCache::clearName(int datatype, const QString& name)
 {
-    const auto store = m_stores.find(datatype);
-    if (store == m_stores.end())
-        return;
-    for (auto item = store->values.begin(); item != store->values.end();) {
-        if (item.key().second.contains(name))
-            item = store->values.erase(item);
-        else
-            ++item;
+    if (ValueStore* store = values(datatype)) {
+        for (auto item = store->begin(); item != store->end();) {
+            if (item->first.second.contains(name))
+                item = store->erase(item);
+            else
+                ++item;
+        }
     }
-    for (auto key = store->noValue.begin(); key != store->noValue.end();) {
-        if (key->second.contains(name))
-            key = store->noValue.erase(key);
-        else
-            ++key;
+    if (NoValueSet* set = noValues(datatype)) {
+        for (auto key = set->begin(); key != set->end();) {
+            if (key->second.contains(name))
+                key = set->erase(key);
+            else
+                ++key;
+        }
     }
 }
 
 void DataBaseValueCache::clearStore(int datatype)
 {
-    m_stores.remove(datatype);
+    if (NoValueSet* set = noValues(datatype))
+        set->clear();
+    if (ValueStore* store = values(datatype))
+        store->clear();
 }
 
 void DataBaseValueCache::clear()
 {
-    m_stores.clear();
+    dateCache.clear();
+    dateCacheNoValue.clear();
+    dateTimeCache.clear();
+    dateTimeCacheNoValue.clear();
+    longCache.clear();
+    longCacheNoValue.clear();
+    linkCache.clear();
+    linkCacheNoValue.clear();
+    genericCache.clear();
+    genericCacheNoValue.clear();
 }
 
 int DataBaseValueCache::valueCount(int datatype) const
 {
-    return m_stores.value(datatype).values.size();
+    const ValueStore* store = values(datatype);
+    return store ? int(store->size()) : 0;
 }
 
 int DataBaseValueCache::noValueCount(int datatype) const
 {
-    return m_stores.value(datatype).noValue.size();
+    const NoValueSet* set = noValues(datatype);
+    return set ? set->size() : 0;
 }
 
 } // namespace domainDB

@@ -116,7 +116,9 @@ public:
     // Sends what a transaction held back, each kind once with a fresh change number (after a
     // commit).
     void flushPendingNotifications();
-    bool hasPendingNotifications() const { return m_pendingTypes || m_pendingValues; }
+    // A notification of each kind that arrived while a transaction was open.
+    bool availablePropertiesChangePending() const { return m_pendingTypes; }
+    bool propertyValuesChangePending() const { return m_pendingValues; }
     // A database file with the suffix "db" in the project directory or below it.
     bool isLocalProjectDatabase() const;
 

@@ -126,6 +126,29 @@ Element* IGlobalProject::findObject(const QString& id, int domainMask, IProject*
     return nullptr;
 }
 
+Element* IGlobalProject::findObjectById(const QString& id, int& domainMask) const
+{
+    IProject* project = nullptr;
+    Element* object = findObject(id, domainMask, &project);
+    if (object && project)
+        domainMask = project->getType();
+    return object;
+}
+
+void IGlobalProject::setVisibleById(const QString& id, bool on)
+{
+    IProject* project = nullptr;
+    if (Element* object = findObject(id, DomainGeometry, &project))
+        project->setVisible(object, on);
+}
+
+void IGlobalProject::setSelectedById(const QString& id, bool on)
+{
+    IProject* project = nullptr;
+    if (Element* object = findObject(id, DomainGeometry, &project))
+        project->setSelected(object, on);
+}
+
 QList<PropertyTypeKey> IGlobalProject::getPropertyTypeKeys() const
 {
     return projectInformationKeys() + m_propertyModel->getPropertyKeys();

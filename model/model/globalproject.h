@@ -83,6 +83,13 @@ public:
     // The object of the identifier in the first project of the mask that has one; `project`
     // (which may be null) receives that project. Null when none has it.
     Element* findObject(const QString& id, int domainMask, IProject** project) const;
+    // The same by identifier alone; a found object narrows the mask to the domain bit of its
+    // project, so that a run of look-ups stays in the domain of the first object found.
+    Element* findObjectById(const QString& id, int& domainMask) const;
+    // Shows or hides, selects or unselects the object of the identifier in the geometry
+    // domain; an identifier that the geometry domain does not know changes nothing.
+    void setVisibleById(const QString& id, bool on);
+    void setSelectedById(const QString& id, bool on);
     virtual basic::ErrorCode readProjectFile(const QString& fileName, OpenProjectOptions options)
         = 0;
     // Deletes or removes the listed elements in their domains; leaves in the list only the

@@ -2,6 +2,7 @@
 #include "sqlstatements.h"
 
 #include <domainDB/databasemodel.h>
+#include <domainDB/dumpformat.h>
 
 #include <model/domainmask.h>
 #include <model/propertytype.h>
@@ -146,6 +147,87 @@ private slots:
         QCOMPARE(database.fullDump(), before);
     }
 
+    // A value or deleted-values section holds the rows changed after the since time; a table
+    // that is not one of them writes nothing.
+    void dumpChangedRows_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("sinceSeconds");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("expected");
+        const QString longRows = QStringLiteral(
+            "BEGIN PropertyLong\n"
+            "1/-/1/-/1/-/42/-/2024-03-12T14:15:30/-/%1/-/2024-03-12T14:16:30/-/tester/-/\n"
+            "2/-/2/-/1/-/42/-/2024-03-12T14:15:30/-/%1/-/2024-03-12T14:16:30/-/tester/-/\n"
+            "END PropertyLong\n")
+                                     .arg(domainDB::dump::escapeField(Awkward));
+        QTest::newRow("updated after") << "PropertyLong"
+                                       << "lValue" << 30 << true << longRows;
+        QTest::newRow("nothing after")
+            << "PropertyLong"
+            << "lValue" << 60 << true << "BEGIN PropertyLong\nEND PropertyLong\n";
+        QTest::newRow("deleted after") << "PropertyStringDel" << QString() << -1 << true
+                                       << "BEGIN PropertyStringDel\n7/-/1/-/2024-03-12T14:15:30/-/"
+                + domainDB::dump::escapeField(Awkward) + "/-/2/-/\nEND PropertyStringDel\n";
+        QTest::newRow("deleted before") << "PropertyStringDel" << QString() << 0 << true
+                                        << "BEGIN PropertyStringDel\nEND PropertyStringDel\n";
+        QTest::newRow("column of another table") << "PropertyLong"
+                                                 << "sValue" << 0 << false << QString();
+        QTest::newRow("not a value table") << "PropertyTypes"
+                                           << "Name" << 0 << false << QString();
+        QTest::newRow("not a deleted-values table")
+            << "PropertyTypesDel" << QString() << 0 << false << QString();
+        QTest::newRow("statement in the name") << "PropertyLong WHERE 1=1; --"
+                                               << "lValue" << 0 << false << QString();
+    }
+
+    void dumpChangedRows()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(int, sinceSeconds);
+        QFETCH(bool, written);
+        QFETCH(QString, expected);
+        FilledDatabase database;
+        const QDateTime since
+            = QDateTime(QDate(2024, 3, 12), QTime(14, 15, 30)).addSecs(sinceSeconds);
+        QString text;
+        QTextStream out(&text);
+        LineProgress progress;
+        const bool done = column.isEmpty()
+            ? database.model.dumpDeletedTable(out, &progress, since, table)
+            : database.model.dumpValueTable(out, &progress, since, table, column);
+        out.flush();
+        QCOMPARE(done, written);
+        QCOMPARE(text, expected);
+        if (written)
+            QCOMPARE(progress.lines.value(0), QStringLiteral("Write table '%1'").arg(table));
+    }
+
+    // The whole tables come in a fixed order, object indexes by index.
+    void dumpWholeTables()
+    {
+        FilledDatabase database;
+        run(database.connection(),
+            QStringLiteral("INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (3, 'a', 0)"));
+        QString text;
+        QTextStream out(&text);
+        QVERIFY(database.model.dumpObjectIndexes(out, nullptr));
+        QVERIFY(database.model.dumpPropertyGroups(out, nullptr));
+        QVERIFY(database.model.dumpTypeGroups(out, nullptr));
+        run(database.connection(), QStringLiteral("DROP TABLE PropertyTypes"));
+        QVERIFY(!database.model.dumpPropertyTypes(out, nullptr));
+        out.flush();
+        const QString objectId = domainDB::dump::escapeField(Awkward);
+        QCOMPARE(text,
+            QStringLiteral("BEGIN ObjID_ObjIndex\na/-/0/-/\nwall-1/-/1/-/\n%1/-/2/-/\n"
+                           "END ObjID_ObjIndex\nBEGIN PropertyGroups\n1/-/Walls/-/%1/-/\n"
+                           "END PropertyGroups\nBEGIN PropertyType_Group\n1/-/1/-/1/-/\n"
+                           "END PropertyType_Group\nBEGIN PropertyTypes\nEND PropertyTypes\n")
+                .arg(objectId));
+    }
+
     void backupsOfOneMinuteAreKept()
     {
         FilledDatabase database;
@@ -230,6 +312,7 @@ private slots:
         QSqlDatabase connection = database.connection();
         QCOMPARE(
             single(connection, QStringLiteral("SELECT count(*) FROM ObjID_ObjIndex")).toInt(), 1);
+        QCOMPARE(database.model.restoredObjectIds(), QSet<QString> {QStringLiteral("wall-1")});
         QCOMPARE(single(connection,
                      QStringLiteral("SELECT count(*) FROM PropertyLong WHERE ObjIndex = 4"))
                      .toInt(),

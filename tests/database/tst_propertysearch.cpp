@@ -186,6 +186,34 @@ private slots:
         QCOMPARE(db.selected(), QStringList());
     }
 
+    // Without immediate update the search rebuilds the table itself and unlocks it; with it
+    // the selection change does that.
+    void searchUpdatesTheTable_data()
+    {
+        QTest::addColumn<bool>("immediate");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("unlocked");
+        QTest::newRow("immediate update off") << false << 1 << true;
+        QTest::newRow("immediate update on") << true << 0 << false;
+    }
+
+    void searchUpdatesTheTable()
+    {
+        QFETCH(bool, immediate);
+        QFETCH(int, rows);
+        QFETCH(bool, unlocked);
+        SearchDatabase db;
+        db.value(QStringLiteral("Material"), model::DataTypeString, 1, QStringLiteral("wall"));
+        db.model.setImmediateUpdate(immediate);
+        QSignalSpy locks(&db.model, &DataBaseModel::sigChangeLock);
+        db.model.search(QString(), QStringLiteral("wall"));
+        QCOMPARE(db.selected(), QStringList {"W1"});
+        QCOMPARE(db.model.items().size(), rows);
+        QCOMPARE(!locks.isEmpty(), unlocked);
+        if (unlocked)
+            QCOMPARE(locks.last().at(0).toBool(), false);
+    }
+
     void selectObjectsKeepsSelection_data()
     {
         QTest::addColumn<QString>("table");
@@ -240,6 +268,8 @@ private slots:
         db.value(QStringLiteral("GUID"), model::DataTypeLong, 3, 42);
         db.value(QStringLiteral("GUID"), model::DataTypeAnyURI, 1, QStringLiteral("http://x"));
         db.value(QStringLiteral("Other"), model::DataTypeString, 3, QStringLiteral("a"));
+        // The first object found keeps the look-ups in the geometry domain: the task is not found.
+        db.value(QStringLiteral("GUID"), model::DataTypeString, 4, QStringLiteral("a"));
         QMap<QString, QVector<model::Element*>> objects;
         db.model.selectObjectsByPropertyName(objects, QStringLiteral("GUID"));
         QCOMPARE(objects.keys(), QStringList({"42", "a", "http://x"}));

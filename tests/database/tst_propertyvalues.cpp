@@ -331,12 +331,16 @@ private slots:
             QVERIFY(d.lookup(walls.at(i), QStringLiteral("Count"), model::DataTypeLong));
         }
         QCOMPARE(d.model.valueCache().valueCount(model::DataTypeLong), 6);
+        // The miss after the pause dropped the count.
+        const model::PropertyTypeKey key(QStringLiteral("Count"), model::DataTypeLong);
+        QCOMPARE(d.model.cacheRequests().value(key).count, loaded ? 6 : 0);
         d.now += 100;
         model::IProperty* seventh
             = d.lookup(walls.at(6), QStringLiteral("Count"), model::DataTypeLong);
         QVERIFY(seventh);
         QCOMPARE(seventh->getValue().toInt(), 6);
         QCOMPARE(d.model.valueCache().valueCount(model::DataTypeLong) >= 8, loaded);
+        QCOMPARE(d.model.cacheRequests().contains(key), !loaded);
     }
 
     void loadingResolvesInheritedValues_data()
@@ -428,6 +432,103 @@ private slots:
         QCOMPARE(d.model.valueCache().valueCount(model::DataTypeLong), 0);
     }
 
+    void resetForgetsIndexesAndTypeIds_data()
+    {
+        QTest::addColumn<bool>("open");
+        QTest::newRow("open") << true;
+        QTest::newRow("closed") << false;
+    }
+
+    void resetForgetsIndexesAndTypeIds()
+    {
+        QFETCH(bool, open);
+        ValueDatabase d;
+        d.type(QStringLiteral("Count"), model::DataTypeLong);
+        d.index(d.wall->getID(), 1);
+        d.model.loadObjectIndexMap();
+        d.model.loadPropertyTypeIds();
+        QVERIFY(d.model.objectIndexMapLoaded());
+        QCOMPARE(d.model.objectIndexById().value(d.wall->getID()), 1);
+        QVERIFY(!d.model.propertyTypeIdByKey().isEmpty());
+        d.model.addToCache(QStringLiteral("o"), QStringLiteral("n"), model::DataTypeLong, 1, false);
+        if (!open)
+            QSqlDatabase::database(d.model.getConnectionData().ConnectionName, false).close();
+        d.model.resetCaches(false);
+        QVERIFY(!d.model.objectIndexMapLoaded());
+        QVERIFY(d.model.objectIndexById().isEmpty());
+        QVERIFY(d.model.propertyTypeIdByKey().isEmpty());
+        // With the database closed the values stay, and the next reset is not held back.
+        QCOMPARE(d.model.valueCache().valueCount(model::DataTypeLong), open ? 0 : 1);
+        if (!open) {
+            d.model.loadObjectIndexMap();
+            d.model.resetCaches(false);
+            QVERIFY(!d.model.objectIndexMapLoaded());
+        }
+    }
+
+    // Each datatype keeps its values as its own type, in a store of its own.
+    void cachedValuesKeepTheirType_data()
+    {
+        QTest::addColumn<int>("datatype");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("cached");
+        QTest::newRow("long keeps 32 bits")
+            << int(model::DataTypeLong) << QVariant(Q_INT64_C(0x1FFFFFFFE)) << QVariant(qint32(-2));
+        QTest::newRow("double") << int(model::DataTypeDouble) << QVariant(QStringLiteral("2.5"))
+                                << QVariant(2.5);
+        QTest::newRow("bool") << int(model::DataTypeBoolean) << QVariant(1) << QVariant(true);
+        QTest::newRow("date") << int(model::DataTypeDate) << QVariant(QStringLiteral("2020-01-02"))
+                              << QVariant(QDate(2020, 1, 2));
+        QTest::newRow("date-time")
+            << int(model::DataTypeDateTime) << QVariant(QStringLiteral("2020-01-02T03:04:05"))
+            << QVariant(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+        QTest::newRow("link") << int(model::DataTypeAnyURI) << QVariant(QStringLiteral("http://x"))
+                              << QVariant(QStringLiteral("http://x"));
+        QTest::newRow("text") << int(model::DataTypeString) << QVariant(7)
+                              << QVariant(QStringLiteral("7"));
+        QTest::newRow("int has no store") << int(model::DataTypeInt) << QVariant(7) << QVariant();
+    }
+
+    void cachedValuesKeepTheirType()
+    {
+        QFETCH(int, datatype);
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, cached);
+        ValueDatabase d;
+        const QString id = QStringLiteral("o");
+        const QString name = QStringLiteral("n");
+        const QList<int> datatypes {model::DataTypeString, model::DataTypeLong,
+            model::DataTypeDouble, model::DataTypeBoolean, model::DataTypeDate,
+            model::DataTypeDateTime, model::DataTypeAnyURI};
+        d.model.addToCache(id, name, datatype, value, false);
+        d.model.markNoValue(QStringLiteral("p"), name, datatype);
+        const QVariant answer = d.model.getCachedValue(id, name, datatype);
+        QCOMPARE(answer.userType(), cached.userType());
+        QCOMPARE(answer, cached);
+        for (int other : datatypes) {
+            if (other == datatype)
+                continue;
+            QVERIFY(!d.model.getCachedValue(id, name, other).isValid());
+            QVERIFY(!d.model.valueCache().isNoValue(other, QStringLiteral("p"), name));
+        }
+        // Dropping a whole store leaves the others.
+        for (int other : datatypes)
+            d.model.addToCache(id, name, other, value, false);
+        if (datatype == model::DataTypeDate)
+            d.model.clearDateCache();
+        else if (datatype == model::DataTypeDateTime)
+            d.model.clearDateTimeCache();
+        else if (datatype == model::DataTypeLong)
+            d.model.clearLongCache();
+        else if (datatype == model::DataTypeAnyURI)
+            d.model.clearLinkCache();
+        else
+            d.model.clearGenericCache(datatype);
+        for (int other : datatypes)
+            QCOMPARE(d.model.getCachedValue(id, name, other).isValid(), other != datatype);
+        QVERIFY(!d.model.valueCache().isNoValue(datatype, QStringLiteral("p"), name));
+    }
+
     void deletingATypeOfOtherDomainsIsRefused()
     {
         ValueDatabase d;
@@ -494,16 +595,20 @@ private slots:
         QString error;
         QVERIFY(d.model.beginTransaction());
         QVERIFY(d.model.beginTransaction());
+        QCOMPARE(d.model.transactionDepth(), 2);
         d.model.notifyPropConsumersPropertyValuesChanged(1, {});
+        // The model tells of new property types at once, also inside a transaction.
+        d.model.notifyPropConsumersAvailablePropertiesChanged(1);
         QVERIFY(d.model.commitTransaction());
-        QVERIFY(d.model.isInTransaction());
-        QVERIFY(d.model.hasPendingNotifications());
+        QCOMPARE(d.model.transactionDepth(), 1);
+        QVERIFY(d.model.propertyValuesChangePending());
+        QVERIFY(!d.model.availablePropertiesChangePending());
         // Still inside: a second connection sees nothing of the open transaction's writes.
         QSqlQuery(d.db()).exec(
             QStringLiteral("INSERT INTO ObjID_ObjIndex (ObjID, ObjIndex) VALUES ('x', 1)"));
         QVERIFY(d.model.commitTransaction());
-        QVERIFY(!d.model.isInTransaction());
-        QVERIFY(!d.model.hasPendingNotifications());
+        QCOMPARE(d.model.transactionDepth(), 0);
+        QVERIFY(!d.model.propertyValuesChangePending());
         // A commit without a transaction does nothing.
         QVERIFY(d.model.commitTransaction(d.db(), error));
     }
@@ -543,6 +648,11 @@ private slots:
         QTest::newRow("eleven texts")
             << int(model::DataTypeString) << 11 << QStringList {"More than 10 values", "..."};
         QTest::newRow("two texts") << int(model::DataTypeString) << 2 << QStringList {"0", "1"};
+        QTest::newRow("eleven dates")
+            << int(model::DataTypeDate) << 11 << QStringList {"2024-01-01", "...", "2024-01-11"};
+        QTest::newRow("two date-times")
+            << int(model::DataTypeDateTime) << 2
+            << QStringList {"2024-01-01T08:00:00", "2024-01-02T08:00:00"};
         QTest::newRow("int") << int(model::DataTypeInt) << 0 << QStringList();
     }
 
@@ -553,9 +663,18 @@ private slots:
         QFETCH(QStringList, expected);
         ValueDatabase d;
         const int typeId = d.type(QStringLiteral("V"), datatype);
+        // Dates and date-times are stored as their ISO texts, which sort as the times do.
+        const auto stored = [datatype](int i) -> QVariant {
+            const QDate date = QDate(2024, 1, 1).addDays(i);
+            if (datatype == model::DataTypeDate)
+                return date.toString(Qt::ISODate);
+            if (datatype == model::DataTypeDateTime)
+                return QDateTime(date, QTime(8, 0)).toString(Qt::ISODate);
+            return i;
+        };
         for (int i = values - 1; i >= 0; --i) {
-            d.value(datatype, i, typeId, i);
-            d.value(datatype, 100 + i, typeId, i);
+            d.value(datatype, i, typeId, stored(i));
+            d.value(datatype, 100 + i, typeId, stored(i));
         }
         domainDB::DataBasePropertyRecord row;
         row.typeId = typeId;

@@ -375,7 +375,8 @@ private slots:
             f.slab->getID(), QStringLiteral("Cost"), model::DataTypeDouble, 2.0);
         f.store.addPropertyType(
             QStringLiteral("Phase"), model::DataTypeString, QString(), true, true);
-        QVERIFY(f.store.hasPendingNotifications());
+        QVERIFY(f.store.availablePropertiesChangePending());
+        QVERIFY(f.store.propertyValuesChangePending());
         QVERIFY(f.store.commitTransaction());
         QVERIFY(consumer.valueNumbers.isEmpty());
         QVERIFY(consumer.typeNumbers.isEmpty());
@@ -385,7 +386,8 @@ private slots:
         QCOMPARE(consumer.valueNumbers, QList<int>({model::propertyValuesChangeNumber()}));
         QVERIFY(consumer.valueNumbers.at(0) > before + 2);
         QCOMPARE(consumer.objectCounts, QList<int>({0}));
-        QVERIFY(!f.store.hasPendingNotifications());
+        QVERIFY(!f.store.availablePropertiesChangePending());
+        QVERIFY(!f.store.propertyValuesChangePending());
 
         // Outside a transaction a notification goes out at once; after a rollback nothing does.
         f.store.setPropertyValue(
