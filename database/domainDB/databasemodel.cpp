@@ -302,6 +302,9 @@ void DataBaseModel::closeConnection()
         database.commit();
         database.close();
     }
+    // The commit ends a transaction that a caller left open: the next database starts without.
+    m_transactionDepth = 0;
+    clearPendingNotifications();
     setDatabaseFileName(QString());
     m_projectDbFileName.clear();
     m_localCopyFileName.clear();

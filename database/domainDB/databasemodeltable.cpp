@@ -365,17 +365,18 @@ QVariant DataBaseModel::data(const QModelIndex& index, int role) const
             QString text = TableStart + QStringLiteral("<tr bgcolor=\"#eeeeee\"><td><b>")
                 + tr("Values") + QStringLiteral("</b></td></tr>");
             for (const QString& value : getDistinctValues(row))
-                text += QStringLiteral("<tr><td>") + value + QStringLiteral("</td></tr>");
+                text += QStringLiteral("<tr><td>") + value.toHtmlEscaped()
+                    + QStringLiteral("</td></tr>");
             return text + TableEnd;
         }
         QString text = TableStart;
         if (row.displayText() != row.name)
-            text += boldLine(row.displayText());
-        text += boldLine(row.name);
+            text += boldLine(row.displayText().toHtmlEscaped());
+        text += boldLine(row.name.toHtmlEscaped());
         text += tableLine(tr("Created"), stamp(row.created));
-        text += tableLine(tr("Created by"), row.createdBy);
+        text += tableLine(tr("Created by"), row.createdBy.toHtmlEscaped());
         text += tableLine(tr("Updated"), stamp(row.updated));
-        text += tableLine(tr("Updated by"), row.updatedBy);
+        text += tableLine(tr("Updated by"), row.updatedBy.toHtmlEscaped());
         text += tableLine(tr("#Objects"), QString::number(row.valueRows.size()));
         text += tableLine(tr("Data type"), model::dataTypeToString(row.datatype));
         return text + TableEnd;

@@ -181,7 +181,10 @@ int DataBaseModel::setPropertyValueForObjectIds(
         break;
     }
     case model::DataTypeDateTime: {
-        const QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+        // A date-time of a script arrives as one, not as its text.
+        const QDateTime time = value.type() == QVariant::DateTime
+            ? value.toDateTime()
+            : QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddThh:mm:ss"));
         if (!text.isEmpty() && !time.isValid())
             return -1;
         bound = time.isValid() ? QVariant(time.toString(Qt::ISODate)) : QVariant(QVariant::String);
@@ -453,8 +456,10 @@ void DataBaseModel::createProperty(basic::ErrorCode& result, const QString& name
     bool created = false;
     result = createPropertyForElements(
         name, datatype, unit, domainMask, inheritable, QString(), selected.toVector(), created);
-    if (result.code > 0)
+    if (result.code > 0) {
         progressMessage(tr("Properties created. Updating table ..."));
+        updatePropertyList();
+    }
     m_updateRunning = false;
 }
 
@@ -614,6 +619,7 @@ int DataBaseModel::deletePropertyValues(
     QString error;
     if (!deleteValueRows(dataType, typeId, rows, basic::currentUserName(), error))
         progressMessage(error);
+    updatePropertyList();
     return 0;
 }
 

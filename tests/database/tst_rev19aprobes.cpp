@@ -1,0 +1,276 @@
+#include <domainDB/databasemodel.h>
+#include <domainDB/valuetables.h>
+
+#include <model/domainmask.h>
+#include <model/property.h>
+#include <model/propertyprovider.h>
+#include <model/propertytype.h>
+
+#include <modelTestSupport/testdomain.h>
+#include <modelTestSupport/testglobalproject.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QAbstractItemModelTester>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+using domainDB::DataBaseModel;
+using modelTestSupport::TestContainer;
+using modelTestSupport::TestElement;
+
+namespace {
+
+// Counts what the provider tells its consumers.
+class CountingConsumer : public model::IPropertyConsumer
+{
+public:
+    void onAvailablePropertiesChanged(int, const QString&) override { ++types; }
+    void onPropertyValuesChanged(int, const QList<model::IObject*>&, const QString&) override
+    {
+        ++values;
+    }
+    int types = 0;
+    int values = 0;
+};
+
+// A storey with two walls and a property database on a new SQLite file; a consumer listens.
+struct ProbeDatabase
+{
+    ProbeDatabase()
+    {
+        global.addProject(&project);
+        global.projectUser = QStringLiteral("ann");
+        tree = project.createModel(QStringLiteral("M"));
+        storey = tree->addContainer(QStringLiteral("S"));
+        wall1 = tree->addElement(QStringLiteral("W1"), storey);
+        wall2 = tree->addElement(QStringLiteral("W2"), storey);
+        open();
+        consumer.addPropertyProvider(&model, false);
+    }
+
+    void open()
+    {
+        db::ConnectionData connection;
+        connection.setDbType(db::ConnectionData::DbTypeSqlite);
+        connection.FileName = folder.filePath(QStringLiteral("p.db"));
+        basic::ErrorCode result;
+        model.openDB(result, connection, false);
+        QCOMPARE(result.code, 1);
+    }
+
+    // The type with a row holding its default for each of the objects.
+    void create(const QString& name, int datatype, const QList<model::Element*>& objects,
+        const QVariant& defaultValue = QVariant())
+    {
+        QStringList ids;
+        for (const model::Element* object : objects)
+            ids.append(object->getID());
+        bool created = false;
+        QCOMPARE(model
+                     .createPropertyByElementList(name, datatype, QString(), model::DomainGeometry,
+                         true, defaultValue, ids, created)
+                     .code,
+            1);
+    }
+
+    QVariant read(model::Element* node, const QString& name, int datatype)
+    {
+        const model::IProperty* value = model.getProperty(node, name, datatype, true, nullptr);
+        return value ? value->getValue() : QVariant();
+    }
+
+    QSqlDatabase db() const
+    {
+        return QSqlDatabase::database(model.getConnectionData().ConnectionName, false);
+    }
+
+    void exec(const QString& statement) const
+    {
+        QSqlQuery query(db());
+        QVERIFY2(query.exec(statement), qPrintable(query.lastError().text()));
+    }
+
+    int row(const QString& name) const
+    {
+        for (int i = 0; i < model.rowCount(); ++i)
+            if (model.data(model.index(i, 0)).toString() == name)
+                return i;
+        return -1;
+    }
+
+    testSupport::TempFolder folder;
+    modelTestSupport::TestGlobalProject global;
+    modelTestSupport::TestProject project {&global};
+    modelTestSupport::TestModel* tree = nullptr;
+    TestContainer* storey = nullptr;
+    TestElement* wall1 = nullptr;
+    TestElement* wall2 = nullptr;
+    DataBaseModel model {&global};
+    QAbstractItemModelTester tester {
+        &model, QAbstractItemModelTester::FailureReportingMode::QtTest};
+    CountingConsumer consumer;
+};
+
+const QDateTime Noon(QDate(2024, 2, 29), QTime(12, 30, 45));
+
+} // namespace
+
+class TestRev19aProbes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    // What a write stores, the next look-up reads back unchanged.
+    void writtenValuesReadBack_data()
+    {
+        QTest::addColumn<int>("datatype");
+        QTest::addColumn<QVariant>("written");
+        QTest::addColumn<QVariant>("read");
+        QTest::newRow("text with quotes and unicode")
+            << int(model::DataTypeString) << QVariant(QStringLiteral("O'Brien \"Ü\" ; --"))
+            << QVariant(QStringLiteral("O'Brien \"Ü\" ; --"));
+        QTest::newRow("long") << int(model::DataTypeLong) << QVariant(-42) << QVariant(-42);
+        QTest::newRow("double") << int(model::DataTypeDouble) << QVariant(2.5) << QVariant(2.5);
+        QTest::newRow("bool") << int(model::DataTypeBoolean) << QVariant(true) << QVariant(true);
+        QTest::newRow("date text")
+            << int(model::DataTypeDate) << QVariant(QStringLiteral("2024-02-29"))
+            << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("date") << int(model::DataTypeDate) << QVariant(QDate(2024, 2, 29))
+                              << QVariant(QDate(2024, 2, 29));
+        QTest::newRow("date-time text")
+            << int(model::DataTypeDateTime) << QVariant(QStringLiteral("2024-02-29T12:30:45"))
+            << QVariant(Noon);
+        QTest::newRow("date-time")
+            << int(model::DataTypeDateTime) << QVariant(Noon) << QVariant(Noon);
+        QTest::newRow("link") << int(model::DataTypeAnyURI)
+                              << QVariant(QStringLiteral("file:///a b/ü.txt"))
+                              << QVariant(QStringLiteral("file:///a b/ü.txt"));
+    }
+
+    void writtenValuesReadBack()
+    {
+        QFETCH(int, datatype);
+        QFETCH(QVariant, written);
+        QFETCH(QVariant, read);
+        ProbeDatabase d;
+        d.create(QStringLiteral("P"), datatype, {d.wall1, d.wall2});
+        // Cached before the write: the write must drop it.
+        d.read(d.wall1, QStringLiteral("P"), datatype);
+        QCOMPARE(d.model.setPropertyValueForObjectIds(
+                     {d.wall1->getID()}, QStringLiteral("P"), datatype, written),
+            1);
+        QCOMPARE(d.read(d.wall1, QStringLiteral("P"), datatype), read);
+
+        // The same value typed into the property table of the second wall.
+        d.wall2->setSelected(true);
+        QCOMPARE(d.model.updatePropertyList().code, 1);
+        const QModelIndex cell = d.model.index(d.row(QStringLiteral("P")), 2);
+        QVERIFY(d.model.flags(cell) & Qt::ItemIsEditable);
+        QVERIFY(d.model.setData(cell, written));
+        QCOMPARE(d.read(d.wall2, QStringLiteral("P"), datatype), read);
+    }
+
+    // A transaction left open when the database closes ends with it: the next database must
+    // start its own and its consumers must hear of writes.
+    void transactionEndsWithTheDatabase()
+    {
+        ProbeDatabase d;
+        d.create(QStringLiteral("S"), model::DataTypeString, {d.wall1});
+        QVERIFY(d.model.beginTransaction());
+        d.model.closeDB(1);
+        QVERIFY(!d.model.isInTransaction());
+        d.open();
+        QVERIFY(!d.model.isInTransaction());
+        const int heard = d.consumer.values;
+        QCOMPARE(d.model.setPropertyValueForObjectIds(
+                     {d.wall1->getID()}, QStringLiteral("S"), model::DataTypeString, "v"),
+            1);
+        QCOMPARE(d.consumer.values, heard + 1);
+    }
+
+    // Writes inside a bracket are heard of once, at the outermost commit.
+    void nestedWritesAreHeardOfOnce()
+    {
+        ProbeDatabase d;
+        d.create(QStringLiteral("L"), model::DataTypeLong, {d.wall1, d.wall2});
+        const int heard = d.consumer.values;
+        QVERIFY(d.model.beginTransaction());
+        QVERIFY(d.model.beginTransaction());
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(d.model.setPropertyValueForObjectIds(
+                         {d.wall1->getID()}, QStringLiteral("L"), model::DataTypeLong, i),
+                1);
+        d.create(QStringLiteral("T"), model::DataTypeString, {d.wall1});
+        QVERIFY(d.model.commitTransaction());
+        QCOMPARE(d.consumer.values, heard);
+        QVERIFY(d.model.commitTransaction());
+        QCOMPARE(d.consumer.values, heard + 1);
+        QCOMPARE(d.read(d.wall1, QStringLiteral("L"), model::DataTypeLong), QVariant(2));
+    }
+
+    // A refused UPDATE keeps what was cached and tells nobody.
+    void failedWriteChangesNothing()
+    {
+        testSupport::ScopedPrompts prompts;
+        ProbeDatabase d;
+        d.create(QStringLiteral("S"), model::DataTypeString, {d.wall1}, QStringLiteral("old"));
+        QCOMPARE(d.read(d.wall1, QStringLiteral("S"), model::DataTypeString),
+            QVariant(QStringLiteral("old")));
+        d.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE ON PropertyString BEGIN "
+                              "SELECT RAISE(ABORT, 'refused'); END"));
+        const int heard = d.consumer.values;
+        QCOMPARE(d.model.setPropertyValueForObjectIds(
+                     {d.wall1->getID()}, QStringLiteral("S"), model::DataTypeString, "new"),
+            -1);
+        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("Set Property Value")});
+        QCOMPARE(d.consumer.values, heard);
+        QCOMPARE(d.read(d.wall1, QStringLiteral("S"), model::DataTypeString),
+            QVariant(QStringLiteral("old")));
+    }
+
+    // Stored texts are shown in the tooltips as text, never as markup.
+    void tooltipsEscapeStoredTexts()
+    {
+        ProbeDatabase d;
+        const QString markup = QStringLiteral("<b>x</b> & y");
+        d.create(markup, model::DataTypeString, {d.wall1}, markup);
+        d.wall1->setSelected(true);
+        QCOMPARE(d.model.updatePropertyList().code, 1);
+        const int row = d.row(markup);
+        QVERIFY(row >= 0);
+        const QString values = d.model.data(d.model.index(row, 5), Qt::ToolTipRole).toString();
+        QVERIFY2(values.contains(markup.toHtmlEscaped()), qPrintable(values));
+        QVERIFY(!values.contains(markup));
+        const QString info = d.model.data(d.model.index(row, 0), Qt::ToolTipRole).toString();
+        QVERIFY2(info.contains(markup.toHtmlEscaped()), qPrintable(info));
+        QVERIFY(!info.contains(markup));
+    }
+
+    // Creating a property for the selection and deleting values for objects show at once in
+    // the table of the selection.
+    void tableFollowsCreationAndDeletion()
+    {
+        ProbeDatabase d;
+        d.wall1->setSelected(true);
+        QCOMPARE(d.model.updatePropertyList().code, 1);
+        QCOMPARE(d.model.rowCount(), 0);
+        basic::ErrorCode result;
+        d.model.createProperty(result, QStringLiteral("New"), model::DataTypeString, QString(),
+            model::DomainGeometry, true);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(d.row(QStringLiteral("New")), 0);
+        QCOMPARE(
+            d.model.deletePropertyValues(QStringLiteral("New"), model::DataTypeString, {d.wall1}),
+            0);
+        QCOMPARE(d.model.rowCount(), 0);
+    }
+};
+
+VELMAR_TEST(TestRev19aProbes)
+#include "tst_rev19aprobes.moc"
