@@ -422,6 +422,8 @@ bool DataBaseModel::setData(const QModelIndex& index, const QVariant& value, int
         if (value.toString() == row.displayText())
             return false;
         type.toPropertyType()->setDisplayName(value.toString());
+        row.displayName = type.displayName();
+        m_items[index.row()] = row;
         emit dataChanged(index, index);
         return true;
     }
@@ -461,10 +463,21 @@ bool DataBaseModel::setData(const QModelIndex& index, const QVariant& value, int
         stored = bound;
         break;
     }
-    case model::DataTypeDateTime:
-        if (today)
-            bound = stored = QDateTime::currentDateTime();
+    case model::DataTypeDateTime: {
+        // A text that does not read as a date-time is refused, as a date's is.
+        QDateTime time = QDateTime::currentDateTime();
+        if (!today && value.type() == QVariant::DateTime) {
+            time = value.toDateTime();
+        } else if (!today) {
+            const QString text = value.toString().trimmed();
+            time = text.isEmpty() ? QDateTime() : QDateTime::fromString(text, Qt::ISODate);
+            if (!text.isEmpty() && !time.isValid())
+                return false;
+        }
+        bound = time.isNull() ? QVariant(QVariant::String) : QVariant(time);
+        stored = bound;
         break;
+    }
     default:
         break;
     }

@@ -668,16 +668,12 @@ int DataBaseModel::getObjectsUpdatedSince(const QList<model::PropertyTypeKey>& k
         if (!ids.contains(query.value(0).toString()))
             ids.append(query.value(0).toString());
     objects.clear();
-    int mask = model::DomainAll;
+    // Every identifier is looked for in every domain: the updated objects may lie in several.
     const model::IGlobalProject* global = getGlobalProject();
     for (const QString& id : qAsConst(ids)) {
-        model::IProject* project = nullptr;
-        model::Element* object = global ? global->findObject(id, mask, &project) : nullptr;
-        if (!object)
-            continue;
-        objects.insert(object);
-        if (project)
-            mask = project->getDomainMask();
+        if (model::Element* object
+            = global ? global->findObject(id, model::DomainAll, nullptr) : nullptr)
+            objects.insert(object);
     }
     return objects.size();
 }

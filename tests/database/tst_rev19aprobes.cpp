@@ -270,6 +270,79 @@ private slots:
             0);
         QCOMPARE(d.model.rowCount(), 0);
     }
+
+    // A date-time cell takes what reads as a date-time, or nothing: a typo must not end up as
+    // a stored value that no look-up can read.
+    void dateTimeCellRefusesOtherText_data()
+    {
+        QTest::addColumn<QVariant>("entered");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<QVariant>("read");
+        QTest::newRow("iso text") << QVariant(QStringLiteral(" 2024-02-29T12:30:45 ")) << true
+                                  << QVariant(Noon);
+        QTest::newRow("typo") << QVariant(QStringLiteral("tomorrow")) << false
+                              << QVariant(QDateTime(QDate(2020, 1, 2), QTime(3, 4, 5)));
+        // A null column reads as an invalid date-time.
+        QTest::newRow("emptied") << QVariant(QStringLiteral(" ")) << true << QVariant(QDateTime());
+    }
+
+    void dateTimeCellRefusesOtherText()
+    {
+        QFETCH(QVariant, entered);
+        QFETCH(bool, accepted);
+        QFETCH(QVariant, read);
+        ProbeDatabase d;
+        d.create(QStringLiteral("T"), model::DataTypeDateTime, {d.wall1});
+        QCOMPARE(d.model.setPropertyValueForObjectIds({d.wall1->getID()}, QStringLiteral("T"),
+                     model::DataTypeDateTime, QStringLiteral("2020-01-02T03:04:05")),
+            1);
+        d.wall1->setSelected(true);
+        QCOMPARE(d.model.updatePropertyList().code, 1);
+        QCOMPARE(d.model.setData(d.model.index(0, 2), entered), accepted);
+        QCOMPARE(d.read(d.wall1, QStringLiteral("T"), model::DataTypeDateTime), read);
+        QSqlQuery stored(d.db());
+        QVERIFY(stored.exec(QStringLiteral("SELECT dtValue FROM PropertyDateTime")));
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(0).isNull(), !read.toDateTime().isValid());
+    }
+
+    // An edited display name shows in its cell at once.
+    void editedDisplayNameShows()
+    {
+        ProbeDatabase d;
+        d.create(QStringLiteral("P"), model::DataTypeString, {d.wall1});
+        d.wall1->setSelected(true);
+        QCOMPARE(d.model.updatePropertyList().code, 1);
+        QVERIFY(d.model.setData(d.model.index(0, 1), QStringLiteral("Paint")));
+        QCOMPARE(d.model.data(d.model.index(0, 1)).toString(), QStringLiteral("Paint"));
+    }
+
+    // Objects of every domain whose values were updated are found, whichever comes first.
+    void updatedObjectsOfEveryDomain()
+    {
+        ProbeDatabase d;
+        modelTestSupport::TestProject other {&d.global, model::DomainTypes};
+        d.global.addProject(&other);
+        model::Element* type = other.createModel(QStringLiteral("T"))->addElement("Type");
+        QStringList ids {d.wall1->getID(), type->getID()};
+        bool created = false;
+        QCOMPARE(
+            d.model
+                .createPropertyByElementList(QStringLiteral("S"), model::DataTypeString, QString(),
+                    model::DomainGeometry | model::DomainTypes, true, QString(), ids, created)
+                .code,
+            1);
+        const QDateTime since = QDateTime::currentDateTime().addSecs(-1);
+        QCOMPARE(d.model.setPropertyValueForObjectIds(
+                     ids, QStringLiteral("S"), model::DataTypeString, QStringLiteral("x")),
+            1);
+        QSet<model::Element*> found;
+        QCOMPARE(
+            d.model.getObjectsUpdatedSince(
+                {model::PropertyTypeKey(QStringLiteral("S"), model::DataTypeString)}, since, found),
+            2);
+        QCOMPARE(found, (QSet<model::Element*> {d.wall1, type}));
+    }
 };
 
 VELMAR_TEST(TestRev19aProbes)
