@@ -395,6 +395,8 @@ basic::ErrorCode DataBaseModel::createPropertyByElementList(const QString& name,
             progressValue(1.0);
         if (!endAtomicWrite(db, true, error))
             return basic::ErrorCode(-1, QString());
+        // The new rows replace what the cache knew of these objects, no value included.
+        notifyValuesWritten(record.datatype);
     }
     progressMessage(tr("%1 properties created.").arg(toCreate.size()));
     if (typeCreated)

@@ -343,6 +343,92 @@ private slots:
             2);
         QCOMPARE(found, (QSet<model::Element*> {d.wall1, type}));
     }
+
+    // Rows made for objects that were known to have no value are read at once.
+    void createdValuesAreReadAtOnce()
+    {
+        ProbeDatabase d;
+        d.create(QStringLiteral("S"), model::DataTypeString, {d.wall1}, QStringLiteral("d"));
+        QVERIFY(!d.read(d.wall2, QStringLiteral("S"), model::DataTypeString).isValid());
+        const int heard = d.consumer.values;
+        d.create(QStringLiteral("S"), model::DataTypeString, {d.wall2}, QStringLiteral("d"));
+        QCOMPARE(d.read(d.wall2, QStringLiteral("S"), model::DataTypeString),
+            QVariant(QStringLiteral("d")));
+        QCOMPARE(d.consumer.values, heard + 1);
+    }
+
+    // A value row that cannot be inserted undoes the whole creation of values.
+    void failedValueInsertChangesNothing()
+    {
+        testSupport::ScopedPrompts prompts;
+        ProbeDatabase d;
+        d.create(QStringLiteral("S"), model::DataTypeString, {d.wall1});
+        d.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON PropertyString WHEN "
+                              "new.ObjIndex = %1 BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                   .arg(d.model.getObjectIndex(d.wall1->getID()) + 2));
+        model::Element* third = d.tree->addElement(QStringLiteral("W3"), d.storey);
+        bool created = false;
+        QCOMPARE(d.model
+                     .createPropertyByElementList(QStringLiteral("S"), model::DataTypeString,
+                         QString(), model::DomainGeometry, true, QString(),
+                         {d.wall2->getID(), third->getID()}, created)
+                     .code,
+            -1);
+        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("Create Property")});
+        QSqlQuery rows(d.db());
+        QVERIFY(rows.exec(QStringLiteral("SELECT COUNT(*) FROM PropertyString")));
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0).toInt(), 1);
+        QVERIFY(!d.model.isInTransaction());
+    }
+
+    // Identifiers are values: quotes, semicolons and other scripts go in and come out as they
+    // are.
+    void oddIdentifiersStayValues()
+    {
+        ProbeDatabase d;
+        const QStringList ids {QStringLiteral("a'b"),
+            QStringLiteral("x\"); DROP TABLE "
+                           "PropertyString; --"),
+            QStringLiteral("Ω-ü-中")};
+        bool created = false;
+        QCOMPARE(d.model
+                     .createPropertyByElementList(QStringLiteral("S"), model::DataTypeString,
+                         QString(), model::DomainGeometry, true, QStringLiteral("v"), ids, created)
+                     .code,
+            1);
+        QCOMPARE(d.model.setPropertyValueForObjectIds(
+                     ids, QStringLiteral("S"), model::DataTypeString, QStringLiteral("w")),
+            1);
+        d.model.closeDB();
+        d.open();
+        for (const QString& id : ids)
+            QVERIFY2(d.model.getObjectIndex(id) > 0, qPrintable(id));
+        QSqlQuery rows(d.db());
+        QVERIFY(rows.exec(QStringLiteral("SELECT COUNT(*) FROM PropertyString WHERE sValue = "
+                                         "'w'")));
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0).toInt(), 3);
+    }
+
+    // Names, values and users go into the history report as text.
+    void historyReportEscapesStoredTexts()
+    {
+        ProbeDatabase d;
+        const QString markup = QStringLiteral("<i>a</i>&");
+        model::Element* odd = d.tree->addElement(markup, d.storey);
+        d.global.projectUser = markup;
+        d.create(markup, model::DataTypeString, {odd}, markup);
+        QCOMPARE(d.model.setPropertyValueForObjectIds(
+                     {odd->getID()}, markup, model::DataTypeString, QStringLiteral("<b>")),
+            1);
+        d.model.deletePropertyValues(markup, model::DataTypeString, {odd});
+        odd->setSelected(true);
+        const QString html = d.model.getPropertyHistoryHtml();
+        QVERIFY2(
+            !html.contains(markup) && !html.contains(QStringLiteral("<b><b>")), qPrintable(html));
+        QVERIFY(html.contains(markup.toHtmlEscaped()));
+    }
 };
 
 VELMAR_TEST(TestRev19aProbes)
