@@ -491,7 +491,9 @@ basic::ErrorCode DataBaseModel::setPropertyValueForIds(const QStringList& object
         if (created) {
             notifyPropConsumersAvailablePropertiesChanged(
                 model::nextAvailablePropertiesChangeNumber());
-            return basic::ErrorCode(1, QString());
+            // New long rows start at 0 whatever the default: the value is written below.
+            if (stored != model::DataTypeLong)
+                return basic::ErrorCode(1, QString());
         }
     }
     const int row = m_propertyTypeModel.indexOfPropertyType(name, stored);

@@ -429,6 +429,39 @@ private slots:
             !html.contains(markup) && !html.contains(QStringLiteral("<b><b>")), qPrintable(html));
         QVERIFY(html.contains(markup.toHtmlEscaped()));
     }
+
+    // Writing with creation to a type that does not exist yet leaves the value in every row.
+    void valueOfANewTypeIsKept_data()
+    {
+        QTest::addColumn<int>("datatype");
+        QTest::addColumn<int>("readAs");
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("long") << int(model::DataTypeLong) << int(model::DataTypeLong)
+                              << QVariant(4);
+        QTest::newRow("int") << int(model::DataTypeInt) << int(model::DataTypeLong) << QVariant(7);
+        QTest::newRow("float") << int(model::DataTypeFloat) << int(model::DataTypeDouble)
+                               << QVariant(1.5);
+        QTest::newRow("bool") << int(model::DataTypeBoolean) << int(model::DataTypeBoolean)
+                              << QVariant(true);
+        QTest::newRow("date-time")
+            << int(model::DataTypeDateTime) << int(model::DataTypeDateTime) << QVariant(Noon);
+    }
+
+    void valueOfANewTypeIsKept()
+    {
+        QFETCH(int, datatype);
+        QFETCH(int, readAs);
+        QFETCH(QVariant, value);
+        ProbeDatabase d;
+        QCOMPARE(
+            d.model
+                .setPropertyValueForIds({d.wall1->getID(), d.wall2->getID()}, QStringLiteral("N"),
+                    datatype, model::DomainGeometry, value, true, true, QString())
+                .code,
+            1);
+        for (model::Element* wall : {d.wall1, d.wall2})
+            QCOMPARE(d.read(wall, QStringLiteral("N"), readAs), value);
+    }
 };
 
 VELMAR_TEST(TestRev19aProbes)
