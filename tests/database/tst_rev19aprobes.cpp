@@ -3,9 +3,9 @@
 
 #include <model/domainmask.h>
 #include <model/property.h>
-#include <model/propertyprovider.h>
 #include <model/propertytype.h>
 
+#include <modelTestSupport/countingconsumer.h>
 #include <modelTestSupport/testdomain.h>
 #include <modelTestSupport/testglobalproject.h>
 #include <testSupport/scriptedprompts.h>
@@ -22,19 +22,6 @@ using modelTestSupport::TestContainer;
 using modelTestSupport::TestElement;
 
 namespace {
-
-// Counts what the provider tells its consumers.
-class CountingConsumer : public model::IPropertyConsumer
-{
-public:
-    void onAvailablePropertiesChanged(int, const QString&) override { ++types; }
-    void onPropertyValuesChanged(int, const QList<model::IObject*>&, const QString&) override
-    {
-        ++values;
-    }
-    int types = 0;
-    int values = 0;
-};
 
 // A storey with two walls and a property database on a new SQLite file; a consumer listens.
 struct ProbeDatabase
@@ -111,7 +98,7 @@ struct ProbeDatabase
     DataBaseModel model {&global};
     QAbstractItemModelTester tester {
         &model, QAbstractItemModelTester::FailureReportingMode::QtTest};
-    CountingConsumer consumer;
+    modelTestSupport::CountingConsumer consumer;
 };
 
 const QDateTime Noon(QDate(2024, 2, 29), QTime(12, 30, 45));
