@@ -294,6 +294,10 @@ void DataBaseModel::closeConnection()
         basic::traceMessage(QStringLiteral("closeDB: no connection"));
         return;
     }
+    // Closing ends a transaction that a caller left open (the commit below): the next database
+    // starts without one.
+    m_transactionDepth = 0;
+    clearPendingNotifications();
     if (!isOpen())
         return;
     writeImmediateUpdate();
@@ -302,9 +306,6 @@ void DataBaseModel::closeConnection()
         database.commit();
         database.close();
     }
-    // The commit ends a transaction that a caller left open: the next database starts without.
-    m_transactionDepth = 0;
-    clearPendingNotifications();
     setDatabaseFileName(QString());
     m_projectDbFileName.clear();
     m_localCopyFileName.clear();
