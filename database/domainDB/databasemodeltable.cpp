@@ -441,9 +441,15 @@ bool DataBaseModel::setData(const QModelIndex& index, const QVariant& value, int
         if (today)
             bound = stored = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         break;
-    case model::DataTypeLong:
-        stored = value.toInt();
+    case model::DataTypeLong: {
+        // Long cells are edited as text: what is no whole number is refused, not stored.
+        bool isNumber = false;
+        const int number = value.toString().trimmed().toInt(&isNumber);
+        if (!isNumber)
+            return false;
+        bound = stored = number;
         break;
+    }
     case model::DataTypeDouble:
         bound = stored = value.toDouble();
         break;

@@ -293,6 +293,38 @@ private slots:
         QCOMPARE(stored.value(0).isNull(), !read.toDateTime().isValid());
     }
 
+    // Long cells are edited as text: a typo is refused and the stored number stays.
+    void longCellRefusesOtherText_data()
+    {
+        QTest::addColumn<QVariant>("entered");
+        QTest::addColumn<bool>("accepted");
+        QTest::addColumn<int>("read");
+        QTest::newRow("number text") << QVariant(QStringLiteral(" 12 ")) << true << 12;
+        QTest::newRow("number") << QVariant(-3) << true << -3;
+        QTest::newRow("typo") << QVariant(QStringLiteral("1x2")) << false << 5;
+    }
+
+    void longCellRefusesOtherText()
+    {
+        QFETCH(QVariant, entered);
+        QFETCH(bool, accepted);
+        QFETCH(int, read);
+        ProbeDatabase d;
+        d.create(QStringLiteral("L"), model::DataTypeLong, {d.wall1});
+        QCOMPARE(d.model.setPropertyValueForObjectIds(
+                     {d.wall1->getID()}, QStringLiteral("L"), model::DataTypeLong, 5),
+            1);
+        d.wall1->setSelected(true);
+        QCOMPARE(d.model.updatePropertyList().code, 1);
+        QCOMPARE(d.model.setData(d.model.index(0, 2), entered), accepted);
+        QSqlQuery stored(d.db());
+        QVERIFY(stored.exec(QStringLiteral("SELECT typeof(lValue), lValue FROM PropertyLong")));
+        QVERIFY(stored.next());
+        QCOMPARE(stored.value(0).toString(), QStringLiteral("integer"));
+        QCOMPARE(stored.value(1).toInt(), read);
+        QCOMPARE(d.model.data(d.model.index(0, 2)).toInt(), read);
+    }
+
     // An edited display name shows in its cell at once.
     void editedDisplayNameShows()
     {
