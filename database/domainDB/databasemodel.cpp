@@ -304,6 +304,10 @@ void DataBaseModel::closeConnection()
         basic::traceMessage(QStringLiteral("closeDB: no connection"));
         return;
     }
+    // Closing ends a transaction that a caller left open (the commit below): the next database
+    // starts without one.
+    m_transactionDepth = 0;
+    clearPendingNotifications();
     if (!isOpen())
         return;
     writeImmediateUpdate();

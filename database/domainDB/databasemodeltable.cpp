@@ -365,17 +365,18 @@ QVariant DataBaseModel::data(const QModelIndex& index, int role) const
             QString text = TableStart + QStringLiteral("<tr bgcolor=\"#eeeeee\"><td><b>")
                 + tr("Values") + QStringLiteral("</b></td></tr>");
             for (const QString& value : getDistinctValues(row))
-                text += QStringLiteral("<tr><td>") + value + QStringLiteral("</td></tr>");
+                text += QStringLiteral("<tr><td>") + value.toHtmlEscaped()
+                    + QStringLiteral("</td></tr>");
             return text + TableEnd;
         }
         QString text = TableStart;
         if (row.displayText() != row.name)
-            text += boldLine(row.displayText());
-        text += boldLine(row.name);
+            text += boldLine(row.displayText().toHtmlEscaped());
+        text += boldLine(row.name.toHtmlEscaped());
         text += tableLine(tr("Created"), stamp(row.created));
-        text += tableLine(tr("Created by"), row.createdBy);
+        text += tableLine(tr("Created by"), row.createdBy.toHtmlEscaped());
         text += tableLine(tr("Updated"), stamp(row.updated));
-        text += tableLine(tr("Updated by"), row.updatedBy);
+        text += tableLine(tr("Updated by"), row.updatedBy.toHtmlEscaped());
         text += tableLine(tr("#Objects"), QString::number(row.valueRows.size()));
         text += tableLine(tr("Data type"), model::dataTypeToString(row.datatype));
         return text + TableEnd;
@@ -421,6 +422,8 @@ bool DataBaseModel::setData(const QModelIndex& index, const QVariant& value, int
         if (value.toString() == row.displayText())
             return false;
         type.toPropertyType()->setDisplayName(value.toString());
+        row.displayName = type.displayName();
+        m_items[index.row()] = row;
         emit dataChanged(index, index);
         return true;
     }
@@ -438,9 +441,15 @@ bool DataBaseModel::setData(const QModelIndex& index, const QVariant& value, int
         if (today)
             bound = stored = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         break;
-    case model::DataTypeLong:
-        stored = value.toInt();
+    case model::DataTypeLong: {
+        // Long cells are edited as text: what is no whole number is refused, not stored.
+        bool isNumber = false;
+        const int number = value.toString().trimmed().toInt(&isNumber);
+        if (!isNumber)
+            return false;
+        bound = stored = number;
         break;
+    }
     case model::DataTypeDouble:
         bound = stored = value.toDouble();
         break;
@@ -460,10 +469,21 @@ bool DataBaseModel::setData(const QModelIndex& index, const QVariant& value, int
         stored = bound;
         break;
     }
-    case model::DataTypeDateTime:
-        if (today)
-            bound = stored = QDateTime::currentDateTime();
+    case model::DataTypeDateTime: {
+        // A text that does not read as a date-time is refused, as a date's is.
+        QDateTime time = QDateTime::currentDateTime();
+        if (!today && value.type() == QVariant::DateTime) {
+            time = value.toDateTime();
+        } else if (!today) {
+            const QString text = value.toString().trimmed();
+            time = text.isEmpty() ? QDateTime() : QDateTime::fromString(text, Qt::ISODate);
+            if (!text.isEmpty() && !time.isValid())
+                return false;
+        }
+        bound = time.isNull() ? QVariant(QVariant::String) : QVariant(time);
+        stored = bound;
         break;
+    }
     default:
         break;
     }

@@ -181,7 +181,10 @@ int DataBaseModel::setPropertyValueForObjectIds(
         break;
     }
     case model::DataTypeDateTime: {
-        const QDateTime time = QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+        // A date-time of a script arrives as one, not as its text.
+        const QDateTime time = value.type() == QVariant::DateTime
+            ? value.toDateTime()
+            : QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddThh:mm:ss"));
         if (!text.isEmpty() && !time.isValid())
             return -1;
         bound = time.isValid() ? QVariant(time.toString(Qt::ISODate)) : QVariant(QVariant::String);
@@ -392,6 +395,8 @@ basic::ErrorCode DataBaseModel::createPropertyByElementList(const QString& name,
             progressValue(1.0);
         if (!endAtomicWrite(db, true, error))
             return basic::ErrorCode(-1, QString());
+        // The new rows replace what the cache knew of these objects, no value included.
+        notifyValuesWritten(record.datatype);
     }
     progressMessage(tr("%1 properties created.").arg(toCreate.size()));
     if (typeCreated)
@@ -453,8 +458,10 @@ void DataBaseModel::createProperty(basic::ErrorCode& result, const QString& name
     bool created = false;
     result = createPropertyForElements(
         name, datatype, unit, domainMask, inheritable, QString(), selected.toVector(), created);
-    if (result.code > 0)
+    if (result.code > 0) {
         progressMessage(tr("Properties created. Updating table ..."));
+        updatePropertyList();
+    }
     m_updateRunning = false;
 }
 
@@ -484,7 +491,9 @@ basic::ErrorCode DataBaseModel::setPropertyValueForIds(const QStringList& object
         if (created) {
             notifyPropConsumersAvailablePropertiesChanged(
                 model::nextAvailablePropertiesChangeNumber());
-            return basic::ErrorCode(1, QString());
+            // New long rows start at 0 whatever the default: the value is written below.
+            if (stored != model::DataTypeLong)
+                return basic::ErrorCode(1, QString());
         }
     }
     const int row = m_propertyTypeModel.indexOfPropertyType(name, stored);
@@ -614,6 +623,7 @@ int DataBaseModel::deletePropertyValues(
     QString error;
     if (!deleteValueRows(dataType, typeId, rows, basic::currentUserName(), error))
         progressMessage(error);
+    updatePropertyList();
     return 0;
 }
 
@@ -662,16 +672,12 @@ int DataBaseModel::getObjectsUpdatedSince(const QList<model::PropertyTypeKey>& k
         if (!ids.contains(query.value(0).toString()))
             ids.append(query.value(0).toString());
     objects.clear();
-    int mask = model::DomainAll;
+    // Every identifier is looked for in every domain: the updated objects may lie in several.
     const model::IGlobalProject* global = getGlobalProject();
     for (const QString& id : qAsConst(ids)) {
-        model::IProject* project = nullptr;
-        model::Element* object = global ? global->findObject(id, mask, &project) : nullptr;
-        if (!object)
-            continue;
-        objects.insert(object);
-        if (project)
-            mask = project->getDomainMask();
+        if (model::Element* object
+            = global ? global->findObject(id, model::DomainAll, nullptr) : nullptr)
+            objects.insert(object);
     }
     return objects.size();
 }

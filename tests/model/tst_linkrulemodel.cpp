@@ -7,6 +7,7 @@
 
 #include <basic/errorcode.h>
 
+#include <modelTestSupport/countingconsumer.h>
 #include <modelTestSupport/linkedprojects.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -38,19 +39,6 @@ QString textOf(const model::IProperty* value)
     return value ? value->toString() : QStringLiteral("<none>");
 }
 
-// Counts what providers announce.
-class Listener : public model::IPropertyConsumer
-{
-public:
-    void onAvailablePropertiesChanged(int, const QString&) override { ++types; }
-    void onPropertyValuesChanged(int, const QList<model::IObject*>&, const QString&) override
-    {
-        ++values;
-    }
-    int types = 0;
-    int values = 0;
-};
-
 struct Table
 {
     Table()
@@ -76,7 +64,7 @@ private slots:
     {
         Table t;
         LinkRuleModel* rules = t.p.rules();
-        Listener listener;
+        modelTestSupport::CountingConsumer listener;
         listener.addPropertyProvider(rules, false);
         t.p.addRule("Level", "a", "b");
         t.p.addRule("Level", "a", "b");
@@ -155,7 +143,7 @@ private slots:
         Table t;
         LinkRuleModel* rules = t.p.rules();
         LinkRule* rule = t.p.addRule("R", "Location", "Code");
-        Listener listener;
+        modelTestSupport::CountingConsumer listener;
         listener.addPropertyProvider(rules, false);
         QSignalSpy changed(rules, &QAbstractItemModel::dataChanged);
 
