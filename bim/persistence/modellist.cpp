@@ -2,6 +2,8 @@
 
 #include <domainBim/bimproject.h>
 
+#include <basicGui/promptservice.h>
+
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
 #include <model/element.h>
@@ -77,6 +79,34 @@ void mergeStatus(int& status, int step)
 {
     if (step < 0)
         status = step;
+}
+
+model::IModel* readXmlModelFile(const QString& path, BimProject* project, const QString& title,
+    const QString& errorText, const std::function<model::IModel*(QXmlStreamReader&)>& read,
+    int& status)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        status = -1;
+        return nullptr;
+    }
+    QXmlStreamReader reader(&file);
+    model::IModel* model = read(reader);
+    status = 1;
+    if (reader.hasError()) {
+        status = -2;
+        project->progressError(ModelList::tr("File: %1, Error: %2, line: %3, column: %4")
+                                   .arg(path, reader.errorString())
+                                   .arg(reader.lineNumber())
+                                   .arg(reader.columnNumber()));
+        basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning, title,
+            errorText.arg(reader.errorString())
+                .arg(reader.lineNumber())
+                .arg(reader.columnNumber())
+                .arg(reader.characterOffset()),
+            QMessageBox::Ok, QMessageBox::Ok);
+    }
+    return model;
 }
 
 ModelList::ModelList(const ModelListDomain& domain)

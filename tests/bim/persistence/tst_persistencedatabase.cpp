@@ -1,7 +1,7 @@
 #include <domainBim/document.h>
+#include <domainBim/servermodelreads.h>
 #include <persistence/persistenceactivities.h>
 #include <persistence/persistencegeometry.h>
-#include <domainBim/servermodelreads.h>
 
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
