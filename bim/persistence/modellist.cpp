@@ -17,6 +17,7 @@
 #include <model/project.h>
 #include <model/propertysections.h>
 #include <model/relationsections.h>
+#include <model/xmlreading.h>
 
 #include <QDir>
 #include <QFile>
@@ -27,6 +28,9 @@ namespace domainBim {
 
 namespace {
 
+using model::isEndOf;
+using model::isStartOf;
+
 const QString modelElement = QStringLiteral("model");
 const QString fileElement = QStringLiteral("file");
 const QString dbElement = QStringLiteral("db");
@@ -35,16 +39,6 @@ const QString modelListElement = QStringLiteral("modellist");
 const QString repositoryElement = QStringLiteral("repository");
 const QString relationSectionElement = QStringLiteral("relationSection");
 const QString linkRuleModelElement = QStringLiteral("linkRuleModel");
-
-bool isEndOf(const QXmlStreamReader& reader, const QString& name)
-{
-    return reader.isEndElement() && reader.qualifiedName() == name;
-}
-
-bool isStartOf(const QXmlStreamReader& reader, const QString& name)
-{
-    return reader.isStartElement() && reader.qualifiedName() == name;
-}
 
 // The text of every CDATA section up to the end tag of the current element; the last one wins.
 QString readCdataText(QXmlStreamReader& reader, const QString& element)
@@ -112,6 +106,20 @@ model::IModel* readXmlModelFile(const QString& path, BimProject* project, const 
 ModelList::ModelList(const ModelListDomain& domain)
     : m_domain(domain)
 {
+}
+
+int ModelList::readProject(const ModelListDomain& domain, const QString& folder)
+{
+    int status = 0;
+    ModelList(domain).readModelList(folder, status);
+    return status < 0 ? status : 1;
+}
+
+int ModelList::writeProject(const ModelListDomain& domain, const QString& folder)
+{
+    int status = 0;
+    ModelList(domain).writeModelList(folder, status);
+    return status < 0 ? -1 : 1;
 }
 
 QString ModelList::listPath(const QString& folder) const

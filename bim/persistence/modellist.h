@@ -9,8 +9,8 @@
 // form, naming of model files) and its hooks (readModelFile, writeModelFile and, where the domain
 // has them, the extra sections, the "db" child and the "metadata" child), and then calls
 // readModelList and writeModelList with it. The hooks that a domain does not need stay empty.
-// A group's readProject and writeProject turn the list status into their result with
-// listReadResult and listWriteResult.
+// A group's readProject and writeProject hand the filled row to ModelList::readProject and
+// ModelList::writeProject.
 
 #include <QCoreApplication>
 #include <QHash>
@@ -138,10 +138,12 @@ public:
     // free name "<hash>_<n>", or the one it already has of that form.
     QHash<QString, QString> modelFileNames() const;
 
-    // readProject's result: the list status when negative, else 1.
-    static int listReadResult(int status) { return status < 0 ? status : 1; }
-    // writeProject's result: -1 when the list status is negative, else 1.
-    static int listWriteResult(int status) { return status < 0 ? -1 : 1; }
+    // A group's readProject: reads the list of the folder; the list status when negative,
+    // else 1.
+    static int readProject(const ModelListDomain& domain, const QString& folder);
+    // A group's writeProject: writes the list and the model files into the folder; -1 when
+    // anything failed, else 1.
+    static int writeProject(const ModelListDomain& domain, const QString& folder);
 
 private:
     void readImmediateEntry(QXmlStreamReader& reader, const QString& folder, int& status);

@@ -58,16 +58,12 @@ ModelListDomain PersistenceClashDetection::listDomain()
 
 int PersistenceClashDetection::readProject(const QString& folder)
 {
-    int status = 0;
-    ModelList(listDomain()).readModelList(folder, status);
-    return ModelList::listReadResult(status);
+    return ModelList::readProject(listDomain(), folder);
 }
 
 int PersistenceClashDetection::writeProject(const QString& folder)
 {
-    int status = 0;
-    ModelList(listDomain()).writeModelList(folder, status);
-    return ModelList::listWriteResult(status);
+    return ModelList::writeProject(listDomain(), folder);
 }
 
 ClashDetectionModel* PersistenceClashDetection::readModelFile(

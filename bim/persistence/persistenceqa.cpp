@@ -12,6 +12,7 @@
 #include <basic/serializable.h>
 #include <model/idmapping.h>
 #include <model/propertysections.h>
+#include <model/xmlreading.h>
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -46,8 +47,8 @@ ObjectCheckModel* readCheckModel(QXmlStreamReader& reader, ObjectCheckProject* p
             continue;
         const QStringRef name = reader.name();
         if (name == rootElement) {
-            modelId = reader.attributes().value(idAttribute).toString();
-            modelName = reader.attributes().value(nameAttribute).toString();
+            modelId = model::attributeText(reader, idAttribute);
+            modelName = model::attributeText(reader, nameAttribute);
         } else if (name == model::idMappingElementName()) {
             int mappingStatus = 0;
             model::readIdMapping(reader, mapping, mappingStatus);
@@ -65,10 +66,10 @@ ObjectCheckModel* readCheckModel(QXmlStreamReader& reader, ObjectCheckProject* p
                 domainQA::readCheckElements(reader, project, model, mapping);
                 continue;
             }
-            model = new ObjectCheckModel(modelId, modelName,
-                model::mapId(mapping, reader.attributes().value(idAttribute).toString()));
+            model = new ObjectCheckModel(
+                modelId, modelName, model::mappedAttribute(reader, idAttribute, mapping));
             model->getMetaData().clearModified();
-            model->getRoot()->setComment(reader.attributes().value(commentAttribute).toString());
+            model->getRoot()->setComment(model::attributeText(reader, commentAttribute));
             domainQA::readCheckElements(reader, project, model, mapping);
         } else if (name == dataSectionElement && model) {
             domainQA::readCheckRunData(reader, model, mapping);
@@ -121,16 +122,12 @@ ModelListDomain PersistenceQA::listDomain()
 
 int PersistenceQA::readProject(const QString& folder)
 {
-    int status = 0;
-    ModelList(listDomain()).readModelList(folder, status);
-    return ModelList::listReadResult(status);
+    return ModelList::readProject(listDomain(), folder);
 }
 
 int PersistenceQA::writeProject(const QString& folder)
 {
-    int status = 0;
-    ModelList(listDomain()).writeModelList(folder, status);
-    return ModelList::listWriteResult(status);
+    return ModelList::writeProject(listDomain(), folder);
 }
 
 void PersistenceQA::writeModelFile(const QString& folder, ObjectCheckModel* model, int& status)

@@ -9,6 +9,7 @@
 #include <basic/serializable.h>
 #include <model/propertysections.h>
 #include <model/repository.h>
+#include <model/xmlreading.h>
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -16,6 +17,10 @@
 namespace domainClashDetection {
 
 namespace {
+
+using model::isEndOf;
+using model::isStartOf;
+using model::mappedAttribute;
 
 const QString cdItemsElement = QStringLiteral("cditems");
 const QString elementSectionElement = QStringLiteral("elementSection");
@@ -39,27 +44,6 @@ const QString commentAttribute = QStringLiteral("cmt");
 const QString activeAttribute = QStringLiteral("active");
 const QString leftIdAttribute = QStringLiteral("lRefID");
 const QString rightIdAttribute = QStringLiteral("rRefID");
-
-bool isEndOf(const QXmlStreamReader& reader, const QString& name)
-{
-    return reader.isEndElement() && reader.name() == name;
-}
-
-bool isStartOf(const QXmlStreamReader& reader, const QString& name)
-{
-    return reader.isStartElement() && reader.name() == name;
-}
-
-QString attribute(const QXmlStreamReader& reader, const QString& name)
-{
-    return reader.attributes().value(name).toString();
-}
-
-QString mappedAttribute(
-    const QXmlStreamReader& reader, const QString& name, const model::IdMapping& mapping)
-{
-    return model::mapId(mapping, attribute(reader, name));
-}
 
 bool readBool(const QString& text)
 {
@@ -134,7 +118,7 @@ void readCheckSet(QXmlStreamReader& reader, const QString& element, ClashDetecti
         if (isStartOf(reader, checkItemElement)) {
             auto* item = new ClashDetectionCheckItem(root);
             item->setRefID(mappedAttribute(reader, refIdAttribute, mapping));
-            item->setComment(attribute(reader, commentAttribute));
+            item->setComment(model::attributeText(reader, commentAttribute));
             registerElement(model, item);
         }
     }
@@ -226,9 +210,9 @@ void writeClashRunData(
 void readClashContainer(QXmlStreamReader& reader, ClashDetectionModel* model,
     model::IContainer* parent, const model::IdMapping& mapping)
 {
-    auto* container = new Container(
-        parent, mappedAttribute(reader, idAttribute, mapping), attribute(reader, nameAttribute));
-    container->setComment(attribute(reader, commentAttribute));
+    auto* container = new Container(parent, mappedAttribute(reader, idAttribute, mapping),
+        model::attributeText(reader, nameAttribute));
+    container->setComment(model::attributeText(reader, commentAttribute));
     registerElement(model, container);
     readChildren(reader, containerElement, model, container, mapping);
 }
@@ -237,9 +221,9 @@ void readClashRun(QXmlStreamReader& reader, ClashDetectionModel* model, model::I
     const model::IdMapping& mapping)
 {
     auto* run = new ClashDetectionRun(model->getClashProject(), parent,
-        mappedAttribute(reader, idAttribute, mapping), attribute(reader, nameAttribute));
-    run->setActive(readBool(attribute(reader, activeAttribute)));
-    run->setComment(attribute(reader, commentAttribute));
+        mappedAttribute(reader, idAttribute, mapping), model::attributeText(reader, nameAttribute));
+    run->setActive(readBool(model::attributeText(reader, activeAttribute)));
+    run->setComment(model::attributeText(reader, commentAttribute));
     registerElement(model, run);
     readChildren(reader, runElement, model, run, mapping);
 }
@@ -247,9 +231,9 @@ void readClashRun(QXmlStreamReader& reader, ClashDetectionModel* model, model::I
 void readClashResultItem(QXmlStreamReader& reader, ClashDetectionModel* model,
     model::IContainer* parent, const model::IdMapping& mapping)
 {
-    auto* result = new ClashDetectionResultItem(
-        parent, mappedAttribute(reader, idAttribute, mapping), attribute(reader, nameAttribute));
-    result->setComment(attribute(reader, commentAttribute));
+    auto* result = new ClashDetectionResultItem(parent,
+        mappedAttribute(reader, idAttribute, mapping), model::attributeText(reader, nameAttribute));
+    result->setComment(model::attributeText(reader, commentAttribute));
     result->setLeftID(mappedAttribute(reader, leftIdAttribute, mapping));
     result->setRightID(mappedAttribute(reader, rightIdAttribute, mapping));
     registerElement(model, result);
@@ -348,8 +332,8 @@ ClashDetectionModel* readClashModelFile(QXmlStreamReader& reader, ClashDetection
         if (!reader.isStartElement())
             continue;
         if (isStartOf(reader, cdItemsElement)) {
-            modelId = attribute(reader, idAttribute);
-            modelName = attribute(reader, nameAttribute);
+            modelId = model::attributeText(reader, idAttribute);
+            modelName = model::attributeText(reader, nameAttribute);
         } else if (reader.name() == model::idMappingElementName()) {
             int mappingStatus = 0;
             model::readIdMapping(reader, mapping, mappingStatus);
@@ -365,8 +349,8 @@ ClashDetectionModel* readClashModelFile(QXmlStreamReader& reader, ClashDetection
                 if (!model) {
                     model = new ClashDetectionModel(
                         project, modelId, modelName, mappedAttribute(reader, idAttribute, mapping));
-                    model->getRoot()->setName(attribute(reader, nameAttribute));
-                    model->getRoot()->setComment(attribute(reader, commentAttribute));
+                    model->getRoot()->setName(model::attributeText(reader, nameAttribute));
+                    model->getRoot()->setComment(model::attributeText(reader, commentAttribute));
                     model->getMetaData().clearModified();
                 }
                 readChildren(reader, rootTag, model, model->getRoot(), mapping);

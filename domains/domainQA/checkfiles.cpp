@@ -6,6 +6,7 @@
 
 #include <basic/identifiers.h>
 #include <model/repository.h>
+#include <model/xmlreading.h>
 
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -13,6 +14,9 @@
 namespace domainQA {
 
 namespace {
+
+using model::isEndOf;
+using model::isStartOf;
 
 const QString elementSectionElement = QStringLiteral("elementSection");
 const QString dataSectionElement = QStringLiteral("dataSection");
@@ -38,31 +42,16 @@ const QString statusAttribute = QStringLiteral("pStatus");
 const QString ruleAttribute = QStringLiteral("rule");
 const QString textAttribute = QStringLiteral("text");
 
-bool isEndOf(const QXmlStreamReader& reader, const QString& name)
-{
-    return reader.isEndElement() && reader.name() == name;
-}
-
-bool isStartOf(const QXmlStreamReader& reader, const QString& name)
-{
-    return reader.isStartElement() && reader.name() == name;
-}
-
-QString attribute(const QXmlStreamReader& reader, const QString& name)
-{
-    return reader.attributes().value(name).toString();
-}
-
 // The mapped identifier; an empty one becomes a new identifier.
 QString elementId(const QXmlStreamReader& reader, const model::IdMapping& mapping)
 {
-    const QString id = model::mapId(mapping, attribute(reader, idAttribute));
+    const QString id = model::mappedAttribute(reader, idAttribute, mapping);
     return id.isEmpty() ? basic::createId() : id;
 }
 
 int readState(const QXmlStreamReader& reader)
 {
-    const int state = attribute(reader, stateAttribute).toInt();
+    const int state = model::attributeText(reader, stateAttribute).toInt();
     return state >= 1 && state <= 4 ? state : 0;
 }
 
@@ -73,7 +62,7 @@ QString dateText(const QDateTime& time)
 
 QDateTime readDate(const QXmlStreamReader& reader, const QString& name)
 {
-    return QDateTime::fromString(attribute(reader, name), Qt::ISODate);
+    return QDateTime::fromString(model::attributeText(reader, name), Qt::ISODate);
 }
 
 void writeCommonAttributes(
@@ -160,10 +149,10 @@ void readChildren(QXmlStreamReader& reader, const QString& element, ObjectCheckP
 void readContainer(QXmlStreamReader& reader, ObjectCheckProject* project, ObjectCheckModel* model,
     model::IContainer* parent, const model::IdMapping& mapping)
 {
-    auto* folder
-        = new Container(parent, elementId(reader, mapping), attribute(reader, nameAttribute));
+    auto* folder = new Container(
+        parent, elementId(reader, mapping), model::attributeText(reader, nameAttribute));
     folder->setCheckState(readState(reader));
-    folder->setComment(attribute(reader, commentAttribute));
+    folder->setComment(model::attributeText(reader, commentAttribute));
     model->getRepository()->addObject(folder);
     readChildren(reader, containerElement, project, model, folder, mapping);
 }
@@ -172,9 +161,9 @@ void readRun(QXmlStreamReader& reader, ObjectCheckProject* project, ObjectCheckM
     model::IContainer* parent, const model::IdMapping& mapping)
 {
     auto* run = new CheckRun(
-        project, parent, elementId(reader, mapping), attribute(reader, nameAttribute));
+        project, parent, elementId(reader, mapping), model::attributeText(reader, nameAttribute));
     run->setCheckState(readState(reader));
-    run->setComment(attribute(reader, commentAttribute));
+    run->setComment(model::attributeText(reader, commentAttribute));
     model->getRepository()->addObject(run);
     readChildren(reader, runElement, project, model, run, mapping);
 }
@@ -189,10 +178,10 @@ void readMessages(QXmlStreamReader& reader, ObjectCheckResult* result)
         if (!isStartOf(reader, messageElement))
             continue;
         CheckResultMessage message;
-        message.rule = attribute(reader, ruleAttribute);
-        message.text = attribute(reader, textAttribute);
+        message.rule = model::attributeText(reader, ruleAttribute);
+        message.text = model::attributeText(reader, textAttribute);
         message.created = readDate(reader, createdAttribute);
-        message.createdBy = attribute(reader, createdByAttribute);
+        message.createdBy = model::attributeText(reader, createdByAttribute);
         if (reader.attributes().hasAttribute(stateAttribute))
             message.state = readState(reader);
         result->getMessages().append(message);
@@ -203,20 +192,20 @@ void readResult(QXmlStreamReader& reader, ObjectCheckModel* model, model::IConta
     const model::IdMapping& mapping)
 {
     auto* result = new ObjectCheckResult(
-        parent, elementId(reader, mapping), attribute(reader, nameAttribute));
+        parent, elementId(reader, mapping), model::attributeText(reader, nameAttribute));
     // The project links the checked element when it resolves the model's runs.
-    result->setCheckedElementId(model::mapId(mapping, attribute(reader, linkIdAttribute)));
+    result->setCheckedElementId(model::mappedAttribute(reader, linkIdAttribute, mapping));
     result->setCheckState(readState(reader));
-    result->setComment(attribute(reader, commentAttribute));
-    const QString status = attribute(reader, statusAttribute);
+    result->setComment(model::attributeText(reader, commentAttribute));
+    const QString status = model::attributeText(reader, statusAttribute);
     result->status = status.isEmpty() ? 1 : status.toInt();
     result->created = readDate(reader, createdAttribute);
-    result->createdBy = attribute(reader, createdByAttribute);
+    result->createdBy = model::attributeText(reader, createdByAttribute);
     result->updated = readDate(reader, updatedAttribute);
-    result->updatedBy = attribute(reader, updatedByAttribute);
+    result->updatedBy = model::attributeText(reader, updatedByAttribute);
     // The older form: the message texts in one attribute.
     const QStringList texts
-        = attribute(reader, messagesElement).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+        = model::attributeText(reader, messagesElement).split(QLatin1Char(';'), Qt::SkipEmptyParts);
     for (const QString& text : texts) {
         CheckResultMessage message;
         message.text = text;
@@ -329,7 +318,7 @@ void readCheckRunData(
         if (!isStartOf(reader, runDataElement))
             continue;
         auto* run = dynamic_cast<CheckRun*>(model->getRepository()->getObject(
-            model::mapId(mapping, attribute(reader, refIdAttribute))));
+            model::mappedAttribute(reader, refIdAttribute, mapping)));
         if (!run) {
             reader.skipCurrentElement();
             continue;
@@ -339,9 +328,9 @@ void readCheckRunData(
             if (!isStartOf(reader, checkItemElement))
                 continue;
             auto* item = new ObjectCheckItem(run->getRootCheckItem(),
-                model::mapId(mapping, attribute(reader, idAttribute)), QString());
-            item->setReferencedId(model::mapId(mapping, attribute(reader, refIdAttribute)));
-            item->setComment(attribute(reader, commentAttribute));
+                model::mappedAttribute(reader, idAttribute, mapping), QString());
+            item->setReferencedId(model::mappedAttribute(reader, refIdAttribute, mapping));
+            item->setComment(model::attributeText(reader, commentAttribute));
         }
     }
 }

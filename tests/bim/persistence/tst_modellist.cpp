@@ -1,4 +1,4 @@
-#include "../testbimproject.h"
+#include "persistencefixture.h"
 
 #include <persistence/modellist.h>
 
@@ -16,7 +16,6 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
-#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -33,15 +32,13 @@ namespace {
 
 // A BIM project in a temporary folder whose clash list runs with model files that hold only the
 // model's identifier and name, so that the list operations are tried on their own.
-struct ListFixture
+struct ListFixture : bimTestSupport::PersistenceFixture
 {
     ListFixture()
+        : PersistenceFixture(QString())
     {
         project.projectDirectory = folder.path();
-        project.projectName = QStringLiteral("site");
-        project.setProgress(&progress);
     }
-    ~ListFixture() { project.setProgress(nullptr); }
 
     ClashDetectionProject* clashProject()
     {
@@ -105,8 +102,6 @@ struct ListFixture
     }
 
     testSupport::TempFolder folder;
-    testSupport::RecordingProgress progress;
-    bimTestSupport::TestBimProject project;
     QStringList written;
 };
 
@@ -334,8 +329,7 @@ private slots:
         ModelList(fixture.domain()).readModelList(fixture.folder.path(), status);
         QCOMPARE(status, -1);
         QVERIFY(fixture.progress.messages.isEmpty());
-        QCOMPARE(ModelList::listReadResult(status), -1);
-        QCOMPARE(ModelList::listReadResult(0), 1);
+        QCOMPARE(ModelList::readProject(fixture.domain(), fixture.folder.path()), -1);
     }
 
     void failingModelFileFailsTheListButNotTheOthers()
@@ -354,7 +348,7 @@ private slots:
         QCOMPARE(status, -1);
         QCOMPARE(tried, QStringList({"model-a", "model-b"}));
         QVERIFY(QFile::exists(fixture.folder.filePath(QStringLiteral("site.prjCD.xml"))));
-        QCOMPARE(ModelList::listWriteResult(status), -1);
+        QCOMPARE(ModelList::writeProject(row, fixture.folder.path()), -1);
 
         status = 0;
         ModelList(fixture.domain())

@@ -1,4 +1,4 @@
-#include "../testbimproject.h"
+#include "persistencefixture.h"
 
 #include <persistence/persistenceclashdetection.h>
 
@@ -13,8 +13,6 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
-#include <testSupport/recordingprogress.h>
-#include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -33,30 +31,14 @@ using domainClashDetection::Container;
 
 namespace {
 
-struct ClashFixture
+struct ClashFixture : bimTestSupport::PersistenceFixture
 {
-    explicit ClashFixture(const QString& folder)
-    {
-        project.projectDirectory = folder;
-        project.projectName = QStringLiteral("site");
-        project.setProgress(&progress);
-        previousPrompts = basicGui::setPromptService(&prompts);
-    }
-    ~ClashFixture()
-    {
-        basicGui::setPromptService(previousPrompts);
-        project.setProgress(nullptr);
-    }
+    using PersistenceFixture::PersistenceFixture;
 
     ClashDetectionProject* clashProject()
     {
         return project.getDomainClashDetection()->getProject();
     }
-
-    testSupport::RecordingProgress progress;
-    testSupport::ScriptedPrompts prompts;
-    basicGui::IPromptService* previousPrompts = nullptr;
-    bimTestSupport::TestBimProject project;
 };
 
 // A model with a folder holding a run with its sets and one result, and a property value.

@@ -1,4 +1,4 @@
-#include "../testbimproject.h"
+#include "persistencefixture.h"
 
 #include <persistence/persistenceqa.h>
 
@@ -16,8 +16,6 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
-#include <testSupport/recordingprogress.h>
-#include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -33,20 +31,9 @@ using domainQA::ObjectCheckResult;
 
 namespace {
 
-struct QaFixture
+struct QaFixture : bimTestSupport::PersistenceFixture
 {
-    explicit QaFixture(const QString& folder)
-    {
-        project.projectDirectory = folder;
-        project.projectName = QStringLiteral("site");
-        project.setProgress(&progress);
-        previousPrompts = basicGui::setPromptService(&prompts);
-    }
-    ~QaFixture()
-    {
-        basicGui::setPromptService(previousPrompts);
-        project.setProgress(nullptr);
-    }
+    using PersistenceFixture::PersistenceFixture;
 
     ObjectCheckProject* qaProject() { return project.getDomainQA()->getProject(); }
 
@@ -56,11 +43,6 @@ struct QaFixture
             ? dynamic_cast<ObjectCheckModel*>(qaProject()->getModels().first())
             : nullptr;
     }
-
-    testSupport::RecordingProgress progress;
-    testSupport::ScriptedPrompts prompts;
-    basicGui::IPromptService* previousPrompts = nullptr;
-    bimTestSupport::TestBimProject project;
 };
 
 const QDateTime stamp(QDate(2016, 5, 3), QTime(14, 20));
