@@ -54,6 +54,14 @@ QString readCdataText(QXmlStreamReader& reader, const QString& element)
     return text;
 }
 
+// True for a relative name that stays inside the folder it is taken from.
+bool staysInsideFolder(const QString& name)
+{
+    const QString cleaned = QDir::cleanPath(name);
+    return !QDir::isAbsolutePath(cleaned) && cleaned != QLatin1String("..")
+        && !cleaned.startsWith(QLatin1String("../"));
+}
+
 } // namespace
 
 void registerTreeIds(const model::IContainer* container, model::IdIndexMapper& mapping)
@@ -212,7 +220,7 @@ void ModelList::readImmediateEntry(QXmlStreamReader& reader, const QString& fold
             const QString name = reader.readElementText().trimmed();
             if (fromDatabase || reader.hasError())
                 continue;
-            if (isListedFile(name))
+            if (isListedFile(name) || isOutsideFolder(name, status))
                 return;
             int readStatus = 0;
             model::IModel* model
@@ -237,7 +245,7 @@ void ModelList::readDeferredEntry(QXmlStreamReader& reader, const QString& folde
         reader.readNext();
         if (isStartOf(reader, fileElement)) {
             const QString name = reader.readElementText().trimmed();
-            if (!billOfQuantities && isListedFile(name))
+            if ((!billOfQuantities && isListedFile(name)) || isOutsideFolder(name, status))
                 return;
             path = folder + QLatin1Char('/') + name;
         } else if (isStartOf(reader, metadataElement)) {
@@ -278,6 +286,16 @@ bool ModelList::isListedFile(const QString& name) const
         }
     }
     return false;
+}
+
+bool ModelList::isOutsideFolder(const QString& name, int& status) const
+{
+    if (name.isEmpty() || staysInsideFolder(name))
+        return false;
+    m_domain.bimProject->progressError(
+        tr("Model file [%1] lies outside the project folder and is not read!").arg(name));
+    status = -1;
+    return true;
 }
 
 void ModelList::addReadModel(model::IModel* model, const QString& fileName)
@@ -324,7 +342,9 @@ QHash<QString, QString> ModelList::modelFileNames() const
     if (m_domain.naming == ModelListDomain::Naming::KeepStored) {
         for (const model::IModel* model : models) {
             const QString stored = model->getMetaData().getProjectFileName();
-            if (m_domain.isDomainModel(model) && !stored.isEmpty() && !taken.contains(stored)) {
+            // A stored name that would leave the folder is replaced by the hashed one.
+            if (m_domain.isDomainModel(model) && !stored.isEmpty() && !taken.contains(stored)
+                && staysInsideFolder(stored)) {
                 names.insert(model->getID(), stored);
                 taken.insert(stored);
             }

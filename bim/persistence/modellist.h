@@ -58,7 +58,8 @@ struct ModelListDomain
         // The same; a model whose stored name differs is marked changed, so that a writer that
         // writes only modified models writes it under the new name.
         HashMarkChanged,
-        // A stored name is kept; a model without one gets the hashed name.
+        // A stored name is kept; a model without one, or whose name would leave the folder,
+        // gets the hashed name.
         KeepStored,
     };
 
@@ -91,8 +92,9 @@ struct ModelListDomain
     // Reads one model file into a new model, or null; status as the model-file Part gives it.
     std::function<model::IModel*(const QString& path, int& status)> readModelFile;
     // Writes one model's file into the folder (named by its ProjectFileName); a negative status
-    // fails the list. Called for every model of the domain's class: writers that write only
-    // modified models decide themselves and give 2 for one left alone.
+    // fails the list. Called for every model of the domain's class, after the list file is
+    // complete: writers that write only modified models decide themselves (and give 2 for one
+    // left alone), and the domain's status lines of the write are written here too.
     std::function<void(const QString& folder, model::IModel* model, int& status)> writeModelFile;
     // Called after a model read from the list was added to the project and named.
     std::function<void(model::IModel*)> modelAdded;
@@ -152,6 +154,9 @@ private:
     void readRelations(QXmlStreamReader& reader, int& status);
     // True, after the error line, when a model of the project already has the file name.
     bool isListedFile(const QString& name) const;
+    // True, after an error line and with status -1, for a file name that would leave the
+    // folder.
+    bool isOutsideFolder(const QString& name, int& status) const;
     // Adds the model, names it and tells the domain.
     void addReadModel(model::IModel* model, const QString& fileName);
 

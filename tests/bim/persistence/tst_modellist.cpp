@@ -268,6 +268,16 @@ private slots:
         names = ModelList(fixture.domain()).modelFileNames();
         QCOMPARE(names.value(ids.first), hashName(ids.first));
         QCOMPARE(names.value(ids.second), hashName(ids.first, QStringLiteral("_2")));
+
+        // A kept name never leads out of the folder.
+        ModelListDomain keeping = fixture.domain();
+        keeping.naming = ModelListDomain::Naming::KeepStored;
+        second->getMetaData().setProjectFileName(QStringLiteral("../elsewhere.modCD.xml"));
+        QCOMPARE(ModelList(keeping).modelFileNames().value(ids.second),
+            hashName(ids.first, QStringLiteral("_2")));
+        second->getMetaData().setProjectFileName(QStringLiteral("kept.modCD.xml"));
+        QCOMPARE(ModelList(keeping).modelFileNames().value(ids.second),
+            QStringLiteral("kept.modCD.xml"));
     }
 
     void handWrittenLists_data()
@@ -291,6 +301,14 @@ private slots:
             << QByteArray("<l><modellist><model><file>gone.mod</file></model>"
                           "<model><file>two.mod</file></model></modellist></l>")
             << -1 << QStringList({"two"}) << QStringList();
+        QTest::newRow("names leaving the folder")
+            << QByteArray("<l><model><file>../one.mod</file></model>"
+                          "<model><file>/etc/two.mod</file></model>"
+                          "<model><file>./two.mod</file></model></l>")
+            << -1 << QStringList({"two"})
+            << QStringList({"Model file [../one.mod] lies outside the project folder and is "
+                            "not read!",
+                   "Model file [/etc/two.mod] lies outside the project folder and is not read!"});
         QTest::newRow("two files in one entry")
             << QByteArray("<l><model><file>one.mod</file><file>two.mod</file></model></l>") << 1
             << QStringList({"one", "two"}) << QStringList();
