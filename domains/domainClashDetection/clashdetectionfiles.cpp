@@ -108,8 +108,8 @@ void readChildren(QXmlStreamReader& reader, const QString& element, ClashDetecti
     }
 }
 
-void readCheckSet(QXmlStreamReader& reader, const QString& element, ClashDetectionModel* model,
-    ClashDetectionCheckItem* root, const model::IdMapping& mapping)
+void readCheckSet(QXmlStreamReader& reader, const QString& element, ClashDetectionCheckItem* root,
+    const model::IdMapping& mapping)
 {
     while (!reader.atEnd()) {
         reader.readNext();
@@ -119,7 +119,6 @@ void readCheckSet(QXmlStreamReader& reader, const QString& element, ClashDetecti
             auto* item = new ClashDetectionCheckItem(root);
             item->setRefID(mappedAttribute(reader, refIdAttribute, mapping));
             item->setComment(model::attributeText(reader, commentAttribute));
-            registerElement(model, item);
         }
     }
 }
@@ -286,9 +285,9 @@ void readClashRunData(
         while (!reader.atEnd() && !isEndOf(reader, runDataElement)) {
             reader.readNext();
             if (isStartOf(reader, leftSetElement))
-                readCheckSet(reader, leftSetElement, model, run->getLeftRoot(), mapping);
+                readCheckSet(reader, leftSetElement, run->getLeftRoot(), mapping);
             else if (isStartOf(reader, rightSetElement))
-                readCheckSet(reader, rightSetElement, model, run->getRightRoot(), mapping);
+                readCheckSet(reader, rightSetElement, run->getRightRoot(), mapping);
         }
     }
 }

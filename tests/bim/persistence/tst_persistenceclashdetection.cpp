@@ -58,8 +58,6 @@ ClashDetectionModel* buildModel(ClashDetectionProject* project)
     left->setComment(QStringLiteral("left wall"));
     auto* right = new ClashDetectionCheckItem(run->getRightRoot());
     right->setRefID(QStringLiteral("geo-right"));
-    m->getRepository()->addObject(left);
-    m->getRepository()->addObject(right);
     auto* result
         = new ClashDetectionResultItem(run, QStringLiteral("result"), QStringLiteral("Clash 1"));
     result->setLeftID(QStringLiteral("geo-left"));
