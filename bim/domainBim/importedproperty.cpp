@@ -1,5 +1,6 @@
 #include "importedproperty.h"
 
+#include <model/model.h>
 #include <model/propertydata.h>
 #include <model/propertytype.h>
 
@@ -18,6 +19,17 @@ model::IProperty* createImportedProperty(const model::zriPropertyData& record, i
     }
     return model::PropertyType::createPropertyFromText(
         record.name, record.dataTypeName, domainMask, record.unit, true, record.value.toString());
+}
+
+model::IProperty* setPropertyFromRecord(
+    const model::zriPropertyData& record, model::IModel* model, int domainMask)
+{
+    if (!model)
+        return nullptr;
+    model::IProperty* property = createImportedProperty(record, domainMask);
+    if (property)
+        model->getRepository()->setProperty(record.objectId, property);
+    return property;
 }
 
 } // namespace domainBim

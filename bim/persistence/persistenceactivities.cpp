@@ -73,9 +73,7 @@ domainActivities::TaskModel* PersistenceActivities::readModelFromDatabase(
             repository->addObject(task);
             for (model::zriPropertyData record : database.parsePropertySet(row.PropertySet)) {
                 record.objectId = row.ObjectID;
-                if (model::IProperty* value
-                    = createImportedProperty(record, model::DomainActivities))
-                    repository->setProperty(row.ObjectID, value);
+                setPropertyFromRecord(record, taskModel.get(), model::DomainActivities);
             }
             ++createdInPass;
         }

@@ -1,0 +1,493 @@
+#include "modellist.h"
+
+#include <domainBim/bimproject.h>
+
+#include <basicGui/promptservice.h>
+
+#include <basic/identifiers.h>
+#include <basic/serializable.h>
+#include <model/element.h>
+#include <model/idmapping.h>
+#include <model/linkrule.h>
+#include <model/listsections.h>
+#include <model/metadata.h>
+#include <model/model.h>
+#include <model/objecthierarchy.h>
+#include <model/objectlinks.h>
+#include <model/project.h>
+#include <model/propertysections.h>
+#include <model/relationsections.h>
+#include <model/xmlreading.h>
+
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace domainBim {
+
+namespace {
+
+using model::isEndOf;
+using model::isStartOf;
+
+const QString modelElement = QStringLiteral("model");
+const QString fileElement = QStringLiteral("file");
+const QString dbElement = QStringLiteral("db");
+const QString metadataElement = QStringLiteral("metadata");
+const QString modelListElement = QStringLiteral("modellist");
+const QString repositoryElement = QStringLiteral("repository");
+const QString relationSectionElement = QStringLiteral("relationSection");
+const QString linkRuleModelElement = QStringLiteral("linkRuleModel");
+
+// The text of every CDATA section up to the end tag of the current element; the last one wins.
+QString readCdataText(QXmlStreamReader& reader, const QString& element)
+{
+    QString text;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, element))
+            break;
+        if (reader.isCDATA())
+            text = reader.text().toString();
+    }
+    return text;
+}
+
+// True for a relative name that stays inside the folder it is taken from.
+bool staysInsideFolder(const QString& name)
+{
+    const QString cleaned = QDir::cleanPath(name);
+    return !QDir::isAbsolutePath(cleaned) && cleaned != QLatin1String("..")
+        && !cleaned.startsWith(QLatin1String("../"));
+}
+
+} // namespace
+
+void registerTreeIds(const model::IContainer* container, model::IdIndexMapper& mapping)
+{
+    // The count is asked anew in every step: it is the container's current one.
+    for (int i = 0; i < container->childCount(); ++i) {
+        model::IObject* object = container->getChildObject(i);
+        if (!object)
+            continue;
+        mapping.getIndex(object->getID());
+        if (const auto* child = dynamic_cast<const model::IContainer*>(object))
+            registerTreeIds(child, mapping);
+    }
+}
+
+void mergeStatus(int& status, int step)
+{
+    if (step < 0)
+        status = step;
+}
+
+model::IModel* readXmlModelFile(const QString& path, BimProject* project, const QString& title,
+    const QString& errorText, const std::function<model::IModel*(QXmlStreamReader&)>& read,
+    int& status)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        status = -1;
+        return nullptr;
+    }
+    QXmlStreamReader reader(&file);
+    model::IModel* model = read(reader);
+    status = 1;
+    if (reader.hasError()) {
+        status = -2;
+        project->progressError(ModelList::tr("File: %1, Error: %2, line: %3, column: %4")
+                                   .arg(path, reader.errorString())
+                                   .arg(reader.lineNumber())
+                                   .arg(reader.columnNumber()));
+        basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning, title,
+            errorText.arg(reader.errorString())
+                .arg(reader.lineNumber())
+                .arg(reader.columnNumber())
+                .arg(reader.characterOffset()),
+            QMessageBox::Ok, QMessageBox::Ok);
+    }
+    return model;
+}
+
+ModelList::ModelList(const ModelListDomain& domain)
+    : m_domain(domain)
+{
+}
+
+int ModelList::readProject(const ModelListDomain& domain, const QString& folder)
+{
+    int status = 0;
+    ModelList(domain).readModelList(folder, status);
+    return status < 0 ? status : 1;
+}
+
+int ModelList::writeProject(const ModelListDomain& domain, const QString& folder)
+{
+    int status = 0;
+    ModelList(domain).writeModelList(folder, status);
+    return status < 0 ? -1 : 1;
+}
+
+QString ModelList::listPath(const QString& folder) const
+{
+    return folder + QLatin1Char('/') + m_domain.bimProject->getProjectName() + m_domain.listSuffix;
+}
+
+// --- Reading ---
+
+void ModelList::readModelList(const QString& folder, int& status)
+{
+    const QString path = listPath(folder);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        status = -1;
+        return;
+    }
+    m_domain.bimProject->progressMessage(m_domain.readingLine.arg(path));
+    status = 1;
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement())
+            readSection(reader, folder, status);
+    }
+    if (reader.hasError()) {
+        status = -2;
+        m_domain.bimProject->progressError(tr("Error: %1, line: %2, column: %3")
+                                               .arg(reader.errorString())
+                                               .arg(reader.lineNumber())
+                                               .arg(reader.columnNumber())
+            + QLatin1Char('\n') + tr("File: %1").arg(path));
+    }
+}
+
+void ModelList::readSection(QXmlStreamReader& reader, const QString& folder, int& status)
+{
+    // The tests do not exclude each other: a reader that a section leaves on another start tag
+    // is looked at by the next test.
+    if (isStartOf(reader, modelElement)) {
+        int entryStatus = 0;
+        readModelEntry(reader, folder, entryStatus);
+        mergeStatus(status, entryStatus);
+    }
+    if (isStartOf(reader, repositoryElement)) {
+        int sectionStatus = 0;
+        model::readRepository(reader, m_domain.repositoryBit, model::IdMapping(),
+            *m_domain.project->getRepository(), sectionStatus);
+        mergeStatus(status, sectionStatus);
+    }
+    if (isStartOf(reader, relationSectionElement))
+        readRelations(reader, status);
+    if (m_domain.readExtraSection && reader.isStartElement())
+        m_domain.readExtraSection(reader, status);
+    if (isStartOf(reader, linkRuleModelElement)) {
+        mergeStatus(status,
+            model::readLinkRules(reader, m_domain.project, *m_domain.project->getLinkRuleModel()));
+    }
+}
+
+void ModelList::readModelEntry(QXmlStreamReader& reader, const QString& folder, int& status)
+{
+    switch (m_domain.entryForm) {
+    case ModelListDomain::EntryForm::Immediate:
+        readImmediateEntry(reader, folder, status);
+        break;
+    case ModelListDomain::EntryForm::Deferred:
+    case ModelListDomain::EntryForm::BillOfQuantities:
+        readDeferredEntry(reader, folder, status);
+        break;
+    }
+}
+
+void ModelList::readImmediateEntry(QXmlStreamReader& reader, const QString& folder, int& status)
+{
+    bool fromDatabase = false;
+    while (!reader.atEnd() && !isEndOf(reader, modelElement)) {
+        reader.readNext();
+        if (isStartOf(reader, dbElement) && m_domain.readModelFromDatabase) {
+            const QString modelId = reader.readElementText().trimmed();
+            if (reader.hasError())
+                continue;
+            int readStatus = 0;
+            if (model::IModel* model = m_domain.readModelFromDatabase(modelId, readStatus)) {
+                addReadModel(model, QString());
+                fromDatabase = true;
+            }
+            mergeStatus(status, readStatus);
+        } else if (isStartOf(reader, fileElement)) {
+            const QString name = reader.readElementText().trimmed();
+            if (fromDatabase || reader.hasError())
+                continue;
+            if (isListedFile(name) || isOutsideFolder(name, status))
+                return;
+            int readStatus = 0;
+            model::IModel* model
+                = m_domain.readModelFile(folder + QLatin1Char('/') + name, readStatus);
+            mergeStatus(status, readStatus);
+            if (model)
+                addReadModel(model, name);
+        }
+    }
+}
+
+void ModelList::readDeferredEntry(QXmlStreamReader& reader, const QString& folder, int& status)
+{
+    const bool billOfQuantities
+        = m_domain.entryForm == ModelListDomain::EntryForm::BillOfQuantities;
+    QString path;
+    QString json;
+    while (!isEndOf(reader, modelElement)) {
+        // An entry cut off by the end of the document or an error reads nothing.
+        if (reader.atEnd())
+            return;
+        reader.readNext();
+        if (isStartOf(reader, fileElement)) {
+            const QString name = reader.readElementText().trimmed();
+            if ((!billOfQuantities && isListedFile(name)) || isOutsideFolder(name, status))
+                return;
+            path = folder + QLatin1Char('/') + name;
+        } else if (isStartOf(reader, metadataElement)) {
+            json = readCdataText(reader, metadataElement);
+        }
+    }
+
+    if (billOfQuantities) {
+        model::MetaData entryData;
+        entryData.fromJson(json);
+        const QString source = QDir::fromNativeSeparators(entryData.getExportFileName());
+        for (const model::IModel* listed : m_domain.project->getModels()) {
+            const QString listedSource = listed->getMetaData().getExportFileName();
+            if (!listedSource.isEmpty() && QDir::fromNativeSeparators(listedSource) == source)
+                return;
+        }
+    }
+    int readStatus = 0;
+    model::IModel* model = path.isEmpty() ? nullptr : m_domain.readModelFile(path, readStatus);
+    if (path.isEmpty())
+        readStatus = -1;
+    mergeStatus(status, readStatus);
+    if (!model)
+        return;
+    m_domain.project->addModel(model);
+    model->getMetaData().fromJson(json);
+    if (m_domain.modelAdded)
+        m_domain.modelAdded(model);
+}
+
+bool ModelList::isListedFile(const QString& name) const
+{
+    for (const model::IModel* listed : m_domain.project->getModels()) {
+        if (listed->getMetaData().getProjectFileName() == name) {
+            m_domain.bimProject->progressError(
+                tr("Model file [%1] already added to project!").arg(name));
+            return true;
+        }
+    }
+    return false;
+}
+
+bool ModelList::isOutsideFolder(const QString& name, int& status) const
+{
+    if (name.isEmpty() || staysInsideFolder(name))
+        return false;
+    m_domain.bimProject->progressError(
+        tr("Model file [%1] lies outside the project folder and is not read!").arg(name));
+    status = -1;
+    return true;
+}
+
+void ModelList::addReadModel(model::IModel* model, const QString& fileName)
+{
+    m_domain.project->addModel(model);
+    if (!fileName.isEmpty())
+        model->getMetaData().setProjectFileName(fileName);
+    if (m_domain.modelAdded)
+        m_domain.modelAdded(model);
+}
+
+void ModelList::readRelations(QXmlStreamReader& reader, int& status)
+{
+    if (m_domain.readRelationsFromDatabase && m_domain.readRelationsFromDatabase() == 1) {
+        reader.skipCurrentElement();
+        return;
+    }
+    model::ObjectToObjectSet* links = m_domain.project->getLinkSet();
+    if (!links) {
+        reader.skipCurrentElement();
+        return;
+    }
+    model::IProject* sources = m_domain.project;
+    model::IProject* targets = m_domain.relationTarget;
+    const auto findSource = [sources](const QString& id) -> model::IObject* {
+        return sources->findObject(id, nullptr);
+    };
+    const auto findTarget = [targets](const QString& id) -> model::IObject* {
+        return targets ? targets->findObject(id, nullptr) : nullptr;
+    };
+    int sectionStatus = 0;
+    model::readRelationSection(
+        reader, *links, findSource, findTarget, model::IdMapping(), sectionStatus);
+    mergeStatus(status, sectionStatus);
+}
+
+// --- Writing ---
+
+QHash<QString, QString> ModelList::modelFileNames() const
+{
+    QHash<QString, QString> names;
+    QSet<QString> taken;
+    const QList<model::IModel*>& models = m_domain.project->getModels();
+    if (m_domain.naming == ModelListDomain::Naming::KeepStored) {
+        for (const model::IModel* model : models) {
+            const QString stored = model->getMetaData().getProjectFileName();
+            // A stored name that would leave the folder is replaced by the hashed one.
+            if (m_domain.isDomainModel(model) && !stored.isEmpty() && !taken.contains(stored)
+                && staysInsideFolder(stored)) {
+                names.insert(model->getID(), stored);
+                taken.insert(stored);
+            }
+        }
+    }
+    const int at = m_domain.fileNamePattern.indexOf(QLatin1String("%1"));
+    const QString head = m_domain.fileNamePattern.left(at);
+    const QString tail = m_domain.fileNamePattern.mid(at + 2);
+    for (const model::IModel* model : models) {
+        if (!m_domain.isDomainModel(model) || names.contains(model->getID()))
+            continue;
+        const QString hash = QString::number(basic::shortHash(model->getID()));
+        QString name = head + hash + tail;
+        if (taken.contains(name)) {
+            // A numbered name of the same hash from an earlier save stays while it is free, so
+            // that the model keeps its file; otherwise the first free number is taken.
+            const QString stored = model->getMetaData().getProjectFileName();
+            const QString numbered = head + hash + QLatin1Char('_');
+            bool isNumber = false;
+            const int storedNumber = stored.startsWith(numbered) && stored.endsWith(tail)
+                ? stored.mid(numbered.size(), stored.size() - numbered.size() - tail.size())
+                      .toInt(&isNumber)
+                : 0;
+            if (isNumber && storedNumber >= 2 && !taken.contains(stored)) {
+                name = stored;
+            } else {
+                for (int n = 2; taken.contains(name); ++n)
+                    name = numbered + QString::number(n) + tail;
+            }
+        }
+        names.insert(model->getID(), name);
+        taken.insert(name);
+    }
+    return names;
+}
+
+void ModelList::writeModelList(const QString& folder, int& status)
+{
+    if (!writeListFile(folder, status)) {
+        status = -1;
+        return;
+    }
+    writeModelFiles(folder, status);
+    if (status == 0)
+        status = 1;
+}
+
+bool ModelList::writeListFile(const QString& folder, int& status)
+{
+    // Every model is named before the list is written, so that the entries and the model files
+    // agree.
+    const QHash<QString, QString> names = modelFileNames();
+    for (model::IModel* model : m_domain.project->getModels()) {
+        if (!names.contains(model->getID()))
+            continue;
+        model::MetaData& data = model->getMetaData();
+        const QString name = names.value(model->getID());
+        if (m_domain.naming == ModelListDomain::Naming::HashMarkChanged
+            && data.getProjectFileName() != name)
+            data.addModification();
+        data.setProjectFileName(name);
+    }
+    return basic::writeXmlDocumentFile(
+        listPath(folder), m_domain.rootElement, [this, &status](QXmlStreamWriter& writer) {
+            writer.writeStartElement(modelListElement);
+            writeModelEntries(writer);
+            writer.writeEndElement();
+
+            int repositoryStatus = 0;
+            model::writeRepository(writer, model::IdIndexMapper(),
+                *m_domain.project->getRepository(), QSet<QString>(), repositoryStatus);
+            if (repositoryStatus < 0)
+                status = -2;
+            int relationStatus = 0;
+            writeRelations(writer, relationStatus);
+            if (relationStatus < 0)
+                status = -3;
+            if (m_domain.writeExtraSections) {
+                int extraStatus = 0;
+                m_domain.writeExtraSections(writer, extraStatus);
+                if (extraStatus < 0)
+                    status = -4;
+            }
+            model::writeLinkRules(writer, *m_domain.project->getLinkRuleModel());
+        });
+}
+
+void ModelList::writeModelEntries(QXmlStreamWriter& writer)
+{
+    for (model::IModel* model : m_domain.project->getModels()) {
+        if (!m_domain.isDomainModel(model))
+            continue;
+        writer.writeStartElement(modelElement);
+        if (m_domain.writeDatabaseEntry)
+            m_domain.writeDatabaseEntry(writer, model);
+        writer.writeTextElement(fileElement, model->getMetaData().getProjectFileName());
+        if (m_domain.writesMetadata) {
+            writer.writeStartElement(metadataElement);
+            writer.writeCDATA(model->getMetaData().toJson());
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+    }
+}
+
+void ModelList::writeRelations(QXmlStreamWriter& writer, int& status) const
+{
+    const model::ObjectToObjectSet* links = m_domain.project->getLinkSet();
+    const model::ObjectToObjectSet none;
+    QSet<QString> ids;
+    if (links && !m_domain.writeEveryLink) {
+        // The links of the project's own objects, and those kept by identifier for objects
+        // that were not loaded.
+        QSet<model::Element*> elements;
+        m_domain.project->getAllElements(elements);
+        for (const model::Element* element : qAsConst(elements))
+            ids.insert(element->getID());
+        const QMap<QString, QStringList> unresolved = links->getUnresolvedLinks();
+        for (auto entry = unresolved.constBegin(); entry != unresolved.constEnd(); ++entry)
+            ids.insert(entry.key());
+        // An empty filter would write every link.
+        if (ids.isEmpty())
+            links = &none;
+    }
+    model::writeRelationSection(writer, links ? *links : none,
+        m_domain.project->getObjectHierarchy()->getRootContainer(), ids, status);
+}
+
+void ModelList::writeModelFiles(const QString& folder, int& status)
+{
+    for (model::IModel* model : m_domain.project->getModels()) {
+        if (!m_domain.isDomainModel(model)) {
+            if (m_domain.otherModelIsError)
+                status = -1;
+            continue;
+        }
+        int fileStatus = 0;
+        m_domain.writeModelFile(folder, model, fileStatus);
+        if (fileStatus < 0)
+            status = -1;
+        else if (m_domain.clearModifiedAfterWrite)
+            model->getMetaData().clearModified();
+    }
+}
+
+} // namespace domainBim

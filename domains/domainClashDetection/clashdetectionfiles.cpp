@@ -1,0 +1,374 @@
+#include "clashdetectionfiles.h"
+
+#include "clashdetectionelements.h"
+#include "clashdetectionmodel.h"
+#include "clashdetectionproject.h"
+#include "clashdetectionrun.h"
+
+#include <basic/errorcode.h>
+#include <basic/serializable.h>
+#include <model/propertysections.h>
+#include <model/repository.h>
+#include <model/xmlreading.h>
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace domainClashDetection {
+
+namespace {
+
+using model::isEndOf;
+using model::isStartOf;
+using model::mappedAttribute;
+
+const QString cdItemsElement = QStringLiteral("cditems");
+const QString elementSectionElement = QStringLiteral("elementSection");
+const QString dataSectionElement = QStringLiteral("dataSection");
+const QString repositoryElement = QStringLiteral("repository");
+const QString containerElement = QStringLiteral("container");
+const QString runElement = QStringLiteral("cdRun");
+const QString resultItemElement = QStringLiteral("resultItem");
+const QString runDataElement = QStringLiteral("cdRunData");
+const QString leftSetElement = QStringLiteral("leftSet");
+const QString rightSetElement = QStringLiteral("rightSet");
+const QString checkItemElement = QStringLiteral("checkItem");
+const QString lineListElement = QStringLiteral("lineList");
+const QString lineElement = QStringLiteral("geo3dLine");
+const QString clearanceSpacesElement = QStringLiteral("clearanceSpaces");
+const QString boxElement = QStringLiteral("geo3dOptBBox");
+const QString idAttribute = QStringLiteral("ID");
+const QString refIdAttribute = QStringLiteral("refID");
+const QString nameAttribute = QStringLiteral("name");
+const QString commentAttribute = QStringLiteral("cmt");
+const QString activeAttribute = QStringLiteral("active");
+const QString leftIdAttribute = QStringLiteral("lRefID");
+const QString rightIdAttribute = QStringLiteral("rRefID");
+
+bool readBool(const QString& text)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+        || trimmed == QLatin1String("1");
+}
+
+void writeBaseAttributes(QXmlStreamWriter& writer, const ClashDetectionBaseElement* element,
+    const model::IdIndexMapper& mapper)
+{
+    writer.writeAttribute(idAttribute, mapper.indexText(element->getID()));
+    writer.writeAttribute(nameAttribute, element->getName());
+}
+
+void writeChildren(QXmlStreamWriter& writer, const model::IContainer* container,
+    const model::IdIndexMapper& mapper, QSet<model::IObject*>& written)
+{
+    for (int i = 0; i < container->childCount(); ++i) {
+        if (model::IObject* child = container->getChildObject(i))
+            writeClashElements(writer, child, mapper, written);
+    }
+}
+
+void writeCheckSet(QXmlStreamWriter& writer, const QString& name,
+    const ClashDetectionCheckItem* root, const model::IdIndexMapper& mapper)
+{
+    writer.writeStartElement(name);
+    for (int i = 0; i < root->childCount(); ++i) {
+        const auto* item = dynamic_cast<const ClashDetectionCheckItem*>(root->getChildObject(i));
+        if (!item)
+            continue;
+        writer.writeStartElement(checkItemElement);
+        writer.writeAttribute(idAttribute, mapper.indexText(item->getID()));
+        writer.writeAttribute(refIdAttribute, mapper.indexText(item->getRefID()));
+        writer.writeAttribute(commentAttribute, item->getComment());
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+// Registers a read element in the model, which owns it from then on.
+void registerElement(ClashDetectionModel* model, model::Element* element)
+{
+    model->getRepository()->addObject(element);
+}
+
+// Reads the "container", "cdRun" and "resultItem" children up to the end tag of `element`.
+void readChildren(QXmlStreamReader& reader, const QString& element, ClashDetectionModel* model,
+    model::IContainer* parent, const model::IdMapping& mapping)
+{
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, element))
+            return;
+        if (isStartOf(reader, containerElement))
+            readClashContainer(reader, model, parent, mapping);
+        else if (isStartOf(reader, runElement))
+            readClashRun(reader, model, parent, mapping);
+        else if (isStartOf(reader, resultItemElement))
+            readClashResultItem(reader, model, parent, mapping);
+    }
+}
+
+void readCheckSet(QXmlStreamReader& reader, const QString& element, ClashDetectionCheckItem* root,
+    const model::IdMapping& mapping)
+{
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, element))
+            return;
+        if (isStartOf(reader, checkItemElement)) {
+            auto* item = new ClashDetectionCheckItem(root);
+            item->setRefID(mappedAttribute(reader, refIdAttribute, mapping));
+            item->setComment(model::attributeText(reader, commentAttribute));
+        }
+    }
+}
+
+} // namespace
+
+void collectElementIds(const model::IContainer* container, model::IdIndexMapper& mapper)
+{
+    for (int i = 0; i < container->childCount(); ++i) {
+        model::IObject* child = container->getChildObject(i);
+        if (!child)
+            continue;
+        mapper.getIndex(child->getID());
+        if (const auto* result = dynamic_cast<const ClashDetectionResultItem*>(child)) {
+            mapper.getIndex(result->getLeftID());
+            mapper.getIndex(result->getRightID());
+        }
+        if (const auto* childContainer = dynamic_cast<const model::IContainer*>(child))
+            collectElementIds(childContainer, mapper);
+        if (const auto* run = dynamic_cast<const ClashDetectionRun*>(child)) {
+            for (const ClashDetectionCheckItem* root : {run->getLeftRoot(), run->getRightRoot()}) {
+                for (int k = 0; k < root->childCount(); ++k) {
+                    if (const auto* item
+                        = dynamic_cast<const ClashDetectionCheckItem*>(root->getChildObject(k)))
+                        mapper.getIndex(item->getRefID());
+                }
+            }
+        }
+    }
+}
+
+void writeClashElements(QXmlStreamWriter& writer, model::IObject* element,
+    const model::IdIndexMapper& mapper, QSet<model::IObject*>& written)
+{
+    if (auto* run = dynamic_cast<ClashDetectionRun*>(element)) {
+        writer.writeStartElement(runElement);
+        writeBaseAttributes(writer, run, mapper);
+        writer.writeAttribute(
+            activeAttribute, run->isActive() ? QStringLiteral("true") : QStringLiteral("false"));
+        writer.writeAttribute(commentAttribute, run->getComment());
+        writeChildren(writer, run, mapper, written);
+    } else if (auto* result = dynamic_cast<ClashDetectionResultItem*>(element)) {
+        writer.writeStartElement(resultItemElement);
+        writeBaseAttributes(writer, result, mapper);
+        writer.writeAttribute(commentAttribute, result->getComment());
+        writer.writeAttribute(leftIdAttribute, mapper.indexText(result->getLeftID()));
+        writer.writeAttribute(rightIdAttribute, mapper.indexText(result->getRightID()));
+        writer.writeStartElement(lineListElement);
+        for (const geometry3D::Line& line : result->getLines())
+            line.writeXml(writer);
+        writer.writeEndElement();
+        if (!result->getClearanceSpaces().isEmpty()) {
+            writer.writeStartElement(clearanceSpacesElement);
+            for (const geometry3D::OBB& box : result->getClearanceSpaces())
+                box.writeXml(writer);
+            writer.writeEndElement();
+        }
+    } else if (auto* container = dynamic_cast<Container*>(element)) {
+        writer.writeStartElement(containerElement);
+        writeBaseAttributes(writer, container, mapper);
+        writer.writeAttribute(commentAttribute, container->getComment());
+        writeChildren(writer, container, mapper, written);
+    } else {
+        return;
+    }
+    written.insert(element);
+    writer.writeEndElement();
+}
+
+void writeClashRunData(
+    QXmlStreamWriter& writer, model::IObject* element, const model::IdIndexMapper& mapper)
+{
+    if (const auto* run = dynamic_cast<const ClashDetectionRun*>(element)) {
+        writer.writeStartElement(runDataElement);
+        writer.writeAttribute(refIdAttribute, mapper.indexText(run->getID()));
+        writeCheckSet(writer, leftSetElement, run->getLeftRoot(), mapper);
+        writeCheckSet(writer, rightSetElement, run->getRightRoot(), mapper);
+        writer.writeEndElement();
+    }
+    if (const auto* container = dynamic_cast<const model::IContainer*>(element)) {
+        for (int i = 0; i < container->childCount(); ++i) {
+            if (model::IObject* child = container->getChildObject(i))
+                writeClashRunData(writer, child, mapper);
+        }
+    }
+}
+
+void readClashContainer(QXmlStreamReader& reader, ClashDetectionModel* model,
+    model::IContainer* parent, const model::IdMapping& mapping)
+{
+    auto* container = new Container(parent, mappedAttribute(reader, idAttribute, mapping),
+        model::attributeText(reader, nameAttribute));
+    container->setComment(model::attributeText(reader, commentAttribute));
+    registerElement(model, container);
+    readChildren(reader, containerElement, model, container, mapping);
+}
+
+void readClashRun(QXmlStreamReader& reader, ClashDetectionModel* model, model::IContainer* parent,
+    const model::IdMapping& mapping)
+{
+    auto* run = new ClashDetectionRun(model->getClashProject(), parent,
+        mappedAttribute(reader, idAttribute, mapping), model::attributeText(reader, nameAttribute));
+    run->setActive(readBool(model::attributeText(reader, activeAttribute)));
+    run->setComment(model::attributeText(reader, commentAttribute));
+    registerElement(model, run);
+    readChildren(reader, runElement, model, run, mapping);
+}
+
+void readClashResultItem(QXmlStreamReader& reader, ClashDetectionModel* model,
+    model::IContainer* parent, const model::IdMapping& mapping)
+{
+    auto* result = new ClashDetectionResultItem(parent,
+        mappedAttribute(reader, idAttribute, mapping), model::attributeText(reader, nameAttribute));
+    result->setComment(model::attributeText(reader, commentAttribute));
+    result->setLeftID(mappedAttribute(reader, leftIdAttribute, mapping));
+    result->setRightID(mappedAttribute(reader, rightIdAttribute, mapping));
+    registerElement(model, result);
+    QList<geometry3D::Line> lines;
+    QList<geometry3D::OBB> boxes;
+    bool inLineList = false;
+    bool inClearanceSpaces = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, resultItemElement))
+            break;
+        if (isStartOf(reader, lineListElement)) {
+            inLineList = true;
+            lines.clear();
+        } else if (isEndOf(reader, lineListElement)) {
+            inLineList = false;
+            result->setLines(lines);
+        } else if (isStartOf(reader, clearanceSpacesElement)) {
+            inClearanceSpaces = true;
+        } else if (isEndOf(reader, clearanceSpacesElement)) {
+            inClearanceSpaces = false;
+        } else if (isStartOf(reader, lineElement) && inLineList) {
+            geometry3D::Line line;
+            if (line.readXml(reader))
+                lines.append(line);
+        } else if (isStartOf(reader, boxElement) && inClearanceSpaces) {
+            geometry3D::OBB box;
+            if (box.readXml(reader))
+                boxes.append(box);
+        }
+    }
+    result->setClearanceSpaces(boxes);
+}
+
+void readClashRunData(
+    QXmlStreamReader& reader, ClashDetectionModel* model, const model::IdMapping& mapping)
+{
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, dataSectionElement))
+            return;
+        if (!isStartOf(reader, runDataElement))
+            continue;
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            model->getRepository()->getObject(mappedAttribute(reader, refIdAttribute, mapping)));
+        if (!run) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        while (!reader.atEnd() && !isEndOf(reader, runDataElement)) {
+            reader.readNext();
+            if (isStartOf(reader, leftSetElement))
+                readCheckSet(reader, leftSetElement, run->getLeftRoot(), mapping);
+            else if (isStartOf(reader, rightSetElement))
+                readCheckSet(reader, rightSetElement, run->getRightRoot(), mapping);
+        }
+    }
+}
+
+basic::ErrorCode writeClashModelFile(
+    const QString& folder, ClashDetectionModel* model, QSet<model::IObject*>& written)
+{
+    const QString path = folder + QLatin1Char('/') + model->getMetaData().getProjectFileName();
+    model::IdIndexMapper mapper;
+    Container* root = model->getRoot();
+    mapper.getIndex(root->getID());
+    collectElementIds(root, mapper);
+    int repositoryStatus = 0;
+    const bool saved
+        = basic::writeXmlDocumentFile(path, cdItemsElement, [&](QXmlStreamWriter& writer) {
+              writer.writeAttribute(idAttribute, model->getID());
+              writer.writeAttribute(nameAttribute, root->getName());
+              mapper.writeIdMapping(writer);
+              writer.writeStartElement(elementSectionElement);
+              writeClashElements(writer, root, mapper, written);
+              writer.writeEndElement();
+              writer.writeStartElement(dataSectionElement);
+              writeClashRunData(writer, root, mapper);
+              writer.writeEndElement();
+              model::writeRepository(
+                  writer, mapper, *model->getRepository(), QSet<QString>(), repositoryStatus);
+          });
+    if (!saved)
+        return basic::ErrorCode(-1, QStringLiteral("Could not open file [%1]").arg(path));
+    return basic::ErrorCode(1, QString());
+}
+
+ClashDetectionModel* readClashModelFile(QXmlStreamReader& reader, ClashDetectionProject* project)
+{
+    model::IdMapping mapping;
+    ClashDetectionModel* model = nullptr;
+    QString modelId;
+    QString modelName;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (isStartOf(reader, cdItemsElement)) {
+            modelId = model::attributeText(reader, idAttribute);
+            modelName = model::attributeText(reader, nameAttribute);
+        } else if (reader.name() == model::idMappingElementName()) {
+            int mappingStatus = 0;
+            model::readIdMapping(reader, mapping, mappingStatus);
+        } else if (isStartOf(reader, elementSectionElement)) {
+            while (!reader.atEnd()) {
+                reader.readNext();
+                if (isEndOf(reader, elementSectionElement))
+                    break;
+                if (!isStartOf(reader, containerElement) && !isStartOf(reader, runElement))
+                    continue;
+                // The first root element makes the model; a later one only adds its children.
+                const QString rootTag = reader.name().toString();
+                if (!model) {
+                    model = new ClashDetectionModel(
+                        project, modelId, modelName, mappedAttribute(reader, idAttribute, mapping));
+                    model->getRoot()->setName(model::attributeText(reader, nameAttribute));
+                    model->getRoot()->setComment(model::attributeText(reader, commentAttribute));
+                    model->getMetaData().clearModified();
+                }
+                readChildren(reader, rootTag, model, model->getRoot(), mapping);
+            }
+        } else if (isStartOf(reader, dataSectionElement)) {
+            if (model)
+                readClashRunData(reader, model, mapping);
+            else
+                reader.skipCurrentElement();
+        } else if (isStartOf(reader, repositoryElement)) {
+            int repositoryStatus = 0;
+            if (model)
+                model::readRepository(
+                    reader, DomainBit, mapping, *model->getRepository(), repositoryStatus);
+            else
+                reader.skipCurrentElement();
+        }
+    }
+    return model;
+}
+
+} // namespace domainClashDetection

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <model/idmapping.h>
+
+#include <QSet>
+#include <QString>
+
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+namespace basic {
+class ErrorCode;
+} // namespace basic
+
+namespace model {
+class IContainer;
+class IObject;
+} // namespace model
+
+namespace domainClashDetection {
+
+class ClashDetectionModel;
+class ClashDetectionProject;
+class Container;
+
+// The element forms of the clash files and the clash model file ("cditems": "IDMapping",
+// "elementSection", "dataSection", "repository"). Identifiers are written as the numbers of the
+// file's mapper, and read back through the file's mapping. The results of a run are written
+// inline below its "cdRun", so that a model file holds the whole model.
+
+// Numbers the identifiers below the container for a model file: each child's identifier, then
+// what lies below it (a result item's left and right identifiers, a run's children and then the
+// reference identifiers of its left and right set), depth first in child order.
+void collectElementIds(const model::IContainer* container, model::IdIndexMapper& mapper);
+
+// Writes the element form of a container, run or result item with everything below it; other
+// elements are skipped. Every written element joins `written`.
+void writeClashElements(QXmlStreamWriter& writer, model::IObject* element,
+    const model::IdIndexMapper& mapper, QSet<model::IObject*>& written);
+// One "cdRunData" for each run at or below the element, depth first.
+void writeClashRunData(
+    QXmlStreamWriter& writer, model::IObject* element, const model::IdIndexMapper& mapper);
+
+// The readers stand on the element's start tag and return on its end tag; each creates its
+// element under the parent, registers it in the model's repository and reads what lies below.
+void readClashContainer(QXmlStreamReader& reader, ClashDetectionModel* model,
+    model::IContainer* parent, const model::IdMapping& mapping);
+void readClashRun(QXmlStreamReader& reader, ClashDetectionModel* model, model::IContainer* parent,
+    const model::IdMapping& mapping);
+void readClashResultItem(QXmlStreamReader& reader, ClashDetectionModel* model,
+    model::IContainer* parent, const model::IdMapping& mapping);
+// Reads the "cdRunData" entries up to the end of "dataSection"; an entry whose run the model
+// does not hold is passed over.
+void readClashRunData(
+    QXmlStreamReader& reader, ClashDetectionModel* model, const model::IdMapping& mapping);
+
+// Writes the model file to the folder under the model's ProjectFileName, whole. Code 1, or -1
+// with "Could not open file [%1]" when it cannot be written (the old file stays).
+basic::ErrorCode writeClashModelFile(
+    const QString& folder, ClashDetectionModel* model, QSet<model::IObject*>& written);
+
+// Reads a model file from the reader, which stands before its first token, into a new model of
+// the project; null when the file holds no root element in "elementSection". After an XML error
+// the model read so far comes back; the caller asks the reader for the error.
+ClashDetectionModel* readClashModelFile(QXmlStreamReader& reader, ClashDetectionProject* project);
+
+} // namespace domainClashDetection

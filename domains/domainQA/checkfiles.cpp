@@ -1,0 +1,338 @@
+#include "checkfiles.h"
+
+#include "checkelements.h"
+#include "checkrun.h"
+#include "objectcheckmodel.h"
+
+#include <basic/identifiers.h>
+#include <model/repository.h>
+#include <model/xmlreading.h>
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace domainQA {
+
+namespace {
+
+using model::isEndOf;
+using model::isStartOf;
+
+const QString elementSectionElement = QStringLiteral("elementSection");
+const QString dataSectionElement = QStringLiteral("dataSection");
+const QString containerElement = QStringLiteral("container");
+const QString runElement = QStringLiteral("checkrun");
+const QString resultElement = QStringLiteral("result");
+const QString messagesElement = QStringLiteral("messages");
+const QString messageElement = QStringLiteral("msg");
+const QString runDataElement = QStringLiteral("checkRunData");
+const QString checkSetElement = QStringLiteral("checkSet");
+const QString checkItemElement = QStringLiteral("checkItem");
+const QString idAttribute = QStringLiteral("ID");
+const QString refIdAttribute = QStringLiteral("refID");
+const QString linkIdAttribute = QStringLiteral("lnkID");
+const QString nameAttribute = QStringLiteral("name");
+const QString stateAttribute = QStringLiteral("state");
+const QString commentAttribute = QStringLiteral("cmt");
+const QString createdAttribute = QStringLiteral("created");
+const QString createdByAttribute = QStringLiteral("createdBy");
+const QString updatedAttribute = QStringLiteral("updated");
+const QString updatedByAttribute = QStringLiteral("updatedBy");
+const QString statusAttribute = QStringLiteral("pStatus");
+const QString ruleAttribute = QStringLiteral("rule");
+const QString textAttribute = QStringLiteral("text");
+
+// The mapped identifier; an empty one becomes a new identifier.
+QString elementId(const QXmlStreamReader& reader, const model::IdMapping& mapping)
+{
+    const QString id = model::mappedAttribute(reader, idAttribute, mapping);
+    return id.isEmpty() ? basic::createId() : id;
+}
+
+int readState(const QXmlStreamReader& reader)
+{
+    const int state = model::attributeText(reader, stateAttribute).toInt();
+    return state >= 1 && state <= 4 ? state : 0;
+}
+
+QString dateText(const QDateTime& time)
+{
+    return time.isValid() ? time.toString(Qt::ISODate) : QString();
+}
+
+QDateTime readDate(const QXmlStreamReader& reader, const QString& name)
+{
+    return QDateTime::fromString(model::attributeText(reader, name), Qt::ISODate);
+}
+
+void writeCommonAttributes(
+    QXmlStreamWriter& writer, const CheckBaseElement* element, const model::IdIndexMapper& mapper)
+{
+    writer.writeAttribute(idAttribute, mapper.indexText(element->getID()));
+    writer.writeAttribute(nameAttribute, element->getName());
+}
+
+void writeComment(QXmlStreamWriter& writer, const CheckBaseElement* element)
+{
+    if (!element->getComment().isEmpty())
+        writer.writeAttribute(commentAttribute, element->getComment());
+}
+
+void writeResult(QXmlStreamWriter& writer, ObjectCheckResult* result,
+    const model::IdIndexMapper& mapper, QSet<model::IObject*>& written)
+{
+    writer.writeStartElement(resultElement);
+    writeCommonAttributes(writer, result, mapper);
+    if (!result->getCheckedElementId().isEmpty())
+        writer.writeAttribute(linkIdAttribute, mapper.indexText(result->getCheckedElementId()));
+    writer.writeAttribute(stateAttribute, QString::number(result->getCheckState()));
+    writer.writeAttribute(createdAttribute, dateText(result->created));
+    writer.writeAttribute(createdByAttribute, result->createdBy);
+    writer.writeAttribute(updatedAttribute, dateText(result->updated));
+    writer.writeAttribute(updatedByAttribute, result->updatedBy);
+    writer.writeAttribute(statusAttribute, QString::number(result->status));
+    writeComment(writer, result);
+    if (!result->getMessages().isEmpty()) {
+        writer.writeStartElement(messagesElement);
+        for (const CheckResultMessage& message : result->getMessages()) {
+            writer.writeStartElement(messageElement);
+            writer.writeAttribute(ruleAttribute, message.rule);
+            writer.writeAttribute(textAttribute, message.text);
+            writer.writeAttribute(createdAttribute, dateText(message.created));
+            writer.writeAttribute(createdByAttribute, message.createdBy);
+            if (message.state >= 0)
+                writer.writeAttribute(stateAttribute, QString::number(message.state));
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    written.insert(result);
+}
+
+void writeChildren(QXmlStreamWriter& writer, const model::IContainer* parent, bool underRun,
+    const model::IdIndexMapper& mapper, QSet<model::IObject*>& written, bool withResults);
+
+void writeRun(QXmlStreamWriter& writer, CheckRun* run, const model::IdIndexMapper& mapper,
+    QSet<model::IObject*>& written, bool withResults)
+{
+    writer.writeStartElement(runElement);
+    writeCommonAttributes(writer, run, mapper);
+    writer.writeAttribute(stateAttribute, QString::number(run->getCheckState()));
+    writeComment(writer, run);
+    writeChildren(writer, run, true, mapper, written, withResults);
+    writer.writeEndElement();
+    written.insert(run);
+}
+
+void writeChildren(QXmlStreamWriter& writer, const model::IContainer* parent, bool underRun,
+    const model::IdIndexMapper& mapper, QSet<model::IObject*>& written, bool withResults)
+{
+    for (int i = 0; i < parent->childCount(); ++i) {
+        model::IObject* child = parent->getChildObject(i);
+        if (auto* result = dynamic_cast<ObjectCheckResult*>(child)) {
+            if (withResults)
+                writeResult(writer, result, mapper, written);
+        } else if (auto* run = dynamic_cast<CheckRun*>(child)) {
+            // Runs are not nested.
+            if (!underRun)
+                writeRun(writer, run, mapper, written, withResults);
+        } else if (auto* folder = dynamic_cast<Container*>(child)) {
+            writeCheckElements(writer, folder, mapper, written, withResults);
+        }
+    }
+}
+
+void readChildren(QXmlStreamReader& reader, const QString& element, ObjectCheckProject* project,
+    ObjectCheckModel* model, model::IContainer* parent, const model::IdMapping& mapping);
+
+void readContainer(QXmlStreamReader& reader, ObjectCheckProject* project, ObjectCheckModel* model,
+    model::IContainer* parent, const model::IdMapping& mapping)
+{
+    auto* folder = new Container(
+        parent, elementId(reader, mapping), model::attributeText(reader, nameAttribute));
+    folder->setCheckState(readState(reader));
+    folder->setComment(model::attributeText(reader, commentAttribute));
+    model->getRepository()->addObject(folder);
+    readChildren(reader, containerElement, project, model, folder, mapping);
+}
+
+void readRun(QXmlStreamReader& reader, ObjectCheckProject* project, ObjectCheckModel* model,
+    model::IContainer* parent, const model::IdMapping& mapping)
+{
+    auto* run = new CheckRun(
+        project, parent, elementId(reader, mapping), model::attributeText(reader, nameAttribute));
+    run->setCheckState(readState(reader));
+    run->setComment(model::attributeText(reader, commentAttribute));
+    model->getRepository()->addObject(run);
+    readChildren(reader, runElement, project, model, run, mapping);
+}
+
+void readMessages(QXmlStreamReader& reader, ObjectCheckResult* result)
+{
+    result->getMessages().clear();
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, messagesElement))
+            return;
+        if (!isStartOf(reader, messageElement))
+            continue;
+        CheckResultMessage message;
+        message.rule = model::attributeText(reader, ruleAttribute);
+        message.text = model::attributeText(reader, textAttribute);
+        message.created = readDate(reader, createdAttribute);
+        message.createdBy = model::attributeText(reader, createdByAttribute);
+        if (reader.attributes().hasAttribute(stateAttribute))
+            message.state = readState(reader);
+        result->getMessages().append(message);
+    }
+}
+
+void readResult(QXmlStreamReader& reader, ObjectCheckModel* model, model::IContainer* parent,
+    const model::IdMapping& mapping)
+{
+    auto* result = new ObjectCheckResult(
+        parent, elementId(reader, mapping), model::attributeText(reader, nameAttribute));
+    // The project links the checked element when it resolves the model's runs.
+    result->setCheckedElementId(model::mappedAttribute(reader, linkIdAttribute, mapping));
+    result->setCheckState(readState(reader));
+    result->setComment(model::attributeText(reader, commentAttribute));
+    const QString status = model::attributeText(reader, statusAttribute);
+    result->status = status.isEmpty() ? 1 : status.toInt();
+    result->created = readDate(reader, createdAttribute);
+    result->createdBy = model::attributeText(reader, createdByAttribute);
+    result->updated = readDate(reader, updatedAttribute);
+    result->updatedBy = model::attributeText(reader, updatedByAttribute);
+    // The older form: the message texts in one attribute.
+    const QStringList texts
+        = model::attributeText(reader, messagesElement).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    for (const QString& text : texts) {
+        CheckResultMessage message;
+        message.text = text;
+        result->getMessages().append(message);
+    }
+    model->getRepository()->addObject(result);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, resultElement))
+            return;
+        if (isStartOf(reader, messagesElement))
+            readMessages(reader, result);
+    }
+}
+
+void readChildren(QXmlStreamReader& reader, const QString& element, ObjectCheckProject* project,
+    ObjectCheckModel* model, model::IContainer* parent, const model::IdMapping& mapping)
+{
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, element))
+            return;
+        if (isStartOf(reader, containerElement))
+            readContainer(reader, project, model, parent, mapping);
+        else if (isStartOf(reader, runElement))
+            readRun(reader, project, model, parent, mapping);
+        else if (isStartOf(reader, resultElement))
+            readResult(reader, model, parent, mapping);
+    }
+}
+
+} // namespace
+
+void collectCheckElementIds(const model::IContainer* container, model::IdIndexMapper& mapper)
+{
+    for (int i = 0; i < container->childCount(); ++i) {
+        model::IObject* child = container->getChildObject(i);
+        if (!child)
+            continue;
+        mapper.getIndex(child->getID());
+        if (const auto* result = dynamic_cast<const ObjectCheckResult*>(child)) {
+            if (!result->getCheckedElementId().isEmpty())
+                mapper.getIndex(result->getCheckedElementId());
+        }
+        if (const auto* below = dynamic_cast<const model::IContainer*>(child))
+            collectCheckElementIds(below, mapper);
+    }
+}
+
+void writeCheckElements(QXmlStreamWriter& writer, Container* container,
+    const model::IdIndexMapper& mapper, QSet<model::IObject*>& written, bool withResults)
+{
+    writer.writeStartElement(containerElement);
+    writeCommonAttributes(writer, container, mapper);
+    if (container->getCheckState() != 0)
+        writer.writeAttribute(stateAttribute, QString::number(container->getCheckState()));
+    writeComment(writer, container);
+    writeChildren(writer, container, false, mapper, written, withResults);
+    writer.writeEndElement();
+    written.insert(container);
+}
+
+void writeCheckRunData(
+    QXmlStreamWriter& writer, model::IObject* element, const model::IdIndexMapper& mapper)
+{
+    if (const auto* run = dynamic_cast<const CheckRun*>(element)) {
+        writer.writeStartElement(runDataElement);
+        writer.writeAttribute(refIdAttribute, mapper.indexText(run->getID()));
+        writer.writeStartElement(checkSetElement);
+        const ObjectCheckItem* root = run->getRootCheckItem();
+        for (int i = 0; i < root->childCount(); ++i) {
+            const auto* item = dynamic_cast<const ObjectCheckItem*>(root->getChildObject(i));
+            if (!item)
+                continue;
+            writer.writeStartElement(checkItemElement);
+            writer.writeAttribute(idAttribute, mapper.indexText(item->getID()));
+            writer.writeAttribute(refIdAttribute, mapper.indexText(item->getReferencedId()));
+            writer.writeAttribute(commentAttribute, item->getComment());
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+        writer.writeEndElement();
+    }
+    if (dynamic_cast<const ObjectCheckResult*>(element))
+        return;
+    if (const auto* container = dynamic_cast<const model::IContainer*>(element)) {
+        for (int i = 0; i < container->childCount(); ++i) {
+            if (model::IObject* child = container->getChildObject(i))
+                writeCheckRunData(writer, child, mapper);
+        }
+    }
+}
+
+void readCheckElements(QXmlStreamReader& reader, ObjectCheckProject* project,
+    ObjectCheckModel* model, const model::IdMapping& mapping)
+{
+    // The root's children, then whatever the section holds after the root.
+    readChildren(reader, containerElement, project, model, model->getRoot(), mapping);
+    while (!reader.atEnd() && !isEndOf(reader, elementSectionElement))
+        reader.readNext();
+}
+
+void readCheckRunData(
+    QXmlStreamReader& reader, ObjectCheckModel* model, const model::IdMapping& mapping)
+{
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, dataSectionElement))
+            return;
+        if (!isStartOf(reader, runDataElement))
+            continue;
+        auto* run = dynamic_cast<CheckRun*>(model->getRepository()->getObject(
+            model::mappedAttribute(reader, refIdAttribute, mapping)));
+        if (!run) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        while (!reader.atEnd() && !isEndOf(reader, runDataElement)) {
+            reader.readNext();
+            if (!isStartOf(reader, checkItemElement))
+                continue;
+            auto* item = new ObjectCheckItem(run->getRootCheckItem(),
+                model::mappedAttribute(reader, idAttribute, mapping), QString());
+            item->setReferencedId(model::mappedAttribute(reader, refIdAttribute, mapping));
+            item->setComment(model::attributeText(reader, commentAttribute));
+        }
+    }
+}
+
+} // namespace domainQA

@@ -1,0 +1,231 @@
+#include "persistencefixture.h"
+
+#include <persistence/persistenceclashdetection.h>
+
+#include <domainBim/domains.h>
+
+#include <domainClashDetection/clashdetectionelements.h>
+#include <domainClashDetection/clashdetectionmodel.h>
+#include <domainClashDetection/clashdetectionrun.h>
+
+#include <basic/identifiers.h>
+#include <model/property.h>
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+using domainBim::PersistenceClashDetection;
+using domainClashDetection::ClashDetectionCheckItem;
+using domainClashDetection::ClashDetectionModel;
+using domainClashDetection::ClashDetectionProject;
+using domainClashDetection::ClashDetectionResultItem;
+using domainClashDetection::ClashDetectionRun;
+using domainClashDetection::Container;
+
+namespace {
+
+struct ClashFixture : bimTestSupport::PersistenceFixture
+{
+    using PersistenceFixture::PersistenceFixture;
+
+    ClashDetectionProject* clashProject()
+    {
+        return project.getDomainClashDetection()->getProject();
+    }
+};
+
+// A model with a folder holding a run with its sets and one result, and a property value.
+ClashDetectionModel* buildModel(ClashDetectionProject* project)
+{
+    auto* m = new ClashDetectionModel(
+        project, QStringLiteral("model-cd"), QStringLiteral("Checks"), QStringLiteral("root"));
+    m->getRoot()->setComment(QStringLiteral("root note"));
+    auto* folder = new Container(m->getRoot(), QStringLiteral("folder"), QStringLiteral("Walls"));
+    folder->setComment(QStringLiteral("all walls"));
+    m->getRepository()->addObject(folder);
+    auto* run = new ClashDetectionRun(project, folder, QStringLiteral("run"), QStringLiteral("R1"));
+    run->setActive(false);
+    m->getRepository()->addObject(run);
+    auto* left = new ClashDetectionCheckItem(run->getLeftRoot());
+    left->setRefID(QStringLiteral("geo-left"));
+    left->setComment(QStringLiteral("left wall"));
+    auto* right = new ClashDetectionCheckItem(run->getRightRoot());
+    right->setRefID(QStringLiteral("geo-right"));
+    auto* result
+        = new ClashDetectionResultItem(run, QStringLiteral("result"), QStringLiteral("Clash 1"));
+    result->setLeftID(QStringLiteral("geo-left"));
+    result->setRightID(QStringLiteral("geo-right"));
+    geometry3D::Line line;
+    line.p2 = geometry3D::Point(1.0, 2.0, 3.0);
+    result->setLines({line});
+    m->getRepository()->addObject(result);
+    m->getRepository()->setProperty(QStringLiteral("result"),
+        model::PropertyType::createTypedProperty(QStringLiteral("Checked by"),
+            model::DataTypeString, 256, QString(), true, QStringLiteral("anna")));
+    project->addModel(m);
+    return m;
+}
+
+QString modelFileName()
+{
+    return QString::number(basic::shortHash(QStringLiteral("model-cd")))
+        + QStringLiteral(".modCD.xml");
+}
+
+} // namespace
+
+class TestPersistenceClashDetection : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void modelRoundTrip()
+    {
+        testSupport::TempFolder folder;
+        {
+            ClashFixture fixture(folder.path());
+            ClashDetectionModel* m = buildModel(fixture.clashProject());
+            m->getMetaData().addModification();
+            QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+            QVERIFY(!m->getMetaData().isModified());
+            QCOMPARE(m->getMetaData().getProjectFileName(), modelFileName());
+        }
+        testSupport::resetSingletons();
+
+        ClashFixture fixture(folder.path());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        QCOMPARE(fixture.clashProject()->getModels().size(), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+        QVERIFY(m);
+        QCOMPARE(m->getID(), QStringLiteral("model-cd"));
+        QCOMPARE(m->getName(), QStringLiteral("Checks"));
+        QCOMPARE(m->getRoot()->getID(), QStringLiteral("root"));
+        QCOMPARE(m->getRoot()->getComment(), QStringLiteral("root note"));
+        QCOMPARE(m->getMetaData().getProjectFileName(), modelFileName());
+        QVERIFY(!m->getMetaData().isModified());
+
+        QCOMPARE(m->getRoot()->childCount(), 1);
+        auto* folderElement = dynamic_cast<Container*>(m->getRoot()->getChildObject(0));
+        QVERIFY(folderElement);
+        QCOMPARE(folderElement->getID(), QStringLiteral("folder"));
+        QCOMPARE(folderElement->getComment(), QStringLiteral("all walls"));
+        auto* run = dynamic_cast<ClashDetectionRun*>(folderElement->getChildObject(0));
+        QVERIFY(run);
+        QCOMPARE(run->getID(), QStringLiteral("run"));
+        QCOMPARE(run->getName(), QStringLiteral("R1"));
+        QVERIFY(!run->isActive());
+        QCOMPARE(run->getLeftRoot()->childCount(), 1);
+        auto* left = dynamic_cast<ClashDetectionCheckItem*>(run->getLeftRoot()->getChildObject(0));
+        QCOMPARE(left->getRefID(), QStringLiteral("geo-left"));
+        QCOMPARE(left->getComment(), QStringLiteral("left wall"));
+        auto* right
+            = dynamic_cast<ClashDetectionCheckItem*>(run->getRightRoot()->getChildObject(0));
+        QCOMPARE(right->getRefID(), QStringLiteral("geo-right"));
+
+        auto* result = dynamic_cast<ClashDetectionResultItem*>(run->getChildObject(0));
+        QVERIFY(result);
+        QCOMPARE(result->getID(), QStringLiteral("result"));
+        QCOMPARE(result->getLeftID(), QStringLiteral("geo-left"));
+        QCOMPARE(result->getRightID(), QStringLiteral("geo-right"));
+        QCOMPARE(result->getLines().size(), 1);
+        QCOMPARE(result->getLines().first().p2.z, 3.0);
+        QCOMPARE(m->getRepository()->getObject(QStringLiteral("result")), result);
+        model::IProperty* checkedBy = m->getRepository()->getProperty(
+            QStringLiteral("result"), QStringLiteral("Checked by"), model::DataTypeString);
+        QVERIFY(checkedBy);
+        QCOMPARE(checkedBy->toString(), QStringLiteral("anna"));
+    }
+
+    // A second root element adds its children to the first root and leaves its name alone.
+    void secondRootAddsChildren()
+    {
+        testSupport::TempFolder folder;
+        folder.writeFile(QStringLiteral("site.prjCD.xml"),
+            "<any><modellist><model><file>a.modCD.xml</file></model></modellist></any>");
+        folder.writeFile(QStringLiteral("a.modCD.xml"),
+            "<cditems ID=\"m\" name=\"M\"><repository><propertySection/></repository>"
+            "<IDMapping><ID k=\"1\" v=\"root-id\"/><ID k=\"2\" v=\"c-id\"/></IDMapping>"
+            "<elementSection><container ID=\"1\" name=\"first\" cmt=\"c1\">"
+            "<container ID=\"2\" name=\"a\"/></container>"
+            "<container ID=\"9\" name=\"second\" cmt=\"c2\"><cdRun ID=\"r\" name=\"b\"/>"
+            "</container></elementSection></cditems>");
+        ClashFixture fixture(folder.path());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().value(0));
+        QVERIFY(m);
+        QCOMPARE(m->getRoot()->getID(), QStringLiteral("root-id"));
+        QCOMPARE(m->getName(), QStringLiteral("first"));
+        QCOMPARE(m->getRoot()->getComment(), QStringLiteral("c1"));
+        QCOMPARE(m->getRoot()->childCount(), 2);
+        QCOMPARE(m->getRoot()->getChildObject(0)->getID(), QStringLiteral("c-id"));
+        QVERIFY(dynamic_cast<ClashDetectionRun*>(m->getRoot()->getChildObject(1)));
+    }
+
+    void damagedAndMissingModelFiles()
+    {
+        testSupport::TempFolder folder;
+        folder.writeFile(QStringLiteral("site.prjCD.xml"),
+            "<domainCD><modellist><model><file>gone.modCD.xml</file></model>"
+            "<model><file>bad.modCD.xml</file></model>"
+            "<model><file>bad.modCD.xml</file></model></modellist></domainCD>");
+        folder.writeFile(QStringLiteral("bad.modCD.xml"),
+            "<cditems ID=\"m\" name=\"M\"><elementSection><container ID=\"r\" name=\"R\">"
+            "<container ID=\"c\" name=\"kept\"/><container ID=\"d\"></cont>");
+        ClashFixture fixture(folder.path());
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), -2);
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList({"Read Clash Detection Project"}));
+        QVERIFY(fixture.prompts.askedTexts().first().startsWith(
+            QLatin1String("XmlStreamReader has encountered an error:\n")));
+        // The model read up to the error stays, and the duplicate entry adds nothing.
+        QCOMPARE(fixture.clashProject()->getModels().size(), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+        QCOMPARE(m->getRoot()->getChildObject(0)->getID(), QStringLiteral("c"));
+        QCOMPARE(m->getMetaData().getProjectFileName(), QStringLiteral("bad.modCD.xml"));
+        QCOMPARE(fixture.progress.errors.size(), 2);
+        QVERIFY(fixture.progress.errors.at(0).startsWith(
+            QLatin1String("File: ") + folder.path() + QLatin1String("/bad.modCD.xml, Error: ")));
+        QCOMPARE(fixture.progress.errors.at(1),
+            QStringLiteral("Model file [bad.modCD.xml] already added to project!"));
+    }
+
+    void missingModelFileGivesMinusOne()
+    {
+        testSupport::TempFolder folder;
+        folder.writeFile(QStringLiteral("site.prjCD.xml"),
+            "<domainCD><modellist><model><file>gone.modCD.xml</file></model>"
+            "<model><file>a.modCD.xml</file></model></modellist></domainCD>");
+        folder.writeFile(QStringLiteral("a.modCD.xml"),
+            "<cditems ID=\"m\" name=\"M\"><elementSection><container ID=\"r\" name=\"R\"/>"
+            "</elementSection></cditems>");
+        ClashFixture fixture(folder.path());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), -1);
+        QCOMPARE(fixture.clashProject()->getModels().size(), 1);
+        QVERIFY(fixture.progress.errors.isEmpty());
+    }
+
+    void unwritableModelFileFailsTheSave()
+    {
+        testSupport::TempFolder folder;
+        ClashFixture fixture(folder.path());
+        buildModel(fixture.clashProject());
+        // A folder in the place of the model file keeps it from being written.
+        QVERIFY(QDir(folder.path()).mkdir(modelFileName()));
+        QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), -1);
+        QVERIFY(QFile::exists(folder.filePath(QStringLiteral("site.prjCD.xml"))));
+        QCOMPARE(fixture.progress.errors,
+            QStringList({"Could not open file [" + folder.filePath(modelFileName()) + "]"}));
+    }
+};
+
+VELMAR_TEST(TestPersistenceClashDetection)
+#include "tst_persistenceclashdetection.moc"
