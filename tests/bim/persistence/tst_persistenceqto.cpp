@@ -2,6 +2,9 @@
 
 #include <persistence/persistenceqto.h>
 
+#include <domainBim/applicationconfig.h>
+#include <domainBim/domainqto.h>
+
 #include <domainWorkScope/constructionelement.h>
 #include <domainWorkScope/container.h>
 #include <domainWorkScope/qtomodel.h>
@@ -219,7 +222,14 @@ private slots:
         QVERIFY(fixture.read(mainFile).contains(QStringLiteral("cost=\"123456.7\"")));
         QVERIFY(fixture.read(mainFile).contains(QStringLiteral("cost=\"1e-05\"")));
 
-        QtoProject project(&fixture.bim, nullptr);
+        // Read into the take-off domain of a second BIM project.
+        domainBim::ApplicationConfig config;
+        config.costingInterface10 = true;
+        bimTestSupport::TestBimProject bim;
+        bim.projectName = QStringLiteral("site");
+        bim.setApplicationConfig(&config);
+        domainBim::DomainQto* domain = bim.getDomainQto();
+        QtoProject& project = *domain->getProject();
         QVERIFY(PersistenceQTO(project).readProject(fixture.folder.path()));
         QCOMPARE(project.getModels().size(), 2);
         auto* readMain = dynamic_cast<QtoModel*>(project.getModel(main->getID()));
@@ -247,6 +257,11 @@ private slots:
             = dynamic_cast<ConstructionElement*>(readOther->getRepository()->getObject("e-9"));
         QCOMPARE(readWall->getReferencedElement(), readTarget);
         QCOMPARE(readTarget->getReferencedElement(), readWall);
+
+        // Clearing the domain deletes the linked models.
+        domain->clear();
+        QVERIFY(project.getModels().isEmpty());
+        QVERIFY(!project.getQtoModel());
     }
 
     void modelsOfOneShortHashGetSeparateFiles()
