@@ -14,6 +14,28 @@ ConstructionElement::ConstructionElement(model::IContainer* parent, const QStrin
 {
 }
 
-ConstructionElement::~ConstructionElement() = default;
+ConstructionElement::~ConstructionElement()
+{
+    unlink();
+}
+
+void ConstructionElement::linkElement(ConstructionElement* other)
+{
+    if (other == m_referencedElement)
+        return;
+    unlink();
+    if (!other || other == this)
+        return;
+    other->unlink();
+    m_referencedElement = other;
+    other->m_referencedElement = this;
+}
+
+void ConstructionElement::unlink()
+{
+    if (m_referencedElement)
+        m_referencedElement->m_referencedElement = nullptr;
+    m_referencedElement = nullptr;
+}
 
 } // namespace domainQto

@@ -1,6 +1,7 @@
 #include "qtoproject.h"
 
-#include "qtobaseelement.h"
+#include "constructionelement.h"
+#include "qtomodel.h"
 
 #include <basic/errorcode.h>
 
@@ -14,7 +15,14 @@ QtoProject::QtoProject(model::IGlobalProject* globalProject,
 {
 }
 
-QtoProject::~QtoProject() = default;
+QtoProject::~QtoProject()
+{
+    const QList<model::IModel*> owned = m_ownedModels;
+    for (model::IModel* model : owned) {
+        removeModel(model);
+        delete model;
+    }
+}
 
 model::IContainerObject* QtoProject::createContainer(model::IContainerObject*, const QString&)
 {
@@ -30,6 +38,55 @@ void QtoProject::createObjectsFromXml(
 QString QtoProject::expandLinkedPlaceholders(const QString& text, model::IObject*)
 {
     return text;
+}
+
+void QtoProject::addModel(model::IModel* model)
+{
+    model::IProject::addModel(model);
+    if (model && getModels().contains(model) && !m_ownedModels.contains(model))
+        m_ownedModels.append(model);
+}
+
+void QtoProject::removeModel(model::IModel* model)
+{
+    if (model && model == m_qtoModel)
+        m_qtoModel = nullptr;
+    m_ownedModels.removeAll(model);
+    model::IProject::removeModel(model);
+}
+
+void QtoProject::reset()
+{
+    m_qtoModel = nullptr;
+    model::IProject::reset();
+}
+
+void QtoProject::setQtoModel(QtoModel* model)
+{
+    m_qtoModel = model;
+    if (model)
+        model->setStorageType(QtoModel::StoredAsCurrent);
+}
+
+void QtoProject::resolveElementReferences()
+{
+    if (!m_qtoModel)
+        return;
+    // In tree order, so that of two elements that refer to the same one the later wins.
+    QList<model::IContainerObject*> nodes;
+    model::collectChildObjects(m_qtoModel->getRootContainer(), nodes);
+    for (model::IContainerObject* node : qAsConst(nodes)) {
+        auto* element = dynamic_cast<ConstructionElement*>(node);
+        if (!element || element->getReferencedObjectId().isEmpty())
+            continue;
+        auto* referenced = dynamic_cast<ConstructionElement*>(
+            findObject(element->getReferencedObjectId(), nullptr));
+        if (!referenced || referenced == element)
+            continue;
+        element->linkElement(referenced);
+        referenced->setReferencedObjectId(element->getID());
+        referenced->setReferencedModelId(m_qtoModel->getID());
+    }
 }
 
 } // namespace domainQto

@@ -14,8 +14,11 @@ class Project;
 namespace domainQto {
 
 class ConstructionElement;
+class QtoModel;
 
-// The project of the quantity take-off. The geometry of construction elements belongs to the
+// The project of the quantity take-off: its models, one of which may be the current model. The
+// project owns the models it lists; a model taken out through removeModel is the remover's.
+// The geometry of construction elements belongs to the
 // geometry domain: the project asks for it to be built or removed through its signals, which
 // the application connects to whoever builds it.
 class QtoProject : public model::IProject
@@ -43,6 +46,20 @@ public:
     void close() override { }
     QString getProviderName() const override { return QStringLiteral("Quantity Take-Off Project"); }
 
+    void addModel(model::IModel* model) override;
+    // The current model stops being current when it leaves.
+    void removeModel(model::IModel* model) override;
+    void reset() override;
+
+    // The current model, or null.
+    QtoModel* getQtoModel() const { return m_qtoModel; }
+    // Makes the model current (null: none) and gives it the storage type of the current model.
+    void setQtoModel(QtoModel* model);
+    // Links each construction element of the current model that refers to a construction element
+    // of the project with that element, which then refers back to it and to the current model.
+    // Nothing without a current model.
+    void resolveElementReferences();
+
 signals:
     // Build the geometry of the construction elements; the geometric elements are those they
     // are made from.
@@ -60,6 +77,8 @@ protected:
 private:
     domainGeometry3D::Project* m_geometryProject;
     domainWorkScope::ProjectTree m_tree;
+    QList<model::IModel*> m_ownedModels;
+    QtoModel* m_qtoModel = nullptr;
 };
 
 } // namespace domainQto

@@ -1,4 +1,6 @@
 #include <domainWorkScope/constructionelement.h>
+#include <domainWorkScope/container.h>
+#include <domainWorkScope/qtomodel.h>
 #include <domainWorkScope/qtoproject.h>
 
 #include <testSupport/testregistry.h>
@@ -11,7 +13,33 @@
 #include <QtTest>
 
 using domainQto::ConstructionElement;
+using domainQto::QtoModel;
 using domainQto::QtoProject;
+using domainQto::QuilletCatalogIdentifier;
+
+namespace {
+
+QuilletCatalogIdentifier catalog(const QString& key, int type)
+{
+    QuilletCatalogIdentifier identifier;
+    identifier.catalogBusinessKey = key;
+    identifier.licenseeBusinessKey = QStringLiteral("lic");
+    identifier.organizationBusinessKey = QStringLiteral("org");
+    identifier.name = QStringLiteral("Catalogue ") + key;
+    identifier.type = type;
+    return identifier;
+}
+
+ConstructionElement* addElement(QtoModel& model, const QString& id, const QString& reference)
+{
+    auto* element = new ConstructionElement(
+        model.getRootItem(), id, id, QString(), QString(), QString(), QString(), QString(), false);
+    element->setReferencedObjectId(reference);
+    model.getRepository()->addObject(element);
+    return element;
+}
+
+} // namespace
 
 class TestQtoProject : public QObject
 {
@@ -100,6 +128,73 @@ private slots:
         QCOMPARE(element.getReferencedObjectId(), QStringLiteral("qto:2"));
         QCOMPARE(element.getReferencedModelId(), QStringLiteral("qto:2#m"));
         parent.removeChild(&element);
+    }
+
+    void catalogIdentifier_data()
+    {
+        QTest::addColumn<QString>("licensee");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<QString>("modelId");
+        QTest::newRow("catalogue") << "lic" << 2 << true << "qto:2#lic#org#cat";
+        QTest::newRow("project") << "%2" << 1 << true << "qto:1#%2#org#cat";
+        QTest::newRow("no licensee") << "" << 2 << false << "qto:2##org#cat";
+        QTest::newRow("unknown type") << "lic" << 3 << false << "qto:0#lic#org#cat";
+    }
+
+    void catalogIdentifier()
+    {
+        QFETCH(QString, licensee);
+        QFETCH(int, type);
+        QuilletCatalogIdentifier identifier
+            = catalog(QStringLiteral("cat"), domainQto::getCatalogType(type));
+        identifier.licenseeBusinessKey = licensee;
+        QTEST(identifier.isValid(), "valid");
+        QTEST(identifier.getModelId(), "modelId");
+
+        const QtoModel model(identifier, 0);
+        QCOMPARE(model.getID(), identifier.getModelId());
+        QCOMPARE(model.getRootItem()->getID(), identifier.getModelId() + "-oh");
+        QCOMPARE(model.getName(), QStringLiteral("Catalogue cat"));
+        QCOMPARE(
+            model.getRepository()->getObject(model.getRootItem()->getID()), model.getRootItem());
+    }
+
+    void currentModelAndReferences()
+    {
+        QtoProject project(nullptr, nullptr);
+        auto* current = new QtoModel(catalog(QStringLiteral("a"), 2), 0);
+        auto* other = new QtoModel(catalog(QStringLiteral("b"), 2), 2);
+        project.addModel(current);
+        project.addModel(other);
+        ConstructionElement* source
+            = addElement(*current, QStringLiteral("s"), QStringLiteral("t"));
+        ConstructionElement* dangling
+            = addElement(*current, QStringLiteral("d"), QStringLiteral("nowhere"));
+        ConstructionElement* target = addElement(*other, QStringLiteral("t"), QString());
+
+        // Nothing is linked without a current model.
+        project.resolveElementReferences();
+        QVERIFY(!source->getReferencedElement());
+
+        project.setQtoModel(current);
+        QCOMPARE(current->getStorageType(), 1);
+        project.resolveElementReferences();
+        QCOMPARE(source->getReferencedElement(), target);
+        QCOMPARE(target->getReferencedElement(), source);
+        QCOMPARE(target->getReferencedObjectId(), QStringLiteral("s"));
+        QCOMPARE(target->getReferencedModelId(), current->getID());
+        QVERIFY(!dangling->getReferencedElement());
+
+        // An element that goes unlinks its partner; the current model stops being current when
+        // it leaves the project.
+        current->getRepository()->removeObject(source);
+        current->getRootItem()->removeChild(source);
+        delete source;
+        QVERIFY(!target->getReferencedElement());
+        project.removeModel(current);
+        QVERIFY(!project.getQtoModel());
+        delete current;
     }
 };
 
