@@ -1,5 +1,7 @@
 #include "persistenceqto.h"
 
+#include "modellist.h"
+
 #include <domainWorkScope/constructionelement.h>
 #include <domainWorkScope/container.h>
 #include <domainWorkScope/qtomodel.h>
@@ -106,20 +108,6 @@ void writeIndexIfSet(QXmlStreamWriter& writer, const model::IdIndexMapper& mappe
 {
     if (!id.isEmpty())
         writeText(writer, name, mapper.indexText(id));
-}
-
-// Numbers the objects below the container depth first, each container before its children.
-void registerTree(const model::IContainer* container, model::IdIndexMapper& mapper)
-{
-    for (int i = 0; i < container->childCount(); ++i) {
-        model::IContainerObject* child = container->childAt(i);
-        model::IObject* object = child ? child->getObject() : nullptr;
-        if (!object)
-            continue;
-        mapper.getIndex(object->getID());
-        if (const auto* nested = dynamic_cast<const model::IContainer*>(child))
-            registerTree(nested, mapper);
-    }
 }
 
 // Numbers the identifiers that the objects of the tree refer to, after the objects themselves,
@@ -477,19 +465,13 @@ void PersistenceQTO::readElementEntry(QXmlStreamReader& reader, const model::IdM
 
 QHash<QString, QString> PersistenceQTO::modelFileNames() const
 {
-    QHash<QString, QString> names;
-    QSet<QString> taken;
-    for (const model::IModel* model : m_project.getModels()) {
-        if (!dynamic_cast<const QtoModel*>(model))
-            continue;
-        const QString hash = QString::number(basic::shortHash(model->getID()));
-        QString name = hash + ModelFileSuffix;
-        for (int n = 2; taken.contains(name); ++n)
-            name = hash + QLatin1Char('_') + QString::number(n) + ModelFileSuffix;
-        taken.insert(name);
-        names.insert(model->getID(), name);
-    }
-    return names;
+    ModelListDomain domain;
+    domain.project = &m_project;
+    domain.fileNamePattern = QStringLiteral("%1") + ModelFileSuffix;
+    domain.isDomainModel = [](const model::IModel* model) {
+        return dynamic_cast<const QtoModel*>(model) != nullptr;
+    };
+    return ModelList(domain).modelFileNames();
 }
 
 void PersistenceQTO::writeProject(const QString& directory, int& status)
@@ -570,7 +552,7 @@ void PersistenceQTO::writeModel(const QString& directory, QtoModel* model, int& 
             const Container* root = model->getRootItem();
             model::IdIndexMapper mapper;
             mapper.getIndex(root->getID());
-            registerTree(root, mapper);
+            registerTreeIds(root, mapper);
             registerReferencedIds(root, mapper);
 
             writeText(writer, QStringLiteral("id"), model->getID());
