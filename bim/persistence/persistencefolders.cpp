@@ -1,5 +1,7 @@
 #include "persistencefolders.h"
 
+#include "projectfiles.h"
+
 #include <model/globalproject.h>
 
 #include <basic/serializable.h>
@@ -27,11 +29,8 @@ bool ensureFolder(const QString& path)
 
 int readXmlFile(const QString& path, QByteArray& content)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return -1;
-    content = file.readAll();
-    return basic::isWellFormedXml(content) ? 1 : -2;
+    QString whereDamaged;
+    return readProjectXmlFile(path, content, whereDamaged);
 }
 
 } // namespace domainBim
