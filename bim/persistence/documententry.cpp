@@ -6,9 +6,9 @@
 #include <domainGeometry3D/geometrymodel.h>
 
 #include <model/bookmark.h>
-#include <model/propertytype.h>
 
 #include <basic/identifiers.h>
+#include <basic/serializable.h>
 #include <basic/textutils.h>
 #include <basic/unitcatalog.h>
 
@@ -76,9 +76,6 @@ const QString ElemFilterList = QStringLiteral("filterlist");
 const QString ElemFilterBookmark = QStringLiteral("fb");
 const QString AttrFilterBookmarkName = QStringLiteral("name");
 const QString ElemFilter = QStringLiteral("filter");
-const QString AttrPropertyName = QStringLiteral("pName");
-const QString AttrDataType = QStringLiteral("pDatatype");
-const QString AttrPattern = QStringLiteral("pattern");
 
 const QLatin1Char Blank(' ');
 
@@ -154,6 +151,18 @@ const FlagAttribute OlderFlags[] = {
 QString flagText(bool value)
 {
     return value ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// Free texts lose the characters XML cannot carry, so that one odd name from an imported file
+// never makes the whole project file unreadable.
+void writeText(QXmlStreamWriter& writer, const QString& key, const QString& value)
+{
+    writer.writeAttribute(key, basic::xmlSafeText(value));
+}
+
+void writeTextElement(QXmlStreamWriter& writer, const QString& name, const QString& value)
+{
+    writer.writeTextElement(name, basic::xmlSafeText(value));
 }
 
 QString fixed(double value)
@@ -255,7 +264,7 @@ void writeGeometrySettings(QXmlStreamWriter& writer, const ImportOptions& option
     writeFlag(writer, NamespaceForContainersFlag, options);
     writer.writeAttribute(AttrScale, general(options.scale));
     writeFlag(writer, SwapFlag, options);
-    writer.writeAttribute(AttrUnit, options.unit);
+    writeText(writer, AttrUnit, options.unit);
     writeFlags(writer, ObjectFlags, options);
     writer.writeAttribute(AttrModelPrecision, general(options.ifcModelPrecision));
     writeFlags(writer, IfcFlags, options);
@@ -269,20 +278,20 @@ void writeGeometrySettings(QXmlStreamWriter& writer, const ImportOptions& option
     if (options.transparencyColour.isValid())
         writer.writeAttribute(AttrTransparency, options.transparencyColour.name());
     if (!options.pointFile.isEmpty())
-        writer.writeAttribute(AttrPointFile, options.pointFile);
+        writeText(writer, AttrPointFile, options.pointFile);
 }
 
 void writeLaserScanSettings(QXmlStreamWriter& writer, const ImportOptions& options)
 {
     writer.writeAttribute(AttrScale, general(options.scale));
-    writer.writeAttribute(AttrUnit, options.unit);
+    writeText(writer, AttrUnit, options.unit);
     writer.writeAttribute(AttrPointReduction, QString::number(options.dataPointReduction));
     writer.writeAttribute(AttrColourShift,
         QStringLiteral("%1 %2 %3")
             .arg(options.colourShift[0])
             .arg(options.colourShift[1])
             .arg(options.colourShift[2]));
-    writer.writeAttribute(AttrSeparator, QString(options.columnSeparator));
+    writeText(writer, AttrSeparator, QString(options.columnSeparator));
     writePlacement(writer, options);
 }
 
@@ -298,7 +307,7 @@ void writeTransformations(QXmlStreamWriter& writer, const model::IModel* model)
             continue;
         const geometry3D::STR str = geometry->getTransformation(container);
         writer.writeStartElement(ElemTransformation);
-        writer.writeAttribute(AttrContainerId, container->getID());
+        writeText(writer, AttrContainerId, container->getID());
         const double translation[3] = {str.translation.x, str.translation.y, str.translation.z};
         const double scale[3] = {str.scale.x, str.scale.y, str.scale.z};
         const double centre[3] = {str.center.x, str.center.y, str.center.z};
@@ -324,15 +333,9 @@ void writeFilterBookmarks(QXmlStreamWriter& writer, const ImportOptions& options
     writer.writeStartElement(ElemFilterList);
     for (const model::FilterBookmark& bookmark : options.filterBookmarks) {
         writer.writeStartElement(ElemFilterBookmark);
-        writer.writeAttribute(AttrFilterBookmarkName, bookmark.getName());
-        for (const model::Filter& filter : bookmark.getFilters()) {
-            writer.writeStartElement(ElemFilter);
-            writer.writeAttribute(AttrPropertyName, filter.getKey().getName());
-            writer.writeAttribute(
-                AttrDataType, model::dataTypeToString(filter.getKey().getDataType()));
-            writer.writeAttribute(AttrPattern, filter.getPattern());
-            writer.writeEndElement();
-        }
+        writeText(writer, AttrFilterBookmarkName, bookmark.getName());
+        for (const model::Filter& filter : bookmark.getFilters())
+            model::writeFilterCondition(writer, filter);
         writer.writeEndElement();
     }
     writer.writeEndElement();
@@ -342,7 +345,7 @@ void writeImportSettings(QXmlStreamWriter& writer, const Document& document)
 {
     const ImportOptions& options = document.importOptions;
     writer.writeStartElement(ElemImportSettings);
-    writer.writeAttribute(AttrNamespace, options.nameSpace);
+    writeText(writer, AttrNamespace, options.nameSpace);
     if (document.kind == Document::KindSchedule)
         writeFlag(writer, UseGuidFlag, options);
     else if (document.kind == Document::KindGeometry)
@@ -494,12 +497,8 @@ geometry3D::STR readTransformation(const QXmlStreamAttributes& attributes)
 bool readFilterBookmark(QXmlStreamReader& reader, model::FilterBookmark& bookmark)
 {
     return readChildren(reader, [&reader, &bookmark]() {
-        if (reader.name() == ElemFilter) {
-            const QXmlStreamAttributes attributes = reader.attributes();
-            bookmark.addFilter(model::Filter(attributes.value(AttrPattern).toString(),
-                model::PropertyTypeKey(attributes.value(AttrPropertyName).toString(),
-                    model::stringToDataType(attributes.value(AttrDataType).toString()))));
-        }
+        if (reader.name() == ElemFilter)
+            bookmark.addFilter(model::readFilterCondition(reader.attributes()));
         return false;
     });
 }
@@ -559,24 +558,24 @@ void writeDocument(QXmlStreamWriter& writer, const Document& document, const QSt
 {
     const model::MetaData metaData = document.getMetaData();
     writer.writeStartElement(elementName);
-    writer.writeAttribute(AttrSourceModelId, metaData.getSourceModelID());
-    writer.writeAttribute(AttrModelId, document.getModelID());
-    writer.writeAttribute(AttrModelName, document.getModelName());
+    writeText(writer, AttrSourceModelId, metaData.getSourceModelID());
+    writeText(writer, AttrModelId, document.getModelID());
+    writeText(writer, AttrModelName, document.getModelName());
     writer.writeAttribute(AttrImported, dateTimeText(metaData.getImported()));
-    writer.writeAttribute(AttrImportedBy, metaData.getImportedBy());
+    writeText(writer, AttrImportedBy, metaData.getImportedBy());
     writer.writeAttribute(AttrExported, dateTimeText(metaData.getExportCreated()));
-    writer.writeAttribute(AttrExportedBy, metaData.getExportCreatedBy());
-    writer.writeAttribute(AttrExportFormat, metaData.getExportFormatName());
-    writer.writeAttribute(AttrExportVersion, metaData.getExportFormatVersion());
+    writeText(writer, AttrExportedBy, metaData.getExportCreatedBy());
+    writeText(writer, AttrExportFormat, metaData.getExportFormatName());
+    writeText(writer, AttrExportVersion, metaData.getExportFormatVersion());
 
     writer.writeStartElement(ElemSourceFile);
-    writer.writeAttribute(AttrSourceApp, metaData.getSourceApp());
-    writer.writeAttribute(AttrSourceFormat, metaData.getSourceFormat());
-    writer.writeCharacters(metaData.getSourceFileName());
+    writeText(writer, AttrSourceApp, metaData.getSourceApp());
+    writeText(writer, AttrSourceFormat, metaData.getSourceFormat());
+    writer.writeCharacters(basic::xmlSafeText(metaData.getSourceFileName()));
     writer.writeEndElement();
-    writer.writeTextElement(ElemExportFileName, metaData.getExportFileName());
+    writeTextElement(writer, ElemExportFileName, metaData.getExportFileName());
     if (!metaData.getProjectFileName().isEmpty())
-        writer.writeTextElement(ElemProjectFileName, metaData.getProjectFileName());
+        writeTextElement(writer, ElemProjectFileName, metaData.getProjectFileName());
     writer.writeStartElement(ElemAdditionalProperties);
     writer.writeAttribute(AttrAdditionalImport,
         basic::boolToString(document.importOptions.importAdditionalProperties));

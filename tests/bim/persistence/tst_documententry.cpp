@@ -137,7 +137,7 @@ struct GeometryModel
     domainGeometry3D::Model model;
 };
 
-QByteArray write(const Document& document)
+QByteArray write(const QList<const Document*>& documents)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -147,10 +147,16 @@ QByteArray write(const Document& document)
     writer.setAutoFormattingIndent(2);
     writer.writeStartDocument();
     writer.writeStartElement(QStringLiteral("documentlist"));
-    domainBim::writeDocument(writer, document, QStringLiteral("document"));
+    for (const Document* document : documents)
+        domainBim::writeDocument(writer, *document, QStringLiteral("document"));
     writer.writeEndElement();
     writer.writeEndDocument();
     return bytes;
+}
+
+QByteArray write(const Document& document)
+{
+    return write(QList<const Document*> {&document});
 }
 
 // Every "document" element of the input, read one after the other.
@@ -311,6 +317,31 @@ private slots:
         document.kind = Document::KindLaserScan;
         const std::unique_ptr<Document> scan = readOne(write(document));
         QCOMPARE(scan->importOptions.columnSeparator, QLatin1Char('\t'));
+    }
+
+    void oddCharactersKeepTheListReadable()
+    {
+        Document odd;
+        odd.kind = Document::KindGeometry;
+        odd.metaData.setSourceModelID(QStringLiteral("hall\x01north"));
+        odd.importOptions.nameSpace = QStringLiteral("N\x1b");
+        model::FilterBookmark bookmark(basic::createGuid(), QStringLiteral("b\x02"), 0);
+        bookmark.addFilter(model::Filter(QStringLiteral("x\x03y"),
+            model::PropertyTypeKey(QStringLiteral("p\x04"), model::DataTypeString)));
+        odd.importOptions.filterBookmarks << bookmark;
+        Document next;
+        next.metaData.setSourceModelID(QStringLiteral("next"));
+
+        const Entries entries = readEntries(write({&odd, &next}));
+        QCOMPARE(int(entries.size()), 2);
+        QCOMPARE(entries.at(0)->modelName, QStringLiteral("hallnorth"));
+        QCOMPARE(entries.at(0)->importOptions.nameSpace, QStringLiteral("N"));
+        QCOMPARE(entries.at(0)->importOptions.filterBookmarks.size(), 1);
+        const model::Filter filter
+            = entries.at(0)->importOptions.filterBookmarks.first().getFilters().value(0);
+        QCOMPARE(filter.getPattern(), QStringLiteral("xy"));
+        QCOMPARE(filter.getKey().getName(), QStringLiteral("p"));
+        QCOMPARE(entries.at(1)->modelName, QStringLiteral("next"));
     }
 
     void legacyProjectFile()
