@@ -172,9 +172,6 @@ const QString RulesRotation = QStringLiteral("rot");
 const QString RulesRotationPoint = QStringLiteral("rotP");
 const QString RulesRuleId = QStringLiteral("ID");
 const QString RulesRuleName = QStringLiteral("name");
-const QString RulesPropertyName = QStringLiteral("pName");
-const QString RulesDataType = QStringLiteral("pDatatype");
-const QString RulesPattern = QStringLiteral("pattern");
 const QString SchemaInstanceNamespace = QStringLiteral("http://www.w3.org/2001/XMLSchema-instance");
 
 // The flags of the import-rule file, in the order they are read.
@@ -227,11 +224,7 @@ model::FilterBookmark readRule(QXmlStreamReader& reader)
             break;
         if (!reader.isStartElement() || reader.name() != RulesCondition)
             continue;
-        const QXmlStreamAttributes condition = reader.attributes();
-        rule.addFilter(model::Filter(condition.value(RulesPattern).toString(),
-            model::PropertyTypeKey(condition.value(RulesPropertyName).toString(),
-                model::stringToDataType(condition.value(RulesDataType).toString())),
-            true));
+        rule.addFilter(model::readFilterCondition(reader.attributes()));
     }
     return rule;
 }
@@ -464,14 +457,8 @@ basic::ErrorCode ImportOptions::writeImportRules(const QString& fileName) const
             writer.writeStartElement(RulesRule);
             writer.writeAttribute(RulesRuleId, rule.getID());
             writer.writeAttribute(RulesRuleName, rule.getName());
-            for (const model::Filter& condition : rule.getFilters()) {
-                writer.writeStartElement(RulesCondition);
-                writer.writeAttribute(RulesPropertyName, condition.getKey().getName());
-                writer.writeAttribute(
-                    RulesDataType, model::dataTypeToString(condition.getKey().getDataType()));
-                writer.writeAttribute(RulesPattern, condition.getPattern());
-                writer.writeEndElement();
-            }
+            for (const model::Filter& condition : rule.getFilters())
+                model::writeFilterCondition(writer, condition);
             writer.writeEndElement();
         }
         writer.writeEndElement();

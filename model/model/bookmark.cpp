@@ -20,6 +20,10 @@ const QString idAttribute = QStringLiteral("ID");
 const QString nameAttribute = QStringLiteral("name");
 const QString typeAttribute = QStringLiteral("bkmType");
 const QString valueAttribute = QStringLiteral("v");
+const QString filterElement = QStringLiteral("filter");
+const QString propertyNameAttribute = QStringLiteral("pName");
+const QString dataTypeAttribute = QStringLiteral("pDatatype");
+const QString patternAttribute = QStringLiteral("pattern");
 
 // One "cBookmark", the reader standing on its start tag; reads on to its end tag.
 TableColumnsBookmark readBookmark(QXmlStreamReader& reader, bool convertColumns)
@@ -103,6 +107,21 @@ int readBookmarks(QXmlStreamReader& reader, const QString& listElementName,
         return -2;
     bookmarks += read;
     return 1;
+}
+
+void writeFilterCondition(QXmlStreamWriter& writer, const Filter& filter)
+{
+    writer.writeEmptyElement(filterElement);
+    writer.writeAttribute(propertyNameAttribute, basic::xmlSafeText(filter.getKey().getName()));
+    writer.writeAttribute(dataTypeAttribute, dataTypeToString(filter.getKey().getDataType()));
+    writer.writeAttribute(patternAttribute, basic::xmlSafeText(filter.getPattern()));
+}
+
+Filter readFilterCondition(const QXmlStreamAttributes& attributes)
+{
+    return Filter(attributes.value(patternAttribute).toString(),
+        PropertyTypeKey(attributes.value(propertyNameAttribute).toString(),
+            stringToDataType(attributes.value(dataTypeAttribute).toString())));
 }
 
 void writeBookmarks(

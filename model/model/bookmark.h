@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+class QXmlStreamAttributes;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
@@ -96,6 +97,12 @@ public:
 private:
     KeysPerDomain m_inactive;
 };
+
+// One condition of a filter bookmark as the element "filter": property name ("pName"),
+// datatype ("pDatatype") and pattern ("pattern"), the texts made safe for XML.
+void writeFilterCondition(QXmlStreamWriter& writer, const Filter& filter);
+// The condition of a "filter" element's attributes, inherited values counting.
+Filter readFilterCondition(const QXmlStreamAttributes& attributes);
 
 // A column text of a file: a key text as it is, an older "name_type" text turned into the key
 // text of the name before its last "_" and the datatype after it. A text with neither "##" nor

@@ -27,9 +27,6 @@ const QString filterBookmarkElement = QStringLiteral("filterBM");
 const QString filterElement = QStringLiteral("filter");
 const QString nameAttribute = QStringLiteral("name");
 const QString kindAttribute = QStringLiteral("bkmType");
-const QString propertyNameAttribute = QStringLiteral("pName");
-const QString dataTypeAttribute = QStringLiteral("pDatatype");
-const QString patternAttribute = QStringLiteral("pattern");
 
 const QString propertyTypeBookmarkElement = QStringLiteral("bkm");
 const QString propertyTypeListElement = QStringLiteral("ptlist");
@@ -242,14 +239,8 @@ void FilterBookmarkModel::writeFile(int& status, const QString& path, int kindFi
             writer.writeStartElement(filterBookmarkElement);
             writer.writeAttribute(nameAttribute, basic::xmlSafeText(bookmark->getName()));
             writer.writeAttribute(kindAttribute, QString::number(bookmark->getType()));
-            for (const Filter& filter : bookmark->getFilters()) {
-                writer.writeEmptyElement(filterElement);
-                writer.writeAttribute(
-                    propertyNameAttribute, basic::xmlSafeText(filter.getKey().getName()));
-                writer.writeAttribute(
-                    dataTypeAttribute, dataTypeToString(filter.getKey().getDataType()));
-                writer.writeAttribute(patternAttribute, basic::xmlSafeText(filter.getPattern()));
-            }
+            for (const Filter& filter : bookmark->getFilters())
+                writeFilterCondition(writer, filter);
             writer.writeEndElement();
         }
     };
@@ -275,10 +266,7 @@ void FilterBookmarkModel::readFile(const QString& path, int& status)
                 = new FilterBookmark(basic::createId(), attributes.value(nameAttribute).toString(),
                     attributes.value(kindAttribute).toInt());
         } else if (current && reader.isStartElement() && reader.name() == filterElement) {
-            const QXmlStreamAttributes attributes = reader.attributes();
-            current->addFilter(Filter(attributes.value(patternAttribute).toString(),
-                PropertyTypeKey(attributes.value(propertyNameAttribute).toString(),
-                    stringToDataType(attributes.value(dataTypeAttribute).toString()))));
+            current->addFilter(readFilterCondition(reader.attributes()));
         } else if (current && reader.isEndElement() && reader.name() == filterBookmarkElement) {
             read.append(current);
             current = nullptr;
