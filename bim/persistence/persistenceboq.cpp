@@ -1,6 +1,7 @@
 #include "persistenceboq.h"
 
 #include "modellist.h"
+#include "treemodelfile.h"
 
 #include <domainBim/bimproject.h>
 #include <domainBim/document.h>
@@ -15,7 +16,6 @@
 #include <domainWorkScope/workscopeproject.h>
 
 #include <basic/progress.h>
-#include <basic/serializable.h>
 #include <model/idmapping.h>
 #include <model/propertysections.h>
 #include <model/xmlreading.h>
@@ -37,53 +37,37 @@ const QString elementSectionElement = QStringLiteral("elementSection");
 const QString itemElement = QStringLiteral("item");
 const QString repositoryElement = QStringLiteral("repository");
 const QString idAttribute = QStringLiteral("ID");
-const QString nameAttribute = QStringLiteral("name");
 const QString wbsAttribute = QStringLiteral("wbs");
 const QString commentAttribute = QStringLiteral("cmt");
 
-// The model comes into being at the root "item" of the first "elementSection" that has one.
 // `infoRead` turns false when a "BoQInfo" cannot be read.
 WorkScopeModel* readBoqModel(QXmlStreamReader& reader, WorkScopeProject* project, bool& infoRead)
 {
-    model::IdMapping mapping;
     domainWorkScope::BoQInfo info;
-    WorkScopeModel* model = nullptr;
-    QString modelId;
-    QString modelName;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        const QStringRef name = reader.name();
-        if (name == rootElement) {
-            modelId = model::attributeText(reader, idAttribute);
-            modelName = model::attributeText(reader, nameAttribute);
-        } else if (name == model::idMappingElementName()) {
-            int mappingStatus = 0;
-            model::readIdMapping(reader, mapping, mappingStatus);
-        } else if (name == infoElement) {
-            infoRead = domainWorkScope::readBoQInfo(reader, info) && infoRead;
-        } else if (name == elementSectionElement && !model) {
-            while (!reader.atEnd() && !model::isEndOf(reader, elementSectionElement)) {
-                reader.readNext();
-                if (!model::isStartOf(reader, itemElement))
-                    continue;
-                model = new WorkScopeModel(
-                    modelId, modelName, model::mappedAttribute(reader, idAttribute, mapping));
-                domainWorkScope::WorkScopeItem* root = model->getRootItem();
-                const QString wbs = model::attributeText(reader, wbsAttribute);
-                if (!wbs.isEmpty())
-                    root->setWbs(wbs);
-                root->setComment(model::attributeText(reader, commentAttribute));
-                domainWorkScope::readBoQElements(reader, model, mapping);
-                break;
+    auto* model = static_cast<WorkScopeModel*>(readTreeModelFile(
+        reader, rootElement, itemElement,
+        [](QXmlStreamReader& reader, const QString& modelId, const QString& modelName,
+            const model::IdMapping& mapping) -> model::IModel* {
+            auto* model = new WorkScopeModel(
+                modelId, modelName, model::mappedAttribute(reader, idAttribute, mapping));
+            domainWorkScope::WorkScopeItem* root = model->getRootItem();
+            const QString wbs = model::attributeText(reader, wbsAttribute);
+            if (!wbs.isEmpty())
+                root->setWbs(wbs);
+            root->setComment(model::attributeText(reader, commentAttribute));
+            domainWorkScope::readBoQElements(reader, model, mapping);
+            return model;
+        },
+        [&](QXmlStreamReader& reader, const model::IdMapping& mapping, model::IModel*) {
+            if (model::isStartOf(reader, infoElement)) {
+                infoRead = domainWorkScope::readBoQInfo(reader, info) && infoRead;
+            } else if (model::isStartOf(reader, repositoryElement)) {
+                // The values go to the project, which lists them with its own.
+                int repositoryStatus = 0;
+                model::readRepository(reader, domainWorkScope::WorkScopeDomain, mapping,
+                    *project->getRepository(), repositoryStatus);
             }
-        } else if (name == repositoryElement) {
-            int repositoryStatus = 0;
-            model::readRepository(reader, domainWorkScope::WorkScopeDomain, mapping,
-                *project->getRepository(), repositoryStatus);
-        }
-    }
+        }));
     if (model)
         model->setBoQInfo(info);
     return model;
@@ -171,31 +155,18 @@ void PersistenceBoq::writeListedModel(const QString& folder, WorkScopeModel* mod
 void PersistenceBoq::writeModelFile(
     const QString& folder, WorkScopeModel* model, WorkScopeProject*, int& status)
 {
-    domainWorkScope::WorkScopeItem* root = model->getRootItem();
-    model::IdIndexMapper mapper;
-    mapper.getIndex(root->getID());
-    registerTreeIds(root, mapper);
-    int repositoryStatus = 0;
-    const bool saved = basic::writeXmlDocumentFile(
-        folder + QLatin1Char('/') + model->getMetaData().getProjectFileName(), rootElement,
-        [&](QXmlStreamWriter& writer) {
-            writer.writeAttribute(idAttribute, model->getID());
-            writer.writeAttribute(nameAttribute, model->getName());
-            mapper.writeIdMapping(writer);
+    writeTreeModelFile(
+        folder, model, rootElement,
+        [model](QXmlStreamWriter& writer, const model::IdIndexMapper& mapper) {
             domainWorkScope::writeBoQInfo(writer, model->getBoQInfo());
             QSet<model::IObject*> written;
             writer.writeStartElement(elementSectionElement);
-            domainWorkScope::writeBoQItem(writer, root, mapper, written);
+            domainWorkScope::writeBoQItem(writer, model->getRootItem(), mapper, written);
             writer.writeEndElement();
-            model::writeRepository(
-                writer, mapper, *model->getRepository(), QSet<QString>(), repositoryStatus);
-        });
-    if (!saved) {
-        status = -1;
-        return;
-    }
-    model->getMetaData().clearModified();
-    status = repositoryStatus < 0 ? -2 : 1;
+        },
+        status);
+    if (status != -1)
+        model->getMetaData().clearModified();
 }
 
 WorkScopeModel* PersistenceBoq::readModelFile(

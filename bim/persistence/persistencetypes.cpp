@@ -1,6 +1,7 @@
 #include "persistencetypes.h"
 
 #include "modellist.h"
+#include "treemodelfile.h"
 
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
@@ -11,7 +12,6 @@
 #include <domainBuildingStructure/typeproject.h>
 #include <domainBuildingStructure/typesfile.h>
 
-#include <basic/serializable.h>
 #include <model/idmapping.h>
 #include <model/propertysections.h>
 #include <model/xmlreading.h>
@@ -27,47 +27,30 @@ using domainTypes::TypeProject;
 namespace {
 
 const QString rootElement = QStringLiteral("types");
-const QString elementSectionElement = QStringLiteral("elementSection");
 const QString rootItemElement = QStringLiteral("rootItem");
+const QString elementSectionElement = QStringLiteral("elementSection");
 const QString repositoryElement = QStringLiteral("repository");
 const QString idAttribute = QStringLiteral("ID");
-const QString nameAttribute = QStringLiteral("name");
 
-// The model comes into being at the "rootItem" of the first "elementSection" that has one.
 TypeModel* readTypeModel(QXmlStreamReader& reader)
 {
-    model::IdMapping mapping;
-    TypeModel* model = nullptr;
-    QString modelId;
-    QString modelName;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        const QStringRef name = reader.name();
-        if (name == rootElement) {
-            modelId = model::attributeText(reader, idAttribute);
-            modelName = model::attributeText(reader, nameAttribute);
-        } else if (name == model::idMappingElementName()) {
-            int mappingStatus = 0;
-            model::readIdMapping(reader, mapping, mappingStatus);
-        } else if (name == elementSectionElement && !model) {
-            while (!reader.atEnd() && !model::isEndOf(reader, elementSectionElement)) {
-                reader.readNext();
-                if (!model::isStartOf(reader, rootItemElement))
-                    continue;
-                model = new TypeModel(
-                    modelId, modelName, model::mappedAttribute(reader, idAttribute, mapping));
-                model->getMetaData().clearModified();
-                domainTypes::readTypesXml(reader, model, model->getRootItem(), mapping);
+    return static_cast<TypeModel*>(readTreeModelFile(
+        reader, rootElement, rootItemElement,
+        [](QXmlStreamReader& reader, const QString& modelId, const QString& modelName,
+            const model::IdMapping& mapping) -> model::IModel* {
+            auto* model = new TypeModel(
+                modelId, modelName, model::mappedAttribute(reader, idAttribute, mapping));
+            model->getMetaData().clearModified();
+            domainTypes::readTypesXml(reader, model, model->getRootItem(), mapping);
+            return model;
+        },
+        [](QXmlStreamReader& reader, const model::IdMapping& mapping, model::IModel* model) {
+            if (model && model::isStartOf(reader, repositoryElement)) {
+                int repositoryStatus = 0;
+                model::readRepository(reader, domainTypes::DomainBit, mapping,
+                    *model->getRepository(), repositoryStatus);
             }
-        } else if (name == repositoryElement && model) {
-            int repositoryStatus = 0;
-            model::readRepository(
-                reader, domainTypes::DomainBit, mapping, *model->getRepository(), repositoryStatus);
-        }
-    }
-    return model;
+        }));
 }
 
 } // namespace
@@ -120,30 +103,18 @@ void PersistenceTypes::writeModelFile(const QString& folder, TypeModel* model, i
         status = 2;
         return;
     }
-    domainTypes::TypeItem* root = model->getRootItem();
-    model::IdIndexMapper mapper;
-    mapper.getIndex(root->getID());
-    registerTreeIds(root, mapper);
-    int repositoryStatus = 0;
-    const bool saved = basic::writeXmlDocumentFile(
-        folder + QLatin1Char('/') + model->getMetaData().getProjectFileName(), rootElement,
-        [&](QXmlStreamWriter& writer) {
-            writer.writeAttribute(idAttribute, model->getID());
-            writer.writeAttribute(nameAttribute, model->getName());
-            mapper.writeIdMapping(writer);
+    writeTreeModelFile(
+        folder, model, rootElement,
+        [model](QXmlStreamWriter& writer, const model::IdIndexMapper& mapper) {
             QSet<model::IObject*> written;
             writer.writeStartElement(elementSectionElement);
-            domainTypes::writeTypeItems(writer, rootItemElement, root, mapper, written);
+            domainTypes::writeTypeItems(
+                writer, rootItemElement, model->getRootItem(), mapper, written);
             writer.writeEndElement();
-            model::writeRepository(
-                writer, mapper, *model->getRepository(), QSet<QString>(), repositoryStatus);
-        });
-    if (!saved) {
-        status = -1;
-        return;
-    }
-    model->getMetaData().clearModified();
-    status = repositoryStatus < 0 ? -2 : 1;
+        },
+        status);
+    if (status != -1)
+        model->getMetaData().clearModified();
 }
 
 TypeModel* PersistenceTypes::readModelFile(const QString& path, TypeProject*, int& status)
