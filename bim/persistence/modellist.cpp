@@ -62,6 +62,13 @@ bool staysInsideFolder(const QString& name)
         && !cleaned.startsWith(QLatin1String("../"));
 }
 
+// A source path as stored on any system, with forward slashes: Windows paths of older projects
+// compare equal to the same path written with slashes.
+QString withSlashes(const QString& path)
+{
+    return QDir::fromNativeSeparators(path).replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
 } // namespace
 
 void registerTreeIds(const model::IContainer* container, model::IdIndexMapper& mapping)
@@ -101,6 +108,8 @@ model::IModel* readXmlModelFile(const QString& path, BimProject* project, const 
                                    .arg(path, reader.errorString())
                                    .arg(reader.lineNumber())
                                    .arg(reader.columnNumber()));
+        if (title.isEmpty())
+            return model;
         basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning, title,
             errorText.arg(reader.errorString())
                 .arg(reader.lineNumber())
@@ -256,10 +265,10 @@ void ModelList::readDeferredEntry(QXmlStreamReader& reader, const QString& folde
     if (billOfQuantities) {
         model::MetaData entryData;
         entryData.fromJson(json);
-        const QString source = QDir::fromNativeSeparators(entryData.getExportFileName());
+        const QString source = withSlashes(entryData.getExportFileName());
         for (const model::IModel* listed : m_domain.project->getModels()) {
             const QString listedSource = listed->getMetaData().getExportFileName();
-            if (!listedSource.isEmpty() && QDir::fromNativeSeparators(listedSource) == source)
+            if (!listedSource.isEmpty() && withSlashes(listedSource) == source)
                 return;
         }
     }

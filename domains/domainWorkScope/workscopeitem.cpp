@@ -17,4 +17,16 @@ bool WorkScopeItem::acceptsChildType(const QString& type) const
     return model::IContainer::acceptsChildType(type);
 }
 
+void WorkScopeItem::setPartNo(const QString& partNo)
+{
+    if (m_kind == Category || m_kind == Item || m_kind == MarkupItem)
+        m_partNo = partNo;
+}
+
+void WorkScopeItem::setIndex(const QString& index)
+{
+    if (m_kind == Item || m_kind == MarkupItem)
+        m_index = index;
+}
+
 } // namespace domainWorkScope

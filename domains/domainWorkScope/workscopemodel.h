@@ -1,5 +1,6 @@
 #pragma once
 
+#include <domainWorkScope/boqinfo.h>
 #include <domainWorkScope/workscopebaseelement.h>
 
 #include <model/model.h>
@@ -36,6 +37,9 @@ public:
     void clear() override;
     model::IContainer* getRootContainer() const override;
     WorkScopeItem* getRootItem() const { return m_root; }
+    // The structure of the bill.
+    const BoQInfo& getBoQInfo() const { return m_boqInfo; }
+    void setBoQInfo(const BoQInfo& info) { m_boqInfo = info; }
     // Takes a work-scope item only: the old root item is unregistered, let go of the nodes it
     // still holds (which stay their owners') and deleted; the new one is detached from its
     // parent and registered. Other arguments change nothing.
@@ -43,6 +47,7 @@ public:
 
 private:
     WorkScopeItem* m_root;
+    BoQInfo m_boqInfo;
 };
 
 } // namespace domainWorkScope

@@ -1,0 +1,84 @@
+#include "treemodelfile.h"
+
+#include "modellist.h"
+
+#include <basic/serializable.h>
+#include <model/model.h>
+#include <model/propertysections.h>
+#include <model/xmlreading.h>
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace domainBim {
+
+namespace {
+
+const QString elementSectionElement = QStringLiteral("elementSection");
+const QString idAttribute = QStringLiteral("ID");
+const QString nameAttribute = QStringLiteral("name");
+
+} // namespace
+
+void writeTreeModelFile(const QString& folder, model::IModel* model, const QString& rootElement,
+    const std::function<void(QXmlStreamWriter&, const model::IdIndexMapper&)>& writeSections,
+    int& status)
+{
+    const model::IContainer* root = model->getRootContainer();
+    model::IdIndexMapper mapper;
+    mapper.getIndex(dynamic_cast<const model::IObject*>(root)->getID());
+    registerTreeIds(root, mapper);
+    int repositoryStatus = 0;
+    const bool saved = basic::writeXmlDocumentFile(
+        folder + QLatin1Char('/') + model->getMetaData().getProjectFileName(), rootElement,
+        [&](QXmlStreamWriter& writer) {
+            writer.writeAttribute(idAttribute, model->getID());
+            writer.writeAttribute(nameAttribute, model->getName());
+            mapper.writeIdMapping(writer);
+            writeSections(writer, mapper);
+            model::writeRepository(
+                writer, mapper, *model->getRepository(), QSet<QString>(), repositoryStatus);
+        });
+    if (!saved)
+        status = -1;
+    else
+        status = repositoryStatus < 0 ? -2 : 1;
+}
+
+model::IModel* readTreeModelFile(QXmlStreamReader& reader, const QString& rootElement,
+    const QString& rootItemElement,
+    const std::function<model::IModel*(QXmlStreamReader&, const QString& modelId,
+        const QString& modelName, const model::IdMapping&)>& createModel,
+    const std::function<void(QXmlStreamReader&, const model::IdMapping&, model::IModel*)>&
+        readElement)
+{
+    model::IdMapping mapping;
+    model::IModel* model = nullptr;
+    QString modelId;
+    QString modelName;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == rootElement) {
+            modelId = model::attributeText(reader, idAttribute);
+            modelName = model::attributeText(reader, nameAttribute);
+        } else if (reader.name() == model::idMappingElementName()) {
+            int mappingStatus = 0;
+            model::readIdMapping(reader, mapping, mappingStatus);
+        } else if (reader.name() == elementSectionElement && !model) {
+            while (!reader.atEnd() && !model::isEndOf(reader, elementSectionElement)) {
+                reader.readNext();
+                if (model::isStartOf(reader, rootItemElement)) {
+                    model = createModel(reader, modelId, modelName, mapping);
+                    break;
+                }
+            }
+        } else {
+            readElement(reader, mapping, model);
+        }
+    }
+    return model;
+}
+
+} // namespace domainBim

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <model/idmapping.h>
+
+#include <QString>
+
+#include <functional>
+
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+namespace model {
+class IModel;
+} // namespace model
+
+namespace domainBim {
+
+// The frame of the model files that hold one tree of a model: the root element with the model's
+// "ID" and "name", the "IDMapping" of the tree (the root item first, then everything below it
+// depth first), the domain's sections with the "elementSection" of the tree, and the "repository"
+// with the values of the model's repository, written with the same numbers.
+
+// Writes the model's file into the folder under its ProjectFileName; `writeSections` writes what
+// stands between "IDMapping" and "repository". Status 1; -1 when the file cannot be written (the
+// old file stays); -2 when the values could not be written.
+void writeTreeModelFile(const QString& folder, model::IModel* model, const QString& rootElement,
+    const std::function<void(QXmlStreamWriter&, const model::IdIndexMapper&)>& writeSections,
+    int& status);
+
+// Reads the frame: the "ID" and "name" of `rootElement` and the "IDMapping", wherever they stand.
+// At the first start tag `rootItemElement` inside an "elementSection", `createModel` builds the
+// model, the reader standing on that tag, and reads the rest of the section; later sections are
+// passed over. Every other start element goes to `readElement` with the mapping and the model
+// built so far (null before). Returns the model built.
+model::IModel* readTreeModelFile(QXmlStreamReader& reader, const QString& rootElement,
+    const QString& rootItemElement,
+    const std::function<model::IModel*(QXmlStreamReader&, const QString& modelId,
+        const QString& modelName, const model::IdMapping&)>& createModel,
+    const std::function<void(QXmlStreamReader&, const model::IdMapping&, model::IModel*)>&
+        readElement);
+
+} // namespace domainBim

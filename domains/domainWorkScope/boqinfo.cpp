@@ -1,0 +1,158 @@
+#include "boqinfo.h"
+
+#include <model/xmlreading.h>
+
+#include <QCoreApplication>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace domainWorkScope {
+
+namespace {
+
+using model::attributeText;
+
+const QString infoElement = QStringLiteral("BoQInfo");
+const QString levelElement = QStringLiteral("level");
+const QString nameAttribute = QStringLiteral("name");
+const QString labelAttribute = QStringLiteral("label");
+const QString dateAttribute = QStringLiteral("date");
+const QString fillCharAttribute = QStringLiteral("fillChar");
+const QString kindAttribute = QStringLiteral("kind");
+const QString widthAttribute = QStringLiteral("width");
+const QString isNumAttribute = QStringLiteral("isNum");
+const QString alignLeftAttribute = QStringLiteral("alignLeft");
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("domainWorkScope::BoQInfo", text);
+}
+
+BoQInfo::Level makeLevel(int kind, const QString& label, int width, bool isNum)
+{
+    BoQInfo::Level level;
+    level.kind = kind;
+    level.label = label;
+    level.width = width;
+    level.isNum = isNum;
+    return level;
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// A missing flag keeps the default; any text other than "true" or "false" fails.
+bool readFlag(const QXmlStreamReader& reader, const QString& name, bool& flag)
+{
+    if (!reader.attributes().hasAttribute(name))
+        return true;
+    const QString text = attributeText(reader, name);
+    if (text != QLatin1String("true") && text != QLatin1String("false"))
+        return false;
+    flag = text == QLatin1String("true");
+    return true;
+}
+
+bool readLevel(const QXmlStreamReader& reader, BoQInfo::Level& level)
+{
+    bool kindOk = false;
+    bool widthOk = false;
+    level.kind = attributeText(reader, kindAttribute).toInt(&kindOk);
+    level.label = attributeText(reader, labelAttribute);
+    level.width = attributeText(reader, widthAttribute).toInt(&widthOk);
+    return kindOk && level.kind >= BoQInfo::Level::Unknown && level.kind <= BoQInfo::Level::Index
+        && widthOk && level.width >= 0 && readFlag(reader, isNumAttribute, level.isNum)
+        && readFlag(reader, alignLeftAttribute, level.alignLeft);
+}
+
+} // namespace
+
+bool BoQInfo::Level::operator==(const Level& other) const
+{
+    return kind == other.kind && label == other.label && width == other.width
+        && isNum == other.isNum && alignLeft == other.alignLeft;
+}
+
+BoQInfo::BoQInfo()
+    : m_name(translated("BoQ"))
+    , m_label(translated("Default BoQ"))
+    , m_date(QDate::currentDate())
+    , m_fillChar(QLatin1Char('0'))
+    , m_levels({makeLevel(Level::Section, translated("Main Section"), 2, true),
+          makeLevel(Level::Section, translated("Sub Section"), 2, true),
+          makeLevel(Level::Item, translated("Item"), 4, true),
+          makeLevel(Level::Index, translated("Index"), 1, false)})
+{
+}
+
+void BoQInfo::clear()
+{
+    m_name.clear();
+    m_label.clear();
+    m_date = QDate();
+    m_fillChar = QLatin1Char('0');
+    m_levels.clear();
+}
+
+bool BoQInfo::operator==(const BoQInfo& other) const
+{
+    return m_name == other.m_name && m_label == other.m_label && m_date == other.m_date
+        && m_fillChar == other.m_fillChar && m_levels == other.m_levels;
+}
+
+void writeBoQInfo(QXmlStreamWriter& writer, const BoQInfo& info)
+{
+    writer.writeStartElement(infoElement);
+    writer.writeAttribute(nameAttribute, info.getName());
+    writer.writeAttribute(labelAttribute, info.getLabel());
+    if (info.getDate().isValid())
+        writer.writeAttribute(dateAttribute, info.getDate().toString(Qt::ISODate));
+    writer.writeAttribute(fillCharAttribute, QString(info.getFillChar()));
+    for (const BoQInfo::Level& level : info.getLevels()) {
+        writer.writeStartElement(levelElement);
+        writer.writeAttribute(kindAttribute, QString::number(level.kind));
+        writer.writeAttribute(labelAttribute, level.label);
+        writer.writeAttribute(widthAttribute, QString::number(level.width));
+        writer.writeAttribute(isNumAttribute, boolText(level.isNum));
+        writer.writeAttribute(alignLeftAttribute, boolText(level.alignLeft));
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+bool readBoQInfo(QXmlStreamReader& reader, BoQInfo& info)
+{
+    if (!model::isStartOf(reader, infoElement))
+        return false;
+    BoQInfo read;
+    read.clear();
+    read.setName(attributeText(reader, nameAttribute));
+    read.setLabel(attributeText(reader, labelAttribute));
+    const QString dateText = attributeText(reader, dateAttribute);
+    read.setDate(QDate::fromString(dateText, Qt::ISODate));
+    bool valid = dateText.isEmpty() || read.getDate().isValid();
+    if (reader.attributes().hasAttribute(fillCharAttribute)) {
+        const QString fill = attributeText(reader, fillCharAttribute);
+        valid = valid && fill.size() == 1;
+        if (fill.size() == 1)
+            read.setFillChar(fill.at(0));
+    }
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (model::isEndOf(reader, infoElement)) {
+            if (valid)
+                info = read;
+            return valid;
+        }
+        if (model::isStartOf(reader, levelElement)) {
+            BoQInfo::Level level;
+            valid = readLevel(reader, level) && valid;
+            read.appendLevel(level);
+        }
+    }
+    return false;
+}
+
+} // namespace domainWorkScope

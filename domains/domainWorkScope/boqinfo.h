@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QChar>
+#include <QDate>
+#include <QList>
+#include <QString>
+
+class QXmlStreamReader;
+class QXmlStreamWriter;
+
+namespace domainWorkScope {
+
+// The structure of a bill of quantities: its name, label and date, the character that fills
+// ordinal numbers up to a level's width, and its ordinal-number levels in order.
+class BoQInfo
+{
+public:
+    struct Level
+    {
+        enum Kind { Unknown = 0, Lot = 1, Section = 2, Item = 3, Index = 4 };
+
+        int kind = Unknown;
+        QString label;
+        int width = 1;
+        bool isNum = true;
+        bool alignLeft = false;
+
+        bool operator==(const Level& other) const;
+    };
+
+    // Dated today, named "BoQ", labelled "Default BoQ", filled with "0", with two section
+    // levels of width 2, an item level of width 4 and a non-numeric index level of width 1.
+    BoQInfo();
+
+    // No date, empty name and label, fill character "0", no levels.
+    void clear();
+    void appendLevel(const Level& level) { m_levels.append(level); }
+
+    const QString& getName() const { return m_name; }
+    void setName(const QString& name) { m_name = name; }
+    const QString& getLabel() const { return m_label; }
+    void setLabel(const QString& label) { m_label = label; }
+    const QDate& getDate() const { return m_date; }
+    void setDate(const QDate& date) { m_date = date; }
+    QChar getFillChar() const { return m_fillChar; }
+    void setFillChar(QChar fillChar) { m_fillChar = fillChar; }
+    const QList<Level>& getLevels() const { return m_levels; }
+
+    bool operator==(const BoQInfo& other) const;
+    bool operator!=(const BoQInfo& other) const { return !(*this == other); }
+
+private:
+    QString m_name;
+    QString m_label;
+    QDate m_date;
+    QChar m_fillChar;
+    QList<Level> m_levels;
+};
+
+// Writes the structure as "BoQInfo": "name", "label", "date" (ISO 8601, only when set) and
+// "fillChar", with one "level" ("kind", "label", "width", "isNum", "alignLeft") per level.
+void writeBoQInfo(QXmlStreamWriter& writer, const BoQInfo& info);
+// Reads a "BoQInfo" element, the reader standing on its start tag, up to its end tag. False,
+// leaving the structure as it was, when the element ends early or holds a date, a fill
+// character, a level kind or a width that cannot be read.
+bool readBoQInfo(QXmlStreamReader& reader, BoQInfo& info);
+
+} // namespace domainWorkScope
