@@ -101,6 +101,8 @@ model::IModel* readXmlModelFile(const QString& path, BimProject* project, const 
                                    .arg(path, reader.errorString())
                                    .arg(reader.lineNumber())
                                    .arg(reader.columnNumber()));
+        if (title.isEmpty())
+            return model;
         basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning, title,
             errorText.arg(reader.errorString())
                 .arg(reader.lineNumber())
