@@ -11,7 +11,6 @@
 #include <domainResources/processcomponentsxml.h>
 
 #include <basic/identifiers.h>
-#include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
 
@@ -104,14 +103,6 @@ ProcessComponentModel* buildModel(ProcessComponentProject* project)
     return m;
 }
 
-QStringList childIds(const model::IContainer* container)
-{
-    QStringList ids;
-    for (int i = 0; i < container->childCount(); ++i)
-        ids << container->getChildObject(i)->getID();
-    return ids;
-}
-
 // "pre>suc type value unit" per link of the relation.
 QStringList linkTexts(domainProcessComponents::ProcessComponentRelation& relation)
 {
@@ -126,12 +117,6 @@ QStringList linkTexts(domainProcessComponents::ProcessComponentRelation& relatio
     }
     texts.sort();
     return texts;
-}
-
-QByteArray fileText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace
@@ -157,7 +142,8 @@ private slots:
             QVERIFY(!m->getMetaData().isModified());
             QCOMPARE(m->getMetaData().getProjectFileName(), fileName);
         }
-        const QByteArray list = fileText(folder.filePath(QStringLiteral("site.prjPC.xml")));
+        const QByteArray list
+            = bimTestSupport::fileBytes(folder.filePath(QStringLiteral("site.prjPC.xml")));
         QCOMPARE(list.count("<pcVis "), 1);
         QCOMPARE(list.count("<pcRestr "), 2);
         QVERIFY(list.indexOf("<relationSection") < list.indexOf("<linkSection>"));
@@ -179,12 +165,12 @@ private slots:
         QCOMPARE(root->getComment(), QStringLiteral("all works"));
         QCOMPARE(root->getTrade(), QStringLiteral("general"));
         QVERIFY(root->getOrderFlag());
-        QCOMPARE(childIds(root), QStringList({"walls", "cleanup"}));
+        QCOMPARE(bimTestSupport::childIds(root), QStringList({"walls", "cleanup"}));
         auto* walls = dynamic_cast<Container*>(root->getChildObject(0));
         QVERIFY(walls);
         QCOMPARE(walls->getComment(), QStringLiteral("walls only"));
         QCOMPARE(walls->getPrefix(), QStringLiteral("WL"));
-        QCOMPARE(childIds(walls), QStringList({"formwork", "concrete"}));
+        QCOMPARE(bimTestSupport::childIds(walls), QStringList({"formwork", "concrete"}));
 
         ProcessComponent* formwork = fixture.component(QStringLiteral("formwork"));
         QVERIFY(formwork);
@@ -215,10 +201,9 @@ private slots:
         QCOMPARE(linkTexts(fixture.pcProject()->getLocationRelation()),
             QStringList({"concrete>concrete 4 1 12"}));
 
-        model::IProperty* crew = m->getRepository()->getProperty(
-            QStringLiteral("formwork"), QStringLiteral("Crew"), model::DataTypeString);
-        QVERIFY(crew);
-        QCOMPARE(crew->toString(), QStringLiteral("B"));
+        QCOMPARE(bimTestSupport::stringValue(
+                     m->getRepository(), QStringLiteral("formwork"), QStringLiteral("Crew")),
+            QStringLiteral("B"));
     }
 
     void deletedComponentsLeaveTheRelations()
@@ -302,7 +287,7 @@ private slots:
                 folder.filePath("broken.modPC.xml"), fixture.pcProject(), status));
         QCOMPARE(status, -2);
         QVERIFY(broken);
-        QCOMPARE(childIds(broken->getRootItem()), QStringList({"x"}));
+        QCOMPARE(bimTestSupport::childIds(broken->getRootItem()), QStringList({"x"}));
 
         ProcessComponentModel model(QStringLiteral("m"), QStringLiteral("M"), QStringLiteral("r"));
         model.getMetaData().setProjectFileName(QStringLiteral("m.modPC.xml"));

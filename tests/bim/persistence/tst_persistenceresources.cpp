@@ -11,7 +11,6 @@
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
-#include <model/property.h>
 #include <model/propertysections.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -80,12 +79,6 @@ QString hashName(const QString& modelId)
     return QString::number(basic::shortHash(modelId)) + QStringLiteral(".modRES.xml");
 }
 
-QByteArray fileText(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // A root with a type holding a located crane, a bare crane and a sub-type, an instance
 // directly below the root, and a property value of the located crane.
 ResourcesModel* buildModel(
@@ -125,14 +118,6 @@ ResourcesModel* buildModel(
     return m;
 }
 
-QStringList childIds(const model::IContainer* container)
-{
-    QStringList ids;
-    for (int i = 0; i < container->childCount(); ++i)
-        ids << container->getChildObject(i)->getID();
-    return ids;
-}
-
 } // namespace
 
 class TestPersistenceResources : public QObject
@@ -155,7 +140,8 @@ private slots:
             QVERIFY(!m->getMetaData().isModified());
             QCOMPARE(m->getMetaData().getProjectFileName(), hashName(QStringLiteral("model-res")));
         }
-        const QByteArray written = fileText(folder.filePath(hashName(QStringLiteral("model-res"))));
+        const QByteArray written
+            = bimTestSupport::fileBytes(folder.filePath(hashName(QStringLiteral("model-res"))));
         QVERIFY(written.contains(
             "GpsLat=\"48.137200000000\" GpsLon=\"11.575600000000\" GpsAlt=\"520.500000\""));
         // The bare crane has no position, reference point or date.
@@ -176,13 +162,13 @@ private slots:
         QCOMPARE(root->getID(), QStringLiteral("model-res-oh"));
         QCOMPARE(root->getPrefix(), QStringLiteral("R"));
         QCOMPARE(root->getComment(), QStringLiteral("all of them"));
-        QCOMPARE(childIds(root), QStringList({"cranes", "worker"}));
+        QCOMPARE(bimTestSupport::childIds(root), QStringList({"cranes", "worker"}));
         auto* cranes = dynamic_cast<ResourceType*>(root->getChildObject(0));
         QVERIFY(cranes);
         QCOMPARE(cranes->getName(), QStringLiteral("Cranes"));
         QCOMPARE(cranes->getPrefix(), QStringLiteral("CR"));
         QCOMPARE(cranes->getComment(), QStringLiteral("heavy"));
-        QCOMPARE(childIds(cranes), QStringList({"crane-1", "crane-2", "small"}));
+        QCOMPARE(bimTestSupport::childIds(cranes), QStringList({"crane-1", "crane-2", "small"}));
         QVERIFY(dynamic_cast<ResourceType*>(cranes->getChildObject(2)));
 
         auto* located = dynamic_cast<ResourceInstance*>(cranes->getChildObject(0));
@@ -205,10 +191,9 @@ private slots:
         QCOMPARE(worker->getComment(), QStringLiteral("day shift"));
         QCOMPARE(m->getRepository()->getObject(QStringLiteral("small")), cranes->getChildObject(2));
 
-        model::IProperty* load = m->getRepository()->getProperty(
-            QStringLiteral("crane-1"), QStringLiteral("Load"), model::DataTypeString);
-        QVERIFY(load);
-        QCOMPARE(load->toString(), QStringLiteral("12 t"));
+        QCOMPARE(bimTestSupport::stringValue(
+                     m->getRepository(), QStringLiteral("crane-1"), QStringLiteral("Load")),
+            QStringLiteral("12 t"));
     }
 
     void statusLines()
@@ -292,7 +277,8 @@ private slots:
                      .writeProject(folder.path(), withDatabase ? &database : nullptr, nullptr),
             result);
         QCOMPARE(database.handed, withDatabase ? QStringList({"stored"}) : QStringList());
-        const QByteArray list = fileText(folder.filePath(QStringLiteral("site.prjRES.xml")));
+        const QByteArray list
+            = bimTestSupport::fileBytes(folder.filePath(QStringLiteral("site.prjRES.xml")));
         QCOMPARE(list.count("<db>stored</db>"), withDatabase ? 1 : 0);
         QCOMPARE(list.count("<db>"), withDatabase ? 1 : 0);
         QVERIFY(QFile::exists(folder.filePath(hashName(QStringLiteral("stored")))));
@@ -345,7 +331,7 @@ private slots:
         QVERIFY(m);
         QVERIFY(!m->getMetaData().isModified());
         QCOMPARE(m->getName(), name);
-        QCOMPARE(childIds(m->getRootType()), rootChildren);
+        QCOMPARE(bimTestSupport::childIds(m->getRootType()), rootChildren);
         QCOMPARE(fixture.progress.errors.last(),
             QStringLiteral("Model file [a.modRES.xml] already added to project!"));
     }
@@ -395,10 +381,9 @@ private slots:
         QCOMPARE(instance->getLocation().getModelRefPoint().x, 0.0);
         QCOMPARE(instance->getLocation().getModelRefPoint().z, 4.5);
         QVERIFY(!instance->getLocation().getGeoLocation().isValid());
-        model::IProperty* load = m->getRepository()->getProperty(
-            QStringLiteral("i"), QStringLiteral("Load"), model::DataTypeString);
-        QVERIFY(load);
-        QCOMPARE(load->toString(), QStringLiteral("3 t"));
+        QCOMPARE(bimTestSupport::stringValue(
+                     m->getRepository(), QStringLiteral("i"), QStringLiteral("Load")),
+            QStringLiteral("3 t"));
     }
 
     void missingFileAndUnwritableFolder()
