@@ -159,6 +159,7 @@ private slots:
         QCOMPARE(m->getName(), QStringLiteral("Works"));
         QCOMPARE(m->getMetaData().getProjectFileName(), fileName);
         QCOMPARE(m->getMetaData().getSourceApp(), QStringLiteral("Planner"));
+        QVERIFY(!m->getMetaData().isModified());
         ProcessComponent* root = m->getRootItem();
         QCOMPARE(root->getID(), QStringLiteral("root"));
         QCOMPARE(root->getPrefix(), QStringLiteral("W"));
