@@ -139,6 +139,14 @@ private slots:
                 1);
             QVERIFY(!m->getMetaData().isModified());
             QCOMPARE(m->getMetaData().getProjectFileName(), hashName(QStringLiteral("model-res")));
+            // The document on its own is the file's content.
+            QByteArray document;
+            QXmlStreamWriter writer(&document);
+            writer.setAutoFormatting(true);
+            writer.setAutoFormattingIndent(2);
+            PersistenceResources::writeModelXml(writer, m);
+            QCOMPARE(document,
+                bimTestSupport::fileBytes(folder.filePath(hashName(QStringLiteral("model-res")))));
         }
         const QByteArray written
             = bimTestSupport::fileBytes(folder.filePath(hashName(QStringLiteral("model-res"))));
