@@ -7,7 +7,9 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <model/linkrulemodel.h>
+#include <model/model.h>
 #include <model/objecthierarchy.h>
+#include <model/repository.h>
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
@@ -21,6 +23,8 @@ ProcessComponentProject::ProcessComponentProject(model::IGlobalProject* globalPr
     : model::IProject(DomainBit, globalProject, nullptr, parent)
     , m_root(new ProcessComponent(nullptr))
     , m_geometryProject(geometryProject)
+    , m_relation(this)
+    , m_locationRelation(this)
 {
     m_root->setName(QStringLiteral("pc-root"));
     m_hierarchy = new model::IObjectHierarchy(m_root, QStringLiteral("domain-pc"), this, nullptr);
@@ -40,7 +44,30 @@ void ProcessComponentProject::reset()
 {
     m_hierarchy->startReset();
     model::IProject::reset();
+    m_relation.clear();
+    m_locationRelation.clear();
     m_hierarchy->clear();
+    m_hierarchy->finishReset();
+}
+
+void ProcessComponentProject::removeModel(model::IModel* model)
+{
+    if (model) {
+        const QList<model::Element*> elements = model->getRepository()->getObjects();
+        m_relation.removeElements(elements);
+        m_locationRelation.removeElements(elements);
+    }
+    model::IProject::removeModel(model);
+}
+
+void ProcessComponentProject::deleteObjects(const QList<model::Element*>& elements,
+    QSet<model::Element*>& removed, QHash<QString, QSet<model::IProperty*>>& taken,
+    basic::IProgress* progress)
+{
+    m_hierarchy->startReset();
+    m_relation.removeElements(elements);
+    m_locationRelation.removeElements(elements);
+    model::IProject::deleteObjects(elements, removed, taken, progress);
     m_hierarchy->finishReset();
 }
 

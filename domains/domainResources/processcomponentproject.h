@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processcomponentrelation.h"
+
 #include <model/project.h>
 
 #include <QString>
@@ -22,8 +24,10 @@ class ProcessComponentModel;
 
 // The project of the process-components domain: the process-components models with their root
 // components under the project's tree root "pc-root", the tree model over them and the geometry
-// project whose property types the components name. The project owns its models: those still
-// listed are deleted with it.
+// project whose property types the components name, and the two relations between process
+// components: the links of "Successors" and "Predecessors" and those of "SuccessorsLocation"
+// and "PredecessorsLocation". The project owns its models: those still listed are deleted with
+// it.
 class ProcessComponentProject : public model::IProject
 {
     Q_OBJECT
@@ -34,8 +38,15 @@ public:
     ~ProcessComponentProject() override;
 
     // --- model::IProject ---
-    // The base reset and the emptied tree model inside one reset of the tree model.
+    // The base reset, both relations cleared and the emptied tree model inside one reset of the
+    // tree model.
     void reset() override;
+    // The model's process components leave both relations first.
+    void removeModel(model::IModel* model) override;
+    // The deleted process components and their links leave both relations first.
+    void deleteObjects(const QList<model::Element*>& elements, QSet<model::Element*>& removed,
+        QHash<QString, QSet<model::IProperty*>>& taken,
+        basic::IProgress* progress = nullptr) override;
     model::IObjectHierarchy* getObjectHierarchy() const override { return m_hierarchy; }
     model::IObjectHierarchy* getSecondObjectHierarchy() const override { return nullptr; }
     // A container with a new identifier below an element; null for any other parent.
@@ -54,6 +65,8 @@ public:
     // --- Own operations ---
     domainGeometry3D::Project* getGeometryProject() const { return m_geometryProject; }
     ProcessComponent* getRoot() const { return m_root; }
+    ProcessComponentRelation& getRelation() { return m_relation; }
+    ProcessComponentRelation& getLocationRelation() { return m_locationRelation; }
 
     // A new model with a new identifier, added to the project.
     ProcessComponentModel* createModel();
@@ -84,6 +97,8 @@ private:
     ProcessComponent* m_root;
     model::IObjectHierarchy* m_hierarchy;
     domainGeometry3D::Project* m_geometryProject;
+    ProcessComponentRelation m_relation;
+    ProcessComponentRelation m_locationRelation;
 };
 
 } // namespace domainProcessComponents

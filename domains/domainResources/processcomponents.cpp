@@ -18,6 +18,27 @@ bool ProcessComponentBaseElement::acceptsChildType(const QString&) const
     return true;
 }
 
+QString ProcessComponentBaseElement::getOrderKeysText() const
+{
+    QString text;
+    for (const model::PropertyTypeKey& key : m_orderKeys)
+        text += QLatin1String("[[") + key.toString() + QLatin1String("##geometry]];");
+    return text;
+}
+
+void ProcessComponentBaseElement::setOrderKeysText(const QString& text)
+{
+    m_orderKeys.clear();
+    for (QString part : text.split(QLatin1Char(';'))) {
+        part.remove(QLatin1String("[["));
+        part.remove(QLatin1String("##geometry"));
+        part.remove(QLatin1String("]]"));
+        const model::PropertyTypeKey key = model::PropertyTypeKey::fromString(part);
+        if (key.isValid())
+            m_orderKeys.append(key);
+    }
+}
+
 QString ProcessComponentBaseElement::getOrdinalNumber() const
 {
     return domainResources::ordinalNumberOf<ProcessComponentBaseElement>(this);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <model/element.h>
+#include <model/propertytype.h>
 
+#include <QList>
 #include <QString>
 
 namespace domainProcessComponents {
@@ -29,6 +31,12 @@ public:
     void setTaskVisualisationID(const QString& id) { m_taskVisualisationId = id; }
     const QString& getTaskRestrictionsID() const { return m_taskRestrictionsId; }
     void setTaskRestrictionsID(const QString& id) { m_taskRestrictionsId = id; }
+    // The keys of the geometry property types the element is ordered by, in order.
+    QList<model::PropertyTypeKey> getOwnOrderKeys() const { return m_orderKeys; }
+    // "[[key##geometry]];" for every order key, joined.
+    QString getOrderKeysText() const;
+    // Replaces the order keys by the valid keys of a text in the form of getOrderKeysText.
+    void setOrderKeysText(const QString& text);
 
     // "1.2.1": the positions from 1 among the children of each element of the domain, from
     // the first element below one without such a parent; empty for an element whose parent is
@@ -40,6 +48,7 @@ private:
     QString m_comment;
     QString m_taskVisualisationId;
     QString m_taskRestrictionsId;
+    QList<model::PropertyTypeKey> m_orderKeys;
 };
 
 // One work step: its quantity formula with the unit, its production rates, its number of

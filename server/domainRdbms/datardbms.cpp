@@ -92,6 +92,10 @@ QString DataRDBMS::getModelRecord(basic::ErrorCode& result, const QString&)
     return QString();
 }
 
+void DataRDBMS::writeModelToDatabase(basic::ErrorCode&, model::IModel*, const QString&)
+{
+}
+
 // --- Project database ---------------------------------------------------------------------
 
 void DataRDBMS::createPropertyType(

@@ -23,6 +23,7 @@ class ErrorCode;
 
 namespace model {
 class IGlobalProject;
+class IModel;
 } // namespace model
 
 namespace domainRdbms {
@@ -64,6 +65,10 @@ public:
     // The record identifier of the stored model with the identifier. The server database gives
     // no model records yet: a negative code with the reason and an empty identifier.
     QString getModelRecord(basic::ErrorCode& result, const QString& modelId);
+    // Storing a model of the resources domain. The server database stores no such models yet:
+    // the code stays as the caller preset it, so that a preset 0 counts as not stored.
+    virtual void writeModelToDatabase(
+        basic::ErrorCode& result, model::IModel* model, const QString& text);
 
     // --- Reads of a stored model's content; every value is bound ---
     // Appends the model's object rows in their order. Code 1, also for a model without

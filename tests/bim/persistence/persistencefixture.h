@@ -4,8 +4,15 @@
 
 #include <basicGui/promptservice.h>
 
+#include <model/element.h>
+#include <model/property.h>
+#include <model/repository.h>
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
+
+#include <QFile>
+#include <QStringList>
 
 namespace bimTestSupport {
 
@@ -33,5 +40,28 @@ struct PersistenceFixture
     basicGui::IPromptService* previousPrompts = nullptr;
     TestBimProject project;
 };
+
+// The identifiers of the container's children, in order.
+inline QStringList childIds(const model::IContainer* container)
+{
+    QStringList ids;
+    for (int i = 0; i < container->childCount(); ++i)
+        ids << container->getChildObject(i)->getID();
+    return ids;
+}
+
+// The bytes of a file; empty when it cannot be read.
+inline QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The text of the object's string value of the name; empty when it has none.
+inline QString stringValue(model::Repository* repository, const QString& id, const QString& name)
+{
+    const model::IProperty* value = repository->getProperty(id, name, model::DataTypeString);
+    return value ? value->toString() : QString();
+}
 
 } // namespace bimTestSupport

@@ -1,5 +1,6 @@
 #include <domainResources/processcomponentmodel.h>
 #include <domainResources/processcomponentproject.h>
+#include <domainResources/processcomponentrelation.h>
 #include <domainResources/processcomponents.h>
 
 #include <domainGeometry3D/geometryproject.h>
@@ -306,6 +307,55 @@ private slots:
         QVERIFY(inFolder->getOrderFlag());
         QVERIFY(leaf->getOrderFlag());
         root.deleteChildren();
+    }
+
+    void orderKeysText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("kept");
+        const QString two
+            = QStringLiteral("[[Level##xs:string##geometry]];[[Area##xs:double##geometry]];");
+        QTest::newRow("two keys") << two << two;
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("invalid parts are skipped")
+            << QStringLiteral(";[[##xs:string##geometry]];Width##xs:double")
+            << QStringLiteral("[[Width##xs:double##geometry]];");
+    }
+
+    void orderKeysText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, kept);
+        ProcessComponent component(nullptr);
+        component.setOrderKeysText(QStringLiteral("[[Old##xs:string##geometry]];"));
+        component.setOrderKeysText(text);
+        QCOMPARE(component.getOrderKeysText(), kept);
+    }
+
+    void relationKeepsOneLinkPerPair()
+    {
+        Site site;
+        ProcessComponentModel* model = site.components->createModel();
+        ProcessComponent* a = site.components->createProcessComponent(
+            model->getRootItem(), QStringLiteral("a"), QStringLiteral("A"));
+        ProcessComponent* b = site.components->createProcessComponent(
+            model->getRootItem(), QStringLiteral("b"), QStringLiteral("B"));
+        domainProcessComponents::ProcessComponentRelation& relation
+            = site.components->getRelation();
+        relation.addSuccessor(a, b, model::LagInfo(2, 1.0, 12));
+        relation.addSuccessor(a, b, model::LagInfo(1, 3.0, 11));
+        relation.addSuccessor(a, nullptr, model::LagInfo());
+        QCOMPARE(relation.getAllLinks().size(), 1);
+        domainProcessComponents::ProcessComponentLink* link = relation.getAllLinks().first();
+        QCOMPARE(link->getLag(), model::LagInfo(1, 3.0, 11));
+        QCOMPARE(relation.getSuccessorLinks(a), QSet<decltype(link)>({link}));
+        QCOMPARE(relation.getPredecessorLinks(b), QSet<decltype(link)>({link}));
+        QVERIFY(relation.getSuccessorLinks(b).isEmpty());
+
+        site.components->getLocationRelation().addSuccessor(a, a, model::LagInfo());
+        site.components->reset();
+        QVERIFY(relation.getAllLinks().isEmpty());
+        QVERIFY(site.components->getLocationRelation().getAllLinks().isEmpty());
     }
 };
 
