@@ -245,7 +245,7 @@ void ModelList::readDeferredEntry(QXmlStreamReader& reader, const QString& folde
 {
     const bool billOfQuantities
         = m_domain.entryForm == ModelListDomain::EntryForm::BillOfQuantities;
-    QString path;
+    QString name;
     QString json;
     while (!isEndOf(reader, modelElement)) {
         // An entry cut off by the end of the document or an error reads nothing.
@@ -253,10 +253,9 @@ void ModelList::readDeferredEntry(QXmlStreamReader& reader, const QString& folde
             return;
         reader.readNext();
         if (isStartOf(reader, fileElement)) {
-            const QString name = reader.readElementText().trimmed();
+            name = reader.readElementText().trimmed();
             if ((!billOfQuantities && isListedFile(name)) || isOutsideFolder(name, status))
                 return;
-            path = folder + QLatin1Char('/') + name;
         } else if (isStartOf(reader, metadataElement)) {
             json = readCdataText(reader, metadataElement);
         }
@@ -272,15 +271,23 @@ void ModelList::readDeferredEntry(QXmlStreamReader& reader, const QString& folde
                 return;
         }
     }
-    int readStatus = 0;
-    model::IModel* model = path.isEmpty() ? nullptr : m_domain.readModelFile(path, readStatus);
-    if (path.isEmpty())
-        readStatus = -1;
+    // An entry without a file reads the empty path, which fails.
+    int readStatus = -1;
+    model::IModel* model = nullptr;
+    if (!name.isEmpty()) {
+        readStatus = 0;
+        model = m_domain.readModelFile(folder + QLatin1Char('/') + name, readStatus);
+    }
     mergeStatus(status, readStatus);
     if (!model)
         return;
     m_domain.project->addModel(model);
-    model->getMetaData().fromJson(json);
+    model::MetaData& metaData = model->getMetaData();
+    metaData.fromJson(json);
+    // Metadata without a stored file name takes the entry's, so that a second entry naming the
+    // same file is found to be a duplicate.
+    if (metaData.getProjectFileName().isEmpty())
+        metaData.setProjectFileName(name);
     if (m_domain.modelAdded)
         m_domain.modelAdded(model);
 }

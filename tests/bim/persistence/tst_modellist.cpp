@@ -340,6 +340,25 @@ private slots:
         QCOMPARE(fixture.progress.messages.size(), 1);
     }
 
+    void deferredEntryKeepsItsFileNameForTheDuplicateTest()
+    {
+        // Metadata without a stored file name: the entry's own name counts.
+        ListFixture fixture;
+        fixture.folder.writeFile(QStringLiteral("one.mod"), "one\nOne");
+        fixture.writeList("<l><model><file>one.mod</file><metadata><![CDATA[{}]]></metadata>"
+                          "</model><model><file>one.mod</file></model></l>");
+        ModelListDomain row = fixture.domain();
+        row.entryForm = ModelListDomain::EntryForm::Deferred;
+        int result = 0;
+        ModelList(row).readModelList(fixture.folder.path(), result);
+        QCOMPARE(result, 1);
+        QCOMPARE(fixture.modelIds(), QStringList({"one"}));
+        QCOMPARE(fixture.clashProject()->getModels().value(0)->getMetaData().getProjectFileName(),
+            QStringLiteral("one.mod"));
+        QCOMPARE(fixture.progress.errors,
+            QStringList({"Model file [one.mod] already added to project!"}));
+    }
+
     void missingListLogsNothing()
     {
         ListFixture fixture;
