@@ -11,6 +11,8 @@
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglwidget.h>
 
+#include <domainGeometry3D/colorscheme.h>
+#include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
@@ -90,6 +92,8 @@ void NavigatorProject::setViewWidget(xqtgl::xQGLWidget* view)
     geometry->setView(view, view ? &view->getOptions() : nullptr);
     if (!view)
         return;
+    connect(view, &xqtgl::xQGLWidget::visibilityChangeFinished, this,
+        &NavigatorProject::visibilityChanged, Qt::DirectConnection);
     connect(view, &xqtgl::xQGLWidget::fastPaintChanged, geometry,
         &domainGeometry3D::Project::onFastPaintChanged, Qt::DirectConnection);
     connect(&xqtgl::viewMessages(), &basic::MessageService::message, geometry,
@@ -270,6 +274,14 @@ void NavigatorProject::updateTick()
     if (xqtgl::xQGLWidget* view = getViewWidget())
         view->updateTick(seconds);
     armTick();
+}
+
+void NavigatorProject::visibilityChanged()
+{
+    const QList<domainGeometry3D::ColorScheme*>& schemes
+        = getDomainGeometry()->getProject()->getColorSchemeModel().getColorSchemes();
+    for (domainGeometry3D::ColorScheme* scheme : schemes)
+        scheme->markCountsDirty();
 }
 
 void NavigatorProject::slotProjectInfoChanged(domainBim::NavigatorProjectInfo*)

@@ -130,6 +130,8 @@ public slots:
 
 private slots:
     void updateTick();
+    // Colour schemes whose legend counts visible elements count again.
+    void visibilityChanged();
     void slotProjectInfoChanged(domainBim::NavigatorProjectInfo* info);
 
 private:

@@ -2,7 +2,13 @@
 
 #include <domainBim/domaingeometry.h>
 
+#include <domainGeometry3D/elementcollection.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/objecthierarchymodel.h>
+
 #include <model/element.h>
+#include <model/metadata.h>
 
 #include <QGuiApplication>
 
@@ -15,6 +21,8 @@ ProjectBase::ProjectBase(QObject* parent)
     , m_appConfig(QString(), QStringLiteral("VELMAR"))
 {
     domainBim::BimProject::setApplicationConfig(&m_appConfig);
+    connect(getDomainGeometry()->getProject()->getProjectStructureModel(),
+        &QAbstractItemModel::dataChanged, this, &ProjectBase::onProjectStructureDataChanged);
 }
 
 ProjectBase::~ProjectBase() = default;
@@ -107,6 +115,26 @@ void ProjectBase::setElementVisibleById(const QString& id, bool visible)
     domainGeometry3D::Project* project = getDomainGeometry()->getProject();
     if (model::Element* element = project->findObject(id, nullptr))
         setElementVisible(element, visible);
+}
+
+void ProjectBase::onProjectStructureDataChanged(const QModelIndex& first, const QModelIndex&)
+{
+    if (!first.isValid())
+        return;
+    auto* node = static_cast<model::IContainerObject*>(first.internalPointer());
+    auto* element = dynamic_cast<model::Element*>(node);
+    domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
+    domainGeometry3D::Model* owner = element ? geometry->findModelOfObject(element) : nullptr;
+    if (!owner)
+        return;
+    model::MetaData& metaData = owner->getMetaData();
+    const model::IContainer* parent = domainGeometry3D::getParentGeometricContainer(node);
+    if (parent && parent == geometry->getProjectStructureModel()->getRootContainer()) {
+        owner->setName(element->getName());
+        metaData.setSourceModelID(element->getName());
+        metaData.addModification();
+    }
+    metaData.addModification();
 }
 
 } // namespace velmarCore

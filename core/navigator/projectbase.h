@@ -7,6 +7,7 @@
 #include <domainGeometry3D/projectversion.h>
 
 #include <QFont>
+#include <QModelIndex>
 #include <QStringList>
 
 namespace model {
@@ -58,6 +59,11 @@ public:
 
 signals:
     void showWebForms();
+
+private slots:
+    // A renamed top node of the project structure renames its model; any change of a node
+    // counts as a change of its model.
+    void onProjectStructureDataChanged(const QModelIndex& first, const QModelIndex& last);
 
 private:
     QStringList m_actionKeys;

@@ -2,6 +2,8 @@
 
 #include <domainBimGui/savingprogressdialog.h>
 
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
 #include <domainBim/domainbuildingstructure.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domainqto.h>
@@ -9,8 +11,15 @@
 
 #include <xqtgl/renderbackendglcompatibility.h>
 
+#include <domainGeometry3D/colorscheme.h>
+#include <domainGeometry3D/colorschememodel.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/objecthierarchymodel.h>
 #include <domainGeometry3D/scenegraph.h>
 
+#include <model/element.h>
+#include <model/metadata.h>
 #include <model/project.h>
 
 #include <testSupport/testregistry.h>
@@ -18,6 +27,8 @@
 
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <utility>
 
 using velmarCore::NavigatorProject;
 
@@ -31,8 +42,23 @@ public:
     {
         return basic::ErrorCode();
     }
-    void deleteDocument(domainBim::Document*) override { }
+    // The document goes with its model.
+    void deleteDocument(domainBim::Document* document) override
+    {
+        if (model::IModel* loaded = std::exchange(document->model, nullptr)) {
+            if (model::IProject* project = loaded->getProject())
+                project->removeModel(loaded);
+            delete loaded;
+        }
+        delete document;
+    }
 };
+
+model::Element* elementAt(const QModelIndex& index)
+{
+    return dynamic_cast<model::Element*>(
+        static_cast<model::IContainerObject*>(index.internalPointer()));
+}
 
 } // namespace
 
@@ -272,6 +298,62 @@ private slots:
         QVERIFY(navigator.hasProjectContent());
         QCOMPARE(navigator.getProjectName(), QStringLiteral("Site"));
         QCOMPARE(navigator.getProjectDirectory(), QStringLiteral("/p"));
+    }
+
+    void visibilityChangeMakesSchemesCountAgain()
+    {
+        TestNavigator navigator;
+        domainGeometry3D::Project* geometry = navigator.getDomainGeometry()->getProject();
+        domainGeometry3D::ColorScheme* scheme
+            = geometry->getColorSchemeModel().addColorScheme(QStringLiteral("Levels"), false);
+        QVERIFY(scheme);
+        scheme->computeCounts(*geometry);
+        QVERIFY(!scheme->areCountsDirty());
+        QVERIFY(QMetaObject::invokeMethod(&navigator, "visibilityChanged"));
+        QVERIFY(scheme->areCountsDirty());
+    }
+
+    void viewlessServicesSkipTheView()
+    {
+        TestNavigator navigator;
+        navigator.resetToolNavigationMode();
+        navigator.__resetMaterials();
+        QVERIFY(navigator.getDomainGeometry()
+                    ->getProject()
+                    ->getColorSchemeModel()
+                    .getActiveSchemeName()
+                    .isEmpty());
+    }
+
+    void structureChangeOfATopNodeRenamesItsModel()
+    {
+        TestNavigator navigator;
+        domainBim::DomainGeometry* domain = navigator.getDomainGeometry();
+        domainGeometry3D::Model* created
+            = domain->createModel(QStringLiteral("Old"), true, QString(), QString());
+        domainGeometry3D::ObjectHierarchyModel* tree
+            = domain->getProject()->getProjectStructureModel();
+        QCOMPARE(tree->rowCount(), 1);
+        const QModelIndex top = tree->index(0, 0);
+        QVERIFY(tree->rowCount(top) > 0);
+        const QModelIndex below = tree->index(0, 0, top);
+        model::Element* topElement = elementAt(below.parent());
+        model::Element* belowElement = elementAt(below);
+        QVERIFY(topElement && belowElement);
+
+        belowElement->setName(QStringLiteral("Inner"));
+        created->getMetaData().clearModified();
+        emit tree->dataChanged(below, below);
+        QCOMPARE(created->getName(), QStringLiteral("Old"));
+        QVERIFY(created->getMetaData().isModified());
+
+        topElement->setName(QStringLiteral("New"));
+        created->getMetaData().clearModified();
+        emit tree->dataChanged(top, top);
+        QCOMPARE(created->getName(), QStringLiteral("New"));
+        QCOMPARE(created->getMetaData().getSourceModelID(), QStringLiteral("New"));
+        QVERIFY(created->getMetaData().isModified());
+        navigator.getDocumentModel()->clear();
     }
 
     void elementVisibilityByUnknownIdChangesNothing()
