@@ -6,9 +6,14 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <basicGui/editorheight.h>
 #include <basicGui/promptservice.h>
 
+#include <model/resourceicons.h>
+
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QXmlStreamWriter>
 #include <QtTest>
 
@@ -214,6 +219,37 @@ private slots:
             {QStringLiteral("debug"), config.debug ? "true" : "false"},
         };
         QCOMPARE(values.value(field), expected);
+    }
+
+    void fontSize_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("applied");
+        QTest::newRow("size") << QByteArray("<gui><fontPointSize v=\"17\"/></gui>") << true;
+        QTest::newRow("zero") << QByteArray("<gui><fontPointSize v=\"0\"/></gui>") << false;
+        QTest::newRow("missing") << QByteArray("<gui/>") << false;
+    }
+
+    void fontSize()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, applied);
+        const QFont font = QGuiApplication::font();
+        const int rowHeight = model::itemRowHeight();
+        AppConfig config;
+        config.read(m_folder->writeFile(QStringLiteral("c.xml"), configText(body)));
+        const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchX();
+        if (applied) {
+            QCOMPARE(QGuiApplication::font().pointSize(), 17);
+            QCOMPARE(model::itemRowHeight(), int(int(dpi * 17 / 72.0) * 1.8));
+            QCOMPARE(basicGui::editorMinimumHeight(), model::itemRowHeight());
+        } else {
+            QCOMPARE(QGuiApplication::font(), font);
+            QCOMPARE(model::itemRowHeight(), rowHeight);
+        }
+        QGuiApplication::setFont(font);
+        model::setItemRowHeight(rowHeight);
+        basicGui::setEditorMinimumHeight(0);
     }
 
     void unknownLanguageIsWrittenAsUndefined()

@@ -105,15 +105,18 @@ private slots:
     {
         xqtgl::RenderBackendGLCompatibility backend;
         domainGeometry3D::SceneGraph graph;
+        const domainGeometry3DGL::PainterOptions* projectOptions = nullptr;
         {
             TestNavigator navigator;
             QCOMPARE(xqtgl::RenderBackend::instance(), &backend);
             QCOMPARE(domainGeometry3D::SceneGraph::instance(), &graph);
+            projectOptions = &navigator.getDomainGeometry()->getProject()->getPainterOptions();
+            QCOMPARE(&graph.options(), projectOptions);
         }
         // Not the navigator's to delete, and free of its project's options.
         QCOMPARE(xqtgl::RenderBackend::instance(), &backend);
         QCOMPARE(domainGeometry3D::SceneGraph::instance(), &graph);
-        QCOMPARE(&graph.options(), &domainGeometry3D::SceneGraph::instance()->options());
+        QVERIFY(&graph.options() != projectOptions);
     }
 
     void applicationConfigIsCopiedWithTheMailSettings()
