@@ -345,6 +345,19 @@ private slots:
         QCOMPARE(config.editionName, QStringLiteral("VELMAR zenta"));
     }
 
+    void earlierReleaseFolderIsReadAndSavingMovesToTheCurrentOne()
+    {
+        velmarCore::setConfigurationFolderOverride(
+            m_folder->filePath(QStringLiteral("CorvanDeLink/velmarZENTA")));
+        m_folder->writeFile(QStringLiteral("corvanlink/velmarZENTA/Config.velmar.xml"),
+            configText("<keyboardlayout v=\"8\"/>"));
+        const AppConfig config = velmarCore::readApplicationConfig(
+            QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta"));
+        QCOMPARE(config.keyboardLayout, 8);
+        QCOMPARE(config.save(),
+            m_folder->filePath(QStringLiteral("CorvanDeLink/velmarZENTA/Config.velmar.xml")));
+    }
+
 private:
     std::unique_ptr<testSupport::TempFolder> m_folder;
 };
