@@ -99,7 +99,7 @@ public:
     ApplicationConfig* getApplicationConfig() const { return m_applicationConfig; }
     // Not owned. A configuration that switches the costing interface on brings the quantity
     // take-off domain, made the first time.
-    void setApplicationConfig(ApplicationConfig* config);
+    virtual void setApplicationConfig(ApplicationConfig* config);
 
     const NavigatorProjectInfo& getProjectInfo() const { return m_projectInfo; }
     // Replaces the record unless it equals the held one (the version number not compared),

@@ -52,6 +52,8 @@ public:
     void setLegend(bool legend) { m_legend = legend; }
     // Set while the counts need computeCounts before the legend is drawn.
     bool areCountsDirty() const { return m_countsDirty; }
+    // The scheme counts again before its legend is drawn next (after visibility changed).
+    void markCountsDirty() { m_countsDirty = true; }
 
     // The mappings in the order they were added.
     const QList<MaterialMapping*>& getMaterials() const { return m_mappings; }

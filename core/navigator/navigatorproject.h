@@ -1,0 +1,161 @@
+#pragma once
+
+#include <navigator/projectbase.h>
+
+#include <xqtglData/clippingoptions.h>
+#include <xqtglData/xqglwidgetoptions.h>
+
+#include <domainGeometry3D/painteroptions.h>
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+#include <memory>
+
+class QPrinter;
+
+namespace domainBim {
+class Document;
+}
+namespace domainBimGui {
+class SavingProgressDialog;
+}
+namespace domainGeometry3D {
+class Model;
+class SceneGraph;
+} // namespace domainGeometry3D
+namespace geometry3D {
+class Point;
+class Ray;
+} // namespace geometry3D
+namespace xqtgl {
+class RenderBackend;
+}
+
+namespace velmarCore {
+
+// The address of the project's remote data source.
+class RemoteData
+{
+public:
+    virtual ~RemoteData() = default;
+
+    QString url;
+};
+
+// The one project object of the running program: the global BIM project with the link to the
+// 3D view, the process-wide render back end and scene graph, and the cooperative update tick
+// that runs every 16 ms. Opening, saving, closing and exporting all run through it; the save,
+// opening and export depths keep one of them from starting while another runs.
+class NavigatorProject : public ProjectBase
+{
+    Q_OBJECT
+
+public:
+    // The tick's period in milliseconds.
+    static constexpr int TickInterval = 16;
+
+    // Results of a long operation that cannot start because another one runs.
+    enum BusyStatus { NotBusy = 0, SavingBusy = -3, OpeningBusy = -4, ExportBusy = -5 };
+
+    NavigatorProject();
+    ~NavigatorProject() override;
+
+    QString getVersionText() const override { return QString(); }
+    // Called once by the main window with its 3D view: the view joins the geometry project,
+    // its signals are wired and it draws the process-wide scene.
+    void setViewWidget(xqtgl::xQGLWidget* view) override;
+    // A measuring or cutting view goes back to orbiting.
+    void resetToolNavigationMode();
+    void setApplicationConfig(domainBim::ApplicationConfig* config) override;
+
+    // --- Long operations ---
+    // The saving dialog appears, when asked for, only on the outermost save.
+    void beginSaving(bool showDialog);
+    void endSaving();
+    int getSaveDepth() const { return m_saveDepth; }
+    domainBimGui::SavingProgressDialog* getSavingDialog() const { return m_savingDialog; }
+    // The outermost opening stops the project observation until it ends.
+    void beginOpening();
+    void endOpening();
+    int getOpeningDepth() const { return m_openingDepth; }
+    void beginExport() { ++m_exportDepth; }
+    void endExport() { --m_exportDepth; }
+    int getExportDepth() const { return m_exportDepth; }
+    // Whether a save, an opening or an export runs (in this order of precedence); reading and
+    // saving a project refuse to start unless NotBusy.
+    BusyStatus busyStatus() const;
+    // Projects are locked while open only when this is on; it starts off.
+    bool isProjectLocking() const { return m_projectLocking; }
+
+    // --- The project ---
+    // A file name, a document, or a model in any domain.
+    bool hasProjectContent() const;
+    // Locked objects are drawn in the lock colour while on.
+    void setColorLocked(bool on);
+    bool isColorLocked() const { return m_colorLocked; }
+    void addModelToGeometryProject(domainGeometry3D::Model* model);
+    // The nearest surface hit of the ray in the scene, without clip planes; the point is
+    // written only on a hit.
+    bool intersectSceneRay(const geometry3D::Ray& ray, geometry3D::Point& point) const;
+    // The message files of the project's messages folder ("msg..."), leaving out those whose
+    // date (the last "_" part, "yyyy-MM-dd") lies before today.
+    void readMessageFiles();
+    const QStringList& getMessageFiles() const { return m_messageFiles; }
+    const QString& getSessionId() const { return m_sessionId; }
+    RemoteData& getRemoteData() { return m_remoteData; }
+    const QString& getActiveMaterialMapping() const { return m_activeMaterialMapping; }
+    void setActiveMaterialMapping(const QString& name) { m_activeMaterialMapping = name; }
+    xqtgl::xQGLWidgetOptions& getStoredViewOptions() { return m_viewOptions; }
+    domainGeometry3DGL::PainterOptions& getStoredPainterOptions() { return m_painterOptions; }
+    xqtgl::ClippingOptions& getStoredClippingOptions() { return m_clippingOptions; }
+
+    // The domain projects in the order in which the tick lets them announce their changes.
+    QList<model::IProject*> getTickProjects() const;
+
+signals:
+    void signalCloseSplashScreen();
+    void projectLogMessagesChanged();
+    void objectInfoTooltipVisibilityChanged();
+    void docTooltipVisibilityChanged();
+    void resTooltipVisibilityChanged();
+    void documentRemoved(domainBim::Document* document);
+
+public slots:
+    QStringList packedFiles() const { return m_packedFiles; }
+    // Every element gets its original material back, except the locked ones.
+    void __resetMaterials();
+    // The current picture of the 3D view on one page, its aspect kept, with a light frame.
+    void printView(QPrinter* printer);
+
+private slots:
+    void updateTick();
+    // Colour schemes whose legend counts visible elements count again.
+    void visibilityChanged();
+    void slotProjectInfoChanged(domainBim::NavigatorProjectInfo* info);
+
+private:
+    void armTick();
+
+    RemoteData m_remoteData;
+    QString m_activeMaterialMapping;
+    xqtgl::xQGLWidgetOptions m_viewOptions;
+    domainGeometry3DGL::PainterOptions m_painterOptions;
+    xqtgl::ClippingOptions m_clippingOptions;
+    QStringList m_packedFiles;
+    QString m_sessionId;
+    int m_saveDepth = 0;
+    domainBimGui::SavingProgressDialog* m_savingDialog = nullptr;
+    int m_openingDepth = 0;
+    int m_exportDepth = 0;
+    bool m_projectLocking = false;
+    bool m_colorLocked = false;
+    QStringList m_messageFiles;
+    QElapsedTimer m_tickClock;
+    // Made here when none existed before; the render back end and the scene graph live as long
+    // as the navigator.
+    std::unique_ptr<xqtgl::RenderBackend> m_ownRenderBackend;
+    std::unique_ptr<domainGeometry3D::SceneGraph> m_ownSceneGraph;
+};
+
+} // namespace velmarCore

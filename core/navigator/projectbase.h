@@ -1,0 +1,73 @@
+#pragma once
+
+#include <navigator/appconfig.h>
+
+#include <domainBim/bimproject.h>
+
+#include <domainGeometry3D/projectversion.h>
+
+#include <QFont>
+#include <QModelIndex>
+#include <QStringList>
+
+namespace model {
+class Element;
+}
+
+namespace velmarCore {
+
+// The global BIM project with the project's own copy of the application configuration and
+// the project information answered to the domains. The project navigator builds on it.
+class ProjectBase : public domainBim::BimProject, public domainGeometry3D::IProjectVersion
+{
+    Q_OBJECT
+    Q_INTERFACES(domainGeometry3D::IProjectVersion)
+
+public:
+    explicit ProjectBase(QObject* parent = nullptr);
+    ~ProjectBase() override;
+
+    // Copies the configuration (the whole of it when it is an AppConfig) into the project's
+    // own copy and hands that copy to the BIM project.
+    void setApplicationConfig(domainBim::ApplicationConfig* config) override;
+    const AppConfig& getAppConfig() const { return m_appConfig; }
+    const QStringList& getActionKeys() const { return m_actionKeys; }
+
+    // --- The project information ---
+    QString getProjectId() const override;
+    qint64 getVariantNumber() const override;
+    QString getNumberCode() const override;
+    QString getShortDescription() const override;
+    QString getLongDescription() const override;
+    QString getProjectDirectory() const override;
+    QString getProjectName() const override;
+    // The user of the program.
+    const QString& getProjectUser() const override;
+
+    // --- The program ---
+    // "major.minor.patch", with ".build" appended when asked.
+    QString getApplicationVersionText(bool withBuildNumber) const;
+    QString getProductName() const;
+    int getKeyboardLayout() const;
+    QFont getApplicationFont() const;
+
+    // --- Visibility of single elements in the geometry project ---
+    // A null element changes nothing.
+    void setElementVisible(model::Element* element, bool visible);
+    // An identifier the geometry project does not know changes nothing.
+    void setElementVisibleById(const QString& id, bool visible);
+
+signals:
+    void showWebForms();
+
+private slots:
+    // A renamed top node of the project structure renames its model; any change of a node
+    // counts as a change of its model.
+    void onProjectStructureDataChanged(const QModelIndex& first, const QModelIndex& last);
+
+private:
+    QStringList m_actionKeys;
+    AppConfig m_appConfig;
+};
+
+} // namespace velmarCore
