@@ -1,5 +1,6 @@
 #include "buildingstructureproject.h"
 
+#include "bsrelation.h"
 #include "buildingstructureelement.h"
 #include "buildingstructuremodel.h"
 #include "elementtree.h"
@@ -17,6 +18,7 @@ namespace domainBuildingStructure {
 BuildingStructureProject::BuildingStructureProject(model::IGlobalProject* globalProject,
     domainGeometry3D::Project* geometryProject, QObject* parent)
     : model::IProject(DomainBit, globalProject, new model::ObjectToObjectSet, parent)
+    , m_relation(std::make_unique<BsRelation>(this))
     , m_geometryProject(geometryProject)
     , m_treeRoot(new BuildingStructureElement(
           typeBsContainer, nullptr, basic::createId(), QStringLiteral("OH")))
@@ -33,6 +35,7 @@ BuildingStructureProject::BuildingStructureProject(model::IGlobalProject* global
 
 BuildingStructureProject::~BuildingStructureProject()
 {
+    m_relation.reset();
     model::deleteProjectModels(*this);
     delete m_hierarchy;
     m_treeRoot->deleteChildren();
@@ -72,6 +75,7 @@ BuildingStructureModel* BuildingStructureProject::getBuildingStructureModel(
 void BuildingStructureProject::reset()
 {
     m_hierarchy->startReset();
+    m_relation->clear();
     if (!getGlobalProject())
         model::deleteProjectModels(*this);
     model::IProject::reset();
