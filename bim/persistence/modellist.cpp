@@ -101,12 +101,13 @@ model::IModel* readXmlModelFile(const QString& path, BimProject* project, const 
                                    .arg(path, reader.errorString())
                                    .arg(reader.lineNumber())
                                    .arg(reader.columnNumber()));
-        basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning, title,
-            errorText.arg(reader.errorString())
-                .arg(reader.lineNumber())
-                .arg(reader.columnNumber())
-                .arg(reader.characterOffset()),
-            QMessageBox::Ok, QMessageBox::Ok);
+        if (!title.isEmpty())
+            basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning, title,
+                errorText.arg(reader.errorString())
+                    .arg(reader.lineNumber())
+                    .arg(reader.columnNumber())
+                    .arg(reader.characterOffset()),
+                QMessageBox::Ok, QMessageBox::Ok);
     }
     return model;
 }
@@ -409,6 +410,8 @@ bool ModelList::writeListFile(const QString& folder, int& status)
     }
     return basic::writeXmlDocumentFile(
         listPath(folder), m_domain.rootElement, [this, &status](QXmlStreamWriter& writer) {
+            if (m_domain.writeRootAttributes)
+                m_domain.writeRootAttributes(writer);
             writer.writeStartElement(modelListElement);
             writeModelEntries(writer);
             writer.writeEndElement();

@@ -111,6 +111,8 @@ struct ModelListDomain
     std::function<void(QXmlStreamReader&, int& status)> readExtraSection;
     // Writes the domain's own sections after the relations; a negative status gives -4.
     std::function<void(QXmlStreamWriter&, int& status)> writeExtraSections;
+    // Writes the domain's own attributes of the list's root element.
+    std::function<void(QXmlStreamWriter&)> writeRootAttributes;
 };
 
 // The shared list operations of the model lists, with the translation context of the lists.
@@ -174,9 +176,9 @@ void mergeStatus(int& status, int step);
 // The frame of the XML model-file readers: opens the file and hands `read` a stream reader on it.
 // Status -1 when the file cannot be opened (nothing else happens), -2 after an XML error, else 1.
 // An XML error also goes to the project's error lines as "File: %1, Error: %2, line: %3,
-// column: %4", and into a warning box with the title and the text, whose %1 to %4 take the
-// reader's message, line, column and character offset. What `read` gives comes back, also after
-// an error.
+// column: %4", and, with a title, into a warning box with the title and the text, whose %1 to
+// %4 take the reader's message, line, column and character offset. What `read` gives comes back,
+// also after an error.
 model::IModel* readXmlModelFile(const QString& path, BimProject* project, const QString& title,
     const QString& errorText, const std::function<model::IModel*(QXmlStreamReader&)>& read,
     int& status);

@@ -49,8 +49,8 @@ void writeLines(
     writer.writeEndElement();
 }
 
-void writeGeometry(QXmlStreamWriter& writer, BuildingStructureElement* element,
-    const model::IdIndexMapper& mapper)
+void writeGeometry(
+    QXmlStreamWriter& writer, BuildingStructureElement* element, const model::IdIndexMapper& mapper)
 {
     if (const geometry3D::BoundingBox* box = element->getBoundingBox()) {
         writer.writeStartElement(QStringLiteral("bbox"));
@@ -116,8 +116,8 @@ QList<geometry3D::Line> readLines(QXmlStreamReader& reader, const QString& wrapp
 
 void readAlignment(QXmlStreamReader& reader, BuildingStructureElement* element)
 {
-    domainGeometry3D::ObjectAlignment alignment(
-        nullptr, attributeText(reader, QStringLiteral("ID")), attributeText(reader, QStringLiteral("name")));
+    domainGeometry3D::ObjectAlignment alignment(nullptr,
+        attributeText(reader, QStringLiteral("ID")), attributeText(reader, QStringLiteral("name")));
     alignment.setSegments(0, 0, QVector<domainGeometry3D::AlignmentSegment>(),
         attributeText(reader, QStringLiteral("staStart")).toDouble(),
         attributeText(reader, QStringLiteral("len")).toDouble());
@@ -208,9 +208,11 @@ void writeBuildingStructureXml(QXmlStreamWriter& writer, const QString& elementN
     if (element->getKey() != element->getName())
         writer.writeAttribute(QStringLiteral("key"), element->getKey());
     if (element->hasReferenceLocationFrom())
-        writer.writeAttribute(QStringLiteral("refLocFrom"), number(element->getReferenceLocationFrom()));
+        writer.writeAttribute(
+            QStringLiteral("refLocFrom"), number(element->getReferenceLocationFrom()));
     if (element->hasReferenceLocationTo())
-        writer.writeAttribute(QStringLiteral("refLocTo"), number(element->getReferenceLocationTo()));
+        writer.writeAttribute(
+            QStringLiteral("refLocTo"), number(element->getReferenceLocationTo()));
     if (!element->getComment().isEmpty())
         writer.writeAttribute(QStringLiteral("cmt"), element->getComment());
     writer.writeAttribute(QStringLiteral("takt"), element->getTaktText());

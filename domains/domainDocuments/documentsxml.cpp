@@ -93,8 +93,9 @@ void applyCommon(QXmlStreamReader& reader, DocumentsBaseElement* element)
 void readDocument(QXmlStreamReader& reader, model::IContainer* parent, DocumentModel* model,
     DocumentProject* project, const model::IdMapping& mapping)
 {
-    auto* document = new Document(parent, model::mappedAttribute(reader, QStringLiteral("ID"), mapping),
-        attributeText(reader, QStringLiteral("name")));
+    auto* document
+        = new Document(parent, model::mappedAttribute(reader, QStringLiteral("ID"), mapping),
+            attributeText(reader, QStringLiteral("name")));
     model::LocationMetaData& metaData = document->getLocationMetaData();
     const QXmlStreamAttributes attributes = reader.attributes();
     basic::GeoLocation location;
@@ -128,9 +129,9 @@ void readContainer(QXmlStreamReader& reader, model::IContainer* parent, Document
 {
     // Web-service containers of other kinds are not kept: they read as plain containers, so
     // that their content stays.
-    auto* container = new Container(parent,
-        model::mappedAttribute(reader, QStringLiteral("ID"), mapping),
-        attributeText(reader, QStringLiteral("name")));
+    auto* container
+        = new Container(parent, model::mappedAttribute(reader, QStringLiteral("ID"), mapping),
+            attributeText(reader, QStringLiteral("name")));
     applyCommon(reader, container);
     project->registerElement(container, model);
     readContainerContentXml(reader, container, model, project, mapping);
@@ -226,8 +227,8 @@ void readDocumentsXml(QXmlStreamReader& reader, Container* rootContainer, Docume
     }
 }
 
-void readContainerContentXml(QXmlStreamReader& reader, Container* container,
-    DocumentModel* model, DocumentProject* project, const model::IdMapping& mapping)
+void readContainerContentXml(QXmlStreamReader& reader, Container* container, DocumentModel* model,
+    DocumentProject* project, const model::IdMapping& mapping)
 {
     while (!reader.atEnd()) {
         reader.readNext();
@@ -260,7 +261,8 @@ int readLocMetaDataXml(model::LocationMetaData& metaData, int& status, QXmlStrea
                 location.hasAltitude = true;
             }
             metaData.setGeoLocation(location);
-            metaData.setReferenceDate(readDate(attributeText(reader, QStringLiteral("refDateStart"))));
+            metaData.setReferenceDate(
+                readDate(attributeText(reader, QStringLiteral("refDateStart"))));
             metaData.setReferenceEndDate(
                 readDate(attributeText(reader, QStringLiteral("refDateFinish"))));
             metaData.setCreated(readDate(attributeText(reader, QStringLiteral("created"))));
@@ -285,7 +287,8 @@ int readLocMetaDataXml(model::LocationMetaData& metaData, int& status, QXmlStrea
             entry.dataTypeName = attributeText(reader, QStringLiteral("pType"));
             entry.dataType = model::stringToDataType(entry.dataTypeName);
             entry.value = attributeText(reader, QStringLiteral("value"));
-            entry.unit = basic::UnitCatalog::ensureUnit(attributeText(reader, QStringLiteral("pUnit")));
+            entry.unit
+                = basic::UnitCatalog::ensureUnit(attributeText(reader, QStringLiteral("pUnit")));
             metaData.addPropertyEntry(entry);
         }
         reader.readNext();

@@ -35,8 +35,8 @@ int writeLocMetaDataXml(const model::LocationMetaData& metaData, QXmlStreamWrite
 void readDocumentsXml(QXmlStreamReader& reader, Container* rootContainer, DocumentModel* model,
     DocumentProject* project, const model::IdMapping& mapping);
 // Reads the content of the container whose start tag the reader stands on, up to its end tag.
-void readContainerContentXml(QXmlStreamReader& reader, Container* container,
-    DocumentModel* model, DocumentProject* project, const model::IdMapping& mapping);
+void readContainerContentXml(QXmlStreamReader& reader, Container* container, DocumentModel* model,
+    DocumentProject* project, const model::IdMapping& mapping);
 // Reads the "locMetaData" element the reader stands on into the metadata. Status 1 at its end
 // tag, -1 when the input ends first; the status is also the result.
 int readLocMetaDataXml(model::LocationMetaData& metaData, int& status, QXmlStreamReader& reader);
