@@ -97,6 +97,13 @@ void writeGeometry(
     }
 }
 
+// Steps from the wrapper's start tag onto its geometry element; false when the wrapper holds
+// none, so that an empty wrapper never lets a geometry reader run on into later elements.
+bool enterWrapper(QXmlStreamReader& reader, QLatin1String child)
+{
+    return reader.readNextStartElement() && reader.name() == child;
+}
+
 // Reads the lines of a wrapper up to its end tag.
 QList<geometry3D::Line> readLines(QXmlStreamReader& reader, const QString& wrapper)
 {
@@ -147,35 +154,38 @@ void readSectionContent(QXmlStreamReader& reader, BuildingStructureModel* model,
             readBuildingStructureXml(reader, model, element, mapping);
         } else if (name == QLatin1String("bbox")) {
             geometry3D::BoundingBox box;
-            if (box.readXml(reader))
+            if (enterWrapper(reader, QLatin1String("geo3dBBox")) && box.readXml(reader))
                 element->setBoundingBox(&box);
         } else if (name == QLatin1String("plane")) {
             geometry3D::Plane plane;
-            if (plane.readXml(reader))
+            if (enterWrapper(reader, QLatin1String("geo3dPlane")) && plane.readXml(reader))
                 element->setPlane(&plane);
         } else if (name == QLatin1String("point") || name == QLatin1String("refpoint")) {
             const bool isReference = name == QLatin1String("refpoint");
             geometry3D::Point point;
             int ok = 0;
-            geometry3D::Point::readXml(point, ok, reader);
+            if (enterWrapper(reader, QLatin1String("geo3dPoint")))
+                geometry3D::Point::readXml(point, ok, reader);
             if (ok == 1 && isReference)
                 referencePoint = point;
             else if (ok == 1)
                 element->setPoint(&point);
         } else if (name == QLatin1String("line")) {
             geometry3D::Line line;
-            if (line.readXml(reader))
+            if (enterWrapper(reader, QLatin1String("geo3dLine")) && line.readXml(reader))
                 element->setLine(&line);
         } else if (name == QLatin1String("polyline")) {
             geometry3D::Polyline polyline;
             int ok = 0;
-            polyline.readXml(ok, reader);
+            if (enterWrapper(reader, QLatin1String("geo3dPolyline")))
+                polyline.readXml(ok, reader);
             if (ok == 1)
                 element->setPolyline(&polyline);
         } else if (name == QLatin1String("face")) {
             geometry3D::Mesh face;
             int ok = 0;
-            face.readXml(ok, reader);
+            if (enterWrapper(reader, QLatin1String("geo3dFace")))
+                face.readXml(ok, reader);
             if (ok == 1)
                 element->setFace(&face);
         } else if (name == QLatin1String("linelist")) {
