@@ -70,6 +70,31 @@ void BsRelation::addSuccessor(BuildingStructureElement* predecessor,
     getLinks()->addLink(link, successor, user, now);
 }
 
+void BsRelation::removeElements(const QList<model::Element*>& elements)
+{
+    QSet<const BuildingStructureElement*> deleted;
+    QList<model::IObject*> removal;
+    for (model::Element* element : elements) {
+        if (auto* structureElement = dynamic_cast<BuildingStructureElement*>(element)) {
+            deleted.insert(structureElement);
+            removal.append(structureElement);
+        }
+    }
+    if (deleted.isEmpty())
+        return;
+    QList<BsLink*> removedLinks;
+    for (BsLink* link : qAsConst(m_linkList)) {
+        if (deleted.contains(link->getPredecessor()) || deleted.contains(link->getSuccessor())) {
+            removedLinks.append(link);
+            removal.append(link);
+        }
+    }
+    for (BsLink* link : qAsConst(removedLinks))
+        m_linkList.removeOne(link);
+    getLinks()->removeObjects(removal, basic::currentUserName(), QDateTime::currentDateTime());
+    qDeleteAll(removedLinks);
+}
+
 void BsRelation::clear()
 {
     QList<model::IObject*> objects;

@@ -48,6 +48,9 @@ public:
         const model::LagInfo& lag);
     // The links in the order in which they were made.
     const QList<BsLink*>& getLinkList() const { return m_linkList; }
+    // Removes and deletes every link that has one of the building-structure elements of the
+    // list at either end, and takes those elements out of the link set.
+    void removeElements(const QList<model::Element*>& elements);
     // Removes and deletes every link.
     void clear();
 

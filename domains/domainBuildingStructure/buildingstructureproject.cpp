@@ -83,6 +83,21 @@ void BuildingStructureProject::reset()
     m_hierarchy->finishReset();
 }
 
+void BuildingStructureProject::removeModel(model::IModel* model)
+{
+    if (model && getModels().contains(model))
+        m_relation->removeElements(model->getRepository()->getObjects());
+    model::IProject::removeModel(model);
+}
+
+void BuildingStructureProject::deleteObjects(const QList<model::Element*>& elements,
+    QSet<model::Element*>& removed, QHash<QString, QSet<model::IProperty*>>& taken,
+    basic::IProgress* progress)
+{
+    m_relation->removeElements(elements);
+    model::IProject::deleteObjects(elements, removed, taken, progress);
+}
+
 model::IObjectHierarchy* BuildingStructureProject::getObjectHierarchy() const
 {
     return m_hierarchy;

@@ -52,6 +52,12 @@ public:
 
     // Empties the project; without a global project to take them, the models are deleted here.
     void reset() override;
+    // The links of the model's elements leave the relation first.
+    void removeModel(model::IModel* model) override;
+    // The links of the elements leave the relation first.
+    void deleteObjects(const QList<model::Element*>& elements, QSet<model::Element*>& removed,
+        QHash<QString, QSet<model::IProperty*>>& taken,
+        basic::IProgress* progress = nullptr) override;
     model::IObjectHierarchy* getObjectHierarchy() const override;
     model::IObjectHierarchy* getSecondObjectHierarchy() const override { return nullptr; }
     // The building structure makes no containers of this kind.

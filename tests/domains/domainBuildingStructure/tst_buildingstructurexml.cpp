@@ -136,8 +136,11 @@ private slots:
         QVERIFY(filtered.contains("<linkSection"));
         QVERIFY(!filtered.contains("<link "));
 
-        site.project->reset();
+        // Removing the model takes its elements' links with it.
+        site.project->removeModel(model);
         QVERIFY(relation->getLinkList().isEmpty());
+        QCOMPARE(relation->getLinks()->countLinkedObjects(a), 0);
+        delete model;
     }
 };
 
