@@ -6,7 +6,6 @@
 #include <domainBim/applicationconfig.h>
 #include <domainBim/bimproject.h>
 #include <domainBim/domainbuildingstructure.h>
-#include <domainBim/domaingeometry.h>
 
 #include <domainBuildingStructure/buildingstructureelement.h>
 #include <domainBuildingStructure/buildingstructuremodel.h>
@@ -34,55 +33,24 @@ namespace {
 const QString rootElement = QStringLiteral("buildingstructure");
 const QString elementSectionElement = QStringLiteral("elementSection");
 const QString sectionElement = QStringLiteral("section");
-const QString repositoryElement = QStringLiteral("repository");
 const QString linkSectionElement = QStringLiteral("linkSection");
 
-// Reads the model file's tokens; the model comes into being at the first "section" of the
-// element section, which is its root.
-BuildingStructureModel* readStructureModel(QXmlStreamReader& reader,
+// The model of the root "section" the reader stands on, with the sections that follow below
+// its root.
+model::IModel* readStructureTree(QXmlStreamReader& reader, const QString& modelId,
+    const QString& modelName, const model::IdMapping& mapping,
     const std::function<void(QXmlStreamReader&, BuildingStructureModel*, const model::IdMapping&)>&
         readSections)
 {
-    model::IdMapping mapping;
-    BuildingStructureModel* model = nullptr;
-    QString modelId;
-    QString modelName;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        const QStringRef name = reader.name();
-        if (name == rootElement) {
-            modelId = model::attributeText(reader, QStringLiteral("ID"));
-            modelName = model::attributeText(reader, QStringLiteral("name"));
-        } else if (name == model::idMappingElementName()) {
-            int mappingStatus = 0;
-            model::readIdMapping(reader, mapping, mappingStatus);
-        } else if (name == elementSectionElement) {
-            while (!reader.atEnd() && !model::isEndOf(reader, elementSectionElement)) {
-                reader.readNext();
-                if (!model::isStartOf(reader, sectionElement))
-                    continue;
-                if (!model) {
-                    model = new BuildingStructureModel(modelId, modelName,
-                        model::mappedAttribute(reader, QStringLiteral("ID"), mapping));
-                    BuildingStructureElement* root = model->getRootElement();
-                    root->setPrefix(model::attributeText(reader, QStringLiteral("pre")));
-                    root->setComment(model::attributeText(reader, QStringLiteral("cmt")));
-                    const QString takt = model::attributeText(reader, QStringLiteral("takt"));
-                    if (!takt.isEmpty())
-                        root->setTaktText(takt);
-                }
-                readSections(reader, model, mapping);
-            }
-            if (model)
-                model->getMetaData().clearModified();
-        } else if (name == repositoryElement && model) {
-            int repositoryStatus = 0;
-            model::readRepository(reader, domainBuildingStructure::DomainBit, mapping,
-                *model->getRepository(), repositoryStatus);
-        }
-    }
+    auto* model = new BuildingStructureModel(
+        modelId, modelName, model::mappedAttribute(reader, QStringLiteral("ID"), mapping));
+    BuildingStructureElement* root = model->getRootElement();
+    root->setPrefix(model::attributeText(reader, QStringLiteral("pre")));
+    root->setComment(model::attributeText(reader, QStringLiteral("cmt")));
+    const QString takt = model::attributeText(reader, QStringLiteral("takt"));
+    if (!takt.isEmpty())
+        root->setTaktText(takt);
+    readSections(reader, model, mapping);
     return model;
 }
 
@@ -100,22 +68,29 @@ ModelListDomain PersistenceBuildingStructure::listDomain(
     ModelListDomain domain;
     domain.bimProject = m_project;
     domain.project = project;
-    domain.relationTarget = m_project->getDomainGeometry()->getProject();
     domain.listSuffix = QStringLiteral(".prjBS.xml");
     domain.rootElement = QStringLiteral("domainBuildingStructure");
     domain.fileNamePattern = QStringLiteral("%1.modBS.xml");
     domain.readingLine = tr("Reading Building Structure Model List from [%1] ...");
     domain.repositoryBit = domainBuildingStructure::DomainBit;
-    domain.otherModelIsError = false;
     domain.isDomainModel = [](const model::IModel* model) {
         return dynamic_cast<const BuildingStructureModel*>(model) != nullptr;
     };
     domain.readModelFile = [this, project](const QString& path, int& status) -> model::IModel* {
         return readModelFile(path, project, status);
     };
-    setDatabaseListHooks(domain, database, [this, database](const QString& modelId) {
-        return readModelFromDatabase(database, modelId);
-    });
+    const TreeModelSaveTexts texts {
+        tr("Write Building Structure model") + QStringLiteral(" '%1' ... <br/>"),
+        QStringLiteral("... ") + tr("Writing Building Structure model")
+            + QStringLiteral(" '%1' ... "),
+        tr("ERRORS"), tr("Up to date")};
+    setTreeListHooks(
+        domain, database, progress, texts,
+        [this, database](
+            const QString& modelId) { return readModelFromDatabase(database, modelId); },
+        [](const QString& folder, model::IModel* model) {
+            return writeModel(static_cast<BuildingStructureModel*>(model), folder);
+        });
     const ApplicationConfig* config = m_project->getApplicationConfig();
     const QString version = config ? QStringLiteral("%1.%2.%3")
                                          .arg(config->versionMajor)
@@ -135,20 +110,6 @@ ModelListDomain PersistenceBuildingStructure::listDomain(
     domain.writeExtraSections = [project](QXmlStreamWriter& writer, int& status) {
         domainBuildingStructure::writeRelations(status, writer, project, QSet<model::IObject*>());
     };
-    const TreeModelSaveTexts texts {
-        tr("Write Building Structure model") + QStringLiteral(" '%1' ... <br/>"),
-        QStringLiteral("... ") + tr("Writing Building Structure model")
-            + QStringLiteral(" '%1' ... "),
-        tr("ERRORS"), tr("Up to date")};
-    domain.writeModelFile
-        = [texts, progress, database](const QString& folder, model::IModel* model, int& status) {
-              saveTreeModel(
-                  texts, progress, database, folder, model,
-                  [](const QString& target, model::IModel* written) {
-                      return writeModel(static_cast<BuildingStructureModel*>(written), target);
-                  },
-                  status);
-          };
     return domain;
 }
 
@@ -185,8 +146,14 @@ BuildingStructureModel* PersistenceBuildingStructure::readModelFile(
 {
     return static_cast<BuildingStructureModel*>(readXmlModelFile(
         path, m_project, QString(), QString(),
-        [](QXmlStreamReader& reader) -> model::IModel* {
-            return readStructureModel(reader, &PersistenceBuildingStructure::readSections);
+        [](QXmlStreamReader& reader) {
+            return readTreeModel(reader, rootElement, sectionElement,
+                domainBuildingStructure::DomainBit,
+                [](QXmlStreamReader& treeReader, const QString& modelId, const QString& modelName,
+                    const model::IdMapping& mapping) {
+                    return readStructureTree(treeReader, modelId, modelName, mapping,
+                        &PersistenceBuildingStructure::readSections);
+                });
         },
         status));
 }

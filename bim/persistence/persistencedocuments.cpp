@@ -4,7 +4,6 @@
 #include "treemodelfiles.h"
 
 #include <domainBim/bimproject.h>
-#include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
 
 #include <domainDocuments/documentelements.h>
@@ -34,45 +33,15 @@ namespace {
 const QString rootElement = QStringLiteral("documents");
 const QString elementSectionElement = QStringLiteral("elementSection");
 const QString containerElement = QStringLiteral("container");
-const QString repositoryElement = QStringLiteral("repository");
 
-// Reads the model file's tokens; the model comes into being at the root "container" of the
-// element section.
-DocumentsModel* readDocumentModel(QXmlStreamReader& reader, DocumentProject* project)
+// The model of the root "container" the reader stands on, with the tree below it.
+model::IModel* readDocumentsTree(QXmlStreamReader& reader, DocumentProject* project,
+    const QString& modelId, const QString& modelName, const model::IdMapping& mapping)
 {
-    model::IdMapping mapping;
-    DocumentsModel* model = nullptr;
-    QString modelId;
-    QString modelName;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        const QStringRef name = reader.name();
-        if (name == rootElement) {
-            modelId = model::attributeText(reader, QStringLiteral("ID"));
-            modelName = model::attributeText(reader, QStringLiteral("name"));
-        } else if (name == model::idMappingElementName()) {
-            int mappingStatus = 0;
-            model::readIdMapping(reader, mapping, mappingStatus);
-        } else if (name == elementSectionElement && !model) {
-            while (!reader.atEnd() && !model::isEndOf(reader, elementSectionElement)) {
-                reader.readNext();
-                if (!model::isStartOf(reader, containerElement))
-                    continue;
-                model = new DocumentsModel(modelId, modelName,
-                    model::mappedAttribute(reader, QStringLiteral("ID"), mapping));
-                model->getRoot()->setComment(model::attributeText(reader, QStringLiteral("cmt")));
-                domainDocuments::readDocumentsXml(
-                    reader, model->getRoot(), model, project, mapping);
-                model->getMetaData().clearModified();
-            }
-        } else if (name == repositoryElement && model) {
-            int repositoryStatus = 0;
-            model::readRepository(reader, domainDocuments::DomainBit, mapping,
-                *model->getRepository(), repositoryStatus);
-        }
-    }
+    auto* model = new DocumentsModel(
+        modelId, modelName, model::mappedAttribute(reader, QStringLiteral("ID"), mapping));
+    model->getRoot()->setComment(model::attributeText(reader, QStringLiteral("cmt")));
+    domainDocuments::readDocumentsXml(reader, model->getRoot(), model, project, mapping);
     return model;
 }
 
@@ -90,34 +59,27 @@ ModelListDomain PersistenceDocuments::listDomain(
     ModelListDomain domain;
     domain.bimProject = m_project;
     domain.project = project;
-    domain.relationTarget = m_project->getDomainGeometry()->getProject();
     domain.listSuffix = QStringLiteral(".prjDOC.xml");
     domain.rootElement = QStringLiteral("domainDocuments");
     domain.fileNamePattern = QStringLiteral("%1.modDOC.xml");
     domain.readingLine = tr("Reading Documents Model List from [%1] ...");
     domain.repositoryBit = domainDocuments::DomainBit;
-    domain.otherModelIsError = false;
     domain.isDomainModel = [](const model::IModel* model) {
         return dynamic_cast<const DocumentsModel*>(model) != nullptr;
     };
     domain.readModelFile = [this, project](const QString& path, int& status) -> model::IModel* {
         return readModelFile(path, project, status);
     };
-    setDatabaseListHooks(domain, database, [this, database, project](const QString& modelId) {
-        return readModelFromDatabase(database, modelId, project);
-    });
     const TreeModelSaveTexts texts {tr("Write Documents model") + QStringLiteral("'%1' ... <br/>"),
         QStringLiteral("... ") + tr("Writing Documents model") + QStringLiteral(" '%1' ... "),
         tr("ERRORS"), tr("Up to date")};
-    domain.writeModelFile
-        = [texts, progress, database](const QString& folder, model::IModel* model, int& status) {
-              saveTreeModel(
-                  texts, progress, database, folder, model,
-                  [](const QString& target, model::IModel* written) {
-                      return writeModel(static_cast<DocumentsModel*>(written), target);
-                  },
-                  status);
-          };
+    setTreeListHooks(
+        domain, database, progress, texts,
+        [this, database, project](
+            const QString& modelId) { return readModelFromDatabase(database, modelId, project); },
+        [](const QString& folder, model::IModel* model) {
+            return writeModel(static_cast<DocumentsModel*>(model), folder);
+        });
     return domain;
 }
 
@@ -151,8 +113,12 @@ DocumentsModel* PersistenceDocuments::readModelFile(
 {
     return static_cast<DocumentsModel*>(readXmlModelFile(
         path, m_project, QString(), QString(),
-        [project](QXmlStreamReader& reader) -> model::IModel* {
-            return readDocumentModel(reader, project);
+        [project](QXmlStreamReader& reader) {
+            return readTreeModel(reader, rootElement, containerElement, domainDocuments::DomainBit,
+                [project](QXmlStreamReader& treeReader, const QString& modelId,
+                    const QString& modelName, const model::IdMapping& mapping) {
+                    return readDocumentsTree(treeReader, project, modelId, modelName, mapping);
+                });
         },
         status));
 }

@@ -2,6 +2,9 @@
 
 #include "modellist.h"
 
+#include <domainBim/bimproject.h>
+#include <domainBim/domaingeometry.h>
+
 #include <domainRdbms/datardbms.h>
 
 #include <basic/platform.h>
@@ -11,8 +14,10 @@
 #include <model/metadata.h>
 #include <model/model.h>
 #include <model/propertysections.h>
+#include <model/xmlreading.h>
 
 #include <QFileInfo>
+#include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
 namespace domainBim {
@@ -41,23 +46,6 @@ bool isDatabaseModel(const model::IModel* model, const domainRdbms::DataRDBMS* d
         && isUsableDatabase(database);
 }
 
-void setDatabaseListHooks(ModelListDomain& domain, domainRdbms::DataRDBMS* database,
-    const std::function<model::IModel*(const QString& modelId)>& readFromDatabase)
-{
-    domain.writeRootAttributes = [](QXmlStreamWriter& writer) { basic::writeUserAndDate(writer); };
-    domain.writeDatabaseEntry = [database](QXmlStreamWriter& writer, model::IModel* model) {
-        if (isDatabaseModel(model, database))
-            writer.writeTextElement(QStringLiteral("db"), model->getID());
-    };
-    if (!database)
-        return;
-    domain.readModelFromDatabase = [readFromDatabase](const QString& modelId, int& status) {
-        model::IModel* model = readFromDatabase(modelId);
-        status = model ? 1 : 0;
-        return model;
-    };
-}
-
 int writeTreeModelFile(const QString& folder, model::IModel* model, const QString& rootElement,
     const std::function<void(QXmlStreamWriter&, const model::IdIndexMapper&)>& writeElements)
 {
@@ -81,6 +69,42 @@ int writeTreeModelFile(const QString& folder, model::IModel* model, const QStrin
                   writer, mapper, *model->getRepository(), QSet<QString>(), repositoryStatus);
           });
     return saved ? 1 : -1;
+}
+
+model::IModel* readTreeModel(QXmlStreamReader& reader, const QString& rootElement,
+    const QString& rootItem, int domainBit, const TreeReader& readTree)
+{
+    const QString elementSection = QStringLiteral("elementSection");
+    model::IdMapping mapping;
+    model::IModel* model = nullptr;
+    QString modelId;
+    QString modelName;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const QStringRef name = reader.name();
+        if (name == rootElement) {
+            modelId = model::attributeText(reader, QStringLiteral("ID"));
+            modelName = model::attributeText(reader, QStringLiteral("name"));
+        } else if (name == model::idMappingElementName()) {
+            int mappingStatus = 0;
+            model::readIdMapping(reader, mapping, mappingStatus);
+        } else if (name == elementSection && !model) {
+            while (!model && !reader.atEnd() && !model::isEndOf(reader, elementSection)) {
+                reader.readNext();
+                if (model::isStartOf(reader, rootItem))
+                    model = readTree(reader, modelId, modelName, mapping);
+            }
+            if (model)
+                model->getMetaData().clearModified();
+        } else if (name == QLatin1String("repository") && model) {
+            int repositoryStatus = 0;
+            model::readRepository(
+                reader, domainBit, mapping, *model->getRepository(), repositoryStatus);
+        }
+    }
+    return model;
 }
 
 void saveTreeModel(const TreeModelSaveTexts& texts, basic::IProgress* progress,
@@ -110,6 +134,31 @@ void saveTreeModel(const TreeModelSaveTexts& texts, basic::IProgress* progress,
             QStringLiteral("<font color=\"#ff0000\">") + texts.errors
                 + QStringLiteral("</font><br>"));
     }
+}
+
+void setTreeListHooks(ModelListDomain& domain, domainRdbms::DataRDBMS* database,
+    basic::IProgress* progress, const TreeModelSaveTexts& texts,
+    const std::function<model::IModel*(const QString& modelId)>& readFromDatabase,
+    const std::function<int(const QString& folder, model::IModel*)>& writeModel)
+{
+    domain.relationTarget = domain.bimProject->getDomainGeometry()->getProject();
+    domain.otherModelIsError = false;
+    domain.writeRootAttributes = [](QXmlStreamWriter& writer) { basic::writeUserAndDate(writer); };
+    domain.writeDatabaseEntry = [database](QXmlStreamWriter& writer, model::IModel* model) {
+        if (isDatabaseModel(model, database))
+            writer.writeTextElement(QStringLiteral("db"), model->getID());
+    };
+    domain.writeModelFile = [texts, progress, database, writeModel](
+                                const QString& folder, model::IModel* model, int& status) {
+        saveTreeModel(texts, progress, database, folder, model, writeModel, status);
+    };
+    if (!database)
+        return;
+    domain.readModelFromDatabase = [readFromDatabase](const QString& modelId, int& status) {
+        model::IModel* model = readFromDatabase(modelId);
+        status = model ? 1 : 0;
+        return model;
+    };
 }
 
 } // namespace domainBim

@@ -35,7 +35,7 @@ BuildingStructureProject::BuildingStructureProject(model::IGlobalProject* global
 
 BuildingStructureProject::~BuildingStructureProject()
 {
-    m_relation.reset();
+    m_relation->clear();
     model::deleteProjectModels(*this);
     delete m_hierarchy;
     m_treeRoot->deleteChildren();
