@@ -24,9 +24,6 @@ namespace domainBim {
 
 namespace {
 
-// The project storage kind of a model kept as a record of the server database.
-constexpr int StorageDatabaseRecord = 3;
-
 void message(basic::IProgress* progress, const QString& text)
 {
     if (progress)
@@ -42,7 +39,7 @@ bool isUsableDatabase(const domainRdbms::DataRDBMS* database)
 
 bool isDatabaseModel(const model::IModel* model, const domainRdbms::DataRDBMS* database)
 {
-    return model->getMetaData().getProjectStorageKind() == StorageDatabaseRecord
+    return model->getMetaData().getProjectStorageKind() == model::MetaData::StorageDatabase
         && isUsableDatabase(database);
 }
 

@@ -9,6 +9,8 @@
 #include <domainBuildingStructure/buildingstructuremodel.h>
 #include <domainBuildingStructure/buildingstructureproject.h>
 
+#include <domainRdbms/datardbms.h>
+
 #include <basic/identifiers.h>
 #include <model/property.h>
 #include <model/propertytype.h>
@@ -17,6 +19,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QSqlDatabase>
 #include <QtTest>
 
 using domainBim::PersistenceBuildingStructure;
@@ -198,6 +201,42 @@ private slots:
         QVERIFY(QFile::remove(path));
         QCOMPARE(persistence.writeProject(folder.path(), nullptr, &fixture.progress), 1);
         QVERIFY(QFile::exists(path));
+    }
+
+    // The server database keeps no building-structure models: a model kept there is listed
+    // with "db" and its save fails; on reading, the entry's file stands in for it.
+    void modelKeptInTheServerDatabase()
+    {
+        testSupport::TempFolder folder;
+        {
+            QSqlDatabase connection = QSqlDatabase::addDatabase(
+                QStringLiteral("QSQLITE"), domainRdbms::DataRDBMS::connectionName());
+            connection.setDatabaseName(QStringLiteral(":memory:"));
+            QVERIFY(connection.open());
+        }
+        domainRdbms::DataRDBMS database(nullptr);
+        QVERIFY(database.isOpen());
+        {
+            StructureFixture fixture(folder.path());
+            BuildingStructureModel* m = fixture.structure()->createModel();
+            m->getMetaData().setProjectModelRecID(QStringLiteral("record-1"));
+            QCOMPARE(PersistenceBuildingStructure(&fixture.project)
+                         .writeProject(folder.path(), &database, &fixture.progress),
+                -1);
+            QVERIFY(QFile::exists(folder.filePath(m->getMetaData().getProjectFileName())));
+            QFile list(folder.filePath("site.prjBS.xml"));
+            QVERIFY(list.open(QIODevice::ReadOnly));
+            QVERIFY(list.readAll().contains("<db>" + m->getID().toUtf8() + "</db>"));
+        }
+        testSupport::resetSingletons();
+
+        StructureFixture fixture(folder.path());
+        QCOMPARE(
+            PersistenceBuildingStructure(&fixture.project).readProject(folder.path(), &database),
+            1);
+        QVERIFY(fixture.onlyModel());
+        QCOMPARE(fixture.progress.errors.size(), 1);
+        database.closeDB(1);
     }
 
     void handWrittenFiles_data()
