@@ -5,6 +5,9 @@
 #include <domainBuildingStructure/buildingstructuremodel.h>
 #include <domainBuildingStructure/buildingstructurexml.h>
 
+#include <domainGeometry3D/alignmentsegment.h>
+#include <domainGeometry3D/objectalignment.h>
+
 #include <geometry/polygon3d.h>
 #include <model/repository.h>
 
@@ -98,6 +101,33 @@ private slots:
         QVERIFY(!read->hasReferenceLocationFrom());
         QCOMPARE(read->getReferenceLocationTo(), 250.0);
         QCOMPARE(*read->getReferencePoint(), geometry3D::Point(9, 9, 9));
+    }
+
+    void alignmentReadsBackAsWritten()
+    {
+        BuildingStructureModel model(QStringLiteral("m"), QStringLiteral("M"), QString());
+        BuildingStructureElement element(domainBuildingStructure::typeBsAlignment, nullptr,
+            QStringLiteral("e"), QStringLiteral("E"));
+        domainGeometry3D::AlignmentSegment segment;
+        segment.type = 1;
+        segment.length = 10;
+        segment.startPoint = geometry3D::Point(0, 0, 0);
+        segment.endPoint = geometry3D::Point(10, 0, 0);
+        segment.samplePoints << segment.startPoint << segment.endPoint;
+        domainGeometry3D::ObjectAlignment source(
+            nullptr, QStringLiteral("a"), QStringLiteral("Axis"));
+        source.setSegments(1, 0, {segment}, 100, 10);
+        element.setAlignment(&source);
+        QCOMPARE(element.getAlignment()->getStationStart(), 100.0);
+
+        readSection(writeSection(&element), model);
+        auto* read
+            = dynamic_cast<BuildingStructureElement*>(model.getRootElement()->getChildObject(0));
+        QVERIFY(read && read->getAlignment());
+        QCOMPARE(read->getAlignment()->getID(), QStringLiteral("ealignment"));
+        QCOMPARE(
+            read->getAlignment()->getStationStart(), element.getAlignment()->getStationStart());
+        QCOMPARE(read->getAlignment()->getTotalLength(), element.getAlignment()->getTotalLength());
     }
 
     void relationKeepsOneLinkPerPair()
