@@ -425,6 +425,8 @@ bool ModelList::writeListFile(const QString& folder, int& status)
     }
     return basic::writeXmlDocumentFile(
         listPath(folder), m_domain.rootElement, [this, &status](QXmlStreamWriter& writer) {
+            if (m_domain.writeRootAttributes)
+                m_domain.writeRootAttributes(writer);
             writer.writeStartElement(modelListElement);
             writeModelEntries(writer);
             writer.writeEndElement();

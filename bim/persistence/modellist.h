@@ -111,6 +111,8 @@ struct ModelListDomain
     std::function<void(QXmlStreamReader&, int& status)> readExtraSection;
     // Writes the domain's own sections after the relations; a negative status gives -4.
     std::function<void(QXmlStreamWriter&, int& status)> writeExtraSections;
+    // Writes the domain's own attributes of the list's root element.
+    std::function<void(QXmlStreamWriter&)> writeRootAttributes;
 };
 
 // The shared list operations of the model lists, with the translation context of the lists.

@@ -51,6 +51,30 @@ BuildingStructureElement::BuildingStructureElement(
 
 BuildingStructureElement::~BuildingStructureElement() = default;
 
+QString BuildingStructureElement::getTaktText() const
+{
+    QString text;
+    for (const model::PropertyTypeKey& key : m_taktKeys)
+        text += QLatin1String("[[") + key.toString() + QLatin1String("##geometry]];");
+    return text;
+}
+
+void BuildingStructureElement::setTaktText(const QString& text)
+{
+    m_taktKeys.clear();
+    const QStringList items = text.split(QLatin1Char(';'));
+    for (QString item : items) {
+        if (item.isEmpty())
+            continue;
+        item.remove(QLatin1String("[["));
+        item.remove(QLatin1String("##geometry"));
+        item.remove(QLatin1String("]]"));
+        const model::PropertyTypeKey key = model::PropertyTypeKey::fromString(item);
+        if (!key.getName().isEmpty() && key.getDataType() > 0)
+            m_taktKeys.append(key);
+    }
+}
+
 QString BuildingStructureElement::getKey() const
 {
     if (m_key == QLatin1String("."))

@@ -7,6 +7,7 @@
 #include <geometry/polygon3d.h>
 
 #include <model/containerutils.h>
+#include <model/propertytype.h>
 
 #include <QList>
 #include <QString>
@@ -70,6 +71,24 @@ public:
     QString getKey() const;
     void setKey(const QString& key) { m_key = key; }
 
+    const QString& getComment() const { return m_comment; }
+    void setComment(const QString& comment) { m_comment = comment; }
+    // The element's own prefix of the names of properties that linked objects get from it.
+    const QString& getPrefix() const { return m_prefix; }
+    void setPrefix(const QString& prefix) { m_prefix = prefix; }
+    // The identifier of the element this one was copied from.
+    const QString& getSourceId() const { return m_sourceId; }
+    void setSourceId(const QString& id) { m_sourceId = id; }
+
+    // --- Takt keys: keys of geometry properties that schedule tasks are built from.
+    QList<model::PropertyTypeKey> getTaktKeys() const { return m_taktKeys; }
+    void setTaktKeys(const QList<model::PropertyTypeKey>& keys) { m_taktKeys = keys; }
+    // "[[<key>##geometry]];" for each takt key, in list order.
+    QString getTaktText() const;
+    // Replaces the takt keys by those of the text: each non-empty item between ";" loses "[[",
+    // "##geometry" and "]]" and is kept when it reads as a key with a name and a known datatype.
+    void setTaktText(const QString& text);
+
     // --- Geometry: each getter answers null when the part is missing; a setter given null
     // removes the part.
     const geometry3D::BoundingBox* getBoundingBox() const { return ptr(m_box); }
@@ -132,6 +151,10 @@ private:
     std::optional<geometry3D::Point> computeReferencePoint() const;
 
     QString m_key;
+    QString m_comment;
+    QString m_prefix;
+    QString m_sourceId;
+    QList<model::PropertyTypeKey> m_taktKeys;
     int m_type;
     std::optional<geometry3D::BoundingBox> m_box;
     std::optional<geometry3D::Plane> m_plane;

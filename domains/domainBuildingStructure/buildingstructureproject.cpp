@@ -1,5 +1,6 @@
 #include "buildingstructureproject.h"
 
+#include "bsrelation.h"
 #include "buildingstructureelement.h"
 #include "buildingstructuremodel.h"
 #include "elementtree.h"
@@ -17,6 +18,7 @@ namespace domainBuildingStructure {
 BuildingStructureProject::BuildingStructureProject(model::IGlobalProject* globalProject,
     domainGeometry3D::Project* geometryProject, QObject* parent)
     : model::IProject(DomainBit, globalProject, new model::ObjectToObjectSet, parent)
+    , m_relation(std::make_unique<BsRelation>(this))
     , m_geometryProject(geometryProject)
     , m_treeRoot(new BuildingStructureElement(
           typeBsContainer, nullptr, basic::createId(), QStringLiteral("OH")))
@@ -33,6 +35,7 @@ BuildingStructureProject::BuildingStructureProject(model::IGlobalProject* global
 
 BuildingStructureProject::~BuildingStructureProject()
 {
+    m_relation->clear();
     model::deleteProjectModels(*this);
     delete m_hierarchy;
     m_treeRoot->deleteChildren();
@@ -72,11 +75,27 @@ BuildingStructureModel* BuildingStructureProject::getBuildingStructureModel(
 void BuildingStructureProject::reset()
 {
     m_hierarchy->startReset();
+    m_relation->clear();
     if (!getGlobalProject())
         model::deleteProjectModels(*this);
     model::IProject::reset();
     m_hierarchy->clear();
     m_hierarchy->finishReset();
+}
+
+void BuildingStructureProject::removeModel(model::IModel* model)
+{
+    if (model && getModels().contains(model))
+        m_relation->removeElements(model->getRepository()->getObjects());
+    model::IProject::removeModel(model);
+}
+
+void BuildingStructureProject::deleteObjects(const QList<model::Element*>& elements,
+    QSet<model::Element*>& removed, QHash<QString, QSet<model::IProperty*>>& taken,
+    basic::IProgress* progress)
+{
+    m_relation->removeElements(elements);
+    model::IProject::deleteObjects(elements, removed, taken, progress);
 }
 
 model::IObjectHierarchy* BuildingStructureProject::getObjectHierarchy() const

@@ -5,12 +5,15 @@
 
 #include <QString>
 
+#include <memory>
+
 namespace domainGeometry3D {
 class Project;
 } // namespace domainGeometry3D
 
 namespace domainBuildingStructure {
 
+class BsRelation;
 class BuildingStructureElement;
 class BuildingStructureModel;
 class ObjectHierarchy;
@@ -33,6 +36,8 @@ public:
     domainGeometry3D::Project* getGeometryProject() const { return m_geometryProject; }
     BuildingStructureElement* getTreeRoot() const { return m_treeRoot; }
     model::ObjectToObjectSet* getSecondLinkSet() { return &m_secondLinkSet; }
+    // The predecessor-successor relation between the project's elements.
+    BsRelation* getRelation() const { return m_relation.get(); }
 
     // A new element below the parent, inside one reset of the tree model; an empty identifier
     // gives a new one. The model that holds the parent registers it and counts a change. Null
@@ -47,6 +52,12 @@ public:
 
     // Empties the project; without a global project to take them, the models are deleted here.
     void reset() override;
+    // The links of the model's elements leave the relation first.
+    void removeModel(model::IModel* model) override;
+    // The links of the elements leave the relation first.
+    void deleteObjects(const QList<model::Element*>& elements, QSet<model::Element*>& removed,
+        QHash<QString, QSet<model::IProperty*>>& taken,
+        basic::IProgress* progress = nullptr) override;
     model::IObjectHierarchy* getObjectHierarchy() const override;
     model::IObjectHierarchy* getSecondObjectHierarchy() const override { return nullptr; }
     // The building structure makes no containers of this kind.
@@ -76,6 +87,7 @@ protected:
 
 private:
     model::ObjectToObjectSet m_secondLinkSet;
+    std::unique_ptr<BsRelation> m_relation;
     domainGeometry3D::Project* m_geometryProject;
     BuildingStructureElement* m_treeRoot;
     ObjectHierarchy* m_hierarchy;

@@ -1,0 +1,178 @@
+#include "persistencedocuments.h"
+
+#include "modellist.h"
+#include "treemodelfiles.h"
+
+#include <domainBim/bimproject.h>
+#include <domainBim/domains.h>
+
+#include <domainDocuments/documentelements.h>
+#include <domainDocuments/documentmodel.h>
+#include <domainDocuments/documentproject.h>
+#include <domainDocuments/documentsxml.h>
+
+#include <domainRdbms/datardbms.h>
+
+#include <basic/errorcode.h>
+#include <basic/identifiers.h>
+#include <model/metadata.h>
+#include <model/propertysections.h>
+#include <model/xmlreading.h>
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace domainBim {
+
+using DocumentsModel = domainDocuments::DocumentModel;
+using domainDocuments::DocumentProject;
+
+namespace {
+
+const QString rootElement = QStringLiteral("documents");
+const QString elementSectionElement = QStringLiteral("elementSection");
+const QString containerElement = QStringLiteral("container");
+
+// The model of the root "container" the reader stands on, with the tree below it.
+model::IModel* readDocumentsTree(QXmlStreamReader& reader, DocumentProject* project,
+    const QString& modelId, const QString& modelName, const model::IdMapping& mapping)
+{
+    auto* model = new DocumentsModel(
+        modelId, modelName, model::mappedAttribute(reader, QStringLiteral("ID"), mapping));
+    model->getRoot()->setComment(model::attributeText(reader, QStringLiteral("cmt")));
+    domainDocuments::readDocumentsXml(reader, model->getRoot(), model, project, mapping);
+    return model;
+}
+
+} // namespace
+
+PersistenceDocuments::PersistenceDocuments(BimProject* project)
+    : m_project(project)
+{
+}
+
+ModelListDomain PersistenceDocuments::listDomain(
+    domainRdbms::DataRDBMS* database, basic::IProgress* progress)
+{
+    DocumentProject* project = m_project->getDomainDocuments()->getProject();
+    ModelListDomain domain;
+    domain.bimProject = m_project;
+    domain.project = project;
+    domain.listSuffix = QStringLiteral(".prjDOC.xml");
+    domain.rootElement = QStringLiteral("domainDocuments");
+    domain.fileNamePattern = QStringLiteral("%1.modDOC.xml");
+    domain.readingLine = tr("Reading Documents Model List from [%1] ...");
+    domain.repositoryBit = domainDocuments::DomainBit;
+    domain.isDomainModel = [](const model::IModel* model) {
+        return dynamic_cast<const DocumentsModel*>(model) != nullptr;
+    };
+    domain.readModelFile = [this, project](const QString& path, int& status) -> model::IModel* {
+        return readModelFile(path, project, status);
+    };
+    const TreeModelSaveTexts texts {tr("Write Documents model") + QStringLiteral("'%1' ... <br/>"),
+        QStringLiteral("... ") + tr("Writing Documents model") + QStringLiteral(" '%1' ... "),
+        tr("ERRORS"), tr("Up to date")};
+    setTreeListHooks(
+        domain, database, progress, texts,
+        [this, database, project](
+            const QString& modelId) { return readModelFromDatabase(database, modelId, project); },
+        [](const QString& folder, model::IModel* model) {
+            return writeModel(static_cast<DocumentsModel*>(model), folder);
+        });
+    return domain;
+}
+
+int PersistenceDocuments::readProject(const QString& folder, domainRdbms::DataRDBMS* database)
+{
+    return ModelList::readProject(listDomain(database, nullptr), folder);
+}
+
+void PersistenceDocuments::readModelList(
+    const QString& folder, domainRdbms::DataRDBMS* database, int& status)
+{
+    ModelList(listDomain(database, nullptr)).readModelList(folder, status);
+}
+
+int PersistenceDocuments::writeProject(
+    const QString& folder, domainRdbms::DataRDBMS* database, basic::IProgress* progress)
+{
+    return ModelList::writeProject(listDomain(database, progress), folder);
+}
+
+int PersistenceDocuments::writeModel(DocumentsModel* model, const QString& folder)
+{
+    return writeTreeModelFile(folder, model, rootElement,
+        [model](QXmlStreamWriter& writer, const model::IdIndexMapper& mapper) {
+            domainDocuments::writeDocumentsXml(writer, model->getRoot(), mapper);
+        });
+}
+
+DocumentsModel* PersistenceDocuments::readModelFile(
+    const QString& path, DocumentProject* project, int& status)
+{
+    return static_cast<DocumentsModel*>(readXmlModelFile(
+        path, m_project, QString(), QString(),
+        [project](QXmlStreamReader& reader) {
+            return readTreeModel(reader, rootElement, containerElement, domainDocuments::DomainBit,
+                [project](QXmlStreamReader& treeReader, const QString& modelId,
+                    const QString& modelName, const model::IdMapping& mapping) {
+                    return readDocumentsTree(treeReader, project, modelId, modelName, mapping);
+                });
+        },
+        status));
+}
+
+DocumentsModel* PersistenceDocuments::readModelFromDatabase(
+    domainRdbms::DataRDBMS* database, const QString& modelId, DocumentProject*)
+{
+    basic::ErrorCode result;
+    database->getModelRecord(result, modelId);
+    if (result.code < 1)
+        m_project->progressError(result.text);
+    return nullptr;
+}
+
+DocumentsModel* PersistenceDocuments::readLegacyDocuments(
+    const QString& path, DocumentProject* project)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return nullptr;
+    QXmlStreamReader reader(&file);
+    model::IdMapping mapping;
+    DocumentsModel* model = nullptr;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const QStringRef name = reader.name();
+        if (name == rootElement && !model) {
+            model = new DocumentsModel(
+                basic::createGuid(), tr("newDocumentModel"), basic::createId());
+            model->getRoot()->setComment(tr("imported from velmar QUON 1.4.x"));
+        } else if (name == model::idMappingElementName()) {
+            int mappingStatus = 0;
+            model::readIdMapping(reader, mapping, mappingStatus);
+        } else if (name == elementSectionElement && model) {
+            domainDocuments::readDocumentsXml(reader, model->getRoot(), model, project, mapping);
+            if (model->getRoot()->childCount() == 0) {
+                delete model;
+                return nullptr;
+            }
+        } else if (name == QLatin1String("propertySection") && model) {
+            int sectionStatus = 0;
+            model::readPropertySection(reader, domainDocuments::DomainBit, mapping,
+                *model->getRepository(), model::PropertyTypeTable(), sectionStatus);
+        }
+    }
+    if (!model)
+        return nullptr;
+    // The converted documents live in no model file yet: the model counts as changed, so that
+    // the next save writes it.
+    model->getMetaData().setModified();
+    model->getMetaData().setProjectFileName(path);
+    return model;
+}
+
+} // namespace domainBim

@@ -1,0 +1,161 @@
+#include "treemodelfiles.h"
+
+#include "modellist.h"
+
+#include <domainBim/bimproject.h>
+#include <domainBim/domaingeometry.h>
+
+#include <domainRdbms/datardbms.h>
+
+#include <basic/platform.h>
+#include <basic/progress.h>
+#include <basic/serializable.h>
+#include <model/idmapping.h>
+#include <model/metadata.h>
+#include <model/model.h>
+#include <model/propertysections.h>
+#include <model/xmlreading.h>
+
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace domainBim {
+
+namespace {
+
+void message(basic::IProgress* progress, const QString& text)
+{
+    if (progress)
+        progress->message(text);
+}
+
+} // namespace
+
+bool isUsableDatabase(const domainRdbms::DataRDBMS* database)
+{
+    return database && database->isOpen();
+}
+
+bool isDatabaseModel(const model::IModel* model, const domainRdbms::DataRDBMS* database)
+{
+    return model->getMetaData().getProjectStorageKind() == model::MetaData::StorageDatabase
+        && isUsableDatabase(database);
+}
+
+int writeTreeModelFile(const QString& folder, model::IModel* model, const QString& rootElement,
+    const std::function<void(QXmlStreamWriter&, const model::IdIndexMapper&)>& writeElements)
+{
+    const QString path = folder + QLatin1Char('/') + model->getMetaData().getProjectFileName();
+    if (!model->getMetaData().isModified() && QFileInfo::exists(path))
+        return 2;
+    model::IContainer* root = model->getRootContainer();
+    model::IdIndexMapper mapper;
+    mapper.getIndex(root->getObject()->getID());
+    registerTreeIds(root, mapper);
+    const bool saved
+        = basic::writeXmlDocumentFile(path, rootElement, [&](QXmlStreamWriter& writer) {
+              writer.writeAttribute(QStringLiteral("ID"), model->getID());
+              writer.writeAttribute(QStringLiteral("name"), root->getObject()->getName());
+              mapper.writeIdMapping(writer);
+              writer.writeStartElement(QStringLiteral("elementSection"));
+              writeElements(writer, mapper);
+              writer.writeEndElement();
+              int repositoryStatus = 0;
+              model::writeRepository(
+                  writer, mapper, *model->getRepository(), QSet<QString>(), repositoryStatus);
+          });
+    return saved ? 1 : -1;
+}
+
+model::IModel* readTreeModel(QXmlStreamReader& reader, const QString& rootElement,
+    const QString& rootItem, int domainBit, const TreeReader& readTree)
+{
+    const QString elementSection = QStringLiteral("elementSection");
+    model::IdMapping mapping;
+    model::IModel* model = nullptr;
+    QString modelId;
+    QString modelName;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const QStringRef name = reader.name();
+        if (name == rootElement) {
+            modelId = model::attributeText(reader, QStringLiteral("ID"));
+            modelName = model::attributeText(reader, QStringLiteral("name"));
+        } else if (name == model::idMappingElementName()) {
+            int mappingStatus = 0;
+            model::readIdMapping(reader, mapping, mappingStatus);
+        } else if (name == elementSection && !model) {
+            while (!model && !reader.atEnd() && !model::isEndOf(reader, elementSection)) {
+                reader.readNext();
+                if (model::isStartOf(reader, rootItem))
+                    model = readTree(reader, modelId, modelName, mapping);
+            }
+            if (model)
+                model->getMetaData().clearModified();
+        } else if (name == QLatin1String("repository") && model) {
+            int repositoryStatus = 0;
+            model::readRepository(
+                reader, domainBit, mapping, *model->getRepository(), repositoryStatus);
+        }
+    }
+    return model;
+}
+
+void saveTreeModel(const TreeModelSaveTexts& texts, basic::IProgress* progress,
+    const domainRdbms::DataRDBMS* database, const QString& folder, model::IModel* model,
+    const std::function<int(const QString& folder, model::IModel*)>& writeModel, int& status)
+{
+    if (isDatabaseModel(model, database)) {
+        message(progress, texts.databaseLine.arg(model->getName()));
+        const int written = writeModel(folder, model);
+        // The server database stores no models of these domains: it refuses the model.
+        status = written < 1 ? written : -1;
+        return;
+    }
+    message(progress, texts.writingLine.arg(model->getName()));
+    // The writer leaves a model alone that is unchanged and has its file; one whose file is
+    // missing (a new name, another folder) is written although unchanged.
+    status = writeModel(folder, model);
+    if (status == 2) {
+        message(progress,
+            QStringLiteral("<font color=\"#4d82b8\">") + texts.upToDate
+                + QStringLiteral("</font><br/>"));
+    } else if (status == 1) {
+        message(progress, QStringLiteral("<font color=\"#32cd32\">OK</font><br>"));
+        model->getMetaData().clearModified();
+    } else {
+        message(progress,
+            QStringLiteral("<font color=\"#ff0000\">") + texts.errors
+                + QStringLiteral("</font><br>"));
+    }
+}
+
+void setTreeListHooks(ModelListDomain& domain, domainRdbms::DataRDBMS* database,
+    basic::IProgress* progress, const TreeModelSaveTexts& texts,
+    const std::function<model::IModel*(const QString& modelId)>& readFromDatabase,
+    const std::function<int(const QString& folder, model::IModel*)>& writeModel)
+{
+    domain.relationTarget = domain.bimProject->getDomainGeometry()->getProject();
+    domain.otherModelIsError = false;
+    domain.writeRootAttributes = [](QXmlStreamWriter& writer) { basic::writeUserAndDate(writer); };
+    domain.writeDatabaseEntry = [database](QXmlStreamWriter& writer, model::IModel* model) {
+        if (isDatabaseModel(model, database))
+            writer.writeTextElement(QStringLiteral("db"), model->getID());
+    };
+    domain.writeModelFile = [texts, progress, database, writeModel](
+                                const QString& folder, model::IModel* model, int& status) {
+        saveTreeModel(texts, progress, database, folder, model, writeModel, status);
+    };
+    if (!database)
+        return;
+    domain.readModelFromDatabase = [readFromDatabase](const QString& modelId, int& status) {
+        model::IModel* model = readFromDatabase(modelId);
+        status = model ? 1 : 0;
+        return model;
+    };
+}
+
+} // namespace domainBim

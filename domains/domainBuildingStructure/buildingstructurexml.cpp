@@ -1,0 +1,317 @@
+#include "buildingstructurexml.h"
+
+#include "bsrelation.h"
+#include "buildingstructureelement.h"
+#include "buildingstructuremodel.h"
+#include "buildingstructureproject.h"
+
+#include <domainGeometry3D/objectalignment.h>
+
+#include <model/repository.h>
+#include <model/xmlreading.h>
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace domainBuildingStructure {
+
+namespace {
+
+using model::attributeText;
+using model::isEndOf;
+using model::isStartOf;
+
+const QString sectionElement = QStringLiteral("section");
+const QString linkElement = QStringLiteral("link");
+const QString lagElement = QStringLiteral("lag");
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+void writePoint(QXmlStreamWriter& writer, const QString& wrapper, const geometry3D::Point& point)
+{
+    writer.writeStartElement(wrapper);
+    int ok = 0;
+    geometry3D::Point::writeXml(point, ok, writer);
+    writer.writeEndElement();
+}
+
+void writeLines(
+    QXmlStreamWriter& writer, const QString& wrapper, const QList<geometry3D::Line>& lines)
+{
+    if (lines.isEmpty())
+        return;
+    writer.writeStartElement(wrapper);
+    for (const geometry3D::Line& line : lines)
+        line.writeXml(writer);
+    writer.writeEndElement();
+}
+
+void writeGeometry(
+    QXmlStreamWriter& writer, BuildingStructureElement* element, const model::IdIndexMapper& mapper)
+{
+    if (const geometry3D::BoundingBox* box = element->getBoundingBox()) {
+        writer.writeStartElement(QStringLiteral("bbox"));
+        box->writeXml(writer);
+        writer.writeEndElement();
+    }
+    if (const geometry3D::Point* point = element->getReferencePoint())
+        writePoint(writer, QStringLiteral("refpoint"), *point);
+    if (const geometry3D::Point* point = element->getPoint())
+        writePoint(writer, QStringLiteral("point"), *point);
+    if (const geometry3D::Plane* plane = element->getPlane()) {
+        writer.writeStartElement(QStringLiteral("plane"));
+        plane->writeXml(writer);
+        writer.writeEndElement();
+    }
+    if (const geometry3D::Line* line = element->getLine()) {
+        writer.writeStartElement(QStringLiteral("line"));
+        line->writeXml(writer);
+        writer.writeEndElement();
+    }
+    if (const geometry3D::Polyline* polyline = element->getPolyline()) {
+        writer.writeStartElement(QStringLiteral("polyline"));
+        polyline->writeXml(writer);
+        writer.writeEndElement();
+    }
+    if (const geometry3D::Mesh* face = element->getFace()) {
+        writer.writeStartElement(QStringLiteral("face"));
+        face->writeXml(writer);
+        writer.writeEndElement();
+    }
+    writeLines(writer, QStringLiteral("linelist"), element->getLineList());
+    writeLines(writer, QStringLiteral("linelistBB"), element->getBoundingLineList());
+    if (const domainGeometry3D::ObjectAlignment* alignment = element->getAlignment()) {
+        writer.writeStartElement(QStringLiteral("alignment"));
+        writer.writeAttribute(QStringLiteral("ID"), alignment->getID());
+        writer.writeAttribute(QStringLiteral("name"), alignment->getName());
+        writer.writeAttribute(QStringLiteral("len"), number(alignment->getTotalLength()));
+        if (alignment->getStationStart() > 0.0)
+            writer.writeAttribute(QStringLiteral("staStart"), number(alignment->getStationStart()));
+        // The alignment numbers its own identifier; the file's numbers stay as they are.
+        model::IdIndexMapper alignmentMapper = mapper;
+        alignment->writeXml(writer, alignmentMapper);
+        writer.writeEndElement();
+    }
+}
+
+// Steps from the wrapper's start tag onto its geometry element; false when the wrapper holds
+// none, so that an empty wrapper never lets a geometry reader run on into later elements.
+bool enterWrapper(QXmlStreamReader& reader, QLatin1String child)
+{
+    return reader.readNextStartElement() && reader.name() == child;
+}
+
+// Reads the lines of a wrapper up to its end tag.
+QList<geometry3D::Line> readLines(QXmlStreamReader& reader, const QString& wrapper)
+{
+    QList<geometry3D::Line> lines;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, wrapper))
+            break;
+        if (isStartOf(reader, QStringLiteral("geo3dLine"))) {
+            geometry3D::Line line;
+            if (line.readXml(reader))
+                lines.append(line);
+        }
+    }
+    return lines;
+}
+
+void readAlignment(QXmlStreamReader& reader, BuildingStructureElement* element)
+{
+    domainGeometry3D::ObjectAlignment alignment(nullptr,
+        attributeText(reader, QStringLiteral("ID")), attributeText(reader, QStringLiteral("name")));
+    alignment.setSegments(0, 0, QVector<domainGeometry3D::AlignmentSegment>(),
+        attributeText(reader, QStringLiteral("staStart")).toDouble(),
+        attributeText(reader, QStringLiteral("len")).toDouble());
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, QStringLiteral("alignment")))
+            break;
+        if (isStartOf(reader, QStringLiteral("dataAlignment")))
+            alignment.readXml(reader);
+    }
+    element->setAlignment(&alignment);
+}
+
+// Reads the geometry and nested sections of the element up to the end tag of its section.
+void readSectionContent(QXmlStreamReader& reader, BuildingStructureModel* model,
+    BuildingStructureElement* element, const model::IdMapping& mapping)
+{
+    std::optional<geometry3D::Point> referencePoint;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, sectionElement))
+            break;
+        if (!reader.isStartElement())
+            continue;
+        const QStringRef name = reader.name();
+        if (name == QLatin1String("section")) {
+            readBuildingStructureXml(reader, model, element, mapping);
+        } else if (name == QLatin1String("bbox")) {
+            geometry3D::BoundingBox box;
+            if (enterWrapper(reader, QLatin1String("geo3dBBox")) && box.readXml(reader))
+                element->setBoundingBox(&box);
+        } else if (name == QLatin1String("plane")) {
+            geometry3D::Plane plane;
+            if (enterWrapper(reader, QLatin1String("geo3dPlane")) && plane.readXml(reader))
+                element->setPlane(&plane);
+        } else if (name == QLatin1String("point") || name == QLatin1String("refpoint")) {
+            const bool isReference = name == QLatin1String("refpoint");
+            geometry3D::Point point;
+            int ok = 0;
+            if (enterWrapper(reader, QLatin1String("geo3dPoint")))
+                geometry3D::Point::readXml(point, ok, reader);
+            if (ok == 1 && isReference)
+                referencePoint = point;
+            else if (ok == 1)
+                element->setPoint(&point);
+        } else if (name == QLatin1String("line")) {
+            geometry3D::Line line;
+            if (enterWrapper(reader, QLatin1String("geo3dLine")) && line.readXml(reader))
+                element->setLine(&line);
+        } else if (name == QLatin1String("polyline")) {
+            geometry3D::Polyline polyline;
+            int ok = 0;
+            if (enterWrapper(reader, QLatin1String("geo3dPolyline")))
+                polyline.readXml(ok, reader);
+            if (ok == 1)
+                element->setPolyline(&polyline);
+        } else if (name == QLatin1String("face")) {
+            geometry3D::Mesh face;
+            int ok = 0;
+            if (enterWrapper(reader, QLatin1String("geo3dFace")))
+                face.readXml(ok, reader);
+            if (ok == 1)
+                element->setFace(&face);
+        } else if (name == QLatin1String("linelist")) {
+            element->setLineList(readLines(reader, QStringLiteral("linelist")));
+        } else if (name == QLatin1String("linelistBB")) {
+            element->setBoundingLineList(readLines(reader, QStringLiteral("linelistBB")));
+        } else if (name == QLatin1String("alignment")) {
+            readAlignment(reader, element);
+        }
+    }
+    // Set last, so that the geometry setters above do not forget them.
+    if (referencePoint)
+        element->setReferencePoint(*referencePoint);
+}
+
+} // namespace
+
+void writeBuildingStructureXml(QXmlStreamWriter& writer, const QString& elementName,
+    BuildingStructureElement* element, const model::IdIndexMapper& mapper,
+    QSet<model::IObject*>& written)
+{
+    written.insert(element);
+    writer.writeStartElement(elementName);
+    writer.writeAttribute(QStringLiteral("ID"), mapper.indexText(element->getID()));
+    if (!element->getSourceId().isEmpty())
+        writer.writeAttribute(QStringLiteral("sourceID"), mapper.indexText(element->getSourceId()));
+    writer.writeAttribute(QStringLiteral("name"), element->getName());
+    writer.writeAttribute(QStringLiteral("pre"), element->getPrefix());
+    writer.writeAttribute(QStringLiteral("type"), getTypeKey(element->getBsType()));
+    if (element->getKey() != element->getName())
+        writer.writeAttribute(QStringLiteral("key"), element->getKey());
+    if (element->hasReferenceLocationFrom())
+        writer.writeAttribute(
+            QStringLiteral("refLocFrom"), number(element->getReferenceLocationFrom()));
+    if (element->hasReferenceLocationTo())
+        writer.writeAttribute(
+            QStringLiteral("refLocTo"), number(element->getReferenceLocationTo()));
+    if (!element->getComment().isEmpty())
+        writer.writeAttribute(QStringLiteral("cmt"), element->getComment());
+    writer.writeAttribute(QStringLiteral("takt"), element->getTaktText());
+    writeGeometry(writer, element, mapper);
+    for (int i = 0; i < element->childCount(); ++i) {
+        if (auto* child = dynamic_cast<BuildingStructureElement*>(element->getChildObject(i)))
+            writeBuildingStructureXml(writer, sectionElement, child, mapper, written);
+    }
+    writer.writeEndElement();
+}
+
+void readBuildingStructureXml(QXmlStreamReader& reader, BuildingStructureModel* model,
+    BuildingStructureElement* parent, const model::IdMapping& mapping)
+{
+    const QString id = model::mappedAttribute(reader, QStringLiteral("ID"), mapping);
+    const QString name = attributeText(reader, QStringLiteral("name"));
+    const QString key = attributeText(reader, QStringLiteral("key"));
+    const QString locationFrom = attributeText(reader, QStringLiteral("refLocFrom"));
+    const QString locationTo = attributeText(reader, QStringLiteral("refLocTo"));
+    const QString takt = attributeText(reader, QStringLiteral("takt"));
+    BuildingStructureElement* element = nullptr;
+    if (parent == model->getRootElement() && id.endsWith(QLatin1String("-oh"))) {
+        element = parent;
+        model->setName(name);
+    } else {
+        element = new BuildingStructureElement(
+            typeFromKey(attributeText(reader, QStringLiteral("type"))), parent, id, name);
+        model->getRepository()->addObject(element);
+    }
+    element->setComment(attributeText(reader, QStringLiteral("cmt")));
+    element->setPrefix(attributeText(reader, QStringLiteral("pre")));
+    element->setSourceId(model::mappedAttribute(reader, QStringLiteral("sourceID"), mapping));
+    if (!takt.isEmpty())
+        element->setTaktText(takt);
+    element->setKey(key);
+    readSectionContent(reader, model, element, mapping);
+    if (!locationFrom.isEmpty())
+        element->setReferenceLocationFrom(locationFrom.toDouble());
+    if (!locationTo.isEmpty())
+        element->setReferenceLocationTo(locationTo.toDouble());
+}
+
+void writeRelations(int& status, QXmlStreamWriter& writer, BuildingStructureProject* project,
+    const QSet<model::IObject*>& elements)
+{
+    status = 0;
+    writer.writeStartElement(QStringLiteral("linkSection"));
+    const QString none = QStringLiteral("-");
+    for (const BsLink* link : project->getRelation()->getLinkList()) {
+        BuildingStructureElement* predecessor = link->getPredecessor();
+        BuildingStructureElement* successor = link->getSuccessor();
+        if (!elements.isEmpty()
+            && (!elements.contains(predecessor) || !elements.contains(successor)))
+            continue;
+        writer.writeStartElement(linkElement);
+        writer.writeAttribute(QStringLiteral("pre"), predecessor ? predecessor->getID() : none);
+        writer.writeAttribute(QStringLiteral("suc"), successor ? successor->getID() : none);
+        link->getLag().writeXml(writer);
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+void readRelations(QXmlStreamReader& reader, BuildingStructureProject* project,
+    const QString& endElement, BsRelation& relation, const model::IdMapping& mapping)
+{
+    while (!reader.atEnd() && !isEndOf(reader, endElement)) {
+        reader.readNext();
+        if (!isStartOf(reader, linkElement))
+            continue;
+        model::LagInfo lag(model::LagInfo::LinkNotSet, 0.0, model::LagInfo::UnitMinutes);
+        const QString type = attributeText(reader, QStringLiteral("type")).toLower();
+        if (!type.isEmpty()) {
+            static const QStringList types {QStringLiteral("ff"), QStringLiteral("fs"),
+                QStringLiteral("sf"), QStringLiteral("ss")};
+            lag = model::LagInfo(types.indexOf(type) + 1,
+                attributeText(reader, QStringLiteral("lag")).toInt(), model::LagInfo::UnitMinutes);
+        }
+        auto* predecessor = dynamic_cast<BuildingStructureElement*>(project->findObject(
+            model::mappedAttribute(reader, QStringLiteral("pre"), mapping), nullptr));
+        auto* successor = dynamic_cast<BuildingStructureElement*>(project->findObject(
+            model::mappedAttribute(reader, QStringLiteral("suc"), mapping), nullptr));
+        while (!reader.atEnd() && !isEndOf(reader, linkElement)) {
+            reader.readNext();
+            if (isStartOf(reader, lagElement))
+                lag.readXml(reader);
+        }
+        relation.addSuccessor(predecessor, successor, lag);
+    }
+}
+
+} // namespace domainBuildingStructure

@@ -1,0 +1,300 @@
+#include "documentsxml.h"
+
+#include "documentelements.h"
+#include "documentmodel.h"
+#include "documentproject.h"
+
+#include <basic/unitcatalog.h>
+#include <model/locationmetadata.h>
+#include <model/propertytype.h>
+#include <model/xmlreading.h>
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+namespace domainDocuments {
+
+namespace {
+
+using model::attributeText;
+using model::isEndOf;
+using model::isStartOf;
+
+const QString containerElement = QStringLiteral("container");
+const QString documentElement = QStringLiteral("element");
+const QString locMetaDataElement = QStringLiteral("locMetaData");
+const QString elementSectionElement = QStringLiteral("elementSection");
+
+QString fixed(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+QString dateText(const QDateTime& time)
+{
+    return time.isValid() ? time.toString(Qt::ISODate) : QString();
+}
+
+QDateTime readDate(const QString& text)
+{
+    return text.isEmpty() ? QDateTime() : QDateTime::fromString(text, Qt::ISODate);
+}
+
+// "ID", "name", then the locations and the comment in the element's order.
+void writeCommonStart(QXmlStreamWriter& writer, const DocumentsBaseElement* element,
+    const model::IdIndexMapper& mapper, bool commentBeforeRemote)
+{
+    writer.writeAttribute(QStringLiteral("ID"), mapper.indexText(element->getID()));
+    writer.writeAttribute(QStringLiteral("name"), element->getName());
+    const QString url = element->getUrl().toString();
+    const QString remoteUrl = element->getRemoteUrl().toString();
+    if (!url.isEmpty())
+        writer.writeAttribute(QStringLiteral("url"), url);
+    if (commentBeforeRemote && !element->getComment().isEmpty())
+        writer.writeAttribute(QStringLiteral("cmt"), element->getComment());
+    if (!remoteUrl.isEmpty())
+        writer.writeAttribute(QStringLiteral("remoteurl"), remoteUrl);
+    if (!commentBeforeRemote && !element->getComment().isEmpty())
+        writer.writeAttribute(QStringLiteral("cmt"), element->getComment());
+}
+
+// The position and creation time that the element's attributes repeat from its metadata.
+void writePositionAndDate(
+    QXmlStreamWriter& writer, const model::LocationMetaData& metaData, int decimals)
+{
+    const basic::GeoLocation& location = metaData.getGeoLocation();
+    if (location.isValid()) {
+        writer.writeAttribute(QStringLiteral("GpsLat"), fixed(location.latitude, decimals));
+        writer.writeAttribute(QStringLiteral("GpsLon"), fixed(location.longitude, decimals));
+        if (location.hasAltitude)
+            writer.writeAttribute(QStringLiteral("GpsAlt"), fixed(location.altitude, 6));
+    }
+    if (!metaData.getCreated().isNull())
+        writer.writeAttribute(QStringLiteral("Date"), dateText(metaData.getCreated()));
+}
+
+// Locations, comment and creator that the attributes give, each when not empty.
+void applyCommon(QXmlStreamReader& reader, DocumentsBaseElement* element)
+{
+    const QString url = attributeText(reader, QStringLiteral("url"));
+    const QString remoteUrl = attributeText(reader, QStringLiteral("remoteurl"));
+    const QString comment = attributeText(reader, QStringLiteral("cmt"));
+    const QString creator = attributeText(reader, QStringLiteral("CreatedBy"));
+    if (!url.isEmpty())
+        element->setUrl(QUrl(url, QUrl::TolerantMode));
+    if (!remoteUrl.isEmpty())
+        element->setRemoteUrl(QUrl(remoteUrl, QUrl::TolerantMode));
+    if (!comment.isEmpty())
+        element->setComment(comment);
+    if (!creator.isEmpty())
+        element->getLocationMetaData().setCreatedBy(creator);
+}
+
+void readDocument(QXmlStreamReader& reader, model::IContainer* parent, DocumentModel* model,
+    DocumentProject* project, const model::IdMapping& mapping)
+{
+    auto* document
+        = new Document(parent, model::mappedAttribute(reader, QStringLiteral("ID"), mapping),
+            attributeText(reader, QStringLiteral("name")));
+    model::LocationMetaData& metaData = document->getLocationMetaData();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    basic::GeoLocation location;
+    if (attributes.hasAttribute(QStringLiteral("GpsLat")))
+        location.latitude = attributes.value(QStringLiteral("GpsLat")).toDouble();
+    if (attributes.hasAttribute(QStringLiteral("GpsLon")))
+        location.longitude = attributes.value(QStringLiteral("GpsLon")).toDouble();
+    if (attributes.hasAttribute(QStringLiteral("GpsAlt"))) {
+        location.altitude = attributes.value(QStringLiteral("GpsAlt")).toDouble();
+        location.hasAltitude = true;
+    }
+    metaData.setGeoLocation(location);
+    const QString date = attributeText(reader, QStringLiteral("Date"));
+    if (!date.isEmpty())
+        metaData.setCreated(readDate(date));
+    applyCommon(reader, document);
+    project->registerElement(document, model);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, documentElement))
+            break;
+        if (isStartOf(reader, locMetaDataElement)) {
+            int status = 0;
+            readLocMetaDataXml(metaData, status, reader);
+        }
+    }
+}
+
+void readContainer(QXmlStreamReader& reader, model::IContainer* parent, DocumentModel* model,
+    DocumentProject* project, const model::IdMapping& mapping)
+{
+    // Web-service containers of other kinds are not kept: they read as plain containers, so
+    // that their content stays.
+    auto* container
+        = new Container(parent, model::mappedAttribute(reader, QStringLiteral("ID"), mapping),
+            attributeText(reader, QStringLiteral("name")));
+    applyCommon(reader, container);
+    project->registerElement(container, model);
+    readContainerContentXml(reader, container, model, project, mapping);
+}
+
+} // namespace
+
+void writeDocumentsXml(
+    QXmlStreamWriter& writer, const Container* container, const model::IdIndexMapper& mapper)
+{
+    writer.writeStartElement(containerElement);
+    writeCommonStart(writer, container, mapper, true);
+    const model::LocationMetaData& metaData = container->getLocationMetaData();
+    writePositionAndDate(writer, metaData, 12);
+    writer.writeAttribute(QStringLiteral("CreatedBy"), metaData.getCreatedBy());
+    writeLocMetaDataXml(metaData, writer);
+    for (int i = 0; i < container->childCount(); ++i) {
+        model::IObject* child = container->getChildObject(i);
+        if (const auto* childContainer = dynamic_cast<const Container*>(child))
+            writeDocumentsXml(writer, childContainer, mapper);
+        else if (const auto* document = dynamic_cast<const Document*>(child))
+            writeDocumentXml(writer, document, mapper);
+    }
+    writer.writeEndElement();
+}
+
+void writeDocumentXml(
+    QXmlStreamWriter& writer, const Document* document, const model::IdIndexMapper& mapper)
+{
+    writer.writeStartElement(documentElement);
+    writeCommonStart(writer, document, mapper, false);
+    const model::LocationMetaData& metaData = document->getLocationMetaData();
+    writePositionAndDate(writer, metaData, 15);
+    writer.writeAttribute(QStringLiteral("CreatedBy"), metaData.getCreatedBy());
+    writeLocMetaDataXml(metaData, writer);
+    writer.writeEndElement();
+}
+
+int writeLocMetaDataXml(const model::LocationMetaData& metaData, QXmlStreamWriter& writer)
+{
+    writer.writeStartElement(locMetaDataElement);
+    const basic::GeoLocation& location = metaData.getGeoLocation();
+    if (location.isValid()) {
+        writer.writeAttribute(QStringLiteral("lat"), fixed(location.latitude, 12));
+        writer.writeAttribute(QStringLiteral("lon"), fixed(location.longitude, 12));
+        if (location.hasAltitude)
+            writer.writeAttribute(QStringLiteral("alt"), fixed(location.altitude, 6));
+    }
+    if (metaData.hasModelRefPoint()) {
+        const geometry3D::Point& point = metaData.getModelRefPoint();
+        writer.writeAttribute(QStringLiteral("mrefX"), fixed(point.x, 6));
+        writer.writeAttribute(QStringLiteral("mrefY"), fixed(point.y, 6));
+        writer.writeAttribute(QStringLiteral("mrefZ"), fixed(point.z, 6));
+    }
+    const QDateTime start = metaData.getReferenceDate();
+    const QDateTime finish = metaData.getReferenceEndDate();
+    writer.writeAttribute(QStringLiteral("refDateStart"), dateText(start));
+    // A period without an end of its own ends on its start, which needs no second text.
+    writer.writeAttribute(
+        QStringLiteral("refDateFinish"), finish == start ? QString() : dateText(finish));
+    writer.writeAttribute(QStringLiteral("createdBy"), metaData.getCreatedBy());
+    writer.writeAttribute(QStringLiteral("created"), dateText(metaData.getCreated()));
+    writer.writeAttribute(QStringLiteral("refLocID"), metaData.getBuildingStructureId());
+    writer.writeAttribute(
+        QStringLiteral("refLocFrom"), fixed(metaData.getBuildingStructureRefPosition().x, 12));
+    writer.writeAttribute(
+        QStringLiteral("refLocTo"), fixed(metaData.getBuildingStructureRefPosition().y, 12));
+    writer.writeAttribute(QStringLiteral("typeDesc"), metaData.getType());
+    writer.writeAttribute(QStringLiteral("docID"), metaData.getID());
+    for (const model::zriPropertyData& entry : metaData.getPropertyEntries()) {
+        writer.writeStartElement(QStringLiteral("property"));
+        writer.writeAttribute(QStringLiteral("pName"), entry.name);
+        writer.writeAttribute(QStringLiteral("pType"), model::dataTypeToString(entry.dataType));
+        writer.writeAttribute(QStringLiteral("value"), entry.value.toString());
+        writer.writeAttribute(QStringLiteral("pUnit"), entry.unit);
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    return 1;
+}
+
+void readDocumentsXml(QXmlStreamReader& reader, Container* rootContainer, DocumentModel* model,
+    DocumentProject* project, const model::IdMapping& mapping)
+{
+    while (!isEndOf(reader, elementSectionElement)) {
+        if (reader.atEnd())
+            return;
+        reader.readNext();
+        if (isStartOf(reader, documentElement))
+            readDocument(reader, rootContainer, model, project, mapping);
+        else if (isStartOf(reader, containerElement))
+            readContainer(reader, rootContainer, model, project, mapping);
+    }
+}
+
+void readContainerContentXml(QXmlStreamReader& reader, Container* container, DocumentModel* model,
+    DocumentProject* project, const model::IdMapping& mapping)
+{
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, containerElement))
+            return;
+        if (isStartOf(reader, locMetaDataElement)) {
+            int status = 0;
+            readLocMetaDataXml(container->getLocationMetaData(), status, reader);
+        } else if (isStartOf(reader, documentElement)) {
+            readDocument(reader, container, model, project, mapping);
+        } else if (isStartOf(reader, containerElement)) {
+            readContainer(reader, container, model, project, mapping);
+        }
+    }
+}
+
+int readLocMetaDataXml(model::LocationMetaData& metaData, int& status, QXmlStreamReader& reader)
+{
+    while (!isEndOf(reader, locMetaDataElement)) {
+        if (reader.atEnd()) {
+            status = -1;
+            return status;
+        }
+        if (isStartOf(reader, locMetaDataElement)) {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            basic::GeoLocation location(attributes.value(QStringLiteral("lat")).toDouble(),
+                attributes.value(QStringLiteral("lon")).toDouble());
+            if (attributes.hasAttribute(QStringLiteral("alt"))) {
+                location.altitude = attributes.value(QStringLiteral("alt")).toDouble();
+                location.hasAltitude = true;
+            }
+            metaData.setGeoLocation(location);
+            metaData.setReferenceDate(
+                readDate(attributeText(reader, QStringLiteral("refDateStart"))));
+            metaData.setReferenceEndDate(
+                readDate(attributeText(reader, QStringLiteral("refDateFinish"))));
+            metaData.setCreated(readDate(attributeText(reader, QStringLiteral("created"))));
+            metaData.setCreatedBy(attributeText(reader, QStringLiteral("createdBy")));
+            metaData.setBuildingStructureId(attributeText(reader, QStringLiteral("refLocID")));
+            metaData.setBuildingStructureRefPosition(
+                geometry2D::Point(attributes.value(QStringLiteral("refLocFrom")).toDouble(),
+                    attributes.value(QStringLiteral("refLocTo")).toDouble()));
+            metaData.setType(attributeText(reader, QStringLiteral("typeDesc")));
+            metaData.setID(attributeText(reader, QStringLiteral("docID")));
+            if (attributes.hasAttribute(QStringLiteral("mrefX"))
+                || attributes.hasAttribute(QStringLiteral("mrefY"))
+                || attributes.hasAttribute(QStringLiteral("mrefZ"))) {
+                metaData.setModelRefPoint(
+                    geometry3D::Point(attributes.value(QStringLiteral("mrefX")).toDouble(),
+                        attributes.value(QStringLiteral("mrefY")).toDouble(),
+                        attributes.value(QStringLiteral("mrefZ")).toDouble()));
+            }
+        } else if (isStartOf(reader, QStringLiteral("property"))) {
+            model::zriPropertyData entry;
+            entry.name = attributeText(reader, QStringLiteral("pName"));
+            entry.dataTypeName = attributeText(reader, QStringLiteral("pType"));
+            entry.dataType = model::stringToDataType(entry.dataTypeName);
+            entry.value = attributeText(reader, QStringLiteral("value"));
+            entry.unit
+                = basic::UnitCatalog::ensureUnit(attributeText(reader, QStringLiteral("pUnit")));
+            metaData.addPropertyEntry(entry);
+        }
+        reader.readNext();
+    }
+    status = 1;
+    return status;
+}
+
+} // namespace domainDocuments

@@ -1,0 +1,178 @@
+#include "domainsite.h"
+
+#include <domainBuildingStructure/bsrelation.h>
+#include <domainBuildingStructure/buildingstructureelement.h>
+#include <domainBuildingStructure/buildingstructuremodel.h>
+#include <domainBuildingStructure/buildingstructurexml.h>
+
+#include <domainGeometry3D/alignmentsegment.h>
+#include <domainGeometry3D/objectalignment.h>
+
+#include <geometry/polygon3d.h>
+#include <model/repository.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <QtTest>
+
+using domainBuildingStructure::BsLink;
+using domainBuildingStructure::BsRelation;
+using domainBuildingStructure::BuildingStructureElement;
+using domainBuildingStructure::BuildingStructureModel;
+using domainBuildingStructure::BuildingStructureProject;
+
+using Site = domainFixtures::Site<BuildingStructureProject>;
+
+namespace {
+
+QByteArray writeSection(BuildingStructureElement* element)
+{
+    QByteArray text;
+    QXmlStreamWriter writer(&text);
+    QSet<model::IObject*> written;
+    domainBuildingStructure::writeBuildingStructureXml(
+        writer, QStringLiteral("section"), element, model::IdIndexMapper(), written);
+    return text;
+}
+
+// Reads the text's first "section" below the model's root.
+void readSection(const QByteArray& text, BuildingStructureModel& model)
+{
+    QXmlStreamReader reader(text);
+    while (
+        !reader.atEnd() && !(reader.isStartElement() && reader.name() == QLatin1String("section")))
+        reader.readNext();
+    domainBuildingStructure::readBuildingStructureXml(
+        reader, &model, model.getRootElement(), model::IdMapping());
+}
+
+} // namespace
+
+class TestBuildingStructureXml : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void optionalAttributesAreLeftOut()
+    {
+        BuildingStructureModel model(QStringLiteral("m"), QStringLiteral("M"), QString());
+        BuildingStructureElement element(domainBuildingStructure::typeBsSpace, nullptr,
+            QStringLiteral("s"), QStringLiteral("Room"));
+        const QByteArray text = writeSection(&element);
+        QVERIFY(text.contains("type=\"typeBsSpace\""));
+        QVERIFY(text.contains("pre=\"\""));
+        QVERIFY(text.contains("takt=\"\""));
+        QVERIFY(!text.contains("cmt="));
+        QVERIFY(!text.contains("sourceID="));
+        QVERIFY(!text.contains("key="));
+        QVERIFY(!text.contains("refLoc"));
+    }
+
+    void geometryReadsBackAsWritten()
+    {
+        BuildingStructureModel model(QStringLiteral("m"), QStringLiteral("M"), QString());
+        BuildingStructureElement element(domainBuildingStructure::typeBsStation, nullptr,
+            QStringLiteral("e"), QStringLiteral("E"));
+        geometry3D::Polyline polyline;
+        polyline.points << geometry3D::Point(0, 0, 0) << geometry3D::Point(4, 0, 0);
+        element.setPolyline(&polyline);
+        const geometry3D::Line line(geometry3D::Point(0, 0, 0), geometry3D::Point(0, 2, 0));
+        element.setLineList({line, line});
+        element.setBoundingLineList({line});
+        element.setReferenceLocationTo(250);
+        element.setReferencePoint(geometry3D::Point(9, 9, 9));
+
+        readSection(writeSection(&element), model);
+        QCOMPARE(model.getRootElement()->childCount(), 1);
+        auto* read
+            = dynamic_cast<BuildingStructureElement*>(model.getRootElement()->getChildObject(0));
+        QVERIFY(read);
+        QCOMPARE(read->getBsType(), int(domainBuildingStructure::typeBsStation));
+        QVERIFY(model.getRepository()->getObject(QStringLiteral("e")));
+        QVERIFY(read->getPolyline());
+        QCOMPARE(read->getPolyline()->points.size(), 2);
+        QCOMPARE(read->getLineList().size(), 2);
+        QCOMPARE(read->getBoundingLineList().size(), 1);
+        QVERIFY(!read->hasReferenceLocationFrom());
+        QCOMPARE(read->getReferenceLocationTo(), 250.0);
+        QCOMPARE(*read->getReferencePoint(), geometry3D::Point(9, 9, 9));
+    }
+
+    void alignmentReadsBackAsWritten()
+    {
+        BuildingStructureModel model(QStringLiteral("m"), QStringLiteral("M"), QString());
+        BuildingStructureElement element(domainBuildingStructure::typeBsAlignment, nullptr,
+            QStringLiteral("e"), QStringLiteral("E"));
+        domainGeometry3D::AlignmentSegment segment;
+        segment.type = 1;
+        segment.length = 10;
+        segment.startPoint = geometry3D::Point(0, 0, 0);
+        segment.endPoint = geometry3D::Point(10, 0, 0);
+        segment.samplePoints << segment.startPoint << segment.endPoint;
+        domainGeometry3D::ObjectAlignment source(
+            nullptr, QStringLiteral("a"), QStringLiteral("Axis"));
+        source.setSegments(1, 0, {segment}, 100, 10);
+        element.setAlignment(&source);
+        QCOMPARE(element.getAlignment()->getStationStart(), 100.0);
+
+        readSection(writeSection(&element), model);
+        auto* read
+            = dynamic_cast<BuildingStructureElement*>(model.getRootElement()->getChildObject(0));
+        QVERIFY(read && read->getAlignment());
+        QCOMPARE(read->getAlignment()->getID(), QStringLiteral("ealignment"));
+        QCOMPARE(
+            read->getAlignment()->getStationStart(), element.getAlignment()->getStationStart());
+        QCOMPARE(read->getAlignment()->getTotalLength(), element.getAlignment()->getTotalLength());
+    }
+
+    void relationKeepsOneLinkPerPair()
+    {
+        Site site;
+        BuildingStructureModel* model = site.project->createModel();
+        BuildingStructureElement* a
+            = site.project->createElement(domainBuildingStructure::typeBsTakt,
+                model->getRootElement(), QStringLiteral("a"), QStringLiteral("A"));
+        BuildingStructureElement* b
+            = site.project->createElement(domainBuildingStructure::typeBsTakt,
+                model->getRootElement(), QStringLiteral("b"), QStringLiteral("B"));
+        BsRelation* relation = site.project->getRelation();
+        const model::LagInfo lag(model::LagInfo::StartToStart, 2, model::LagInfo::UnitDays);
+        relation->addSuccessor(a, b, lag);
+        relation->addSuccessor(a, b, lag);
+        relation->addSuccessor(a, nullptr, lag);
+        QCOMPARE(relation->getLinkList().size(), 1);
+        relation->addSuccessor(a, b, model::LagInfo());
+        QCOMPARE(relation->getLinkList().size(), 1);
+        QCOMPARE(relation->getLinkList().first()->getLag(), model::LagInfo());
+        QSet<BsLink*> links;
+        relation->getSuccessorLinks(a, links);
+        QCOMPARE(links.size(), 1);
+
+        QByteArray text;
+        QXmlStreamWriter writer(&text);
+        int status = -1;
+        domainBuildingStructure::writeRelations(status, writer, site.project.get(), {});
+        QCOMPARE(status, 0);
+        QVERIFY(text.contains("pre=\"a\" suc=\"b\""));
+        // A filter that holds only one end leaves the link out.
+        QByteArray filtered;
+        QXmlStreamWriter filteredWriter(&filtered);
+        domainBuildingStructure::writeRelations(status, filteredWriter, site.project.get(), {a});
+        QVERIFY(filtered.contains("<linkSection"));
+        QVERIFY(!filtered.contains("<link "));
+
+        // Removing the model takes its elements' links with it.
+        site.project->removeModel(model);
+        QVERIFY(relation->getLinkList().isEmpty());
+        QCOMPARE(relation->getLinks()->countLinkedObjects(a), 0);
+        delete model;
+    }
+};
+
+VELMAR_TEST(TestBuildingStructureXml)
+#include "tst_buildingstructurexml.moc"
