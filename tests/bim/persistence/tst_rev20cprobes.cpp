@@ -92,6 +92,51 @@ private slots:
         QCOMPARE(type->getDisplayName(), QStringLiteral("Notetext"));
     }
 
+    void damagedProgramFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("programs");
+        QTest::newRow("missing attributes") << QByteArray(
+            "<l><propertyScript><codeValue><![CDATA[1]]></codeValue>"
+            "</propertyScript></l>") << 1 << QStringList({"|1"});
+        QTest::newRow("unknown datatype and huge flag")
+            << QByteArray("<l><propertyScript pName=\"A\" pType=\"xs:nothing\" c=\"99999999999\">"
+                          "<codeValue><![CDATA[2]]></codeValue></propertyScript></l>")
+            << 1 << QStringList({"A|2"});
+        QTest::newRow("unknown elements around the code") << QByteArray(
+            "<l><x><propertyScript pName=\"B\" pType=\"xs:string\"><y><z/></y>"
+            "<codeValue>plain<w><![CDATA[3]]></w></codeValue>"
+            "<codeBgColor><![CDATA[bg]]></codeBgColor></propertyScript></x>"
+            "<propertyProgram pName=\"C\" pType=\"xs:int\"><![CDATA[4]]>"
+            "<![CDATA[5]]></propertyProgram></l>") << 1 << QStringList({"B|3", "C|5"});
+        QTest::newRow("truncated") << QByteArray("<l><propertyScript pName=\"D\"><codeValue><![CDA")
+                                   << -6 << QStringList();
+        QTest::newRow("wrong nesting") << QByteArray(
+            "<l><propertyScript pName=\"E\"><codeValue></propertyScript></codeValue></l>")
+                                       << -6 << QStringList();
+    }
+    void damagedProgramFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, code);
+        QFETCH(QStringList, programs);
+        testSupport::TempFolder folder;
+        bimTestSupport::TestBimProject project;
+        project.projectDirectory = folder.path();
+        project.projectName = QStringLiteral("Site");
+        domainBim::DataProviderBase* provider = project.getDomainQA()->getDataProvider();
+        testSupport::RecordingProgress progress;
+        provider->setProgress(&progress);
+        const QString path = folder.writeFile(QStringLiteral("p.prg.xml"), content);
+        QCOMPARE(PersistencePropertyPrograms::importFile(*provider, path).code, code);
+        QStringList read;
+        for (const domainBim::PropertyCode* program :
+            provider->getPropertyCodeModel()->getPropertyCodes())
+            read << program->getPropertyKey().getName() + QLatin1Char('|') + program->getCode();
+        QCOMPARE(read, programs);
+    }
+
     // The cloud cache holds texts received from a service; one odd character must not cost the
     // whole cache on the next opening.
     void cloudCacheWithOddCharactersStaysReadable()
