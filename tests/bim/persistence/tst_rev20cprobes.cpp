@@ -3,12 +3,14 @@
 #include <domainBim/automationproject.h>
 #include <domainBim/dataproviderbase.h>
 #include <domainBim/dataproviderrest.h>
+#include <domainBim/document.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
 #include <domainBim/mappingapi.h>
 #include <domainBim/propertycode.h>
 #include <domainBim/propertycodemodel.h>
 #include <domainDB/databasemodel.h>
+#include <persistence/documententry.h>
 #include <persistence/persistenceautomation.h>
 #include <persistence/persistencecloud.h>
 #include <persistence/persistencepropertyprograms.h>
@@ -23,6 +25,8 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <QtTest>
 
 using domainBim::PersistenceAutomation;
@@ -135,6 +139,31 @@ private slots:
             provider->getPropertyCodeModel()->getPropertyCodes())
             read << program->getPropertyKey().getName() + QLatin1Char('|') + program->getCode();
         QCOMPARE(read, programs);
+    }
+
+    // A model that is not loaded when the project is saved keeps the container
+    // transformations that wait to be applied to it.
+    void pendingTransformationsOfAnUnloadedModelAreKept()
+    {
+        domainBim::Document document;
+        document.kind = domainBim::Document::KindGeometry;
+        geometry3D::STR moved;
+        moved.reset();
+        moved.translation = geometry3D::Point(1.5, -2, 3);
+        moved.scale = geometry3D::Point(2, 2, 2);
+        document.containerTransformations.insert(QStringLiteral("c-1"), moved);
+
+        QByteArray bytes;
+        QXmlStreamWriter writer(&bytes);
+        domainBim::writeDocument(writer, document, QStringLiteral("document"));
+        QXmlStreamReader reader(bytes);
+        reader.readNextStartElement();
+        const std::unique_ptr<domainBim::Document> read = domainBim::readDocument(reader);
+        QCOMPARE(read->containerTransformations.keys(), QStringList({"c-1"}));
+        const geometry3D::STR& stored = read->containerTransformations.first();
+        QCOMPARE(stored.translation.x, 1.5);
+        QCOMPARE(stored.translation.y, -2.0);
+        QCOMPARE(stored.scale.z, 2.0);
     }
 
     // The cloud cache holds texts received from a service; one odd character must not cost the
