@@ -54,6 +54,28 @@ private:
     QString m_previous;
 };
 
+void placeProject(bimTestSupport::TestBimProject& project, const QString& folder)
+{
+    project.projectDirectory = folder;
+    project.projectName = QStringLiteral("Site");
+}
+
+// The object-check domain's provider of a project "Site", with its output recorded.
+struct ProgramFixture
+{
+    ProgramFixture()
+    {
+        placeProject(project, folder.path());
+        provider = project.getDomainQA()->getDataProvider();
+        provider->setProgress(&progress);
+    }
+
+    testSupport::TempFolder folder;
+    bimTestSupport::TestBimProject project;
+    domainBim::DataProviderBase* provider;
+    testSupport::RecordingProgress progress;
+};
+
 } // namespace
 
 class TestRev20cProbes : public QObject
@@ -68,13 +90,9 @@ private slots:
     // the whole program file unreadable, which would stop the project from opening.
     void programsWithOddCharactersStayReadable()
     {
-        testSupport::TempFolder folder;
-        bimTestSupport::TestBimProject project;
-        project.projectDirectory = folder.path();
-        project.projectName = QStringLiteral("Site");
-        domainBim::DataProviderBase* provider = project.getDomainQA()->getDataProvider();
-        testSupport::RecordingProgress progress;
-        provider->setProgress(&progress);
+        ProgramFixture fixture;
+        domainBim::DataProviderBase* provider = fixture.provider;
+        const testSupport::TempFolder& folder = fixture.folder;
         domainBim::PropertyCodeModel& table = *provider->getPropertyCodeModel();
         const int row = table.addPropertyCode(QStringLiteral("Note"), model::DataTypeString,
             QStringLiteral("Note\x01"
@@ -125,13 +143,9 @@ private slots:
         QFETCH(QByteArray, content);
         QFETCH(int, code);
         QFETCH(QStringList, programs);
-        testSupport::TempFolder folder;
-        bimTestSupport::TestBimProject project;
-        project.projectDirectory = folder.path();
-        project.projectName = QStringLiteral("Site");
-        domainBim::DataProviderBase* provider = project.getDomainQA()->getDataProvider();
-        testSupport::RecordingProgress progress;
-        provider->setProgress(&progress);
+        ProgramFixture fixture;
+        domainBim::DataProviderBase* provider = fixture.provider;
+        const testSupport::TempFolder& folder = fixture.folder;
         const QString path = folder.writeFile(QStringLiteral("p.prg.xml"), content);
         QCOMPARE(PersistencePropertyPrograms::importFile(*provider, path).code, code);
         QStringList read;
@@ -172,8 +186,7 @@ private slots:
     {
         testSupport::TempFolder folder;
         bimTestSupport::TestBimProject project;
-        project.projectDirectory = folder.path();
-        project.projectName = QStringLiteral("Site");
+        placeProject(project, folder.path());
         domainBim::DataProviderREST& provider = *project.getDataProviderREST();
         const model::PropertyType type(
             model::DataTypeString, QStringLiteral("CloudNote"), 4, QString(), false, false);
@@ -188,8 +201,7 @@ private slots:
         QCOMPARE(result.code, 1);
 
         bimTestSupport::TestBimProject opened;
-        opened.projectDirectory = folder.path();
-        opened.projectName = QStringLiteral("Site");
+        placeProject(opened, folder.path());
         PersistenceCloud::read(result, *opened.getDataProviderREST(), folder.path());
         QCOMPARE(result.code, 1);
         const model::IProperty* value = opened.getDataProviderREST()->getRepository().getProperty(
