@@ -295,34 +295,45 @@ void writeLaserScanSettings(QXmlStreamWriter& writer, const ImportOptions& optio
     writePlacement(writer, options);
 }
 
-// The container transformations of a loaded geometry model, in the order of its top-level
-// containers.
-void writeTransformations(QXmlStreamWriter& writer, const model::IModel* model)
+void writeTransformation(
+    QXmlStreamWriter& writer, const QString& containerId, const geometry3D::STR& str)
 {
-    const auto* geometry = dynamic_cast<const domainGeometry3D::Model*>(model);
+    writer.writeStartElement(ElemTransformation);
+    writeText(writer, AttrContainerId, containerId);
+    const double translation[3] = {str.translation.x, str.translation.y, str.translation.z};
+    const double scale[3] = {str.scale.x, str.scale.y, str.scale.z};
+    const double centre[3] = {str.center.x, str.center.y, str.center.z};
+    for (int i = 0; i < 3; ++i)
+        writer.writeAttribute(QLatin1String(TranslationKeys[i]), fixed(translation[i]));
+    for (int i = 0; i < 3; ++i)
+        writer.writeAttribute(QLatin1String(ScaleKeys[i]), fixed(scale[i]));
+    for (int i = 0; i < 3; ++i)
+        writer.writeAttribute(QLatin1String(CentreKeys[i]), fixed(centre[i]));
+    QStringList rotation;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            rotation << fixed(str.rotation[row][column]);
+    writer.writeAttribute(AttrRotationMatrix, rotation.join(Blank));
+    writer.writeEndElement();
+}
+
+// The container transformations of a loaded geometry model, in the order of its top-level
+// containers. While no model is loaded, the transformations still waiting to be applied to it
+// are written, so that a save never drops them.
+void writeTransformations(QXmlStreamWriter& writer, const Document& document)
+{
+    if (!document.model) {
+        for (auto it = document.containerTransformations.constBegin();
+             it != document.containerTransformations.constEnd(); ++it)
+            writeTransformation(writer, it.key(), it.value());
+        return;
+    }
+    const auto* geometry = dynamic_cast<const domainGeometry3D::Model*>(document.model);
     if (!geometry)
         return;
     for (domainGeometry3D::GeometricContainer* container : geometry->getContainers()) {
-        if (!geometry->hasTransformation(container))
-            continue;
-        const geometry3D::STR str = geometry->getTransformation(container);
-        writer.writeStartElement(ElemTransformation);
-        writeText(writer, AttrContainerId, container->getID());
-        const double translation[3] = {str.translation.x, str.translation.y, str.translation.z};
-        const double scale[3] = {str.scale.x, str.scale.y, str.scale.z};
-        const double centre[3] = {str.center.x, str.center.y, str.center.z};
-        for (int i = 0; i < 3; ++i)
-            writer.writeAttribute(QLatin1String(TranslationKeys[i]), fixed(translation[i]));
-        for (int i = 0; i < 3; ++i)
-            writer.writeAttribute(QLatin1String(ScaleKeys[i]), fixed(scale[i]));
-        for (int i = 0; i < 3; ++i)
-            writer.writeAttribute(QLatin1String(CentreKeys[i]), fixed(centre[i]));
-        QStringList rotation;
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-                rotation << fixed(str.rotation[row][column]);
-        writer.writeAttribute(AttrRotationMatrix, rotation.join(Blank));
-        writer.writeEndElement();
+        if (geometry->hasTransformation(container))
+            writeTransformation(writer, container->getID(), geometry->getTransformation(container));
     }
 }
 
@@ -352,7 +363,7 @@ void writeImportSettings(QXmlStreamWriter& writer, const Document& document)
         writeGeometrySettings(writer, options);
     else if (document.kind == Document::KindLaserScan)
         writeLaserScanSettings(writer, options);
-    writeTransformations(writer, document.model);
+    writeTransformations(writer, document);
     writeFilterBookmarks(writer, options);
     writer.writeEndElement();
 }

@@ -16,7 +16,8 @@ struct Document;
 // transformations of its containers.
 
 // Writes the entry as an element of the given name. The metadata is the loaded model's, else
-// the stored copy; the import settings written depend on the document kind. Errors of the
+// the stored copy; the import settings written depend on the document kind; the container
+// transformations are the loaded model's, else those still waiting to be applied. Errors of the
 // stream are the caller's to check.
 void writeDocument(QXmlStreamWriter& writer, const Document& document, const QString& elementName);
 

@@ -281,11 +281,15 @@ void PersistenceAutomation::readFile(const QString& filePath, AutomationProject&
 QFileInfo PersistenceAutomation::resolveMappingFile(
     const QString& fileText, AutomationProject& automation)
 {
-    const QFileInfo asGiven(fileText);
-    if (asGiven.exists())
-        return asGiven;
     const BimProject* project = automation.getBimProject();
     const QString projectFolder = project ? project->getProjectDirectory() : QString();
+    // A relative text finds a file of the working folder only inside the project, so that a
+    // file of the same name elsewhere never hides the project's own.
+    const QFileInfo asGiven(fileText);
+    if (asGiven.exists()
+        && (asGiven.isAbsolute()
+            || basic::isPathInsideFolder(asGiven.absoluteFilePath(), projectFolder)))
+        return asGiven;
     const QFileInfo inProject(projectFolder + QLatin1Char('/') + fileText);
     if (inProject.exists())
         return inProject;

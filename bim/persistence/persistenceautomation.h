@@ -23,8 +23,9 @@ public:
     // tables loaded before. A file that is no well-formed XML changes nothing. Mapping files
     // must lie inside the project folder.
     static void readFile(const QString& filePath, AutomationProject& automation);
-    // The file that a mapping element names: the text as a path when that file exists, else
-    // the text in the project folder when that exists, else the text in the automation folder.
+    // The file that a mapping element names: the text as a path when that file exists (a
+    // relative one only inside the project folder), else the text in the project folder when
+    // that exists, else the text in the automation folder.
     static QFileInfo resolveMappingFile(const QString& fileText, AutomationProject& automation);
 };
 

@@ -156,25 +156,29 @@ void addProgram(PropertyCodeModel& table, const ProgramEntry& entry)
     }
 }
 
+// Texts lose the characters XML cannot carry, so that one pasted control character never
+// makes the whole file unwritable.
 void writeProgram(QXmlStreamWriter& writer, const PropertyCode& program)
 {
     const model::PropertyTypeKey& key = program.getPropertyKey();
     const model::PropertyType* type = model::PropertyType::lookupByKey(key);
     writer.writeStartElement(ScriptElement);
-    writer.writeAttribute(QStringLiteral("pName"), type ? type->getName() : key.getName());
+    writer.writeAttribute(
+        QStringLiteral("pName"), basic::xmlSafeText(type ? type->getName() : key.getName()));
     writer.writeAttribute(QStringLiteral("pType"),
         model::dataTypeToString(type ? type->getDataType() : key.getDataType()));
-    writer.writeAttribute(
-        QStringLiteral("pDisplayName"), type ? type->getDisplayName() : QString());
+    writer.writeAttribute(QStringLiteral("pDisplayName"),
+        basic::xmlSafeText(type ? type->getDisplayName() : QString()));
     writer.writeAttribute(QStringLiteral("c"), basic::boolToString(program.isCached()));
-    writer.writeAttribute(QStringLiteral("uom"), type ? type->getUnit() : QString());
+    writer.writeAttribute(
+        QStringLiteral("uom"), basic::xmlSafeText(type ? type->getUnit() : QString()));
     writer.writeAttribute(
         QStringLiteral("isInh"), type ? basic::boolToString(type->isInheritable()) : QString());
     for (const auto& [element, code] : {std::make_pair(CodeElement, program.getCode()),
              std::make_pair(FgColorElement, program.getFgColorCode()),
              std::make_pair(BgColorElement, program.getBgColorCode())}) {
         writer.writeStartElement(element);
-        writer.writeCDATA(code);
+        writer.writeCDATA(basic::xmlSafeText(code));
         writer.writeEndElement();
     }
     writer.writeEndElement();
