@@ -52,6 +52,14 @@ struct ProbeFixture : bimTestSupport::PersistenceFixture
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
+    // Saves the take-off project into the folder and reads the files into another one.
+    bool saveAndReadQto(domainQto::QtoProject& from, domainQto::QtoProject& into)
+    {
+        int status = 0;
+        domainBim::PersistenceQTO(from).writeProject(folder.path(), status);
+        return status == 1 && domainBim::PersistenceQTO(into).readProject(folder.path());
+    }
+
     testSupport::TempFolder folder;
 };
 
@@ -338,12 +346,8 @@ private slots:
         detail.cost = cost;
         element->addDetail(detail);
         project.addModel(qto);
-        int status = 0;
-        domainBim::PersistenceQTO(project).writeProject(fixture.folder.path(), status);
-        QCOMPARE(status, 1);
-
         domainQto::QtoProject again(&fixture.project, nullptr);
-        QVERIFY(domainBim::PersistenceQTO(again).readProject(fixture.folder.path()));
+        QVERIFY(fixture.saveAndReadQto(project, again));
         QCOMPARE(again.getModels().size(), 1);
         auto* read = dynamic_cast<domainQto::ConstructionElement*>(
             again.getModels().first()->getRepository()->getObject(QStringLiteral("e")));
@@ -368,11 +372,8 @@ private slots:
         domainQto::QtoProject project(&fixture.project, nullptr);
         QVERIFY(domainBim::PersistenceQTO(project).readProject(fixture.folder.path()));
         QCOMPARE(project.getModels().size(), 1);
-        int status = 0;
-        domainBim::PersistenceQTO(project).writeProject(fixture.folder.path(), status);
-        QCOMPARE(status, 1);
         domainQto::QtoProject again(&fixture.project, nullptr);
-        QVERIFY(domainBim::PersistenceQTO(again).readProject(fixture.folder.path()));
+        QVERIFY(fixture.saveAndReadQto(project, again));
         QCOMPARE(again.getModels().size(), 1);
     }
 };
