@@ -295,7 +295,8 @@ void ModelList::readDeferredEntry(QXmlStreamReader& reader, const QString& folde
 bool ModelList::isListedFile(const QString& name) const
 {
     for (const model::IModel* listed : m_domain.project->getModels()) {
-        if (listed->getMetaData().getProjectFileName() == name) {
+        // Two spellings of one file ("a.xml", "./a.xml") name the same model.
+        if (QDir::cleanPath(listed->getMetaData().getProjectFileName()) == QDir::cleanPath(name)) {
             m_domain.bimProject->progressError(
                 tr("Model file [%1] already added to project!").arg(name));
             return true;

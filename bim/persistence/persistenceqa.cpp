@@ -70,6 +70,7 @@ ObjectCheckModel* readCheckModel(QXmlStreamReader& reader, ObjectCheckProject* p
                 modelId, modelName, model::mappedAttribute(reader, idAttribute, mapping));
             model->getMetaData().clearModified();
             model->getRoot()->setComment(model::attributeText(reader, commentAttribute));
+            model->getRoot()->setCheckState(domainQA::readCheckState(reader));
             domainQA::readCheckElements(reader, project, model, mapping);
         } else if (name == dataSectionElement && model) {
             domainQA::readCheckRunData(reader, model, mapping);
@@ -136,11 +137,12 @@ void PersistenceQA::writeModelFile(const QString& folder, ObjectCheckModel* mode
     model::IdIndexMapper mapper;
     mapper.getIndex(root->getID());
     domainQA::collectCheckElementIds(root, mapper);
+    domainQA::collectCheckItemIds(root, mapper);
     const bool saved = basic::writeXmlDocumentFile(
         folder + QLatin1Char('/') + model->getMetaData().getProjectFileName(), rootElement,
         [&](QXmlStreamWriter& writer) {
             writer.writeAttribute(idAttribute, model->getID());
-            writer.writeAttribute(nameAttribute, root->getName());
+            writer.writeAttribute(nameAttribute, basic::xmlSafeText(root->getName()));
             mapper.writeIdMapping(writer);
             QSet<model::IObject*> written;
             writer.writeStartElement(elementSectionElement);

@@ -349,7 +349,10 @@ QtoModel* PersistenceQTO::readModelFile(const QString& path, bool makeCurrent)
         reader.readNext();
         if (isStartOf(reader, QLatin1String("qto"))) {
             identifier = readCatalogIdentifier(reader);
-            storageType = attribute(reader, QLatin1String("storageType")).toInt();
+            // A model read from its file stays kept in a file, so that the next save writes it.
+            if (attribute(reader, QLatin1String("storageType")).toInt()
+                == QtoModel::StoredAsCurrent)
+                storageType = QtoModel::StoredAsCurrent;
         } else if (isStartOf(reader, QLatin1String("IDMapping"))) {
             int status = 0;
             model::readIdMapping(reader, mapping, status);

@@ -52,11 +52,18 @@ bool readBool(const QString& text)
         || trimmed == QLatin1String("1");
 }
 
+// A free text as an attribute; characters that XML cannot carry are left out, so that the
+// file stays readable.
+void writeText(QXmlStreamWriter& writer, const QString& name, const QString& text)
+{
+    writer.writeAttribute(name, basic::xmlSafeText(text));
+}
+
 void writeBaseAttributes(QXmlStreamWriter& writer, const ClashDetectionBaseElement* element,
     const model::IdIndexMapper& mapper)
 {
     writer.writeAttribute(idAttribute, mapper.indexText(element->getID()));
-    writer.writeAttribute(nameAttribute, element->getName());
+    writeText(writer, nameAttribute, element->getName());
 }
 
 void writeChildren(QXmlStreamWriter& writer, const model::IContainer* container,
@@ -79,7 +86,7 @@ void writeCheckSet(QXmlStreamWriter& writer, const QString& name,
         writer.writeStartElement(checkItemElement);
         writer.writeAttribute(idAttribute, mapper.indexText(item->getID()));
         writer.writeAttribute(refIdAttribute, mapper.indexText(item->getRefID()));
-        writer.writeAttribute(commentAttribute, item->getComment());
+        writeText(writer, commentAttribute, item->getComment());
         writer.writeEndElement();
     }
     writer.writeEndElement();
@@ -158,12 +165,12 @@ void writeClashElements(QXmlStreamWriter& writer, model::IObject* element,
         writeBaseAttributes(writer, run, mapper);
         writer.writeAttribute(
             activeAttribute, run->isActive() ? QStringLiteral("true") : QStringLiteral("false"));
-        writer.writeAttribute(commentAttribute, run->getComment());
+        writeText(writer, commentAttribute, run->getComment());
         writeChildren(writer, run, mapper, written);
     } else if (auto* result = dynamic_cast<ClashDetectionResultItem*>(element)) {
         writer.writeStartElement(resultItemElement);
         writeBaseAttributes(writer, result, mapper);
-        writer.writeAttribute(commentAttribute, result->getComment());
+        writeText(writer, commentAttribute, result->getComment());
         writer.writeAttribute(leftIdAttribute, mapper.indexText(result->getLeftID()));
         writer.writeAttribute(rightIdAttribute, mapper.indexText(result->getRightID()));
         writer.writeStartElement(lineListElement);
@@ -179,7 +186,7 @@ void writeClashElements(QXmlStreamWriter& writer, model::IObject* element,
     } else if (auto* container = dynamic_cast<Container*>(element)) {
         writer.writeStartElement(containerElement);
         writeBaseAttributes(writer, container, mapper);
-        writer.writeAttribute(commentAttribute, container->getComment());
+        writeText(writer, commentAttribute, container->getComment());
         writeChildren(writer, container, mapper, written);
     } else {
         return;
@@ -304,7 +311,7 @@ basic::ErrorCode writeClashModelFile(
     const bool saved
         = basic::writeXmlDocumentFile(path, cdItemsElement, [&](QXmlStreamWriter& writer) {
               writer.writeAttribute(idAttribute, model->getID());
-              writer.writeAttribute(nameAttribute, root->getName());
+              writeText(writer, nameAttribute, root->getName());
               mapper.writeIdMapping(writer);
               writer.writeStartElement(elementSectionElement);
               writeClashElements(writer, root, mapper, written);

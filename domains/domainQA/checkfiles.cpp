@@ -5,6 +5,7 @@
 #include "objectcheckmodel.h"
 
 #include <basic/identifiers.h>
+#include <basic/serializable.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
@@ -49,12 +50,6 @@ QString elementId(const QXmlStreamReader& reader, const model::IdMapping& mappin
     return id.isEmpty() ? basic::createId() : id;
 }
 
-int readState(const QXmlStreamReader& reader)
-{
-    const int state = model::attributeText(reader, stateAttribute).toInt();
-    return state >= 1 && state <= 4 ? state : 0;
-}
-
 QString dateText(const QDateTime& time)
 {
     return time.isValid() ? time.toString(Qt::ISODate) : QString();
@@ -65,17 +60,24 @@ QDateTime readDate(const QXmlStreamReader& reader, const QString& name)
     return QDateTime::fromString(model::attributeText(reader, name), Qt::ISODate);
 }
 
+// A free text as an attribute; characters that XML cannot carry are left out, so that the
+// file stays readable.
+void writeText(QXmlStreamWriter& writer, const QString& name, const QString& text)
+{
+    writer.writeAttribute(name, basic::xmlSafeText(text));
+}
+
 void writeCommonAttributes(
     QXmlStreamWriter& writer, const CheckBaseElement* element, const model::IdIndexMapper& mapper)
 {
     writer.writeAttribute(idAttribute, mapper.indexText(element->getID()));
-    writer.writeAttribute(nameAttribute, element->getName());
+    writeText(writer, nameAttribute, element->getName());
 }
 
 void writeComment(QXmlStreamWriter& writer, const CheckBaseElement* element)
 {
     if (!element->getComment().isEmpty())
-        writer.writeAttribute(commentAttribute, element->getComment());
+        writeText(writer, commentAttribute, element->getComment());
 }
 
 void writeResult(QXmlStreamWriter& writer, ObjectCheckResult* result,
@@ -87,19 +89,19 @@ void writeResult(QXmlStreamWriter& writer, ObjectCheckResult* result,
         writer.writeAttribute(linkIdAttribute, mapper.indexText(result->getCheckedElementId()));
     writer.writeAttribute(stateAttribute, QString::number(result->getCheckState()));
     writer.writeAttribute(createdAttribute, dateText(result->created));
-    writer.writeAttribute(createdByAttribute, result->createdBy);
+    writeText(writer, createdByAttribute, result->createdBy);
     writer.writeAttribute(updatedAttribute, dateText(result->updated));
-    writer.writeAttribute(updatedByAttribute, result->updatedBy);
+    writeText(writer, updatedByAttribute, result->updatedBy);
     writer.writeAttribute(statusAttribute, QString::number(result->status));
     writeComment(writer, result);
     if (!result->getMessages().isEmpty()) {
         writer.writeStartElement(messagesElement);
         for (const CheckResultMessage& message : result->getMessages()) {
             writer.writeStartElement(messageElement);
-            writer.writeAttribute(ruleAttribute, message.rule);
-            writer.writeAttribute(textAttribute, message.text);
+            writeText(writer, ruleAttribute, message.rule);
+            writeText(writer, textAttribute, message.text);
             writer.writeAttribute(createdAttribute, dateText(message.created));
-            writer.writeAttribute(createdByAttribute, message.createdBy);
+            writeText(writer, createdByAttribute, message.createdBy);
             if (message.state >= 0)
                 writer.writeAttribute(stateAttribute, QString::number(message.state));
             writer.writeEndElement();
@@ -151,7 +153,7 @@ void readContainer(QXmlStreamReader& reader, ObjectCheckProject* project, Object
 {
     auto* folder = new Container(
         parent, elementId(reader, mapping), model::attributeText(reader, nameAttribute));
-    folder->setCheckState(readState(reader));
+    folder->setCheckState(readCheckState(reader));
     folder->setComment(model::attributeText(reader, commentAttribute));
     model->getRepository()->addObject(folder);
     readChildren(reader, containerElement, project, model, folder, mapping);
@@ -162,7 +164,7 @@ void readRun(QXmlStreamReader& reader, ObjectCheckProject* project, ObjectCheckM
 {
     auto* run = new CheckRun(
         project, parent, elementId(reader, mapping), model::attributeText(reader, nameAttribute));
-    run->setCheckState(readState(reader));
+    run->setCheckState(readCheckState(reader));
     run->setComment(model::attributeText(reader, commentAttribute));
     model->getRepository()->addObject(run);
     readChildren(reader, runElement, project, model, run, mapping);
@@ -183,7 +185,7 @@ void readMessages(QXmlStreamReader& reader, ObjectCheckResult* result)
         message.created = readDate(reader, createdAttribute);
         message.createdBy = model::attributeText(reader, createdByAttribute);
         if (reader.attributes().hasAttribute(stateAttribute))
-            message.state = readState(reader);
+            message.state = readCheckState(reader);
         result->getMessages().append(message);
     }
 }
@@ -195,7 +197,7 @@ void readResult(QXmlStreamReader& reader, ObjectCheckModel* model, model::IConta
         parent, elementId(reader, mapping), model::attributeText(reader, nameAttribute));
     // The project links the checked element when it resolves the model's runs.
     result->setCheckedElementId(model::mappedAttribute(reader, linkIdAttribute, mapping));
-    result->setCheckState(readState(reader));
+    result->setCheckState(readCheckState(reader));
     result->setComment(model::attributeText(reader, commentAttribute));
     const QString status = model::attributeText(reader, statusAttribute);
     result->status = status.isEmpty() ? 1 : status.toInt();
@@ -239,6 +241,12 @@ void readChildren(QXmlStreamReader& reader, const QString& element, ObjectCheckP
 
 } // namespace
 
+int readCheckState(const QXmlStreamReader& reader)
+{
+    const int state = model::attributeText(reader, stateAttribute).toInt();
+    return state >= 1 && state <= 4 ? state : 0;
+}
+
 void collectCheckElementIds(const model::IContainer* container, model::IdIndexMapper& mapper)
 {
     for (int i = 0; i < container->childCount(); ++i) {
@@ -252,6 +260,19 @@ void collectCheckElementIds(const model::IContainer* container, model::IdIndexMa
         }
         if (const auto* below = dynamic_cast<const model::IContainer*>(child))
             collectCheckElementIds(below, mapper);
+    }
+}
+
+void collectCheckItemIds(model::IContainer* container, model::IdIndexMapper& mapper)
+{
+    QList<CheckRun*> runs;
+    collectCheckRuns(container, runs, 2, 0);
+    for (const CheckRun* run : qAsConst(runs)) {
+        for (const ObjectCheckItem* item : run->getCheckItems()) {
+            mapper.getIndex(item->getID());
+            if (!item->getReferencedId().isEmpty())
+                mapper.getIndex(item->getReferencedId());
+        }
     }
 }
 
@@ -283,7 +304,7 @@ void writeCheckRunData(
             writer.writeStartElement(checkItemElement);
             writer.writeAttribute(idAttribute, mapper.indexText(item->getID()));
             writer.writeAttribute(refIdAttribute, mapper.indexText(item->getReferencedId()));
-            writer.writeAttribute(commentAttribute, item->getComment());
+            writeText(writer, commentAttribute, item->getComment());
             writer.writeEndElement();
         }
         writer.writeEndElement();

@@ -26,6 +26,11 @@ class ObjectCheckProject;
 // Numbers the identifiers below the container, each object before its children in child order,
 // and each result's checked element right after the result.
 void collectCheckElementIds(const model::IContainer* container, model::IdIndexMapper& mapper);
+// Numbers the identifier and the referenced identifier of every check item of the runs below
+// the container, run by run in tree order. Writers call it after collectCheckElementIds, so that
+// no identifier of "dataSection" is written as plain text that a number of the table could
+// shadow.
+void collectCheckItemIds(model::IContainer* container, model::IdIndexMapper& mapper);
 
 // Writes the "container" of the folder with everything below it; results only with
 // `withResults`. Every written element joins `written`.
@@ -35,6 +40,8 @@ void writeCheckElements(QXmlStreamWriter& writer, Container* container,
 void writeCheckRunData(
     QXmlStreamWriter& writer, model::IObject* element, const model::IdIndexMapper& mapper);
 
+// The check state of the element the reader stands on: "state" when it is 1 to 4, else 0.
+int readCheckState(const QXmlStreamReader& reader);
 // Reads the children of the root container into the model's root, the reader standing on the
 // root's "container" start tag, up to the end of "elementSection".
 void readCheckElements(QXmlStreamReader& reader, ObjectCheckProject* project,
