@@ -25,9 +25,11 @@ namespace {
 
 const QString activitiesFileSuffix = QStringLiteral(".prjACT.xml");
 
+// The file keeps local times without a zone: a time of another zone is written as the local
+// time of the same moment.
 QString dateTimeText(const QDateTime& time)
 {
-    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return time.toLocalTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
 } // namespace

@@ -68,8 +68,10 @@ void PersistenceBookmarks::readDomainBookmarks(model::IProject& project, const Q
             hierarchy = project.getSecondObjectHierarchy();
         else
             continue;
+        // Up to the section's own end tag: a section without a list takes nothing of the next.
         if (hierarchy)
-            model::readBookmarks(columnBookmarks(*hierarchy), reader, false, QString());
+            model::readBookmarks(
+                columnBookmarks(*hierarchy), reader, false, reader.name().toString());
         else
             reader.skipCurrentElement();
     }

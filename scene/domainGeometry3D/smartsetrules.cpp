@@ -6,6 +6,7 @@
 #include "selectionsettree.h"
 #include "smartsetcontainer.h"
 
+#include <basic/serializable.h>
 #include <basic/textutils.h>
 #include <model/filterevaluation.h>
 #include <model/globalproject.h>
@@ -51,13 +52,13 @@ void copyCandidates(SelectionSetTree& sets, model::IContainer* source,
         sets.copyStructureFiltered(source, target, true, candidates);
 }
 
-// The options whose attributes are present and readable; numbers must be finite.
+// The options whose attributes are present: a count that is no number gives 0, an interval
+// that is no finite number is not taken.
 void readGroupConfig(const QXmlStreamAttributes& attributes, GroupByPropertyListConfig& config)
 {
+    if (attributes.hasAttribute(QLatin1String("maxItems")))
+        config.maxItems = attributes.value(QLatin1String("maxItems")).toInt();
     bool ok = false;
-    const int maxItems = attributes.value(QLatin1String("maxItems")).toInt(&ok);
-    if (ok)
-        config.maxItems = maxItems;
     const auto readFlag = [&attributes](const char* name, bool& flag) {
         if (attributes.hasAttribute(QLatin1String(name)))
             flag = basic::toBool(attributes.value(QLatin1String(name)).toString());
@@ -208,10 +209,11 @@ void RuleFilter::writeXml(QXmlStreamWriter& writer) const
     writer.writeAttribute(QStringLiteral("type"), QStringLiteral("filter"));
     for (const model::Filter& filter : m_filters) {
         writer.writeStartElement(QStringLiteral("filter"));
-        writer.writeAttribute(QStringLiteral("pName"), filter.getKey().getName());
+        writer.writeAttribute(
+            QStringLiteral("pName"), basic::xmlSafeText(filter.getKey().getName()));
         writer.writeAttribute(
             QStringLiteral("pType"), model::dataTypeToString(filter.getKey().getDataType()));
-        writer.writeAttribute(QStringLiteral("pattern"), filter.getPattern());
+        writer.writeAttribute(QStringLiteral("pattern"), basic::xmlSafeText(filter.getPattern()));
         writer.writeEndElement();
     }
     writer.writeEndElement();
@@ -263,7 +265,7 @@ void RulePropertyList::writeXml(QXmlStreamWriter& writer) const
     writer.writeAttribute(QStringLiteral("type"), QStringLiteral("proplist"));
     for (const model::PropertyTypeKey& key : m_keys) {
         writer.writeStartElement(QStringLiteral("prop"));
-        writer.writeAttribute(QStringLiteral("name"), key.getName());
+        writer.writeAttribute(QStringLiteral("name"), basic::xmlSafeText(key.getName()));
         writer.writeAttribute(QStringLiteral("type"), model::dataTypeToString(key.getDataType()));
         writer.writeEndElement();
     }
