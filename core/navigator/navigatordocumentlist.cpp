@@ -384,13 +384,14 @@ NavigatorProject::DocumentListResult NavigatorProject::loadDocumentList(
         if (loader.load(document, number, count))
             documents.removeOne(document);
     }
+    QList<domainBim::Document*> kept;
     for (domainBim::Document* document : qAsConst(documents)) {
-        if (!document->isDefault)
+        if (document->isDefault)
+            kept.append(document);
+        else
             delete document;
     }
-    documents.erase(std::remove_if(documents.begin(), documents.end(),
-                        [](const domainBim::Document* document) { return !document->isDefault; }),
-        documents.end());
+    documents = kept;
     documentModel->finishTransaction();
     progressSetPrefix(QString());
     progressMessage(tr("Reading document list. Done."));
