@@ -107,10 +107,10 @@ struct ProjectFolder
         return document;
     }
     velmarCore::NavigatorProject::DocumentListResult load(
-        model::OpenProjectOptions options = model::OpenProjectOptions())
+        model::OpenProjectOptions options = model::OpenProjectOptions(),
+        const QString& version = QStringLiteral("3.0.0"))
     {
-        return navigator.loadDocumentList(
-            documents, projectFile(), QStringLiteral("3.0.0"), options);
+        return navigator.loadDocumentList(documents, projectFile(), version, options);
     }
     int loadedDocuments() const { return navigator.getDocumentModel()->itemCount(); }
     int geometryModels() const
@@ -167,6 +167,30 @@ private slots:
         QVERIFY(result.updatedModels.isEmpty());
         QCOMPARE(project.prompts.askedTitles(), QStringList());
         QCOMPARE(project.progress.messages.last(), QStringLiteral("Reading document list. Done."));
+    }
+
+    void schedulesOfOldProjectsLoseTheIdentifierFlag_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("useGuid");
+        QTest::newRow("2.0.3") << QStringLiteral("2.0.3") << false;
+        QTest::newRow("2.1.0") << QStringLiteral("2.1.0") << true;
+    }
+    void schedulesOfOldProjectsLoseTheIdentifierFlag()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, useGuid);
+        ProjectFolder project;
+        project.stored(
+            QStringLiteral("s.tsxml"), QStringLiteral("formats/tsxml/schedule-nested.tsxml"));
+        project.add(QStringLiteral("s.tsxml"));
+
+        project.load(model::OpenProjectOptions(), version);
+
+        QCOMPARE(project.loadedDocuments(), 1);
+        QCOMPARE(
+            project.navigator.getDocumentModel()->getDocuments().first()->importOptions.useGuid,
+            useGuid);
     }
 
     void unreadableStoredModelIsLeftOut_data()
