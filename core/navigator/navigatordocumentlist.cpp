@@ -12,6 +12,8 @@
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
 
+#include <domainDB/databasemodel.h>
+
 #include <domainActivities/activityproject.h>
 #include <domainActivities/taskmodel.h>
 
@@ -24,6 +26,8 @@
 #include <model/globalproject.h>
 
 #include <basicGui/promptservice.h>
+
+#include <db/connectiondata.h>
 
 #include <basic/fileutils.h>
 #include <basic/platform.h>
@@ -88,6 +92,7 @@ public:
         const QString& versionText, const model::OpenProjectOptions& options)
         : m_navigator(navigator)
         , m_directory(QFileInfo(projectFile).absolutePath())
+        , m_projectName(QFileInfo(projectFile).completeBaseName())
         , m_versionText(versionText)
         , m_checkSources(options.flags[1])
     {
@@ -103,6 +108,10 @@ public:
 private:
     bool locateSource(Document* document, QString& source);
     bool loadBisDocument(Document* document, const QString& source);
+    bool loadAccessDatabase(Document* document, const QString& source);
+    // False when the database stays missing; the document then goes on to the model steps.
+    bool loadSqliteDatabase(Document* document, const QString& source);
+    void openDatabase(Document* document, const QString& path, int type);
     void checkPointFile(Document* document);
     bool sourceChanged(const Document& document, const QString& source, bool check) const;
     // Asks unless the answer kept is final; true for a re-import.
@@ -117,6 +126,7 @@ private:
 
     NavigatorProject& m_navigator;
     QString m_directory;
+    QString m_projectName;
     QString m_versionText;
     bool m_checkSources;
     int m_geometryAnswer = 0;
@@ -143,6 +153,11 @@ bool DocumentListLoader::load(Document* document, int number, int count)
         m_navigator.progressError(tr("Source file [%1] cannot be found.").arg(source));
     if (sourceSuffix == QLatin1String("bis") || sourceSuffix.toLower() == QLatin1String("qvw"))
         return loadBisDocument(document, source);
+    if (sourceSuffix.toLower() == QLatin1String("mdb")
+        || sourceSuffix.toLower() == QLatin1String("accdb"))
+        return loadAccessDatabase(document, source);
+    if (sourceSuffix.toLower() == QLatin1String("db") && loadSqliteDatabase(document, source))
+        return true;
 
     const bool changed = sourceChanged(*document, source, check);
     const QString storedSuffix = lowerSuffix(storedName);
@@ -191,6 +206,67 @@ bool DocumentListLoader::loadBisDocument(Document* document, const QString& sour
     }
     m_navigator.getDocumentModel()->addDocument(document);
     return true;
+}
+
+bool DocumentListLoader::loadAccessDatabase(Document* document, const QString& source)
+{
+    if (QFileInfo(source).isFile()) {
+        emit m_navigator.signalCloseSplashScreen();
+        openDatabase(document, source, db::ConnectionData::DbTypeAccess);
+        return true;
+    }
+    document->getMetaData().setExportFileName(tr("File does not exist!"));
+    m_navigator.getDocumentModel()->addDocument(document);
+    emit m_navigator.signalCloseSplashScreen();
+    basicGui::warning(m_navigator.getViewWidget(), tr("File not found"),
+        tr("File %1 cannot be found.").arg(source));
+    return true;
+}
+
+bool DocumentListLoader::loadSqliteDatabase(Document* document, const QString& source)
+{
+    model::MetaData& metaData = document->getMetaData();
+    const QString storedName = metaData.getProjectFileName();
+    const QString path = storedName.isEmpty() ? source : projectFilePath(m_directory, storedName);
+    if (!path.isEmpty() && QFileInfo(path).isFile()) {
+        emit m_navigator.signalCloseSplashScreen();
+        metaData.setExportFileName(path);
+        openDatabase(document, path, db::ConnectionData::DbTypeSqlite);
+        return true;
+    }
+    metaData.setExportFileName(tr("File [%1] does not exist!").arg(storedName));
+    emit m_navigator.signalCloseSplashScreen();
+    QWidget* view = m_navigator.getViewWidget();
+    if (basicGui::question(view, tr("Database not found"),
+            tr("Database File [%1] cannot be found.\nChoose Database file?")
+                .arg(path.isEmpty() ? storedName : path))
+        != QMessageBox::Yes) {
+        return false;
+    }
+    const QString chosen = basicGui::prompts().openFileName(
+        view, tr("Choose Database"), m_directory, tr("SQLite DB (*.db)"));
+    if (chosen.isEmpty())
+        return false;
+    const QFileInfo chosenFile(chosen);
+    const bool projectOwn = m_directory + QLatin1Char('/') + m_projectName
+        == chosenFile.absolutePath() + QLatin1Char('/') + chosenFile.completeBaseName();
+    metaData.setProjectFileName(projectOwn ? chosenFile.fileName() : QString());
+    metaData.setExportFileName(chosen);
+    openDatabase(document, chosen, db::ConnectionData::DbTypeSqlite);
+    return true;
+}
+
+void DocumentListLoader::openDatabase(Document* document, const QString& path, int type)
+{
+    db::ConnectionData connection;
+    connection.setDbType(type);
+    connection.FileName = path;
+    basic::ErrorCode opened;
+    m_navigator.getDataBaseModel()->openDatabase(opened, connection, false);
+    if (!opened.succeeded())
+        m_navigator.progressError(tr("Database [%1] could not be opened.").arg(path));
+    document->kind = Document::KindPropertyDatabase;
+    m_navigator.getDocumentModel()->addDocument(document);
 }
 
 void DocumentListLoader::checkPointFile(Document* document)

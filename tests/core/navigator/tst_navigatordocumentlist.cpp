@@ -222,6 +222,65 @@ private slots:
         QVERIFY(!project.progress.errors.isEmpty());
     }
 
+    void missingDatabases_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QVariantList>("answers");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<int>("loaded");
+        QTest::addColumn<QString>("storedName");
+        const QStringList notFound {QStringLiteral("File not found")};
+        const QStringList dbMissing {QStringLiteral("Database not found")};
+        const QStringList choose {
+            QStringLiteral("Database not found"), QStringLiteral("Choose Database")};
+        QTest::newRow("access") << QStringLiteral("/nowhere/props.accdb")
+                                << QVariantList {int(QMessageBox::Ok)} << notFound << 1
+                                << QString();
+        QTest::newRow("sqlite, not chosen")
+            << QStringLiteral("/nowhere/props.db") << QVariantList {int(QMessageBox::No)}
+            << dbMissing << 0 << QString();
+        QTest::newRow("sqlite, chooser cancelled")
+            << QStringLiteral("/nowhere/props.db")
+            << QVariantList {int(QMessageBox::Yes), QString()} << choose << 0 << QString();
+        QTest::newRow("sqlite, the project's own chosen")
+            << QStringLiteral("/nowhere/props.db")
+            << QVariantList {int(QMessageBox::Yes), QStringLiteral("<dir>/P.db")} << choose << 1
+            << QStringLiteral("P.db");
+        QTest::newRow("sqlite, another chosen")
+            << QStringLiteral("/nowhere/props.db")
+            << QVariantList {int(QMessageBox::Yes), QStringLiteral("<dir>/other.db")} << choose << 1
+            << QString();
+    }
+    void missingDatabases()
+    {
+        QFETCH(QString, source);
+        QFETCH(QVariantList, answers);
+        QFETCH(QStringList, titles);
+        QFETCH(int, loaded);
+        QFETCH(QString, storedName);
+        ProjectFolder project;
+        for (QVariant answer : answers) {
+            if (answer.type() == QVariant::String)
+                answer = answer.toString().replace(QStringLiteral("<dir>"), project.directory());
+            project.prompts.enqueue(answer);
+        }
+        Document* document = project.add(QStringLiteral("../escape.db"), source);
+        if (!source.endsWith(QLatin1String(".db")))
+            document->metaData.setProjectFileName(QString());
+
+        project.load();
+
+        QCOMPARE(project.prompts.askedTitles(), titles);
+        QCOMPARE(project.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(project.loadedDocuments(), loaded);
+        if (loaded == 1) {
+            const Document* listed = project.navigator.getDocumentModel()->getDocuments().first();
+            QCOMPARE(listed->getMetaData().getProjectFileName().isEmpty(), storedName.isEmpty());
+            if (!storedName.isEmpty())
+                QCOMPARE(listed->getMetaData().getProjectFileName(), storedName);
+        }
+    }
+
     void pointFileOutsideTheFolderIsDropped()
     {
         ProjectFolder project;
