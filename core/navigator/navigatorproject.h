@@ -7,6 +7,7 @@
 
 #include <domainGeometry3D/painteroptions.h>
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -15,8 +16,9 @@
 class QPrinter;
 
 namespace domainBim {
-class Document;
-}
+struct Document;
+class ImportOptions;
+} // namespace domainBim
 namespace domainBimGui {
 class SavingProgressDialog;
 }
@@ -113,6 +115,47 @@ public:
     // The domain projects in the order in which the tick lets them announce their changes.
     QList<model::IProject*> getTickProjects() const;
 
+    // --- document list ---
+    // What loading the document list hands back to the opening: the models imported anew from
+    // changed sources, in order, and the schedule sources imported anew (absolute paths).
+    struct DocumentListResult
+    {
+        QList<model::IModel*> updatedModels;
+        QStringList updatedScheduleSources;
+    };
+    // Turns the documents read from the project data file into loaded models, inside one
+    // transaction of the document model. A document that joins the document model leaves the
+    // list; the documents left at the end are deleted. The version text is the one the project
+    // data file recorded.
+    DocumentListResult loadDocumentList(QList<domainBim::Document*>& documents,
+        const QString& projectFile, const QString& versionText, model::OpenProjectOptions options);
+    // Asked when a model's source file changed since its import; answers the button clicked
+    // (Yes, Yes to All, No or No to All).
+    virtual int askUpdateModelSources(const QString& modelName, const QString& sourceFile,
+        const QDateTime& importTime, const QString& domainName);
+    // The stored model file of the document ("zrixml", "zrb", "zr2"), read from the project
+    // folder: the model joins the geometry project and the document the document model. False,
+    // with an error line and nothing changed, when the file lies outside the folder, is missing
+    // or does not read.
+    bool reloadDocumentModel(const QString& projectDirectory, domainBim::Document* document);
+    // The same for a stored schedule (".tsxml").
+    bool reloadDocumentSchedule(const QString& projectDirectory, domainBim::Document* document);
+    // A geometry model read from a file of the native formats ("zrixml", "csv", "zrb", "zr2")
+    // with the options; null with the reason in the result when it does not read, and with
+    // the code 0 when the suffix names none of these formats.
+    domainGeometry3D::Model* importNativeGeometry(
+        const QString& fileName, const domainBim::ImportOptions& options, basic::ErrorCode& result);
+    // --- end of document list ---
+
+    // --- closing ---
+    // The save prompt of closing: 0 do not save, 1 saved, 2 cancel closing (also when the
+    // save failed, so that nothing unsaved is thrown away).
+    int askSaveOnClose();
+    // Saves the project before it is closed; true only when the save succeeded. Saving is not
+    // available at this level: the answer is false.
+    virtual bool saveBeforeClose(const QString& projectFile);
+    // --- end of closing ---
+
 signals:
     void signalCloseSplashScreen();
     void projectLogMessagesChanged();
@@ -123,6 +166,12 @@ signals:
 
 public slots:
     QStringList packedFiles() const { return m_packedFiles; }
+    // --- closing ---
+    // Empties the project without deleting it; false only when the user cancelled in the save
+    // prompt. The server database stays connected when keepServerDatabase is set.
+    bool closeProject(bool ask, bool keepServerDatabase);
+    bool closeProject(bool ask) { return closeProject(ask, false); }
+    // --- end of closing ---
     // Every element gets its original material back, except the locked ones.
     void __resetMaterials();
     // The current picture of the 3D view on one page, its aspect kept, with a light frame.

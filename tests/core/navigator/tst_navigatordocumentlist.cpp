@@ -1,0 +1,503 @@
+#include <navigator/navigatorproject.h>
+
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+#include <domainBim/projectlifecycleinfo.h>
+
+#include <domainGeometry3D/geometryproject.h>
+
+#include <model/changerecord.h>
+#include <model/model.h>
+#include <model/project.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+#include <utility>
+
+using domainBim::Document;
+
+namespace {
+
+// The navigator with document removal, and a save whose result the test chooses.
+class ListNavigator : public velmarCore::NavigatorProject
+{
+public:
+    basic::ErrorCode readProjectFile(const QString&, model::OpenProjectOptions) override
+    {
+        return basic::ErrorCode();
+    }
+    void deleteDocument(Document* document) override
+    {
+        if (model::IModel* loaded = std::exchange(document->model, nullptr)) {
+            if (model::IProject* project = loaded->getProject())
+                project->removeModel(loaded);
+            delete loaded;
+        }
+        delete document;
+    }
+    bool saveBeforeClose(const QString&) override
+    {
+        ++saves;
+        return saveSucceeds;
+    }
+
+    bool saveSucceeds = true;
+    int saves = 0;
+};
+
+QByteArray fixture(const QString& relative)
+{
+    QFile file(testSupport::dataPath(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString zrixmlFixture = QStringLiteral("formats/zrixml/golden-surface.zrixml");
+
+// A project folder "project" inside a temporary folder, with its stored models, the sources
+// they were imported from, and the document list that names them.
+struct ProjectFolder
+{
+    testSupport::TempFolder root;
+    ListNavigator navigator;
+    testSupport::RecordingProgress progress;
+    testSupport::ScopedPrompts prompts;
+    QList<Document*> documents;
+    QDateTime imported = QDateTime::currentDateTime().addDays(-1);
+
+    ProjectFolder() { navigator.setProgress(&progress); }
+    ~ProjectFolder()
+    {
+        navigator.removeProgress(&progress);
+        navigator.getDocumentModel()->clear();
+        qDeleteAll(documents);
+    }
+
+    QString directory() const { return root.filePath(QStringLiteral("project")); }
+    QString projectFile() const { return directory() + QStringLiteral("/P.pfs"); }
+    QString stored(const QString& name, const QString& relative)
+    {
+        return root.writeFile(QStringLiteral("project/") + name, fixture(relative));
+    }
+    // A source written now, after the import time.
+    QString source(const QString& name, const QByteArray& bytes)
+    {
+        return root.writeFile(QStringLiteral("sources/") + name, bytes);
+    }
+    Document* add(const QString& storedName, const QString& sourcePath = QString())
+    {
+        auto* document = new Document;
+        document->modelID = QStringLiteral("id-%1").arg(documents.size());
+        document->modelName = QStringLiteral("Model %1").arg(documents.size());
+        document->metaData.setProjectFileName(storedName);
+        document->metaData.setExportFileName(sourcePath);
+        document->metaData.setImported(imported);
+        documents.append(document);
+        return document;
+    }
+    velmarCore::NavigatorProject::DocumentListResult load(
+        model::OpenProjectOptions options = model::OpenProjectOptions(),
+        const QString& version = QStringLiteral("3.0.0"))
+    {
+        return navigator.loadDocumentList(documents, projectFile(), version, options);
+    }
+    int loadedDocuments() const { return navigator.getDocumentModel()->itemCount(); }
+    int geometryModels() const
+    {
+        return navigator.getDomainGeometry()->getProject()->getModels().size();
+    }
+    QStringList changeTexts() const
+    {
+        QStringList texts;
+        for (const model::ChangeRecord& record : navigator.getChangeRecords())
+            texts.append(record.getText());
+        return texts;
+    }
+};
+
+} // namespace
+
+class TestNavigatorDocumentList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void loadsStoredModelsOfEachFormat()
+    {
+        ProjectFolder project;
+        project.stored(QStringLiteral("a.modGEO.zrixml"), zrixmlFixture);
+        project.stored(
+            QStringLiteral("b.modGEO.zr2"), QStringLiteral("formats/zr2/one-surface.zr2"));
+        project.stored(
+            QStringLiteral("s.modTS.tsxml"), QStringLiteral("formats/tsxml/schedule-nested.tsxml"));
+        project.add(QStringLiteral("a.modGEO.zrixml"), QStringLiteral("CREATED_BY_VELMAR"));
+        project.add(QStringLiteral("b.modGEO.zr2"));
+        project.add(QStringLiteral("s.modTS.tsxml"));
+        const int modelsBefore = project.geometryModels();
+        QSignalSpy started(
+            project.navigator.getDocumentModel(), &domainBim::DocumentModel::transactionStarted);
+
+        const auto result = project.load();
+
+        QVERIFY(project.documents.isEmpty());
+        QCOMPARE(project.loadedDocuments(), 3);
+        QCOMPARE(started.count(), 1);
+        QCOMPARE(project.geometryModels(), modelsBefore + 2);
+        QCOMPARE(project.navigator.getDomainActivities()->getProject()->getModels().size(), 1);
+        const QList<Document*>& loaded = project.navigator.getDocumentModel()->getDocuments();
+        QCOMPARE(loaded.at(0)->kind, qint32(Document::KindGeometry));
+        QCOMPARE(loaded.at(0)->model->getID(), QStringLiteral("id-0"));
+        QCOMPARE(
+            loaded.at(0)->getMetaData().getProjectFileName(), QStringLiteral("a.modGEO.zrixml"));
+        QCOMPARE(loaded.at(2)->kind, qint32(Document::KindSchedule));
+        QVERIFY(result.updatedModels.isEmpty());
+        QCOMPARE(project.prompts.askedTitles(), QStringList());
+        QCOMPARE(project.progress.messages.last(), QStringLiteral("Reading document list. Done."));
+    }
+
+    void schedulesOfOldProjectsLoseTheIdentifierFlag_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<bool>("useGuid");
+        QTest::newRow("2.0.3") << QStringLiteral("2.0.3") << false;
+        QTest::newRow("2.1.0") << QStringLiteral("2.1.0") << true;
+    }
+    void schedulesOfOldProjectsLoseTheIdentifierFlag()
+    {
+        QFETCH(QString, version);
+        QFETCH(bool, useGuid);
+        ProjectFolder project;
+        project.stored(
+            QStringLiteral("s.tsxml"), QStringLiteral("formats/tsxml/schedule-nested.tsxml"));
+        project.add(QStringLiteral("s.tsxml"));
+
+        project.load(model::OpenProjectOptions(), version);
+
+        QCOMPARE(project.loadedDocuments(), 1);
+        QCOMPARE(
+            project.navigator.getDocumentModel()->getDocuments().first()->importOptions.useGuid,
+            useGuid);
+    }
+
+    void unreadableStoredModelIsLeftOut_data()
+    {
+        QTest::addColumn<QString>("storedName");
+        QTest::newRow("missing") << QStringLiteral("missing.zrixml");
+        QTest::newRow("outside the folder") << QStringLiteral("../outside.zrixml");
+        QTest::newRow("absolute outside") << QStringLiteral("<root>/outside.zrixml");
+        QTest::newRow("damaged") << QStringLiteral("truncated.zrixml");
+        QTest::newRow("damaged schedule") << QStringLiteral("broken.tsxml");
+    }
+    void unreadableStoredModelIsLeftOut()
+    {
+        QFETCH(QString, storedName);
+        ProjectFolder project;
+        project.root.writeFile(QStringLiteral("outside.zrixml"), fixture(zrixmlFixture));
+        project.stored(
+            QStringLiteral("truncated.zrixml"), QStringLiteral("formats/zrixml/truncated.zrixml"));
+        project.root.writeFile(QStringLiteral("project/broken.tsxml"), "<schedule><task");
+        storedName.replace(QStringLiteral("<root>"), project.root.path());
+        const int modelsBefore = project.geometryModels();
+        project.add(storedName);
+
+        project.load();
+
+        QVERIFY(project.documents.isEmpty());
+        QCOMPARE(project.loadedDocuments(), 0);
+        QCOMPARE(project.geometryModels(), modelsBefore);
+        QVERIFY(!project.progress.errors.isEmpty());
+    }
+
+    void missingDatabases_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QVariantList>("answers");
+        QTest::addColumn<QStringList>("titles");
+        QTest::addColumn<int>("loaded");
+        QTest::addColumn<QString>("storedName");
+        const QStringList notFound {QStringLiteral("File not found")};
+        const QStringList dbMissing {QStringLiteral("Database not found")};
+        const QStringList choose {
+            QStringLiteral("Database not found"), QStringLiteral("Choose Database")};
+        QTest::newRow("access") << QStringLiteral("/nowhere/props.accdb")
+                                << QVariantList {int(QMessageBox::Ok)} << notFound << 1
+                                << QString();
+        QTest::newRow("sqlite, not chosen")
+            << QStringLiteral("/nowhere/props.db") << QVariantList {int(QMessageBox::No)}
+            << dbMissing << 0 << QString();
+        QTest::newRow("sqlite, chooser cancelled")
+            << QStringLiteral("/nowhere/props.db")
+            << QVariantList {int(QMessageBox::Yes), QString()} << choose << 0 << QString();
+        QTest::newRow("sqlite, the project's own chosen")
+            << QStringLiteral("/nowhere/props.db")
+            << QVariantList {int(QMessageBox::Yes), QStringLiteral("<dir>/P.db")} << choose << 1
+            << QStringLiteral("P.db");
+        QTest::newRow("sqlite, another chosen")
+            << QStringLiteral("/nowhere/props.db")
+            << QVariantList {int(QMessageBox::Yes), QStringLiteral("<dir>/other.db")} << choose << 1
+            << QString();
+    }
+    void missingDatabases()
+    {
+        QFETCH(QString, source);
+        QFETCH(QVariantList, answers);
+        QFETCH(QStringList, titles);
+        QFETCH(int, loaded);
+        QFETCH(QString, storedName);
+        ProjectFolder project;
+        for (QVariant answer : answers) {
+            if (answer.type() == QVariant::String)
+                answer = answer.toString().replace(QStringLiteral("<dir>"), project.directory());
+            project.prompts.enqueue(answer);
+        }
+        Document* document = project.add(QStringLiteral("../escape.db"), source);
+        if (!source.endsWith(QLatin1String(".db")))
+            document->metaData.setProjectFileName(QString());
+
+        project.load();
+
+        QCOMPARE(project.prompts.askedTitles(), titles);
+        QCOMPARE(project.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(project.loadedDocuments(), loaded);
+        if (loaded == 1) {
+            const Document* listed = project.navigator.getDocumentModel()->getDocuments().first();
+            QCOMPARE(listed->getMetaData().getProjectFileName().isEmpty(), storedName.isEmpty());
+            if (!storedName.isEmpty())
+                QCOMPARE(listed->getMetaData().getProjectFileName(), storedName);
+        }
+    }
+
+    void pointFileOutsideTheFolderIsDropped()
+    {
+        ProjectFolder project;
+        project.stored(QStringLiteral("a.zrixml"), zrixmlFixture);
+        project.add(QStringLiteral("a.zrixml"))->importOptions.pointFile
+            = QStringLiteral("../../points.xyz");
+        project.add(QStringLiteral("a.zrixml"))->importOptions.pointFile
+            = QStringLiteral("scan/points.xyz");
+
+        project.load();
+
+        const QList<Document*>& loaded = project.navigator.getDocumentModel()->getDocuments();
+        QCOMPARE(loaded.size(), 2);
+        QCOMPARE(loaded.at(0)->importOptions.pointFile, QString());
+        QCOMPARE(loaded.at(1)->importOptions.pointFile, QStringLiteral("scan/points.xyz"));
+    }
+
+    void changedSourceFollowsTheAnswers_data()
+    {
+        QTest::addColumn<QList<int>>("answers");
+        QTest::addColumn<bool>("askFirst");
+        QTest::addColumn<int>("prompts");
+        QTest::addColumn<int>("reimported");
+        const int yes = QMessageBox::Yes;
+        const int no = QMessageBox::No;
+        QTest::newRow("yes, no") << QList<int> {yes, no} << true << 2 << 1;
+        QTest::newRow("no, yes") << QList<int> {no, yes} << true << 2 << 1;
+        QTest::newRow("yes to all") << QList<int> {int(QMessageBox::YesToAll)} << true << 1 << 2;
+        QTest::newRow("no to all") << QList<int> {int(QMessageBox::NoToAll)} << true << 1 << 0;
+        QTest::newRow("without asking") << QList<int>() << false << 0 << 2;
+    }
+    void changedSourceFollowsTheAnswers()
+    {
+        QFETCH(QList<int>, answers);
+        QFETCH(bool, askFirst);
+        QFETCH(int, prompts);
+        QFETCH(int, reimported);
+        ProjectFolder project;
+        for (int answer : answers)
+            project.prompts.enqueue(answer);
+        project.stored(QStringLiteral("a.zrixml"), zrixmlFixture);
+        project.stored(QStringLiteral("b.zrixml"), zrixmlFixture);
+        const QString source
+            = project.source(QStringLiteral("wall.zrixml"), fixture(zrixmlFixture));
+        project.add(QStringLiteral("a.zrixml"), source);
+        project.add(QStringLiteral("b.zrixml"), source);
+        model::OpenProjectOptions options;
+        options.flags[2] = askFirst;
+
+        const auto result = project.load(options);
+
+        QCOMPARE(project.prompts.askedTitles().size(), prompts);
+        QCOMPARE(project.prompts.unexpectedPrompts(), 0);
+        if (prompts > 0) {
+            QCOMPARE(project.prompts.askedTitles().first(),
+                QStringLiteral("New Geometry model source file available!"));
+        }
+        QCOMPARE(result.updatedModels.size(), reimported);
+        QCOMPARE(project.loadedDocuments(), 2);
+        QVERIFY(project.documents.isEmpty());
+        QCOMPARE(project.changeTexts().size(), reimported);
+        for (model::IModel* updated : result.updatedModels) {
+            QVERIFY(updated->getID() == QStringLiteral("id-0")
+                || updated->getID() == QStringLiteral("id-1"));
+            QVERIFY(updated->getMetaData().isModified());
+        }
+        if (reimported > 0)
+            QCOMPARE(project.changeTexts().first(),
+                QStringLiteral("ZRI XML file updated [%1]").arg(source));
+    }
+
+    void unchangedOrUndatedSourceIsNotAsked_data()
+    {
+        QTest::addColumn<bool>("undated");
+        QTest::newRow("older source") << false;
+        QTest::newRow("no import time") << true;
+    }
+    void unchangedOrUndatedSourceIsNotAsked()
+    {
+        QFETCH(bool, undated);
+        ProjectFolder project;
+        project.stored(QStringLiteral("a.zrixml"), zrixmlFixture);
+        const QString source
+            = project.source(QStringLiteral("wall.zrixml"), fixture(zrixmlFixture));
+        Document* document = project.add(QStringLiteral("a.zrixml"), source);
+        document->metaData.setImported(
+            undated ? QDateTime() : QDateTime::currentDateTime().addDays(1));
+
+        const auto result = project.load();
+
+        QCOMPARE(project.prompts.askedTitles(), QStringList());
+        QVERIFY(result.updatedModels.isEmpty());
+        QCOMPARE(project.loadedDocuments(), 1);
+    }
+
+    // A source that cannot be imported again leaves the stored model in place.
+    void sourceThatCannotBeImportedKeepsTheStoredModel_data()
+    {
+        QTest::addColumn<QString>("sourceName");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("importer not available") << QStringLiteral("house.ifc") << QByteArray("ISO");
+        QTest::newRow("unknown suffix") << QStringLiteral("house.abc") << QByteArray("x");
+        QTest::newRow("damaged") << QStringLiteral("house.zrixml")
+                                 << fixture(QStringLiteral("formats/zrixml/truncated.zrixml"));
+    }
+    void sourceThatCannotBeImportedKeepsTheStoredModel()
+    {
+        QFETCH(QString, sourceName);
+        QFETCH(QByteArray, bytes);
+        ProjectFolder project;
+        project.prompts.enqueue(int(QMessageBox::Yes));
+        project.stored(QStringLiteral("a.zrixml"), zrixmlFixture);
+        const QString source = project.source(sourceName, bytes);
+        project.add(QStringLiteral("a.zrixml"), source);
+        const int modelsBefore = project.geometryModels();
+
+        const auto result = project.load();
+
+        QCOMPARE(project.prompts.askedTitles().size(), 1);
+        QVERIFY(result.updatedModels.isEmpty());
+        QCOMPARE(project.loadedDocuments(), 1);
+        QCOMPARE(project.geometryModels(), modelsBefore + 1);
+        const Document* kept = project.navigator.getDocumentModel()->getDocuments().first();
+        QVERIFY(kept->model);
+        QCOMPARE(kept->model->getID(), QStringLiteral("id-0"));
+        QVERIFY(project.progress.errors.join('\n').contains(source));
+        QVERIFY(project.changeTexts().isEmpty());
+    }
+
+    void changedScheduleSourceIsImportedOrFallsBack_data()
+    {
+        QTest::addColumn<QString>("sourceName");
+        QTest::addColumn<int>("reimported");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("own schedule") << QStringLiteral("plan.tsxml") << 1 << QString();
+        QTest::newRow("MS Project") << QStringLiteral("plan.mpp") << 0
+                                    << QStringLiteral("Import Time Schedule [MS Project]");
+    }
+    void changedScheduleSourceIsImportedOrFallsBack()
+    {
+        QFETCH(QString, sourceName);
+        QFETCH(int, reimported);
+        QFETCH(QString, warning);
+        ProjectFolder project;
+        project.prompts.enqueue(int(QMessageBox::Yes));
+        if (!warning.isEmpty())
+            project.prompts.enqueue(int(QMessageBox::Ok));
+        const QString scheduleFixture = QStringLiteral("formats/tsxml/schedule-nested.tsxml");
+        project.stored(QStringLiteral("s.tsxml"), scheduleFixture);
+        const QString source = project.source(sourceName, fixture(scheduleFixture));
+        project.add(QStringLiteral("s.tsxml"), source);
+
+        const auto result = project.load();
+
+        QCOMPARE(project.prompts.askedTitles().first(),
+            QStringLiteral("New %1 model source file available!")
+                .arg(project.navigator.getDomainActivities()
+                         ->getProject()
+                         ->domainNames()
+                         .displayName));
+        QCOMPARE(result.updatedModels.size(), reimported);
+        QCOMPARE(result.updatedScheduleSources.size(), reimported);
+        QCOMPARE(project.loadedDocuments(), 1);
+        if (!warning.isEmpty())
+            QCOMPARE(project.prompts.askedTitles().last(), warning);
+    }
+
+    void closingFollowsTheSavePrompt_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("saveSucceeds");
+        QTest::addColumn<bool>("closed");
+        QTest::addColumn<int>("saves");
+        QTest::newRow("discard") << int(QMessageBox::Discard) << true << true << 0;
+        QTest::newRow("cancel") << int(QMessageBox::Cancel) << true << false << 0;
+        QTest::newRow("saved") << int(QMessageBox::Save) << true << true << 1;
+        QTest::newRow("save failed") << int(QMessageBox::Save) << false << false << 1;
+    }
+    void closingFollowsTheSavePrompt()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, saveSucceeds);
+        QFETCH(bool, closed);
+        QFETCH(int, saves);
+        ProjectFolder project;
+        project.prompts.enqueue(answer);
+        if (!saveSucceeds)
+            project.prompts.enqueue(int(QMessageBox::Ok));
+        project.navigator.saveSucceeds = saveSucceeds;
+        project.stored(QStringLiteral("a.zrixml"), zrixmlFixture);
+        project.add(QStringLiteral("a.zrixml"));
+        project.load();
+        model::appendChangeRecord(&project.navigator, QStringLiteral("edited"));
+        const int modelsBefore = project.geometryModels();
+        QSignalSpy closedSpy(&project.navigator, &domainBim::BimProject::projectClosed);
+
+        QCOMPARE(project.navigator.closeProject(true), closed);
+
+        QCOMPARE(project.navigator.saves, saves);
+        QVERIFY(project.prompts.askedTexts().first().contains(QStringLiteral("edited")));
+        QCOMPARE(closedSpy.count(), closed ? 1 : 0);
+        QCOMPARE(project.loadedDocuments(), closed ? 0 : 1);
+        QCOMPARE(project.navigator.getChangeRecords().isEmpty(), closed);
+        if (closed) {
+            QVERIFY(project.geometryModels() < modelsBefore);
+            QCOMPARE(project.progress.messages.last(), QStringLiteral("Project closed."));
+        }
+    }
+
+    // Until a save driver is in place, no save counts as done.
+    void saveWithoutDriverFails()
+    {
+        ProjectFolder project;
+        QVERIFY(!project.navigator.velmarCore::NavigatorProject::saveBeforeClose(
+            project.projectFile()));
+    }
+};
+
+VELMAR_TEST(TestNavigatorDocumentList)
+#include "tst_navigatordocumentlist.moc"
