@@ -59,12 +59,16 @@ NavigatorProject::NavigatorProject()
     geometry->registerSceneCallbacks();
     getDomainActivities()->getProject()->setLinkedProject(geometry);
 
+    m_tickTimer.setSingleShot(true);
+    m_tickTimer.setInterval(TickInterval);
+    connect(&m_tickTimer, &QTimer::timeout, this, &NavigatorProject::updateTick);
     m_tickClock.start();
     armTick();
 }
 
 NavigatorProject::~NavigatorProject()
 {
+    m_tickTimer.stop();
     itClear();
     delete m_savingDialog;
     if (m_ownSceneGraph)
@@ -291,7 +295,7 @@ void NavigatorProject::slotProjectInfoChanged(domainBim::NavigatorProjectInfo*)
 
 void NavigatorProject::armTick()
 {
-    QTimer::singleShot(TickInterval, this, &NavigatorProject::updateTick);
+    m_tickTimer.start();
 }
 
 } // namespace velmarCore

@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -201,6 +202,9 @@ private:
     bool m_colorLocked = false;
     QStringList m_messageFiles;
     QElapsedTimer m_tickClock;
+    // Single-shot, re-armed at the end of each tick; a member, so that no tick reaches a
+    // navigator that is being destroyed.
+    QTimer m_tickTimer;
     // Made here when none existed before; the render back end and the scene graph live as long
     // as the navigator.
     std::unique_ptr<xqtgl::RenderBackend> m_ownRenderBackend;

@@ -25,7 +25,12 @@ ProjectBase::ProjectBase(QObject* parent)
         &QAbstractItemModel::dataChanged, this, &ProjectBase::onProjectStructureDataChanged);
 }
 
-ProjectBase::~ProjectBase() = default;
+ProjectBase::~ProjectBase()
+{
+    // The BIM project's destructor clears the structure tree after this part is gone.
+    disconnect(getDomainGeometry()->getProject()->getProjectStructureModel(), nullptr, this,
+        nullptr);
+}
 
 void ProjectBase::setApplicationConfig(domainBim::ApplicationConfig* config)
 {
