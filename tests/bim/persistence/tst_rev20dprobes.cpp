@@ -65,6 +65,18 @@ template <typename T> T* object(model::IModel* m, const QString& id)
     return m ? dynamic_cast<T*>(m->getRepository()->getObject(id)) : nullptr;
 }
 
+// Writes (or reads) the resources and types lists of the project in its folder.
+void transferResourcesAndTypes(PersistenceFixture& fixture, bool write)
+{
+    const QString folder = fixture.project.projectDirectory;
+    PersistenceResources resources(&fixture.project);
+    PersistenceTypes types(&fixture.project);
+    QCOMPARE(
+        write ? resources.writeProject(folder, nullptr, nullptr) : resources.readProject(folder),
+        1);
+    QCOMPARE(write ? types.writeProject() : types.readProject(), 1);
+}
+
 enum Form { Resources, ProcessComponents, Types, BillOfQuantities };
 
 // The model of the file read in the form, with the reader's status.
@@ -253,25 +265,17 @@ private slots:
                 = new TypeModel(QStringLiteral("typ"), QStringLiteral("T"), QStringLiteral("t"));
             add<TypeItem>(types, types->getRootItem(), "wall");
             fixture.project.getDomainTypes()->getProject()->addModel(types);
-            QCOMPARE(
-                PersistenceResources(&fixture.project).writeProject(first.path(), nullptr, nullptr),
-                1);
-            QCOMPARE(PersistenceTypes(&fixture.project).writeProject(), 1);
+            transferResourcesAndTypes(fixture, true);
         }
         testSupport::resetSingletons();
         PersistenceFixture fixture(first.path());
-        QCOMPARE(PersistenceResources(&fixture.project).readProject(first.path()), 1);
-        QCOMPARE(PersistenceTypes(&fixture.project).readProject(), 1);
+        transferResourcesAndTypes(fixture, false);
         fixture.project.projectDirectory = second.path();
-        QCOMPARE(
-            PersistenceResources(&fixture.project).writeProject(second.path(), nullptr, nullptr),
-            1);
-        QCOMPARE(PersistenceTypes(&fixture.project).writeProject(), 1);
+        transferResourcesAndTypes(fixture, true);
 
         testSupport::resetSingletons();
         PersistenceFixture reopened(second.path());
-        QCOMPARE(PersistenceResources(&reopened.project).readProject(second.path()), 1);
-        QCOMPARE(PersistenceTypes(&reopened.project).readProject(), 1);
+        transferResourcesAndTypes(reopened, false);
         const QList<model::IModel*> resourceModels
             = reopened.project.getDomainResources()->getProject()->getModels();
         QCOMPARE(resourceModels.size(), 1);
@@ -281,6 +285,7 @@ private slots:
         QCOMPARE(typeModels.size(), 1);
         QVERIFY(object<TypeItem>(typeModels.first(), "wall"));
     }
+
     void damagedModelFiles_data()
     {
         QTest::addColumn<int>("form");
