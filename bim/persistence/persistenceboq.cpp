@@ -129,11 +129,7 @@ void PersistenceBoq::writeListedModel(const QString& folder, WorkScopeModel* mod
     WorkScopeProject* project, basic::IProgress* progress, int& status)
 {
     const QString name = model->getName();
-    // A model whose file is missing, such as one never written, is written although unchanged,
-    // so that the list names no missing file.
-    const bool fileExists
-        = QFileInfo::exists(folder + QLatin1Char('/') + model->getMetaData().getProjectFileName());
-    if (!model->getMetaData().isModified() && fileExists) {
+    if (isModelFileCurrent(folder, model)) {
         if (progress) {
             progress->message(QStringLiteral("<font color=\"#4d82b8\">")
                 + tr("BoQ model <b>%1</b> is up to date.").arg(name)
@@ -157,6 +153,10 @@ void PersistenceBoq::writeModelFile(
 {
     writeTreeModelFile(
         folder, model, rootElement,
+        [](const model::IObject* object) {
+            const auto* item = dynamic_cast<const domainWorkScope::WorkScopeItem*>(object);
+            return item ? item->getSourceId() : QString();
+        },
         [model](QXmlStreamWriter& writer, const model::IdIndexMapper& mapper) {
             domainWorkScope::writeBoQInfo(writer, model->getBoQInfo());
             QSet<model::IObject*> written;

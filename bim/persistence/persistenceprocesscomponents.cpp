@@ -1,6 +1,7 @@
 #include "persistenceprocesscomponents.h"
 
 #include "modellist.h"
+#include "treemodelfile.h"
 
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
@@ -168,11 +169,15 @@ void PersistenceProcessComponents::writeModelFile(
     model::IdIndexMapper mapper;
     mapper.getIndex(root->getID());
     registerTreeIds(root, mapper);
+    registerSourceIds(root, mapper, [](const model::IObject* object) {
+        const auto* component = dynamic_cast<const ProcessComponent*>(object);
+        return component ? component->getSourceId() : QString();
+    });
     const bool saved = basic::writeXmlDocumentFile(
         folder + QLatin1Char('/') + model->getMetaData().getProjectFileName(), rootElement,
         [&](QXmlStreamWriter& writer) {
             writer.writeAttribute(idAttribute, model->getID());
-            writer.writeAttribute(QStringLiteral("name"), root->getName());
+            writer.writeAttribute(QStringLiteral("name"), basic::xmlSafeText(root->getName()));
             mapper.writeIdMapping(writer);
             QSet<const model::IObject*> written;
             writer.writeStartElement(elementSectionElement);

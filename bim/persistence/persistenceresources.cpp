@@ -1,6 +1,7 @@
 #include "persistenceresources.h"
 
 #include "modellist.h"
+#include "treemodelfile.h"
 
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
@@ -60,7 +61,7 @@ void writeModelContent(QXmlStreamWriter& writer, ResourcesModel* model)
     mapper.getIndex(root->getID());
     registerTreeIds(root, mapper);
     writer.writeAttribute(idAttribute, model->getID());
-    writer.writeAttribute(nameAttribute, root->getName());
+    writer.writeAttribute(nameAttribute, basic::xmlSafeText(root->getName()));
     mapper.writeIdMapping(writer);
     QSet<const model::IObject*> written;
     writer.writeStartElement(elementSectionElement);
@@ -182,7 +183,7 @@ void PersistenceResources::writeListedModel(const QString& folder, ResourcesMode
     if (progress)
         progress->message(
             tr("Writing Resource Model") + QStringLiteral(" '%1' ... ").arg(model->getName()));
-    if (!model->getMetaData().isModified()) {
+    if (isModelFileCurrent(folder, model)) {
         status = 2;
         if (progress) {
             writeStatusLine(progress,

@@ -99,12 +99,16 @@ int PersistenceTypes::writeProject()
 
 void PersistenceTypes::writeModelFile(const QString& folder, TypeModel* model, int& status)
 {
-    if (!model->getMetaData().isModified()) {
+    if (isModelFileCurrent(folder, model)) {
         status = 2;
         return;
     }
     writeTreeModelFile(
         folder, model, rootElement,
+        [](const model::IObject* object) {
+            const auto* item = dynamic_cast<const domainTypes::TypeItem*>(object);
+            return item ? item->getSourceId() : QString();
+        },
         [model](QXmlStreamWriter& writer, const model::IdIndexMapper& mapper) {
             QSet<model::IObject*> written;
             writer.writeStartElement(elementSectionElement);

@@ -3,10 +3,12 @@
 #include "modellist.h"
 
 #include <basic/serializable.h>
+#include <model/metadata.h>
 #include <model/model.h>
 #include <model/propertysections.h>
 #include <model/xmlreading.h>
 
+#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -20,7 +22,34 @@ const QString nameAttribute = QStringLiteral("name");
 
 } // namespace
 
+bool isModelFileCurrent(const QString& folder, const model::IModel* model)
+{
+    return !model->getMetaData().isModified()
+        && QFileInfo::exists(folder + QLatin1Char('/') + model->getMetaData().getProjectFileName());
+}
+
+void registerSourceIds(
+    const model::IContainer* container, model::IdIndexMapper& mapper, const SourceIdOf& sourceIdOf)
+{
+    if (const auto* object = dynamic_cast<const model::IObject*>(container)) {
+        const QString sourceId = sourceIdOf(object);
+        if (!sourceId.isEmpty())
+            mapper.getIndex(sourceId);
+    }
+    for (int i = 0; i < container->childCount(); ++i) {
+        model::IObject* object = container->getChildObject(i);
+        if (const auto* child = dynamic_cast<const model::IContainer*>(object)) {
+            registerSourceIds(child, mapper, sourceIdOf);
+        } else if (object) {
+            const QString sourceId = sourceIdOf(object);
+            if (!sourceId.isEmpty())
+                mapper.getIndex(sourceId);
+        }
+    }
+}
+
 void writeTreeModelFile(const QString& folder, model::IModel* model, const QString& rootElement,
+    const SourceIdOf& sourceIdOf,
     const std::function<void(QXmlStreamWriter&, const model::IdIndexMapper&)>& writeSections,
     int& status)
 {
@@ -28,12 +57,13 @@ void writeTreeModelFile(const QString& folder, model::IModel* model, const QStri
     model::IdIndexMapper mapper;
     mapper.getIndex(dynamic_cast<const model::IObject*>(root)->getID());
     registerTreeIds(root, mapper);
+    registerSourceIds(root, mapper, sourceIdOf);
     int repositoryStatus = 0;
     const bool saved = basic::writeXmlDocumentFile(
         folder + QLatin1Char('/') + model->getMetaData().getProjectFileName(), rootElement,
         [&](QXmlStreamWriter& writer) {
             writer.writeAttribute(idAttribute, model->getID());
-            writer.writeAttribute(nameAttribute, model->getName());
+            writer.writeAttribute(nameAttribute, basic::xmlSafeText(model->getName()));
             mapper.writeIdMapping(writer);
             writeSections(writer, mapper);
             model::writeRepository(

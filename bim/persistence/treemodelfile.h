@@ -10,7 +10,9 @@ class QXmlStreamReader;
 class QXmlStreamWriter;
 
 namespace model {
+class IContainer;
 class IModel;
+class IObject;
 } // namespace model
 
 namespace domainBim {
@@ -20,10 +22,25 @@ namespace domainBim {
 // depth first), the domain's sections with the "elementSection" of the tree, and the "repository"
 // with the values of the model's repository, written with the same numbers.
 
+// The model is unchanged and its file stands in the folder under its ProjectFileName. A model
+// whose file is missing (another folder, a file taken away) must be written although unchanged,
+// so that its list names no missing file.
+bool isModelFileCurrent(const QString& folder, const model::IModel* model);
+
+// The identifier an object of a tree refers to (empty for none).
+using SourceIdOf = std::function<QString(const model::IObject*)>;
+
+// Numbers the identifiers that the objects of the tree refer to, after those of the tree, so that
+// a reference that looks like a number of the table is not read back as that number's object.
+void registerSourceIds(
+    const model::IContainer* container, model::IdIndexMapper& mapper, const SourceIdOf& sourceIdOf);
+
 // Writes the model's file into the folder under its ProjectFileName; `writeSections` writes what
-// stands between "IDMapping" and "repository". Status 1; -1 when the file cannot be written (the
-// old file stays); -2 when the values could not be written.
+// stands between "IDMapping" and "repository", and the table also numbers the references that
+// `sourceIdOf` gives. Status 1; -1 when the file cannot be written (the old file stays); -2 when
+// the values could not be written.
 void writeTreeModelFile(const QString& folder, model::IModel* model, const QString& rootElement,
+    const SourceIdOf& sourceIdOf,
     const std::function<void(QXmlStreamWriter&, const model::IdIndexMapper&)>& writeSections,
     int& status);
 

@@ -3,6 +3,7 @@
 #include "typeitem.h"
 #include "typemodel.h"
 
+#include <basic/serializable.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
@@ -68,9 +69,9 @@ void writeTypeItems(QXmlStreamWriter& writer, const QString& elementName, TypeIt
     writer.writeAttribute(idAttribute, mapper.indexText(item->getID()));
     if (!item->getSourceId().isEmpty())
         writer.writeAttribute(sourceIdAttribute, mapper.indexText(item->getSourceId()));
-    writer.writeAttribute(nameAttribute, item->getName());
-    writer.writeAttribute(commentAttribute, item->getComment());
-    writer.writeAttribute(prefixAttribute, item->getPrefix());
+    writer.writeAttribute(nameAttribute, basic::xmlSafeText(item->getName()));
+    writer.writeAttribute(commentAttribute, basic::xmlSafeText(item->getComment()));
+    writer.writeAttribute(prefixAttribute, basic::xmlSafeText(item->getPrefix()));
     written.insert(item);
     for (int i = 0; i < item->childCount(); ++i) {
         if (auto* child = dynamic_cast<TypeItem*>(item->getChildObject(i)))

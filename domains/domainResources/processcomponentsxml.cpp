@@ -9,6 +9,7 @@
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
+#include <basic/serializable.h>
 #include <basic/textutils.h>
 
 #include <QFile>
@@ -171,21 +172,22 @@ void writeProcessComponentItems(QXmlStreamWriter& writer,
     const auto* component = dynamic_cast<const ProcessComponent*>(element);
     writer.writeStartElement(component ? elementName : containerElement);
     writer.writeAttribute(idAttribute, mapper.indexText(element->getID()));
-    writer.writeAttribute(nameAttribute, element->getName());
+    writer.writeAttribute(nameAttribute, basic::xmlSafeText(element->getName()));
     if (component && !component->getSourceId().isEmpty())
         writer.writeAttribute(sourceIdAttribute, mapper.indexText(component->getSourceId()));
-    writer.writeAttribute(prefixAttribute, element->getPrefix());
-    writer.writeAttribute(commentAttribute, element->getComment());
+    writer.writeAttribute(prefixAttribute, basic::xmlSafeText(element->getPrefix()));
+    writer.writeAttribute(commentAttribute, basic::xmlSafeText(element->getComment()));
     if (component) {
-        writer.writeAttribute(tradeAttribute, component->getTrade());
+        writer.writeAttribute(tradeAttribute, basic::xmlSafeText(component->getTrade()));
         writer.writeAttribute(orderFlagAttribute, basic::boolToString(component->getOrderFlag()));
         writer.writeAttribute(rateAttribute, number(component->getProductionRate()));
         writer.writeAttribute(rateAvgAttribute, number(component->getProductionRateAvg()));
         writer.writeAttribute(rateMinAttribute, number(component->getProductionRateMin()));
         writer.writeAttribute(rateMaxAttribute, number(component->getProductionRateMax()));
-        writer.writeAttribute(formulaAttribute, component->getQuantityFormula());
-        writer.writeAttribute(unitAttribute, component->getQuantityUnit());
-        writer.writeAttribute(orderAttribute, component->getOrderKeysText());
+        writer.writeAttribute(
+            formulaAttribute, basic::xmlSafeText(component->getQuantityFormula()));
+        writer.writeAttribute(unitAttribute, basic::xmlSafeText(component->getQuantityUnit()));
+        writer.writeAttribute(orderAttribute, basic::xmlSafeText(component->getOrderKeysText()));
         writer.writeAttribute(resourceAttribute, number(component->getResource()));
     }
     written.insert(element);

@@ -3,6 +3,7 @@
 #include "resourceitems.h"
 #include "resourcesmodel.h"
 
+#include <basic/serializable.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
@@ -100,10 +101,11 @@ void writeResourcesXml(QXmlStreamWriter& writer, const QString& elementName,
 {
     writer.writeStartElement(elementName);
     writer.writeAttribute(idAttribute, mapper.indexText(item->getID()));
-    writer.writeAttribute(nameAttribute, item->getName());
-    writer.writeAttribute(prefixAttribute, item->getPrefix());
+    // Free texts lose the characters that XML cannot carry, so that the file stays readable.
+    writer.writeAttribute(nameAttribute, basic::xmlSafeText(item->getName()));
+    writer.writeAttribute(prefixAttribute, basic::xmlSafeText(item->getPrefix()));
     if (!item->getComment().isEmpty())
-        writer.writeAttribute(commentAttribute, item->getComment());
+        writer.writeAttribute(commentAttribute, basic::xmlSafeText(item->getComment()));
     written.insert(item);
     if (const auto* instance = dynamic_cast<const ResourceInstance*>(item))
         writeLocation(writer, instance->getLocation());

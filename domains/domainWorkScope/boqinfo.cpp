@@ -1,5 +1,6 @@
 #include "boqinfo.h"
 
+#include <basic/serializable.h>
 #include <model/xmlreading.h>
 
 #include <QCoreApplication>
@@ -105,15 +106,15 @@ bool BoQInfo::operator==(const BoQInfo& other) const
 void writeBoQInfo(QXmlStreamWriter& writer, const BoQInfo& info)
 {
     writer.writeStartElement(infoElement);
-    writer.writeAttribute(nameAttribute, info.getName());
-    writer.writeAttribute(labelAttribute, info.getLabel());
+    writer.writeAttribute(nameAttribute, basic::xmlSafeText(info.getName()));
+    writer.writeAttribute(labelAttribute, basic::xmlSafeText(info.getLabel()));
     if (info.getDate().isValid())
         writer.writeAttribute(dateAttribute, info.getDate().toString(Qt::ISODate));
     writer.writeAttribute(fillCharAttribute, QString(info.getFillChar()));
     for (const BoQInfo::Level& level : info.getLevels()) {
         writer.writeStartElement(levelElement);
         writer.writeAttribute(kindAttribute, QString::number(level.kind));
-        writer.writeAttribute(labelAttribute, level.label);
+        writer.writeAttribute(labelAttribute, basic::xmlSafeText(level.label));
         writer.writeAttribute(widthAttribute, QString::number(level.width));
         writer.writeAttribute(isNumAttribute, boolText(level.isNum));
         writer.writeAttribute(alignLeftAttribute, boolText(level.alignLeft));

@@ -3,6 +3,7 @@
 #include "workscopeitem.h"
 #include "workscopemodel.h"
 
+#include <basic/serializable.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
@@ -65,7 +66,7 @@ bool isElementEnd(const QXmlStreamReader& reader)
 void writeTextAttribute(QXmlStreamWriter& writer, const QString& name, const QString& text)
 {
     if (!text.isEmpty())
-        writer.writeAttribute(name, text);
+        writer.writeAttribute(name, basic::xmlSafeText(text));
 }
 
 // Money values and quantities: the shortest text that reads back to the same number.
@@ -109,11 +110,11 @@ void writeBoQItem(QXmlStreamWriter& writer, WorkScopeItem* item, const model::Id
     QSet<model::IObject*>& written)
 {
     writer.writeStartElement(elementName(item->getKind()));
-    writer.writeAttribute(wbsAttribute, item->getWbs());
+    writer.writeAttribute(wbsAttribute, basic::xmlSafeText(item->getWbs()));
     writer.writeAttribute(idAttribute, mapper.indexText(item->getID()));
     if (!item->getSourceId().isEmpty())
         writer.writeAttribute(sourceIdAttribute, mapper.indexText(item->getSourceId()));
-    writer.writeAttribute(nameAttribute, item->getName());
+    writer.writeAttribute(nameAttribute, basic::xmlSafeText(item->getName()));
     writer.writeAttribute(typeAttribute, QString::number(item->getKind()));
     writeTextAttribute(writer, partNoAttribute, item->getPartNo());
     writeTextAttribute(writer, indexAttribute, item->getIndex());
@@ -123,7 +124,7 @@ void writeBoQItem(QXmlStreamWriter& writer, WorkScopeItem* item, const model::Id
     writeNumberAttribute(writer, quantityAttribute, item->getQuantity());
     written.insert(item);
     for (const QString& line : item->getLongText())
-        writer.writeTextElement(longTextElement, line);
+        writer.writeTextElement(longTextElement, basic::xmlSafeText(line));
     for (int i = 0; i < item->childCount(); ++i) {
         if (auto* child = dynamic_cast<WorkScopeItem*>(item->getChildObject(i)))
             writeBoQItem(writer, child, mapper, written);

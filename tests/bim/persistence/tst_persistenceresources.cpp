@@ -211,6 +211,7 @@ private slots:
         ResourcesModel* changed = buildModel(fixture.resourcesProject(), QStringLiteral("changed"));
         ResourcesModel* kept = buildModel(fixture.resourcesProject(), QStringLiteral("kept"));
         kept->getMetaData().setProjectFileName(hashName(QStringLiteral("kept")));
+        const QString keptFile = folder.writeFile(hashName(QStringLiteral("kept")), "kept");
         changed->getMetaData().addModification();
         // A file that cannot be replaced: a folder stands in its place.
         QVERIFY(QDir(folder.path()).mkdir(hashName(QStringLiteral("changed"))));
@@ -225,7 +226,7 @@ private slots:
                 "<font color=\"#4d82b8\">Up to date</font><br/>"}));
         QCOMPARE(progress.currentPrefix, QStringLiteral("... "));
         QVERIFY(changed->getMetaData().isModified());
-        QVERIFY(!QFile::exists(folder.filePath(hashName(QStringLiteral("kept")))));
+        QCOMPARE(bimTestSupport::fileBytes(keptFile), QByteArray("kept"));
 
         QVERIFY(QDir(folder.path()).rmdir(hashName(QStringLiteral("changed"))));
         progress.messages.clear();

@@ -165,14 +165,15 @@ private slots:
         TypeModel* m = buildModel(fixture.typeProject());
         PersistenceTypes persistence(&fixture.project);
         QCOMPARE(persistence.writeProject(), 1);
-        QVERIFY(QFile::remove(folder.filePath(modelFileName())));
 
-        // Unchanged: the list still names the model, its file is left alone.
+        // Unchanged with its file: the file is left alone.
         int status = 0;
         PersistenceTypes::writeModelFile(folder.path(), m, status);
         QCOMPARE(status, 2);
+        // Unchanged, its file taken away: written again, so that the list names no missing file.
+        QVERIFY(QFile::remove(folder.filePath(modelFileName())));
         QCOMPARE(persistence.writeProject(), 1);
-        QVERIFY(!QFile::exists(folder.filePath(modelFileName())));
+        QVERIFY(QFile::exists(folder.filePath(modelFileName())));
         QVERIFY(readFile(folder.filePath("site.prjTYP.xml"))
                     .contains("<file>" + modelFileName().toUtf8() + "</file>"));
 
@@ -214,7 +215,8 @@ private slots:
 
         testSupport::TempFolder folder;
         folder.writeFile(QStringLiteral("site.prjTYP.xml"),
-            "<list><a><model><file>a.modTYP.xml</file><metadata><![CDATA[{\"ProjectFileName\":\"a.modTYP.xml\"}]]></metadata>"
+            "<list><a><model><file>a.modTYP.xml</"
+            "file><metadata><![CDATA[{\"ProjectFileName\":\"a.modTYP.xml\"}]]></metadata>"
             "</model></a><model><file>a.modTYP.xml</file></model></list>");
         folder.writeFile(QStringLiteral("a.modTYP.xml"), modelFile);
         TypesFixture fixture(folder.path());
