@@ -22,6 +22,9 @@
 
 #include <QtTest>
 
+#include <functional>
+#include <memory>
+
 using bimTestSupport::childIds;
 using domainBim::PersistenceBuildingStructure;
 using domainBim::PersistenceDocuments;
@@ -63,17 +66,27 @@ BuildingStructureElement* addElement(BuildingStructureModel* model,
     return element;
 }
 
-// Two model identifiers whose short hashes, and so whose first file names, are equal.
-QPair<QString, QString> collidingIds()
+// Builds the structure model "bs" with `fill` in a fresh project, saves it and reads the folder
+// into `readBack`: the model read back, or null when the save or the read failed.
+BuildingStructureModel* roundTripStructure(const QString& folder,
+    std::unique_ptr<ProbeFixture>& readBack,
+    const std::function<void(BuildingStructureModel*)>& fill)
 {
-    QHash<quint16, QString> seen;
-    for (int i = 0;; ++i) {
-        const QString id = QStringLiteral("probe-%1").arg(i);
-        const quint16 hash = basic::shortHash(id);
-        if (seen.contains(hash))
-            return qMakePair(seen.value(hash), id);
-        seen.insert(hash, id);
+    {
+        ProbeFixture fixture(folder);
+        auto* m = new BuildingStructureModel(
+            QStringLiteral("bs"), QStringLiteral("Campus"), QStringLiteral("root"));
+        fill(m);
+        fixture.structure()->addModel(m);
+        if (PersistenceBuildingStructure(&fixture.project).writeProject(folder, nullptr, nullptr)
+            != 1)
+            return nullptr;
     }
+    testSupport::resetSingletons();
+    readBack = std::make_unique<ProbeFixture>(folder);
+    if (PersistenceBuildingStructure(&readBack->project).readProject(folder, nullptr) != 1)
+        return nullptr;
+    return readBack->model<BuildingStructureModel>(readBack->structure(), QStringLiteral("bs"));
 }
 
 } // namespace
@@ -89,28 +102,18 @@ private slots:
     void structureModelKeepsOddTexts()
     {
         testSupport::TempFolder folder;
-        {
-            ProbeFixture fixture(folder.path());
-            auto* m = new BuildingStructureModel(
-                QStringLiteral("bs"), QStringLiteral("Cam\x01pus"), QStringLiteral("root"));
-            m->getRootElement()->setComment(QStringLiteral("root\x02note"));
-            BuildingStructureElement* storey
-                = addElement(m, m->getRootElement(), domainBuildingStructure::typeBsBuildingStorey,
-                    QStringLiteral("st"), QStringLiteral("Level\x1f 1"));
-            storey->setPrefix(QStringLiteral("L\x0b"));
-            storey->setKey(QStringLiteral("K\x03"));
-            storey->setComment(QStringLiteral("north\x08wing"));
-            fixture.structure()->addModel(m);
-            QCOMPARE(PersistenceBuildingStructure(&fixture.project)
-                         .writeProject(folder.path(), nullptr, nullptr),
-                1);
-        }
-        testSupport::resetSingletons();
-
-        ProbeFixture fixture(folder.path());
-        QCOMPARE(
-            PersistenceBuildingStructure(&fixture.project).readProject(folder.path(), nullptr), 1);
-        auto* m = fixture.model<BuildingStructureModel>(fixture.structure(), QStringLiteral("bs"));
+        std::unique_ptr<ProbeFixture> readBack;
+        BuildingStructureModel* m
+            = roundTripStructure(folder.path(), readBack, [](BuildingStructureModel* written) {
+                  written->setName(QStringLiteral("Cam\x01pus"));
+                  written->getRootElement()->setComment(QStringLiteral("root\x02note"));
+                  BuildingStructureElement* storey = addElement(written, written->getRootElement(),
+                      domainBuildingStructure::typeBsBuildingStorey, QStringLiteral("st"),
+                      QStringLiteral("Level\x1f 1"));
+                  storey->setPrefix(QStringLiteral("L\x0b"));
+                  storey->setKey(QStringLiteral("K\x03"));
+                  storey->setComment(QStringLiteral("north\x08wing"));
+              });
         QVERIFY(m);
         QCOMPARE(m->getName(), QStringLiteral("Campus"));
         QCOMPARE(m->getRootElement()->getComment(), QStringLiteral("rootnote"));
@@ -128,30 +131,19 @@ private slots:
     void structureModelKeepsSourceIdsAndLocations()
     {
         testSupport::TempFolder folder;
-        {
-            ProbeFixture fixture(folder.path());
-            auto* m = new BuildingStructureModel(
-                QStringLiteral("bs"), QStringLiteral("Campus"), QStringLiteral("root"));
-            BuildingStructureElement* storey
-                = addElement(m, m->getRootElement(), domainBuildingStructure::typeBsBuildingStorey,
-                    QStringLiteral("st"), QStringLiteral("Level 1"));
-            storey->setSourceId(QStringLiteral("2"));
-            storey->setReferenceLocationFrom(12345.678);
-            storey->setReferenceLocationTo(0.1234567891);
-            BuildingStructureElement* space = addElement(m, storey,
-                domainBuildingStructure::typeBsSpace, QStringLiteral("sp"), QStringLiteral("Room"));
-            space->setSourceId(QStringLiteral("st"));
-            fixture.structure()->addModel(m);
-            QCOMPARE(PersistenceBuildingStructure(&fixture.project)
-                         .writeProject(folder.path(), nullptr, nullptr),
-                1);
-        }
-        testSupport::resetSingletons();
-
-        ProbeFixture fixture(folder.path());
-        QCOMPARE(
-            PersistenceBuildingStructure(&fixture.project).readProject(folder.path(), nullptr), 1);
-        auto* m = fixture.model<BuildingStructureModel>(fixture.structure(), QStringLiteral("bs"));
+        std::unique_ptr<ProbeFixture> readBack;
+        BuildingStructureModel* m
+            = roundTripStructure(folder.path(), readBack, [](BuildingStructureModel* written) {
+                  BuildingStructureElement* storey = addElement(written, written->getRootElement(),
+                      domainBuildingStructure::typeBsBuildingStorey, QStringLiteral("st"),
+                      QStringLiteral("Level 1"));
+                  storey->setSourceId(QStringLiteral("2"));
+                  storey->setReferenceLocationFrom(12345.678);
+                  storey->setReferenceLocationTo(0.1234567891);
+                  addElement(written, storey, domainBuildingStructure::typeBsSpace,
+                      QStringLiteral("sp"), QStringLiteral("Room"))
+                      ->setSourceId(QStringLiteral("st"));
+              });
         QVERIFY(m);
         auto* storey
             = dynamic_cast<BuildingStructureElement*>(m->getRootElement()->getChildObject(0));
@@ -226,7 +218,7 @@ private slots:
     // takes that name and must be written there, not pointed at the first one's old file.
     void structureModelMovingToAFreedNameIsWritten()
     {
-        const QPair<QString, QString> ids = collidingIds();
+        const QPair<QString, QString> ids = bimTestSupport::collidingIds();
         testSupport::TempFolder folder;
         {
             ProbeFixture fixture(folder.path());
