@@ -54,6 +54,19 @@ model::IModel* readStructureTree(QXmlStreamReader& reader, const QString& modelI
     return model;
 }
 
+// Numbers the source identifiers of the element and its descendants, depth first: an
+// identifier written as it stands could read back as a number of the file's table.
+void registerSourceIds(const BuildingStructureElement* element, model::IdIndexMapper& mapper)
+{
+    if (!element->getSourceId().isEmpty())
+        mapper.getIndex(element->getSourceId());
+    for (int i = 0; i < element->childCount(); ++i) {
+        if (const auto* child
+            = dynamic_cast<const BuildingStructureElement*>(element->getChildObject(i)))
+            registerSourceIds(child, mapper);
+    }
+}
+
 } // namespace
 
 PersistenceBuildingStructure::PersistenceBuildingStructure(BimProject* project)
@@ -133,12 +146,15 @@ int PersistenceBuildingStructure::writeProject(
 
 int PersistenceBuildingStructure::writeModel(BuildingStructureModel* model, const QString& folder)
 {
-    return writeTreeModelFile(folder, model, rootElement,
+    return writeTreeModelFile(
+        folder, model, rootElement,
         [model](QXmlStreamWriter& writer, const model::IdIndexMapper& mapper) {
             QSet<model::IObject*> written;
             domainBuildingStructure::writeBuildingStructureXml(
                 writer, sectionElement, model->getRootElement(), mapper, written);
-        });
+        },
+        [model](
+            model::IdIndexMapper& mapper) { registerSourceIds(model->getRootElement(), mapper); });
 }
 
 BuildingStructureModel* PersistenceBuildingStructure::readModelFile(

@@ -156,18 +156,18 @@ DocumentsModel* PersistenceDocuments::readLegacyDocuments(
             model::readIdMapping(reader, mapping, mappingStatus);
         } else if (name == elementSectionElement && model) {
             domainDocuments::readDocumentsXml(reader, model->getRoot(), model, project, mapping);
-            if (model->getRoot()->childCount() == 0) {
-                delete model;
-                return nullptr;
-            }
         } else if (name == QLatin1String("propertySection") && model) {
             int sectionStatus = 0;
             model::readPropertySection(reader, domainDocuments::DomainBit, mapping,
                 *model->getRepository(), model::PropertyTypeTable(), sectionStatus);
         }
     }
-    if (!model)
+    // A list without any container or document, with or without an element section, gives
+    // no model.
+    if (!model || model->getRoot()->childCount() == 0) {
+        delete model;
         return nullptr;
+    }
     // The converted documents live in no model file yet: the model counts as changed, so that
     // the next save writes it.
     model->getMetaData().setModified();

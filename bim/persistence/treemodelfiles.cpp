@@ -44,7 +44,8 @@ bool isDatabaseModel(const model::IModel* model, const domainRdbms::DataRDBMS* d
 }
 
 int writeTreeModelFile(const QString& folder, model::IModel* model, const QString& rootElement,
-    const std::function<void(QXmlStreamWriter&, const model::IdIndexMapper&)>& writeElements)
+    const std::function<void(QXmlStreamWriter&, const model::IdIndexMapper&)>& writeElements,
+    const std::function<void(model::IdIndexMapper&)>& registerMoreIds)
 {
     const QString path = folder + QLatin1Char('/') + model->getMetaData().getProjectFileName();
     if (!model->getMetaData().isModified() && QFileInfo::exists(path))
@@ -53,10 +54,13 @@ int writeTreeModelFile(const QString& folder, model::IModel* model, const QStrin
     model::IdIndexMapper mapper;
     mapper.getIndex(root->getObject()->getID());
     registerTreeIds(root, mapper);
+    if (registerMoreIds)
+        registerMoreIds(mapper);
     const bool saved
         = basic::writeXmlDocumentFile(path, rootElement, [&](QXmlStreamWriter& writer) {
               writer.writeAttribute(QStringLiteral("ID"), model->getID());
-              writer.writeAttribute(QStringLiteral("name"), root->getObject()->getName());
+              writer.writeAttribute(
+                  QStringLiteral("name"), basic::xmlSafeText(root->getObject()->getName()));
               mapper.writeIdMapping(writer);
               writer.writeStartElement(QStringLiteral("elementSection"));
               writeElements(writer, mapper);
@@ -139,6 +143,9 @@ void setTreeListHooks(ModelListDomain& domain, domainRdbms::DataRDBMS* database,
     const std::function<int(const QString& folder, model::IModel*)>& writeModel)
 {
     domain.relationTarget = domain.bimProject->getDomainGeometry()->getProject();
+    // A model that takes another file name than the one it was read from or last written to
+    // is written, although unchanged: the file of the new name may hold another model.
+    domain.naming = ModelListDomain::Naming::HashMarkChanged;
     domain.otherModelIsError = false;
     domain.writeRootAttributes = [](QXmlStreamWriter& writer) { basic::writeUserAndDate(writer); };
     domain.writeDatabaseEntry = [database](QXmlStreamWriter& writer, model::IModel* model) {

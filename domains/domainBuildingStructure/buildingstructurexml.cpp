@@ -7,9 +7,11 @@
 
 #include <domainGeometry3D/objectalignment.h>
 
+#include <basic/serializable.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
+#include <QLocale>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -25,9 +27,10 @@ const QString sectionElement = QStringLiteral("section");
 const QString linkElement = QStringLiteral("link");
 const QString lagElement = QStringLiteral("lag");
 
+// The shortest text that reads back as the same number.
 QString number(double value)
 {
-    return QString::number(value, 'g', 6);
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
 void writePoint(QXmlStreamWriter& writer, const QString& wrapper, const geometry3D::Point& point)
@@ -86,7 +89,7 @@ void writeGeometry(
     if (const domainGeometry3D::ObjectAlignment* alignment = element->getAlignment()) {
         writer.writeStartElement(QStringLiteral("alignment"));
         writer.writeAttribute(QStringLiteral("ID"), alignment->getID());
-        writer.writeAttribute(QStringLiteral("name"), alignment->getName());
+        writer.writeAttribute(QStringLiteral("name"), basic::xmlSafeText(alignment->getName()));
         writer.writeAttribute(QStringLiteral("len"), number(alignment->getTotalLength()));
         if (alignment->getStationStart() > 0.0)
             writer.writeAttribute(QStringLiteral("staStart"), number(alignment->getStationStart()));
@@ -212,11 +215,11 @@ void writeBuildingStructureXml(QXmlStreamWriter& writer, const QString& elementN
     writer.writeAttribute(QStringLiteral("ID"), mapper.indexText(element->getID()));
     if (!element->getSourceId().isEmpty())
         writer.writeAttribute(QStringLiteral("sourceID"), mapper.indexText(element->getSourceId()));
-    writer.writeAttribute(QStringLiteral("name"), element->getName());
-    writer.writeAttribute(QStringLiteral("pre"), element->getPrefix());
+    writer.writeAttribute(QStringLiteral("name"), basic::xmlSafeText(element->getName()));
+    writer.writeAttribute(QStringLiteral("pre"), basic::xmlSafeText(element->getPrefix()));
     writer.writeAttribute(QStringLiteral("type"), getTypeKey(element->getBsType()));
     if (element->getKey() != element->getName())
-        writer.writeAttribute(QStringLiteral("key"), element->getKey());
+        writer.writeAttribute(QStringLiteral("key"), basic::xmlSafeText(element->getKey()));
     if (element->hasReferenceLocationFrom())
         writer.writeAttribute(
             QStringLiteral("refLocFrom"), number(element->getReferenceLocationFrom()));
@@ -224,8 +227,8 @@ void writeBuildingStructureXml(QXmlStreamWriter& writer, const QString& elementN
         writer.writeAttribute(
             QStringLiteral("refLocTo"), number(element->getReferenceLocationTo()));
     if (!element->getComment().isEmpty())
-        writer.writeAttribute(QStringLiteral("cmt"), element->getComment());
-    writer.writeAttribute(QStringLiteral("takt"), element->getTaktText());
+        writer.writeAttribute(QStringLiteral("cmt"), basic::xmlSafeText(element->getComment()));
+    writer.writeAttribute(QStringLiteral("takt"), basic::xmlSafeText(element->getTaktText()));
     writeGeometry(writer, element, mapper);
     for (int i = 0; i < element->childCount(); ++i) {
         if (auto* child = dynamic_cast<BuildingStructureElement*>(element->getChildObject(i)))

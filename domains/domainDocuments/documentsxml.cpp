@@ -4,6 +4,7 @@
 #include "documentmodel.h"
 #include "documentproject.h"
 
+#include <basic/serializable.h>
 #include <basic/unitcatalog.h>
 #include <model/locationmetadata.h>
 #include <model/propertytype.h>
@@ -45,17 +46,17 @@ void writeCommonStart(QXmlStreamWriter& writer, const DocumentsBaseElement* elem
     const model::IdIndexMapper& mapper, bool commentBeforeRemote)
 {
     writer.writeAttribute(QStringLiteral("ID"), mapper.indexText(element->getID()));
-    writer.writeAttribute(QStringLiteral("name"), element->getName());
+    writer.writeAttribute(QStringLiteral("name"), basic::xmlSafeText(element->getName()));
     const QString url = element->getUrl().toString();
     const QString remoteUrl = element->getRemoteUrl().toString();
     if (!url.isEmpty())
         writer.writeAttribute(QStringLiteral("url"), url);
     if (commentBeforeRemote && !element->getComment().isEmpty())
-        writer.writeAttribute(QStringLiteral("cmt"), element->getComment());
+        writer.writeAttribute(QStringLiteral("cmt"), basic::xmlSafeText(element->getComment()));
     if (!remoteUrl.isEmpty())
         writer.writeAttribute(QStringLiteral("remoteurl"), remoteUrl);
     if (!commentBeforeRemote && !element->getComment().isEmpty())
-        writer.writeAttribute(QStringLiteral("cmt"), element->getComment());
+        writer.writeAttribute(QStringLiteral("cmt"), basic::xmlSafeText(element->getComment()));
 }
 
 // The position and creation time that the element's attributes repeat from its metadata.
@@ -146,7 +147,7 @@ void writeDocumentsXml(
     writeCommonStart(writer, container, mapper, true);
     const model::LocationMetaData& metaData = container->getLocationMetaData();
     writePositionAndDate(writer, metaData, 12);
-    writer.writeAttribute(QStringLiteral("CreatedBy"), metaData.getCreatedBy());
+    writer.writeAttribute(QStringLiteral("CreatedBy"), basic::xmlSafeText(metaData.getCreatedBy()));
     writeLocMetaDataXml(metaData, writer);
     for (int i = 0; i < container->childCount(); ++i) {
         model::IObject* child = container->getChildObject(i);
@@ -165,7 +166,7 @@ void writeDocumentXml(
     writeCommonStart(writer, document, mapper, false);
     const model::LocationMetaData& metaData = document->getLocationMetaData();
     writePositionAndDate(writer, metaData, 15);
-    writer.writeAttribute(QStringLiteral("CreatedBy"), metaData.getCreatedBy());
+    writer.writeAttribute(QStringLiteral("CreatedBy"), basic::xmlSafeText(metaData.getCreatedBy()));
     writeLocMetaDataXml(metaData, writer);
     writer.writeEndElement();
 }
@@ -192,21 +193,22 @@ int writeLocMetaDataXml(const model::LocationMetaData& metaData, QXmlStreamWrite
     // A period without an end of its own ends on its start, which needs no second text.
     writer.writeAttribute(
         QStringLiteral("refDateFinish"), finish == start ? QString() : dateText(finish));
-    writer.writeAttribute(QStringLiteral("createdBy"), metaData.getCreatedBy());
+    writer.writeAttribute(QStringLiteral("createdBy"), basic::xmlSafeText(metaData.getCreatedBy()));
     writer.writeAttribute(QStringLiteral("created"), dateText(metaData.getCreated()));
-    writer.writeAttribute(QStringLiteral("refLocID"), metaData.getBuildingStructureId());
+    writer.writeAttribute(
+        QStringLiteral("refLocID"), basic::xmlSafeText(metaData.getBuildingStructureId()));
     writer.writeAttribute(
         QStringLiteral("refLocFrom"), fixed(metaData.getBuildingStructureRefPosition().x, 12));
     writer.writeAttribute(
         QStringLiteral("refLocTo"), fixed(metaData.getBuildingStructureRefPosition().y, 12));
-    writer.writeAttribute(QStringLiteral("typeDesc"), metaData.getType());
-    writer.writeAttribute(QStringLiteral("docID"), metaData.getID());
+    writer.writeAttribute(QStringLiteral("typeDesc"), basic::xmlSafeText(metaData.getType()));
+    writer.writeAttribute(QStringLiteral("docID"), basic::xmlSafeText(metaData.getID()));
     for (const model::zriPropertyData& entry : metaData.getPropertyEntries()) {
         writer.writeStartElement(QStringLiteral("property"));
-        writer.writeAttribute(QStringLiteral("pName"), entry.name);
+        writer.writeAttribute(QStringLiteral("pName"), basic::xmlSafeText(entry.name));
         writer.writeAttribute(QStringLiteral("pType"), model::dataTypeToString(entry.dataType));
-        writer.writeAttribute(QStringLiteral("value"), entry.value.toString());
-        writer.writeAttribute(QStringLiteral("pUnit"), entry.unit);
+        writer.writeAttribute(QStringLiteral("value"), basic::xmlSafeText(entry.value.toString()));
+        writer.writeAttribute(QStringLiteral("pUnit"), basic::xmlSafeText(entry.unit));
         writer.writeEndElement();
     }
     writer.writeEndElement();

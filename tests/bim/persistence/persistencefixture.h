@@ -4,6 +4,8 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/identifiers.h>
+
 #include <model/element.h>
 #include <model/property.h>
 #include <model/repository.h>
@@ -12,6 +14,8 @@
 #include <testSupport/scriptedprompts.h>
 
 #include <QFile>
+#include <QHash>
+#include <QPair>
 #include <QStringList>
 
 namespace bimTestSupport {
@@ -48,6 +52,19 @@ inline QStringList childIds(const model::IContainer* container)
     for (int i = 0; i < container->childCount(); ++i)
         ids << container->getChildObject(i)->getID();
     return ids;
+}
+
+// Two model identifiers whose short hashes, and so whose first model file names, are equal.
+inline QPair<QString, QString> collidingIds()
+{
+    QHash<quint16, QString> seen;
+    for (int i = 0;; ++i) {
+        const QString id = QStringLiteral("model-%1").arg(i);
+        const quint16 hash = basic::shortHash(id);
+        if (seen.contains(hash))
+            return qMakePair(seen.value(hash), id);
+        seen.insert(hash, id);
+    }
 }
 
 // The bytes of a file; empty when it cannot be read.

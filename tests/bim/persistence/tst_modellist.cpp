@@ -105,19 +105,6 @@ struct ListFixture : bimTestSupport::PersistenceFixture
     QStringList written;
 };
 
-// Two identifiers whose short hashes are equal.
-QPair<QString, QString> collidingIds()
-{
-    QHash<quint16, QString> seen;
-    for (int i = 0;; ++i) {
-        const QString id = QStringLiteral("model-%1").arg(i);
-        const quint16 hash = basic::shortHash(id);
-        if (seen.contains(hash))
-            return qMakePair(seen.value(hash), id);
-        seen.insert(hash, id);
-    }
-}
-
 QString hashName(const QString& id, const QString& suffix = QString())
 {
     return QString::number(basic::shortHash(id)) + suffix + QStringLiteral(".modCD.xml");
@@ -223,7 +210,7 @@ private slots:
     // Two models whose identifiers hash alike get two files; a later save keeps the names.
     void collidingHashesGetDistinctFiles()
     {
-        const auto ids = collidingIds();
+        const auto ids = bimTestSupport::collidingIds();
         testSupport::TempFolder folder;
         {
             ListFixture fixture;
@@ -256,7 +243,7 @@ private slots:
     // The second of two models that stored the same numbered name takes the next free number.
     void storedNumberedNameIsKeptOnlyWhileFree()
     {
-        const auto ids = collidingIds();
+        const auto ids = bimTestSupport::collidingIds();
         ListFixture fixture;
         fixture.addModel(ids.first, QStringLiteral("first"));
         ClashDetectionModel* second = fixture.addModel(ids.second, QStringLiteral("second"));
