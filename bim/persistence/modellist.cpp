@@ -221,8 +221,8 @@ void ModelList::readImmediateEntry(QXmlStreamReader& reader, const QString& fold
                 continue;
             int readStatus = 0;
             if (model::IModel* model = m_domain.readModelFromDatabase(modelId, readStatus)) {
-                addReadModel(model, QString());
-                fromDatabase = true;
+                if (addReadModel(model, QString()))
+                    fromDatabase = true;
             }
             mergeStatus(status, readStatus);
         } else if (isStartOf(reader, fileElement)) {
@@ -279,7 +279,7 @@ void ModelList::readDeferredEntry(QXmlStreamReader& reader, const QString& folde
         model = m_domain.readModelFile(folder + QLatin1Char('/') + name, readStatus);
     }
     mergeStatus(status, readStatus);
-    if (!model)
+    if (!model || isListedModel(model))
         return;
     m_domain.project->addModel(model);
     model::MetaData& metaData = model->getMetaData();
@@ -315,13 +315,27 @@ bool ModelList::isOutsideFolder(const QString& name, int& status) const
     return true;
 }
 
-void ModelList::addReadModel(model::IModel* model, const QString& fileName)
+bool ModelList::isListedModel(model::IModel* model) const
 {
+    if (!m_domain.project->getModel(model->getID()))
+        return false;
+    // Two files of one model would be saved into one file, and one of them lost.
+    m_domain.bimProject->progressError(
+        tr("Model [%1] already added to project!").arg(model->getID()));
+    delete model;
+    return true;
+}
+
+bool ModelList::addReadModel(model::IModel* model, const QString& fileName)
+{
+    if (isListedModel(model))
+        return false;
     m_domain.project->addModel(model);
     if (!fileName.isEmpty())
         model->getMetaData().setProjectFileName(fileName);
     if (m_domain.modelAdded)
         m_domain.modelAdded(model);
+    return true;
 }
 
 void ModelList::readRelations(QXmlStreamReader& reader, int& status)

@@ -159,8 +159,11 @@ private:
     // True, after an error line and with status -1, for a file name that would leave the
     // folder.
     bool isOutsideFolder(const QString& name, int& status) const;
-    // Adds the model, names it and tells the domain.
-    void addReadModel(model::IModel* model, const QString& fileName);
+    // True, after the error line and deleting the model, when the project already holds a model
+    // of its identifier.
+    bool isListedModel(model::IModel* model) const;
+    // Adds the model, names it and tells the domain; false when it was refused as listed.
+    bool addReadModel(model::IModel* model, const QString& fileName);
 
     bool writeListFile(const QString& folder, int& status);
     void writeModelEntries(QXmlStreamWriter& writer);

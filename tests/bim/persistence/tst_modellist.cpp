@@ -296,6 +296,10 @@ private slots:
             << QStringList({"Model file [../one.mod] lies outside the project folder and is "
                             "not read!",
                    "Model file [/etc/two.mod] lies outside the project folder and is not read!"});
+        QTest::newRow("one model in two files")
+            << QByteArray("<l><model><file>one.mod</file></model>"
+                          "<model><file>again.mod</file></model></l>")
+            << 1 << QStringList({"one"}) << QStringList({"Model [one] already added to project!"});
         QTest::newRow("two files in one entry")
             << QByteArray("<l><model><file>one.mod</file><file>two.mod</file></model></l>") << 1
             << QStringList({"one", "two"}) << QStringList();
@@ -316,6 +320,7 @@ private slots:
         ListFixture fixture;
         fixture.folder.writeFile(QStringLiteral("one.mod"), "one\nOne");
         fixture.folder.writeFile(QStringLiteral("two.mod"), "two\nTwo");
+        fixture.folder.writeFile(QStringLiteral("again.mod"), "one\nOne again");
         fixture.writeList(list);
         int result = 0;
         ModelList(fixture.domain()).readModelList(fixture.folder.path(), result);
