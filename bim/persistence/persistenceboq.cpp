@@ -151,12 +151,12 @@ void PersistenceBoq::writeListedModel(const QString& folder, WorkScopeModel* mod
 void PersistenceBoq::writeModelFile(
     const QString& folder, WorkScopeModel* model, WorkScopeProject*, int& status)
 {
-    writeTreeModelFile(
-        folder, model, rootElement,
-        [](const model::IObject* object) {
-            const auto* item = dynamic_cast<const domainWorkScope::WorkScopeItem*>(object);
-            return item ? item->getSourceId() : QString();
-        },
+    const SourceIdOf sourceIdOf = [](const model::IObject* object) {
+        const auto* item = dynamic_cast<const domainWorkScope::WorkScopeItem*>(object);
+        return item ? item->getSourceId() : QString();
+    };
+    status = writeTreeModelFile(
+        folder, model, rootElement, model->getName(),
         [model](QXmlStreamWriter& writer, const model::IdIndexMapper& mapper) {
             domainWorkScope::writeBoQInfo(writer, model->getBoQInfo());
             QSet<model::IObject*> written;
@@ -164,7 +164,9 @@ void PersistenceBoq::writeModelFile(
             domainWorkScope::writeBoQItem(writer, model->getRootItem(), mapper, written);
             writer.writeEndElement();
         },
-        status);
+        [model, &sourceIdOf](model::IdIndexMapper& mapper) {
+            registerSourceIds(model->getRootContainer(), mapper, sourceIdOf);
+        });
     if (status != -1)
         model->getMetaData().clearModified();
 }

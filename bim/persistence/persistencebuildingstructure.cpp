@@ -1,6 +1,7 @@
 #include "persistencebuildingstructure.h"
 
 #include "modellist.h"
+#include "treemodelfile.h"
 #include "treemodelfiles.h"
 
 #include <domainBim/applicationconfig.h>
@@ -56,17 +57,6 @@ model::IModel* readStructureTree(QXmlStreamReader& reader, const QString& modelI
 
 // Numbers the source identifiers of the element and its descendants, depth first: an
 // identifier written as it stands could read back as a number of the file's table.
-void registerSourceIds(const BuildingStructureElement* element, model::IdIndexMapper& mapper)
-{
-    if (!element->getSourceId().isEmpty())
-        mapper.getIndex(element->getSourceId());
-    for (int i = 0; i < element->childCount(); ++i) {
-        if (const auto* child
-            = dynamic_cast<const BuildingStructureElement*>(element->getChildObject(i)))
-            registerSourceIds(child, mapper);
-    }
-}
-
 } // namespace
 
 PersistenceBuildingStructure::PersistenceBuildingStructure(BimProject* project)
@@ -146,15 +136,24 @@ int PersistenceBuildingStructure::writeProject(
 
 int PersistenceBuildingStructure::writeModel(BuildingStructureModel* model, const QString& folder)
 {
+    if (isModelFileCurrent(folder, model))
+        return 2;
+    BuildingStructureElement* root = model->getRootElement();
     return writeTreeModelFile(
-        folder, model, rootElement,
-        [model](QXmlStreamWriter& writer, const model::IdIndexMapper& mapper) {
+        folder, model, rootElement, root->getName(),
+        [root](QXmlStreamWriter& writer, const model::IdIndexMapper& mapper) {
             QSet<model::IObject*> written;
+            writer.writeStartElement(elementSectionElement);
             domainBuildingStructure::writeBuildingStructureXml(
-                writer, sectionElement, model->getRootElement(), mapper, written);
+                writer, sectionElement, root, mapper, written);
+            writer.writeEndElement();
         },
-        [model](
-            model::IdIndexMapper& mapper) { registerSourceIds(model->getRootElement(), mapper); });
+        [root](model::IdIndexMapper& mapper) {
+            registerSourceIds(root, mapper, [](const model::IObject* object) {
+                const auto* element = dynamic_cast<const BuildingStructureElement*>(object);
+                return element ? element->getSourceId() : QString();
+            });
+        });
 }
 
 BuildingStructureModel* PersistenceBuildingStructure::readModelFile(

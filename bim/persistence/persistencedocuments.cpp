@@ -1,6 +1,7 @@
 #include "persistencedocuments.h"
 
 #include "modellist.h"
+#include "treemodelfile.h"
 #include "treemodelfiles.h"
 
 #include <domainBim/bimproject.h>
@@ -102,9 +103,14 @@ int PersistenceDocuments::writeProject(
 
 int PersistenceDocuments::writeModel(DocumentsModel* model, const QString& folder)
 {
-    return writeTreeModelFile(folder, model, rootElement,
-        [model](QXmlStreamWriter& writer, const model::IdIndexMapper& mapper) {
-            domainDocuments::writeDocumentsXml(writer, model->getRoot(), mapper);
+    if (isModelFileCurrent(folder, model))
+        return 2;
+    domainDocuments::Container* root = model->getRoot();
+    return writeTreeModelFile(folder, model, rootElement, root->getName(),
+        [root](QXmlStreamWriter& writer, const model::IdIndexMapper& mapper) {
+            writer.writeStartElement(elementSectionElement);
+            domainDocuments::writeDocumentsXml(writer, root, mapper);
+            writer.writeEndElement();
         });
 }
 

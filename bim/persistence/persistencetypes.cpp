@@ -103,12 +103,12 @@ void PersistenceTypes::writeModelFile(const QString& folder, TypeModel* model, i
         status = 2;
         return;
     }
-    writeTreeModelFile(
-        folder, model, rootElement,
-        [](const model::IObject* object) {
-            const auto* item = dynamic_cast<const domainTypes::TypeItem*>(object);
-            return item ? item->getSourceId() : QString();
-        },
+    const SourceIdOf sourceIdOf = [](const model::IObject* object) {
+        const auto* item = dynamic_cast<const domainTypes::TypeItem*>(object);
+        return item ? item->getSourceId() : QString();
+    };
+    status = writeTreeModelFile(
+        folder, model, rootElement, model->getName(),
         [model](QXmlStreamWriter& writer, const model::IdIndexMapper& mapper) {
             QSet<model::IObject*> written;
             writer.writeStartElement(elementSectionElement);
@@ -116,7 +116,9 @@ void PersistenceTypes::writeModelFile(const QString& folder, TypeModel* model, i
                 writer, rootItemElement, model->getRootItem(), mapper, written);
             writer.writeEndElement();
         },
-        status);
+        [model, &sourceIdOf](model::IdIndexMapper& mapper) {
+            registerSourceIds(model->getRootContainer(), mapper, sourceIdOf);
+        });
     if (status != -1)
         model->getMetaData().clearModified();
 }

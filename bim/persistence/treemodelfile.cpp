@@ -48,31 +48,31 @@ void registerSourceIds(
     }
 }
 
-void writeTreeModelFile(const QString& folder, model::IModel* model, const QString& rootElement,
-    const SourceIdOf& sourceIdOf,
+int writeTreeModelFile(const QString& folder, model::IModel* model, const QString& rootElement,
+    const QString& name,
     const std::function<void(QXmlStreamWriter&, const model::IdIndexMapper&)>& writeSections,
-    int& status)
+    const std::function<void(model::IdIndexMapper&)>& registerMoreIds)
 {
     const model::IContainer* root = model->getRootContainer();
     model::IdIndexMapper mapper;
     mapper.getIndex(dynamic_cast<const model::IObject*>(root)->getID());
     registerTreeIds(root, mapper);
-    registerSourceIds(root, mapper, sourceIdOf);
+    if (registerMoreIds)
+        registerMoreIds(mapper);
     int repositoryStatus = 0;
     const bool saved = basic::writeXmlDocumentFile(
         folder + QLatin1Char('/') + model->getMetaData().getProjectFileName(), rootElement,
         [&](QXmlStreamWriter& writer) {
             writer.writeAttribute(idAttribute, model->getID());
-            writer.writeAttribute(nameAttribute, basic::xmlSafeText(model->getName()));
+            writer.writeAttribute(nameAttribute, basic::xmlSafeText(name));
             mapper.writeIdMapping(writer);
             writeSections(writer, mapper);
             model::writeRepository(
                 writer, mapper, *model->getRepository(), QSet<QString>(), repositoryStatus);
         });
     if (!saved)
-        status = -1;
-    else
-        status = repositoryStatus < 0 ? -2 : 1;
+        return -1;
+    return repositoryStatus < 0 ? -2 : 1;
 }
 
 model::IModel* readTreeModelFile(QXmlStreamReader& reader, const QString& rootElement,

@@ -35,14 +35,14 @@ using SourceIdOf = std::function<QString(const model::IObject*)>;
 void registerSourceIds(
     const model::IContainer* container, model::IdIndexMapper& mapper, const SourceIdOf& sourceIdOf);
 
-// Writes the model's file into the folder under its ProjectFileName; `writeSections` writes what
-// stands between "IDMapping" and "repository", and the table also numbers the references that
-// `sourceIdOf` gives. Status 1; -1 when the file cannot be written (the old file stays); -2 when
-// the values could not be written.
-void writeTreeModelFile(const QString& folder, model::IModel* model, const QString& rootElement,
-    const SourceIdOf& sourceIdOf,
+// Writes the model's file into the folder under its ProjectFileName: the root element with the
+// model's "ID" and `name`, the identifier table (the root first, the tree depth first, then what
+// `registerMoreIds` adds), what `writeSections` writes and the model's repository. Status 1; -1
+// when the file cannot be written (the old file stays); -2 when the values could not be written.
+int writeTreeModelFile(const QString& folder, model::IModel* model, const QString& rootElement,
+    const QString& name,
     const std::function<void(QXmlStreamWriter&, const model::IdIndexMapper&)>& writeSections,
-    int& status);
+    const std::function<void(model::IdIndexMapper&)>& registerMoreIds = {});
 
 // Reads the frame: the "ID" and "name" of `rootElement` and the "IDMapping", wherever they stand.
 // At the first start tag `rootItemElement` inside an "elementSection", `createModel` builds the

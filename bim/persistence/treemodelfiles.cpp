@@ -43,35 +43,6 @@ bool isDatabaseModel(const model::IModel* model, const domainRdbms::DataRDBMS* d
         && isUsableDatabase(database);
 }
 
-int writeTreeModelFile(const QString& folder, model::IModel* model, const QString& rootElement,
-    const std::function<void(QXmlStreamWriter&, const model::IdIndexMapper&)>& writeElements,
-    const std::function<void(model::IdIndexMapper&)>& registerMoreIds)
-{
-    const QString path = folder + QLatin1Char('/') + model->getMetaData().getProjectFileName();
-    if (!model->getMetaData().isModified() && QFileInfo::exists(path))
-        return 2;
-    model::IContainer* root = model->getRootContainer();
-    model::IdIndexMapper mapper;
-    mapper.getIndex(root->getObject()->getID());
-    registerTreeIds(root, mapper);
-    if (registerMoreIds)
-        registerMoreIds(mapper);
-    const bool saved
-        = basic::writeXmlDocumentFile(path, rootElement, [&](QXmlStreamWriter& writer) {
-              writer.writeAttribute(QStringLiteral("ID"), model->getID());
-              writer.writeAttribute(
-                  QStringLiteral("name"), basic::xmlSafeText(root->getObject()->getName()));
-              mapper.writeIdMapping(writer);
-              writer.writeStartElement(QStringLiteral("elementSection"));
-              writeElements(writer, mapper);
-              writer.writeEndElement();
-              int repositoryStatus = 0;
-              model::writeRepository(
-                  writer, mapper, *model->getRepository(), QSet<QString>(), repositoryStatus);
-          });
-    return saved ? 1 : -1;
-}
-
 model::IModel* readTreeModel(QXmlStreamReader& reader, const QString& rootElement,
     const QString& rootItem, int domainBit, const TreeReader& readTree)
 {

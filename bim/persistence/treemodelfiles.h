@@ -38,15 +38,6 @@ bool isUsableDatabase(const domainRdbms::DataRDBMS* database);
 // A model kept as a record of the usable server database.
 bool isDatabaseModel(const model::IModel* model, const domainRdbms::DataRDBMS* database);
 
-// Writes the model's file into the folder under its ProjectFileName: the root element with the
-// model's identifier and the root's name, the identifier table (the root first, then the tree
-// depth first, then what `registerMoreIds` adds), the "elementSection" that `writeElements`
-// fills and the model's repository. 2 when the model is not modified and its file exists
-// (nothing written), 1 written, -1 when the file cannot be written (the old file stays).
-int writeTreeModelFile(const QString& folder, model::IModel* model, const QString& rootElement,
-    const std::function<void(QXmlStreamWriter&, const model::IdIndexMapper&)>& writeElements,
-    const std::function<void(model::IdIndexMapper&)>& registerMoreIds = {});
-
 // Makes the model at the start tag of the root item that the reader stands on, from the model
 // identifier and name of the file's root element and the file's identifier mapping, and reads
 // the tree up to the end tag of "elementSection".
