@@ -1,6 +1,7 @@
 #include "treemodelfiles.h"
 
 #include "modellist.h"
+#include "treemodelfile.h"
 
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
@@ -46,37 +47,23 @@ bool isDatabaseModel(const model::IModel* model, const domainRdbms::DataRDBMS* d
 model::IModel* readTreeModel(QXmlStreamReader& reader, const QString& rootElement,
     const QString& rootItem, int domainBit, const TreeReader& readTree)
 {
-    const QString elementSection = QStringLiteral("elementSection");
-    model::IdMapping mapping;
-    model::IModel* model = nullptr;
-    QString modelId;
-    QString modelName;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (!reader.isStartElement())
-            continue;
-        const QStringRef name = reader.name();
-        if (name == rootElement) {
-            modelId = model::attributeText(reader, QStringLiteral("ID"));
-            modelName = model::attributeText(reader, QStringLiteral("name"));
-        } else if (name == model::idMappingElementName()) {
-            int mappingStatus = 0;
-            model::readIdMapping(reader, mapping, mappingStatus);
-        } else if (name == elementSection && !model) {
-            while (!model && !reader.atEnd() && !model::isEndOf(reader, elementSection)) {
-                reader.readNext();
-                if (model::isStartOf(reader, rootItem))
-                    model = readTree(reader, modelId, modelName, mapping);
-            }
+    return readTreeModelFile(
+        reader, rootElement, rootItem,
+        [&readTree](QXmlStreamReader& treeReader, const QString& modelId, const QString& modelName,
+            const model::IdMapping& mapping) {
+            model::IModel* model = readTree(treeReader, modelId, modelName, mapping);
             if (model)
                 model->getMetaData().clearModified();
-        } else if (name == QLatin1String("repository") && model) {
+            return model;
+        },
+        [domainBit](QXmlStreamReader& sectionReader, const model::IdMapping& mapping,
+            model::IModel* model) {
+            if (!model || sectionReader.name() != QLatin1String("repository"))
+                return;
             int repositoryStatus = 0;
             model::readRepository(
-                reader, domainBit, mapping, *model->getRepository(), repositoryStatus);
-        }
-    }
-    return model;
+                sectionReader, domainBit, mapping, *model->getRepository(), repositoryStatus);
+        });
 }
 
 void saveTreeModel(const TreeModelSaveTexts& texts, basic::IProgress* progress,
