@@ -407,6 +407,8 @@ private:
 public:
     // The animation of that name (the one with the lowest key when several share it), or null.
     xQGLAnimation* getAnimation(QString name) const;
+    // Every animation in the order of its key.
+    QList<const xQGLAnimation*> getAnimations() const;
     // Adds a copy under the first free key at or above the given one and returns that key.
     int addAnimation(int key, const xQGLAnimation& animation);
     // The key of the animation created last.
