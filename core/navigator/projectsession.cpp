@@ -3,6 +3,7 @@
 #include <domainBim/domaingeometry.h>
 
 #include <xqtgl/viewpointxml.h>
+#include <xqtgl/xqgldelegate.h>
 #include <xqtgl/xqglview.h>
 #include <xqtgl/xqglwidget.h>
 
@@ -165,6 +166,8 @@ void NavigatorProject::applySessionViewpoint(const QString& projectFileName)
         return;
     domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
     if (xqtgl::xQGLWidget* view = getViewWidget()) {
+        // The camera and the planes change as one step, not one repaint each.
+        view->getDelegate()->setBusy(true);
         xqtgl::xQGLCamera camera = viewpoint->camera;
         if (view->height() > 0)
             camera.setAspectRatio(double(view->width()) / double(view->height()));
@@ -174,6 +177,7 @@ void NavigatorProject::applySessionViewpoint(const QString& projectFileName)
             options.setClipPlane(viewpoint->getClipPlane(i), i);
             options.setClipPlaneActive(viewpoint->isClipPlaneActive(i), i);
         }
+        view->getDelegate()->setBusy(false);
         view->hideAll();
     } else {
         geometry->setVisibleAll(false);

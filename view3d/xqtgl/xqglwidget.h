@@ -63,6 +63,8 @@ public:
     xQGLCamera& getCamera() { return m_camera; }
     const xQGLCamera& getCamera() const { return m_camera; }
     xQGLWidgetOptions& getOptions() { return m_options; }
+    // Reacts to the camera's changes; its busy switch holds the reaction back.
+    xQGLDelegate* getDelegate() const { return m_delegate.get(); }
     ClippingOptions& getClippingOptions() { return m_clippingOptions; }
     WorkingPlaneOptions& getWorkingPlaneOptions() { return m_workingPlaneOptions; }
     xQGLWidgetHandler* getWidgetHandler() const { return m_handler; }
