@@ -1,3 +1,5 @@
+#include "testnavigator.h"
+
 #include <navigator/createobjectoptions.h>
 #include <navigator/navigatorproject.h>
 #include <navigator/projectdatafile.h>
@@ -32,15 +34,7 @@ using velmarCore::NavigatorProject;
 
 namespace {
 
-class FileNavigator : public NavigatorProject
-{
-public:
-    basic::ErrorCode readProjectFile(const QString&, model::OpenProjectOptions) override
-    {
-        return basic::ErrorCode();
-    }
-    void deleteDocument(domainBim::Document* document) override { delete document; }
-};
+using FileNavigator = testSupport::TestNavigator;
 
 domainBim::NavigatorProjectInfo sampleInfo()
 {

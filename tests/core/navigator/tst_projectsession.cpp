@@ -1,3 +1,5 @@
+#include "testnavigator.h"
+
 #include <navigator/navigatorproject.h>
 
 #include <domainBim/document.h>
@@ -24,27 +26,13 @@ using velmarCore::NavigatorProject;
 
 namespace {
 
-class SessionNavigator : public NavigatorProject
+class SessionNavigator : public testSupport::TestNavigator
 {
 public:
-    basic::ErrorCode readProjectFile(const QString&, model::OpenProjectOptions) override
-    {
-        return basic::ErrorCode();
-    }
     ~SessionNavigator() override { getDocumentModel()->clear(); }
 
-    // The document goes with its model.
-    void deleteDocument(domainBim::Document* document) override
-    {
-        if (model::IModel* loaded = std::exchange(document->model, nullptr)) {
-            if (model::IProject* project = loaded->getProject())
-                project->removeModel(loaded);
-            delete loaded;
-        }
-        delete document;
-    }
-
-    // A model "M" with the elements e1 to e3 below its top container.
+    // A model "M" with the elements e1 to e3 below its top container; the identifiers of
+    // the model and its containers are made afresh.
     void addElements()
     {
         domainBim::DomainGeometry* geometry = getDomainGeometry();
@@ -65,7 +53,7 @@ public:
     {
         QStringList ids;
         for (const model::Element* element : elements)
-            if (element->getID().startsWith(QLatin1Char('e')))
+            if (QStringList({"e1", "e2", "e3"}).contains(element->getID()))
                 ids.append(element->getID());
         ids.sort();
         return ids;
