@@ -450,6 +450,10 @@ std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> readAnimations(QXmlStreamRead
             bool hasViewpoint = false;
             while (nextChild(reader, QStringLiteral("keyframe"))) {
                 if (reader.name() == QLatin1String("vpt") && !hasViewpoint) {
+                    // The viewpoint keeps the identifier it was saved with.
+                    const QString id = reader.attributes().value(QStringLiteral("ID")).toString();
+                    if (!id.isEmpty())
+                        keyframe->viewpoint.id = id;
                     hasViewpoint = xqtgl::readViewpoint(&reader, &keyframe->viewpoint);
                     whole = hasViewpoint;
                     if (!whole)

@@ -8,6 +8,7 @@
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 
+#include <xqtgl/xqglanimation.h>
 #include <xqtgl/xqglview.h>
 
 #include <xqtglData/xqgllight.h>
@@ -264,6 +265,38 @@ private slots:
             xml, [&](QXmlStreamReader& reader) { velmarCore::readLights(reader, options); });
         for (int i = 0; i < xqtgl::xQGLWidgetOptions::LightCount; ++i)
             QVERIFY(options.light(i)->isEnabled());
+    }
+
+    void animationsRoundTrip()
+    {
+        xqtgl::xQGLAnimation tour;
+        tour.setName(QStringLiteral("Tour"));
+        tour.setNrFrames(48);
+        for (double time : {2.5, 0.0}) {
+            auto* keyframe = new xqtgl::AnimationKeyframe;
+            keyframe->time = time;
+            keyframe->viewpoint.camera.setEye(geometry3D::Point(time, 1.0, 2.0));
+            tour.addCamera(keyframe);
+        }
+        xqtgl::xQGLAnimation empty;
+        empty.setName(QStringLiteral("Empty"));
+
+        QByteArray xml;
+        {
+            QXmlStreamWriter writer(&xml);
+            velmarCore::writeAnimations(writer, {&tour, &empty});
+        }
+        std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> read;
+        readFirstElement(
+            xml, [&](QXmlStreamReader& reader) { read = velmarCore::readAnimations(reader); });
+        QCOMPARE(int(read.size()), 2);
+        QCOMPARE(read[0]->getName(), QStringLiteral("Tour"));
+        QCOMPARE(read[0]->getNrFrames(), 48);
+        QCOMPARE(read[0]->keyframeCount(), 2);
+        QCOMPARE(read[0]->cameraAt(1)->time, 2.5);
+        QCOMPARE(read[0]->cameraAt(1)->viewpoint.camera.getEye().x, 2.5);
+        QCOMPARE(read[0]->cameraAt(0)->viewpoint.id, tour.cameraAt(0)->viewpoint.id);
+        QCOMPARE(read[1]->keyframeCount(), 0);
     }
 
     void olderProjectFileReads()
