@@ -9,12 +9,22 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QStringList>
 #include <QTimer>
 
 #include <memory>
 
+class QIODevice;
 class QPrinter;
+class QXmlStreamWriter;
+
+namespace db {
+class ConnectionData;
+}
+namespace model {
+class Element;
+}
 
 namespace domainBim {
 struct Document;
@@ -33,7 +43,8 @@ class Ray;
 } // namespace geometry3D
 namespace xqtgl {
 class RenderBackend;
-}
+class xQGLView;
+} // namespace xqtgl
 
 namespace velmarCore {
 
@@ -157,6 +168,31 @@ public:
     virtual bool saveBeforeClose(const QString& projectFile);
     // --- end of closing ---
 
+    // --- project data file ---
+    // Writes the project data file (".pfs") whole; status 1 written, -1 failed with the old
+    // file left in place. The document list and the project information only when asked for.
+    void writeProjectDataFile(const QString& fileName, int& status, bool withDocumentList = true,
+        bool withProjectInfo = true);
+    // Reads the project data file into the stored view, painter and clipping options, the
+    // project information, the remote data, the active material mapping, the creation options,
+    // the view's animations and viewpoints and the connection; answers its documents in file
+    // order, owned by the caller. A missing or damaged file changes nothing and answers none.
+    QList<domainBim::Document*> readProjectDataFile(
+        const QString& fileName, db::ConnectionData& connection);
+    // The "version" of a project data file; empty when it cannot be read.
+    static QString readProjectVersion(const QString& fileName);
+    // The user's session folder of a project file: "<dir>/<name>.session.<user>".
+    static QString sessionFolder(const QString& projectFileName);
+    // Remembers camera, clip planes and visible objects of the current view in the session
+    // viewpoint file "vp.xml"; an empty file name does nothing.
+    void writeSessionData(const QString& projectFileName);
+    // The viewpoint of the session viewpoint file (the last one when it holds several), owned
+    // by the caller, and the elements it had visible; null when there is none.
+    xqtgl::xQGLView* readSessionViewpoint(
+        const QString& projectFileName, QSet<model::Element*>& visible);
+    // Restores camera, clip planes and visibility from the session viewpoint file.
+    void applySessionViewpoint(const QString& projectFileName);
+
 signals:
     void signalCloseSplashScreen();
     void projectLogMessagesChanged();
@@ -186,6 +222,10 @@ private slots:
 
 private:
     void armTick();
+    // --- project data file ---
+    void writeDocumentList(QXmlStreamWriter& writer) const;
+    bool writeProjectData(QIODevice* device, bool withDocumentList, bool withProjectInfo) const;
+    void sessionMessage(const QString& text);
 
     RemoteData m_remoteData;
     QString m_activeMaterialMapping;

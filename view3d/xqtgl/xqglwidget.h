@@ -63,6 +63,8 @@ public:
     xQGLCamera& getCamera() { return m_camera; }
     const xQGLCamera& getCamera() const { return m_camera; }
     xQGLWidgetOptions& getOptions() { return m_options; }
+    // Reacts to the camera's changes; its busy switch holds the reaction back.
+    xQGLDelegate* getDelegate() const { return m_delegate.get(); }
     ClippingOptions& getClippingOptions() { return m_clippingOptions; }
     WorkingPlaneOptions& getWorkingPlaneOptions() { return m_workingPlaneOptions; }
     xQGLWidgetHandler* getWidgetHandler() const { return m_handler; }
@@ -407,6 +409,8 @@ private:
 public:
     // The animation of that name (the one with the lowest key when several share it), or null.
     xQGLAnimation* getAnimation(QString name) const;
+    // Every animation in the order of its key.
+    QList<const xQGLAnimation*> getAnimations() const;
     // Adds a copy under the first free key at or above the given one and returns that key.
     int addAnimation(int key, const xQGLAnimation& animation);
     // The key of the animation created last.

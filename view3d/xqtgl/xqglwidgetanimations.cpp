@@ -67,6 +67,14 @@ void xQGLWidget::createAnimation()
     emit animationCreated(created);
 }
 
+QList<const xQGLAnimation*> xQGLWidget::getAnimations() const
+{
+    QList<const xQGLAnimation*> animations;
+    for (const auto& entry : m_animations)
+        animations.append(entry.second.get());
+    return animations;
+}
+
 void xQGLWidget::deleteAllAnimations()
 {
     // Receivers of the signal still see every animation whole.

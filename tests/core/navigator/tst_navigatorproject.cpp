@@ -1,3 +1,5 @@
+#include "testnavigator.h"
+
 #include <navigator/navigatorproject.h>
 
 #include <domainBimGui/savingprogressdialog.h>
@@ -34,25 +36,7 @@ using velmarCore::NavigatorProject;
 
 namespace {
 
-// The navigator with the operations that opening and removing documents fill in.
-class TestNavigator : public NavigatorProject
-{
-public:
-    basic::ErrorCode readProjectFile(const QString&, model::OpenProjectOptions) override
-    {
-        return basic::ErrorCode();
-    }
-    // The document goes with its model.
-    void deleteDocument(domainBim::Document* document) override
-    {
-        if (model::IModel* loaded = std::exchange(document->model, nullptr)) {
-            if (model::IProject* project = loaded->getProject())
-                project->removeModel(loaded);
-            delete loaded;
-        }
-        delete document;
-    }
-};
+using testSupport::TestNavigator;
 
 model::Element* elementAt(const QModelIndex& index)
 {

@@ -1,0 +1,320 @@
+#include "navigatorproject.h"
+
+#include "createobjectoptions.h"
+#include "projectdatafile.h"
+
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+#include <persistence/documententry.h>
+
+#include <xqtgl/viewpointxml.h>
+#include <xqtgl/xqglanimation.h>
+#include <xqtgl/xqglview.h>
+#include <xqtgl/xqglviewmodel.h>
+#include <xqtgl/xqglwidget.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <model/basedbmodel.h>
+#include <model/propertydatabase.h>
+
+#include <db/connectiondata.h>
+
+#include <basic/platform.h>
+#include <basic/progress.h>
+#include <basic/serializable.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QSaveFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+namespace velmarCore {
+
+namespace {
+
+const QString CreateObjectOptionsElement = QStringLiteral("createObjectOptions");
+
+bool isListedApart(const domainBim::Document* document)
+{
+    return document->kind == domainBim::Document::KindGeometry
+        || document->kind == domainBim::Document::KindLaserScan
+        || document->kind == domainBim::Document::KindSchedule;
+}
+
+void writeDefaultModelEntry(QXmlStreamWriter& writer, const domainGeometry3D::Model& model)
+{
+    const model::MetaData& metaData = model.getMetaData();
+    writer.writeStartElement(QStringLiteral("document"));
+    writer.writeAttribute(QStringLiteral("default"), QStringLiteral("true"));
+    writer.writeAttribute(QStringLiteral("expProjectID"), model.getID());
+    writer.writeAttribute(QStringLiteral("modelID"), model.getID());
+    writer.writeAttribute(QStringLiteral("modelName"), model.getName());
+    writer.writeAttribute(
+        QStringLiteral("prjImported"), metaData.getImported().toString(Qt::ISODate));
+    writer.writeTextElement(QStringLiteral("expFileName"), metaData.getExportFileName());
+    writer.writeTextElement(QStringLiteral("prfFileName"), metaData.getProjectFileName());
+    writer.writeEndElement();
+}
+
+// The PNG of the first viewpoint named "home", its large thumbnail if it has one.
+QByteArray homeThumbnail(const xqtgl::xQGLWidget* view)
+{
+    const xqtgl::xQGLViewModel* viewpoints = view ? view->getViewpointModel() : nullptr;
+    const xqtgl::xQGLView* home
+        = viewpoints ? viewpoints->getViewpointByName(QStringLiteral("home"), false) : nullptr;
+    return home ? home->getPreviewAsPng() : QByteArray();
+}
+
+// What a project data file holds besides its documents, read whole before any of it is taken.
+struct ProjectDataContent
+{
+    QString activeMaterialMapping;
+    domainBim::NavigatorProjectInfo info;
+    std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> animations;
+    bool hasViewOptions = false;
+    xqtgl::xQGLWidgetOptions viewOptions;
+    domainGeometry3DGL::PainterOptions painterOptions;
+    bool hasClippingOptions = false;
+    xqtgl::ClippingOptions clippingOptions;
+    bool hasRemoteData = false;
+    QString remoteUrl;
+    db::ConnectionData connection;
+    QVariantMap createObjectOptions;
+};
+
+// The parser's complaint about the file, empty when it is well-formed XML.
+QString xmlDamage(QIODevice& device)
+{
+    QXmlStreamReader reader(&device);
+    while (!reader.atEnd())
+        reader.readNext();
+    if (!reader.hasError())
+        return QString();
+    return QCoreApplication::translate("velmarCore::NavigatorProject", "%1 (line %2, column %3)")
+        .arg(reader.errorString())
+        .arg(reader.lineNumber())
+        .arg(reader.columnNumber());
+}
+
+} // namespace
+
+void NavigatorProject::writeDocumentList(QXmlStreamWriter& writer) const
+{
+    const QList<domainBim::Document*>& documents = getDocumentModel()->getDocuments();
+    QList<const domainBim::Document*> written;
+    const auto write = [&writer, &written](const domainBim::Document* document) {
+        domainBim::writeDocument(writer, *document, QStringLiteral("document"));
+        written.append(document);
+    };
+
+    writer.writeStartElement(QStringLiteral("documentlist"));
+    domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
+    for (domainGeometry3D::Model* model : geometry->getGeometricModels()) {
+        if (const domainBim::Document* document = getDocumentModel()->findDocumentByModel(model))
+            write(document);
+    }
+    // Geometry documents whose model is not loaded keep their entry.
+    for (const domainBim::Document* document : documents) {
+        if (document->kind == domainBim::Document::KindGeometry && !written.contains(document))
+            write(document);
+    }
+    for (const domainBim::Document* document : documents) {
+        if (document->kind == domainBim::Document::KindSchedule)
+            write(document);
+    }
+    if (const domainGeometry3D::Model* defaultModel = geometry->getDefaultModel())
+        writeDefaultModelEntry(writer, *defaultModel);
+    for (const domainBim::Document* document : documents) {
+        if (!isListedApart(document))
+            write(document);
+    }
+    writer.writeEndElement();
+}
+
+bool NavigatorProject::writeProjectData(
+    QIODevice* device, bool withDocumentList, bool withProjectInfo) const
+{
+    QXmlStreamWriter writer(device);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(2);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("project"));
+    writer.writeAttribute(QStringLiteral("xmlns:xsi"), basic::xmlSchemaInstanceNamespace());
+    writer.writeAttribute(QStringLiteral("activeMatMapping"), m_activeMaterialMapping);
+    writer.writeAttribute(QStringLiteral("version"), getApplicationVersionText(false));
+    writer.writeAttribute(QStringLiteral("saved"),
+        QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char('#')
+            + basic::currentUserName());
+
+    if (withDocumentList)
+        writeDocumentList(writer);
+
+    xqtgl::xQGLWidget* view = getViewWidget();
+    QList<const xqtgl::xQGLAnimation*> animations;
+    if (view)
+        animations = view->getAnimations();
+    writeAnimations(writer, animations);
+    if (view) {
+        writeViewOptions(
+            writer, view->getOptions(), getDomainGeometry()->getProject()->getPainterOptions());
+        view->getClippingOptions().writeXml(&writer);
+        writeLights(writer, view->getOptions());
+    }
+    writer.writeEmptyElement(QStringLiteral("visiblecolumnsListActivities"));
+    writer.writeEmptyElement(QStringLiteral("filterBML"));
+    writer.writeStartElement(QStringLiteral("RemoteData"));
+    writer.writeStartElement(QStringLiteral("KVT"));
+    writer.writeAttribute(QStringLiteral("Url"), m_remoteData.url);
+    writer.writeEndElement();
+    writer.writeEndElement();
+    if (withProjectInfo)
+        writeProjectInfo(writer, getProjectInfo(), homeThumbnail(view));
+    if (const auto* database = dynamic_cast<const model::BaseDbModel*>(getActiveDatabase()))
+        db::writeConnectionXml(writer, database->getConnectionData());
+    CreateObjectOptions::instance().writeXml(writer, CreateObjectOptionsElement);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return !writer.hasError();
+}
+
+void NavigatorProject::writeProjectDataFile(
+    const QString& fileName, int& status, bool withDocumentList, bool withProjectInfo)
+{
+    basic::IProgress* out = progress();
+    if (out)
+        out->message(tr("Writing project data file [%1]").arg(fileName) + QStringLiteral(" ... "));
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly)) {
+        status = -1;
+        if (out)
+            out->error(tr("Could not open file [%1]").arg(fileName));
+        return;
+    }
+    if (!writeProjectData(&file, withDocumentList, withProjectInfo) || !file.commit()) {
+        status = -1;
+        if (out)
+            out->error(tr("Could not write file [%1]").arg(fileName));
+        return;
+    }
+    status = 1;
+}
+
+QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
+    const QString& fileName, db::ConnectionData& connection)
+{
+    basic::IProgress* out = progress();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (out)
+            out->error(tr("Could not open file [%1]").arg(fileName));
+        return {};
+    }
+
+    // A damaged file changes nothing: it is checked whole before anything is taken from it.
+    const QString damage = xmlDamage(file);
+    if (!damage.isEmpty()) {
+        if (out)
+            out->error(tr("Error reading file [%1]: %2").arg(fileName, damage));
+        return {};
+    }
+    file.seek(0);
+
+    QXmlStreamReader reader(&file);
+    ProjectDataContent content;
+    content.info = getProjectInfo();
+    content.viewOptions = m_viewOptions;
+    content.painterOptions = m_painterOptions;
+    content.clippingOptions = m_clippingOptions;
+    content.connection = connection;
+    QList<domainBim::Document*> documents;
+    if (reader.readNextStartElement()) {
+        const QString root = reader.name().toString();
+        content.activeMaterialMapping
+            = reader.attributes().value(QStringLiteral("activeMatMapping")).toString();
+        readProjectStamp(reader, content.info);
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isEndElement() && reader.name() == root)
+                break;
+            if (!reader.isStartElement())
+                continue;
+            const QStringRef name = reader.name();
+            if (name == QLatin1String("documentlist")) {
+                documents.append(readDocumentList(reader));
+            } else if (name == QLatin1String("animationlist")) {
+                for (auto& animation : readAnimations(reader))
+                    content.animations.push_back(std::move(animation));
+            } else if (name == QLatin1String("visoptions")) {
+                readViewOptions(reader, content.viewOptions, content.painterOptions);
+                content.hasViewOptions = true;
+            } else if (name == QLatin1String("clipoptions")) {
+                content.hasClippingOptions = content.clippingOptions.readXml(&reader);
+            } else if (name == QLatin1String("lights")) {
+                readLights(reader, content.viewOptions);
+                content.hasViewOptions = true;
+            } else if (name == QLatin1String("KVT")) {
+                content.remoteUrl = reader.attributes().value(QStringLiteral("Url")).toString();
+                content.hasRemoteData = true;
+            } else if (name == QLatin1String("projectInfo")) {
+                readProjectInfoAttributes(reader, content.info);
+            } else if (name == QLatin1String("rdbms")) {
+                db::readConnectionXml(reader, content.connection);
+            } else if (name == CreateObjectOptionsElement) {
+                basic::ErrorCode result;
+                content.createObjectOptions = basic::readXmlElementToMap(result, reader, true);
+            } else if (name == QLatin1String("viewpointlist")) {
+                xqtgl::xQGLWidget* view = getViewWidget();
+                if (view && view->getViewpointModel())
+                    xqtgl::readViewpointList(view->getViewpointModel(), &reader);
+                else
+                    reader.skipCurrentElement();
+            }
+        }
+    }
+
+    if (reader.hasError()) {
+        qDeleteAll(documents);
+        if (out)
+            out->error(tr("Error reading file [%1]: %2").arg(fileName, reader.errorString()));
+        return {};
+    }
+
+    m_activeMaterialMapping = content.activeMaterialMapping;
+    setProjectInfo(content.info);
+    if (content.hasViewOptions) {
+        m_viewOptions = content.viewOptions;
+        m_painterOptions = content.painterOptions;
+    }
+    if (content.hasClippingOptions)
+        m_clippingOptions = content.clippingOptions;
+    if (content.hasRemoteData)
+        m_remoteData.url = content.remoteUrl;
+    connection = content.connection;
+    if (!content.createObjectOptions.isEmpty())
+        CreateObjectOptions::instance().fromVariantMap(content.createObjectOptions);
+    if (xqtgl::xQGLWidget* view = getViewWidget()) {
+        for (const auto& animation : content.animations)
+            view->addAnimation(view->getAnimationCounter() + 1, *animation);
+    }
+    return documents;
+}
+
+QString NavigatorProject::readProjectVersion(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QXmlStreamReader reader(&file);
+    if (!reader.readNextStartElement())
+        return QString();
+    return reader.attributes().value(QStringLiteral("version")).toString();
+}
+
+} // namespace velmarCore

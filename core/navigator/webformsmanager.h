@@ -1,0 +1,60 @@
+#pragma once
+
+#include <basic/serializable.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace velmarCore {
+
+// The web forms of a project: the form sources offered by the program, the project's own
+// bookmarks and the home form, kept in "<dir>/<name>.global/cfgWebForms.xml". The home form is
+// "local" (the project's "/DbInputForm.html"), the URL of a bookmark or of a source, or empty.
+class WebFormsManager : public basic::ISerializable
+{
+public:
+    struct Bookmark
+    {
+        QString url;
+        QString name;
+    };
+
+    WebFormsManager() = default;
+    virtual ~WebFormsManager() = default;
+
+    // The configuration file of a project file.
+    static QString configFile(const QString& projectFileName);
+
+    void setProjectDirectory(const QString& directory) { m_projectDirectory = directory; }
+    void setSources(const QStringList& sources) { m_sources = sources; }
+    const QStringList& sources() const { return m_sources; }
+    void addProjectBookmark(const QString& url, const QString& name);
+    const QList<Bookmark>& projectBookmarks() const { return m_bookmarks; }
+    void clearProjectBookmarks() { m_bookmarks.clear(); }
+
+    // "local" in any case, or a value ending with the local form's path, is kept as "local"; a
+    // bookmark URL or a source as given; anything else clears the home form.
+    void setHomeForm(const QString& form);
+    const QString& homeForm() const { return m_home; }
+    // The form to show first: without a home form the first source, else the local form when
+    // it exists, else the first bookmark; "local" the local form when it exists; else the
+    // stored form. Empty when there is none.
+    QString resolveHomeForm() const;
+
+    // "home" and "projectBookmarkList" ("projectBookmark" maps of "url" and "name").
+    QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
+    // Replaces the bookmarks first, then sets the home form.
+    bool fromVariantMap(const QVariantMap& map) override;
+
+private:
+    QString localForm() const;
+    bool isBookmark(const QString& url) const;
+
+    QString m_projectDirectory;
+    QStringList m_sources;
+    QList<Bookmark> m_bookmarks;
+    QString m_home;
+};
+
+} // namespace velmarCore

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <navigator/navigatorproject.h>
+
+#include <domainBim/document.h>
+
+#include <model/model.h>
+#include <model/project.h>
+
+#include <utility>
+
+namespace testSupport {
+
+// The navigator with the operations that opening and removing documents fill in.
+class TestNavigator : public velmarCore::NavigatorProject
+{
+public:
+    basic::ErrorCode readProjectFile(const QString&, model::OpenProjectOptions) override
+    {
+        return basic::ErrorCode();
+    }
+    // The document goes with its model.
+    void deleteDocument(domainBim::Document* document) override
+    {
+        if (model::IModel* loaded = std::exchange(document->model, nullptr)) {
+            if (model::IProject* project = loaded->getProject())
+                project->removeModel(loaded);
+            delete loaded;
+        }
+        delete document;
+    }
+};
+
+} // namespace testSupport

@@ -1,0 +1,406 @@
+#include "testnavigator.h"
+
+#include <navigator/createobjectoptions.h>
+#include <navigator/navigatorproject.h>
+#include <navigator/projectdatafile.h>
+
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+
+#include <xqtgl/xqglanimation.h>
+#include <xqtgl/xqglview.h>
+
+#include <xqtglData/xqgllight.h>
+#include <xqtglData/xqglwidgetoptions.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/painteroptions.h>
+
+#include <db/connectiondata.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QBuffer>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+#include <QtTest>
+
+#include <utility>
+
+using velmarCore::NavigatorProject;
+
+namespace {
+
+using FileNavigator = testSupport::TestNavigator;
+
+domainBim::NavigatorProjectInfo sampleInfo()
+{
+    domainBim::NavigatorProjectInfo info;
+    info.setProjectID(QStringLiteral("P-17"));
+    info.setRecordIDs(QUuid(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}")),
+        QUuid(QStringLiteral("{7c9e6679-7425-40de-944b-e07fc1f90ae7}")), 3, 9);
+    info.setNumberCode(QStringLiteral("N-4711"));
+    info.setShortDescription(QStringLiteral("Hall <north> & \"yard\""));
+    info.setLongDescription(QStringLiteral("Line one\nLine two ]]> end"));
+    info.setCloudAccount(QUrl(QStringLiteral("https://cloud.example/velmar")),
+        QStringLiteral("anna"), QStringLiteral("s3cret-Pa55"));
+    return info;
+}
+
+// Runs a reader over the first element of the text.
+template <typename Read> void readFirstElement(const QByteArray& xml, Read read)
+{
+    QXmlStreamReader reader(xml);
+    QVERIFY(reader.readNextStartElement());
+    read(reader);
+    QVERIFY2(!reader.hasError(), qPrintable(reader.errorString()));
+}
+
+QByteArray olderProjectFile()
+{
+    return QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<project activeMatMapping=\"old\" version=\"1.4.2\" saved=\"2019-05-06T07:08:09\">\n"
+        "  <viewpointlist/>\n"
+        "  <visiblecolumnsListSelSets><col v=\"Name\"/></visiblecolumnsListSelSets>\n"
+        "  <visoptions grid=\"TRUE \" gridDelta1=\"-1\" gridDelta2=\"0\" modelXYZ=\"false\" "
+        "globalXYZ=\"false\" lstp=\"0\">\n"
+        "    <bgcolor r=\"10\" g=\"20\" b=\"30\"/>\n"
+        "  </visoptions>\n"
+        "  <somethingNew a=\"1\"><deep/></somethingNew>\n"
+        "  <projectInfo prjID=\"OLD\" prjVariant=\"7\">\n"
+        "    <sDesc code=\"C1\">Short</sDesc>\n"
+        "    <lDesc>Long <b>bold</b> text</lDesc>\n"
+        "  </projectInfo>\n"
+        "  <RemoteData><KVT Url=\"http://remote/old\"/></RemoteData>\n"
+        "</project>\n");
+}
+
+} // namespace
+
+class TestProjectDataFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void projectFileRoundTripsWithoutThePassword()
+    {
+        testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("site.pfs"));
+        {
+            FileNavigator navigator;
+            navigator.setProjectInfo(sampleInfo());
+            navigator.getRemoteData().url = QStringLiteral("https://remote.example/data");
+            navigator.setActiveMaterialMapping(QStringLiteral("winter"));
+            auto* document = new domainBim::Document;
+            document->kind = domainBim::Document::KindBisFile;
+            document->modelName = QStringLiteral("Notes");
+            document->getMetaData().setProjectFileName(QStringLiteral("notes.bis"));
+            navigator.getDocumentModel()->addDocument(document);
+            velmarCore::CreateObjectOptions::instance().type = velmarCore::CreateObjectOptions::Box;
+            velmarCore::CreateObjectOptions::instance().scale = 1.75;
+            int status = 0;
+            navigator.writeProjectDataFile(path, status);
+            navigator.getDocumentModel()->clear();
+            QCOMPARE(status, 1);
+        }
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        QVERIFY(!bytes.contains("s3cret"));
+        QVERIFY(!bytes.contains(QByteArray("s3cret-Pa55").toBase64()));
+
+        testSupport::resetSingletons();
+        FileNavigator reader;
+        db::ConnectionData connection;
+        const QList<domainBim::Document*> documents = reader.readProjectDataFile(path, connection);
+        QCOMPARE(documents.size(), 1);
+        QCOMPARE(
+            documents.first()->getMetaData().getProjectFileName(), QStringLiteral("notes.bis"));
+        QVERIFY(velmarCore::documentListHasFile(documents, QStringLiteral("notes.bis")));
+        QVERIFY(!velmarCore::documentListHasFile(documents, QStringLiteral("Notes.bis")));
+        qDeleteAll(documents);
+
+        const domainBim::NavigatorProjectInfo info = reader.getProjectInfo();
+        const domainBim::NavigatorProjectInfo expected = sampleInfo();
+        QCOMPARE(info.getProjectID(), expected.getProjectID());
+        QCOMPARE(info.getProjectRecID(), expected.getProjectRecID());
+        QCOMPARE(info.getVariantRecID(), expected.getVariantRecID());
+        QCOMPARE(info.getVariantNumber(), 3);
+        QCOMPARE(info.getVersionNumber(), 9);
+        QCOMPARE(info.getNumberCode(), expected.getNumberCode());
+        QCOMPARE(info.getShortDescription(), expected.getShortDescription());
+        QCOMPARE(info.getLongDescription(), expected.getLongDescription());
+        QCOMPARE(info.getCloudUrl(), expected.getCloudUrl());
+        QCOMPARE(info.getCloudUser(), expected.getCloudUser());
+        QVERIFY(info.getCloudPassword().isEmpty());
+        QCOMPARE(info.getSavedWithVersion(), reader.getApplicationVersionText(false));
+        QVERIFY(info.getSavedTimestamp().isValid());
+        QCOMPARE(reader.getRemoteData().url, QStringLiteral("https://remote.example/data"));
+        QCOMPARE(reader.getActiveMaterialMapping(), QStringLiteral("winter"));
+        QCOMPARE(velmarCore::CreateObjectOptions::instance().type, 1);
+        QCOMPARE(velmarCore::CreateObjectOptions::instance().scale, 1.75);
+        QCOMPARE(NavigatorProject::readProjectVersion(path), info.getSavedWithVersion());
+
+        // The look-ups that do not open the project see the same.
+        const domainBim::NavigatorProjectInfo peeked = velmarCore::readProjectInfo(path);
+        QCOMPARE(peeked.getShortDescription(), expected.getShortDescription());
+        QList<domainBim::Document*> listed;
+        domainBim::NavigatorProjectInfo listedInfo;
+        QCOMPARE(velmarCore::readProjectFileInfo(path, listed, listedInfo, connection), 0);
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listedInfo.getProjectID(), expected.getProjectID());
+        qDeleteAll(listed);
+    }
+
+    void viewOptionsAndLightsRoundTrip()
+    {
+        xqtgl::xQGLWidgetOptions options;
+        options.setDrawGrid(false);
+        options.setGridDistanceFine(0.25);
+        options.setGridDistanceBold(12.5);
+        options.setDecimalPlaces(4);
+        options.setModelXYZ(true);
+        options.setGlobalXYZ(false);
+        options.setEnableFastPaint(false);
+        options.setNorthArrowPos(geometry3D::Point(1.5, -2.25, 3));
+        options.setWalkSpeed(3.5);
+        options.setLineStep(7);
+        options.setBgColor(basic::Color3(10, 200, 255));
+        xqtgl::xQGLLight light(0x4000 + 2);
+        light.setEnabled(true);
+        light.setFollowsCamera(true);
+        light.setPosition(geometry3D::Point(1.125, 2.5, -3.75));
+        light.setDiffuse(QColor(1, 2, 3));
+        light.setAmbient(QColor(40, 50, 60));
+        light.setSpecular(QColor(255, 0, 128));
+        options.setLight(2, light);
+        domainGeometry3DGL::PainterOptions painter;
+        painter.drawSolid = false;
+        painter.edgesWidth = 3;
+        painter.scaleFactorNormals = 0.5;
+        painter.pixelThreshold = 42;
+        painter.alignmentsSelectSegments = true;
+        painter.lockColor = basic::Color3(1, 2, 3);
+        // The file keeps colours in bytes.
+        painter.edgesColor = basic::Color3(64, 65, 66);
+
+        QByteArray xml;
+        {
+            QXmlStreamWriter writer(&xml);
+            writer.writeStartElement(QStringLiteral("root"));
+            velmarCore::writeViewOptions(writer, options, painter);
+            velmarCore::writeLights(writer, options);
+            writer.writeEndElement();
+        }
+        xqtgl::xQGLWidgetOptions readOptions;
+        domainGeometry3DGL::PainterOptions readPainter;
+        QXmlStreamReader reader(xml);
+        reader.readNextStartElement();
+        QVERIFY(reader.readNextStartElement());
+        velmarCore::readViewOptions(reader, readOptions, readPainter);
+        QVERIFY(reader.readNextStartElement());
+        QCOMPARE(reader.name(), QLatin1String("lights"));
+        velmarCore::readLights(reader, readOptions);
+        QVERIFY(!reader.hasError());
+
+        QCOMPARE(readOptions.toVariantMap(), options.toVariantMap());
+        QCOMPARE(readPainter.toVariantMap(), painter.toVariantMap());
+        QVERIFY(*readOptions.light(2) == light);
+        QVERIFY(readOptions.light(2)->followsCamera());
+        QVERIFY(!readOptions.light(1)->followsCamera());
+    }
+
+    void viewOptionRules_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<bool>("fastPaint");
+        QTest::addColumn<bool>("modelXYZ");
+        QTest::addColumn<double>("gridFine");
+        QTest::addColumn<int>("pixelThreshold");
+        QTest::newRow("no eFP keeps fast paint")
+            << QByteArray("<visoptions globalXYZ=\"true\"/>") << true << false << 1.0 << 10;
+        QTest::newRow("empty eFP keeps fast paint")
+            << QByteArray("<visoptions eFP=\"\" globalXYZ=\"1\"/>") << true << false << 1.0 << 10;
+        QTest::newRow("no read-out turns model coordinates on")
+            << QByteArray("<visoptions eFP=\"false\" modelXYZ=\"false\" globalXYZ=\"false\"/>")
+            << false << true << 1.0 << 10;
+        QTest::newRow("non-positive distances keep the options")
+            << QByteArray("<visoptions globalXYZ=\"true\" gridDelta1=\"0\" pixelThreshold=\"3\"/>")
+            << true << false << 1.0 << 3;
+        QTest::newRow("positive distance")
+            << QByteArray("<visoptions globalXYZ=\"true\" gridDelta1=\"2.5\"/>") << true << false
+            << 2.5 << 10;
+    }
+
+    void viewOptionRules()
+    {
+        QFETCH(QByteArray, xml);
+        xqtgl::xQGLWidgetOptions options;
+        domainGeometry3DGL::PainterOptions painter;
+        readFirstElement(xml, [&](QXmlStreamReader& reader) {
+            velmarCore::readViewOptions(reader, options, painter);
+        });
+        QTEST(options.enableFastPaint(), "fastPaint");
+        QTEST(options.modelXYZ(), "modelXYZ");
+        QTEST(options.gridDistanceFine(), "gridFine");
+        QTEST(painter.pixelThreshold, "pixelThreshold");
+    }
+
+    void lightsBeyondTheEighthAreIgnored()
+    {
+        QByteArray xml("<lights>");
+        for (int i = 0; i < 10; ++i)
+            xml += "<light enabled=\"true\"><pos x=\"1\" y=\"2\" z=\"3\"/></light>";
+        xml += "</lights>";
+        xqtgl::xQGLWidgetOptions options;
+        readFirstElement(
+            xml, [&](QXmlStreamReader& reader) { velmarCore::readLights(reader, options); });
+        for (int i = 0; i < xqtgl::xQGLWidgetOptions::LightCount; ++i)
+            QVERIFY(options.light(i)->isEnabled());
+    }
+
+    void animationsRoundTrip()
+    {
+        xqtgl::xQGLAnimation tour;
+        tour.setName(QStringLiteral("Tour"));
+        tour.setNrFrames(48);
+        for (double time : {2.5, 0.0}) {
+            auto* keyframe = new xqtgl::AnimationKeyframe;
+            keyframe->time = time;
+            keyframe->viewpoint.camera.setEye(geometry3D::Point(time, 1.0, 2.0));
+            tour.addCamera(keyframe);
+        }
+        xqtgl::xQGLAnimation empty;
+        empty.setName(QStringLiteral("Empty"));
+
+        QByteArray xml;
+        {
+            QXmlStreamWriter writer(&xml);
+            velmarCore::writeAnimations(writer, {&tour, &empty});
+        }
+        std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> read;
+        readFirstElement(
+            xml, [&](QXmlStreamReader& reader) { read = velmarCore::readAnimations(reader); });
+        QCOMPARE(int(read.size()), 2);
+        QCOMPARE(read[0]->getName(), QStringLiteral("Tour"));
+        QCOMPARE(read[0]->getNrFrames(), 48);
+        QCOMPARE(read[0]->keyframeCount(), 2);
+        QCOMPARE(read[0]->cameraAt(1)->time, 2.5);
+        QCOMPARE(read[0]->cameraAt(1)->viewpoint.camera.getEye().x, 2.5);
+        QCOMPARE(read[0]->cameraAt(0)->viewpoint.id, tour.cameraAt(0)->viewpoint.id);
+        QCOMPARE(read[1]->keyframeCount(), 0);
+    }
+
+    void olderProjectFileReads()
+    {
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("old.pfs"), olderProjectFile());
+        FileNavigator navigator;
+        domainBim::NavigatorProjectInfo before = navigator.getProjectInfo();
+        before.setFileName(path);
+        navigator.setProjectInfo(before);
+        navigator.getStoredViewOptions().setGridDistanceFine(0.5);
+        db::ConnectionData connection;
+        QVERIFY(navigator.readProjectDataFile(path, connection).isEmpty());
+
+        const domainBim::NavigatorProjectInfo info = navigator.getProjectInfo();
+        QCOMPARE(info.getProjectID(), QStringLiteral("OLD"));
+        QVERIFY(info.getProjectRecID().isNull());
+        QCOMPARE(info.getVariantNumber(), 7);
+        QCOMPARE(info.getVersionNumber(), 0);
+        QCOMPARE(info.getNumberCode(), QStringLiteral("C1"));
+        QCOMPARE(info.getLongDescription(), QStringLiteral("Long bold text"));
+        QCOMPARE(info.getSavedWithVersion(), QStringLiteral("1.4.2"));
+        QCOMPARE(info.getSavedTimestamp(),
+            QDateTime::fromString(QStringLiteral("2019-05-06T07:08:09"), Qt::ISODate));
+        QVERIFY(info.getSavedBy().isEmpty());
+        const xqtgl::xQGLWidgetOptions& options = navigator.getStoredViewOptions();
+        QVERIFY(options.drawGrid());
+        QCOMPARE(options.gridDistanceFine(), 0.5);
+        QVERIFY(options.modelXYZ());
+        QCOMPARE(options.lineStep(), 10);
+        QVERIFY(options.bgColor() == basic::Color3(10, 20, 30));
+        QCOMPARE(navigator.getRemoteData().url, QStringLiteral("http://remote/old"));
+        QCOMPARE(navigator.getActiveMaterialMapping(), QStringLiteral("old"));
+    }
+
+    void recordIdentifiersInOtherForms_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QUuid>("expected");
+        const QUuid uuid(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
+        QTest::newRow("32 digits") << QStringLiteral("0F8FAD5BD9CB469FA16570867728950E") << uuid;
+        QTest::newRow("braces") << QStringLiteral("{0f8fad5bd9cb469fa16570867728950e}") << uuid;
+        QTest::newRow("dashes") << QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e") << uuid;
+        QTest::newRow("short") << QStringLiteral("0f8fad5bd9cb469f") << QUuid();
+        QTest::newRow("empty") << QString() << QUuid();
+    }
+
+    void recordIdentifiersInOtherForms()
+    {
+        QFETCH(QString, text);
+        QTEST(velmarCore::uuidFromString(text), "expected");
+    }
+
+    void damagedFileChangesNothing()
+    {
+        testSupport::TempFolder folder;
+        QByteArray cut = olderProjectFile();
+        cut.chop(40);
+        const QString path = folder.writeFile(QStringLiteral("cut.pfs"), cut);
+        FileNavigator navigator;
+        testSupport::RecordingProgress progress;
+        navigator.setProgress(&progress);
+        navigator.setProjectInfo(sampleInfo());
+        navigator.getRemoteData().url = QStringLiteral("kept");
+        const QVariantMap optionsBefore = navigator.getStoredViewOptions().toVariantMap();
+        db::ConnectionData connection;
+        QVERIFY(navigator.readProjectDataFile(path, connection).isEmpty());
+        QVERIFY(navigator.getProjectInfo() == sampleInfo());
+        QCOMPARE(navigator.getRemoteData().url, QStringLiteral("kept"));
+        QVERIFY(navigator.getActiveMaterialMapping().isEmpty());
+        QCOMPARE(navigator.getStoredViewOptions().toVariantMap(), optionsBefore);
+        QCOMPARE(progress.errors.size(), 1);
+        navigator.removeProgress(&progress);
+
+        QVERIFY(
+            navigator.readProjectDataFile(folder.filePath(QStringLiteral("none.pfs")), connection)
+                .isEmpty());
+    }
+
+    void missingFileLookUps()
+    {
+        const QString path = QStringLiteral("/nonexistent/nowhere.pfs");
+        const domainBim::NavigatorProjectInfo info = velmarCore::readProjectInfo(path);
+        QCOMPARE(info.getErrorMessage(), QStringLiteral("File %1 not found").arg(path));
+        QVERIFY(info.getProjectID().isEmpty());
+        QList<domainBim::Document*> documents;
+        db::ConnectionData connection;
+        domainBim::NavigatorProjectInfo listedInfo;
+        QCOMPARE(velmarCore::readProjectFileInfo(path, documents, listedInfo, connection), -1);
+        QVERIFY(documents.isEmpty());
+        QVERIFY(!velmarCore::documentListHasFile({}, QString()));
+        QVERIFY(NavigatorProject::readProjectVersion(path).isEmpty());
+    }
+
+    void failedWriteKeepsTheOldFile()
+    {
+        testSupport::TempFolder folder;
+        FileNavigator navigator;
+        int status = 0;
+        navigator.writeProjectDataFile(
+            folder.filePath(QStringLiteral("no/such/dir/p.pfs")), status);
+        QVERIFY(status < 0);
+    }
+};
+
+VELMAR_TEST(TestProjectDataFile)
+#include "tst_projectdatafile.moc"
