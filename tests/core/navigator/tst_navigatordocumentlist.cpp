@@ -1,3 +1,5 @@
+#include "testnavigator.h"
+
 #include <navigator/navigatorproject.h>
 
 #include <domainBim/document.h>
@@ -30,23 +32,10 @@ using domainBim::Document;
 
 namespace {
 
-// The navigator with document removal, and a save whose result the test chooses.
-class ListNavigator : public velmarCore::NavigatorProject
+// The navigator with a save whose result the test chooses.
+class ListNavigator : public testSupport::TestNavigator
 {
 public:
-    basic::ErrorCode readProjectFile(const QString&, model::OpenProjectOptions) override
-    {
-        return basic::ErrorCode();
-    }
-    void deleteDocument(Document* document) override
-    {
-        if (model::IModel* loaded = std::exchange(document->model, nullptr)) {
-            if (model::IProject* project = loaded->getProject())
-                project->removeModel(loaded);
-            delete loaded;
-        }
-        delete document;
-    }
     bool saveBeforeClose(const QString&) override
     {
         ++saves;
