@@ -40,6 +40,9 @@ namespace velmarCore {
 namespace {
 
 const QString CreateObjectOptionsElement = QStringLiteral("createObjectOptions");
+const QString RemoteDataLinkElement = QStringLiteral("VEL");
+// Older project files name the remote-data link so.
+const QLatin1String OlderRemoteDataLinkElement("KVT");
 
 bool isListedApart(const domainBim::Document* document)
 {
@@ -170,7 +173,7 @@ bool NavigatorProject::writeProjectData(
     writer.writeEmptyElement(QStringLiteral("visiblecolumnsListActivities"));
     writer.writeEmptyElement(QStringLiteral("filterBML"));
     writer.writeStartElement(QStringLiteral("RemoteData"));
-    writer.writeStartElement(QStringLiteral("KVT"));
+    writer.writeStartElement(RemoteDataLinkElement);
     writer.writeAttribute(QStringLiteral("Url"), m_remoteData.url);
     writer.writeEndElement();
     writer.writeEndElement();
@@ -259,7 +262,7 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
             } else if (name == QLatin1String("lights")) {
                 readLights(reader, content.viewOptions);
                 content.hasViewOptions = true;
-            } else if (name == QLatin1String("KVT")) {
+            } else if (name == RemoteDataLinkElement || name == OlderRemoteDataLinkElement) {
                 content.remoteUrl = reader.attributes().value(QStringLiteral("Url")).toString();
                 content.hasRemoteData = true;
             } else if (name == QLatin1String("projectInfo")) {

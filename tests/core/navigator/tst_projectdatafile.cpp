@@ -115,6 +115,7 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray bytes = written.readAll();
         QVERIFY(!bytes.contains("s3cret"));
+        QVERIFY(bytes.contains("<VEL Url=\"https://remote.example/data\"/>"));
         QVERIFY(!bytes.contains(QByteArray("s3cret-Pa55").toBase64()));
 
         testSupport::resetSingletons();
