@@ -17,6 +17,7 @@
 
 class QIODevice;
 class QPrinter;
+class QXmlStreamReader;
 class QXmlStreamWriter;
 
 namespace db {
@@ -24,7 +25,8 @@ class ConnectionData;
 }
 namespace model {
 class Element;
-}
+class IObjectHierarchy;
+} // namespace model
 
 namespace domainBim {
 struct Document;
@@ -225,6 +227,16 @@ private:
     // --- project data file ---
     void writeDocumentList(QXmlStreamWriter& writer) const;
     bool writeProjectData(QIODevice* device, bool withDocumentList, bool withProjectInfo) const;
+    // Older project files: the column list the reader stands on is passed over; a column
+    // bookmark list right after it is added to the project structure's bookmarks, or to the
+    // selection sets' ones. True when the reader is left on the start of another element that
+    // is still to be read.
+    bool readVisibleColumns(QXmlStreamReader& reader);
+    bool readSelectionSetColumns(QXmlStreamReader& reader);
+    // The activity columns and bookmarks of older project files are read over.
+    static bool skipActivityColumns(QXmlStreamReader& reader);
+    static bool readColumnsAndBookmarks(QXmlStreamReader& reader, const QString& bookmarkListName,
+        model::IObjectHierarchy* hierarchy);
     void sessionMessage(const QString& text);
 
     RemoteData m_remoteData;

@@ -18,6 +18,8 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <model/basedbmodel.h>
+#include <model/bookmarkfiles.h>
+#include <model/objecthierarchy.h>
 #include <model/propertydatabase.h>
 
 #include <db/connectiondata.h>
@@ -242,8 +244,12 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
         content.activeMaterialMapping
             = reader.attributes().value(QStringLiteral("activeMatMapping")).toString();
         readProjectStamp(reader, content.info);
+        // An older column list can leave the reader on the next element, still to be read.
+        bool onNextElement = false;
         while (!reader.atEnd()) {
-            reader.readNext();
+            if (!onNextElement)
+                reader.readNext();
+            onNextElement = false;
             if (reader.isEndElement() && reader.name() == root)
                 break;
             if (!reader.isStartElement())
@@ -272,6 +278,12 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
             } else if (name == CreateObjectOptionsElement) {
                 basic::ErrorCode result;
                 content.createObjectOptions = basic::readXmlElementToMap(result, reader, true);
+            } else if (name == QLatin1String("visiblecolumns")) {
+                onNextElement = readVisibleColumns(reader);
+            } else if (name == QLatin1String("visiblecolumnsListSelSets")) {
+                onNextElement = readSelectionSetColumns(reader);
+            } else if (name == QLatin1String("visiblecolumnsListActivities")) {
+                onNextElement = skipActivityColumns(reader);
             } else if (name == QLatin1String("viewpointlist")) {
                 xqtgl::xQGLWidget* view = getViewWidget();
                 if (view && view->getViewpointModel())
@@ -307,6 +319,39 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
             view->addAnimation(view->getAnimationCounter() + 1, *animation);
     }
     return documents;
+}
+
+bool NavigatorProject::readColumnsAndBookmarks(
+    QXmlStreamReader& reader, const QString& bookmarkListName, model::IObjectHierarchy* hierarchy)
+{
+    reader.skipCurrentElement();
+    if (!reader.readNextStartElement())
+        return false;
+    if (reader.name() != bookmarkListName)
+        return true;
+    if (hierarchy)
+        model::readBookmarks(*hierarchy->getTableColumnsModel()->getBookmarkModel(), reader, false,
+            bookmarkListName);
+    else
+        reader.skipCurrentElement();
+    return false;
+}
+
+bool NavigatorProject::readVisibleColumns(QXmlStreamReader& reader)
+{
+    return readColumnsAndBookmarks(reader, QStringLiteral("cBookmarkList"),
+        getDomainGeometry()->getProject()->getObjectHierarchy());
+}
+
+bool NavigatorProject::readSelectionSetColumns(QXmlStreamReader& reader)
+{
+    return readColumnsAndBookmarks(reader, QStringLiteral("cBookmarkListSelSets"),
+        getDomainGeometry()->getProject()->getSecondObjectHierarchy());
+}
+
+bool NavigatorProject::skipActivityColumns(QXmlStreamReader& reader)
+{
+    return readColumnsAndBookmarks(reader, QStringLiteral("cBookmarkListActivities"), nullptr);
 }
 
 QString NavigatorProject::readProjectVersion(const QString& fileName)

@@ -17,6 +17,9 @@
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/painteroptions.h>
+#include <model/bookmark.h>
+#include <model/bookmarkmodels.h>
+#include <model/objecthierarchy.h>
 
 #include <db/connectiondata.h>
 
@@ -66,6 +69,13 @@ QByteArray olderProjectFile()
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<project activeMatMapping=\"old\" version=\"1.4.2\" saved=\"2019-05-06T07:08:09\">\n"
         "  <viewpointlist/>\n"
+        "  <visiblecolumns><col v=\"Name\"/></visiblecolumns>\n"
+        "  <cBookmarkList><cBookmark ID=\"b1\" name=\"Mine\" bkmType=\"1\">"
+        "<col v=\"Name##xs:string\"/></cBookmark></cBookmarkList>\n"
+        "  <visiblecolumnsListActivities/>\n"
+        "  <cBookmarkListActivities><cBookmark name=\"Tasks\"/></cBookmarkListActivities>\n"
+        "  <visiblecolumnsListSelSets/>\n"
+        "  <cBookmarkListSelSets><cBookmark name=\"Sets\"/></cBookmarkListSelSets>\n"
         "  <visiblecolumnsListSelSets><col v=\"Name\"/></visiblecolumnsListSelSets>\n"
         "  <visoptions grid=\"TRUE \" gridDelta1=\"-1\" gridDelta2=\"0\" modelXYZ=\"false\" "
         "globalXYZ=\"false\" lstp=\"0\">\n"
@@ -331,6 +341,18 @@ private slots:
         QVERIFY(options.bgColor() == basic::Color3(10, 20, 30));
         QCOMPARE(navigator.getRemoteData().url, QStringLiteral("http://remote/old"));
         QCOMPARE(navigator.getActiveMaterialMapping(), QStringLiteral("old"));
+
+        // Column bookmarks go to their tables, the activity ones nowhere; the element right
+        // after a column list that is no bookmark list is still read (the view options above).
+        const domainGeometry3D::Project* geometry = navigator.getDomainGeometry()->getProject();
+        const model::TableBookmarkModel* structure
+            = geometry->getObjectHierarchy()->getTableColumnsModel()->getBookmarkModel();
+        const model::TableBookmarkModel* sets
+            = geometry->getSecondObjectHierarchy()->getTableColumnsModel()->getBookmarkModel();
+        QCOMPARE(structure->rowCount(), 1);
+        QCOMPARE(structure->bookmarkAt(0)->getName(), QStringLiteral("Mine"));
+        QCOMPARE(sets->rowCount(), 1);
+        QCOMPARE(sets->bookmarkAt(0)->getName(), QStringLiteral("Sets"));
     }
 
     void recordIdentifiersInOtherForms_data()
