@@ -226,6 +226,8 @@ private:
     void armTick();
     // --- project data file ---
     void writeDocumentList(QXmlStreamWriter& writer) const;
+    // One "col" per visible column of the schedule table, its property type key as text.
+    void writeActivityColumnsElement(QXmlStreamWriter& writer) const;
     bool writeProjectData(QIODevice* device, bool withDocumentList, bool withProjectInfo) const;
     // Older project files: the column list the reader stands on is passed over; a column
     // bookmark list right after it is added to the project structure's bookmarks, or to the

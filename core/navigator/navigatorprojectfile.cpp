@@ -6,6 +6,7 @@
 #include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
 #include <persistence/documententry.h>
 
 #include <xqtgl/viewpointxml.h>
@@ -14,6 +15,8 @@
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 
+#include <domainActivities/activityproject.h>
+
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 
@@ -21,6 +24,7 @@
 #include <model/bookmarkfiles.h>
 #include <model/objecthierarchy.h>
 #include <model/propertydatabase.h>
+#include <model/tablecolumnsvisiblemodel.h>
 
 #include <db/connectiondata.h>
 
@@ -143,6 +147,20 @@ void NavigatorProject::writeDocumentList(QXmlStreamWriter& writer) const
     writer.writeEndElement();
 }
 
+void NavigatorProject::writeActivityColumnsElement(QXmlStreamWriter& writer) const
+{
+    writer.writeStartElement(QStringLiteral("visiblecolumnsListActivities"));
+    model::IObjectHierarchy* schedule = getDomainActivities()->getProject()->getObjectHierarchy();
+    if (schedule) {
+        for (const QString& key :
+            schedule->getTableColumnsModel()->getVisibleModel()->getVisibleKeyTexts()) {
+            writer.writeEmptyElement(QStringLiteral("col"));
+            writer.writeAttribute(QStringLiteral("v"), key);
+        }
+    }
+    writer.writeEndElement();
+}
+
 bool NavigatorProject::writeProjectData(
     QIODevice* device, bool withDocumentList, bool withProjectInfo) const
 {
@@ -172,7 +190,7 @@ bool NavigatorProject::writeProjectData(
         view->getClippingOptions().writeXml(&writer);
         writeLights(writer, view->getOptions());
     }
-    writer.writeEmptyElement(QStringLiteral("visiblecolumnsListActivities"));
+    writeActivityColumnsElement(writer);
     writer.writeEmptyElement(QStringLiteral("filterBML"));
     writer.writeStartElement(QStringLiteral("RemoteData"));
     writer.writeStartElement(RemoteDataLinkElement);

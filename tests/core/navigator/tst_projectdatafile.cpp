@@ -14,12 +14,19 @@
 #include <xqtglData/xqgllight.h>
 #include <xqtglData/xqglwidgetoptions.h>
 
+#include <domainActivities/activityproject.h>
+#include <domainBim/domains.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/painteroptions.h>
 #include <model/bookmark.h>
 #include <model/bookmarkmodels.h>
 #include <model/objecthierarchy.h>
+#include <model/propertytype.h>
+#include <model/propertytypemodel.h>
+#include <model/tablecolumnsmodel.h>
+#include <model/tablecolumnsvisiblemodel.h>
+#include <modelTestSupport/typeprovider.h>
 
 #include <db/connectiondata.h>
 
@@ -308,6 +315,43 @@ private slots:
         QCOMPARE(read[0]->cameraAt(1)->viewpoint.camera.getEye().x, 2.5);
         QCOMPARE(read[0]->cameraAt(0)->viewpoint.id, tour.cameraAt(0)->viewpoint.id);
         QCOMPARE(read[1]->keyframeCount(), 0);
+    }
+
+    void scheduleColumnsAreWritten()
+    {
+        const QList<model::PropertyTypeKey> keys {
+            model::PropertyTypeKey(QStringLiteral("Start"), model::DataTypeString),
+            model::PropertyTypeKey(QStringLiteral("Cost"), model::DataTypeDouble)};
+        for (const model::PropertyTypeKey& key : keys)
+            model::PropertyType::registerType(
+                key.getName(), key.getDataType(), model::DomainAll, QString(), false, QString());
+        modelTestSupport::TypeProvider provider(keys);
+        testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("columns.pfs"));
+        FileNavigator navigator;
+        model::IProject* schedules = navigator.getDomainActivities()->getProject();
+        schedules->getPropertyTypeModel()->addPropertyProvider(&provider, false);
+        provider.announce();
+        const QStringList shown {
+            QStringLiteral("Cost##xs:double"), QStringLiteral("Start##xs:string")};
+        model::TableColumnsModel* table = schedules->getObjectHierarchy()->getTableColumnsModel();
+        table->setVisibleKeys(shown, true, false);
+        QCOMPARE(table->getVisibleModel()->getVisibleKeyTexts(), shown);
+        int status = 0;
+        navigator.writeProjectDataFile(path, status);
+        schedules->getPropertyTypeModel()->removePropertyProvider(&provider);
+        QCOMPARE(status, 1);
+
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QXmlStreamReader reader(&written);
+        QStringList columns;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement() && reader.name() == QLatin1String("col"))
+                columns.append(reader.attributes().value(QStringLiteral("v")).toString());
+        }
+        QCOMPARE(columns, shown);
     }
 
     void olderProjectFileReads()
