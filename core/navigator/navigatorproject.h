@@ -59,6 +59,13 @@ public:
     QString url;
 };
 
+// What the project data file holds besides its fixed parts.
+struct SavingOptions
+{
+    bool writeDocumentList = true;
+    bool writeProjectInfo = true;
+};
+
 // The one project object of the running program: the global BIM project with the link to the
 // 3D view, the process-wide render back end and scene graph, and the cooperative update tick
 // that runs every 16 ms. Opening, saving, closing and exporting all run through it; the save,
@@ -171,10 +178,11 @@ public:
     // --- end of closing ---
 
     // --- project data file ---
+    // The save step of the project data file: announces it, then writes it with every part.
+    void writeProjectDataStep(const QString& fileName, int& status);
     // Writes the project data file (".pfs") whole; status 1 written, -1 failed with the old
     // file left in place. The document list and the project information only when asked for.
-    void writeProjectDataFile(const QString& fileName, int& status, bool withDocumentList = true,
-        bool withProjectInfo = true);
+    void writeProjectDataFile(const QString& fileName, const SavingOptions& options, int& status);
     // Reads the project data file into the stored view, painter and clipping options, the
     // project information, the remote data, the active material mapping, the creation options,
     // the view's animations and viewpoints and the connection; answers its documents in file
@@ -228,7 +236,7 @@ private:
     void writeDocumentList(QXmlStreamWriter& writer) const;
     // One "col" per visible column of the schedule table, its property type key as text.
     void writeActivityColumnsElement(QXmlStreamWriter& writer) const;
-    bool writeProjectData(QIODevice* device, bool withDocumentList, bool withProjectInfo) const;
+    bool writeProjectData(QIODevice* device, const SavingOptions& options) const;
     // Older project files: the column list the reader stands on is passed over; a column
     // bookmark list right after it is added to the project structure's bookmarks, or to the
     // selection sets' ones. True when the reader is left on the start of another element that

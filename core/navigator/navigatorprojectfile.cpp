@@ -35,6 +35,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -161,8 +162,7 @@ void NavigatorProject::writeActivityColumnsElement(QXmlStreamWriter& writer) con
     writer.writeEndElement();
 }
 
-bool NavigatorProject::writeProjectData(
-    QIODevice* device, bool withDocumentList, bool withProjectInfo) const
+bool NavigatorProject::writeProjectData(QIODevice* device, const SavingOptions& options) const
 {
     QXmlStreamWriter writer(device);
     writer.setAutoFormatting(true);
@@ -176,7 +176,7 @@ bool NavigatorProject::writeProjectData(
         QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char('#')
             + basic::currentUserName());
 
-    if (withDocumentList)
+    if (options.writeDocumentList)
         writeDocumentList(writer);
 
     xqtgl::xQGLWidget* view = getViewWidget();
@@ -197,7 +197,7 @@ bool NavigatorProject::writeProjectData(
     writer.writeAttribute(QStringLiteral("Url"), m_remoteData.url);
     writer.writeEndElement();
     writer.writeEndElement();
-    if (withProjectInfo)
+    if (options.writeProjectInfo)
         writeProjectInfo(writer, getProjectInfo(), homeThumbnail(view));
     if (const auto* database = dynamic_cast<const model::BaseDbModel*>(getActiveDatabase()))
         db::writeConnectionXml(writer, database->getConnectionData());
@@ -207,12 +207,18 @@ bool NavigatorProject::writeProjectData(
     return !writer.hasError();
 }
 
+void NavigatorProject::writeProjectDataStep(const QString& fileName, int& status)
+{
+    if (basic::IProgress* out = progress())
+        out->message(tr("Writing project data file [%1]").arg(QFileInfo(fileName).fileName())
+            + QStringLiteral(" ... "));
+    writeProjectDataFile(fileName, SavingOptions(), status);
+}
+
 void NavigatorProject::writeProjectDataFile(
-    const QString& fileName, int& status, bool withDocumentList, bool withProjectInfo)
+    const QString& fileName, const SavingOptions& options, int& status)
 {
     basic::IProgress* out = progress();
-    if (out)
-        out->message(tr("Writing project data file [%1]").arg(fileName) + QStringLiteral(" ... "));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         status = -1;
@@ -220,7 +226,9 @@ void NavigatorProject::writeProjectDataFile(
             out->error(tr("Could not open file [%1]").arg(fileName));
         return;
     }
-    if (!writeProjectData(&file, withDocumentList, withProjectInfo) || !file.commit()) {
+    if (out)
+        out->message(tr("Write project data ..."));
+    if (!writeProjectData(&file, options) || !file.commit()) {
         status = -1;
         if (out)
             out->error(tr("Could not write file [%1]").arg(fileName));

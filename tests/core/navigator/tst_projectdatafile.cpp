@@ -124,7 +124,7 @@ private slots:
             velmarCore::CreateObjectOptions::instance().type = velmarCore::CreateObjectOptions::Box;
             velmarCore::CreateObjectOptions::instance().scale = 1.75;
             int status = 0;
-            navigator.writeProjectDataFile(path, status);
+            navigator.writeProjectDataStep(path, status);
             navigator.getDocumentModel()->clear();
             QCOMPARE(status, 1);
         }
@@ -338,7 +338,7 @@ private slots:
         table->setVisibleKeys(shown, true, false);
         QCOMPARE(table->getVisibleModel()->getVisibleKeyTexts(), shown);
         int status = 0;
-        navigator.writeProjectDataFile(path, status);
+        navigator.writeProjectDataFile(path, velmarCore::SavingOptions(), status);
         schedules->getPropertyTypeModel()->removePropertyProvider(&provider);
         QCOMPARE(status, 1);
 
@@ -352,6 +352,28 @@ private slots:
                 columns.append(reader.attributes().value(QStringLiteral("v")).toString());
         }
         QCOMPARE(columns, shown);
+    }
+
+    void savingOptionsLeaveOutTheirParts()
+    {
+        testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("bare.pfs"));
+        FileNavigator navigator;
+        navigator.setProjectInfo(sampleInfo());
+        velmarCore::SavingOptions options;
+        options.writeDocumentList = false;
+        options.writeProjectInfo = false;
+        int status = 0;
+        navigator.writeProjectDataFile(path, options, status);
+        QCOMPARE(status, 1);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        QVERIFY(!bytes.contains("<documentlist"));
+        QVERIFY(!bytes.contains("<projectInfo"));
+        for (const char* always : {"<animationlist", "<visiblecolumnsListActivities", "<filterBML",
+                 "<RemoteData", "<createObjectOptions"})
+            QVERIFY2(bytes.contains(always), always);
     }
 
     void olderProjectFileReads()
@@ -463,7 +485,7 @@ private slots:
         testSupport::TempFolder folder;
         FileNavigator navigator;
         int status = 0;
-        navigator.writeProjectDataFile(
+        navigator.writeProjectDataStep(
             folder.filePath(QStringLiteral("no/such/dir/p.pfs")), status);
         QVERIFY(status < 0);
     }
