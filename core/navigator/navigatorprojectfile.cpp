@@ -338,8 +338,10 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
     if (content.hasRemoteData)
         m_remoteData.url = content.remoteUrl;
     connection = content.connection;
-    if (!content.createObjectOptions.isEmpty())
-        CreateObjectOptions::instance().fromVariantMap(content.createObjectOptions);
+    // Stored options start from a pin of the default scale; none stored keep the current ones.
+    CreateObjectOptions stored;
+    if (stored.fromVariantMap(content.createObjectOptions))
+        CreateObjectOptions::instance() = stored;
     if (xqtgl::xQGLWidget* view = getViewWidget()) {
         for (const auto& animation : content.animations)
             view->addAnimation(view->getAnimationCounter() + 1, *animation);

@@ -376,6 +376,34 @@ private slots:
             QVERIFY2(bytes.contains(always), always);
     }
 
+    void createObjectOptionsRead_data()
+    {
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("none stored keeps the current")
+            << QByteArray("<createObjectOptions/>") << 1 << 1.75;
+        QTest::newRow("scale alone places pins")
+            << QByteArray("<createObjectOptions scale=\"1.5\"/>") << 0 << 1.5;
+        QTest::newRow("both") << QByteArray("<createObjectOptions type=\"1\" scale=\"0.5\"/>") << 1
+                              << 0.5;
+    }
+
+    void createObjectOptionsRead()
+    {
+        QFETCH(QByteArray, element);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("options.pfs"),
+            "<?xml version=\"1.0\"?>\n<project version=\"2.0.0\">" + element + "</project>\n");
+        velmarCore::CreateObjectOptions::instance().type = velmarCore::CreateObjectOptions::Box;
+        velmarCore::CreateObjectOptions::instance().scale = 1.75;
+        FileNavigator navigator;
+        db::ConnectionData connection;
+        QVERIFY(navigator.readProjectDataFile(path, connection).isEmpty());
+        QTEST(velmarCore::CreateObjectOptions::instance().type, "type");
+        QTEST(velmarCore::CreateObjectOptions::instance().scale, "scale");
+    }
+
     void olderProjectFileReads()
     {
         testSupport::TempFolder folder;
