@@ -496,11 +496,12 @@ void readProjectStamp(QXmlStreamReader& reader, domainBim::NavigatorProjectInfo&
     QVariantMap stamp;
     stamp.insert(
         QStringLiteral("SavedWithVersion"), attributes.value(QStringLiteral("version")).toString());
-    const QString saved = attributes.value(QStringLiteral("saved")).toString();
-    const int hash = saved.indexOf(QLatin1Char('#'));
-    stamp.insert(QStringLiteral("SavedTimestamp"), hash < 0 ? saved : saved.left(hash));
-    if (hash >= 0)
-        stamp.insert(QStringLiteral("SavedBy"), saved.mid(hash + 1));
+    // "<time>#<user>"; anything after a further "#" is not ours.
+    const QStringList saved
+        = attributes.value(QStringLiteral("saved")).toString().split(QLatin1Char('#'));
+    stamp.insert(QStringLiteral("SavedTimestamp"), saved.first());
+    if (saved.size() > 1)
+        stamp.insert(QStringLiteral("SavedBy"), saved.at(1));
     info.fromVariantMap(stamp);
 }
 

@@ -404,6 +404,30 @@ private slots:
         QTEST(velmarCore::CreateObjectOptions::instance().scale, "scale");
     }
 
+    void savedStamps_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QDateTime>("at");
+        QTest::addColumn<QString>("by");
+        const QDateTime time
+            = QDateTime::fromString(QStringLiteral("2020-01-02T03:04:05"), Qt::ISODate);
+        QTest::newRow("time alone keeps the user") << "2020-01-02T03:04:05" << time << "before";
+        QTest::newRow("user alone") << "#anna" << QDateTime() << "anna";
+        QTest::newRow("further parts") << "2020-01-02T03:04:05#anna#x" << time << "anna";
+    }
+
+    void savedStamps()
+    {
+        QFETCH(QString, saved);
+        QXmlStreamReader reader(QStringLiteral("<project saved=\"%1\"/>").arg(saved));
+        QVERIFY(reader.readNextStartElement());
+        domainBim::NavigatorProjectInfo info;
+        info.fromVariantMap({{QStringLiteral("SavedBy"), QStringLiteral("before")}});
+        velmarCore::readProjectStamp(reader, info);
+        QTEST(info.getSavedTimestamp(), "at");
+        QTEST(info.getSavedBy(), "by");
+    }
+
     void olderProjectFileReads()
     {
         testSupport::TempFolder folder;
