@@ -234,6 +234,10 @@ private:
     void armTick();
     // --- project data file ---
     void writeDocumentList(QXmlStreamWriter& writer) const;
+    // The short entry of a building-information-system document: import stamp, its two
+    // identifiers and its file names.
+    static void writeBisDocumentElement(
+        QXmlStreamWriter& writer, const domainBim::Document& document);
     // One "col" per visible column of the schedule table, its property type key as text.
     void writeActivityColumnsElement(QXmlStreamWriter& writer) const;
     bool writeProjectData(QIODevice* device, const SavingOptions& options) const;

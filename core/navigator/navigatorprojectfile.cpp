@@ -142,9 +142,28 @@ void NavigatorProject::writeDocumentList(QXmlStreamWriter& writer) const
     if (const domainGeometry3D::Model* defaultModel = geometry->getDefaultModel())
         writeDefaultModelEntry(writer, *defaultModel);
     for (const domainBim::Document* document : documents) {
-        if (!isListedApart(document))
+        if (document->kind == domainBim::Document::KindBisFile)
+            writeBisDocumentElement(writer, *document);
+        else if (!isListedApart(document))
             write(document);
     }
+    writer.writeEndElement();
+}
+
+void NavigatorProject::writeBisDocumentElement(
+    QXmlStreamWriter& writer, const domainBim::Document& document)
+{
+    const model::MetaData& metaData = document.getMetaData();
+    writer.writeStartElement(QStringLiteral("document"));
+    writer.writeAttribute(
+        QStringLiteral("prjImported"), metaData.getImported().toString(Qt::ISODate));
+    writer.writeAttribute(QStringLiteral("prjImportedBy"), metaData.getImportedBy());
+    writer.writeEmptyElement(QStringLiteral("PelorBIS"));
+    writer.writeAttribute(QStringLiteral("cadID"), document.cadID);
+    writer.writeAttribute(QStringLiteral("bisID"), document.bisID);
+    writer.writeTextElement(QStringLiteral("expFileName"), metaData.getExportFileName());
+    if (!metaData.getProjectFileName().isEmpty())
+        writer.writeTextElement(QStringLiteral("prfFileName"), metaData.getProjectFileName());
     writer.writeEndElement();
 }
 

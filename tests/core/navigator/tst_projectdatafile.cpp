@@ -120,6 +120,8 @@ private slots:
             document->kind = domainBim::Document::KindBisFile;
             document->modelName = QStringLiteral("Notes");
             document->getMetaData().setProjectFileName(QStringLiteral("notes.bis"));
+            document->cadID = QStringLiteral("cad-7");
+            document->bisID = QStringLiteral("bis-9");
             navigator.getDocumentModel()->addDocument(document);
             velmarCore::CreateObjectOptions::instance().type = velmarCore::CreateObjectOptions::Box;
             velmarCore::CreateObjectOptions::instance().scale = 1.75;
@@ -142,6 +144,8 @@ private slots:
         QCOMPARE(documents.size(), 1);
         QCOMPARE(
             documents.first()->getMetaData().getProjectFileName(), QStringLiteral("notes.bis"));
+        QCOMPARE(documents.first()->cadID, QStringLiteral("cad-7"));
+        QCOMPARE(documents.first()->bisID, QStringLiteral("bis-9"));
         QVERIFY(velmarCore::documentListHasFile(documents, QStringLiteral("notes.bis")));
         QVERIFY(!velmarCore::documentListHasFile(documents, QStringLiteral("Notes.bis")));
         qDeleteAll(documents);
