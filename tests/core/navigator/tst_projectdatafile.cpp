@@ -8,6 +8,7 @@
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 
+#include <xqtgl/viewpointxml.h>
 #include <xqtgl/xqglanimation.h>
 #include <xqtgl/xqglview.h>
 
@@ -287,6 +288,42 @@ private slots:
             xml, [&](QXmlStreamReader& reader) { velmarCore::readLights(reader, options); });
         for (int i = 0; i < xqtgl::xQGLWidgetOptions::LightCount; ++i)
             QVERIFY(options.light(i)->isEnabled());
+    }
+
+    void keyframeViewpoints()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        xqtgl::xQGLView first(QStringLiteral("A"), QStringLiteral("u"), now);
+        xqtgl::xQGLView second(QStringLiteral("B"), QStringLiteral("u"), now);
+        second.camera.setEye(geometry3D::Point(5.0, 1.0, 2.0));
+        QByteArray xml;
+        {
+            QXmlStreamWriter writer(&xml);
+            writer.writeStartElement(QStringLiteral("animationlist"));
+            writer.writeStartElement(QStringLiteral("animation"));
+            writer.writeAttribute(QStringLiteral("name"), QStringLiteral("T"));
+            writer.writeEmptyElement(QStringLiteral("keyframe"));
+            writer.writeAttribute(QStringLiteral("z"), QStringLiteral("1.000"));
+            writer.writeStartElement(QStringLiteral("keyframe"));
+            writer.writeAttribute(QStringLiteral("z"), QStringLiteral("2.000"));
+            xqtgl::writeViewpoint(&first, &writer);
+            xqtgl::writeViewpoint(&second, &writer);
+            writer.writeEndElement();
+            writer.writeEndElement();
+            writer.writeEndElement();
+        }
+        std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> read;
+        readFirstElement(
+            xml, [&](QXmlStreamReader& reader) { read = velmarCore::readAnimations(reader); });
+        QCOMPARE(int(read.size()), 1);
+        QCOMPARE(read[0]->keyframeCount(), 2);
+        // Without a stored viewpoint the key frame keeps a fresh one of its own.
+        const xqtgl::xQGLView& fresh = read[0]->cameraAt(0)->viewpoint;
+        QVERIFY(!fresh.id.isEmpty());
+        QVERIFY(fresh.id != QLatin1String("A") && fresh.id != QLatin1String("B"));
+        // Of two stored viewpoints the last one counts.
+        QCOMPARE(read[0]->cameraAt(1)->viewpoint.id, QStringLiteral("B"));
+        QCOMPARE(read[0]->cameraAt(1)->viewpoint.camera.getEye().x, 5.0);
     }
 
     void animationsRoundTrip()
