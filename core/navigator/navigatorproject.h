@@ -17,6 +17,7 @@
 
 class QIODevice;
 class QPrinter;
+class QXmlStreamReader;
 class QXmlStreamWriter;
 
 namespace db {
@@ -24,7 +25,8 @@ class ConnectionData;
 }
 namespace model {
 class Element;
-}
+class IObjectHierarchy;
+} // namespace model
 
 namespace domainBim {
 struct Document;
@@ -55,6 +57,13 @@ public:
     virtual ~RemoteData() = default;
 
     QString url;
+};
+
+// What the project data file holds besides its fixed parts.
+struct SavingOptions
+{
+    bool writeDocumentList = true;
+    bool writeProjectInfo = true;
 };
 
 // The one project object of the running program: the global BIM project with the link to the
@@ -169,10 +178,11 @@ public:
     // --- end of closing ---
 
     // --- project data file ---
+    // The save step of the project data file: announces it, then writes it with every part.
+    void writeProjectDataStep(const QString& fileName, int& status);
     // Writes the project data file (".pfs") whole; status 1 written, -1 failed with the old
     // file left in place. The document list and the project information only when asked for.
-    void writeProjectDataFile(const QString& fileName, int& status, bool withDocumentList = true,
-        bool withProjectInfo = true);
+    void writeProjectDataFile(const QString& fileName, const SavingOptions& options, int& status);
     // Reads the project data file into the stored view, painter and clipping options, the
     // project information, the remote data, the active material mapping, the creation options,
     // the view's animations and viewpoints and the connection; answers its documents in file
@@ -224,7 +234,23 @@ private:
     void armTick();
     // --- project data file ---
     void writeDocumentList(QXmlStreamWriter& writer) const;
-    bool writeProjectData(QIODevice* device, bool withDocumentList, bool withProjectInfo) const;
+    // The short entry of a building-information-system document: import stamp, its two
+    // identifiers and its file names.
+    static void writeBisDocumentElement(
+        QXmlStreamWriter& writer, const domainBim::Document& document);
+    // One "col" per visible column of the schedule table, its property type key as text.
+    void writeActivityColumnsElement(QXmlStreamWriter& writer) const;
+    bool writeProjectData(QIODevice* device, const SavingOptions& options) const;
+    // Older project files: the column list the reader stands on is passed over; a column
+    // bookmark list right after it is added to the project structure's bookmarks, or to the
+    // selection sets' ones. True when the reader is left on the start of another element that
+    // is still to be read.
+    bool readVisibleColumns(QXmlStreamReader& reader);
+    bool readSelectionSetColumns(QXmlStreamReader& reader);
+    // The activity columns and bookmarks of older project files are read over.
+    static bool skipActivityColumns(QXmlStreamReader& reader);
+    static bool readColumnsAndBookmarks(QXmlStreamReader& reader, const QString& bookmarkListName,
+        model::IObjectHierarchy* hierarchy);
     void sessionMessage(const QString& text);
 
     RemoteData m_remoteData;

@@ -6,6 +6,7 @@
 #include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
 #include <persistence/documententry.h>
 
 #include <xqtgl/viewpointxml.h>
@@ -14,11 +15,16 @@
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 
+#include <domainActivities/activityproject.h>
+
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 
 #include <model/basedbmodel.h>
+#include <model/bookmarkfiles.h>
+#include <model/objecthierarchy.h>
 #include <model/propertydatabase.h>
+#include <model/tablecolumnsvisiblemodel.h>
 
 #include <db/connectiondata.h>
 
@@ -29,6 +35,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -40,6 +47,9 @@ namespace velmarCore {
 namespace {
 
 const QString CreateObjectOptionsElement = QStringLiteral("createObjectOptions");
+const QString RemoteDataLinkElement = QStringLiteral("VEL");
+// Older project files name the remote-data link so.
+const QLatin1String OlderRemoteDataLinkElement("KVT");
 
 bool isListedApart(const domainBim::Document* document)
 {
@@ -132,14 +142,46 @@ void NavigatorProject::writeDocumentList(QXmlStreamWriter& writer) const
     if (const domainGeometry3D::Model* defaultModel = geometry->getDefaultModel())
         writeDefaultModelEntry(writer, *defaultModel);
     for (const domainBim::Document* document : documents) {
-        if (!isListedApart(document))
+        if (document->kind == domainBim::Document::KindBisFile)
+            writeBisDocumentElement(writer, *document);
+        else if (!isListedApart(document))
             write(document);
     }
     writer.writeEndElement();
 }
 
-bool NavigatorProject::writeProjectData(
-    QIODevice* device, bool withDocumentList, bool withProjectInfo) const
+void NavigatorProject::writeBisDocumentElement(
+    QXmlStreamWriter& writer, const domainBim::Document& document)
+{
+    const model::MetaData& metaData = document.getMetaData();
+    writer.writeStartElement(QStringLiteral("document"));
+    writer.writeAttribute(
+        QStringLiteral("prjImported"), metaData.getImported().toString(Qt::ISODate));
+    writer.writeAttribute(QStringLiteral("prjImportedBy"), metaData.getImportedBy());
+    writer.writeEmptyElement(QStringLiteral("PelorBIS"));
+    writer.writeAttribute(QStringLiteral("cadID"), document.cadID);
+    writer.writeAttribute(QStringLiteral("bisID"), document.bisID);
+    writer.writeTextElement(QStringLiteral("expFileName"), metaData.getExportFileName());
+    if (!metaData.getProjectFileName().isEmpty())
+        writer.writeTextElement(QStringLiteral("prfFileName"), metaData.getProjectFileName());
+    writer.writeEndElement();
+}
+
+void NavigatorProject::writeActivityColumnsElement(QXmlStreamWriter& writer) const
+{
+    writer.writeStartElement(QStringLiteral("visiblecolumnsListActivities"));
+    model::IObjectHierarchy* schedule = getDomainActivities()->getProject()->getObjectHierarchy();
+    if (schedule) {
+        for (const QString& key :
+            schedule->getTableColumnsModel()->getVisibleModel()->getVisibleKeyTexts()) {
+            writer.writeEmptyElement(QStringLiteral("col"));
+            writer.writeAttribute(QStringLiteral("v"), key);
+        }
+    }
+    writer.writeEndElement();
+}
+
+bool NavigatorProject::writeProjectData(QIODevice* device, const SavingOptions& options) const
 {
     QXmlStreamWriter writer(device);
     writer.setAutoFormatting(true);
@@ -153,7 +195,7 @@ bool NavigatorProject::writeProjectData(
         QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char('#')
             + basic::currentUserName());
 
-    if (withDocumentList)
+    if (options.writeDocumentList)
         writeDocumentList(writer);
 
     xqtgl::xQGLWidget* view = getViewWidget();
@@ -167,14 +209,14 @@ bool NavigatorProject::writeProjectData(
         view->getClippingOptions().writeXml(&writer);
         writeLights(writer, view->getOptions());
     }
-    writer.writeEmptyElement(QStringLiteral("visiblecolumnsListActivities"));
+    writeActivityColumnsElement(writer);
     writer.writeEmptyElement(QStringLiteral("filterBML"));
     writer.writeStartElement(QStringLiteral("RemoteData"));
-    writer.writeStartElement(QStringLiteral("KVT"));
+    writer.writeStartElement(RemoteDataLinkElement);
     writer.writeAttribute(QStringLiteral("Url"), m_remoteData.url);
     writer.writeEndElement();
     writer.writeEndElement();
-    if (withProjectInfo)
+    if (options.writeProjectInfo)
         writeProjectInfo(writer, getProjectInfo(), homeThumbnail(view));
     if (const auto* database = dynamic_cast<const model::BaseDbModel*>(getActiveDatabase()))
         db::writeConnectionXml(writer, database->getConnectionData());
@@ -184,12 +226,18 @@ bool NavigatorProject::writeProjectData(
     return !writer.hasError();
 }
 
+void NavigatorProject::writeProjectDataStep(const QString& fileName, int& status)
+{
+    if (basic::IProgress* out = progress())
+        out->message(tr("Writing project data file [%1]").arg(QFileInfo(fileName).fileName())
+            + QStringLiteral(" ... "));
+    writeProjectDataFile(fileName, SavingOptions(), status);
+}
+
 void NavigatorProject::writeProjectDataFile(
-    const QString& fileName, int& status, bool withDocumentList, bool withProjectInfo)
+    const QString& fileName, const SavingOptions& options, int& status)
 {
     basic::IProgress* out = progress();
-    if (out)
-        out->message(tr("Writing project data file [%1]").arg(fileName) + QStringLiteral(" ... "));
     QSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         status = -1;
@@ -197,7 +245,9 @@ void NavigatorProject::writeProjectDataFile(
             out->error(tr("Could not open file [%1]").arg(fileName));
         return;
     }
-    if (!writeProjectData(&file, withDocumentList, withProjectInfo) || !file.commit()) {
+    if (out)
+        out->message(tr("Write project data ..."));
+    if (!writeProjectData(&file, options) || !file.commit()) {
         status = -1;
         if (out)
             out->error(tr("Could not write file [%1]").arg(fileName));
@@ -239,8 +289,12 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
         content.activeMaterialMapping
             = reader.attributes().value(QStringLiteral("activeMatMapping")).toString();
         readProjectStamp(reader, content.info);
+        // An older column list can leave the reader on the next element, still to be read.
+        bool onNextElement = false;
         while (!reader.atEnd()) {
-            reader.readNext();
+            if (!onNextElement)
+                reader.readNext();
+            onNextElement = false;
             if (reader.isEndElement() && reader.name() == root)
                 break;
             if (!reader.isStartElement())
@@ -259,7 +313,7 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
             } else if (name == QLatin1String("lights")) {
                 readLights(reader, content.viewOptions);
                 content.hasViewOptions = true;
-            } else if (name == QLatin1String("KVT")) {
+            } else if (name == RemoteDataLinkElement || name == OlderRemoteDataLinkElement) {
                 content.remoteUrl = reader.attributes().value(QStringLiteral("Url")).toString();
                 content.hasRemoteData = true;
             } else if (name == QLatin1String("projectInfo")) {
@@ -269,6 +323,12 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
             } else if (name == CreateObjectOptionsElement) {
                 basic::ErrorCode result;
                 content.createObjectOptions = basic::readXmlElementToMap(result, reader, true);
+            } else if (name == QLatin1String("visiblecolumns")) {
+                onNextElement = readVisibleColumns(reader);
+            } else if (name == QLatin1String("visiblecolumnsListSelSets")) {
+                onNextElement = readSelectionSetColumns(reader);
+            } else if (name == QLatin1String("visiblecolumnsListActivities")) {
+                onNextElement = skipActivityColumns(reader);
             } else if (name == QLatin1String("viewpointlist")) {
                 xqtgl::xQGLWidget* view = getViewWidget();
                 if (view && view->getViewpointModel())
@@ -297,13 +357,48 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
     if (content.hasRemoteData)
         m_remoteData.url = content.remoteUrl;
     connection = content.connection;
-    if (!content.createObjectOptions.isEmpty())
-        CreateObjectOptions::instance().fromVariantMap(content.createObjectOptions);
+    // Stored options start from a pin of the default scale; none stored keep the current ones.
+    CreateObjectOptions stored;
+    if (stored.fromVariantMap(content.createObjectOptions))
+        CreateObjectOptions::instance() = stored;
     if (xqtgl::xQGLWidget* view = getViewWidget()) {
         for (const auto& animation : content.animations)
             view->addAnimation(view->getAnimationCounter() + 1, *animation);
     }
     return documents;
+}
+
+bool NavigatorProject::readColumnsAndBookmarks(
+    QXmlStreamReader& reader, const QString& bookmarkListName, model::IObjectHierarchy* hierarchy)
+{
+    reader.skipCurrentElement();
+    if (!reader.readNextStartElement())
+        return false;
+    if (reader.name() != bookmarkListName)
+        return true;
+    if (hierarchy)
+        model::readBookmarks(*hierarchy->getTableColumnsModel()->getBookmarkModel(), reader, false,
+            bookmarkListName);
+    else
+        reader.skipCurrentElement();
+    return false;
+}
+
+bool NavigatorProject::readVisibleColumns(QXmlStreamReader& reader)
+{
+    return readColumnsAndBookmarks(reader, QStringLiteral("cBookmarkList"),
+        getDomainGeometry()->getProject()->getObjectHierarchy());
+}
+
+bool NavigatorProject::readSelectionSetColumns(QXmlStreamReader& reader)
+{
+    return readColumnsAndBookmarks(reader, QStringLiteral("cBookmarkListSelSets"),
+        getDomainGeometry()->getProject()->getSecondObjectHierarchy());
+}
+
+bool NavigatorProject::skipActivityColumns(QXmlStreamReader& reader)
+{
+    return readColumnsAndBookmarks(reader, QStringLiteral("cBookmarkListActivities"), nullptr);
 }
 
 QString NavigatorProject::readProjectVersion(const QString& fileName)

@@ -13,7 +13,11 @@
 
 #include <db/connectiondata.h>
 
+#include <basic/identifiers.h>
+#include <basic/platform.h>
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QFile>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
@@ -447,22 +451,25 @@ std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> readAnimations(QXmlStreamRead
             }
             auto keyframe = std::make_unique<xqtgl::AnimationKeyframe>();
             keyframe->time = Attributes(reader.attributes()).number(QStringLiteral("z"));
-            bool hasViewpoint = false;
+            // A key frame keeps its fresh viewpoint when none is stored; of several the last
+            // one counts.
             while (nextChild(reader, QStringLiteral("keyframe"))) {
-                if (reader.name() == QLatin1String("vpt") && !hasViewpoint) {
-                    // The viewpoint keeps the identifier it was saved with.
-                    const QString id = reader.attributes().value(QStringLiteral("ID")).toString();
-                    if (!id.isEmpty())
-                        keyframe->viewpoint.id = id;
-                    hasViewpoint = xqtgl::readViewpoint(&reader, &keyframe->viewpoint);
-                    whole = hasViewpoint;
-                    if (!whole)
-                        break;
-                } else {
+                if (reader.name() != QLatin1String("vpt")) {
                     reader.skipCurrentElement();
+                    continue;
                 }
+                xqtgl::xQGLView read(
+                    basic::createGuid(), basic::currentUserName(), QDateTime::currentDateTime());
+                // The viewpoint keeps the identifier it was saved with.
+                const QString id = reader.attributes().value(QStringLiteral("ID")).toString();
+                if (!id.isEmpty())
+                    read.id = id;
+                whole = xqtgl::readViewpoint(&reader, &read);
+                if (!whole)
+                    break;
+                keyframe->viewpoint = read;
             }
-            if (hasViewpoint)
+            if (whole)
                 animation->addCamera(keyframe.release());
         }
         if (whole && !reader.hasError())
@@ -496,11 +503,12 @@ void readProjectStamp(QXmlStreamReader& reader, domainBim::NavigatorProjectInfo&
     QVariantMap stamp;
     stamp.insert(
         QStringLiteral("SavedWithVersion"), attributes.value(QStringLiteral("version")).toString());
-    const QString saved = attributes.value(QStringLiteral("saved")).toString();
-    const int hash = saved.indexOf(QLatin1Char('#'));
-    stamp.insert(QStringLiteral("SavedTimestamp"), hash < 0 ? saved : saved.left(hash));
-    if (hash >= 0)
-        stamp.insert(QStringLiteral("SavedBy"), saved.mid(hash + 1));
+    // "<time>#<user>"; anything after a further "#" is not ours.
+    const QStringList saved
+        = attributes.value(QStringLiteral("saved")).toString().split(QLatin1Char('#'));
+    stamp.insert(QStringLiteral("SavedTimestamp"), saved.first());
+    if (saved.size() > 1)
+        stamp.insert(QStringLiteral("SavedBy"), saved.at(1));
     info.fromVariantMap(stamp);
 }
 

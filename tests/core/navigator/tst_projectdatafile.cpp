@@ -8,15 +8,26 @@
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 
+#include <xqtgl/viewpointxml.h>
 #include <xqtgl/xqglanimation.h>
 #include <xqtgl/xqglview.h>
 
 #include <xqtglData/xqgllight.h>
 #include <xqtglData/xqglwidgetoptions.h>
 
+#include <domainActivities/activityproject.h>
+#include <domainBim/domains.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/painteroptions.h>
+#include <model/bookmark.h>
+#include <model/bookmarkmodels.h>
+#include <model/objecthierarchy.h>
+#include <model/propertytype.h>
+#include <model/propertytypemodel.h>
+#include <model/tablecolumnsmodel.h>
+#include <model/tablecolumnsvisiblemodel.h>
+#include <modelTestSupport/typeprovider.h>
 
 #include <db/connectiondata.h>
 
@@ -66,6 +77,13 @@ QByteArray olderProjectFile()
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<project activeMatMapping=\"old\" version=\"1.4.2\" saved=\"2019-05-06T07:08:09\">\n"
         "  <viewpointlist/>\n"
+        "  <visiblecolumns><col v=\"Name\"/></visiblecolumns>\n"
+        "  <cBookmarkList><cBookmark ID=\"b1\" name=\"Mine\" bkmType=\"1\">"
+        "<col v=\"Name##xs:string\"/></cBookmark></cBookmarkList>\n"
+        "  <visiblecolumnsListActivities/>\n"
+        "  <cBookmarkListActivities><cBookmark name=\"Tasks\"/></cBookmarkListActivities>\n"
+        "  <visiblecolumnsListSelSets/>\n"
+        "  <cBookmarkListSelSets><cBookmark name=\"Sets\"/></cBookmarkListSelSets>\n"
         "  <visiblecolumnsListSelSets><col v=\"Name\"/></visiblecolumnsListSelSets>\n"
         "  <visoptions grid=\"TRUE \" gridDelta1=\"-1\" gridDelta2=\"0\" modelXYZ=\"false\" "
         "globalXYZ=\"false\" lstp=\"0\">\n"
@@ -103,11 +121,13 @@ private slots:
             document->kind = domainBim::Document::KindBisFile;
             document->modelName = QStringLiteral("Notes");
             document->getMetaData().setProjectFileName(QStringLiteral("notes.bis"));
+            document->cadID = QStringLiteral("cad-7");
+            document->bisID = QStringLiteral("bis-9");
             navigator.getDocumentModel()->addDocument(document);
             velmarCore::CreateObjectOptions::instance().type = velmarCore::CreateObjectOptions::Box;
             velmarCore::CreateObjectOptions::instance().scale = 1.75;
             int status = 0;
-            navigator.writeProjectDataFile(path, status);
+            navigator.writeProjectDataStep(path, status);
             navigator.getDocumentModel()->clear();
             QCOMPARE(status, 1);
         }
@@ -115,6 +135,7 @@ private slots:
         QVERIFY(written.open(QIODevice::ReadOnly));
         const QByteArray bytes = written.readAll();
         QVERIFY(!bytes.contains("s3cret"));
+        QVERIFY(bytes.contains("<VEL Url=\"https://remote.example/data\"/>"));
         QVERIFY(!bytes.contains(QByteArray("s3cret-Pa55").toBase64()));
 
         testSupport::resetSingletons();
@@ -124,6 +145,8 @@ private slots:
         QCOMPARE(documents.size(), 1);
         QCOMPARE(
             documents.first()->getMetaData().getProjectFileName(), QStringLiteral("notes.bis"));
+        QCOMPARE(documents.first()->cadID, QStringLiteral("cad-7"));
+        QCOMPARE(documents.first()->bisID, QStringLiteral("bis-9"));
         QVERIFY(velmarCore::documentListHasFile(documents, QStringLiteral("notes.bis")));
         QVERIFY(!velmarCore::documentListHasFile(documents, QStringLiteral("Notes.bis")));
         qDeleteAll(documents);
@@ -267,6 +290,42 @@ private slots:
             QVERIFY(options.light(i)->isEnabled());
     }
 
+    void keyframeViewpoints()
+    {
+        const QDateTime now = QDateTime::currentDateTime();
+        xqtgl::xQGLView first(QStringLiteral("A"), QStringLiteral("u"), now);
+        xqtgl::xQGLView second(QStringLiteral("B"), QStringLiteral("u"), now);
+        second.camera.setEye(geometry3D::Point(5.0, 1.0, 2.0));
+        QByteArray xml;
+        {
+            QXmlStreamWriter writer(&xml);
+            writer.writeStartElement(QStringLiteral("animationlist"));
+            writer.writeStartElement(QStringLiteral("animation"));
+            writer.writeAttribute(QStringLiteral("name"), QStringLiteral("T"));
+            writer.writeEmptyElement(QStringLiteral("keyframe"));
+            writer.writeAttribute(QStringLiteral("z"), QStringLiteral("1.000"));
+            writer.writeStartElement(QStringLiteral("keyframe"));
+            writer.writeAttribute(QStringLiteral("z"), QStringLiteral("2.000"));
+            xqtgl::writeViewpoint(&first, &writer);
+            xqtgl::writeViewpoint(&second, &writer);
+            writer.writeEndElement();
+            writer.writeEndElement();
+            writer.writeEndElement();
+        }
+        std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> read;
+        readFirstElement(
+            xml, [&](QXmlStreamReader& reader) { read = velmarCore::readAnimations(reader); });
+        QCOMPARE(int(read.size()), 1);
+        QCOMPARE(read[0]->keyframeCount(), 2);
+        // Without a stored viewpoint the key frame keeps a fresh one of its own.
+        const xqtgl::xQGLView& fresh = read[0]->cameraAt(0)->viewpoint;
+        QVERIFY(!fresh.id.isEmpty());
+        QVERIFY(fresh.id != QLatin1String("A") && fresh.id != QLatin1String("B"));
+        // Of two stored viewpoints the last one counts.
+        QCOMPARE(read[0]->cameraAt(1)->viewpoint.id, QStringLiteral("B"));
+        QCOMPARE(read[0]->cameraAt(1)->viewpoint.camera.getEye().x, 5.0);
+    }
+
     void animationsRoundTrip()
     {
         xqtgl::xQGLAnimation tour;
@@ -297,6 +356,117 @@ private slots:
         QCOMPARE(read[0]->cameraAt(1)->viewpoint.camera.getEye().x, 2.5);
         QCOMPARE(read[0]->cameraAt(0)->viewpoint.id, tour.cameraAt(0)->viewpoint.id);
         QCOMPARE(read[1]->keyframeCount(), 0);
+    }
+
+    void scheduleColumnsAreWritten()
+    {
+        const QList<model::PropertyTypeKey> keys {
+            model::PropertyTypeKey(QStringLiteral("Start"), model::DataTypeString),
+            model::PropertyTypeKey(QStringLiteral("Cost"), model::DataTypeDouble)};
+        for (const model::PropertyTypeKey& key : keys)
+            model::PropertyType::registerType(
+                key.getName(), key.getDataType(), model::DomainAll, QString(), false, QString());
+        modelTestSupport::TypeProvider provider(keys);
+        testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("columns.pfs"));
+        FileNavigator navigator;
+        model::IProject* schedules = navigator.getDomainActivities()->getProject();
+        schedules->getPropertyTypeModel()->addPropertyProvider(&provider, false);
+        provider.announce();
+        const QStringList shown {
+            QStringLiteral("Cost##xs:double"), QStringLiteral("Start##xs:string")};
+        model::TableColumnsModel* table = schedules->getObjectHierarchy()->getTableColumnsModel();
+        table->setVisibleKeys(shown, true, false);
+        QCOMPARE(table->getVisibleModel()->getVisibleKeyTexts(), shown);
+        int status = 0;
+        navigator.writeProjectDataFile(path, velmarCore::SavingOptions(), status);
+        schedules->getPropertyTypeModel()->removePropertyProvider(&provider);
+        QCOMPARE(status, 1);
+
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QXmlStreamReader reader(&written);
+        QStringList columns;
+        while (!reader.atEnd()) {
+            reader.readNext();
+            if (reader.isStartElement() && reader.name() == QLatin1String("col"))
+                columns.append(reader.attributes().value(QStringLiteral("v")).toString());
+        }
+        QCOMPARE(columns, shown);
+    }
+
+    void savingOptionsLeaveOutTheirParts()
+    {
+        testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("bare.pfs"));
+        FileNavigator navigator;
+        navigator.setProjectInfo(sampleInfo());
+        velmarCore::SavingOptions options;
+        options.writeDocumentList = false;
+        options.writeProjectInfo = false;
+        int status = 0;
+        navigator.writeProjectDataFile(path, options, status);
+        QCOMPARE(status, 1);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        const QByteArray bytes = written.readAll();
+        QVERIFY(!bytes.contains("<documentlist"));
+        QVERIFY(!bytes.contains("<projectInfo"));
+        for (const char* always : {"<animationlist", "<visiblecolumnsListActivities", "<filterBML",
+                 "<RemoteData", "<createObjectOptions"})
+            QVERIFY2(bytes.contains(always), always);
+    }
+
+    void createObjectOptionsRead_data()
+    {
+        QTest::addColumn<QByteArray>("element");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("none stored keeps the current")
+            << QByteArray("<createObjectOptions/>") << 1 << 1.75;
+        QTest::newRow("scale alone places pins")
+            << QByteArray("<createObjectOptions scale=\"1.5\"/>") << 0 << 1.5;
+        QTest::newRow("both") << QByteArray("<createObjectOptions type=\"1\" scale=\"0.5\"/>") << 1
+                              << 0.5;
+    }
+
+    void createObjectOptionsRead()
+    {
+        QFETCH(QByteArray, element);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("options.pfs"),
+            "<?xml version=\"1.0\"?>\n<project version=\"2.0.0\">" + element + "</project>\n");
+        velmarCore::CreateObjectOptions::instance().type = velmarCore::CreateObjectOptions::Box;
+        velmarCore::CreateObjectOptions::instance().scale = 1.75;
+        FileNavigator navigator;
+        db::ConnectionData connection;
+        QVERIFY(navigator.readProjectDataFile(path, connection).isEmpty());
+        QTEST(velmarCore::CreateObjectOptions::instance().type, "type");
+        QTEST(velmarCore::CreateObjectOptions::instance().scale, "scale");
+    }
+
+    void savedStamps_data()
+    {
+        QTest::addColumn<QString>("saved");
+        QTest::addColumn<QDateTime>("at");
+        QTest::addColumn<QString>("by");
+        const QDateTime time
+            = QDateTime::fromString(QStringLiteral("2020-01-02T03:04:05"), Qt::ISODate);
+        QTest::newRow("time alone keeps the user") << "2020-01-02T03:04:05" << time << "before";
+        QTest::newRow("user alone") << "#anna" << QDateTime() << "anna";
+        QTest::newRow("further parts") << "2020-01-02T03:04:05#anna#x" << time << "anna";
+    }
+
+    void savedStamps()
+    {
+        QFETCH(QString, saved);
+        QXmlStreamReader reader(QStringLiteral("<project saved=\"%1\"/>").arg(saved));
+        QVERIFY(reader.readNextStartElement());
+        domainBim::NavigatorProjectInfo info;
+        info.fromVariantMap({{QStringLiteral("SavedBy"), QStringLiteral("before")}});
+        velmarCore::readProjectStamp(reader, info);
+        QTEST(info.getSavedTimestamp(), "at");
+        QTEST(info.getSavedBy(), "by");
     }
 
     void olderProjectFileReads()
@@ -330,6 +500,18 @@ private slots:
         QVERIFY(options.bgColor() == basic::Color3(10, 20, 30));
         QCOMPARE(navigator.getRemoteData().url, QStringLiteral("http://remote/old"));
         QCOMPARE(navigator.getActiveMaterialMapping(), QStringLiteral("old"));
+
+        // Column bookmarks go to their tables, the activity ones nowhere; the element right
+        // after a column list that is no bookmark list is still read (the view options above).
+        const domainGeometry3D::Project* geometry = navigator.getDomainGeometry()->getProject();
+        const model::TableBookmarkModel* structure
+            = geometry->getObjectHierarchy()->getTableColumnsModel()->getBookmarkModel();
+        const model::TableBookmarkModel* sets
+            = geometry->getSecondObjectHierarchy()->getTableColumnsModel()->getBookmarkModel();
+        QCOMPARE(structure->rowCount(), 1);
+        QCOMPARE(structure->bookmarkAt(0)->getName(), QStringLiteral("Mine"));
+        QCOMPARE(sets->rowCount(), 1);
+        QCOMPARE(sets->bookmarkAt(0)->getName(), QStringLiteral("Sets"));
     }
 
     void recordIdentifiersInOtherForms_data()
@@ -396,7 +578,7 @@ private slots:
         testSupport::TempFolder folder;
         FileNavigator navigator;
         int status = 0;
-        navigator.writeProjectDataFile(
+        navigator.writeProjectDataStep(
             folder.filePath(QStringLiteral("no/such/dir/p.pfs")), status);
         QVERIFY(status < 0);
     }
