@@ -1,0 +1,226 @@
+#include "testnavigator.h"
+
+#include <navigator/appconfig.h>
+#include <navigator/navigatorproject.h>
+
+#include <domainBim/domaingeometry.h>
+#include <domainBim/projectlifecycleinfo.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <model/metadata.h>
+
+#include <basic/identifiers.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <utility>
+
+namespace {
+
+// A project built in code: one imported geometry model per source name, saved into the
+// folder "project" of a temporary folder.
+struct SaveFixture
+{
+    testSupport::TempFolder root;
+    testSupport::TestNavigator navigator;
+    testSupport::RecordingProgress progress;
+    testSupport::ScopedPrompts prompts;
+    velmarCore::AppConfig config;
+    QList<domainGeometry3D::Model*> models;
+
+    explicit SaveFixture(int storageFormat = domainBim::ApplicationConfig::StorageZr2)
+    {
+        config.storageFormat = storageFormat;
+        navigator.setApplicationConfig(&config);
+        navigator.setProgress(&progress);
+        QDir(root.path()).mkpath(QStringLiteral("project"));
+        geometry()->setDefaultModel(new domainGeometry3D::Model(basic::createId()));
+    }
+    ~SaveFixture()
+    {
+        navigator.removeProgress(&progress);
+        for (domainGeometry3D::Model* model : std::as_const(models)) {
+            geometry()->removeModel(model);
+            delete model;
+        }
+    }
+
+    domainGeometry3D::Project* geometry() const
+    {
+        return navigator.getDomainGeometry()->getProject();
+    }
+
+    domainGeometry3D::Model* addModel(const QString& source)
+    {
+        auto* model = new domainGeometry3D::Model(basic::createId());
+        model->getMetaData().setExportFileName(source);
+        model->getMetaData().setModified();
+        navigator.addModelToGeometryProject(model);
+        models.append(model);
+        return model;
+    }
+    QString folder() const { return root.filePath(QStringLiteral("project")); }
+    QString file(const QString& name) const { return folder() + QLatin1Char('/') + name; }
+    bool save()
+    {
+        return navigator.saveProjectWait(0, false, false, file(QStringLiteral("P.pfs")));
+    }
+    // The report line that begins with the text.
+    QString line(const QString& begin) const
+    {
+        for (const QString& text : navigator.getSaveReport())
+            if (text.startsWith(begin))
+                return text;
+        return QString();
+    }
+};
+
+} // namespace
+
+class TestNavigatorSave : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void writesFileSetInStorageFormat_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("modelFile");
+        QTest::newRow("zrixml") << 0 << QStringLiteral("Bridge.velmar.zrixml");
+        QTest::newRow("zrb") << 1 << QStringLiteral("Bridge.velmar.zrb");
+        QTest::newRow("zr2") << 2 << QStringLiteral("Bridge.velmar.zr2");
+    }
+    void writesFileSetInStorageFormat()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, modelFile);
+        SaveFixture project(format);
+        domainGeometry3D::Model* model = project.addModel(QStringLiteral("/imports/Bridge.ifc"));
+        QSignalSpy saved(&project.navigator, &domainBim::BimProject::projectSaved);
+
+        QVERIFY(project.save());
+        QCOMPARE(model->getMetaData().getProjectFileName(), modelFile);
+        QVERIFY(!model->getMetaData().isModified());
+        for (const QString& name :
+            {QStringLiteral("P.pfs"), QStringLiteral("P.velmar.zrixml"), modelFile})
+            QVERIFY2(QFileInfo(project.file(name)).size() > 0, qPrintable(name));
+        QCOMPARE(project.line(QStringLiteral("Preparing data")),
+            QStringLiteral("Preparing data ... OK"));
+        QCOMPARE(project.line(QStringLiteral("Writing Project Model")),
+            QStringLiteral("Writing Project Model to File [P.velmar.zrixml] ... OK"));
+        QCOMPARE(project.line(QStringLiteral("Writing Model [")),
+            QStringLiteral("Writing Model [%1] OK").arg(modelFile));
+        QCOMPARE(project.line(QStringLiteral("Writing project data file")),
+            QStringLiteral("Writing project data file [P.pfs] ... OK"));
+        QCOMPARE(project.navigator.getSaveReport().last(),
+            QStringLiteral("Project %1 saved.").arg(project.file(QStringLiteral("P.pfs"))));
+        QCOMPARE(saved.count(), 1);
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(),
+            project.file(QStringLiteral("P.pfs")));
+        QVERIFY(!project.navigator.getProjectInfo().getProjectID().isEmpty());
+
+        // Unchanged, the model is not written again.
+        QFile::remove(project.file(modelFile));
+        QVERIFY(project.save());
+        QCOMPARE(project.line(QStringLiteral("Writing Model [")),
+            QStringLiteral("Writing Model [%1] Up to date").arg(modelFile));
+        QVERIFY(!QFile::exists(project.file(modelFile)));
+    }
+
+    void modelFromOneSourceGetFreeNames()
+    {
+        SaveFixture project;
+        domainGeometry3D::Model* first = project.addModel(QStringLiteral("/a/Bridge.ifc"));
+        domainGeometry3D::Model* second = project.addModel(QStringLiteral("/b/Bridge.ifc"));
+        domainGeometry3D::Model* third = project.addModel(QStringLiteral("/c/P.velmar.ifc"));
+        QVERIFY(project.save());
+        QCOMPARE(first->getMetaData().getProjectFileName(), QStringLiteral("Bridge.velmar.zr2"));
+        QCOMPARE(
+            second->getMetaData().getProjectFileName(), QStringLiteral("Bridge(2).velmar.zr2"));
+        // The default model's name is taken.
+        QCOMPARE(third->getMetaData().getProjectFileName(), QStringLiteral("P(2).velmar.zr2"));
+        for (const domainGeometry3D::Model* model : {first, second, third})
+            QVERIFY(QFile::exists(project.file(model->getMetaData().getProjectFileName())));
+    }
+
+    // A failing model write keeps the model changed, marks its line and the save, and the
+    // remaining files are still written.
+    void failingModelWriteIsReported_data()
+    {
+        QTest::addColumn<QString>("blocked");
+        QTest::addColumn<QString>("failedLine");
+        QTest::newRow("geometry model") << QStringLiteral(
+            "Bridge.velmar.zr2") << QStringLiteral("Writing Model [Bridge.velmar.zr2] ERRORS");
+        QTest::newRow("default model")
+            << QStringLiteral("P.velmar.zrixml")
+            << QStringLiteral("Writing Project Model to File [P.velmar.zrixml] ... ERRORS");
+    }
+    void failingModelWriteIsReported()
+    {
+        QFETCH(QString, blocked);
+        QFETCH(QString, failedLine);
+        SaveFixture project;
+        domainGeometry3D::Model* model = project.addModel(QStringLiteral("/imports/Bridge.ifc"));
+        // A folder where the file should go: nothing can replace it.
+        QVERIFY(QDir(project.folder()).mkdir(blocked));
+
+        QVERIFY(!project.save());
+        QVERIFY(project.navigator.getSaveReport().contains(failedLine));
+        QCOMPARE(model->getMetaData().isModified(), blocked.startsWith(QLatin1String("Bridge")));
+        QVERIFY(QFile::exists(project.file(QStringLiteral("P.pfs"))));
+        const QString finalLine = QStringLiteral("Error(s) saving Project %1 !")
+                                      .arg(project.file(QStringLiteral("P.pfs")));
+        QCOMPARE(project.navigator.getSaveReport().last(), finalLine);
+        QCOMPARE(project.progress.errors.last(), finalLine);
+    }
+
+    void unwritableTargetFolderFailsEveryStep()
+    {
+        SaveFixture project;
+        project.addModel(QStringLiteral("/imports/Bridge.ifc"));
+        // The target's folder is a file.
+        const QString target
+            = project.root.writeFile(QStringLiteral("plain"), "x") + QStringLiteral("/P.pfs");
+        QVERIFY(!project.navigator.saveProjectWait(0, false, false, target));
+        const QStringList& report = project.navigator.getSaveReport();
+        QVERIFY(report.contains(
+            QStringLiteral("Writing Project Model to File [P.velmar.zrixml] ... ERRORS")));
+        QVERIFY(report.contains(QStringLiteral("Writing Model [Bridge.velmar.zr2] ERRORS")));
+        QVERIFY(report.contains(QStringLiteral("Writing project data file [P.pfs] ... ERRORS")));
+        QCOMPARE(report.last(), QStringLiteral("Error(s) saving Project %1 !").arg(target));
+    }
+
+    void busyNavigatorDoesNotSave()
+    {
+        SaveFixture project;
+        project.navigator.beginOpening();
+        QVERIFY(!project.save());
+        project.navigator.endOpening();
+        QVERIFY(!QFile::exists(project.file(QStringLiteral("P.pfs"))));
+    }
+
+    void saveBeforeCloseSaves()
+    {
+        SaveFixture project;
+        project.addModel(QStringLiteral("/imports/Bridge.ifc"));
+        QVERIFY(project.navigator.saveBeforeClose(project.file(QStringLiteral("P.pfs"))));
+        QVERIFY(QFile::exists(project.file(QStringLiteral("Bridge.velmar.zr2"))));
+        // Without a file it asks for one; cancelled, nothing is saved.
+        QVERIFY(!project.navigator.saveBeforeClose(QString()));
+    }
+};
+
+VELMAR_TEST(TestNavigatorSave)
+#include "tst_navigatorsave.moc"
