@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class QFileInfo;
 class QIODevice;
 class QPrinter;
 class QXmlStreamWriter;
@@ -205,6 +206,10 @@ public:
     // Writes a changed geometry model into the folder; status 1 written, 2 up to date, -1
     // failed (the model stays changed), 0 without a model or folder.
     int writeGeometryModelStep(domainGeometry3D::Model* model, const QString& folder, int index);
+    // A property database in the current project folder moves beside the target as
+    // "<name>.db"; an existing file there is replaced only by a complete copy. Status 1 moved,
+    // 0 nothing to move, -1 the copy or the reopening failed (reported).
+    int saveProjectDatabase(const QFileInfo& target);
     // The steps of the last save, one line each with its mark, and its final line.
     const QStringList& getSaveReport() const { return m_saveReport; }
     // The save report's operations, mirrored into the saving dialog when there is one.

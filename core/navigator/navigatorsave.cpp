@@ -13,6 +13,10 @@
 #include <datamodelZri/zriwriter.h>
 #include <datamodelZri/zriwriterbinary.h>
 
+#include <domainDB/databasemodel.h>
+
+#include <db/connectiondata.h>
+
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 
@@ -128,9 +132,9 @@ bool NavigatorProject::saveProjectWait(
     assignModelFileNames();
     saveLogOk();
 
+    bool failed = saveProjectDatabase(target) < 0;
     info.setFileName(target.absoluteFilePath());
     setProjectInfo(info);
-    bool failed = false;
 
     // The model files come first, each written whole, so that the project data file never
     // names a file that could not be written in its new form.
@@ -286,6 +290,56 @@ int NavigatorProject::writeDefaultModelFile(const QString& folder, const QString
         return 1;
     progressError(result.message());
     return -1;
+}
+
+int NavigatorProject::saveProjectDatabase(const QFileInfo& target)
+{
+    domainDB::DataBaseModel* database = getDataBaseModel();
+    if (!database || !database->isOpen())
+        return 0;
+    db::ConnectionData connection = database->getConnectionData();
+    const QFileInfo current(connection.FileName);
+    const QString projectFolder = getProjectInfo().getProjectDirectory();
+    if (projectFolder.isEmpty()
+        || current.absolutePath() != QFileInfo(projectFolder).absoluteFilePath()
+        || current.suffix() != QLatin1String("db"))
+        return 0;
+    const QString targetPath = target.absolutePath() + QLatin1Char('/') + target.completeBaseName()
+        + QStringLiteral(".db");
+    domainBim::Document* document
+        = getDocumentModel()->findDocumentByFileName(current.absoluteFilePath(), true);
+    if (current == QFileInfo(targetPath)) {
+        if (document)
+            document->getMetaData().setProjectFileName(QFileInfo(targetPath).fileName());
+        return 0;
+    }
+    saveLogStep(tr("Saving project database ... "));
+    database->closeDB(0);
+    // The copy goes to a temporary name first: an existing database beside the target is
+    // replaced only by a complete copy.
+    const QString partial = targetPath + QStringLiteral(".part");
+    QFile::remove(partial);
+    const bool copied = QFile::copy(current.absoluteFilePath(), partial)
+        && (!QFile::exists(targetPath) || QFile::remove(targetPath))
+        && QFile::rename(partial, targetPath);
+    if (!copied) {
+        QFile::remove(partial);
+        progressError(tr("Could not copy the project database to [%1].").arg(targetPath));
+    } else {
+        if (document) {
+            document->getMetaData().setExportFileName(targetPath);
+            document->getMetaData().setProjectFileName(QFileInfo(targetPath).fileName());
+        }
+        connection.FileName = targetPath;
+    }
+    connection.setDbType(db::ConnectionData::DbTypeSqlite);
+    basic::ErrorCode opened;
+    database->openDatabase(opened, connection, false);
+    if (!opened.succeeded())
+        progressError(tr("Database [%1] could not be opened.").arg(connection.FileName));
+    const int status = copied && opened.succeeded() ? 1 : -1;
+    saveLogStatus(status);
+    return status;
 }
 
 void NavigatorProject::saveLogStep(const QString& text)

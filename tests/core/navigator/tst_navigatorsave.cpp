@@ -4,6 +4,11 @@
 #include <navigator/navigatorproject.h>
 
 #include <domainBim/domaingeometry.h>
+#include <domainBim/navigatorprojectinfo.h>
+
+#include <domainDB/databasemodel.h>
+
+#include <db/connectiondata.h>
 #include <domainBim/projectlifecycleinfo.h>
 
 #include <domainGeometry3D/geometrymodel.h>
@@ -200,6 +205,51 @@ private slots:
         QVERIFY(report.contains(QStringLiteral("Writing Model [Bridge.velmar.zr2] ERRORS")));
         QVERIFY(report.contains(QStringLiteral("Writing project data file [P.pfs] ... ERRORS")));
         QCOMPARE(report.last(), QStringLiteral("Error(s) saving Project %1 !").arg(target));
+    }
+
+    // The project's property database moves along with the project; a database already beside
+    // the target is replaced by the copy, and a copy that cannot be made is reported while the
+    // old database stays open.
+    void propertyDatabaseMovesWithTheProject_data()
+    {
+        QTest::addColumn<bool>("writable");
+        QTest::newRow("new name") << true;
+        QTest::newRow("unwritable target") << false;
+    }
+    void propertyDatabaseMovesWithTheProject()
+    {
+        QFETCH(bool, writable);
+        SaveFixture project;
+        domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
+        info.setFileName(project.file(QStringLiteral("P.pfs")));
+        project.navigator.setProjectInfo(info);
+        db::ConnectionData connection;
+        connection.setDbType(db::ConnectionData::DbTypeSqlite);
+        connection.FileName = project.file(QStringLiteral("P.db"));
+        basic::ErrorCode opened;
+        project.navigator.getDataBaseModel()->openDatabase(opened, connection, false);
+        QVERIFY(opened.succeeded());
+        const QString target = writable
+            ? project.file(QStringLiteral("Q.pfs"))
+            : project.root.writeFile(QStringLiteral("plain"), "x") + QStringLiteral("/Q.pfs");
+        const QString targetDatabase = QFileInfo(target).absolutePath() + QStringLiteral("/Q.db");
+        if (writable)
+            project.root.writeFile(QStringLiteral("project/Q.db"), "stale");
+
+        QCOMPARE(project.navigator.saveProjectWait(0, false, false, target), writable);
+        const QString mark = writable ? QStringLiteral("OK") : QStringLiteral("ERRORS");
+        QVERIFY(project.navigator.getSaveReport().contains(
+            QStringLiteral("Saving project database ... ") + mark));
+        domainDB::DataBaseModel* database = project.navigator.getDataBaseModel();
+        QVERIFY(database->isOpen());
+        QCOMPARE(database->getConnectionData().FileName,
+            writable ? targetDatabase : project.file(QStringLiteral("P.db")));
+        QVERIFY(QFile::exists(project.file(QStringLiteral("P.db"))));
+        if (writable)
+            QVERIFY(QFileInfo(targetDatabase).size() > 5);
+        else
+            QVERIFY(!project.progress.errors.filter(QStringLiteral("project database")).isEmpty());
+        database->closeDB(0);
     }
 
     void busyNavigatorDoesNotSave()
