@@ -262,6 +262,14 @@ private slots:
 private:
     // --- saving ---
     QString askProjectFile();
+    // The geometry block: selection sets and the geometry configuration; false when one
+    // failed.
+    bool writeGeometryProjectSteps(const QString& folder);
+    // The saving dialog's progress, or none.
+    basic::IProgress* savingProgress() const;
+    // Above 0 OK, below 0 errors, 0 leaves the line open.
+    void saveLogCode(int code);
+    void appendReport(const QString& text);
     void appendSaveMark(const QString& text, const QString& color);
     // The default model file; status 1 written, -1 failed.
     int writeDefaultModelFile(const QString& folder, const QString& fileName);

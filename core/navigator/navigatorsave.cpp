@@ -15,6 +15,9 @@
 
 #include <domainDB/databasemodel.h>
 
+#include <persistence/persistencegeometry.h>
+#include <persistence/persistencepropertytypes.h>
+
 #include <db/connectiondata.h>
 
 #include <domainGeometry3D/geometrymodel.h>
@@ -158,6 +161,18 @@ bool NavigatorProject::saveProjectWait(
         setSaveLogPrefix(QString());
     }
 
+    failed |= !writeGeometryProjectSteps(folder);
+
+    saveLogStep(tr("Writing Property Types") + continued);
+    const int typesStatus = domainBim::PersistencePropertyTypes::writePropertyTypes(
+        folder + QLatin1Char('/') + name + QStringLiteral(".ptype.xml"));
+    if (typesStatus > 0) {
+        saveLogOk();
+    } else {
+        saveLogErrors();
+        failed = true;
+    }
+
     saveLogStep(tr("Writing project data file [%1]").arg(target.fileName()) + continued);
     int status = 0;
     writeProjectDataFile(target.absoluteFilePath(), status);
@@ -292,6 +307,42 @@ int NavigatorProject::writeDefaultModelFile(const QString& folder, const QString
     return -1;
 }
 
+bool NavigatorProject::writeGeometryProjectSteps(const QString& folder)
+{
+    bool failed = false;
+    saveLogStep(tr("Writing Geometry Project") + QStringLiteral(" ... <br>"));
+    setSaveLogPrefix(QStringLiteral("... "));
+    saveLogAppend(tr("Writing Selection Sets") + continued);
+    const int setsStatus = domainBim::PersistenceGeometry::writeSelectionSets(
+        *getDomainGeometry()->getProject(), folder);
+    saveLogStatus(setsStatus);
+    failed |= setsStatus < 1;
+    saveLogAppend(tr("Writing Geometry Config") + continued);
+    int configStatus = 0;
+    domainBim::PersistenceGeometry::writeConfig(*this, folder, savingProgress(), configStatus);
+    saveLogCode(configStatus);
+    failed |= configStatus < 0;
+    if (failed)
+        saveLogErrors();
+    else
+        saveLogOk();
+    setSaveLogPrefix(QString());
+    return !failed;
+}
+
+basic::IProgress* NavigatorProject::savingProgress() const
+{
+    return m_savingDialog;
+}
+
+void NavigatorProject::saveLogCode(int code)
+{
+    if (code > 0)
+        saveLogOk();
+    else if (code < 0)
+        saveLogErrors();
+}
+
 int NavigatorProject::saveProjectDatabase(const QFileInfo& target)
 {
     domainDB::DataBaseModel* database = getDataBaseModel();
@@ -344,18 +395,29 @@ int NavigatorProject::saveProjectDatabase(const QFileInfo& target)
 
 void NavigatorProject::saveLogStep(const QString& text)
 {
-    m_saveReport.append(text);
+    m_saveReport.append(QString());
+    appendReport(text);
     if (m_savingDialog)
         m_savingDialog->addLine(text);
 }
 
 void NavigatorProject::saveLogAppend(const QString& text)
 {
-    if (m_saveReport.isEmpty())
-        m_saveReport.append(QString());
-    m_saveReport.last() += text;
+    appendReport(text);
     if (m_savingDialog)
         m_savingDialog->appendHtml(text);
+}
+
+void NavigatorProject::appendReport(const QString& text)
+{
+    // The report keeps one line per line of the log, without the line breaks.
+    static const QString lineBreak = QStringLiteral("<br>");
+    if (m_saveReport.isEmpty())
+        m_saveReport.append(QString());
+    const bool ends = text.endsWith(lineBreak);
+    m_saveReport.last() += ends ? text.left(text.size() - lineBreak.size()) : text;
+    if (ends)
+        m_saveReport.append(QString());
 }
 
 void NavigatorProject::appendSaveMark(const QString& text, const QString& color)

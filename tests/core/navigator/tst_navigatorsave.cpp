@@ -127,6 +127,10 @@ private slots:
             QStringLiteral("Writing Project Model to File [P.velmar.zrixml] ... OK"));
         QCOMPARE(project.line(QStringLiteral("Writing Model [")),
             QStringLiteral("Writing Model [%1] OK").arg(modelFile));
+        const QStringList& report = project.navigator.getSaveReport();
+        QVERIFY(report.contains(QStringLiteral("Writing Selection Sets ... OK")));
+        QVERIFY(report.contains(QStringLiteral("Writing Property Types ... OK")));
+        QVERIFY(QFile::exists(project.file(QStringLiteral("P.ptype.xml"))));
         QCOMPARE(project.line(QStringLiteral("Writing project data file")),
             QStringLiteral("Writing project data file [P.pfs] ... OK"));
         QCOMPARE(project.navigator.getSaveReport().last(),
