@@ -203,6 +203,9 @@ public:
     // Every geometry model gets its stored file name by the storage format; models whose
     // names would clash get free ones.
     void assignModelFileNames();
+    // Bills of quantities without a stored name get "<short hash>.modBOQ.xml", numbered when
+    // that name is taken.
+    void assignBoqFileNames();
     // Writes a changed geometry model into the folder; status 1 written, 2 up to date, -1
     // failed (the model stays changed), 0 without a model or folder.
     int writeGeometryModelStep(domainGeometry3D::Model* model, const QString& folder, int index);

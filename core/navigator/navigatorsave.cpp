@@ -6,7 +6,10 @@
 #include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+
 #include <domainBim/projectlifecycleinfo.h>
+#include <domainWorkScope/workscopeproject.h>
 
 #include <datamodelZr2/zr2file.h>
 #include <datamodelZr2/zr2writer.h>
@@ -133,6 +136,7 @@ bool NavigatorProject::saveProjectWait(
     if (geometry->getDefaultModel())
         geometry->getDefaultModel()->getMetaData().setProjectFileName(defaultModelName);
     assignModelFileNames();
+    assignBoqFileNames();
     saveLogOk();
 
     bool failed = saveProjectDatabase(target) < 0;
@@ -242,6 +246,26 @@ void NavigatorProject::assignModelFileNames()
         const QString name = unique + QLatin1Char('.') + suffix;
         if (name != metaData.getProjectFileName())
             metaData.setModified();
+        metaData.setProjectFileName(name);
+    }
+}
+
+void NavigatorProject::assignBoqFileNames()
+{
+    const QList<model::IModel*>& models = getDomainBoq()->getProject()->getModels();
+    QSet<QString> taken;
+    for (const model::IModel* model : models)
+        taken.insert(model->getMetaData().getProjectFileName());
+    for (model::IModel* model : models) {
+        model::MetaData& metaData = model->getMetaData();
+        if (!metaData.getProjectFileName().isEmpty())
+            continue;
+        // Identifiers of one short hash would share a file; a later one gets a numbered name.
+        const QString hash = QString::number(basic::shortHash(model->getID()));
+        QString name = hash + QStringLiteral(".modBOQ.xml");
+        for (int n = 2; taken.contains(name); ++n)
+            name = QStringLiteral("%1_%2.modBOQ.xml").arg(hash).arg(n);
+        taken.insert(name);
         metaData.setProjectFileName(name);
     }
 }

@@ -6,7 +6,12 @@
 #include <domainBim/domaingeometry.h>
 #include <domainBim/navigatorprojectinfo.h>
 
+#include <domainBim/domains.h>
+
 #include <domainDB/databasemodel.h>
+
+#include <domainWorkScope/workscopemodel.h>
+#include <domainWorkScope/workscopeproject.h>
 
 #include <db/connectiondata.h>
 #include <domainBim/projectlifecycleinfo.h>
@@ -254,6 +259,38 @@ private slots:
         else
             QVERIFY(!project.progress.errors.filter(QStringLiteral("project database")).isEmpty());
         database->closeDB(0);
+    }
+
+    void billsOfQuantitiesOfOneHashGetFreeNames()
+    {
+        SaveFixture project;
+        // Two identifiers of one short hash.
+        QHash<quint16, QString> seen;
+        QString first;
+        QString second;
+        for (int n = 0; second.isEmpty(); ++n) {
+            const QString id = QStringLiteral("boq-%1").arg(n);
+            const quint16 hash = basic::shortHash(id);
+            if (seen.contains(hash)) {
+                first = seen.value(hash);
+                second = id;
+            }
+            seen.insert(hash, id);
+        }
+        model::IProject* boq = project.navigator.getDomainBoq()->getProject();
+        auto* a = new domainWorkScope::WorkScopeModel(first, QStringLiteral("A"), first + 'r');
+        auto* b = new domainWorkScope::WorkScopeModel(second, QStringLiteral("B"), second + 'r');
+        boq->addModel(a);
+        boq->addModel(b);
+        project.navigator.assignBoqFileNames();
+        const QString hash = QString::number(basic::shortHash(first));
+        QCOMPARE(a->getMetaData().getProjectFileName(), hash + QStringLiteral(".modBOQ.xml"));
+        QCOMPARE(b->getMetaData().getProjectFileName(), hash + QStringLiteral("_2.modBOQ.xml"));
+        for (model::IModel* model :
+            {static_cast<model::IModel*>(a), static_cast<model::IModel*>(b)}) {
+            boq->removeModel(model);
+            delete model;
+        }
     }
 
     void busyNavigatorDoesNotSave()
