@@ -188,7 +188,10 @@ bool NavigatorProject::saveProjectWait(
         saveLogOk();
     }
 
-    emit projectSaved(domainBim::ProjectSavedInfo {getProjectInfo().getFileName()});
+    // Without its project data file the project was not saved.
+    const bool dataFileWritten = status >= 0;
+    if (dataFileWritten)
+        emit projectSaved(domainBim::ProjectSavedInfo {getProjectInfo().getFileName()});
     const QString finalLine
         = failed ? tr("Error(s) saving Project %1 !").arg(file) : tr("Project %1 saved.").arg(file);
     m_saveReport.append(finalLine);
@@ -207,7 +210,7 @@ bool NavigatorProject::saveProjectWait(
     else
         progressMessage(finalLine);
     endSaving();
-    if (emitSavedAgain)
+    if (emitSavedAgain && dataFileWritten)
         emit projectSaved(domainBim::ProjectSavedInfo {getProjectInfo().getFileName()});
     if (newId)
         emit projectInfoChanged();

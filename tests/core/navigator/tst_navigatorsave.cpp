@@ -207,7 +207,10 @@ private slots:
         // The target's folder is a file.
         const QString target
             = project.root.writeFile(QStringLiteral("plain"), "x") + QStringLiteral("/P.pfs");
-        QVERIFY(!project.navigator.saveProjectWait(0, false, false, target));
+        QSignalSpy saved(&project.navigator, &domainBim::BimProject::projectSaved);
+        QVERIFY(!project.navigator.saveProjectWait(0, true, false, target));
+        // Without its project data file the project is not saved.
+        QCOMPARE(saved.count(), 0);
         const QStringList& report = project.navigator.getSaveReport();
         QVERIFY(report.contains(
             QStringLiteral("Writing Project Model to File [P.velmar.zrixml] ... ERRORS")));
