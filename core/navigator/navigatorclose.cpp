@@ -73,12 +73,6 @@ int NavigatorProject::askSaveOnClose()
     return 2;
 }
 
-bool NavigatorProject::saveBeforeClose(const QString&)
-{
-    progressError(tr("Saving is not available."));
-    return false;
-}
-
 bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
 {
     if (ask && hasProjectContent() && askSaveOnClose() == 2)

@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class QFileInfo;
 class QIODevice;
 class QPrinter;
 class QXmlStreamReader;
@@ -172,8 +173,8 @@ public:
     // The save prompt of closing: 0 do not save, 1 saved, 2 cancel closing (also when the
     // save failed, so that nothing unsaved is thrown away).
     int askSaveOnClose();
-    // Saves the project before it is closed; true only when the save succeeded. Saving is not
-    // available at this level: the answer is false.
+    // Saves the project before it is closed (asking for a file when it has none); true only
+    // when every file was written.
     virtual bool saveBeforeClose(const QString& projectFile);
     // --- end of closing ---
 
@@ -203,6 +204,40 @@ public:
     // Restores camera, clip planes and visibility from the session viewpoint file.
     void applySessionViewpoint(const QString& projectFileName);
 
+    // --- saving ---
+    // The save driver: writes the project file set into the folder of the file, each step
+    // reported in the save report (and in the saving dialog when there is one) with "OK",
+    // "Up to date" or "ERRORS". An empty file asks for one; nothing happens while a save, an
+    // opening or an export runs. True when every file was written.
+    bool saveProjectWait(int msecs, bool emitSavedAgain, bool showDialog, const QString& file);
+    // Every geometry model gets its stored file name by the storage format; models whose
+    // names would clash get free ones.
+    void assignModelFileNames();
+    // Bills of quantities without a stored name get "<short hash>.modBOQ.xml", numbered when
+    // that name is taken.
+    void assignBoqFileNames();
+    // Writes a changed geometry model into the folder; status 1 written, 2 up to date, -1
+    // failed (the model stays changed), 0 without a model or folder.
+    int writeGeometryModelStep(domainGeometry3D::Model* model, const QString& folder, int index);
+    // A property database in the current project folder moves beside the target as
+    // "<name>.db"; an existing file there is replaced only by a complete copy. Status 1 moved,
+    // 0 nothing to move, -1 the copy or the reopening failed (reported).
+    int saveProjectDatabase(const QFileInfo& target);
+    // The steps of the last save, one line each with its mark, and its final line.
+    const QStringList& getSaveReport() const { return m_saveReport; }
+    // The save report's operations, mirrored into the saving dialog when there is one.
+    void saveLogStep(const QString& text);
+    void saveLogAppend(const QString& text);
+    void saveLogOk();
+    void saveLogUpToDate();
+    void saveLogErrors();
+    void saveLogEndLine();
+    // -1 errors, 1 OK, 2 up to date; any other code marks nothing.
+    void saveLogStatus(int code);
+    void setSaveLogPrefix(const QString& text);
+    void setSaveTitle(const QString& text);
+    // --- end of saving ---
+
 signals:
     void signalCloseSplashScreen();
     void projectLogMessagesChanged();
@@ -212,6 +247,13 @@ signals:
     void documentRemoved(domainBim::Document* document);
 
 public slots:
+    // --- saving ---
+    void saveProject();
+    void saveProjectNoDialog();
+    void saveProjectWait(int msecs, bool emitSavedAgain, bool showDialog);
+    // Asks for a project file and saves into it.
+    virtual void saveProjectAs();
+    // --- end of saving ---
     QStringList packedFiles() const { return m_packedFiles; }
     // --- closing ---
     // Empties the project without deleting it; false only when the user cancelled in the save
@@ -231,6 +273,22 @@ private slots:
     void slotProjectInfoChanged(domainBim::NavigatorProjectInfo* info);
 
 private:
+    // --- saving ---
+    QString askProjectFile();
+    // The geometry block: selection sets and the geometry configuration; false when one
+    // failed.
+    bool writeGeometryProjectSteps(const QString& folder);
+    // The saving dialog's progress, or none.
+    basic::IProgress* savingProgress() const;
+    // Above 0 OK, below 0 errors, 0 leaves the line open.
+    void saveLogCode(int code);
+    void appendReport(const QString& text);
+    void appendSaveMark(const QString& text, const QString& color);
+    // The default model file; status 1 written, -1 failed.
+    int writeDefaultModelFile(const QString& folder, const QString& fileName);
+    int writeModelFile(domainGeometry3D::Model* model, const QString& path);
+    QStringList m_saveReport;
+    // --- end of saving ---
     void armTick();
     // --- project data file ---
     void writeDocumentList(QXmlStreamWriter& writer) const;

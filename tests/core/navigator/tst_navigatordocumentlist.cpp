@@ -478,14 +478,6 @@ private slots:
             QCOMPARE(project.progress.messages.last(), QStringLiteral("Project closed."));
         }
     }
-
-    // Until a save driver is in place, no save counts as done.
-    void saveWithoutDriverFails()
-    {
-        ProjectFolder project;
-        QVERIFY(!project.navigator.velmarCore::NavigatorProject::saveBeforeClose(
-            project.projectFile()));
-    }
 };
 
 VELMAR_TEST(TestNavigatorDocumentList)

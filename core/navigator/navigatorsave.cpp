@@ -1,0 +1,509 @@
+#include "navigatorproject.h"
+
+#include <domainBimGui/savingprogressdialog.h>
+
+#include <domainBim/applicationconfig.h>
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+
+#include <domainBim/projectlifecycleinfo.h>
+#include <domainWorkScope/workscopeproject.h>
+
+#include <datamodelZr2/zr2file.h>
+#include <datamodelZr2/zr2writer.h>
+#include <datamodelZri/zriwriter.h>
+#include <datamodelZri/zriwriterbinary.h>
+
+#include <domainDB/databasemodel.h>
+
+#include <persistence/persistencegeometry.h>
+#include <persistence/persistencepropertytypes.h>
+
+#include <db/connectiondata.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <model/metadata.h>
+
+#include <basicGui/promptservice.h>
+
+#include <basic/identifiers.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace velmarCore {
+
+namespace {
+
+const QString continued = QStringLiteral(" ... ");
+
+QList<domainGeometry3D::Model*> geometryModels(domainGeometry3D::Project* project)
+{
+    QList<domainGeometry3D::Model*> models;
+    for (model::IModel* model : project->getModels()) {
+        auto* geometry = dynamic_cast<domainGeometry3D::Model*>(model);
+        if (geometry && geometry != project->getDefaultModel())
+            models.append(geometry);
+    }
+    return models;
+}
+
+// The stored name's base: the stored file's complete base name, else the source file's, with
+// ".velmar" added unless it ends with it.
+QString storedBaseName(const model::MetaData& metaData)
+{
+    if (!metaData.getProjectFileName().isEmpty())
+        return QFileInfo(metaData.getProjectFileName()).completeBaseName();
+    QString base = QFileInfo(metaData.getExportFileName()).completeBaseName();
+    if (!base.endsWith(QLatin1String(".velmar")))
+        base += QLatin1String(".velmar");
+    return base;
+}
+
+} // namespace
+
+void NavigatorProject::saveProject()
+{
+    saveProjectWait(3000, true, true, getProjectInfo().getFileName());
+}
+
+void NavigatorProject::saveProjectNoDialog()
+{
+    saveProjectWait(3000, false, false, getProjectInfo().getFileName());
+}
+
+void NavigatorProject::saveProjectWait(int msecs, bool emitSavedAgain, bool showDialog)
+{
+    saveProjectWait(msecs, emitSavedAgain, showDialog, getProjectInfo().getFileName());
+}
+
+QString NavigatorProject::askProjectFile()
+{
+    return basicGui::prompts().saveFileName(nullptr, tr("Save Project As"),
+        getProjectInfo().getProjectDirectory(), tr("Project (*.pfs)"));
+}
+
+void NavigatorProject::saveProjectAs()
+{
+    const QString file = askProjectFile();
+    if (!file.isEmpty())
+        saveProjectWait(3000, true, true, file);
+}
+
+bool NavigatorProject::saveBeforeClose(const QString& projectFile)
+{
+    const QString file = projectFile.isEmpty() ? askProjectFile() : projectFile;
+    return !file.isEmpty() && saveProjectWait(3000, false, true, file);
+}
+
+bool NavigatorProject::saveProjectWait(
+    int msecs, bool emitSavedAgain, bool showDialog, const QString& file)
+{
+    if (file.isEmpty()) {
+        saveProjectAs();
+        return false;
+    }
+    if (busyStatus() != NotBusy)
+        return false;
+    beginSaving(showDialog);
+    m_saveReport.clear();
+    setSaveTitle(tr("Saving Project"));
+    domainBim::NavigatorProjectInfo info = getProjectInfo();
+    const bool newId = info.getProjectID().isEmpty();
+    if (newId)
+        info.setProjectID(basic::createId());
+    saveLogAppend(tr("Saving Project:") + QStringLiteral("<br>"));
+    saveLogAppend(QStringLiteral("[<b>%1</b>]<br>").arg(file.toHtmlEscaped()));
+    saveLogStep(tr("Preparing data") + continued);
+
+    const QFileInfo target(file);
+    const QString folder = target.absolutePath();
+    const QString name = target.completeBaseName();
+    if (QFileInfo(info.getFileName()) == target) {
+        for (const QString& suffix : {QStringLiteral(".prg.xml"), QStringLiteral(".prgAP.xml")}) {
+            const QString path = folder + QLatin1Char('/') + name + suffix;
+            if (QFile::exists(path))
+                QFile::rename(path, path + QStringLiteral(".bak"));
+        }
+    }
+    // The default model's name first: no other model may take it.
+    domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
+    const QString defaultModelName = name + QStringLiteral(".velmar.zrixml");
+    if (geometry->getDefaultModel())
+        geometry->getDefaultModel()->getMetaData().setProjectFileName(defaultModelName);
+    assignModelFileNames();
+    assignBoqFileNames();
+    saveLogOk();
+
+    bool failed = saveProjectDatabase(target) < 0;
+    info.setFileName(target.absoluteFilePath());
+    setProjectInfo(info);
+
+    // The model files come first, each written whole, so that the project data file never
+    // names a file that could not be written in its new form.
+    saveLogStep(tr("Writing Project Model to File [%1]").arg(defaultModelName) + continued);
+    const int defaultStatus = writeDefaultModelFile(folder, defaultModelName);
+    saveLogStatus(defaultStatus);
+    failed |= defaultStatus < 1;
+
+    saveLogStep(tr("Writing Geometry Model List") + QStringLiteral(" ..."));
+    const QList<domainGeometry3D::Model*> models = geometryModels(geometry);
+    if (models.isEmpty()) {
+        saveLogOk();
+    } else {
+        saveLogEndLine();
+        setSaveLogPrefix(continued.trimmed() + QLatin1Char(' '));
+        for (int index = 0; index < models.size(); ++index) {
+            progressMessage(tr("Handle model ..."));
+            failed |= writeGeometryModelStep(models.at(index), folder, index) < 1;
+        }
+        progressSetPrefix(QString());
+        setSaveLogPrefix(QString());
+    }
+
+    failed |= !writeGeometryProjectSteps(folder);
+
+    saveLogStep(tr("Writing Property Types") + continued);
+    const int typesStatus = domainBim::PersistencePropertyTypes::writePropertyTypes(
+        folder + QLatin1Char('/') + name + QStringLiteral(".ptype.xml"));
+    if (typesStatus > 0) {
+        saveLogOk();
+    } else {
+        saveLogErrors();
+        failed = true;
+    }
+
+    saveLogStep(tr("Writing project data file [%1]").arg(target.fileName()) + continued);
+    int status = 0;
+    writeProjectDataFile(target.absoluteFilePath(), status);
+    if (status < 0) {
+        saveLogErrors();
+        progressError(tr("Could not write file [%1].").arg(file));
+        failed = true;
+    } else {
+        saveLogOk();
+    }
+
+    // Without its project data file the project was not saved.
+    const bool dataFileWritten = status >= 0;
+    if (dataFileWritten)
+        emit projectSaved(domainBim::ProjectSavedInfo {getProjectInfo().getFileName()});
+    const QString finalLine
+        = failed ? tr("Error(s) saving Project %1 !").arg(file) : tr("Project %1 saved.").arg(file);
+    m_saveReport.append(finalLine);
+    if (m_savingDialog) {
+        m_savingDialog->endTable();
+        m_savingDialog->appendHtml(failed
+                ? QStringLiteral("<font color=\"#ff0000\"><b>%1</b></font>")
+                      .arg(tr("Error(s) writing Project!"))
+                : QStringLiteral("<font color=\"#32cd32\"><b>%1</b></font>")
+                      .arg(tr("Project saved.")));
+        m_savingDialog->finish(failed ? 0 : msecs);
+    }
+    progressSetPrefix(QString());
+    if (failed)
+        progressError(finalLine);
+    else
+        progressMessage(finalLine);
+    endSaving();
+    if (emitSavedAgain && dataFileWritten)
+        emit projectSaved(domainBim::ProjectSavedInfo {getProjectInfo().getFileName()});
+    if (newId)
+        emit projectInfoChanged();
+    return !failed;
+}
+
+void NavigatorProject::assignModelFileNames()
+{
+    const domainBim::ApplicationConfig* config = getApplicationConfig();
+    const int format = config ? config->storageFormat : domainBim::ApplicationConfig::StorageZr2;
+    domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
+    QSet<QString> taken;
+    if (geometry->getDefaultModel())
+        taken.insert(QFileInfo(geometry->getDefaultModel()->getMetaData().getProjectFileName())
+                         .completeBaseName()
+                         .toLower());
+    datamodelZri::ZriWriterBinary binary(geometry);
+    for (domainGeometry3D::Model* model : geometryModels(geometry)) {
+        model::MetaData& metaData = model->getMetaData();
+        QString suffix = QStringLiteral("zrixml");
+        if (format == domainBim::ApplicationConfig::StorageZr2)
+            suffix = QStringLiteral("zr2");
+        else if (format == domainBim::ApplicationConfig::StorageZrb
+            && binary.losesData(model).isEmpty())
+            suffix = QStringLiteral("zrb");
+        // Two models of one source would share a name, and the later one would overwrite
+        // the earlier one's file.
+        const QString base = storedBaseName(metaData);
+        const QString ending
+            = base.endsWith(QLatin1String(".velmar")) ? QStringLiteral(".velmar") : QString();
+        const QString stem = base.left(base.size() - ending.size());
+        QString unique = base;
+        for (int counter = 2; taken.contains(unique.toLower()); ++counter)
+            unique = QStringLiteral("%1(%2)%3").arg(stem).arg(counter).arg(ending);
+        taken.insert(unique.toLower());
+        const QString name = unique + QLatin1Char('.') + suffix;
+        if (name != metaData.getProjectFileName())
+            metaData.setModified();
+        metaData.setProjectFileName(name);
+    }
+}
+
+void NavigatorProject::assignBoqFileNames()
+{
+    const QList<model::IModel*>& models = getDomainBoq()->getProject()->getModels();
+    QSet<QString> taken;
+    for (const model::IModel* model : models)
+        taken.insert(model->getMetaData().getProjectFileName());
+    for (model::IModel* model : models) {
+        model::MetaData& metaData = model->getMetaData();
+        if (!metaData.getProjectFileName().isEmpty())
+            continue;
+        // Identifiers of one short hash would share a file; a later one gets a numbered name.
+        const QString hash = QString::number(basic::shortHash(model->getID()));
+        QString name = hash + QStringLiteral(".modBOQ.xml");
+        for (int n = 2; taken.contains(name); ++n)
+            name = QStringLiteral("%1_%2.modBOQ.xml").arg(hash).arg(n);
+        taken.insert(name);
+        metaData.setProjectFileName(name);
+    }
+}
+
+int NavigatorProject::writeGeometryModelStep(
+    domainGeometry3D::Model* model, const QString& folder, int index)
+{
+    if (!model || folder.isEmpty())
+        return 0;
+    model::MetaData& metaData = model->getMetaData();
+    const QString path = folder + QLatin1Char('/') + metaData.getProjectFileName();
+    progressSetPrefix(QStringLiteral("(%1/%2) ")
+                          .arg(index + 1)
+                          .arg(geometryModels(getDomainGeometry()->getProject()).size()));
+    saveLogAppend(tr("Writing Model [%1]").arg(metaData.getProjectFileName()) + QLatin1Char(' '));
+    int status = 2;
+    if (metaData.isModified()) {
+        status = writeModelFile(model, path);
+        if (status == 1) {
+            if (domainBim::Document* document = getDocumentModel()->findDocumentByModel(model))
+                document->getMetaData().setProjectFileName(metaData.getProjectFileName());
+            metaData.clearModified();
+        }
+    }
+    saveLogStatus(status);
+    return status;
+}
+
+int NavigatorProject::writeModelFile(domainGeometry3D::Model* model, const QString& path)
+{
+    const domainBim::ApplicationConfig* config = getApplicationConfig();
+    const int level = config ? config->compressionLevel : 5;
+    basic::ErrorCode result;
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix == QLatin1String("zr2")) {
+        datamodelZr2::Zr2Writer writer(getDomainGeometry()->getProject());
+        result = datamodelZr2::Zr2File::saveModel(writer, model, path, level, progress());
+    } else if (suffix == QLatin1String("zrb")) {
+        datamodelZri::ZriWriterBinary writer(getDomainGeometry()->getProject());
+        result = writer.writeModelFile(model, path, progress(), level);
+    } else {
+        datamodelZri::ZriWriter writer(this);
+        result = writer.writeModelFile(model, path, progress());
+    }
+    if (result.code > 0)
+        return 1;
+    progressError(result.message());
+    return -1;
+}
+
+int NavigatorProject::writeDefaultModelFile(const QString& folder, const QString& fileName)
+{
+    domainGeometry3D::Model* model = getDomainGeometry()->getProject()->getDefaultModel();
+    if (!model)
+        return 2;
+    progressSetPrefix(tr("(Default model) "));
+    datamodelZri::ZriWriter writer(this);
+    const basic::ErrorCode result
+        = writer.writeModelFile(model, folder + QLatin1Char('/') + fileName, progress());
+    if (result.code > 0)
+        return 1;
+    progressError(result.message());
+    return -1;
+}
+
+bool NavigatorProject::writeGeometryProjectSteps(const QString& folder)
+{
+    bool failed = false;
+    saveLogStep(tr("Writing Geometry Project") + QStringLiteral(" ... <br>"));
+    setSaveLogPrefix(QStringLiteral("... "));
+    saveLogAppend(tr("Writing Selection Sets") + continued);
+    const int setsStatus = domainBim::PersistenceGeometry::writeSelectionSets(
+        *getDomainGeometry()->getProject(), folder);
+    saveLogStatus(setsStatus);
+    failed |= setsStatus < 1;
+    saveLogAppend(tr("Writing Geometry Config") + continued);
+    int configStatus = 0;
+    domainBim::PersistenceGeometry::writeConfig(*this, folder, savingProgress(), configStatus);
+    saveLogCode(configStatus);
+    failed |= configStatus < 0;
+    if (failed)
+        saveLogErrors();
+    else
+        saveLogOk();
+    setSaveLogPrefix(QString());
+    return !failed;
+}
+
+basic::IProgress* NavigatorProject::savingProgress() const
+{
+    return m_savingDialog;
+}
+
+void NavigatorProject::saveLogCode(int code)
+{
+    if (code > 0)
+        saveLogOk();
+    else if (code < 0)
+        saveLogErrors();
+}
+
+int NavigatorProject::saveProjectDatabase(const QFileInfo& target)
+{
+    domainDB::DataBaseModel* database = getDataBaseModel();
+    if (!database || !database->isOpen())
+        return 0;
+    db::ConnectionData connection = database->getConnectionData();
+    const QFileInfo current(connection.FileName);
+    const QString projectFolder = getProjectInfo().getProjectDirectory();
+    if (projectFolder.isEmpty()
+        || current.absolutePath() != QFileInfo(projectFolder).absoluteFilePath()
+        || current.suffix() != QLatin1String("db"))
+        return 0;
+    const QString targetPath = target.absolutePath() + QLatin1Char('/') + target.completeBaseName()
+        + QStringLiteral(".db");
+    domainBim::Document* document
+        = getDocumentModel()->findDocumentByFileName(current.absoluteFilePath(), true);
+    if (current == QFileInfo(targetPath)) {
+        if (document)
+            document->getMetaData().setProjectFileName(QFileInfo(targetPath).fileName());
+        return 0;
+    }
+    saveLogStep(tr("Saving project database ... "));
+    database->closeDB(0);
+    // The copy goes to a temporary name first: an existing database beside the target is
+    // replaced only by a complete copy.
+    const QString partial = targetPath + QStringLiteral(".part");
+    QFile::remove(partial);
+    const bool copied = QFile::copy(current.absoluteFilePath(), partial)
+        && (!QFile::exists(targetPath) || QFile::remove(targetPath))
+        && QFile::rename(partial, targetPath);
+    if (!copied) {
+        QFile::remove(partial);
+        progressError(tr("Could not copy the project database to [%1].").arg(targetPath));
+    } else {
+        if (document) {
+            document->getMetaData().setExportFileName(targetPath);
+            document->getMetaData().setProjectFileName(QFileInfo(targetPath).fileName());
+        }
+        connection.FileName = targetPath;
+    }
+    connection.setDbType(db::ConnectionData::DbTypeSqlite);
+    basic::ErrorCode opened;
+    database->openDatabase(opened, connection, false);
+    if (!opened.succeeded())
+        progressError(tr("Database [%1] could not be opened.").arg(connection.FileName));
+    const int status = copied && opened.succeeded() ? 1 : -1;
+    saveLogStatus(status);
+    return status;
+}
+
+void NavigatorProject::saveLogStep(const QString& text)
+{
+    m_saveReport.append(QString());
+    appendReport(text);
+    if (m_savingDialog)
+        m_savingDialog->addLine(text);
+}
+
+void NavigatorProject::saveLogAppend(const QString& text)
+{
+    appendReport(text);
+    if (m_savingDialog)
+        m_savingDialog->appendHtml(text);
+}
+
+void NavigatorProject::appendReport(const QString& text)
+{
+    // The report keeps one line per line of the log, without the line breaks.
+    static const QString lineBreak = QStringLiteral("<br>");
+    if (m_saveReport.isEmpty())
+        m_saveReport.append(QString());
+    const bool ends = text.endsWith(lineBreak);
+    m_saveReport.last() += ends ? text.left(text.size() - lineBreak.size()) : text;
+    if (ends)
+        m_saveReport.append(QString());
+}
+
+void NavigatorProject::appendSaveMark(const QString& text, const QString& color)
+{
+    if (m_saveReport.isEmpty())
+        m_saveReport.append(QString());
+    m_saveReport.last() += text;
+    // The next writer's line starts a line of its own.
+    m_saveReport.append(QString());
+    if (!m_savingDialog)
+        return;
+    const QString prefix = m_savingDialog->prefix();
+    m_savingDialog->setPrefix(QString());
+    m_savingDialog->appendHtml(color.isEmpty()
+            ? QStringLiteral("<br>")
+            : QStringLiteral("<font color=\"%1\">%2</font><br>").arg(color, text));
+    m_savingDialog->setPrefix(prefix);
+}
+
+void NavigatorProject::saveLogOk()
+{
+    appendSaveMark(QStringLiteral("OK"), QStringLiteral("#32cd32"));
+}
+
+void NavigatorProject::saveLogUpToDate()
+{
+    appendSaveMark(tr("Up to date"), QStringLiteral("#4d82b8"));
+}
+
+void NavigatorProject::saveLogErrors()
+{
+    appendSaveMark(tr("ERRORS"), QStringLiteral("#ff0000"));
+}
+
+void NavigatorProject::saveLogEndLine()
+{
+    appendSaveMark(QString(), QString());
+}
+
+void NavigatorProject::saveLogStatus(int code)
+{
+    if (code < 0)
+        saveLogErrors();
+    else if (code == 1)
+        saveLogOk();
+    else if (code == 2)
+        saveLogUpToDate();
+}
+
+void NavigatorProject::setSaveLogPrefix(const QString& text)
+{
+    if (m_savingDialog)
+        m_savingDialog->setPrefix(text);
+}
+
+void NavigatorProject::setSaveTitle(const QString& text)
+{
+    if (m_savingDialog)
+        m_savingDialog->setTitle(text);
+}
+
+} // namespace velmarCore
