@@ -179,7 +179,7 @@ bool NavigatorProject::saveProjectWait(
 
     saveLogStep(tr("Writing project data file [%1]").arg(target.fileName()) + continued);
     int status = 0;
-    writeProjectDataFile(target.absoluteFilePath(), status);
+    writeProjectDataFile(target.absoluteFilePath(), SavingOptions(), status);
     if (status < 0) {
         saveLogErrors();
         progressError(tr("Could not write file [%1].").arg(file));
