@@ -159,6 +159,15 @@ public:
         const QString& fileName, const domainBim::ImportOptions& options, basic::ErrorCode& result);
     // --- end of document list ---
 
+    // --- opening ---
+    // Opens a project file: checks, closes the current project, reads the project data file,
+    // the default model, the document list and the sibling files. An opening that does not end
+    // with result 1 after the current project was closed leaves no project open.
+    basic::ErrorCode readProjectFile(
+        const QString& fileName, model::OpenProjectOptions options) override;
+    const QString& getLastProjectDirectory() const { return m_lastProjectDirectory; }
+    // --- end of opening ---
+
     // --- closing ---
     // The save prompt of closing: 0 do not save, 1 saved, 2 cancel closing (also when the
     // save failed, so that nothing unsaved is thrown away).
@@ -222,6 +231,18 @@ private slots:
 
 private:
     void armTick();
+    // --- opening ---
+    // 1, or the refusal of a version that cannot be read (-11) or whose prompt was cancelled (-2).
+    basic::ErrorCode checkOpeningVersion(const QString& fileName, const QString& versionText,
+        const model::OpenProjectOptions& options);
+    // Asks whether to open on with model files missing; false after Abort.
+    bool confirmMissingModelFiles(const QStringList& missing);
+    // The stored default model of the project folder, when there is one; false when it does
+    // not read.
+    bool loadDefaultModel(const QString& projectDirectory, domainBim::Document& document);
+    void readSiblingFiles(const QString& directory, QStringList& warnings);
+    QString m_lastProjectDirectory;
+    // --- end of opening ---
     // --- project data file ---
     void writeDocumentList(QXmlStreamWriter& writer) const;
     bool writeProjectData(QIODevice* device, bool withDocumentList, bool withProjectInfo) const;

@@ -1,0 +1,259 @@
+#include "navigatorproject.h"
+
+#include <persistence/persistencegeometry.h>
+
+#include <domainBim/document.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/projectlifecycleinfo.h>
+
+#include <xqtgl/xqglwidget.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <basicGui/promptservice.h>
+
+#include <db/connectiondata.h>
+
+#include <basic/identifiers.h>
+#include <basic/versionnumber.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <memory>
+
+namespace velmarCore {
+
+namespace {
+
+// Calls the function when it leaves its scope, whatever the return path.
+template <typename Function> class ScopeGuard
+{
+public:
+    explicit ScopeGuard(Function function)
+        : m_function(std::move(function))
+    {
+    }
+    ~ScopeGuard() { m_function(); }
+    ScopeGuard(const ScopeGuard&) = delete;
+    ScopeGuard& operator=(const ScopeGuard&) = delete;
+
+private:
+    Function m_function;
+};
+
+bool isDatabaseModelFile(const QString& name)
+{
+    return name.endsWith(QLatin1String(".geodb")) || name.endsWith(QLatin1String(".lsdb"))
+        || name.endsWith(QLatin1String(".tsdb"));
+}
+
+} // namespace
+
+basic::ErrorCode NavigatorProject::checkOpeningVersion(
+    const QString& fileName, const QString& versionText, const model::OpenProjectOptions& options)
+{
+    const basic::VersionNumber version = basic::VersionNumber::fromString(versionText);
+    if (!version.isValid())
+        return basic::ErrorCode(
+            -11, tr("Unable to read version information. The file may be damaged or corrupted."));
+    const basic::VersionNumber own
+        = basic::VersionNumber::fromString(getApplicationVersionText(false));
+    const QString name = QFileInfo(fileName).fileName();
+    QString text;
+    if (options.flags[6] && version < own)
+        text = tr("Project <b>%1</b><br/>was saved with a previous version of VELMAR.<br/>")
+                   .arg(name)
+            + tr("Opening and saving this project will convert the project from version <i>%2</i> "
+                 "to the current version <i>%3</i>.")
+                  .arg(versionText, getApplicationVersionText(false));
+    else if (options.flags[7] && version > own)
+        text = tr("Project <b>%1</b><br/>was saved with the newer VELMAR version <i>%2</i>.<br/>")
+                   .arg(name, versionText)
+            + tr("Opening and saving this project with your current VELMAR version <i>%1</i> may "
+                 "lead to data loss!")
+                  .arg(getApplicationVersionText(false));
+    if (text.isEmpty())
+        return basic::ErrorCode(1, QString());
+    emit signalCloseSplashScreen();
+    const QMessageBox::StandardButton answer = basicGui::prompts().message(nullptr,
+        basicGui::IPromptService::Icon::Warning, tr("Opening Project"),
+        QStringLiteral("<html><body>") + text + QStringLiteral("</body></html>"),
+        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton);
+    if (answer != QMessageBox::Ok)
+        return basic::ErrorCode(-2, tr("Aborted by User."));
+    return basic::ErrorCode(1, QString());
+}
+
+bool NavigatorProject::confirmMissingModelFiles(const QStringList& missing)
+{
+    if (missing.size() == 1)
+        progressError(tr("Model file does not exist: [%1]").arg(missing.first()));
+    else
+        progressError(tr("%1 model files do not exist!").arg(missing.size()));
+    emit signalCloseSplashScreen();
+    constexpr int listed = 9;
+    QString text = QStringLiteral("<html>") + tr("The following model files are missing:")
+        + QStringLiteral("<br><br>");
+    for (int i = 0; i < missing.size() && i < listed; ++i)
+        text
+            += QStringLiteral("- <b>") + missing.at(i).toHtmlEscaped() + QStringLiteral("</b><br>");
+    if (missing.size() > listed)
+        text += tr("(%1 more ...)").arg(missing.size() - listed) + QStringLiteral("<br>");
+    text += QStringLiteral("<br>")
+        + tr("Continue anyway (try to recover Models from source files)?")
+        + QStringLiteral("</html>");
+    const QMessageBox::StandardButton answer = basicGui::prompts().message(getViewWidget(),
+        basicGui::IPromptService::Icon::Warning, tr("Open project error"), text,
+        QMessageBox::Yes | QMessageBox::Abort, QMessageBox::NoButton);
+    if (answer == QMessageBox::Yes)
+        return true;
+    progressMessage(tr("Opening project aborted by user."));
+    return false;
+}
+
+bool NavigatorProject::loadDefaultModel(
+    const QString& projectDirectory, domainBim::Document& document)
+{
+    const QString previousPrefix = progressPrefix();
+    progressSetPrefix(tr("Default Model") + QStringLiteral(": "));
+    const QString path
+        = QDir(projectDirectory).filePath(document.getMetaData().getProjectFileName());
+    bool loaded = true;
+    if (QFileInfo::exists(path)) {
+        basic::ErrorCode result;
+        std::unique_ptr<domainGeometry3D::Model> model(
+            importNativeGeometry(path, document.importOptions, result));
+        loaded = model && result.code > 0;
+        if (loaded) {
+            addModelToGeometryProject(model.release());
+        }
+    }
+    progressSetPrefix(previousPrefix);
+    return loaded;
+}
+
+basic::ErrorCode NavigatorProject::readProjectFile(
+    const QString& fileName, model::OpenProjectOptions options)
+{
+    switch (busyStatus()) {
+    case SavingBusy:
+        return basic::ErrorCode(-3, tr("Project saving is in progress!"));
+    case OpeningBusy:
+        return basic::ErrorCode(-4, tr("Project opening is already in progress!"));
+    case ExportBusy:
+        return basic::ErrorCode(-5, tr("Project export is in progress!"));
+    case NotBusy:
+        break;
+    }
+    const QFileInfo file(fileName);
+    if (!file.exists())
+        return basic::ErrorCode(-6, tr("Project\n%1\ndoes not exist.").arg(fileName));
+    const QString suffix = file.suffix();
+    if (suffix != QLatin1String("pfs"))
+        return basic::ErrorCode(
+            -7, tr("Unexpected file extension: .%1. Should be .pfs or .zra!").arg(suffix));
+    const QString versionText = readProjectVersion(fileName);
+    const basic::ErrorCode versionCheck = checkOpeningVersion(fileName, versionText, options);
+    if (!versionCheck.succeeded())
+        return versionCheck;
+    m_lastProjectDirectory = file.absolutePath();
+
+    if (!closeProject(options.flags[0], false))
+        return basic::ErrorCode(-2, tr("User cancelled closing of current project."));
+
+    beginOpening();
+    // An opening that does not end with the project open leaves no project behind under the
+    // new name, so that no later save writes the half-read project over the file.
+    bool opened = false;
+    const ScopeGuard openingGuard([this, &opened] {
+        endOpening();
+        if (!opened)
+            closeProject(false, false);
+    });
+
+    domainBim::NavigatorProjectInfo info = getProjectInfo();
+    info.setFileName(fileName);
+    setProjectInfo(info);
+    progressMessage(tr("Opening project [%1] ...").arg(fileName));
+
+    db::ConnectionData connection;
+    QList<domainBim::Document*> documents = readProjectDataFile(fileName, connection);
+    if (documents.isEmpty() && !QFileInfo(fileName).isReadable())
+        progressError(tr("Could not open file [%1]").arg(fileName));
+    std::unique_ptr<domainBim::Document> defaultDocument;
+    const ScopeGuard documentGuard([&documents] { qDeleteAll(documents); });
+
+    const QString directory = getProjectDirectory();
+    QStringList missing;
+    for (auto it = documents.begin(); it != documents.end();) {
+        domainBim::Document* document = *it;
+        if (document->isDefault && !defaultDocument) {
+            defaultDocument.reset(document);
+            it = documents.erase(it);
+            continue;
+        }
+        const QString storedName = document->getMetaData().getProjectFileName();
+        if (!isDatabaseModelFile(storedName)
+            && !QFileInfo::exists(QDir(directory).filePath(storedName)))
+            missing.append(storedName);
+        ++it;
+    }
+    if (!missing.isEmpty() && !confirmMissingModelFiles(missing))
+        return basic::ErrorCode(-2, tr("Aborted by User."));
+    progressMessage(tr("Files checked."));
+    emit projectAboutToBeOpened();
+
+    if (!defaultDocument) {
+        defaultDocument = std::make_unique<domainBim::Document>();
+        defaultDocument->isDefault = true;
+        defaultDocument->modelID = basic::createId();
+        defaultDocument->modelName = getProjectName() + QStringLiteral("-defaultModel");
+        defaultDocument->getMetaData().setProjectFileName(
+            getProjectName() + QStringLiteral(".velmar.zrixml"));
+    }
+    if (!loadDefaultModel(directory, *defaultDocument)) {
+        progressError(tr("Failed to load Default Model!"));
+        return basic::ErrorCode(-9, tr("Failed to load Default Model!"));
+    }
+
+    progressMessage(tr("Reading document list ..."));
+    const DocumentListResult list = loadDocumentList(documents, fileName, versionText, options);
+    progressMessage(tr("Reading document list. Done."));
+
+    QStringList warnings;
+    readSiblingFiles(directory, warnings);
+
+    domainBim::ProjectOpenedInfo openedInfo;
+    openedInfo.fileName = fileName;
+    openedInfo.openOptions = options;
+    openedInfo.updatedFiles = list.updatedScheduleSources;
+    readMessageFiles();
+    opened = true;
+    emit projectOpened(openedInfo);
+    emit projectInfoChanged();
+    if (warnings.isEmpty()) {
+        progressMessage(tr("Project [%1] opened.").arg(fileName));
+    } else {
+        const QString remark = QStringLiteral(" (") + tr("with warnings") + QStringLiteral(": ")
+            + warnings.join(QStringLiteral(", ")) + QLatin1Char(')');
+        progressError(tr("Project [%1] opened %2.").arg(fileName, remark));
+    }
+    return basic::ErrorCode(1, QString());
+}
+
+void NavigatorProject::readSiblingFiles(const QString& directory, QStringList& warnings)
+{
+    Q_UNUSED(warnings)
+    progressMessage(tr("Reading Geometry Project (Project Properties, Selection Sets) ..."));
+    int status = 0;
+    domainBim::PersistenceGeometry::readProject(
+        *getDomainGeometry()->getProject(), directory, status);
+    if (status <= 0)
+        progressError(tr("Error (%1) while reading Geometry Project.").arg(status));
+    progressMessage(tr("Reading Geometry Project. Done."));
+}
+
+} // namespace velmarCore

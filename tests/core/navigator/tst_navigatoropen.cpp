@@ -1,0 +1,317 @@
+#include "testnavigator.h"
+
+#include <navigator/navigatorproject.h>
+
+#include <persistence/persistencegeometry.h>
+
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/projectlifecycleinfo.h>
+
+#include <domainGeometry3D/geometryproject.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QFile>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+using domainBim::Document;
+
+namespace {
+
+QByteArray fixture(const QString& relative)
+{
+    QFile file(testSupport::dataPath(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString zrixmlFixture = QStringLiteral("formats/zrixml/golden-surface.zrixml");
+
+void setVersion(velmarCore::NavigatorProject& navigator)
+{
+    velmarCore::AppConfig config(QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta"));
+    config.versionMajor = 3;
+    config.versionMinor = 0;
+    config.versionPatch = 0;
+    config.versionBuild = 17;
+    navigator.setApplicationConfig(&config);
+}
+
+// A project folder with the project data file "P.pfs" that the navigator's own writer wrote
+// for one stored geometry model, the default model, the geometry project's files, and a
+// navigator with a recording progress that opens it.
+struct OpenFixture
+{
+    testSupport::TempFolder root;
+    testSupport::TestNavigator navigator;
+    testSupport::RecordingProgress progress;
+    testSupport::ScopedPrompts prompts;
+
+    OpenFixture()
+    {
+        setVersion(navigator);
+        navigator.setProgress(&progress);
+        writeProject();
+    }
+    ~OpenFixture()
+    {
+        navigator.removeProgress(&progress);
+        navigator.closeProject(false);
+    }
+
+    QString directory() const { return root.filePath(QStringLiteral("project")); }
+    QString projectFile() const { return directory() + QStringLiteral("/P.pfs"); }
+    QString storedModel() const { return directory() + QStringLiteral("/a.modGEO.zrixml"); }
+
+    void writeProject()
+    {
+        root.writeFile(QStringLiteral("project/a.modGEO.zrixml"), fixture(zrixmlFixture));
+        root.writeFile(QStringLiteral("project/P.velmar.zrixml"), fixture(zrixmlFixture));
+        testSupport::TestNavigator writer;
+        setVersion(writer);
+        domainBim::NavigatorProjectInfo info;
+        info.setFileName(projectFile());
+        writer.setProjectInfo(info);
+        QList<Document*> documents {new Document};
+        documents.first()->modelID = QStringLiteral("id-a");
+        documents.first()->modelName = QStringLiteral("Model A");
+        documents.first()->metaData.setProjectFileName(QStringLiteral("a.modGEO.zrixml"));
+        writer.loadDocumentList(
+            documents, projectFile(), QStringLiteral("3.0.0"), model::OpenProjectOptions());
+        QCOMPARE(writer.getDocumentModel()->itemCount(), 1);
+        int status = 0;
+        writer.writeProjectDataFile(projectFile(), status);
+        QCOMPARE(status, 1);
+        QCOMPARE(domainBim::PersistenceGeometry::writeSelectionSets(
+                     *writer.getDomainGeometry()->getProject(), directory()),
+            1);
+        writer.closeProject(false);
+    }
+    // Writes the version into the project data file.
+    void setFileVersion(const QString& version)
+    {
+        QFile file(projectFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        const QByteArray own = "version=\"3.0.0\"";
+        QVERIFY(bytes.contains(own));
+        bytes.replace(own, "version=\"" + version.toUtf8() + '"');
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    basic::ErrorCode open()
+    {
+        model::OpenProjectOptions options;
+        options.flags[0] = false;
+        return navigator.readProjectFile(projectFile(), options);
+    }
+    int geometryModels() const
+    {
+        return navigator.getDomainGeometry()->getProject()->getModels().size();
+    }
+};
+
+} // namespace
+
+class TestNavigatorOpen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void opensWithItsLinesInOrder()
+    {
+        OpenFixture project;
+        QSignalSpy opened(&project.navigator, &domainBim::BimProject::projectOpened);
+        QSignalSpy aboutToOpen(&project.navigator, &domainBim::BimProject::projectAboutToBeOpened);
+
+        const basic::ErrorCode result = project.open();
+
+        QCOMPARE(result.code, 1);
+        QVERIFY(result.message().isEmpty());
+        QVERIFY(project.prompts.askedTitles().isEmpty());
+        QCOMPARE(project.progress.errors.join(QLatin1Char('|')), QString());
+        const QString file = project.projectFile();
+        const QStringList expected {QStringLiteral("Opening project [%1] ...").arg(file),
+            QStringLiteral("Files checked."), QStringLiteral("Reading document list ..."),
+            QStringLiteral("Reading document list. Done."),
+            QStringLiteral("Reading Geometry Project (Project Properties, Selection Sets) ..."),
+            QStringLiteral("Reading Geometry Project. Done."),
+            QStringLiteral("Project [%1] opened.").arg(file)};
+        int at = -1;
+        for (const QString& line : expected) {
+            const int next = project.progress.messages.indexOf(line, at + 1);
+            QVERIFY2(next > at, qPrintable(line));
+            at = next;
+        }
+        QCOMPARE(project.navigator.getDocumentModel()->itemCount(), 1);
+        // The stored model and the default model.
+        QCOMPARE(project.geometryModels(), 2);
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(), file);
+        QCOMPARE(project.navigator.getLastProjectDirectory(), project.directory());
+        QCOMPARE(project.navigator.getOpeningDepth(), 0);
+        QCOMPARE(aboutToOpen.count(), 1);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().first().value<domainBim::ProjectOpenedInfo>().fileName, file);
+    }
+
+    void refusesBeforeClosing_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << QStringLiteral("Q.pfs") << QString() << -6
+                                 << QStringLiteral("Project\n%1\ndoes not exist.");
+        QTest::newRow("wrong-case suffix")
+            << QStringLiteral("P.PFS") << QString() << -7
+            << QStringLiteral("Unexpected file extension: .PFS. Should be .pfs or .zra!");
+        QTest::newRow("no version")
+            << QStringLiteral("P.pfs") << QStringLiteral("abc") << -11
+            << QStringLiteral(
+                   "Unable to read version information. The file may be damaged or corrupted.");
+    }
+    void refusesBeforeClosing()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, version);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        OpenFixture project;
+        QVERIFY(project.open().succeeded());
+        if (!version.isEmpty())
+            project.setFileVersion(version);
+        const QString path = project.directory() + QLatin1Char('/') + fileName;
+        if (fileName == QLatin1String("P.PFS"))
+            QVERIFY(QFile::copy(project.projectFile(), path));
+
+        const basic::ErrorCode result
+            = project.navigator.readProjectFile(path, model::OpenProjectOptions());
+
+        QCOMPARE(result.code, code);
+        QCOMPARE(
+            result.message(), message.contains(QLatin1String("%1")) ? message.arg(path) : message);
+        QVERIFY(project.prompts.askedTitles().isEmpty());
+        // The open project stays as it was.
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(), project.projectFile());
+        QCOMPARE(project.navigator.getDocumentModel()->itemCount(), 1);
+    }
+
+    void refusesWhileBusy()
+    {
+        OpenFixture project;
+        project.navigator.beginExport();
+        QCOMPARE(project.open().code, -5);
+        project.navigator.beginOpening();
+        QCOMPARE(project.open().code, -4);
+        project.navigator.endOpening();
+        project.navigator.endExport();
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(), QString());
+    }
+
+    void asksAboutOtherVersions_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("older, ok") << QStringLiteral("1.4") << int(QMessageBox::Ok) << 1
+                                   << QStringLiteral("previous version");
+        QTest::newRow("older, cancel") << QStringLiteral("1.4") << int(QMessageBox::Cancel) << -2
+                                       << QStringLiteral("previous version");
+        QTest::newRow("newer, cancel") << QStringLiteral("9.9") << int(QMessageBox::Cancel) << -2
+                                       << QStringLiteral("newer VELMAR version <i>9.9</i>");
+        QTest::newRow("same") << QStringLiteral("3.0.0") << 0 << 1 << QString();
+    }
+    void asksAboutOtherVersions()
+    {
+        QFETCH(QString, version);
+        QFETCH(int, answer);
+        QFETCH(int, code);
+        QFETCH(QString, asked);
+        OpenFixture project;
+        project.setFileVersion(version);
+        if (answer != 0)
+            project.prompts.enqueue(answer);
+
+        const basic::ErrorCode result = project.open();
+
+        QCOMPARE(result.code, code);
+        if (asked.isEmpty()) {
+            QVERIFY(project.prompts.askedTitles().isEmpty());
+        } else {
+            QCOMPARE(
+                project.prompts.askedTitles(), QStringList {QStringLiteral("Opening Project")});
+            QVERIFY(project.prompts.askedTexts().first().contains(asked));
+        }
+        if (code < 0)
+            QCOMPARE(result.message(), QStringLiteral("Aborted by User."));
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(),
+            code > 0 ? project.projectFile() : QString());
+    }
+
+    // An opening given up after the project was closed and named leaves no project under the
+    // name, so that no later save writes an empty document list over the file.
+    void missingModelFile_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("abort") << int(QMessageBox::Abort);
+        QTest::newRow("continue") << int(QMessageBox::Yes);
+    }
+    void missingModelFile()
+    {
+        QFETCH(int, answer);
+        OpenFixture project;
+        QVERIFY(QFile::remove(project.storedModel()));
+        project.prompts.enqueue(answer);
+
+        const basic::ErrorCode result = project.open();
+
+        QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Open project error")});
+        QVERIFY(project.prompts.askedTexts().first().contains(
+            QStringLiteral("- <b>a.modGEO.zrixml</b><br>")));
+        QVERIFY(project.progress.errors.contains(
+            QStringLiteral("Model file does not exist: [a.modGEO.zrixml]")));
+        QCOMPARE(project.navigator.getOpeningDepth(), 0);
+        if (answer == QMessageBox::Abort) {
+            QCOMPARE(result.code, -2);
+            QCOMPARE(result.message(), QStringLiteral("Aborted by User."));
+            QVERIFY(project.progress.messages.contains(
+                QStringLiteral("Opening project aborted by user.")));
+            QCOMPARE(project.navigator.getProjectInfo().getFileName(), QString());
+            QCOMPARE(project.navigator.getDocumentModel()->itemCount(), 0);
+            QVERIFY(!project.navigator.hasProjectContent());
+        } else {
+            QCOMPARE(result.code, 1);
+            QCOMPARE(project.navigator.getProjectInfo().getFileName(), project.projectFile());
+        }
+    }
+
+    void failingDefaultModelStops()
+    {
+        OpenFixture project;
+        QFile file(project.directory() + QStringLiteral("/P.velmar.zrixml"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a model");
+        file.close();
+
+        const basic::ErrorCode result = project.open();
+
+        QCOMPARE(result.code, -9);
+        QCOMPARE(result.message(), QStringLiteral("Failed to load Default Model!"));
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(), QString());
+        QCOMPARE(project.navigator.getDocumentModel()->itemCount(), 0);
+    }
+};
+
+VELMAR_TEST(TestNavigatorOpen)
+#include "tst_navigatoropen.moc"
