@@ -1,9 +1,21 @@
 #include "navigatorproject.h"
 
+#include <persistence/persistenceactivities.h>
+#include <persistence/persistenceboq.h>
+#include <persistence/persistencebuildingstructure.h>
+#include <persistence/persistenceclashdetection.h>
+#include <persistence/persistencedocuments.h>
 #include <persistence/persistencegeometry.h>
+#include <persistence/persistenceprocesscomponents.h>
+#include <persistence/persistencepropertyprograms.h>
+#include <persistence/persistenceqa.h>
+#include <persistence/persistenceresources.h>
+#include <persistence/persistencetypes.h>
 
 #include <domainBim/document.h>
+#include <domainBim/domainbuildingstructure.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
 #include <domainBim/projectlifecycleinfo.h>
 
 #include <xqtgl/xqglwidget.h>
@@ -22,6 +34,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include <functional>
 #include <memory>
 
 namespace velmarCore {
@@ -224,7 +237,9 @@ basic::ErrorCode NavigatorProject::readProjectFile(
     progressMessage(tr("Reading document list. Done."));
 
     QStringList warnings;
-    readSiblingFiles(directory, warnings);
+    const basic::ErrorCode siblings = readSiblingFiles(directory, warnings);
+    if (!siblings.succeeded())
+        return siblings;
 
     domainBim::ProjectOpenedInfo openedInfo;
     openedInfo.fileName = fileName;
@@ -244,16 +259,96 @@ basic::ErrorCode NavigatorProject::readProjectFile(
     return basic::ErrorCode(1, QString());
 }
 
-void NavigatorProject::readSiblingFiles(const QString& directory, QStringList& warnings)
+bool NavigatorProject::readDomainPrograms(domainBim::DataProviderBase& provider, int domainBit,
+    const QString& directory, QStringList& warnings, basic::ErrorCode& failure)
 {
-    Q_UNUSED(warnings)
-    progressMessage(tr("Reading Geometry Project (Project Properties, Selection Sets) ..."));
-    int status = 0;
-    domainBim::PersistenceGeometry::readProject(
-        *getDomainGeometry()->getProject(), directory, status);
-    if (status <= 0)
-        progressError(tr("Error (%1) while reading Geometry Project.").arg(status));
-    progressMessage(tr("Reading Geometry Project. Done."));
+    const QString fileName = domainBim::PersistencePropertyPrograms::fileName(domainBit);
+    const basic::ErrorCode result
+        = domainBim::PersistencePropertyPrograms::readAll(provider, directory);
+    if (result.code == -6) {
+        failure = basic::ErrorCode(-10, tr("Failed to load property scripts: [%1]").arg(fileName));
+        return false;
+    }
+    // A project without programs of the domain has nothing to read and nothing to warn about.
+    const QString base = QDir(directory).filePath(getProjectName());
+    const bool present = QFileInfo::exists(base + QStringLiteral(".prgs/") + fileName)
+        || QFileInfo::exists(base + QStringLiteral(".prg/") + fileName);
+    if (result.code < 1 && present)
+        warnings.append(tr("reading error: %1").arg(fileName));
+    return true;
+}
+
+basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QStringList& warnings)
+{
+    basic::ErrorCode failure(1, QString());
+    // Reads the domain's programs, then its files between the two lines; false when the
+    // programs stop the opening.
+    const auto step
+        = [&](domainBim::DataProviderBase& provider, int domainBit, const QString& reading,
+              const QString& done, const QString& error, const std::function<int()>& read) {
+              if (!readDomainPrograms(provider, domainBit, directory, warnings, failure))
+                  return false;
+              progressMessage(reading);
+              const int status = read();
+              if (status <= 0)
+                  progressError(error.arg(status));
+              progressMessage(done);
+              return true;
+          };
+    domainBim::BimProject* project = this;
+    const bool read = step(*getDomainGeometry()->getDataProvider(), 1,
+                          tr("Reading Geometry Project (Project Properties, Selection Sets) ..."),
+                          tr("Reading Geometry Project. Done."),
+                          tr("Error (%1) while reading Geometry Project."),
+                          [&] {
+                              int status = 0;
+                              domainBim::PersistenceGeometry::readProject(
+                                  *getDomainGeometry()->getProject(), directory, status);
+                              return status;
+                          })
+        && step(*getDomainActivities()->getDataProvider(), 2, tr("Reading Activities ..."),
+            tr("Reading Activities. Done."), tr("Error (%1) while reading Activities."),
+            [&] {
+                int status = 0;
+                domainBim::PersistenceActivities::readProject(
+                    *getDomainActivities()->getProject(), directory, status);
+                return status;
+            })
+        && step(*getDomainDocuments()->getDataProvider(), 4, tr("Reading Documents ... "),
+            tr("Reading Documents. Done."), tr("Error (%1) while reading Documents."),
+            [&] {
+                return domainBim::PersistenceDocuments(project).readProject(
+                    directory, getDomainRdbms()->getDataRDBMS());
+            })
+        && step(*getDomainBuildingStructure()->getDataProvider(), 8,
+            tr("Reading Building Structure ... "), tr("Reading Building Structure. Done."),
+            tr("Error (%1) while reading Building Structure."),
+            [&] {
+                return domainBim::PersistenceBuildingStructure(project).readProject(
+                    directory, getDomainRdbms()->getDataRDBMS());
+            })
+        && step(*getDomainBoq()->getDataProvider(), 32, tr("Reading BoQ ... "),
+            tr("Reading BoQ. Done."), tr("Error (%1) while reading BoQ."),
+            [&] { return domainBim::PersistenceBoq(project).readProject(directory); })
+        && step(*getDomainTypes()->getDataProvider(), 512, tr("Reading Types ... "),
+            tr("Reading Types. Done."), tr("Error (%1) while reading Types."),
+            [&] { return domainBim::PersistenceTypes(project).readProject(); })
+        && step(*getDomainProcessComponents()->getDataProvider(), 128,
+            tr("Reading Process Components ... "), tr("Reading Process Components. Done."),
+            tr("Error (%1) while reading Process Components."),
+            [&] { return domainBim::PersistenceProcessComponents(project).readProject(); })
+        && step(*getDomainResources()->getDataProvider(), 1024, tr("Reading Resources ... "),
+            tr("Reading Resources. Done."), tr("Error (%1) while reading Resources."),
+            [&] { return domainBim::PersistenceResources(project).readProject(directory); })
+        && step(*getDomainQA()->getDataProvider(), 16, tr("Reading Object Checks ... "),
+            tr("Reading Object Checks. Done."), tr("Error (%1) while reading Object Checks."),
+            [&] { return domainBim::PersistenceQA(project).readProject(directory); })
+        && step(*getDomainClashDetection()->getDataProvider(), 256,
+            tr("Reading Clash Detection ... "), tr("Reading Clash Detection. Done."),
+            tr("Error (%1) while reading Clash Detection."),
+            [&] { return domainBim::PersistenceClashDetection(project).readProject(directory); });
+    Q_UNUSED(read)
+    return failure;
 }
 
 } // namespace velmarCore

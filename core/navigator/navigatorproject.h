@@ -27,6 +27,7 @@ class Element;
 }
 
 namespace domainBim {
+class DataProviderBase;
 struct Document;
 class ImportOptions;
 } // namespace domainBim
@@ -240,7 +241,12 @@ private:
     // The stored default model of the project folder, when there is one; false when it does
     // not read.
     bool loadDefaultModel(const QString& projectDirectory, domainBim::Document& document);
-    void readSiblingFiles(const QString& directory, QStringList& warnings);
+    // The domain's property programs; false with the failure when they stop the opening, a
+    // warning when a program file of the project does not read.
+    bool readDomainPrograms(domainBim::DataProviderBase& provider, int domainBit,
+        const QString& directory, QStringList& warnings, basic::ErrorCode& failure);
+    // The sibling files of the project, domain by domain; 1, or the failure that stopped.
+    basic::ErrorCode readSiblingFiles(const QString& directory, QStringList& warnings);
     QString m_lastProjectDirectory;
     // --- end of opening ---
     // --- project data file ---

@@ -2,11 +2,22 @@
 
 #include <navigator/navigatorproject.h>
 
+#include <persistence/persistenceactivities.h>
+#include <persistence/persistenceboq.h>
+#include <persistence/persistencebuildingstructure.h>
+#include <persistence/persistenceclashdetection.h>
+#include <persistence/persistencedocuments.h>
 #include <persistence/persistencegeometry.h>
+#include <persistence/persistenceprocesscomponents.h>
+#include <persistence/persistencepropertyprograms.h>
+#include <persistence/persistenceqa.h>
+#include <persistence/persistenceresources.h>
+#include <persistence/persistencetypes.h>
 
 #include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
 #include <domainBim/projectlifecycleinfo.h>
 
 #include <domainGeometry3D/geometryproject.h>
@@ -20,6 +31,8 @@
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <algorithm>
 
 using domainBim::Document;
 
@@ -91,7 +104,29 @@ struct OpenFixture
         QCOMPARE(domainBim::PersistenceGeometry::writeSelectionSets(
                      *writer.getDomainGeometry()->getProject(), directory()),
             1);
+        writeDomainFiles(writer);
         writer.closeProject(false);
+    }
+    // Each domain's files, written by its own writer.
+    void writeDomainFiles(testSupport::TestNavigator& writer)
+    {
+        const QString folder = directory();
+        domainRdbms::DataRDBMS* database = writer.getDomainRdbms()->getDataRDBMS();
+        QCOMPARE(domainBim::PersistenceActivities::writeProject(
+                     *writer.getDomainActivities()->getProject(), folder),
+            1);
+        QCOMPARE(
+            domainBim::PersistenceDocuments(&writer).writeProject(folder, database, nullptr), 1);
+        QCOMPARE(domainBim::PersistenceBuildingStructure(&writer).writeProject(
+                     folder, database, nullptr),
+            1);
+        QCOMPARE(domainBim::PersistenceBoq(&writer).writeProject(folder, nullptr), 1);
+        QCOMPARE(domainBim::PersistenceTypes(&writer).writeProject(), 1);
+        QCOMPARE(domainBim::PersistenceProcessComponents(&writer).writeProject(), 1);
+        QCOMPARE(
+            domainBim::PersistenceResources(&writer).writeProject(folder, database, nullptr), 1);
+        QCOMPARE(domainBim::PersistenceQA(&writer).writeProject(folder), 1);
+        QCOMPARE(domainBim::PersistenceClashDetection(&writer).writeProject(folder), 1);
     }
     // Writes the version into the project data file.
     void setFileVersion(const QString& version)
@@ -146,6 +181,19 @@ private slots:
             QStringLiteral("Reading document list. Done."),
             QStringLiteral("Reading Geometry Project (Project Properties, Selection Sets) ..."),
             QStringLiteral("Reading Geometry Project. Done."),
+            QStringLiteral("Reading Activities ..."), QStringLiteral("Reading Activities. Done."),
+            QStringLiteral("Reading Documents ... "), QStringLiteral("Reading Documents. Done."),
+            QStringLiteral("Reading Building Structure ... "),
+            QStringLiteral("Reading Building Structure. Done."), QStringLiteral("Reading BoQ ... "),
+            QStringLiteral("Reading BoQ. Done."), QStringLiteral("Reading Types ... "),
+            QStringLiteral("Reading Types. Done."),
+            QStringLiteral("Reading Process Components ... "),
+            QStringLiteral("Reading Process Components. Done."),
+            QStringLiteral("Reading Resources ... "), QStringLiteral("Reading Resources. Done."),
+            QStringLiteral("Reading Object Checks ... "),
+            QStringLiteral("Reading Object Checks. Done."),
+            QStringLiteral("Reading Clash Detection ... "),
+            QStringLiteral("Reading Clash Detection. Done."),
             QStringLiteral("Project [%1] opened.").arg(file)};
         int at = -1;
         for (const QString& line : expected) {
@@ -153,7 +201,12 @@ private slots:
             QVERIFY2(next > at, qPrintable(line));
             at = next;
         }
-        QCOMPARE(project.navigator.getDocumentModel()->itemCount(), 1);
+        const QList<Document*>& loaded = project.navigator.getDocumentModel()->getDocuments();
+        const auto stored
+            = std::find_if(loaded.begin(), loaded.end(), [](const Document* document) {
+                  return document->getModelID() == QLatin1String("id-a");
+              });
+        QVERIFY(stored != loaded.end() && (*stored)->model);
         // The stored model and the default model.
         QCOMPARE(project.geometryModels(), 2);
         QCOMPARE(project.navigator.getProjectInfo().getFileName(), file);
@@ -188,6 +241,7 @@ private slots:
         QFETCH(QString, message);
         OpenFixture project;
         QVERIFY(project.open().succeeded());
+        const int documents = project.navigator.getDocumentModel()->itemCount();
         if (!version.isEmpty())
             project.setFileVersion(version);
         const QString path = project.directory() + QLatin1Char('/') + fileName;
@@ -203,7 +257,7 @@ private slots:
         QVERIFY(project.prompts.askedTitles().isEmpty());
         // The open project stays as it was.
         QCOMPARE(project.navigator.getProjectInfo().getFileName(), project.projectFile());
-        QCOMPARE(project.navigator.getDocumentModel()->itemCount(), 1);
+        QCOMPARE(project.navigator.getDocumentModel()->itemCount(), documents);
     }
 
     void refusesWhileBusy()
@@ -294,6 +348,23 @@ private slots:
             QCOMPARE(result.code, 1);
             QCOMPARE(project.navigator.getProjectInfo().getFileName(), project.projectFile());
         }
+    }
+
+    void damagedPropertyProgramsStop()
+    {
+        OpenFixture project;
+        const QString programs = domainBim::PersistencePropertyPrograms::fileName(2);
+        project.root.writeFile(QStringLiteral("project/P.prgs/") + programs, "<broken");
+
+        const basic::ErrorCode result = project.open();
+
+        QCOMPARE(result.code, -10);
+        QCOMPARE(result.message(),
+            QStringLiteral("Failed to load property scripts: [%1]").arg(programs));
+        QVERIFY(
+            project.progress.messages.contains(QStringLiteral("Reading Geometry Project. Done.")));
+        QVERIFY(!project.progress.messages.contains(QStringLiteral("Reading Activities ...")));
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(), QString());
     }
 
     void failingDefaultModelStops()
