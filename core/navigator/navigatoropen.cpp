@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
 
 #include <functional>
 #include <memory>
@@ -349,6 +350,42 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
             [&] { return domainBim::PersistenceClashDetection(project).readProject(directory); });
     Q_UNUSED(read)
     return failure;
+}
+
+void NavigatorProject::openProject()
+{
+    QString directory = m_lastProjectDirectory;
+    if (directory.isEmpty())
+        directory = getAppConfig().defaultProjectDir;
+    if (directory.isEmpty())
+        directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString fileName = basicGui::prompts().openFileName(
+        nullptr, tr("Open Project"), directory, tr("VELMAR Project (*.pfs *.zra);;"));
+    if (!fileName.isEmpty())
+        openProjectWithCheck(fileName);
+}
+
+void NavigatorProject::openProjectWithCheck(const QString& fileName)
+{
+    model::OpenProjectOptions options;
+    options.flags[0] = true;
+    options.flags[4] = true;
+    const basic::ErrorCode result = readProjectFile(fileName, options);
+    if (result.code < 0 && result.code != -2) {
+        showOpenError(result);
+        closeProject(false, false);
+    }
+}
+
+void NavigatorProject::showOpenError(const basic::ErrorCode& result)
+{
+    emit signalCloseSplashScreen();
+    QString text = tr("An unrecoverable error occurred while loading the project.");
+    if (!result.message().isEmpty())
+        text += QStringLiteral("\n") + tr("Reported Error") + QStringLiteral(":\n")
+            + QStringLiteral("%1 (%2)").arg(result.message()).arg(result.code);
+    basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Critical,
+        tr("Opening Project failed"), text, QMessageBox::Ok, QMessageBox::Ok);
 }
 
 } // namespace velmarCore

@@ -167,6 +167,8 @@ public:
     basic::ErrorCode readProjectFile(
         const QString& fileName, model::OpenProjectOptions options) override;
     const QString& getLastProjectDirectory() const { return m_lastProjectDirectory; }
+    // The error box of a failed opening, with the reported message and code.
+    void showOpenError(const basic::ErrorCode& result);
     // --- end of opening ---
 
     // --- closing ---
@@ -213,6 +215,13 @@ signals:
 
 public slots:
     QStringList packedFiles() const { return m_packedFiles; }
+    // --- opening ---
+    // Asks for a project file and opens it.
+    void openProject();
+    // Opens the file; a failure other than a cancel shows the error box and leaves no project
+    // open.
+    void openProjectWithCheck(const QString& fileName);
+    // --- end of opening ---
     // --- closing ---
     // Empties the project without deleting it; false only when the user cancelled in the save
     // prompt. The server database stays connected when keepServerDatabase is set.

@@ -367,6 +367,31 @@ private slots:
         QCOMPARE(project.navigator.getProjectInfo().getFileName(), QString());
     }
 
+    void openSlotsShowTheErrorBox()
+    {
+        OpenFixture project;
+        const QString missing = project.directory() + QStringLiteral("/Q.pfs");
+        project.prompts.enqueue(missing);
+        project.prompts.enqueue(int(QMessageBox::Ok));
+
+        project.navigator.openProject();
+
+        QCOMPARE(project.prompts.askedTitles(),
+            (QStringList {
+                QStringLiteral("Open Project"), QStringLiteral("Opening Project failed")}));
+        QCOMPARE(project.prompts.askedTexts().last(),
+            QStringLiteral("An unrecoverable error occurred while loading the project.\nReported "
+                           "Error:\nProject\n%1\ndoes not exist. (-6)")
+                .arg(missing));
+
+        // A cancelled version prompt shows no error box.
+        project.setFileVersion(QStringLiteral("1.4"));
+        project.prompts.clear();
+        project.prompts.enqueue(int(QMessageBox::Cancel));
+        project.navigator.openProjectWithCheck(project.projectFile());
+        QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Opening Project")});
+    }
+
     void failingDefaultModelStops()
     {
         OpenFixture project;
