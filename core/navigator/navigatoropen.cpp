@@ -5,9 +5,11 @@
 #include <persistence/persistencebuildingstructure.h>
 #include <persistence/persistenceclashdetection.h>
 #include <persistence/persistencedocuments.h>
+#include <persistence/persistencedomainconfig.h>
 #include <persistence/persistencegeometry.h>
 #include <persistence/persistenceprocesscomponents.h>
 #include <persistence/persistencepropertyprograms.h>
+#include <persistence/persistencepropertytypes.h>
 #include <persistence/persistenceqa.h>
 #include <persistence/persistenceresources.h>
 #include <persistence/persistencetypes.h>
@@ -348,8 +350,45 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
             tr("Reading Clash Detection ... "), tr("Reading Clash Detection. Done."),
             tr("Error (%1) while reading Clash Detection."),
             [&] { return domainBim::PersistenceClashDetection(project).readProject(directory); });
-    Q_UNUSED(read)
+    if (!read)
+        return failure;
+
+    progressMessage(tr("Reading Property Types ... "));
+    domainBim::PersistencePropertyTypes::readPropertyTypes(
+        QDir(directory).filePath(getProjectName() + QStringLiteral(".ptype.xml")));
+    progressMessage(tr("Reading Property Types. Done."));
+    readDomainConfigs(directory);
+    progressMessage(tr("Reading Bookmarks ..."));
+    domainBim::PersistencePropertyTypes::readBookmarks(*this);
+    progressMessage(tr("Reading Bookmarks. Done."));
     return failure;
+}
+
+void NavigatorProject::readDomainConfigs(const QString& directory)
+{
+    using Config = domainBim::PersistenceDomainConfig;
+    using Domain = Config::Domain;
+    // The domains in the order of reading, by the name the lines give them.
+    const QList<QPair<QString, Domain>> domains {{tr("Activities"), Domain::Activities},
+        {tr("Bill of Quantities"), Domain::Boq},
+        {tr("Process Components"), Domain::ProcessComponents}, {tr("Types"), Domain::Types},
+        {tr("Resources"), Domain::Resources}, {tr("Clash Detection"), Domain::ClashDetection},
+        {tr("Model Check"), Domain::QA}, {tr("Documents"), Domain::Documents},
+        {tr("Building Structure"), Domain::BuildingStructure}, {tr("Geometry"), Domain::Geometry}};
+    progressMessage(tr("Reading Config Files ... "));
+    for (const auto& [name, domain] : domains) {
+        int status = 0;
+        if (domain == Domain::Activities)
+            domainBim::PersistenceActivities::readConfig(*this, directory, status);
+        else if (domain == Domain::Geometry)
+            domainBim::PersistenceGeometry::readConfig(*this, directory, status);
+        else
+            Config::readConfig(*this, domain, directory, status);
+        if (status < 0)
+            progressMessage(
+                name + QStringLiteral(" - ") + tr("Error reading config [%1].").arg(status));
+    }
+    progressMessage(tr("Reading Config Files. Done."));
 }
 
 void NavigatorProject::openProject()

@@ -194,6 +194,11 @@ private slots:
             QStringLiteral("Reading Object Checks. Done."),
             QStringLiteral("Reading Clash Detection ... "),
             QStringLiteral("Reading Clash Detection. Done."),
+            QStringLiteral("Reading Property Types ... "),
+            QStringLiteral("Reading Property Types. Done."),
+            QStringLiteral("Reading Config Files ... "),
+            QStringLiteral("Reading Config Files. Done."), QStringLiteral("Reading Bookmarks ..."),
+            QStringLiteral("Reading Bookmarks. Done."),
             QStringLiteral("Project [%1] opened.").arg(file)};
         int at = -1;
         for (const QString& line : expected) {
