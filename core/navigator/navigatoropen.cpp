@@ -22,6 +22,7 @@
 
 #include <xqtgl/xqglwidget.h>
 
+#include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 
@@ -310,19 +311,22 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
                               return status;
                           })
         && step(*getDomainActivities()->getDataProvider(), 2, tr("Reading Activities ..."),
-            tr("Reading Activities. Done."), tr("Error (%1) while reading Activities."),
-            [&] {
+            tr("Reading Activities. Done."), tr("Error (%1) while reading Activities."), [&] {
                 int status = 0;
                 domainBim::PersistenceActivities::readProject(
                     *getDomainActivities()->getProject(), directory, status);
                 return status;
-            })
-        && step(*getDomainDocuments()->getDataProvider(), 4, tr("Reading Documents ... "),
-            tr("Reading Documents. Done."), tr("Error (%1) while reading Documents."),
-            [&] {
-                return domainBim::PersistenceDocuments(project).readProject(
-                    directory, getDomainRdbms()->getDataRDBMS());
-            })
+            });
+    if (!read)
+        return failure;
+    readColorSchemes(directory, warnings);
+    const bool domainsRead
+        = step(*getDomainDocuments()->getDataProvider(), 4, tr("Reading Documents ... "),
+              tr("Reading Documents. Done."), tr("Error (%1) while reading Documents."),
+              [&] {
+                  return domainBim::PersistenceDocuments(project).readProject(
+                      directory, getDomainRdbms()->getDataRDBMS());
+              })
         && step(*getDomainBuildingStructure()->getDataProvider(), 8,
             tr("Reading Building Structure ... "), tr("Reading Building Structure. Done."),
             tr("Error (%1) while reading Building Structure."),
@@ -350,7 +354,7 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
             tr("Reading Clash Detection ... "), tr("Reading Clash Detection. Done."),
             tr("Error (%1) while reading Clash Detection."),
             [&] { return domainBim::PersistenceClashDetection(project).readProject(directory); });
-    if (!read)
+    if (!domainsRead)
         return failure;
 
     progressMessage(tr("Reading Property Types ... "));
@@ -362,6 +366,20 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
     domainBim::PersistencePropertyTypes::readBookmarks(*this);
     progressMessage(tr("Reading Bookmarks. Done."));
     return failure;
+}
+
+void NavigatorProject::readColorSchemes(const QString& directory, QStringList& warnings)
+{
+    const QString suffix = QStringLiteral(".cs.xml");
+    progressMessage(tr("Reading Color Scheme ... "));
+    const basic::ErrorCode result
+        = getDomainGeometry()->getProject()->getColorSchemeModel().readColorSchemeFile(
+            QDir(directory).filePath(getProjectName() + suffix));
+    if (result.code == -1)
+        warnings.append(tr("not found: %1").arg(suffix));
+    else if (result.code < 0)
+        warnings.append(tr("reading error: %1").arg(suffix));
+    progressMessage(tr("Reading Color Scheme. Done."));
 }
 
 void NavigatorProject::readDomainConfigs(const QString& directory)

@@ -256,6 +256,8 @@ private:
         const QString& directory, QStringList& warnings, basic::ErrorCode& failure);
     // The sibling files of the project, domain by domain; 1, or the failure that stopped.
     basic::ErrorCode readSiblingFiles(const QString& directory, QStringList& warnings);
+    // The colour schemes of the geometry project; a missing or damaged file is a warning.
+    void readColorSchemes(const QString& directory, QStringList& warnings);
     // Each domain's configuration files; a failure is reported and the next domain follows.
     void readDomainConfigs(const QString& directory);
     QString m_lastProjectDirectory;

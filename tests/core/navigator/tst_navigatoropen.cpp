@@ -20,6 +20,7 @@
 #include <domainBim/domains.h>
 #include <domainBim/projectlifecycleinfo.h>
 
+#include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/geometryproject.h>
 
 #include <testSupport/recordingprogress.h>
@@ -80,6 +81,7 @@ struct OpenFixture
 
     QString directory() const { return root.filePath(QStringLiteral("project")); }
     QString projectFile() const { return directory() + QStringLiteral("/P.pfs"); }
+    QString colorSchemeFile() const { return directory() + QStringLiteral("/P.cs.xml"); }
     QString storedModel() const { return directory() + QStringLiteral("/a.modGEO.zrixml"); }
 
     void writeProject()
@@ -105,6 +107,11 @@ struct OpenFixture
                      *writer.getDomainGeometry()->getProject(), directory()),
             1);
         writeDomainFiles(writer);
+        QVERIFY(writer.getDomainGeometry()
+                    ->getProject()
+                    ->getColorSchemeModel()
+                    .writeColorSchemeFile(colorSchemeFile())
+                    .succeeded());
         writer.closeProject(false);
     }
     // Each domain's files, written by its own writer.
@@ -182,7 +189,9 @@ private slots:
             QStringLiteral("Reading Geometry Project (Project Properties, Selection Sets) ..."),
             QStringLiteral("Reading Geometry Project. Done."),
             QStringLiteral("Reading Activities ..."), QStringLiteral("Reading Activities. Done."),
-            QStringLiteral("Reading Documents ... "), QStringLiteral("Reading Documents. Done."),
+            QStringLiteral("Reading Color Scheme ... "),
+            QStringLiteral("Reading Color Scheme. Done."), QStringLiteral("Reading Documents ... "),
+            QStringLiteral("Reading Documents. Done."),
             QStringLiteral("Reading Building Structure ... "),
             QStringLiteral("Reading Building Structure. Done."), QStringLiteral("Reading BoQ ... "),
             QStringLiteral("Reading BoQ. Done."), QStringLiteral("Reading Types ... "),
@@ -370,6 +379,30 @@ private slots:
             project.progress.messages.contains(QStringLiteral("Reading Geometry Project. Done.")));
         QVERIFY(!project.progress.messages.contains(QStringLiteral("Reading Activities ...")));
         QCOMPARE(project.navigator.getProjectInfo().getFileName(), QString());
+    }
+
+    void missingSiblingFileIsAWarning_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("damaged") << QByteArray("<materialMappingList><mmsList>");
+    }
+    void missingSiblingFileIsAWarning()
+    {
+        QFETCH(QByteArray, content);
+        OpenFixture project;
+        QVERIFY(QFile::remove(project.colorSchemeFile()));
+        if (!content.isEmpty())
+            project.root.writeFile(QStringLiteral("project/P.cs.xml"), content);
+
+        QCOMPARE(project.open().code, 1);
+
+        const QString warning = content.isEmpty() ? QStringLiteral("not found: .cs.xml")
+                                                  : QStringLiteral("reading error: .cs.xml");
+        QCOMPARE(project.progress.errors,
+            QStringList {QStringLiteral("Project [%1] opened  (with warnings: %2).")
+                             .arg(project.projectFile(), warning)});
+        QVERIFY(project.progress.messages.contains(QStringLiteral("Reading Bookmarks. Done.")));
     }
 
     void openSlotsShowTheErrorBox()
