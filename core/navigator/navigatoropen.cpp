@@ -1,9 +1,11 @@
 #include "navigatorproject.h"
 
 #include <persistence/persistenceactivities.h>
+#include <persistence/persistenceautomation.h>
 #include <persistence/persistenceboq.h>
 #include <persistence/persistencebuildingstructure.h>
 #include <persistence/persistenceclashdetection.h>
+#include <persistence/persistencecloud.h>
 #include <persistence/persistencedocuments.h>
 #include <persistence/persistencedomainconfig.h>
 #include <persistence/persistencegeometry.h>
@@ -14,6 +16,8 @@
 #include <persistence/persistenceresources.h>
 #include <persistence/persistencetypes.h>
 
+#include <domainBim/automationproject.h>
+#include <domainBim/dataproviderrest.h>
 #include <domainBim/document.h>
 #include <domainBim/domainbuildingstructure.h>
 #include <domainBim/domaingeometry.h>
@@ -356,6 +360,16 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
             [&] { return domainBim::PersistenceClashDetection(project).readProject(directory); });
     if (!domainsRead)
         return failure;
+
+    basic::ErrorCode cloud;
+    domainBim::PersistenceCloud::read(cloud, *getDataProviderREST(), directory);
+    const QString automation
+        = QDir(directory).filePath(getProjectName() + QStringLiteral(".automation"));
+    if (QFileInfo(automation).isDir()) {
+        progressMessage(tr("Reading Automation Rules ..."));
+        domainBim::PersistenceAutomation::read(*getAutomationProject(), automation);
+        progressMessage(tr("Reading Automation Rules. Done."));
+    }
 
     progressMessage(tr("Reading Property Types ... "));
     domainBim::PersistencePropertyTypes::readPropertyTypes(

@@ -28,6 +28,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QDir>
 #include <QFile>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -134,6 +135,7 @@ struct OpenFixture
             domainBim::PersistenceResources(&writer).writeProject(folder, database, nullptr), 1);
         QCOMPARE(domainBim::PersistenceQA(&writer).writeProject(folder), 1);
         QCOMPARE(domainBim::PersistenceClashDetection(&writer).writeProject(folder), 1);
+        QVERIFY(QDir(folder).mkpath(QStringLiteral("P.automation")));
     }
     // Writes the version into the project data file.
     void setFileVersion(const QString& version)
@@ -203,6 +205,8 @@ private slots:
             QStringLiteral("Reading Object Checks. Done."),
             QStringLiteral("Reading Clash Detection ... "),
             QStringLiteral("Reading Clash Detection. Done."),
+            QStringLiteral("Reading Automation Rules ..."),
+            QStringLiteral("Reading Automation Rules. Done."),
             QStringLiteral("Reading Property Types ... "),
             QStringLiteral("Reading Property Types. Done."),
             QStringLiteral("Reading Config Files ... "),
