@@ -30,6 +30,7 @@ class IObjectHierarchy;
 } // namespace model
 
 namespace domainBim {
+class DataProviderBase;
 struct Document;
 class ImportOptions;
 } // namespace domainBim
@@ -169,6 +170,17 @@ public:
         const QString& fileName, const domainBim::ImportOptions& options, basic::ErrorCode& result);
     // --- end of document list ---
 
+    // --- opening ---
+    // Opens a project file: checks, closes the current project, reads the project data file,
+    // the default model, the document list and the sibling files. An opening that does not end
+    // with result 1 after the current project was closed leaves no project open.
+    basic::ErrorCode readProjectFile(
+        const QString& fileName, model::OpenProjectOptions options) override;
+    const QString& getLastProjectDirectory() const { return m_lastProjectDirectory; }
+    // The error box of a failed opening, with the reported message and code.
+    void showOpenError(const basic::ErrorCode& result);
+    // --- end of opening ---
+
     // --- closing ---
     // The save prompt of closing: 0 do not save, 1 saved, 2 cancel closing (also when the
     // save failed, so that nothing unsaved is thrown away).
@@ -255,6 +267,13 @@ public slots:
     virtual void saveProjectAs();
     // --- end of saving ---
     QStringList packedFiles() const { return m_packedFiles; }
+    // --- opening ---
+    // Asks for a project file and opens it.
+    void openProject();
+    // Opens the file; a failure other than a cancel shows the error box and leaves no project
+    // open.
+    void openProjectWithCheck(const QString& fileName);
+    // --- end of opening ---
     // --- closing ---
     // Empties the project without deleting it; false only when the user cancelled in the save
     // prompt. The server database stays connected when keepServerDatabase is set.
@@ -290,6 +309,27 @@ private:
     QStringList m_saveReport;
     // --- end of saving ---
     void armTick();
+    // --- opening ---
+    // 1, or the refusal of a version that cannot be read (-11) or whose prompt was cancelled (-2).
+    basic::ErrorCode checkOpeningVersion(const QString& fileName, const QString& versionText,
+        const model::OpenProjectOptions& options);
+    // Asks whether to open on with model files missing; false after Abort.
+    bool confirmMissingModelFiles(const QStringList& missing);
+    // The stored default model of the project folder, when there is one; false when it does
+    // not read.
+    bool loadDefaultModel(const QString& projectDirectory, domainBim::Document& document);
+    // The domain's property programs; false with the failure when they stop the opening, a
+    // warning when a program file of the project does not read.
+    bool readDomainPrograms(domainBim::DataProviderBase& provider, int domainBit,
+        const QString& directory, QStringList& warnings, basic::ErrorCode& failure);
+    // The sibling files of the project, domain by domain; 1, or the failure that stopped.
+    basic::ErrorCode readSiblingFiles(const QString& directory, QStringList& warnings);
+    // The colour schemes of the geometry project; a missing or damaged file is a warning.
+    void readColorSchemes(const QString& directory, QStringList& warnings);
+    // Each domain's configuration files; a failure is reported and the next domain follows.
+    void readDomainConfigs(const QString& directory);
+    QString m_lastProjectDirectory;
+    // --- end of opening ---
     // --- project data file ---
     void writeDocumentList(QXmlStreamWriter& writer) const;
     // The short entry of a building-information-system document: import stamp, its two

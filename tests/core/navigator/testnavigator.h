@@ -15,10 +15,6 @@ namespace testSupport {
 class TestNavigator : public velmarCore::NavigatorProject
 {
 public:
-    basic::ErrorCode readProjectFile(const QString&, model::OpenProjectOptions) override
-    {
-        return basic::ErrorCode();
-    }
     // The document goes with its model.
     void deleteDocument(domainBim::Document* document) override
     {

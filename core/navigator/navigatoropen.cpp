@@ -1,0 +1,462 @@
+#include "navigatorproject.h"
+
+#include <persistence/persistenceactivities.h>
+#include <persistence/persistenceautomation.h>
+#include <persistence/persistenceboq.h>
+#include <persistence/persistencebuildingstructure.h>
+#include <persistence/persistenceclashdetection.h>
+#include <persistence/persistencecloud.h>
+#include <persistence/persistencedocuments.h>
+#include <persistence/persistencedomainconfig.h>
+#include <persistence/persistencegeometry.h>
+#include <persistence/persistenceprocesscomponents.h>
+#include <persistence/persistencepropertyprograms.h>
+#include <persistence/persistencepropertytypes.h>
+#include <persistence/persistenceqa.h>
+#include <persistence/persistenceresources.h>
+#include <persistence/persistencetypes.h>
+
+#include <domainBim/automationproject.h>
+#include <domainBim/dataproviderrest.h>
+#include <domainBim/document.h>
+#include <domainBim/domainbuildingstructure.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+#include <domainBim/projectlifecycleinfo.h>
+
+#include <xqtgl/xqglwidget.h>
+
+#include <domainGeometry3D/colorschememodel.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <basicGui/promptservice.h>
+
+#include <db/connectiondata.h>
+
+#include <basic/identifiers.h>
+#include <basic/versionnumber.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QStandardPaths>
+
+#include <functional>
+#include <memory>
+
+namespace velmarCore {
+
+namespace {
+
+// Calls the function when it leaves its scope, whatever the return path.
+template <typename Function> class ScopeGuard
+{
+public:
+    explicit ScopeGuard(Function function)
+        : m_function(std::move(function))
+    {
+    }
+    ~ScopeGuard() { m_function(); }
+    ScopeGuard(const ScopeGuard&) = delete;
+    ScopeGuard& operator=(const ScopeGuard&) = delete;
+
+private:
+    Function m_function;
+};
+
+bool isDatabaseModelFile(const QString& name)
+{
+    return name.endsWith(QLatin1String(".geodb")) || name.endsWith(QLatin1String(".lsdb"))
+        || name.endsWith(QLatin1String(".tsdb"));
+}
+
+} // namespace
+
+basic::ErrorCode NavigatorProject::checkOpeningVersion(
+    const QString& fileName, const QString& versionText, const model::OpenProjectOptions& options)
+{
+    const basic::VersionNumber version = basic::VersionNumber::fromString(versionText);
+    if (!version.isValid())
+        return basic::ErrorCode(
+            -11, tr("Unable to read version information. The file may be damaged or corrupted."));
+    const basic::VersionNumber own
+        = basic::VersionNumber::fromString(getApplicationVersionText(false));
+    const QString name = QFileInfo(fileName).fileName();
+    QString text;
+    if (options.flags[6] && version < own)
+        text = tr("Project <b>%1</b><br/>was saved with a previous version of VELMAR.<br/>")
+                   .arg(name)
+            + tr("Opening and saving this project will convert the project from version <i>%2</i> "
+                 "to the current version <i>%3</i>.")
+                  .arg(versionText, getApplicationVersionText(false));
+    else if (options.flags[7] && version > own)
+        text = tr("Project <b>%1</b><br/>was saved with the newer VELMAR version <i>%2</i>.<br/>")
+                   .arg(name, versionText)
+            + tr("Opening and saving this project with your current VELMAR version <i>%1</i> may "
+                 "lead to data loss!")
+                  .arg(getApplicationVersionText(false));
+    if (text.isEmpty())
+        return basic::ErrorCode(1, QString());
+    emit signalCloseSplashScreen();
+    const QMessageBox::StandardButton answer = basicGui::prompts().message(nullptr,
+        basicGui::IPromptService::Icon::Warning, tr("Opening Project"),
+        QStringLiteral("<html><body>") + text + QStringLiteral("</body></html>"),
+        QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::NoButton);
+    if (answer != QMessageBox::Ok)
+        return basic::ErrorCode(-2, tr("Aborted by User."));
+    return basic::ErrorCode(1, QString());
+}
+
+bool NavigatorProject::confirmMissingModelFiles(const QStringList& missing)
+{
+    if (missing.size() == 1)
+        progressError(tr("Model file does not exist: [%1]").arg(missing.first()));
+    else
+        progressError(tr("%1 model files do not exist!").arg(missing.size()));
+    emit signalCloseSplashScreen();
+    constexpr int listed = 9;
+    QString text = QStringLiteral("<html>") + tr("The following model files are missing:")
+        + QStringLiteral("<br><br>");
+    for (int i = 0; i < missing.size() && i < listed; ++i)
+        text
+            += QStringLiteral("- <b>") + missing.at(i).toHtmlEscaped() + QStringLiteral("</b><br>");
+    if (missing.size() > listed)
+        text += tr("(%1 more ...)").arg(missing.size() - listed) + QStringLiteral("<br>");
+    text += QStringLiteral("<br>")
+        + tr("Continue anyway (try to recover Models from source files)?")
+        + QStringLiteral("</html>");
+    const QMessageBox::StandardButton answer = basicGui::prompts().message(getViewWidget(),
+        basicGui::IPromptService::Icon::Warning, tr("Open project error"), text,
+        QMessageBox::Yes | QMessageBox::Abort, QMessageBox::NoButton);
+    if (answer == QMessageBox::Yes)
+        return true;
+    progressMessage(tr("Opening project aborted by user."));
+    return false;
+}
+
+bool NavigatorProject::loadDefaultModel(
+    const QString& projectDirectory, domainBim::Document& document)
+{
+    const QString previousPrefix = progressPrefix();
+    progressSetPrefix(tr("Default Model") + QStringLiteral(": "));
+    const QString path
+        = QDir(projectDirectory).filePath(document.getMetaData().getProjectFileName());
+    bool loaded = true;
+    if (QFileInfo::exists(path)) {
+        basic::ErrorCode result;
+        std::unique_ptr<domainGeometry3D::Model> model(
+            importNativeGeometry(path, document.importOptions, result));
+        loaded = model && result.code > 0;
+        if (loaded) {
+            addModelToGeometryProject(model.release());
+        }
+    }
+    progressSetPrefix(previousPrefix);
+    return loaded;
+}
+
+basic::ErrorCode NavigatorProject::readProjectFile(
+    const QString& fileName, model::OpenProjectOptions options)
+{
+    switch (busyStatus()) {
+    case SavingBusy:
+        return basic::ErrorCode(-3, tr("Project saving is in progress!"));
+    case OpeningBusy:
+        return basic::ErrorCode(-4, tr("Project opening is already in progress!"));
+    case ExportBusy:
+        return basic::ErrorCode(-5, tr("Project export is in progress!"));
+    case NotBusy:
+        break;
+    }
+    const QFileInfo file(fileName);
+    if (!file.exists())
+        return basic::ErrorCode(-6, tr("Project\n%1\ndoes not exist.").arg(fileName));
+    const QString suffix = file.suffix();
+    if (suffix != QLatin1String("pfs"))
+        return basic::ErrorCode(
+            -7, tr("Unexpected file extension: .%1. Should be .pfs or .zra!").arg(suffix));
+    const QString versionText = readProjectVersion(fileName);
+    const basic::ErrorCode versionCheck = checkOpeningVersion(fileName, versionText, options);
+    if (!versionCheck.succeeded())
+        return versionCheck;
+    m_lastProjectDirectory = file.absolutePath();
+
+    if (!closeProject(options.flags[0], false))
+        return basic::ErrorCode(-2, tr("User cancelled closing of current project."));
+
+    beginOpening();
+    // An opening that does not end with the project open leaves no project behind under the
+    // new name, so that no later save writes the half-read project over the file.
+    bool opened = false;
+    const ScopeGuard openingGuard([this, &opened] {
+        endOpening();
+        if (!opened)
+            closeProject(false, false);
+    });
+
+    domainBim::NavigatorProjectInfo info = getProjectInfo();
+    info.setFileName(fileName);
+    setProjectInfo(info);
+    progressMessage(tr("Opening project [%1] ...").arg(fileName));
+
+    db::ConnectionData connection;
+    QList<domainBim::Document*> documents = readProjectDataFile(fileName, connection);
+    if (documents.isEmpty() && !QFileInfo(fileName).isReadable())
+        progressError(tr("Could not open file [%1]").arg(fileName));
+    std::unique_ptr<domainBim::Document> defaultDocument;
+    const ScopeGuard documentGuard([&documents] { qDeleteAll(documents); });
+
+    const QString directory = getProjectDirectory();
+    QStringList missing;
+    for (auto it = documents.begin(); it != documents.end();) {
+        domainBim::Document* document = *it;
+        if (document->isDefault && !defaultDocument) {
+            defaultDocument.reset(document);
+            it = documents.erase(it);
+            continue;
+        }
+        const QString storedName = document->getMetaData().getProjectFileName();
+        if (!isDatabaseModelFile(storedName)
+            && !QFileInfo::exists(QDir(directory).filePath(storedName)))
+            missing.append(storedName);
+        ++it;
+    }
+    if (!missing.isEmpty() && !confirmMissingModelFiles(missing))
+        return basic::ErrorCode(-2, tr("Aborted by User."));
+    progressMessage(tr("Files checked."));
+    emit projectAboutToBeOpened();
+
+    if (!defaultDocument) {
+        defaultDocument = std::make_unique<domainBim::Document>();
+        defaultDocument->isDefault = true;
+        defaultDocument->modelID = basic::createId();
+        defaultDocument->modelName = getProjectName() + QStringLiteral("-defaultModel");
+        defaultDocument->getMetaData().setProjectFileName(
+            getProjectName() + QStringLiteral(".velmar.zrixml"));
+    }
+    if (!loadDefaultModel(directory, *defaultDocument)) {
+        progressError(tr("Failed to load Default Model!"));
+        return basic::ErrorCode(-9, tr("Failed to load Default Model!"));
+    }
+
+    progressMessage(tr("Reading document list ..."));
+    const DocumentListResult list = loadDocumentList(documents, fileName, versionText, options);
+    progressMessage(tr("Reading document list. Done."));
+
+    QStringList warnings;
+    const basic::ErrorCode siblings = readSiblingFiles(directory, warnings);
+    if (!siblings.succeeded())
+        return siblings;
+
+    domainBim::ProjectOpenedInfo openedInfo;
+    openedInfo.fileName = fileName;
+    openedInfo.openOptions = options;
+    openedInfo.updatedFiles = list.updatedScheduleSources;
+    readMessageFiles();
+    opened = true;
+    emit projectOpened(openedInfo);
+    emit projectInfoChanged();
+    if (warnings.isEmpty()) {
+        progressMessage(tr("Project [%1] opened.").arg(fileName));
+    } else {
+        const QString remark = QStringLiteral(" (") + tr("with warnings") + QStringLiteral(": ")
+            + warnings.join(QStringLiteral(", ")) + QLatin1Char(')');
+        progressError(tr("Project [%1] opened %2.").arg(fileName, remark));
+    }
+    return basic::ErrorCode(1, QString());
+}
+
+bool NavigatorProject::readDomainPrograms(domainBim::DataProviderBase& provider, int domainBit,
+    const QString& directory, QStringList& warnings, basic::ErrorCode& failure)
+{
+    const QString fileName = domainBim::PersistencePropertyPrograms::fileName(domainBit);
+    const basic::ErrorCode result
+        = domainBim::PersistencePropertyPrograms::readAll(provider, directory);
+    if (result.code == -6) {
+        failure = basic::ErrorCode(-10, tr("Failed to load property scripts: [%1]").arg(fileName));
+        return false;
+    }
+    // A project without programs of the domain has nothing to read and nothing to warn about.
+    const QString base = QDir(directory).filePath(getProjectName());
+    const bool present = QFileInfo::exists(base + QStringLiteral(".prgs/") + fileName)
+        || QFileInfo::exists(base + QStringLiteral(".prg/") + fileName);
+    if (result.code < 1 && present)
+        warnings.append(tr("reading error: %1").arg(fileName));
+    return true;
+}
+
+basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QStringList& warnings)
+{
+    basic::ErrorCode failure(1, QString());
+    // Reads the domain's programs, then its files between the two lines; false when the
+    // programs stop the opening.
+    const auto step
+        = [&](domainBim::DataProviderBase& provider, int domainBit, const QString& reading,
+              const QString& done, const QString& error, const std::function<int()>& read) {
+              if (!readDomainPrograms(provider, domainBit, directory, warnings, failure))
+                  return false;
+              progressMessage(reading);
+              const int status = read();
+              if (status <= 0)
+                  progressError(error.arg(status));
+              progressMessage(done);
+              return true;
+          };
+    domainBim::BimProject* project = this;
+    const bool read = step(*getDomainGeometry()->getDataProvider(), 1,
+                          tr("Reading Geometry Project (Project Properties, Selection Sets) ..."),
+                          tr("Reading Geometry Project. Done."),
+                          tr("Error (%1) while reading Geometry Project."),
+                          [&] {
+                              int status = 0;
+                              domainBim::PersistenceGeometry::readProject(
+                                  *getDomainGeometry()->getProject(), directory, status);
+                              return status;
+                          })
+        && step(*getDomainActivities()->getDataProvider(), 2, tr("Reading Activities ..."),
+            tr("Reading Activities. Done."), tr("Error (%1) while reading Activities."), [&] {
+                int status = 0;
+                domainBim::PersistenceActivities::readProject(
+                    *getDomainActivities()->getProject(), directory, status);
+                return status;
+            });
+    if (!read)
+        return failure;
+    readColorSchemes(directory, warnings);
+    const bool domainsRead
+        = step(*getDomainDocuments()->getDataProvider(), 4, tr("Reading Documents ... "),
+              tr("Reading Documents. Done."), tr("Error (%1) while reading Documents."),
+              [&] {
+                  return domainBim::PersistenceDocuments(project).readProject(
+                      directory, getDomainRdbms()->getDataRDBMS());
+              })
+        && step(*getDomainBuildingStructure()->getDataProvider(), 8,
+            tr("Reading Building Structure ... "), tr("Reading Building Structure. Done."),
+            tr("Error (%1) while reading Building Structure."),
+            [&] {
+                return domainBim::PersistenceBuildingStructure(project).readProject(
+                    directory, getDomainRdbms()->getDataRDBMS());
+            })
+        && step(*getDomainBoq()->getDataProvider(), 32, tr("Reading BoQ ... "),
+            tr("Reading BoQ. Done."), tr("Error (%1) while reading BoQ."),
+            [&] { return domainBim::PersistenceBoq(project).readProject(directory); })
+        && step(*getDomainTypes()->getDataProvider(), 512, tr("Reading Types ... "),
+            tr("Reading Types. Done."), tr("Error (%1) while reading Types."),
+            [&] { return domainBim::PersistenceTypes(project).readProject(); })
+        && step(*getDomainProcessComponents()->getDataProvider(), 128,
+            tr("Reading Process Components ... "), tr("Reading Process Components. Done."),
+            tr("Error (%1) while reading Process Components."),
+            [&] { return domainBim::PersistenceProcessComponents(project).readProject(); })
+        && step(*getDomainResources()->getDataProvider(), 1024, tr("Reading Resources ... "),
+            tr("Reading Resources. Done."), tr("Error (%1) while reading Resources."),
+            [&] { return domainBim::PersistenceResources(project).readProject(directory); })
+        && step(*getDomainQA()->getDataProvider(), 16, tr("Reading Object Checks ... "),
+            tr("Reading Object Checks. Done."), tr("Error (%1) while reading Object Checks."),
+            [&] { return domainBim::PersistenceQA(project).readProject(directory); })
+        && step(*getDomainClashDetection()->getDataProvider(), 256,
+            tr("Reading Clash Detection ... "), tr("Reading Clash Detection. Done."),
+            tr("Error (%1) while reading Clash Detection."),
+            [&] { return domainBim::PersistenceClashDetection(project).readProject(directory); });
+    if (!domainsRead)
+        return failure;
+
+    basic::ErrorCode cloud;
+    domainBim::PersistenceCloud::read(cloud, *getDataProviderREST(), directory);
+    const QString automation
+        = QDir(directory).filePath(getProjectName() + QStringLiteral(".automation"));
+    if (QFileInfo(automation).isDir()) {
+        progressMessage(tr("Reading Automation Rules ..."));
+        domainBim::PersistenceAutomation::read(*getAutomationProject(), automation);
+        progressMessage(tr("Reading Automation Rules. Done."));
+    }
+
+    progressMessage(tr("Reading Property Types ... "));
+    domainBim::PersistencePropertyTypes::readPropertyTypes(
+        QDir(directory).filePath(getProjectName() + QStringLiteral(".ptype.xml")));
+    progressMessage(tr("Reading Property Types. Done."));
+    readDomainConfigs(directory);
+    progressMessage(tr("Reading Bookmarks ..."));
+    domainBim::PersistencePropertyTypes::readBookmarks(*this);
+    progressMessage(tr("Reading Bookmarks. Done."));
+    return failure;
+}
+
+void NavigatorProject::readColorSchemes(const QString& directory, QStringList& warnings)
+{
+    const QString suffix = QStringLiteral(".cs.xml");
+    progressMessage(tr("Reading Color Scheme ... "));
+    const basic::ErrorCode result
+        = getDomainGeometry()->getProject()->getColorSchemeModel().readColorSchemeFile(
+            QDir(directory).filePath(getProjectName() + suffix));
+    if (result.code == -1)
+        warnings.append(tr("not found: %1").arg(suffix));
+    else if (result.code < 0)
+        warnings.append(tr("reading error: %1").arg(suffix));
+    progressMessage(tr("Reading Color Scheme. Done."));
+}
+
+void NavigatorProject::readDomainConfigs(const QString& directory)
+{
+    using Config = domainBim::PersistenceDomainConfig;
+    using Domain = Config::Domain;
+    // The domains in the order of reading, by the name the lines give them.
+    const QList<QPair<QString, Domain>> domains {{tr("Activities"), Domain::Activities},
+        {tr("Bill of Quantities"), Domain::Boq},
+        {tr("Process Components"), Domain::ProcessComponents}, {tr("Types"), Domain::Types},
+        {tr("Resources"), Domain::Resources}, {tr("Clash Detection"), Domain::ClashDetection},
+        {tr("Model Check"), Domain::QA}, {tr("Documents"), Domain::Documents},
+        {tr("Building Structure"), Domain::BuildingStructure}, {tr("Geometry"), Domain::Geometry}};
+    progressMessage(tr("Reading Config Files ... "));
+    for (const auto& [name, domain] : domains) {
+        int status = 0;
+        if (domain == Domain::Activities)
+            domainBim::PersistenceActivities::readConfig(*this, directory, status);
+        else if (domain == Domain::Geometry)
+            domainBim::PersistenceGeometry::readConfig(*this, directory, status);
+        else
+            Config::readConfig(*this, domain, directory, status);
+        if (status < 0)
+            progressMessage(
+                name + QStringLiteral(" - ") + tr("Error reading config [%1].").arg(status));
+    }
+    progressMessage(tr("Reading Config Files. Done."));
+}
+
+void NavigatorProject::openProject()
+{
+    QString directory = m_lastProjectDirectory;
+    if (directory.isEmpty())
+        directory = getAppConfig().defaultProjectDir;
+    if (directory.isEmpty())
+        directory = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString fileName = basicGui::prompts().openFileName(
+        nullptr, tr("Open Project"), directory, tr("VELMAR Project (*.pfs *.zra);;"));
+    if (!fileName.isEmpty())
+        openProjectWithCheck(fileName);
+}
+
+void NavigatorProject::openProjectWithCheck(const QString& fileName)
+{
+    model::OpenProjectOptions options;
+    options.flags[0] = true;
+    options.flags[4] = true;
+    const basic::ErrorCode result = readProjectFile(fileName, options);
+    if (result.code < 0 && result.code != -2) {
+        showOpenError(result);
+        closeProject(false, false);
+    }
+}
+
+void NavigatorProject::showOpenError(const basic::ErrorCode& result)
+{
+    emit signalCloseSplashScreen();
+    QString text = tr("An unrecoverable error occurred while loading the project.");
+    if (!result.message().isEmpty())
+        text += QStringLiteral("\n") + tr("Reported Error") + QStringLiteral(":\n")
+            + QStringLiteral("%1 (%2)").arg(result.message()).arg(result.code);
+    basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Critical,
+        tr("Opening Project failed"), text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+} // namespace velmarCore

@@ -1,0 +1,455 @@
+#include "testnavigator.h"
+
+#include <navigator/navigatorproject.h>
+
+#include <persistence/persistenceactivities.h>
+#include <persistence/persistenceboq.h>
+#include <persistence/persistencebuildingstructure.h>
+#include <persistence/persistenceclashdetection.h>
+#include <persistence/persistencedocuments.h>
+#include <persistence/persistencegeometry.h>
+#include <persistence/persistenceprocesscomponents.h>
+#include <persistence/persistencepropertyprograms.h>
+#include <persistence/persistenceqa.h>
+#include <persistence/persistenceresources.h>
+#include <persistence/persistencetypes.h>
+
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+#include <domainBim/projectlifecycleinfo.h>
+
+#include <domainGeometry3D/colorschememodel.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <algorithm>
+
+using domainBim::Document;
+
+namespace {
+
+QByteArray fixture(const QString& relative)
+{
+    QFile file(testSupport::dataPath(relative));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const QString zrixmlFixture = QStringLiteral("formats/zrixml/golden-surface.zrixml");
+
+void setVersion(velmarCore::NavigatorProject& navigator)
+{
+    velmarCore::AppConfig config(QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta"));
+    config.versionMajor = 3;
+    config.versionMinor = 0;
+    config.versionPatch = 0;
+    config.versionBuild = 17;
+    navigator.setApplicationConfig(&config);
+}
+
+// A project folder with the project data file "P.pfs" that the navigator's own writer wrote
+// for one stored geometry model, the default model, the geometry project's files, and a
+// navigator with a recording progress that opens it.
+struct OpenFixture
+{
+    testSupport::TempFolder root;
+    testSupport::TestNavigator navigator;
+    testSupport::RecordingProgress progress;
+    testSupport::ScopedPrompts prompts;
+
+    OpenFixture()
+    {
+        setVersion(navigator);
+        navigator.setProgress(&progress);
+        writeProject();
+    }
+    ~OpenFixture()
+    {
+        navigator.removeProgress(&progress);
+        navigator.closeProject(false);
+    }
+
+    QString directory() const { return root.filePath(QStringLiteral("project")); }
+    QString projectFile() const { return directory() + QStringLiteral("/P.pfs"); }
+    QString colorSchemeFile() const { return directory() + QStringLiteral("/P.cs.xml"); }
+    QString storedModel() const { return directory() + QStringLiteral("/a.modGEO.zrixml"); }
+
+    void writeProject()
+    {
+        root.writeFile(QStringLiteral("project/a.modGEO.zrixml"), fixture(zrixmlFixture));
+        root.writeFile(QStringLiteral("project/P.velmar.zrixml"), fixture(zrixmlFixture));
+        testSupport::TestNavigator writer;
+        setVersion(writer);
+        domainBim::NavigatorProjectInfo info;
+        info.setFileName(projectFile());
+        writer.setProjectInfo(info);
+        QList<Document*> documents {new Document};
+        documents.first()->modelID = QStringLiteral("id-a");
+        documents.first()->modelName = QStringLiteral("Model A");
+        documents.first()->metaData.setProjectFileName(QStringLiteral("a.modGEO.zrixml"));
+        writer.loadDocumentList(
+            documents, projectFile(), QStringLiteral("3.0.0"), model::OpenProjectOptions());
+        QCOMPARE(writer.getDocumentModel()->itemCount(), 1);
+        int status = 0;
+        writer.writeProjectDataFile(projectFile(), status);
+        QCOMPARE(status, 1);
+        QCOMPARE(domainBim::PersistenceGeometry::writeSelectionSets(
+                     *writer.getDomainGeometry()->getProject(), directory()),
+            1);
+        writeDomainFiles(writer);
+        QVERIFY(writer.getDomainGeometry()
+                    ->getProject()
+                    ->getColorSchemeModel()
+                    .writeColorSchemeFile(colorSchemeFile())
+                    .succeeded());
+        writer.closeProject(false);
+    }
+    // Each domain's files, written by its own writer.
+    void writeDomainFiles(testSupport::TestNavigator& writer)
+    {
+        const QString folder = directory();
+        domainRdbms::DataRDBMS* database = writer.getDomainRdbms()->getDataRDBMS();
+        QCOMPARE(domainBim::PersistenceActivities::writeProject(
+                     *writer.getDomainActivities()->getProject(), folder),
+            1);
+        QCOMPARE(
+            domainBim::PersistenceDocuments(&writer).writeProject(folder, database, nullptr), 1);
+        QCOMPARE(domainBim::PersistenceBuildingStructure(&writer).writeProject(
+                     folder, database, nullptr),
+            1);
+        QCOMPARE(domainBim::PersistenceBoq(&writer).writeProject(folder, nullptr), 1);
+        QCOMPARE(domainBim::PersistenceTypes(&writer).writeProject(), 1);
+        QCOMPARE(domainBim::PersistenceProcessComponents(&writer).writeProject(), 1);
+        QCOMPARE(
+            domainBim::PersistenceResources(&writer).writeProject(folder, database, nullptr), 1);
+        QCOMPARE(domainBim::PersistenceQA(&writer).writeProject(folder), 1);
+        QCOMPARE(domainBim::PersistenceClashDetection(&writer).writeProject(folder), 1);
+        QVERIFY(QDir(folder).mkpath(QStringLiteral("P.automation")));
+    }
+    // Writes the version into the project data file.
+    void setFileVersion(const QString& version)
+    {
+        QFile file(projectFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        const QByteArray own = "version=\"3.0.0\"";
+        QVERIFY(bytes.contains(own));
+        bytes.replace(own, "version=\"" + version.toUtf8() + '"');
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    basic::ErrorCode open()
+    {
+        model::OpenProjectOptions options;
+        options.flags[0] = false;
+        return navigator.readProjectFile(projectFile(), options);
+    }
+    int geometryModels() const
+    {
+        return navigator.getDomainGeometry()->getProject()->getModels().size();
+    }
+};
+
+} // namespace
+
+class TestNavigatorOpen : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void opensWithItsLinesInOrder()
+    {
+        OpenFixture project;
+        QSignalSpy opened(&project.navigator, &domainBim::BimProject::projectOpened);
+        QSignalSpy aboutToOpen(&project.navigator, &domainBim::BimProject::projectAboutToBeOpened);
+
+        const basic::ErrorCode result = project.open();
+
+        QCOMPARE(result.code, 1);
+        QVERIFY(result.message().isEmpty());
+        QVERIFY(project.prompts.askedTitles().isEmpty());
+        QCOMPARE(project.progress.errors.join(QLatin1Char('|')), QString());
+        const QString file = project.projectFile();
+        const QStringList expected {QStringLiteral("Opening project [%1] ...").arg(file),
+            QStringLiteral("Files checked."), QStringLiteral("Reading document list ..."),
+            QStringLiteral("Reading document list. Done."),
+            QStringLiteral("Reading Geometry Project (Project Properties, Selection Sets) ..."),
+            QStringLiteral("Reading Geometry Project. Done."),
+            QStringLiteral("Reading Activities ..."), QStringLiteral("Reading Activities. Done."),
+            QStringLiteral("Reading Color Scheme ... "),
+            QStringLiteral("Reading Color Scheme. Done."), QStringLiteral("Reading Documents ... "),
+            QStringLiteral("Reading Documents. Done."),
+            QStringLiteral("Reading Building Structure ... "),
+            QStringLiteral("Reading Building Structure. Done."), QStringLiteral("Reading BoQ ... "),
+            QStringLiteral("Reading BoQ. Done."), QStringLiteral("Reading Types ... "),
+            QStringLiteral("Reading Types. Done."),
+            QStringLiteral("Reading Process Components ... "),
+            QStringLiteral("Reading Process Components. Done."),
+            QStringLiteral("Reading Resources ... "), QStringLiteral("Reading Resources. Done."),
+            QStringLiteral("Reading Object Checks ... "),
+            QStringLiteral("Reading Object Checks. Done."),
+            QStringLiteral("Reading Clash Detection ... "),
+            QStringLiteral("Reading Clash Detection. Done."),
+            QStringLiteral("Reading Automation Rules ..."),
+            QStringLiteral("Reading Automation Rules. Done."),
+            QStringLiteral("Reading Property Types ... "),
+            QStringLiteral("Reading Property Types. Done."),
+            QStringLiteral("Reading Config Files ... "),
+            QStringLiteral("Reading Config Files. Done."), QStringLiteral("Reading Bookmarks ..."),
+            QStringLiteral("Reading Bookmarks. Done."),
+            QStringLiteral("Project [%1] opened.").arg(file)};
+        int at = -1;
+        for (const QString& line : expected) {
+            const int next = project.progress.messages.indexOf(line, at + 1);
+            QVERIFY2(next > at, qPrintable(line));
+            at = next;
+        }
+        const QList<Document*>& loaded = project.navigator.getDocumentModel()->getDocuments();
+        const auto stored
+            = std::find_if(loaded.begin(), loaded.end(), [](const Document* document) {
+                  return document->getModelID() == QLatin1String("id-a");
+              });
+        QVERIFY(stored != loaded.end() && (*stored)->model);
+        // The stored model and the default model.
+        QCOMPARE(project.geometryModels(), 2);
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(), file);
+        QCOMPARE(project.navigator.getLastProjectDirectory(), project.directory());
+        QCOMPARE(project.navigator.getOpeningDepth(), 0);
+        QCOMPARE(aboutToOpen.count(), 1);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.first().first().value<domainBim::ProjectOpenedInfo>().fileName, file);
+    }
+
+    void refusesBeforeClosing_data()
+    {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("missing") << QStringLiteral("Q.pfs") << QString() << -6
+                                 << QStringLiteral("Project\n%1\ndoes not exist.");
+        QTest::newRow("wrong-case suffix")
+            << QStringLiteral("P.PFS") << QString() << -7
+            << QStringLiteral("Unexpected file extension: .PFS. Should be .pfs or .zra!");
+        QTest::newRow("no version")
+            << QStringLiteral("P.pfs") << QStringLiteral("abc") << -11
+            << QStringLiteral(
+                   "Unable to read version information. The file may be damaged or corrupted.");
+    }
+    void refusesBeforeClosing()
+    {
+        QFETCH(QString, fileName);
+        QFETCH(QString, version);
+        QFETCH(int, code);
+        QFETCH(QString, message);
+        OpenFixture project;
+        QVERIFY(project.open().succeeded());
+        const int documents = project.navigator.getDocumentModel()->itemCount();
+        if (!version.isEmpty())
+            project.setFileVersion(version);
+        const QString path = project.directory() + QLatin1Char('/') + fileName;
+        if (fileName == QLatin1String("P.PFS"))
+            QVERIFY(QFile::copy(project.projectFile(), path));
+
+        const basic::ErrorCode result
+            = project.navigator.readProjectFile(path, model::OpenProjectOptions());
+
+        QCOMPARE(result.code, code);
+        QCOMPARE(
+            result.message(), message.contains(QLatin1String("%1")) ? message.arg(path) : message);
+        QVERIFY(project.prompts.askedTitles().isEmpty());
+        // The open project stays as it was.
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(), project.projectFile());
+        QCOMPARE(project.navigator.getDocumentModel()->itemCount(), documents);
+    }
+
+    void refusesWhileBusy()
+    {
+        OpenFixture project;
+        project.navigator.beginExport();
+        QCOMPARE(project.open().code, -5);
+        project.navigator.beginOpening();
+        QCOMPARE(project.open().code, -4);
+        project.navigator.endOpening();
+        project.navigator.endExport();
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(), QString());
+    }
+
+    void asksAboutOtherVersions_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("asked");
+        QTest::newRow("older, ok") << QStringLiteral("1.4") << int(QMessageBox::Ok) << 1
+                                   << QStringLiteral("previous version");
+        QTest::newRow("older, cancel") << QStringLiteral("1.4") << int(QMessageBox::Cancel) << -2
+                                       << QStringLiteral("previous version");
+        QTest::newRow("newer, cancel") << QStringLiteral("9.9") << int(QMessageBox::Cancel) << -2
+                                       << QStringLiteral("newer VELMAR version <i>9.9</i>");
+        QTest::newRow("same") << QStringLiteral("3.0.0") << 0 << 1 << QString();
+    }
+    void asksAboutOtherVersions()
+    {
+        QFETCH(QString, version);
+        QFETCH(int, answer);
+        QFETCH(int, code);
+        QFETCH(QString, asked);
+        OpenFixture project;
+        project.setFileVersion(version);
+        if (answer != 0)
+            project.prompts.enqueue(answer);
+
+        const basic::ErrorCode result = project.open();
+
+        QCOMPARE(result.code, code);
+        if (asked.isEmpty()) {
+            QVERIFY(project.prompts.askedTitles().isEmpty());
+        } else {
+            QCOMPARE(
+                project.prompts.askedTitles(), QStringList {QStringLiteral("Opening Project")});
+            QVERIFY(project.prompts.askedTexts().first().contains(asked));
+        }
+        if (code < 0)
+            QCOMPARE(result.message(), QStringLiteral("Aborted by User."));
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(),
+            code > 0 ? project.projectFile() : QString());
+    }
+
+    // An opening given up after the project was closed and named leaves no project under the
+    // name, so that no later save writes an empty document list over the file.
+    void missingModelFile_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::newRow("abort") << int(QMessageBox::Abort);
+        QTest::newRow("continue") << int(QMessageBox::Yes);
+    }
+    void missingModelFile()
+    {
+        QFETCH(int, answer);
+        OpenFixture project;
+        QVERIFY(QFile::remove(project.storedModel()));
+        project.prompts.enqueue(answer);
+
+        const basic::ErrorCode result = project.open();
+
+        QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Open project error")});
+        QVERIFY(project.prompts.askedTexts().first().contains(
+            QStringLiteral("- <b>a.modGEO.zrixml</b><br>")));
+        QVERIFY(project.progress.errors.contains(
+            QStringLiteral("Model file does not exist: [a.modGEO.zrixml]")));
+        QCOMPARE(project.navigator.getOpeningDepth(), 0);
+        if (answer == QMessageBox::Abort) {
+            QCOMPARE(result.code, -2);
+            QCOMPARE(result.message(), QStringLiteral("Aborted by User."));
+            QVERIFY(project.progress.messages.contains(
+                QStringLiteral("Opening project aborted by user.")));
+            QCOMPARE(project.navigator.getProjectInfo().getFileName(), QString());
+            QCOMPARE(project.navigator.getDocumentModel()->itemCount(), 0);
+            QVERIFY(!project.navigator.hasProjectContent());
+        } else {
+            QCOMPARE(result.code, 1);
+            QCOMPARE(project.navigator.getProjectInfo().getFileName(), project.projectFile());
+        }
+    }
+
+    void damagedPropertyProgramsStop()
+    {
+        OpenFixture project;
+        const QString programs = domainBim::PersistencePropertyPrograms::fileName(2);
+        project.root.writeFile(QStringLiteral("project/P.prgs/") + programs, "<broken");
+
+        const basic::ErrorCode result = project.open();
+
+        QCOMPARE(result.code, -10);
+        QCOMPARE(result.message(),
+            QStringLiteral("Failed to load property scripts: [%1]").arg(programs));
+        QVERIFY(
+            project.progress.messages.contains(QStringLiteral("Reading Geometry Project. Done.")));
+        QVERIFY(!project.progress.messages.contains(QStringLiteral("Reading Activities ...")));
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(), QString());
+    }
+
+    void missingSiblingFileIsAWarning_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("damaged") << QByteArray("<materialMappingList><mmsList>");
+    }
+    void missingSiblingFileIsAWarning()
+    {
+        QFETCH(QByteArray, content);
+        OpenFixture project;
+        QVERIFY(QFile::remove(project.colorSchemeFile()));
+        if (!content.isEmpty())
+            project.root.writeFile(QStringLiteral("project/P.cs.xml"), content);
+
+        QCOMPARE(project.open().code, 1);
+
+        const QString warning = content.isEmpty() ? QStringLiteral("not found: .cs.xml")
+                                                  : QStringLiteral("reading error: .cs.xml");
+        QCOMPARE(project.progress.errors,
+            QStringList {QStringLiteral("Project [%1] opened  (with warnings: %2).")
+                             .arg(project.projectFile(), warning)});
+        QVERIFY(project.progress.messages.contains(QStringLiteral("Reading Bookmarks. Done.")));
+    }
+
+    void openSlotsShowTheErrorBox()
+    {
+        OpenFixture project;
+        const QString missing = project.directory() + QStringLiteral("/Q.pfs");
+        project.prompts.enqueue(missing);
+        project.prompts.enqueue(int(QMessageBox::Ok));
+
+        project.navigator.openProject();
+
+        QCOMPARE(project.prompts.askedTitles(),
+            (QStringList {
+                QStringLiteral("Open Project"), QStringLiteral("Opening Project failed")}));
+        QCOMPARE(project.prompts.askedTexts().last(),
+            QStringLiteral("An unrecoverable error occurred while loading the project.\nReported "
+                           "Error:\nProject\n%1\ndoes not exist. (-6)")
+                .arg(missing));
+
+        // A cancelled version prompt shows no error box.
+        project.setFileVersion(QStringLiteral("1.4"));
+        project.prompts.clear();
+        project.prompts.enqueue(int(QMessageBox::Cancel));
+        project.navigator.openProjectWithCheck(project.projectFile());
+        QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Opening Project")});
+    }
+
+    void failingDefaultModelStops()
+    {
+        OpenFixture project;
+        QFile file(project.directory() + QStringLiteral("/P.velmar.zrixml"));
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("not a model");
+        file.close();
+
+        const basic::ErrorCode result = project.open();
+
+        QCOMPARE(result.code, -9);
+        QCOMPARE(result.message(), QStringLiteral("Failed to load Default Model!"));
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(), QString());
+        QCOMPARE(project.navigator.getDocumentModel()->itemCount(), 0);
+    }
+};
+
+VELMAR_TEST(TestNavigatorOpen)
+#include "tst_navigatoropen.moc"
