@@ -102,7 +102,7 @@ struct OpenFixture
             documents, projectFile(), QStringLiteral("3.0.0"), model::OpenProjectOptions());
         QCOMPARE(writer.getDocumentModel()->itemCount(), 1);
         int status = 0;
-        writer.writeProjectDataFile(projectFile(), status);
+        writer.writeProjectDataFile(projectFile(), velmarCore::SavingOptions(), status);
         QCOMPARE(status, 1);
         QCOMPARE(domainBim::PersistenceGeometry::writeSelectionSets(
                      *writer.getDomainGeometry()->getProject(), directory()),
