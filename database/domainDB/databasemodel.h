@@ -315,6 +315,12 @@ public slots:
     void groupActivationChanged(const domainDB::DataBasePropertyGroupRecord& group);
 
 private:
+    // Calls `edit` for every valid pair of listed type and listed group, then stores each group
+    // record with what `edit` changed of it.
+    void editTypeGroupPairs(const QModelIndexList& types, const QModelIndexList& groups,
+        const std::function<void(const DataBasePropertyTypeRecord&, DataBasePropertyGroupRecord&)>&
+            edit);
+
     DataBasePropertyGroupModel m_propertyGroupModel;
 
 private:

@@ -31,24 +31,16 @@ void DataBaseModel::addTypeToGroup(const QModelIndexList& types, const QModelInd
     QSqlQuery insert(connection());
     insert.prepare(QStringLiteral("INSERT INTO PropertyType_Group (Id,PropertyTypeID,"
                                   "PropertyGroupID) VALUES (:id, :typeID, :groupID)"));
-    for (const QModelIndex& groupIndex : groups) {
-        if (!groupIndex.isValid())
-            continue;
-        DataBasePropertyGroupRecord group = m_propertyGroupModel.recordAt(groupIndex);
-        for (const QModelIndex& typeIndex : types) {
-            if (!typeIndex.isValid())
-                continue;
-            const DataBasePropertyTypeRecord type = m_propertyTypeModel.recordAt(typeIndex);
+    editTypeGroupPairs(types, groups,
+        [&](const DataBasePropertyTypeRecord& type, DataBasePropertyGroupRecord& group) {
             if (isTypeInGroup(type.id, group.id))
-                continue;
+                return;
             insert.bindValue(QStringLiteral(":id"), nextId++);
             insert.bindValue(QStringLiteral(":typeID"), type.id);
             insert.bindValue(QStringLiteral(":groupID"), group.id);
             if (insert.exec())
                 group.typeIds.insert(type.id);
-        }
-        m_propertyGroupModel.setRecordAt(groupIndex, group);
-    }
+        });
 }
 
 void DataBaseModel::removeTypeFromGroup(const QModelIndexList& types, const QModelIndexList& groups)
@@ -60,18 +52,26 @@ void DataBaseModel::removeTypeFromGroup(const QModelIndexList& types, const QMod
     QSqlQuery remove(connection());
     remove.prepare(QStringLiteral("DELETE FROM PropertyType_Group WHERE PropertyTypeID = :typeID "
                                   "AND PropertyGroupID = :groupID"));
+    editTypeGroupPairs(types, groups,
+        [&](const DataBasePropertyTypeRecord& type, DataBasePropertyGroupRecord& group) {
+            remove.bindValue(QStringLiteral(":typeID"), type.id);
+            remove.bindValue(QStringLiteral(":groupID"), group.id);
+            if (remove.exec())
+                group.typeIds.remove(type.id);
+        });
+}
+
+void DataBaseModel::editTypeGroupPairs(const QModelIndexList& types, const QModelIndexList& groups,
+    const std::function<void(const DataBasePropertyTypeRecord&, DataBasePropertyGroupRecord&)>&
+        edit)
+{
     for (const QModelIndex& groupIndex : groups) {
         if (!groupIndex.isValid())
             continue;
         DataBasePropertyGroupRecord group = m_propertyGroupModel.recordAt(groupIndex);
         for (const QModelIndex& typeIndex : types) {
-            if (!typeIndex.isValid())
-                continue;
-            const DataBasePropertyTypeRecord type = m_propertyTypeModel.recordAt(typeIndex);
-            remove.bindValue(QStringLiteral(":typeID"), type.id);
-            remove.bindValue(QStringLiteral(":groupID"), group.id);
-            if (remove.exec())
-                group.typeIds.remove(type.id);
+            if (typeIndex.isValid())
+                edit(m_propertyTypeModel.recordAt(typeIndex), group);
         }
         m_propertyGroupModel.setRecordAt(groupIndex, group);
     }
