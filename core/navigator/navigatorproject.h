@@ -238,16 +238,16 @@ public:
     // The steps of the last save, one line each with its mark, and its final line.
     const QStringList& getSaveReport() const { return m_saveReport; }
     // The save report's operations, mirrored into the saving dialog when there is one.
-    void saveLogStep(const QString& text);
-    void saveLogAppend(const QString& text);
-    void saveLogOk();
-    void saveLogUpToDate();
-    void saveLogErrors();
-    void saveLogEndLine();
+    void addSavingLine(const QString& text);
+    void appendSavingText(const QString& text);
+    void reportSavingOk();
+    void reportSavingUpToDate();
+    void reportSavingErrors();
+    void appendSavingBreak();
     // -1 errors, 1 OK, 2 up to date; any other code marks nothing.
-    void saveLogStatus(int code);
-    void setSaveLogPrefix(const QString& text);
-    void setSaveTitle(const QString& text);
+    void reportSavingResult(int code);
+    void setSavingPrefix(const QString& text);
+    void setSavingStatus(const QString& text);
     // --- end of saving ---
 
 signals:
@@ -300,7 +300,7 @@ private:
     // The saving dialog's progress, or none.
     basic::IProgress* savingProgress() const;
     // Above 0 OK, below 0 errors, 0 leaves the line open.
-    void saveLogCode(int code);
+    void reportSavingCode(int code);
     void appendReport(const QString& text);
     void appendSaveMark(const QString& text, const QString& color);
     // The default model file; status 1 written, -1 failed.

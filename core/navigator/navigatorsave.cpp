@@ -111,14 +111,14 @@ bool NavigatorProject::saveProjectWait(
         return false;
     beginSaving(showDialog);
     m_saveReport.clear();
-    setSaveTitle(tr("Saving Project"));
+    setSavingStatus(tr("Saving Project"));
     domainBim::NavigatorProjectInfo info = getProjectInfo();
     const bool newId = info.getProjectID().isEmpty();
     if (newId)
         info.setProjectID(basic::createId());
-    saveLogAppend(tr("Saving Project:") + QStringLiteral("<br>"));
-    saveLogAppend(QStringLiteral("[<b>%1</b>]<br>").arg(file.toHtmlEscaped()));
-    saveLogStep(tr("Preparing data") + continued);
+    appendSavingText(tr("Saving Project:") + QStringLiteral("<br>"));
+    appendSavingText(QStringLiteral("[<b>%1</b>]<br>").arg(file.toHtmlEscaped()));
+    addSavingLine(tr("Preparing data") + continued);
 
     const QFileInfo target(file);
     const QString folder = target.absolutePath();
@@ -137,7 +137,7 @@ bool NavigatorProject::saveProjectWait(
         geometry->getDefaultModel()->getMetaData().setProjectFileName(defaultModelName);
     assignModelFileNames();
     assignBoqFileNames();
-    saveLogOk();
+    reportSavingOk();
 
     bool failed = saveProjectDatabase(target) < 0;
     info.setFileName(target.absoluteFilePath());
@@ -145,47 +145,47 @@ bool NavigatorProject::saveProjectWait(
 
     // The model files come first, each written whole, so that the project data file never
     // names a file that could not be written in its new form.
-    saveLogStep(tr("Writing Project Model to File [%1]").arg(defaultModelName) + continued);
+    addSavingLine(tr("Writing Project Model to File [%1]").arg(defaultModelName) + continued);
     const int defaultStatus = writeDefaultModelFile(folder, defaultModelName);
-    saveLogStatus(defaultStatus);
+    reportSavingResult(defaultStatus);
     failed |= defaultStatus < 1;
 
-    saveLogStep(tr("Writing Geometry Model List") + QStringLiteral(" ..."));
+    addSavingLine(tr("Writing Geometry Model List") + QStringLiteral(" ..."));
     const QList<domainGeometry3D::Model*> models = geometryModels(geometry);
     if (models.isEmpty()) {
-        saveLogOk();
+        reportSavingOk();
     } else {
-        saveLogEndLine();
-        setSaveLogPrefix(continued.trimmed() + QLatin1Char(' '));
+        appendSavingBreak();
+        setSavingPrefix(continued.trimmed() + QLatin1Char(' '));
         for (int index = 0; index < models.size(); ++index) {
             progressMessage(tr("Handle model ..."));
             failed |= writeGeometryModelStep(models.at(index), folder, index) < 1;
         }
         progressSetPrefix(QString());
-        setSaveLogPrefix(QString());
+        setSavingPrefix(QString());
     }
 
     failed |= !writeGeometryProjectSteps(folder);
 
-    saveLogStep(tr("Writing Property Types") + continued);
+    addSavingLine(tr("Writing Property Types") + continued);
     const int typesStatus = domainBim::PersistencePropertyTypes::writePropertyTypes(
         folder + QLatin1Char('/') + name + QStringLiteral(".ptype.xml"));
     if (typesStatus > 0) {
-        saveLogOk();
+        reportSavingOk();
     } else {
-        saveLogErrors();
+        reportSavingErrors();
         failed = true;
     }
 
-    saveLogStep(tr("Writing project data file [%1]").arg(target.fileName()) + continued);
+    addSavingLine(tr("Writing project data file [%1]").arg(target.fileName()) + continued);
     int status = 0;
     writeProjectDataFile(target.absoluteFilePath(), SavingOptions(), status);
     if (status < 0) {
-        saveLogErrors();
+        reportSavingErrors();
         progressError(tr("Could not write file [%1].").arg(file));
         failed = true;
     } else {
-        saveLogOk();
+        reportSavingOk();
     }
 
     // Without its project data file the project was not saved.
@@ -283,7 +283,7 @@ int NavigatorProject::writeGeometryModelStep(
     progressSetPrefix(QStringLiteral("(%1/%2) ")
                           .arg(index + 1)
                           .arg(geometryModels(getDomainGeometry()->getProject()).size()));
-    saveLogAppend(tr("Writing Model [%1]").arg(metaData.getProjectFileName()) + QLatin1Char(' '));
+    appendSavingText(tr("Writing Model [%1]").arg(metaData.getProjectFileName()) + QLatin1Char(' '));
     int status = 2;
     if (metaData.isModified()) {
         status = writeModelFile(model, path);
@@ -293,7 +293,7 @@ int NavigatorProject::writeGeometryModelStep(
             metaData.clearModified();
         }
     }
-    saveLogStatus(status);
+    reportSavingResult(status);
     return status;
 }
 
@@ -337,23 +337,23 @@ int NavigatorProject::writeDefaultModelFile(const QString& folder, const QString
 bool NavigatorProject::writeGeometryProjectSteps(const QString& folder)
 {
     bool failed = false;
-    saveLogStep(tr("Writing Geometry Project") + QStringLiteral(" ... <br>"));
-    setSaveLogPrefix(QStringLiteral("... "));
-    saveLogAppend(tr("Writing Selection Sets") + continued);
+    addSavingLine(tr("Writing Geometry Project") + QStringLiteral(" ... <br>"));
+    setSavingPrefix(QStringLiteral("... "));
+    appendSavingText(tr("Writing Selection Sets") + continued);
     const int setsStatus = domainBim::PersistenceGeometry::writeSelectionSets(
         *getDomainGeometry()->getProject(), folder);
-    saveLogStatus(setsStatus);
+    reportSavingResult(setsStatus);
     failed |= setsStatus < 1;
-    saveLogAppend(tr("Writing Geometry Config") + continued);
+    appendSavingText(tr("Writing Geometry Config") + continued);
     int configStatus = 0;
     domainBim::PersistenceGeometry::writeConfig(*this, folder, savingProgress(), configStatus);
-    saveLogCode(configStatus);
+    reportSavingCode(configStatus);
     failed |= configStatus < 0;
     if (failed)
-        saveLogErrors();
+        reportSavingErrors();
     else
-        saveLogOk();
-    setSaveLogPrefix(QString());
+        reportSavingOk();
+    setSavingPrefix(QString());
     return !failed;
 }
 
@@ -362,12 +362,12 @@ basic::IProgress* NavigatorProject::savingProgress() const
     return m_savingDialog;
 }
 
-void NavigatorProject::saveLogCode(int code)
+void NavigatorProject::reportSavingCode(int code)
 {
     if (code > 0)
-        saveLogOk();
+        reportSavingOk();
     else if (code < 0)
-        saveLogErrors();
+        reportSavingErrors();
 }
 
 int NavigatorProject::saveProjectDatabase(const QFileInfo& target)
@@ -391,7 +391,7 @@ int NavigatorProject::saveProjectDatabase(const QFileInfo& target)
             document->getMetaData().setProjectFileName(QFileInfo(targetPath).fileName());
         return 0;
     }
-    saveLogStep(tr("Saving project database ... "));
+    addSavingLine(tr("Saving project database ... "));
     database->closeDB(0);
     // The copy goes to a temporary name first: an existing database beside the target is
     // replaced only by a complete copy.
@@ -416,11 +416,11 @@ int NavigatorProject::saveProjectDatabase(const QFileInfo& target)
     if (!opened.succeeded())
         progressError(tr("Database [%1] could not be opened.").arg(connection.FileName));
     const int status = copied && opened.succeeded() ? 1 : -1;
-    saveLogStatus(status);
+    reportSavingResult(status);
     return status;
 }
 
-void NavigatorProject::saveLogStep(const QString& text)
+void NavigatorProject::addSavingLine(const QString& text)
 {
     m_saveReport.append(QString());
     appendReport(text);
@@ -428,7 +428,7 @@ void NavigatorProject::saveLogStep(const QString& text)
         m_savingDialog->addLine(text);
 }
 
-void NavigatorProject::saveLogAppend(const QString& text)
+void NavigatorProject::appendSavingText(const QString& text)
 {
     appendReport(text);
     if (m_savingDialog)
@@ -464,43 +464,43 @@ void NavigatorProject::appendSaveMark(const QString& text, const QString& color)
     m_savingDialog->setPrefix(prefix);
 }
 
-void NavigatorProject::saveLogOk()
+void NavigatorProject::reportSavingOk()
 {
     appendSaveMark(QStringLiteral("OK"), QStringLiteral("#32cd32"));
 }
 
-void NavigatorProject::saveLogUpToDate()
+void NavigatorProject::reportSavingUpToDate()
 {
     appendSaveMark(tr("Up to date"), QStringLiteral("#4d82b8"));
 }
 
-void NavigatorProject::saveLogErrors()
+void NavigatorProject::reportSavingErrors()
 {
     appendSaveMark(tr("ERRORS"), QStringLiteral("#ff0000"));
 }
 
-void NavigatorProject::saveLogEndLine()
+void NavigatorProject::appendSavingBreak()
 {
     appendSaveMark(QString(), QString());
 }
 
-void NavigatorProject::saveLogStatus(int code)
+void NavigatorProject::reportSavingResult(int code)
 {
     if (code < 0)
-        saveLogErrors();
+        reportSavingErrors();
     else if (code == 1)
-        saveLogOk();
+        reportSavingOk();
     else if (code == 2)
-        saveLogUpToDate();
+        reportSavingUpToDate();
 }
 
-void NavigatorProject::setSaveLogPrefix(const QString& text)
+void NavigatorProject::setSavingPrefix(const QString& text)
 {
     if (m_savingDialog)
         m_savingDialog->setPrefix(text);
 }
 
-void NavigatorProject::setSaveTitle(const QString& text)
+void NavigatorProject::setSavingStatus(const QString& text)
 {
     if (m_savingDialog)
         m_savingDialog->setTitle(text);
