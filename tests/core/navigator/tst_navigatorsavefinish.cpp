@@ -125,49 +125,55 @@ class TestNavigatorSaveFinish : public QObject
 private slots:
     void cleanup() { testSupport::resetSingletons(); }
 
-    void completionTellsOfErrors_data()
+    // Each step's line carries its writer's result; a step that could not write turns the
+    // closing lines into errors while the later steps still run.
+    void everyStepIsMarkedByItsResult_data()
     {
-        QTest::addColumn<bool>("blockGlobalFolder");
-        QTest::newRow("saved") << false;
-        QTest::newRow("global folder blocked") << true;
-    }
-    void completionTellsOfErrors()
-    {
-        QFETCH(bool, blockGlobalFolder);
-        Project project;
+        QTest::addColumn<QString>("blocked");
+        QTest::addColumn<QStringList>("failing");
+        QTest::newRow("saved") << QString() << QStringList();
         // A file where the shared folder belongs: nothing can be written into it.
-        if (blockGlobalFolder)
-            QVERIFY(QFile(project.file(QStringLiteral("P.global"))).open(QIODevice::WriteOnly));
+        QTest::newRow("global folder")
+            << QStringLiteral("P.global")
+            << QStringList {QStringLiteral("Writing Property Types Bookmarks ... "),
+                   QStringLiteral("Writing WebForms Config ... ")};
+        QTest::newRow("wire modes") << QStringLiteral(
+            "P.wms.xml/") << QStringList {QStringLiteral("Writing Wire Mode Schemas ... ")};
+        QTest::newRow("cutting lines") << QStringLiteral(
+            "P.cut.xml/") << QStringList {QStringLiteral("Writing Cutting Lines ... ")};
+        QTest::newRow("regions") << QStringLiteral(
+            "P.rgn.xml/") << QStringList {QStringLiteral("Writing Regions of Alignments ... ")};
+        QTest::newRow("cloud") << QStringLiteral(
+            "P.cloud") << QStringList {QStringLiteral("Writing Cloud Settings and Cache ... ")};
+    }
+    void everyStepIsMarkedByItsResult()
+    {
+        QFETCH(QString, blocked);
+        QFETCH(QStringList, failing);
+        Project project;
+        // A folder where a file belongs, or a file where a folder belongs.
+        if (blocked.endsWith(QLatin1Char('/')))
+            QVERIFY(QDir().mkpath(project.file(blocked)));
+        else if (!blocked.isEmpty())
+            QVERIFY(QFile(project.file(blocked)).open(QIODevice::WriteOnly));
         QSignalSpy saved(&project.navigator, &domainBim::BimProject::projectSaved);
 
-        QCOMPARE(project.save(true), !blockGlobalFolder);
+        QCOMPARE(project.save(true), failing.isEmpty());
 
-        const QString fileName = project.projectFile();
-        const QString mark = blockGlobalFolder ? QStringLiteral("ERRORS") : QStringLiteral("OK");
-        QCOMPARE(project.line(QStringLiteral("Writing WebForms Config ... ")),
-            QStringLiteral("Writing WebForms Config ... ") + mark);
-        QCOMPARE(project.line(QStringLiteral("Writing Property Types Bookmarks ... ")),
-            QStringLiteral("Writing Property Types Bookmarks ... ") + mark);
         for (const QString& step : {QStringLiteral("Writing Wire Mode Schemas ... "),
                  QStringLiteral("Writing Cloud Settings and Cache ... "),
                  QStringLiteral("Writing Session Data ... "),
                  QStringLiteral("Writing Cutting Lines ... "),
-                 QStringLiteral("Writing Regions of Alignments ... ")})
-            QCOMPARE(project.line(step), step + QStringLiteral("OK"));
-        // The steps after the failures still ran.
+                 QStringLiteral("Writing Regions of Alignments ... "),
+                 QStringLiteral("Writing Property Types Bookmarks ... "),
+                 QStringLiteral("Writing WebForms Config ... ")})
+            QCOMPARE(project.line(step),
+                step + (failing.contains(step) ? QStringLiteral("ERRORS") : QStringLiteral("OK")));
         QVERIFY(project.line(QStringLiteral("Writing project data file [P.pfs]"))
                     .endsWith(QStringLiteral("OK")));
         QCOMPARE(saved.count(), 1);
-        if (blockGlobalFolder) {
-            QCOMPARE(project.navigator.getSaveReport().last(),
-                QStringLiteral("Error(s) saving Project %1 !").arg(fileName));
-            QCOMPARE(project.progress.errors.last(), project.navigator.getSaveReport().last());
-            QVERIFY(project.progress.errors.contains(
-                QStringLiteral("Could not write file [%1].")
-                    .arg(project.file(QStringLiteral("P.global/cfgTools4D.xml")))));
-            QVERIFY(project.prompts.savingLog.endsWith(
-                QStringLiteral("<font color=\"#ff0000\"><b>Error(s) writing Project!</b></font>")));
-        } else {
+        const QString fileName = project.projectFile();
+        if (failing.isEmpty()) {
             QCOMPARE(project.navigator.getSaveReport().last(),
                 QStringLiteral("Project %1 saved.").arg(fileName));
             QCOMPARE(project.progress.messages.last(), project.navigator.getSaveReport().last());
@@ -178,9 +184,28 @@ private slots:
                     QStringLiteral("P.rgn.xml"), QStringLiteral("P.global/cfgTools4D.xml"),
                     QStringLiteral("P.global/cfgWebForms.xml"), QStringLiteral("P.cloud/repo.xml")})
                 QVERIFY2(QFile::exists(project.file(written)), qPrintable(written));
+        } else {
+            QCOMPARE(project.navigator.getSaveReport().last(),
+                QStringLiteral("Error(s) saving Project %1 !").arg(fileName));
+            QCOMPARE(project.progress.errors.last(), project.navigator.getSaveReport().last());
+            QVERIFY(project.prompts.savingLog.endsWith(
+                QStringLiteral("<font color=\"#ff0000\"><b>Error(s) writing Project!</b></font>")));
         }
         QCOMPARE(project.navigator.getSaveDepth(), 0);
         QVERIFY(!project.navigator.getSavingDialog());
+    }
+
+    // The 4D settings have no line of their own: a failure shows as an error line.
+    void calculationConfigFailureIsAnError()
+    {
+        Project project;
+        QVERIFY(QFile(project.file(QStringLiteral("P.global"))).open(QIODevice::WriteOnly));
+
+        QVERIFY(!project.save());
+
+        QVERIFY(project.progress.errors.contains(
+            QStringLiteral("Could not write file [%1].")
+                .arg(project.file(QStringLiteral("P.global/cfgTools4D.xml")))));
     }
 
     void settingsComeBackOnReopening()
