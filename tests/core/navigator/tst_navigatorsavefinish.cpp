@@ -2,6 +2,7 @@
 
 #include <navigator/appconfig.h>
 #include <navigator/navigatorproject.h>
+#include <navigator/saveprojectdialog.h>
 
 #include <domainBimGui/savingprogressdialog.h>
 
@@ -26,7 +27,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QTextEdit>
 #include <QtTest>
 
 namespace {
@@ -361,6 +366,37 @@ private slots:
         QFile stored(project.file(QStringLiteral("P.messages/") + files.first()));
         QVERIFY(stored.open(QIODevice::ReadOnly));
         QVERIFY(stored.readAll().contains("walls moved"));
+    }
+
+    void saveDialogFollowsItsComment()
+    {
+        testSupport::ScopedPrompts prompts;
+        velmarCoreGui::SaveProjectDialog dialog(nullptr, Qt::Tool);
+        auto* yes = dialog.findChild<QPushButton*>(QStringLiteral("pushButtonYes"));
+        auto* no = dialog.findChild<QPushButton*>(QStringLiteral("pushButtonNo"));
+        auto* valid = dialog.findChild<QFrame*>(QStringLiteral("frameValid"));
+        QVERIFY(yes && no && valid);
+        dialog.onCommentTextChanged();
+        QCOMPARE(yes->text(), QStringLiteral("Save Project"));
+        QCOMPARE(no->text(), QStringLiteral("Don't Save Project"));
+        QVERIFY(!valid->isEnabled());
+
+        // Without a project file a comment cannot be kept alone.
+        dialog.commentEdit()->setPlainText(QStringLiteral("x"));
+        QCOMPARE(yes->text(), QStringLiteral("Save Project\nand Comments"));
+        QCOMPARE(no->text(), QStringLiteral("Don't Save Project"));
+        QVERIFY(valid->isEnabled());
+        dialog.setProjectFileName(QStringLiteral("P.pfs"));
+        dialog.onCommentTextChanged();
+        QCOMPARE(no->text(), QStringLiteral("Don't Save Project\nSave Comments Only"));
+
+        // No database to check in: the user is told so.
+        dialog.onCheckInClicked();
+        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("Check-In Properties")});
+        dialog.onDbCheckedIn();
+        QVERIFY(dialog.checkInFrame()->isHidden());
+        QVERIFY(dialog.warningLabel()->isHidden());
+        QCOMPARE(dialog.resultCode(), -1);
     }
 
     void cancelledSaveDialogKeepsTheProject()
