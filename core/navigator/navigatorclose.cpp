@@ -120,6 +120,7 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
         getDomainRdbms()->getDataRDBMS()->close();
     getDocumentModel()->clear();
     m_webFormsManager.clearProjectBookmarks();
+    m_scriptingModel.clear();
     getAutomationProject()->clear();
 
     if (view) {

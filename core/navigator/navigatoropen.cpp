@@ -364,6 +364,7 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
 
     basic::ErrorCode cloud;
     domainBim::PersistenceCloud::read(cloud, *getDataProviderREST(), directory);
+    readScriptFiles();
     const QString automation
         = QDir(directory).filePath(getProjectName() + QStringLiteral(".automation"));
     if (QFileInfo(automation).isDir()) {

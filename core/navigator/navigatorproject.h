@@ -1,6 +1,7 @@
 #pragma once
 
 #include <navigator/projectbase.h>
+#include <navigator/scriptingmodel.h>
 #include <navigator/webformsmanager.h>
 
 #include <xqtglData/clippingoptions.h>
@@ -255,6 +256,8 @@ public:
     // The web forms of the project: its configuration is written at every save and read on
     // opening; closing forgets the project's bookmarks.
     WebFormsManager& getWebFormsManager() { return m_webFormsManager; }
+    // The project's scripts: read on opening, written at every save, emptied by closing.
+    ScriptingModel& getScriptingModel() { return m_scriptingModel; }
     // Writes the regions of every alignment of the geometry project, also of those without
     // regions, whole into the file: code 1, or -1 with the reason (the former file stays). The
     // progress is not used.
@@ -334,6 +337,7 @@ private:
     // The save steps of the sibling files; each marks its report line by the writer's result
     // and answers true when its file was written.
     bool writeWireModeSchemasStep(const QString& projectBase);
+    bool writeScriptFiles(const QString& folder);
     bool writeCloudStep(const QString& folder);
     bool writeSessionDataStep(const QString& projectFile);
     bool writeCalculationConfigStep(const QString& projectFile);
@@ -350,7 +354,10 @@ private:
     // global folder; a missing or damaged file changes nothing.
     void readCalculationConfig(const QString& projectFile);
     void readWebFormsConfig(const QString& projectFile);
+    // The opening's scripts of the project's scripts folder.
+    void readScriptFiles();
     WebFormsManager m_webFormsManager;
+    ScriptingModel m_scriptingModel {this};
     // --- end of save completion ---
     void armTick();
     // --- opening ---

@@ -170,6 +170,7 @@ bool NavigatorProject::saveProjectWait(
     const QString projectBase = folder + QLatin1Char('/') + name;
     failed |= !writeWireModeSchemasStep(projectBase);
     failed |= !writeCloudStep(folder);
+    failed |= !writeScriptFiles(projectBase + QStringLiteral(".scripts"));
     failed |= !writeSessionDataStep(target.absoluteFilePath());
     failed |= !writeCalculationConfigStep(target.absoluteFilePath());
     failed |= !writeCuttingLinesStep(projectBase);

@@ -83,6 +83,12 @@ bool NavigatorProject::writeCloudStep(const QString& folder)
     return result.code >= 0;
 }
 
+bool NavigatorProject::writeScriptFiles(const QString& folder)
+{
+    addSavingLine(tr("Writing Scripts") + continued);
+    return reportSavingWritten(m_scriptingModel.writeScripts(folder));
+}
+
 bool NavigatorProject::writeSessionDataStep(const QString& projectFile)
 {
     addSavingLine(tr("Writing Session Data") + continued);
@@ -182,6 +188,17 @@ bool NavigatorProject::readAlignmentRegionsStep(const QString& directory, QStrin
     }
     progressMessage(tr("Reading Regions of Alignments. Done."));
     return true;
+}
+
+void NavigatorProject::readScriptFiles()
+{
+    // The folder is made when it is missing, so that the project has one to keep scripts in.
+    const QString folder = getScriptsFolder();
+    if (folder.isEmpty())
+        return;
+    progressMessage(tr("Reading Scripts ..."));
+    m_scriptingModel.readScripts(folder);
+    progressMessage(tr("Reading Scripts. Done."));
 }
 
 void NavigatorProject::readCalculationConfig(const QString& projectFile)

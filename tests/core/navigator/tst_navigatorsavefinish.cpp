@@ -25,6 +25,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QFrame>
@@ -240,6 +241,58 @@ private slots:
         // Closing forgets the project's bookmarks.
         project.navigator.closeProject(false);
         QVERIFY(forms.projectBookmarks().isEmpty());
+    }
+
+    void scriptsComeBackOnReopening()
+    {
+        Project project;
+        velmarCore::ScriptingModel& scripts = project.navigator.getScriptingModel();
+        QAbstractItemModelTester tester(&scripts);
+        scripts.appendScript(QStringLiteral("first();"), QStringLiteral("Check"));
+        scripts.appendScript(QStringLiteral("second();"), QStringLiteral("Check"));
+        scripts.appendScript(QStringLiteral("third();"), QStringLiteral("a:b"));
+        scripts.appendScript(QStringLiteral("fourth();"), QStringLiteral("???"));
+        QVERIFY(project.save());
+        QCOMPARE(project.line(QStringLiteral("Writing Scripts ... ")),
+            QStringLiteral("Writing Scripts ... OK"));
+        const QString folder = project.file(QStringLiteral("P.scripts"));
+        QCOMPARE(velmarCore::ScriptingModel::readScriptFileList(folder),
+            (QStringList {QStringLiteral("Check.js"), QStringLiteral("Check~(1).js"),
+                QStringLiteral("ab.js"), QStringLiteral(".js")}));
+
+        QCOMPARE(project.reopen().code, 1);
+
+        QCOMPARE(scripts.rowCount(), 4);
+        QCOMPARE(scripts.getScripts().at(1).name, QStringLiteral("Check~(1)"));
+        QCOMPARE(scripts.getScripts().at(1).code, QStringLiteral("second();"));
+        QCOMPARE(scripts.data(scripts.index(2, 0)).toString(), QStringLiteral("ab"));
+        QVERIFY(scripts.getScripts().at(3).name.isEmpty());
+        project.navigator.closeProject(false);
+        QCOMPARE(scripts.rowCount(), 0);
+    }
+
+    void scriptListNamesFilesOfItsFolderOnly()
+    {
+        const testSupport::TempFolder root;
+        root.writeFile(QStringLiteral("outside.js"), "secret();");
+        root.writeFile(QStringLiteral("s/kept.js"), "kept();");
+        root.writeFile(QStringLiteral("s/unlisted.js"), "unlisted();");
+        root.writeFile(QStringLiteral("s/scriptFiles.xml"),
+            "<scriptFiles><file>kept.js</file><file>../outside.js</file>"
+            "<file>missing.js</file><nested><file>kept.js</file></nested>");
+        velmarCore::ScriptingModel scripts(nullptr);
+
+        scripts.readScripts(root.filePath(QStringLiteral("s")));
+
+        // The list is cut off where it breaks; what was read before stays.
+        QCOMPARE(scripts.rowCount(), 2);
+        QCOMPARE(scripts.getScripts().at(0).code, QStringLiteral("kept();"));
+        QCOMPARE(scripts.getScripts().at(1).name, QStringLiteral("kept"));
+
+        // Without scripts nothing is written.
+        scripts.clear();
+        QVERIFY(scripts.writeScripts(root.filePath(QStringLiteral("empty"))));
+        QVERIFY(!QFileInfo::exists(root.filePath(QStringLiteral("empty"))));
     }
 
     void regionsRoundTrip()
