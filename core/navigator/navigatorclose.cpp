@@ -1,4 +1,5 @@
 #include "navigatorproject.h"
+#include "saveprojectdialog.h"
 
 #include <domainBim/automationproject.h>
 #include <domainBim/dataproviderrest.h>
@@ -22,7 +23,10 @@
 #include <basicGui/promptservice.h>
 
 #include <QCoreApplication>
+#include <QDateEdit>
 #include <QFileInfo>
+#include <QLabel>
+#include <QTextEdit>
 
 namespace velmarCore {
 
@@ -50,27 +54,43 @@ QList<domainBim::DomainBase*> dataDomains(const domainBim::BimProject& project)
 int NavigatorProject::askSaveOnClose()
 {
     const QString fileName = getProjectInfo().getFileName();
-    QString text
-        = tr("Save Project\n'%1'")
-              .arg(fileName.isEmpty() ? QStringLiteral("...") : QFileInfo(fileName).fileName());
-    const QList<model::ChangeRecord>& records = getChangeRecords();
-    if (!records.isEmpty())
-        text += QLatin1Char('\n');
-    for (const model::ChangeRecord& record : records)
-        text += QStringLiteral("\n- [%1] %2")
-                    .arg(record.getTime().toString(Qt::ISODate), record.getText());
-    const QMessageBox::StandardButton answer = basicGui::prompts().message(nullptr,
-        basicGui::IPromptService::Icon::Question, tr("Save Project"), text,
-        QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save);
-    if (answer == QMessageBox::Discard)
-        return 0;
-    if (answer != QMessageBox::Save)
+    velmarCoreGui::SaveProjectDialog dialog(nullptr, Qt::Tool | Qt::WindowStaysOnTopHint);
+    domainDB::DataBaseModel* database = getDataBaseModel();
+    dialog.setDatabase(database);
+    if (!database || database->getLocalCopyFileName().isEmpty()) {
+        dialog.checkInFrame()->hide();
+        dialog.warningLabel()->hide();
+    }
+    const QString shortName = fileName.isEmpty() ? QString() : QFileInfo(fileName).fileName();
+    dialog.setProjectFileName(shortName);
+    dialog.titleLabel()->setText(
+        tr("Save Project\n'%1'").arg(shortName.isEmpty() ? QStringLiteral("...") : shortName));
+    QString changes;
+    for (const model::ChangeRecord& record : getChangeRecords())
+        changes
+            += QStringLiteral("- [%1] %2<br/>")
+                   .arg(record.getTime().toString(Qt::ISODate), record.getText().toHtmlEscaped());
+    dialog.commentEdit()->setHtml(changes);
+    dialog.validTillEdit()->setDate(QDate::currentDate().addDays(7));
+    dialog.onCommentTextChanged();
+    if (basicGui::prompts().runDialog(&dialog) != QDialog::Accepted)
         return 2;
-    if (saveBeforeClose(fileName))
+
+    const int answer = dialog.resultCode();
+    if (answer == velmarCoreGui::SaveProjectDialog::Save && !saveBeforeClose(fileName)) {
+        basicGui::warning(
+            nullptr, tr("Save Project"), tr("The project could not be saved and stays open."));
+        return 2;
+    }
+    const bool answered = answer == velmarCoreGui::SaveProjectDialog::Save
+        || answer == velmarCoreGui::SaveProjectDialog::DoNotSave;
+    if (answered && !getProjectInfo().getFileName().isEmpty()
+        && !dialog.commentEdit()->toPlainText().isEmpty())
+        saveMessage(dialog.commentEdit()->toHtml(),
+            dialog.validTillEdit()->isEnabled() ? dialog.validTillEdit()->date() : QDate());
+    if (answer == velmarCoreGui::SaveProjectDialog::Save)
         return 1;
-    basicGui::warning(
-        nullptr, tr("Save Project"), tr("The project could not be saved and stays open."));
-    return 2;
+    return answer == velmarCoreGui::SaveProjectDialog::DoNotSave ? 0 : 2;
 }
 
 bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
@@ -99,6 +119,8 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
     if (!keepServerDatabase)
         getDomainRdbms()->getDataRDBMS()->close();
     getDocumentModel()->clear();
+    m_webFormsManager.clearProjectBookmarks();
+    m_scriptingModel.clear();
     getAutomationProject()->clear();
 
     if (view) {

@@ -314,6 +314,7 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
                                   *getDomainGeometry()->getProject(), directory, status);
                               return status;
                           })
+        && readAlignmentRegionsStep(directory, warnings)
         && step(*getDomainActivities()->getDataProvider(), 2, tr("Reading Activities ..."),
             tr("Reading Activities. Done."), tr("Error (%1) while reading Activities."), [&] {
                 int status = 0;
@@ -363,6 +364,7 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
 
     basic::ErrorCode cloud;
     domainBim::PersistenceCloud::read(cloud, *getDataProviderREST(), directory);
+    readScriptFiles();
     const QString automation
         = QDir(directory).filePath(getProjectName() + QStringLiteral(".automation"));
     if (QFileInfo(automation).isDir()) {
@@ -371,6 +373,7 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
         progressMessage(tr("Reading Automation Rules. Done."));
     }
 
+    readCalculationConfig(getProjectInfo().getFileName());
     progressMessage(tr("Reading Property Types ... "));
     domainBim::PersistencePropertyTypes::readPropertyTypes(
         QDir(directory).filePath(getProjectName() + QStringLiteral(".ptype.xml")));
@@ -378,6 +381,7 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
     readDomainConfigs(directory);
     progressMessage(tr("Reading Bookmarks ..."));
     domainBim::PersistencePropertyTypes::readBookmarks(*this);
+    readWebFormsConfig(getProjectInfo().getFileName());
     progressMessage(tr("Reading Bookmarks. Done."));
     return failure;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <navigator/projectbase.h>
+#include <navigator/scriptingmodel.h>
+#include <navigator/webformsmanager.h>
 
 #include <xqtglData/clippingoptions.h>
 #include <xqtglData/xqglwidgetoptions.h>
@@ -207,8 +209,8 @@ public:
     // The user's session folder of a project file: "<dir>/<name>.session.<user>".
     static QString sessionFolder(const QString& projectFileName);
     // Remembers camera, clip planes and visible objects of the current view in the session
-    // viewpoint file "vp.xml"; an empty file name does nothing.
-    void writeSessionData(const QString& projectFileName);
+    // viewpoint file "vp.xml"; false when it could not be written or the file name is empty.
+    bool writeSessionData(const QString& projectFileName);
     // The viewpoint of the session viewpoint file (the last one when it holds several), owned
     // by the caller, and the elements it had visible; null when there is none.
     xqtgl::xQGLView* readSessionViewpoint(
@@ -249,6 +251,29 @@ public:
     void setSavingPrefix(const QString& text);
     void setSavingStatus(const QString& text);
     // --- end of saving ---
+
+    // --- save completion ---
+    // The web forms of the project: its configuration is written at every save and read on
+    // opening; closing forgets the project's bookmarks.
+    WebFormsManager& getWebFormsManager() { return m_webFormsManager; }
+    // The project's scripts: read on opening, written at every save, emptied by closing.
+    ScriptingModel& getScriptingModel() { return m_scriptingModel; }
+    // Writes the regions of every alignment of the geometry project, also of those without
+    // regions, whole into the file: code 1, or -1 with the reason (the former file stays). The
+    // progress is not used.
+    void writeAlignmentRegions(
+        const QString& path, basic::ErrorCode& result, basic::IProgress* progress);
+    // Adds the regions of the file to the alignments of the geometry project; regions of an
+    // alignment the project lacks are reported to the progress (may be null) and dropped. Code
+    // 1, -1 the file does not open, -2 it is no well-formed XML (then nothing changes).
+    void readAlignmentRegions(
+        const QString& path, basic::ErrorCode& result, basic::IProgress* progress);
+    // Stores a closing comment (HTML) as a message file of the project's messages folder, with
+    // its valid-till date when the date is valid; an empty comment stores nothing. A comment
+    // saved in the same minute as an earlier one gets a free name. False when it could not be
+    // stored.
+    bool saveMessage(const QString& html, const QDate& date);
+    // --- end of save completion ---
 
 signals:
     void signalCloseSplashScreen();
@@ -308,6 +333,32 @@ private:
     int writeModelFile(domainGeometry3D::Model* model, const QString& path);
     QStringList m_saveReport;
     // --- end of saving ---
+    // --- save completion ---
+    // The save steps of the sibling files; each marks its report line by the writer's result
+    // and answers true when its file was written.
+    bool writeWireModeSchemasStep(const QString& projectBase);
+    bool writeScriptFiles(const QString& folder);
+    bool writeCloudStep(const QString& folder);
+    bool writeSessionDataStep(const QString& projectFile);
+    bool writeCalculationConfigStep(const QString& projectFile);
+    bool writeCuttingLinesStep(const QString& projectBase);
+    bool writeAlignmentRegionsStep(const QString& projectBase);
+    bool writePropertyTypeBookmarksStep(const QString& projectFile);
+    bool writeWebFormsConfigStep(const QString& projectFile);
+    // Marks the report line OK or ERRORS; answers written.
+    bool reportSavingWritten(bool written);
+    // The opening's regions step; a missing file is a warning only for projects of versions
+    // above "2.2". Always true: the opening goes on.
+    bool readAlignmentRegionsStep(const QString& directory, QStringList& warnings);
+    // The opening's 4D calculation settings and web forms configuration of the project file's
+    // global folder; a missing or damaged file changes nothing.
+    void readCalculationConfig(const QString& projectFile);
+    void readWebFormsConfig(const QString& projectFile);
+    // The opening's scripts of the project's scripts folder.
+    void readScriptFiles();
+    WebFormsManager m_webFormsManager;
+    ScriptingModel m_scriptingModel {this};
+    // --- end of save completion ---
     void armTick();
     // --- opening ---
     // 1, or the refusal of a version that cannot be read (-11) or whose prompt was cancelled (-2).
@@ -331,7 +382,9 @@ private:
     QString m_lastProjectDirectory;
     // --- end of opening ---
     // --- project data file ---
-    void writeDocumentList(QXmlStreamWriter& writer) const;
+    void writeDocumentListElement(QXmlStreamWriter& writer) const;
+    // "createObjectOptions": the creation options of pins and boxes.
+    static void writeCreateObjectOptionsElement(QXmlStreamWriter& writer);
     // The short entry of a building-information-system document: import stamp, its two
     // identifiers and its file names.
     static void writeBisDocumentElement(

@@ -115,7 +115,7 @@ QString xmlDamage(QIODevice& device)
 
 } // namespace
 
-void NavigatorProject::writeDocumentList(QXmlStreamWriter& writer) const
+void NavigatorProject::writeDocumentListElement(QXmlStreamWriter& writer) const
 {
     const QList<domainBim::Document*>& documents = getDocumentModel()->getDocuments();
     QList<const domainBim::Document*> written;
@@ -167,6 +167,11 @@ void NavigatorProject::writeBisDocumentElement(
     writer.writeEndElement();
 }
 
+void NavigatorProject::writeCreateObjectOptionsElement(QXmlStreamWriter& writer)
+{
+    CreateObjectOptions::instance().writeXml(writer, CreateObjectOptionsElement);
+}
+
 void NavigatorProject::writeActivityColumnsElement(QXmlStreamWriter& writer) const
 {
     writer.writeStartElement(QStringLiteral("visiblecolumnsListActivities"));
@@ -196,13 +201,13 @@ bool NavigatorProject::writeProjectData(QIODevice* device, const SavingOptions& 
             + basic::currentUserName());
 
     if (options.writeDocumentList)
-        writeDocumentList(writer);
+        writeDocumentListElement(writer);
 
     xqtgl::xQGLWidget* view = getViewWidget();
     QList<const xqtgl::xQGLAnimation*> animations;
     if (view)
         animations = view->getAnimations();
-    writeAnimations(writer, animations);
+    writeAnimationListElement(writer, animations);
     if (view) {
         writeViewOptions(
             writer, view->getOptions(), getDomainGeometry()->getProject()->getPainterOptions());
@@ -217,10 +222,10 @@ bool NavigatorProject::writeProjectData(QIODevice* device, const SavingOptions& 
     writer.writeEndElement();
     writer.writeEndElement();
     if (options.writeProjectInfo)
-        writeProjectInfo(writer, getProjectInfo(), homeThumbnail(view));
+        writeProjectInfoElement(writer, getProjectInfo(), homeThumbnail(view));
     if (const auto* database = dynamic_cast<const model::BaseDbModel*>(getActiveDatabase()))
         db::writeConnectionXml(writer, database->getConnectionData());
-    CreateObjectOptions::instance().writeXml(writer, CreateObjectOptionsElement);
+    writeCreateObjectOptionsElement(writer);
     writer.writeEndElement();
     writer.writeEndDocument();
     return !writer.hasError();
@@ -228,9 +233,8 @@ bool NavigatorProject::writeProjectData(QIODevice* device, const SavingOptions& 
 
 void NavigatorProject::writeProjectDataStep(const QString& fileName, int& status)
 {
-    if (basic::IProgress* out = progress())
-        out->message(tr("Writing project data file [%1]").arg(QFileInfo(fileName).fileName())
-            + QStringLiteral(" ... "));
+    addSavingLine(tr("Writing project data file [%1]").arg(QFileInfo(fileName).fileName())
+        + QStringLiteral(" ... "));
     writeProjectDataFile(fileName, SavingOptions(), status);
 }
 

@@ -167,6 +167,15 @@ bool NavigatorProject::saveProjectWait(
 
     failed |= !writeGeometryProjectSteps(folder);
 
+    const QString projectBase = folder + QLatin1Char('/') + name;
+    failed |= !writeWireModeSchemasStep(projectBase);
+    failed |= !writeCloudStep(folder);
+    failed |= !writeScriptFiles(projectBase + QStringLiteral(".scripts"));
+    failed |= !writeSessionDataStep(target.absoluteFilePath());
+    failed |= !writeCalculationConfigStep(target.absoluteFilePath());
+    failed |= !writeCuttingLinesStep(projectBase);
+    failed |= !writeAlignmentRegionsStep(projectBase);
+
     addSavingLine(tr("Writing Property Types") + continued);
     const int typesStatus = domainBim::PersistencePropertyTypes::writePropertyTypes(
         folder + QLatin1Char('/') + name + QStringLiteral(".ptype.xml"));
@@ -176,10 +185,11 @@ bool NavigatorProject::saveProjectWait(
         reportSavingErrors();
         failed = true;
     }
+    failed |= !writePropertyTypeBookmarksStep(target.absoluteFilePath());
+    failed |= !writeWebFormsConfigStep(target.absoluteFilePath());
 
-    addSavingLine(tr("Writing project data file [%1]").arg(target.fileName()) + continued);
     int status = 0;
-    writeProjectDataFile(target.absoluteFilePath(), SavingOptions(), status);
+    writeProjectDataStep(target.absoluteFilePath(), status);
     if (status < 0) {
         reportSavingErrors();
         progressError(tr("Could not write file [%1].").arg(file));

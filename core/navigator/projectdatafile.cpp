@@ -137,7 +137,7 @@ QUuid uuidFromString(const QString& text)
     return QUuid(bare);
 }
 
-void writeProjectInfo(QXmlStreamWriter& writer, const domainBim::NavigatorProjectInfo& info,
+void writeProjectInfoElement(QXmlStreamWriter& writer, const domainBim::NavigatorProjectInfo& info,
     const QByteArray& thumbnailPng)
 {
     writer.writeStartElement(ProjectInfoElement);
@@ -410,23 +410,27 @@ void readLights(QXmlStreamReader& reader, xqtgl::xQGLWidgetOptions& options)
     }
 }
 
-void writeAnimations(QXmlStreamWriter& writer, const QList<const xqtgl::xQGLAnimation*>& animations)
+void writeAnimationElement(QXmlStreamWriter& writer, const xqtgl::xQGLAnimation& animation)
 {
-    writer.writeStartElement(QStringLiteral("animationlist"));
-    for (const xqtgl::xQGLAnimation* animation : animations) {
-        writer.writeStartElement(QStringLiteral("animation"));
-        writer.writeAttribute(QStringLiteral("name"), animation->getName());
-        writer.writeAttribute(
-            QStringLiteral("nrframes"), QString::number(animation->getNrFrames()));
-        for (int i = 0; i < animation->keyframeCount(); ++i) {
-            const xqtgl::AnimationKeyframe* keyframe = animation->cameraAt(i);
-            writer.writeStartElement(QStringLiteral("keyframe"));
-            writer.writeAttribute(QStringLiteral("z"), fixed3(keyframe->time));
-            xqtgl::writeViewpoint(&keyframe->viewpoint, &writer);
-            writer.writeEndElement();
-        }
+    writer.writeStartElement(QStringLiteral("animation"));
+    writer.writeAttribute(QStringLiteral("name"), animation.getName());
+    writer.writeAttribute(QStringLiteral("nrframes"), QString::number(animation.getNrFrames()));
+    for (int i = 0; i < animation.keyframeCount(); ++i) {
+        const xqtgl::AnimationKeyframe* keyframe = animation.cameraAt(i);
+        writer.writeStartElement(QStringLiteral("keyframe"));
+        writer.writeAttribute(QStringLiteral("z"), fixed3(keyframe->time));
+        xqtgl::writeViewpoint(&keyframe->viewpoint, &writer);
         writer.writeEndElement();
     }
+    writer.writeEndElement();
+}
+
+void writeAnimationListElement(
+    QXmlStreamWriter& writer, const QList<const xqtgl::xQGLAnimation*>& animations)
+{
+    writer.writeStartElement(QStringLiteral("animationlist"));
+    for (const xqtgl::xQGLAnimation* animation : animations)
+        writeAnimationElement(writer, *animation);
     writer.writeEndElement();
 }
 

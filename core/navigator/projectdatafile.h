@@ -39,7 +39,7 @@ QUuid uuidFromString(const QString& text);
 
 // "projectInfo": identifiers, descriptions, the cloud account without its password and, when
 // given, the thumbnail as Base64 PNG.
-void writeProjectInfo(QXmlStreamWriter& writer, const domainBim::NavigatorProjectInfo& info,
+void writeProjectInfoElement(QXmlStreamWriter& writer, const domainBim::NavigatorProjectInfo& info,
     const QByteArray& thumbnailPng);
 void readProjectInfoAttributes(QXmlStreamReader& reader, domainBim::NavigatorProjectInfo& info);
 
@@ -53,9 +53,11 @@ void readViewOptions(QXmlStreamReader& reader, xqtgl::xQGLWidgetOptions& options
 void writeLights(QXmlStreamWriter& writer, const xqtgl::xQGLWidgetOptions& options);
 void readLights(QXmlStreamReader& reader, xqtgl::xQGLWidgetOptions& options);
 
-// "animationlist": one "animation" per animation with its key frames.
-void writeAnimations(
+// "animationlist": one "animation" per animation.
+void writeAnimationListElement(
     QXmlStreamWriter& writer, const QList<const xqtgl::xQGLAnimation*>& animations);
+// "animation": name, frame count and one "keyframe" per camera position with its viewpoint.
+void writeAnimationElement(QXmlStreamWriter& writer, const xqtgl::xQGLAnimation& animation);
 // Every animation read whole; a damaged one is left out.
 std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> readAnimations(QXmlStreamReader& reader);
 

@@ -55,14 +55,14 @@ void NavigatorProject::sessionMessage(const QString& text)
         out->message(text);
 }
 
-void NavigatorProject::writeSessionData(const QString& projectFileName)
+bool NavigatorProject::writeSessionData(const QString& projectFileName)
 {
     if (projectFileName.isEmpty())
-        return;
+        return false;
     const QString folder = sessionFolder(projectFileName);
     if (!QDir().mkpath(folder)) {
         sessionMessage(sessionText("Could not create directory [%1]").arg(folder));
-        return;
+        return false;
     }
 
     xqtgl::xQGLView viewpoint(
@@ -85,8 +85,10 @@ void NavigatorProject::writeSessionData(const QString& projectFileName)
         numbers.append(QString::number(mapper.getIndex(id)));
 
     QSaveFile file(folder + QLatin1Char('/') + ViewpointFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return;
+    if (!file.open(QIODevice::WriteOnly)) {
+        sessionMessage(sessionText("Could not write file [%1]").arg(file.fileName()));
+        return false;
+    }
     QXmlStreamWriter writer(&file);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(2);
@@ -103,8 +105,11 @@ void NavigatorProject::writeSessionData(const QString& projectFileName)
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (writer.hasError() || !file.commit())
+    if (writer.hasError() || !file.commit()) {
         sessionMessage(sessionText("Could not write file [%1]").arg(file.fileName()));
+        return false;
+    }
+    return true;
 }
 
 xqtgl::xQGLView* NavigatorProject::readSessionViewpoint(

@@ -439,18 +439,20 @@ private slots:
 
     void closingFollowsTheSavePrompt_data()
     {
-        QTest::addColumn<int>("answer");
+        QTest::addColumn<QVariant>("answer");
         QTest::addColumn<bool>("saveSucceeds");
         QTest::addColumn<bool>("closed");
         QTest::addColumn<int>("saves");
-        QTest::newRow("discard") << int(QMessageBox::Discard) << true << true << 0;
-        QTest::newRow("cancel") << int(QMessageBox::Cancel) << true << false << 0;
-        QTest::newRow("saved") << int(QMessageBox::Save) << true << true << 1;
-        QTest::newRow("save failed") << int(QMessageBox::Save) << false << false << 1;
+        const QVariant no = QVariantMap {{QStringLiteral("pushButtonNo"), true}};
+        const QVariant yes = QVariantMap {{QStringLiteral("pushButtonYes"), true}};
+        QTest::newRow("discard") << no << true << true << 0;
+        QTest::newRow("cancel") << QVariant(false) << true << false << 0;
+        QTest::newRow("saved") << yes << true << true << 1;
+        QTest::newRow("save failed") << yes << false << false << 1;
     }
     void closingFollowsTheSavePrompt()
     {
-        QFETCH(int, answer);
+        QFETCH(QVariant, answer);
         QFETCH(bool, saveSucceeds);
         QFETCH(bool, closed);
         QFETCH(int, saves);
@@ -469,7 +471,8 @@ private slots:
         QCOMPARE(project.navigator.closeProject(true), closed);
 
         QCOMPARE(project.navigator.saves, saves);
-        QVERIFY(project.prompts.askedTexts().first().contains(QStringLiteral("edited")));
+        QCOMPARE(
+            project.prompts.askedTitles().first(), QStringLiteral("Save Project and Comments"));
         QCOMPARE(closedSpy.count(), closed ? 1 : 0);
         QCOMPARE(project.loadedDocuments(), closed ? 0 : 1);
         QCOMPARE(project.navigator.getChangeRecords().isEmpty(), closed);

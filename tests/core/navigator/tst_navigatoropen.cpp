@@ -108,6 +108,9 @@ struct OpenFixture
                      *writer.getDomainGeometry()->getProject(), directory()),
             1);
         writeDomainFiles(writer);
+        basic::ErrorCode regions;
+        writer.writeAlignmentRegions(directory() + QStringLiteral("/P.rgn.xml"), regions, nullptr);
+        QCOMPARE(regions.code, 1);
         QVERIFY(writer.getDomainGeometry()
                     ->getProject()
                     ->getColorSchemeModel()
@@ -190,6 +193,8 @@ private slots:
             QStringLiteral("Reading document list. Done."),
             QStringLiteral("Reading Geometry Project (Project Properties, Selection Sets) ..."),
             QStringLiteral("Reading Geometry Project. Done."),
+            QStringLiteral("Reading Regions of Alignments ... "),
+            QStringLiteral("Reading Regions of Alignments. Done."),
             QStringLiteral("Reading Activities ..."), QStringLiteral("Reading Activities. Done."),
             QStringLiteral("Reading Color Scheme ... "),
             QStringLiteral("Reading Color Scheme. Done."), QStringLiteral("Reading Documents ... "),

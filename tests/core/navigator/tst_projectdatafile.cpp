@@ -343,7 +343,7 @@ private slots:
         QByteArray xml;
         {
             QXmlStreamWriter writer(&xml);
-            velmarCore::writeAnimations(writer, {&tour, &empty});
+            velmarCore::writeAnimationListElement(writer, {&tour, &empty});
         }
         std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> read;
         readFirstElement(

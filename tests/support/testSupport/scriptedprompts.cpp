@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPageLayout>
 #include <QPrinter>
+#include <QTextEdit>
 
 namespace testSupport {
 namespace {
@@ -143,18 +144,29 @@ int ScriptedPrompts::runDialog(QDialog* dialog)
         return dialog->result();
     }
     const QVariantMap fields = answer.toMap();
+    QAbstractButton* clicked = nullptr;
     for (auto field = fields.cbegin(); field != fields.cend(); ++field) {
         if (auto* edit = dialog->findChild<QLineEdit*>(field.key())) {
             edit->setText(field.value().toString());
             continue;
         }
+        if (auto* edit = dialog->findChild<QTextEdit*>(field.key())) {
+            edit->setPlainText(field.value().toString());
+            continue;
+        }
         auto* button = dialog->findChild<QAbstractButton*>(field.key());
         if (button && button->isCheckable())
             button->setChecked(field.value().toBool());
+        else if (button && field.value().toBool())
+            clicked = button;
         else
             ++m_unexpected;
     }
-    dialog->accept();
+    // The dialog's own button decides its answer, after every field was filled.
+    if (clicked)
+        clicked->click();
+    else
+        dialog->accept();
     return dialog->result();
 }
 

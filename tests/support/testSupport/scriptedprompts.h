@@ -23,8 +23,9 @@ public:
     // is recorded as "Print Preview" and paints the document once. A dialog of the program's
     // own is recorded by its window title and answered by a bool (accepted or rejected) or by
     // a QVariantMap that fills the dialog's child widgets by object name (a QString for a line
-    // edit, a bool for a checkable button) before it is accepted; a name that no such child
-    // has counts as an unexpected prompt.
+    // edit or, as plain text, a text edit, a bool for a checkable button) before it is
+    // accepted; true for a push button clicks that button last instead, so that the dialog
+    // answers by its own slot. A name that no such child has counts as an unexpected prompt.
     void enqueue(const QVariant& answer) { m_answers.enqueue(answer); }
 
     const QStringList& askedTitles() const { return m_titles; }

@@ -1,0 +1,255 @@
+#include "navigatorproject.h"
+
+#include <persistence/persistencecalculationconfig.h>
+#include <persistence/persistencecloud.h>
+#include <persistence/persistencefolders.h>
+#include <persistence/persistencepropertytypes.h>
+
+#include <domainBim/dataproviderrest.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/tools4d.h>
+
+#include <domainGeometry3D/alignmentregionsfile.h>
+#include <domainGeometry3D/cuttingobjectsmodel.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/wiremodeschemafile.h>
+
+#include <model/objecthierarchy.h>
+
+#include <basic/platform.h>
+#include <basic/progress.h>
+#include <basic/versionnumber.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace velmarCore {
+
+namespace {
+
+const QString continued = QStringLiteral(" ... ");
+const QString WebFormsRootElement = QStringLiteral("webFormsConfig");
+const QString RegionsSuffix = QStringLiteral(".rgn.xml");
+
+// The alignments of the project's object tree, then those of the models whose trees are not
+// attached to it, each depth first.
+QList<domainGeometry3D::ObjectAlignment*> projectAlignments(domainGeometry3D::Project& geometry)
+{
+    QList<domainGeometry3D::ObjectAlignment*> alignments;
+    if (model::IObjectHierarchy* tree = geometry.getObjectHierarchy())
+        domainGeometry3D::collectAlignments(tree->getRootContainer(), alignments);
+    for (domainGeometry3D::Model* model : geometry.getGeometricModels()) {
+        if (model->getRootContainer() && !model->getRootContainer()->getParent())
+            domainGeometry3D::collectAlignments(model->getRootContainer(), alignments);
+    }
+    return alignments;
+}
+
+} // namespace
+
+bool NavigatorProject::reportSavingWritten(bool written)
+{
+    if (written)
+        reportSavingOk();
+    else
+        reportSavingErrors();
+    return written;
+}
+
+bool NavigatorProject::writeWireModeSchemasStep(const QString& projectBase)
+{
+    addSavingLine(tr("Writing Wire Mode Schemas") + continued);
+    const QString path = projectBase + QStringLiteral(".wms.xml");
+    const bool written = domainGeometry3D::writeWireModeSchemas(
+        getDomainGeometry()->getProject()->getWireModeSchemaModel(), path);
+    if (!written)
+        progressError(tr("Could not write file [%1].").arg(path));
+    return reportSavingWritten(written);
+}
+
+bool NavigatorProject::writeCloudStep(const QString& folder)
+{
+    addSavingLine(tr("Writing Cloud Settings and Cache") + continued);
+    basic::ErrorCode result;
+    domainBim::PersistenceCloud::write(result, *getDataProviderREST(), folder);
+    if (result.code < 0)
+        progressError(result.message());
+    reportSavingCode(result.code);
+    return result.code >= 0;
+}
+
+bool NavigatorProject::writeScriptFiles(const QString& folder)
+{
+    addSavingLine(tr("Writing Scripts") + continued);
+    return reportSavingWritten(m_scriptingModel.writeScripts(folder));
+}
+
+bool NavigatorProject::writeSessionDataStep(const QString& projectFile)
+{
+    addSavingLine(tr("Writing Session Data") + continued);
+    return reportSavingWritten(writeSessionData(projectFile));
+}
+
+bool NavigatorProject::writeCalculationConfigStep(const QString& projectFile)
+{
+    // The step has no line of its own; only a failure shows.
+    const QString folder = domainBim::globalFolder(*this, QFileInfo(projectFile).absolutePath());
+    const QString path = folder + QStringLiteral("/cfgTools4D.xml");
+    int status = 1;
+    if (domainBim::ensureFolder(folder))
+        domainBim::PersistenceCalculationConfig::write(
+            status, getTools4D()->getCalculationConfig(), path);
+    else
+        status = -1;
+    if (status < 0)
+        progressError(tr("Could not write file [%1].").arg(path));
+    return status >= 0;
+}
+
+bool NavigatorProject::writeCuttingLinesStep(const QString& projectBase)
+{
+    addSavingLine(tr("Writing Cutting Lines") + continued);
+    const QString path = projectBase + QStringLiteral(".cut.xml");
+    int status = 0;
+    domainGeometry3D::CuttingObjectsModel::writeFile(
+        getDomainGeometry()->getProject()->getCuttingObjectsModel(), path, QSet<int>(), status);
+    if (status < 0)
+        progressError(tr("Could not write file [%1].").arg(path));
+    return reportSavingWritten(status >= 0);
+}
+
+void NavigatorProject::writeAlignmentRegions(
+    const QString& path, basic::ErrorCode& result, basic::IProgress* /*progress*/)
+{
+    result = domainGeometry3D::writeAlignmentRegionsFile(
+        path, projectAlignments(*getDomainGeometry()->getProject()));
+}
+
+void NavigatorProject::readAlignmentRegions(
+    const QString& path, basic::ErrorCode& result, basic::IProgress* progress)
+{
+    result = domainGeometry3D::readAlignmentRegionsFile(
+        path, projectAlignments(*getDomainGeometry()->getProject()), progress);
+}
+
+bool NavigatorProject::writeAlignmentRegionsStep(const QString& projectBase)
+{
+    addSavingLine(tr("Writing Regions of Alignments") + continued);
+    basic::ErrorCode result;
+    writeAlignmentRegions(projectBase + RegionsSuffix, result, savingProgress());
+    if (result.code < 0)
+        progressError(result.message());
+    return reportSavingWritten(result.code >= 0);
+}
+
+bool NavigatorProject::writePropertyTypeBookmarksStep(const QString& projectFile)
+{
+    addSavingLine(tr("Writing Property Types Bookmarks") + continued);
+    const QString folder = QFileInfo(projectFile).absolutePath();
+    // The writer creates no folder.
+    domainBim::ensureFolder(domainBim::globalFolder(*this, folder));
+    domainBim::ensureFolder(domainBim::sessionFolder(*this, folder));
+    const basic::ErrorCode result = domainBim::PersistencePropertyTypes::writeBookmarks(*this);
+    if (result.code < 1)
+        progressError(tr("Could not write the property type bookmarks."));
+    return reportSavingWritten(result.code >= 1);
+}
+
+bool NavigatorProject::writeWebFormsConfigStep(const QString& projectFile)
+{
+    addSavingLine(tr("Writing WebForms Config") + continued);
+    const QString path = WebFormsManager::configFile(projectFile);
+    const bool written = domainBim::ensureFolder(QFileInfo(path).absolutePath())
+        && m_webFormsManager.writeXmlFile(path, WebFormsRootElement);
+    if (!written)
+        progressError(tr("Could not write file [%1].").arg(path));
+    return reportSavingWritten(written);
+}
+
+bool NavigatorProject::readAlignmentRegionsStep(const QString& directory, QStringList& warnings)
+{
+    progressMessage(tr("Reading Regions of Alignments ... "));
+    const QString path = QDir(directory).filePath(getProjectName() + RegionsSuffix);
+    if (QFile(path).open(QIODevice::ReadOnly)) {
+        basic::ErrorCode result;
+        readAlignmentRegions(path, result, nullptr);
+        if (result.code < 0)
+            warnings.append(tr("reading error: %1").arg(RegionsSuffix));
+    } else if (basic::VersionNumber::fromString(readProjectVersion(getProjectInfo().getFileName()))
+        > basic::VersionNumber::fromString(QStringLiteral("2.2"))) {
+        // Older versions kept no regions file. Compared as versions, so that "10.0" counts
+        // as newer and "2.2.0" as "2.2".
+        warnings.append(tr("not found: %1").arg(RegionsSuffix));
+    }
+    progressMessage(tr("Reading Regions of Alignments. Done."));
+    return true;
+}
+
+void NavigatorProject::readScriptFiles()
+{
+    // The folder is made when it is missing, so that the project has one to keep scripts in.
+    const QString folder = getScriptsFolder();
+    if (folder.isEmpty())
+        return;
+    progressMessage(tr("Reading Scripts ..."));
+    m_scriptingModel.readScripts(folder);
+    progressMessage(tr("Reading Scripts. Done."));
+}
+
+void NavigatorProject::readCalculationConfig(const QString& projectFile)
+{
+    domainBim::PersistenceCalculationConfig::read(getTools4D()->getCalculationConfig(),
+        domainBim::globalFolder(*this, QFileInfo(projectFile).absolutePath())
+            + QStringLiteral("/cfgTools4D.xml"));
+}
+
+void NavigatorProject::readWebFormsConfig(const QString& projectFile)
+{
+    m_webFormsManager.setProjectDirectory(QFileInfo(projectFile).absolutePath());
+    const QString path = WebFormsManager::configFile(projectFile);
+    if (QFileInfo::exists(path))
+        m_webFormsManager.readXmlFile(path);
+}
+
+bool NavigatorProject::saveMessage(const QString& html, const QDate& date)
+{
+    if (html.isEmpty())
+        return true;
+    const QString folder = getMessagesFolder();
+    if (folder.isEmpty()) {
+        progressError(QStringLiteral("Could not create directory [%1]")
+                          .arg(QDir(getProjectDirectory())
+                                   .filePath(getProjectName() + QStringLiteral(".messages"))));
+        return false;
+    }
+    const QString time = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm"));
+    const QString user = basic::currentUserName();
+    const QString ending = date.isValid()
+        ? QStringLiteral("_%1.html").arg(date.toString(QStringLiteral("yyyy-MM-dd")))
+        : QStringLiteral(".html");
+    // A second comment of the same minute keeps the first one.
+    QString path = QStringLiteral("%1/msg_%2_%3%4").arg(folder, time, user, ending);
+    for (int counter = 2; QFileInfo::exists(path); ++counter)
+        path = QStringLiteral("%1/msg_%2_%3~%4%5").arg(folder, time, user).arg(counter).arg(ending);
+    progressMessage(tr("Saving Message ..."));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        progressError(tr("Message could not be saved."));
+        return false;
+    }
+    QTextStream(&file) << html;
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        progressError(tr("Message could not be saved."));
+        return false;
+    }
+    progressMessage(tr("Message saved."));
+    return true;
+}
+
+} // namespace velmarCore

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <basic/tablemodel.h>
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace domainBim {
+class BimProject;
+}
+
+namespace velmarCore {
+
+// One script of the project: its code and its name.
+struct ScriptEntry
+{
+    QString code;
+    QString name;
+};
+
+// The project's scripts, one row each, in the order of the project's script list. The
+// scripts lie in the project's scripts folder, one "<name>.js" each, listed in the folder's
+// "scriptFiles.xml".
+class ScriptingModel : public basic::TableModel
+{
+    Q_OBJECT
+
+public:
+    explicit ScriptingModel(domainBim::BimProject* project, QObject* parent = nullptr);
+
+    const QStringList& headerLabels() const override;
+    void swapItems(int i, int j) override;
+    int itemCount() const override;
+    // The name followed by the code, so that a search finds words of both.
+    QString itemText(int i) const override;
+    // The name in column 0, for display and editing.
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    const QList<ScriptEntry>& getScripts() const { return m_scripts; }
+    void appendScript(const QString& code, const QString& name);
+    // Removes every script inside one model reset.
+    void clear();
+
+    // The file names of the folder's list, in order; none when the list does not open. A
+    // reading error ends the list.
+    static QStringList readScriptFileList(const QString& folder);
+    // Replaces the scripts by those the folder lists; a listed file that does not open, or
+    // whose name would lead out of the folder, is left out.
+    void readScripts(const QString& folder);
+    // Writes every script as "<name>.js" (the name without the characters < > ? " : | \ / *,
+    // numbered "~(n)" when taken) and then the list of the files written; nothing without
+    // scripts. False, with a message, when the folder, a script or the list could not be
+    // written.
+    bool writeScripts(const QString& folder);
+
+private:
+    domainBim::BimProject* m_project;
+    QList<ScriptEntry> m_scripts;
+};
+
+} // namespace velmarCore
