@@ -31,6 +31,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QTimer>
@@ -208,7 +209,9 @@ void NavigatorProject::readMessageFiles()
             if (!entry.startsWith(QLatin1String("msg")))
                 continue;
             const QString path = messages.filePath(entry);
-            const QStringList parts = path.split(QLatin1Char('_'));
+            // The date is the last "_" part of the name without its suffix: the program
+            // itself names its messages "msg_<time>_<user>_<date>.html".
+            const QStringList parts = QFileInfo(entry).completeBaseName().split(QLatin1Char('_'));
             if (parts.size() > 3) {
                 const QDate date = QDate::fromString(parts.last(), QStringLiteral("yyyy-MM-dd"));
                 if (date.isValid() && date < today)

@@ -260,10 +260,11 @@ private slots:
         QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("Site.messages"))));
 
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-        for (const QString& name :
-            {QStringLiteral("msg_a_b_2000-01-01"), QStringLiteral("msg_a_b_c.html"),
-                QStringLiteral("msg_a.txt"), QStringLiteral("msg_a_b_") + today,
-                QStringLiteral("note_msg.txt"), QStringLiteral("Msg_a.txt")})
+        for (const QString& name : {QStringLiteral("msg_a_b_2000-01-01"),
+                 QStringLiteral("msg_a_b_c.html"), QStringLiteral("msg_a.txt"),
+                 QStringLiteral("msg_a_b_") + today, QStringLiteral("msg_t_u_2000-01-01.html"),
+                 QStringLiteral("msg_t_u_") + today + QStringLiteral(".html"),
+                 QStringLiteral("note_msg.txt"), QStringLiteral("Msg_a.txt")})
             folder.writeFile(QStringLiteral("Site.messages/") + name, "x");
         navigator.readMessageFiles();
         QCOMPARE(spy.count(), 3);
@@ -273,7 +274,8 @@ private slots:
         QCOMPARE(listed,
             QStringList({messages + QStringLiteral("msg_a.txt"),
                 messages + QStringLiteral("msg_a_b_") + today,
-                messages + QStringLiteral("msg_a_b_c.html")}));
+                messages + QStringLiteral("msg_a_b_c.html"),
+                messages + QStringLiteral("msg_t_u_") + today + QStringLiteral(".html")}));
     }
 
     void projectContent()
