@@ -136,6 +136,10 @@ void NavigatorProject::downloadProject(const QUrl& url, const QString& folder,
         failDownload(tr("The address names no file to download [%1]").arg(shown));
         return;
     }
+    if (folder.isEmpty()) {
+        failDownload(tr("No output folder given for [%1]").arg(shown));
+        return;
+    }
     const QString path = folder + QLatin1Char('/') + name;
     state.progress.progressStatus(tr("Output Dir = %1, File %2").arg(folder, path));
     state.target = std::make_unique<QSaveFile>(path);

@@ -265,23 +265,33 @@ private slots:
         QCOMPARE(fixture.navigator.opened, QStringList());
     }
 
-    // A folder that cannot be written sends no request.
+    void folderNotWritable_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("missing") << "missing"
+                                 << "Could not open file for writing [%1/x.zra]";
+        QTest::newRow("none") << ""
+                              << "No output folder given for [%1]";
+    }
+    // A folder that cannot be written sends no request; no folder is not taken for the root.
     void folderNotWritable()
     {
+        QFETCH(QString, folder);
+        QFETCH(QString, failure);
         DownloadFixture fixture;
         TestWebServer server;
         server.respond = [](const QByteArray&) { return answer("200 OK", "data"); };
-        const QString missing = fixture.root.filePath(QStringLiteral("missing"));
+        const QString path = folder.isEmpty() ? folder : fixture.root.filePath(folder);
+        const QUrl url = server.url(QStringLiteral("/x.zra"));
 
-        fixture.navigator.downloadProject(
-            server.url(QStringLiteral("/x.zra")), missing, &fixture.progress, true, true);
+        fixture.navigator.downloadProject(url, path, &fixture.progress, true, true);
         QTest::qWait(100);
 
         QCOMPARE(fixture.progress.errors,
-            QStringList {
-                QStringLiteral("Could not open file for writing [%1/x.zra]").arg(missing)});
+            QStringList {failure.arg(folder.isEmpty() ? url.toString() : path)});
         QCOMPARE(server.requests.size(), 0);
-        QVERIFY(!QFileInfo::exists(missing));
+        QVERIFY(!folder.isEmpty() || !QFileInfo::exists(QStringLiteral("/x.zra")));
     }
 
     // The window starts the download with its own progress and both flags set; its Cancel
@@ -426,32 +436,40 @@ private slots:
 
     void redirectToLogin_data()
     {
+        QTest::addColumn<QString>("location");
         QTest::addColumn<bool>("setsCookie");
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("logged in") << true << true << QString();
+        QTest::newRow("logged in") << "/login" << true << true << QString();
         QTest::newRow("no session")
-            << false << true << QStringLiteral("Authentication failed for [127.0.0.1]");
-        QTest::newRow("cancelled") << true << false << QStringLiteral("Access denied.");
+            << "/login" << false << true << QStringLiteral("Authentication failed for [127.0.0.1]");
+        QTest::newRow("cancelled") << "/login" << true << false << QStringLiteral("Access denied.");
+        QTest::newRow("local file")
+            << "file:///etc/hostname" << true << true
+            << QStringLiteral("The server sent the download to an address that cannot be shown "
+                              "[file:///etc/hostname]");
     }
     // A server that sends the download to its log-in page shows that page; the download
     // starts again, with the session cookie, only when the login left one.
     void redirectToLogin()
     {
+        QFETCH(QString, location);
         QFETCH(bool, setsCookie);
         QFETCH(bool, accepted);
         QFETCH(QString, failure);
         DownloadFixture fixture;
-        fixture.prompts.enqueue(accepted);
+        const bool shown = location.startsWith(QLatin1Char('/'));
+        if (shown)
+            fixture.prompts.enqueue(accepted);
         TestWebServer server;
-        server.respond = [setsCookie](const QByteArray& head) {
+        server.respond = [setsCookie, location](const QByteArray& head) {
             if (head.startsWith("GET /login"))
                 return answer(
                     "200 OK", "<html><body>Log in</body></html>", "Content-Type: text/html\r\n");
             if (head.contains("Cookie: session=1"))
                 return answer("200 OK", "project");
             return answer("302 Found", "",
-                "Location: /login\r\n"
+                "Location: " + location.toUtf8() + "\r\n"
                     + (setsCookie ? QByteArray("Set-Cookie: session=1\r\n") : QByteArray()));
         };
 
@@ -461,8 +479,8 @@ private slots:
             !fixture.progress.errors.isEmpty() || !fixture.navigator.opened.isEmpty(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(fixture.files().size() == (failure.isEmpty() ? 1 : 0), 20000);
 
-        QCOMPARE(
-            fixture.prompts.askedTitles(), QStringList {QStringLiteral("Login to access file")});
+        QCOMPARE(fixture.prompts.askedTitles(),
+            shown ? QStringList {QStringLiteral("Login to access file")} : QStringList());
         if (failure.isEmpty()) {
             QCOMPARE(fixture.progress.errors, QStringList());
             QCOMPARE(fixture.content(QStringLiteral("Tower.zra")), QByteArray("project"));
