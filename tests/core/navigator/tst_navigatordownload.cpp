@@ -381,18 +381,24 @@ private slots:
 
     void authentication_data()
     {
+        QTest::addColumn<QString>("userInfo");
         QTest::addColumn<QVariant>("login");
         QTest::addColumn<bool>("downloaded");
         QVariantMap fields;
         fields.insert(QStringLiteral("userEdit"), QStringLiteral("anna"));
         fields.insert(QStringLiteral("passwordEdit"), QStringLiteral("s3cret"));
-        QTest::newRow("logged in") << QVariant(fields) << true;
-        QTest::newRow("cancelled") << QVariant(false) << false;
+        QVariantMap password;
+        password.insert(QStringLiteral("passwordEdit"), QStringLiteral("s3cret"));
+        QTest::newRow("logged in") << QString() << QVariant(fields) << true;
+        QTest::newRow("cancelled") << QString() << QVariant(false) << false;
+        // The dialog starts from the user of the address, whose password was refused.
+        QTest::newRow("wrong password in address") << "anna:0ld" << QVariant(password) << true;
     }
     // The server's question for credentials goes to the user; the password reaches the
     // server and no line of the report.
     void authentication()
     {
+        QFETCH(QString, userInfo);
         QFETCH(QVariant, login);
         QFETCH(bool, downloaded);
         DownloadFixture fixture;
@@ -404,14 +410,18 @@ private slots:
             return answer("401 Unauthorized", "", "WWW-Authenticate: Basic realm=\"vault\"\r\n");
         };
 
-        fixture.navigator.downloadProject(server.url(QStringLiteral("/Tower.zra")),
-            fixture.folder(), &fixture.progress, true, true);
+        QUrl url = server.url(QStringLiteral("/Tower.zra"));
+        url.setUserInfo(userInfo);
+
+        fixture.navigator.downloadProject(url, fixture.folder(), &fixture.progress, true, true);
         QTRY_VERIFY_WITH_TIMEOUT(
             !fixture.progress.errors.isEmpty() || !fixture.navigator.opened.isEmpty(), 20000);
         QTRY_VERIFY_WITH_TIMEOUT(fixture.files().size() == (downloaded ? 1 : 0), 20000);
 
         QCOMPARE(fixture.prompts.askedTitles(),
             QStringList {QStringLiteral("HTTP Authentication Required")});
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QVERIFY(!fixture.allLines().contains(QLatin1String("0ld")));
         QCOMPARE(fixture.navigator.opened.size(), downloaded ? 1 : 0);
         QCOMPARE(fixture.progress.errors.size(), downloaded ? 0 : 1);
         QVERIFY(!fixture.allLines().contains(QLatin1String("s3cret")));
