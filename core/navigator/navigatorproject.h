@@ -11,15 +11,20 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QNetworkProxy>
+#include <QNetworkReply>
 #include <QSet>
+#include <QSslError>
 #include <QStringList>
 #include <QTimer>
 
 #include <memory>
 
+class QAuthenticator;
 class QFileInfo;
 class QIODevice;
 class QPrinter;
+class QUrl;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
@@ -274,6 +279,17 @@ public:
     // stored.
     bool saveMessage(const QString& html, const QDate& date);
     // --- end of save completion ---
+    // --- download ---
+    // Fetches a packed project from an http or https address into the folder and opens it
+    // once the transfer has ended. The file is written whole under the last non-empty part of
+    // the address's path, reduced to a plain name; a failed or cancelled download leaves the
+    // folder as it was. Lines go to the progress (none: no lines); a sink that is destroyed
+    // meanwhile is dropped. A download started while another runs replaces it.
+    void downloadProject(const QUrl& url, const QString& folder, basic::IProgress* progress,
+        bool checkSources, bool askToSave);
+    // The local name of the file at the address; empty when the address names none.
+    static QString downloadFileName(const QUrl& url);
+    // --- end of download ---
 
 signals:
     void signalCloseSplashScreen();
@@ -299,6 +315,10 @@ public slots:
     // open.
     void openProjectWithCheck(const QString& fileName);
     // --- end of opening ---
+    // --- download ---
+    // Shows the window in which the user enters the address and the folder of a download.
+    void openProjectFromUrl();
+    // --- end of download ---
     // --- closing ---
     // Empties the project without deleting it; false only when the user cancelled in the save
     // prompt. The server database stays connected when keepServerDatabase is set.
@@ -315,6 +335,15 @@ private slots:
     // Colour schemes whose legend counts visible elements count again.
     void visibilityChanged();
     void slotProjectInfoChanged(domainBim::NavigatorProjectInfo* info);
+    // --- download ---
+    void replyFinished(QNetworkReply* reply);
+    void slotReadyRead();
+    void slotDownloadProgress(qint64 received, qint64 total);
+    void slotError(QNetworkReply::NetworkError code);
+    void slotSslErrors(const QList<QSslError>& errors);
+    void slotAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
+    void slotProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator);
+    // --- end of download ---
 
 private:
     // --- saving ---
@@ -360,6 +389,25 @@ private:
     ScriptingModel m_scriptingModel {this};
     // --- end of save completion ---
     void armTick();
+    // --- download ---
+    struct DownloadState;
+    struct DownloadStateDeleter
+    {
+        void operator()(DownloadState* state) const;
+    };
+    DownloadState& downloadState();
+    void connectDownloadManager();
+    // The running request ends without a word and its file is dropped.
+    void dropDownloadReply();
+    // The error goes to the download's progress, which is dropped; the download has failed.
+    void failDownload(const QString& text);
+    // The server sent the request to another page: the user may log in there, and the
+    // download starts again when that left a session cookie.
+    void loginAfterRedirect(const QUrl& requested, const QUrl& target);
+    // Writes the received file whole and opens it.
+    void finishDownload();
+    std::unique_ptr<DownloadState, DownloadStateDeleter> m_download;
+    // --- end of download ---
     // --- opening ---
     // 1, or the refusal of a version that cannot be read (-11) or whose prompt was cancelled (-2).
     basic::ErrorCode checkOpeningVersion(const QString& fileName, const QString& versionText,
