@@ -445,11 +445,11 @@ void NavigatorProject::openProjectWithCheck(const QString& fileName)
     model::OpenProjectOptions options;
     options.flags[0] = true;
     options.flags[4] = true;
+    // A failed opening has closed what it read itself; a failure before the current project
+    // was closed leaves that project open with its unsaved changes.
     const basic::ErrorCode result = readProjectFile(fileName, options);
-    if (result.code < 0 && result.code != -2) {
+    if (result.code < 0 && result.code != -2)
         showOpenError(result);
-        closeProject(false, false);
-    }
 }
 
 void NavigatorProject::showOpenError(const basic::ErrorCode& result)

@@ -417,6 +417,8 @@ private slots:
     void openSlotsShowTheErrorBox()
     {
         OpenFixture project;
+        QCOMPARE(project.open().code, 1);
+        const int documents = project.navigator.getDocumentModel()->itemCount();
         const QString missing = project.directory() + QStringLiteral("/Q.pfs");
         project.prompts.enqueue(missing);
         project.prompts.enqueue(int(QMessageBox::Ok));
@@ -430,6 +432,9 @@ private slots:
             QStringLiteral("An unrecoverable error occurred while loading the project.\nReported "
                            "Error:\nProject\n%1\ndoes not exist. (-6)")
                 .arg(missing));
+        // The open project was not touched by the failed opening.
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(), project.projectFile());
+        QCOMPARE(project.navigator.getDocumentModel()->itemCount(), documents);
 
         // A cancelled version prompt shows no error box.
         project.setFileVersion(QStringLiteral("1.4"));
