@@ -100,6 +100,7 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
         getDomainRdbms()->getDataRDBMS()->close();
     getDocumentModel()->clear();
     getAutomationProject()->clear();
+    getPackBookmarkModel()->clear();
 
     if (view) {
         view->getOptions().deactivateAllClipPlanes();

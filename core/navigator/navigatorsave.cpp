@@ -176,6 +176,7 @@ bool NavigatorProject::saveProjectWait(
         reportSavingErrors();
         failed = true;
     }
+    failed |= writePackBookmarks() < 0;
 
     addSavingLine(tr("Writing project data file [%1]").arg(target.fileName()) + continued);
     int status = 0;
