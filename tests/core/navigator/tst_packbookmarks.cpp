@@ -130,8 +130,11 @@ private slots:
     {
         BookmarkFixture fixture;
         const QString inside = fixture.folder() + QStringLiteral("/a/b.ifc");
+        // Only the leading project folder is taken off, not its text further on.
+        const QString nested = fixture.folder() + QStringLiteral("/copy") + fixture.folder();
         fixture.bookmarks().createBookmark(QStringLiteral("Mine"), 1,
-            {inside, QString(), QStringLiteral("/elsewhere/c.ifc")}, {QStringLiteral("X.vp.xml")});
+            {inside, QString(), QStringLiteral("/elsewhere/c.ifc"), nested},
+            {QStringLiteral("X.vp.xml")});
         fixture.bookmarks().createBookmark(QStringLiteral("Ours"), 2, {inside}, {});
         fixture.bookmarks().createBookmark(QStringLiteral("Memory"), 3, {inside}, {});
         int status = 0;
@@ -154,7 +157,7 @@ private slots:
         QCOMPARE(status, 1);
         QCOMPARE(names(copy), (QStringList {"Mine", "Ours"}));
         QCOMPARE(copy.bookmarkAt(0)->checkedFiles(),
-            (QStringList {inside, QStringLiteral("/elsewhere/c.ifc")}));
+            (QStringList {inside, QStringLiteral("/elsewhere/c.ifc"), nested}));
         QCOMPARE(copy.bookmarkAt(0)->uncheckedFiles(), QStringList {QStringLiteral("X.vp.xml")});
         QCOMPARE(copy.bookmarkAt(0)->getType(), 1);
         QCOMPARE(copy.bookmarkAt(0)->getID(), fixture.bookmarks().bookmarkAt(0)->getID());

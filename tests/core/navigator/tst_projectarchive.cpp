@@ -154,6 +154,25 @@ private slots:
             QStringLiteral("<b>Project [%1] extracted and opened.</b>").arg(archive));
     }
 
+    // The members are the paths as the packing machine stored them; the files land below the
+    // chosen folder with the structure they had below the base folder.
+    void unpacksAnArchiveMadeElsewhere()
+    {
+        ArchiveFixture fixture;
+        const QString base = QStringLiteral("C:/work/P");
+        const QStringList stored {
+            base + QStringLiteral("/P.pfs"), base + QStringLiteral("/sub/a.txt")};
+        const QString archive = fixture.root.writeFile(QStringLiteral("P.zra"),
+            archiveBytes(
+                base, 2, {{stored.at(0), "<project version=\"3.0.0\"/>"}, {stored.at(1), "a"}}));
+        const QString target = fixture.root.filePath(QStringLiteral("out"));
+        const QStringList members = fixture.navigator.uncompressAndOpen(
+            archive, target, &fixture.progress, ArchiveFixture::options());
+        QCOMPARE(members, QStringList() << base << stored);
+        QCOMPARE(readAll(target + QStringLiteral("/sub/a.txt")), QByteArray("a"));
+        QCOMPARE(fixture.openFile(), target + QStringLiteral("/P.pfs"));
+    }
+
     void packsTheCheckedFilesOfABookmark()
     {
         ArchiveFixture fixture;
