@@ -124,6 +124,8 @@ private slots:
     void packUnpackAndReopen()
     {
         ArchiveFixture fixture;
+        fixture.navigator.getPackBookmarkModel()->createBookmark(
+            QStringLiteral("Shared"), 2, {fixture.folder() + QStringLiteral("/P.pfs")}, {});
         QVERIFY(fixture.save());
         basic::ErrorCode result(5, QStringLiteral("stale"));
         fixture.navigator.compressProject(result, QStringLiteral("P.zra"), QString());
@@ -148,6 +150,13 @@ private slots:
         QCOMPARE(
             readAll(target + QStringLiteral("/P.global/sub/notes.xml")), QByteArray("<notes/>"));
         QCOMPARE(fixture.openFile(), target + QStringLiteral("/P.pfs"));
+        // The shared pack bookmark travelled along and names the unpacked files.
+        const velmarCore::PackProjectBookmarkModel& bookmarks
+            = *fixture.navigator.getPackBookmarkModel();
+        QCOMPARE(bookmarks.bookmarkNames(), QStringList {QStringLiteral("Shared")});
+        QCOMPARE(bookmarks.bookmarkAt(0)->checkedFiles(),
+            QStringList {target + QStringLiteral("/P.pfs")});
+        QVERIFY(!bookmarks.isModified());
         QVERIFY(fixture.progress.messages.contains(
             QStringLiteral("Opening Project [%1] ...").arg(target + QStringLiteral("/P.pfs"))));
         QCOMPARE(fixture.progress.messages.last(),
