@@ -122,6 +122,7 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
     m_webFormsManager.clearProjectBookmarks();
     m_scriptingModel.clear();
     getAutomationProject()->clear();
+    getPackBookmarkModel()->clear();
 
     if (view) {
         view->getOptions().deactivateAllClipPlanes();

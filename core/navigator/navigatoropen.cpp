@@ -173,14 +173,18 @@ basic::ErrorCode NavigatorProject::readProjectFile(
     if (!file.exists())
         return basic::ErrorCode(-6, tr("Project\n%1\ndoes not exist.").arg(fileName));
     const QString suffix = file.suffix();
-    if (suffix != QLatin1String("pfs"))
+    const bool archive = suffix == QLatin1String("zra");
+    if (suffix != QLatin1String("pfs") && !archive)
         return basic::ErrorCode(
             -7, tr("Unexpected file extension: .%1. Should be .pfs or .zra!").arg(suffix));
-    const QString versionText = readProjectVersion(fileName);
+    const QString versionText
+        = archive ? readArchiveProjectVersion(fileName) : readProjectVersion(fileName);
     const basic::ErrorCode versionCheck = checkOpeningVersion(fileName, versionText, options);
     if (!versionCheck.succeeded())
         return versionCheck;
     m_lastProjectDirectory = file.absolutePath();
+    if (archive)
+        return openArchive(fileName);
 
     if (!closeProject(options.flags[0], false))
         return basic::ErrorCode(-2, tr("User cancelled closing of current project."));
@@ -381,6 +385,7 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
     readDomainConfigs(directory);
     progressMessage(tr("Reading Bookmarks ..."));
     domainBim::PersistencePropertyTypes::readBookmarks(*this);
+    readPackBookmarks();
     readWebFormsConfig(getProjectInfo().getFileName());
     progressMessage(tr("Reading Bookmarks. Done."));
     return failure;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <navigator/packbookmarks.h>
 #include <navigator/projectbase.h>
 #include <navigator/scriptingmodel.h>
 #include <navigator/webformsmanager.h>
@@ -56,6 +57,10 @@ namespace xqtgl {
 class RenderBackend;
 class xQGLView;
 } // namespace xqtgl
+
+namespace velmarCoreGui {
+class ExtractProjectDialog;
+}
 
 namespace velmarCore {
 
@@ -290,6 +295,19 @@ public:
     // The local name of the file at the address; empty when the address names none.
     static QString downloadFileName(const QUrl& url);
     // --- end of download ---
+    // --- packed archive ---
+    PackProjectBookmarkModel* getPackBookmarkModel() const { return m_packBookmarks.get(); }
+    // The version text of the project data file that unpacking the archive would open; empty
+    // when the archive cannot be read or holds none.
+    static QString readArchiveProjectVersion(const QString& archive);
+    // Shows the extraction dialog for the archive (one dialog for the program's run); true when
+    // it was accepted, which it is only after an extraction ran.
+    bool runExtractDialog(const QString& archive);
+    // The pack bookmarks of the opened project, from its session and global folders.
+    void readPackBookmarks();
+    // The save step of the pack bookmarks: 1 written, 2 up to date, -1 a file not written.
+    int writePackBookmarks();
+    // --- end of packed archive ---
 
 signals:
     void signalCloseSplashScreen();
@@ -308,6 +326,17 @@ public slots:
     virtual void saveProjectAs();
     // --- end of saving ---
     QStringList packedFiles() const { return m_packedFiles; }
+    // --- packed archive ---
+    // Packs the project's files into the archive: the checked files of the pack bookmark of
+    // that name, else the default pack list. An archive name without folder lies beside the
+    // project folder.
+    void compressProject(basic::ErrorCode& result, QString archive, QString bookmarkName);
+    // Unpacks the archive below the folder and opens the project data file found in it, without
+    // the warning about older versions; answers the archive's members (its base folder, then
+    // every entry as stored), empty when nothing was unpacked.
+    QStringList uncompressAndOpen(QString archive, QString folder, basic::IProgress* progress,
+        model::OpenProjectOptions options);
+    // --- end of packed archive ---
     // --- opening ---
     // Asks for a project file and opens it.
     void openProject();
@@ -429,6 +458,20 @@ private:
     void readDomainConfigs(const QString& directory);
     QString m_lastProjectDirectory;
     // --- end of opening ---
+    // --- packed archive ---
+    // The opening of an archive: 1 when it was unpacked and its project opened, -2 when the
+    // user cancelled, -8 otherwise.
+    basic::ErrorCode openArchive(const QString& archive);
+    struct ExtractDialogDeleter
+    {
+        void operator()(velmarCoreGui::ExtractProjectDialog* dialog) const;
+    };
+    std::unique_ptr<velmarCoreGui::ExtractProjectDialog, ExtractDialogDeleter> m_extractDialog;
+    std::unique_ptr<PackProjectBookmarkModel> m_packBookmarks
+        = std::make_unique<PackProjectBookmarkModel>(this);
+    // The outcome of the last unpacking and opening of an archive.
+    basic::ErrorCode m_lastArchiveResult;
+    // --- end of packed archive ---
     // --- project data file ---
     void writeDocumentListElement(QXmlStreamWriter& writer) const;
     // "createObjectOptions": the creation options of pins and boxes.

@@ -186,6 +186,7 @@ bool NavigatorProject::saveProjectWait(
         failed = true;
     }
     failed |= !writePropertyTypeBookmarksStep(target.absoluteFilePath());
+    failed |= writePackBookmarks() < 0;
     failed |= !writeWebFormsConfigStep(target.absoluteFilePath());
 
     int status = 0;

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QtEndian>
 
@@ -59,16 +60,6 @@ bool readBytes(QDataStream& in, QByteArray& bytes)
         return false;
     in >> bytes;
     return in.status() == QDataStream::Ok;
-}
-
-// The entry's path below the base folder, or an empty text when it does not lie below it.
-QString relativeEntryPath(const QString& entry, const QString& baseFolder)
-{
-    const QString prefix
-        = baseFolder.endsWith(QLatin1Char('/')) ? baseFolder : baseFolder + QLatin1Char('/');
-    if (!entry.startsWith(prefix))
-        return QString();
-    return entry.mid(prefix.size());
 }
 
 } // namespace
@@ -238,6 +229,24 @@ ErrorCode ZipUnzip::readPackedFiles(const QString& archivePath, PackedArchive& a
     return ErrorCode(1, okText());
 }
 
+QString ZipUnzip::relativePath(const QString& entry, const QString& baseFolder)
+{
+    const QString prefix
+        = baseFolder.endsWith(QLatin1Char('/')) ? baseFolder : baseFolder + QLatin1Char('/');
+    if (!entry.startsWith(prefix))
+        return QString();
+    const QString relative = entry.mid(prefix.size());
+    if (relative.startsWith(QLatin1Char('/')) || relative.contains(QLatin1Char('\\')))
+        return QString();
+    static const QRegularExpression driveLetter(QStringLiteral("^[A-Za-z]:$"));
+    const QStringList parts = relative.split(QLatin1Char('/'));
+    for (const QString& part : parts) {
+        if (driveLetter.match(part).hasMatch())
+            return QString();
+    }
+    return relative;
+}
+
 ErrorCode ZipUnzip::extractPackedFiles(
     const QString& archivePath, const QString& folder, QStringList& written, IProgress* progress)
 {
@@ -246,7 +255,13 @@ ErrorCode ZipUnzip::extractPackedFiles(
     const ErrorCode read = readPackedFiles(archivePath, archive);
     if (read.failed())
         return read;
+    return extractPackedFiles(archive, folder, written, progress);
+}
 
+ErrorCode ZipUnzip::extractPackedFiles(
+    const PackedArchive& archive, const QString& folder, QStringList& written, IProgress* progress)
+{
+    written.clear();
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     ExtractionRecord record;
     if (!record.makePath(root)) {
@@ -257,7 +272,7 @@ ErrorCode ZipUnzip::extractPackedFiles(
     // Every target is checked before the first is written, so a refused archive writes nothing.
     QStringList relativePaths;
     for (const PackedFile& entry : qAsConst(archive.files)) {
-        const QString relative = relativeEntryPath(entry.path, archive.baseFolder);
+        const QString relative = relativePath(entry.path, archive.baseFolder);
         if (relative.isEmpty() || !isPathInsideFolder(root + QLatin1Char('/') + relative, root)) {
             record.rollBack();
             return ErrorCode(-3,

@@ -56,12 +56,20 @@ public:
     // not a packed archive; archive is then empty.
     static ErrorCode readPackedFiles(const QString& archivePath, PackedArchive& archive);
 
+    // The path of an entry below the archive's base folder, as it is unpacked; empty when the
+    // entry does not lie below the base folder or its remainder is not a plain relative path
+    // (a leading "/", a backslash or a drive letter part).
+    static QString relativePath(const QString& entry, const QString& baseFolder);
+
     // Unpacks an archive into folder: every file goes to folder + its path relative to the base
     // folder, missing folders are created. written receives the files written, in archive
     // order. An entry that is not below the base folder or would land outside folder gives -3,
     // a folder or file that cannot be written -4; in both cases nothing is left behind, and
     // files that the archive had already replaced are put back as they were.
     static ErrorCode extractPackedFiles(const QString& archivePath, const QString& folder,
+        QStringList& written, IProgress* progress);
+    // The same for an archive read before.
+    static ErrorCode extractPackedFiles(const PackedArchive& archive, const QString& folder,
         QStringList& written, IProgress* progress);
 };
 

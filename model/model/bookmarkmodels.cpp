@@ -61,8 +61,9 @@ void writeKeyLists(QXmlStreamWriter& writer, const KeysPerDomain& lists, const Q
 
 // --- BookmarkListModel -------------------------------------------------------------------------
 
-BookmarkListModel::BookmarkListModel(QObject* parent)
+BookmarkListModel::BookmarkListModel(QObject* parent, int firstCounter)
     : basic::TableModel(parent)
+    , m_names(firstCounter)
 {
 }
 

@@ -29,7 +29,8 @@ public:
     // The row of the first bookmark of the name, or -1.
     int indexOfBookmark(const QString& name) const;
     QStringList bookmarkNames() const;
-    // The name when no bookmark has it, else the first free "name~(n)" from n = 2 on.
+    // The name when no bookmark has it, else the first free "name~(n)" from the first counter
+    // (normally 2) on.
     QString makeUniqueBookmarkName(const QString& name) const;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -40,7 +41,8 @@ public:
     QString itemText(int i) const override;
 
 protected:
-    explicit BookmarkListModel(QObject* parent);
+    // Names that clash are numbered from firstCounter on.
+    explicit BookmarkListModel(QObject* parent, int firstCounter = 2);
 
     ITypedBookmark* at(int row) const;
     ITypedBookmark* findBookmarkByName(const QString& name) const;

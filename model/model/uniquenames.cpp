@@ -27,7 +27,7 @@ QString UniqueNames::makeUnique(const QString& name) const
 {
     if (!contains(name))
         return name;
-    int counter = m_nextCounter.value(name, 2);
+    int counter = m_nextCounter.value(name, m_firstCounter);
     // One pass of arg(), so that a "%" in the name is not taken for a placeholder.
     const auto numbered
         = [&name](int n) { return QStringLiteral("%1~(%2)").arg(name, QString::number(n)); };

@@ -319,6 +319,9 @@ private slots:
         QTest::newRow("base folder with slash") << QStringLiteral("/p/");
         QTest::newRow("empty") << QString();
         QTest::newRow("through a link") << QStringLiteral("/p/link/x.txt");
+        QTest::newRow("absolute remainder") << QStringLiteral("/p//etc/x.txt");
+        QTest::newRow("drive letter") << QStringLiteral("/p/sub/C:/x.txt");
+        QTest::newRow("backslash parent") << QStringLiteral("/p/..\\x.txt");
     }
 
     // The good entry before the bad one is not written either: nothing is left behind.
