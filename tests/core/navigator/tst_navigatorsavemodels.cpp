@@ -9,6 +9,7 @@
 #include <domainActivities/activityproject.h>
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
+#include <domainActivities/taskvisualisationmodel.h>
 
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
@@ -139,6 +140,9 @@ private slots:
             pour, project.object(QStringLiteral("wall")), QStringLiteral("ann"), Monday);
         project.geometry()->getLinkSet()->addLink(project.object(QStringLiteral("wall")),
             project.object(QStringLiteral("slab")), QStringLiteral("ann"), Monday);
+        auto* style = new domainActivities::TaskVisualisation(QStringLiteral("vis-1"));
+        project.activities()->getVisualisationModel().addVisualisation(style);
+        project.activities()->getVisualisationModel().setTaskVisualisation(pour, style);
 
         QVERIFY(project.save());
         for (const QString& line : {QStringLiteral("Writing Schedule [Build.tsxml] OK"),
@@ -147,13 +151,19 @@ private slots:
                  QStringLiteral("Writing Relations [Fit.tsmap] OK"),
                  QStringLiteral("Writing Relations ... OK"),
                  QStringLiteral("Writing Activities Project ... OK"),
-                 QStringLiteral("Writing Global Project Properties ... OK")})
+                 QStringLiteral("Writing Global Project Properties ... OK"),
+                 QStringLiteral("Writing Task Visualisation and Configuration ... OK"),
+                 QStringLiteral("Writing Task Restrictions ... OK")})
             QVERIFY2(project.reported(line), qPrintable(line));
         QVERIFY(!first->getMetaData().isModified());
         for (const QString& name : {QStringLiteral("Build.tsxml"), QStringLiteral("Build.tsmap"),
                  QStringLiteral("Fit.tsxml"), QStringLiteral("Fit.tsmap"),
-                 QStringLiteral("P.objMap.xml"), QStringLiteral("P.prjProp.xml")})
+                 QStringLiteral("P.objMap.xml"), QStringLiteral("P.prjProp.xml"),
+                 QStringLiteral("P.restr.xml")})
             QVERIFY2(QFileInfo(project.file(name)).size() > 0, qPrintable(name));
+        QFile styles(project.file(QStringLiteral("P.vis.xml")));
+        QVERIFY(styles.open(QIODevice::ReadOnly));
+        QVERIFY(styles.readAll().contains("<mapItem k=\"t-pour\" v=\"vis-1\"/>"));
 
         // Unchanged, a schedule is not written again, but its links are.
         QFile::remove(project.file(QStringLiteral("Build.tsxml")));
