@@ -356,7 +356,12 @@ private:
     // finished after the domains; a failure sets the flag.
     void writeServerProjectStart(bool& failed);
     void writeServerProjectFinish(bool& failed);
-    // The line "Writing Relations" of the geometry block with the ".objMap.xml" file.
+    // The domain's property programs into the folder; false (marked ERRORS) when they could
+    // not be written.
+    bool writePropertyScriptsLine(domainBim::DataProviderBase* provider, const QString& folder);
+    // The lines "Writing Scripts" of the geometry domain and "Writing Relations" with the
+    // ".objMap.xml" file, in the geometry block; -1 when either failed, else the status of the
+    // relations.
     int writeObjectRelationsStep(const QString& folder);
     // The schedules with their links, the activities project, scripts, server relations and
     // configuration, then the BIS model.

@@ -411,13 +411,28 @@ void NavigatorProject::writeServerProjectFinish(bool& failed)
     }
 }
 
+bool NavigatorProject::writePropertyScriptsLine(
+    domainBim::DataProviderBase* provider, const QString& folder)
+{
+    appendSavingText(tr("Writing Scripts") + continued);
+    const basic::ErrorCode result = domainBim::PersistencePropertyPrograms::write(provider, folder);
+    if (result.code < 0) {
+        progressError(result.message());
+        reportSavingErrors();
+        return false;
+    }
+    reportSavingOk();
+    return true;
+}
+
 int NavigatorProject::writeObjectRelationsStep(const QString& folder)
 {
+    const bool scripts = writePropertyScriptsLine(getDomainGeometry()->getDataProvider(), folder);
     appendSavingText(tr("Writing Relations") + continued);
     const int status = writeObjectRelationsFile(
         folder + QLatin1Char('/') + getProjectName() + QStringLiteral(".objMap.xml"));
     reportSavingResult(status);
-    return status;
+    return scripts ? status : int(model::PersistenceFailed);
 }
 
 void NavigatorProject::writeScheduleSteps(const QString& folder, bool& failed)
@@ -447,9 +462,7 @@ void NavigatorProject::writeScheduleSteps(const QString& folder, bool& failed)
     const int projectStatus = domainBim::PersistenceActivities::writeProject(*activities, folder);
     reportSavingResult(projectStatus);
     failed |= projectStatus < 1;
-    appendSavingText(tr("Writing Scripts") + continued);
-    domainBim::PersistencePropertyPrograms::write(getDomainActivities()->getDataProvider(), folder);
-    reportSavingOk();
+    failed |= !writePropertyScriptsLine(getDomainActivities()->getDataProvider(), folder);
     if (isServerDatabaseOpen()) {
         appendSavingText(QStringLiteral("<br/>") + tr("Writing Relations") + continued);
         basic::ErrorCode result;

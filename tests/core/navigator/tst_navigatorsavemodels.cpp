@@ -155,6 +155,9 @@ private slots:
                  QStringLiteral("Writing Task Visualisation and Configuration ... OK"),
                  QStringLiteral("Writing Task Restrictions ... OK")})
             QVERIFY2(project.reported(line), qPrintable(line));
+        // The geometry and the activities domain's property programs.
+        QCOMPARE(
+            project.navigator.getSaveReport().count(QStringLiteral("Writing Scripts ... OK")), 2);
         QVERIFY(!first->getMetaData().isModified());
         for (const QString& name : {QStringLiteral("Build.tsxml"), QStringLiteral("Build.tsmap"),
                  QStringLiteral("Fit.tsxml"), QStringLiteral("Fit.tsmap"),
