@@ -239,6 +239,16 @@ private slots:
             = project.addSchedule(QStringLiteral("S"), QStringLiteral("/p/Plan.mpp"), {});
         QVERIFY(project.save());
         QVERIFY(!model->getMetaData().isModified());
+        // A schedule of its root task alone: one task element, one number.
+        QFile scheduleFile(project.file(QStringLiteral("Plan.tsxml")));
+        QVERIFY(scheduleFile.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(scheduleFile.readAll());
+        QVERIFY(text.contains(
+            QStringLiteral("<ID k=\"1\" v=\"%1\"/>").arg(schedule->getRootTask()->getID())));
+        QCOMPARE(text.count(QStringLiteral("<ID ")), 1);
+        QCOMPARE(text.count(QStringLiteral("<task ")), 1);
+        QVERIFY(text.contains(QStringLiteral("<task ID=\"1\" name=\"S\" wbs=\"\" d=\"0\"")));
+        QVERIFY(text.contains(QStringLiteral("<section name=\"activitySection\"/>")));
 
         auto* top = dynamic_cast<domainGeometry3D::GeometricContainer*>(
             model->getRootContainer()->childAt(0));
