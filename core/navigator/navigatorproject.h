@@ -5,6 +5,10 @@
 #include <navigator/scriptingmodel.h>
 #include <navigator/webformsmanager.h>
 
+#include <domainBim/applicationconfig.h>
+
+#include <model/metadata.h>
+
 #include <xqtglData/clippingoptions.h>
 #include <xqtglData/xqglwidgetoptions.h>
 
@@ -42,6 +46,9 @@ class DataProviderBase;
 struct Document;
 class ImportOptions;
 } // namespace domainBim
+namespace domainActivities {
+class TaskModel;
+}
 namespace domainBimGui {
 class SavingProgressDialog;
 }
@@ -234,15 +241,6 @@ public:
     // "Up to date" or "ERRORS". An empty file asks for one; nothing happens while a save, an
     // opening or an export runs. True when every file was written.
     bool saveProjectWait(int msecs, bool emitSavedAgain, bool showDialog, const QString& file);
-    // Every geometry model gets its stored file name by the storage format; models whose
-    // names would clash get free ones.
-    void assignModelFileNames();
-    // Bills of quantities without a stored name get "<short hash>.modBOQ.xml", numbered when
-    // that name is taken.
-    void assignBoqFileNames();
-    // Writes a changed geometry model into the folder; status 1 written, 2 up to date, -1
-    // failed (the model stays changed), 0 without a model or folder.
-    int writeGeometryModelStep(domainGeometry3D::Model* model, const QString& folder, int index);
     // A property database in the current project folder moves beside the target as
     // "<name>.db"; an existing file there is replaced only by a complete copy. Status 1 moved,
     // 0 nothing to move, -1 the copy or the reopening failed (reported).
@@ -308,6 +306,34 @@ public:
     // The save step of the pack bookmarks: 1 written, 2 up to date, -1 a file not written.
     int writePackBookmarks();
     // --- end of packed archive ---
+    // --- model and schedule save steps ---
+    // Every geometry model gets its stored file name by the storage format ("geodb" while it
+    // is kept in the open server database); models whose names would clash get free ones, and
+    // a model whose name changed is marked changed.
+    void assignModelFileNames();
+    // Every schedule gets "<base>.tsxml" ("tsdb" while kept in the open server database) from
+    // its stored or else its source file name; clashing names get free ones, and a schedule
+    // whose name changed is marked changed, so that its file is written under the new name.
+    void assignScheduleFileNames();
+    // Bills of quantities without a stored name get "<short hash>.modBOQ.xml", numbered when
+    // that name is taken.
+    void assignBoqFileNames();
+    // Writes a changed geometry model into the folder, its container transformations undone
+    // for the time of the write; status 1 written, 2 up to date, -1 failed (the model stays
+    // changed), 0 without a model or folder.
+    int writeGeometryModel(domainGeometry3D::Model* model, const QString& folder, int index);
+    // The object-to-object links of the geometry domain (".objMap.xml"), written whole, and
+    // handed to the open server database; status 1 or -1.
+    int writeObjectRelationsFile(const QString& fileName);
+    // A changed schedule into its stored file in the folder, written whole; status 1 written,
+    // 2 up to date, -1 failed (the schedule stays changed), 0 without a schedule or folder.
+    int writeScheduleFile(domainActivities::TaskModel* schedule, const QString& folder);
+    // The schedule's task-object links ("<base>.tsmap"), at every save; status 1 or -1, 0
+    // without a schedule or folder.
+    int writeScheduleRelations(domainActivities::TaskModel* schedule, const QString& folder);
+    // The open building-information-system model, when changed; its messages carry "(BIS) ".
+    void saveBisModel();
+    // --- end of model and schedule save steps ---
 
 signals:
     void signalCloseSplashScreen();
@@ -325,6 +351,17 @@ public slots:
     // Asks for a project file and saves into it.
     virtual void saveProjectAs();
     // --- end of saving ---
+    // --- model and schedule save steps ---
+    // The model in the binary format (compressed at the configured level), written whole;
+    // false with an error line when it could not be written.
+    bool writeModelToZr(domainGeometry3D::Model* model, const QString& path,
+        domainBim::ApplicationConfig::StorageFormat format);
+    // The model in the XML format, written whole; status 1, or -1 with an error line.
+    void writeModelToZrixml(domainGeometry3D::Model* model, const QString& path, int& status);
+    // The server database's write of the model; it stores none, so always a failure.
+    model::ePersistenceStatus saveGeometryModelToDB(
+        basic::ErrorCode& result, domainGeometry3D::Model* model);
+    // --- end of model and schedule save steps ---
     QStringList packedFiles() const { return m_packedFiles; }
     // --- packed archive ---
     // Packs the project's files into the archive: the checked files of the pack bookmark of
@@ -388,7 +425,6 @@ private:
     void appendSaveMark(const QString& text, const QString& color);
     // The default model file; status 1 written, -1 failed.
     int writeDefaultModelFile(const QString& folder, const QString& fileName);
-    int writeModelFile(domainGeometry3D::Model* model, const QString& path);
     QStringList m_saveReport;
     // --- end of saving ---
     // --- save completion ---
@@ -417,6 +453,33 @@ private:
     WebFormsManager m_webFormsManager;
     ScriptingModel m_scriptingModel {this};
     // --- end of save completion ---
+    // --- model and schedule save steps ---
+    // The geometry models that have files of their own: all but the default model.
+    QList<domainGeometry3D::Model*> geometryModelsToSave() const;
+    bool isServerDatabaseOpen() const;
+    // Whether the model stays in the server database; one kept there while the database is
+    // closed loses its record and is stored as a file from now on.
+    bool keepsServerStorage(model::MetaData& metaData) const;
+    // The save's transaction of the open server database: begun after the default model,
+    // finished after the domains; a failure sets the flag.
+    void writeServerProjectStart(bool& failed);
+    void writeServerProjectFinish(bool& failed);
+    // The domain's property programs into the folder; false (marked ERRORS) when they could
+    // not be written.
+    bool writePropertyScriptsLine(domainBim::DataProviderBase* provider, const QString& folder);
+    // The lines "Writing Scripts" of the geometry domain and "Writing Relations" with the
+    // ".objMap.xml" file, in the geometry block; -1 when either failed, else the status of the
+    // relations.
+    int writeObjectRelationsStep(const QString& folder);
+    // The schedules with their links, the activities project, scripts, server relations and
+    // configuration, then the BIS model.
+    void writeScheduleSteps(const QString& folder, bool& failed);
+    // The global project properties (".prjProp.xml"), the visualisation styles (".vis.xml")
+    // and the task restrictions (".restr.xml").
+    void writeScheduleProjectFiles(const QString& folder, bool& failed);
+    // OK when the file was written, else ERRORS and the flag.
+    void reportTableFile(bool written, bool& failed);
+    // --- end of model and schedule save steps ---
     void armTick();
     // --- download ---
     struct DownloadState;

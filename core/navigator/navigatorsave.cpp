@@ -41,29 +41,6 @@ namespace {
 
 const QString continued = QStringLiteral(" ... ");
 
-QList<domainGeometry3D::Model*> geometryModels(domainGeometry3D::Project* project)
-{
-    QList<domainGeometry3D::Model*> models;
-    for (model::IModel* model : project->getModels()) {
-        auto* geometry = dynamic_cast<domainGeometry3D::Model*>(model);
-        if (geometry && geometry != project->getDefaultModel())
-            models.append(geometry);
-    }
-    return models;
-}
-
-// The stored name's base: the stored file's complete base name, else the source file's, with
-// ".velmar" added unless it ends with it.
-QString storedBaseName(const model::MetaData& metaData)
-{
-    if (!metaData.getProjectFileName().isEmpty())
-        return QFileInfo(metaData.getProjectFileName()).completeBaseName();
-    QString base = QFileInfo(metaData.getExportFileName()).completeBaseName();
-    if (!base.endsWith(QLatin1String(".velmar")))
-        base += QLatin1String(".velmar");
-    return base;
-}
-
 } // namespace
 
 void NavigatorProject::saveProject()
@@ -136,6 +113,7 @@ bool NavigatorProject::saveProjectWait(
     if (geometry->getDefaultModel())
         geometry->getDefaultModel()->getMetaData().setProjectFileName(defaultModelName);
     assignModelFileNames();
+    assignScheduleFileNames();
     assignBoqFileNames();
     reportSavingOk();
 
@@ -149,9 +127,10 @@ bool NavigatorProject::saveProjectWait(
     const int defaultStatus = writeDefaultModelFile(folder, defaultModelName);
     reportSavingResult(defaultStatus);
     failed |= defaultStatus < 1;
+    writeServerProjectStart(failed);
 
     addSavingLine(tr("Writing Geometry Model List") + QStringLiteral(" ..."));
-    const QList<domainGeometry3D::Model*> models = geometryModels(geometry);
+    const QList<domainGeometry3D::Model*> models = geometryModelsToSave();
     if (models.isEmpty()) {
         reportSavingOk();
     } else {
@@ -159,13 +138,16 @@ bool NavigatorProject::saveProjectWait(
         setSavingPrefix(continued.trimmed() + QLatin1Char(' '));
         for (int index = 0; index < models.size(); ++index) {
             progressMessage(tr("Handle model ..."));
-            failed |= writeGeometryModelStep(models.at(index), folder, index) < 1;
+            failed |= writeGeometryModel(models.at(index), folder, index) < 1;
         }
         progressSetPrefix(QString());
         setSavingPrefix(QString());
     }
 
     failed |= !writeGeometryProjectSteps(folder);
+    writeScheduleSteps(folder, failed);
+    writeScheduleProjectFiles(folder, failed);
+    writeServerProjectFinish(failed);
 
     const QString projectBase = folder + QLatin1Char('/') + name;
     failed |= !writeWireModeSchemasStep(projectBase);
@@ -228,108 +210,6 @@ bool NavigatorProject::saveProjectWait(
     return !failed;
 }
 
-void NavigatorProject::assignModelFileNames()
-{
-    const domainBim::ApplicationConfig* config = getApplicationConfig();
-    const int format = config ? config->storageFormat : domainBim::ApplicationConfig::StorageZr2;
-    domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
-    QSet<QString> taken;
-    if (geometry->getDefaultModel())
-        taken.insert(QFileInfo(geometry->getDefaultModel()->getMetaData().getProjectFileName())
-                         .completeBaseName()
-                         .toLower());
-    datamodelZri::ZriWriterBinary binary(geometry);
-    for (domainGeometry3D::Model* model : geometryModels(geometry)) {
-        model::MetaData& metaData = model->getMetaData();
-        QString suffix = QStringLiteral("zrixml");
-        if (format == domainBim::ApplicationConfig::StorageZr2)
-            suffix = QStringLiteral("zr2");
-        else if (format == domainBim::ApplicationConfig::StorageZrb
-            && binary.losesData(model).isEmpty())
-            suffix = QStringLiteral("zrb");
-        // Two models of one source would share a name, and the later one would overwrite
-        // the earlier one's file.
-        const QString base = storedBaseName(metaData);
-        const QString ending
-            = base.endsWith(QLatin1String(".velmar")) ? QStringLiteral(".velmar") : QString();
-        const QString stem = base.left(base.size() - ending.size());
-        QString unique = base;
-        for (int counter = 2; taken.contains(unique.toLower()); ++counter)
-            unique = QStringLiteral("%1(%2)%3").arg(stem).arg(counter).arg(ending);
-        taken.insert(unique.toLower());
-        const QString name = unique + QLatin1Char('.') + suffix;
-        if (name != metaData.getProjectFileName())
-            metaData.setModified();
-        metaData.setProjectFileName(name);
-    }
-}
-
-void NavigatorProject::assignBoqFileNames()
-{
-    const QList<model::IModel*>& models = getDomainBoq()->getProject()->getModels();
-    QSet<QString> taken;
-    for (const model::IModel* model : models)
-        taken.insert(model->getMetaData().getProjectFileName());
-    for (model::IModel* model : models) {
-        model::MetaData& metaData = model->getMetaData();
-        if (!metaData.getProjectFileName().isEmpty())
-            continue;
-        // Identifiers of one short hash would share a file; a later one gets a numbered name.
-        const QString hash = QString::number(basic::shortHash(model->getID()));
-        QString name = hash + QStringLiteral(".modBOQ.xml");
-        for (int n = 2; taken.contains(name); ++n)
-            name = QStringLiteral("%1_%2.modBOQ.xml").arg(hash).arg(n);
-        taken.insert(name);
-        metaData.setProjectFileName(name);
-    }
-}
-
-int NavigatorProject::writeGeometryModelStep(
-    domainGeometry3D::Model* model, const QString& folder, int index)
-{
-    if (!model || folder.isEmpty())
-        return 0;
-    model::MetaData& metaData = model->getMetaData();
-    const QString path = folder + QLatin1Char('/') + metaData.getProjectFileName();
-    progressSetPrefix(QStringLiteral("(%1/%2) ")
-                          .arg(index + 1)
-                          .arg(geometryModels(getDomainGeometry()->getProject()).size()));
-    appendSavingText(tr("Writing Model [%1]").arg(metaData.getProjectFileName()) + QLatin1Char(' '));
-    int status = 2;
-    if (metaData.isModified()) {
-        status = writeModelFile(model, path);
-        if (status == 1) {
-            if (domainBim::Document* document = getDocumentModel()->findDocumentByModel(model))
-                document->getMetaData().setProjectFileName(metaData.getProjectFileName());
-            metaData.clearModified();
-        }
-    }
-    reportSavingResult(status);
-    return status;
-}
-
-int NavigatorProject::writeModelFile(domainGeometry3D::Model* model, const QString& path)
-{
-    const domainBim::ApplicationConfig* config = getApplicationConfig();
-    const int level = config ? config->compressionLevel : 5;
-    basic::ErrorCode result;
-    const QString suffix = QFileInfo(path).suffix();
-    if (suffix == QLatin1String("zr2")) {
-        datamodelZr2::Zr2Writer writer(getDomainGeometry()->getProject());
-        result = datamodelZr2::Zr2File::saveModel(writer, model, path, level, progress());
-    } else if (suffix == QLatin1String("zrb")) {
-        datamodelZri::ZriWriterBinary writer(getDomainGeometry()->getProject());
-        result = writer.writeModelFile(model, path, progress(), level);
-    } else {
-        datamodelZri::ZriWriter writer(this);
-        result = writer.writeModelFile(model, path, progress());
-    }
-    if (result.code > 0)
-        return 1;
-    progressError(result.message());
-    return -1;
-}
-
 int NavigatorProject::writeDefaultModelFile(const QString& folder, const QString& fileName)
 {
     domainGeometry3D::Model* model = getDomainGeometry()->getProject()->getDefaultModel();
@@ -355,6 +235,7 @@ bool NavigatorProject::writeGeometryProjectSteps(const QString& folder)
         *getDomainGeometry()->getProject(), folder);
     reportSavingResult(setsStatus);
     failed |= setsStatus < 1;
+    failed |= writeObjectRelationsStep(folder) < 1;
     appendSavingText(tr("Writing Geometry Config") + continued);
     int configStatus = 0;
     domainBim::PersistenceGeometry::writeConfig(*this, folder, savingProgress(), configStatus);

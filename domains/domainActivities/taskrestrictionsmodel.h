@@ -76,6 +76,7 @@ public:
     TaskRestrictions* findRestrictionByName(const QString& name) const;
     // The rows; whoever appends hands the restriction over to the model.
     QList<TaskRestrictions*>& getRestrictions() { return m_restrictions; }
+    const QHash<Task*, TaskRestrictions*>& getAssignment() const { return m_assignment; }
     // Deletes every restriction and forgets every assignment.
     void clear();
 

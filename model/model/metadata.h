@@ -7,6 +7,15 @@
 
 namespace model {
 
+// What a writer of a model or project file did: below 0 failed, 0 nothing to do, 1 written; a
+// model-file writer answers 2 when the model was up to date and not written.
+enum ePersistenceStatus {
+    PersistenceFailed = -1,
+    PersistenceNothing = 0,
+    PersistenceWritten = 1,
+    PersistenceUpToDate = 2
+};
+
 // Where a model came from, where it was last exported to and where the project stores it, plus
 // a modification state that its owner drives. A plain value: copies carry everything along,
 // the modification state included.

@@ -4,6 +4,7 @@
 #include <db/sqlhelpers.h>
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -94,6 +95,59 @@ QString DataRDBMS::getModelRecord(basic::ErrorCode& result, const QString&)
 
 void DataRDBMS::writeModelToDatabase(basic::ErrorCode&, model::IModel*, const QString&)
 {
+}
+
+// --- Writing the project --------------------------------------------------------------------
+
+void DataRDBMS::beginWritingProject(basic::ErrorCode& result, const QVariantMap&,
+    const QVariantMap&, const QVariantMap&, const QStringList& modelIds)
+{
+    if (!isOpen()) {
+        result = basic::ErrorCode(-1, tr("Database not open."));
+        return;
+    }
+    QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
+    if (!connection.transaction()) {
+        result = basic::ErrorCode(
+            -1, tr("The transaction could not begin: %1").arg(connection.lastError().text()));
+        return;
+    }
+    result = basic::ErrorCode(1, QString());
+    m_writtenModelIds = modelIds;
+    m_writingProject = true;
+}
+
+void DataRDBMS::finishWritingProject(basic::ErrorCode& result)
+{
+    if (!m_writingProject || !isOpen()) {
+        result = basic::ErrorCode(-1, tr("No project is being written."));
+        return;
+    }
+    const bool succeeded = result.code > 0;
+    m_writingProject = false;
+    m_writtenModelIds.clear();
+    QSqlDatabase connection = QSqlDatabase::database(connectionName(), false);
+    if (!succeeded) {
+        connection.rollback();
+        result = basic::ErrorCode(-1, tr("Writing the project failed; nothing was stored."));
+    } else if (!connection.commit()) {
+        result = basic::ErrorCode(-1,
+            tr("The transaction could not be committed: %1").arg(connection.lastError().text()));
+    } else {
+        result = basic::ErrorCode(1, QString());
+    }
+}
+
+void DataRDBMS::writeRelations(basic::ErrorCode& result)
+{
+    result = basic::ErrorCode(3, QString());
+}
+
+model::ePersistenceStatus DataRDBMS::writeModel(
+    basic::ErrorCode& result, model::IModel*, const QString&)
+{
+    result = basic::ErrorCode(-1, tr("The database stores no models."));
+    return model::PersistenceFailed;
 }
 
 // --- Project database ---------------------------------------------------------------------

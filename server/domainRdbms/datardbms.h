@@ -4,6 +4,7 @@
 #include <domainRdbms/modelrecords.h>
 
 #include <db/connectiondata.h>
+#include <model/metadata.h>
 #include <model/propertydata.h>
 #include <model/propertydatabase.h>
 #include <model/propertyprovider.h>
@@ -14,6 +15,8 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QVariantMap>
 
 class QSqlQuery;
 
@@ -68,6 +71,25 @@ public:
     // Storing a model of the resources domain. The server database stores no such models yet:
     // the code stays as the caller preset it, so that a preset 0 counts as not stored.
     virtual void writeModelToDatabase(
+        basic::ErrorCode& result, model::IModel* model, const QString& text);
+
+    // --- Writing the project ---
+    // Opens the transaction that a save of the project runs in and remembers the identifiers
+    // of the models it writes. Code 1 when begun; -1 when the database is not open or the
+    // transaction cannot begin. The server keeps no project variant data, so the maps are
+    // not stored.
+    void beginWritingProject(basic::ErrorCode& result, const QVariantMap& projectInfo,
+        const QVariantMap& locationData, const QVariantMap& further, const QStringList& modelIds);
+    // Ends that transaction: committed when the incoming code is above 0, else rolled back.
+    // Code above 0 when committed; -1 without a begun writing, with a closed database, after a
+    // rollback or a failed commit.
+    void finishWritingProject(basic::ErrorCode& result);
+    bool isWritingProject() const { return m_writingProject; }
+    const QStringList& getWrittenModelIds() const { return m_writtenModelIds; }
+    // The server keeps no object relations: code 3, nothing written.
+    void writeRelations(basic::ErrorCode& result);
+    // The server stores no models: -1, nothing written.
+    model::ePersistenceStatus writeModel(
         basic::ErrorCode& result, model::IModel* model, const QString& text);
 
     // --- Reads of a stored model's content; every value is bound ---
@@ -153,6 +175,8 @@ private:
     };
     QHash<qint64, PropertyTypeEntry> m_propertyTypes;
     bool m_propertyTypesRead = false;
+    bool m_writingProject = false;
+    QStringList m_writtenModelIds;
 };
 
 } // namespace domainRdbms

@@ -197,6 +197,54 @@ private slots:
         QCOMPARE(
             result.text, QStringLiteral("Model records of the server database are not available."));
     }
+
+    // The save's transaction: finished only after a begun one; a failed writing rolls it back.
+    void writingProjectTransaction()
+    {
+        DataRDBMS closed(nullptr);
+        basic::ErrorCode result(1, QString());
+        closed.beginWritingProject(result, {}, {}, {}, {QStringLiteral("m1")});
+        QCOMPARE(result.code, -1);
+        QVERIFY(!closed.isWritingProject());
+
+        testSupport::TempFolder folder;
+        const QString file = folder.filePath(QStringLiteral("server.sqlite"));
+        QVERIFY(openModelTable(file));
+        DataRDBMS database(nullptr);
+        result = basic::ErrorCode(1, QString());
+        database.finishWritingProject(result);
+        QCOMPARE(result.code, -1);
+
+        const auto deleteModels = [] {
+            QSqlQuery query(QSqlDatabase::database(DataRDBMS::connectionName(), false));
+            return query.exec(QStringLiteral("DELETE FROM zrtModel"));
+        };
+        const auto modelCount = [] {
+            QSqlQuery query(QSqlDatabase::database(DataRDBMS::connectionName(), false));
+            return query.exec(QStringLiteral("SELECT COUNT(*) FROM zrtModel")) && query.next()
+                ? query.value(0).toInt()
+                : -1;
+        };
+        database.beginWritingProject(result, {}, {}, {}, {QStringLiteral("m1")});
+        QCOMPARE(result.code, 1);
+        QCOMPARE(database.getWrittenModelIds(), QStringList {QStringLiteral("m1")});
+        QVERIFY(deleteModels());
+        result = basic::ErrorCode(-1, QString());
+        database.finishWritingProject(result);
+        QCOMPARE(result.code, -1);
+        QCOMPARE(modelCount(), 2);
+
+        database.beginWritingProject(result, {}, {}, {}, {});
+        QVERIFY(deleteModels());
+        database.finishWritingProject(result);
+        QCOMPARE(result.code, 1);
+        QVERIFY(!database.isWritingProject());
+        QCOMPARE(modelCount(), 0);
+
+        database.writeRelations(result);
+        QCOMPARE(result.code, 3);
+        QCOMPARE(database.writeModel(result, nullptr, QString()), model::PersistenceFailed);
+    }
 };
 
 VELMAR_TEST(TestDataRDBMS)

@@ -1,0 +1,524 @@
+#include "navigatorproject.h"
+
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+
+#include <persistence/persistenceactivities.h>
+#include <persistence/persistencepropertyprograms.h>
+
+#include <datamodelZr2/zr2file.h>
+#include <datamodelZr2/zr2writer.h>
+#include <datamodelZri/zriwriter.h>
+#include <datamodelZri/zriwriterbinary.h>
+
+#include <domainRdbms/datardbms.h>
+
+#include <domainActivities/activityproject.h>
+#include <domainActivities/schedulefile.h>
+#include <domainActivities/taskmodel.h>
+#include <domainActivities/tasktablefiles.h>
+
+#include <domainWorkScope/workscopeproject.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <model/globalpropertiesfile.h>
+#include <model/metadata.h>
+#include <model/propertymodel.h>
+
+#include <geometry/str.h>
+
+#include <basic/errorcode.h>
+#include <basic/identifiers.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QXmlStreamWriter>
+
+namespace velmarCore {
+
+namespace {
+
+const QString continued = QStringLiteral(" ... ");
+const QString velmarEnding = QStringLiteral(".velmar");
+
+// The base of a geometry model's stored name: the stored file's complete base name, else the
+// source file's, with ".velmar" added unless it ends with it.
+QString storedBaseName(const model::MetaData& metaData)
+{
+    if (!metaData.getProjectFileName().isEmpty())
+        return QFileInfo(metaData.getProjectFileName()).completeBaseName();
+    QString base = QFileInfo(metaData.getExportFileName()).completeBaseName();
+    if (!base.endsWith(velmarEnding))
+        base += velmarEnding;
+    return base;
+}
+
+// The base itself when no other file of the save took it (compared without case), else the
+// first free "stem(n)" with the ending kept; the name is taken from then on.
+QString freeBaseName(const QString& base, const QString& ending, QSet<QString>& taken)
+{
+    const QString stem = base.left(base.size() - ending.size());
+    QString unique = base;
+    for (int counter = 2; taken.contains(unique.toLower()); ++counter)
+        unique = QStringLiteral("%1(%2)%3").arg(stem).arg(counter).arg(ending);
+    taken.insert(unique.toLower());
+    return unique;
+}
+
+// A stored name as the database note line shows it.
+QString shownModelName(const QString& name)
+{
+    return name.size() > 50 ? name.left(50) + QStringLiteral("...") : name;
+}
+
+QList<domainActivities::TaskModel*> schedules(domainActivities::ActivityProject* project)
+{
+    QList<domainActivities::TaskModel*> models;
+    for (model::IModel* model : project->getModels()) {
+        if (auto* schedule = dynamic_cast<domainActivities::TaskModel*>(model))
+            models.append(schedule);
+    }
+    return models;
+}
+
+} // namespace
+
+QList<domainGeometry3D::Model*> NavigatorProject::geometryModelsToSave() const
+{
+    domainGeometry3D::Project* project = getDomainGeometry()->getProject();
+    QList<domainGeometry3D::Model*> models;
+    for (model::IModel* model : project->getModels()) {
+        auto* geometry = dynamic_cast<domainGeometry3D::Model*>(model);
+        if (geometry && geometry != project->getDefaultModel())
+            models.append(geometry);
+    }
+    return models;
+}
+
+bool NavigatorProject::isServerDatabaseOpen() const
+{
+    return getDomainRdbms()->getDataRDBMS()->isOpen();
+}
+
+bool NavigatorProject::keepsServerStorage(model::MetaData& metaData) const
+{
+    if (metaData.getProjectStorageKind() != model::MetaData::StorageDatabase)
+        return false;
+    if (isServerDatabaseOpen())
+        return true;
+    // Without its database the model is kept as a file from now on.
+    metaData.setProjectModelRecID(QString());
+    return false;
+}
+
+void NavigatorProject::assignModelFileNames()
+{
+    const domainBim::ApplicationConfig* config = getApplicationConfig();
+    const int format = config ? config->storageFormat : domainBim::ApplicationConfig::StorageZr2;
+    domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
+    QSet<QString> taken;
+    if (geometry->getDefaultModel())
+        taken.insert(QFileInfo(geometry->getDefaultModel()->getMetaData().getProjectFileName())
+                         .completeBaseName()
+                         .toLower());
+    datamodelZri::ZriWriterBinary binary(geometry);
+    for (domainGeometry3D::Model* model : geometryModelsToSave()) {
+        model::MetaData& metaData = model->getMetaData();
+        QString suffix = QStringLiteral("zrixml");
+        if (keepsServerStorage(metaData))
+            suffix = QStringLiteral("geodb");
+        else if (format == domainBim::ApplicationConfig::StorageZr2)
+            suffix = QStringLiteral("zr2");
+        else if (format == domainBim::ApplicationConfig::StorageZrb
+            && binary.losesData(model).isEmpty())
+            suffix = QStringLiteral("zrb");
+        // Two models of one source would share a name, and the later one would overwrite
+        // the earlier one's file.
+        const QString base = storedBaseName(metaData);
+        const QString ending = base.endsWith(velmarEnding) ? velmarEnding : QString();
+        const QString name = freeBaseName(base, ending, taken) + QLatin1Char('.') + suffix;
+        if (name != metaData.getProjectFileName())
+            metaData.setModified();
+        metaData.setProjectFileName(name);
+    }
+}
+
+void NavigatorProject::assignScheduleFileNames()
+{
+    QSet<QString> taken;
+    for (domainActivities::TaskModel* schedule : schedules(getDomainActivities()->getProject())) {
+        model::MetaData& metaData = schedule->getMetaData();
+        const QString suffix
+            = keepsServerStorage(metaData) ? QStringLiteral("tsdb") : QStringLiteral("tsxml");
+        const QString source = metaData.getProjectFileName().isEmpty()
+            ? metaData.getExportFileName()
+            : metaData.getProjectFileName();
+        // Schedules of one base name would share their file and their ".tsmap".
+        const QString name = freeBaseName(QFileInfo(source).completeBaseName(), QString(), taken)
+            + QLatin1Char('.') + suffix;
+        // Under a new name the schedule must be written, or the project would name a file that
+        // does not exist.
+        if (name != metaData.getProjectFileName())
+            metaData.setModified();
+        metaData.setProjectFileName(name);
+    }
+}
+
+void NavigatorProject::assignBoqFileNames()
+{
+    const QList<model::IModel*>& models = getDomainBoq()->getProject()->getModels();
+    QSet<QString> taken;
+    for (const model::IModel* model : models)
+        taken.insert(model->getMetaData().getProjectFileName());
+    for (model::IModel* model : models) {
+        model::MetaData& metaData = model->getMetaData();
+        if (!metaData.getProjectFileName().isEmpty())
+            continue;
+        // Identifiers of one short hash would share a file; a later one gets a numbered name.
+        const QString hash = QString::number(basic::shortHash(model->getID()));
+        QString name = hash + QStringLiteral(".modBOQ.xml");
+        for (int n = 2; taken.contains(name); ++n)
+            name = QStringLiteral("%1_%2.modBOQ.xml").arg(hash).arg(n);
+        taken.insert(name);
+        metaData.setProjectFileName(name);
+    }
+}
+
+int NavigatorProject::writeGeometryModel(
+    domainGeometry3D::Model* model, const QString& folder, int index)
+{
+    if (!model || folder.isEmpty())
+        return model::PersistenceNothing;
+    model::MetaData& metaData = model->getMetaData();
+    const QString path = folder + QLatin1Char('/') + metaData.getProjectFileName();
+    progressSetPrefix(QStringLiteral("(%1/%2) ").arg(index + 1).arg(geometryModelsToSave().size()));
+    // The file holds the model untransformed; the project data file keeps the transformations.
+    const QMap<domainGeometry3D::GeometricContainer*, geometry3D::STR> transformations
+        = model->getTransformations();
+    const bool changed = metaData.isModified();
+    if (changed) {
+        progressMessage(tr("Reset transformations."));
+        for (auto it = transformations.constBegin(); it != transformations.constEnd(); ++it)
+            model->resetTransformation(it.key(), progress());
+    }
+    int status = model::PersistenceUpToDate;
+    if (metaData.getProjectStorageKind() == model::MetaData::StorageDatabase) {
+        appendSavingText(
+            tr("Writing Model [%1] to DB").arg(shownModelName(metaData.getProjectFileName()))
+            + continued);
+        setSavingPrefix(QString());
+        basic::ErrorCode result;
+        status = saveGeometryModelToDB(result, model);
+        setSavingPrefix(continued.trimmed() + QLatin1Char(' '));
+    } else {
+        appendSavingText(
+            tr("Writing Model [%1]").arg(metaData.getProjectFileName()) + QLatin1Char(' '));
+        if (changed) {
+            const QString suffix = QFileInfo(path).suffix();
+            if (suffix == QLatin1String("zr2") || suffix == QLatin1String("zrb")) {
+                const bool written = writeModelToZr(model, path,
+                    suffix == QLatin1String("zrb") ? domainBim::ApplicationConfig::StorageZrb
+                                                   : domainBim::ApplicationConfig::StorageZr2);
+                status = written ? model::PersistenceWritten : model::PersistenceFailed;
+            } else {
+                writeModelToZrixml(model, path, status);
+            }
+        }
+        if (status == model::PersistenceWritten) {
+            if (domainBim::Document* document = getDocumentModel()->findDocumentByModel(model))
+                document->getMetaData().setProjectFileName(QFileInfo(path).fileName());
+            metaData.clearModified();
+        }
+    }
+    reportSavingResult(status);
+    if (changed) {
+        progressMessage(tr("Set transformation."));
+        for (auto it = transformations.constBegin(); it != transformations.constEnd(); ++it)
+            model->applyTransformation(it.key(), it.value(), progress());
+    }
+    return status;
+}
+
+bool NavigatorProject::writeModelToZr(domainGeometry3D::Model* model, const QString& path,
+    domainBim::ApplicationConfig::StorageFormat format)
+{
+    const domainBim::ApplicationConfig* config = getApplicationConfig();
+    const int level = config ? config->compressionLevel : 5;
+    QElapsedTimer clock;
+    clock.start();
+    basic::ErrorCode result;
+    if (format == domainBim::ApplicationConfig::StorageZrb) {
+        datamodelZri::ZriWriterBinary writer(getDomainGeometry()->getProject());
+        result = writer.writeModelFile(model, path, progress(), level);
+    } else {
+        datamodelZr2::Zr2Writer writer(getDomainGeometry()->getProject());
+        result = datamodelZr2::Zr2File::saveModel(writer, model, path, level, progress());
+    }
+    if (result.code <= 0) {
+        progressError(result.message());
+        return false;
+    }
+    progressMessage(tr("File '%1' exported (%2 sec)")
+                        .arg(path)
+                        .arg(QString::number(double(clock.elapsed()) / 1000.0, 'g')));
+    return true;
+}
+
+void NavigatorProject::writeModelToZrixml(
+    domainGeometry3D::Model* model, const QString& path, int& status)
+{
+    datamodelZri::ZriWriter writer(this);
+    const basic::ErrorCode result = writer.writeModelFile(model, path, progress());
+    status = result.code > 0 ? 1 : -1;
+    if (status < 0)
+        progressError(result.message());
+}
+
+model::ePersistenceStatus NavigatorProject::saveGeometryModelToDB(
+    basic::ErrorCode& result, domainGeometry3D::Model* model)
+{
+    return getDomainRdbms()->getDataRDBMS()->writeModel(result, model, QString());
+}
+
+int NavigatorProject::writeObjectRelationsFile(const QString& fileName)
+{
+    datamodelZri::ZriWriter writer(this);
+    const basic::ErrorCode written
+        = writer.writeObjectMappingFile(getDomainGeometry()->getProject(), fileName, progress());
+    if (written.code <= 0) {
+        progressError(written.message());
+        return model::PersistenceFailed;
+    }
+    if (!isServerDatabaseOpen())
+        return model::PersistenceWritten;
+    basic::ErrorCode result;
+    getDomainRdbms()->getDataRDBMS()->writeRelations(result);
+    return result.code > 0 ? model::PersistenceWritten : model::PersistenceFailed;
+}
+
+int NavigatorProject::writeScheduleFile(
+    domainActivities::TaskModel* schedule, const QString& folder)
+{
+    if (!schedule || folder.isEmpty())
+        return model::PersistenceNothing;
+    model::MetaData& metaData = schedule->getMetaData();
+    int status = model::PersistenceUpToDate;
+    if (metaData.getProjectStorageKind() == model::MetaData::StorageDatabase) {
+        appendSavingText(
+            tr("Writing Model [%1] to DB").arg(shownModelName(metaData.getProjectFileName()))
+            + QLatin1Char(' '));
+        basic::ErrorCode result;
+        status = getDomainRdbms()->getDataRDBMS()->writeModel(result, schedule, QString());
+    } else {
+        const QString path = folder + QLatin1Char('/') + metaData.getProjectFileName();
+        appendSavingText(
+            tr("Writing Schedule [%1]").arg(QFileInfo(path).fileName()) + QLatin1Char(' '));
+        if (metaData.isModified()) {
+            QSaveFile file(path);
+            bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
+            if (written) {
+                QXmlStreamWriter writer(&file);
+                writer.setAutoFormatting(true);
+                writer.setAutoFormattingIndent(2);
+                written = domainActivities::writeTaskModelXml(schedule, writer, progress())
+                    && file.commit();
+            }
+            if (written) {
+                metaData.clearModified();
+                status = model::PersistenceWritten;
+            } else {
+                progressError(tr("Could not write file [%1]: %2").arg(path, file.errorString()));
+                status = model::PersistenceFailed;
+            }
+        }
+    }
+    reportSavingResult(status);
+    return status;
+}
+
+int NavigatorProject::writeScheduleRelations(
+    domainActivities::TaskModel* schedule, const QString& folder)
+{
+    if (!schedule || folder.isEmpty())
+        return model::PersistenceNothing;
+    const QString name
+        = QFileInfo(folder + QLatin1Char('/') + schedule->getMetaData().getProjectFileName())
+              .completeBaseName()
+        + QStringLiteral(".tsmap");
+    appendSavingText(tr("Writing Relations [%1]").arg(name) + QLatin1Char(' '));
+    datamodelZri::ZriWriter writer(this);
+    const basic::ErrorCode written = writer.writeActivityMappingFile(schedule,
+        getDomainActivities()->getProject(), folder + QLatin1Char('/') + name, progress());
+    const int status = written.code > 0 ? model::PersistenceWritten : model::PersistenceFailed;
+    if (status < 0)
+        progressError(written.message());
+    reportSavingResult(status);
+    return status;
+}
+
+void NavigatorProject::saveBisModel()
+{
+    // No building-information-system model is opened by this program, so there is none to save.
+    progressSetPrefix(QStringLiteral("(BIS) "));
+}
+
+void NavigatorProject::writeServerProjectStart(bool& failed)
+{
+    if (!isServerDatabaseOpen())
+        return;
+    domainRdbms::DataRDBMS* database = getDomainRdbms()->getDataRDBMS();
+    if (m_savingDialog)
+        database->setProgress(savingProgress());
+    addSavingLine(tr("Preparing RDBMS project") + continued);
+    QStringList modelIds;
+    for (const model::IModel* model : getDomainGeometry()->getProject()->getModels())
+        modelIds.append(model->getID());
+    const model::PropertyModel* records = getPropertyModel();
+    basic::ErrorCode result;
+    database->beginWritingProject(result, getProjectInfo().toVariantMap(), QVariantMap(),
+        records ? records->toVariantMap() : QVariantMap(), modelIds);
+    if (result.code != 1) {
+        progressError(result.message());
+        failed = true;
+    }
+    if (failed)
+        reportSavingErrors();
+    else
+        reportSavingOk();
+}
+
+void NavigatorProject::writeServerProjectFinish(bool& failed)
+{
+    if (!isServerDatabaseOpen())
+        return;
+    domainRdbms::DataRDBMS* database = getDomainRdbms()->getDataRDBMS();
+    addSavingLine(tr("Finish DB Transaction") + continued);
+    basic::ErrorCode result(1, QString());
+    database->finishWritingProject(result);
+    if (m_savingDialog)
+        database->removeProgress(savingProgress());
+    if (result.code > 0) {
+        reportSavingOk();
+    } else {
+        progressError(result.message());
+        reportSavingErrors();
+        failed = true;
+    }
+}
+
+bool NavigatorProject::writePropertyScriptsLine(
+    domainBim::DataProviderBase* provider, const QString& folder)
+{
+    appendSavingText(tr("Writing Scripts") + continued);
+    const basic::ErrorCode result = domainBim::PersistencePropertyPrograms::write(provider, folder);
+    if (result.code < 0) {
+        progressError(result.message());
+        reportSavingErrors();
+        return false;
+    }
+    reportSavingOk();
+    return true;
+}
+
+int NavigatorProject::writeObjectRelationsStep(const QString& folder)
+{
+    const bool scripts = writePropertyScriptsLine(getDomainGeometry()->getDataProvider(), folder);
+    appendSavingText(tr("Writing Relations") + continued);
+    const int status = writeObjectRelationsFile(
+        folder + QLatin1Char('/') + getProjectName() + QStringLiteral(".objMap.xml"));
+    reportSavingResult(status);
+    return scripts ? status : int(model::PersistenceFailed);
+}
+
+void NavigatorProject::writeScheduleSteps(const QString& folder, bool& failed)
+{
+    const QString prefix = continued.trimmed() + QLatin1Char(' ');
+    addSavingLine(tr("Writing Schedule List"));
+    setSavingPrefix(prefix);
+    domainActivities::ActivityProject* activities = getDomainActivities()->getProject();
+    const QList<domainActivities::TaskModel*> models = schedules(activities);
+    if (models.isEmpty()) {
+        reportSavingOk();
+    } else {
+        appendSavingBreak();
+        for (domainActivities::TaskModel* schedule : models) {
+            failed |= writeScheduleFile(schedule, folder) < 1;
+            if (writeScheduleRelations(schedule, folder) < 1)
+                failed = true;
+            else if (failed)
+                reportSavingErrors();
+        }
+    }
+    setSavingPrefix(QString());
+
+    addSavingLine(tr("Writing Activities Project") + continued);
+    setSavingPrefix(prefix);
+    int configStatus = 0;
+    const int projectStatus = domainBim::PersistenceActivities::writeProject(*activities, folder);
+    reportSavingResult(projectStatus);
+    failed |= projectStatus < 1;
+    failed |= !writePropertyScriptsLine(getDomainActivities()->getDataProvider(), folder);
+    if (isServerDatabaseOpen()) {
+        appendSavingText(QStringLiteral("<br/>") + tr("Writing Relations") + continued);
+        basic::ErrorCode result;
+        getDomainRdbms()->getDataRDBMS()->writeRelations(result);
+        const int relationsStatus
+            = result.code < 1 ? model::PersistenceFailed : model::PersistenceWritten;
+        reportSavingResult(relationsStatus);
+        failed |= relationsStatus < 1;
+    }
+    appendSavingText(tr("Writing Activities Config") + continued);
+    domainBim::PersistenceActivities::writeConfig(*this, folder, savingProgress(), configStatus);
+    if (configStatus < 0) {
+        reportSavingErrors();
+        failed = true;
+    } else if (configStatus > 0) {
+        reportSavingOk();
+    }
+    if (failed)
+        reportSavingErrors();
+    setSavingPrefix(QString());
+
+    saveBisModel();
+}
+
+void NavigatorProject::writeScheduleProjectFiles(const QString& folder, bool& failed)
+{
+    const QString base = folder + QLatin1Char('/') + getProjectName();
+    addSavingLine(tr("Writing Global Project Properties") + continued);
+    int propertiesStatus = 0;
+    if (const model::PropertyModel* records = getPropertyModel())
+        model::writeGlobalPropertiesFile(
+            *records, base + QStringLiteral(".prjProp.xml"), propertiesStatus);
+    reportTableFile(propertiesStatus > 0, failed);
+
+    domainActivities::ActivityProject* activities = getDomainActivities()->getProject();
+    addSavingLine(tr("Writing Task Visualisation and Configuration") + continued);
+    progressMessage(tr("Writing Task Visualisation Config ... "));
+    reportTableFile(domainActivities::writeTaskVisualisationFile(
+                        base + QStringLiteral(".vis.xml"), activities->getVisualisationModel()),
+        failed);
+    addSavingLine(tr("Writing Task Restrictions") + continued);
+    progressMessage(tr("Writing Task Restrictions"));
+    reportTableFile(domainActivities::writeTaskRestrictionsFile(
+                        base + QStringLiteral(".restr.xml"), activities->getRestrictionsModel()),
+        failed);
+    progressSetPrefix(QString());
+}
+
+void NavigatorProject::reportTableFile(bool written, bool& failed)
+{
+    if (written) {
+        reportSavingOk();
+    } else {
+        reportSavingErrors();
+        failed = true;
+    }
+}
+
+} // namespace velmarCore

@@ -1,0 +1,106 @@
+#include "schedulefile.h"
+
+#include <domainActivities/task.h>
+#include <domainActivities/taskmodel.h>
+
+#include <model/idmapping.h>
+#include <model/metadata.h>
+
+#include <basic/progress.h>
+#include <basic/serializable.h>
+
+#include <QCoreApplication>
+#include <QXmlStreamWriter>
+
+namespace domainActivities {
+
+namespace {
+
+struct ScheduleFileTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ScheduleFileTexts)
+};
+
+void mapTaskIds(const Task& task, model::IdIndexMapper& mapper)
+{
+    mapper.getIndex(task.getID());
+    for (const Task* child : task.getChildTasks())
+        mapTaskIds(*child, mapper);
+}
+
+void writeDateTime(QXmlStreamWriter& writer, const QString& name, const QDateTime& time)
+{
+    if (time.isValid())
+        writer.writeAttribute(name, time.toString(Qt::ISODate));
+}
+
+void writeRootElement(QXmlStreamWriter& writer, const model::MetaData& metaData)
+{
+    writer.writeStartElement(QStringLiteral("objects"));
+    writer.writeAttribute(QStringLiteral("xmlns:xsi"), basic::xmlSchemaInstanceNamespace());
+    writer.writeAttribute(
+        QStringLiteral("xsi:noNamespaceSchemaLocation"), QStringLiteral("ZRI-Objects.xsd"));
+    writer.writeAttribute(QStringLiteral("projectID"), metaData.getSourceModelID());
+    writer.writeAttribute(QStringLiteral("createdBy"), metaData.getExportCreatedBy());
+    writer.writeAttribute(QStringLiteral("sourceApp"), metaData.getSourceApp());
+    writer.writeAttribute(QStringLiteral("sourceFormat"), metaData.getSourceFormat());
+    writer.writeAttribute(
+        QStringLiteral("created"), QDateTime::currentDateTime().toString(Qt::ISODate));
+    writer.writeAttribute(QStringLiteral("zriversion"), metaData.getExportFormatVersion());
+    writer.writeAttribute(QStringLiteral("sourceFileName"), metaData.getSourceFileName());
+}
+
+} // namespace
+
+bool writeTaskModelXml(TaskModel* taskModel, QXmlStreamWriter& writer, basic::IProgress* progress)
+{
+    if (!taskModel || !taskModel->getRootTask())
+        return false;
+    writer.writeStartDocument();
+    writeRootElement(writer, taskModel->getMetaData());
+    if (progress)
+        progress->message(ScheduleFileTexts::tr("Setting up ID mapping ..."));
+    model::IdIndexMapper mapper;
+    mapTaskIds(*taskModel->getRootTask(), mapper);
+
+    writer.writeStartElement(QStringLiteral("content"));
+    writer.writeAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
+    writer.writeEmptyElement(QStringLiteral("section"));
+    writer.writeAttribute(QStringLiteral("name"), QStringLiteral("activitySection"));
+    writer.writeEndElement();
+    mapper.writeIdMapping(writer);
+
+    writer.writeStartElement(QStringLiteral("activitySection"));
+    writer.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
+    writeTaskXml(*taskModel->getRootTask(), writer, mapper);
+    taskModel->writePropertySection(writer, mapper, progress);
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    if (progress)
+        progress->message(ScheduleFileTexts::tr("Ok."));
+    return !writer.hasError();
+}
+
+void writeTaskXml(const Task& task, QXmlStreamWriter& writer, const model::IdIndexMapper& mapper)
+{
+    writer.writeStartElement(QStringLiteral("task"));
+    writer.writeAttribute(QStringLiteral("ID"), mapper.indexText(task.getID()));
+    writer.writeAttribute(QStringLiteral("name"), task.getName());
+    writer.writeAttribute(QStringLiteral("wbs"), task.getWbs());
+    writer.writeAttribute(QStringLiteral("d"), QString::number(task.getDuration()));
+    writer.writeAttribute(QStringLiteral("dUnit"), QString::number(task.getDurationUnit()));
+    writeDateTime(writer, QStringLiteral("start"), task.getStart());
+    writeDateTime(writer, QStringLiteral("finish"), task.getFinish());
+    writeDateTime(writer, QStringLiteral("aStart"), task.getActualStart());
+    writeDateTime(writer, QStringLiteral("aFinish"), task.getActualFinish());
+    writer.writeAttribute(QStringLiteral("aD"), QString::number(task.getActualDuration()));
+    writeDateTime(writer, QStringLiteral("bStart"), task.getBaselineStart());
+    writeDateTime(writer, QStringLiteral("bFinish"), task.getBaselineFinish());
+    writer.writeAttribute(QStringLiteral("bD"), QString::number(task.getBaselineDuration()));
+    writer.writeAttribute(QStringLiteral("mode"), QString::number(task.getMode()));
+    for (const Task* child : task.getChildTasks())
+        writeTaskXml(*child, writer, mapper);
+    writer.writeEndElement();
+}
+
+} // namespace domainActivities
