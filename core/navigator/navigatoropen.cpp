@@ -324,6 +324,8 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
     if (!read)
         return failure;
     readColorSchemes(directory, warnings);
+    readTopViewsFile(directory, warnings);
+    readLockedObjects(QDir(directory).filePath(getProjectName() + QStringLiteral(".lck.xml")));
     const bool domainsRead
         = step(*getDomainDocuments()->getDataProvider(), 4, tr("Reading Documents ... "),
               tr("Reading Documents. Done."), tr("Error (%1) while reading Documents."),
@@ -370,6 +372,7 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
         domainBim::PersistenceAutomation::read(*getAutomationProject(), automation);
         progressMessage(tr("Reading Automation Rules. Done."));
     }
+    readLocation(QDir(directory).filePath(getProjectName() + QStringLiteral(".location.xml")));
 
     progressMessage(tr("Reading Property Types ... "));
     domainBim::PersistencePropertyTypes::readPropertyTypes(
