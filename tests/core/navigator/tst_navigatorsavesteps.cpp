@@ -151,12 +151,6 @@ struct SiblingFixture
     bool reported(const QString& line) const { return navigator.getSaveReport().contains(line); }
 };
 
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestNavigatorSaveSteps : public QObject
@@ -306,14 +300,14 @@ private slots:
         }
         QVERIFY(project.save());
         QVERIFY(project.reported(QStringLiteral("Writing color schemes ... Up to date")));
-        QCOMPARE(readAll(path), QByteArray("old"));
+        QCOMPARE(testSupport::readFile(path), QByteArray("old"));
         QCOMPARE(QFileInfo(path).lastModified(), stamp);
 
         domainGeometry3D::ColorSchemeModel& schemes = project.geometry()->getColorSchemeModel();
         schemes.setModified(true);
         QCOMPARE(project.navigator.writeColorSchemesFile(path), 1);
         QVERIFY(!schemes.isModified());
-        QVERIFY(readAll(path).contains("materialMappingList"));
+        QVERIFY(testSupport::readFile(path).contains("materialMappingList"));
     }
 
     // Each sibling file that cannot be written is marked and fails the save; its changed flag
@@ -408,7 +402,7 @@ private slots:
         project.navigator.setTopViewsChanged(true);
         QCOMPARE(project.navigator.writeTopViewsFile(path), 1);
         QVERIFY(!project.navigator.isTopViewsChanged());
-        const QByteArray written = readAll(path);
+        const QByteArray written = testSupport::readFile(path);
         QVERIFY(written.contains("<l x1=\"0\" y1=\"2\" x2=\"3.5\" y2=\"-4\"/>"));
 
         project.navigator.clearTopViews();
@@ -424,7 +418,7 @@ private slots:
         project.navigator.clearTopViews();
         project.navigator.setTopViewsChanged(true);
         QCOMPARE(project.navigator.writeTopViewsFile(path), 1);
-        QXmlStreamReader empty(readAll(path));
+        QXmlStreamReader empty(testSupport::readFile(path));
         QVERIFY(empty.readNextStartElement());
         QCOMPARE(empty.name().toString(), QStringLiteral("tvlist"));
         QVERIFY(!empty.readNextStartElement());
@@ -448,7 +442,7 @@ private slots:
         QVERIFY(project.navigator.isColorLocked());
         for (model::Element* element : elements)
             QCOMPARE(project.geometry()->isLocked(element), 1);
-        const QByteArray text = readAll(path);
+        const QByteArray text = testSupport::readFile(path);
         QVERIFY(text.indexOf(elements.at(1)->getID().toUtf8())
             < text.indexOf(elements.at(0)->getID().toUtf8()));
 
@@ -518,14 +512,17 @@ private slots:
         project.navigator.setPendingCoordSchema(
             std::make_unique<domainGeometry3D::CoordTransformationSchema>());
         project.geometry()->setCurrentCoordSchema(new domainGeometry3D::CoordTransformationSchema);
-        QSignalSpy reset(
-            project.geometry(), &domainGeometry3D::Project::coordsTransformationApplied);
+        int resets = 0;
+        QObject::connect(project.geometry(),
+            &domainGeometry3D::Project::coordsTransformationApplied,
+            [&resets](
+                domainGeometry3D::CoordTransformationSchema* schema) { resets += schema ? 0 : 1; });
 
         QVERIFY(project.save());
         QVERIFY(!marker);
         QVERIFY(!project.navigator.getPendingCoordSchema());
         QVERIFY(!project.geometry()->getCurrentCoordSchema());
-        QCOMPARE(reset.count(), 1);
+        QCOMPARE(resets, 1);
     }
 };
 
