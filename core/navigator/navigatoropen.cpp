@@ -355,7 +355,12 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
             [&] { return domainBim::PersistenceResources(project).readProject(directory); })
         && step(*getDomainQA()->getDataProvider(), 16, tr("Reading Object Checks ... "),
             tr("Reading Object Checks. Done."), tr("Error (%1) while reading Object Checks."),
-            [&] { return domainBim::PersistenceQA(project).readProject(directory); })
+            [&] {
+                const int status = domainBim::PersistenceQA(project).readProject(directory);
+                readAttributeChecks(
+                    QDir(directory).filePath(getProjectName() + QStringLiteral(".qa.xml")));
+                return status;
+            })
         && step(*getDomainClashDetection()->getDataProvider(), 256,
             tr("Reading Clash Detection ... "), tr("Reading Clash Detection. Done."),
             tr("Error (%1) while reading Clash Detection."),

@@ -16,6 +16,8 @@
 #include <domainBim/domainqto.h>
 #include <domainBim/domains.h>
 
+#include <domainQA/attributecheckmodel.h>
+
 #include <xqtgl/xqglpainter.h>
 #include <xqtgl/xqglwidget.h>
 
@@ -303,6 +305,7 @@ bool NavigatorProject::writeDomainGroupSteps(const QString& folder)
     bool failed = false;
     for (const DomainGroupStep& group : groups)
         failed |= !writeDomainGroup(group, folder);
+    writeAttributeChecks(folder + QLatin1Char('/') + getProjectName() + QStringLiteral(".qa.xml"));
     failed |= !writeDomainGroup(
         {tr("Writing Clash Detection"), tr("Writing Clash Detection Project"),
             tr("Writing Clash Detection Config"), Domain::ClashDetection,
@@ -327,6 +330,11 @@ bool NavigatorProject::writeResourcesSteps(const QString& folder)
                     folder, getDomainRdbms()->getDataRDBMS(), savingProgress());
             }},
         folder);
+}
+
+bool NavigatorProject::writeAttributeChecks(const QString& path)
+{
+    return getAttributeCheckModel()->writeToFile(path);
 }
 
 bool NavigatorProject::writeProjectLocationStep(const QString& base)

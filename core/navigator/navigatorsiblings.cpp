@@ -2,6 +2,8 @@
 
 #include <domainBim/domaingeometry.h>
 
+#include <domainQA/attributecheckmodel.h>
+
 #include <domainGeometry3D/geometryproject.h>
 
 #include <basic/serializable.h>
@@ -105,6 +107,11 @@ void NavigatorProject::readLockedObjects(const QString& fileName)
     }
     geometry->lockObjects(objects);
     setColorLocked(colorLocked);
+}
+
+bool NavigatorProject::readAttributeChecks(const QString& path)
+{
+    return getAttributeCheckModel()->readFromFile(path);
 }
 
 void NavigatorProject::readLocation(const QString& path)

@@ -12,6 +12,8 @@
 
 #include <xqtgl/xqglpainter.h>
 
+#include <domainQA/attributecheckmodel.h>
+
 #include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
@@ -371,7 +373,8 @@ private slots:
                  QStringLiteral("P.prjTYP.xml"), QStringLiteral("P.prjPC.xml"),
                  QStringLiteral("P.prjBOQ.xml"), QStringLiteral("P.prjQA.xml"),
                  QStringLiteral("P.prjCD.xml"), QStringLiteral("P.prjRES.xml"),
-                 QStringLiteral("P.lck.xml"), QStringLiteral("P.location.xml")})
+                 QStringLiteral("P.lck.xml"), QStringLiteral("P.location.xml"),
+                 QStringLiteral("P.qa.xml")})
             QVERIFY2(QFile::exists(project.file(name)), qPrintable(name));
         // Unchanged top views write no file.
         QVERIFY(!QFile::exists(project.file(QStringLiteral("P.tv.xml"))));
@@ -457,6 +460,91 @@ private slots:
             "<objectList colorLocked=\"1\"><obj v=\"unknown\"/></objectList>");
         project.navigator.readLockedObjects(path);
         QVERIFY(project.navigator.isColorLocked());
+    }
+
+    void attributeChecksRoundTrip()
+    {
+        using namespace domainQABase;
+        SiblingFixture project;
+        const QList<model::Element*> elements = project.loadElements();
+        QCOMPARE(elements.size(), 2);
+        AttributeCheckModel& checks = *project.navigator.getAttributeCheckModel();
+        auto* run = new CheckRunAttributes(checks.getRoot());
+        run->setName(QStringLiteral("Run"));
+        run->date = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
+        run->active = false;
+        run->setComment(QStringLiteral("weekly"));
+        FilterRule rule;
+        rule.setKey(model::PropertyTypeKey(QStringLiteral("Height"), model::DataTypeDouble));
+        rule.setPattern(QStringLiteral(">2"));
+        rule.defaultState = 4;
+        run->preconditions.append(FilterRuleSet {QStringLiteral("pre"), {rule}});
+        auto* passed = new CheckResultAttributes(run);
+        passed->setReferencedObject(elements.at(0));
+        passed->setCheckState(2);
+        auto* group = new AttributeCheckContainer(run);
+        group->setName(QStringLiteral("Walls"));
+        auto* failed = new CheckResultAttributes(group);
+        failed->setReferencedObject(elements.at(1));
+        failed->setCheckState(4);
+        failed->setComment(QStringLiteral("too low"));
+        auto* missing = new CheckResultAttributes(group);
+        missing->setReferencedId(QStringLiteral("gone"));
+        missing->setCheckState(3);
+        missing->setComment(QStringLiteral("lost"));
+
+        const QString path = project.file(QStringLiteral("P.qa.xml"));
+        QVERIFY(project.navigator.writeAttributeChecks(path));
+        // A run of another rule type leaves no trace.
+        QByteArray text = testSupport::readFile(path);
+        text.replace("</checkruns>",
+            "<checkrun name=\"Other\"><rule type=\"Scripts\"/><results>x;4</results>"
+            "</checkrun></checkruns>");
+        project.root.writeFile(QStringLiteral("project/P.qa.xml"), text);
+
+        QVERIFY(project.navigator.readAttributeChecks(path));
+        const QList<CheckRunAttributes*> runs = checks.getCheckRuns();
+        QCOMPARE(runs.size(), 1);
+        CheckRunAttributes* read = runs.first();
+        QCOMPARE(read->getName(), QStringLiteral("Run"));
+        QCOMPARE(read->date, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9)));
+        QVERIFY(!read->active);
+        QCOMPARE(read->getComment(), QStringLiteral("weekly"));
+        QCOMPARE(read->preconditions.size(), 1);
+        QCOMPARE(read->preconditions.first().rules.first().getKey(), rule.getKey());
+        QCOMPARE(read->preconditions.first().rules.first().getPattern(), QStringLiteral(">2"));
+        QCOMPARE(read->preconditions.first().rules.first().defaultState, 4);
+        QVERIFY(read->attributeRules.isEmpty());
+        // The run holds the largest state below it; groups come before results.
+        QCOMPARE(read->getCheckState(), 4);
+        QCOMPARE(read->childCount(), 2);
+        auto* readGroup = dynamic_cast<AttributeCheckContainer*>(read->childAt(0));
+        QVERIFY(readGroup);
+        QCOMPARE(readGroup->getName(), QStringLiteral("Walls"));
+        QCOMPARE(readGroup->getCheckState(), 4);
+        auto* readFailed = dynamic_cast<CheckResultAttributes*>(readGroup->childAt(0));
+        auto* readMissing = dynamic_cast<CheckResultAttributes*>(readGroup->childAt(1));
+        QVERIFY(readFailed && readMissing);
+        QCOMPARE(readFailed->getReferencedObject(), elements.at(1));
+        QCOMPARE(readFailed->getComment(), QStringLiteral("too low"));
+        QCOMPARE(readFailed->getName(), elements.at(1)->getName());
+        QCOMPARE(readMissing->getReferencedObject(), nullptr);
+        QCOMPARE(readMissing->getReferencedId(), QStringLiteral("gone"));
+        QCOMPARE(readMissing->getName(), QStringLiteral("?"));
+        QCOMPARE(readMissing->getCheckState(), 3);
+        QCOMPARE(readMissing->getComment(), QStringLiteral("lost"));
+        auto* readPassed = dynamic_cast<CheckResultAttributes*>(read->childAt(1));
+        QVERIFY(readPassed);
+        QCOMPARE(readPassed->getCheckState(), 2);
+        QCOMPARE(
+            checks.getResultsOfObject(elements.at(1)), QList<CheckResultAttributes*> {readFailed});
+
+        // Without the file the checks stay as they are.
+        QVERIFY(
+            !project.navigator.readAttributeChecks(project.file(QStringLiteral("none.qa.xml"))));
+        QCOMPARE(checks.getCheckRuns().size(), 1);
+        checks.clear();
+        QVERIFY(checks.getResultsOfObject(elements.at(1)).isEmpty());
     }
 
     void locationReadsOnlyAWholeFile()
