@@ -293,7 +293,8 @@ public:
     // The locked objects in the given order with the colour-locked switch: 1 written, -1 the
     // file could not be written (the old one stays).
     int writeLockedObjectsFile(const QString& path, const QList<model::Element*>& objects);
-    // The attribute checks of the project from, and into, the attribute-check file.
+    // The attribute checks of the project from, and into, the attribute-check file; a damaged
+    // file changes nothing and is reported.
     bool readAttributeChecks(const QString& path);
     bool writeAttributeChecks(const QString& path);
     // The geometry project's location from the location file; a file that does not read leaves

@@ -111,7 +111,10 @@ void NavigatorProject::readLockedObjects(const QString& fileName)
 
 bool NavigatorProject::readAttributeChecks(const QString& path)
 {
-    return getAttributeCheckModel()->readFromFile(path);
+    const bool read = getAttributeCheckModel()->readFromFile(path);
+    if (!read && QFile::exists(path))
+        progressError(tr("The attribute checks of [%1] could not be read.").arg(path));
+    return read;
 }
 
 void NavigatorProject::readLocation(const QString& path)

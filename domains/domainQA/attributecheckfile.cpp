@@ -311,14 +311,16 @@ void readAttributeCheckFile(QXmlStreamReader& reader, AttributeCheckModel& model
 
 bool AttributeCheckModel::readFromFile(const QString& fileName)
 {
-    if (!QFile::exists(fileName))
+    QFile file(fileName);
+    if (!file.exists())
+        return false;
+    // A damaged file would leave half of its runs behind.
+    const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    if (!data.isEmpty() && !basic::isWellFormedXml(data))
         return false;
     clear();
-    QFile file(fileName);
-    if (file.open(QIODevice::ReadOnly)) {
-        QXmlStreamReader reader(&file);
-        readAttributeCheckFile(reader, *this);
-    }
+    QXmlStreamReader reader(data);
+    readAttributeCheckFile(reader, *this);
     for (CheckRunAttributes* run : getCheckRuns())
         run->updateCheckState(true);
     return true;

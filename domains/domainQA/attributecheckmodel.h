@@ -133,8 +133,8 @@ public:
     QList<CheckResultAttributes*> getResultsOfObject(model::Element* object) const;
 
     // The runs of the attribute-check file replace the model's, and every run's state is
-    // computed; false, with the model unchanged, when the file does not exist. A damaged file
-    // keeps what was read before the damage.
+    // computed; false, with the model unchanged, when the file does not exist or is damaged.
+    // A file that cannot be read empties the model.
     bool readFromFile(const QString& fileName);
     // The whole file; false when it could not be written (the old file then stays).
     bool writeToFile(const QString& fileName) const;

@@ -539,10 +539,15 @@ private slots:
         QCOMPARE(
             checks.getResultsOfObject(elements.at(1)), QList<CheckResultAttributes*> {readFailed});
 
-        // Without the file the checks stay as they are.
+        // Without the file, or with a damaged one, the checks stay as they are.
         QVERIFY(
             !project.navigator.readAttributeChecks(project.file(QStringLiteral("none.qa.xml"))));
-        QCOMPARE(checks.getCheckRuns().size(), 1);
+        QVERIFY(project.progress.errors.isEmpty());
+        project.root.writeFile(QStringLiteral("project/P.qa.xml"),
+            "<objectcheck><checkruns><checkrun name=\"New\"><results>1;2");
+        QVERIFY(!project.navigator.readAttributeChecks(path));
+        QCOMPARE(checks.getCheckRuns(), runs);
+        QCOMPARE(project.progress.errors.size(), 1);
         checks.clear();
         QVERIFY(checks.getResultsOfObject(elements.at(1)).isEmpty());
     }
