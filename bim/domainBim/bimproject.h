@@ -60,6 +60,7 @@ class DomainResources;
 class DomainTypes;
 class ExportOptionsProperties;
 class ImportOptionsProperties;
+class IDomainFileWriter;
 class Tools4D;
 struct PropertyListExportOptions;
 struct PropertyListSelection;
@@ -134,6 +135,9 @@ public:
     {
         return m_attributeCheckModel;
     }
+    // Writes the domains' files (DomainBase::writeProject); not owned, none at first.
+    void setDomainFileWriter(IDomainFileWriter* writer) { m_domainFileWriter = writer; }
+    IDomainFileWriter* getDomainFileWriter() const { return m_domainFileWriter; }
 
     // Gives every unresolved proxy of the geometry project with a referenced identifier the
     // geometric element of that identifier, when there is one.
@@ -332,6 +336,7 @@ private:
     int m_iteratorPosition;
     Tools4D* m_tools4D;
     domainQABase::AttributeCheckModel* m_attributeCheckModel;
+    IDomainFileWriter* m_domainFileWriter = nullptr;
     QMap<QString, QVariant> m_tempValues;
 };
 

@@ -1,15 +1,19 @@
 #include "domainbase.h"
 
+#include <domainBim/bimproject.h>
+
 namespace domainBim {
 
-int DomainBase::writeProject(const QString&, basic::IProgress*)
+int DomainBase::writeProject(const QString& directory, basic::IProgress* progress)
 {
-    return 0;
+    IDomainFileWriter* writer = owner ? owner->getDomainFileWriter() : nullptr;
+    return writer ? writer->writeProject(*this, directory, progress) : 0;
 }
 
-int DomainBase::writePropertyPrograms(const QString&)
+int DomainBase::writePropertyPrograms(const QString& directory)
 {
-    return 0;
+    IDomainFileWriter* writer = owner ? owner->getDomainFileWriter() : nullptr;
+    return writer ? writer->writePropertyPrograms(*this, directory) : 0;
 }
 
 } // namespace domainBim

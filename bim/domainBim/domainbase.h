@@ -13,6 +13,21 @@ class IGlobalProject;
 namespace domainBim {
 
 class BimProject;
+class DomainBase;
+
+// The writers of the domains' files belong to the persistence library above this one; the
+// owner of the global project installs one (BimProject::setDomainFileWriter).
+class IDomainFileWriter
+{
+public:
+    virtual ~IDomainFileWriter() = default;
+    // Status 1 written, 2 nothing to write, -1 failed, 0 the domain has no files of its own.
+    virtual int writeProject(
+        DomainBase& domain, const QString& directory, basic::IProgress* progress)
+        = 0;
+    // 1 written, 0 nothing written, -1 failed.
+    virtual int writePropertyPrograms(DomainBase& domain, const QString& directory) = 0;
+};
 
 // What the global project asks of each domain it owns: its domain bit, emptying its content and
 // writing the domain's own project files.
@@ -29,7 +44,8 @@ public:
 
     virtual int getDomainType() const = 0;
     virtual void clear() = 0;
-    // Answers 0 when the domain writes no files of its own.
+    // Through the global project's file writer; 0 without one or when the domain writes no
+    // files of its own.
     virtual int writeProject(const QString& directory, basic::IProgress* progress);
     virtual int writePropertyPrograms(const QString& directory);
 

@@ -142,6 +142,7 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
     getDataProviderREST()->clear();
     setProjectInfo(domainBim::NavigatorProjectInfo());
     m_messageFiles.clear();
+    clearTopViews();
 
     if (view) {
         view->setPaintingSuppressed(false);

@@ -329,6 +329,8 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
     if (!read)
         return failure;
     readColorSchemes(directory, warnings);
+    readTopViewsFile(directory, warnings);
+    readLockedObjects(QDir(directory).filePath(getProjectName() + QStringLiteral(".lck.xml")));
     const bool domainsRead
         = step(*getDomainDocuments()->getDataProvider(), 4, tr("Reading Documents ... "),
               tr("Reading Documents. Done."), tr("Error (%1) while reading Documents."),
@@ -358,7 +360,12 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
             [&] { return domainBim::PersistenceResources(project).readProject(directory); })
         && step(*getDomainQA()->getDataProvider(), 16, tr("Reading Object Checks ... "),
             tr("Reading Object Checks. Done."), tr("Error (%1) while reading Object Checks."),
-            [&] { return domainBim::PersistenceQA(project).readProject(directory); })
+            [&] {
+                const int status = domainBim::PersistenceQA(project).readProject(directory);
+                readAttributeChecks(
+                    QDir(directory).filePath(getProjectName() + QStringLiteral(".qa.xml")));
+                return status;
+            })
         && step(*getDomainClashDetection()->getDataProvider(), 256,
             tr("Reading Clash Detection ... "), tr("Reading Clash Detection. Done."),
             tr("Error (%1) while reading Clash Detection."),
@@ -376,6 +383,7 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
         domainBim::PersistenceAutomation::read(*getAutomationProject(), automation);
         progressMessage(tr("Reading Automation Rules. Done."));
     }
+    readLocation(QDir(directory).filePath(getProjectName() + QStringLiteral(".location.xml")));
 
     readCalculationConfig(getProjectInfo().getFileName());
     progressMessage(tr("Reading Property Types ... "));

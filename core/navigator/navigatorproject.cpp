@@ -59,6 +59,9 @@ NavigatorProject::NavigatorProject()
     domainGeometry3D::SceneGraph::instance()->setPainterOptions(&geometry->getPainterOptions());
     geometry->registerSceneCallbacks();
     getDomainActivities()->getProject()->setLinkedProject(geometry);
+    setDomainFileWriter(&m_domainFiles);
+    connect(geometry, &domainGeometry3D::Project::coordsTransformationApplied, this,
+        &NavigatorProject::coordsTransformationApplied);
 
     m_tickTimer.setSingleShot(true);
     m_tickTimer.setInterval(TickInterval);

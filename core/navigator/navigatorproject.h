@@ -8,22 +8,28 @@
 #include <domainBim/applicationconfig.h>
 
 #include <model/metadata.h>
+#include <navigator/topview.h>
+
+#include <persistence/persistencedomainfiles.h>
 
 #include <xqtglData/clippingoptions.h>
 #include <xqtglData/xqglwidgetoptions.h>
 
+#include <domainGeometry3D/coordtransformationschema.h>
 #include <domainGeometry3D/painteroptions.h>
 
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QSet>
 #include <QSslError>
 #include <QStringList>
 #include <QTimer>
 
 #include <memory>
+#include <vector>
 
 class QAuthenticator;
 class QFileInfo;
@@ -43,6 +49,7 @@ class IObjectHierarchy;
 
 namespace domainBim {
 class DataProviderBase;
+class DomainBase;
 struct Document;
 class ImportOptions;
 } // namespace domainBim
@@ -62,6 +69,7 @@ class Ray;
 } // namespace geometry3D
 namespace xqtgl {
 class RenderBackend;
+class xQGLPainter;
 class xQGLView;
 } // namespace xqtgl
 
@@ -334,6 +342,69 @@ public:
     // The open building-information-system model, when changed; its messages carry "(BIS) ".
     void saveBisModel();
     // --- end of model and schedule save steps ---
+    // --- save report and sibling files ---
+    // A report line whose text before a trailing "..." is highlighted; the dots and what
+    // follows them are not.
+    void appendSavingNote(const QString& text);
+    // The display name of a domain bit; "Unknown or multiple" for any other value.
+    static QString domainDisplayName(int domainBit);
+    // The domain's project files, then its property programs when the files were written: the
+    // files' status, or the programs' when that is below 1; 0 without a domain.
+    int writeDomainProject(
+        domainBim::DomainBase* domain, const QString& folder, basic::IProgress* progress);
+    // The colour-scheme file when the colour schemes changed: 1 written, 2 up to date (the file
+    // stays as it is), -1 failed (the schemes stay changed).
+    int writeColorSchemesFile(const QString& path);
+    // The top views in order; emptied on close.
+    const std::vector<std::unique_ptr<TopView>>& getTopViews() const { return m_topViews; }
+    void clearTopViews();
+    // The top-view file is written only when this is set.
+    bool isTopViewsChanged() const { return m_topViewsChanged; }
+    void setTopViewsChanged(bool changed) { m_topViewsChanged = changed; }
+    // The "tv" elements of a top-view file, up to the end of "tvlist" or of the document.
+    void readTopViews(QXmlStreamReader& reader);
+    // One "tv" element, the reader standing on its start; a top view cut off by the end of
+    // the document is dropped.
+    void readTopView(QXmlStreamReader& reader);
+    void writeTopViewElements(QXmlStreamWriter& writer) const;
+    static void writeTopViewElement(const TopView& topView, QXmlStreamWriter& writer);
+    // The top-view file ("tvlist") when the top views changed: 1 written, 2 unchanged, -1
+    // failed (the top views stay changed).
+    int writeTopViewsFile(const QString& path);
+    // The locked objects of the geometry project and the colour-locked switch from the
+    // locked-objects file; nothing without the file, nothing from a damaged one.
+    void readLockedObjects(const QString& fileName);
+    // The locked objects in the given order with the colour-locked switch: 1 written, -1 the
+    // file could not be written (the old one stays).
+    int writeLockedObjectsFile(const QString& path, const QList<model::Element*>& objects);
+    // The attribute checks of the project from, and into, the attribute-check file; a damaged
+    // file changes nothing and is reported.
+    bool readAttributeChecks(const QString& path);
+    bool writeAttributeChecks(const QString& path);
+    // The geometry project's location from the location file; a file that does not read leaves
+    // the location as it was.
+    void readLocation(const QString& path);
+    // The geometry project's location with the box of the view's scene: 1 written, -1 failed.
+    int writeProjectLocation(const QString& path);
+    // The markers of a coordinate transformation in progress, shown in the view; the navigator
+    // owns them.
+    void addCoordsTransformationMarker(xqtgl::xQGLPainter* painter);
+    const QList<QPointer<xqtgl::xQGLPainter>>& getCoordsTransformationMarkers() const
+    {
+        return m_coordsTransformationMarkers;
+    }
+    // The transformation schema in preparation; the navigator owns it.
+    void setPendingCoordSchema(std::unique_ptr<domainGeometry3D::CoordTransformationSchema> schema);
+    domainGeometry3D::CoordTransformationSchema* getPendingCoordSchema() const
+    {
+        return m_pendingCoordSchema.get();
+    }
+    // The markers leave the view, the geometry project's schema is reset and the pending schema
+    // goes.
+    void endCoordsTransformation();
+    // endCoordsTransformation, then the view repaints at once.
+    void prepareSceneForSaving();
+    // --- end of save report and sibling files ---
 
 signals:
     void signalCloseSplashScreen();
@@ -398,6 +469,11 @@ public slots:
 
 private slots:
     void updateTick();
+    // --- save report and sibling files ---
+    // A reset schema (none) outside endCoordsTransformation takes the markers and the pending
+    // schema away, without touching the project's schema or repainting.
+    void coordsTransformationApplied(domainGeometry3D::CoordTransformationSchema* schema);
+    // --- end of save report and sibling files ---
     // Colour schemes whose legend counts visible elements count again.
     void visibilityChanged();
     void slotProjectInfoChanged(domainBim::NavigatorProjectInfo* info);
@@ -422,7 +498,8 @@ private:
     // Above 0 OK, below 0 errors, 0 leaves the line open.
     void reportSavingCode(int code);
     void appendReport(const QString& text);
-    void appendSaveMark(const QString& text, const QString& color);
+    // The mark is appended without the dialog's prefix unless withPrefix is set.
+    void appendSaveMark(const QString& text, const QString& color, bool withPrefix = false);
     // The default model file; status 1 written, -1 failed.
     int writeDefaultModelFile(const QString& folder, const QString& fileName);
     QStringList m_saveReport;
@@ -500,6 +577,30 @@ private:
     void finishDownload();
     std::unique_ptr<DownloadState, DownloadStateDeleter> m_download;
     // --- end of download ---
+    // --- save report and sibling files ---
+    // The save steps of the sibling files and domain groups, each with its report line; false
+    // when one failed.
+    bool writeLockedObjectsStep(const QString& base);
+    bool writeDomainProjectSteps(const QString& folder);
+    // The types, process components, bill of quantities, model check and clash detection.
+    bool writeDomainGroupSteps(const QString& folder);
+    bool writeResourcesSteps(const QString& folder);
+    struct DomainGroupStep;
+    bool writeDomainGroup(const DomainGroupStep& group, const QString& folder);
+    bool writeProjectLocationStep(const QString& base);
+    // The top-view file of the opening; a missing or damaged file is a warning and adds
+    // nothing.
+    void readTopViewsFile(const QString& directory, QStringList& warnings);
+    // Removes and deletes the markers and deletes the pending schema.
+    void discardCoordsTransformationMarkers();
+    std::vector<std::unique_ptr<TopView>> m_topViews;
+    bool m_topViewsChanged = false;
+    // Children of the navigator; a view that deletes one when it goes leaves a null entry.
+    QList<QPointer<xqtgl::xQGLPainter>> m_coordsTransformationMarkers;
+    std::unique_ptr<domainGeometry3D::CoordTransformationSchema> m_pendingCoordSchema;
+    int m_coordsTransformationGuard = 0;
+    domainBim::PersistenceDomainFiles m_domainFiles;
+    // --- end of save report and sibling files ---
     // --- opening ---
     // 1, or the refusal of a version that cannot be read (-11) or whose prompt was cancelled (-2).
     basic::ErrorCode checkOpeningVersion(const QString& fileName, const QString& versionText,

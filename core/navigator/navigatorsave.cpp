@@ -107,6 +107,7 @@ bool NavigatorProject::saveProjectWait(
                 QFile::rename(path, path + QStringLiteral(".bak"));
         }
     }
+    prepareSceneForSaving();
     // The default model's name first: no other model may take it.
     domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
     const QString defaultModelName = name + QStringLiteral(".velmar.zrixml");
@@ -120,6 +121,9 @@ bool NavigatorProject::saveProjectWait(
     bool failed = saveProjectDatabase(target) < 0;
     info.setFileName(target.absoluteFilePath());
     setProjectInfo(info);
+
+    const QString base = folder + QLatin1Char('/') + name;
+    failed |= writeColorSchemesFile(base + QStringLiteral(".cs.xml")) < 0;
 
     // The model files come first, each written whole, so that the project data file never
     // names a file that could not be written in its new form.
@@ -146,17 +150,21 @@ bool NavigatorProject::saveProjectWait(
 
     failed |= !writeGeometryProjectSteps(folder);
     writeScheduleSteps(folder, failed);
+    failed |= writeTopViewsFile(base + QStringLiteral(".tv.xml")) < 0;
     writeScheduleProjectFiles(folder, failed);
-    writeServerProjectFinish(failed);
-
-    const QString projectBase = folder + QLatin1Char('/') + name;
-    failed |= !writeWireModeSchemasStep(projectBase);
+    failed |= !writeLockedObjectsStep(base);
+    failed |= !writeWireModeSchemasStep(base);
+    failed |= !writeDomainProjectSteps(folder);
+    failed |= !writeDomainGroupSteps(folder);
     failed |= !writeCloudStep(folder);
-    failed |= !writeScriptFiles(projectBase + QStringLiteral(".scripts"));
+    failed |= !writeResourcesSteps(folder);
+    writeServerProjectFinish(failed);
+    failed |= !writeScriptFiles(base + QStringLiteral(".scripts"));
+    failed |= !writeProjectLocationStep(base);
     failed |= !writeSessionDataStep(target.absoluteFilePath());
     failed |= !writeCalculationConfigStep(target.absoluteFilePath());
-    failed |= !writeCuttingLinesStep(projectBase);
-    failed |= !writeAlignmentRegionsStep(projectBase);
+    failed |= !writeCuttingLinesStep(base);
+    failed |= !writeAlignmentRegionsStep(base);
 
     addSavingLine(tr("Writing Property Types") + continued);
     const int typesStatus = domainBim::PersistencePropertyTypes::writePropertyTypes(
@@ -339,7 +347,7 @@ void NavigatorProject::appendReport(const QString& text)
         m_saveReport.append(QString());
 }
 
-void NavigatorProject::appendSaveMark(const QString& text, const QString& color)
+void NavigatorProject::appendSaveMark(const QString& text, const QString& color, bool withPrefix)
 {
     if (m_saveReport.isEmpty())
         m_saveReport.append(QString());
@@ -349,7 +357,8 @@ void NavigatorProject::appendSaveMark(const QString& text, const QString& color)
     if (!m_savingDialog)
         return;
     const QString prefix = m_savingDialog->prefix();
-    m_savingDialog->setPrefix(QString());
+    if (!withPrefix)
+        m_savingDialog->setPrefix(QString());
     m_savingDialog->appendHtml(color.isEmpty()
             ? QStringLiteral("<br>")
             : QStringLiteral("<font color=\"%1\">%2</font><br>").arg(color, text));
@@ -363,7 +372,7 @@ void NavigatorProject::reportSavingOk()
 
 void NavigatorProject::reportSavingUpToDate()
 {
-    appendSaveMark(tr("Up to date"), QStringLiteral("#4d82b8"));
+    appendSaveMark(tr("Up to date"), QStringLiteral("#4d82b8"), true);
 }
 
 void NavigatorProject::reportSavingErrors()

@@ -4,6 +4,8 @@
 
 #include <basic/identifiers.h>
 
+#include <algorithm>
+
 namespace domainQABase {
 
 namespace {
@@ -34,6 +36,41 @@ bool AttributeCheckContainer::acceptsChildType(const QString& type) const
     return model::IContainer::acceptsChildType(type);
 }
 
+int AttributeCheckContainer::updateCheckState(bool store)
+{
+    int state = 0;
+    for (int i = 0; i < childCount(); ++i) {
+        model::IContainerObject* child = childAt(i);
+        int contribution = 0;
+        if (auto* group = dynamic_cast<AttributeCheckContainer*>(child))
+            contribution = group->updateCheckState(store);
+        else if (auto* item = dynamic_cast<AttributeCheckBaseElement*>(child))
+            contribution = item->getCheckState();
+        state = std::max(state, contribution);
+    }
+    if (store)
+        setCheckState(state);
+    return state;
+}
+
+CheckRunAttributes::CheckRunAttributes(model::IContainer* parent)
+    : model::IContainerObject(parent, true)
+    , AttributeCheckContainer(parent)
+{
+}
+
+CheckResultAttributes::CheckResultAttributes(model::IContainer* parent)
+    : model::IContainerObject(parent, true)
+    , AttributeCheckBaseElement(parent, basic::createId(), QString())
+{
+}
+
+void CheckResultAttributes::setReferencedObject(model::Element* object)
+{
+    m_object = object;
+    m_referencedId = object ? object->getID() : QString();
+}
+
 AttributeCheckModel::AttributeCheckModel(const QString& name, model::IProject* geometryProject,
     model::IGlobalProject* globalProject, domainDB::DataBaseModel* propertyDatabase)
     : model::ContainerModel(
@@ -58,8 +95,36 @@ void AttributeCheckModel::clear()
     beginResetModel();
     model::ContainerModel::clear();
     m_root->deleteChildren();
+    m_objectIndex.clear();
     endResetModel();
     emit modelCleared();
+}
+
+QList<CheckRunAttributes*> AttributeCheckModel::getCheckRuns() const
+{
+    QList<CheckRunAttributes*> runs;
+    for (int i = 0; i < m_root->childCount(); ++i) {
+        if (auto* run = dynamic_cast<CheckRunAttributes*>(m_root->childAt(i)))
+            runs.append(run);
+    }
+    return runs;
+}
+
+void AttributeCheckModel::registerResult(CheckResultAttributes* result)
+{
+    if (result && result->getReferencedObject())
+        m_objectIndex.insert(result->getReferencedObject(), result);
+}
+
+void AttributeCheckModel::unregisterResult(CheckResultAttributes* result)
+{
+    if (result)
+        m_objectIndex.remove(result->getReferencedObject(), result);
+}
+
+QList<CheckResultAttributes*> AttributeCheckModel::getResultsOfObject(model::Element* object) const
+{
+    return m_objectIndex.values(object);
 }
 
 QStringList AttributeCheckModel::getColumnLabels() const

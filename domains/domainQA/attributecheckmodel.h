@@ -2,8 +2,12 @@
 
 #include <model/containermodel.h>
 #include <model/element.h>
+#include <model/filter.h>
 
 #include <basic/progress.h>
+
+#include <QDateTime>
+#include <QMultiHash>
 
 namespace model {
 class IGlobalProject;
@@ -45,6 +49,59 @@ public:
     AttributeCheckContainer(model::IContainer* parent, const QString& id, const QString& name);
 
     bool acceptsChildType(const QString& type) const override;
+
+    // The largest state of the results below, 0 without any; stored into every group on the
+    // way when store is set.
+    int updateCheckState(bool store);
+};
+
+// One rule of a run: a property filter with the state an object gets by default.
+class FilterRule : public model::Filter
+{
+public:
+    int defaultState = 2;
+};
+
+// A named set of rules, in order.
+struct FilterRuleSet
+{
+    QString name;
+    QList<FilterRule> rules;
+};
+
+// A check run: a group with its rule sets, its date and its active switch.
+class CheckRunAttributes : public AttributeCheckContainer
+{
+public:
+    // A new identifier and the name "newContainer".
+    explicit CheckRunAttributes(model::IContainer* parent);
+
+    // The one rule type of these runs, "Attributes".
+    static QString getRuleType() { return QStringLiteral("Attributes"); }
+
+    QList<FilterRuleSet> preconditions;
+    QList<FilterRuleSet> attributeRules;
+    QDateTime date;
+    bool active = true;
+};
+
+// The result of one object: a leaf that refers to the object by pointer (none when it is not
+// in the project) and by identifier.
+class CheckResultAttributes : public AttributeCheckBaseElement
+{
+public:
+    // A new identifier, no name and no object.
+    explicit CheckResultAttributes(model::IContainer* parent);
+
+    model::Element* getReferencedObject() const { return m_object; }
+    // Takes the object's identifier too; none empties both.
+    void setReferencedObject(model::Element* object);
+    const QString& getReferencedId() const { return m_referencedId; }
+    void setReferencedId(const QString& id) { m_referencedId = id; }
+
+private:
+    model::Element* m_object = nullptr;
+    QString m_referencedId;
 };
 
 // The item model of the attribute checks over a tree that it owns: runs below the root, groups
@@ -65,9 +122,22 @@ public:
     domainDB::DataBaseModel* getPropertyDatabase() const { return m_propertyDatabase; }
     AttributeCheckContainer* getRoot() const { return m_root; }
 
-    // Inside one model reset: the columns and every item below the root go; emits
-    // modelCleared().
+    // Inside one model reset: the columns, every item below the root and the object index go;
+    // emits modelCleared().
     void clear() override;
+
+    QList<CheckRunAttributes*> getCheckRuns() const;
+    // The object index of the results with a referenced object.
+    void registerResult(CheckResultAttributes* result);
+    void unregisterResult(CheckResultAttributes* result);
+    QList<CheckResultAttributes*> getResultsOfObject(model::Element* object) const;
+
+    // The runs of the attribute-check file replace the model's, and every run's state is
+    // computed; false, with the model unchanged, when the file does not exist or is damaged.
+    // A file that cannot be read empties the model.
+    bool readFromFile(const QString& fileName);
+    // The whole file; false when it could not be written (the old file then stays).
+    bool writeToFile(const QString& fileName) const;
     QStringList getColumnLabels() const override;
     void setObjectModified(model::IContainerObject*) override { }
 
@@ -83,6 +153,7 @@ private:
     model::IProject* m_geometryProject;
     model::IGlobalProject* m_globalProject;
     domainDB::DataBaseModel* m_propertyDatabase;
+    QMultiHash<model::Element*, CheckResultAttributes*> m_objectIndex;
 };
 
 } // namespace domainQABase

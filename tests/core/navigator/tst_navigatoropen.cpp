@@ -116,6 +116,8 @@ struct OpenFixture
                     ->getColorSchemeModel()
                     .writeColorSchemeFile(colorSchemeFile())
                     .succeeded());
+        writer.setTopViewsChanged(true);
+        QCOMPARE(writer.writeTopViewsFile(directory() + QStringLiteral("/P.tv.xml")), 1);
         writer.closeProject(false);
     }
     // Each domain's files, written by its own writer.
@@ -197,7 +199,10 @@ private slots:
             QStringLiteral("Reading Regions of Alignments. Done."),
             QStringLiteral("Reading Activities ..."), QStringLiteral("Reading Activities. Done."),
             QStringLiteral("Reading Color Scheme ... "),
-            QStringLiteral("Reading Color Scheme. Done."), QStringLiteral("Reading Documents ... "),
+            QStringLiteral("Reading Color Scheme. Done."),
+            QStringLiteral("Reading TopViews from [%1] ... ")
+                .arg(project.directory() + QStringLiteral("/P.tv.xml")),
+            QStringLiteral("Reading TopViews. Done."), QStringLiteral("Reading Documents ... "),
             QStringLiteral("Reading Documents. Done."),
             QStringLiteral("Reading Building Structure ... "),
             QStringLiteral("Reading Building Structure. Done."), QStringLiteral("Reading BoQ ... "),
@@ -392,22 +397,31 @@ private slots:
 
     void missingSiblingFileIsAWarning_data()
     {
+        QTest::addColumn<QString>("suffix");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("missing") << QByteArray();
-        QTest::newRow("damaged") << QByteArray("<materialMappingList><mmsList>");
+        QTest::newRow("missing") << QStringLiteral(".cs.xml") << QByteArray();
+        QTest::newRow("damaged") << QStringLiteral(".cs.xml")
+                                 << QByteArray("<materialMappingList><mmsList>");
+        QTest::newRow("missing top views") << QStringLiteral(".tv.xml") << QByteArray();
+        // A damaged file adds none of its top views.
+        QTest::newRow("damaged top views")
+            << QStringLiteral(".tv.xml") << QByteArray("<tvlist><tv name=\"a\"/><tv>");
     }
     void missingSiblingFileIsAWarning()
     {
+        QFETCH(QString, suffix);
         QFETCH(QByteArray, content);
         OpenFixture project;
-        QVERIFY(QFile::remove(project.colorSchemeFile()));
+        QVERIFY(QFile::remove(project.directory() + QStringLiteral("/P") + suffix));
         if (!content.isEmpty())
-            project.root.writeFile(QStringLiteral("project/P.cs.xml"), content);
+            project.root.writeFile(QStringLiteral("project/P") + suffix, content);
 
         QCOMPARE(project.open().code, 1);
 
-        const QString warning = content.isEmpty() ? QStringLiteral("not found: .cs.xml")
-                                                  : QStringLiteral("reading error: .cs.xml");
+        const QString warning = (content.isEmpty() ? QStringLiteral("not found: %1")
+                                                   : QStringLiteral("reading error: %1"))
+                                    .arg(suffix);
+        QVERIFY(project.navigator.getTopViews().empty());
         QCOMPARE(project.progress.errors,
             QStringList {QStringLiteral("Project [%1] opened  (with warnings: %2).")
                              .arg(project.projectFile(), warning)});

@@ -30,8 +30,15 @@ void resetSingletons()
 QString dataPath(const QString& relative)
 {
     const QByteArray root = qgetenv("VELMAR_TEST_DATA");
-    const QString base = root.isEmpty() ? QStringLiteral(VELMAR_TEST_DATA_DIR) : QString::fromLocal8Bit(root);
+    const QString base
+        = root.isEmpty() ? QStringLiteral(VELMAR_TEST_DATA_DIR) : QString::fromLocal8Bit(root);
     return relative.isEmpty() ? base : QDir(base).filePath(relative);
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 TempFolder::TempFolder()

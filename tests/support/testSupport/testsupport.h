@@ -15,6 +15,9 @@ void resetSingletons();
 // The folder of the checked-in fixtures (tests/data).
 QString dataPath(const QString& relative = QString());
 
+// The whole content of a file; empty when it cannot be read.
+QByteArray readFile(const QString& path);
+
 // A temporary folder removed with the object; path() of a new one exists and is empty.
 class TempFolder
 {

@@ -1,0 +1,128 @@
+#include "navigatorproject.h"
+
+#include <domainBim/domaingeometry.h>
+
+#include <domainQA/attributecheckmodel.h>
+
+#include <domainGeometry3D/geometryproject.h>
+
+#include <basic/serializable.h>
+#include <basic/textutils.h>
+
+#include <QDir>
+#include <QFile>
+#include <QXmlStreamReader>
+
+namespace velmarCore {
+
+namespace {
+
+// The whole file, when it can be read and is well-formed XML.
+bool readWholeDocument(const QString& path, QByteArray& data, bool& found)
+{
+    QFile file(path);
+    found = file.open(QIODevice::ReadOnly);
+    if (!found)
+        return false;
+    data = file.readAll();
+    return basic::isWellFormedXml(data);
+}
+
+} // namespace
+
+void NavigatorProject::readTopViews(QXmlStreamReader& reader)
+{
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == QLatin1String("tvlist"))
+            return;
+        if (reader.isStartElement() && reader.name() == QLatin1String("tv"))
+            readTopView(reader);
+    }
+}
+
+void NavigatorProject::readTopView(QXmlStreamReader& reader)
+{
+    auto topView = std::make_unique<TopView>();
+    topView->name = reader.attributes().value(QLatin1String("name")).toString();
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.name() == QLatin1String("tv")) {
+            m_topViews.push_back(std::move(topView));
+            return;
+        }
+        if (reader.isStartElement() && reader.name() == QLatin1String("l")) {
+            const QXmlStreamAttributes attributes = reader.attributes();
+            // A text that is no number gives 0.
+            const auto coordinate = [&attributes](const char* name) {
+                return attributes.value(QLatin1String(name)).toDouble();
+            };
+            topView->addLine(
+                coordinate("x1"), coordinate("y1"), coordinate("x2"), coordinate("y2"));
+        }
+    }
+}
+
+void NavigatorProject::readTopViewsFile(const QString& directory, QStringList& warnings)
+{
+    const QString suffix = QStringLiteral(".tv.xml");
+    const QString path = QDir(directory).filePath(getProjectName() + suffix);
+    progressMessage(tr("Reading TopViews from [%1] ... ").arg(path));
+    QByteArray data;
+    bool found = false;
+    if (readWholeDocument(path, data, found)) {
+        QXmlStreamReader reader(data);
+        readTopViews(reader);
+    } else {
+        warnings.append((found ? tr("reading error: %1") : tr("not found: %1")).arg(suffix));
+    }
+    progressMessage(tr("Reading TopViews. Done."));
+}
+
+void NavigatorProject::readLockedObjects(const QString& fileName)
+{
+    QByteArray data;
+    bool found = false;
+    if (!readWholeDocument(fileName, data, found)) {
+        if (found)
+            progressError(tr("The locked objects of [%1] could not be read.").arg(fileName));
+        return;
+    }
+    domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
+    bool colorLocked = false;
+    QList<model::IObject*> objects;
+    QXmlStreamReader reader(data);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == QLatin1String("objectList")) {
+            colorLocked
+                = basic::toBool(reader.attributes().value(QLatin1String("colorLocked")).toString());
+        } else if (reader.name() == QLatin1String("obj")) {
+            const QString id = reader.attributes().value(QLatin1String("v")).toString();
+            if (model::Element* object = geometry->findObject(id, nullptr))
+                objects.append(object);
+        }
+    }
+    geometry->lockObjects(objects);
+    setColorLocked(colorLocked);
+}
+
+bool NavigatorProject::readAttributeChecks(const QString& path)
+{
+    const bool read = getAttributeCheckModel()->readFromFile(path);
+    if (!read && QFile::exists(path))
+        progressError(tr("The attribute checks of [%1] could not be read.").arg(path));
+    return read;
+}
+
+void NavigatorProject::readLocation(const QString& path)
+{
+    domainGeometry::LocationData& location = getDomainGeometry()->getProject()->getLocationData();
+    domainGeometry::LocationData copy(location);
+    if (domainGeometry::LocationData::readFile(path, copy, progress()) > 0)
+        location = copy;
+}
+
+} // namespace velmarCore
