@@ -100,6 +100,13 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
         getDomainRdbms()->getDataRDBMS()->close();
     getDocumentModel()->clear();
     getAutomationProject()->clear();
+    if (m_projectLocking) {
+        int code = 0;
+        QString message;
+        removeProjectLock(closedInfo.fileName, code, message);
+        if (code < 0)
+            progressError(message);
+    }
 
     if (view) {
         view->getOptions().deactivateAllClipPlanes();
