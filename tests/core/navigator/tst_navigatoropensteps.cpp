@@ -10,6 +10,8 @@
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
 
+#include <domainDocuments/documentproject.h>
+
 #include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/cuttingobjectsmodel.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -238,6 +240,20 @@ private slots:
         QCOMPARE(project.progress.errors.last(),
             QStringLiteral("Project [%1] opened  (with warnings: not found: .cut.xml).")
                 .arg(project.projectFile()));
+    }
+
+    void legacyDocumentListCountsAsRead()
+    {
+        StepsFixture project;
+        QFile legacy(testSupport::dataPath(QStringLiteral("persistence/legacy.doc.xml")));
+        QVERIFY(legacy.open(QIODevice::ReadOnly));
+        project.root.writeFile(QStringLiteral("project/P.doc.xml"), legacy.readAll());
+
+        QCOMPARE(project.open().code, 1);
+
+        QCOMPARE(project.navigator.getDomainDocuments()->getProject()->getModels().size(), 1);
+        for (const QString& error : qAsConst(project.progress.errors))
+            QVERIFY2(!error.contains(QStringLiteral("while reading Documents")), qPrintable(error));
     }
 
     void lockFileOfASession()
