@@ -260,6 +260,7 @@ basic::ErrorCode NavigatorProject::readProjectFile(
     openedInfo.fileName = fileName;
     openedInfo.openOptions = options;
     openedInfo.updatedFiles = list.updatedScheduleSources;
+    resetViewTableModel();
     activateHomeBookmark();
     readMessageFiles();
     renewScheduleLinks(list.updatedScheduleSources);

@@ -38,6 +38,7 @@
 #include <model/objectlinks.h>
 #include <model/propertytypetree.h>
 
+#include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 
 #include <basicGui/promptservice.h>
@@ -339,6 +340,13 @@ void NavigatorProject::mapOfflineModelFile(const QString& directory, domainBim::
         }
     }
     metaData.setProjectFileName(name);
+}
+
+void NavigatorProject::resetViewTableModel()
+{
+    xqtgl::xQGLWidget* view = getViewWidget();
+    if (view && view->getViewpointModel())
+        view->getViewpointModel()->resetModel();
 }
 
 void NavigatorProject::activateHomeBookmark()

@@ -390,6 +390,8 @@ private:
     // Takes the lock file of the project when locking is on; false when the user chose not to
     // open a project that cannot be locked.
     bool lockOnOpening(const QString& projectFile);
+    // The table model attached to the 3D view shows its rows anew.
+    void resetViewTableModel();
     // The "home" bookmark of the property types, when there is one.
     void activateHomeBookmark();
     // After schedules were imported anew, their links to model objects are made again by the
