@@ -68,7 +68,7 @@ QString NavigatorProject::readArchiveProjectVersion(const QString& archive)
     QTemporaryFile file;
     if (!file.open() || file.write(contents) != contents.size() || !file.flush())
         return QString();
-    return readProjectVersion(file.fileName());
+    return readProjectFileVersion(file.fileName());
 }
 
 bool NavigatorProject::runExtractDialog(const QString& archive)

@@ -123,6 +123,13 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
     m_scriptingModel.clear();
     getAutomationProject()->clear();
     getPackBookmarkModel()->clear();
+    if (m_projectLocking) {
+        int code = 0;
+        QString message;
+        removeProjectLock(closedInfo.fileName, code, message);
+        if (code < 0)
+            progressError(message);
+    }
 
     if (view) {
         view->getOptions().deactivateAllClipPlanes();

@@ -178,7 +178,7 @@ basic::ErrorCode NavigatorProject::readProjectFile(
         return basic::ErrorCode(
             -7, tr("Unexpected file extension: .%1. Should be .pfs or .zra!").arg(suffix));
     const QString versionText
-        = archive ? readArchiveProjectVersion(fileName) : readProjectVersion(fileName);
+        = archive ? readArchiveProjectVersion(fileName) : readProjectFileVersion(fileName);
     const basic::ErrorCode versionCheck = checkOpeningVersion(fileName, versionText, options);
     if (!versionCheck.succeeded())
         return versionCheck;
@@ -190,6 +190,8 @@ basic::ErrorCode NavigatorProject::readProjectFile(
         return basic::ErrorCode(-2, tr("User cancelled closing of current project."));
 
     beginOpening();
+    m_openingVersionText = versionText;
+    m_openingOptions = options;
     // An opening that does not end with the project open leaves no project behind under the
     // new name, so that no later save writes the half-read project over the file.
     bool opened = false;
@@ -210,6 +212,8 @@ basic::ErrorCode NavigatorProject::readProjectFile(
         progressError(tr("Could not open file [%1]").arg(fileName));
     std::unique_ptr<domainBim::Document> defaultDocument;
     const ScopeGuard documentGuard([&documents] { qDeleteAll(documents); });
+    if (!lockOnOpening(fileName))
+        return basic::ErrorCode(-2, tr("Aborted by User."));
 
     const QString directory = getProjectDirectory();
     QStringList missing;
@@ -220,6 +224,8 @@ basic::ErrorCode NavigatorProject::readProjectFile(
             it = documents.erase(it);
             continue;
         }
+        if (options.flags[8] && isDatabaseModelFile(document->getMetaData().getProjectFileName()))
+            mapOfflineModelFile(directory, *document);
         const QString storedName = document->getMetaData().getProjectFileName();
         if (!isDatabaseModelFile(storedName)
             && !QFileInfo::exists(QDir(directory).filePath(storedName)))
@@ -247,6 +253,7 @@ basic::ErrorCode NavigatorProject::readProjectFile(
     progressMessage(tr("Reading document list ..."));
     const DocumentListResult list = loadDocumentList(documents, fileName, versionText, options);
     progressMessage(tr("Reading document list. Done."));
+    readProjectProperties();
 
     QStringList warnings;
     const basic::ErrorCode siblings = readSiblingFiles(directory, warnings);
@@ -257,7 +264,10 @@ basic::ErrorCode NavigatorProject::readProjectFile(
     openedInfo.fileName = fileName;
     openedInfo.openOptions = options;
     openedInfo.updatedFiles = list.updatedScheduleSources;
+    resetViewTableModel();
+    activateHomeBookmark();
     readMessageFiles();
+    renewScheduleLinks(list.updatedScheduleSources);
     opened = true;
     emit projectOpened(openedInfo);
     emit projectInfoChanged();
@@ -308,6 +318,7 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
               return true;
           };
     domainBim::BimProject* project = this;
+    readCuttingLines(warnings);
     const bool read = step(*getDomainGeometry()->getDataProvider(), 1,
                           tr("Reading Geometry Project (Project Properties, Selection Sets) ..."),
                           tr("Reading Geometry Project. Done."),
@@ -316,6 +327,8 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
                               int status = 0;
                               domainBim::PersistenceGeometry::readProject(
                                   *getDomainGeometry()->getProject(), directory, status);
+                              if (isLegacyProject())
+                                  readLegacyGeometryConfig(getProjectInfo().getFileName());
                               return status;
                           })
         && readAlignmentRegionsStep(directory, warnings)
@@ -324,26 +337,37 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
                 int status = 0;
                 domainBim::PersistenceActivities::readProject(
                     *getDomainActivities()->getProject(), directory, status);
+                if (isLegacyProject())
+                    readLegacyActivitiesConfig(getProjectInfo().getFileName());
                 return status;
             });
     if (!read)
         return failure;
     readColorSchemes(directory, warnings);
     readTopViewsFile(directory, warnings);
+    readPropertyProgramFiles();
+    readScheduleFiles();
+    readObjectActivityMappings();
     readLockedObjects(QDir(directory).filePath(getProjectName() + QStringLiteral(".lck.xml")));
+    readObjectMappingAndSchemas();
     const bool domainsRead
         = step(*getDomainDocuments()->getDataProvider(), 4, tr("Reading Documents ... "),
               tr("Reading Documents. Done."), tr("Error (%1) while reading Documents."),
               [&] {
-                  return domainBim::PersistenceDocuments(project).readProject(
-                      directory, getDomainRdbms()->getDataRDBMS());
+                  if (!QFileInfo::exists(siblingFile(QStringLiteral(".prjDOC.xml")))) {
+                      readLegacyDocumentList(siblingFile(QStringLiteral(".doc.xml")));
+                      return 1;
+                  }
+                  return domainBim::PersistenceDocuments(project).readProject(directory,
+                      m_openingOptions.flags[8] ? nullptr : getDomainRdbms()->getDataRDBMS());
               })
+        && readQuantityTakeOff(directory, failure)
         && step(*getDomainBuildingStructure()->getDataProvider(), 8,
             tr("Reading Building Structure ... "), tr("Reading Building Structure. Done."),
             tr("Error (%1) while reading Building Structure."),
             [&] {
-                return domainBim::PersistenceBuildingStructure(project).readProject(
-                    directory, getDomainRdbms()->getDataRDBMS());
+                return domainBim::PersistenceBuildingStructure(project).readProject(directory,
+                    m_openingOptions.flags[8] ? nullptr : getDomainRdbms()->getDataRDBMS());
             })
         && step(*getDomainBoq()->getDataProvider(), 32, tr("Reading BoQ ... "),
             tr("Reading BoQ. Done."), tr("Error (%1) while reading BoQ."),
@@ -390,6 +414,8 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
     domainBim::PersistencePropertyTypes::readPropertyTypes(
         QDir(directory).filePath(getProjectName() + QStringLiteral(".ptype.xml")));
     progressMessage(tr("Reading Property Types. Done."));
+    readQuickInfoTemplates();
+    readObjectInfoTemplates();
     readDomainConfigs(directory);
     progressMessage(tr("Reading Bookmarks ..."));
     domainBim::PersistencePropertyTypes::readBookmarks(*this);

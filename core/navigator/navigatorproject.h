@@ -208,6 +208,41 @@ public:
     void showOpenError(const basic::ErrorCode& result);
     // --- end of opening ---
 
+    // --- opening steps ---
+    // The "version" of the first "project" element of the file, at any depth; empty when the
+    // file cannot be read as XML or the element or its attribute is missing.
+    static QString readProjectFileVersion(const QString& fileName);
+    // Adds the project property records of ".prjProp.xml"; true when they were read.
+    bool readProjectProperties();
+    // The view configurations that projects before version 1.5 kept in the project file.
+    void readLegacyGeometryConfig(const QString& projectFile);
+    void readLegacyActivitiesConfig(const QString& projectFile);
+    // The link rules of the schedules and their assignments to tasks, as projects before
+    // version 1.5 kept them in ".vis.xml". A file that cannot be opened reads nothing; what
+    // was read before damaged XML stays.
+    void readLegacyLinkRules(const QString& fileName);
+    // The document list of the old layout (".doc.xml") becomes a model of the documents
+    // project; true when it gave one.
+    bool readLegacyDocumentList(const QString& fileName);
+    // The templates of the project's ".templates" folder; the object lists of ".tip.xml" are
+    // read also without the folder.
+    void readQuickInfoTemplates();
+    void readObjectInfoTemplates();
+    // The lock file "<name>.lock" beside the project file names the user, the session and the
+    // time of locking. True and code 0 when this session took the lock; false with code -1 for
+    // no file name, -2 when the lock file cannot be written and -3 when the project is locked
+    // already, the text then giving the reason as table rows.
+    bool lockProject(const QString& projectFile, int& code, QString& text);
+    // Renames the lock file to "<name>~yyyyMMdd-hhmm.lock"; code 1 moved, -2 the rename
+    // failed, -1 no file name.
+    void moveProjectLockAside(const QString& projectFile, int& code);
+    // Removes the lock file when this session holds it: code 1 removed, 0 nothing to remove,
+    // -3 the lock belongs to another user or session and stays, -2 it could not be removed.
+    void removeProjectLock(const QString& projectFile, int& code, QString& message);
+    // Projects are locked on opening only while this is on.
+    void setProjectLocking(bool on) { m_projectLocking = on; }
+    // --- end of opening steps ---
+
     // --- closing ---
     // The save prompt of closing: 0 do not save, 1 saved, 2 cancel closing (also when the
     // save failed, so that nothing unsaved is thrown away).
@@ -229,8 +264,6 @@ public:
     // order, owned by the caller. A missing or damaged file changes nothing and answers none.
     QList<domainBim::Document*> readProjectDataFile(
         const QString& fileName, db::ConnectionData& connection);
-    // The "version" of a project data file; empty when it cannot be read.
-    static QString readProjectVersion(const QString& fileName);
     // The user's session folder of a project file: "<dir>/<name>.session.<user>".
     static QString sessionFolder(const QString& projectFileName);
     // Remembers camera, clip planes and visible objects of the current view in the session
@@ -636,6 +669,41 @@ private:
     // The outcome of the last unpacking and opening of an archive.
     basic::ErrorCode m_lastArchiveResult;
     // --- end of packed archive ---
+    // --- opening steps ---
+    // The project's sibling file or folder of the suffix.
+    QString siblingFile(const QString& suffix) const;
+    // Whether the project being opened was saved by a version before 1.5.
+    bool isLegacyProject() const;
+    // The cutting lines; a missing or damaged file is a warning.
+    void readCuttingLines(QStringList& warnings);
+    // The geometry and schedule property program files, when they exist.
+    void readPropertyProgramFiles();
+    // The schedule files of projects before version 1.5.
+    void readScheduleFiles();
+    // The object-activity mappings of each schedule; a changed mapping file beside an imported
+    // schedule source may be imported in place of the project's own.
+    void readObjectActivityMappings();
+    // The object mapping and the wire-mode schemas, each when its file exists.
+    void readObjectMappingAndSchemas();
+    // The quantity take-off, when the domain exists; false with the failure when its programs
+    // stop the opening.
+    bool readQuantityTakeOff(const QString& directory, basic::ErrorCode& failure);
+    // The stored name of a model kept in an old database file becomes the first file of the
+    // native formats that exists in its place.
+    static void mapOfflineModelFile(const QString& directory, domainBim::Document& document);
+    // Takes the lock file of the project when locking is on; false when the user chose not to
+    // open a project that cannot be locked.
+    bool lockOnOpening(const QString& projectFile);
+    // The table model attached to the 3D view shows its rows anew.
+    void resetViewTableModel();
+    // The "home" bookmark of the property types, when there is one.
+    void activateHomeBookmark();
+    // After schedules were imported anew, their links to model objects are made again by the
+    // link rules, after asking when the options say so.
+    void renewScheduleLinks(const QStringList& updatedScheduleSources);
+    QString m_openingVersionText;
+    model::OpenProjectOptions m_openingOptions;
+    // --- end of opening steps ---
     // --- project data file ---
     void writeDocumentListElement(QXmlStreamWriter& writer) const;
     // "createObjectOptions": the creation options of pins and boxes.

@@ -405,15 +405,4 @@ bool NavigatorProject::skipActivityColumns(QXmlStreamReader& reader)
     return readColumnsAndBookmarks(reader, QStringLiteral("cBookmarkListActivities"), nullptr);
 }
 
-QString NavigatorProject::readProjectVersion(const QString& fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return QString();
-    QXmlStreamReader reader(&file);
-    if (!reader.readNextStartElement())
-        return QString();
-    return reader.attributes().value(QStringLiteral("version")).toString();
-}
-
 } // namespace velmarCore

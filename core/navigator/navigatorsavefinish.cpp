@@ -180,7 +180,7 @@ bool NavigatorProject::readAlignmentRegionsStep(const QString& directory, QStrin
         readAlignmentRegions(path, result, nullptr);
         if (result.code < 0)
             warnings.append(tr("reading error: %1").arg(RegionsSuffix));
-    } else if (basic::VersionNumber::fromString(readProjectVersion(getProjectInfo().getFileName()))
+    } else if (basic::VersionNumber::fromString(readProjectFileVersion(getProjectInfo().getFileName()))
         > basic::VersionNumber::fromString(QStringLiteral("2.2"))) {
         // Older versions kept no regions file. Compared as versions, so that "10.0" counts
         // as newer and "2.2.0" as "2.2".

@@ -29,7 +29,7 @@ class PropertyModel;
 // flags; the opening code gives them their meaning.
 struct OpenProjectOptions
 {
-    bool flags[8] = {true, true, true, true, false, false, true, true};
+    bool flags[10] = {true, true, true, true, false, false, true, true, false, false};
     int value = 0;
 };
 

@@ -87,6 +87,24 @@ private slots:
         QCOMPARE(CutSite::childNames(site.cube), (QStringList {"Part 1", "Part 2"}));
     }
 
+    void updateAllCutsEveryElementOnce()
+    {
+        CutSite site;
+        auto* plain
+            = Site::addContainer(site.model, site.model->getRoot(), QStringLiteral("plain"));
+        site.cutAt(0.5, site.cube);
+        site.cutAt(0.25, site.cube);
+        site.cutAt(0.5, plain);
+        site.cube->setName(QString());
+
+        QList<GeometryBaseElement*> failed;
+        QCOMPARE(site.cuts.updateAll(failed), 1);
+
+        QCOMPARE(failed, (QList<GeometryBaseElement*> {plain}));
+        // Both planes cut the cube in one go: the parts are not cut a second time.
+        QCOMPARE(CutSite::childNames(site.cube), (QStringList {"Part 1", "Part 2", "Part 3"}));
+    }
+
     void elementsWithoutPlaneOrSurfaceAreRefused()
     {
         CutSite site;
@@ -96,7 +114,8 @@ private slots:
         QVERIFY(!site.cuts.cutElement(site.cube));
         QVERIFY(site.cube->getChildren().isEmpty());
 
-        auto* plain = Site::addContainer(site.model, site.model->getRoot(), QStringLiteral("plain"));
+        auto* plain
+            = Site::addContainer(site.model, site.model->getRoot(), QStringLiteral("plain"));
         Site::addCube(site.model, plain, QStringLiteral("inPlain"));
         site.cutAt(0.5, plain);
         QVERIFY(!site.cuts.cutElement(plain));
@@ -105,7 +124,8 @@ private slots:
     void compositeContainerIsCutSurfaceBySurface()
     {
         CutSite site;
-        auto* composite = Site::addContainer(site.model, site.model->getRoot(), QStringLiteral("wall"));
+        auto* composite
+            = Site::addContainer(site.model, site.model->getRoot(), QStringLiteral("wall"));
         composite->setComposite(true);
         Surface* first = Site::addCube(site.model, composite, QStringLiteral("first"));
         auto* nested = Site::addContainer(site.model, composite, QStringLiteral("nested"));

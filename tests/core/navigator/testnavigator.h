@@ -1,5 +1,6 @@
 #pragma once
 
+#include <navigator/appconfig.h>
 #include <navigator/navigatorproject.h>
 
 #include <domainBim/document.h>
@@ -26,5 +27,16 @@ public:
         delete document;
     }
 };
+
+// The running version becomes 3.0.0 (build 17), the version the navigator then writes.
+inline void setVersion(velmarCore::NavigatorProject& navigator)
+{
+    velmarCore::AppConfig config(QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta"));
+    config.versionMajor = 3;
+    config.versionMinor = 0;
+    config.versionPatch = 0;
+    config.versionBuild = 17;
+    navigator.setApplicationConfig(&config);
+}
 
 } // namespace testSupport

@@ -21,6 +21,7 @@
 #include <domainBim/projectlifecycleinfo.h>
 
 #include <domainGeometry3D/colorschememodel.h>
+#include <domainGeometry3D/cuttingobjectsmodel.h>
 #include <domainGeometry3D/geometryproject.h>
 
 #include <testSupport/recordingprogress.h>
@@ -48,15 +49,7 @@ QByteArray fixture(const QString& relative)
 
 const QString zrixmlFixture = QStringLiteral("formats/zrixml/golden-surface.zrixml");
 
-void setVersion(velmarCore::NavigatorProject& navigator)
-{
-    velmarCore::AppConfig config(QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta"));
-    config.versionMajor = 3;
-    config.versionMinor = 0;
-    config.versionPatch = 0;
-    config.versionBuild = 17;
-    navigator.setApplicationConfig(&config);
-}
+using testSupport::setVersion;
 
 // A project folder with the project data file "P.pfs" that the navigator's own writer wrote
 // for one stored geometry model, the default model, the geometry project's files, and a
@@ -118,6 +111,10 @@ struct OpenFixture
                     .succeeded());
         writer.setTopViewsChanged(true);
         QCOMPARE(writer.writeTopViewsFile(directory() + QStringLiteral("/P.tv.xml")), 1);
+        domainGeometry3D::CuttingObjectsModel::writeFile(
+            writer.getDomainGeometry()->getProject()->getCuttingObjectsModel(),
+            directory() + QStringLiteral("/P.cut.xml"), {}, status);
+        QCOMPARE(status, 1);
         writer.closeProject(false);
     }
     // Each domain's files, written by its own writer.
@@ -193,6 +190,8 @@ private slots:
         const QStringList expected {QStringLiteral("Opening project [%1] ...").arg(file),
             QStringLiteral("Files checked."), QStringLiteral("Reading document list ..."),
             QStringLiteral("Reading document list. Done."),
+            QStringLiteral("Reading Cutting Lines ... "),
+            QStringLiteral("Reading Cutting Lines. Done."),
             QStringLiteral("Reading Geometry Project (Project Properties, Selection Sets) ..."),
             QStringLiteral("Reading Geometry Project. Done."),
             QStringLiteral("Reading Regions of Alignments ... "),
@@ -202,8 +201,10 @@ private slots:
             QStringLiteral("Reading Color Scheme. Done."),
             QStringLiteral("Reading TopViews from [%1] ... ")
                 .arg(project.directory() + QStringLiteral("/P.tv.xml")),
-            QStringLiteral("Reading TopViews. Done."), QStringLiteral("Reading Documents ... "),
-            QStringLiteral("Reading Documents. Done."),
+            QStringLiteral("Reading TopViews. Done."),
+            QStringLiteral("Reading Property Programs ... "),
+            QStringLiteral("Reading Property Programs. Done."),
+            QStringLiteral("Reading Documents ... "), QStringLiteral("Reading Documents. Done."),
             QStringLiteral("Reading Building Structure ... "),
             QStringLiteral("Reading Building Structure. Done."), QStringLiteral("Reading BoQ ... "),
             QStringLiteral("Reading BoQ. Done."), QStringLiteral("Reading Types ... "),
@@ -399,13 +400,16 @@ private slots:
     {
         QTest::addColumn<QString>("suffix");
         QTest::addColumn<QByteArray>("content");
-        QTest::newRow("missing") << QStringLiteral(".cs.xml") << QByteArray();
-        QTest::newRow("damaged") << QStringLiteral(".cs.xml")
-                                 << QByteArray("<materialMappingList><mmsList>");
-        QTest::newRow("missing top views") << QStringLiteral(".tv.xml") << QByteArray();
+        QTest::newRow("colour scheme missing") << QStringLiteral(".cs.xml") << QByteArray();
+        QTest::newRow("colour scheme damaged")
+            << QStringLiteral(".cs.xml") << QByteArray("<materialMappingList><mmsList>");
+        QTest::newRow("top views missing") << QStringLiteral(".tv.xml") << QByteArray();
         // A damaged file adds none of its top views.
-        QTest::newRow("damaged top views")
+        QTest::newRow("top views damaged")
             << QStringLiteral(".tv.xml") << QByteArray("<tvlist><tv name=\"a\"/><tv>");
+        QTest::newRow("cutting lines missing") << QStringLiteral(".cut.xml") << QByteArray();
+        QTest::newRow("cutting lines damaged")
+            << QStringLiteral(".cut.xml") << QByteArray("<CuttingObjectsModel><a>");
     }
     void missingSiblingFileIsAWarning()
     {
@@ -426,6 +430,33 @@ private slots:
             QStringList {QStringLiteral("Project [%1] opened  (with warnings: %2).")
                              .arg(project.projectFile(), warning)});
         QVERIFY(project.progress.messages.contains(QStringLiteral("Reading Bookmarks. Done.")));
+    }
+
+    void offlineOpeningMapsDatabaseModelsToFiles()
+    {
+        OpenFixture project;
+        QFile file(project.projectFile());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray bytes = file.readAll();
+        file.close();
+        QVERIFY(bytes.contains("a.modGEO.zrixml"));
+        bytes.replace("a.modGEO.zrixml", "a.geodb");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        QVERIFY(QFile::rename(project.storedModel(), project.directory() + "/a.zrixml"));
+        model::OpenProjectOptions options;
+        options.flags[0] = false;
+        options.flags[8] = true;
+
+        QCOMPARE(project.navigator.readProjectFile(project.projectFile(), options).code, 1);
+
+        QVERIFY(project.prompts.askedTitles().isEmpty());
+        QCOMPARE(project.geometryModels(), 2);
+        const QList<Document*>& loaded = project.navigator.getDocumentModel()->getDocuments();
+        QVERIFY(std::any_of(loaded.begin(), loaded.end(), [](const Document* document) {
+            return document->metaData.getProjectFileName() == QLatin1String("a.zrixml");
+        }));
     }
 
     void openSlotsShowTheErrorBox()

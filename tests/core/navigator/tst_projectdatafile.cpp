@@ -170,7 +170,7 @@ private slots:
         QCOMPARE(reader.getActiveMaterialMapping(), QStringLiteral("winter"));
         QCOMPARE(velmarCore::CreateObjectOptions::instance().type, 1);
         QCOMPARE(velmarCore::CreateObjectOptions::instance().scale, 1.75);
-        QCOMPARE(NavigatorProject::readProjectVersion(path), info.getSavedWithVersion());
+        QCOMPARE(NavigatorProject::readProjectFileVersion(path), info.getSavedWithVersion());
 
         // The look-ups that do not open the project see the same.
         const domainBim::NavigatorProjectInfo peeked = velmarCore::readProjectInfo(path);
@@ -570,7 +570,7 @@ private slots:
         QCOMPARE(velmarCore::readProjectFileInfo(path, documents, listedInfo, connection), -1);
         QVERIFY(documents.isEmpty());
         QVERIFY(!velmarCore::documentListHasFile({}, QString()));
-        QVERIFY(NavigatorProject::readProjectVersion(path).isEmpty());
+        QVERIFY(NavigatorProject::readProjectFileVersion(path).isEmpty());
     }
 
     void failedWriteKeepsTheOldFile()

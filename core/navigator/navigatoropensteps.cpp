@@ -1,0 +1,377 @@
+#include "navigatorproject.h"
+
+#include "updatelinksdialog.h"
+
+#include <persistence/persistenceactivities.h>
+#include <persistence/persistencecalculationconfig.h>
+#include <persistence/persistencedocuments.h>
+#include <persistence/persistencegeometry.h>
+#include <persistence/persistencepropertyprograms.h>
+#include <persistence/persistenceqto.h>
+
+#include <datamodelZri/datazri.h>
+#include <datamodelZri/zriactivitysectionreader.h>
+
+#include <domainBim/document.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/domainqto.h>
+#include <domainBim/domains.h>
+#include <domainBim/tools4d.h>
+
+#include <domainActivities/activityproject.h>
+#include <domainActivities/taskmodel.h>
+
+#include <domainDocuments/documentmodel.h>
+#include <domainDocuments/documentproject.h>
+
+#include <domainGeometry3D/cuttingobjectsmodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/objecttooltipmodel.h>
+#include <domainGeometry3D/quickinfomodel.h>
+#include <domainGeometry3D/wiremodeschemafile.h>
+
+#include <model/bookmarkmodels.h>
+#include <model/globalpropertiesfile.h>
+#include <model/linkrule.h>
+#include <model/linkrulemodel.h>
+#include <model/metadata.h>
+#include <model/objectlinks.h>
+#include <model/propertytypetree.h>
+
+#include <xqtgl/xqglviewmodel.h>
+#include <xqtgl/xqglwidget.h>
+
+#include <basicGui/promptservice.h>
+
+#include <basic/platform.h>
+#include <basic/textutils.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QXmlStreamReader>
+
+namespace velmarCore {
+
+namespace {
+
+const QLatin1String legacyRuleListElement("lrList");
+const QLatin1String legacyRuleElement("lr");
+const QLatin1String legacyMapElement("lrMap");
+const QLatin1String legacyMapItemElement("lrMapItem");
+
+QString attribute(const QXmlStreamReader& reader, const char* name)
+{
+    return reader.attributes().value(QLatin1String(name)).toString();
+}
+
+// One rule of a legacy "lrList" for the schedules; the schedule side is the rule's own.
+model::LinkRule* readLegacyLinkRule(const QXmlStreamReader& reader, int domainBit)
+{
+    auto* rule = new model::LinkRule(domainBit, attribute(reader, "ID"));
+    rule->setName(attribute(reader, "name"));
+    rule->setActive(basic::toBool(attribute(reader, "active")));
+    rule->setRightProperty(model::PropertyTypeKey(
+        attribute(reader, "cadPName"), model::stringToDataType(attribute(reader, "cadPType"))));
+    rule->setLeftProperty(model::PropertyTypeKey(
+        attribute(reader, "taskPName"), model::stringToDataType(attribute(reader, "taskPType"))));
+    return rule;
+}
+
+} // namespace
+
+QString NavigatorProject::readProjectFileVersion(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() == QXmlStreamReader::StartElement
+            && reader.name() == QLatin1String("project"))
+            return attribute(reader, "version");
+    }
+    return QString();
+}
+
+QString NavigatorProject::siblingFile(const QString& suffix) const
+{
+    return QDir(getProjectDirectory()).filePath(getProjectName() + suffix);
+}
+
+bool NavigatorProject::isLegacyProject() const
+{
+    return m_openingVersionText < QLatin1String("1.5");
+}
+
+bool NavigatorProject::readProjectProperties()
+{
+    int status = 0;
+    model::readGlobalPropertiesFile(
+        *getPropertyModel(), siblingFile(QStringLiteral(".prjProp.xml")), status);
+    return status > 0;
+}
+
+void NavigatorProject::readLegacyGeometryConfig(const QString& projectFile)
+{
+    int status = 0;
+    domainBim::PersistenceGeometry::readConfigV14(*this, projectFile, status);
+}
+
+void NavigatorProject::readLegacyActivitiesConfig(const QString& projectFile)
+{
+    int status = 0;
+    domainBim::PersistenceActivities::readConfigV14(
+        *getDomainActivities()->getProject(), projectFile, status);
+}
+
+void NavigatorProject::readLegacyLinkRules(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    progressMessage(tr("Reading Link Rules (Activities) from [%1] ...").arg(fileName));
+    domainActivities::ActivityProject* project = getDomainActivities()->getProject();
+    model::LinkRuleModel* rules = project->getLinkRuleModel();
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        if (reader.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (reader.name() == legacyRuleListElement) {
+            while (!reader.atEnd()
+                && !(reader.readNext() == QXmlStreamReader::EndElement
+                    && reader.name() == legacyRuleListElement)) {
+                if (reader.isStartElement() && reader.name() == legacyRuleElement)
+                    rules->addLinkRule(readLegacyLinkRule(reader, project->getType()));
+            }
+        } else if (reader.name() == legacyMapElement) {
+            while (!reader.atEnd()
+                && !(reader.readNext() == QXmlStreamReader::EndElement
+                    && reader.name() == legacyMapElement)) {
+                if (!reader.isStartElement() || reader.name() != legacyMapItemElement)
+                    continue;
+                model::Element* task = project->findObject(attribute(reader, "k"), nullptr);
+                model::LinkRule* rule = rules->findLinkRuleById(attribute(reader, "v"));
+                if (task && rule)
+                    rules->setLinkRuleToElement(task, rule, true);
+            }
+        }
+    }
+}
+
+bool NavigatorProject::readLegacyDocumentList(const QString& fileName)
+{
+    domainDocuments::DocumentProject* project = getDomainDocuments()->getProject();
+    domainDocuments::DocumentModel* model
+        = domainBim::PersistenceDocuments(this).readLegacyDocuments(fileName, project);
+    if (!model)
+        return false;
+    project->addModel(model);
+    return true;
+}
+
+void NavigatorProject::readQuickInfoTemplates()
+{
+    const QString folder = siblingFile(QStringLiteral(".templates"));
+    if (!QFileInfo(folder).isDir())
+        return;
+    progressMessage(tr("Reading QuickInfo Templates ..."));
+    getDomainGeometry()->getProject()->getQuickInfoModel().load(folder);
+    progressMessage(tr("Reading QuickInfo Templates. Done."));
+}
+
+void NavigatorProject::readObjectInfoTemplates()
+{
+    domainGeometry3D::ObjectTooltipModel& tooltips
+        = getDomainGeometry()->getProject()->getTooltipModel();
+    const QString folder = siblingFile(QStringLiteral(".templates"));
+    if (QFileInfo(folder).isDir()) {
+        progressMessage(tr("Reading ObjectInfo Templates ..."));
+        tooltips.loadTemplates(folder);
+        progressMessage(tr("Reading ObjectInfo Templates. Done."));
+    }
+    tooltips.readObjectLists(siblingFile(QStringLiteral(".tip.xml")));
+}
+
+void NavigatorProject::readCuttingLines(QStringList& warnings)
+{
+    const QString suffix = QStringLiteral(".cut.xml");
+    domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
+    domainGeometry3D::CuttingObjectsModel& cuttings = geometry->getCuttingObjectsModel();
+    progressMessage(tr("Reading Cutting Lines ... "));
+    int status = 0;
+    domainGeometry3D::CuttingObjectsModel::readFile(
+        cuttings, siblingFile(suffix), geometry, status, progress());
+    if (status == -1)
+        warnings.append(tr("not found: %1").arg(suffix));
+    else if (status < 0)
+        warnings.append(tr("reading error: %1").arg(suffix));
+    else
+        cuttings.resetModel();
+    if (cuttings.itemCount() > 0) {
+        QList<domainGeometry3D::GeometryBaseElement*> failed;
+        const int updated = cuttings.updateAll(failed);
+        progressMessage(tr("Cutting Objects ... done (%1 updated, %2 failed).")
+                            .arg(updated)
+                            .arg(failed.size()));
+    }
+    progressMessage(tr("Reading Cutting Lines. Done."));
+}
+
+void NavigatorProject::readPropertyProgramFiles()
+{
+    progressMessage(tr("Reading Property Programs ... "));
+    const QString geometryPrograms = siblingFile(QStringLiteral(".prg.xml"));
+    if (QFileInfo::exists(geometryPrograms))
+        domainBim::PersistencePropertyPrograms::importFile(
+            *getDomainGeometry()->getDataProvider(), geometryPrograms);
+    const QString schedulePrograms = siblingFile(QStringLiteral(".prgAP.xml"));
+    if (QFileInfo::exists(schedulePrograms))
+        domainBim::PersistencePropertyPrograms::importFile(
+            *getDomainActivities()->getDataProvider(), schedulePrograms);
+    progressMessage(tr("Reading Property Programs. Done."));
+}
+
+void NavigatorProject::readScheduleFiles()
+{
+    if (isLegacyProject())
+        readLegacyLinkRules(siblingFile(QStringLiteral(".vis.xml")));
+}
+
+void NavigatorProject::readObjectActivityMappings()
+{
+    domainActivities::ActivityProject* schedules = getDomainActivities()->getProject();
+    domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
+    const QString directory = getProjectDirectory();
+    const QList<model::IModel*> models = schedules->getModels();
+    for (model::IModel* entry : models) {
+        auto* schedule = dynamic_cast<domainActivities::TaskModel*>(entry);
+        if (!schedule)
+            continue;
+        model::MetaData& metaData = schedule->getMetaData();
+        const QFileInfo source(metaData.getExportFileName());
+        if (m_openingOptions.flags[3] && source.suffix() == QLatin1String("tsxml")) {
+            const QFileInfo mapping(source.absolutePath() + QLatin1Char('/')
+                + source.completeBaseName() + QStringLiteral(".tsmap"));
+            if (mapping.exists() && mapping.lastModified() > metaData.getImported()) {
+                emit signalCloseSplashScreen();
+                const QString text = QStringLiteral("<html>") + tr("The Mapping File")
+                    + QStringLiteral("<br><b>") + mapping.filePath().toHtmlEscaped()
+                    + QStringLiteral("</b><br>") + tr("has changed since it has been imported.")
+                    + QStringLiteral("<br><br>") + tr("Import the changed source file (Yes)?")
+                    + QLatin1Char(' ') + tr("Else the project file will be loaded.")
+                    + QStringLiteral("</html>");
+                const QMessageBox::StandardButton answer = basicGui::prompts().message(
+                    getViewWidget(), basicGui::IPromptService::Icon::Warning,
+                    tr("Mapping File changed since last import"), text,
+                    QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton);
+                if (answer == QMessageBox::Yes) {
+                    progressMessage(tr("Import Object-Activity Mappings ... "));
+                    datamodelZri::ZriActivitySectionReader().importMappingFile(mapping.filePath(),
+                        QStringLiteral("import-"), schedule, geometry, schedules, progress());
+                    metaData.setImported(QDateTime::currentDateTime());
+                    metaData.setImportedBy(basic::currentUserName());
+                    continue;
+                }
+            }
+        }
+        const QString own = QDir(directory).filePath(
+            QFileInfo(metaData.getProjectFileName()).completeBaseName() + QStringLiteral(".tsmap"));
+        if (!QFileInfo::exists(own))
+            continue;
+        progressMessage(tr("Reading Object-Activity Mappings ..."));
+        datamodelZri::ZriActivitySectionReader().importMappingFile(
+            own, QString(), schedule, geometry, schedules, progress());
+        progressMessage(tr("Reading Object-Activity Mappings. Done."));
+    }
+}
+
+void NavigatorProject::readObjectMappingAndSchemas()
+{
+    const QString mapping = siblingFile(QStringLiteral(".objMap.xml"));
+    if (QFileInfo::exists(mapping)) {
+        progressMessage(tr("Reading object mapping ..."));
+        datamodelZri::DataZri(this).importObjectMappingFile(mapping, progress());
+        progressMessage(tr("Reading object mapping. Done."));
+    }
+    const QString schemas = siblingFile(QStringLiteral(".wms.xml"));
+    if (QFileInfo::exists(schemas)) {
+        progressMessage(tr("Reading Wire Mode Schemas ..."));
+        domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
+        domainGeometry3D::readWireModeSchemas(
+            geometry->getWireModeSchemaModel(), *geometry, schemas);
+    }
+}
+
+bool NavigatorProject::readQuantityTakeOff(const QString& directory, basic::ErrorCode& failure)
+{
+    domainBim::DomainQto* domain = getDomainQto();
+    if (!domain)
+        return true;
+    // Other failures of the programs pass without a warning here.
+    QStringList ignored;
+    if (!readDomainPrograms(*domain->getDataProvider(), 64, directory, ignored, failure))
+        return false;
+    domainBim::PersistenceQTO(*domain->getProject()).readProject(directory);
+    return true;
+}
+
+void NavigatorProject::mapOfflineModelFile(const QString& directory, domainBim::Document& document)
+{
+    model::MetaData& metaData = document.getMetaData();
+    QString name = metaData.getProjectFileName();
+    name.replace(QLatin1String(".geodb"), QLatin1String(".zr2"));
+    name.replace(QLatin1String(".lsdb"), QLatin1String(".zrls"));
+    name.replace(QLatin1String(".tsdb"), QLatin1String(".tsxml"));
+    const QDir folder(directory);
+    if (!QFileInfo::exists(folder.filePath(name))) {
+        name.replace(QLatin1String(".zr2"), QLatin1String(".zrb"));
+        if (!QFileInfo::exists(folder.filePath(name))) {
+            name.replace(QLatin1String(".zrb"), QLatin1String(".zrixml"));
+            if (!QFileInfo::exists(folder.filePath(name)))
+                return;
+        }
+    }
+    metaData.setProjectFileName(name);
+}
+
+void NavigatorProject::resetViewTableModel()
+{
+    xqtgl::xQGLWidget* view = getViewWidget();
+    if (view && view->getViewpointModel())
+        view->getViewpointModel()->resetModel();
+}
+
+void NavigatorProject::activateHomeBookmark()
+{
+    model::PropertyTypeBookmarkModel* bookmarks = getPropertyTypeModel()->getBookmarkModel();
+    const QString home = QStringLiteral("home");
+    if (bookmarks->findByName(home))
+        bookmarks->activateBookmark(home);
+}
+
+void NavigatorProject::renewScheduleLinks(const QStringList& updatedScheduleSources)
+{
+    if (updatedScheduleSources.isEmpty())
+        return;
+    domainActivities::ActivityProject* schedules = getDomainActivities()->getProject();
+    int choice = velmarCoreGui::UpdateLinksDialog::DeleteRuleLinks;
+    if (m_openingOptions.flags[3]) {
+        velmarCoreGui::UpdateLinksDialog dialog;
+        dialog.setWindowModality(Qt::ApplicationModal);
+        choice = basicGui::prompts().runDialog(&dialog) == QDialog::Accepted
+            ? dialog.choice()
+            : velmarCoreGui::UpdateLinksDialog::NoUpdate;
+    }
+    model::LinkRuleModel* rules = schedules->getLinkRuleModel();
+    if (choice == velmarCoreGui::UpdateLinksDialog::DeleteAllLinks)
+        schedules->getLinkSet()->clear();
+    else if (choice == velmarCoreGui::UpdateLinksDialog::DeleteRuleLinks)
+        rules->removeRuleBasedLinks();
+    else
+        return;
+    rules->updateRuleBasedLinks(false);
+}
+
+} // namespace velmarCore
