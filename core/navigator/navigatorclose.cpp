@@ -15,6 +15,8 @@
 
 #include <xqtgl/xqglwidget.h>
 
+#include <viewpoints/viewpointmodel.h>
+
 #include <geometry/point3d.h>
 
 #include <model/changerecord.h>
@@ -100,6 +102,8 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
         getDomainRdbms()->getDataRDBMS()->close();
     getDocumentModel()->clear();
     getAutomationProject()->clear();
+    m_viewPointModel->clearViewpoints();
+    m_viewPointModel->setModified(false);
 
     if (view) {
         view->getOptions().deactivateAllClipPlanes();

@@ -324,6 +324,9 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
     if (!read)
         return failure;
     readColorSchemes(directory, warnings);
+    progressMessage(tr("Reading Viewpoints ... "));
+    readViewpoints(QDir(directory).filePath(getProjectName() + QStringLiteral(".vp.xml")));
+    progressMessage(tr("Reading Viewpoints. Done."));
     const bool domainsRead
         = step(*getDomainDocuments()->getDataProvider(), 4, tr("Reading Documents ... "),
               tr("Reading Documents. Done."), tr("Error (%1) while reading Documents."),

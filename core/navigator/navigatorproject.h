@@ -52,6 +52,8 @@ class xQGLView;
 
 namespace velmarCore {
 
+class ViewPointModel;
+
 // The address of the project's remote data source.
 class RemoteData
 {
@@ -216,6 +218,17 @@ public:
     // Restores camera, clip planes and visibility from the session viewpoint file.
     void applySessionViewpoint(const QString& projectFileName);
 
+    // --- viewpoints ---
+    // The project's viewpoint list; it lives as long as the navigator.
+    ViewPointModel* getViewPointModel() const { return m_viewPointModel.get(); }
+    // Reads the project viewpoint file into the viewpoint list, which then counts as unchanged.
+    // A missing file reads nothing; a damaged one changes nothing and is reported.
+    void readViewpoints(const QString& path);
+    // Writes every viewpoint into the project viewpoint file, whole: status 1 written (the
+    // list then counts as unchanged), -1 failed (the old file stays).
+    void writeViewpointsFile(int& status, const QString& path);
+    // --- end of viewpoints ---
+
     // --- saving ---
     // The save driver: writes the project file set into the folder of the file, each step
     // reported in the save report (and in the saving dialog when there is one) with "OK",
@@ -292,6 +305,13 @@ private slots:
     void slotProjectInfoChanged(domainBim::NavigatorProjectInfo* info);
 
 private:
+    // --- viewpoints ---
+    // The save step of the viewpoint file, only with a 3D view: written when the list
+    // changed, else up to date. False when it could not be written.
+    bool saveViewpointsStep(const QString& folder, const QString& name);
+    // Owned; the 3D view uses it as its viewpoint list.
+    std::unique_ptr<ViewPointModel> m_viewPointModel;
+    // --- end of viewpoints ---
     // --- saving ---
     QString askProjectFile();
     // The geometry block: selection sets and the geometry configuration; false when one

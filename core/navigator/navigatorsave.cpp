@@ -142,6 +142,7 @@ bool NavigatorProject::saveProjectWait(
     bool failed = saveProjectDatabase(target) < 0;
     info.setFileName(target.absoluteFilePath());
     setProjectInfo(info);
+    failed |= !saveViewpointsStep(folder, name);
 
     // The model files come first, each written whole, so that the project data file never
     // names a file that could not be written in its new form.
