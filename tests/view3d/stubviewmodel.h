@@ -11,8 +11,8 @@ class StubViewModel : public xqtgl::xQGLViewModel
 {
 public:
     bool exportViewpoints(const QString&, const QList<xqtgl::xQGLView*>&) override { return false; }
-    QStringList exportBcf(basic::ErrorCode& result, const QList<xqtgl::xQGLView*>&,
-        const QString&, int, bool, bool) override
+    QStringList exportBcf(basic::ErrorCode& result, const QList<xqtgl::xQGLView*>&, const QString&,
+        int, bool, bool) override
     {
         result = basic::ErrorCode(-1, QString());
         return {};

@@ -1,0 +1,94 @@
+#pragma once
+
+#include "../navigator/testnavigator.h"
+
+#include <viewpoints/viewpointmodel.h>
+
+#include <domainBim/domaingeometry.h>
+#include <domainBim/navigatorprojectinfo.h>
+
+#include <xqtgl/xqglview.h>
+
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <model/element.h>
+
+#include <testSupport/testsupport.h>
+
+#include <QDateTime>
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+
+namespace testSupport {
+
+// A project "P.pfs" in a temporary folder with the elements e1 to e3 in its geometry project,
+// and the navigator's viewpoint list.
+struct ViewpointFixture
+{
+    TempFolder folder;
+    TestNavigator navigator;
+
+    ViewpointFixture()
+    {
+        domainBim::NavigatorProjectInfo info;
+        info.setFileName(folder.filePath(QStringLiteral("P.pfs")));
+        navigator.setProjectInfo(info);
+        domainBim::DomainGeometry* domain = navigator.getDomainGeometry();
+        domainGeometry3D::Model* model
+            = domain->createModel(QStringLiteral("M"), true, QString(), QStringLiteral("top"));
+        auto* top = domain->findContainer(model->getID(), QStringLiteral("top"));
+        for (const char* id : {"e1", "e2", "e3"})
+            model->getRepository()->addObject(new domainGeometry3D::GenericElement(
+                top, QString::fromLatin1(id), QString::fromLatin1(id)));
+    }
+    ~ViewpointFixture() { navigator.closeProject(false); }
+
+    velmarCore::ViewPointModel& model() const { return *navigator.getViewPointModel(); }
+    domainGeometry3D::Project* geometry() const
+    {
+        return navigator.getDomainGeometry()->getProject();
+    }
+    model::Element* element(const QString& id) const { return geometry()->findObject(id, nullptr); }
+    QList<model::Element*> elements(const QStringList& ids) const
+    {
+        QList<model::Element*> found;
+        for (const QString& id : ids)
+            found.append(element(id));
+        return found;
+    }
+    // A new viewpoint of the name in the list.
+    xqtgl::xQGLView* add(const QString& name, const QString& id = QString())
+    {
+        auto* viewpoint = new xqtgl::xQGLView(id.isEmpty() ? name + QStringLiteral("-id") : id,
+            QStringLiteral("me"), QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5)));
+        viewpoint->setName(name);
+        model().addViewpoint(0, viewpoint);
+        model().resetModel();
+        return viewpoint;
+    }
+};
+
+// The sorted identifiers of e1 to e3 among the elements.
+inline QStringList ownIds(const QSet<model::Element*>& elements)
+{
+    QStringList ids;
+    for (const model::Element* element : elements)
+        if (QStringList({"e1", "e2", "e3"}).contains(element->getID()))
+            ids.append(element->getID());
+    ids.sort();
+    return ids;
+}
+
+inline QStringList sorted(const QSet<QString>& ids)
+{
+    QStringList list(ids.cbegin(), ids.cend());
+    list.sort();
+    return list;
+}
+
+} // namespace testSupport
