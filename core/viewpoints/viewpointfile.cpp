@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace velmarCore {
 
@@ -383,32 +384,34 @@ void ViewPointModel::writeViewpointFile(QXmlStreamWriter& writer,
     mapper.writeIdMapping(writer);
 
     const int count = viewpoints.size();
-    writer.writeStartElement(QStringLiteral("vptVEList"));
-    for (int i = 0; i < count; ++i) {
-        status(tr("Write Visible Elements (%1/%2) ...").arg(i + 1).arg(count));
-        if (const xqtgl::ViewpointData* data = viewpoints.at(i)->getViewpointData())
-            writeObjectNumbers(
-                writer, QStringLiteral("vptVE"), viewpoints.at(i)->id, data->visible, mapper);
-    }
-    writer.writeEndElement();
-
-    writer.writeStartElement(QStringLiteral("vptSEList"));
-    for (int i = 0; i < count; ++i) {
-        status(tr("Write Selected Elements (%1/%2) ...").arg(i + 1).arg(count));
-        const xqtgl::ViewpointData* data = viewpoints.at(i)->getViewpointData();
-        if (data && !data->selected.isEmpty())
-            writeObjectNumbers(
-                writer, QStringLiteral("vptSE"), viewpoints.at(i)->id, data->selected, mapper);
-    }
-    writer.writeEndElement();
-
-    writer.writeStartElement(QStringLiteral("miList"));
-    for (int i = 0; i < count; ++i) {
-        status(tr("Write stored Measure Items (%1/%2) ...").arg(i + 1).arg(count));
-        if (const xqtgl::ViewpointMeasureItems* items = viewpoints.at(i)->getMeasureItems())
-            writeMeasureItems(writer, viewpoints.at(i)->id, items->items());
-    }
-    writer.writeEndElement();
+    // One list element with what writeOne writes of each viewpoint, announced one by one.
+    const auto writeSection = [&](const QString& list, const QString& announcement,
+                                  const std::function<void(const xqtgl::xQGLView&)>& writeOne) {
+        writer.writeStartElement(list);
+        for (int i = 0; i < count; ++i) {
+            status(announcement.arg(i + 1).arg(count));
+            writeOne(*viewpoints.at(i));
+        }
+        writer.writeEndElement();
+    };
+    writeSection(QStringLiteral("vptVEList"), tr("Write Visible Elements (%1/%2) ..."),
+        [&](const xqtgl::xQGLView& viewpoint) {
+            if (const xqtgl::ViewpointData* data = viewpoint.getViewpointData())
+                writeObjectNumbers(
+                    writer, QStringLiteral("vptVE"), viewpoint.id, data->visible, mapper);
+        });
+    writeSection(QStringLiteral("vptSEList"), tr("Write Selected Elements (%1/%2) ..."),
+        [&](const xqtgl::xQGLView& viewpoint) {
+            const xqtgl::ViewpointData* data = viewpoint.getViewpointData();
+            if (data && !data->selected.isEmpty())
+                writeObjectNumbers(
+                    writer, QStringLiteral("vptSE"), viewpoint.id, data->selected, mapper);
+        });
+    writeSection(QStringLiteral("miList"), tr("Write stored Measure Items (%1/%2) ..."),
+        [&](const xqtgl::xQGLView& viewpoint) {
+            if (const xqtgl::ViewpointMeasureItems* items = viewpoint.getMeasureItems())
+                writeMeasureItems(writer, viewpoint.id, items->items());
+        });
 
     writer.writeStartElement(QStringLiteral("vpDataList"));
     for (const xqtgl::xQGLView* viewpoint : viewpoints) {

@@ -27,4 +27,14 @@ public:
     }
 };
 
+// The line of the navigator's last save report that begins with the text; empty when none
+// does.
+inline QString saveReportLine(const velmarCore::NavigatorProject& navigator, const QString& begin)
+{
+    for (const QString& text : navigator.getSaveReport())
+        if (text.startsWith(begin))
+            return text;
+    return QString();
+}
+
 } // namespace testSupport

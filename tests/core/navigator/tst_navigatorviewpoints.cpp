@@ -1,3 +1,4 @@
+#include "../viewpoints/viewpointfixture.h"
 #include "testnavigator.h"
 
 #include <navigator/appconfig.h>
@@ -5,24 +6,14 @@
 
 #include <viewpoints/viewpointmodel.h>
 
-#include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 
 #include <xqtgl/viewpointdata.h>
-#include <xqtgl/xqglview.h>
 #include <xqtgl/xqglwidget.h>
-
-#include <domainGeometry3D/genericelement.h>
-#include <domainGeometry3D/geometriccontainer.h>
-#include <domainGeometry3D/geometrymodel.h>
-#include <domainGeometry3D/geometryproject.h>
-
-#include <model/element.h>
 
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
-#include <testSupport/testsupport.h>
 
 #include <QDir>
 #include <QFile>
@@ -30,14 +21,9 @@
 
 #include <memory>
 
-namespace {
+using testSupport::sorted;
 
-QStringList sorted(const QSet<QString>& ids)
-{
-    QStringList list(ids.cbegin(), ids.cend());
-    list.sort();
-    return list;
-}
+namespace {
 
 QByteArray content(const QString& path)
 {
@@ -83,17 +69,6 @@ struct ViewpointProject
     {
         return navigator.getDomainGeometry()->getProject();
     }
-    // A model "M" with the elements e1 to e3.
-    void addElements()
-    {
-        domainBim::DomainGeometry* domain = navigator.getDomainGeometry();
-        domainGeometry3D::Model* model
-            = domain->createModel(QStringLiteral("M"), true, QString(), QStringLiteral("top"));
-        auto* top = domain->findContainer(model->getID(), QStringLiteral("top"));
-        for (const char* id : {"e1", "e2", "e3"})
-            model->getRepository()->addObject(new domainGeometry3D::GenericElement(
-                top, QString::fromLatin1(id), QString::fromLatin1(id)));
-    }
     bool saveTo(const QString& projectFile)
     {
         return navigator.saveProjectWait(0, false, false, projectFile);
@@ -101,10 +76,7 @@ struct ViewpointProject
     // The report line that begins with the text.
     QString line(const QString& begin) const
     {
-        for (const QString& text : navigator.getSaveReport())
-            if (text.startsWith(begin))
-                return text;
-        return QString();
+        return testSupport::saveReportLine(navigator, begin);
     }
 };
 
@@ -121,7 +93,7 @@ private slots:
     void viewpointsTravelWithTheProject()
     {
         ViewpointProject saved;
-        saved.addElements();
+        testSupport::addTestElements(saved.navigator);
         QCOMPARE(saved.view->getViewpointModel(), &saved.viewpoints());
         domainGeometry3D::Project* geometry = saved.geometry();
         geometry->setVisibleAll(false);
