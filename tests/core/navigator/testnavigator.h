@@ -3,6 +3,11 @@
 #include <navigator/navigatorproject.h>
 
 #include <domainBim/document.h>
+#include <domainBim/domaingeometry.h>
+
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
 
 #include <model/model.h>
 #include <model/project.h>
@@ -26,6 +31,18 @@ public:
         delete document;
     }
 };
+
+// A geometry model "M" with the elements e1 to e3 below its top container.
+inline void addTestElements(TestNavigator& navigator)
+{
+    domainBim::DomainGeometry* domain = navigator.getDomainGeometry();
+    domainGeometry3D::Model* model
+        = domain->createModel(QStringLiteral("M"), true, QString(), QStringLiteral("top"));
+    auto* top = domain->findContainer(model->getID(), QStringLiteral("top"));
+    for (const char* id : {"e1", "e2", "e3"})
+        model->getRepository()->addObject(new domainGeometry3D::GenericElement(
+            top, QString::fromLatin1(id), QString::fromLatin1(id)));
+}
 
 // The line of the navigator's last save report that begins with the text; empty when none
 // does.

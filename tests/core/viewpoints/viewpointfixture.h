@@ -9,8 +9,6 @@
 
 #include <xqtgl/xqglview.h>
 
-#include <domainGeometry3D/genericelement.h>
-#include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 
@@ -25,18 +23,6 @@
 #include <algorithm>
 
 namespace testSupport {
-
-// A geometry model "M" with the elements e1 to e3 below its top container.
-inline void addTestElements(TestNavigator& navigator)
-{
-    domainBim::DomainGeometry* domain = navigator.getDomainGeometry();
-    domainGeometry3D::Model* model
-        = domain->createModel(QStringLiteral("M"), true, QString(), QStringLiteral("top"));
-    auto* top = domain->findContainer(model->getID(), QStringLiteral("top"));
-    for (const char* id : {"e1", "e2", "e3"})
-        model->getRepository()->addObject(new domainGeometry3D::GenericElement(
-            top, QString::fromLatin1(id), QString::fromLatin1(id)));
-}
 
 // A project "P.pfs" in a temporary folder with the elements e1 to e3 in its geometry project,
 // and the navigator's viewpoint list.
