@@ -220,6 +220,9 @@ void ViewPointModel::storeElementSets(xqtgl::xQGLView* viewpoint)
         for (const model::Element* element : qAsConst(selected))
             data->addSelected(element);
     }
+    // Stored anew, a viewpoint of the list is saved again even when its camera stayed.
+    if (viewpoint->getModel() == this)
+        setModified(true);
 }
 
 void ViewPointModel::removeObjectsFromViewpoints(const QList<model::Element*>& objects)
@@ -231,8 +234,10 @@ void ViewPointModel::removeObjectsFromViewpoints(const QList<model::Element*>& o
         if (!data)
             continue;
         for (const model::Element* element : objects) {
-            data->visible.remove(element->getID());
-            data->selected.remove(element->getID());
+            const bool wasVisible = data->visible.remove(element->getID());
+            const bool wasSelected = data->selected.remove(element->getID());
+            if (wasVisible || wasSelected)
+                setModified(true);
         }
     }
 }

@@ -97,9 +97,11 @@ public:
 
     // ---- Objects stored with viewpoints
     QSet<xqtgl::xQGLView*> getViewpointsWithSelection() const override;
-    // The visible set holds the visible and the locked objects.
+    // The visible set holds the visible and the locked objects. A viewpoint of the list makes
+    // the list modified.
     void storeElementSets(xqtgl::xQGLView* viewpoint) override;
-    // Takes the objects out of every viewpoint's stored sets.
+    // Takes the objects out of every viewpoint's stored sets; the list is modified when a set
+    // held one.
     void removeObjectsFromViewpoints(const QList<model::Element*>& objects);
 
     // ---- Map form for scripts

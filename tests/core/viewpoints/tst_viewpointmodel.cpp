@@ -182,16 +182,21 @@ private slots:
         QCOMPARE(sorted(data->visible), QStringList({"e1", "e2"}));
         QVERIFY(data->selected.isEmpty());
 
+        // Stored again with the same camera, the viewpoint still has to be saved.
+        project.model().setModified(false);
         viewpoint->saveSel = true;
         project.model().storeElementSets(viewpoint);
+        QVERIFY(project.model().isModified());
         QCOMPARE(sorted(data->selected), QStringList({"e3"}));
         QCOMPARE(project.model().getViewpointsWithSelection(), QSet<xqtgl::xQGLView*>({viewpoint}));
         geometry->setSelectedAll(false);
         QVERIFY(project.model().getViewpointsWithSelection().isEmpty());
 
+        project.model().setModified(false);
         project.model().removeObjectsFromViewpoints(project.elements({"e1", "e3"}));
         QCOMPARE(sorted(data->visible), QStringList({"e2"}));
         QVERIFY(data->selected.isEmpty());
+        QVERIFY(project.model().isModified());
         project.navigator.setViewWidget(nullptr);
     }
 
