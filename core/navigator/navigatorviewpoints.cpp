@@ -6,28 +6,20 @@
 #include <basic/serializable.h>
 
 #include <QDateTime>
-#include <QFile>
-#include <QXmlStreamReader>
+#include <QFileInfo>
 #include <QXmlStreamWriter>
 
 namespace velmarCore {
 
 void NavigatorProject::readViewpoints(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile())
         return;
     progressMessage(tr("Reading View Points from [%1].").arg(path));
-    // A damaged file adds nothing, so that no half of it is saved over the whole.
-    const QByteArray content = file.readAll();
-    QString error;
-    if (basic::isWellFormedXml(content, &error)) {
-        QXmlStreamReader reader(content);
-        m_viewPointModel->readViewpointFile(reader);
-        m_viewPointModel->resetModel();
-    } else {
-        progressError(tr("Could not read file [%1]: %2").arg(path, error));
-    }
+    // A damaged file adds nothing, so that no part of it is saved over the whole.
+    const basic::ErrorCode result = m_viewPointModel->readViewpointDocument(path);
+    if (result.failed())
+        progressError(result.text);
     m_viewPointModel->setModified(false);
 }
 

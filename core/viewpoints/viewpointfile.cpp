@@ -435,11 +435,30 @@ bool ViewPointModel::exportViewpoints(
         [&](QXmlStreamWriter& writer) { writeViewpointFile(writer, written, nullptr); });
 }
 
+basic::ErrorCode ViewPointModel::readViewpointDocument(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return basic::ErrorCode(-1, tr("Could not open file [%1]").arg(fileName));
+    const QByteArray content = file.readAll();
+    QString error;
+    if (basic::isWellFormedXml(content, &error)) {
+        QXmlStreamReader reader(content);
+        readViewpointFile(reader);
+        resetModel();
+        // The viewpoint list is taken whole or not at all, and a damaged value in it stops
+        // the reading before the sections that refer to it.
+        if (!reader.hasError())
+            return basic::ErrorCode(1, QString());
+        error = reader.errorString();
+    }
+    return basic::ErrorCode(-2, tr("Could not read file [%1]: %2").arg(fileName, error));
+}
+
 void ViewPointModel::importViewpoints(basic::ErrorCode& result, const QString& fileName)
 {
     result.reset();
-    QFile file(fileName);
-    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly)) {
+    if (!QFileInfo(fileName).isFile()) {
         result = basic::ErrorCode(-1, tr("Could not open file [%1]").arg(fileName));
         return;
     }
@@ -452,18 +471,10 @@ void ViewPointModel::importViewpoints(basic::ErrorCode& result, const QString& f
         result = basic::ErrorCode(-1, tr("Wrong file format"));
         return;
     }
-    // A damaged file adds nothing.
-    const QByteArray content = file.readAll();
-    QString error;
-    if (!basic::isWellFormedXml(content, &error)) {
-        result = basic::ErrorCode(-1, tr("Could not read file [%1]: %2").arg(fileName, error));
+    result = readViewpointDocument(fileName);
+    if (result.failed())
         return;
-    }
-    QXmlStreamReader reader(content);
-    readViewpointFile(reader);
-    resetModel();
     m_project->progressMessage(tr("Viewpoint imported from file %1.").arg(fileName));
-    result = basic::ErrorCode(1, QString());
 }
 
 } // namespace velmarCore

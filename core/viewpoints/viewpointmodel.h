@@ -75,6 +75,9 @@ public:
     // identifier the model uses already get new ones; objects that the geometry project does
     // not know are passed over.
     void readViewpointFile(QXmlStreamReader& reader);
+    // Reads a viewpoint document file and resets the model: 1 read, -1 the file cannot be
+    // opened, -2 it is damaged (nothing of it was added), each with its reason.
+    basic::ErrorCode readViewpointDocument(const QString& fileName);
 
     // ---- Preview image files "vp_<ID>.png" in the project's viewpoints folder
     bool saveImage(const QString& id, const QPixmap& image) override;

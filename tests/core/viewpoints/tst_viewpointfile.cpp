@@ -150,8 +150,13 @@ private slots:
             << QStringLiteral("a.xml") << valid << -1 << QStringLiteral("Wrong file format");
         QTest::newRow("bcf in capitals") << QStringLiteral("a.BCFZIP") << valid << -1
                                          << QStringLiteral("BCF import is not available.");
-        QTest::newRow("damaged") << QStringLiteral("a.vpxml") << valid.left(valid.size() - 12) << -1
+        QTest::newRow("damaged") << QStringLiteral("a.vpxml") << valid.left(valid.size() - 12) << -2
                                  << QStringLiteral("Could not read file [%1]: ");
+        QTest::newRow("damaged camera")
+            << QStringLiteral("a.vpxml")
+            << document(QByteArray())
+                   .replace("name=\"v\"/>", "name=\"v\"><camera far=\"x\"/></vpt>")
+            << -2 << QStringLiteral("Could not read file [%1]: ");
         QTest::newRow("vpxml in capitals") << QStringLiteral("a.VPXML") << valid << 1 << QString();
     }
     void importRefusals()
