@@ -12,6 +12,9 @@
 #include <model/model.h>
 #include <model/project.h>
 
+#include <QSet>
+#include <QStringList>
+
 #include <utility>
 
 namespace testSupport {
@@ -42,6 +45,17 @@ inline void addTestElements(TestNavigator& navigator)
     for (const char* id : {"e1", "e2", "e3"})
         model->getRepository()->addObject(new domainGeometry3D::GenericElement(
             top, QString::fromLatin1(id), QString::fromLatin1(id)));
+}
+
+// The sorted identifiers of e1 to e3 among the elements.
+inline QStringList ownIds(const QSet<model::Element*>& elements)
+{
+    QStringList ids;
+    for (const model::Element* element : elements)
+        if (QStringList({"e1", "e2", "e3"}).contains(element->getID()))
+            ids.append(element->getID());
+    ids.sort();
+    return ids;
 }
 
 // The line of the navigator's last save report that begins with the text; empty when none

@@ -40,12 +40,7 @@ public:
 
     QStringList visibleIds(const QSet<model::Element*>& elements) const
     {
-        QStringList ids;
-        for (const model::Element* element : elements)
-            if (QStringList({"e1", "e2", "e3"}).contains(element->getID()))
-                ids.append(element->getID());
-        ids.sort();
-        return ids;
+        return testSupport::ownIds(elements);
     }
 };
 

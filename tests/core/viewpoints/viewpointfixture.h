@@ -65,17 +65,6 @@ struct ViewpointFixture
     }
 };
 
-// The sorted identifiers of e1 to e3 among the elements.
-inline QStringList ownIds(const QSet<model::Element*>& elements)
-{
-    QStringList ids;
-    for (const model::Element* element : elements)
-        if (QStringList({"e1", "e2", "e3"}).contains(element->getID()))
-            ids.append(element->getID());
-    ids.sort();
-    return ids;
-}
-
 inline QStringList sorted(const QSet<QString>& ids)
 {
     QStringList list(ids.cbegin(), ids.cend());
