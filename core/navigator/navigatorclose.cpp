@@ -16,6 +16,8 @@
 
 #include <xqtgl/xqglwidget.h>
 
+#include <viewpoints/viewpointmodel.h>
+
 #include <geometry/point3d.h>
 
 #include <model/changerecord.h>
@@ -130,6 +132,8 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
         if (code < 0)
             progressError(message);
     }
+    m_viewPointModel->clearViewpoints();
+    m_viewPointModel->setModified(false);
 
     if (view) {
         view->getOptions().deactivateAllClipPlanes();

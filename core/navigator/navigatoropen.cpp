@@ -344,6 +344,9 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
     if (!read)
         return failure;
     readColorSchemes(directory, warnings);
+    progressMessage(tr("Reading Viewpoints ... "));
+    readViewpoints(QDir(directory).filePath(getProjectName() + QStringLiteral(".vp.xml")));
+    progressMessage(tr("Reading Viewpoints. Done."));
     readTopViewsFile(directory, warnings);
     readPropertyProgramFiles();
     readScheduleFiles();

@@ -9,6 +9,7 @@
 #include <domainBim/domains.h>
 
 #include <xqtgl/renderbackendglcompatibility.h>
+#include <xqtgl/xqglview.h>
 #include <xqtgl/xqglwidget.h>
 
 #include <domainGeometry3D/colorscheme.h>
@@ -28,6 +29,8 @@
 #include <xqtglData/visualisationmode.h>
 
 #include <basic/messageservice.h>
+
+#include <viewpoints/viewpointmodel.h>
 
 #include <QDate>
 #include <QDir>
@@ -62,6 +65,7 @@ NavigatorProject::NavigatorProject()
     setDomainFileWriter(&m_domainFiles);
     connect(geometry, &domainGeometry3D::Project::coordsTransformationApplied, this,
         &NavigatorProject::coordsTransformationApplied);
+    m_viewPointModel = std::make_unique<ViewPointModel>(this);
 
     m_tickTimer.setSingleShot(true);
     m_tickTimer.setInterval(TickInterval);
@@ -74,6 +78,7 @@ NavigatorProject::~NavigatorProject()
 {
     m_tickTimer.stop();
     itClear();
+    m_viewPointModel.reset();
     delete m_savingDialog;
     if (m_ownSceneGraph)
         m_ownSceneGraph.reset();
@@ -100,8 +105,11 @@ void NavigatorProject::setViewWidget(xqtgl::xQGLWidget* view)
     geometry->setView(view, view ? &view->getOptions() : nullptr);
     if (!view)
         return;
+    view->setViewpointModel(m_viewPointModel.get());
     connect(view, &xqtgl::xQGLWidget::visibilityChangeFinished, this,
         &NavigatorProject::visibilityChanged, Qt::DirectConnection);
+    connect(view, &xqtgl::xQGLWidget::viewpointActivated, m_viewPointModel.get(),
+        &ViewPointModel::onViewPointActivated, Qt::DirectConnection);
     connect(view, &xqtgl::xQGLWidget::fastPaintChanged, geometry,
         &domainGeometry3D::Project::onFastPaintChanged, Qt::DirectConnection);
     connect(&xqtgl::viewMessages(), &basic::MessageService::message, geometry,

@@ -79,6 +79,8 @@ class ExtractProjectDialog;
 
 namespace velmarCore {
 
+class ViewPointModel;
+
 // The address of the project's remote data source.
 class RemoteData
 {
@@ -275,6 +277,17 @@ public:
         const QString& projectFileName, QSet<model::Element*>& visible);
     // Restores camera, clip planes and visibility from the session viewpoint file.
     void applySessionViewpoint(const QString& projectFileName);
+
+    // --- viewpoints ---
+    // The project's viewpoint list; it lives as long as the navigator.
+    ViewPointModel* getViewPointModel() const { return m_viewPointModel.get(); }
+    // Reads the project viewpoint file into the viewpoint list, which then counts as unchanged.
+    // A missing file reads nothing; a damaged one changes nothing and is reported.
+    void readViewpoints(const QString& path);
+    // Writes every viewpoint into the project viewpoint file, whole: status 1 written (the
+    // list then counts as unchanged), -1 failed (the old file stays).
+    void writeViewpointsFile(int& status, const QString& path);
+    // --- end of viewpoints ---
 
     // --- saving ---
     // The save driver: writes the project file set into the folder of the file, each step
@@ -521,6 +534,13 @@ private slots:
     // --- end of download ---
 
 private:
+    // --- viewpoints ---
+    // The save step of the viewpoint file, only with a 3D view: written when the list
+    // changed, else up to date. False when it could not be written.
+    bool saveViewpointsStep(const QString& folder, const QString& name);
+    // Owned; the 3D view uses it as its viewpoint list.
+    std::unique_ptr<ViewPointModel> m_viewPointModel;
+    // --- end of viewpoints ---
     // --- saving ---
     QString askProjectFile();
     // The geometry block: selection sets and the geometry configuration; false when one

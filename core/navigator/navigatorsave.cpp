@@ -121,6 +121,7 @@ bool NavigatorProject::saveProjectWait(
     bool failed = saveProjectDatabase(target) < 0;
     info.setFileName(target.absoluteFilePath());
     setProjectInfo(info);
+    failed |= !saveViewpointsStep(folder, name);
 
     const QString base = folder + QLatin1Char('/') + name;
     failed |= writeColorSchemesFile(base + QStringLiteral(".cs.xml")) < 0;

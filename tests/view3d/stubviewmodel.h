@@ -11,12 +11,21 @@ class StubViewModel : public xqtgl::xQGLViewModel
 {
 public:
     bool exportViewpoints(const QString&, const QList<xqtgl::xQGLView*>&) override { return false; }
-    bool exportBcf(const QString&, const QList<xqtgl::xQGLView*>&, int) override { return false; }
-    bool exportBcfTopics(const QString&, const QList<xqtgl::xQGLView*>&, int) override
+    QStringList exportBcf(basic::ErrorCode& result, const QList<xqtgl::xQGLView*>&, const QString&,
+        int, bool, bool) override
     {
-        return false;
+        result = basic::ErrorCode(-1, QString());
+        return {};
     }
-    bool importViewpoints(const QString&) override { return false; }
+    void exportBcfTopics(
+        basic::ErrorCode& result, const QList<xqtgl::xQGLView*>&, const QString&, int) override
+    {
+        result = basic::ErrorCode(-1, QString());
+    }
+    void importViewpoints(basic::ErrorCode& result, const QString&) override
+    {
+        result = basic::ErrorCode(-1, QString());
+    }
     bool saveImage(const QString&, const QPixmap&) override { return false; }
     void removeImage(const QString& id) override { removedImages.append(id); }
     QPixmap loadImage(const QString&) override { return QPixmap(); }

@@ -150,6 +150,9 @@ public:
     // Created on request when create is set; otherwise null while there is none.
     ViewpointData* getViewpointData(bool create);
     ViewpointMeasureItems* getMeasureItems(bool create);
+    // Null while there is none.
+    const ViewpointData* getViewpointData() const { return m_viewpointData.get(); }
+    const ViewpointMeasureItems* getMeasureItems() const { return m_measureItems.get(); }
     void deleteMeasureItems();
 
     // The list model that holds the viewpoint, set by the model; not owned.

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QSize>
 
+#include <algorithm>
 #include <functional>
 
 namespace xqtgl {
@@ -91,6 +92,17 @@ QSet<QString> xQGLViewModel::getViewpointNames() const
     for (const xQGLView* viewpoint : m_items)
         names.insert(viewpoint->name);
     return names;
+}
+
+QVector<xQGLView*> xQGLViewModel::getViewpointsInKeyOrder() const
+{
+    QList<int> keys = m_itemsByKey.keys();
+    std::sort(keys.begin(), keys.end());
+    QVector<xQGLView*> viewpoints;
+    viewpoints.reserve(keys.size());
+    for (int key : qAsConst(keys))
+        viewpoints.append(m_itemsByKey.value(key));
+    return viewpoints;
 }
 
 int xQGLViewModel::addViewpoint(int startKey, xQGLView* viewpoint)

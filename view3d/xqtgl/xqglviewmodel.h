@@ -1,5 +1,6 @@
 #pragma once
 
+#include <basic/errorcode.h>
 #include <basic/tablemodel.h>
 
 #include <QHash>
@@ -8,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace xqtgl {
 
@@ -42,6 +44,8 @@ public:
     QSet<QString> getViewpointIds() const;
     QSet<QString> getViewpointNames() const;
     const QList<xQGLView*>& getViewpoints() const { return m_items; }
+    // The viewpoints by ascending key: the order in which they were added.
+    QVector<xQGLView*> getViewpointsInKeyOrder() const;
 
     // ---- Changes
     // Takes the viewpoint over under the smallest free key from startKey upwards and answers
@@ -85,14 +89,17 @@ public:
 
     // ---- Supplied by the application
     virtual bool exportViewpoints(const QString& fileName, const QList<xQGLView*>& viewpoints) = 0;
-    // bcfVersion: 10, 20 or 21.
-    virtual bool exportBcf(
-        const QString& fileName, const QList<xQGLView*>& viewpoints, int bcfVersion)
+    // One topic folder, or with oneArchiveEach one archive, per viewpoint in the folder;
+    // answers the written paths. bcfVersion: 10, 20 or 21.
+    virtual QStringList exportBcf(basic::ErrorCode& result, const QList<xQGLView*>& viewpoints,
+        const QString& folder, int bcfVersion, bool oneArchiveEach, bool overwrite)
         = 0;
-    virtual bool exportBcfTopics(
-        const QString& folder, const QList<xQGLView*>& viewpoints, int bcfVersion)
+    // Every viewpoint a topic of the one archive.
+    virtual void exportBcfTopics(basic::ErrorCode& result, const QList<xQGLView*>& viewpoints,
+        const QString& archive, int bcfVersion)
         = 0;
-    virtual bool importViewpoints(const QString& fileName) = 0;
+    // Adds the viewpoints of an exchange file to the list.
+    virtual void importViewpoints(basic::ErrorCode& result, const QString& fileName) = 0;
     // The stored picture of a viewpoint by its identifier.
     virtual bool saveImage(const QString& id, const QPixmap& image) = 0;
     virtual void removeImage(const QString& id) = 0;

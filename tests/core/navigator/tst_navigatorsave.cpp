@@ -88,10 +88,7 @@ struct SaveFixture
     // The report line that begins with the text.
     QString line(const QString& begin) const
     {
-        for (const QString& text : navigator.getSaveReport())
-            if (text.startsWith(begin))
-                return text;
-        return QString();
+        return testSupport::saveReportLine(navigator, begin);
     }
 };
 

@@ -31,18 +31,7 @@ class SessionNavigator : public testSupport::TestNavigator
 public:
     ~SessionNavigator() override { getDocumentModel()->clear(); }
 
-    // A model "M" with the elements e1 to e3 below its top container; the identifiers of
-    // the model and its containers are made afresh.
-    void addElements()
-    {
-        domainBim::DomainGeometry* geometry = getDomainGeometry();
-        domainGeometry3D::Model* model
-            = geometry->createModel(QStringLiteral("M"), true, QString(), QStringLiteral("top"));
-        auto* top = geometry->findContainer(model->getID(), QStringLiteral("top"));
-        for (const char* id : {"e1", "e2", "e3"})
-            model->getRepository()->addObject(new domainGeometry3D::GenericElement(
-                top, QString::fromLatin1(id), QString::fromLatin1(id)));
-    }
+    void addElements() { testSupport::addTestElements(*this); }
 
     model::Element* element(const QString& id)
     {
@@ -51,12 +40,7 @@ public:
 
     QStringList visibleIds(const QSet<model::Element*>& elements) const
     {
-        QStringList ids;
-        for (const model::Element* element : elements)
-            if (QStringList({"e1", "e2", "e3"}).contains(element->getID()))
-                ids.append(element->getID());
-        ids.sort();
-        return ids;
+        return testSupport::ownIds(elements);
     }
 };
 

@@ -1,0 +1,66 @@
+#include "navigatorproject.h"
+
+#include <viewpoints/viewpointmodel.h>
+
+#include <basic/platform.h>
+#include <basic/serializable.h>
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QXmlStreamWriter>
+
+namespace velmarCore {
+
+void NavigatorProject::readViewpoints(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return;
+    progressMessage(tr("Reading View Points from [%1].").arg(path));
+    // A damaged file adds nothing, so that no part of it is saved over the whole.
+    const basic::ErrorCode result = m_viewPointModel->readViewpointDocument(path);
+    if (result.failed())
+        progressError(result.text);
+    m_viewPointModel->setModified(false);
+}
+
+void NavigatorProject::writeViewpointsFile(int& status, const QString& path)
+{
+    appendSavingText(
+        tr("Writing viewpoints to file [%1]").arg(path.toHtmlEscaped()) + QStringLiteral(" ..."));
+    const bool written = basic::writeXmlDocumentFile(
+        path, QStringLiteral("vpList"), [this](QXmlStreamWriter& writer) {
+            writer.writeAttribute(QStringLiteral("saved"),
+                QDateTime::currentDateTime().toString(Qt::ISODate) + QLatin1Char('#')
+                    + basic::currentUserName());
+            m_viewPointModel->writeViewpointFile(
+                writer, m_viewPointModel->getViewpointsInKeyOrder(), nullptr);
+        });
+    if (!written) {
+        status = -1;
+        return;
+    }
+    m_viewPointModel->setModified(false);
+    status = 1;
+}
+
+bool NavigatorProject::saveViewpointsStep(const QString& folder, const QString& name)
+{
+    if (!getViewWidget())
+        return true;
+    addSavingLine(tr("Writing View Points") + QStringLiteral(" ... "));
+    if (!m_viewPointModel->isModified()) {
+        reportSavingUpToDate();
+        return true;
+    }
+    appendSavingBreak();
+    int status = 0;
+    writeViewpointsFile(status, folder + QLatin1Char('/') + name + QStringLiteral(".vp.xml"));
+    if (status > 0) {
+        reportSavingOk();
+        return true;
+    }
+    reportSavingErrors();
+    return false;
+}
+
+} // namespace velmarCore

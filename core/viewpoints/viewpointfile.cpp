@@ -1,0 +1,480 @@
+#include "viewpointmodel.h"
+
+#include <domainBim/bimproject.h>
+#include <domainBim/domaingeometry.h>
+
+#include <xqtgl/measuredimension.h>
+#include <xqtgl/viewpointdata.h>
+#include <xqtgl/viewpointmeasureitems.h>
+#include <xqtgl/viewpointxml.h>
+#include <xqtgl/xqglview.h>
+
+#include <xqtglData/viewpointstatus.h>
+#include <xqtglData/xmlvalues.h>
+
+#include <domainGeometry3D/geometryproject.h>
+
+#include <geometry/line.h>
+#include <geometry/meshgenerator.h>
+#include <geometry/polygon3d.h>
+
+#include <model/element.h>
+#include <model/idmapping.h>
+
+#include <basic/progress.h>
+#include <basic/serializable.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace velmarCore {
+
+namespace {
+
+using geometry3D::Point;
+
+const QString rootName = QStringLiteral("vpList");
+const QString refIdName = QStringLiteral("refID");
+const QString pointName = QStringLiteral("p");
+const QString coordinateNames[3] = {QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")};
+const QString cornerNames[3] = {QStringLiteral("p1"), QStringLiteral("p2"), QStringLiteral("p3")};
+
+// A polygon whose last point lies closer than this to its first is closed.
+constexpr double closingDistance = 1e-4;
+
+QString g6(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+void writePoint(QXmlStreamWriter& writer, const Point& point)
+{
+    writer.writeEmptyElement(pointName);
+    writer.writeAttribute(coordinateNames[0], g6(point.x));
+    writer.writeAttribute(coordinateNames[1], g6(point.y));
+    writer.writeAttribute(coordinateNames[2], g6(point.z));
+}
+
+// The identifiers sorted, so that one state gives one file.
+QStringList sortedIds(const QSet<QString>& ids)
+{
+    QStringList sorted(ids.cbegin(), ids.cend());
+    std::sort(sorted.begin(), sorted.end());
+    return sorted;
+}
+
+// One "vptVE" or "vptSE": the viewpoint's identifier and the numbers of its objects.
+void writeObjectNumbers(QXmlStreamWriter& writer, const QString& element, const QString& refId,
+    const QSet<QString>& ids, const model::IdIndexMapper& mapper)
+{
+    QStringList numbers;
+    for (const QString& id : sortedIds(ids))
+        numbers.append(QString::number(mapper.indexOf(id)));
+    writer.writeStartElement(element);
+    writer.writeAttribute(refIdName, refId);
+    writer.writeCharacters(numbers.join(QLatin1Char(' ')));
+    writer.writeEndElement();
+}
+
+void writeMeasureItems(
+    QXmlStreamWriter& writer, const QString& refId, const xqtgl::MeasureItemLists& items)
+{
+    writer.writeStartElement(QStringLiteral("vpMeasureItems"));
+    writer.writeAttribute(refIdName, refId);
+    for (const Point& point : items.points())
+        writePoint(writer, point);
+    for (const geometry3D::Line& line : items.lines()) {
+        writer.writeStartElement(QStringLiteral("l"));
+        writePoint(writer, line.p1);
+        writePoint(writer, line.p2);
+        writer.writeEndElement();
+    }
+    for (const geometry3D::Polygon& polygon : items.polygons()) {
+        writer.writeStartElement(QStringLiteral("poly"));
+        for (const Point& point : polygon.points)
+            writePoint(writer, point);
+        // A closed polygon repeats its first point.
+        if (!polygon.triangles.isEmpty() && !polygon.points.isEmpty())
+            writePoint(writer, polygon.points.first());
+        writer.writeEndElement();
+    }
+    for (int i = 0; i < items.faceCount(); ++i) {
+        const geometry3D::Mesh& face = items.face(i);
+        writer.writeStartElement(QStringLiteral("face"));
+        for (const Point& point : face.points)
+            writePoint(writer, point);
+        for (const geometry3D::IndexTriangle& triangle : face.triangles) {
+            writer.writeEmptyElement(QStringLiteral("t"));
+            writer.writeAttribute(cornerNames[0], QString::number(triangle.a));
+            writer.writeAttribute(cornerNames[1], QString::number(triangle.b));
+            writer.writeAttribute(cornerNames[2], QString::number(triangle.c));
+        }
+        writer.writeEndElement();
+    }
+    for (const xqtgl::MeasureDimension& dimension : items.dimensions())
+        dimension.writeXml(writer, QStringLiteral("dimension"), 6, QStringList(),
+            {coordinateNames[0], coordinateNames[1], coordinateNames[2]});
+    writer.writeEndElement();
+}
+
+void writeStatuses(
+    QXmlStreamWriter& writer, const QString& refId, const QList<xqtgl::ViewpointStatus*>& statuses)
+{
+    writer.writeStartElement(QStringLiteral("vpData"));
+    writer.writeAttribute(refIdName, refId);
+    for (const xqtgl::ViewpointStatus* status : statuses) {
+        writer.writeStartElement(QStringLiteral("vpStatus"));
+        writer.writeAttribute(QStringLiteral("guid"), status->id);
+        writer.writeAttribute(QStringLiteral("s"), status->verbalStatus);
+        writer.writeAttribute(QStringLiteral("bcfS"), QString::number(status->bcfStatus));
+        writer.writeAttribute(QStringLiteral("a"), status->assigned.toString(Qt::ISODate));
+        writer.writeAttribute(QStringLiteral("aTo"), status->assignedTo);
+        writer.writeAttribute(QStringLiteral("aBy"), status->assignedBy);
+        writer.writeCDATA(status->comment);
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+}
+
+// The point of the "p" element the reader stands on; false when a coordinate is missing or
+// is no finite number.
+bool readPoint(const QXmlStreamReader& reader, Point& point)
+{
+    double values[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < 3; ++i) {
+        bool ok = false;
+        values[i] = reader.attributes().value(coordinateNames[i]).toDouble(&ok);
+        if (!ok || !std::isfinite(values[i]))
+            return false;
+    }
+    point = Point(values[0], values[1], values[2]);
+    return true;
+}
+
+// Reads the sections of one viewpoint document into the model.
+class ViewpointFileReader
+{
+public:
+    ViewpointFileReader(
+        ViewPointModel& model, domainGeometry3D::Project& geometry, QXmlStreamReader& reader)
+        : m_model(model)
+        , m_geometry(geometry)
+        , m_reader(reader)
+    {
+    }
+
+    void read()
+    {
+        while (!m_reader.atEnd()) {
+            m_reader.readNext();
+            if (m_reader.isEndElement() && m_reader.name() == rootName)
+                return;
+            if (!m_reader.isStartElement())
+                continue;
+            const QStringRef name = m_reader.name();
+            if (name == QLatin1String("viewpointlist")) {
+                m_renamed = xqtgl::readViewpointList(&m_model, &m_reader);
+            } else if (name == model::idMappingElementName()) {
+                int status = 0;
+                model::readIdMapping(m_reader, m_objects, status);
+            } else if (name == QLatin1String("vptVEList")) {
+                readEach(QStringLiteral("vptVE"), [this](xqtgl::xQGLView* viewpoint) {
+                    readObjects(viewpoint->getViewpointData(true)->visible);
+                });
+            } else if (name == QLatin1String("vptSEList")) {
+                readEach(QStringLiteral("vptSE"), [this](xqtgl::xQGLView* viewpoint) {
+                    readObjects(viewpoint->getViewpointData(true)->selected);
+                });
+            } else if (name == QLatin1String("vpDataList")) {
+                readEach(QStringLiteral("vpData"), [this](xqtgl::xQGLView* viewpoint) {
+                    readStatuses(*viewpoint->getViewpointData(true));
+                });
+            } else if (name == QLatin1String("miList")) {
+                readEach(QStringLiteral("vpMeasureItems"),
+                    [this](xqtgl::xQGLView* viewpoint) { readMeasureItems(*viewpoint); });
+            }
+        }
+    }
+
+private:
+    // Hands each element of the name inside the section to the function with the viewpoint
+    // it refers to; an element whose viewpoint is missing is passed over.
+    void readEach(const QString& element, const std::function<void(xqtgl::xQGLView*)>& readOne)
+    {
+        const QString section = m_reader.name().toString();
+        xqtgl::readXmlUntilEnd(&m_reader, section, [&](const QStringRef& child) {
+            if (child != element)
+                return;
+            const QString refId = m_reader.attributes().value(refIdName).toString();
+            xqtgl::xQGLView* viewpoint = m_model.getViewpointById(m_renamed.value(refId, refId));
+            if (viewpoint)
+                readOne(viewpoint);
+            else
+                m_reader.skipCurrentElement();
+        });
+    }
+
+    // Adds the objects of the element's blank-separated numbers (or identifiers) that the
+    // geometry project knows.
+    void readObjects(QSet<QString>& ids)
+    {
+        const QStringList parts = m_reader.readElementText(QXmlStreamReader::SkipChildElements)
+                                      .split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        for (const QString& part : parts) {
+            if (const model::Element* element
+                = m_geometry.findObject(model::mapId(m_objects, part), nullptr))
+                ids.insert(element->getID());
+        }
+    }
+
+    void readStatuses(xqtgl::ViewpointData& data)
+    {
+        xqtgl::readXmlUntilEnd(&m_reader, QStringLiteral("vpData"), [&](const QStringRef& child) {
+            if (child != QLatin1String("vpStatus"))
+                return;
+            const QXmlStreamAttributes attributes = m_reader.attributes();
+            xqtgl::ViewpointStatus status;
+            status.id = attributes.value(QStringLiteral("guid")).toString();
+            status.verbalStatus = attributes.value(QStringLiteral("s")).toString();
+            status.bcfStatus = attributes.value(QStringLiteral("bcfS")).toInt();
+            status.assignedTo = attributes.value(QStringLiteral("aTo")).toString();
+            status.assignedBy = attributes.value(QStringLiteral("aBy")).toString();
+            status.assigned = QDateTime::fromString(
+                attributes.value(QStringLiteral("a")).toString(), Qt::ISODate);
+            status.comment = m_reader.readElementText(QXmlStreamReader::SkipChildElements);
+            data.addStatus(status, false);
+        });
+    }
+
+    void readMeasureItems(xqtgl::xQGLView& viewpoint)
+    {
+        xqtgl::MeasureItemLists items;
+        xqtgl::readXmlUntilEnd(
+            &m_reader, QStringLiteral("vpMeasureItems"), [&](const QStringRef& child) {
+                Point point;
+                if (child == pointName) {
+                    if (readPoint(m_reader, point))
+                        items.appendPoint(point);
+                } else if (child == QLatin1String("l")) {
+                    readLine(items);
+                } else if (child == QLatin1String("poly")) {
+                    readPolygon(items);
+                } else if (child == QLatin1String("face")) {
+                    readFace(items);
+                } else if (child == QLatin1String("dimension")) {
+                    xqtgl::MeasureDimension dimension {Point(), Point()};
+                    if (dimension.readXml(m_reader))
+                        items.appendDimension(dimension);
+                }
+            });
+        if (!items.isEmpty())
+            viewpoint.getMeasureItems(true)->items().append(items);
+    }
+
+    // The points of the element, and its triangles when asked for; false when a point is
+    // damaged.
+    bool readPoints(const QString& element, QVector<Point>& points,
+        QVector<geometry3D::IndexTriangle>* triangles)
+    {
+        bool damaged = false;
+        xqtgl::readXmlUntilEnd(&m_reader, element, [&](const QStringRef& child) {
+            Point point;
+            if (child == pointName) {
+                if (readPoint(m_reader, point))
+                    points.append(point);
+                else
+                    damaged = true;
+            } else if (triangles && child == QLatin1String("t")) {
+                const QXmlStreamAttributes attributes = m_reader.attributes();
+                int corners[3] = {-1, -1, -1};
+                for (int i = 0; i < 3; ++i) {
+                    bool ok = false;
+                    corners[i] = attributes.value(cornerNames[i]).toInt(&ok);
+                    if (!ok)
+                        corners[i] = -1;
+                }
+                triangles->append({corners[0], corners[1], corners[2]});
+            }
+        });
+        return !damaged;
+    }
+
+    void readLine(xqtgl::MeasureItemLists& items)
+    {
+        QVector<Point> points;
+        if (readPoints(QStringLiteral("l"), points, nullptr) && points.size() >= 2)
+            items.appendLine(geometry3D::Line(points.at(0), points.at(1)));
+    }
+
+    void readPolygon(xqtgl::MeasureItemLists& items)
+    {
+        geometry3D::Polygon polygon;
+        if (!readPoints(QStringLiteral("poly"), polygon.points, nullptr)
+            || polygon.points.isEmpty())
+            return;
+        const bool closed = polygon.points.size() > 1
+            && polygon.points.first().distance(polygon.points.last()) < closingDistance;
+        if (closed) {
+            polygon.removeLastPoint();
+            // A failed triangulation may leave some triangles behind; they would give a
+            // wrong area.
+            if (!m_generator.triangulate(polygon))
+                polygon.triangles.clear();
+        }
+        items.appendPolygon(polygon);
+    }
+
+    void readFace(xqtgl::MeasureItemLists& items)
+    {
+        QVector<Point> points;
+        QVector<geometry3D::IndexTriangle> triangles;
+        if (!readPoints(QStringLiteral("face"), points, &triangles) || points.isEmpty()
+            || triangles.isEmpty())
+            return;
+        geometry3D::Mesh face;
+        face.setPointsAndTriangles(points, triangles);
+        face.buildEdges();
+        items.appendFace(face);
+    }
+
+    ViewPointModel& m_model;
+    domainGeometry3D::Project& m_geometry;
+    QXmlStreamReader& m_reader;
+    // Identifiers of the document that the model used already, to their replacements.
+    QMap<QString, QString> m_renamed;
+    // Object numbers of the document to object identifiers.
+    model::IdMapping m_objects;
+    geometry3D::MeshGenerator m_generator;
+};
+
+} // namespace
+
+void ViewPointModel::writeViewpointFile(QXmlStreamWriter& writer,
+    const QVector<xqtgl::xQGLView*>& viewpoints, basic::IProgress* progress)
+{
+    const auto status = [progress](const QString& text) {
+        if (progress)
+            progress->status(text);
+    };
+    // The image file is the master of the large preview between two saves.
+    for (xqtgl::xQGLView* viewpoint : viewpoints) {
+        const QPixmap image = loadImage(viewpoint->id);
+        if (!image.isNull())
+            viewpoint->setLargeThumbnail(image);
+    }
+    xqtgl::writeViewpointList(viewpoints, &writer);
+
+    status(tr("Preparing ID-Mapping ..."));
+    model::IdIndexMapper mapper;
+    for (const xqtgl::xQGLView* viewpoint : viewpoints) {
+        if (const xqtgl::ViewpointData* data = viewpoint->getViewpointData()) {
+            for (const QString& id : sortedIds(data->visible))
+                mapper.getIndex(id);
+            for (const QString& id : sortedIds(data->selected))
+                mapper.getIndex(id);
+        }
+    }
+    status(tr("Writing ID-Mapping ..."));
+    mapper.writeIdMapping(writer);
+
+    const int count = viewpoints.size();
+    // One list element with what writeOne writes of each viewpoint, announced one by one.
+    const auto writeSection = [&](const QString& list, const QString& announcement,
+                                  const std::function<void(const xqtgl::xQGLView&)>& writeOne) {
+        writer.writeStartElement(list);
+        for (int i = 0; i < count; ++i) {
+            status(announcement.arg(i + 1).arg(count));
+            writeOne(*viewpoints.at(i));
+        }
+        writer.writeEndElement();
+    };
+    writeSection(QStringLiteral("vptVEList"), tr("Write Visible Elements (%1/%2) ..."),
+        [&](const xqtgl::xQGLView& viewpoint) {
+            if (const xqtgl::ViewpointData* data = viewpoint.getViewpointData())
+                writeObjectNumbers(
+                    writer, QStringLiteral("vptVE"), viewpoint.id, data->visible, mapper);
+        });
+    writeSection(QStringLiteral("vptSEList"), tr("Write Selected Elements (%1/%2) ..."),
+        [&](const xqtgl::xQGLView& viewpoint) {
+            const xqtgl::ViewpointData* data = viewpoint.getViewpointData();
+            if (data && !data->selected.isEmpty())
+                writeObjectNumbers(
+                    writer, QStringLiteral("vptSE"), viewpoint.id, data->selected, mapper);
+        });
+    writeSection(QStringLiteral("miList"), tr("Write stored Measure Items (%1/%2) ..."),
+        [&](const xqtgl::xQGLView& viewpoint) {
+            if (const xqtgl::ViewpointMeasureItems* items = viewpoint.getMeasureItems())
+                writeMeasureItems(writer, viewpoint.id, items->items());
+        });
+
+    writer.writeStartElement(QStringLiteral("vpDataList"));
+    for (const xqtgl::xQGLView* viewpoint : viewpoints) {
+        const xqtgl::ViewpointData* data = viewpoint->getViewpointData();
+        if (data && !data->statuses.isEmpty())
+            writeStatuses(writer, viewpoint->id, data->statuses);
+    }
+    writer.writeEndElement();
+}
+
+void ViewPointModel::readViewpointFile(QXmlStreamReader& reader)
+{
+    ViewpointFileReader(*this, *geometryProject(), reader).read();
+}
+
+bool ViewPointModel::exportViewpoints(
+    const QString& fileName, const QList<xqtgl::xQGLView*>& viewpoints)
+{
+    const QVector<xqtgl::xQGLView*> written(viewpoints.cbegin(), viewpoints.cend());
+    return basic::writeXmlDocumentFile(fileName, rootName,
+        [&](QXmlStreamWriter& writer) { writeViewpointFile(writer, written, nullptr); });
+}
+
+basic::ErrorCode ViewPointModel::readViewpointDocument(const QString& fileName)
+{
+    QFile file(fileName);
+    if (!QFileInfo(fileName).isFile() || !file.open(QIODevice::ReadOnly))
+        return basic::ErrorCode(-1, tr("Could not open file [%1]").arg(fileName));
+    const QByteArray content = file.readAll();
+    QString error;
+    if (basic::isWellFormedXml(content, &error)) {
+        QXmlStreamReader reader(content);
+        readViewpointFile(reader);
+        resetModel();
+        // The viewpoint list is taken whole or not at all, and a damaged value in it stops
+        // the reading before the sections that refer to it.
+        if (!reader.hasError())
+            return basic::ErrorCode(1, QString());
+        error = reader.errorString();
+    }
+    return basic::ErrorCode(-2, tr("Could not read file [%1]: %2").arg(fileName, error));
+}
+
+void ViewPointModel::importViewpoints(basic::ErrorCode& result, const QString& fileName)
+{
+    result.reset();
+    if (!QFileInfo(fileName).isFile()) {
+        result = basic::ErrorCode(-1, tr("Could not open file [%1]").arg(fileName));
+        return;
+    }
+    const QString suffix = QFileInfo(fileName).suffix().toLower();
+    if (suffix.startsWith(QLatin1String("bcf"))) {
+        result = basic::ErrorCode(-1, tr("BCF import is not available."));
+        return;
+    }
+    if (suffix != QLatin1String("vpxml")) {
+        result = basic::ErrorCode(-1, tr("Wrong file format"));
+        return;
+    }
+    result = readViewpointDocument(fileName);
+    if (result.failed())
+        return;
+    m_project->progressMessage(tr("Viewpoint imported from file %1.").arg(fileName));
+}
+
+} // namespace velmarCore

@@ -1,0 +1,206 @@
+#include "../viewpoints/viewpointfixture.h"
+#include "testnavigator.h"
+
+#include <navigator/appconfig.h>
+#include <navigator/navigatorproject.h>
+
+#include <viewpoints/viewpointmodel.h>
+
+#include <domainBim/domaingeometry.h>
+
+#include <xqtgl/viewpointdata.h>
+#include <xqtgl/xqglwidget.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+#include <memory>
+
+using testSupport::sorted;
+
+namespace {
+
+QByteArray content(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A navigator with a 3D view and the application version, which saves into and opens from
+// the folder "project" of a temporary folder.
+struct ViewpointProject
+{
+    testSupport::TempFolder root;
+    testSupport::TestNavigator navigator;
+    testSupport::RecordingProgress progress;
+    testSupport::ScopedPrompts prompts;
+    velmarCore::AppConfig config {QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
+    std::unique_ptr<xqtgl::xQGLWidget> view = std::make_unique<xqtgl::xQGLWidget>(nullptr);
+
+    ViewpointProject()
+    {
+        config.versionMajor = 3;
+        config.versionMinor = 0;
+        config.versionPatch = 0;
+        config.versionBuild = 17;
+        navigator.setApplicationConfig(&config);
+        navigator.setProgress(&progress);
+        navigator.setViewWidget(view.get());
+        QDir(root.path()).mkpath(QStringLiteral("project"));
+    }
+    ~ViewpointProject()
+    {
+        navigator.closeProject(false);
+        navigator.setViewWidget(nullptr);
+        navigator.removeProgress(&progress);
+    }
+
+    QString file(const QString& name) const
+    {
+        return root.filePath(QStringLiteral("project/") + name);
+    }
+    velmarCore::ViewPointModel& viewpoints() const { return *navigator.getViewPointModel(); }
+    domainGeometry3D::Project* geometry() const
+    {
+        return navigator.getDomainGeometry()->getProject();
+    }
+    bool saveTo(const QString& projectFile)
+    {
+        return navigator.saveProjectWait(0, false, false, projectFile);
+    }
+    // The report line that begins with the text.
+    QString line(const QString& begin) const
+    {
+        return testSupport::saveReportLine(navigator, begin);
+    }
+};
+
+} // namespace
+
+class TestNavigatorViewpoints : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void viewpointsTravelWithTheProject()
+    {
+        ViewpointProject saved;
+        testSupport::addTestElements(saved.navigator);
+        QCOMPARE(saved.view->getViewpointModel(), &saved.viewpoints());
+        domainGeometry3D::Project* geometry = saved.geometry();
+        geometry->setVisibleAll(false);
+        geometry->setVisibleList({geometry->findObject(QStringLiteral("e1"), nullptr),
+                                     geometry->findObject(QStringLiteral("e2"), nullptr)},
+            true);
+        geometry->setSelected(geometry->findObject(QStringLiteral("e3"), nullptr), true);
+        auto* viewpoint = new xqtgl::xQGLView(
+            QStringLiteral("vp1"), QStringLiteral("me"), QDateTime::currentDateTime());
+        viewpoint->setName(QStringLiteral("first"));
+        viewpoint->saveSel = true;
+        saved.viewpoints().storeElementSets(viewpoint);
+        saved.viewpoints().addViewpoint(0, viewpoint);
+
+        const QString projectFile = saved.file(QStringLiteral("P.pfs"));
+        const QString vpFile = saved.file(QStringLiteral("P.vp.xml"));
+        QVERIFY(saved.saveTo(projectFile));
+        QCOMPARE(saved.line(QStringLiteral("Writing View Points")),
+            QStringLiteral("Writing View Points ... "));
+        QCOMPARE(saved.line(QStringLiteral("Writing viewpoints to file")),
+            QStringLiteral("Writing viewpoints to file [%1] ...OK").arg(vpFile));
+        QVERIFY(!saved.viewpoints().isModified());
+        QVERIFY(content(vpFile).contains("saved=\""));
+
+        ViewpointProject opened;
+        model::OpenProjectOptions options;
+        options.flags[0] = false;
+        options.flags[1] = false;
+        const basic::ErrorCode result = opened.navigator.readProjectFile(projectFile, options);
+        QVERIFY2(result.code == 1, qPrintable(result.text));
+        QVERIFY(opened.progress.messages.contains(
+            QStringLiteral("Reading View Points from [%1].").arg(vpFile)));
+        QVERIFY(opened.progress.messages.contains(QStringLiteral("Reading Viewpoints. Done.")));
+        QCOMPARE(opened.viewpoints().rowCount(), 1);
+        const xqtgl::xQGLView* read = opened.viewpoints().getViewpointById(QStringLiteral("vp1"));
+        QVERIFY(read);
+        QCOMPARE(read->name, QStringLiteral("first"));
+        QCOMPARE(sorted(read->getViewpointData()->visible), QStringList({"e1", "e2"}));
+        QCOMPARE(sorted(read->getViewpointData()->selected), QStringList({"e3"}));
+        QVERIFY(!opened.viewpoints().isModified());
+
+        // Unchanged since opening, the file is not written again.
+        QFile::remove(vpFile);
+        QVERIFY(opened.saveTo(projectFile));
+        QCOMPARE(opened.line(QStringLiteral("Writing View Points")),
+            QStringLiteral("Writing View Points ... Up to date"));
+        QVERIFY(!QFile::exists(vpFile));
+
+        // Closing empties the list.
+        QVERIFY(opened.navigator.closeProject(false));
+        QCOMPARE(opened.viewpoints().rowCount(), 0);
+        QVERIFY(!opened.viewpoints().isModified());
+    }
+
+    void unwritableViewpointFileIsAnError()
+    {
+        ViewpointProject project;
+        project.viewpoints().addViewpoint(0,
+            new xqtgl::xQGLView(
+                QStringLiteral("v"), QStringLiteral("me"), QDateTime::currentDateTime()));
+        // A folder where the file should go: nothing can replace it.
+        QVERIFY(QDir(project.file(QString())).mkdir(QStringLiteral("P.vp.xml")));
+        const QString projectFile = project.file(QStringLiteral("P.pfs"));
+        QVERIFY(!project.saveTo(projectFile));
+        QCOMPARE(project.line(QStringLiteral("Writing viewpoints to file")).right(6),
+            QStringLiteral("ERRORS"));
+        QVERIFY(project.viewpoints().isModified());
+        QCOMPARE(project.navigator.getSaveReport().last(),
+            QStringLiteral("Error(s) saving Project %1 !").arg(projectFile));
+    }
+
+    void withoutAViewNoViewpointFileIsWritten()
+    {
+        ViewpointProject project;
+        project.navigator.setViewWidget(nullptr);
+        project.view.reset();
+        project.viewpoints().addViewpoint(0,
+            new xqtgl::xQGLView(
+                QStringLiteral("v"), QStringLiteral("me"), QDateTime::currentDateTime()));
+        QVERIFY(project.saveTo(project.file(QStringLiteral("P.pfs"))));
+        QCOMPARE(project.line(QStringLiteral("Writing View Points")), QString());
+        QVERIFY(!QFile::exists(project.file(QStringLiteral("P.vp.xml"))));
+    }
+
+    void damagedViewpointFileChangesNothing()
+    {
+        ViewpointProject project;
+        const QString path = project.root.writeFile(QStringLiteral("project/P.vp.xml"),
+            QByteArrayLiteral("<?xml version=\"1.0\"?>\n<vpList><viewpointlist>"
+                              "<vpt ID=\"a\" name=\"a\"/></viewpointlist><vptVEList>"));
+        project.viewpoints().setModified(true);
+        project.navigator.readViewpoints(path);
+        QCOMPARE(project.viewpoints().rowCount(), 0);
+        QVERIFY(!project.viewpoints().isModified());
+        QCOMPARE(project.progress.errors.size(), 1);
+        QVERIFY(project.progress.errors.first().startsWith(
+            QStringLiteral("Could not read file [%1]: ").arg(path)));
+
+        QCOMPARE(project.progress.messages,
+            QStringList({QStringLiteral("Reading View Points from [%1].").arg(path)}));
+
+        // A missing file reads nothing and says nothing.
+        project.navigator.readViewpoints(project.file(QStringLiteral("none.vp.xml")));
+        QCOMPARE(project.progress.errors.size(), 1);
+        QCOMPARE(project.progress.messages.size(), 1);
+    }
+};
+
+VELMAR_TEST(TestNavigatorViewpoints)
+#include "tst_navigatorviewpoints.moc"
