@@ -57,6 +57,9 @@ QString screenshotFilter()
 
 QImage xQGLWidget::grabCurrentFrame()
 {
+    // Without a rendering context (a view never shown on a GL screen) there is no frame.
+    if (!isValid())
+        return QImage();
     return grabFrameBuffer(false);
 }
 
