@@ -1,5 +1,3 @@
-#include "testnavigator.h"
-
 #include <navigator/navigatorproject.h>
 
 #include <persistence/persistenceactivities.h>
@@ -64,7 +62,7 @@ void setVersion(velmarCore::NavigatorProject& navigator)
 struct OpenFixture
 {
     testSupport::TempFolder root;
-    testSupport::TestNavigator navigator;
+    velmarCore::NavigatorProject navigator;
     testSupport::RecordingProgress progress;
     testSupport::ScopedPrompts prompts;
 
@@ -89,7 +87,7 @@ struct OpenFixture
     {
         root.writeFile(QStringLiteral("project/a.modGEO.zrixml"), fixture(zrixmlFixture));
         root.writeFile(QStringLiteral("project/P.velmar.zrixml"), fixture(zrixmlFixture));
-        testSupport::TestNavigator writer;
+        velmarCore::NavigatorProject writer;
         setVersion(writer);
         domainBim::NavigatorProjectInfo info;
         info.setFileName(projectFile());
@@ -119,7 +117,7 @@ struct OpenFixture
         writer.closeProject(false);
     }
     // Each domain's files, written by its own writer.
-    void writeDomainFiles(testSupport::TestNavigator& writer)
+    void writeDomainFiles(velmarCore::NavigatorProject& writer)
     {
         const QString folder = directory();
         domainRdbms::DataRDBMS* database = writer.getDomainRdbms()->getDataRDBMS();

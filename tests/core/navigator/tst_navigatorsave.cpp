@@ -1,7 +1,6 @@
-#include "testnavigator.h"
+#include <navigator/navigatorproject.h>
 
 #include <navigator/appconfig.h>
-#include <navigator/navigatorproject.h>
 
 #include <domainBim/domaingeometry.h>
 #include <domainBim/navigatorprojectinfo.h>
@@ -42,7 +41,7 @@ namespace {
 struct SaveFixture
 {
     testSupport::TempFolder root;
-    testSupport::TestNavigator navigator;
+    velmarCore::NavigatorProject navigator;
     testSupport::RecordingProgress progress;
     testSupport::ScopedPrompts prompts;
     velmarCore::AppConfig config;

@@ -1,5 +1,3 @@
-#include "testnavigator.h"
-
 #include <navigator/navigatorproject.h>
 
 #include <domainBim/document.h>
@@ -26,7 +24,7 @@ using velmarCore::NavigatorProject;
 
 namespace {
 
-class SessionNavigator : public testSupport::TestNavigator
+class SessionNavigator : public velmarCore::NavigatorProject
 {
 public:
     ~SessionNavigator() override { getDocumentModel()->clear(); }
