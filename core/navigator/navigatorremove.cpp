@@ -41,13 +41,10 @@ bool isDatabaseFile(const QString& suffix)
 // Whether one of the sets lies above the node.
 bool liesBelowAny(const model::IContainerObject* node, const QSet<model::IContainerObject*>& sets)
 {
-    for (const model::IContainer* parent = node->getParent(); parent;) {
-        const auto* object = dynamic_cast<const model::IContainerObject*>(parent);
-        if (!object)
-            return false;
-        if (sets.contains(const_cast<model::IContainerObject*>(object)))
+    for (auto* above = dynamic_cast<model::IContainerObject*>(node->getParent()); above;
+         above = dynamic_cast<model::IContainerObject*>(above->getParent())) {
+        if (sets.contains(above))
             return true;
-        parent = object->getParent();
     }
     return false;
 }
