@@ -44,7 +44,9 @@ class ConnectionData;
 }
 namespace model {
 class Element;
+class IContainer;
 class IObjectHierarchy;
+class IProperty;
 } // namespace model
 
 namespace domainBim {
@@ -336,6 +338,27 @@ public:
     // stored.
     bool saveMessage(const QString& html, const QDate& date);
     // --- end of save completion ---
+    // --- removal ---
+    // The document list hands over a document it dropped: see removeModelOrDatabase.
+    void deleteDocument(domainBim::Document* document) override;
+    // Takes out what the document stands for and deletes the document: a building-information
+    // file or the property database is closed, a loaded model leaves its domain project. Each
+    // removal is reported and recorded in the project's change records.
+    void removeModelOrDatabase(domainBim::Document* document);
+    // The objects leave the viewpoints' element sets, then the projects.
+    void removeObjects(const QList<model::Element*>& objects, QSet<model::Element*>& removed,
+        QHash<QString, QSet<model::IProperty*>>& taken, basic::IProgress* progress) override;
+    using BimProject::deleteElements;
+    // A listed container takes every element below it along, each once.
+    void deleteElements(QList<model::Element*>& elements, basic::IProgress* progress) override;
+    // Deletes the geometry project's selection sets of the name (case-sensitive) with
+    // everything below them; none of the name changes nothing.
+    void removeSelectionSets(const QString& name);
+    // --- end of removal ---
+    // --- save as ---
+    // The folder the save-as dialog started in last; kept for the whole run.
+    static const QString& getLastSaveAsFolder();
+    // --- end of save as ---
     // --- download ---
     // Fetches a packed project from an http or https address into the folder and opens it
     // once the transfer has ended. The file is written whole under the last non-empty part of
@@ -498,6 +521,12 @@ public slots:
     // open.
     void openProjectWithCheck(const QString& fileName);
     // --- end of opening ---
+    // --- save as ---
+    // Saves the whole project under the new file, every model written anew, and carries the
+    // project's sibling folders along; files already in the target folder stay as they are.
+    // The status becomes 1 once the save ran; a refused name leaves it unchanged.
+    void saveProjectAs(const QString& fileName, int& status);
+    // --- end of save as ---
     // --- download ---
     // Shows the window in which the user enters the address and the folder of a download.
     void openProjectFromUrl();
@@ -611,6 +640,24 @@ private:
     void reportTableFile(bool written, bool& failed);
     // --- end of model and schedule save steps ---
     void armTick();
+    // --- removal ---
+    void reportRemoved(const QString& message, const QString& record);
+    void removeObjectsFromViewpoints(const QList<model::Element*>& objects);
+    // --- end of removal ---
+    // --- save as ---
+    // With the own model format, a model whose source has the new file's base name would
+    // share its files: the user is warned and the name refused.
+    bool isSaveAsNameRefused(const QString& fileName);
+    // Every model, the colour schemes and the viewpoints count as changed.
+    void markEverythingChanged();
+    // Geometry models whose file names are taken in the folder get free names.
+    void keepForeignModelFiles(const QString& folder);
+    // The save step of a save-as: the sibling folders and files of the former project location
+    // that the save does not write; answers true when nothing failed (also without a save-as).
+    bool copySaveAsItems(const QString& folder, const QString& name);
+    // The former folder and name of the project while a save-as runs.
+    QString m_saveAsSource;
+    // --- end of save as ---
     // --- download ---
     struct DownloadState;
     struct DownloadStateDeleter
@@ -770,5 +817,12 @@ private:
     std::unique_ptr<xqtgl::RenderBackend> m_ownRenderBackend;
     std::unique_ptr<domainGeometry3D::SceneGraph> m_ownSceneGraph;
 };
+
+// --- removal ---
+// Appends every element below the container, depth first in child order; the walk goes no
+// deeper than the maximum when that is above 0.
+void collectElements(
+    model::IContainer* container, QList<model::Element*>& elements, int depth, int maximum);
+// --- end of removal ---
 
 } // namespace velmarCore

@@ -64,13 +64,6 @@ QString NavigatorProject::askProjectFile()
         getProjectInfo().getProjectDirectory(), tr("Project (*.pfs)"));
 }
 
-void NavigatorProject::saveProjectAs()
-{
-    const QString file = askProjectFile();
-    if (!file.isEmpty())
-        saveProjectWait(3000, true, true, file);
-}
-
 bool NavigatorProject::saveBeforeClose(const QString& projectFile)
 {
     const QString file = projectFile.isEmpty() ? askProjectFile() : projectFile;
@@ -179,6 +172,8 @@ bool NavigatorProject::saveProjectWait(
     failed |= !writePropertyTypeBookmarksStep(target.absoluteFilePath());
     failed |= writePackBookmarks() < 0;
     failed |= !writeWebFormsConfigStep(target.absoluteFilePath());
+
+    failed |= !copySaveAsItems(folder, name);
 
     int status = 0;
     writeProjectDataStep(target.absoluteFilePath(), status);

@@ -16,25 +16,7 @@
 #include <QSet>
 #include <QStringList>
 
-#include <utility>
-
 namespace testSupport {
-
-// The navigator with the operations that opening and removing documents fill in.
-class TestNavigator : public velmarCore::NavigatorProject
-{
-public:
-    // The document goes with its model.
-    void deleteDocument(domainBim::Document* document) override
-    {
-        if (model::IModel* loaded = std::exchange(document->model, nullptr)) {
-            if (model::IProject* project = loaded->getProject())
-                project->removeModel(loaded);
-            delete loaded;
-        }
-        delete document;
-    }
-};
 
 // The running version becomes 3.0.0 (build 17), the version the navigator then writes.
 inline void setVersion(velmarCore::NavigatorProject& navigator)
@@ -48,7 +30,7 @@ inline void setVersion(velmarCore::NavigatorProject& navigator)
 }
 
 // A geometry model "M" with the elements e1 to e3 below its top container.
-inline void addTestElements(TestNavigator& navigator)
+inline void addTestElements(velmarCore::NavigatorProject& navigator)
 {
     domainBim::DomainGeometry* domain = navigator.getDomainGeometry();
     domainGeometry3D::Model* model

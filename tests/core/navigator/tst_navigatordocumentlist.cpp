@@ -1,5 +1,3 @@
-#include "testnavigator.h"
-
 #include <navigator/navigatorproject.h>
 
 #include <domainBim/document.h>
@@ -33,7 +31,7 @@ using domainBim::Document;
 namespace {
 
 // The navigator with a save whose result the test chooses.
-class ListNavigator : public testSupport::TestNavigator
+class ListNavigator : public velmarCore::NavigatorProject
 {
 public:
     bool saveBeforeClose(const QString&) override

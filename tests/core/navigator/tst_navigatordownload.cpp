@@ -1,4 +1,4 @@
-#include "testnavigator.h"
+#include <navigator/navigatorproject.h>
 
 #include <navigator/openprojectfromurlwidget.h>
 
@@ -92,7 +92,7 @@ private:
 };
 
 // The navigator that records the files handed to the opening instead of opening them.
-class DownloadNavigator : public testSupport::TestNavigator
+class DownloadNavigator : public velmarCore::NavigatorProject
 {
 public:
     basic::ErrorCode readProjectFile(

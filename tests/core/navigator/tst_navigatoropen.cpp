@@ -1,5 +1,3 @@
-#include "testnavigator.h"
-
 #include <navigator/navigatorproject.h>
 
 #include <persistence/persistenceactivities.h>
@@ -24,8 +22,10 @@
 #include <domainGeometry3D/cuttingobjectsmodel.h>
 #include <domainGeometry3D/geometryproject.h>
 
+#include "testnavigator.h"
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -57,7 +57,7 @@ using testSupport::setVersion;
 struct OpenFixture
 {
     testSupport::TempFolder root;
-    testSupport::TestNavigator navigator;
+    velmarCore::NavigatorProject navigator;
     testSupport::RecordingProgress progress;
     testSupport::ScopedPrompts prompts;
 
@@ -82,7 +82,7 @@ struct OpenFixture
     {
         root.writeFile(QStringLiteral("project/a.modGEO.zrixml"), fixture(zrixmlFixture));
         root.writeFile(QStringLiteral("project/P.velmar.zrixml"), fixture(zrixmlFixture));
-        testSupport::TestNavigator writer;
+        velmarCore::NavigatorProject writer;
         setVersion(writer);
         domainBim::NavigatorProjectInfo info;
         info.setFileName(projectFile());
@@ -118,7 +118,7 @@ struct OpenFixture
         writer.closeProject(false);
     }
     // Each domain's files, written by its own writer.
-    void writeDomainFiles(testSupport::TestNavigator& writer)
+    void writeDomainFiles(velmarCore::NavigatorProject& writer)
     {
         const QString folder = directory();
         domainRdbms::DataRDBMS* database = writer.getDomainRdbms()->getDataRDBMS();

@@ -37,7 +37,7 @@ namespace {
 struct StepsFixture
 {
     testSupport::TempFolder root;
-    testSupport::TestNavigator navigator;
+    velmarCore::NavigatorProject navigator;
     testSupport::RecordingProgress progress;
     testSupport::ScopedPrompts prompts;
 
@@ -45,7 +45,7 @@ struct StepsFixture
     {
         testSupport::setVersion(navigator);
         navigator.setProgress(&progress);
-        testSupport::TestNavigator writer;
+        velmarCore::NavigatorProject writer;
         testSupport::setVersion(writer);
         domainBim::NavigatorProjectInfo info;
         info.setFileName(projectFile());
@@ -259,7 +259,7 @@ private slots:
     void lockFileOfASession()
     {
         StepsFixture project;
-        testSupport::TestNavigator other;
+        velmarCore::NavigatorProject other;
         int code = 1;
         QString text;
         QVERIFY(project.navigator.lockProject(project.projectFile(), code, text));

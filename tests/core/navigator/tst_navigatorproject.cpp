@@ -1,5 +1,3 @@
-#include "testnavigator.h"
-
 #include <navigator/navigatorproject.h>
 
 #include <domainBimGui/savingprogressdialog.h>
@@ -36,8 +34,6 @@ using velmarCore::NavigatorProject;
 
 namespace {
 
-using testSupport::TestNavigator;
-
 model::Element* elementAt(const QModelIndex& index)
 {
     return dynamic_cast<model::Element*>(
@@ -59,7 +55,7 @@ private slots:
         QVERIFY(!xqtgl::RenderBackend::instance());
         QVERIFY(!domainGeometry3D::SceneGraph::instance());
         {
-            TestNavigator navigator;
+            NavigatorProject navigator;
             QVERIFY(dynamic_cast<xqtgl::RenderBackendGLCompatibility*>(
                 xqtgl::RenderBackend::instance()));
             QVERIFY(domainGeometry3D::SceneGraph::instance());
@@ -78,7 +74,7 @@ private slots:
             QVERIFY(navigator.getVersionText().isEmpty());
             QCOMPARE(qobject_cast<domainGeometry3D::IProjectVersion*>(&navigator),
                 static_cast<domainGeometry3D::IProjectVersion*>(&navigator));
-            TestNavigator second;
+            NavigatorProject second;
             QVERIFY(second.getSessionId() != navigator.getSessionId());
         }
         QVERIFY(!xqtgl::RenderBackend::instance());
@@ -91,7 +87,7 @@ private slots:
         domainGeometry3D::SceneGraph graph;
         const domainGeometry3DGL::PainterOptions* projectOptions = nullptr;
         {
-            TestNavigator navigator;
+            NavigatorProject navigator;
             QCOMPARE(xqtgl::RenderBackend::instance(), &backend);
             QCOMPARE(domainGeometry3D::SceneGraph::instance(), &graph);
             projectOptions = &navigator.getDomainGeometry()->getProject()->getPainterOptions();
@@ -105,7 +101,7 @@ private slots:
 
     void applicationConfigIsCopiedWithTheMailSettings()
     {
-        TestNavigator navigator;
+        NavigatorProject navigator;
         velmarCore::AppConfig config(QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta"));
         config.versionMajor = 2;
         config.versionMinor = 6;
@@ -145,7 +141,7 @@ private slots:
     void tickLetsTheDomainsAnnounceInOrder()
     {
         QFETCH(bool, withQto);
-        TestNavigator navigator;
+        NavigatorProject navigator;
         if (withQto) {
             domainBim::ApplicationConfig config;
             config.costingInterface10 = true;
@@ -180,7 +176,7 @@ private slots:
 
     void tickRunsAgainAndAgain()
     {
-        TestNavigator navigator;
+        NavigatorProject navigator;
         model::IProject* activities = navigator.getDomainActivities()->getProject();
         QSignalSpy spy(activities, &model::IProject::visibilityChangeFinished);
         for (int i = 0; i < 3; ++i) {
@@ -192,7 +188,7 @@ private slots:
 
     void depthsGuardLongOperations()
     {
-        TestNavigator navigator;
+        NavigatorProject navigator;
         navigator.beginExport();
         QCOMPARE(navigator.busyStatus(), NavigatorProject::ExportBusy);
         navigator.beginOpening();
@@ -208,7 +204,7 @@ private slots:
 
     void openingSilencesTheObserverUntilTheOutermostEnd()
     {
-        TestNavigator navigator;
+        NavigatorProject navigator;
         auto* observer = static_cast<model::IProjectObserver*>(&navigator);
         navigator.beginOpening();
         navigator.beginOpening();
@@ -222,7 +218,7 @@ private slots:
 
     void savingDialogOnlyForTheOutermostSave()
     {
-        TestNavigator navigator;
+        NavigatorProject navigator;
         navigator.beginSaving(false);
         navigator.beginSaving(true);
         QVERIFY(!navigator.getSavingDialog());
@@ -246,7 +242,7 @@ private slots:
     void messageFiles()
     {
         testSupport::TempFolder folder;
-        TestNavigator navigator;
+        NavigatorProject navigator;
         QSignalSpy spy(&navigator, &NavigatorProject::projectLogMessagesChanged);
         navigator.readMessageFiles();
         QCOMPARE(spy.count(), 1);
@@ -280,7 +276,7 @@ private slots:
 
     void projectContent()
     {
-        TestNavigator navigator;
+        NavigatorProject navigator;
         domainBim::NavigatorProjectInfo info;
         info.setFileName(QStringLiteral("/p/Site.pfs"));
         navigator.setProjectInfo(info);
@@ -291,7 +287,7 @@ private slots:
 
     void visibilityChangeMakesSchemesCountAgain()
     {
-        TestNavigator navigator;
+        NavigatorProject navigator;
         domainGeometry3D::Project* geometry = navigator.getDomainGeometry()->getProject();
         domainGeometry3D::ColorScheme* scheme
             = geometry->getColorSchemeModel().addColorScheme(QStringLiteral("Levels"), false);
@@ -304,7 +300,7 @@ private slots:
 
     void viewlessServicesSkipTheView()
     {
-        TestNavigator navigator;
+        NavigatorProject navigator;
         navigator.resetToolNavigationMode();
         navigator.__resetMaterials();
         QVERIFY(navigator.getDomainGeometry()
@@ -316,7 +312,7 @@ private slots:
 
     void structureChangeOfATopNodeRenamesItsModel()
     {
-        TestNavigator navigator;
+        NavigatorProject navigator;
         domainBim::DomainGeometry* domain = navigator.getDomainGeometry();
         domainGeometry3D::Model* created
             = domain->createModel(QStringLiteral("Old"), true, QString(), QString());
@@ -347,7 +343,7 @@ private slots:
 
     void elementVisibilityByUnknownIdChangesNothing()
     {
-        TestNavigator navigator;
+        NavigatorProject navigator;
         model::IProject* geometry = navigator.getDomainGeometry()->getProject();
         QSignalSpy spy(geometry, &model::IProject::visibilityChangeFinished);
         navigator.setElementVisibleById(QStringLiteral("no-such-id"), false);

@@ -1,7 +1,6 @@
-#include "testnavigator.h"
+#include <navigator/navigatorproject.h>
 
 #include <navigator/appconfig.h>
-#include <navigator/navigatorproject.h>
 
 #include <domainBim/domaingeometry.h>
 #include <domainBim/navigatorprojectinfo.h>
@@ -23,8 +22,10 @@
 
 #include <basic/identifiers.h>
 
+#include "testnavigator.h"
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -42,7 +43,7 @@ namespace {
 struct SaveFixture
 {
     testSupport::TempFolder root;
-    testSupport::TestNavigator navigator;
+    velmarCore::NavigatorProject navigator;
     testSupport::RecordingProgress progress;
     testSupport::ScopedPrompts prompts;
     velmarCore::AppConfig config;

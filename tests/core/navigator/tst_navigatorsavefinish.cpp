@@ -1,7 +1,6 @@
-#include "testnavigator.h"
+#include <navigator/navigatorproject.h>
 
 #include <navigator/appconfig.h>
-#include <navigator/navigatorproject.h>
 #include <navigator/saveprojectdialog.h>
 
 #include <domainBimGui/savingprogressdialog.h>
@@ -55,7 +54,7 @@ public:
 struct Project
 {
     testSupport::TempFolder root;
-    testSupport::TestNavigator navigator;
+    velmarCore::NavigatorProject navigator;
     testSupport::RecordingProgress progress;
     SavingPrompts prompts;
     velmarCore::AppConfig config;

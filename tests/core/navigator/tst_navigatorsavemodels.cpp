@@ -53,7 +53,7 @@ struct ModelsFixture
 {
     testSupport::TempFolder root;
     velmarCore::AppConfig config {QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
-    testSupport::TestNavigator navigator;
+    velmarCore::NavigatorProject navigator;
     testSupport::RecordingProgress progress;
     testSupport::ScopedPrompts prompts;
 
@@ -178,7 +178,7 @@ private slots:
         first->getMetaData().setModified();
         QVERIFY(project.save());
 
-        testSupport::TestNavigator reader;
+        velmarCore::NavigatorProject reader;
         reader.setApplicationConfig(&project.config);
         reader.setProgress(&project.progress);
         model::OpenProjectOptions options;

@@ -79,7 +79,7 @@ public:
 // A navigator whose saving dialog, when asked for, stays open until the fixture ends.
 struct ReportFixture
 {
-    testSupport::TestNavigator navigator;
+    velmarCore::NavigatorProject navigator;
 
     explicit ReportFixture(bool dialog) { navigator.beginSaving(dialog); }
     ~ReportFixture() { navigator.endSaving(); }
@@ -101,7 +101,7 @@ struct ReportFixture
 struct SiblingFixture
 {
     testSupport::TempFolder root;
-    testSupport::TestNavigator navigator;
+    velmarCore::NavigatorProject navigator;
     testSupport::RecordingProgress progress;
     testSupport::ScopedPrompts prompts;
     velmarCore::AppConfig config;
@@ -578,7 +578,7 @@ private slots:
 
     void coordsTransformationApplied()
     {
-        testSupport::TestNavigator navigator;
+        velmarCore::NavigatorProject navigator;
         domainGeometry3D::Project* geometry = navigator.getDomainGeometry()->getProject();
         QPointer<xqtgl::xQGLPainter> marker = new MarkerPainter;
         navigator.addCoordsTransformationMarker(marker);

@@ -39,7 +39,7 @@ QByteArray readAll(const QString& path)
 struct BookmarkFixture
 {
     testSupport::TempFolder root;
-    testSupport::TestNavigator navigator;
+    velmarCore::NavigatorProject navigator;
 
     BookmarkFixture()
     {

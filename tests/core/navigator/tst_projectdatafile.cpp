@@ -1,7 +1,6 @@
-#include "testnavigator.h"
+#include <navigator/navigatorproject.h>
 
 #include <navigator/createobjectoptions.h>
-#include <navigator/navigatorproject.h>
 #include <navigator/projectdatafile.h>
 
 #include <domainBim/document.h>
@@ -46,7 +45,7 @@ using velmarCore::NavigatorProject;
 
 namespace {
 
-using FileNavigator = testSupport::TestNavigator;
+using FileNavigator = velmarCore::NavigatorProject;
 
 domainBim::NavigatorProjectInfo sampleInfo()
 {

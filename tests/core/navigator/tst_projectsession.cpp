@@ -1,5 +1,3 @@
-#include "testnavigator.h"
-
 #include <navigator/navigatorproject.h>
 
 #include <domainBim/document.h>
@@ -13,7 +11,9 @@
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 
+#include "testnavigator.h"
 #include <testSupport/recordingprogress.h>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -26,7 +26,7 @@ using velmarCore::NavigatorProject;
 
 namespace {
 
-class SessionNavigator : public testSupport::TestNavigator
+class SessionNavigator : public velmarCore::NavigatorProject
 {
 public:
     ~SessionNavigator() override { getDocumentModel()->clear(); }

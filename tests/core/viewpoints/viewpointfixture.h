@@ -29,7 +29,7 @@ namespace testSupport {
 struct ViewpointFixture
 {
     TempFolder folder;
-    TestNavigator navigator;
+    velmarCore::NavigatorProject navigator;
 
     ViewpointFixture()
     {

@@ -1,0 +1,195 @@
+#include "navigatorproject.h"
+
+#include <domainBim/applicationconfig.h>
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+
+#include <xqtgl/xqglviewmodel.h>
+#include <xqtgl/xqglwidget.h>
+
+#include <domainGeometry3D/colorschememodel.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <model/domainmask.h>
+#include <model/metadata.h>
+#include <model/model.h>
+#include <model/project.h>
+
+#include <basicGui/promptservice.h>
+
+#include <basic/fileutils.h>
+#include <basic/singletons.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace velmarCore {
+
+namespace {
+
+// The folder the save-as dialog starts in; one for the whole run.
+QString& rememberedSaveAsFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void forgetSaveAsFolder()
+{
+    rememberedSaveAsFolder().clear();
+}
+
+const basic::SingletonResetRegistrar resetRegistrar(&forgetSaveAsFolder);
+
+// Copies a file or a folder tree to the target. Whatever exists at the target already stays as
+// it is: the target folder may hold files of other projects. True when everything missing at
+// the target could be copied.
+bool copyKeepingExisting(const QString& source, const QString& target)
+{
+    const QFileInfo from(source);
+    if (!from.exists() || from.absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+        return true;
+    const QFileInfo to(target);
+    if (!to.exists() && !to.isSymLink())
+        return basic::copyDirectory(source, target);
+    if (!from.isDir() || from.isSymLink() || !to.isDir() || to.isSymLink())
+        return true;
+    bool copied = true;
+    const QFileInfoList entries = QDir(source).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& entry : entries)
+        copied
+            &= copyKeepingExisting(entry.filePath(), target + QLatin1Char('/') + entry.fileName());
+    return copied;
+}
+
+} // namespace
+
+const QString& NavigatorProject::getLastSaveAsFolder()
+{
+    return rememberedSaveAsFolder();
+}
+
+void NavigatorProject::saveProjectAs()
+{
+    QString& folder = rememberedSaveAsFolder();
+    if (folder.isEmpty())
+        folder = getAppConfig().getDefaultProjectDir() + QLatin1Char('/') + getProjectName();
+    const QString file = basicGui::prompts().saveFileName(
+        nullptr, tr("Save Project"), folder, tr("VELMAR Project (*.pfs)"));
+    if (file.isEmpty())
+        return;
+    int status = 0;
+    saveProjectAs(file, status);
+    if (status > 0)
+        folder = QFileInfo(file).absolutePath();
+}
+
+void NavigatorProject::saveProjectAs(const QString& fileName, int& status)
+{
+    if (isSaveAsNameRefused(fileName))
+        return;
+    const QFileInfo target(fileName);
+    const QFileInfo old(getProjectInfo().getFileName());
+    if (!getProjectInfo().getFileName().isEmpty())
+        m_saveAsSource = old.absolutePath() + QLatin1Char('/') + old.completeBaseName();
+    QDir().mkpath(target.absolutePath());
+    markEverythingChanged();
+    if (!target.exists())
+        keepForeignModelFiles(target.absolutePath());
+    saveProjectWait(3000, true, true, target.absoluteFilePath());
+    m_saveAsSource.clear();
+    readMessageFiles();
+    status = 1;
+}
+
+bool NavigatorProject::isSaveAsNameRefused(const QString& fileName)
+{
+    const domainBim::ApplicationConfig* config = getApplicationConfig();
+    if (!config || config->storageFormat != domainBim::ApplicationConfig::StorageZrixml)
+        return false;
+    const QFileInfo target(fileName);
+    for (domainBim::Document* document : getDocumentModel()->getDocuments()) {
+        const QFileInfo source(document->getMetaData().getExportFileName());
+        if (source.fileName().isEmpty() || source.completeBaseName() != target.completeBaseName())
+            continue;
+        basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning,
+            tr("Save Project As ..."),
+            tr("One of the contained geometric models has an identical base name.")
+                + QLatin1Char(' ')
+                + tr("Using [%1] as part of file name leads to data loss.").arg(target.baseName())
+                + QLatin1Char('\n') + tr("Please choose a different project file name."),
+            QMessageBox::Ok, QMessageBox::Ok);
+        return true;
+    }
+    return false;
+}
+
+void NavigatorProject::markEverythingChanged()
+{
+    for (model::IProject* project : getProjects(model::DomainAll)) {
+        for (model::IModel* model : project->getModels())
+            model->getMetaData().setModified();
+    }
+    getDomainGeometry()->getProject()->getColorSchemeModel().setModified(true);
+    if (xqtgl::xQGLWidget* view = getViewWidget()) {
+        if (xqtgl::xQGLViewModel* viewpoints = view->getViewpointModel())
+            viewpoints->setModified(true);
+    }
+}
+
+void NavigatorProject::keepForeignModelFiles(const QString& folder)
+{
+    assignModelFileNames();
+    domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
+    for (model::IModel* model : geometry->getModels()) {
+        model::MetaData& metaData = model->getMetaData();
+        const QString name = metaData.getProjectFileName();
+        if (name.isEmpty()
+            || dynamic_cast<domainGeometry3D::Model*>(model) == geometry->getDefaultModel())
+            continue;
+        // A file of that name in a folder without this project belongs to someone else.
+        const QFileInfo stored(name);
+        const QString stem = stored.completeBaseName();
+        QString free = name;
+        for (int counter = 2; QFileInfo::exists(folder + QLatin1Char('/') + free); ++counter)
+            free = QStringLiteral("%1(%2).%3").arg(stem).arg(counter).arg(stored.suffix());
+        metaData.setProjectFileName(free);
+    }
+}
+
+bool NavigatorProject::copySaveAsItems(const QString& folder, const QString& name)
+{
+    if (m_saveAsSource.isEmpty())
+        return true;
+    addSavingLine(tr("Copying project folders") + QStringLiteral(" ... "));
+    const QString oldFolder = QFileInfo(m_saveAsSource).absolutePath();
+    const QString newBase = folder + QLatin1Char('/') + name;
+    bool copied = true;
+    const auto copy = [this, &copied](const QString& source, const QString& target) {
+        if (copyKeepingExisting(source, target))
+            return;
+        progressError(tr("Could not copy [%1] to [%2].").arg(source, target));
+        copied = false;
+    };
+    copy(m_saveAsSource + QStringLiteral(".templates"), newBase + QStringLiteral(".templates"));
+    const QString automation = newBase + QStringLiteral(".automation");
+    QDir().mkpath(automation);
+    copy(m_saveAsSource + QStringLiteral(".automation"), automation);
+    copy(oldFolder + QStringLiteral("/velmar.modules"), folder + QStringLiteral("/velmar.modules"));
+    copy(oldFolder + QStringLiteral("/DbInputForm.html"),
+        folder + QStringLiteral("/DbInputForm.html"));
+    copy(m_saveAsSource + QStringLiteral(".set"), newBase + QStringLiteral(".set"));
+    const QString textures = newBase + QStringLiteral(".textures");
+    if (QDir().mkpath(textures)) {
+        copy(m_saveAsSource + QStringLiteral(".textures"), textures);
+    } else {
+        progressError(tr("Failed to create directory [%1]!").arg(textures));
+        copied = false;
+    }
+    return reportSavingWritten(copied);
+}
+
+} // namespace velmarCore

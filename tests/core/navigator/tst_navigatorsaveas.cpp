@@ -1,0 +1,229 @@
+#include <navigator/appconfig.h>
+#include <navigator/navigatorproject.h>
+
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/navigatorprojectinfo.h>
+
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <model/metadata.h>
+
+#include <basic/identifiers.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+void configure(velmarCore::NavigatorProject& navigator, int storageFormat)
+{
+    velmarCore::AppConfig config(QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta"));
+    config.versionMajor = 3;
+    config.versionMinor = 0;
+    config.versionPatch = 0;
+    config.storageFormat = storageFormat;
+    navigator.setApplicationConfig(&config);
+}
+
+// A project "old/P.pfs" with a geometry model "M" imported from "Bridge.ifc" (elements e1 and
+// e2) and the sibling folders and files that only save-as carries along; the folder "new"
+// already holds files of someone else.
+struct SaveAsFixture
+{
+    testSupport::TempFolder root;
+    velmarCore::NavigatorProject navigator;
+    testSupport::RecordingProgress progress;
+    testSupport::ScopedPrompts prompts;
+    // The stored model's file name.
+    QString modelFile;
+
+    explicit SaveAsFixture(int storageFormat = domainBim::ApplicationConfig::StorageZr2)
+    {
+        configure(navigator, storageFormat);
+        navigator.setProgress(&progress);
+        domainBim::DomainGeometry* geometry = navigator.getDomainGeometry();
+        geometry->getProject()->setDefaultModel(new domainGeometry3D::Model(basic::createId()));
+        domainGeometry3D::Model* model
+            = geometry->createModel(QStringLiteral("M"), true, QString(), QStringLiteral("top"));
+        model->getMetaData().setExportFileName(QStringLiteral("/sources/Bridge.ifc"));
+        auto* top = geometry->findContainer(model->getID(), QStringLiteral("top"));
+        for (const char* id : {"e1", "e2"})
+            model->getRepository()->addObject(new domainGeometry3D::GenericElement(
+                top, QString::fromLatin1(id), QString::fromLatin1(id)));
+        QDir(root.path()).mkpath(QStringLiteral("old"));
+        QVERIFY(navigator.saveProjectWait(0, false, false, path(QStringLiteral("old/P.pfs"))));
+        modelFile = model->getMetaData().getProjectFileName();
+        root.writeFile(QStringLiteral("old/P.templates/report.html"), "template");
+        root.writeFile(QStringLiteral("old/P.automation/run.xml"), "automation");
+        root.writeFile(QStringLiteral("old/P.automation/steps/one.xml"), "step");
+        root.writeFile(QStringLiteral("old/velmar.modules/module.js"), "module");
+        root.writeFile(QStringLiteral("old/DbInputForm.html"), "form");
+        root.writeFile(QStringLiteral("old/P.set/s.xml"), "set");
+        root.writeFile(QStringLiteral("old/P.textures/wood.png"), "wood");
+        root.writeFile(QStringLiteral("new/notes.txt"), "foreign notes");
+        root.writeFile(QStringLiteral("new/velmar.modules/module.js"), "foreign module");
+        root.writeFile(QStringLiteral("new/Q.automation/run.xml"), "kept automation");
+    }
+    ~SaveAsFixture()
+    {
+        navigator.removeProgress(&progress);
+        navigator.closeProject(false);
+    }
+
+    QString path(const QString& relative) const { return root.filePath(relative); }
+    QByteArray read(const QString& relative) const
+    {
+        QFile file(path(relative));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    int saveAs(const QString& relative)
+    {
+        prompts.enqueue(true);
+        int status = 0;
+        navigator.saveProjectAs(path(relative), status);
+        return status;
+    }
+    QString finalLine() const
+    {
+        const QStringList& report = navigator.getSaveReport();
+        return report.isEmpty() ? QString() : report.last();
+    }
+};
+
+} // namespace
+
+class TestNavigatorSaveAs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void savedAsProjectReopensWithItsModels()
+    {
+        SaveAsFixture fixture;
+        // A file of another project that has the model's stored name.
+        const QString foreign = QStringLiteral("new/") + fixture.modelFile;
+        fixture.root.writeFile(foreign, "foreign model");
+
+        QCOMPARE(fixture.saveAs(QStringLiteral("new/Q.pfs")), 1);
+        QVERIFY2(fixture.finalLine().startsWith(QStringLiteral("Project ")),
+            qPrintable(fixture.navigator.getSaveReport().join(QLatin1Char('\n'))));
+        QCOMPARE(fixture.navigator.getProjectInfo().getFileName(),
+            fixture.path(QStringLiteral("new/Q.pfs")));
+
+        QCOMPARE(
+            fixture.read(QStringLiteral("new/Q.templates/report.html")), QByteArray("template"));
+        QCOMPARE(
+            fixture.read(QStringLiteral("new/Q.automation/steps/one.xml")), QByteArray("step"));
+        QCOMPARE(fixture.read(QStringLiteral("new/DbInputForm.html")), QByteArray("form"));
+        QCOMPARE(fixture.read(QStringLiteral("new/Q.set/s.xml")), QByteArray("set"));
+        QCOMPARE(fixture.read(QStringLiteral("new/Q.textures/wood.png")), QByteArray("wood"));
+        // What the folder held before stays as it was.
+        QCOMPARE(fixture.read(QStringLiteral("new/notes.txt")), QByteArray("foreign notes"));
+        QCOMPARE(fixture.read(QStringLiteral("new/velmar.modules/module.js")),
+            QByteArray("foreign module"));
+        QCOMPARE(fixture.read(QStringLiteral("new/Q.automation/run.xml")),
+            QByteArray("kept automation"));
+        QCOMPARE(fixture.read(foreign), QByteArray("foreign model"));
+        // The former project is untouched.
+        QVERIFY(QFile::exists(fixture.path(QStringLiteral("old/P.pfs"))));
+        QVERIFY(QFile::exists(fixture.path(QStringLiteral("old/") + fixture.modelFile)));
+
+        velmarCore::NavigatorProject reopened;
+        configure(reopened, domainBim::ApplicationConfig::StorageZr2);
+        model::OpenProjectOptions options;
+        options.flags[0] = false;
+        QCOMPARE(
+            reopened.readProjectFile(fixture.path(QStringLiteral("new/Q.pfs")), options).code, 1);
+        domainGeometry3D::Project* geometry = reopened.getDomainGeometry()->getProject();
+        QStringList names;
+        for (const model::IModel* model : geometry->getModels())
+            if (dynamic_cast<const domainGeometry3D::Model*>(model) != geometry->getDefaultModel())
+                names.append(model->getName());
+        const bool found = geometry->findObject(QStringLiteral("e2"), nullptr);
+        reopened.closeProject(false);
+        QCOMPARE(names.count(QStringLiteral("M")), 1);
+        QVERIFY(found);
+    }
+
+    void everyModelIsWrittenAgain()
+    {
+        SaveAsFixture fixture;
+        QCOMPARE(fixture.saveAs(QStringLiteral("new/Q.pfs")), 1);
+        const QStringList& report = fixture.navigator.getSaveReport();
+        QVERIFY(!report.filter(fixture.modelFile).filter(QStringLiteral("OK")).isEmpty());
+        QVERIFY(QFile::exists(fixture.path(QStringLiteral("new/") + fixture.modelFile)));
+    }
+
+    void aFailedCopyIsReported()
+    {
+        SaveAsFixture fixture;
+        // A plain file where the textures folder would go.
+        fixture.root.writeFile(QStringLiteral("new/Q.textures"), "in the way");
+        QCOMPARE(fixture.saveAs(QStringLiteral("new/Q.pfs")), 1);
+        QVERIFY(fixture.finalLine().startsWith(QStringLiteral("Error(s) saving Project")));
+        QVERIFY(fixture.progress.errors.contains(
+            QStringLiteral("Failed to create directory [%1]!")
+                .arg(fixture.path(QStringLiteral("new/Q.textures")))));
+        QCOMPARE(fixture.read(QStringLiteral("new/Q.textures")), QByteArray("in the way"));
+    }
+
+    void aModelSourceNameIsRefusedWithTheOwnFormat_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("refused");
+        const int own = domainBim::ApplicationConfig::StorageZrixml;
+        const int zr2 = domainBim::ApplicationConfig::StorageZr2;
+        QTest::newRow("own format, same name") << own << QStringLiteral("new/Bridge.pfs") << true;
+        QTest::newRow("own format, other name")
+            << own << QStringLiteral("new/Bridge2.pfs") << false;
+        QTest::newRow("zr2, same name") << zr2 << QStringLiteral("new/Bridge.pfs") << false;
+    }
+    void aModelSourceNameIsRefusedWithTheOwnFormat()
+    {
+        QFETCH(int, format);
+        QFETCH(QString, file);
+        QFETCH(bool, refused);
+        SaveAsFixture fixture(format);
+        QCOMPARE(fixture.saveAs(file), refused ? 0 : 1);
+        QCOMPARE(QFile::exists(fixture.path(file)), !refused);
+        QCOMPARE(
+            fixture.prompts.askedTitles().contains(QStringLiteral("Save Project As ...")), refused);
+        if (refused) {
+            QVERIFY(fixture.prompts.askedTexts().last().contains(QStringLiteral("[Bridge]")));
+            QCOMPARE(fixture.navigator.getProjectInfo().getFileName(),
+                fixture.path(QStringLiteral("old/P.pfs")));
+        }
+    }
+
+    void theDialogRemembersTheFolderOfASave()
+    {
+        SaveAsFixture fixture;
+        // Cancelled: nothing is saved, nothing remembered.
+        fixture.navigator.saveProjectAs();
+        QVERIFY(velmarCore::NavigatorProject::getLastSaveAsFolder().endsWith(QStringLiteral("/P")));
+        fixture.prompts.enqueue(fixture.path(QStringLiteral("new/Q.pfs")));
+        fixture.prompts.enqueue(true);
+        fixture.navigator.saveProjectAs();
+        QCOMPARE(velmarCore::NavigatorProject::getLastSaveAsFolder(),
+            fixture.path(QStringLiteral("new")));
+        QVERIFY(QFile::exists(fixture.path(QStringLiteral("new/Q.pfs"))));
+    }
+};
+
+VELMAR_TEST(TestNavigatorSaveAs)
+#include "tst_navigatorsaveas.moc"
