@@ -11,6 +11,12 @@
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
+#include <domainBim/servermodelreads.h>
+
+#include <persistence/persistenceactivities.h>
+#include <persistence/persistencegeometry.h>
+
+#include <domainRdbms/datardbms.h>
 
 #include <domainDB/databasemodel.h>
 
@@ -471,6 +477,11 @@ NavigatorProject::DocumentListResult NavigatorProject::loadDocumentList(
     documentModel->finishTransaction();
     progressSetPrefix(QString());
     progressMessage(tr("Reading document list. Done."));
+    if (xqtgl::xQGLWidget* view = getViewWidget()) {
+        view->getOptions() = m_viewOptions;
+        view->getClippingOptions() = m_clippingOptions;
+    }
+    getDomainGeometry()->getProject()->setPainterOptions(m_painterOptions);
     return loader.result;
 }
 
@@ -532,6 +543,10 @@ bool NavigatorProject::reloadDocumentModel(
     const QString& projectDirectory, domainBim::Document* document)
 {
     const QString storedName = document->getMetaData().getProjectFileName();
+    if (lowerSuffix(storedName) == QLatin1String("geodb")) {
+        reloadServerModel(document, false);
+        return true;
+    }
     const QString path = projectFilePath(projectDirectory, storedName);
     if (path.isEmpty()) {
         progressError(tr("Model file [%1] lies outside the project folder.").arg(storedName));
@@ -557,6 +572,10 @@ bool NavigatorProject::reloadDocumentSchedule(
     const QString& projectDirectory, domainBim::Document* document)
 {
     const QString storedName = document->getMetaData().getProjectFileName();
+    if (lowerSuffix(storedName) == QLatin1String("tsdb")) {
+        reloadServerModel(document, true);
+        return true;
+    }
     const QString path = projectFilePath(projectDirectory, storedName);
     if (path.isEmpty() || lowerSuffix(path) != QLatin1String("tsxml")) {
         progressError(tr("Schedule file [%1] cannot be loaded here.").arg(storedName));
@@ -577,6 +596,47 @@ bool NavigatorProject::reloadDocumentSchedule(
     project->addModel(model.release());
     getDocumentModel()->addDocument(document);
     return true;
+}
+
+void NavigatorProject::reloadServerModel(domainBim::Document* document, bool schedule)
+{
+    document->kind
+        = schedule ? domainBim::Document::KindSchedule : domainBim::Document::KindGeometry;
+    domainRdbms::DataRDBMS* database = getDomainRdbms()->getDataRDBMS();
+    if (!database || !database->isOpen()) {
+        progressError(tr("Model [%1] is kept in the server database, which is not connected; it "
+                         "is not loaded.")
+                          .arg(document->modelName));
+        getDocumentModel()->addDocument(document);
+        return;
+    }
+    domainBim::RdbmsModelReads reads(*database);
+    basic::ErrorCode result;
+    if (schedule) {
+        if (domainActivities::TaskModel* model
+            = domainBim::PersistenceActivities::readModelFromDatabase(
+                reads, document->modelID, result)) {
+            getDomainActivities()->getProject()->addModel(model);
+            document->model = model;
+        }
+    } else if (domainGeometry3D::Model* model
+        = domainBim::PersistenceGeometry::readModelFromDatabase(
+            nullptr, *document, reads, result)) {
+        addModelToGeometryProject(model);
+        document->model = model;
+    }
+    if (!document->model)
+        progressError(tr("Model [%1] could not be read from the server database: %2")
+                          .arg(document->modelName, result.message()));
+    getDocumentModel()->addDocument(document);
+}
+
+void NavigatorProject::keepViewOptions()
+{
+    xqtgl::xQGLWidget* view = getViewWidget();
+    m_viewOptions = view ? view->getOptions() : xqtgl::xQGLWidgetOptions();
+    m_clippingOptions = view ? view->getClippingOptions() : xqtgl::ClippingOptions();
+    m_painterOptions = domainGeometry3DGL::PainterOptions();
 }
 
 } // namespace velmarCore

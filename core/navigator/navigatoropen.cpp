@@ -149,7 +149,9 @@ bool NavigatorProject::loadDefaultModel(
             importNativeGeometry(path, document.importOptions, result));
         loaded = model && result.code > 0;
         if (loaded) {
-            addModelToGeometryProject(model.release());
+            // It becomes the project's default model again, so that the next save writes it
+            // back into its own file and not as one more model of the list.
+            getDomainGeometry()->getProject()->setDefaultModel(model.release());
         }
     }
     progressSetPrefix(previousPrefix);
@@ -195,6 +197,7 @@ basic::ErrorCode NavigatorProject::readProjectFile(
             closeProject(false, false);
     });
 
+    keepViewOptions();
     domainBim::NavigatorProjectInfo info = getProjectInfo();
     info.setFileName(fileName);
     setProjectInfo(info);

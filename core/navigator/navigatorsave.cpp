@@ -303,14 +303,20 @@ int NavigatorProject::writeModelFile(domainGeometry3D::Model* model, const QStri
     const int level = config ? config->compressionLevel : 5;
     basic::ErrorCode result;
     const QString suffix = QFileInfo(path).suffix();
+    // The model's own property values go into its file; without a provider the writers leave
+    // them out.
     if (suffix == QLatin1String("zr2")) {
         datamodelZr2::Zr2Writer writer(getDomainGeometry()->getProject());
+        writer.exportOptions.propertyProviders = {model};
         result = datamodelZr2::Zr2File::saveModel(writer, model, path, level, progress());
     } else if (suffix == QLatin1String("zrb")) {
         datamodelZri::ZriWriterBinary writer(getDomainGeometry()->getProject());
         result = writer.writeModelFile(model, path, progress(), level);
     } else {
         datamodelZri::ZriWriter writer(this);
+        datamodelZri::ExportOptions options = writer.exportOptions();
+        options.propertyProviders = {model};
+        writer.setExportOptions(options);
         result = writer.writeModelFile(model, path, progress());
     }
     if (result.code > 0)

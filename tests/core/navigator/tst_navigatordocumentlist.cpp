@@ -270,6 +270,34 @@ private slots:
         }
     }
 
+    void serverModelsKeepTheirEntryWithoutConnection()
+    {
+        ProjectFolder project;
+        project.add(QStringLiteral("a.geodb"));
+        project.add(QStringLiteral("b.tsdb"));
+        project.load();
+        QCOMPARE(project.loadedDocuments(), 2);
+        QVERIFY(project.documents.isEmpty());
+        const QList<Document*>& loaded = project.navigator.getDocumentModel()->getDocuments();
+        QCOMPARE(loaded.at(0)->kind, qint32(Document::KindGeometry));
+        QCOMPARE(loaded.at(1)->kind, qint32(Document::KindSchedule));
+        for (const Document* document : loaded) {
+            QVERIFY(!document->model);
+            QVERIFY(project.progress.errors.join('\n').contains(document->modelName));
+        }
+    }
+
+    void storedPainterOptionsReachTheGeometry()
+    {
+        ProjectFolder project;
+        domainGeometry3DGL::PainterOptions options = project.navigator.getStoredPainterOptions();
+        options.drawEdges = !options.drawEdges;
+        project.navigator.getStoredPainterOptions() = options;
+        project.load();
+        QCOMPARE(project.navigator.getDomainGeometry()->getProject()->getPainterOptions().drawEdges,
+            options.drawEdges);
+    }
+
     void pointFileOutsideTheFolderIsDropped()
     {
         ProjectFolder project;

@@ -225,8 +225,9 @@ private slots:
                   return document->getModelID() == QLatin1String("id-a");
               });
         QVERIFY(stored != loaded.end() && (*stored)->model);
-        // The stored model and the default model.
-        QCOMPARE(project.geometryModels(), 2);
+        // The stored model in the list, the default model as the project's default.
+        QCOMPARE(project.geometryModels(), 1);
+        QVERIFY(project.navigator.getDomainGeometry()->getProject()->getDefaultModel());
         QCOMPARE(project.navigator.getProjectInfo().getFileName(), file);
         QCOMPARE(project.navigator.getLastProjectDirectory(), project.directory());
         QCOMPARE(project.navigator.getOpeningDepth(), 0);
