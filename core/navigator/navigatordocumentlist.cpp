@@ -14,6 +14,7 @@
 #include <domainBim/servermodelreads.h>
 
 #include <persistence/persistenceactivities.h>
+#include <persistence/persistenceboq.h>
 #include <persistence/persistencegeometry.h>
 
 #include <domainRdbms/datardbms.h>
@@ -22,6 +23,9 @@
 
 #include <domainActivities/activityproject.h>
 #include <domainActivities/taskmodel.h>
+
+#include <domainWorkScope/workscopemodel.h>
+#include <domainWorkScope/workscopeproject.h>
 
 #include <xqtgl/xqglwidget.h>
 
@@ -103,7 +107,7 @@ public:
         , m_checkSources(options.flags[1])
     {
         if (!options.flags[2])
-            m_geometryAnswer = m_scheduleAnswer = QMessageBox::YesToAll;
+            m_geometryAnswer = m_scheduleAnswer = m_boqAnswer = QMessageBox::YesToAll;
     }
 
     // True when the document joined the document model.
@@ -127,6 +131,10 @@ private:
     bool loadSchedule(Document* document, const QString& source, bool changed);
     bool reimportGeometry(const Document& document, const QString& source);
     bool reimportSchedule(const Document& document, const QString& source);
+    bool loadBoq(Document* document, const QString& source, bool changed);
+    // Neither GAEB nor the own bill-of-quantities exchange files can be imported in this
+    // program: the user is told, and the stored file is loaded.
+    void reportBoqNotImported(const QString& source);
     void applyTransformations(
         const Document& document, domainGeometry3D::Model& model, const QString& source) const;
 
@@ -137,6 +145,7 @@ private:
     bool m_checkSources;
     int m_geometryAnswer = 0;
     int m_scheduleAnswer = 0;
+    int m_boqAnswer = 0;
 };
 
 bool DocumentListLoader::load(Document* document, int number, int count)
@@ -177,6 +186,8 @@ bool DocumentListLoader::load(Document* document, int number, int count)
             document->importOptions.useGuid = false;
         return loadSchedule(document, source, changed);
     }
+    if (QFileInfo(storedName).completeSuffix().toLower() == QLatin1String("modboq.xml"))
+        return loadBoq(document, source, changed);
     m_navigator.progressError(
         tr("Model file [%1] cannot be loaded here; the document is left out.").arg(storedName));
     return false;
@@ -445,6 +456,39 @@ bool DocumentListLoader::reimportSchedule(const Document& document, const QStrin
     return true;
 }
 
+bool DocumentListLoader::loadBoq(Document* document, const QString& source, bool changed)
+{
+    model::IProject* project = m_navigator.getDomainBoq()->getProject();
+    if (changed && wantsUpdate(m_boqAnswer, *document, source, project))
+        reportBoqNotImported(source);
+    return m_navigator.reloadDocumentBoq(m_directory, document);
+}
+
+void DocumentListLoader::reportBoqNotImported(const QString& source)
+{
+    const QString suffix = lowerSuffix(source);
+    const auto between = [&suffix](const char* low, const char* high) {
+        return suffix >= QLatin1String(low) && suffix <= QLatin1String(high);
+    };
+    QString typeName = tr("unknown");
+    int code = -1;
+    if (between("x81", "x86") || between("d81", "d86")) {
+        typeName = QStringLiteral("GAEB ") + suffix.toUpper();
+        code = 0;
+    } else if (source.toLower().endsWith(QLatin1String("boq.xml"))) {
+        typeName = QStringLiteral("VELMAR BOQ ") + QFileInfo(source).suffix().toUpper();
+        code = 0;
+    }
+    QString text = tr("File %1 could not be imported.").arg(source);
+    if (code == -1)
+        text += QLatin1Char('\n') + tr("File does not exist.");
+    else
+        text += QLatin1Char('\n') + tr("This program cannot import files of this type.");
+    text += QLatin1Char('\n') + tr("Existing file will be loaded.");
+    basicGui::warning(
+        m_navigator.getViewWidget(), tr("Import Bill Of Quantities [%1]").arg(typeName), text);
+}
+
 } // namespace
 
 NavigatorProject::DocumentListResult NavigatorProject::loadDocumentList(
@@ -593,6 +637,29 @@ bool NavigatorProject::reloadDocumentSchedule(
     model->getMetaData() = document->metaData;
     document->model = model.get();
     document->kind = domainBim::Document::KindSchedule;
+    project->addModel(model.release());
+    getDocumentModel()->addDocument(document);
+    return true;
+}
+
+bool NavigatorProject::reloadDocumentBoq(
+    const QString& projectDirectory, domainBim::Document* document)
+{
+    const QString storedName = document->getMetaData().getProjectFileName();
+    const QString path = projectFilePath(projectDirectory, storedName);
+    domainWorkScope::WorkScopeProject* project = getDomainBoq()->getProject();
+    int status = 0;
+    std::unique_ptr<domainWorkScope::WorkScopeModel> model(path.isEmpty()
+            ? nullptr
+            : domainBim::PersistenceBoq(this).readModelFile(path, project, status));
+    // A file that stopped part-way (-2) would lose the rest of its items at the next save.
+    if (!model || status == -1 || status == -2) {
+        progressError(tr("Bill of quantities [%1] could not be loaded.").arg(storedName));
+        return false;
+    }
+    model->getMetaData().setProjectFileName(storedName);
+    document->model = model.get();
+    document->kind = domainBim::Document::KindWorkScope;
     project->addModel(model.release());
     getDocumentModel()->addDocument(document);
     return true;

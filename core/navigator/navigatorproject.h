@@ -165,6 +165,9 @@ public:
     bool reloadDocumentModel(const QString& projectDirectory, domainBim::Document* document);
     // The same for a stored schedule (".tsxml", or ".tsdb" in the server database).
     bool reloadDocumentSchedule(const QString& projectDirectory, domainBim::Document* document);
+    // The same for a stored bill of quantities (".modBOQ.xml"); a file that breaks off is not
+    // taken.
+    bool reloadDocumentBoq(const QString& projectDirectory, domainBim::Document* document);
     // A geometry model read from a file of the native formats ("zrixml", "csv", "zrb", "zr2")
     // with the options; null with the reason in the result when it does not read, and with
     // the code 0 when the suffix names none of these formats.

@@ -10,6 +10,11 @@
 
 #include <domainGeometry3D/geometryproject.h>
 
+#include <domainWorkScope/workscopemodel.h>
+#include <domainWorkScope/workscopeproject.h>
+
+#include <persistence/persistenceboq.h>
+
 #include <model/changerecord.h>
 #include <model/model.h>
 #include <model/project.h>
@@ -463,6 +468,49 @@ private slots:
         QCOMPARE(project.loadedDocuments(), 1);
         if (!warning.isEmpty())
             QCOMPARE(project.prompts.askedTitles().last(), warning);
+    }
+
+    void changedBoqSourceFallsBackToTheStoredFile_data()
+    {
+        QTest::addColumn<QString>("sourceName");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("GAEB in capitals") << QStringLiteral("costs.X83")
+                                          << QStringLiteral("Import Bill Of Quantities [GAEB X83]");
+        QTest::newRow("own exchange file") << QStringLiteral(
+            "costs.boq.xml") << QStringLiteral("Import Bill Of Quantities [VELMAR BOQ XML]");
+        QTest::newRow("other") << QStringLiteral("costs.txt")
+                               << QStringLiteral("Import Bill Of Quantities [unknown]");
+    }
+    void changedBoqSourceFallsBackToTheStoredFile()
+    {
+        QFETCH(QString, sourceName);
+        QFETCH(QString, warning);
+        ProjectFolder project;
+        domainWorkScope::WorkScopeProject* boq = project.navigator.getDomainBoq()->getProject();
+        domainWorkScope::WorkScopeModel written(
+            QStringLiteral("boq-1"), QStringLiteral("Costs"), QStringLiteral("root-1"));
+        written.getMetaData().setProjectFileName(QStringLiteral("1.modBOQ.xml"));
+        int status = 0;
+        QDir().mkpath(project.directory());
+        domainBim::PersistenceBoq::writeModelFile(project.directory(), &written, boq, status);
+        QCOMPARE(status, 1);
+        project.add(QStringLiteral("1.modBOQ.xml"), project.source(sourceName, "changed"));
+        project.prompts.enqueue(int(QMessageBox::Yes));
+        project.prompts.enqueue(int(QMessageBox::Ok));
+        const int modelsBefore = boq->getModels().size();
+
+        const auto result = project.load();
+
+        QCOMPARE(project.prompts.askedTitles(),
+            QStringList({QStringLiteral("New %1 model source file available!")
+                             .arg(boq->domainNames().displayName),
+                warning}));
+        QVERIFY(result.updatedModels.isEmpty());
+        QCOMPARE(project.loadedDocuments(), 1);
+        QCOMPARE(boq->getModels().size(), modelsBefore + 1);
+        QCOMPARE(boq->getModels().last()->getID(), QStringLiteral("boq-1"));
+        QCOMPARE(project.navigator.getDocumentModel()->getDocuments().first()->kind,
+            qint32(Document::KindWorkScope));
     }
 
     void closingFollowsTheSavePrompt_data()

@@ -15,6 +15,9 @@
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
 
+#include <domainWorkScope/workscopemodel.h>
+#include <domainWorkScope/workscopeproject.h>
+
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
@@ -164,8 +167,8 @@ struct RoundTripFixture
 
     bool save() { return navigator.saveProjectWait(0, false, false, projectFile()); }
 
-    // Closes the project, clears what the project data file restores, and opens the file again
-    // with its model sources checked; true when it opened.
+    // Closes the project, clears what the project data file restores and the error lines, and
+    // opens the file again with its model sources checked; true when it opened.
     bool closeAndReopen()
     {
         if (!navigator.closeProject(false))
@@ -174,9 +177,23 @@ struct RoundTripFixture
         navigator.setActiveMaterialMapping(QString());
         navigator.getRemoteData().url.clear();
         velmarCore::CreateObjectOptions::instance() = velmarCore::CreateObjectOptions();
+        progress.errors.clear();
         model::OpenProjectOptions options;
         options.flags[1] = true;
         return navigator.readProjectFile(projectFile(), options).code == 1;
+    }
+
+    void addBillOfQuantities()
+    {
+        domainWorkScope::WorkScopeProject* boq = navigator.getDomainBoq()->getProject();
+        auto* model = new domainWorkScope::WorkScopeModel(
+            QStringLiteral("boq-1"), QStringLiteral("Costs"), QStringLiteral("boq-root"));
+        model->getMetaData().setModified();
+        boq->addModel(model);
+        auto* document = new domainBim::Document;
+        document->kind = domainBim::Document::KindWorkScope;
+        document->model = model;
+        navigator.getDocumentModel()->addDocument(document);
     }
 
     void buildProject()
@@ -256,6 +273,23 @@ private slots:
         for (const QString& line :
             navigator.getSaveReport().filter(QStringLiteral("Writing Model [")))
             QVERIFY2(line.endsWith(QLatin1String("Up to date")), qPrintable(line));
+    }
+
+    void savedBillOfQuantitiesReopensOnce()
+    {
+        RoundTripFixture project(domainBim::ApplicationConfig::StorageZr2);
+        project.buildProject();
+        project.addBillOfQuantities();
+        QVERIFY(project.save());
+        QEXPECT_FAIL("", "The save does not write the bills of quantities yet", Abort);
+        QVERIFY(project.closeAndReopen());
+
+        const QList<model::IModel*>& bills
+            = project.navigator.getDomainBoq()->getProject()->getModels();
+        QCOMPARE(std::count_if(bills.begin(), bills.end(),
+                     [](const model::IModel* bill) { return bill->getID() == "boq-1"; }),
+            1);
+        QCOMPARE(project.progress.errors.join(QLatin1Char('\n')), QString());
     }
 
     void savedScheduleReopens()
