@@ -1,5 +1,6 @@
+#include "testnavigator.h"
+
 #include <navigator/appconfig.h>
-#include <navigator/navigatorproject.h>
 
 #include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
@@ -44,21 +45,6 @@ namespace {
 const int modelCount = 20;
 const int storeysPerModel = 10;
 const int elementsPerStorey = 500;
-
-// The navigator whose removed documents go with their models.
-class BenchNavigator : public velmarCore::NavigatorProject
-{
-public:
-    void deleteDocument(domainBim::Document* document) override
-    {
-        if (model::IModel* loaded = std::exchange(document->model, nullptr)) {
-            if (model::IProject* project = loaded->getProject())
-                project->removeModel(loaded);
-            delete loaded;
-        }
-        delete document;
-    }
-};
 
 void addBox(domainGeometry3D::Surface& surface, double x, double y, double z)
 {
@@ -124,7 +110,7 @@ struct BenchProject
 {
     QTemporaryDir folder;
     velmarCore::AppConfig config {QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
-    BenchNavigator navigator;
+    testSupport::TestNavigator navigator;
 
     BenchProject()
     {

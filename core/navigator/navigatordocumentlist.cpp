@@ -122,6 +122,10 @@ private:
     // False when the database stays missing; the document then goes on to the model steps.
     bool loadSqliteDatabase(Document* document, const QString& source);
     void openDatabase(Document* document, const QString& path, int type);
+    // Opens the database, or the user's checked-out copy of it when there is one and the user
+    // wants to work on it; the question names the database's kind.
+    void openDatabaseOrCopy(
+        Document* document, const QString& path, int type, const QString& question);
     void checkPointFile(Document* document);
     bool sourceChanged(const Document& document, const QString& source, bool check) const;
     // Asks unless the answer kept is final; true for a re-import.
@@ -229,7 +233,8 @@ bool DocumentListLoader::loadAccessDatabase(Document* document, const QString& s
 {
     if (QFileInfo(source).isFile()) {
         emit m_navigator.signalCloseSplashScreen();
-        openDatabase(document, source, db::ConnectionData::DbTypeAccess);
+        openDatabaseOrCopy(document, source, db::ConnectionData::DbTypeAccess,
+            tr("A local copy of the Access database file\n'%1'\nwas found."));
         return true;
     }
     document->getMetaData().setExportFileName(tr("File does not exist!"));
@@ -248,7 +253,8 @@ bool DocumentListLoader::loadSqliteDatabase(Document* document, const QString& s
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
         emit m_navigator.signalCloseSplashScreen();
         metaData.setExportFileName(path);
-        openDatabase(document, path, db::ConnectionData::DbTypeSqlite);
+        openDatabaseOrCopy(document, path, db::ConnectionData::DbTypeSqlite,
+            tr("A local copy of the database file\n'%1'\nwas found."));
         return true;
     }
     metaData.setExportFileName(tr("File [%1] does not exist!").arg(storedName));
@@ -284,6 +290,28 @@ void DocumentListLoader::openDatabase(Document* document, const QString& path, i
         m_navigator.progressError(tr("Database [%1] could not be opened.").arg(path));
     document->kind = Document::KindPropertyDatabase;
     m_navigator.getDocumentModel()->addDocument(document);
+}
+
+void DocumentListLoader::openDatabaseOrCopy(
+    Document* document, const QString& path, int type, const QString& question)
+{
+    domainDB::DataBaseModel* database = m_navigator.getDataBaseModel();
+    const QStringList suffixes = type == db::ConnectionData::DbTypeAccess
+        ? QStringList {QStringLiteral("mdb"), QStringLiteral("accdb")}
+        : QStringList {QStringLiteral("db")};
+    QString copy;
+    // A copy the user does not take stays where it is: it may hold work not yet checked in.
+    if (database->findLocalCopies(copy, suffixes)
+        && basicGui::question(m_navigator.getViewWidget(), tr("Local Database found"),
+               question.arg(QFileInfo(path).fileName()) + QStringLiteral("\n\n")
+                   + tr("Work on local copy?"))
+            == QMessageBox::Yes) {
+        database->openCheckedOutCopy(path, copy, type);
+        document->kind = Document::KindPropertyDatabase;
+        m_navigator.getDocumentModel()->addDocument(document);
+        return;
+    }
+    openDatabase(document, path, type);
 }
 
 void DocumentListLoader::checkPointFile(Document* document)

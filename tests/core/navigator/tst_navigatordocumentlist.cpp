@@ -6,7 +6,10 @@
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
+#include <domainBim/navigatorprojectinfo.h>
 #include <domainBim/projectlifecycleinfo.h>
+
+#include <domainDB/databasemodel.h>
 
 #include <domainGeometry3D/geometryproject.h>
 
@@ -27,6 +30,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -273,6 +277,45 @@ private slots:
             if (!storedName.isEmpty())
                 QCOMPARE(listed->getMetaData().getProjectFileName(), storedName);
         }
+    }
+
+    void checkedOutCopyIsOfferedAndKept_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("onCopy");
+        QTest::newRow("work on the copy") << int(QMessageBox::Yes) << true;
+        QTest::newRow("work on the project database") << int(QMessageBox::No) << false;
+    }
+    void checkedOutCopyIsOfferedAndKept()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, onCopy);
+        ProjectFolder project;
+        // The user's documents folder, which holds the checked-out copies, lies in the test's.
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", project.root.filePath(QStringLiteral("home")).toUtf8());
+        const auto restoreHome = qScopeGuard([&home] { qputenv("HOME", home); });
+        domainBim::NavigatorProjectInfo info;
+        info.setFileName(project.projectFile());
+        project.navigator.setProjectInfo(info);
+        domainDB::DataBaseModel* database = project.navigator.getDataBaseModel();
+        const QString folder = database->getLocalCopyFolder();
+        QVERIFY(QDir().mkpath(folder));
+        const QString copy = database->makeLocalCopyName(folder) + QStringLiteral("db");
+        QVERIFY(QFile(copy).open(QIODevice::WriteOnly));
+        project.root.writeFile(QStringLiteral("project/P.db"), QByteArray());
+        project.add(QStringLiteral("P.db"), QStringLiteral("P.db"));
+        project.prompts.enqueue(answer);
+
+        project.load();
+
+        QCOMPARE(
+            project.prompts.askedTitles(), QStringList {QStringLiteral("Local Database found")});
+        QVERIFY(
+            project.prompts.askedTexts().first().endsWith(QLatin1String("Work on local copy?")));
+        QCOMPARE(project.loadedDocuments(), 1);
+        QCOMPARE(database->getLocalCopyFileName(), onCopy ? copy : QString());
+        QVERIFY(QFile::exists(copy));
     }
 
     void serverModelsKeepTheirEntryWithoutConnection()
