@@ -167,11 +167,19 @@ struct BenchProject
     }
 };
 
+// Made on first use, and removed by main while the libraries' own statics still live.
+std::unique_ptr<BenchProject>& projectHolder()
+{
+    static std::unique_ptr<BenchProject> project;
+    return project;
+}
+
 BenchProject& benchProject()
 {
     application();
-    static BenchProject project;
-    return project;
+    if (!projectHolder())
+        projectHolder() = std::make_unique<BenchProject>();
+    return *projectHolder();
 }
 
 // The save writes every model; the project file set is what the opening benchmark reads.
@@ -223,7 +231,8 @@ void openProject(benchmark::State& state)
     state.counters["elements"] = project.elementCount();
 }
 
-// The models' own files read alone into the geometry project's reach, without joining it.
+// The models' own files read alone with the geometry project as the reader's, without joining
+// it.
 void readModels(benchmark::State& state)
 {
     BenchProject& project = benchProject();
@@ -236,6 +245,8 @@ void readModels(benchmark::State& state)
             return;
         }
     }
+    // Read into an empty project, as the opening reads them.
+    project.navigator.closeProject(false);
     domainGeometry3D::Project* geometry = project.navigator.getDomainGeometry()->getProject();
     for (auto _ : state) {
         QList<Model*> read;
@@ -261,3 +272,14 @@ BENCHMARK(writeModels)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(saveProject)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(readModels)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(openProject)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    projectHolder().reset();
+    return 0;
+}
