@@ -243,9 +243,7 @@ basic::ErrorCode NavigatorProject::readProjectFile(
         return basic::ErrorCode(-9, tr("Failed to load Default Model!"));
     }
 
-    progressMessage(tr("Reading document list ..."));
     const DocumentListResult list = loadDocumentList(documents, fileName, versionText, options);
-    progressMessage(tr("Reading document list. Done."));
 
     QStringList warnings;
     const basic::ErrorCode siblings = readSiblingFiles(directory, warnings);

@@ -219,6 +219,7 @@ private slots:
             QVERIFY2(next > at, qPrintable(line));
             at = next;
         }
+        QCOMPARE(project.progress.messages.count(QStringLiteral("Reading document list ...")), 1);
         const QList<Document*>& loaded = project.navigator.getDocumentModel()->getDocuments();
         const auto stored
             = std::find_if(loaded.begin(), loaded.end(), [](const Document* document) {
