@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <utility>
+
 namespace domainBim {
 
 namespace {
@@ -158,6 +160,7 @@ void DocumentModel::clear()
     }
     finishTransaction();
     m_transactionDepth = 0;
+    m_geometryAdded = false;
 }
 
 void DocumentModel::addDocument(Document* document)
@@ -168,9 +171,9 @@ void DocumentModel::addDocument(Document* document)
     m_documents.append(document);
     resetModel();
     emit documentAdded(document);
-    finishTransaction();
     if (document->kind == Document::KindGeometry)
-        m_project->onGeometryDocumentAdded();
+        m_geometryAdded = true;
+    finishTransaction();
 }
 
 void DocumentModel::removeDocument(Document* document)
@@ -225,8 +228,13 @@ void DocumentModel::finishTransaction()
     // A finish without a start changes nothing, so that later transactions still signal.
     if (m_transactionDepth == 0)
         return;
-    if (--m_transactionDepth == 0)
-        emit transactionFinished();
+    if (--m_transactionDepth > 0)
+        return;
+    emit transactionFinished();
+    // References between models are resolved once for all the geometry added meanwhile: each
+    // resolution walks every loaded object.
+    if (std::exchange(m_geometryAdded, false))
+        m_project->onGeometryDocumentAdded();
 }
 
 void DocumentModel::removeAt(int row)

@@ -57,6 +57,7 @@ public slots:
     void removeDocumentByExtension(const QString& suffix);
     void removeItem(const QModelIndex& index);
     void startTransaction();
+    // The outermost finish signals, and resolves the references of geometry added meanwhile.
     void finishTransaction();
 
 signals:
@@ -71,6 +72,8 @@ private:
 
     QList<Document*> m_documents;
     int m_transactionDepth = 0;
+    // A geometry document was added in the open transaction.
+    bool m_geometryAdded = false;
     BimProject* m_project;
 };
 

@@ -265,9 +265,15 @@ void ModelList::readDeferredEntry(QXmlStreamReader& reader, const QString& folde
         model::MetaData entryData;
         entryData.fromJson(json);
         const QString source = withSlashes(entryData.getExportFileName());
+        // A bill that the document list has loaded already, from its source or from its
+        // stored file, is not read a second time.
         for (const model::IModel* listed : m_domain.project->getModels()) {
             const QString listedSource = listed->getMetaData().getExportFileName();
             if (!listedSource.isEmpty() && withSlashes(listedSource) == source)
+                return;
+            if (!name.isEmpty()
+                && QDir::cleanPath(listed->getMetaData().getProjectFileName())
+                    == QDir::cleanPath(name))
                 return;
         }
     }

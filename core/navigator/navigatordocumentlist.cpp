@@ -11,11 +11,21 @@
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
+#include <domainBim/servermodelreads.h>
+
+#include <persistence/persistenceactivities.h>
+#include <persistence/persistenceboq.h>
+#include <persistence/persistencegeometry.h>
+
+#include <domainRdbms/datardbms.h>
 
 #include <domainDB/databasemodel.h>
 
 #include <domainActivities/activityproject.h>
 #include <domainActivities/taskmodel.h>
+
+#include <domainWorkScope/workscopemodel.h>
+#include <domainWorkScope/workscopeproject.h>
 
 #include <xqtgl/xqglwidget.h>
 
@@ -97,7 +107,7 @@ public:
         , m_checkSources(options.flags[1])
     {
         if (!options.flags[2])
-            m_geometryAnswer = m_scheduleAnswer = QMessageBox::YesToAll;
+            m_geometryAnswer = m_scheduleAnswer = m_boqAnswer = QMessageBox::YesToAll;
     }
 
     // True when the document joined the document model.
@@ -112,6 +122,10 @@ private:
     // False when the database stays missing; the document then goes on to the model steps.
     bool loadSqliteDatabase(Document* document, const QString& source);
     void openDatabase(Document* document, const QString& path, int type);
+    // Opens the database, or the user's checked-out copy of it when there is one and the user
+    // wants to work on it; the question names the database's kind.
+    void openDatabaseOrCopy(
+        Document* document, const QString& path, int type, const QString& question);
     void checkPointFile(Document* document);
     bool sourceChanged(const Document& document, const QString& source, bool check) const;
     // Asks unless the answer kept is final; true for a re-import.
@@ -121,6 +135,10 @@ private:
     bool loadSchedule(Document* document, const QString& source, bool changed);
     bool reimportGeometry(const Document& document, const QString& source);
     bool reimportSchedule(const Document& document, const QString& source);
+    bool loadBoq(Document* document, const QString& source, bool changed);
+    // Neither GAEB nor the own bill-of-quantities exchange files can be imported in this
+    // program: the user is told, and the stored file is loaded.
+    void reportBoqNotImported(const QString& source);
     void applyTransformations(
         const Document& document, domainGeometry3D::Model& model, const QString& source) const;
 
@@ -131,6 +149,7 @@ private:
     bool m_checkSources;
     int m_geometryAnswer = 0;
     int m_scheduleAnswer = 0;
+    int m_boqAnswer = 0;
 };
 
 bool DocumentListLoader::load(Document* document, int number, int count)
@@ -171,6 +190,8 @@ bool DocumentListLoader::load(Document* document, int number, int count)
             document->importOptions.useGuid = false;
         return loadSchedule(document, source, changed);
     }
+    if (QFileInfo(storedName).completeSuffix().toLower() == QLatin1String("modboq.xml"))
+        return loadBoq(document, source, changed);
     m_navigator.progressError(
         tr("Model file [%1] cannot be loaded here; the document is left out.").arg(storedName));
     return false;
@@ -212,7 +233,8 @@ bool DocumentListLoader::loadAccessDatabase(Document* document, const QString& s
 {
     if (QFileInfo(source).isFile()) {
         emit m_navigator.signalCloseSplashScreen();
-        openDatabase(document, source, db::ConnectionData::DbTypeAccess);
+        openDatabaseOrCopy(document, source, db::ConnectionData::DbTypeAccess,
+            tr("A local copy of the Access database file\n'%1'\nwas found."));
         return true;
     }
     document->getMetaData().setExportFileName(tr("File does not exist!"));
@@ -231,7 +253,8 @@ bool DocumentListLoader::loadSqliteDatabase(Document* document, const QString& s
     if (!path.isEmpty() && QFileInfo(path).isFile()) {
         emit m_navigator.signalCloseSplashScreen();
         metaData.setExportFileName(path);
-        openDatabase(document, path, db::ConnectionData::DbTypeSqlite);
+        openDatabaseOrCopy(document, path, db::ConnectionData::DbTypeSqlite,
+            tr("A local copy of the database file\n'%1'\nwas found."));
         return true;
     }
     metaData.setExportFileName(tr("File [%1] does not exist!").arg(storedName));
@@ -267,6 +290,28 @@ void DocumentListLoader::openDatabase(Document* document, const QString& path, i
         m_navigator.progressError(tr("Database [%1] could not be opened.").arg(path));
     document->kind = Document::KindPropertyDatabase;
     m_navigator.getDocumentModel()->addDocument(document);
+}
+
+void DocumentListLoader::openDatabaseOrCopy(
+    Document* document, const QString& path, int type, const QString& question)
+{
+    domainDB::DataBaseModel* database = m_navigator.getDataBaseModel();
+    const QStringList suffixes = type == db::ConnectionData::DbTypeAccess
+        ? QStringList {QStringLiteral("mdb"), QStringLiteral("accdb")}
+        : QStringList {QStringLiteral("db")};
+    QString copy;
+    // A copy the user does not take stays where it is: it may hold work not yet checked in.
+    if (database->findLocalCopies(copy, suffixes)
+        && basicGui::question(m_navigator.getViewWidget(), tr("Local Database found"),
+               question.arg(QFileInfo(path).fileName()) + QStringLiteral("\n\n")
+                   + tr("Work on local copy?"))
+            == QMessageBox::Yes) {
+        database->openCheckedOutCopy(path, copy, type);
+        document->kind = Document::KindPropertyDatabase;
+        m_navigator.getDocumentModel()->addDocument(document);
+        return;
+    }
+    openDatabase(document, path, type);
 }
 
 void DocumentListLoader::checkPointFile(Document* document)
@@ -439,6 +484,39 @@ bool DocumentListLoader::reimportSchedule(const Document& document, const QStrin
     return true;
 }
 
+bool DocumentListLoader::loadBoq(Document* document, const QString& source, bool changed)
+{
+    model::IProject* project = m_navigator.getDomainBoq()->getProject();
+    if (changed && wantsUpdate(m_boqAnswer, *document, source, project))
+        reportBoqNotImported(source);
+    return m_navigator.reloadDocumentBoq(m_directory, document);
+}
+
+void DocumentListLoader::reportBoqNotImported(const QString& source)
+{
+    const QString suffix = lowerSuffix(source);
+    const auto between = [&suffix](const char* low, const char* high) {
+        return suffix >= QLatin1String(low) && suffix <= QLatin1String(high);
+    };
+    QString typeName = tr("unknown");
+    int code = -1;
+    if (between("x81", "x86") || between("d81", "d86")) {
+        typeName = QStringLiteral("GAEB ") + suffix.toUpper();
+        code = 0;
+    } else if (source.toLower().endsWith(QLatin1String("boq.xml"))) {
+        typeName = QStringLiteral("VELMAR BOQ ") + QFileInfo(source).suffix().toUpper();
+        code = 0;
+    }
+    QString text = tr("File %1 could not be imported.").arg(source);
+    if (code == -1)
+        text += QLatin1Char('\n') + tr("File does not exist.");
+    else
+        text += QLatin1Char('\n') + tr("This program cannot import files of this type.");
+    text += QLatin1Char('\n') + tr("Existing file will be loaded.");
+    basicGui::warning(
+        m_navigator.getViewWidget(), tr("Import Bill Of Quantities [%1]").arg(typeName), text);
+}
+
 } // namespace
 
 NavigatorProject::DocumentListResult NavigatorProject::loadDocumentList(
@@ -471,6 +549,11 @@ NavigatorProject::DocumentListResult NavigatorProject::loadDocumentList(
     documentModel->finishTransaction();
     progressSetPrefix(QString());
     progressMessage(tr("Reading document list. Done."));
+    if (xqtgl::xQGLWidget* view = getViewWidget()) {
+        view->getOptions() = m_viewOptions;
+        view->getClippingOptions() = m_clippingOptions;
+    }
+    getDomainGeometry()->getProject()->setPainterOptions(m_painterOptions);
     return loader.result;
 }
 
@@ -532,6 +615,10 @@ bool NavigatorProject::reloadDocumentModel(
     const QString& projectDirectory, domainBim::Document* document)
 {
     const QString storedName = document->getMetaData().getProjectFileName();
+    if (lowerSuffix(storedName) == QLatin1String("geodb")) {
+        reloadServerModel(document, false);
+        return true;
+    }
     const QString path = projectFilePath(projectDirectory, storedName);
     if (path.isEmpty()) {
         progressError(tr("Model file [%1] lies outside the project folder.").arg(storedName));
@@ -557,6 +644,10 @@ bool NavigatorProject::reloadDocumentSchedule(
     const QString& projectDirectory, domainBim::Document* document)
 {
     const QString storedName = document->getMetaData().getProjectFileName();
+    if (lowerSuffix(storedName) == QLatin1String("tsdb")) {
+        reloadServerModel(document, true);
+        return true;
+    }
     const QString path = projectFilePath(projectDirectory, storedName);
     if (path.isEmpty() || lowerSuffix(path) != QLatin1String("tsxml")) {
         progressError(tr("Schedule file [%1] cannot be loaded here.").arg(storedName));
@@ -577,6 +668,70 @@ bool NavigatorProject::reloadDocumentSchedule(
     project->addModel(model.release());
     getDocumentModel()->addDocument(document);
     return true;
+}
+
+bool NavigatorProject::reloadDocumentBoq(
+    const QString& projectDirectory, domainBim::Document* document)
+{
+    const QString storedName = document->getMetaData().getProjectFileName();
+    const QString path = projectFilePath(projectDirectory, storedName);
+    domainWorkScope::WorkScopeProject* project = getDomainBoq()->getProject();
+    int status = 0;
+    std::unique_ptr<domainWorkScope::WorkScopeModel> model(path.isEmpty()
+            ? nullptr
+            : domainBim::PersistenceBoq(this).readModelFile(path, project, status));
+    // A file that stopped part-way (-2) would lose the rest of its items at the next save.
+    if (!model || status == -1 || status == -2) {
+        progressError(tr("Bill of quantities [%1] could not be loaded.").arg(storedName));
+        return false;
+    }
+    model->getMetaData().setProjectFileName(storedName);
+    document->model = model.get();
+    document->kind = domainBim::Document::KindWorkScope;
+    project->addModel(model.release());
+    getDocumentModel()->addDocument(document);
+    return true;
+}
+
+void NavigatorProject::reloadServerModel(domainBim::Document* document, bool schedule)
+{
+    document->kind
+        = schedule ? domainBim::Document::KindSchedule : domainBim::Document::KindGeometry;
+    domainRdbms::DataRDBMS* database = getDomainRdbms()->getDataRDBMS();
+    if (!database || !database->isOpen()) {
+        progressError(tr("Model [%1] is kept in the server database, which is not connected; it "
+                         "is not loaded.")
+                          .arg(document->modelName));
+        getDocumentModel()->addDocument(document);
+        return;
+    }
+    domainBim::RdbmsModelReads reads(*database);
+    basic::ErrorCode result;
+    if (schedule) {
+        if (domainActivities::TaskModel* model
+            = domainBim::PersistenceActivities::readModelFromDatabase(
+                reads, document->modelID, result)) {
+            getDomainActivities()->getProject()->addModel(model);
+            document->model = model;
+        }
+    } else if (domainGeometry3D::Model* model
+        = domainBim::PersistenceGeometry::readModelFromDatabase(
+            nullptr, *document, reads, result)) {
+        addModelToGeometryProject(model);
+        document->model = model;
+    }
+    if (!document->model)
+        progressError(tr("Model [%1] could not be read from the server database: %2")
+                          .arg(document->modelName, result.message()));
+    getDocumentModel()->addDocument(document);
+}
+
+void NavigatorProject::keepViewOptions()
+{
+    xqtgl::xQGLWidget* view = getViewWidget();
+    m_viewOptions = view ? view->getOptions() : xqtgl::xQGLWidgetOptions();
+    m_clippingOptions = view ? view->getClippingOptions() : xqtgl::ClippingOptions();
+    m_painterOptions = domainGeometry3DGL::PainterOptions();
 }
 
 } // namespace velmarCore

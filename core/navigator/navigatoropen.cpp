@@ -149,7 +149,9 @@ bool NavigatorProject::loadDefaultModel(
             importNativeGeometry(path, document.importOptions, result));
         loaded = model && result.code > 0;
         if (loaded) {
-            addModelToGeometryProject(model.release());
+            // It becomes the project's default model again, so that the next save writes it
+            // back into its own file and not as one more model of the list.
+            getDomainGeometry()->getProject()->setDefaultModel(model.release());
         }
     }
     progressSetPrefix(previousPrefix);
@@ -201,6 +203,7 @@ basic::ErrorCode NavigatorProject::readProjectFile(
             closeProject(false, false);
     });
 
+    keepViewOptions();
     domainBim::NavigatorProjectInfo info = getProjectInfo();
     info.setFileName(fileName);
     setProjectInfo(info);
@@ -250,9 +253,7 @@ basic::ErrorCode NavigatorProject::readProjectFile(
         return basic::ErrorCode(-9, tr("Failed to load Default Model!"));
     }
 
-    progressMessage(tr("Reading document list ..."));
     const DocumentListResult list = loadDocumentList(documents, fileName, versionText, options);
-    progressMessage(tr("Reading document list. Done."));
     readProjectProperties();
 
     QStringList warnings;

@@ -190,10 +190,15 @@ public:
     // The stored model file of the document ("zrixml", "zrb", "zr2"), read from the project
     // folder: the model joins the geometry project and the document the document model. False,
     // with an error line and nothing changed, when the file lies outside the folder, is missing
-    // or does not read.
+    // or does not read. A model kept in the server database (".geodb") is read from there; when
+    // that database is not connected or the read fails, the document joins without its model,
+    // so that its entry stays in the project.
     bool reloadDocumentModel(const QString& projectDirectory, domainBim::Document* document);
-    // The same for a stored schedule (".tsxml").
+    // The same for a stored schedule (".tsxml", or ".tsdb" in the server database).
     bool reloadDocumentSchedule(const QString& projectDirectory, domainBim::Document* document);
+    // The same for a stored bill of quantities (".modBOQ.xml"); a file that breaks off is not
+    // taken.
+    bool reloadDocumentBoq(const QString& projectDirectory, domainBim::Document* document);
     // A geometry model read from a file of the native formats ("zrixml", "csv", "zrb", "zr2")
     // with the options; null with the reason in the result when it does not read, and with
     // the code 0 when the suffix names none of these formats.
@@ -771,6 +776,15 @@ private:
     QString m_openingVersionText;
     model::OpenProjectOptions m_openingOptions;
     // --- end of opening steps ---
+    // --- document list ---
+    // The document's model read from the server database; without a connection or after a
+    // failed read the document alone, with an error line.
+    void reloadServerModel(domainBim::Document* document, bool schedule);
+    // Before the project data file is read: the kept view and clipping options start as the
+    // view's (defaults without a view), the painter options as defaults. The file's settings
+    // go into them, and loading the document list hands them to the view and the geometry.
+    void keepViewOptions();
+    // --- end of document list ---
     // --- project data file ---
     void writeDocumentListElement(QXmlStreamWriter& writer) const;
     // "createObjectOptions": the creation options of pins and boxes.

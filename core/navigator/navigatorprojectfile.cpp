@@ -208,12 +208,11 @@ bool NavigatorProject::writeProjectData(QIODevice* device, const SavingOptions& 
     if (view)
         animations = view->getAnimations();
     writeAnimationListElement(writer, animations);
-    if (view) {
-        writeViewOptions(
-            writer, view->getOptions(), getDomainGeometry()->getProject()->getPainterOptions());
-        view->getClippingOptions().writeXml(&writer);
-        writeLights(writer, view->getOptions());
-    }
+    // Without a view the options read from the project file are kept.
+    const xqtgl::xQGLWidgetOptions& viewOptions = view ? view->getOptions() : m_viewOptions;
+    writeViewOptions(writer, viewOptions, getDomainGeometry()->getProject()->getPainterOptions());
+    (view ? view->getClippingOptions() : m_clippingOptions).writeXml(&writer);
+    writeLights(writer, viewOptions);
     writeActivityColumnsElement(writer);
     writer.writeEmptyElement(QStringLiteral("filterBML"));
     writer.writeStartElement(QStringLiteral("RemoteData"));

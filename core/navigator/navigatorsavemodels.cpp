@@ -257,6 +257,9 @@ bool NavigatorProject::writeModelToZr(domainGeometry3D::Model* model, const QStr
         result = writer.writeModelFile(model, path, progress(), level);
     } else {
         datamodelZr2::Zr2Writer writer(getDomainGeometry()->getProject());
+        // The model's own property values go into its file; without a provider the writers
+        // leave them out.
+        writer.exportOptions.propertyProviders = {model};
         result = datamodelZr2::Zr2File::saveModel(writer, model, path, level, progress());
     }
     if (result.code <= 0) {
@@ -273,6 +276,9 @@ void NavigatorProject::writeModelToZrixml(
     domainGeometry3D::Model* model, const QString& path, int& status)
 {
     datamodelZri::ZriWriter writer(this);
+    datamodelZri::ExportOptions options = writer.exportOptions();
+    options.propertyProviders = {model};
+    writer.setExportOptions(options);
     const basic::ErrorCode result = writer.writeModelFile(model, path, progress());
     status = result.code > 0 ? 1 : -1;
     if (status < 0)

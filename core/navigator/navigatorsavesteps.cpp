@@ -29,6 +29,7 @@
 #include <basic/textutils.h>
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QGraphicsLineItem>
 #include <QXmlStreamWriter>
 
@@ -126,7 +127,9 @@ int NavigatorProject::writeColorSchemesFile(const QString& path)
     addSavingLine(tr("Writing color schemes ... "));
     domainGeometry3D::ColorSchemeModel& schemes
         = getDomainGeometry()->getProject()->getColorSchemeModel();
-    if (!schemes.isModified()) {
+    // A project saved into a new place, or one whose file went missing, gets the file all the
+    // same: the opening misses it otherwise.
+    if (!schemes.isModified() && QFileInfo::exists(path)) {
         reportSavingUpToDate();
         return 2;
     }
@@ -169,7 +172,7 @@ void NavigatorProject::writeTopViewElement(const TopView& topView, QXmlStreamWri
 
 int NavigatorProject::writeTopViewsFile(const QString& path)
 {
-    if (!m_topViewsChanged)
+    if (!m_topViewsChanged && QFileInfo::exists(path))
         return 2;
     progressSetPrefix(QString());
     addSavingLine(tr("Writing Top Views") + continued);

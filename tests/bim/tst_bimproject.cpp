@@ -241,11 +241,16 @@ private slots:
         second->getRepository()->addObject(target);
         QVERIFY(!proxy->getReferencedObject());
 
+        // Inside a transaction the references wait for its end.
+        domainBim::DocumentModel* documents = project.getDocumentModel();
+        documents->startTransaction();
         auto* document = new domainBim::Document;
         document->kind = domainBim::Document::KindGeometry;
-        project.getDocumentModel()->addDocument(document);
+        documents->addDocument(document);
+        QVERIFY(!proxy->getReferencedObject());
+        documents->finishTransaction();
         QCOMPARE(proxy->getReferencedObject(), target);
-        project.getDocumentModel()->clear();
+        documents->clear();
     }
 };
 

@@ -4,9 +4,17 @@
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
+#include <domainBim/navigatorprojectinfo.h>
 #include <domainBim/projectlifecycleinfo.h>
 
+#include <domainDB/databasemodel.h>
+
 #include <domainGeometry3D/geometryproject.h>
+
+#include <domainWorkScope/workscopemodel.h>
+#include <domainWorkScope/workscopeproject.h>
+
+#include <persistence/persistenceboq.h>
 
 #include <model/changerecord.h>
 #include <model/model.h>
@@ -20,6 +28,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -268,6 +277,73 @@ private slots:
         }
     }
 
+    void checkedOutCopyIsOfferedAndKept_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("onCopy");
+        QTest::newRow("work on the copy") << int(QMessageBox::Yes) << true;
+        QTest::newRow("work on the project database") << int(QMessageBox::No) << false;
+    }
+    void checkedOutCopyIsOfferedAndKept()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, onCopy);
+        ProjectFolder project;
+        // The user's documents folder, which holds the checked-out copies, lies in the test's.
+        const QByteArray home = qgetenv("HOME");
+        qputenv("HOME", project.root.filePath(QStringLiteral("home")).toUtf8());
+        const auto restoreHome = qScopeGuard([&home] { qputenv("HOME", home); });
+        domainBim::NavigatorProjectInfo info;
+        info.setFileName(project.projectFile());
+        project.navigator.setProjectInfo(info);
+        domainDB::DataBaseModel* database = project.navigator.getDataBaseModel();
+        const QString folder = database->getLocalCopyFolder();
+        QVERIFY(QDir().mkpath(folder));
+        const QString copy = database->makeLocalCopyName(folder) + QStringLiteral("db");
+        QVERIFY(QFile(copy).open(QIODevice::WriteOnly));
+        project.root.writeFile(QStringLiteral("project/P.db"), QByteArray());
+        project.add(QStringLiteral("P.db"), QStringLiteral("P.db"));
+        project.prompts.enqueue(answer);
+
+        project.load();
+
+        QCOMPARE(
+            project.prompts.askedTitles(), QStringList {QStringLiteral("Local Database found")});
+        QVERIFY(
+            project.prompts.askedTexts().first().endsWith(QLatin1String("Work on local copy?")));
+        QCOMPARE(project.loadedDocuments(), 1);
+        QCOMPARE(database->getLocalCopyFileName(), onCopy ? copy : QString());
+        QVERIFY(QFile::exists(copy));
+    }
+
+    void serverModelsKeepTheirEntryWithoutConnection()
+    {
+        ProjectFolder project;
+        project.add(QStringLiteral("a.geodb"));
+        project.add(QStringLiteral("b.tsdb"));
+        project.load();
+        QCOMPARE(project.loadedDocuments(), 2);
+        QVERIFY(project.documents.isEmpty());
+        const QList<Document*>& loaded = project.navigator.getDocumentModel()->getDocuments();
+        QCOMPARE(loaded.at(0)->kind, qint32(Document::KindGeometry));
+        QCOMPARE(loaded.at(1)->kind, qint32(Document::KindSchedule));
+        for (const Document* document : loaded) {
+            QVERIFY(!document->model);
+            QVERIFY(project.progress.errors.join('\n').contains(document->modelName));
+        }
+    }
+
+    void storedPainterOptionsReachTheGeometry()
+    {
+        ProjectFolder project;
+        domainGeometry3DGL::PainterOptions options = project.navigator.getStoredPainterOptions();
+        options.drawEdges = !options.drawEdges;
+        project.navigator.getStoredPainterOptions() = options;
+        project.load();
+        QCOMPARE(project.navigator.getDomainGeometry()->getProject()->getPainterOptions().drawEdges,
+            options.drawEdges);
+    }
+
     void pointFileOutsideTheFolderIsDropped()
     {
         ProjectFolder project;
@@ -433,6 +509,49 @@ private slots:
         QCOMPARE(project.loadedDocuments(), 1);
         if (!warning.isEmpty())
             QCOMPARE(project.prompts.askedTitles().last(), warning);
+    }
+
+    void changedBoqSourceFallsBackToTheStoredFile_data()
+    {
+        QTest::addColumn<QString>("sourceName");
+        QTest::addColumn<QString>("warning");
+        QTest::newRow("GAEB in capitals") << QStringLiteral("costs.X83")
+                                          << QStringLiteral("Import Bill Of Quantities [GAEB X83]");
+        QTest::newRow("own exchange file") << QStringLiteral(
+            "costs.boq.xml") << QStringLiteral("Import Bill Of Quantities [VELMAR BOQ XML]");
+        QTest::newRow("other") << QStringLiteral("costs.txt")
+                               << QStringLiteral("Import Bill Of Quantities [unknown]");
+    }
+    void changedBoqSourceFallsBackToTheStoredFile()
+    {
+        QFETCH(QString, sourceName);
+        QFETCH(QString, warning);
+        ProjectFolder project;
+        domainWorkScope::WorkScopeProject* boq = project.navigator.getDomainBoq()->getProject();
+        domainWorkScope::WorkScopeModel written(
+            QStringLiteral("boq-1"), QStringLiteral("Costs"), QStringLiteral("root-1"));
+        written.getMetaData().setProjectFileName(QStringLiteral("1.modBOQ.xml"));
+        int status = 0;
+        QDir().mkpath(project.directory());
+        domainBim::PersistenceBoq::writeModelFile(project.directory(), &written, boq, status);
+        QCOMPARE(status, 1);
+        project.add(QStringLiteral("1.modBOQ.xml"), project.source(sourceName, "changed"));
+        project.prompts.enqueue(int(QMessageBox::Yes));
+        project.prompts.enqueue(int(QMessageBox::Ok));
+        const int modelsBefore = boq->getModels().size();
+
+        const auto result = project.load();
+
+        QCOMPARE(project.prompts.askedTitles(),
+            QStringList({QStringLiteral("New %1 model source file available!")
+                             .arg(boq->domainNames().displayName),
+                warning}));
+        QVERIFY(result.updatedModels.isEmpty());
+        QCOMPARE(project.loadedDocuments(), 1);
+        QCOMPARE(boq->getModels().size(), modelsBefore + 1);
+        QCOMPARE(boq->getModels().last()->getID(), QStringLiteral("boq-1"));
+        QCOMPARE(project.navigator.getDocumentModel()->getDocuments().first()->kind,
+            qint32(Document::KindWorkScope));
     }
 
     void closingFollowsTheSavePrompt_data()

@@ -230,14 +230,16 @@ private slots:
             QVERIFY2(next > at, qPrintable(line));
             at = next;
         }
+        QCOMPARE(project.progress.messages.count(QStringLiteral("Reading document list ...")), 1);
         const QList<Document*>& loaded = project.navigator.getDocumentModel()->getDocuments();
         const auto stored
             = std::find_if(loaded.begin(), loaded.end(), [](const Document* document) {
                   return document->getModelID() == QLatin1String("id-a");
               });
         QVERIFY(stored != loaded.end() && (*stored)->model);
-        // The stored model and the default model.
-        QCOMPARE(project.geometryModels(), 2);
+        // The stored model in the list, the default model as the project's default.
+        QCOMPARE(project.geometryModels(), 1);
+        QVERIFY(project.navigator.getDomainGeometry()->getProject()->getDefaultModel());
         QCOMPARE(project.navigator.getProjectInfo().getFileName(), file);
         QCOMPARE(project.navigator.getLastProjectDirectory(), project.directory());
         QCOMPARE(project.navigator.getOpeningDepth(), 0);
@@ -452,7 +454,8 @@ private slots:
         QCOMPARE(project.navigator.readProjectFile(project.projectFile(), options).code, 1);
 
         QVERIFY(project.prompts.askedTitles().isEmpty());
-        QCOMPARE(project.geometryModels(), 2);
+        // The stored model in the list, the default model as the project's default.
+        QCOMPARE(project.geometryModels(), 1);
         const QList<Document*>& loaded = project.navigator.getDocumentModel()->getDocuments();
         QVERIFY(std::any_of(loaded.begin(), loaded.end(), [](const Document* document) {
             return document->metaData.getProjectFileName() == QLatin1String("a.zrixml");

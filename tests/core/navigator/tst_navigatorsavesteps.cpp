@@ -376,8 +376,9 @@ private slots:
                  QStringLiteral("P.lck.xml"), QStringLiteral("P.location.xml"),
                  QStringLiteral("P.qa.xml")})
             QVERIFY2(QFile::exists(project.file(name)), qPrintable(name));
-        // Unchanged top views write no file.
-        QVERIFY(!QFile::exists(project.file(QStringLiteral("P.tv.xml"))));
+        // Unchanged top views are written all the same where their file is missing, so that
+        // the opening does not miss it.
+        QVERIFY(QFile::exists(project.file(QStringLiteral("P.tv.xml"))));
     }
 
     void topViewsRoundTrip()
@@ -400,8 +401,9 @@ private slots:
         QCOMPARE(views.at(0)->getScene()->items().size(), 2);
 
         const QString path = project.file(QStringLiteral("P.tv.xml"));
+        // A missing file is written although nothing changed; then it is up to date.
+        QCOMPARE(project.navigator.writeTopViewsFile(path), 1);
         QCOMPARE(project.navigator.writeTopViewsFile(path), 2);
-        QVERIFY(!QFile::exists(path));
         project.navigator.setTopViewsChanged(true);
         QCOMPARE(project.navigator.writeTopViewsFile(path), 1);
         QVERIFY(!project.navigator.isTopViewsChanged());

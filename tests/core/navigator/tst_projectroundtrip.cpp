@@ -1,0 +1,314 @@
+#include "testnavigator.h"
+
+#include <navigator/appconfig.h>
+#include <navigator/createobjectoptions.h>
+#include <navigator/navigatorproject.h>
+
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+#include <domainBim/factorygeometry.h>
+#include <domainBim/navigatorprojectinfo.h>
+
+#include <domainActivities/activityproject.h>
+#include <domainActivities/task.h>
+#include <domainActivities/taskmodel.h>
+
+#include <domainWorkScope/workscopemodel.h>
+#include <domainWorkScope/workscopeproject.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/metadata.h>
+#include <model/property.h>
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+namespace {
+
+using domainGeometry3D::Model;
+
+// What a reopened project is compared by: each geometry model's identifier, name, stored file
+// and elements with their property values, in the order of the document list.
+QStringList describeGeometry(velmarCore::NavigatorProject& navigator)
+{
+    QStringList lines;
+    for (const domainBim::Document* document : navigator.getDocumentModel()->getDocuments()) {
+        const auto* model = dynamic_cast<const Model*>(document->model);
+        if (!model || document->kind != domainBim::Document::KindGeometry)
+            continue;
+        lines << QStringLiteral("model %1 '%2' [%3]")
+                     .arg(model->getID(), model->getName(),
+                         model->getMetaData().getProjectFileName());
+        QHash<QString, QVector<model::IProperty*>> values;
+        model->getRepository()->getAllProperties(values);
+        QStringList ids = values.keys();
+        std::sort(ids.begin(), ids.end());
+        for (const QString& id : qAsConst(ids)) {
+            const model::IContainerObject* object = model->getRepository()->getObject(id);
+            const auto* element = dynamic_cast<const model::Element*>(object);
+            QStringList texts;
+            for (const model::IProperty* value : values.value(id)) {
+                // The import stamps its top-level containers with the file it read.
+                if (value->getKeyString().startsWith(QLatin1String("ImportFileName#")))
+                    continue;
+                texts << value->getKeyString() + QLatin1Char('=') + value->toString();
+            }
+            if (texts.isEmpty())
+                continue;
+            texts.sort();
+            lines << QStringLiteral("  %1 '%2': %3")
+                         .arg(id, element ? element->getName() : QString(),
+                             texts.join(QStringLiteral(", ")));
+        }
+    }
+    return lines;
+}
+
+// A project built in code and saved into the folder "project" of a temporary folder: two
+// geometry models with property values on their elements, a schedule, view options, project
+// information and creation options.
+struct RoundTripFixture
+{
+    testSupport::TempFolder root;
+    velmarCore::NavigatorProject navigator;
+    testSupport::RecordingProgress progress;
+    testSupport::ScopedPrompts prompts;
+    velmarCore::AppConfig config {QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
+
+    explicit RoundTripFixture(int storageFormat)
+    {
+        config.storageFormat = storageFormat;
+        config.versionMajor = 2;
+        config.versionMinor = 6;
+        config.versionPatch = 1;
+        config.versionBuild = 992;
+        navigator.setApplicationConfig(&config);
+        navigator.setProgress(&progress);
+        QDir(root.path()).mkpath(QStringLiteral("project"));
+    }
+    ~RoundTripFixture()
+    {
+        navigator.closeProject(false);
+        navigator.removeProgress(&progress);
+    }
+
+    QString projectFile() const { return root.filePath(QStringLiteral("project/P.pfs")); }
+
+    void addGeometryModel(const QString& id, const QString& name, int elements)
+    {
+        auto* model = new Model(id);
+        model->setName(name);
+        model->getMetaData().setExportFileName(QStringLiteral("CREATED_BY_VELMAR"));
+        model->getMetaData().setModified();
+        auto* material = new domainGeometry3D::Material(nullptr, id + QStringLiteral("-m"), name);
+        model->addMaterial(material);
+        auto* container = new domainGeometry3D::GeometricContainer(
+            model->getRoot(), id + QStringLiteral("-c"), QStringLiteral("Storey"));
+        model->getRepository()->addObject(container);
+        for (int index = 0; index < elements; ++index) {
+            const QString elementId = QStringLiteral("%1-e%2").arg(id).arg(index);
+            auto* surface = new domainGeometry3D::Surface(
+                container, elementId, QStringLiteral("Wall %1").arg(index));
+            model->getRepository()->addObject(surface);
+            const double x = 3.0 * index;
+            surface->setTriangles({geometry3D::Point(x, 0, 0), geometry3D::Point(x + 2, 0, 0),
+                                      geometry3D::Point(x + 2, 0, 3)},
+                {0, 1, 2}, {}, 1e-5);
+            domainBim::FactoryGeometry::finishSurface(surface);
+            surface->setMaterial(material);
+            model->getRepository()->setProperty(elementId,
+                model::PropertyType::createTypedProperty(QStringLiteral("Height"),
+                    model::DataTypeDouble, 1, QString(), true, 3.0 + index));
+            model->getRepository()->setProperty(elementId,
+                model::PropertyType::createTypedProperty(QStringLiteral("Fire rating"),
+                    model::DataTypeString, 1, QString(), true, QStringLiteral("F%1").arg(index)));
+        }
+        navigator.addModelToGeometryProject(model);
+        auto* document = new domainBim::Document;
+        document->kind = domainBim::Document::KindGeometry;
+        document->modelID = id;
+        document->modelName = name;
+        document->model = model;
+        navigator.getDocumentModel()->addDocument(document);
+    }
+
+    void addSchedule()
+    {
+        domainActivities::ActivityProject* activities
+            = navigator.getDomainActivities()->getProject();
+        auto* schedule = new domainActivities::TaskModel(
+            QStringLiteral("schedule-1"), QStringLiteral("Works"));
+        schedule->getMetaData().setExportFileName(QStringLiteral("CREATED_BY_VELMAR"));
+        schedule->getMetaData().setModified();
+        activities->addModel(schedule);
+        for (const QString& id : {QStringLiteral("t1"), QStringLiteral("t2")})
+            activities->createTask(schedule->getRootTask(), id, id.toUpper());
+        auto* document = new domainBim::Document;
+        document->kind = domainBim::Document::KindSchedule;
+        document->modelID = schedule->getID();
+        document->modelName = schedule->getName();
+        document->model = schedule;
+        navigator.getDocumentModel()->addDocument(document);
+    }
+
+    bool save() { return navigator.saveProjectWait(0, false, false, projectFile()); }
+
+    // Closes the project, clears what the project data file restores and the error lines, and
+    // opens the file again with its model sources checked; true when it opened.
+    bool closeAndReopen()
+    {
+        if (!navigator.closeProject(false))
+            return false;
+        navigator.getStoredViewOptions() = xqtgl::xQGLWidgetOptions();
+        navigator.setActiveMaterialMapping(QString());
+        navigator.getRemoteData().url.clear();
+        velmarCore::CreateObjectOptions::instance() = velmarCore::CreateObjectOptions();
+        progress.errors.clear();
+        model::OpenProjectOptions options;
+        options.flags[1] = true;
+        return navigator.readProjectFile(projectFile(), options).code == 1;
+    }
+
+    void addBillOfQuantities()
+    {
+        domainWorkScope::WorkScopeProject* boq = navigator.getDomainBoq()->getProject();
+        auto* model = new domainWorkScope::WorkScopeModel(
+            QStringLiteral("boq-1"), QStringLiteral("Costs"), QStringLiteral("boq-root"));
+        model->getMetaData().setModified();
+        boq->addModel(model);
+        auto* document = new domainBim::Document;
+        document->kind = domainBim::Document::KindWorkScope;
+        document->model = model;
+        navigator.getDocumentModel()->addDocument(document);
+    }
+
+    void buildProject()
+    {
+        navigator.getDomainGeometry()->getProject()->setDefaultModel(
+            new Model(QStringLiteral("default-model")));
+        addGeometryModel(QStringLiteral("model-a"), QStringLiteral("Structure"), 3);
+        addGeometryModel(QStringLiteral("model-b"), QStringLiteral("Services"), 2);
+        addSchedule();
+
+        domainBim::NavigatorProjectInfo info = navigator.getProjectInfo();
+        info.setProjectID(QStringLiteral("project-7"));
+        info.setNumberCode(QStringLiteral("P-7"));
+        info.setShortDescription(QStringLiteral("Harbour office"));
+        info.setLongDescription(QStringLiteral("Four storeys & a basement"));
+        navigator.setProjectInfo(info);
+
+        xqtgl::xQGLWidgetOptions& view = navigator.getStoredViewOptions();
+        view.setDrawGrid(true);
+        view.setGridDistanceFine(0.25);
+        view.setBgColor(basic::Color3(10, 20, 30));
+        navigator.setActiveMaterialMapping(QStringLiteral("mapping-1"));
+        navigator.getRemoteData().url = QStringLiteral("http://remote/data");
+        velmarCore::CreateObjectOptions::instance().type = velmarCore::CreateObjectOptions::Box;
+        velmarCore::CreateObjectOptions::instance().scale = 1.5;
+    }
+};
+
+} // namespace
+
+class TestProjectRoundTrip : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void savedProjectReopensAlike_data()
+    {
+        QTest::addColumn<int>("format");
+        QTest::newRow("zrixml") << int(domainBim::ApplicationConfig::StorageZrixml);
+        QTest::newRow("zrb") << int(domainBim::ApplicationConfig::StorageZrb);
+        QTest::newRow("zr2") << int(domainBim::ApplicationConfig::StorageZr2);
+    }
+    void savedProjectReopensAlike()
+    {
+        QFETCH(int, format);
+        RoundTripFixture project(format);
+        project.buildProject();
+        velmarCore::NavigatorProject& navigator = project.navigator;
+        const domainBim::NavigatorProjectInfo info = navigator.getProjectInfo();
+        const QVariantMap viewOptions = navigator.getStoredViewOptions().toVariantMap();
+
+        QVERIFY2(project.save(), qPrintable(navigator.getSaveReport().join(QLatin1Char('\n'))));
+        // Described after saving, which gives each model its stored file name.
+        const QStringList geometry = describeGeometry(navigator);
+        QCOMPARE(geometry.size(), 2 + 3 + 2);
+        QVERIFY(project.closeAndReopen());
+
+        QCOMPARE(
+            describeGeometry(navigator).join(QLatin1Char('\n')), geometry.join(QLatin1Char('\n')));
+        const domainBim::NavigatorProjectInfo reopened = navigator.getProjectInfo();
+        QCOMPARE(reopened.getProjectID(), info.getProjectID());
+        QCOMPARE(reopened.getNumberCode(), info.getNumberCode());
+        QCOMPARE(reopened.getShortDescription(), info.getShortDescription());
+        QCOMPARE(reopened.getLongDescription(), info.getLongDescription());
+        QCOMPARE(navigator.getStoredViewOptions().toVariantMap(), viewOptions);
+        QCOMPARE(navigator.getActiveMaterialMapping(), QStringLiteral("mapping-1"));
+        QCOMPARE(navigator.getRemoteData().url, QStringLiteral("http://remote/data"));
+        QCOMPARE(velmarCore::CreateObjectOptions::instance().type,
+            int(velmarCore::CreateObjectOptions::Box));
+        QCOMPARE(velmarCore::CreateObjectOptions::instance().scale, 1.5);
+
+        // Saving again without a change finds every model up to date.
+        QVERIFY(project.save());
+        QCOMPARE(navigator.getSaveReport().filter(QStringLiteral("Writing Model [")).size(), 2);
+        for (const QString& line :
+            navigator.getSaveReport().filter(QStringLiteral("Writing Model [")))
+            QVERIFY2(line.endsWith(QLatin1String("Up to date")), qPrintable(line));
+    }
+
+    void savedBillOfQuantitiesReopensOnce()
+    {
+        RoundTripFixture project(domainBim::ApplicationConfig::StorageZr2);
+        project.buildProject();
+        project.addBillOfQuantities();
+        QVERIFY(project.save());
+        QVERIFY(project.closeAndReopen());
+
+        const QList<model::IModel*>& bills
+            = project.navigator.getDomainBoq()->getProject()->getModels();
+        QCOMPARE(std::count_if(bills.begin(), bills.end(),
+                     [](const model::IModel* bill) { return bill->getID() == "boq-1"; }),
+            1);
+        QCOMPARE(project.progress.errors.join(QLatin1Char('\n')), QString());
+    }
+
+    void savedScheduleReopens()
+    {
+        RoundTripFixture project(domainBim::ApplicationConfig::StorageZr2);
+        project.buildProject();
+        velmarCore::NavigatorProject& navigator = project.navigator;
+        QVERIFY(project.save());
+        QVERIFY(project.closeAndReopen());
+
+        const QList<model::IModel*> schedules
+            = navigator.getDomainActivities()->getProject()->getModels();
+        QCOMPARE(schedules.size(), 1);
+        auto* schedule = dynamic_cast<domainActivities::TaskModel*>(schedules.first());
+        QVERIFY(schedule);
+        QCOMPARE(schedule->getID(), QStringLiteral("model-schedule-1"));
+        QCOMPARE(schedule->getName(), QStringLiteral("Works"));
+        QCOMPARE(schedule->getRootTask()->getChildren().size(), 2);
+    }
+};
+
+VELMAR_TEST(TestProjectRoundTrip)
+#include "tst_projectroundtrip.moc"
