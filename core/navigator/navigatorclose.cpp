@@ -121,6 +121,7 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
     getDocumentModel()->clear();
     m_webFormsManager.clearProjectBookmarks();
     m_scriptingModel.clear();
+    getLinkTypeModel().clear();
     getAutomationProject()->clear();
 
     if (view) {

@@ -378,6 +378,7 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
     domainBim::PersistencePropertyTypes::readPropertyTypes(
         QDir(directory).filePath(getProjectName() + QStringLiteral(".ptype.xml")));
     progressMessage(tr("Reading Property Types. Done."));
+    getLinkTypeModel().read(getTemplatePath(QStringLiteral("cfgLinkTarget.xml")));
     readDomainConfigs(directory);
     progressMessage(tr("Reading Bookmarks ..."));
     domainBim::PersistencePropertyTypes::readBookmarks(*this);

@@ -68,6 +68,22 @@ public:
     QString url;
 };
 
+// --- new project ---
+// How a new project is made: with a folder, a name and a parent folder it gets its own project
+// file, optionally copied from a template project; otherwise it lives in memory only.
+struct NewProjectOptions
+{
+    bool askBeforeClosing = false;
+    QString shortDescription;
+    QString numberCode;
+    QString parentFolder;
+    QString folderName;
+    QString projectName;
+    QString templatePath;
+    bool closeCurrentProject = false;
+};
+// --- end of new project ---
+
 // What the project data file holds besides its fixed parts.
 struct SavingOptions
 {
@@ -290,6 +306,18 @@ public:
     // The local name of the file at the address; empty when the address names none.
     static QString downloadFileName(const QUrl& url);
     // --- end of download ---
+    // --- new project ---
+    // Reads the model file as the geometry project's default model, named
+    // "Default Model [<file name>]"; -1 when the file does not exist.
+    void importDefaultModel(basic::ErrorCode& result, const QString& fileName);
+    // Copies the files and folders beside the template into the folder; files named after the
+    // template take the new name. Existing files are never replaced.
+    void copyTemplateProject(
+        const QString& templatePath, const QString& folder, const QString& name);
+    // Copies the source folder with everything below it into the target folder.
+    void copyFolder(const QString& source, const QString& target, const QString& templateBase,
+        const QString& name);
+    // --- end of new project ---
 
 signals:
     void signalCloseSplashScreen();
@@ -315,6 +343,11 @@ public slots:
     // open.
     void openProjectWithCheck(const QString& fileName);
     // --- end of opening ---
+    // --- new project ---
+    // Starts a new project from the built-in default model, in memory or in its own folder,
+    // optionally from a template project.
+    void newProject(const velmarCore::NewProjectOptions& options);
+    // --- end of new project ---
     // --- download ---
     // Shows the window in which the user enters the address and the folder of a download.
     void openProjectFromUrl();
