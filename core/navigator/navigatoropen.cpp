@@ -206,6 +206,13 @@ basic::ErrorCode NavigatorProject::readProjectFile(
         progressError(tr("Could not open file [%1]").arg(fileName));
     std::unique_ptr<domainBim::Document> defaultDocument;
     const ScopeGuard documentGuard([&documents] { qDeleteAll(documents); });
+    if (connection.getDbArchType() == 2) {
+        connection.ConnectionName = db::getDbTypeName(connection.DbType);
+        if (openRdbmsConnectionGui(fileName, connection, options) < 0) {
+            progressMessage(tr("Opening Project aborted by User."));
+            return basic::ErrorCode(-2, tr("Aborted by User."));
+        }
+    }
 
     const QString directory = getProjectDirectory();
     QStringList missing;

@@ -348,6 +348,13 @@ public slots:
     // optionally from a template project.
     void newProject(const velmarCore::NewProjectOptions& options);
     // --- end of new project ---
+    // --- database connection ---
+    // Connects to the server database that the project data file names (the property
+    // database or the project server database), asking for a login where the database allows
+    // one; 1 connected, 0 not (also for a file database). Passwords are used for the login only.
+    int openRdbmsConnectionGui(const QString& fileName, const db::ConnectionData& connection,
+        const model::OpenProjectOptions& options);
+    // --- end of database connection ---
     // --- download ---
     // Shows the window in which the user enters the address and the folder of a download.
     void openProjectFromUrl();
