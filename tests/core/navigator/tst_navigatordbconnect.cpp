@@ -143,6 +143,31 @@ private slots:
         QVERIFY(server->isOpen());
         QVERIFY(server->getConnectionData().DbPassword.isEmpty());
     }
+
+    // A project file holds no password: the login dialog asks for it, and it is used for the
+    // login only.
+    void loginDialogConnects()
+    {
+        ConnectionData connection;
+        if (!testSupport::mariadbTestServer(connection, false))
+            QSKIP(testSupport::MariadbSkipText);
+        const QString password = connection.DbPassword;
+        connection.DbPassword.clear();
+        connection.DbType = ConnectionData::DbTypeMySql;
+        connection.DbSchemaType = 1;
+        ConnectFixture project;
+        project.prompts.enqueue(QVariantMap {{QStringLiteral("lineEditPassword"), password},
+            {QStringLiteral("pushButtonConnect"), true}});
+        QCOMPARE(project.connect(connection), 1);
+        QCOMPARE(project.prompts.askedTitles().size(), 1);
+        QCOMPARE(project.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(project.progress.messages.last(), QStringLiteral("Connected."));
+        domainRdbms::DataRDBMS* server = project.navigator.getDomainRdbms()->getDataRDBMS();
+        QVERIFY(server->isOpen());
+        QVERIFY(server->getConnectionData().DbPassword.isEmpty());
+        for (const QString& line : project.progress.messages + project.progress.errors)
+            QVERIFY(!line.contains(password));
+    }
 };
 
 VELMAR_TEST(TestNavigatorDbConnect)
