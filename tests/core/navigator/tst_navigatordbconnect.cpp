@@ -2,6 +2,8 @@
 
 #include "../../database/mariadbserver.h"
 
+#include <navigator/appconfig.h>
+
 #include <domainBim/domains.h>
 
 #include <domainRdbms/datardbms.h>
@@ -13,6 +15,8 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QFile>
+#include <QMessageBox>
 #include <QtTest>
 
 using db::ConnectionData;
@@ -123,6 +127,39 @@ private slots:
         QCOMPARE(project.prompts.askedTitles().last(), QStringLiteral("Project Database"));
         QCOMPARE(project.prompts.askedTexts().last(), failure);
         QCOMPARE(project.prompts.unexpectedPrompts(), 0);
+    }
+
+    // The opening connects to the database that the project data file names and goes on
+    // without it when that fails.
+    void openingGoesOnWithoutTheDatabase()
+    {
+        testSupport::TempFolder root;
+        velmarCore::AppConfig config;
+        config.versionMajor = 3;
+        ConnectFixture project;
+        project.navigator.setApplicationConfig(&config);
+        velmarCore::NewProjectOptions options;
+        options.parentFolder = root.path();
+        options.folderName = QStringLiteral("P");
+        options.projectName = QStringLiteral("P");
+        project.navigator.newProject(options);
+        const QString file = root.filePath(QStringLiteral("P/P.pfs"));
+        QFile pfs(file);
+        QVERIFY(pfs.open(QIODevice::ReadOnly));
+        QByteArray content = pfs.readAll();
+        pfs.close();
+        content.insert(content.lastIndexOf("</"),
+            R"(<rdbms type="4" schema="1" srv="127.0.0.1:1" db="Props&lt;1&gt;" auth="1"/>)");
+        root.writeFile(QStringLiteral("P/P.pfs"), content);
+        project.prompts.clear();
+        project.prompts.enqueue(int(QMessageBox::Ok));
+
+        model::OpenProjectOptions open;
+        open.flags[0] = false;
+        QCOMPARE(project.navigator.readProjectFile(file, open).code, 1);
+        QCOMPARE(project.prompts.askedTexts(), QStringList {failure});
+        QVERIFY(project.progress.messages.contains(
+            QStringLiteral("Connect to Database Server (MySQL) [127.0.0.1] ...")));
     }
 
     void serverDatabaseConnects()

@@ -1,5 +1,6 @@
 #include "testnavigator.h"
 
+#include <navigator/appconfig.h>
 #include <navigator/linktypemodel.h>
 
 #include <domainBim/navigatorprojectinfo.h>
@@ -234,6 +235,30 @@ private slots:
         QVERIFY(!project.navigator.openLink(project.root.filePath(QStringLiteral("gone.zr.json"))));
         QCOMPARE(project.prompts.askedTitles().size(), 1);
         QVERIFY(project.desktop.opened.isEmpty());
+    }
+
+    // The opening reads the project's link targets, the closing forgets them.
+    void linkTargetsLiveWithTheProject()
+    {
+        testSupport::TempFolder root;
+        testSupport::ScopedPrompts prompts;
+        velmarCore::AppConfig config;
+        config.versionMajor = 3;
+        testSupport::TestNavigator navigator;
+        navigator.setApplicationConfig(&config);
+        velmarCore::NewProjectOptions options;
+        options.parentFolder = root.path();
+        options.folderName = QStringLiteral("P");
+        options.projectName = QStringLiteral("P");
+        navigator.newProject(options);
+        root.writeFile(QStringLiteral("P/P.templates/cfgLinkTarget.xml"), twoTargets);
+        model::OpenProjectOptions open;
+        open.flags[0] = false;
+        QCOMPARE(navigator.readProjectFile(root.filePath(QStringLiteral("P/P.pfs")), open).code, 1);
+        QCOMPARE(navigator.getLinkTypeModel().targetUrl(QStringLiteral("plan")),
+            QStringLiteral("/b.html"));
+        QVERIFY(navigator.closeProject(false, false));
+        QCOMPARE(navigator.getLinkTypeModel().count(), 0);
     }
 
     void linkTargetFile()
