@@ -101,6 +101,22 @@ private slots:
         QCOMPARE(project.progress.messages.last(), QStringLiteral("Ready."));
     }
 
+    void cancelledClosingChangesNothing()
+    {
+        NewProjectFixture project;
+        project.navigator.newProject(project.options(QString(), QStringLiteral("First")));
+        const QString id = project.navigator.getProjectId();
+        QSignalSpy starting(&project.navigator, &domainBim::BimProject::projectAboutToBeCreated);
+        auto options = project.options(QStringLiteral("Tower"), QStringLiteral("Tower"));
+        options.askBeforeClosing = true;
+        project.prompts.enqueue(false);
+        project.navigator.newProject(options);
+        QCOMPARE(project.prompts.askedTitles().size(), 1);
+        QCOMPARE(starting.count(), 0);
+        QCOMPARE(project.navigator.getProjectId(), id);
+        QVERIFY(!QFileInfo::exists(project.root.filePath(QStringLiteral("Tower"))));
+    }
+
     void projectWithFolderIsSavedAndOpened()
     {
         NewProjectFixture project;
