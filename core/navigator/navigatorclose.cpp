@@ -123,6 +123,7 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
     getDocumentModel()->clear();
     m_webFormsManager.clearProjectBookmarks();
     m_scriptingModel.clear();
+    getLinkTypeModel().clear();
     getAutomationProject()->clear();
     getPackBookmarkModel()->clear();
     if (m_projectLocking) {

@@ -215,6 +215,13 @@ basic::ErrorCode NavigatorProject::readProjectFile(
         progressError(tr("Could not open file [%1]").arg(fileName));
     std::unique_ptr<domainBim::Document> defaultDocument;
     const ScopeGuard documentGuard([&documents] { qDeleteAll(documents); });
+    if (connection.getDbArchType() == 2) {
+        connection.ConnectionName = db::getDbTypeName(connection.DbType);
+        if (openRdbmsConnectionGui(fileName, connection, options) < 0) {
+            progressMessage(tr("Opening Project aborted by User."));
+            return basic::ErrorCode(-2, tr("Aborted by User."));
+        }
+    }
     if (!lockOnOpening(fileName))
         return basic::ErrorCode(-2, tr("Aborted by User."));
 
@@ -420,6 +427,7 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
     progressMessage(tr("Reading Property Types. Done."));
     readQuickInfoTemplates();
     readObjectInfoTemplates();
+    getLinkTypeModel().read(getTemplatePath(QStringLiteral("cfgLinkTarget.xml")));
     readDomainConfigs(directory);
     progressMessage(tr("Reading Bookmarks ..."));
     domainBim::PersistencePropertyTypes::readBookmarks(*this);

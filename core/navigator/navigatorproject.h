@@ -92,6 +92,22 @@ public:
     QString url;
 };
 
+// --- new project ---
+// How a new project is made: with a folder, a name and a parent folder it gets its own project
+// file, optionally copied from a template project; otherwise it lives in memory only.
+struct NewProjectOptions
+{
+    bool askBeforeClosing = false;
+    QString shortDescription;
+    QString numberCode;
+    QString parentFolder;
+    QString folderName;
+    QString projectName;
+    QString templatePath;
+    bool closeCurrentProject = false;
+};
+// --- end of new project ---
+
 // What the project data file holds besides its fixed parts.
 struct SavingOptions
 {
@@ -479,6 +495,18 @@ public:
     // endCoordsTransformation, then the view repaints at once.
     void prepareSceneForSaving();
     // --- end of save report and sibling files ---
+    // --- new project ---
+    // Reads the model file as the geometry project's default model, named
+    // "Default Model [<file name>]"; -1 when the file does not exist.
+    void importDefaultModel(basic::ErrorCode& result, const QString& fileName);
+    // Copies the files and folders beside the template into the folder; files named after the
+    // template take the new name. Existing files are never replaced.
+    void copyTemplateProject(
+        const QString& templatePath, const QString& folder, const QString& name);
+    // Copies the source folder with everything below it into the target folder.
+    void copyFolder(const QString& source, const QString& target, const QString& templateBase,
+        const QString& name);
+    // --- end of new project ---
 
 signals:
     void signalCloseSplashScreen();
@@ -532,6 +560,18 @@ public slots:
     // The status becomes 1 once the save ran; a refused name leaves it unchanged.
     void saveProjectAs(const QString& fileName, int& status);
     // --- end of save as ---
+    // --- new project ---
+    // Starts a new project from the built-in default model, in memory or in its own folder,
+    // optionally from a template project.
+    void newProject(const velmarCore::NewProjectOptions& options);
+    // --- end of new project ---
+    // --- database connection ---
+    // Connects to the server database that the project data file names (the property
+    // database or the project server database), asking for a login where the database allows
+    // one; 1 connected, 0 not (also for a file database). Passwords are used for the login only.
+    int openRdbmsConnectionGui(const QString& fileName, const db::ConnectionData& connection,
+        const model::OpenProjectOptions& options);
+    // --- end of database connection ---
     // --- download ---
     // Shows the window in which the user enters the address and the folder of a download.
     void openProjectFromUrl();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <navigator/appconfig.h>
+#include <navigator/linktypemodel.h>
 
 #include <domainBim/bimproject.h>
 
@@ -9,6 +10,7 @@
 #include <QFont>
 #include <QModelIndex>
 #include <QStringList>
+#include <QUrl>
 
 namespace model {
 class Element;
@@ -57,6 +59,20 @@ public:
     // An identifier the geometry project does not know changes nothing.
     void setElementVisibleById(const QString& id, bool visible);
 
+    // --- links ---
+    // Follows a link of an object, a note or a web form: the registered link handlers first,
+    // then a linked document (".zr.json"), a project command, a linked project (".pfs") and
+    // finally any file, folder or address through the desktop. True when it was followed.
+    virtual bool openLink(const QString& link);
+    // Runs a project command "<name>;<argument>": "changeShortDescription" asks for the short
+    // description, "cs" applies the colour scheme of the argument.
+    virtual void runProjectCommand(const QString& command);
+    LinkTypeModel& getLinkTypeModel() { return m_linkTypeModel; }
+    // The address a file link stands for: drive-letter and network paths as file addresses,
+    // paths without a scheme below the project directory, anything else unchanged.
+    QUrl linkUrl(const QString& link) const;
+    // --- end of links ---
+
 signals:
     void showWebForms();
 
@@ -66,6 +82,13 @@ private slots:
     void onProjectStructureDataChanged(const QModelIndex& first, const QModelIndex& last);
 
 private:
+    // --- links ---
+    bool openLinkedDocument(const QString& link);
+    // 1 followed, 0 refused, -1 go on to the desktop.
+    int openLinkedProject(const QUrl& url);
+    void warnLink(const QString& title, const QString& text);
+    LinkTypeModel m_linkTypeModel;
+    // --- end of links ---
     QStringList m_actionKeys;
     AppConfig m_appConfig;
 };

@@ -82,6 +82,17 @@ void ScriptingModel::clear()
     endResetModel();
 }
 
+void ScriptingModel::resetToTemplate()
+{
+    const QString code = QStringLiteral("//  created ")
+        + QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral("\n//  by ")
+        + basic::currentUserName() + QStringLiteral("\n");
+    beginResetModel();
+    m_scripts = {{code, QStringLiteral("newScript")}};
+    setCachedRowCount(m_scripts.size());
+    endResetModel();
+}
+
 QStringList ScriptingModel::readScriptFileList(const QString& folder)
 {
     QStringList names;

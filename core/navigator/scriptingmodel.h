@@ -41,6 +41,8 @@ public:
     void appendScript(const QString& code, const QString& name);
     // Removes every script inside one model reset.
     void clear();
+    // Leaves one new script "newScript" whose code names its creation time and user.
+    void resetToTemplate();
 
     // The file names of the folder's list, in order; none when the list does not open. A
     // reading error ends the list.

@@ -35,6 +35,19 @@ bool DataRDBMS::isOpen() const
     return connection.isValid() && connection.isOpen();
 }
 
+void DataRDBMS::openDB(basic::ErrorCode& result, db::ConnectionData connection, bool)
+{
+    result.reset();
+    closeDB(1);
+    connection.ConnectionName = connectionName();
+    db::openConnection(result, connection, progress());
+    if (result.code < 1)
+        return;
+    connection.DbPassword.fill(QLatin1Char('0'));
+    connection.DbPassword.clear();
+    m_connection = connection;
+}
+
 void DataRDBMS::closeDB(int code)
 {
     if (!isOpen())

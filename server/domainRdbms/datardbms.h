@@ -4,6 +4,7 @@
 #include <domainRdbms/modelrecords.h>
 
 #include <db/connectiondata.h>
+#include <db/database.h>
 #include <model/metadata.h>
 #include <model/propertydata.h>
 #include <model/propertydatabase.h>
@@ -40,6 +41,7 @@ namespace domainRdbms {
 class DataRDBMS : public QObject,
                   public model::IPropertyProvider,
                   public model::IPropertyDatabase,
+                  public db::IDatabase,
                   public basic::IProgressDelegate
 {
     Q_OBJECT
@@ -58,6 +60,9 @@ public:
 
     // Whether the server database connection is valid and open.
     bool isOpen() const override;
+    // Opens the server database the record describes under this model's connection name, in
+    // place of one that is open. Code 1 open; the password is not kept in the record.
+    void openDB(basic::ErrorCode& result, db::ConnectionData connection, bool flag) override;
 
     // The header of one stored model: domain key, name, import options and metadata texts of
     // the model row with the record identifier that is not marked deleted. Code 1 when the row

@@ -1,0 +1,142 @@
+#include "projectbase.h"
+
+#include <domainBim/domaingeometry.h>
+
+#include <domainGeometry3D/colorschememodel.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <basicGui/promptservice.h>
+
+#include <basic/serializable.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QTextStream>
+
+namespace velmarCore {
+
+namespace {
+
+QStringList commandParts(const QString& text)
+{
+    return text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+void ProjectBase::warnLink(const QString& title, const QString& text)
+{
+    basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning, title, text,
+        QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool ProjectBase::openLink(const QString& link)
+{
+    switch (handleLink(link)) {
+    case 1:
+        return true;
+    case -1:
+        return false;
+    default:
+        break;
+    }
+    if (link.endsWith(QLatin1String("zr.json")) || link.endsWith(QLatin1String("zrjson")))
+        return openLinkedDocument(link);
+    const QStringList parts = commandParts(link);
+    if (!parts.isEmpty() && m_actionKeys.contains(parts.first())) {
+        runProjectCommand(link);
+        return true;
+    }
+    const QUrl url = linkUrl(link);
+    if (link.endsWith(QLatin1String(".pfs"))) {
+        const int opened = openLinkedProject(url);
+        if (opened >= 0)
+            return opened == 1;
+    }
+    if (QDesktopServices::openUrl(url))
+        return true;
+    basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning,
+        QStringLiteral("Open URL"), tr("URL '%1' could not be opened").arg(url.toDisplayString()),
+        QMessageBox::Ok, QMessageBox::Ok);
+    return false;
+}
+
+bool ProjectBase::openLinkedDocument(const QString& link)
+{
+    QFile file(link);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QTextStream stream(&file);
+    stream.setCodec("UTF-8");
+    const QVariantMap document = basic::fromJsonString(stream.readAll());
+    const QString type
+        = document.value(QStringLiteral("HEAD")).toMap().value(QStringLiteral("TYPE")).toString();
+    if (!m_linkTypeModel.hasLinkType(type)) {
+        warnLink(tr("Open Link"),
+            QStringLiteral("<html>")
+                + tr("No Target Url specified for document type [%1]").arg(type.toHtmlEscaped())
+                + QStringLiteral("</html>"));
+        return false;
+    }
+    // Linked documents are shown only in a web form host, which this program does not have.
+    return false;
+}
+
+int ProjectBase::openLinkedProject(const QUrl& url)
+{
+    const QString fileName = url.toLocalFile();
+    if (!QFileInfo::exists(fileName)) {
+        warnLink(tr("Open Project"), tr("File '%1' does not exist").arg(fileName));
+        return 0;
+    }
+    const QMessageBox::StandardButton answer
+        = basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Question,
+            tr("Open Project"), tr("Open linked project in new window"),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel);
+    if (answer == QMessageBox::Yes)
+        return -1;
+    if (answer != QMessageBox::No)
+        return 0;
+    model::OpenProjectOptions options;
+    options.flags[4] = true;
+    readProjectFile(fileName, options);
+    return 1;
+}
+
+QUrl ProjectBase::linkUrl(const QString& link) const
+{
+    if (link.size() > 1 && link.at(1) == QLatin1Char(':'))
+        return QUrl(QStringLiteral("file:///") + link);
+    if (link.startsWith(QLatin1String("//")) || link.startsWith(QLatin1String("\\\\")))
+        return QUrl(QStringLiteral("file:") + link);
+    const QUrl url(link);
+    if (url.scheme().isEmpty())
+        return QUrl::fromLocalFile(QDir(getProjectDirectory()).filePath(link));
+    return url;
+}
+
+void ProjectBase::runProjectCommand(const QString& command)
+{
+    const QStringList parts = commandParts(command);
+    if (parts.isEmpty())
+        return;
+    const QString& name = parts.first();
+    if (name == QLatin1String("changeShortDescription")) {
+        bool ok = false;
+        const QString text = basicGui::prompts().text(nullptr, tr("Project Description"),
+            tr("Project Description:"), getShortDescription(), &ok);
+        if (ok && !text.isEmpty()) {
+            domainBim::NavigatorProjectInfo info = getProjectInfo();
+            info.setShortDescription(text);
+            setProjectInfo(info);
+        }
+    } else if (name == QLatin1String("cs") && parts.size() > 1) {
+        getDomainGeometry()->getProject()->getColorSchemeModel().applyColorScheme(
+            parts.at(1), true);
+    }
+}
+
+} // namespace velmarCore
