@@ -277,8 +277,10 @@ private slots:
         root.writeFile(QStringLiteral("s/kept.js"), "kept();");
         root.writeFile(QStringLiteral("s/unlisted.js"), "unlisted();");
         root.writeFile(QStringLiteral("s/scriptFiles.xml"),
-            "<scriptFiles><file>kept.js</file><file>../outside.js</file>"
-            "<file>missing.js</file><nested><file>kept.js</file></nested>");
+            "<scriptFiles><file>kept.js</file><file>../outside.js</file><file>"
+                + root.filePath(QStringLiteral("outside.js")).toUtf8()
+                + "</file><file>../s/kept.js</file>"
+                  "<file>missing.js</file><nested><file>kept.js</file></nested>");
         velmarCore::ScriptingModel scripts(nullptr);
 
         scripts.readScripts(root.filePath(QStringLiteral("s")));
