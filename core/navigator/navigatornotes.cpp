@@ -51,8 +51,9 @@ void NavigatorProject::readNotes(const QString& dataFile, const QString& templat
     progressMessage(tr("Looking for Notes Templates ..."));
     QStringList templates;
     if (!templatesFolder.isEmpty()) {
-        const QFileInfoList entries = QDir(templatesFolder).entryInfoList(
-            QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        const QFileInfoList entries
+            = QDir(templatesFolder)
+                  .entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
         for (const QFileInfo& entry : entries) {
             if (isNoteTemplate(entry.fileName()))
                 templates.append(entry.filePath());
@@ -114,8 +115,8 @@ void NavigatorProject::replaceNotesRelativePaths(const QStringList& paths)
                 continue;
             const QString name = format.toImageFormat().name();
             const QVariant resource = document.resource(QTextDocument::ImageResource, QUrl(name));
-            const QPixmap pixmap = resource.canConvert<QPixmap>() ? resource.value<QPixmap>()
-                                                                  : QPixmap();
+            const QPixmap pixmap
+                = resource.canConvert<QPixmap>() ? resource.value<QPixmap>() : QPixmap();
             note->images.insert(name, pixmap.isNull() ? QByteArray() : pngBytes(pixmap));
         }
         m_commentDocumentsModel->addDocumentSet(std::move(note));
@@ -125,12 +126,13 @@ void NavigatorProject::replaceNotesRelativePaths(const QStringList& paths)
 
 int NavigatorProject::writeNotesFile(const QFileInfo& projectFile)
 {
-    const QFileInfo file
-        = projectFile.fileName().isEmpty() ? QFileInfo(getProjectInfo().getFileName()) : projectFile;
+    const QFileInfo file = projectFile.fileName().isEmpty()
+        ? QFileInfo(getProjectInfo().getFileName())
+        : projectFile;
     if (file.fileName().isEmpty())
         return 0;
-    const QString path
-        = file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QStringLiteral(".cdoc");
+    const QString path = file.absolutePath() + QLatin1Char('/') + file.completeBaseName()
+        + QStringLiteral(".cdoc");
     return writeNotesData(path) ? 1 : -1;
 }
 

@@ -101,7 +101,8 @@ private slots:
 
         QCOMPARE(project.reopen().code, 1);
         QCOMPARE(project.titles(), (QStringList {QStringLiteral("X"), QStringLiteral("X~(2)")}));
-        QCOMPARE(project.notes().getDocumentSet(1)->document->toPlainText(), QStringLiteral("second"));
+        QCOMPARE(
+            project.notes().getDocumentSet(1)->document->toPlainText(), QStringLiteral("second"));
         QVERIFY(project.progress.messages.contains(QStringLiteral("Reading Notes. Done.")));
 
         project.navigator.closeProject(false);
@@ -180,7 +181,8 @@ private slots:
         QCOMPARE(project.titles(), (QStringList {QStringLiteral("Intro"), QStringLiteral("Site")}));
         const DocumentSet& site = *project.notes().getDocumentSet(1);
         QCOMPARE(site.document->metaInformation(QTextDocument::DocumentUrl),
-            QUrl::fromLocalFile(project.file(QStringLiteral("P.templates/a.notes.html"))).toString());
+            QUrl::fromLocalFile(project.file(QStringLiteral("P.templates/a.notes.html")))
+                .toString());
         QStringList links;
         for (const QTextFormat& format : site.document->allFormats())
             if (format.isCharFormat() && !format.toCharFormat().anchorHref().isEmpty())

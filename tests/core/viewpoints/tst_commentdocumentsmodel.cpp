@@ -101,8 +101,8 @@ private slots:
     {
         CommentDocumentsModel model;
         auto first = note(QString(), QStringLiteral("<p>first</p>"));
-        first->document->addResource(
-            QTextDocument::ImageResource, QUrl(QStringLiteral("shown.png")), QImage::fromData(pngOf(Qt::blue)));
+        first->document->addResource(QTextDocument::ImageResource,
+            QUrl(QStringLiteral("shown.png")), QImage::fromData(pngOf(Qt::blue)));
         QTextCursor cursor(first->document.get());
         cursor.movePosition(QTextCursor::End);
         QTextImageFormat image;
@@ -131,9 +131,11 @@ private slots:
         QVERIFY(!notes[0]->readOnly);
         QCOMPARE(notes[0]->images.keys(), QStringList {QStringLiteral("shown.png")});
         QCOMPARE(notes[0]->images.value(QStringLiteral("shown.png")), pngOf(Qt::blue));
-        const QImage shown = notes[0]->document
-                                 ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("shown.png")))
-                                 .value<QImage>();
+        const QImage shown
+            = notes[0]
+                  ->document
+                  ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("shown.png")))
+                  .value<QImage>();
         QCOMPARE(shown.pixelColor(0, 0), QColor(Qt::blue));
         QVERIFY(notes[0]->document->toPlainText().startsWith(QStringLiteral("first")));
         QCOMPARE(notes[1]->title(), QStringLiteral("Roof"));
@@ -146,12 +148,18 @@ private slots:
         QTest::addColumn<QString>("meta");
         QTest::addColumn<QString>("title");
         QTest::addColumn<bool>("readOnly");
-        QTest::newRow("flag true") << "Plan:-:true" << "Plan" << true;
-        QTest::newRow("flag in any case, trimmed") << "Plan:-: TRUE " << "Plan" << true;
-        QTest::newRow("flag 1") << "Plan:-:1" << "Plan" << true;
-        QTest::newRow("flag false") << "Plan:-:false" << "Plan" << false;
-        QTest::newRow("no separator") << "Plan only" << "Plan only" << false;
-        QTest::newRow("empty title") << ":-:false" << "" << false;
+        QTest::newRow("flag true") << "Plan:-:true"
+                                   << "Plan" << true;
+        QTest::newRow("flag in any case, trimmed") << "Plan:-: TRUE "
+                                                   << "Plan" << true;
+        QTest::newRow("flag 1") << "Plan:-:1"
+                                << "Plan" << true;
+        QTest::newRow("flag false") << "Plan:-:false"
+                                    << "Plan" << false;
+        QTest::newRow("no separator") << "Plan only"
+                                      << "Plan only" << false;
+        QTest::newRow("empty title") << ":-:false"
+                                     << "" << false;
     }
     void metaTextGivesTitleAndFlag()
     {
@@ -160,8 +168,9 @@ private slots:
         QFETCH(bool, readOnly);
         std::vector<std::unique_ptr<DocumentSet>> notes;
         // The HTML names another title: the meta text is the note's.
-        QVERIFY(readStream(oneNoteStream(meta,
-                               QStringLiteral("<html><head><title>Other</title></head><body>b</body></html>")),
+        QVERIFY(readStream(
+            oneNoteStream(meta,
+                QStringLiteral("<html><head><title>Other</title></head><body>b</body></html>")),
             notes));
         QCOMPARE(int(notes.size()), 1);
         QCOMPARE(notes[0]->title(), title);
@@ -172,7 +181,8 @@ private slots:
     void damagedStreamYieldsNoNote_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        const QByteArray whole = oneNoteStream(QStringLiteral("T:-:false"), QStringLiteral("<p>x</p>"));
+        const QByteArray whole
+            = oneNoteStream(QStringLiteral("T:-:false"), QStringLiteral("<p>x</p>"));
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("cut in the count") << whole.left(2);
         QTest::newRow("cut in the image") << whole.left(20);
