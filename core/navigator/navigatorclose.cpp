@@ -122,6 +122,7 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
         getDomainRdbms()->getDataRDBMS()->close();
     getDocumentModel()->clear();
     m_webFormsManager.clearProjectBookmarks();
+    m_commentDocumentsModel->clear();
     m_scriptingModel.clear();
     getLinkTypeModel().clear();
     getAutomationProject()->clear();

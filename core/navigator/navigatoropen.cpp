@@ -356,6 +356,7 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
     readViewpoints(QDir(directory).filePath(getProjectName() + QStringLiteral(".vp.xml")));
     progressMessage(tr("Reading Viewpoints. Done."));
     readTopViewsFile(directory, warnings);
+    readNotes(siblingFile(QStringLiteral(".cdoc")), getTemplatesFolder());
     readPropertyProgramFiles();
     readScheduleFiles();
     readObjectActivityMappings();

@@ -5,6 +5,8 @@
 #include <navigator/scriptingmodel.h>
 #include <navigator/webformsmanager.h>
 
+#include <viewpoints/commentdocumentsmodel.h>
+
 #include <domainBim/applicationconfig.h>
 
 #include <model/metadata.h>
@@ -312,6 +314,31 @@ public:
     void writeViewpointsFile(int& status, const QString& path);
     // --- end of viewpoints ---
 
+    // --- notes ---
+    // The project's notes; they live as long as the navigator.
+    CommentDocumentsModel* getCommentDocumentsModel() const
+    {
+        return m_commentDocumentsModel.get();
+    }
+    // The opening's notes: those of the notes data file when it exists (then the templates are
+    // not consulted, also when the file does not read), else one note per note template of the
+    // folder (a file whose name starts with "Notes" or ends with ".notes.html").
+    void readNotes(const QString& dataFile, const QString& templatesFolder);
+    // Adds the notes of a notes data file. A file that cannot be opened, breaks off or holds a
+    // count beyond its size adds no note and is reported; false then.
+    bool readNotesData(const QString& path);
+    // Turns each existing HTML file into a note, in path order, with the images the file shows
+    // (relative names found next to it). "[[RELPATH]]" in a file becomes the file's folder with
+    // a trailing "/", relative to the project folder when the file lies below it.
+    void replaceNotesRelativePaths(const QStringList& paths);
+    // The notes data file "<name>.cdoc" beside the project file (empty: the current project
+    // file): 1 written, -1 failed (the former file stays), 0 without a project file. Without
+    // notes nothing is written, so that a former file keeps its notes, and the answer is 1.
+    int writeNotesFile(const QFileInfo& projectFile);
+    // The notes data file at the path, written whole; false when it could not be written.
+    bool writeNotesData(const QString& path);
+    // --- end of notes ---
+
     // --- saving ---
     // The save driver: writes the project file set into the folder of the file, each step
     // reported in the save report (and in the saving dialog when there is one) with "OK",
@@ -615,6 +642,12 @@ private:
     // Owned; the 3D view uses it as its viewpoint list.
     std::unique_ptr<ViewPointModel> m_viewPointModel;
     // --- end of viewpoints ---
+    // --- notes ---
+    // The save step of the notes data file; false when it could not be written.
+    bool writeNotesStep(const QFileInfo& projectFile);
+    std::unique_ptr<CommentDocumentsModel> m_commentDocumentsModel
+        = std::make_unique<CommentDocumentsModel>();
+    // --- end of notes ---
     // --- saving ---
     QString askProjectFile();
     // The geometry block: selection sets and the geometry configuration; false when one

@@ -145,6 +145,7 @@ bool NavigatorProject::saveProjectWait(
     failed |= !writeGeometryProjectSteps(folder);
     writeScheduleSteps(folder, failed);
     failed |= writeTopViewsFile(base + QStringLiteral(".tv.xml")) < 0;
+    failed |= !writeNotesStep(target);
     writeScheduleProjectFiles(folder, failed);
     failed |= !writeLockedObjectsStep(base);
     failed |= !writeWireModeSchemasStep(base);

@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <QTextStream>
 
 namespace velmarCore {
@@ -237,14 +238,15 @@ bool NavigatorProject::saveMessage(const QString& html, const QDate& date)
     for (int counter = 2; QFileInfo::exists(path); ++counter)
         path = QStringLiteral("%1/msg_%2_%3~%4%5").arg(folder, time, user).arg(counter).arg(ending);
     progressMessage(tr("Saving Message ..."));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        progressError(tr("Message could not be saved."));
-        return false;
+    QSaveFile file(path);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
+    if (written) {
+        QTextStream stream(&file);
+        stream << html;
+        stream.flush();
+        written = stream.status() == QTextStream::Ok && file.commit();
     }
-    QTextStream(&file) << html;
-    file.close();
-    if (file.error() != QFileDevice::NoError) {
+    if (!written) {
         progressError(tr("Message could not be saved."));
         return false;
     }

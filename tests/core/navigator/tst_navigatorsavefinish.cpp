@@ -277,8 +277,9 @@ private slots:
         root.writeFile(QStringLiteral("s/kept.js"), "kept();");
         root.writeFile(QStringLiteral("s/unlisted.js"), "unlisted();");
         root.writeFile(QStringLiteral("s/scriptFiles.xml"),
-            "<scriptFiles><file>kept.js</file><file>../outside.js</file>"
-            "<file>missing.js</file><nested><file>kept.js</file></nested>");
+            "<scriptFiles><file>kept.js</file><file>../outside.js</file><file>"
+                + root.filePath(QStringLiteral("outside.js")).toUtf8()
+                + "</file><file>missing.js</file><nested><file>kept.js</file></nested>");
         velmarCore::ScriptingModel scripts(nullptr);
 
         scripts.readScripts(root.filePath(QStringLiteral("s")));
@@ -471,9 +472,20 @@ private slots:
         QVERIFY(project.navigator.saveMessage(QStringLiteral("<p>one</p>"), QDate()));
         QVERIFY(project.navigator.saveMessage(QStringLiteral("<p>two</p>"), QDate()));
         QVERIFY(project.navigator.saveMessage(QString(), QDate()));
-        // Two files, unless the minute turned between them.
         QCOMPARE(project.messageFiles().size(), 2);
         QCOMPARE(project.progress.messages.last(), QStringLiteral("Message saved."));
+
+        // Dated ones keep their date last, so that the message list still reads it.
+        const QDate validTill = QDate::currentDate().addDays(7);
+        QVERIFY(project.navigator.saveMessage(QStringLiteral("<p>three</p>"), validTill));
+        QVERIFY(project.navigator.saveMessage(QStringLiteral("<p>four</p>"), validTill));
+        QVERIFY(project.navigator.saveMessage(QStringLiteral("<p>old</p>"), QDate(2020, 1, 1)));
+        const QStringList files = project.messageFiles();
+        QCOMPARE(files.size(), 5);
+        const QString dated = QStringLiteral("_%1.html").arg(validTill.toString(Qt::ISODate));
+        QCOMPARE(files.filter(dated).size(), 2);
+        project.navigator.readMessageFiles();
+        QCOMPARE(project.navigator.getMessageFiles().size(), 4);
     }
 };
 

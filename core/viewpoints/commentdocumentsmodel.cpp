@@ -1,0 +1,196 @@
+#include "commentdocumentsmodel.h"
+
+#include <datamodelZri/zribinary.h>
+
+#include <basic/progress.h>
+#include <basic/textutils.h>
+
+#include <QDataStream>
+#include <QImage>
+#include <QSet>
+#include <QStringList>
+#include <QTextFormat>
+#include <QUrl>
+#include <QVector>
+
+namespace velmarCore {
+
+namespace {
+
+const QString MetaSeparator = QStringLiteral(":-:");
+
+// The distinct names of the image formats of the document, in the document's format order.
+QStringList imageNames(const QTextDocument& document)
+{
+    QStringList names;
+    const QVector<QTextFormat> formats = document.allFormats();
+    for (const QTextFormat& format : formats) {
+        if (!format.isImageFormat())
+            continue;
+        const QString name = format.toImageFormat().name();
+        if (!names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
+// One note of the stream; false when it breaks off.
+bool readNote(datamodelZri::StreamInput& input, DocumentSet& set)
+{
+    // An image is at least its two lengths.
+    qint32 imageCount = 0;
+    if (!input.readCount(imageCount, 8))
+        return false;
+    for (qint32 i = 0; i < imageCount; ++i) {
+        QString name;
+        QByteArray bytes;
+        if (!input.readString(name) || !input.readBytes(bytes))
+            return false;
+        set.document->addResource(
+            QTextDocument::ImageResource, QUrl(name), QImage::fromData(bytes, "PNG"));
+        set.images.insert(name, bytes);
+    }
+    QString meta;
+    QString html;
+    if (!input.readString(meta) || !input.readString(html))
+        return false;
+    const QStringList parts = meta.split(MetaSeparator, Qt::KeepEmptyParts);
+    if (parts.size() > 1)
+        set.readOnly = basic::toBool(parts.at(1));
+    // The images are registered first, so that the document finds them; loading the HTML
+    // resets the title, which the meta text then gives again.
+    set.document->setHtml(html);
+    set.setTitle(parts.value(0));
+    return true;
+}
+
+} // namespace
+
+DocumentSet::DocumentSet()
+    : document(std::make_unique<QTextDocument>())
+{
+}
+
+QString DocumentSet::title() const
+{
+    return document->metaInformation(QTextDocument::DocumentTitle);
+}
+
+void DocumentSet::setTitle(const QString& title)
+{
+    document->setMetaInformation(QTextDocument::DocumentTitle, title);
+}
+
+CommentDocumentsModel::CommentDocumentsModel(QObject* parent)
+    : basic::TableModel(parent)
+{
+}
+
+CommentDocumentsModel::~CommentDocumentsModel() = default;
+
+const QStringList& CommentDocumentsModel::headerLabels() const
+{
+    static const QStringList labels {tr("Notes")};
+    return labels;
+}
+
+void CommentDocumentsModel::swapItems(int i, int j)
+{
+    std::swap(m_sets.at(size_t(i)), m_sets.at(size_t(j)));
+}
+
+int CommentDocumentsModel::itemCount() const
+{
+    return int(m_sets.size());
+}
+
+QString CommentDocumentsModel::itemText(int i) const
+{
+    const DocumentSet* set = getDocumentSet(i);
+    if (!set)
+        return QString();
+    QString text = set->title() + set->document->toPlainText();
+    const QVector<QTextFormat> formats = set->document->allFormats();
+    for (const QTextFormat& format : formats) {
+        if (format.isCharFormat())
+            text += format.toCharFormat().anchorHref();
+    }
+    return text;
+}
+
+QVariant CommentDocumentsModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() != 0
+        || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    const DocumentSet* set = getDocumentSet(index.row());
+    return set ? QVariant(set->title()) : QVariant();
+}
+
+void CommentDocumentsModel::addDocumentSet(std::unique_ptr<DocumentSet> set)
+{
+    QSet<QString> taken;
+    for (const std::unique_ptr<DocumentSet>& listed : m_sets)
+        taken.insert(listed->title());
+    set->setTitle(basic::makeUniqueName(set->title(), taken, QLatin1Char('~')));
+    m_sets.push_back(std::move(set));
+    resetModel();
+}
+
+DocumentSet* CommentDocumentsModel::getDocumentSet(int row) const
+{
+    return row >= 0 && row < itemCount() ? m_sets.at(size_t(row)).get() : nullptr;
+}
+
+void CommentDocumentsModel::clear()
+{
+    beginUpdate();
+    m_sets.clear();
+    endUpdate();
+}
+
+void writeNotesStream(
+    QDataStream& stream, const CommentDocumentsModel& notes, basic::IProgress* progress)
+{
+    stream << qint32(notes.itemCount());
+    for (int row = 0; row < notes.itemCount(); ++row) {
+        const DocumentSet& set = *notes.getDocumentSet(row);
+        QStringList names;
+        for (const QString& name : imageNames(*set.document)) {
+            if (set.images.contains(name))
+                names.append(name);
+        }
+        stream << qint32(names.size());
+        for (int i = 0; i < names.size(); ++i) {
+            if (progress) {
+                progress->message(CommentDocumentsModel::tr("Write resource %1 / %2 ... ")
+                                      .arg(i + 1)
+                                      .arg(names.size()));
+            }
+            stream << names.at(i) << set.images.value(names.at(i));
+        }
+        stream << set.title() + MetaSeparator + basic::boolToString(set.readOnly);
+        stream << set.document->toHtml();
+    }
+}
+
+bool readNotesStream(QDataStream& stream, std::vector<std::unique_ptr<DocumentSet>>& notes)
+{
+    notes.clear();
+    datamodelZri::StreamInput input(stream);
+    // A note is at least its image count and two text lengths.
+    qint32 count = 0;
+    if (!input.readCount(count, 12))
+        return false;
+    std::vector<std::unique_ptr<DocumentSet>> read;
+    for (qint32 i = 0; i < count; ++i) {
+        auto set = std::make_unique<DocumentSet>();
+        if (!readNote(input, *set))
+            return false;
+        read.push_back(std::move(set));
+    }
+    notes = std::move(read);
+    return true;
+}
+
+} // namespace velmarCore
