@@ -138,7 +138,9 @@ int NavigatorProject::writeNotesFile(const QFileInfo& projectFile)
 
 bool NavigatorProject::writeNotesData(const QString& path)
 {
-    if (m_commentDocumentsModel->itemCount() == 0)
+    // A project that never had notes gets no file, so it reads the templates again; once a file
+    // exists it follows the list, also when every note was deleted.
+    if (m_commentDocumentsModel->itemCount() == 0 && !QFileInfo::exists(path))
         return true;
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

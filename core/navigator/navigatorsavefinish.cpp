@@ -234,9 +234,10 @@ bool NavigatorProject::saveMessage(const QString& html, const QDate& date)
         ? QStringLiteral("_%1.html").arg(date.toString(QStringLiteral("yyyy-MM-dd")))
         : QStringLiteral(".html");
     // A second comment of the same minute keeps the first one.
-    QString path = QStringLiteral("%1/msg_%2_%3%4").arg(folder, time, user, ending);
+    const QString stem = folder + QStringLiteral("/msg_") + time + QLatin1Char('_') + user;
+    QString path = stem + ending;
     for (int counter = 2; QFileInfo::exists(path); ++counter)
-        path = QStringLiteral("%1/msg_%2_%3~%4%5").arg(folder, time, user).arg(counter).arg(ending);
+        path = stem + QLatin1Char('~') + QString::number(counter) + ending;
     progressMessage(tr("Saving Message ..."));
     QSaveFile file(path);
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);

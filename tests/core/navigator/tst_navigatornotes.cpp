@@ -109,20 +109,21 @@ private slots:
         QCOMPARE(project.notes().rowCount(), 0);
     }
 
-    // Without notes the file is not written: the notes of the former file come back.
-    void savingWithoutNotesKeepsTheFormerFile()
+    // Without notes no file is made; a project whose notes were all deleted keeps none of them.
+    void savingWithoutNotes()
     {
         Project project;
-        project.addNote(QStringLiteral("Kept"), QStringLiteral("<p>kept</p>"));
         QVERIFY(project.save());
-        const QByteArray written = project.contents(QStringLiteral("P.cdoc"));
-        QVERIFY(!written.isEmpty());
+        QVERIFY(!QFileInfo::exists(project.file(QStringLiteral("P.cdoc"))));
+
+        project.addNote(QStringLiteral("Gone"), QStringLiteral("<p>gone</p>"));
+        QVERIFY(project.save());
+        QVERIFY(!project.contents(QStringLiteral("P.cdoc")).isEmpty());
         project.notes().clear();
 
         QVERIFY(project.save());
-        QCOMPARE(project.contents(QStringLiteral("P.cdoc")), written);
         QCOMPARE(project.reopen().code, 1);
-        QCOMPARE(project.titles(), QStringList {QStringLiteral("Kept")});
+        QCOMPARE(project.titles(), QStringList());
     }
 
     void notesFileThatCannotBeWrittenFailsTheSave()
