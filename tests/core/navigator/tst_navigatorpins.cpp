@@ -1,6 +1,7 @@
 #include <navigator/createobjectoptions.h>
 #include <navigator/navigatorproject.h>
 
+#include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 
 #include <xqtgl/xqglwidget.h>
@@ -67,7 +68,11 @@ struct PinFixture
         box = new domainGeometry3D::GenericElement(top, QStringLiteral("box"), QStringLiteral("box"));
         model->getRepository()->addObject(box);
     }
-    ~PinFixture() { navigator.setViewWidget(nullptr); }
+    ~PinFixture()
+    {
+        navigator.setViewWidget(nullptr);
+        navigator.getDocumentModel()->clear();
+    }
 
     void setEye(const Point& eye)
     {
@@ -224,8 +229,9 @@ private slots:
         const model::ObjectToObjectSet* links = fixture.geometry()->getLinkSet();
         QVERIFY(links->hasLink(pin, face));
         QVERIFY(links->hasLink(face, pin));
-        // Made only: not registered.
+        // Made only: not registered, until the model takes it here.
         QVERIFY(!fixture.model->getRepository()->getObject(pin->getID()));
+        fixture.model->getRepository()->addObject(pin);
     }
 
     void pinElementRefused_data()
