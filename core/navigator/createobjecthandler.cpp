@@ -155,10 +155,8 @@ void CreateObjectHandler::mouse_released(QMouseEvent*)
         placeAt(cursor);
     else if (m_pressedButton == Qt::RightButton)
         xqtgl::centreOrbitAt(view, cursor);
-    view->setFastPaint(false);
+    clearPress();
     view->repaint();
-    m_pressedButton = 0;
-    m_pressModifiers = 0;
 }
 
 void CreateObjectHandler::placeAt(const QPoint& cursor)

@@ -25,6 +25,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QKeyEvent>
 #include <QMetaMethod>
 #include <QtTest>
 
@@ -274,6 +275,32 @@ private slots:
             describeState(stateOf(fixture.view->getCamera())).constData());
         QVERIFY(fixture.pinsIn(fixture.top).isEmpty());
         QVERIFY(!fixture.view->isFastPaint());
+    }
+
+    void keysShowTheDragCursorOnlyWhileTheMiddleButtonIsHeld()
+    {
+        ViewFixture fixture;
+        QVERIFY(fixture.view);
+        CreateObjectHandler* handler = fixture.installMouseHandler();
+        const auto key = [&fixture](QEvent::Type type, Qt::Key code) {
+            QKeyEvent event(type, code, Qt::NoModifier);
+            QCoreApplication::sendEvent(fixture.view.get(), &event);
+        };
+        const QImage own = handler->getCursor().pixmap().toImage();
+        key(QEvent::KeyPress, Qt::Key_Shift);
+        QCOMPARE(fixture.view->cursor().pixmap().toImage(), own);
+
+        sendMouseEvent(fixture.view.get(), QEvent::MouseButtonPress, Qt::MiddleButton, Centre);
+        QCOMPARE(fixture.view->cursor().shape(), Qt::SizeAllCursor);
+        key(QEvent::KeyPress, Qt::Key_Shift);
+        QCOMPARE(fixture.view->cursor().pixmap().toImage(), xqtgl::orbitCursor().pixmap().toImage());
+        key(QEvent::KeyRelease, Qt::Key_Shift);
+        QCOMPARE(fixture.view->cursor().shape(), Qt::SizeAllCursor);
+        key(QEvent::KeyPress, Qt::Key_Control);
+        QCOMPARE(fixture.view->cursor().pixmap().toImage(),
+            xqtgl::lookAroundCursor().pixmap().toImage());
+        sendMouseEvent(fixture.view.get(), QEvent::MouseButtonRelease, Qt::MiddleButton, Centre);
+        QCOMPARE(fixture.view->cursor().pixmap().toImage(), own);
     }
 
     void panOverTheSkyScalesByTheGroundPlane()
