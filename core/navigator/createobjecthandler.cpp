@@ -130,8 +130,7 @@ void CreateObjectHandler::mouse_moved(QMouseEvent* event)
     if (m_pressedButton != Qt::MiddleButton)
         return;
     xqtgl::xQGLWidget* view = widget();
-    const QPointF f
-        = xqtgl::viewFractions(view, xqtgl::cursorPositionIn(view) - m_pressPosition);
+    const QPointF f = xqtgl::viewFractions(view, xqtgl::cursorPositionIn(view) - m_pressPosition);
     xqtgl::xQGLCamera camera(m_savedCamera);
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     if (modifiers == Qt::ShiftModifier) {
@@ -174,8 +173,7 @@ void CreateObjectHandler::placeAt(const QPoint& cursor)
         if (auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(found)) {
             QList<model::Element*> created;
             int status = 0;
-            m_navigator->createPins(
-                {container}, point, createObjectOptions(), created, status);
+            m_navigator->createPins({container}, point, createObjectOptions(), created, status);
         }
     }
     view->setFastPaint(false);

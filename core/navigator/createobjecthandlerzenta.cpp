@@ -27,8 +27,8 @@ constexpr int PickSquare = 4;
 
 } // namespace
 
-CreateObjectHandlerZenta::CreateObjectHandlerZenta(xqtgl::xQGLWidget* widget,
-    int depthPickOnTap, NavigatorProject* project, bool* pinCreated)
+CreateObjectHandlerZenta::CreateObjectHandlerZenta(
+    xqtgl::xQGLWidget* widget, int depthPickOnTap, NavigatorProject* project, bool* pinCreated)
     : xqtgl::xQGLWidgetHandlerTouchSelect(widget, depthPickOnTap)
     , m_project(project)
     , m_pinCreated(pinCreated)
@@ -65,7 +65,8 @@ domainGeometry3D::GeometricContainer* CreateObjectHandlerZenta::findPinContainer
         return known;
     domainBim::DomainGeometry* domain = m_project->getDomainGeometry();
     const QList<model::IModel*> models = domain->getProject()->getModelsByName(PinsModelName);
-    auto* pins = models.isEmpty() ? nullptr : dynamic_cast<domainGeometry3D::Model*>(models.first());
+    auto* pins
+        = models.isEmpty() ? nullptr : dynamic_cast<domainGeometry3D::Model*>(models.first());
     if (!pins)
         pins = domain->createModel(PinsModelName, true, QString(), QString());
     const QList<domainGeometry3D::GeometricContainer*> containers = pins->getContainers();

@@ -29,8 +29,8 @@ class CreateObjectHandlerZenta : public xqtgl::xQGLWidgetHandlerTouchSelect
 
 public:
     // pinCreated (may be null) is set to true whenever the handler has placed a pin.
-    CreateObjectHandlerZenta(xqtgl::xQGLWidget* widget, int depthPickOnTap,
-        NavigatorProject* project, bool* pinCreated);
+    CreateObjectHandlerZenta(
+        xqtgl::xQGLWidget* widget, int depthPickOnTap, NavigatorProject* project, bool* pinCreated);
     ~CreateObjectHandlerZenta() override;
 
     // "pin".

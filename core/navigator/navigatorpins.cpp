@@ -192,12 +192,12 @@ void NavigatorProject::registerPin(
     repository->addObject(pin);
     model->getMetaData().addModification();
     const QString unit = basic::UnitCatalog::findUnit(QStringLiteral("m"));
-    const auto write = [&](const QString& name, int dataType, const QString& unitCode,
-                           const QVariant& value) {
-        repository->setProperty(pin->getID(),
-            model::PropertyType::createTypedProperty(
-                name, dataType, GeometryDomain, unitCode, false, value));
-    };
+    const auto write
+        = [&](const QString& name, int dataType, const QString& unitCode, const QVariant& value) {
+              repository->setProperty(pin->getID(),
+                  model::PropertyType::createTypedProperty(
+                      name, dataType, GeometryDomain, unitCode, false, value));
+          };
     write(QStringLiteral("zriComponentType"), model::DataTypeString, QString(), PinName);
     write(QStringLiteral("zrSetCreated"), model::DataTypeDateTime, QString(),
         QDateTime::currentDateTime());

@@ -69,12 +69,13 @@ struct ViewFixture
         top = new domainGeometry3D::GeometricContainer(
             model->getRootContainer(), QStringLiteral("top"), QStringLiteral("top"));
         model->getRepository()->addObject(top);
-        floor = new domainGeometry3D::Surface(top, QStringLiteral("floor"), QStringLiteral("floor"));
-        floor->setTriangles({Point(-10, -10, 0), Point(10, -10, 0), Point(10, 10, 0),
-                                Point(-10, 10, 0)},
+        floor
+            = new domainGeometry3D::Surface(top, QStringLiteral("floor"), QStringLiteral("floor"));
+        floor->setTriangles(
+            {Point(-10, -10, 0), Point(10, -10, 0), Point(10, 10, 0), Point(-10, 10, 0)},
             {0, 1, 2, 0, 2, 3}, {}, 1e-6);
-        floor->setMaterial(model->getOrCreateMaterial(
-            QStringLiteral("Floor"), QColor(120, 120, 120), 0.0));
+        floor->setMaterial(
+            model->getOrCreateMaterial(QStringLiteral("Floor"), QColor(120, 120, 120), 0.0));
         floor->rebuildRenderData();
         model->getRepository()->addObject(floor);
         navigator.addModelToGeometryProject(model);
@@ -199,8 +200,9 @@ private slots:
         CreateObjectHandler* handler = fixture.installMouseHandler();
         QCOMPARE(fixture.view->navigationMode(), QStringLiteral("pin"));
         QCOMPARE(handler->getCursor().pixmap().toImage(),
-            QPixmap(type == 0 ? QStringLiteral(":/misc/Resources/misc/pin2_cursor_32x32.png")
-                              : QStringLiteral(":/misc/Resources/misc/object_cube_cursor_32x32.png"))
+            QPixmap(type == 0
+                    ? QStringLiteral(":/misc/Resources/misc/pin2_cursor_32x32.png")
+                    : QStringLiteral(":/misc/Resources/misc/object_cube_cursor_32x32.png"))
                 .toImage());
         QCOMPARE(handler->getCursor().hotSpot(), QPoint(0, 0));
 
@@ -293,7 +295,8 @@ private slots:
         sendMouseEvent(fixture.view.get(), QEvent::MouseButtonPress, Qt::MiddleButton, Centre);
         QCOMPARE(fixture.view->cursor().shape(), Qt::SizeAllCursor);
         key(QEvent::KeyPress, Qt::Key_Shift);
-        QCOMPARE(fixture.view->cursor().pixmap().toImage(), xqtgl::orbitCursor().pixmap().toImage());
+        QCOMPARE(
+            fixture.view->cursor().pixmap().toImage(), xqtgl::orbitCursor().pixmap().toImage());
         key(QEvent::KeyRelease, Qt::Key_Shift);
         QCOMPARE(fixture.view->cursor().shape(), Qt::SizeAllCursor);
         key(QEvent::KeyPress, Qt::Key_Control);
@@ -372,9 +375,9 @@ private slots:
         QCOMPARE(CreateObjectHandler::createObjectOptions().type, 0);
         QCOMPARE(CreateObjectHandler::createObjectOptions().scale, 0.2);
 
-        CreateObjectHandler* boxes = CreateObjectHandler::setHandlerMode(fixture.view.get(),
-            &fixture.navigator,
-            {{"type", "pin"}, {"mode", "CUBE"}, {"scaleX", 0.75}, {"containerID", "top"}});
+        CreateObjectHandler* boxes
+            = CreateObjectHandler::setHandlerMode(fixture.view.get(), &fixture.navigator,
+                {{"type", "pin"}, {"mode", "CUBE"}, {"scaleX", 0.75}, {"containerID", "top"}});
         QCOMPARE(fixture.view->getWidgetHandler(), boxes);
         QCOMPARE(CreateObjectHandler::createObjectOptions().type, 1);
         QCOMPARE(CreateObjectHandler::createObjectOptions().scale, 0.75);

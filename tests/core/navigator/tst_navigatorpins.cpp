@@ -65,7 +65,8 @@ struct PinFixture
         c3 = addContainer(QStringLiteral("c3"));
         floor = addSurface(QStringLiteral("floor"),
             {Point(-1, -1, 0), Point(1, -1, 0), Point(1, 1, 0), Point(-1, 1, 0)}, false);
-        box = new domainGeometry3D::GenericElement(top, QStringLiteral("box"), QStringLiteral("box"));
+        box = new domainGeometry3D::GenericElement(
+            top, QStringLiteral("box"), QStringLiteral("box"));
         model->getRepository()->addObject(box);
     }
     ~PinFixture()
@@ -310,10 +311,10 @@ private slots:
                                       << QStringLiteral("More than one element selected!");
         QTest::newRow("none selected")
             << QStringList() << 0 << -2 << QStringLiteral("No element selected!");
-        QTest::newRow("no surface") << QStringList {"box"} << 0 << -3
-                                    << QStringLiteral("Selected element is not a geometric Surface!");
-        QTest::newRow("unknown type") << QStringList {"floor"} << 3 << -4
-                                      << QStringLiteral("Failed to create Pin object!");
+        QTest::newRow("no surface") << QStringList {
+            "box"} << 0 << -3 << QStringLiteral("Selected element is not a geometric Surface!");
+        QTest::newRow("unknown type")
+            << QStringList {"floor"} << 3 << -4 << QStringLiteral("Failed to create Pin object!");
     }
     void pinOnSelectionFailures()
     {
@@ -345,9 +346,9 @@ private slots:
         QList<model::Element*> created;
         int status = 0;
         // The surface is no container and adds nothing.
-        const int count = fixture.navigator.createPins(
-            {fixture.top, fixture.floor, fixture.c2, fixture.c3}, Point(0.5, 0.5, 0), options(1),
-            created, status);
+        const int count
+            = fixture.navigator.createPins({fixture.top, fixture.floor, fixture.c2, fixture.c3},
+                Point(0.5, 0.5, 0), options(1), created, status);
         QCOMPARE(count, 3);
         QCOMPARE(status, 1);
         QCOMPARE(created.size(), 3);
@@ -356,8 +357,8 @@ private slots:
         QStringList ids;
         for (int i = 0; i < 3; ++i) {
             QCOMPARE(created.at(i)->getParent(), parents.at(i));
-            QCOMPARE(fixture.model->getRepository()->getObject(created.at(i)->getID()),
-                created.at(i));
+            QCOMPARE(
+                fixture.model->getRepository()->getObject(created.at(i)->getID()), created.at(i));
             QVERIFY(fixture.property(created.at(i), "PinX", model::DataTypeDouble));
             ids << created.at(i)->getID();
         }
