@@ -459,6 +459,7 @@ private slots:
         const domainGeometry3D::GeometricContainer* container = handler->getPinContainer();
         QVERIFY(!container || fixture.pinsIn(container).isEmpty());
         QVERIFY(!fixture.view->isFastPaint());
+        QVERIFY(fixture.nothingSelected());
     }
 
     void touchPinsFindAModelRemovedMeanwhileAgain()
