@@ -12,6 +12,8 @@
 
 #include <domainRdbms/datardbms.h>
 
+#include <domainGeometry3D/geometrymodel.h>
+
 #include <domainDB/databasemodel.h>
 
 #include <xqtgl/xqglwidget.h>
@@ -127,6 +129,8 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
     getLinkTypeModel().clear();
     getAutomationProject()->clear();
     getPackBookmarkModel()->clear();
+    m_pinModel.reset();
+    m_boxModel.reset();
     if (m_projectLocking) {
         int code = 0;
         QString message;

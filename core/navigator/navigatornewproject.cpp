@@ -108,6 +108,7 @@ void NavigatorProject::newProject(const NewProjectOptions& options)
             view->markRepaintPending();
         }
     }
+    loadPinModels();
     geometryProject->setPainterOptions(m_painterOptions);
 
     domainBim::NavigatorProjectInfo info = getProjectInfo();

@@ -259,6 +259,7 @@ basic::ErrorCode NavigatorProject::readProjectFile(
         progressError(tr("Failed to load Default Model!"));
         return basic::ErrorCode(-9, tr("Failed to load Default Model!"));
     }
+    loadPinModels();
 
     const DocumentListResult list = loadDocumentList(documents, fileName, versionText, options);
     readProjectProperties();

@@ -78,6 +78,8 @@ NavigatorProject::~NavigatorProject()
 {
     m_tickTimer.stop();
     itClear();
+    m_pinModel.reset();
+    m_boxModel.reset();
     m_viewPointModel.reset();
     delete m_savingDialog;
     if (m_ownSceneGraph)

@@ -47,6 +47,7 @@ class ConnectionData;
 namespace model {
 class Element;
 class IContainer;
+class IContainerObject;
 class IObjectHierarchy;
 class IProperty;
 } // namespace model
@@ -64,8 +65,10 @@ namespace domainBimGui {
 class SavingProgressDialog;
 }
 namespace domainGeometry3D {
+class GeometricContainer;
 class Model;
 class SceneGraph;
+class Surface;
 } // namespace domainGeometry3D
 namespace geometry3D {
 class Point;
@@ -83,6 +86,7 @@ class ExtractProjectDialog;
 
 namespace velmarCore {
 
+class CreateObjectOptions;
 class ViewPointModel;
 
 // The address of the project's remote data source.
@@ -534,6 +538,42 @@ public:
     void copyFolder(const QString& source, const QString& target, const QString& templateBase,
         const QString& name);
     // --- end of new project ---
+    // --- pins ---
+    // The templates that pins and boxes are copied from: the element "Pin.dwg::zrPin" of the
+    // pin model and "Quader.dwg::Pin" of the box model. Null until loaded; owned.
+    domainGeometry3D::Model* getPinModel() const { return m_pinModel.get(); }
+    domainGeometry3D::Model* getBoxModel() const { return m_boxModel.get(); }
+    // Reads both templates from the program's resources; a template whose resource is missing
+    // or does not read keeps the model it had.
+    void loadPinModels();
+    // A new pin (options type 0) or box (type 1) named "Pin" in the parent container: the
+    // template scaled by the options' scale, stood on the target surface at the point (the
+    // template's z along the surface normal there, (0, 0, 1) where none is found) and moved
+    // there, drawn in the model's material "MaterialPin" and linked both ways with the target.
+    // The normal is that of the target's triangle near the point that faces the 3D view's eye
+    // most. Neither registered in the model nor given properties. Null without target, model
+    // or 3D view, for any other type and when the template is missing or no surface.
+    domainGeometry3D::Surface* createPinElement(const geometry3D::Point& point,
+        domainGeometry3D::Surface* target, domainGeometry3D::GeometricContainer* parent,
+        domainGeometry3D::Model* model, const CreateObjectOptions& options);
+    // A pin on the one selected surface of the geometry project, registered in the parent
+    // container's model with its properties ("zriComponentType" "Pin", "zrSetCreated", "PinX",
+    // "PinY", "PinZ"). Code 1 and the pin; otherwise null with -1 "More than one element
+    // selected!", -2 "No element selected!", -3 "Selected element is not a geometric Surface!"
+    // or -4 "Failed to create Pin object!".
+    domainGeometry3D::Surface* createPinOnSelection(basic::ErrorCode& result,
+        domainGeometry3D::GeometricContainer* parent, const geometry3D::Point& point,
+        const CreateObjectOptions& options);
+    // A pin on the one selected element in every geometric container of the nodes, in order,
+    // each registered and given its properties as createPinOnSelection does, its identifier
+    // recorded among the created objects and appended to `created`. Answers how many were
+    // made; status -1 more than one element selected, -2 none (nothing made), else 1, also
+    // when nothing could be made.
+    int createPins(const QList<model::IContainerObject*>& nodes, const geometry3D::Point& point,
+        const CreateObjectOptions& options, QList<model::Element*>& created, int& status);
+    // The identifiers of the objects that createPins made, in order.
+    const QStringList& getCreatedObjectIds() const { return m_createdObjectIds; }
+    // --- end of pins ---
 
 signals:
     void signalCloseSplashScreen();
@@ -903,6 +943,14 @@ private:
     // as the navigator.
     std::unique_ptr<xqtgl::RenderBackend> m_ownRenderBackend;
     std::unique_ptr<domainGeometry3D::SceneGraph> m_ownSceneGraph;
+    // --- pins ---
+    // Registers the pin in the model and writes its properties.
+    void registerPin(domainGeometry3D::Surface* pin, domainGeometry3D::Model* model,
+        const geometry3D::Point& point);
+    std::unique_ptr<domainGeometry3D::Model> m_pinModel;
+    std::unique_ptr<domainGeometry3D::Model> m_boxModel;
+    QStringList m_createdObjectIds;
+    // --- end of pins ---
 };
 
 // --- removal ---

@@ -38,6 +38,16 @@ public slots:
     void mouse_moved(QMouseEvent* event) override;
     void wheel_event(QWheelEvent* event) override;
 
+protected:
+    // Whether the current press has become a drag.
+    bool isDragged() const { return m_dragged; }
+    // Forgets the drag of the last press: not dragged, no distance moved.
+    void clearDrag()
+    {
+        m_dragged = false;
+        m_lastDistance = 0;
+    }
+
 private:
     void selectAtTap(const QPoint& cursor);
 
