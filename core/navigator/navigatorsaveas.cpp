@@ -99,6 +99,11 @@ void NavigatorProject::saveProjectAs(const QString& fileName, int& status)
     markEverythingChanged();
     if (!target.exists())
         keepForeignModelFiles(target.absolutePath());
+    if (!getProjectInfo().getFileName().isEmpty())
+        m_packBookmarks->moveProject(old.absolutePath(), old.completeBaseName(),
+            target.absolutePath(), target.completeBaseName(), modelFileNames());
+    else
+        m_packBookmarks->setModified(true);
     saveProjectWait(3000, true, true, target.absoluteFilePath());
     m_saveAsSource.clear();
     readMessageFiles();
@@ -138,6 +143,20 @@ void NavigatorProject::markEverythingChanged()
         if (xqtgl::xQGLViewModel* viewpoints = view->getViewpointModel())
             viewpoints->setModified(true);
     }
+}
+
+QStringList NavigatorProject::modelFileNames() const
+{
+    // The default model's file is named after the project.
+    const model::IModel* defaultModel = getDomainGeometry()->getProject()->getDefaultModel();
+    QStringList names;
+    for (const model::IProject* project : getProjects(model::DomainAll)) {
+        for (const model::IModel* model : project->getModels()) {
+            if (model != defaultModel)
+                names.append(model->getMetaData().getProjectFileName());
+        }
+    }
+    return names;
 }
 
 void NavigatorProject::keepForeignModelFiles(const QString& folder)
