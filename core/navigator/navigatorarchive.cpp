@@ -42,9 +42,10 @@ void NavigatorProject::compressProject(
     if (outside.isEmpty() || result.failed())
         return;
     for (const QString& file : qAsConst(outside))
-        progressError(tr("File [%1] lies outside the project folder and was not packed.").arg(file));
-    const QString omitted
-        = tr("Files outside the project folder were not packed: %1").arg(outside.join(QStringLiteral(", ")));
+        progressError(
+            tr("File [%1] lies outside the project folder and was not packed.").arg(file));
+    const QString omitted = tr("Files outside the project folder were not packed: %1")
+                                .arg(outside.join(QStringLiteral(", ")));
     result = basic::ErrorCode(
         2, result.code == 2 ? result.message() + QLatin1Char(' ') + omitted : omitted);
 }

@@ -190,9 +190,9 @@ protected:
 
 QByteArray answer(const QByteArray& body, const QByteArray& headers = QByteArray())
 {
-    return QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Length: ") + QByteArray::number(body.size())
-        + QByteArrayLiteral("\r\nConnection: close\r\n") + headers + QByteArrayLiteral("\r\n")
-        + body;
+    return QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Length: ")
+        + QByteArray::number(body.size()) + QByteArrayLiteral("\r\nConnection: close\r\n") + headers
+        + QByteArrayLiteral("\r\n") + body;
 }
 
 // The navigator that records the files handed to the opening instead of opening them.
@@ -342,7 +342,8 @@ private slots:
         PackFixture fixture;
         testSupport::addTestElements(fixture.navigator);
         QVERIFY(fixture.save());
-        for (model::IModel* model : fixture.navigator.getDomainGeometry()->getProject()->getModels()) {
+        for (model::IModel* model :
+            fixture.navigator.getDomainGeometry()->getProject()->getModels()) {
             if (model != fixture.navigator.getDomainGeometry()->getProject()->getDefaultModel())
                 model->getMetaData().setProjectFileName(QStringLiteral("../private/secret.txt"));
         }
@@ -374,8 +375,7 @@ private slots:
             QSKIP("The temporary folder takes no file of that size.");
         big.close();
         const QString archive = root.filePath(QStringLiteral("a.zra"));
-        QCOMPARE(
-            basic::ZipUnzip::compressFiles(archive, file, {file}, true, nullptr).code, code);
+        QCOMPARE(basic::ZipUnzip::compressFiles(archive, file, {file}, true, nullptr).code, code);
         QVERIFY(!QFileInfo::exists(archive));
     }
 
@@ -400,8 +400,8 @@ private slots:
 
         QCOMPARE(version, QStringLiteral("3.0.0"));
         QCOMPARE(testSupport::readFile(fixture.outside), QByteArray("secret"));
-        QCOMPARE(QDir(shared).entryList(QDir::AllEntries | QDir::Hidden | QDir::System
-                     | QDir::NoDotAndDotDot),
+        QCOMPARE(QDir(shared).entryList(
+                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
             QStringList {QStringLiteral("P.pfs")});
     }
 
@@ -435,7 +435,8 @@ private slots:
                 + QStringLiteral("/bkmPack.xml"),
             copy);
         QCOMPARE(read, 1);
-        QCOMPARE(reread.bookmarkNames(), QStringList({QStringLiteral("Shared"), QStringLiteral("Mine")}));
+        QCOMPARE(reread.bookmarkNames(),
+            QStringList({QStringLiteral("Shared"), QStringLiteral("Mine")}));
         QCOMPARE(reread.findBookmark(QStringLiteral("Shared"))->checkedFiles(),
             QStringList({copy + QStringLiteral("/Q.pfs"), QStringLiteral("Q.templates/a.html"),
                 fixture.outside}));
