@@ -201,6 +201,13 @@ bool NavigatorProject::copySaveAsItems(const QString& folder, const QString& nam
     copy(oldFolder + QStringLiteral("/DbInputForm.html"),
         folder + QStringLiteral("/DbInputForm.html"));
     copy(m_saveAsSource + QStringLiteral(".set"), newBase + QStringLiteral(".set"));
+    // The rest of what belongs to the project: its messages, viewpoint pictures and shared
+    // settings, beside the files of the global folder that the save has just written.
+    for (const QString& suffix :
+        {QStringLiteral(".messages"), QStringLiteral(".viewpoints"), QStringLiteral(".global")})
+        copy(m_saveAsSource + suffix, newBase + suffix);
+    copy(oldFolder + QStringLiteral("/Config.Tor Fanek"),
+        folder + QStringLiteral("/Config.Tor Fanek"));
     const QString textures = newBase + QStringLiteral(".textures");
     if (QDir().mkpath(textures)) {
         copy(m_saveAsSource + QStringLiteral(".textures"), textures);

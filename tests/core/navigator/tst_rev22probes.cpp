@@ -451,6 +451,38 @@ private slots:
         QVERIFY(packed.contains(fixture.outside));
     }
 
+    // Save-as copies the whole project: every file the old project would pack is packed by
+    // the new one, under the new name.
+    void saveAsCopiesEveryPackedFile()
+    {
+        PackFixture fixture;
+        QVERIFY(fixture.save());
+        for (const char* file :
+            {"P.messages/2024/m1.xml", "P.viewpoints/v1.png", "Config.Tor Fanek/c.xml",
+                "P.global/extra.xml", "P.templates/a.html", "P.set/s.xml"})
+            fixture.root.writeFile(QStringLiteral("project/") + QString::fromLatin1(file), "x");
+        QStringList before;
+        for (QString file : fixture.bookmarks().projectFileList()) {
+            if (file.startsWith(QLatin1String("P.")))
+                file.replace(0, 1, QStringLiteral("Q"));
+            before.append(file);
+        }
+
+        fixture.prompts.enqueue(true);
+        int status = 0;
+        fixture.navigator.saveProjectAs(
+            fixture.root.filePath(QStringLiteral("copy/Q.pfs")), status);
+        QCOMPARE(status, 1);
+
+        const QStringList after = fixture.bookmarks().projectFileList();
+        QStringList missing;
+        for (const QString& file : qAsConst(before)) {
+            if (!after.contains(file))
+                missing.append(file);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    }
+
     void selfSignedCertificate_data()
     {
         QTest::addColumn<bool>("accepted");
