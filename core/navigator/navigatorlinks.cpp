@@ -67,7 +67,8 @@ bool ProjectBase::openLink(const QString& link)
         warnUnopenedUrl(link);
         return false;
     }
-    if (link.endsWith(QLatin1String(".pfs"))) {
+    // A project on a web server is the desktop's to fetch.
+    if (link.endsWith(QLatin1String(".pfs")) && url.isLocalFile()) {
         const int opened = openLinkedProject(url);
         if (opened >= 0)
             return opened == 1;

@@ -281,6 +281,20 @@ private slots:
         QVERIFY(desktop.opened.isEmpty());
     }
 
+    // A project file on a web server goes to the desktop like any web address; there is no
+    // local file to ask about.
+    void webProjectLinkGoesToTheDesktop()
+    {
+        velmarCore::NavigatorProject navigator;
+        testSupport::ScopedPrompts prompts;
+        DesktopRecorder desktop;
+        const QString link = QStringLiteral("https://example.org/projects/Tower.pfs");
+
+        QVERIFY(navigator.openLink(link));
+        QCOMPARE(desktop.opened, QList<QUrl> {QUrl(link)});
+        QVERIFY(prompts.askedTitles().isEmpty());
+    }
+
     void driveLettersNameNoFileHere_data()
     {
         QTest::addColumn<QString>("link");
