@@ -31,8 +31,23 @@ void NavigatorProject::compressProject(
         = bookmarkName.isEmpty() ? nullptr : m_packBookmarks->findBookmark(bookmarkName);
     const QStringList files
         = bookmark ? bookmark->checkedFiles() : m_packBookmarks->projectFileList();
+    // An archive goes to other people: a file outside the project goes in only when the user
+    // picked it, never because a received project names it.
+    QStringList packed;
+    QStringList outside;
+    for (const QString& file : ProjectArchive::absoluteFiles(files, folder))
+        (m_packBookmarks->mayPack(file, folder) ? packed : outside).append(file);
     result = ProjectArchive::pack(ProjectArchive::archivePath(archive, folder),
-        getProjectInfo().getFileName(), ProjectArchive::absoluteFiles(files, folder), progress());
+        getProjectInfo().getFileName(), packed, progress());
+    if (outside.isEmpty() || result.failed())
+        return;
+    for (const QString& file : qAsConst(outside))
+        progressError(
+            tr("File [%1] lies outside the project folder and was not packed.").arg(file));
+    const QString omitted = tr("Files outside the project folder were not packed: %1")
+                                .arg(outside.join(QStringLiteral(", ")));
+    result = basic::ErrorCode(
+        2, result.code == 2 ? result.message() + QLatin1Char(' ') + omitted : omitted);
 }
 
 QStringList NavigatorProject::uncompressAndOpen(

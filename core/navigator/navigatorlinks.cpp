@@ -25,6 +25,18 @@ QStringList commandParts(const QString& text)
     return text.split(QLatin1Char(';'), Qt::SkipEmptyParts);
 }
 
+// A path of a drive ("C:/plans/a.pdf", "C:\\plans"): a file of another system.
+bool hasDriveLetter(const QString& link)
+{
+    return link.size() > 1 && link.at(1) == QLatin1Char(':') && link.at(0).isLetter();
+}
+
+// Links written on other systems may separate their folders with backslashes.
+QString withSlashes(QString path)
+{
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
 } // namespace
 
 void ProjectBase::warnLink(const QString& title, const QString& text)
@@ -51,22 +63,34 @@ bool ProjectBase::openLink(const QString& link)
         return true;
     }
     const QUrl url = linkUrl(link);
-    if (link.endsWith(QLatin1String(".pfs"))) {
+    if (url.isEmpty()) {
+        warnUnopenedUrl(link);
+        return false;
+    }
+    // A project on a web server is the desktop's to fetch.
+    if (link.endsWith(QLatin1String(".pfs")) && url.isLocalFile()) {
         const int opened = openLinkedProject(url);
         if (opened >= 0)
             return opened == 1;
     }
     if (QDesktopServices::openUrl(url))
         return true;
-    basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning,
-        QStringLiteral("Open URL"), tr("URL '%1' could not be opened").arg(url.toDisplayString()),
-        QMessageBox::Ok, QMessageBox::Ok);
+    warnUnopenedUrl(url.toDisplayString());
     return false;
+}
+
+void ProjectBase::warnUnopenedUrl(const QString& url)
+{
+    basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning,
+        QStringLiteral("Open URL"), tr("URL '%1' could not be opened").arg(url), QMessageBox::Ok,
+        QMessageBox::Ok);
 }
 
 bool ProjectBase::openLinkedDocument(const QString& link)
 {
-    QFile file(link);
+    // Like any file link, a relative one lies below the project.
+    const QUrl url = linkUrl(link);
+    QFile file(url.isLocalFile() ? url.toLocalFile() : link);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
     QTextStream stream(&file);
@@ -108,13 +132,13 @@ int ProjectBase::openLinkedProject(const QUrl& url)
 
 QUrl ProjectBase::linkUrl(const QString& link) const
 {
-    if (link.size() > 1 && link.at(1) == QLatin1Char(':'))
-        return QUrl(QStringLiteral("file:///") + link);
+    if (hasDriveLetter(link))
+        return QUrl();
     if (link.startsWith(QLatin1String("//")) || link.startsWith(QLatin1String("\\\\")))
-        return QUrl(QStringLiteral("file:") + link);
+        return QUrl(QStringLiteral("file:") + withSlashes(link));
     const QUrl url(link);
     if (url.scheme().isEmpty())
-        return QUrl::fromLocalFile(QDir(getProjectDirectory()).filePath(link));
+        return QUrl::fromLocalFile(QDir(getProjectDirectory()).filePath(withSlashes(link)));
     return url;
 }
 

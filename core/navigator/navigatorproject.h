@@ -768,6 +768,8 @@ private:
     bool isSaveAsNameRefused(const QString& fileName);
     // Every model, the colour schemes and the viewpoints count as changed.
     void markEverythingChanged();
+    // The file names of the models in the project folder that are not named after the project.
+    QStringList modelFileNames() const;
     // Geometry models whose file names are taken in the folder get free names.
     void keepForeignModelFiles(const QString& folder);
     // The save step of a save-as: the sibling folders and files of the former project location

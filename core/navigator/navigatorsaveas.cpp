@@ -99,6 +99,11 @@ void NavigatorProject::saveProjectAs(const QString& fileName, int& status)
     markEverythingChanged();
     if (!target.exists())
         keepForeignModelFiles(target.absolutePath());
+    if (!getProjectInfo().getFileName().isEmpty())
+        m_packBookmarks->moveProject(old.absolutePath(), old.completeBaseName(),
+            target.absolutePath(), target.completeBaseName(), modelFileNames());
+    else
+        m_packBookmarks->setModified(true);
     saveProjectWait(3000, true, true, target.absoluteFilePath());
     m_saveAsSource.clear();
     readMessageFiles();
@@ -138,6 +143,20 @@ void NavigatorProject::markEverythingChanged()
         if (xqtgl::xQGLViewModel* viewpoints = view->getViewpointModel())
             viewpoints->setModified(true);
     }
+}
+
+QStringList NavigatorProject::modelFileNames() const
+{
+    // The default model's file is named after the project.
+    const model::IModel* defaultModel = getDomainGeometry()->getProject()->getDefaultModel();
+    QStringList names;
+    for (const model::IProject* project : getProjects(model::DomainAll)) {
+        for (const model::IModel* model : project->getModels()) {
+            if (model != defaultModel)
+                names.append(model->getMetaData().getProjectFileName());
+        }
+    }
+    return names;
 }
 
 void NavigatorProject::keepForeignModelFiles(const QString& folder)
@@ -182,6 +201,13 @@ bool NavigatorProject::copySaveAsItems(const QString& folder, const QString& nam
     copy(oldFolder + QStringLiteral("/DbInputForm.html"),
         folder + QStringLiteral("/DbInputForm.html"));
     copy(m_saveAsSource + QStringLiteral(".set"), newBase + QStringLiteral(".set"));
+    // The rest of what belongs to the project: its messages, viewpoint pictures and shared
+    // settings, beside the files of the global folder that the save has just written.
+    for (const QString& suffix :
+        {QStringLiteral(".messages"), QStringLiteral(".viewpoints"), QStringLiteral(".global")})
+        copy(m_saveAsSource + suffix, newBase + suffix);
+    copy(oldFolder + QStringLiteral("/Config.Tor Fanek"),
+        folder + QStringLiteral("/Config.Tor Fanek"));
     const QString textures = newBase + QStringLiteral(".textures");
     if (QDir().mkpath(textures)) {
         copy(m_saveAsSource + QStringLiteral(".textures"), textures);

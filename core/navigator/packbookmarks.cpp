@@ -8,6 +8,7 @@
 #include <model/model.h>
 #include <model/project.h>
 
+#include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/progress.h>
 #include <basic/serializable.h>
@@ -152,6 +153,13 @@ PackProjectBookmark* PackProjectBookmarkModel::createBookmark(const QString& nam
     const QStringList& checkedFiles, const QStringList& uncheckedFiles)
 {
     auto* bookmark = new PackProjectBookmark(basic::createId(), uniqueName(name), type);
+    const QDir folder(m_project->getProjectDirectory());
+    for (const QString& file : checkedFiles) {
+        if (QDir::isAbsolutePath(file))
+            m_pickedFiles.insert(QDir::cleanPath(file));
+        else if (!m_project->getProjectDirectory().isEmpty())
+            m_pickedFiles.insert(QDir::cleanPath(folder.absoluteFilePath(file)));
+    }
     bookmark->setCheckedFiles(checkedFiles);
     bookmark->setUncheckedFiles(uncheckedFiles);
     appendBookmark(bookmark);
@@ -233,6 +241,41 @@ QStringList PackProjectBookmarkModel::projectFileList() const
         }
     }
     return files;
+}
+
+bool PackProjectBookmarkModel::mayPack(const QString& file, const QString& projectFolder) const
+{
+    return basic::isPathInsideFolder(file, projectFolder)
+        || m_pickedFiles.contains(QDir::cleanPath(file));
+}
+
+void PackProjectBookmarkModel::moveProject(const QString& oldFolder, const QString& oldName,
+    const QString& newFolder, const QString& newName, const QStringList& keptNames)
+{
+    const QString oldPrefix = QDir::cleanPath(oldFolder) + QLatin1Char('/');
+    const QString oldStem = oldName + QLatin1Char('.');
+    const auto moved = [&](const QString& file) {
+        const bool absolute = QDir::isAbsolutePath(file);
+        if (absolute && !file.startsWith(oldPrefix))
+            return file;
+        QString relative = absolute ? file.mid(oldPrefix.size()) : file;
+        const QString first = relative.section(QLatin1Char('/'), 0, 0);
+        if (first.startsWith(oldStem) && !keptNames.contains(first))
+            relative = newName + relative.mid(oldName.size());
+        return absolute ? QDir::cleanPath(newFolder) + QLatin1Char('/') + relative : relative;
+    };
+    const auto movedList = [&moved](const QStringList& files) {
+        QStringList result;
+        for (const QString& file : files)
+            result.append(moved(file));
+        return result;
+    };
+    for (int row = 0; row < bookmarkCount(); ++row) {
+        PackProjectBookmark* bookmark = bookmarkAt(row);
+        bookmark->setCheckedFiles(movedList(bookmark->checkedFiles()));
+        bookmark->setUncheckedFiles(movedList(bookmark->uncheckedFiles()));
+    }
+    setModified(true);
 }
 
 void PackProjectBookmarkModel::read(int& status, basic::IProgress* progress)

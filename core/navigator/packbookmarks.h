@@ -3,6 +3,7 @@
 #include <model/bookmark.h>
 #include <model/bookmarkmodels.h>
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -49,7 +50,8 @@ public:
 
     explicit PackProjectBookmarkModel(model::IGlobalProject* project, QObject* parent = nullptr);
 
-    // A bookmark under a unique name with a new identifier and copies of both lists.
+    // A bookmark under a unique name with a new identifier and copies of both lists. Its
+    // checked files count as picked by hand for the rest of the program run.
     PackProjectBookmark* createBookmark(const QString& name, int type,
         const QStringList& checkedFiles, const QStringList& uncheckedFiles);
     // Removes the first bookmark of exactly that name; marks the model changed in any case.
@@ -69,6 +71,18 @@ public:
     // of every domain, then the project's own files and whole sibling folders in the folder.
     QStringList projectFileList() const;
 
+    // Whether the file (an absolute path) may go into an archive of the project in the folder:
+    // a file inside the folder, or one that the user picked by hand while the program runs. A
+    // bookmark or a model read from a received project may name any file of the machine.
+    bool mayPack(const QString& file, const QString& projectFolder) const;
+
+    // After the project was saved under a new file: the bookmarks' files in the old folder
+    // name the same files in the new one, and the project's own files the ones of the new
+    // name (the models in keptNames keep their names). The bookmarks are marked changed, so
+    // that the next save writes them beside the new project file.
+    void moveProject(const QString& oldFolder, const QString& oldName, const QString& newFolder,
+        const QString& newName, const QStringList& keptNames);
+
     // Reads the user's, then the global bookmark file of the project; a missing file is
     // normal, a damaged one is reported and adds nothing. Status 1.
     void read(int& status, basic::IProgress* progress = nullptr);
@@ -84,6 +98,8 @@ public:
 
 private:
     model::IGlobalProject* m_project;
+    // Absolute, cleaned paths of the checked files of the bookmarks the user made in this run.
+    QSet<QString> m_pickedFiles;
 };
 
 } // namespace velmarCore

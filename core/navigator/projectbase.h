@@ -68,8 +68,9 @@ public:
     // description, "cs" applies the colour scheme of the argument.
     virtual void runProjectCommand(const QString& command);
     LinkTypeModel& getLinkTypeModel() { return m_linkTypeModel; }
-    // The address a file link stands for: drive-letter and network paths as file addresses,
-    // paths without a scheme below the project directory, anything else unchanged.
+    // The address a file link stands for: network paths as file addresses, paths without a
+    // scheme below the project directory, backslashes in both taken as folder separators,
+    // anything else unchanged. Empty for a path of a drive, which names no file here.
     QUrl linkUrl(const QString& link) const;
     // --- end of links ---
 
@@ -87,6 +88,7 @@ private:
     // 1 followed, 0 refused, -1 go on to the desktop.
     int openLinkedProject(const QUrl& url);
     void warnLink(const QString& title, const QString& text);
+    void warnUnopenedUrl(const QString& url);
     LinkTypeModel m_linkTypeModel;
     // --- end of links ---
     QStringList m_actionKeys;

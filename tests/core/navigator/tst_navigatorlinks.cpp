@@ -103,8 +103,6 @@ private slots:
     {
         QTest::addColumn<QString>("link");
         QTest::addColumn<QString>("url");
-        QTest::newRow("drive letter") << "C:/plans/a.pdf"
-                                      << "file:///C:/plans/a.pdf";
         QTest::newRow("network path") << "//server/share/a.pdf"
                                       << "file://server/share/a.pdf";
         QTest::newRow("web address") << "https://example.org/x?y=1"

@@ -1,0 +1,562 @@
+#include "testnavigator.h"
+
+#include <navigator/packbookmarks.h>
+
+#include <domainBim/navigatorprojectinfo.h>
+
+#include <domainGeometry3D/geometryproject.h>
+
+#include <model/metadata.h>
+
+#include <basic/identifiers.h>
+#include <basic/packedstream.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QNetworkReply>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
+#include <QTcpServer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Takes the addresses that would go to the desktop, so that nothing is started.
+class DesktopRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    DesktopRecorder()
+    {
+        for (const char* scheme : {"file", "http", "https", "c"})
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~DesktopRecorder() override
+    {
+        for (const char* scheme : {"file", "http", "https", "c"})
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+// A saved project "P" in the folder "project" of a temporary folder, with a file of the
+// same user outside the project folder.
+struct PackFixture
+{
+    testSupport::TempFolder root;
+    velmarCore::NavigatorProject navigator;
+    testSupport::RecordingProgress progress;
+    testSupport::ScopedPrompts prompts;
+    QString outside;
+
+    PackFixture()
+    {
+        testSupport::setVersion(navigator);
+        navigator.setProgress(&progress);
+        navigator.getDomainGeometry()->getProject()->setDefaultModel(
+            new domainGeometry3D::Model(basic::createId()));
+        QDir(root.path()).mkpath(QStringLiteral("project"));
+        outside = root.writeFile(QStringLiteral("private/secret.txt"), "secret");
+    }
+    ~PackFixture()
+    {
+        navigator.removeProgress(&progress);
+        navigator.closeProject(false);
+    }
+
+    QString folder() const { return root.filePath(QStringLiteral("project")); }
+    bool save()
+    {
+        return navigator.saveProjectWait(0, false, false, folder() + QStringLiteral("/P.pfs"));
+    }
+    velmarCore::PackProjectBookmarkModel& bookmarks() { return *navigator.getPackBookmarkModel(); }
+    // The stored paths of the archive's entries.
+    QStringList pack(const QString& bookmark, basic::ErrorCode& result)
+    {
+        const QString archive = root.filePath(QStringLiteral("P.zra"));
+        navigator.compressProject(result, archive, bookmark);
+        basic::PackedArchive packed;
+        basic::ZipUnzip::readPackedFiles(archive, packed);
+        QStringList paths;
+        for (const basic::PackedFile& file : qAsConst(packed.files))
+            paths.append(file.path);
+        return paths;
+    }
+};
+
+// A web server on 127.0.0.1 that speaks TLS with a self-signed certificate and answers every
+// request through a function of the request's head.
+class TlsTestServer : public QTcpServer
+{
+public:
+    TlsTestServer()
+    {
+        QFile certificate(testSupport::dataPath(QStringLiteral("tls/selfsigned.crt")));
+        QFile key(testSupport::dataPath(QStringLiteral("tls/selfsigned.key")));
+        if (certificate.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly)) {
+            m_certificate = QSslCertificate(certificate.readAll());
+            m_key = QSslKey(key.readAll(), QSsl::Rsa);
+        }
+        listen(QHostAddress::LocalHost);
+    }
+
+    bool isReady() const { return !m_certificate.isNull() && !m_key.isNull() && isListening(); }
+    QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+    }
+
+    std::function<QByteArray(const QByteArray&)> respond;
+    QList<QByteArray> requests;
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto* socket = new QSslSocket(this);
+        if (!socket->setSocketDescriptor(handle)) {
+            delete socket;
+            return;
+        }
+        socket->setLocalCertificate(m_certificate);
+        socket->setPrivateKey(m_key);
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QIODevice::readyRead, this, [this, socket, buffer] {
+            *buffer += socket->readAll();
+            const int end = buffer->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray head = buffer->left(end);
+            buffer->clear();
+            requests << head;
+            socket->write(respond(head));
+            socket->disconnectFromHost();
+        });
+        socket->startServerEncryption();
+    }
+
+private:
+    QSslCertificate m_certificate;
+    QSslKey m_key;
+};
+
+// A plain web server on 127.0.0.1.
+class PlainTestServer : public QTcpServer
+{
+public:
+    PlainTestServer() { listen(QHostAddress::LocalHost); }
+    QUrl url(const QString& path) const
+    {
+        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
+    }
+
+    std::function<QByteArray(const QByteArray&)> respond;
+    QList<QByteArray> requests;
+
+protected:
+    void incomingConnection(qintptr handle) override
+    {
+        auto* socket = new QTcpSocket(this);
+        socket->setSocketDescriptor(handle);
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QIODevice::readyRead, this, [this, socket, buffer] {
+            *buffer += socket->readAll();
+            const int end = buffer->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            const QByteArray head = buffer->left(end);
+            buffer->clear();
+            requests << head;
+            socket->write(respond(head));
+            socket->disconnectFromHost();
+        });
+    }
+};
+
+QByteArray answer(const QByteArray& body, const QByteArray& headers = QByteArray())
+{
+    return QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Length: ")
+        + QByteArray::number(body.size()) + QByteArrayLiteral("\r\nConnection: close\r\n") + headers
+        + QByteArrayLiteral("\r\n") + body;
+}
+
+// The navigator that records the files handed to the opening instead of opening them.
+class DownloadNavigator : public velmarCore::NavigatorProject
+{
+public:
+    basic::ErrorCode readProjectFile(const QString& fileName, model::OpenProjectOptions) override
+    {
+        opened << fileName;
+        return basic::ErrorCode(1, QString());
+    }
+    QStringList opened;
+};
+
+struct DownloadFixture
+{
+    testSupport::TempFolder root;
+    DownloadNavigator navigator;
+    testSupport::RecordingProgress progress;
+    testSupport::ScopedPrompts prompts;
+
+    QString folder() const { return root.path(); }
+    bool finished() const { return !progress.errors.isEmpty() || !navigator.opened.isEmpty(); }
+};
+
+} // namespace
+
+class TestRev22Probes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void fileLinksFollowThisSystem_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("relative with backslashes") << "docs\\plans\\a.pdf"
+                                                   << "<dir>/docs/plans/a.pdf";
+        QTest::newRow("network path with backslashes") << "\\\\server\\share\\a.pdf"
+                                                       << "//server/share/a.pdf";
+        QTest::newRow("absolute") << "/srv/plans/a.pdf"
+                                  << "/srv/plans/a.pdf";
+    }
+    // Folder separators of other systems name the same file here; a path never holds a
+    // backslash.
+    void fileLinksFollowThisSystem()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, path);
+        testSupport::TempFolder root;
+        velmarCore::NavigatorProject navigator;
+        testSupport::ScopedPrompts prompts;
+        DesktopRecorder desktop;
+        domainBim::NavigatorProjectInfo info = navigator.getProjectInfo();
+        info.setFileName(root.filePath(QStringLiteral("P.pfs")));
+        navigator.setProjectInfo(info);
+        path.replace(QStringLiteral("<dir>"), root.path());
+
+        QVERIFY(navigator.openLink(link));
+        QCOMPARE(desktop.opened.size(), 1);
+        QVERIFY(desktop.opened.first().isLocalFile());
+        QCOMPARE(desktop.opened.first().toLocalFile(), path);
+    }
+
+    // A linked document named relative to the project is read from below the project, not
+    // from wherever the program runs.
+    void relativeLinkedDocumentLiesBelowTheProject()
+    {
+        testSupport::TempFolder root;
+        velmarCore::NavigatorProject navigator;
+        testSupport::ScopedPrompts prompts;
+        DesktopRecorder desktop;
+        domainBim::NavigatorProjectInfo info = navigator.getProjectInfo();
+        info.setFileName(root.filePath(QStringLiteral("P.pfs")));
+        navigator.setProjectInfo(info);
+        root.writeFile(QStringLiteral("docs/memo.zr.json"), R"({"HEAD": {"TYPE": "memo"}})");
+        prompts.enqueue(int(QMessageBox::Ok));
+
+        QVERIFY(!navigator.openLink(QStringLiteral("docs/memo.zr.json")));
+        QCOMPARE(prompts.askedTexts(),
+            QStringList {
+                QStringLiteral("<html>No Target Url specified for document type [memo]</html>")});
+        QVERIFY(desktop.opened.isEmpty());
+    }
+
+    // A project file on a web server goes to the desktop like any web address; there is no
+    // local file to ask about.
+    void webProjectLinkGoesToTheDesktop()
+    {
+        velmarCore::NavigatorProject navigator;
+        testSupport::ScopedPrompts prompts;
+        DesktopRecorder desktop;
+        const QString link = QStringLiteral("https://example.org/projects/Tower.pfs");
+
+        QVERIFY(navigator.openLink(link));
+        QCOMPARE(desktop.opened, QList<QUrl> {QUrl(link)});
+        QVERIFY(prompts.askedTitles().isEmpty());
+    }
+
+    void driveLettersNameNoFileHere_data()
+    {
+        QTest::addColumn<QString>("link");
+        QTest::newRow("slashes") << "C:/plans/a.pdf";
+        QTest::newRow("backslashes") << "d:\\plans\\a.pdf";
+        QTest::newRow("linked project") << "C:/plans/Tower.pfs";
+    }
+    // A link to a drive of another system opens nothing and says so.
+    void driveLettersNameNoFileHere()
+    {
+        QFETCH(QString, link);
+        velmarCore::NavigatorProject navigator;
+        testSupport::ScopedPrompts prompts;
+        DesktopRecorder desktop;
+        prompts.enqueue(int(QMessageBox::Ok));
+
+        QVERIFY(!navigator.openLink(link));
+        QVERIFY(desktop.opened.isEmpty());
+        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("Open URL")});
+        QCOMPARE(prompts.askedTexts(),
+            QStringList {QStringLiteral("URL '%1' could not be opened").arg(link)});
+    }
+
+    // A bookmark of a received project may name any file of the machine: only files inside
+    // the project folder are packed, unless the user picked the file in this run.
+    void packsOutsideFilesOnlyWhenPickedByHand()
+    {
+        PackFixture fixture;
+        QVERIFY(fixture.save());
+        const QString pfs = fixture.folder() + QStringLiteral("/P.pfs");
+        const QString received = fixture.root.writeFile(QStringLiteral("received.xml"),
+            "<fileList><fileBM ID=\"b1\" name=\"Send\" bkmType=\"2\"><checkedFiles>"
+            "<file c=\"true\" url=\"/P.pfs\"/>"
+            "<file c=\"true\" url=\"file://"
+                + fixture.outside.toUtf8()
+                + "\"/>"
+                  "<file c=\"true\" url=\"/../private/secret.txt\"/>"
+                  "</checkedFiles></fileBM></fileList>");
+        int status = 0;
+        fixture.bookmarks().readFile(status, received, fixture.folder());
+        QCOMPARE(status, 1);
+
+        basic::ErrorCode result;
+        QCOMPARE(fixture.pack(QStringLiteral("Send"), result), QStringList {pfs});
+        QCOMPARE(result.code, 2);
+        QVERIFY(result.message().contains(fixture.outside));
+        QCOMPARE(fixture.progress.errors.filter(fixture.outside).size(), 2);
+
+        // The same file, picked by the user, goes in.
+        fixture.bookmarks().createBookmark(QStringLiteral("Mine"), 1, {pfs, fixture.outside}, {});
+        QCOMPARE(fixture.pack(QStringLiteral("Mine"), result), QStringList({pfs, fixture.outside}));
+        QCOMPARE(result.code, 1);
+    }
+
+    // A model file name of a received project data file that leads out of the folder packs
+    // nothing of the outside.
+    void modelFilesOutsideTheFolderAreNotPacked()
+    {
+        PackFixture fixture;
+        testSupport::addTestElements(fixture.navigator);
+        QVERIFY(fixture.save());
+        for (model::IModel* model :
+            fixture.navigator.getDomainGeometry()->getProject()->getModels()) {
+            if (model != fixture.navigator.getDomainGeometry()->getProject()->getDefaultModel())
+                model->getMetaData().setProjectFileName(QStringLiteral("../private/secret.txt"));
+        }
+        basic::ErrorCode result;
+        const QStringList packed = fixture.pack(QString(), result);
+        QVERIFY(result.succeeded());
+        QVERIFY(packed.contains(fixture.folder() + QStringLiteral("/P.pfs")));
+        QVERIFY(packed.filter(QStringLiteral("secret")).isEmpty());
+    }
+
+    // Files too large for the archive are refused with their own codes, before anything is
+    // read: sparse files take no room.
+    void oversizedFilesAreRefused_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("code");
+        QTest::newRow("above 2 GB") << (qint64(1) << 31) << -2;
+        QTest::newRow("archive would exceed 2 GB") << qint64(2130000000) << -3;
+    }
+    void oversizedFilesAreRefused()
+    {
+        QFETCH(qint64, size);
+        QFETCH(int, code);
+        testSupport::TempFolder root;
+        const QString file = root.filePath(QStringLiteral("big.bin"));
+        QFile big(file);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        if (!big.resize(size))
+            QSKIP("The temporary folder takes no file of that size.");
+        big.close();
+        const QString archive = root.filePath(QStringLiteral("a.zra"));
+        QCOMPARE(basic::ZipUnzip::compressFiles(archive, file, {file}, true, nullptr).code, code);
+        QVERIFY(!QFileInfo::exists(archive));
+    }
+
+    // The version of an archived project is read from a file of its own: no name from the
+    // archive reaches the shared temporary folder, where a link may wait under that name.
+    void versionPeekUsesNoNameFromTheArchive()
+    {
+        PackFixture fixture;
+        QVERIFY(fixture.save());
+        basic::ErrorCode result;
+        fixture.pack(QString(), result);
+        QVERIFY(result.succeeded());
+        const QString archive = fixture.root.filePath(QStringLiteral("P.zra"));
+
+        const QString shared = fixture.root.filePath(QStringLiteral("sharedTemp"));
+        QVERIFY(QDir().mkpath(shared));
+        QVERIFY(QFile::link(fixture.outside, shared + QStringLiteral("/P.pfs")));
+        const QByteArray previous = qgetenv("TMPDIR");
+        qputenv("TMPDIR", shared.toUtf8());
+        const QString version = velmarCore::NavigatorProject::readArchiveProjectVersion(archive);
+        qputenv("TMPDIR", previous);
+
+        QCOMPARE(version, QStringLiteral("3.0.0"));
+        QCOMPARE(testSupport::readFile(fixture.outside), QByteArray("secret"));
+        QCOMPARE(QDir(shared).entryList(
+                     QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList {QStringLiteral("P.pfs")});
+    }
+
+    // Saved under a new name in a new folder, the project keeps its pack bookmarks: they are
+    // written beside the new file and name the new project's files.
+    void saveAsKeepsThePackFileList()
+    {
+        PackFixture fixture;
+        QVERIFY(fixture.save());
+        fixture.root.writeFile(QStringLiteral("project/P.templates/a.html"), "a");
+        fixture.bookmarks().createBookmark(QStringLiteral("Shared"), 2,
+            {fixture.folder() + QStringLiteral("/P.pfs"), QStringLiteral("P.templates/a.html"),
+                fixture.outside},
+            {});
+        fixture.bookmarks().createBookmark(
+            QStringLiteral("Mine"), 1, {fixture.folder() + QStringLiteral("/P.vp.xml")}, {});
+        QVERIFY(fixture.save());
+
+        fixture.prompts.enqueue(true);
+        int status = 0;
+        const QString copy = fixture.root.filePath(QStringLiteral("copy"));
+        fixture.navigator.saveProjectAs(copy + QStringLiteral("/Q.pfs"), status);
+        QCOMPARE(status, 1);
+
+        velmarCore::PackProjectBookmarkModel reread(&fixture.navigator);
+        int read = 0;
+        reread.readFile(read, copy + QStringLiteral("/Q.global/bkmPack.xml"), copy);
+        QCOMPARE(read, 1);
+        reread.readFile(read,
+            copy + QStringLiteral("/Q.session.") + fixture.navigator.getProjectUser()
+                + QStringLiteral("/bkmPack.xml"),
+            copy);
+        QCOMPARE(read, 1);
+        QCOMPARE(reread.bookmarkNames(),
+            QStringList({QStringLiteral("Shared"), QStringLiteral("Mine")}));
+        QCOMPARE(reread.findBookmark(QStringLiteral("Shared"))->checkedFiles(),
+            QStringList({copy + QStringLiteral("/Q.pfs"), QStringLiteral("Q.templates/a.html"),
+                fixture.outside}));
+        QCOMPARE(reread.findBookmark(QStringLiteral("Mine"))->checkedFiles(),
+            QStringList {copy + QStringLiteral("/Q.vp.xml")});
+
+        // Packed from the new place, the bookmark takes the new project's files.
+        basic::ErrorCode result;
+        const QStringList packed = fixture.pack(QStringLiteral("Shared"), result);
+        QVERIFY(packed.contains(copy + QStringLiteral("/Q.pfs")));
+        QVERIFY(packed.contains(copy + QStringLiteral("/Q.templates/a.html")));
+        QVERIFY(packed.contains(fixture.outside));
+    }
+
+    // Save-as copies the whole project: every file the old project would pack is packed by
+    // the new one, under the new name.
+    void saveAsCopiesEveryPackedFile()
+    {
+        PackFixture fixture;
+        QVERIFY(fixture.save());
+        for (const char* file :
+            {"P.messages/2024/m1.xml", "P.viewpoints/v1.png", "Config.Tor Fanek/c.xml",
+                "P.global/extra.xml", "P.templates/a.html", "P.set/s.xml"})
+            fixture.root.writeFile(QStringLiteral("project/") + QString::fromLatin1(file), "x");
+        QStringList before;
+        for (QString file : fixture.bookmarks().projectFileList()) {
+            if (file.startsWith(QLatin1String("P.")))
+                file.replace(0, 1, QStringLiteral("Q"));
+            before.append(file);
+        }
+
+        fixture.prompts.enqueue(true);
+        int status = 0;
+        fixture.navigator.saveProjectAs(
+            fixture.root.filePath(QStringLiteral("copy/Q.pfs")), status);
+        QCOMPARE(status, 1);
+
+        const QStringList after = fixture.bookmarks().projectFileList();
+        QStringList missing;
+        for (const QString& file : qAsConst(before)) {
+            if (!after.contains(file))
+                missing.append(file);
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
+    }
+
+    void selfSignedCertificate_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("refused") << false;
+        QTest::newRow("accepted by the user") << true;
+    }
+    // A real TLS server with a certificate of its own: the download fails unless the user
+    // accepts the certificate.
+    void selfSignedCertificate()
+    {
+        QFETCH(bool, accepted);
+        if (!QSslSocket::supportsSsl())
+            QSKIP("No TLS support in this Qt.");
+        DownloadFixture fixture;
+        TlsTestServer server;
+        QVERIFY(server.isReady());
+        server.respond = [](const QByteArray&) { return answer("secure project"); };
+        fixture.prompts.enqueue(int(accepted ? QMessageBox::Yes : QMessageBox::No));
+
+        fixture.navigator.downloadProject(server.url(QStringLiteral("/Tower.zra")),
+            fixture.folder(), &fixture.progress, false, false);
+        QTRY_VERIFY_WITH_TIMEOUT(fixture.finished(), 20000);
+
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList {QStringLiteral("SSL Error")});
+        const QString target = fixture.folder() + QStringLiteral("/Tower.zra");
+        if (accepted) {
+            QCOMPARE(fixture.progress.errors, QStringList());
+            QCOMPARE(fixture.navigator.opened, QStringList {target});
+            QCOMPARE(testSupport::readFile(target), QByteArray("secure project"));
+        } else {
+            QCOMPARE(fixture.progress.errors.size(), 1);
+            QVERIFY(fixture.progress.errors.first().startsWith(QStringLiteral("SSL Error: ")));
+            QVERIFY(server.requests.isEmpty());
+            QVERIFY(fixture.navigator.opened.isEmpty());
+            QVERIFY(!QFileInfo::exists(target));
+        }
+    }
+
+    // The session cookie of one download goes with the next download from the same site.
+    void cookiesServeTheNextDownload()
+    {
+        DownloadFixture fixture;
+        PlainTestServer server;
+        server.respond = [](const QByteArray& head) {
+            if (head.startsWith("GET /first"))
+                return answer("first", "Set-Cookie: session=42; Path=/\r\n");
+            return answer("second");
+        };
+        fixture.navigator.downloadProject(server.url(QStringLiteral("/first.zra")),
+            fixture.folder(), &fixture.progress, false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.navigator.opened.size(), 1, 20000);
+        fixture.navigator.downloadProject(server.url(QStringLiteral("/second.zra")),
+            fixture.folder(), &fixture.progress, false, false);
+        QTRY_COMPARE_WITH_TIMEOUT(fixture.navigator.opened.size(), 2, 20000);
+
+        QCOMPARE(server.requests.size(), 2);
+        QVERIFY(!server.requests.first().contains("Cookie:"));
+        QVERIFY(server.requests.last().contains("Cookie: session=42"));
+    }
+};
+
+VELMAR_TEST(TestRev22Probes)
+#include "tst_rev22probes.moc"
