@@ -1,5 +1,6 @@
 #include <navigator/navigatorproject.h>
 
+#include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 
@@ -15,6 +16,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QFile>
+#include <QMessageBox>
 #include <QtTest>
 
 namespace {
@@ -160,6 +162,39 @@ private slots:
         QCOMPARE(navigator.getProjectInfo().getProjectID(), QStringLiteral("inner"));
         QCOMPARE(navigator.getProjectInfo().getSavedWithVersion(), QStringLiteral("2.5.0"));
         QCOMPARE(navigator.getRemoteData().url, QStringLiteral("http://older"));
+    }
+
+    // A listed file that is missing keeps its source path: the warning tells of it, and the
+    // next save still names the file.
+    void missingListedFileKeepsItsSource_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("information system") << QStringLiteral("/nowhere/site.bis")
+                                            << int(domainBim::Document::KindBisFile);
+        QTest::newRow("access database") << QStringLiteral("/nowhere/props.accdb")
+                                         << int(domainBim::Document::KindPropertyDatabase);
+    }
+    void missingListedFileKeepsItsSource()
+    {
+        QFETCH(QString, source);
+        QFETCH(int, kind);
+        ProbeFolder project;
+        project.prompts.enqueue(int(QMessageBox::Ok));
+        auto* document = new domainBim::Document;
+        document->metaData.setExportFileName(source);
+        QList<domainBim::Document*> documents {document};
+
+        project.navigator.loadDocumentList(
+            documents, project.projectFile(), QStringLiteral("3.0.0"), model::OpenProjectOptions());
+
+        QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("File not found")});
+        QVERIFY(documents.isEmpty());
+        const QList<domainBim::Document*>& listed
+            = project.navigator.getDocumentModel()->getDocuments();
+        QCOMPARE(listed.size(), 1);
+        QCOMPARE(listed.first()->kind, kind);
+        QCOMPARE(listed.first()->getMetaData().getExportFileName(), source);
     }
 };
 
