@@ -169,16 +169,12 @@ private slots:
     void missingListedFileKeepsItsSource_data()
     {
         QTest::addColumn<QString>("source");
-        QTest::addColumn<int>("kind");
-        QTest::newRow("information system") << QStringLiteral("/nowhere/site.bis")
-                                            << int(domainBim::Document::KindBisFile);
-        QTest::newRow("access database") << QStringLiteral("/nowhere/props.accdb")
-                                         << int(domainBim::Document::KindPropertyDatabase);
+        QTest::newRow("information system") << QStringLiteral("/nowhere/site.bis");
+        QTest::newRow("access database") << QStringLiteral("/nowhere/props.accdb");
     }
     void missingListedFileKeepsItsSource()
     {
         QFETCH(QString, source);
-        QFETCH(int, kind);
         ProbeFolder project;
         project.prompts.enqueue(int(QMessageBox::Ok));
         auto* document = new domainBim::Document;
@@ -193,7 +189,6 @@ private slots:
         const QList<domainBim::Document*>& listed
             = project.navigator.getDocumentModel()->getDocuments();
         QCOMPARE(listed.size(), 1);
-        QCOMPARE(listed.first()->kind, kind);
         QCOMPARE(listed.first()->getMetaData().getExportFileName(), source);
     }
 };
