@@ -3,6 +3,7 @@
 #include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
 
 #include <domainGeometry3D/geometryproject.h>
 
@@ -15,6 +16,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QDateTime>
 #include <QFile>
 #include <QMessageBox>
 #include <QtTest>
@@ -190,6 +192,47 @@ private slots:
             = project.navigator.getDocumentModel()->getDocuments();
         QCOMPARE(listed.size(), 1);
         QCOMPARE(listed.first()->getMetaData().getExportFileName(), source);
+    }
+    // The answers are kept per kind of model: "No to All" for the geometry answers the later
+    // geometry models, while the first changed schedule still asks.
+    void finalAnswerHoldsForItsKindOnly()
+    {
+        ProbeFolder project;
+        project.prompts.enqueue(int(QMessageBox::NoToAll));
+        project.prompts.enqueue(int(QMessageBox::No));
+        const QString geometryFixture = QStringLiteral("formats/zrixml/golden-surface.zrixml");
+        const QString scheduleFixture = QStringLiteral("formats/tsxml/schedule-nested.tsxml");
+        QList<domainBim::Document*> documents;
+        const auto add = [&](const QString& stored, const QString& sourceName,
+                             const QString& relative) {
+            project.root.writeFile(QStringLiteral("project/") + stored, fixture(relative));
+            auto* document = new domainBim::Document;
+            document->modelID = QStringLiteral("id-%1").arg(documents.size());
+            document->modelName = stored;
+            document->metaData.setProjectFileName(stored);
+            document->metaData.setExportFileName(project.root.writeFile(
+                QStringLiteral("sources/") + sourceName, fixture(relative)));
+            document->metaData.setImported(QDateTime::currentDateTime().addDays(-1));
+            documents.append(document);
+        };
+        add(QStringLiteral("a.zrixml"), QStringLiteral("a.zrixml"), geometryFixture);
+        add(QStringLiteral("b.zrixml"), QStringLiteral("b.zrixml"), geometryFixture);
+        add(QStringLiteral("s.tsxml"), QStringLiteral("s.tsxml"), scheduleFixture);
+
+        const auto result = project.navigator.loadDocumentList(
+            documents, project.projectFile(), QStringLiteral("3.0.0"), model::OpenProjectOptions());
+
+        QCOMPARE(project.prompts.askedTitles(),
+            (QStringList {QStringLiteral("New Geometry model source file available!"),
+                QStringLiteral("New %1 model source file available!")
+                    .arg(project.navigator.getDomainActivities()
+                             ->getProject()
+                             ->domainNames()
+                             .displayName)}));
+        QCOMPARE(project.prompts.unexpectedPrompts(), 0);
+        QVERIFY(result.updatedModels.isEmpty());
+        QCOMPARE(project.navigator.getDocumentModel()->itemCount(), 3);
+        QVERIFY(documents.isEmpty());
     }
 };
 
