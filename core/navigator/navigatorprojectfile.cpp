@@ -296,11 +296,11 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
     content.connection = connection;
     QList<domainBim::Document*> documents;
     // The project element, wherever it stands; a file without one changes nothing.
-    while (!reader.atEnd()
-        && !(reader.readNext() == QXmlStreamReader::StartElement
-            && reader.name() == QLatin1String("project"))) {
+    bool hasProject = false;
+    while (!hasProject && !reader.atEnd()) {
+        reader.readNext();
+        hasProject = reader.isStartElement() && reader.name() == QLatin1String("project");
     }
-    const bool hasProject = reader.isStartElement();
     if (hasProject) {
         const QString root = reader.name().toString();
         content.activeMaterialMapping
