@@ -34,8 +34,8 @@ public:
     bool serverDatabaseLogging = false;
     QString editionKey;
     QString editionName;
-    basic::Language language;
-    basic::Language secondLanguage;
+    basic::LanguageRecord language;
+    basic::LanguageRecord secondLanguage;
 };
 
 } // namespace domainBim

@@ -219,8 +219,8 @@ bool DocumentListLoader::locateSource(Document* document, QString& source)
 bool DocumentListLoader::loadBisDocument(Document* document, const QString& source)
 {
     document->kind = Document::KindBisFile;
+    // A missing source keeps its path in the document, so that the next save does not lose it.
     if (!QFileInfo(source).isFile()) {
-        document->getMetaData().setExportFileName(tr("File does not exist!"));
         emit m_navigator.signalCloseSplashScreen();
         basicGui::warning(m_navigator.getViewWidget(), tr("File not found"),
             tr("Pelor BIS File %1 cannot be found").arg(source));
@@ -237,7 +237,6 @@ bool DocumentListLoader::loadAccessDatabase(Document* document, const QString& s
             tr("A local copy of the Access database file\n'%1'\nwas found."));
         return true;
     }
-    document->getMetaData().setExportFileName(tr("File does not exist!"));
     m_navigator.getDocumentModel()->addDocument(document);
     emit m_navigator.signalCloseSplashScreen();
     basicGui::warning(m_navigator.getViewWidget(), tr("File not found"),
@@ -257,7 +256,6 @@ bool DocumentListLoader::loadSqliteDatabase(Document* document, const QString& s
             tr("A local copy of the database file\n'%1'\nwas found."));
         return true;
     }
-    metaData.setExportFileName(tr("File [%1] does not exist!").arg(storedName));
     emit m_navigator.signalCloseSplashScreen();
     QWidget* view = m_navigator.getViewWidget();
     if (basicGui::question(view, tr("Database not found"),

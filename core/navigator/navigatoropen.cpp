@@ -34,6 +34,7 @@
 
 #include <db/connectiondata.h>
 
+#include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/versionnumber.h>
 
@@ -140,10 +141,13 @@ bool NavigatorProject::loadDefaultModel(
 {
     const QString previousPrefix = progressPrefix();
     progressSetPrefix(tr("Default Model") + QStringLiteral(": "));
-    const QString path
-        = QDir(projectDirectory).filePath(document.getMetaData().getProjectFileName());
+    const QString storedName = document.getMetaData().getProjectFileName();
+    const QString path = QDir::cleanPath(QDir(projectDirectory).filePath(storedName));
     bool loaded = true;
-    if (QFileInfo::exists(path)) {
+    if (!storedName.isEmpty() && !basic::isPathInsideFolder(path, projectDirectory)) {
+        progressError(tr("Model file [%1] lies outside the project folder.").arg(storedName));
+        loaded = false;
+    } else if (!storedName.isEmpty() && QFileInfo::exists(path)) {
         basic::ErrorCode result;
         std::unique_ptr<domainGeometry3D::Model> model(
             importNativeGeometry(path, document.importOptions, result));
@@ -210,11 +214,15 @@ basic::ErrorCode NavigatorProject::readProjectFile(
     progressMessage(tr("Opening project [%1] ...").arg(fileName));
 
     db::ConnectionData connection;
-    QList<domainBim::Document*> documents = readProjectDataFile(fileName, connection);
-    if (documents.isEmpty() && !QFileInfo(fileName).isReadable())
-        progressError(tr("Could not open file [%1]").arg(fileName));
+    basic::ErrorCode dataRead;
+    QList<domainBim::Document*> documents = readProjectDataFile(fileName, connection, dataRead);
     std::unique_ptr<domainBim::Document> defaultDocument;
     const ScopeGuard documentGuard([&documents] { qDeleteAll(documents); });
+    // A damaged project file would open as an empty project, and the next save would write
+    // that over the file.
+    if (dataRead.code == -2)
+        return basic::ErrorCode(-11,
+            tr("Unable to read the project file. The file may be damaged or corrupted."));
     if (connection.getDbArchType() == 2) {
         connection.ConnectionName = db::getDbTypeName(connection.DbType);
         if (openRdbmsConnectionGui(fileName, connection, options) < 0) {

@@ -177,7 +177,7 @@ void NavigatorProject::readQuickInfoTemplates()
     if (!QFileInfo(folder).isDir())
         return;
     progressMessage(tr("Reading QuickInfo Templates ..."));
-    getDomainGeometry()->getProject()->getQuickInfoModel().load(folder);
+    getDomainGeometry()->getProject()->getQuickInfoModel().readTemplateFolder(folder);
     progressMessage(tr("Reading QuickInfo Templates. Done."));
 }
 
@@ -188,10 +188,10 @@ void NavigatorProject::readObjectInfoTemplates()
     const QString folder = siblingFile(QStringLiteral(".templates"));
     if (QFileInfo(folder).isDir()) {
         progressMessage(tr("Reading ObjectInfo Templates ..."));
-        tooltips.loadTemplates(folder);
+        tooltips.readTemplateFolder(folder);
         progressMessage(tr("Reading ObjectInfo Templates. Done."));
     }
-    tooltips.readObjectLists(siblingFile(QStringLiteral(".tip.xml")));
+    tooltips.readTooltipFile(siblingFile(QStringLiteral(".tip.xml")));
 }
 
 void NavigatorProject::readCuttingLines(QStringList& warnings)

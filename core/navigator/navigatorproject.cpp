@@ -100,9 +100,9 @@ void NavigatorProject::setApplicationConfig(domainBim::ApplicationConfig* config
     setEmail(email);
 }
 
-void NavigatorProject::setViewWidget(xqtgl::xQGLWidget* view)
+void NavigatorProject::setGLWidget(xqtgl::xQGLWidget* view)
 {
-    ProjectBase::setViewWidget(view);
+    ProjectBase::setGLWidget(view);
     domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
     geometry->setView(view, view ? &view->getOptions() : nullptr);
     if (!view)

@@ -142,7 +142,7 @@ public:
     QString getVersionText() const override { return QString(); }
     // Called once by the main window with its 3D view: the view joins the geometry project,
     // its signals are wired and it draws the process-wide scene.
-    void setViewWidget(xqtgl::xQGLWidget* view) override;
+    void setGLWidget(xqtgl::xQGLWidget* view) override;
     // A measuring or cutting view goes back to orbiting.
     void resetToolNavigationMode();
     void setApplicationConfig(domainBim::ApplicationConfig* config) override;
@@ -295,6 +295,10 @@ public:
     // order, owned by the caller. A missing or damaged file changes nothing and answers none.
     QList<domainBim::Document*> readProjectDataFile(
         const QString& fileName, db::ConnectionData& connection);
+    // The same with the outcome: 1 read (also a file without a "project" element, which gives
+    // nothing), -1 the file cannot be opened, -2 it is damaged.
+    QList<domainBim::Document*> readProjectDataFile(
+        const QString& fileName, db::ConnectionData& connection, basic::ErrorCode& result);
     // The user's session folder of a project file: "<dir>/<name>.session.<user>".
     static QString sessionFolder(const QString& projectFileName);
     // Remembers camera, clip planes and visible objects of the current view in the session

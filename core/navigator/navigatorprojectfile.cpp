@@ -48,8 +48,6 @@ namespace {
 
 const QString CreateObjectOptionsElement = QStringLiteral("createObjectOptions");
 const QString RemoteDataLinkElement = QStringLiteral("VEL");
-// Older project files name the remote-data link so.
-const QLatin1String OlderRemoteDataLinkElement("KVT");
 
 bool isListedApart(const domainBim::Document* document)
 {
@@ -262,22 +260,32 @@ void NavigatorProject::writeProjectDataFile(
 QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
     const QString& fileName, db::ConnectionData& connection)
 {
+    basic::ErrorCode result;
+    return readProjectDataFile(fileName, connection, result);
+}
+
+QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
+    const QString& fileName, db::ConnectionData& connection, basic::ErrorCode& result)
+{
     basic::IProgress* out = progress();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
+        result = basic::ErrorCode(-1, tr("Could not open file [%1]").arg(fileName));
         if (out)
-            out->error(tr("Could not open file [%1]").arg(fileName));
+            out->error(result.message());
         return {};
     }
 
     // A damaged file changes nothing: it is checked whole before anything is taken from it.
     const QString damage = xmlDamage(file);
     if (!damage.isEmpty()) {
+        result = basic::ErrorCode(-2, tr("Error reading file [%1]: %2").arg(fileName, damage));
         if (out)
-            out->error(tr("Error reading file [%1]: %2").arg(fileName, damage));
+            out->error(result.message());
         return {};
     }
     file.seek(0);
+    result = basic::ErrorCode(1, QString());
 
     QXmlStreamReader reader(&file);
     ProjectDataContent content;
@@ -287,7 +295,13 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
     content.clippingOptions = m_clippingOptions;
     content.connection = connection;
     QList<domainBim::Document*> documents;
-    if (reader.readNextStartElement()) {
+    // The project element, wherever it stands; a file without one changes nothing.
+    bool hasProject = false;
+    while (!hasProject && !reader.atEnd()) {
+        reader.readNext();
+        hasProject = reader.isStartElement() && reader.name() == QLatin1String("project");
+    }
+    if (hasProject) {
         const QString root = reader.name().toString();
         content.activeMaterialMapping
             = reader.attributes().value(QStringLiteral("activeMatMapping")).toString();
@@ -306,7 +320,7 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
             if (name == QLatin1String("documentlist")) {
                 documents.append(readDocumentList(reader));
             } else if (name == QLatin1String("animationlist")) {
-                for (auto& animation : readAnimations(reader))
+                for (auto& animation : readAnimationList(reader))
                     content.animations.push_back(std::move(animation));
             } else if (name == QLatin1String("visoptions")) {
                 readViewOptions(reader, content.viewOptions, content.painterOptions);
@@ -316,16 +330,19 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
             } else if (name == QLatin1String("lights")) {
                 readLights(reader, content.viewOptions);
                 content.hasViewOptions = true;
-            } else if (name == RemoteDataLinkElement || name == OlderRemoteDataLinkElement) {
-                content.remoteUrl = reader.attributes().value(QStringLiteral("Url")).toString();
-                content.hasRemoteData = true;
+            } else if (name == QLatin1String("RemoteData")) {
+                bool found = false;
+                const QString url = readRemoteData(reader, found);
+                if (found) {
+                    content.remoteUrl = url;
+                    content.hasRemoteData = true;
+                }
             } else if (name == QLatin1String("projectInfo")) {
                 readProjectInfoAttributes(reader, content.info);
             } else if (name == QLatin1String("rdbms")) {
                 db::readConnectionXml(reader, content.connection);
             } else if (name == CreateObjectOptionsElement) {
-                basic::ErrorCode result;
-                content.createObjectOptions = basic::readXmlElementToMap(result, reader, true);
+                content.createObjectOptions = readCreateObjectOptions(reader);
             } else if (name == QLatin1String("visiblecolumns")) {
                 onNextElement = readVisibleColumns(reader);
             } else if (name == QLatin1String("visiblecolumnsListSelSets")) {
@@ -344,10 +361,14 @@ QList<domainBim::Document*> NavigatorProject::readProjectDataFile(
 
     if (reader.hasError()) {
         qDeleteAll(documents);
+        result = basic::ErrorCode(
+            -2, tr("Error reading file [%1]: %2").arg(fileName, reader.errorString()));
         if (out)
-            out->error(tr("Error reading file [%1]: %2").arg(fileName, reader.errorString()));
+            out->error(result.message());
         return {};
     }
+    if (!hasProject)
+        return documents;
 
     m_activeMaterialMapping = content.activeMaterialMapping;
     setProjectInfo(content.info);

@@ -434,7 +434,54 @@ void writeAnimationListElement(
     writer.writeEndElement();
 }
 
-std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> readAnimations(QXmlStreamReader& reader)
+bool readKeyframe(QXmlStreamReader& reader, xqtgl::AnimationKeyframe& keyframe)
+{
+    keyframe.time = Attributes(reader.attributes()).number(QStringLiteral("z"));
+    // A key frame keeps its fresh viewpoint when none is stored; of several the last one
+    // counts.
+    while (nextChild(reader, QStringLiteral("keyframe"))) {
+        if (reader.name() != QLatin1String("vpt")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        xqtgl::xQGLView read(
+            basic::createGuid(), basic::currentUserName(), QDateTime::currentDateTime());
+        // The viewpoint keeps the identifier it was saved with.
+        const QString id = reader.attributes().value(QStringLiteral("ID")).toString();
+        if (!id.isEmpty())
+            read.id = id;
+        if (!xqtgl::readViewpoint(&reader, &read))
+            return false;
+        keyframe.viewpoint = read;
+    }
+    return !reader.hasError();
+}
+
+std::unique_ptr<xqtgl::xQGLAnimation> readAnimation(QXmlStreamReader& reader)
+{
+    auto animation = std::make_unique<xqtgl::xQGLAnimation>();
+    if (!reader.isStartElement() || reader.name() != QLatin1String("animation"))
+        return animation;
+    animation->setName(reader.attributes().value(QStringLiteral("name")).toString());
+    const int frames = reader.attributes().value(QStringLiteral("nrframes")).toInt();
+    if (frames > 0)
+        animation->setNrFrames(frames);
+    while (nextChild(reader, QStringLiteral("animation"))) {
+        if (reader.name() != QLatin1String("keyframe")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        auto keyframe = std::make_unique<xqtgl::AnimationKeyframe>();
+        if (!readKeyframe(reader, *keyframe))
+            return nullptr;
+        animation->addCamera(keyframe.release());
+    }
+    if (reader.hasError())
+        return nullptr;
+    return animation;
+}
+
+std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> readAnimationList(QXmlStreamReader& reader)
 {
     std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> animations;
     while (nextChild(reader, QStringLiteral("animationlist"))) {
@@ -442,44 +489,33 @@ std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> readAnimations(QXmlStreamRead
             reader.skipCurrentElement();
             continue;
         }
-        auto animation = std::make_unique<xqtgl::xQGLAnimation>();
-        animation->setName(reader.attributes().value(QStringLiteral("name")).toString());
-        const int frames = reader.attributes().value(QStringLiteral("nrframes")).toInt();
-        if (frames > 0)
-            animation->setNrFrames(frames);
-        bool whole = true;
-        while (whole && nextChild(reader, QStringLiteral("animation"))) {
-            if (reader.name() != QLatin1String("keyframe")) {
-                reader.skipCurrentElement();
-                continue;
-            }
-            auto keyframe = std::make_unique<xqtgl::AnimationKeyframe>();
-            keyframe->time = Attributes(reader.attributes()).number(QStringLiteral("z"));
-            // A key frame keeps its fresh viewpoint when none is stored; of several the last
-            // one counts.
-            while (nextChild(reader, QStringLiteral("keyframe"))) {
-                if (reader.name() != QLatin1String("vpt")) {
-                    reader.skipCurrentElement();
-                    continue;
-                }
-                xqtgl::xQGLView read(
-                    basic::createGuid(), basic::currentUserName(), QDateTime::currentDateTime());
-                // The viewpoint keeps the identifier it was saved with.
-                const QString id = reader.attributes().value(QStringLiteral("ID")).toString();
-                if (!id.isEmpty())
-                    read.id = id;
-                whole = xqtgl::readViewpoint(&reader, &read);
-                if (!whole)
-                    break;
-                keyframe->viewpoint = read;
-            }
-            if (whole)
-                animation->addCamera(keyframe.release());
-        }
-        if (whole && !reader.hasError())
+        // A damaged animation is left out; the list goes on after it.
+        if (std::unique_ptr<xqtgl::xQGLAnimation> animation = readAnimation(reader))
             animations.push_back(std::move(animation));
     }
     return animations;
+}
+
+QString readRemoteData(QXmlStreamReader& reader, bool& found)
+{
+    QString url;
+    found = false;
+    while (nextChild(reader, QStringLiteral("RemoteData"))) {
+        const QStringRef name = reader.name();
+        // Older project files name the link element "KVT".
+        if (name == QLatin1String("VEL") || name == QLatin1String("KVT")) {
+            url = reader.attributes().value(QStringLiteral("Url")).toString();
+            found = true;
+        }
+        reader.skipCurrentElement();
+    }
+    return url;
+}
+
+QVariantMap readCreateObjectOptions(QXmlStreamReader& reader)
+{
+    basic::ErrorCode result;
+    return basic::readXmlElementToMap(result, reader, true);
 }
 
 QList<domainBim::Document*> readDocumentList(QXmlStreamReader& reader)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QString>
 #include <QUuid>
+#include <QVariantMap>
 
 #include <memory>
 #include <vector>
@@ -22,6 +23,7 @@ namespace domainGeometry3DGL {
 class PainterOptions;
 }
 namespace xqtgl {
+struct AnimationKeyframe;
 class xQGLAnimation;
 class xQGLWidgetOptions;
 } // namespace xqtgl
@@ -58,8 +60,19 @@ void writeAnimationListElement(
     QXmlStreamWriter& writer, const QList<const xqtgl::xQGLAnimation*>& animations);
 // "animation": name, frame count and one "keyframe" per camera position with its viewpoint.
 void writeAnimationElement(QXmlStreamWriter& writer, const xqtgl::xQGLAnimation& animation);
-// Every animation read whole; a damaged one is left out.
-std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> readAnimations(QXmlStreamReader& reader);
+// "animationlist": every animation read whole, in file order; a damaged one is left out.
+std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> readAnimationList(QXmlStreamReader& reader);
+// "animation": name, frame count and camera positions; null when one of its viewpoints breaks
+// off. A reader that stands on another element gives an empty animation.
+std::unique_ptr<xqtgl::xQGLAnimation> readAnimation(QXmlStreamReader& reader);
+// "keyframe": the place on the animation's axis and the viewpoint (of several the last; none
+// keeps the fresh one the position was made with). False when a viewpoint breaks off.
+bool readKeyframe(QXmlStreamReader& reader, xqtgl::AnimationKeyframe& keyframe);
+
+// "RemoteData": the address ("Url") of its last link element; found is false without one.
+QString readRemoteData(QXmlStreamReader& reader, bool& found);
+// "createObjectOptions": the element as a variant map, its attributes as keys.
+QVariantMap readCreateObjectOptions(QXmlStreamReader& reader);
 
 // "documentlist": each "document" read by the document entry reader, in file order.
 QList<domainBim::Document*> readDocumentList(QXmlStreamReader& reader);

@@ -5,9 +5,9 @@ namespace basic {
 namespace {
 
 // Built on first use, so that callers in other static initialisers find them ready.
-const Language* offeredLanguages()
+const LanguageRecord* offeredLanguages()
 {
-    static const Language records[] = {
+    static const LanguageRecord records[] = {
         {QStringLiteral("English"), QStringLiteral("English"), QStringLiteral("en")},
         {QStringLiteral("German"), QStringLiteral("Deutsch"), QStringLiteral("de")},
         {QStringLiteral("French"), QString::fromUtf8(u8"Français"), QStringLiteral("fr")},
@@ -23,22 +23,22 @@ constexpr int offeredCount = 7;
 
 } // namespace
 
-QVector<const Language*> languages()
+QVector<const LanguageRecord*> languages()
 {
-    const Language* records = offeredLanguages();
-    QVector<const Language*> result;
+    const LanguageRecord* records = offeredLanguages();
+    QVector<const LanguageRecord*> result;
     result.reserve(offeredCount);
     for (int i = 0; i < offeredCount; ++i)
         result.append(records + i);
     return result;
 }
 
-const Language& languageByCode(const QString& code)
+const LanguageRecord& findLanguage(const QString& code)
 {
-    static const Language undefinedLanguage
+    static const LanguageRecord undefinedLanguage
         = {QStringLiteral("undefined"), QStringLiteral("undefined"), QStringLiteral("na")};
     const QString lowered = code.toLower();
-    const Language* records = offeredLanguages();
+    const LanguageRecord* records = offeredLanguages();
     for (int i = 0; i < offeredCount; ++i) {
         if (records[i].code == lowered)
             return records[i];

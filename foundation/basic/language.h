@@ -6,7 +6,7 @@
 namespace basic {
 
 // A user-interface language; the configuration stores its code.
-struct Language
+struct LanguageRecord
 {
     QString name; // in English
     QString nativeName; // in the language itself
@@ -14,9 +14,9 @@ struct Language
 };
 
 // The offered languages, English first. The records live as long as the process.
-QVector<const Language*> languages();
+QVector<const LanguageRecord*> languages();
 // The offered language with the code (compared in lower case, not trimmed), or the
 // undefined language ("na").
-const Language& languageByCode(const QString& code);
+const LanguageRecord& findLanguage(const QString& code);
 
 } // namespace basic

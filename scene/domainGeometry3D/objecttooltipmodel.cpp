@@ -156,7 +156,7 @@ void ObjectTooltipModel::clear()
     endUpdate();
 }
 
-void ObjectTooltipModel::loadTemplates(const QString& folder)
+void ObjectTooltipModel::readTemplateFolder(const QString& folder)
 {
     loadTemplates(QDir(folder), QStringLiteral(".tooltip.xml"));
 }
@@ -191,7 +191,7 @@ bool ObjectTooltipModel::writeObjectLists(const QString& path) const
         });
 }
 
-bool ObjectTooltipModel::readObjectLists(const QString& path)
+bool ObjectTooltipModel::readTooltipFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))

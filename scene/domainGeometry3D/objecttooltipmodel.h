@@ -44,9 +44,8 @@ public:
     // Back to the built-in templates, the first active, without object lists.
     void clear() override;
 
-    using model::ObjectInfoModel::loadTemplates;
     // Appends the folder's "*.tooltip.xml" templates after the present ones.
-    void loadTemplates(const QString& folder);
+    void readTemplateFolder(const QString& folder);
 
     // Root "pTooltips" with the "IDMapping" of all listed objects and one "pTip" per template
     // with objects. Written whole; false when it could not be written.
@@ -54,7 +53,7 @@ public:
     // Adds the file's lists, also of templates no row has; identifiers that name no object of
     // the project are dropped. False, and nothing added, for a file that cannot be opened or is
     // not well-formed XML or whose "set" holds elements.
-    bool readObjectLists(const QString& path);
+    bool readTooltipFile(const QString& path);
 
     // The objects listed for a template identifier.
     QSet<model::Element*> getObjectList(const QString& templateId) const

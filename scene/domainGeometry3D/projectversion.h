@@ -17,7 +17,7 @@ public:
     virtual ~IProjectVersion() = default;
     virtual QString getVersionText() const = 0;
     virtual xqtgl::xQGLWidget* getViewWidget() const { return m_viewWidget; }
-    virtual void setViewWidget(xqtgl::xQGLWidget* widget) { m_viewWidget = widget; }
+    virtual void setGLWidget(xqtgl::xQGLWidget* widget) { m_viewWidget = widget; }
 
 protected:
     IProjectVersion() = default;

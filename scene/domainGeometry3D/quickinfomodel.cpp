@@ -107,7 +107,7 @@ bool QuickInfoModel::matches(
     return wildcard.exactMatch(*texts.cbegin());
 }
 
-void QuickInfoModel::load(const QString& folder)
+void QuickInfoModel::readTemplateFolder(const QString& folder)
 {
     const QDir dir(folder);
     loadTemplates(dir, TemplateFilter);

@@ -34,7 +34,7 @@ public:
 
     // At project opening: the folder's "*.quickinfo.xml" templates, its "QuickInfo.html" (an
     // empty template without it) and its rules.
-    void load(const QString& folder);
+    void readTemplateFolder(const QString& folder);
     // At project saving: the templates whose files are missing, "QuickInfo.html" when there is
     // a template and the rules. False when any of them could not be written.
     bool saveTemplates(const QString& folder);

@@ -115,8 +115,8 @@ private slots:
         site.model->getRepository()->removeObject(site.cube(2));
         ObjectTooltipModel read;
         read.setProject(site.project.get());
-        QVERIFY(read.readObjectLists(path));
-        QVERIFY(read.readObjectLists(folder.filePath("other.tip.xml")));
+        QVERIFY(read.readTooltipFile(path));
+        QVERIFY(read.readTooltipFile(folder.filePath("other.tip.xml")));
         QCOMPARE(namesOf(read.getObjectsOfActiveTemplate()), QStringList({"m0"}));
         QCOMPARE(read.getObjectList("user").size(), 1);
     }
@@ -127,13 +127,13 @@ private slots:
         TipSite site;
         const QString damaged = folder.writeFile("d.tip.xml",
             "<pTooltips><IDMapping><ID k=\"1\" v=\"m0\"/></IDMapping><pTip ID=\"name_id\"><set>1");
-        QVERIFY(!site.tips.readObjectLists(damaged));
-        QVERIFY(!site.tips.readObjectLists(folder.filePath("none.tip.xml")));
+        QVERIFY(!site.tips.readTooltipFile(damaged));
+        QVERIFY(!site.tips.readTooltipFile(folder.filePath("none.tip.xml")));
         // An element inside "set" stops the reader: nothing of the file is taken.
         const QString nested = folder.writeFile("n.tip.xml",
             "<pTooltips><IDMapping><ID k=\"1\" v=\"m0\"/></IDMapping><pTip ID=\"name_id\">"
             "<set>1</set></pTip><pTip ID=\"vol_area\"><set>1<x/></set></pTip></pTooltips>");
-        QVERIFY(!site.tips.readObjectLists(nested));
+        QVERIFY(!site.tips.readTooltipFile(nested));
         QVERIFY(site.tips.getObjectsOfActiveTemplate().isEmpty());
     }
 
@@ -145,15 +145,15 @@ private slots:
             "name=\"Walls\"><template><![CDATA[[[zrName##xs:string]]]]></template></tooltip>");
         const QString lists = folder.filePath("p.tip.xml");
         TipSite site;
-        site.tips.loadTemplates(folder.path());
+        site.tips.readTemplateFolder(folder.path());
         site.tips.setActiveIndex(2);
         site.tips.addObjectList(2, {site.cube(1)});
         QVERIFY(site.tips.writeObjectLists(lists));
 
         ObjectTooltipModel reopened;
         reopened.setProject(site.project.get());
-        reopened.loadTemplates(folder.path());
-        QVERIFY(reopened.readObjectLists(lists));
+        reopened.readTemplateFolder(folder.path());
+        QVERIFY(reopened.readTooltipFile(lists));
         QCOMPARE(reopened.activateObjTooltip(QStringLiteral("Walls")), 2);
         QCOMPARE(namesOf(reopened.getObjectsOfActiveTemplate()), QStringList({"m1"}));
     }
@@ -187,7 +187,7 @@ private slots:
         ObjectTooltipModel tips;
         QVERIFY(tips.writeTemplateFile(folder.filePath("mine.tooltip.xml"), user));
         folder.writeFile("ignored.quickinfo.xml", "<tooltip name=\"No\"/>");
-        tips.loadTemplates(folder.path());
+        tips.readTemplateFolder(folder.path());
         QCOMPARE(tips.getTemplateNames(), QStringList({"Name, ID", "Volume, Area, ...", "Mine"}));
         QCOMPARE(tips.getTemplateId(2), QStringLiteral("user"));
     }

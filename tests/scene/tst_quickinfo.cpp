@@ -117,7 +117,7 @@ private slots:
         if (!kind1.isEmpty())
             site.setKind(1, kind1);
         QVERIFY(site.info.saveText(folder.filePath("QuickInfo.html"), "H", false));
-        site.info.load(folder.path());
+        site.info.readTemplateFolder(folder.path());
         site.info.appendRuleGroup(InfoSite::group("first", "Wall*", quickInfo));
         site.info.appendRuleGroup(InfoSite::group("second", "*", "wallInfo"));
         QList<model::IContainerObject*> nodes;
@@ -146,7 +146,7 @@ private slots:
         {
             InfoSite site;
             QVERIFY(site.info.saveText(folder.filePath("seed/QuickInfo.html"), "<b>ä</b>", false));
-            site.info.load(folder.filePath("seed"));
+            site.info.readTemplateFolder(folder.filePath("seed"));
             site.info.appendRuleGroup(InfoSite::group("first", "Wall*", "wallInfo"));
             site.info.appendRuleGroup(InfoSite::group("second <&>", "[AB]?", "other"));
             QVERIFY(site.info.saveTemplates(templates));
@@ -155,7 +155,7 @@ private slots:
         QVERIFY(readFile(templates + "/QuickInfo.rules.xml").contains("propDt=\"xs:string\""));
 
         InfoSite site;
-        site.info.load(templates);
+        site.info.readTemplateFolder(templates);
         QCOMPARE(site.info.getHtmlTemplate(), QStringLiteral("<b>ä</b>"));
         const QList<QuickInfoRuleGroup*>& groups = site.info.getRuleGroups();
         QCOMPARE(groups.size(), 2);

@@ -61,7 +61,7 @@ struct ViewFixture
         view = showPlainView(QSize(ViewSize, ViewSize));
         if (!view)
             return;
-        navigator.setViewWidget(view.get());
+        navigator.setGLWidget(view.get());
         if (withTemplates)
             navigator.loadPinModels();
         model = new domainGeometry3D::Model(QStringLiteral("m"));
@@ -87,7 +87,7 @@ struct ViewFixture
     {
         if (view)
             view->setWidgetHandler(nullptr);
-        navigator.setViewWidget(nullptr);
+        navigator.setGLWidget(nullptr);
         navigator.getDocumentModel()->clear();
     }
 

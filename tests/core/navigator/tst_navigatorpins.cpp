@@ -53,7 +53,7 @@ struct PinFixture
 
     explicit PinFixture(bool withTemplates = true)
     {
-        navigator.setViewWidget(view.get());
+        navigator.setGLWidget(view.get());
         if (withTemplates)
             navigator.loadPinModels();
         setEye(Point(0, 0, 10));
@@ -71,7 +71,7 @@ struct PinFixture
     }
     ~PinFixture()
     {
-        navigator.setViewWidget(nullptr);
+        navigator.setGLWidget(nullptr);
         navigator.getDocumentModel()->clear();
     }
 
@@ -256,7 +256,7 @@ private slots:
         QFETCH(bool, view);
         PinFixture fixture(templates);
         if (!view)
-            fixture.navigator.setViewWidget(nullptr);
+            fixture.navigator.setGLWidget(nullptr);
         const int children = fixture.c2->childCount();
         QVERIFY(!fixture.navigator.createPinElement(Point(0, 0, 0),
             target ? fixture.floor : nullptr, fixture.c2, fixture.model, options(type)));

@@ -50,13 +50,13 @@ struct ViewpointProject
         config.versionBuild = 17;
         navigator.setApplicationConfig(&config);
         navigator.setProgress(&progress);
-        navigator.setViewWidget(view.get());
+        navigator.setGLWidget(view.get());
         QDir(root.path()).mkpath(QStringLiteral("project"));
     }
     ~ViewpointProject()
     {
         navigator.closeProject(false);
-        navigator.setViewWidget(nullptr);
+        navigator.setGLWidget(nullptr);
         navigator.removeProgress(&progress);
     }
 
@@ -168,7 +168,7 @@ private slots:
     void withoutAViewNoViewpointFileIsWritten()
     {
         ViewpointProject project;
-        project.navigator.setViewWidget(nullptr);
+        project.navigator.setGLWidget(nullptr);
         project.view.reset();
         project.viewpoints().addViewpoint(0,
             new xqtgl::xQGLView(

@@ -313,7 +313,7 @@ private slots:
         }
         std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> read;
         readFirstElement(
-            xml, [&](QXmlStreamReader& reader) { read = velmarCore::readAnimations(reader); });
+            xml, [&](QXmlStreamReader& reader) { read = velmarCore::readAnimationList(reader); });
         QCOMPARE(int(read.size()), 1);
         QCOMPARE(read[0]->keyframeCount(), 2);
         // Without a stored viewpoint the key frame keeps a fresh one of its own.
@@ -346,7 +346,7 @@ private slots:
         }
         std::vector<std::unique_ptr<xqtgl::xQGLAnimation>> read;
         readFirstElement(
-            xml, [&](QXmlStreamReader& reader) { read = velmarCore::readAnimations(reader); });
+            xml, [&](QXmlStreamReader& reader) { read = velmarCore::readAnimationList(reader); });
         QCOMPARE(int(read.size()), 2);
         QCOMPARE(read[0]->getName(), QStringLiteral("Tour"));
         QCOMPARE(read[0]->getNrFrames(), 48);

@@ -122,7 +122,7 @@ private slots:
         QFETCH(QStringList, selectedAfter);
         ViewpointFixture project;
         auto view = std::make_unique<xqtgl::xQGLWidget>(nullptr);
-        project.navigator.setViewWidget(view.get());
+        project.navigator.setGLWidget(view.get());
         QCOMPARE(view->getViewpointModel(), &project.model());
         project.geometry()->setVisibleAll(true);
         project.geometry()->setVisible(project.element(QStringLiteral("e3")), false);
@@ -144,14 +144,14 @@ private slots:
         project.geometry()->getSelectedObjects(chosen);
         QCOMPARE(ownIds(shown), visibleAfter);
         QCOMPARE(ownIds(chosen), selectedAfter);
-        project.navigator.setViewWidget(nullptr);
+        project.navigator.setGLWidget(nullptr);
     }
 
     void measureItemsFollowTheViewpoint()
     {
         ViewpointFixture project;
         auto view = std::make_unique<xqtgl::xQGLWidget>(nullptr);
-        project.navigator.setViewWidget(view.get());
+        project.navigator.setGLWidget(view.get());
         xqtgl::xQGLView* measured = project.add(QStringLiteral("measured"));
         measured->getMeasureItems(true)->items().appendPoint(geometry3D::Point(1, 2, 3));
         xqtgl::xQGLView* plain = project.add(QStringLiteral("plain"));
@@ -160,7 +160,7 @@ private slots:
         QCOMPARE(view->getMeasureItemsPainter()->items().points().size(), 1);
         view->activateViewpoint(plain);
         QVERIFY(view->getMeasureItemsPainter()->items().isEmpty());
-        project.navigator.setViewWidget(nullptr);
+        project.navigator.setGLWidget(nullptr);
     }
 
     void storingTakesVisibleLockedAndSelectedObjects()
@@ -168,7 +168,7 @@ private slots:
         ViewpointFixture project;
         // Locks are kept by the scene of a view.
         auto view = std::make_unique<xqtgl::xQGLWidget>(nullptr);
-        project.navigator.setViewWidget(view.get());
+        project.navigator.setGLWidget(view.get());
         domainGeometry3D::Project* geometry = project.geometry();
         geometry->setVisibleAll(false);
         geometry->setVisible(project.element(QStringLiteral("e1")), true);
@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(sorted(data->visible), QStringList({"e2"}));
         QVERIFY(data->selected.isEmpty());
         QVERIFY(project.model().isModified());
-        project.navigator.setViewWidget(nullptr);
+        project.navigator.setGLWidget(nullptr);
     }
 
     void viewpointsFromMaps()
