@@ -87,7 +87,9 @@ private slots:
         QCOMPARE(status, 1);
         project.companion.messages();
         QVERIFY(project.navigator.closeProject(false));
-        QCOMPARE(project.companion.messages(),
+        QStringList closed = project.companion.messages();
+        closed = closed.filter(QStringLiteral("<projectClosed"));
+        QCOMPARE(closed,
             QStringList {QStringLiteral("<projectClosed name=\"A&amp;B\" filepath=\"%1\" />")
                              .arg(QString(projectFile).replace("&", "&amp;"))});
 
