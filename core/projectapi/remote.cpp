@@ -235,9 +235,14 @@ void Remote::commandReceived(QTcpSocket* socket, int count)
 
     if (count % CountStep == 0 && m_listener)
         m_listener->messageCountReached(count);
-    if (m_listener)
+    if (m_listener) {
+        // The log shows the command, never the channel's secret.
+        QString shown = text;
+        if (!m_token.isEmpty())
+            shown.replace(QString::fromLatin1(m_token), QStringLiteral("********"));
         m_listener->logMessage(QString::asprintf("[%d] Received %d bytes\n", count, int(text.size()))
-            + QLatin1Char('[') + text + QLatin1Char(']'));
+            + QLatin1Char('[') + shown + QLatin1Char(']'));
+    }
     if (acceptsReceived(text))
         executeCommand(text);
 }

@@ -2,7 +2,13 @@
 
 #include <domainBim/domaingeometry.h>
 
+#include <domainBim/factorygeometry.h>
+
 #include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/scenegraph.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/surface.h>
@@ -13,6 +19,11 @@
 
 #include <xqtgl/xqglcamera.h>
 
+#include <viewpoints/viewpointmodel.h>
+
+#include <xqtgl/xqglview.h>
+
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 
 #include <QFile>
@@ -193,6 +204,15 @@ private slots:
             << QStringList {"ERROR:uncaught exception at line 2: bad"};
         QTest::newRow("no script") << "<cmdRunScript><x/></cmdRunScript>" << -1 << ""
                                    << QStringList();
+        QTest::newRow("blank script") << "<cmdRunScript> </cmdRunScript>" << -1 << ""
+                                      << QStringList {"ERROR: script is empty"};
+        QTest::newRow("unknown parent")
+            << "<cmdCreateObject cmdID=\"o\" parentID=\"zz\"/>" << -1
+            << "Parent container [zz] could not be found in project"
+            << QStringList {"-1", reply("o", -1, "Parent container [zz] could not be found in project")};
+        QTest::newRow("parent no container")
+            << "<cmdCreateObject parentID=\"e1\"><genericObject name=\"G\"/></cmdCreateObject>"
+            << -2 << "Parent element [e1] is not a container" << QStringList {"-2"};
         QTest::newRow("missing document")
             << "<cmdAddDocument swap=\"1 0\">/no/such/file.zrixml</cmdAddDocument>" << -1
             << "File does not exist." << QStringList();
@@ -238,6 +258,9 @@ private slots:
 
         project.run("<cmdSetWinPosSize x=\"10\" y=\"20\" w=\"300\" h=\"250\"/>");
         QCOMPARE(project.window.size(), QSize(300, 250));
+        project.run("<cmdSetWinPosSize w=\"x\"/>");
+        QCOMPARE(project.window.pos(), QPoint(0, 0));
+        QCOMPARE(project.window.size(), QSize(0, 0));
         project.run("<cmdSetNavigationMode mode=\"pan\"/>");
         QCOMPARE(project.view->navigationMode(), QStringLiteral("pan"));
 
@@ -291,9 +314,6 @@ private slots:
     void objectsAreMadeAndTransformed()
     {
         RemoteProject project;
-        QCOMPARE(project.run("<cmdCreateObject cmdID=\"o\" parentID=\"zz\"/>"),
-            QStringList({"-1",
-                reply("o", -1, "Parent container [zz] could not be found in project")}));
         basic::ErrorCode outcome;
         const QStringList made = project.run(
             "<cmdCreateObject parentID=\"top\"><genericObject name=\"G\"/></cmdCreateObject>",
@@ -322,6 +342,83 @@ private slots:
         QCOMPARE(*surface->getVertex(0), geometry3D::Point(0, 1, 0));
         QCOMPARE(*surface->getVertex(1), geometry3D::Point(-1, 0, 0));
         QCOMPARE(*surface->getVertex(2), geometry3D::Point(0, 0, 1));
+    }
+
+    // An empty selection is announced once, a selection with a drawn object every time.
+    void selectionChangesAreAnnounced()
+    {
+        RemoteProject project;
+        auto* model = new domainGeometry3D::Model(QStringLiteral("S"));
+        auto* container = new domainGeometry3D::GeometricContainer(
+            model->getRoot(), QStringLiteral("sc"), QStringLiteral("C"));
+        model->getRepository()->addObject(container);
+        auto* surface = new domainGeometry3D::Surface(container, "s1", "S1");
+        model->getRepository()->addObject(surface);
+        surface->setTriangles({geometry3D::Point(0, 0, 0), geometry3D::Point(2, 0, 0),
+                                  geometry3D::Point(2, 0, 3)},
+            {0, 1, 2}, {}, 1e-5);
+        domainBim::FactoryGeometry::finishSurface(surface);
+        project.navigator.addModelToGeometryProject(model);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+
+        project.remote->sendSelectionChanged();
+        project.remote->sendSelectionChanged();
+        QCOMPARE(project.companion.messages(), QStringList());
+
+        project.navigator.getDomainGeometry()->getProject()->setSelected(surface, true);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+        project.remote->sendSelectionChanged();
+        project.remote->sendSelectionChanged();
+        QCOMPARE(project.companion.messages(),
+            QStringList({"<selectionChanged/>", "<selectionChanged/>"}));
+
+        project.navigator.getDomainGeometry()->getProject()->setSelected(surface, false);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+        project.remote->sendSelectionChanged();
+        project.remote->sendSelectionChanged();
+        QCOMPARE(project.companion.messages(), QStringList {"<selectionChanged/>"});
+
+        project.run("<cmdEnableSignalSelectionChanged v=\" False \"/>");
+        project.navigator.getDomainGeometry()->getProject()->setSelected(surface, true);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+        project.remote->sendSelectionChanged();
+        QCOMPARE(project.companion.messages(), QStringList());
+    }
+
+    void viewpointsAreListedSavedAndDeleted()
+    {
+        RemoteProject project;
+        velmarCore::ViewPointModel& viewpoints = *project.navigator.getViewPointModel();
+        for (const char* id : {"v1", "v2", "v3"}) {
+            auto* viewpoint = new xqtgl::xQGLView(
+                QString::fromLatin1(id), QStringLiteral("me"), QDateTime::currentDateTime());
+            viewpoint->setName(QString::fromLatin1(id).toUpper());
+            viewpoints.addViewpoint(0, viewpoint);
+        }
+        QCOMPARE(project.run("<cmdGetViewpoints/>"), QStringList {"<vpList>v1;v2;v3;</vpList>"});
+        const QString file = project.root.filePath("out.VPXML");
+        QCOMPARE(project.run("<cmdSaveViewpoints file=\"" + file + "\" vpList=\"v3;;zz;v1\"/>"),
+            QStringList {"<fileList>" + file + ";</fileList>"});
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(project.run("<cmdSaveViewpoints file=\"x.txt\" vpList=\"v1\"/>"),
+            QStringList {"<fileList></fileList>"});
+
+        project.run("<cmdDeleteViewpoints vplist=\"v2;;zz\"/>");
+        QCOMPARE(project.run("<cmdGetViewpoints/>"), QStringList {"<vpList>v1;v3;</vpList>"});
+        project.run("<cmdDeleteViewpoints vpList=\"v1\"/>");
+        QCOMPARE(viewpoints.rowCount(), 0);
+    }
+
+    void withoutServerNothingIsRead()
+    {
+        RemoteProject project;
+        testSupport::RecordingProgress progress;
+        velmarCore::Remote remote(&project.navigator, velmarCore::scriptApiOf(project.navigator),
+            nullptr, &project.host, project.companion.port(), "i", &project.listener);
+        remote.setProgress(&progress);
+        remote.remoteReadCommand();
+        QCOMPARE(progress.errors, QStringList {"No TCP Server"});
+        QVERIFY(project.listener.lines.isEmpty());
     }
 
     void receivedCommandsAreCountedAndLogged()
@@ -371,6 +468,7 @@ private slots:
         project.remote->setToken("secret");
         testSupport::sendCommand(project.server.serverPort(), command);
         QCOMPARE(project.companion.messages(), expected);
+        QVERIFY(!project.listener.lines.join('\n').contains("\"secret\""));
         QCOMPARE(project.host.homes, 0);
         // A script of the program itself needs no token.
         QCOMPARE(project.remote->executeCommand("<cmdHome/>").code, 1);
