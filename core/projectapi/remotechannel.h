@@ -16,8 +16,8 @@ struct AppConfigSettings;
 
 // The remote-control channel as the program runs it when the configuration switches it on:
 // a server on 127.0.0.1 only, the remote-control object with a new instance identifier, the
-// project's script API and the notifications of opening and closing projects, of selection
-// and of camera changes; and a secret token that every received command must carry, written
+// project's script API and the notifications of opening and closing projects and of the
+// selection and camera changes of the 3D view the project has when the channel starts; and a secret token that every received command must carry, written
 // at start into the user's runtime folder, readable by the user alone. The global project
 // holds the channel's remote-control object while the channel lives. Ending the channel
 // closes the server, removes the token file and empties the global project's reference.
