@@ -1,7 +1,17 @@
 #include "automationapi.h"
 
 #include "bimproject.h"
+#include "domainbuildingstructure.h"
 #include "domaingeometry.h"
+#include "domains.h"
+
+#include <domainActivities/taskmodel.h>
+
+#include <domainBuildingStructure/buildingstructuremodel.h>
+
+#include <domainDocuments/documentelements.h>
+
+#include <domainResources/resourceitems.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricelement.h>
@@ -21,6 +31,7 @@
 #include <model/project.h>
 #include <model/propertydatabase.h>
 #include <model/propertytype.h>
+#include <model/repository.h>
 
 #include <QSet>
 
@@ -53,6 +64,12 @@ bool isModelRoot(const model::IProject* project, const model::IObject* object)
     return false;
 }
 
+// The object below the model's root container joins the model's repository.
+void addRootChild(model::IModel* owner, model::Element* child)
+{
+    owner->getRepository()->addObject(child);
+}
+
 } // namespace
 
 AutomationAPI::AutomationAPI(BimProject* project, QObject* parent)
@@ -73,10 +90,46 @@ QString AutomationAPI::createModel(const QString& name, bool createRootC, const 
     const int mask = model::domainsFromString(domain);
     if (mask == 0)
         return QStringLiteral("-2");
-    if (mask != GeometryDomain)
-        return QStringLiteral("-1");
-    domainGeometry3D::Model* created
-        = getBimProject()->getDomainGeometry()->createModel(name, createRootC, QString(), QString());
+    BimProject* project = getBimProject();
+    model::IModel* created = nullptr;
+    switch (mask) {
+    case 0x1:
+        created = project->getDomainGeometry()->createModel(name, createRootC, QString(), QString());
+        break;
+    case 0x2:
+        created = project->getDomainActivities()->createModel(name, QString());
+        break;
+    case 0x4:
+        created = project->getDomainDocuments()->createModel(name);
+        if (created && createRootC)
+            addRootChild(created,
+                new domainDocuments::Container(created->getRootContainer(), basic::createId(), name));
+        break;
+    case 0x8:
+        created = project->getDomainBuildingStructure()->createModel(name);
+        break;
+    case 0x20:
+        created = project->getDomainBoq()->createModel(name);
+        break;
+    case 0x80:
+        created = project->getDomainProcessComponents()->createModel(name);
+        break;
+    case 0x100:
+        created = project->getDomainClashDetection()->createModel(name);
+        break;
+    case 0x200:
+        created = project->getDomainTypes()->createModel(name);
+        break;
+    case 0x400:
+        created = project->getDomainResources()->createModel(name);
+        if (created && createRootC)
+            addRootChild(created,
+                new domainResources::ResourceItem(
+                    created->getRootContainer(), basic::createId(), name));
+        break;
+    default:
+        break;
+    }
     return created ? created->getID() : QStringLiteral("-1");
 }
 

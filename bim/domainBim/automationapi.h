@@ -21,10 +21,11 @@ public slots:
     // --- Models, containers and objects ---
     // Whether an object of the identifier exists in any domain.
     bool hasElement(const QString& id);
-    // A new empty model named `name`, listed as a document of the project; in the geometry
-    // domain ("geometry") with a container of the same name below its root when createRootC
-    // is set. The new model's identifier; "-2" when the domain text names no domain, "-1"
-    // for any other domain text.
+    // A new empty model named `name` in the one domain that the domain text names; in the
+    // geometry domain ("geometry", listed as a document of the project), the documents and
+    // the resources domains with an object of the same name below its root when createRootC
+    // is set. The new model's identifier; "-2" when the text names no domain, "-1" for the
+    // quality checks, the quantity take-off, several domains or a domain that made no model.
     QString createModel(const QString& name, bool createRootC, const QString& domain);
     QString createModel(const QString& name, bool createRootC);
     QString createModel(const QString& name);

@@ -421,6 +421,41 @@ private slots:
         QVERIFY(project.listener.lines.isEmpty());
     }
 
+    void modelsOfEachDomain_data()
+    {
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<bool>("made");
+        QTest::addColumn<int>("rootChildren");
+        QTest::newRow("geometry") << "geometry" << true << 1;
+        QTest::newRow("documents") << "documents" << true << 1;
+        QTest::newRow("resources") << "res" << true << 1;
+        QTest::newRow("types") << "types" << true << 0;
+        QTest::newRow("quality checks") << "qa" << false << 0;
+        QTest::newRow("take-off") << "qto" << false << 0;
+        QTest::newRow("all") << "all" << false << 0;
+        QTest::newRow("two domains") << "geometry;activities" << false << 0;
+    }
+    void modelsOfEachDomain()
+    {
+        QFETCH(QString, domain);
+        QFETCH(bool, made);
+        QFETCH(int, rootChildren);
+        RemoteProject project;
+        velmarCore::ProjectAPI& api = *velmarCore::scriptApiOf(project.navigator);
+        QCOMPARE(api.createModel("X", true, "xyz"), QStringLiteral("-2"));
+        const QString id = api.createModel("X", true, domain);
+        if (!made) {
+            QCOMPARE(id, QStringLiteral("-1"));
+            return;
+        }
+        model::IModel* created = project.navigator.getModelById(id);
+        QVERIFY(created);
+        QCOMPARE(created->getRootContainer()->childCount(), rootChildren);
+        if (rootChildren)
+            QCOMPARE(dynamic_cast<model::IObject*>(created->getRootContainer()->childAt(0))->getName(),
+                QStringLiteral("X"));
+    }
+
     void receivedCommandsAreCountedAndLogged()
     {
         RemoteProject project;
