@@ -7,11 +7,17 @@
 
 #include <domainActivities/taskmodel.h>
 
+#include <domainBuildingStructure/buildingstructureelement.h>
 #include <domainBuildingStructure/buildingstructuremodel.h>
+#include <domainBuildingStructure/buildingstructureproject.h>
+#include <domainBuildingStructure/typeitem.h>
+#include <domainBuildingStructure/typeproject.h>
 
 #include <domainDocuments/documentelements.h>
 
+#include <domainResources/processcomponentproject.h>
 #include <domainResources/resourceitems.h>
+#include <domainResources/resourcesproject.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricelement.h>
@@ -174,11 +180,20 @@ QString AutomationAPI::createObjectFromXml(const QString& parentId, const QStrin
     int anyDomain = AllDomains;
     if (id.isEmpty() || project->findObject(id, anyDomain))
         id = basic::createId();
-    domainGeometry3D::Project* geometry = project->getDomainGeometry()->getProject();
-    if (domainProject != geometry)
-        return QStringLiteral("0");
     basic::ErrorCode result(0, QString());
-    const model::Element* created = geometry->createObjectFromXml(result, id, parent, objectXML);
+    const model::Element* created = nullptr;
+    if (auto* geometry = dynamic_cast<domainGeometry3D::Project*>(domainProject))
+        created = geometry->createObjectFromXml(result, id, parent, objectXML);
+    else if (auto* structure
+        = dynamic_cast<domainBuildingStructure::BuildingStructureProject*>(domainProject))
+        created = structure->createObjectFromXml(result, id, parent, objectXML);
+    else if (auto* types = dynamic_cast<domainTypes::TypeProject*>(domainProject))
+        created = types->createObjectFromXml(result, id, parent, objectXML);
+    else if (auto* resources = dynamic_cast<domainResources::ResourcesProject*>(domainProject))
+        created = resources->createObjectFromXml(result, id, parent, objectXML);
+    else if (auto* components
+        = dynamic_cast<domainProcessComponents::ProcessComponentProject*>(domainProject))
+        created = components->createObjectFromXml(result, id, parent, objectXML);
     return created ? created->getID() : QString::number(result.code);
 }
 

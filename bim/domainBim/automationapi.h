@@ -37,8 +37,9 @@ public slots:
     // first start element's "ID" becomes the new identifier unless it is empty or taken. The
     // new identifier; "-1" when the parent is unknown; otherwise the domain's code as text
     // (geometry: -2 the parent is no geometric container or proxy, -3 it lies in no model,
-    // -4 no object could be made, -5 broken XML, -10 no object element; "0" for a domain
-    // that makes no objects from XML).
+    // -4 no object could be made, -5 broken XML, -10 no object element; the building
+    // structure, types, resources and process components answer their own codes; "0" for
+    // the other domains, which make no objects from XML).
     QString createObjectFromXml(const QString& parentId, const QString& objectXML);
     // Scales, moves and rotates the vertices of the geometric element by the "scale" (sx, sy,
     // sz), "translate" (dx, dy, dz) and "rotate" (centre x, y, z; matrix "m", nine numbers row
