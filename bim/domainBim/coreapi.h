@@ -26,6 +26,17 @@ public:
     // (dbQueryExec, dbQueryNext, dbQueryValue, dbQueryLastError, dbEndQueryExec) and whole
     // record sets keyed by one column. The answers are those of the database model.
 public slots:
+    // --- Property values ---
+    // The value of the object's property of the name and datatype ("xs:string", ...), its
+    // formula evaluated, with the value of the nearest ancestor when inherited is set and the
+    // object has none; an invalid value when the object or the value is missing or the
+    // datatype name is unknown. "GlobalProject" names the project's own information and
+    // project-wide properties.
+    QVariant getPropertyValue(const QString& objId, const QString& propName,
+        const QString& propType, bool inh);
+    QVariant getPropertyValue(const QString& objId, const QString& propName,
+        const QString& propType);
+
     bool dbQueryExec(const QString& statement);
     bool dbQueryNext();
     QVariant dbQueryValue(int column);

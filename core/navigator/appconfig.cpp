@@ -164,6 +164,12 @@ bool AppConfig::startElement(
         tools = isOne(attributes, v);
     } else if (name == QLatin1String("showremotegui")) {
         remoteInterface = isOne(attributes, v);
+    } else if (name == QLatin1String("remotecontrol")) {
+        remoteControl = isOne(attributes, v);
+        if (attributes.index(QStringLiteral("port")) >= 0)
+            remoteControlPort = intValue(attributes, QStringLiteral("port"));
+        if (attributes.index(QStringLiteral("companionPort")) >= 0)
+            remoteCompanionPort = intValue(attributes, QStringLiteral("companionPort"));
     } else if (name == QLatin1String("enabledebug")) {
         debug = isOne(attributes, v);
     } else if (name == QLatin1String("enablequillet7")) {
@@ -245,6 +251,11 @@ void AppConfig::write(QXmlStreamWriter& writer) const
     writeValue(writer, QStringLiteral("enableDebug"), flag(debug));
     writeValue(writer, QStringLiteral("enableQUILLET7"), flag(costingInterface7));
     writeValue(writer, QStringLiteral("enableQUILLET10"), flag(costingInterface10));
+    writer.writeEndElement();
+    writer.writeStartElement(QStringLiteral("remoteControl"));
+    writer.writeAttribute(QStringLiteral("v"), flag(remoteControl));
+    writer.writeAttribute(QStringLiteral("port"), QString::number(remoteControlPort));
+    writer.writeAttribute(QStringLiteral("companionPort"), QString::number(remoteCompanionPort));
     writer.writeEndElement();
     writer.writeStartElement(QStringLiteral("webserviceURLS"));
     writeValue(writer, QStringLiteral("viewpoint"), viewpointServiceUrl);

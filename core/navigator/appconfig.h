@@ -27,6 +27,13 @@ struct AppConfigSettings
     bool menuData = true;
     bool tools = true;
     bool remoteInterface = false;
+    // The remote-control channel for a companion program on this machine: off unless the
+    // configuration switches it on ("remoteControl" v="1"). The program then listens on
+    // 127.0.0.1 at remoteControlPort (0: any free port) and sends its notifications to
+    // 127.0.0.1 at remoteCompanionPort.
+    bool remoteControl = false;
+    int remoteControlPort = 47801;
+    int remoteCompanionPort = 47802;
     bool debug = false;
     bool costingInterface7 = false;
     bool askForTargetPathOther = false;

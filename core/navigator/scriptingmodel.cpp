@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QScriptEngine>
 #include <QSet>
 #include <QTextStream>
 #include <QXmlStreamReader>
@@ -37,6 +38,54 @@ ScriptingModel::ScriptingModel(domainBim::BimProject* project, QObject* parent)
     : basic::TableModel(parent)
     , m_project(project)
 {
+}
+
+ScriptingModel::~ScriptingModel()
+{
+    delete m_engine;
+    m_engine = nullptr;
+}
+
+void ScriptingModel::setScriptApi(std::unique_ptr<QObject> api)
+{
+    m_api = std::move(api);
+    if (m_engine && m_api)
+        m_engine->globalObject().setProperty(
+            QStringLiteral("velmarAPI"), m_engine->newQObject(m_api.get()));
+}
+
+QScriptEngine* ScriptingModel::getScriptEngine()
+{
+    if (m_engine)
+        return m_engine;
+    m_engine = new QScriptEngine(this);
+    if (m_api) {
+        QScriptValue global = m_engine->globalObject();
+        global.setProperty(QStringLiteral("velmarAPI"), m_engine->newQObject(m_api.get()));
+        m_engine->setGlobalObject(global);
+    }
+    return m_engine;
+}
+
+QVariant ScriptingModel::runScript(const QString& script, int& status)
+{
+    if (script.trimmed().isEmpty()) {
+        status = -1;
+        return tr("ERROR: script is empty");
+    }
+    QScriptEngine* engine = getScriptEngine();
+    engine->clearExceptions();
+    const QScriptValue result = engine->evaluate(script, QString(), 1);
+    if (engine->hasUncaughtException()) {
+        const QString text = QStringLiteral("ERROR:")
+            + tr("uncaught exception at line %1").arg(engine->uncaughtExceptionLineNumber())
+            + QStringLiteral(": %1").arg(result.toString());
+        status = -1;
+        engine->abortEvaluation(QScriptValue());
+        return text;
+    }
+    status = 1;
+    return result.toVariant();
 }
 
 const QStringList& ScriptingModel::headerLabels() const

@@ -5,6 +5,11 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+class QScriptEngine;
 
 namespace domainBim {
 class BimProject;
@@ -28,6 +33,7 @@ class ScriptingModel : public basic::TableModel
 
 public:
     explicit ScriptingModel(domainBim::BimProject* project, QObject* parent = nullptr);
+    ~ScriptingModel() override;
 
     const QStringList& headerLabels() const override;
     void swapItems(int i, int j) override;
@@ -46,6 +52,19 @@ public:
 
     // The file names of the folder's list, in order; none when the list does not open. A
     // reading error ends the list.
+    // The object that scripts reach under the global name "velmarAPI", owned by the table
+    // from now on; the component that builds the project's script API hands it over once.
+    // None until then: scripts then run without it.
+    void setScriptApi(std::unique_ptr<QObject> api);
+    QObject* getScriptApi() const { return m_api.get(); }
+    // The one engine in which every script of the table runs, made on first use and kept for
+    // the table's life, so that globals that scripts define stay from one run to the next.
+    QScriptEngine* getScriptEngine();
+    // Evaluates the script text. Status 1 with the result (an invalid value for undefined);
+    // -1 with "ERROR: script is empty" for a blank text, or with "ERROR:uncaught exception
+    // at line <n>: <exception>" when the script throws.
+    QVariant runScript(const QString& script, int& status);
+
     static QStringList readScriptFileList(const QString& folder);
     // Replaces the scripts by those the folder lists; a listed file that does not open, or
     // whose name would lead out of the folder, is left out.
@@ -59,6 +78,9 @@ public:
 private:
     domainBim::BimProject* m_project;
     QList<ScriptEntry> m_scripts;
+    std::unique_ptr<QObject> m_api;
+    // A child of the table; it wraps the API without owning it.
+    QScriptEngine* m_engine = nullptr;
 };
 
 } // namespace velmarCore

@@ -16,6 +16,10 @@
 
 class QTextDocument;
 
+namespace velmarCore {
+class Remote;
+}
+
 namespace model {
 
 class Element;
@@ -133,6 +137,11 @@ public:
     QList<ChangeRecord>& changeRecords() { return m_changeRecords; }
     basic::Email getEmail() const { return m_email; }
     void setEmail(const basic::Email& email) { m_email = email; }
+    // The remote-control channel of the running program, through which scripts send messages
+    // to the companion program and run its commands; none until the component that creates
+    // the channel sets it, and none again when the channel ends.
+    velmarCore::Remote* getRemote() const { return m_remote; }
+    void setRemote(velmarCore::Remote* remote) { m_remote = remote; }
 
 private:
     void registerProjectPropertyTypes();
@@ -142,6 +151,7 @@ private:
     QList<ChangeRecord> m_changeRecords;
     basic::Email m_email;
     QList<ILinkHandler*> m_linkHandlers;
+    velmarCore::Remote* m_remote = nullptr;
 };
 
 // Appends a record of the text at the current local date and time to the project's log.

@@ -46,6 +46,9 @@ AppConfig changedConfig()
     config.menuData = false;
     config.tools = false;
     config.remoteInterface = true;
+    config.remoteControl = true;
+    config.remoteControlPort = 5001;
+    config.remoteCompanionPort = 5002;
     config.debug = true;
     config.costingInterface7 = true;
     config.askForTargetPathOther = true;
@@ -79,6 +82,9 @@ void compareStored(const AppConfig& actual, const AppConfig& expected)
     QCOMPARE(actual.menuData, expected.menuData);
     QCOMPARE(actual.tools, expected.tools);
     QCOMPARE(actual.remoteInterface, expected.remoteInterface);
+    QCOMPARE(actual.remoteControl, expected.remoteControl);
+    QCOMPARE(actual.remoteControlPort, expected.remoteControlPort);
+    QCOMPARE(actual.remoteCompanionPort, expected.remoteCompanionPort);
     QCOMPARE(actual.debug, expected.debug);
     QCOMPARE(actual.costingInterface7, expected.costingInterface7);
     QCOMPARE(actual.askForTargetPathOther, expected.askForTargetPathOther);
@@ -123,6 +129,7 @@ private slots:
         QVERIFY(config.directRendering && config.multisampling && config.tools);
         QVERIFY(config.menuNavigation && config.menuView && config.menuData);
         QVERIFY(!config.askForTargetPath && !config.gps && !config.debug);
+        QVERIFY(!config.remoteControl);
         QVERIFY(config.viewpointServiceUrl.startsWith(QLatin1String("http://")));
         QVERIFY(config.viewpointServiceUrl.endsWith(QLatin1String("/viewpoint/v1.0/")));
         QCOMPARE(config.editionKey, QStringLiteral("key"));

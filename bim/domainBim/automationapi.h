@@ -1,0 +1,77 @@
+#pragma once
+
+#include <domainBim/coreapi.h>
+
+#include <QVariant>
+
+namespace domainBim {
+
+// The script API level that changes the project: models, objects, materials and property
+// values written into the project's database. Every operation answers its failure as a value
+// (an empty text, "-1", a negative count) and changes nothing then.
+class AutomationAPI : public CoreAPI
+{
+    Q_OBJECT
+
+public:
+    explicit AutomationAPI(BimProject* project, QObject* parent = nullptr);
+    ~AutomationAPI() override;
+
+public slots:
+    // --- Models, containers and objects ---
+    // Whether an object of the identifier exists in any domain.
+    bool hasElement(const QString& id);
+    // A new empty model named `name` in the one domain that the domain text names; in the
+    // geometry domain ("geometry", listed as a document of the project), the documents and
+    // the resources domains with an object of the same name below its root when createRootC
+    // is set. The new model's identifier; "-2" when the text names no domain, "-1" for the
+    // quality checks, the quantity take-off, several domains or a domain that made no model.
+    QString createModel(const QString& name, bool createRootC, const QString& domain);
+    QString createModel(const QString& name, bool createRootC);
+    QString createModel(const QString& name);
+    // Deletes the objects of the identifier list ("a;b;", empty parts skipped) in their
+    // domains; identifiers that name nothing and the root containers of models are skipped.
+    // The number of objects deleted.
+    int deleteObjects(const QString& idList);
+    // Creates one object below the parent from the element XML of the parent's domain; the
+    // first start element's "ID" becomes the new identifier unless it is empty or taken. The
+    // new identifier; "-1" when the parent is unknown; otherwise the domain's code as text
+    // (geometry: -2 the parent is no geometric container or proxy, -3 it lies in no model,
+    // -4 no object could be made, -5 broken XML, -10 no object element; the building
+    // structure, types, resources and process components answer their own codes; "0" for
+    // the other domains, which make no objects from XML).
+    QString createObjectFromXml(const QString& parentId, const QString& objectXML);
+    // Scales, moves and rotates the vertices of the geometric element by the "scale" (sx, sy,
+    // sz), "translate" (dx, dy, dz) and "rotate" (centre x, y, z; matrix "m", nine numbers row
+    // by row) elements found anywhere in the text; a missing number counts as 0. 1 done, -1
+    // the identifier names nothing, -2 it names no geometric element.
+    int transformObject(const QString& objId, const QString& transformation);
+
+    // --- Materials ---
+    // Adds the material of the "material" element in matXml to the geometry model of modelId
+    // (the project's default model when modelId names none) and the material table; its
+    // identifier. A material of the same identifier that exists already stays as it is and
+    // its identifier is answered. Empty when the text holds no material or the project has
+    // no model to keep it.
+    QString createMaterial(const QString& matXml, const QString& modelId);
+    QString createMaterial(const QString& matXml);
+    // Gives the material of the identifier to the geometric elements of the identifier list
+    // and to every geometric element below the listed containers. The number of distinct
+    // elements that got it; -1 when no material has the identifier.
+    int setMaterialToObjects(const QString& matId, const QString& objectIds);
+
+    // --- The property database ---
+    // Writes the value of the property (name, "xs:" datatype) for the listed objects, each
+    // looked up in the domains of propDomain ("geometry" when empty), into the project's
+    // active database; with createType the type is made first when missing (at most 5000
+    // objects then). 1 written; -1 no active database or the database refused the value; -2
+    // no identifiers, an identifier that names no object, or too many objects; -3 the type is
+    // locked; -4 the type is unknown or not of the domain; -5 the datatype name is unknown.
+    int setPropertyValueDB(const QString& objIdList, const QString& propName,
+        const QString& propDataType, const QString& propDomain, const QVariant& value,
+        bool createType);
+    int setPropertyValueDB(const QString& objIdList, const QString& propName,
+        const QString& propDataType, const QString& propDomain, const QVariant& value);
+};
+
+} // namespace domainBim

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <domainBim/automationapi.h>
+
+#include <memory>
+
+namespace velmarCore {
+
+class NavigatorProject;
+
+// The script API of the open project as the main window sees it: what a user can do in the
+// window is a call here. Scripts of the project's script table reach it as "velmarAPI".
+// Operations that need the 3D view do nothing (or answer an empty result) while the project
+// has none.
+class ProjectAPI : public domainBim::AutomationAPI
+{
+    Q_OBJECT
+
+public:
+    explicit ProjectAPI(domainBim::BimProject* project);
+    ~ProjectAPI() override;
+
+public slots:
+    // --- User interaction ---
+    // Runs the text as one remote-control command of the project's channel and answers its
+    // status; 0 when the program has no remote-control channel. The command comes from a
+    // script that already runs inside the program, so it needs no token.
+    int message(const QString& text);
+    // Sends the text to the companion program; false when the program has no remote-control
+    // channel. True does not mean that the companion received it.
+    bool sendRemoteMessage(const QString& message);
+
+    // --- Viewpoints ---
+    // Activates the first viewpoint of exactly that name in the 3D view: 1, or -1 when there
+    // is none.
+    int showViewpoint(const QString& name);
+    // Removes the viewpoint of the identifier from the list; false when there is none.
+    bool deleteViewpointByID(const QString& id);
+    // Empties the viewpoint list; always true.
+    bool deleteAllViewpoints();
+
+    // --- Interaction modes ---
+    // Deprecated: writes the deprecation lines, then switches the 3D view to the mode
+    // "select", "orbit", "pan", "lookaround" or "zoom"; every other mode changes nothing.
+    void setNavigationMode(const QString& mode, const QString& pinModeContainerID);
+    void setNavigationMode(const QString& mode);
+};
+
+// The script API of the project's script table, made and handed to the table on first use.
+ProjectAPI* scriptApiOf(NavigatorProject& project);
+
+} // namespace velmarCore

@@ -1,0 +1,1064 @@
+#include "remote.h"
+
+#include "projectapi.h"
+
+#include <navigator/navigatorproject.h>
+
+#include <viewpoints/viewpointmodel.h>
+
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/materialmodel.h>
+#include <domainGeometry3D/scenegraph.h>
+
+#include <xqtgl/xqglcamera.h>
+#include <xqtgl/xqglview.h>
+#include <xqtgl/xqglwidget.h>
+#include <xqtgl/xqglwidgethandler.h>
+
+#include <model/element.h>
+#include <model/project.h>
+
+#include <basic/serializable.h>
+#include <basic/singletons.h>
+#include <basic/textutils.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QWidget>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+
+namespace velmarCore {
+
+IRemoteListener::~IRemoteListener() = default;
+IRemoteHost::~IRemoteHost() = default;
+
+namespace {
+
+// A list message is cut once its buffer grows beyond this many characters.
+constexpr int ChunkLength = 1500;
+constexpr int ConnectWait = 1000;
+constexpr int DisconnectWait = 1000;
+// The listener hears of every this many received messages.
+constexpr int CountStep = 15;
+constexpr int GeometryDomain = 1;
+
+// Shared by every channel of the process.
+struct SharedState
+{
+    QTcpSocket* socket = nullptr;
+    int received = 0;
+    int lastSelectionCount = 0;
+};
+
+SharedState& shared()
+{
+    static SharedState state;
+    return state;
+}
+
+void deleteSharedSocket()
+{
+    delete shared().socket;
+    shared().socket = nullptr;
+}
+
+void resetCounters()
+{
+    shared().received = 0;
+    shared().lastSelectionCount = 0;
+}
+
+const basic::SingletonResetRegistrar resetRegistrar(&resetCounters);
+
+QString escaped(const QString& text)
+{
+    return basic::xmlEscape(text);
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+// Equal length and content, compared without stopping at the first difference.
+bool sameSecret(const QByteArray& given, const QByteArray& expected)
+{
+    int difference = given.size() ^ expected.size();
+    for (int i = 0; i < expected.size(); ++i)
+        difference |= (i < given.size() ? given.at(i) : 0) ^ expected.at(i);
+    return difference == 0;
+}
+
+// The number of selected items of the scene that are drawn.
+int selectedDrawableCount()
+{
+    const domainGeometry3D::SceneGraph* scene = domainGeometry3D::SceneGraph::instance();
+    if (!scene)
+        return 0;
+    constexpr quint32 wanted
+        = domainGeometry3D::SceneGraph::ItemSelected | domainGeometry3D::SceneGraph::ItemDrawable;
+    int count = 0;
+    for (quint32 index = 1; index <= scene->count(); ++index) {
+        const quint32 flags = scene->itemFlags(index);
+        if ((flags & wanted) == wanted
+            && !(flags & domainGeometry3D::SceneGraph::ItemAuxiliary))
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// One command being run: the reader standing after the command's start tag, and the outcome.
+struct Remote::Command
+{
+    explicit Command(const QString& commandText)
+        : text(commandText)
+        , reader(commandText)
+    {
+    }
+
+    QString attribute(const QString& name) const { return attributes.value(name).toString(); }
+    // A point as decimal separator whatever the locale; what does not read is 0.
+    int integer(const QString& name) const { return attribute(name).toInt(); }
+    double number(const QString& name) const { return attribute(name).toDouble(); }
+    // The text of the token after the start tag when it is character data, else empty.
+    QString characterData()
+    {
+        reader.readNext();
+        return reader.isCharacters() ? reader.text().toString() : QString();
+    }
+    bool nextIsCharacterData()
+    {
+        reader.readNext();
+        return reader.isCharacters();
+    }
+    // The text of the token after the start tag, whatever it is (empty for tags).
+    QString anyToken()
+    {
+        reader.readNext();
+        return reader.text().toString();
+    }
+
+    const QString text;
+    QXmlStreamReader reader;
+    QXmlStreamAttributes attributes;
+    int status = 0;
+    QString message;
+};
+
+Remote::Remote(NavigatorProject* project, ProjectAPI* api, QTcpServer* server,
+    IRemoteHost* host, quint16 port, const QString& instanceId, IRemoteListener* listener,
+    QObject* parent)
+    : QObject(parent)
+    , m_project(project)
+    , m_api(api)
+    , m_server(server)
+    , m_listener(listener)
+    , m_host(host)
+    , m_port(port)
+    , m_instanceId(instanceId)
+{
+}
+
+Remote::~Remote() = default;
+
+// --- Transport -------------------------------------------------------------------------------
+
+void Remote::sendMessage(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    SharedState& state = shared();
+    if (!state.socket) {
+        state.socket = new QTcpSocket;
+        qAddPostRoutine(&deleteSharedSocket);
+    }
+    QTcpSocket* socket = state.socket;
+    socket->connectToHost(QHostAddress(QHostAddress::LocalHost), m_port, QIODevice::WriteOnly);
+    if (!socket->waitForConnected(ConnectWait)) {
+        socket->abort();
+        return;
+    }
+    socket->write(text.toLatin1());
+    socket->flush();
+    socket->disconnectFromHost();
+    if (socket->state() != QAbstractSocket::UnconnectedState)
+        socket->waitForDisconnected(DisconnectWait);
+    socket->abort();
+}
+
+void Remote::remoteReadCommand()
+{
+    const int count = ++shared().received;
+    if (!m_server) {
+        progressError(tr("No TCP Server"));
+        return;
+    }
+    QTcpSocket* socket = m_server->nextPendingConnection();
+    if (!socket)
+        return;
+    auto* timer = new QTimer(socket);
+    timer->setSingleShot(true);
+    const auto received = [this, socket, count]() { commandReceived(socket, count); };
+    connect(socket, &QTcpSocket::disconnected, this, received);
+    connect(timer, &QTimer::timeout, this, received);
+    timer->start(ReadTimeout);
+    if (socket->state() != QAbstractSocket::ConnectedState)
+        received();
+}
+
+void Remote::commandReceived(QTcpSocket* socket, int count)
+{
+    socket->disconnect(this);
+    for (QTimer* timer : socket->findChildren<QTimer*>())
+        timer->disconnect(this);
+    const QString text = QString::fromLatin1(socket->readAll());
+    socket->abort();
+    socket->deleteLater();
+
+    if (count % CountStep == 0 && m_listener)
+        m_listener->messageCountReached(count);
+    if (m_listener) {
+        // The log shows the command, never the channel's secret.
+        QString shown = text;
+        if (!m_token.isEmpty())
+            shown.replace(QString::fromLatin1(m_token), QStringLiteral("********"));
+        m_listener->logMessage(QString::asprintf("[%d] Received %d bytes\n", count, int(text.size()))
+            + QLatin1Char('[') + shown + QLatin1Char(']'));
+    }
+    if (acceptsReceived(text))
+        executeCommand(text);
+}
+
+bool Remote::acceptsReceived(const QString& text)
+{
+    if (m_token.isEmpty())
+        return true;
+    QXmlStreamReader reader(text);
+    while (!reader.atEnd() && !reader.isStartElement())
+        reader.readNext();
+    if (!reader.isStartElement())
+        return false;
+    const QXmlStreamAttributes attributes = reader.attributes();
+    const QString token = attributes.value(QStringLiteral("token")).toString();
+    if (!token.isEmpty() && sameSecret(token.toLatin1(), m_token))
+        return true;
+    const QString reason = token.isEmpty() ? tr("Command refused: it carries no token.")
+                                           : tr("Command refused: its token is wrong.");
+    logCommand(reason);
+    sendReply(attributes.value(QStringLiteral("cmdID")).toString(), RefusedStatus, reason);
+    return false;
+}
+
+void Remote::sendReply(const QString& cmdId, int status, const QString& message)
+{
+    if (cmdId.isEmpty())
+        return;
+    sendMessage(QStringLiteral("<cmd cmdID=\"%1\" status=\"%2\" statusMsg=\"%3\" />")
+                    .arg(escaped(cmdId), QString::number(status), escaped(message)));
+}
+
+void Remote::logCommand(const QString& line) const
+{
+    if (m_listener)
+        m_listener->logMessage(line);
+}
+
+// --- Notifications ---------------------------------------------------------------------------
+
+void Remote::sendChunked(const QString& opening, const QStringList& items,
+    const QString& separator, const QString& closing)
+{
+    QStringList messages;
+    QString buffer = opening;
+    for (int i = 0; i < items.size(); ++i) {
+        buffer += items.at(i);
+        if (i + 1 < items.size())
+            buffer += separator;
+        if (buffer.size() > ChunkLength) {
+            messages.append(buffer);
+            buffer.clear();
+        }
+    }
+    buffer += closing;
+    messages.append(buffer);
+    for (const QString& message : messages)
+        sendMessage(message);
+}
+
+void Remote::sendSelectionChanged()
+{
+    if (!m_selectionNotifications)
+        return;
+    const int count = selectedDrawableCount();
+    int& last = shared().lastSelectionCount;
+    if (count == last && count <= 0)
+        return;
+    sendMessage(QStringLiteral("<selectionChanged/>"));
+    last = count;
+}
+
+void Remote::sendShow()
+{
+    sendMessage(QStringLiteral("<show/>"));
+}
+
+void Remote::sendHide()
+{
+    sendMessage(QStringLiteral("<hide/>"));
+}
+
+void Remote::sendClearSelection()
+{
+    sendMessage(QStringLiteral("<clearSelection/>"));
+}
+
+void Remote::sendVisibleElements()
+{
+    QList<model::Element*> elements;
+    m_project->getVisibleElements(elements, GeometryDomain);
+    QStringList ids;
+    for (const model::Element* element : elements)
+        ids.append(escaped(element->getID()));
+    sendChunked(QStringLiteral("<visible>"), ids, QStringLiteral(";"), QStringLiteral("</visible>"));
+}
+
+void Remote::sendSelectedElements()
+{
+    QList<model::Element*> elements;
+    m_project->getSelectedElements(elements, GeometryDomain);
+    QStringList ids;
+    for (const model::Element* element : elements)
+        ids.append(escaped(element->getID()));
+    sendChunked(
+        QStringLiteral("<selected>"), ids, QStringLiteral(";"), QStringLiteral("</selected>"));
+}
+
+void Remote::sendPropertyValues(const QString& name, model::eDataType dataType, bool selected)
+{
+    QList<model::Element*> elements;
+    if (selected)
+        m_project->getSelectedElements(elements, GeometryDomain);
+    else
+        m_project->getVisibleElements(elements, GeometryDomain);
+    domainGeometry3D::Project* geometry = m_project->getDomainGeometry()->getProject();
+    const model::PropertyTypeKey key(name, dataType);
+    QSet<QString> seen;
+    QStringList values;
+    for (model::Element* element : elements) {
+        const QVariant value = geometry->getPropertyValue(
+            element, key, true, true, nullptr, false, QSet<QString>());
+        if (!value.isValid())
+            continue;
+        const QString text = value.toString();
+        if (seen.contains(text))
+            continue;
+        seen.insert(text);
+        QString item = text;
+        item.replace(QLatin1Char(';'), QLatin1String(".,"));
+        values.append(escaped(item));
+    }
+    sendChunked(QStringLiteral("<values prop=\"") + escaped(name) + QStringLiteral("\">"), values,
+        QStringLiteral("; "), QStringLiteral("</values>"));
+}
+
+void Remote::sendPropertyValueOfSelected(QString name, model::eDataType dataType)
+{
+    sendPropertyValues(name, dataType, true);
+}
+
+void Remote::sendPropertyValueOfVisible(QString name, model::eDataType dataType)
+{
+    sendPropertyValues(name, dataType, false);
+}
+
+void Remote::sendCamera()
+{
+    xqtgl::xQGLWidget* view = m_project->getViewWidget();
+    if (!view)
+        return;
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.setAutoFormatting(true);
+    view->getCamera().writeXml(&writer);
+    sendMessage(text);
+}
+
+void Remote::sendWindowPosSize()
+{
+    QWidget* window = m_host ? m_host->window : nullptr;
+    if (!window)
+        return;
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.setAutoFormatting(true);
+    writer.writeStartElement(QStringLiteral("winPosSize"));
+    writer.writeAttribute(QStringLiteral("x"), QString::number(window->x()));
+    writer.writeAttribute(QStringLiteral("y"), QString::number(window->y()));
+    writer.writeAttribute(QStringLiteral("w"), QString::number(window->width()));
+    writer.writeAttribute(QStringLiteral("h"), QString::number(window->height()));
+    writer.writeEndElement();
+    sendMessage(text);
+}
+
+void Remote::sendPointList()
+{
+    // The measured points belong to the measuring tool ("measure3DGL"); without it the list
+    // stays empty.
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.writeStartElement(QStringLiteral("pList"));
+    writer.writeEndElement();
+    sendMessage(text);
+}
+
+void Remote::sendNavigationMode()
+{
+    xqtgl::xQGLWidget* view = m_project->getViewWidget();
+    QString text;
+    QXmlStreamWriter writer(&text);
+    writer.setAutoFormatting(true);
+    writer.writeStartElement(QStringLiteral("navigationMode"));
+    writer.writeAttribute(QStringLiteral("name"), view ? view->navigationMode() : QString());
+    writer.writeEndElement();
+    sendMessage(text);
+}
+
+void Remote::sendViewpointsSaved(QString path, QSet<QString> ids)
+{
+    QStringList sorted(ids.begin(), ids.end());
+    std::sort(sorted.begin(), sorted.end());
+    sendMessage(QStringLiteral("<viewpointsSaved path=\"%1\" IDs=\"%2\" />")
+                    .arg(escaped(native(path)), escaped(sorted.join(QLatin1Char(';')))));
+}
+
+void Remote::sendProjectOpened(domainBim::ProjectOpenedInfo info)
+{
+    Q_UNUSED(info)
+    const domainBim::NavigatorProjectInfo& project = m_project->getProjectInfo();
+    const QString name = native(project.getProjectName());
+    const QString path = native(project.getFileName());
+    if (name.isEmpty() && path.isEmpty())
+        return;
+    sendMessage(QStringLiteral("<projectOpened name=\"%1\" filepath=\"%2\" />")
+                    .arg(escaped(name), escaped(path)));
+}
+
+void Remote::sendProjectClosed(domainBim::ProjectClosedInfo info)
+{
+    const QString name = native(info.projectName);
+    const QString path = native(info.fileName);
+    if (name.isEmpty() && path.isEmpty())
+        return;
+    sendMessage(QStringLiteral("<projectClosed name=\"%1\" filepath=\"%2\" />")
+                    .arg(escaped(name), escaped(path)));
+}
+
+void Remote::showViewPoint(QString name)
+{
+    m_api->showViewpoint(name);
+}
+
+// --- Commands --------------------------------------------------------------------------------
+
+basic::ErrorCode Remote::executeCommand(const QString& text)
+{
+    Command command(text);
+    QXmlStreamReader& reader = command.reader;
+    while (!reader.atEnd() && !reader.isStartElement())
+        reader.readNext();
+    if (!reader.isStartElement())
+        return reader.hasError() ? basic::ErrorCode(-1, QStringLiteral("XML Error"))
+                                 : basic::ErrorCode(0, QString());
+    command.attributes = reader.attributes();
+    const QString cmdId = command.attribute(QStringLiteral("cmdID"));
+    const Handler handler = handlers().value(reader.qualifiedName().toString());
+    if (handler)
+        (this->*handler)(command);
+    sendReply(cmdId, command.status, command.message);
+    return basic::ErrorCode(command.status, command.message);
+}
+
+const QHash<QString, Remote::Handler>& Remote::handlers()
+{
+    static const QHash<QString, Handler> table {
+        {QStringLiteral("cmdMessage"), &Remote::cmdMessage},
+        {QStringLiteral("cmdGetSelected"), &Remote::cmdGetSelected},
+        {QStringLiteral("cmdGetVisible"), &Remote::cmdGetVisible},
+        {QStringLiteral("cmdSelectAll"), &Remote::cmdSelectAll},
+        {QStringLiteral("cmdShowAll"), &Remote::cmdShowAll},
+        {QStringLiteral("cmdHome"), &Remote::cmdHome},
+        {QStringLiteral("cmdGetPropertyValuesOfSelected"), &Remote::cmdGetPropertyValuesOfSelected},
+        {QStringLiteral("cmdGetPropertyValuesOfVisible"), &Remote::cmdGetPropertyValuesOfVisible},
+        {QStringLiteral("cmdZoomToSelected"), &Remote::cmdZoomToSelected},
+        {QStringLiteral("cmdZoomToVisible"), &Remote::cmdZoomToVisible},
+        {QStringLiteral("cmdGetCamera"), &Remote::cmdGetCamera},
+        {QStringLiteral("cmdSetCamera"), &Remote::cmdSetCamera},
+        {QStringLiteral("cmdGetWinPosSize"), &Remote::cmdGetWinPosSize},
+        {QStringLiteral("cmdSetWinPosSize"), &Remote::cmdSetWinPosSize},
+        {QStringLiteral("cmdShowViewPoint"), &Remote::cmdShowViewPoint},
+        {QStringLiteral("cmdShowSelectedOnly"), &Remote::cmdShowSelectedOnly},
+        {QStringLiteral("cmdHideSelected"), &Remote::cmdHideSelected},
+        {QStringLiteral("cmdSelect"), &Remote::cmdSelect},
+        {QStringLiteral("cmdSetNavigationMode"), &Remote::cmdSetNavigationMode},
+        {QStringLiteral("cmdGetNavigationMode"), &Remote::cmdGetNavigationMode},
+        {QStringLiteral("cmdGetPointList"), &Remote::cmdGetPointList},
+        {QStringLiteral("cmdGetPropertyValue"), &Remote::cmdGetPropertyValue},
+        {QStringLiteral("cmdSetMaterial"), &Remote::cmdSetMaterial},
+        {QStringLiteral("cmdCreateMaterial"), &Remote::cmdCreateMaterial},
+        {QStringLiteral("cmdHasMaterial"), &Remote::cmdHasMaterial},
+        {QStringLiteral("cmdOpenProject"), &Remote::cmdOpenProject},
+        {QStringLiteral("cmdSaveProject"), &Remote::cmdSaveProject},
+        {QStringLiteral("cmdSaveProjectAs"), &Remote::cmdSaveProjectAs},
+        {QStringLiteral("cmdGetProject"), &Remote::cmdGetProject},
+        {QStringLiteral("cmdGetInstance"), &Remote::cmdGetInstance},
+        {QStringLiteral("cmdAddDocument"), &Remote::cmdAddDocument},
+        {QStringLiteral("cmdRemoveDocument"), &Remote::cmdRemoveDocument},
+        {QStringLiteral("cmdTransformObject"), &Remote::cmdTransformObject},
+        {QStringLiteral("cmdCreateObject"), &Remote::cmdCreateObject},
+        {QStringLiteral("cmdDeleteObjects"), &Remote::cmdDeleteObjects},
+        {QStringLiteral("cmdRepaint"), &Remote::cmdRepaint},
+        {QStringLiteral("cmdCreateModel"), &Remote::cmdCreateModel},
+        {QStringLiteral("cmdHasElement"), &Remote::cmdHasElement},
+        {QStringLiteral("cmdSetPropertyValue"), &Remote::cmdSetPropertyValue},
+        {QStringLiteral("cmdRunScript"), &Remote::cmdRunScript},
+        {QStringLiteral("cmdEnableSignalSelectionChanged"),
+            &Remote::cmdEnableSignalSelectionChanged},
+        {QStringLiteral("cmdOpenViewpoints"), &Remote::cmdOpenViewpoints},
+        {QStringLiteral("cmdSaveViewpoints"), &Remote::cmdSaveViewpoints},
+        {QStringLiteral("cmdGetViewpoints"), &Remote::cmdGetViewpoints},
+        {QStringLiteral("cmdDeleteViewpoints"), &Remote::cmdDeleteViewpoints},
+    };
+    return table;
+}
+
+void Remote::cmdMessage(Command& command)
+{
+    logCommand(QStringLiteral("cmd: 'showMessage'"));
+    const QString text = command.characterData();
+    if (m_host)
+        m_host->showMessage(text);
+    command.status = 1;
+}
+
+void Remote::cmdGetSelected(Command& command)
+{
+    logCommand(QStringLiteral("cmd: 'getSelected'"));
+    sendSelectedElements();
+    command.status = 1;
+}
+
+void Remote::cmdGetVisible(Command& command)
+{
+    logCommand(QStringLiteral("cmd: 'getVisible'"));
+    sendVisibleElements();
+    command.status = 1;
+}
+
+void Remote::cmdSelectAll(Command& command)
+{
+    logCommand(QStringLiteral("cmd: 'selectAll'"));
+    if (xqtgl::xQGLWidget* view = m_project->getViewWidget()) {
+        if (command.attribute(QStringLiteral("v")) == QLatin1String("true"))
+            view->selectAll();
+        else
+            view->unselectAll();
+    }
+    command.status = 1;
+}
+
+void Remote::cmdShowAll(Command& command)
+{
+    logCommand(QStringLiteral("cmd: 'showAll'"));
+    if (xqtgl::xQGLWidget* view = m_project->getViewWidget()) {
+        if (command.attribute(QStringLiteral("v")) == QLatin1String("true"))
+            view->showAll();
+        else
+            view->hideAll();
+    }
+    command.status = 1;
+}
+
+void Remote::cmdHome(Command& command)
+{
+    logCommand(QStringLiteral("cmd: 'home'"));
+    if (m_host)
+        m_host->home();
+    command.status = 1;
+}
+
+void Remote::cmdGetPropertyValuesOfSelected(Command& command)
+{
+    const QString name = command.attribute(QStringLiteral("pName"));
+    const QString type = command.attribute(QStringLiteral("pType"));
+    logCommand(QStringLiteral("cmd: 'getPropertyValue (selected) : %1,%2'").arg(name, type));
+    sendPropertyValueOfSelected(name, model::eDataType(model::stringToDataType(type)));
+    command.status = 1;
+}
+
+void Remote::cmdGetPropertyValuesOfVisible(Command& command)
+{
+    const QString name = command.attribute(QStringLiteral("pName"));
+    const QString type = command.attribute(QStringLiteral("pType"));
+    logCommand(QStringLiteral("cmd: 'getPropertyValue (visible) : %1,%2'").arg(name, type));
+    sendPropertyValueOfVisible(name, model::eDataType(model::stringToDataType(type)));
+    command.status = 1;
+}
+
+void Remote::cmdZoomToSelected(Command& command)
+{
+    logCommand(QStringLiteral("cmd: 'ZoomToSelected'"));
+    if (xqtgl::xQGLWidget* view = m_project->getViewWidget())
+        view->zoomToSelected();
+    command.status = 1;
+}
+
+void Remote::cmdZoomToVisible(Command& command)
+{
+    logCommand(QStringLiteral("cmd: 'ZoomToVisible'"));
+    if (xqtgl::xQGLWidget* view = m_project->getViewWidget())
+        view->zoomToVisible();
+    command.status = 1;
+}
+
+void Remote::cmdGetCamera(Command& command)
+{
+    logCommand(QStringLiteral("cmd: 'GetCamera'"));
+    sendCamera();
+    command.status = 1;
+}
+
+void Remote::cmdSetCamera(Command& command)
+{
+    logCommand(QStringLiteral("cmd: 'SetCamera'"));
+    command.status = 1;
+    xqtgl::xQGLWidget* view = m_project->getViewWidget();
+    if (!view)
+        return;
+    // The command element carries the camera's attributes and its child elements directly;
+    // they are handed to the camera's own reader as one "camera" element, so that the camera
+    // changes once, or not at all when the element does not read.
+    QString cameraText;
+    QXmlStreamWriter writer(&cameraText);
+    writer.writeStartElement(QStringLiteral("camera"));
+    for (const char* name : {"far", "near", "angle", "orthoH", "pro"}) {
+        const QString key = QString::fromLatin1(name);
+        if (command.attributes.hasAttribute(key))
+            writer.writeAttribute(key, command.attribute(key));
+    }
+    QXmlStreamReader& reader = command.reader;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isEndElement() && reader.qualifiedName() == QLatin1String("camera"))
+            break;
+        if (!reader.isStartElement())
+            continue;
+        const QString child = reader.qualifiedName().toString();
+        if (child != QLatin1String("eye") && child != QLatin1String("poi")
+            && child != QLatin1String("up"))
+            continue;
+        writer.writeStartElement(child);
+        for (const char* axis : {"x", "y", "z"}) {
+            const QString key = QString::fromLatin1(axis);
+            if (reader.attributes().hasAttribute(key))
+                writer.writeAttribute(key, reader.attributes().value(key).toString());
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    QXmlStreamReader cameraReader(cameraText);
+    cameraReader.readNextStartElement();
+    view->getCamera().readXml(&cameraReader);
+}
+
+void Remote::cmdGetWinPosSize(Command& command)
+{
+    logCommand(QStringLiteral("cmd: 'GetWindowPosSize'"));
+    sendWindowPosSize();
+    command.status = 1;
+}
+
+void Remote::cmdSetWinPosSize(Command& command)
+{
+    logCommand(QStringLiteral("cmd: 'SetWindowPosSize'"));
+    if (QWidget* window = m_host ? m_host->window : nullptr) {
+        window->move(command.integer(QStringLiteral("x")), command.integer(QStringLiteral("y")));
+        window->resize(
+            command.integer(QStringLiteral("w")), command.integer(QStringLiteral("h")));
+    }
+    command.status = 1;
+}
+
+void Remote::cmdShowViewPoint(Command& command)
+{
+    const QString name = command.attribute(QStringLiteral("v"));
+    logCommand(QStringLiteral("cmd: 'Show Viewpoint' %1").arg(name));
+    showViewPoint(name);
+    command.status = 1;
+}
+
+void Remote::cmdShowSelectedOnly(Command& command)
+{
+    logCommand(QStringLiteral("cmd: 'Show Selected Only'"));
+    if (xqtgl::xQGLWidget* view = m_project->getViewWidget())
+        view->showOnlySelected();
+    command.status = 1;
+}
+
+void Remote::cmdHideSelected(Command& command)
+{
+    logCommand(QStringLiteral("cmd: 'Hide Selected'"));
+    if (xqtgl::xQGLWidget* view = m_project->getViewWidget())
+        view->hideSelected();
+    command.status = 1;
+}
+
+void Remote::cmdSelect(Command& command)
+{
+    const bool on = command.attribute(QStringLiteral("v")) == QLatin1String("true");
+    QStringList ids;
+    if (command.nextIsCharacterData())
+        ids = command.reader.text().toString().split(QLatin1Char(';'));
+    logCommand(QStringLiteral("cmd: 'Select %1 objects. v=%2'")
+                   .arg(ids.size())
+                   .arg(on ? 1 : 0));
+    for (const QString& id : ids)
+        m_project->setSelectedById(id.trimmed(), on);
+    if (xqtgl::xQGLWidget* view = m_project->getViewWidget())
+        view->repaint();
+    command.status = 1;
+}
+
+void Remote::cmdSetNavigationMode(Command& command)
+{
+    m_api->setNavigationMode(command.attribute(QStringLiteral("mode")), QString());
+    command.status = 1;
+}
+
+void Remote::cmdGetNavigationMode(Command& command)
+{
+    sendNavigationMode();
+    command.status = 1;
+}
+
+void Remote::cmdGetPointList(Command& command)
+{
+    sendPointList();
+    command.status = 1;
+}
+
+void Remote::cmdGetPropertyValue(Command& command)
+{
+    const QVariant value = m_api->getPropertyValue(command.attribute(QStringLiteral("ID")),
+        command.attribute(QStringLiteral("pName")), command.attribute(QStringLiteral("pType")),
+        true);
+    sendMessage(value.toString());
+    command.status = 1;
+}
+
+void Remote::cmdSetMaterial(Command& command)
+{
+    const QString material = command.attribute(QStringLiteral("matID"));
+    const int count = m_api->setMaterialToObjects(material, command.anyToken());
+    command.status = 1;
+    command.message = QStringLiteral("%1 objects affected").arg(count);
+}
+
+void Remote::cmdCreateMaterial(Command& command)
+{
+    sendMessage(m_api->createMaterial(command.text, command.attribute(QStringLiteral("modelID"))));
+    command.status = 1;
+}
+
+void Remote::cmdHasMaterial(Command& command)
+{
+    const QString name = command.attribute(QStringLiteral("name"));
+    const domainGeometry3D::Material* material
+        = m_project->getDomainGeometry()->getProject()->getMaterialModel().getMaterialByName(name);
+    if (material)
+        sendMessage(QStringLiteral("<hasMaterial ret=\"1\" matID=\"%1\" />")
+                        .arg(escaped(material->getID())));
+    else
+        sendMessage(QStringLiteral("<hasMaterial ret=\"0\" />"));
+    command.status = 1;
+    command.message = QStringLiteral("requested name [%1]").arg(name);
+}
+
+void Remote::cmdOpenProject(Command& command)
+{
+    command.status = 0;
+}
+
+void Remote::cmdSaveProject(Command& command)
+{
+    m_project->saveProject();
+    command.status = 1;
+}
+
+void Remote::cmdSaveProjectAs(Command& command)
+{
+    QString file = command.characterData().trimmed();
+    if (file.isEmpty()) {
+        command.status = -1;
+        command.message = tr("No project file given.");
+        return;
+    }
+    if (!file.endsWith(QLatin1String(".pfs")))
+        file += QStringLiteral(".pfs");
+    int status = 0;
+    m_project->saveProjectAs(file, status);
+    command.status = status;
+}
+
+void Remote::cmdGetProject(Command& command)
+{
+    const domainBim::NavigatorProjectInfo& info = m_project->getProjectInfo();
+    const QString file = native(info.getFileName());
+    sendMessage(QStringLiteral("<project ID=\"%1\" file=\"%2\"/>")
+                    .arg(escaped(info.getProjectID()), escaped(file)));
+    command.status = 1;
+    command.message = QStringLiteral("Project File: [%1]").arg(file);
+}
+
+void Remote::cmdGetInstance(Command& command)
+{
+    sendMessage(QStringLiteral("<instance ID=\"%1\" />").arg(escaped(m_instanceId)));
+    command.status = 1;
+    command.message = QStringLiteral("Instance: [%1]").arg(m_instanceId);
+}
+
+void Remote::cmdAddDocument(Command& command)
+{
+    const QString file = command.anyToken().trimmed();
+    if (!QFileInfo(file).isFile()) {
+        command.status = -1;
+        command.message = QStringLiteral("File does not exist.");
+        return;
+    }
+    command.status = -2;
+    command.message = tr("Adding documents is not available.");
+}
+
+void Remote::cmdRemoveDocument(Command& command)
+{
+    const QString name = command.anyToken().trimmed();
+    domainBim::DocumentModel* documents = m_project->getDocumentModel();
+    for (domainBim::Document* document : documents->getDocuments()) {
+        const model::MetaData& metaData = document->getMetaData();
+        if (metaData.getExportFileName() != name && metaData.getSourceFileName() != name)
+            continue;
+        // The document found by its source file goes by its own imported file's name.
+        documents->removeDocumentByExportFileName(metaData.getExportFileName());
+        command.status = 1;
+        return;
+    }
+    command.status = -1;
+    command.message = QStringLiteral("Document not found");
+}
+
+void Remote::cmdTransformObject(Command& command)
+{
+    QXmlStreamReader& reader = command.reader;
+    while (!reader.atEnd()
+        && !(reader.isEndElement() && reader.qualifiedName() == QLatin1String("cmdTransformObject")))
+        reader.readNext();
+    m_api->transformObject(command.attribute(QStringLiteral("ID")), command.text);
+    command.status = 0;
+}
+
+void Remote::cmdCreateObject(Command& command)
+{
+    const QString parent = command.attribute(QStringLiteral("parentID"));
+    const QString result = m_api->createObjectFromXml(parent, command.text);
+    sendMessage(result);
+    if (result == QLatin1String("-1")) {
+        command.status = -1;
+        command.message = QStringLiteral("Parent container [%1] could not be found in project")
+                              .arg(parent);
+    } else if (result == QLatin1String("-2")) {
+        command.status = -2;
+        command.message = QStringLiteral("Parent element [%1] is not a container").arg(parent);
+    } else if (result.isEmpty()) {
+        command.status = -3;
+        command.message = QStringLiteral("ERROR");
+    } else if (result.toInt() < 0) {
+        // The domain's own refusal is no new object: its code is the status.
+        command.status = result.toInt();
+        command.message = QStringLiteral("ERROR");
+    } else {
+        command.status = 0;
+    }
+}
+
+void Remote::cmdDeleteObjects(Command& command)
+{
+    const int count = m_api->deleteObjects(command.anyToken().trimmed());
+    sendMessage(QString::number(count));
+    command.status = count;
+}
+
+void Remote::cmdRepaint(Command& command)
+{
+    if (xqtgl::xQGLWidget* view = m_project->getViewWidget())
+        view->repaint();
+    command.status = 1;
+}
+
+void Remote::cmdCreateModel(Command& command)
+{
+    const QString id = m_api->createModel(
+        command.attribute(QStringLiteral("name")), true, QStringLiteral("geometry"));
+    QString rootContainerId;
+    domainGeometry3D::Project* geometry = m_project->getDomainGeometry()->getProject();
+    if (auto* created = dynamic_cast<domainGeometry3D::Model*>(geometry->getModel(id))) {
+        for (model::IContainerObject* child : created->getRootContainer()->getChildren()) {
+            if (auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(child)) {
+                rootContainerId = container->getID();
+                break;
+            }
+        }
+        command.status = 1;
+    }
+    sendMessage(QStringLiteral("<newModel ID=\"%1\" rcID=\"%2\" />")
+                    .arg(escaped(id), escaped(rootContainerId)));
+}
+
+void Remote::cmdHasElement(Command& command)
+{
+    const bool found = m_api->hasElement(command.attribute(QStringLiteral("ID")));
+    sendMessage(found ? QStringLiteral("true") : QStringLiteral("false"));
+    command.status = 1;
+}
+
+void Remote::cmdSetPropertyValue(Command& command)
+{
+    const QString type = command.attribute(QStringLiteral("pType"));
+    const QString text = command.attribute(QStringLiteral("pValue"));
+    QVariant value;
+    switch (model::stringToDataType(type)) {
+    case model::DataTypeLong:
+    case model::DataTypeInt:
+        value = text.toLongLong(nullptr, 10);
+        break;
+    case model::DataTypeDouble:
+    case model::DataTypeFloat:
+        value = text.toDouble();
+        break;
+    case model::DataTypeBoolean:
+        value = basic::toBool(text);
+        break;
+    case model::DataTypeDate:
+    case model::DataTypeDateTime:
+        value = QDateTime::fromString(text, Qt::ISODate);
+        break;
+    default:
+        value = text;
+        break;
+    }
+    m_api->setPropertyValueDB(command.anyToken().trimmed(),
+        command.attribute(QStringLiteral("pName")), type,
+        command.attribute(QStringLiteral("pDomain")), value, true);
+    command.status = 0;
+}
+
+void Remote::cmdRunScript(Command& command)
+{
+    if (!command.nextIsCharacterData()) {
+        command.status = -1;
+        return;
+    }
+    const QString script = command.reader.text().toString();
+    int status = -1;
+    const QVariant result = m_project->getScriptingModel().runScript(script, status);
+    sendMessage(result.toString());
+    command.status = status;
+}
+
+void Remote::cmdEnableSignalSelectionChanged(Command& command)
+{
+    m_selectionNotifications = basic::toBool(command.attribute(QStringLiteral("v")));
+    command.status = 0;
+}
+
+void Remote::cmdOpenViewpoints(Command& command)
+{
+    basic::ErrorCode result;
+    m_project->getViewPointModel()->importViewpoints(
+        result, command.attribute(QStringLiteral("file")));
+    if (result.code < 0) {
+        command.status = -1;
+        command.message = result.text;
+        return;
+    }
+    command.status = 1;
+}
+
+void Remote::cmdSaveViewpoints(Command& command)
+{
+    ViewPointModel* viewpoints = m_project->getViewPointModel();
+    QList<xqtgl::xQGLView*> found;
+    const QStringList ids
+        = command.attribute(QStringLiteral("vpList")).split(QLatin1Char(';'));
+    for (const QString& id : ids)
+        if (xqtgl::xQGLView* viewpoint = viewpoints->getViewpointById(id))
+            found.append(viewpoint);
+    const QString file = command.attribute(QStringLiteral("file"));
+    const QFileInfo target(file);
+    QString answer = QStringLiteral("<fileList>");
+    if (!file.isEmpty() && target.isDir()) {
+        for (xqtgl::xQGLView* viewpoint : found) {
+            basic::ErrorCode result;
+            const QStringList written
+                = viewpoints->exportBcf(result, {viewpoint}, file, 21, true, false);
+            if (!written.isEmpty())
+                answer += escaped(written.first()) + QLatin1Char(';');
+        }
+    } else if (target.suffix().compare(QLatin1String("vpxml"), Qt::CaseInsensitive) == 0) {
+        if (viewpoints->exportViewpoints(file, found))
+            answer += escaped(file) + QLatin1Char(';');
+    }
+    answer += QStringLiteral("</fileList>");
+    sendMessage(answer);
+    command.status = 1;
+}
+
+void Remote::cmdGetViewpoints(Command& command)
+{
+    QString answer = QStringLiteral("<vpList>");
+    for (const xqtgl::xQGLView* viewpoint : m_project->getViewPointModel()->getViewpoints())
+        answer += escaped(viewpoint->id) + QLatin1Char(';');
+    answer += QStringLiteral("</vpList>");
+    sendMessage(answer);
+    command.status = 1;
+}
+
+void Remote::cmdDeleteViewpoints(Command& command)
+{
+    const QString list = command.attribute(QStringLiteral("vplist"));
+    if (list.isEmpty()) {
+        m_api->deleteAllViewpoints();
+    } else {
+        for (const QString& id : list.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            m_api->deleteViewpointByID(id);
+    }
+    command.status = 0;
+}
+
+} // namespace velmarCore

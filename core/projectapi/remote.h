@@ -1,0 +1,198 @@
+#pragma once
+
+#include <basic/errorcode.h>
+#include <basic/progress.h>
+
+#include <domainBim/projectlifecycleinfo.h>
+
+#include <model/propertytype.h>
+
+#include <QByteArray>
+#include <QObject>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+class QTcpServer;
+class QTcpSocket;
+class QWidget;
+
+namespace velmarCore {
+
+class NavigatorProject;
+class ProjectAPI;
+
+// Hears what the remote-control channel receives: one log line per received message and
+// per command that writes one, and every 15th received message.
+class IRemoteListener
+{
+public:
+    virtual ~IRemoteListener();
+    virtual void logMessage(const QString& line) = 0;
+    virtual void messageCountReached(int count) = 0;
+};
+
+// The window side of the remote-control channel: shows messages, goes to the home view and
+// gives the window whose position and size the commands read and set (may be none).
+class IRemoteHost
+{
+public:
+    virtual ~IRemoteHost();
+    virtual void showMessage(const QString& text) = 0;
+    virtual void home() = 0;
+
+    QWidget* window = nullptr;
+};
+
+// The remote-control channel between the running program and a companion program on the
+// same machine. The companion sends one XML command per connection to the program's server;
+// the command runs on the open project and its answers, like the notifications of the slots
+// below, go to 127.0.0.1 on the companion's port, one connection per message, without length
+// prefix or terminator. The project, the script API, the server, the host and the listener
+// are owned elsewhere and must outlive the channel.
+//
+// With a token set, a received command runs only when its command element carries the
+// attribute "token" with that text; any other received command gets a reply with status
+// RefusedStatus and runs nothing. Commands handed to executeCommand directly (the script
+// operation "message" of a running script) need no token.
+class Remote : public QObject, public basic::IProgressDelegate
+{
+    Q_OBJECT
+
+public:
+    // The reply status of a received command that was refused for its token.
+    static constexpr int RefusedStatus = -401;
+    // How long a connection may stay open before what arrived is taken as the command.
+    static constexpr int ReadTimeout = 30000;
+
+    Remote(NavigatorProject* project, ProjectAPI* api, QTcpServer* server, IRemoteHost* host,
+        quint16 port, const QString& instanceId, IRemoteListener* listener = nullptr,
+        QObject* parent = nullptr);
+    ~Remote() override;
+
+    // Sends the text to the companion: connects (waiting at most 1000 ms), writes, and
+    // disconnects (waiting at most 1000 ms). An empty text opens no connection; a companion
+    // that does not listen loses the message, without a report. The text travels as Latin-1.
+    void sendMessage(const QString& text);
+    // Runs one command text and sends its answers, then, when the command element carries a
+    // "cmdID", the reply "<cmd cmdID=... status=... statusMsg=... />". The outcome's code is the
+    // status (1 done, 0 nothing done or an unknown command, below 0 failed) and its text the
+    // status message. A text without a start element gives -1 "XML Error" when it is no
+    // well-formed XML, else 0, and no reply.
+    basic::ErrorCode executeCommand(const QString& text);
+    QString instanceId() const { return m_instanceId; }
+
+    // The secret that received commands must carry; empty accepts every command.
+    void setToken(const QByteArray& token) { m_token = token; }
+    bool isSelectionNotifications() const { return m_selectionNotifications; }
+    quint16 port() const { return m_port; }
+
+public slots:
+    // Takes the server's next pending connection and reads it without blocking: the command
+    // is what arrived when the companion closed the connection, or after ReadTimeout ms.
+    void remoteReadCommand();
+    // "<selectionChanged/>" when selection notifications are on, unless nothing is selected
+    // now and nothing was at the last announcement either.
+    void sendSelectionChanged();
+    void sendShow();
+    void sendHide();
+    void sendClearSelection();
+    // "<visible>id;id</visible>" and "<selected>...</selected>" over the geometry objects, by
+    // identifier; long lists arrive cut into several consecutive messages.
+    void sendVisibleElements();
+    void sendSelectedElements();
+    // "<values prop=\"name\">v1; v2</values>": the distinct texts of the property's values
+    // over the selected (or visible) objects, inherited values included, in the order first
+    // met; a ";" inside a value becomes ".,". Cut like the identifier lists.
+    void sendPropertyValueOfSelected(QString name, model::eDataType dataType);
+    void sendPropertyValueOfVisible(QString name, model::eDataType dataType);
+    // The view camera as its "camera" element.
+    void sendCamera();
+    // "winPosSize" with x, y, w and h of the host window.
+    void sendWindowPosSize();
+    // "pList" with the measured points while the measuring tool is active, else empty.
+    void sendPointList();
+    // "navigationMode" with the name of the view's active mode.
+    void sendNavigationMode();
+    void sendViewpointsSaved(QString path, QSet<QString> ids);
+    // The project's name and file; nothing when both are empty.
+    void sendProjectOpened(domainBim::ProjectOpenedInfo info);
+    void sendProjectClosed(domainBim::ProjectClosedInfo info);
+    // Shows the viewpoint of the name through the script API.
+    void showViewPoint(QString name);
+
+private:
+    struct Command;
+    using Handler = void (Remote::*)(Command& command);
+    static const QHash<QString, Handler>& handlers();
+
+    // A connection's command has arrived whole (or its time ran out).
+    void commandReceived(QTcpSocket* socket, int count);
+    // Checks the token of a received command; false, with the refusal sent, when it fails.
+    bool acceptsReceived(const QString& text);
+    void sendReply(const QString& cmdId, int status, const QString& message);
+    void logCommand(const QString& line) const;
+    // The list's items with the separator between them, cut into messages a little longer
+    // than 1500 characters, and sent in order.
+    void sendChunked(const QString& opening, const QStringList& items, const QString& separator,
+        const QString& closing);
+    void sendPropertyValues(const QString& name, model::eDataType dataType, bool selected);
+
+    void cmdMessage(Command& command);
+    void cmdGetSelected(Command& command);
+    void cmdGetVisible(Command& command);
+    void cmdSelectAll(Command& command);
+    void cmdShowAll(Command& command);
+    void cmdHome(Command& command);
+    void cmdGetPropertyValuesOfSelected(Command& command);
+    void cmdGetPropertyValuesOfVisible(Command& command);
+    void cmdZoomToSelected(Command& command);
+    void cmdZoomToVisible(Command& command);
+    void cmdGetCamera(Command& command);
+    void cmdSetCamera(Command& command);
+    void cmdGetWinPosSize(Command& command);
+    void cmdSetWinPosSize(Command& command);
+    void cmdShowViewPoint(Command& command);
+    void cmdShowSelectedOnly(Command& command);
+    void cmdHideSelected(Command& command);
+    void cmdSelect(Command& command);
+    void cmdSetNavigationMode(Command& command);
+    void cmdGetNavigationMode(Command& command);
+    void cmdGetPointList(Command& command);
+    void cmdGetPropertyValue(Command& command);
+    void cmdSetMaterial(Command& command);
+    void cmdCreateMaterial(Command& command);
+    void cmdHasMaterial(Command& command);
+    void cmdOpenProject(Command& command);
+    void cmdSaveProject(Command& command);
+    void cmdSaveProjectAs(Command& command);
+    void cmdGetProject(Command& command);
+    void cmdGetInstance(Command& command);
+    void cmdAddDocument(Command& command);
+    void cmdRemoveDocument(Command& command);
+    void cmdTransformObject(Command& command);
+    void cmdCreateObject(Command& command);
+    void cmdDeleteObjects(Command& command);
+    void cmdRepaint(Command& command);
+    void cmdCreateModel(Command& command);
+    void cmdHasElement(Command& command);
+    void cmdSetPropertyValue(Command& command);
+    void cmdRunScript(Command& command);
+    void cmdEnableSignalSelectionChanged(Command& command);
+    void cmdOpenViewpoints(Command& command);
+    void cmdSaveViewpoints(Command& command);
+    void cmdGetViewpoints(Command& command);
+    void cmdDeleteViewpoints(Command& command);
+
+    NavigatorProject* m_project;
+    ProjectAPI* m_api;
+    QTcpServer* m_server;
+    IRemoteListener* m_listener;
+    IRemoteHost* m_host;
+    quint16 m_port;
+    bool m_selectionNotifications = true;
+    QString m_instanceId;
+    QByteArray m_token;
+};
+
+} // namespace velmarCore

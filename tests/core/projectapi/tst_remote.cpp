@@ -1,0 +1,555 @@
+#include "remotefixture.h"
+
+#include <domainBim/domaingeometry.h>
+
+#include <domainBim/factorygeometry.h>
+
+#include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/scenegraph.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/surface.h>
+#include <domainGeometry3D/materialmodel.h>
+
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include <xqtgl/xqglcamera.h>
+
+#include <viewpoints/viewpointmodel.h>
+
+#include <xqtgl/xqglview.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/testregistry.h>
+
+#include <QFile>
+#include <QtTest>
+
+#include <functional>
+
+using testSupport::RemoteProject;
+
+namespace {
+
+// The reply element of a command.
+QString reply(const QString& cmdId, int status, const QString& message)
+{
+    return QStringLiteral("<cmd cmdID=\"%1\" status=\"%2\" statusMsg=\"%3\" />")
+        .arg(cmdId)
+        .arg(status)
+        .arg(message);
+}
+
+void setText(RemoteProject& project, const QString& id, const QString& name, const QString& value)
+{
+    model::Element* element = project.element(id);
+    model::IModel* owner
+        = project.navigator.getDomainGeometry()->getProject()->findModelOfObject(element);
+    owner->getRepository()->setProperty(id,
+        model::PropertyType::createTypedProperty(
+            name, model::DataTypeString, 1, QString(), true, value));
+}
+
+} // namespace
+
+class TestRemote : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void notifications_data()
+    {
+        QTest::addColumn<QString>("slot");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("show") << "show" << QStringList {"<show/>"};
+        QTest::newRow("hide") << "hide" << QStringList {"<hide/>"};
+        QTest::newRow("clear selection") << "clear" << QStringList {"<clearSelection/>"};
+        QTest::newRow("empty text sends nothing") << "empty" << QStringList();
+        QTest::newRow("select mode has no points") << "points" << QStringList {"<pList/>"};
+        QTest::newRow("navigation mode")
+            << "mode" << QStringList {"<navigationMode name=\"orbit\"/>"};
+        QTest::newRow("window")
+            << "window" << QStringList {"<winPosSize x=\"12\" y=\"34\" w=\"320\" h=\"200\"/>"};
+        QTest::newRow("closed with a quote in its name")
+            << "closed"
+            << QStringList {"<projectClosed name=\"a&quot;b\" filepath=\"/p/a&quot;b.pfs\" />"};
+        QTest::newRow("closed without texts") << "closed empty" << QStringList();
+        QTest::newRow("viewpoints saved")
+            << "saved" << QStringList {"<viewpointsSaved path=\"/v&amp;w\" IDs=\"a;b\" />"};
+    }
+    void notifications()
+    {
+        QFETCH(QString, slot);
+        QFETCH(QStringList, expected);
+        RemoteProject project;
+        project.view->set_mode_orbit();
+        project.window.setGeometry(12, 34, 320, 200);
+        velmarCore::Remote& remote = *project.remote;
+        const QHash<QString, std::function<void()>> notify {
+            {"show", [&] { remote.sendShow(); }},
+            {"hide", [&] { remote.sendHide(); }},
+            {"clear", [&] { remote.sendClearSelection(); }},
+            {"empty", [&] { remote.sendMessage(QString()); }},
+            {"points", [&] { remote.sendPointList(); }},
+            {"mode", [&] { remote.sendNavigationMode(); }},
+            {"window", [&] { remote.sendWindowPosSize(); }},
+            {"closed", [&] { remote.sendProjectClosed({"a\"b", "/p/a\"b.pfs"}); }},
+            {"closed empty", [&] { remote.sendProjectClosed({}); }},
+            {"saved", [&] { remote.sendViewpointsSaved("/v&w", {"b", "a"}); }},
+        };
+        notify.value(slot)();
+        // The indenting writers may end a message with a line break.
+        QStringList arrived = project.companion.messages();
+        for (QString& message : arrived)
+            message = message.trimmed();
+        QCOMPARE(arrived, expected);
+    }
+
+    // A long list comes as consecutive messages of a little over 1500 characters that join
+    // into the whole list; an empty one as the two tags.
+    void longListsArriveInPieces()
+    {
+        RemoteProject project;
+        domainGeometry3D::Project* geometry = project.navigator.getDomainGeometry()->getProject();
+        geometry->setVisibleAll(false);
+        project.remote->sendVisibleElements();
+        QCOMPARE(project.companion.messages(), QStringList {"<visible></visible>"});
+
+        domainBim::DomainGeometry* domain = project.navigator.getDomainGeometry();
+        domainGeometry3D::Model* big = domain->createModel(QStringLiteral("Big"), true, {}, "big");
+        auto* top = domain->findContainer(big->getID(), QStringLiteral("big"));
+        QStringList ids;
+        for (int i = 0; i < 200; ++i) {
+            const QString id = QStringLiteral("element-with-a-long-identifier-%1").arg(i, 3, 10, QChar('0'));
+            big->getRepository()->addObject(new domainGeometry3D::GenericElement(top, id, id));
+            ids << id;
+        }
+        domain->getProject()->setSelectedList({project.element(ids.first()), project.element(ids.last())}, true);
+        domain->getProject()->setVisibleAll(false);
+        for (const QString& id : ids)
+            domain->getProject()->setVisible(project.element(id), true);
+        project.remote->sendVisibleElements();
+        const QStringList pieces = project.companion.messages();
+        QVERIFY(pieces.size() > 3);
+        QVERIFY(pieces.first().startsWith("<visible>"));
+        QVERIFY(pieces.last().endsWith("</visible>"));
+        for (int i = 0; i + 1 < pieces.size(); ++i)
+            QVERIFY(pieces.at(i).size() > 1500 && pieces.at(i).size() < 1600);
+        QVERIFY(pieces.join(QString()).contains(ids.join(';')));
+
+        project.remote->sendSelectedElements();
+        QCOMPARE(project.companion.messages(),
+            QStringList {"<selected>" + ids.first() + ";" + ids.last() + "</selected>"});
+    }
+
+    void propertyValuesAreDistinctAndEscaped()
+    {
+        RemoteProject project;
+        setText(project, "e1", "P", "a;b");
+        setText(project, "e2", "P", "a;b");
+        setText(project, "e3", "P", "x<y");
+        auto* geometry = project.navigator.getDomainGeometry()->getProject();
+        geometry->setSelectedList({project.element("e1"), project.element("e2")}, true);
+        project.remote->sendPropertyValueOfSelected("P&Q", model::DataTypeString);
+        QCOMPARE(project.companion.messages(), QStringList {"<values prop=\"P&amp;Q\"></values>"});
+        project.remote->sendPropertyValueOfSelected("P", model::DataTypeString);
+        QCOMPARE(project.companion.messages(), QStringList {"<values prop=\"P\">a.,b</values>"});
+        geometry->setSelected(project.element("e3"), true);
+        project.remote->sendPropertyValueOfSelected("P", model::DataTypeString);
+        QCOMPARE(project.companion.messages(),
+            QStringList {"<values prop=\"P\">a.,b; x&lt;y</values>"});
+    }
+
+    void theOutcomeAndTheReply_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("empty text") << "" << -1 << "XML Error" << QStringList();
+        QTest::newRow("no cmdID") << "<cmdGetInstance/>" << 1 << "Instance: [instance-1]"
+                                  << QStringList {"<instance ID=\"instance-1\" />"};
+        QTest::newRow("unknown command")
+            << "<cmdNothing cmdID=\"7\"/>" << 0 << "" << QStringList {reply("7", 0, "")};
+        QTest::newRow("instance")
+            << "<?xml version=\"1.0\"?><cmdGetInstance cmdID=\"a&amp;b\"/>" << 1
+            << "Instance: [instance-1]"
+            << QStringList {"<instance ID=\"instance-1\" />",
+                   reply("a&amp;b", 1, "Instance: [instance-1]")};
+        QTest::newRow("has element") << "<cmdHasElement cmdID=\"1\" ID=\"e2\"/>" << 1 << ""
+                                     << QStringList {"true", reply("1", 1, "")};
+        QTest::newRow("has no element") << "<cmdHasElement ID=\"zz\"/>" << 1 << ""
+                                        << QStringList {"false"};
+        QTest::newRow("no material")
+            << "<cmdHasMaterial cmdID=\"1\" name=\"x&quot;\"/>" << 1 << "requested name [x\"]"
+            << QStringList {"<hasMaterial ret=\"0\" />", reply("1", 1, "requested name [x&quot;]")};
+        QTest::newRow("unknown material set")
+            << "<cmdSetMaterial matID=\"none\">e1;</cmdSetMaterial>" << 1 << "-1 objects affected"
+            << QStringList();
+        QTest::newRow("delete objects")
+            << "<cmdDeleteObjects> e1;e2;zz; </cmdDeleteObjects>" << 2 << "" << QStringList {"2"};
+        QTest::newRow("no viewpoints") << "<cmdGetViewpoints/>" << 1 << ""
+                                       << QStringList {"<vpList></vpList>"};
+        QTest::newRow("script") << "<cmdRunScript>1+1</cmdRunScript>" << 1 << ""
+                                << QStringList {"2"};
+        QTest::newRow("script that throws")
+            << "<cmdRunScript>\nthrow 'bad';</cmdRunScript>" << -1 << ""
+            << QStringList {"ERROR:uncaught exception at line 2: bad"};
+        QTest::newRow("no script") << "<cmdRunScript><x/></cmdRunScript>" << -1 << ""
+                                   << QStringList();
+        QTest::newRow("blank script") << "<cmdRunScript> </cmdRunScript>" << -1 << ""
+                                      << QStringList {"ERROR: script is empty"};
+        QTest::newRow("unknown parent")
+            << "<cmdCreateObject cmdID=\"o\" parentID=\"zz\"/>" << -1
+            << "Parent container [zz] could not be found in project"
+            << QStringList {"-1", reply("o", -1, "Parent container [zz] could not be found in project")};
+        QTest::newRow("parent no container")
+            << "<cmdCreateObject parentID=\"e1\"><genericObject name=\"G\"/></cmdCreateObject>"
+            << -2 << "Parent element [e1] is not a container" << QStringList {"-2"};
+        QTest::newRow("missing document")
+            << "<cmdAddDocument swap=\"1 0\">/no/such/file.zrixml</cmdAddDocument>" << -1
+            << "File does not exist." << QStringList();
+        QTest::newRow("unknown document") << "<cmdRemoveDocument>x.zrixml</cmdRemoveDocument>"
+                                          << -1 << "Document not found" << QStringList();
+        QTest::newRow("save as without a name")
+            << "<cmdSaveProjectAs cmdID=\"s\"/>" << -1 << "No project file given."
+            << QStringList {reply("s", -1, "No project file given.")};
+        QTest::newRow("open project") << "<cmdOpenProject/>" << 0 << "" << QStringList();
+        QTest::newRow("property value")
+            << "<cmdGetPropertyValue ID=\"e1\" pName=\"P\" pType=\"xs:string\"/>" << 1
+            << "" << QStringList {"v1"};
+    }
+    void theOutcomeAndTheReply()
+    {
+        QFETCH(QString, command);
+        QFETCH(int, status);
+        QFETCH(QString, message);
+        QFETCH(QStringList, messages);
+        RemoteProject project;
+        setText(project, "e1", "P", "v1");
+        basic::ErrorCode outcome;
+        QCOMPARE(project.run(command, &outcome), messages);
+        QCOMPARE(outcome.code, status);
+        QCOMPARE(outcome.text, message);
+    }
+
+    void commandsDriveTheViewAndTheWindow()
+    {
+        RemoteProject project;
+        project.run("<cmdSelect v=\"true\">e1; ;e3</cmdSelect>");
+        QCOMPARE(project.listener.lines.last(), QStringLiteral("cmd: 'Select 3 objects. v=1'"));
+        auto* geometry = project.navigator.getDomainGeometry()->getProject();
+        QCOMPARE(geometry->isSelected(project.element("e1")), 1);
+        QCOMPARE(geometry->isSelected(project.element("e2")), -1);
+        QCOMPARE(geometry->isSelected(project.element("e3")), 1);
+
+        project.run("<cmdMessage>hello</cmdMessage><cmdHome/>");
+        QCOMPARE(project.host.shown, QStringList {"hello"});
+        QCOMPARE(project.host.homes, 0);
+        project.run("<cmdHome/>");
+        QCOMPARE(project.host.homes, 1);
+
+        project.run("<cmdSetWinPosSize x=\"10\" y=\"20\" w=\"300\" h=\"250\"/>");
+        QCOMPARE(project.window.size(), QSize(300, 250));
+        project.run("<cmdSetWinPosSize w=\"x\"/>");
+        QCOMPARE(project.window.pos(), QPoint(0, 0));
+        QCOMPARE(project.window.size(), QSize(0, 0));
+        project.run("<cmdSetNavigationMode mode=\"pan\"/>");
+        QCOMPARE(project.view->navigationMode(), QStringLiteral("pan"));
+
+        project.run("<cmdSetCamera cmdID=\"c\" angle=\"30.5\"><eye x=\"10\" y=\"0\" z=\"2\"/>"
+                    "<poi x=\"0\" y=\"0\" z=\"2\"/></cmdSetCamera>");
+        const xqtgl::xQGLCamera& camera = project.view->getCamera();
+        QCOMPARE(camera.getAngle(), 30.5);
+        QCOMPARE(camera.getEye().x, 10.0);
+        const QStringList sent = project.run("<cmdGetCamera/>");
+        QCOMPARE(sent.size(), 1);
+        QVERIFY(sent.first().trimmed().startsWith("<camera "));
+        QVERIFY(sent.first().contains("angle=\"30.500\""));
+    }
+
+    void savingAsAddsTheSuffix_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("saved");
+        QTest::newRow("plain") << "P" << "P.pfs";
+        QTest::newRow("upper-case suffix") << "Q.PFS" << "Q.PFS.pfs";
+    }
+    void savingAsAddsTheSuffix()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, saved);
+        RemoteProject project;
+        basic::ErrorCode outcome;
+        project.run("<cmdSaveProjectAs> " + project.root.filePath(name) + " </cmdSaveProjectAs>",
+            &outcome);
+        QCOMPARE(outcome.code, 1);
+        QVERIFY(QFile::exists(project.root.filePath(saved)));
+    }
+
+    void newModelsAnswerTheirContainer()
+    {
+        RemoteProject project;
+        const QStringList sent = project.run("<cmdCreateModel cmdID=\"m\" name=\"New\"/>");
+        QCOMPARE(sent.size(), 2);
+        auto* geometry = project.navigator.getDomainGeometry()->getProject();
+        const QList<model::IModel*> models = geometry->getModelsByName("New");
+        QCOMPARE(models.size(), 1);
+        const QString rootContainer
+            = models.first()->getRootContainer()->getChildren().value(0)
+                  ? dynamic_cast<model::IObject*>(models.first()->getRootContainer()->childAt(0))->getID()
+                  : QString();
+        QCOMPARE(sent.first(), QStringLiteral("<newModel ID=\"%1\" rcID=\"%2\" />")
+                                   .arg(models.first()->getID(), rootContainer));
+        QCOMPARE(sent.last(), reply("m", 1, ""));
+    }
+
+    void objectsAreMadeAndTransformed()
+    {
+        RemoteProject project;
+        basic::ErrorCode outcome;
+        const QStringList made = project.run(
+            "<cmdCreateObject parentID=\"top\"><genericObject name=\"G\"/></cmdCreateObject>",
+            &outcome);
+        QCOMPARE(outcome.code, 0);
+        QCOMPARE(made.size(), 1);
+        model::Element* created = project.element(made.first());
+        QVERIFY(created);
+        QCOMPARE(created->getName(), QStringLiteral("G"));
+
+        velmarCore::ProjectAPI& api = *velmarCore::scriptApiOf(project.navigator);
+        QCOMPARE(api.transformObject("zz", "<scale sx=\"2\"/>"), -1);
+        QCOMPARE(api.transformObject("top", "<scale sx=\"2\"/>"), -2);
+        domainBim::DomainGeometry* domain = project.navigator.getDomainGeometry();
+        auto* surface = new domainGeometry3D::Surface(
+            domain->findContainer(domain->getProject()->getModelsByName("M").first()->getID(),
+                "top"),
+            "s1", "S");
+        domain->getProject()->getModelsByName("M").first()->getRepository()->addObject(surface);
+        surface->setTriangles({geometry3D::Point(1, 0, 0), geometry3D::Point(0, 1, 0),
+                                  geometry3D::Point(0, 0, 1)},
+            {0, 1, 2}, {}, 1e-5);
+        QCOMPARE(api.transformObject("s1",
+                     "<t><translate dx=\"0\"/><rotate x=\"0\" m=\"0 1 0 -1 0 0 0 0 1\"/></t>"),
+            1);
+        QCOMPARE(*surface->getVertex(0), geometry3D::Point(0, 1, 0));
+        QCOMPARE(*surface->getVertex(1), geometry3D::Point(-1, 0, 0));
+        QCOMPARE(*surface->getVertex(2), geometry3D::Point(0, 0, 1));
+    }
+
+    // An empty selection is announced once, a selection with a drawn object every time.
+    void selectionChangesAreAnnounced()
+    {
+        RemoteProject project;
+        auto* model = new domainGeometry3D::Model(QStringLiteral("S"));
+        auto* container = new domainGeometry3D::GeometricContainer(
+            model->getRoot(), QStringLiteral("sc"), QStringLiteral("C"));
+        model->getRepository()->addObject(container);
+        auto* surface = new domainGeometry3D::Surface(container, "s1", "S1");
+        model->getRepository()->addObject(surface);
+        surface->setTriangles({geometry3D::Point(0, 0, 0), geometry3D::Point(2, 0, 0),
+                                  geometry3D::Point(2, 0, 3)},
+            {0, 1, 2}, {}, 1e-5);
+        domainBim::FactoryGeometry::finishSurface(surface);
+        project.navigator.addModelToGeometryProject(model);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+
+        project.remote->sendSelectionChanged();
+        project.remote->sendSelectionChanged();
+        QCOMPARE(project.companion.messages(), QStringList());
+
+        project.navigator.getDomainGeometry()->getProject()->setSelected(surface, true);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+        project.remote->sendSelectionChanged();
+        project.remote->sendSelectionChanged();
+        QCOMPARE(project.companion.messages(),
+            QStringList({"<selectionChanged/>", "<selectionChanged/>"}));
+
+        project.navigator.getDomainGeometry()->getProject()->setSelected(surface, false);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+        project.remote->sendSelectionChanged();
+        project.remote->sendSelectionChanged();
+        QCOMPARE(project.companion.messages(), QStringList {"<selectionChanged/>"});
+
+        project.run("<cmdEnableSignalSelectionChanged v=\" False \"/>");
+        project.navigator.getDomainGeometry()->getProject()->setSelected(surface, true);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+        project.remote->sendSelectionChanged();
+        QCOMPARE(project.companion.messages(), QStringList());
+    }
+
+    void viewpointsAreListedSavedAndDeleted()
+    {
+        RemoteProject project;
+        velmarCore::ViewPointModel& viewpoints = *project.navigator.getViewPointModel();
+        for (const char* id : {"v1", "v2", "v3"}) {
+            auto* viewpoint = new xqtgl::xQGLView(
+                QString::fromLatin1(id), QStringLiteral("me"), QDateTime::currentDateTime());
+            viewpoint->setName(QString::fromLatin1(id).toUpper());
+            viewpoints.addViewpoint(0, viewpoint);
+        }
+        QCOMPARE(project.run("<cmdGetViewpoints/>"), QStringList {"<vpList>v1;v2;v3;</vpList>"});
+        const QString file = project.root.filePath("out.VPXML");
+        QCOMPARE(project.run("<cmdSaveViewpoints file=\"" + file + "\" vpList=\"v3;;zz;v1\"/>"),
+            QStringList {"<fileList>" + file + ";</fileList>"});
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(project.run("<cmdSaveViewpoints file=\"x.txt\" vpList=\"v1\"/>"),
+            QStringList {"<fileList></fileList>"});
+
+        project.run("<cmdDeleteViewpoints vplist=\"v2;;zz\"/>");
+        QCOMPARE(project.run("<cmdGetViewpoints/>"), QStringList {"<vpList>v1;v3;</vpList>"});
+        project.run("<cmdDeleteViewpoints vpList=\"v1\"/>");
+        QCOMPARE(viewpoints.rowCount(), 0);
+    }
+
+    void withoutServerNothingIsRead()
+    {
+        RemoteProject project;
+        testSupport::RecordingProgress progress;
+        velmarCore::Remote remote(&project.navigator, velmarCore::scriptApiOf(project.navigator),
+            nullptr, &project.host, project.companion.port(), "i", &project.listener);
+        remote.setProgress(&progress);
+        remote.remoteReadCommand();
+        QCOMPARE(progress.errors, QStringList {"No TCP Server"});
+        QVERIFY(project.listener.lines.isEmpty());
+    }
+
+    void modelsOfEachDomain_data()
+    {
+        QTest::addColumn<QString>("domain");
+        QTest::addColumn<bool>("made");
+        QTest::addColumn<int>("rootChildren");
+        QTest::newRow("geometry") << "geometry" << true << 1;
+        QTest::newRow("documents") << "documents" << true << 1;
+        QTest::newRow("resources") << "res" << true << 1;
+        QTest::newRow("types") << "types" << true << 0;
+        QTest::newRow("quality checks") << "qa" << false << 0;
+        QTest::newRow("take-off") << "qto" << false << 0;
+        QTest::newRow("all") << "all" << false << 0;
+        QTest::newRow("two domains") << "geometry;activities" << false << 0;
+    }
+    void modelsOfEachDomain()
+    {
+        QFETCH(QString, domain);
+        QFETCH(bool, made);
+        QFETCH(int, rootChildren);
+        RemoteProject project;
+        velmarCore::ProjectAPI& api = *velmarCore::scriptApiOf(project.navigator);
+        QCOMPARE(api.createModel("X", true, "xyz"), QStringLiteral("-2"));
+        const QString id = api.createModel("X", true, domain);
+        if (!made) {
+            QCOMPARE(id, QStringLiteral("-1"));
+            return;
+        }
+        model::IModel* created = project.navigator.getModelById(id);
+        QVERIFY(created);
+        QCOMPARE(created->getRootContainer()->childCount(), rootChildren);
+        if (rootChildren)
+            QCOMPARE(dynamic_cast<model::IObject*>(created->getRootContainer()->childAt(0))->getName(),
+                QStringLiteral("X"));
+    }
+
+    void receivedCommandsAreCountedAndLogged()
+    {
+        RemoteProject project;
+        project.listener.lines.clear();
+        testSupport::sendCommand(project.server.serverPort(), "<cmdGetInstance cmdID=\"1\"/>");
+        QCOMPARE(project.companion.messages(),
+            QStringList({"<instance ID=\"instance-1\" />", reply("1", 1, "Instance: [instance-1]")}));
+        QCOMPARE(project.listener.lines,
+            QStringList {"[1] Received 27 bytes\n[<cmdGetInstance cmdID=\"1\"/>]"});
+        for (int i = 2; i <= 15; ++i)
+            testSupport::sendCommand(project.server.serverPort(), "<x/>");
+        project.companion.messages();
+        QCOMPARE(project.listener.lines.size(), 16);
+        const int reached = project.listener.lines.indexOf(QStringLiteral("count 15"));
+        QVERIFY(reached > 0);
+        QCOMPARE(project.listener.lines.value(reached + 1),
+            QStringLiteral("[15] Received 4 bytes\n[<x/>]"));
+    }
+
+    // A command is taken only with the channel's token; the refusal says why.
+    void theTokenIsChecked_data()
+    {
+        QTest::addColumn<QByteArray>("command");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("no token")
+            << QByteArray("<cmdGetInstance cmdID=\"1\"/>")
+            << QStringList {reply("1", -401, "Command refused: it carries no token.")};
+        QTest::newRow("wrong token")
+            << QByteArray("<cmdGetInstance cmdID=\"1\" token=\"secreT\"/>")
+            << QStringList {reply("1", -401, "Command refused: its token is wrong.")};
+        QTest::newRow("longer token")
+            << QByteArray("<cmdGetInstance cmdID=\"1\" token=\"secret1\"/>")
+            << QStringList {reply("1", -401, "Command refused: its token is wrong.")};
+        QTest::newRow("no cmdID") << QByteArray("<cmdHome/>") << QStringList();
+        QTest::newRow("token")
+            << QByteArray("<cmdGetInstance cmdID=\"1\" token=\"secret\"/>")
+            << QStringList {"<instance ID=\"instance-1\" />",
+                   reply("1", 1, "Instance: [instance-1]")};
+    }
+    void theTokenIsChecked()
+    {
+        QFETCH(QByteArray, command);
+        QFETCH(QStringList, expected);
+        RemoteProject project;
+        project.remote->setToken("secret");
+        testSupport::sendCommand(project.server.serverPort(), command);
+        QCOMPARE(project.companion.messages(), expected);
+        QVERIFY(!project.listener.lines.join('\n').contains("\"secret\""));
+        QCOMPARE(project.host.homes, 0);
+        // A script of the program itself needs no token.
+        QCOMPARE(project.remote->executeCommand("<cmdHome/>").code, 1);
+        QCOMPARE(project.host.homes, 1);
+    }
+
+    // A connection that stays open and silent holds nothing up: later commands run while it
+    // waits, and its own command is taken when its time runs out.
+    void aSilentConnectionBlocksNothing()
+    {
+        RemoteProject project;
+        QTcpSocket silent;
+        silent.connectToHost(QHostAddress(QHostAddress::LocalHost), project.server.serverPort());
+        QVERIFY(silent.waitForConnected(1000));
+        silent.write("<cmdGetInstance cmdID=\"late\"");
+        QVERIFY(silent.waitForBytesWritten(1000));
+        QElapsedTimer clock;
+        clock.start();
+        QTest::qWait(50);
+        QVERIFY(clock.elapsed() < 1000);
+        testSupport::sendCommand(project.server.serverPort(), "<cmdGetInstance cmdID=\"now\"/>");
+        QCOMPARE(project.companion.messages(),
+            QStringList({"<instance ID=\"instance-1\" />", reply("now", 1, "Instance: [instance-1]")}));
+        QCOMPARE(silent.state(), QAbstractSocket::ConnectedState);
+        silent.write("/>");
+        QVERIFY(silent.waitForBytesWritten(1000));
+        silent.disconnectFromHost();
+        QCOMPARE(project.companion.messages(),
+            QStringList({"<instance ID=\"instance-1\" />", reply("late", 1, "Instance: [instance-1]")}));
+    }
+
+    void scriptsReachTheChannelThroughTheProject()
+    {
+        RemoteProject project;
+        velmarCore::ScriptingModel& scripts = project.navigator.getScriptingModel();
+        int status = 0;
+        QCOMPARE(scripts.runScript("velmarAPI.sendRemoteMessage('hi')", status).toBool(), false);
+        QCOMPARE(scripts.runScript("velmarAPI.message('<cmdHome/>')", status).toInt(), 0);
+        project.navigator.setRemote(project.remote.get());
+        QCOMPARE(scripts.runScript("velmarAPI.sendRemoteMessage('hi')", status).toBool(), true);
+        QCOMPARE(project.companion.messages(), QStringList {"hi"});
+        QCOMPARE(scripts.runScript("velmarAPI.message('<cmdHome/>')", status).toInt(), 1);
+        QCOMPARE(project.host.homes, 1);
+        project.navigator.setRemote(nullptr);
+    }
+};
+
+VELMAR_TEST(TestRemote)
+#include "tst_remote.moc"

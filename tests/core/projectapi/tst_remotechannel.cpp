@@ -1,0 +1,107 @@
+#include "remotefixture.h"
+
+#include <projectapi/remotechannel.h>
+
+#include <testSupport/testregistry.h>
+
+#include <QFile>
+#include <QtTest>
+
+using testSupport::RemoteProject;
+
+namespace {
+
+QByteArray content(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestRemoteChannel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        testSupport::resetSingletons();
+        m_runtime = std::make_unique<testSupport::TempFolder>();
+        m_previousRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", m_runtime->path().toLocal8Bit());
+    }
+    void cleanup()
+    {
+        qputenv("XDG_RUNTIME_DIR", m_previousRuntime);
+        m_runtime.reset();
+        testSupport::resetSingletons();
+    }
+
+    void staysOffUnlessConfigured()
+    {
+        RemoteProject project;
+        const velmarCore::AppConfigSettings settings;
+        QVERIFY(!settings.remoteControl);
+        QVERIFY(!velmarCore::RemoteChannel::start(project.navigator, settings, &project.host,
+            &project.listener));
+        QVERIFY(!project.navigator.getRemote());
+    }
+
+    // The channel listens on the loop-back address only, takes commands that carry the token
+    // of its file, which only the user can read, and announces closing projects; its end
+    // removes the file and the project's reference.
+    void runsWithTheTokenOfItsFile()
+    {
+        RemoteProject project;
+        velmarCore::AppConfigSettings settings;
+        settings.remoteControl = true;
+        settings.remoteControlPort = 0;
+        settings.remoteCompanionPort = project.companion.port();
+        auto channel = velmarCore::RemoteChannel::start(
+            project.navigator, settings, &project.host, &project.listener);
+        QVERIFY(channel);
+        QCOMPARE(project.navigator.getRemote(), channel->remote());
+        QCOMPARE(channel->server()->serverAddress(), QHostAddress(QHostAddress::LocalHost));
+        const quint16 port = channel->server()->serverPort();
+        const QString tokenFile = channel->tokenFile();
+        QCOMPARE(tokenFile, m_runtime->filePath(QStringLiteral("velmar-remote-%1.token").arg(port)));
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        QCOMPARE(QFile::permissions(tokenFile) & others, QFileDevice::Permissions());
+        const QByteArray token = content(tokenFile);
+        QCOMPARE(token.size(), 64);
+
+        testSupport::sendCommand(port, "<cmdGetInstance cmdID=\"1\"/>");
+        QCOMPARE(project.companion.messages(),
+            QStringList {"<cmd cmdID=\"1\" status=\"-401\" "
+                         "statusMsg=\"Command refused: it carries no token.\" />"});
+        testSupport::sendCommand(port, "<cmdHome cmdID=\"2\" token=\"" + token + "\"/>");
+        QCOMPARE(project.companion.messages(),
+            QStringList {"<cmd cmdID=\"2\" status=\"1\" statusMsg=\"\" />"});
+        QCOMPARE(project.host.homes, 1);
+
+        int status = 0;
+        const QString projectFile = project.root.filePath(QStringLiteral("A&B.pfs"));
+        project.navigator.saveProjectAs(projectFile, status);
+        QCOMPARE(status, 1);
+        project.companion.messages();
+        QVERIFY(project.navigator.closeProject(false));
+        QStringList closed = project.companion.messages();
+        closed = closed.filter(QStringLiteral("<projectClosed"));
+        QCOMPARE(closed,
+            QStringList {QStringLiteral("<projectClosed name=\"A&amp;B\" filepath=\"%1\" />")
+                             .arg(QString(projectFile).replace("&", "&amp;"))});
+
+        channel.reset();
+        QVERIFY(!QFile::exists(tokenFile));
+        QVERIFY(!project.navigator.getRemote());
+    }
+
+private:
+    std::unique_ptr<testSupport::TempFolder> m_runtime;
+    QByteArray m_previousRuntime;
+};
+
+VELMAR_TEST(TestRemoteChannel)
+#include "tst_remotechannel.moc"
