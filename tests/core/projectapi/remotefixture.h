@@ -130,7 +130,7 @@ struct RemoteProject
     {
         config.versionMajor = 3;
         navigator.setApplicationConfig(&config);
-        navigator.setViewWidget(view.get());
+        navigator.setGLWidget(view.get());
         addTestElements(navigator);
         host.window = &window;
         server.listen(QHostAddress(QHostAddress::LocalHost), 0);
@@ -144,7 +144,7 @@ struct RemoteProject
     {
         remote.reset();
         navigator.closeProject(false);
-        navigator.setViewWidget(nullptr);
+        navigator.setGLWidget(nullptr);
     }
 
     // Runs the command directly and answers the messages it sent.
