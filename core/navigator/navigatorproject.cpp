@@ -2,6 +2,11 @@
 
 #include <domainBimGui/savingprogressdialog.h>
 
+#include <domainGeometry3DGL/dimensionspainter.h>
+#include <domainGeometry3DGL/objectinfotooltippainter.h>
+
+#include <domainResources/resourcestooltippainter.h>
+
 #include <domainBim/documentmodel.h>
 #include <domainBim/domainbuildingstructure.h>
 #include <domainBim/domaingeometry.h>
@@ -65,6 +70,8 @@ NavigatorProject::NavigatorProject()
     setDomainFileWriter(&m_domainFiles);
     connect(geometry, &domainGeometry3D::Project::coordsTransformationApplied, this,
         &NavigatorProject::coordsTransformationApplied);
+    connect(&geometry->getLocationData(), &xqtgl::xQGLLocation::locationdataChanged, this,
+        &NavigatorProject::onLocationChanged);
     m_viewPointModel = std::make_unique<ViewPointModel>(this);
 
     m_tickTimer.setSingleShot(true);
@@ -77,6 +84,7 @@ NavigatorProject::NavigatorProject()
 NavigatorProject::~NavigatorProject()
 {
     m_tickTimer.stop();
+    removeOverlayPainters();
     itClear();
     m_viewPointModel.reset();
     delete m_savingDialog;
@@ -106,6 +114,8 @@ void NavigatorProject::setViewWidget(xqtgl::xQGLWidget* view)
     if (!view)
         return;
     view->setViewpointModel(m_viewPointModel.get());
+    connect(&view->getOptions(), &xqtgl::xQGLWidgetOptions::changed, this,
+        &NavigatorProject::onGlWidgetOptionsChanged);
     connect(view, &xqtgl::xQGLWidget::visibilityChangeFinished, this,
         &NavigatorProject::visibilityChanged, Qt::DirectConnection);
     connect(view, &xqtgl::xQGLWidget::viewpointActivated, m_viewPointModel.get(),
