@@ -6,6 +6,7 @@
 #include <domainGeometry3DGL/dimensionspainter.h>
 #include <domainGeometry3DGL/objectinfotooltippainter.h>
 
+#include <domainDocuments/documentstooltippainter.h>
 #include <domainResources/resourcestooltippainter.h>
 
 #include <xqtgl/xqglwidget.h>
@@ -71,6 +72,27 @@ QString NavigatorProject::getActiveTooltipName() const
     return getDomainGeometry()->getProject()->getTooltipModel().getActiveTemplateName();
 }
 
+void NavigatorProject::setDocumentsTooltipVisible(bool visible)
+{
+    if (!visible) {
+        removeDocumentsTooltipPainter();
+        return;
+    }
+    if (addOverlay(m_documentTooltips, getDomainDocuments()->getProject(), getViewWidget(), nullptr))
+        emit docTooltipVisibilityChanged();
+}
+
+void NavigatorProject::removeDocumentsTooltipPainter()
+{
+    if (removeOverlay(m_documentTooltips))
+        emit docTooltipVisibilityChanged();
+}
+
+bool NavigatorProject::isDocumentsTooltipVisible() const
+{
+    return bool(m_documentTooltips.painter);
+}
+
 void NavigatorProject::setResourcesTooltipVisible(bool visible)
 {
     if (!visible) {
@@ -105,6 +127,7 @@ void NavigatorProject::removeDimensionsPainter()
 void NavigatorProject::removeOverlayPainters()
 {
     removeObjectInfoTooltipPainter();
+    removeDocumentsTooltipPainter();
     removeResourcesTooltipPainter();
     removeDimensionsPainter();
 }

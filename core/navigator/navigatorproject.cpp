@@ -5,6 +5,7 @@
 #include <domainGeometry3DGL/dimensionspainter.h>
 #include <domainGeometry3DGL/objectinfotooltippainter.h>
 
+#include <domainDocuments/documentstooltippainter.h>
 #include <domainResources/resourcestooltippainter.h>
 
 #include <domainBim/documentmodel.h>

@@ -70,6 +70,9 @@ namespace domainGeometry3DGL {
 class DimensionsPainter;
 class ObjectInfoTooltipPainter;
 } // namespace domainGeometry3DGL
+namespace domainDocumentsGL {
+class DocumentsTooltipPainter;
+} // namespace domainDocumentsGL
 namespace domainResourcesGL {
 class ResourcesTooltipPainter;
 } // namespace domainResourcesGL
@@ -526,6 +529,9 @@ public:
     // The name of the geometry project's active tooltip template while the object-info
     // tooltips are shown; empty otherwise.
     QString getActiveTooltipName() const;
+    void setDocumentsTooltipVisible(bool visible);
+    void removeDocumentsTooltipPainter();
+    bool isDocumentsTooltipVisible() const;
     void setResourcesTooltipVisible(bool visible);
     void removeResourcesTooltipPainter();
     bool isResourcesTooltipVisible() const;
@@ -908,6 +914,7 @@ private:
     domainGeometry3D::GeometricContainer* originMarker(domainGeometry3D::Model** model) const;
     Overlay<domainGeometry3DGL::ObjectInfoTooltipPainter> m_objectInfoTooltips;
     Overlay<domainGeometry3DGL::DimensionsPainter> m_dimensions;
+    Overlay<domainDocumentsGL::DocumentsTooltipPainter> m_documentTooltips;
     Overlay<domainResourcesGL::ResourcesTooltipPainter> m_resourceTooltips;
     // --- end of view overlays ---
 

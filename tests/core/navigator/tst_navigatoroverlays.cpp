@@ -7,6 +7,7 @@
 #include <domainGeometry3DGL/dimensionspainter.h>
 #include <domainGeometry3DGL/objectinfotooltippainter.h>
 
+#include <domainDocuments/documentstooltippainter.h>
 #include <domainResources/resourcestooltippainter.h>
 
 #include <xqtgl/xqglwidget.h>
@@ -195,24 +196,36 @@ private slots:
         QCOMPARE(changed.count(), 2);
     }
 
-    // The resource tooltips: one painter for two requests, one signal for each change.
-    void resourceTooltipsAreMadeOnceAndAnnounced()
+    // The document and resource tooltips: one painter for two requests, one signal for each
+    // change, visible while the painter exists.
+    void documentAndResourceTooltipsAreMadeOnceAndAnnounced()
     {
         OverlayProject project;
-        QSignalSpy changed(
-            &project.navigator, &velmarCore::NavigatorProject::resTooltipVisibilityChanged);
-        project.navigator.setResourcesTooltipVisible(true);
-        project.navigator.setResourcesTooltipVisible(true);
-        QVERIFY(project.navigator.isResourcesTooltipVisible());
+        velmarCore::NavigatorProject& navigator = project.navigator;
+        QSignalSpy documents(&navigator, &velmarCore::NavigatorProject::docTooltipVisibilityChanged);
+        QSignalSpy resources(&navigator, &velmarCore::NavigatorProject::resTooltipVisibilityChanged);
+        navigator.setDocumentsTooltipVisible(true);
+        navigator.setDocumentsTooltipVisible(true);
+        navigator.setResourcesTooltipVisible(true);
+        navigator.setResourcesTooltipVisible(true);
+        QVERIFY(navigator.isDocumentsTooltipVisible());
+        QVERIFY(navigator.isResourcesTooltipVisible());
+        QCOMPARE(project.painters<domainDocumentsGL::DocumentsTooltipPainter>().size(), 1);
         QCOMPARE(project.painters<domainResourcesGL::ResourcesTooltipPainter>().size(), 1);
-        QCOMPARE(changed.count(), 1);
+        QCOMPARE(documents.count(), 1);
+        QCOMPARE(resources.count(), 1);
 
-        project.navigator.setResourcesTooltipVisible(false);
-        QVERIFY(!project.navigator.isResourcesTooltipVisible());
+        navigator.setDocumentsTooltipVisible(false);
+        navigator.removeResourcesTooltipPainter();
+        QVERIFY(!navigator.isDocumentsTooltipVisible());
+        QVERIFY(!navigator.isResourcesTooltipVisible());
         QVERIFY(project.view->getPostPainterList().isEmpty());
-        QCOMPARE(changed.count(), 2);
-        project.navigator.removeResourcesTooltipPainter();
-        QCOMPARE(changed.count(), 2);
+        QCOMPARE(documents.count(), 2);
+        QCOMPARE(resources.count(), 2);
+        navigator.removeDocumentsTooltipPainter();
+        navigator.setResourcesTooltipVisible(false);
+        QCOMPARE(documents.count(), 2);
+        QCOMPARE(resources.count(), 2);
     }
 
     // The flags of the first dimensions painter stay until it is removed; the painter
@@ -246,8 +259,9 @@ private slots:
             &project.navigator, &velmarCore::NavigatorProject::resTooltipVisibilityChanged);
         project.navigator.setObjectInfoTooltipVisible(true);
         project.navigator.setResourcesTooltipVisible(true);
+        project.navigator.setDocumentsTooltipVisible(true);
         project.navigator.setDimensionsVisible(true, true);
-        QCOMPARE(project.view->getPostPainterList().size(), 3);
+        QCOMPARE(project.view->getPostPainterList().size(), 4);
         QVERIFY(project.navigator.closeProject(false));
         QVERIFY(project.view->getPostPainterList().isEmpty());
         QCOMPARE(changed.count(), 2);
