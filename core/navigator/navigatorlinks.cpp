@@ -68,6 +68,11 @@ bool ProjectBase::openLink(const QString& link)
     return false;
 }
 
+bool ProjectBase::openLink(const QString& link, const QString&)
+{
+    return openLink(link);
+}
+
 bool ProjectBase::openLinkedDocument(const QString& link)
 {
     QFile file(link);

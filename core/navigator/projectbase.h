@@ -69,6 +69,8 @@ public:
     // then a linked document (".zr.json"), a project command, a linked project (".pfs") and
     // finally any file, folder or address through the desktop. True when it was followed.
     virtual bool openLink(const QString& link);
+    // The same for the object model's link opener; the text is not used.
+    bool openLink(const QString& link, const QString& text) override;
     // Runs a project command "<name>;<argument>": "changeShortDescription" asks for the short
     // description, "cs" applies the colour scheme of the argument, "showEqualObjects" filters
     // the objects whose value of the property key text of the argument equals that of the

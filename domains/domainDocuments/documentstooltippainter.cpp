@@ -9,11 +9,17 @@
 
 #include <domainGeometry3D/geometryproject.h>
 
+#include <modelGui/openlinkwidget.h>
+
+#include <model/globalproject.h>
 #include <model/propertytype.h>
+
+#include <basicGui/widgethelpers.h>
 
 #include <basic/geovalues.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -35,6 +41,18 @@ const QString PhotoSelectedIcon
 const QString DefaultPin = QStringLiteral(":/map/Resources/map/location_pin_blue_16x16.png");
 const QString DefaultSelectedPin = QStringLiteral(":/map/Resources/map/location_pin_yellow_16x16.png");
 constexpr double FrustumTolerance = 1e-5;
+
+// The link popup lives until the application goes.
+QPointer<modelGui::OpenLinkWidget>& popupInstance()
+{
+    static QPointer<modelGui::OpenLinkWidget> popup;
+    return popup;
+}
+
+void deletePopup()
+{
+    delete popupInstance().data();
+}
 
 QList<model::Element*> byId(const QSet<model::Element*>& elements)
 {
@@ -266,6 +284,34 @@ int DocumentsTooltipPainter::clickAt(int& result, int x, int y, int, int, int, b
 {
     xqtgl::handleTooltipClick(m_project, m_hitAreas, result, x, y, shift);
     return result;
+}
+
+int DocumentsTooltipPainter::secondaryClickAt(int& result, int x, int y)
+{
+    result = 1;
+    const auto hit = std::find_if(m_hitAreas.cbegin(), m_hitAreas.cend(),
+        [&](const xqtgl::TooltipHitArea& area) { return area.element && area.rect.contains(x, y); });
+    const auto* document
+        = hit != m_hitAreas.cend() ? dynamic_cast<const domainDocuments::Document*>(hit->element) : nullptr;
+    if (!document || !m_project)
+        return result;
+    QPointer<modelGui::OpenLinkWidget>& popup = popupInstance();
+    if (!popup) {
+        popup = new modelGui::OpenLinkWidget(nullptr, Qt::Popup);
+        popup->setLinkTarget(m_project->getGlobalProject());
+        qAddPostRoutine(deletePopup);
+    }
+    result = -1;
+    popup->setLink(domainDocuments::locationText(m_project->getAbsoluteUrl(document)));
+    popup->move(m_view ? m_view->mapToGlobal(QPoint(x, y)) : QPoint(x, y));
+    basicGui::keepWidgetOnScreen(popup, m_view, 10);
+    popup->show();
+    return result;
+}
+
+modelGui::OpenLinkWidget* DocumentsTooltipPainter::linkPopup()
+{
+    return popupInstance().data();
 }
 
 } // namespace domainDocumentsGL

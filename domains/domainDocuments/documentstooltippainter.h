@@ -19,6 +19,10 @@ namespace model {
 class Element;
 } // namespace model
 
+namespace modelGui {
+class OpenLinkWidget;
+} // namespace modelGui
+
 namespace domainDocumentsGL {
 
 // An overlay of the 3D view that shows the documents with a position in space: near ones
@@ -26,7 +30,8 @@ namespace domainDocumentsGL {
 // as 16-pixel pins (their kind's pin for ".json" and ".jpg" locations), selected ones
 // highlighted. Hidden documents are not drawn. Beyond the overlay options' maxItems near
 // documents the warning "More than %1 documents!" is drawn and every document is pinned. A
-// left click on a label or pin selects or deselects its document. While it lives, the
+// left click on a label or pin selects or deselects its document, a right click shows its link
+// in a popup from which it can be opened. While it lives, the
 // painter is the documents project's tooltip painter; the project and the view are not owned.
 class DocumentsTooltipPainter : public QObject, public xqtgl::IPainter
 {
@@ -71,6 +76,11 @@ public:
     void paint(xqtgl::xQGLWidget* widget, QPainter* painter) override;
     int clickAt(int& result, int x, int y, int width, int height, int mode, bool shift,
         bool single) override;
+    // A right click on a label or pin shows the document's link in the popup at the cursor
+    // (result -1); elsewhere the click is left to the view (result 1).
+    int secondaryClickAt(int& result, int x, int y) override;
+    // The one link popup of the process, made on the first right click; null before.
+    static modelGui::OpenLinkWidget* linkPopup();
 
     // Called by the documents project.
     void onDocumentCreated(model::Element* element);

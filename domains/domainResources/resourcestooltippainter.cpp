@@ -99,6 +99,13 @@ geometry3D::Point ResourcesTooltipPainter::resourcePosition(
     return geometry3D::Point();
 }
 
+QString ResourcesTooltipPainter::labelText(const QString& name)
+{
+    return QStringLiteral("<table><tr><td><img src=\"") + LabelPicture
+        + QStringLiteral("\"></td></tr><tr><td>") + name.toHtmlEscaped()
+        + QStringLiteral("</td></tr></table>");
+}
+
 ResourcesTooltipPainter::Layout ResourcesTooltipPainter::layout() const
 {
     Layout result;
@@ -173,9 +180,7 @@ void ResourcesTooltipPainter::paint(xqtgl::xQGLWidget* widget, QPainter* painter
             auto label = std::make_unique<QLabel>();
             label->setTextFormat(Qt::RichText);
             label->setStyleSheet(entry.selected ? selectedStyle : plainStyle);
-            label->setText(QStringLiteral("<table><tr><td><img src=\"") + LabelPicture
-                + QStringLiteral("\"></td></tr><tr><td>") + entry.name.toHtmlEscaped()
-                + QStringLiteral("</td></tr></table>"));
+            label->setText(labelText(entry.name));
             label->move(widget->worldToScreen(entry.position));
             label->adjustSize();
             rects.append(label->geometry());

@@ -53,6 +53,8 @@ public:
     // location (the geometry project's location data when the view has none) at height 0;
     // else its model position when set; else the origin.
     geometry3D::Point resourcePosition(const domainResources::ResourceInstance* resource) const;
+    // The rich text of a label: the picture above the name, which is shown as plain text.
+    static QString labelText(const QString& name);
     // The resources in view sorted into labels and icons.
     Layout layout() const;
     // The clickable places of the last paint.

@@ -5,6 +5,8 @@
 #include <domainDocuments/documentproject.h>
 #include <domainDocuments/documentstooltippainter.h>
 
+#include <modelGui/openlinkwidget.h>
+
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglwidget.h>
 
@@ -212,6 +214,30 @@ private slots:
         painter.clickAt(result, 2, 2, 1, 1, 0, false, true);
         QCOMPARE(result, 1);
         QCOMPARE(site.documents->isSelected(far), -1);
+    }
+
+    // A right click on a pin opens the one link popup at the cursor with the document's link;
+    // a right click elsewhere is left to the view.
+    void rightClickShowsTheLink()
+    {
+        Site site;
+        QVERIFY(site.shown());
+        site.add(QStringLiteral("https://example.org/plans/plan.pdf"), Point(-2500, 0, 0));
+        DocumentsTooltipPainter painter(site.documents.get(), site.view.get());
+        paintedTexts(painter, site.view.get());
+        int result = 0;
+        painter.secondaryClickAt(result, 2, 2);
+        QCOMPARE(result, 1);
+
+        const QPoint pin = site.view->worldToScreen(Point(-2500, 0, 0)) + QPoint(8, 8);
+        painter.secondaryClickAt(result, pin.x(), pin.y());
+        QCOMPARE(result, -1);
+        modelGui::OpenLinkWidget* popup = DocumentsTooltipPainter::linkPopup();
+        QVERIFY(popup);
+        QVERIFY(popup->isVisible());
+        QCOMPARE(popup->getLink(), QStringLiteral("https://example.org/plans/plan.pdf"));
+        QCOMPARE(popup->pos(), site.view->mapToGlobal(pin));
+        popup->hide();
     }
 
     // Documents created while the painter lives are drawn; deleted ones are forgotten; the

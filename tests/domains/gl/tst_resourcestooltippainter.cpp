@@ -180,6 +180,15 @@ private slots:
         QCOMPARE(painter.hitAreas().size(), 6);
     }
 
+    // The name is shown as written, also when it looks like markup.
+    void labelTextShowsTheNameAsWritten()
+    {
+        QCOMPARE(ResourcesTooltipPainter::labelText(QStringLiteral("Crane <b>2</b> & co")),
+            QStringLiteral("<table><tr><td><img src=\":/resources/Resources/resources/"
+                           "bulldozer_32x32.png\"></td></tr><tr><td>Crane &lt;b&gt;2&lt;/b&gt; "
+                           "&amp; co</td></tr></table>"));
+    }
+
     // A plain click on an icon makes its resource the only selected one, a second click
     // deselects it; a click beside everything clears the selection and is left to the view.
     void clicksToggleTheSelection()
