@@ -137,10 +137,17 @@ ResourcesTooltipPainter::Layout ResourcesTooltipPainter::layout() const
         else
             result.icons.append(entry);
     };
+    // Deleting resources announces no change of selection or visibility: resources the
+    // project no longer holds in either set may be gone, so they are left out unread.
+    QSet<model::Element*> selectedNow;
+    QSet<model::Element*> visibleNow;
+    m_project->getSelectedObjects(selectedNow);
+    m_project->getVisibleObjects(visibleNow);
     for (domainResources::ResourceInstance* resource : m_selected)
-        consider(resource, true);
+        if (selectedNow.contains(resource))
+            consider(resource, true);
     for (domainResources::ResourceInstance* resource : m_visible)
-        if (m_project->isSelected(resource) != 1)
+        if (visibleNow.contains(resource) && !selectedNow.contains(resource))
             consider(resource, false);
 
     const int maxItems = m_project->overlayOptions().maxItems();

@@ -73,12 +73,19 @@ QList<ObjectInfoTooltipPainter::Candidate> ObjectInfoTooltipPainter::candidates(
     QList<Candidate> result;
     if (!m_project || !widget)
         return result;
-    QList<model::Element*> objects = m_selectedObjects;
+    // Deleting selected objects announces no selection change: objects the project no longer
+    // selects may be gone, so they are left out before anything reads them.
+    QSet<model::Element*> selectedNow;
+    m_project->getSelectedObjects(selectedNow);
+    QList<model::Element*> objects;
+    for (model::Element* object : m_selectedObjects)
+        if (selectedNow.contains(object))
+            objects.append(object);
     const domainGeometry3D::ObjectTooltipModel& tooltips = m_project->getTooltipModel();
     const int active = tooltips.getActiveIndex();
     if (active >= 0 && active < tooltips.itemCount()) {
         QSet<model::Element*> listed = tooltips.getObjectList(tooltips.getTemplateId(active));
-        for (model::Element* object : qAsConst(m_selectedObjects))
+        for (model::Element* object : qAsConst(objects))
             listed.remove(object);
         objects.append(byId(listed));
     }

@@ -43,7 +43,8 @@ public:
 
     // The selection as last taken, ordered by identifier.
     const QList<model::Element*>& selectedObjects() const { return m_selectedObjects; }
-    // The objects that qualify for a label in the widget: the selected ones, then those of the
+    // The objects that qualify for a label in the widget: the selected ones (those of the
+    // selection as last taken that the project still selects), then those of the
     // active template's list that are not selected (each by identifier), each kept when the
     // project shows it, it is a geometric element or a composite container, its box centre
     // lies in the view and, in a perspective view, its box diagonal exceeds 1 % of the

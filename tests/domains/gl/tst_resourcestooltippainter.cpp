@@ -180,6 +180,22 @@ private slots:
         QCOMPARE(painter.hitAreas().size(), 6);
     }
 
+    // Deleting resources announces no change; the deleted ones are not drawn and not read.
+    void deletedResourcesAreLeftOut()
+    {
+        Site site;
+        QVERIFY(site.shown());
+        ResourceInstance* gone = site.add(QStringLiteral("gone"), Point(0, 0, 0));
+        ResourceInstance* selected = site.add(QStringLiteral("selected"), Point(0, 1, 0));
+        site.add(QStringLiteral("kept"), Point(0, -1, 0));
+        site.resources->setSelectedList({gone, selected}, true);
+        ResourcesTooltipPainter painter(site.resources.get(), site.view.get());
+        QSet<model::IContainerObject*> deleted {gone, selected};
+        site.global.deleteObjects(deleted);
+        QCOMPARE(ids(painter.layout().labels), QStringList({"kept"}));
+        paintedTexts(painter, site.view.get());
+    }
+
     // The name is shown as written, also when it looks like markup.
     void labelTextShowsTheNameAsWritten()
     {

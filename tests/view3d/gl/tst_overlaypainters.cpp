@@ -132,6 +132,23 @@ private slots:
         QCOMPARE(site.candidateIds(painter), QStringList({"a", "tiny", "listed"}));
     }
 
+    // Deleting selected objects announces no selection change; the deleted ones get no label
+    // and are not read.
+    void deletedObjectsGetNoLabel()
+    {
+        GlSite site;
+        QVERIFY(site.shown());
+        auto* a = site.addCube(QStringLiteral("a"), Point(0, 0, 0), 1);
+        auto* b = site.addCube(QStringLiteral("b"), Point(0, 1, 0), 1);
+        site.load();
+        site.select({a, b});
+        ObjectInfoTooltipPainter painter(site.project.get());
+        QSet<model::IContainerObject*> deleted {a};
+        site.global.deleteObjects(deleted);
+        QCOMPARE(site.candidateIds(painter), QStringList({"b"}));
+        paintedPixels(painter, site.view.get());
+    }
+
     // Beyond maxItems only the warning is drawn, at (20, 20).
     void objectInfoTooManyObjects()
     {
