@@ -181,7 +181,8 @@ void ProjectBase::filterEqualObjects(const model::CommonPropertiesOptions& optio
         const model::PropertyTypeKey key = model::PropertyTypeKey::fromString(keyText);
         if (!keys.contains(key))
             continue;
-        const QString pattern = equal.value(keyText).toString().replace(QLatin1Char(' '), QLatin1Char('*'));
+        const QString pattern
+            = equal.value(keyText).toString().replace(QLatin1Char(' '), QLatin1Char('*'));
         geometry->getFilterModel()->filterElements(key, pattern, true, options.tolerance);
         used.append(QLatin1Char('\'') + key.getName() + QLatin1Char('\''));
     }

@@ -78,7 +78,8 @@ void NavigatorProject::setDocumentsTooltipVisible(bool visible)
         removeDocumentsTooltipPainter();
         return;
     }
-    if (addOverlay(m_documentTooltips, getDomainDocuments()->getProject(), getViewWidget(), nullptr))
+    if (addOverlay(
+            m_documentTooltips, getDomainDocuments()->getProject(), getViewWidget(), nullptr))
         emit docTooltipVisibilityChanged();
 }
 
@@ -99,7 +100,8 @@ void NavigatorProject::setResourcesTooltipVisible(bool visible)
         removeResourcesTooltipPainter();
         return;
     }
-    if (addOverlay(m_resourceTooltips, getDomainResources()->getProject(), getViewWidget(), nullptr))
+    if (addOverlay(
+            m_resourceTooltips, getDomainResources()->getProject(), getViewWidget(), nullptr))
         emit resTooltipVisibilityChanged();
 }
 
@@ -145,7 +147,8 @@ domainGeometry3D::GeometricContainer* NavigatorProject::originMarker(
 
 void NavigatorProject::onLocationChanged()
 {
-    const domainGeometry::LocationData location = getDomainGeometry()->getProject()->getLocationData();
+    const domainGeometry::LocationData location
+        = getDomainGeometry()->getProject()->getLocationData();
     rotateOriginMarker(basic::degToRad(location.rotation()));
 }
 

@@ -906,8 +906,8 @@ private:
     };
     // Registers the new painter in the current view; false (nothing made) when it exists or
     // there is no view.
-    template <typename Painter, typename... Args> bool addOverlay(
-        Overlay<Painter>& overlay, Args&&... args);
+    template <typename Painter, typename... Args>
+    bool addOverlay(Overlay<Painter>& overlay, Args&&... args);
     // Unregisters and deletes the painter; false when there is none.
     template <typename Painter> bool removeOverlay(Overlay<Painter>& overlay);
     // The marker's container and its model; null before they exist.

@@ -231,13 +231,14 @@ void DocumentProject::deleteObjects(const QList<model::Element*>& elements,
         m_tooltipPainter->onObjectsDeleted(QSet<model::Element*>(elements.begin(), elements.end()));
 }
 
-geometry3D::BoundingBox DocumentProject::getBoundingBox(const QList<model::Element*>& elements) const
+geometry3D::BoundingBox DocumentProject::getBoundingBox(
+    const QList<model::Element*>& elements) const
 {
     geometry3D::BoundingBox box;
     const domainGeometry::LocationData* location
         = m_geometryProject ? &m_geometryProject->getLocationData() : nullptr;
-    const bool georeferenced = location && location->globalRefPoint().x > 1e-5
-        && location->globalRefPoint().y > 1e-5;
+    const bool georeferenced
+        = location && location->globalRefPoint().x > 1e-5 && location->globalRefPoint().y > 1e-5;
     for (model::Element* element : elements) {
         const auto* documentsElement = dynamic_cast<const DocumentsBaseElement*>(element);
         if (!documentsElement)

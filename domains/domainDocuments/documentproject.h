@@ -76,7 +76,10 @@ public:
     {
         m_tooltipPainter = painter;
     }
-    domainDocumentsGL::DocumentsTooltipPainter* getTooltipPainter() const { return m_tooltipPainter; }
+    domainDocumentsGL::DocumentsTooltipPainter* getTooltipPainter() const
+    {
+        return m_tooltipPainter;
+    }
     // The base deletion; the tooltip painter then forgets the deleted documents.
     void deleteObjects(const QList<model::Element*>& elements, QSet<model::Element*>& removed,
         QHash<QString, QSet<model::IProperty*>>& taken,

@@ -19,10 +19,10 @@
 #include <basic/geovalues.h>
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 
 #include <algorithm>
 #include <memory>
@@ -32,14 +32,17 @@ namespace domainDocumentsGL {
 
 namespace {
 
-const QString PinnedIcon = QStringLiteral(":/documents/Resources/documents/document_pinned_16x16.png");
+const QString PinnedIcon
+    = QStringLiteral(":/documents/Resources/documents/document_pinned_16x16.png");
 const QString PinnedSelectedIcon
     = QStringLiteral(":/documents/Resources/documents/document_pinned_yellow_16x16.png");
-const QString PhotoIcon = QStringLiteral(":/documents/Resources/documents/photo_landscape_16x16.png");
+const QString PhotoIcon
+    = QStringLiteral(":/documents/Resources/documents/photo_landscape_16x16.png");
 const QString PhotoSelectedIcon
     = QStringLiteral(":/documents/Resources/documents/photo_landscape_selected_16x16.png");
 const QString DefaultPin = QStringLiteral(":/map/Resources/map/location_pin_blue_16x16.png");
-const QString DefaultSelectedPin = QStringLiteral(":/map/Resources/map/location_pin_yellow_16x16.png");
+const QString DefaultSelectedPin
+    = QStringLiteral(":/map/Resources/map/location_pin_yellow_16x16.png");
 constexpr double FrustumTolerance = 1e-5;
 
 // The link popup lives until the application goes.
@@ -63,7 +66,8 @@ QList<model::Element*> byId(const QSet<model::Element*>& elements)
 }
 
 // Replaces the entry of the same document in the list, or appends it.
-void put(QList<DocumentsTooltipPainter::Entry>& entries, const DocumentsTooltipPainter::Entry& entry)
+void put(
+    QList<DocumentsTooltipPainter::Entry>& entries, const DocumentsTooltipPainter::Entry& entry)
 {
     for (DocumentsTooltipPainter::Entry& existing : entries) {
         if (existing.document == entry.document) {
@@ -132,7 +136,8 @@ void DocumentsTooltipPainter::onObjectsDeleted(const QSet<model::Element*>& elem
     const int visible = m_visible.size();
     const auto deleted = [&](model::Element* element) { return elements.contains(element); };
     m_visible.erase(std::remove_if(m_visible.begin(), m_visible.end(), deleted), m_visible.end());
-    m_selected.erase(std::remove_if(m_selected.begin(), m_selected.end(), deleted), m_selected.end());
+    m_selected.erase(
+        std::remove_if(m_selected.begin(), m_selected.end(), deleted), m_selected.end());
     if (m_visible.size() != visible)
         onVisibilityChanged();
 }
@@ -147,10 +152,10 @@ bool DocumentsTooltipPainter::documentPosition(
     }
     basic::GeoLocation gps;
     if (m_project->findDocumentModel(document)) {
-        const QVariant value = m_project->getPropertyValue(
-            const_cast<domainDocuments::Document*>(document),
-            model::PropertyTypeKey(QStringLiteral("GpsLocation"), model::DataTypeString), false,
-            true, nullptr, false, QSet<QString>());
+        const QVariant value
+            = m_project->getPropertyValue(const_cast<domainDocuments::Document*>(document),
+                model::PropertyTypeKey(QStringLiteral("GpsLocation"), model::DataTypeString), false,
+                true, nullptr, false, QSet<QString>());
         gps = basic::GeoLocation::fromString(value.toString());
     }
     // The documents model keeps no value of its own for documents that carry their position.
@@ -164,7 +169,8 @@ bool DocumentsTooltipPainter::documentPosition(
     if (!conversion)
         return false;
     const geometry2D::Point xy = conversion->geographicToModel(gps.latitude, gps.longitude);
-    const double z = gps.hasAltitude ? gps.altitude - conversion->modelToGlobal(0.0, 0.0, 0.0).z : 0.0;
+    const double z
+        = gps.hasAltitude ? gps.altitude - conversion->modelToGlobal(0.0, 0.0, 0.0).z : 0.0;
     position = geometry3D::Point(xy.x, xy.y, z);
     return true;
 }
@@ -235,9 +241,11 @@ void DocumentsTooltipPainter::paint(xqtgl::xQGLWidget* widget, QPainter* painter
                     .arg(options.maxItems()));
     } else if (!drawn.labels.isEmpty()) {
         painter->setOpacity(0.85);
-        const QString selectedStyle = QStringLiteral("QLabel { border: %1px solid #ff0; padding: 5 }")
-                                          .arg(options.borderWidthSelected());
-        const QString plainStyle = QStringLiteral("QLabel { border: 1px solid #2196f3; padding: 5 }");
+        const QString selectedStyle
+            = QStringLiteral("QLabel { border: %1px solid #ff0; padding: 5 }")
+                  .arg(options.borderWidthSelected());
+        const QString plainStyle
+            = QStringLiteral("QLabel { border: 1px solid #2196f3; padding: 5 }");
         std::vector<std::unique_ptr<QLabel>> labels;
         QList<const Entry*> labelled;
         QVector<QRect> rects;
@@ -269,7 +277,8 @@ void DocumentsTooltipPainter::paint(xqtgl::xQGLWidget* widget, QPainter* painter
     paintPins(painter, drawn.selectedPins, true);
 }
 
-void DocumentsTooltipPainter::paintPins(QPainter* painter, const QList<Entry>& entries, bool selected)
+void DocumentsTooltipPainter::paintPins(
+    QPainter* painter, const QList<Entry>& entries, bool selected)
 {
     for (const Entry& entry : entries) {
         const QString& own = selected ? entry.selectedIcon : entry.icon;
@@ -289,10 +298,13 @@ int DocumentsTooltipPainter::clickAt(int& result, int x, int y, int, int, int, b
 int DocumentsTooltipPainter::secondaryClickAt(int& result, int x, int y)
 {
     result = 1;
-    const auto hit = std::find_if(m_hitAreas.cbegin(), m_hitAreas.cend(),
-        [&](const xqtgl::TooltipHitArea& area) { return area.element && area.rect.contains(x, y); });
-    const auto* document
-        = hit != m_hitAreas.cend() ? dynamic_cast<const domainDocuments::Document*>(hit->element) : nullptr;
+    const auto hit = std::find_if(
+        m_hitAreas.cbegin(), m_hitAreas.cend(), [&](const xqtgl::TooltipHitArea& area) {
+            return area.element && area.rect.contains(x, y);
+        });
+    const auto* document = hit != m_hitAreas.cend()
+        ? dynamic_cast<const domainDocuments::Document*>(hit->element)
+        : nullptr;
     if (!document || !m_project)
         return result;
     QPointer<modelGui::OpenLinkWidget>& popup = popupInstance();

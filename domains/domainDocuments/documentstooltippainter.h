@@ -67,7 +67,8 @@ public:
     // otherwise its GPS position (the "GpsLocation" value of its model, else its own) through
     // the view's location, the height being the altitude above the local origin (0 without
     // altitude). False for a document without a valid position.
-    bool documentPosition(const domainDocuments::Document* document, geometry3D::Point& position) const;
+    bool documentPosition(
+        const domainDocuments::Document* document, geometry3D::Point& position) const;
     // The documents in view sorted into labels and pins.
     Layout layout() const;
     // The clickable places of the last paint.

@@ -177,9 +177,11 @@ void ResourcesTooltipPainter::paint(xqtgl::xQGLWidget* widget, QPainter* painter
                 QCoreApplication::translate("ResourcesTooltipPainter", "More than %1 resources !")
                     .arg(options.maxItems()));
     } else if (!drawn.labels.isEmpty()) {
-        const QString selectedStyle = QStringLiteral("QLabel { border: %1px solid #ff0; padding: 5 }")
-                                          .arg(options.borderWidthSelected());
-        const QString plainStyle = QStringLiteral("QLabel { border: 1px solid #2196f3; padding: 5 }");
+        const QString selectedStyle
+            = QStringLiteral("QLabel { border: %1px solid #ff0; padding: 5 }")
+                  .arg(options.borderWidthSelected());
+        const QString plainStyle
+            = QStringLiteral("QLabel { border: 1px solid #2196f3; padding: 5 }");
         painter->setOpacity(0.85);
         std::vector<std::unique_ptr<QLabel>> labels;
         QVector<QRect> rects;
@@ -217,8 +219,7 @@ void ResourcesTooltipPainter::paintIcons(
     }
 }
 
-int ResourcesTooltipPainter::clickAt(
-    int& result, int x, int y, int, int, int, bool shift, bool)
+int ResourcesTooltipPainter::clickAt(int& result, int x, int y, int, int, int, bool shift, bool)
 {
     xqtgl::handleTooltipClick(m_project, m_hitAreas, result, x, y, shift);
     return result;

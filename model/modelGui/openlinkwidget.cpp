@@ -27,8 +27,9 @@ OpenLinkWidget::OpenLinkWidget(QWidget* parent, Qt::WindowFlags flags)
     frame->setObjectName(QStringLiteral("frame"));
     frame->setFrameShape(QFrame::NoFrame);
     frame->setFrameShadow(QFrame::Raised);
-    frame->setStyleSheet(QStringLiteral(
-        "QFrame {\nbackground: #fff;\nborder: 1px solid #f3f3f3;\n}\n\nQLabel {\nbackground: none;\nborder: none;\n}"));
+    frame->setStyleSheet(
+        QStringLiteral("QFrame {\nbackground: #fff;\nborder: 1px solid #f3f3f3;\n}\n\nQLabel "
+                       "{\nbackground: none;\nborder: none;\n}"));
     auto* frameLayout = new QGridLayout(frame);
     frameLayout->setObjectName(QStringLiteral("gridLayout_2"));
     frameLayout->setSpacing(0);
@@ -50,7 +51,8 @@ OpenLinkWidget::OpenLinkWidget(QWidget* parent, Qt::WindowFlags flags)
     buttonsLayout->setObjectName(QStringLiteral("gridLayout_3"));
     buttonsLayout->setSpacing(2);
     buttonsLayout->setContentsMargins(2, 2, 2, 2);
-    buttonsLayout->addItem(new QSpacerItem(365, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
+    buttonsLayout->addItem(
+        new QSpacerItem(365, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 0, 0);
     auto* open = new QPushButton(tr("Open"), buttons);
     open->setObjectName(QStringLiteral("pushButtonOpen"));
     open->setFixedHeight(26);

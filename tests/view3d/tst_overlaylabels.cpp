@@ -32,8 +32,9 @@ private slots:
         QTest::newRow("touching") << QVector<QRect>({QRect(0, 0, 50, 30), QRect(50, 0, 50, 30)})
                                   << QVector<QRect>({QRect(0, 0, 50, 30), QRect(50, 0, 50, 30)});
         // Odd overlaps are halved towards zero.
-        QTest::newRow("odd overlap") << QVector<QRect>({QRect(0, 0, 50, 30), QRect(47, 0, 50, 30)})
-                                     << QVector<QRect>({QRect(-1, 0, 50, 30), QRect(48, 0, 50, 30)});
+        QTest::newRow("odd overlap")
+            << QVector<QRect>({QRect(0, 0, 50, 30), QRect(47, 0, 50, 30)})
+            << QVector<QRect>({QRect(-1, 0, 50, 30), QRect(48, 0, 50, 30)});
         // Within one turn the first label moves anew from its start for each later label it
         // overlaps, so the last one decides; the second pass parts what is left.
         QTest::newRow("last overlap decides")

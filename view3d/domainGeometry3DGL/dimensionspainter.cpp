@@ -137,14 +137,16 @@ void DimensionsPainter::paint(xqtgl::xQGLWidget* widget, QPainter* painter)
     for (const Dimension& dimension : dimensions()) {
         painter->setPen(QPen(Qt::black, 2));
         for (const auto& tick : dimension.ticks)
-            painter->drawLine(widget->worldToScreen(tick.first), widget->worldToScreen(tick.second));
+            painter->drawLine(
+                widget->worldToScreen(tick.first), widget->worldToScreen(tick.second));
         const QPoint a = widget->worldToScreen(dimension.from);
         const QPoint b = widget->worldToScreen(dimension.to);
         painter->drawLine(a, b);
 
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing, true);
-        const geometry2D::LineSegment segment(geometry2D::Point(a.x(), a.y()), geometry2D::Point(b.x(), b.y()));
+        const geometry2D::LineSegment segment(
+            geometry2D::Point(a.x(), a.y()), geometry2D::Point(b.x(), b.y()));
         const int length = int(QLineF(a, b).length());
         painter->translate(a);
         painter->rotate(segment.angleDegrees());

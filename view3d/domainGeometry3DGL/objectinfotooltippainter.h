@@ -38,7 +38,8 @@ public:
     };
 
     // Takes the project's current selection.
-    explicit ObjectInfoTooltipPainter(domainGeometry3D::Project* project, QObject* parent = nullptr);
+    explicit ObjectInfoTooltipPainter(
+        domainGeometry3D::Project* project, QObject* parent = nullptr);
     ~ObjectInfoTooltipPainter() override;
 
     // The selection as last taken, ordered by identifier.

@@ -13,8 +13,8 @@
 #include <xqtgl/xqglwidget.h>
 
 #include <domainGeometry3D/geometrymodel.h>
-#include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/objecttooltipmodel.h>
 #include <domainGeometry3D/scenegraph.h>
 
@@ -202,8 +202,10 @@ private slots:
     {
         OverlayProject project;
         velmarCore::NavigatorProject& navigator = project.navigator;
-        QSignalSpy documents(&navigator, &velmarCore::NavigatorProject::docTooltipVisibilityChanged);
-        QSignalSpy resources(&navigator, &velmarCore::NavigatorProject::resTooltipVisibilityChanged);
+        QSignalSpy documents(
+            &navigator, &velmarCore::NavigatorProject::docTooltipVisibilityChanged);
+        QSignalSpy resources(
+            &navigator, &velmarCore::NavigatorProject::resTooltipVisibilityChanged);
         navigator.setDocumentsTooltipVisible(true);
         navigator.setDocumentsTooltipVisible(true);
         navigator.setResourcesTooltipVisible(true);
@@ -245,7 +247,8 @@ private slots:
         project.navigator.removeDimensionsPainter();
         QVERIFY(project.view->getPostPainterList().isEmpty());
         project.navigator.setDimensionsVisible(false, true);
-        QVERIFY(project.painters<domainGeometry3DGL::DimensionsPainter>().first()->showsOrientedBox());
+        QVERIFY(
+            project.painters<domainGeometry3DGL::DimensionsPainter>().first()->showsOrientedBox());
         QCOMPARE(tooltips.count(), 0);
     }
 
@@ -353,8 +356,8 @@ private slots:
     {
         EqualObjectsProject project;
         project.select({0, 1});
-        QVERIFY(project.navigator.openLink(
-            QStringLiteral("showEqualObjects;") + Material.toString()));
+        QVERIFY(
+            project.navigator.openLink(QStringLiteral("showEqualObjects;") + Material.toString()));
         QCOMPARE(project.visibleIds(), QStringLiteral("abc"));
         QCOMPARE(project.progress.statuses.value(0), QStringLiteral("Get properties ..."));
         QCOMPARE(project.progress.messages.last(),
@@ -385,8 +388,8 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::newRow("no selection") << QList<int>() << Material.toString();
         QTest::newRow("values differ") << QList<int>({0, 3}) << Material.toString();
-        QTest::newRow("key not shared") << QList<int>({0, 1})
-                                        << QStringLiteral("Colour##xs:string");
+        QTest::newRow("key not shared")
+            << QList<int>({0, 1}) << QStringLiteral("Colour##xs:string");
     }
 
     // Only the status says that nothing was filtered; every object stays visible.
@@ -399,8 +402,8 @@ private slots:
         project.navigator.runProjectCommand(QStringLiteral("showEqualObjects;") + key);
         QCOMPARE(project.visibleIds(), QStringLiteral("abcd"));
         QCOMPARE(project.progress.statuses.last(), NothingFiltered);
-        QVERIFY(!project.progress.messages.join(QLatin1Char('\n')).contains(
-            QStringLiteral("Equal objects filtered.")));
+        QVERIFY(!project.progress.messages.join(QLatin1Char('\n'))
+                     .contains(QStringLiteral("Equal objects filtered.")));
     }
 };
 

@@ -88,4 +88,3 @@ private:
     int m_size;
     mutable Engine m_engine {&texts, &positions};
 };
-

@@ -156,8 +156,8 @@ private slots:
         QVERIFY(site.shown());
         QList<model::Element*> cubes;
         for (int i = 0; i < 26; ++i)
-            cubes.append(site.addCube(
-                QStringLiteral("c%1").arg(i, 2, 10, QLatin1Char('0')), Point(0, i * 0.1 - 1.3, 0), 0.1));
+            cubes.append(site.addCube(QStringLiteral("c%1").arg(i, 2, 10, QLatin1Char('0')),
+                Point(0, i * 0.1 - 1.3, 0), 0.1));
         site.load();
         site.select(cubes);
         ObjectInfoTooltipPainter painter(site.project.get());
