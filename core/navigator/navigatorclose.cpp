@@ -115,6 +115,7 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
         view->setPaintingSuppressed(true);
     }
     resetToolNavigationMode();
+    removeOverlayPainters();
 
     itClear();
     clear();

@@ -7,6 +7,10 @@
 
 #include <basicGui/promptservice.h>
 
+#include <model/commonproperties.h>
+#include <model/element.h>
+#include <model/filtermodel.h>
+
 #include <basic/serializable.h>
 
 #include <QDesktopServices>
@@ -58,7 +62,7 @@ bool ProjectBase::openLink(const QString& link)
     if (link.endsWith(QLatin1String("zr.json")) || link.endsWith(QLatin1String("zrjson")))
         return openLinkedDocument(link);
     const QStringList parts = commandParts(link);
-    if (!parts.isEmpty() && m_actionKeys.contains(parts.first())) {
+    if (!parts.isEmpty() && m_projectCommands.contains(parts.first())) {
         runProjectCommand(link);
         return true;
     }
@@ -84,6 +88,11 @@ void ProjectBase::warnUnopenedUrl(const QString& url)
     basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning,
         QStringLiteral("Open URL"), tr("URL '%1' could not be opened").arg(url), QMessageBox::Ok,
         QMessageBox::Ok);
+}
+
+bool ProjectBase::openLink(const QString& link, const QString&)
+{
+    return openLink(link);
 }
 
 bool ProjectBase::openLinkedDocument(const QString& link)
@@ -160,7 +169,54 @@ void ProjectBase::runProjectCommand(const QString& command)
     } else if (name == QLatin1String("cs") && parts.size() > 1) {
         getDomainGeometry()->getProject()->getColorSchemeModel().applyColorScheme(
             parts.at(1), true);
+    } else if (name == QLatin1String("showEqualObjects") && parts.size() > 1) {
+        QSet<model::Element*> selected;
+        getDomainGeometry()->getProject()->getSelectedObjects(selected);
+        model::CommonPropertiesOptions options;
+        options.tolerance = 0.0001;
+        filterEqualObjects(options, selected, {model::PropertyTypeKey::fromString(parts.at(1))});
     }
+}
+
+void ProjectBase::registerProjectCommands()
+{
+    m_projectCommands << QStringLiteral("changeShortDescription") << QStringLiteral("vp")
+                      << QStringLiteral("cs") << QStringLiteral("showEqualObjects");
+}
+
+void ProjectBase::filterEqualObjects(const model::CommonPropertiesOptions& options,
+    const QSet<model::Element*>& elements, const QSet<model::PropertyTypeKey>& keys)
+{
+    progressStatus(tr("Get properties ..."));
+    domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
+    QList<model::IContainerObject*> nodes;
+    nodes.reserve(elements.size());
+    for (model::Element* element : elements)
+        nodes.append(element);
+    QHash<QString, QVariant> equal;
+    QHash<QString, QString> differing;
+    model::CommonProperties(geometry).collect(nodes, equal, differing, options);
+
+    // By key text, so that the filters and the message do not change from run to run.
+    QStringList keyTexts = equal.keys();
+    keyTexts.sort();
+    QStringList used;
+    for (const QString& keyText : qAsConst(keyTexts)) {
+        const model::PropertyTypeKey key = model::PropertyTypeKey::fromString(keyText);
+        if (!keys.contains(key))
+            continue;
+        const QString pattern
+            = equal.value(keyText).toString().replace(QLatin1Char(' '), QLatin1Char('*'));
+        geometry->getFilterModel()->filterElements(key, pattern, true, options.tolerance);
+        used.append(QLatin1Char('\'') + key.getName() + QLatin1Char('\''));
+    }
+    if (used.isEmpty()) {
+        progressStatus(tr("No Elements filtered. At least one property used to check equality "
+                          "must be equal for the selected objects."));
+        return;
+    }
+    progressMessage(
+        tr("Equal objects filtered.") + tr(" Used properties: ") + used.join(QStringLiteral(", ")));
 }
 
 } // namespace velmarCore

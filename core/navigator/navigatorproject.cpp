@@ -2,6 +2,12 @@
 
 #include <domainBimGui/savingprogressdialog.h>
 
+#include <domainGeometry3DGL/dimensionspainter.h>
+#include <domainGeometry3DGL/objectinfotooltippainter.h>
+
+#include <domainDocuments/documentstooltippainter.h>
+#include <domainResources/resourcestooltippainter.h>
+
 #include <domainBim/documentmodel.h>
 #include <domainBim/domainbuildingstructure.h>
 #include <domainBim/domaingeometry.h>
@@ -65,6 +71,8 @@ NavigatorProject::NavigatorProject()
     setDomainFileWriter(&m_domainFiles);
     connect(geometry, &domainGeometry3D::Project::coordsTransformationApplied, this,
         &NavigatorProject::coordsTransformationApplied);
+    connect(&geometry->getLocationData(), &xqtgl::xQGLLocation::locationdataChanged, this,
+        &NavigatorProject::onLocationChanged);
     m_viewPointModel = std::make_unique<ViewPointModel>(this);
 
     m_tickTimer.setSingleShot(true);
@@ -77,6 +85,7 @@ NavigatorProject::NavigatorProject()
 NavigatorProject::~NavigatorProject()
 {
     m_tickTimer.stop();
+    removeOverlayPainters();
     itClear();
     m_pinModel.reset();
     m_boxModel.reset();
@@ -108,6 +117,8 @@ void NavigatorProject::setGLWidget(xqtgl::xQGLWidget* view)
     if (!view)
         return;
     view->setViewpointModel(m_viewPointModel.get());
+    connect(&view->getOptions(), &xqtgl::xQGLWidgetOptions::changed, this,
+        &NavigatorProject::onGlWidgetOptionsChanged);
     connect(view, &xqtgl::xQGLWidget::visibilityChangeFinished, this,
         &NavigatorProject::visibilityChanged, Qt::DirectConnection);
     connect(view, &xqtgl::xQGLWidget::viewpointActivated, m_viewPointModel.get(),

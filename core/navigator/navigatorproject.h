@@ -70,6 +70,16 @@ class Model;
 class SceneGraph;
 class Surface;
 } // namespace domainGeometry3D
+namespace domainGeometry3DGL {
+class DimensionsPainter;
+class ObjectInfoTooltipPainter;
+} // namespace domainGeometry3DGL
+namespace domainDocumentsGL {
+class DocumentsTooltipPainter;
+} // namespace domainDocumentsGL
+namespace domainResourcesGL {
+class ResourcesTooltipPainter;
+} // namespace domainResourcesGL
 namespace geometry3D {
 class Point;
 class Ray;
@@ -78,6 +88,7 @@ namespace xqtgl {
 class RenderBackend;
 class xQGLPainter;
 class xQGLView;
+class xQGLWidgetOptions;
 } // namespace xqtgl
 
 namespace velmarCoreGui {
@@ -578,6 +589,38 @@ public:
     // The identifiers of the objects that createPins made, in order.
     const QStringList& getCreatedObjectIds() const { return m_createdObjectIds; }
     // --- end of pins ---
+    // --- view overlays ---
+    // The overlay painters of the 3D view, each made on demand, owned by the navigator and
+    // drawn after the scene. Adding one that exists, or removing one that does not, changes
+    // nothing; without a 3D view none is made. The tooltip painters announce every change
+    // with their visibility signal; the dimensions painter announces nothing.
+    void setObjectInfoTooltipVisible(bool visible);
+    void removeObjectInfoTooltipPainter();
+    // The name of the geometry project's active tooltip template while the object-info
+    // tooltips are shown; empty otherwise.
+    QString getActiveTooltipName() const;
+    void setDocumentsTooltipVisible(bool visible);
+    void removeDocumentsTooltipPainter();
+    bool isDocumentsTooltipVisible() const;
+    void setResourcesTooltipVisible(bool visible);
+    void removeResourcesTooltipPainter();
+    bool isResourcesTooltipVisible() const;
+    // The dimensions of the selection: the axis-aligned box's and/or the oriented box's. The
+    // flags of an existing painter stay; another combination needs removing it first.
+    void setDimensionsVisible(bool showAABB, bool showOOBB);
+    void removeDimensionsPainter();
+    // Closing the project removes all of them.
+    void removeOverlayPainters();
+    // The origin marker: the container "RC1" directly below the default model's root, placed
+    // and turned by its stored transformation. Each step does nothing before the default model
+    // with the marker is loaded. Turning (about z, radians) uses the marker's place as the
+    // centre; moving keeps the centre where the last turn put it; nothing is applied when the
+    // value holds already.
+    void rotateOriginMarker(double radians);
+    void moveOriginMarker(const geometry3D::Point& point);
+    // Shows or hides the marker's elements, also those whose visibility is fixed in the scene.
+    void showOriginMarker(bool show);
+    // --- end of view overlays ---
 
 signals:
     void signalCloseSplashScreen();
@@ -660,6 +703,12 @@ public slots:
 
 private slots:
     void updateTick();
+    // --- view overlays ---
+    // The marker turns with the project location's rotation.
+    void onLocationChanged();
+    // The marker follows the view's north-arrow switch and position.
+    void onGlWidgetOptionsChanged(xqtgl::xQGLWidgetOptions* options);
+    // --- end of view overlays ---
     // --- save report and sibling files ---
     // A reset schema (none) outside endCoordsTransformation takes the markers and the pending
     // schema away, without touching the project's schema or repainting.
@@ -926,6 +975,26 @@ private:
     static bool readColumnsAndBookmarks(QXmlStreamReader& reader, const QString& bookmarkListName,
         model::IObjectHierarchy* hierarchy);
     void sessionMessage(const QString& text);
+    // --- view overlays ---
+    // A painter with the view it was registered in; the view may be destroyed first.
+    template <typename Painter> struct Overlay
+    {
+        std::unique_ptr<Painter> painter;
+        QPointer<xqtgl::xQGLWidget> view;
+    };
+    // Registers the new painter in the current view; false (nothing made) when it exists or
+    // there is no view.
+    template <typename Painter, typename... Args>
+    bool addOverlay(Overlay<Painter>& overlay, Args&&... args);
+    // Unregisters and deletes the painter; false when there is none.
+    template <typename Painter> bool removeOverlay(Overlay<Painter>& overlay);
+    // The marker's container and its model; null before they exist.
+    domainGeometry3D::GeometricContainer* originMarker(domainGeometry3D::Model** model) const;
+    Overlay<domainGeometry3DGL::ObjectInfoTooltipPainter> m_objectInfoTooltips;
+    Overlay<domainGeometry3DGL::DimensionsPainter> m_dimensions;
+    Overlay<domainDocumentsGL::DocumentsTooltipPainter> m_documentTooltips;
+    Overlay<domainResourcesGL::ResourcesTooltipPainter> m_resourceTooltips;
+    // --- end of view overlays ---
 
     RemoteData m_remoteData;
     QString m_activeMaterialMapping;

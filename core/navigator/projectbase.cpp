@@ -16,10 +16,9 @@ namespace velmarCore {
 
 ProjectBase::ProjectBase(QObject* parent)
     : domainBim::BimProject(parent)
-    , m_actionKeys {QStringLiteral("changeShortDescription"), QStringLiteral("vp"),
-          QStringLiteral("cs"), QStringLiteral("showEqualObjects")}
     , m_appConfig(QString(), QStringLiteral("VELMAR"))
 {
+    registerProjectCommands();
     domainBim::BimProject::setApplicationConfig(&m_appConfig);
     connect(getDomainGeometry()->getProject()->getProjectStructureModel(),
         &QAbstractItemModel::dataChanged, this, &ProjectBase::onProjectStructureDataChanged);

@@ -9,12 +9,15 @@
 
 #include <QFont>
 #include <QModelIndex>
+#include <QSet>
 #include <QStringList>
 #include <QUrl>
 
 namespace model {
+class CommonPropertiesOptions;
 class Element;
-}
+class PropertyTypeKey;
+} // namespace model
 
 namespace velmarCore {
 
@@ -33,7 +36,9 @@ public:
     // own copy and hands that copy to the BIM project.
     void setApplicationConfig(domainBim::ApplicationConfig* config) override;
     const AppConfig& getAppConfig() const { return m_appConfig; }
-    const QStringList& getActionKeys() const { return m_actionKeys; }
+    // The names of the project commands, in the order they were registered: a link whose
+    // first ";"-separated part is one of them is run by runProjectCommand.
+    const QStringList& getProjectCommands() const { return m_projectCommands; }
 
     // --- The project information ---
     QString getProjectId() const override;
@@ -64,9 +69,21 @@ public:
     // then a linked document (".zr.json"), a project command, a linked project (".pfs") and
     // finally any file, folder or address through the desktop. True when it was followed.
     virtual bool openLink(const QString& link);
+    // The same for the object model's link opener; the text is not used.
+    bool openLink(const QString& link, const QString& text) override;
     // Runs a project command "<name>;<argument>": "changeShortDescription" asks for the short
-    // description, "cs" applies the colour scheme of the argument.
+    // description, "cs" applies the colour scheme of the argument, "showEqualObjects" filters
+    // the objects whose value of the property key text of the argument equals that of the
+    // selected geometry elements (tolerance 0.0001).
     virtual void runProjectCommand(const QString& command);
+    // Filters the geometry project's elements by every requested property whose value all the
+    // given elements share (one filter per property, by key text order, each narrowing the
+    // visible elements; blanks of the value match anything). Reports "Equal objects
+    // filtered." with the properties used as a message, or, when none of the requested keys
+    // has a common value (no elements among them), a status line saying that nothing was
+    // filtered.
+    void filterEqualObjects(const model::CommonPropertiesOptions& options,
+        const QSet<model::Element*>& elements, const QSet<model::PropertyTypeKey>& keys);
     LinkTypeModel& getLinkTypeModel() { return m_linkTypeModel; }
     // The address a file link stands for: network paths as file addresses, paths without a
     // scheme below the project directory, backslashes in both taken as folder separators,
@@ -84,6 +101,8 @@ private slots:
 
 private:
     // --- links ---
+    // Fills the list of project command names; called once by the constructor.
+    void registerProjectCommands();
     bool openLinkedDocument(const QString& link);
     // 1 followed, 0 refused, -1 go on to the desktop.
     int openLinkedProject(const QUrl& url);
@@ -91,7 +110,7 @@ private:
     void warnUnopenedUrl(const QString& url);
     LinkTypeModel m_linkTypeModel;
     // --- end of links ---
-    QStringList m_actionKeys;
+    QStringList m_projectCommands;
     AppConfig m_appConfig;
 };
 

@@ -2,6 +2,7 @@
 
 #include "documentelements.h"
 #include "documentmodel.h"
+#include "documentstooltippainter.h"
 #include "objecthierarchy.h"
 
 #include <domainGeometry3D/geometrybaseelement.h>
@@ -166,6 +167,8 @@ Document* DocumentProject::newDocument(
         document->setUrl(QUrl(location));
     registerElement(document, model);
     m_hierarchy->sendLayoutChanged();
+    if (m_tooltipPainter)
+        m_tooltipPainter->onDocumentCreated(document);
     return document;
 }
 
@@ -217,6 +220,43 @@ QUrl DocumentProject::getAbsoluteUrl(const DocumentsBaseElement* element) const
     if (projectRelative)
         text.prepend(directory);
     return QUrl(text);
+}
+
+void DocumentProject::deleteObjects(const QList<model::Element*>& elements,
+    QSet<model::Element*>& removed, QHash<QString, QSet<model::IProperty*>>& taken,
+    basic::IProgress* progress)
+{
+    model::IProject::deleteObjects(elements, removed, taken, progress);
+    if (m_tooltipPainter)
+        m_tooltipPainter->onObjectsDeleted(QSet<model::Element*>(elements.begin(), elements.end()));
+}
+
+geometry3D::BoundingBox DocumentProject::getBoundingBox(
+    const QList<model::Element*>& elements) const
+{
+    geometry3D::BoundingBox box;
+    const domainGeometry::LocationData* location
+        = m_geometryProject ? &m_geometryProject->getLocationData() : nullptr;
+    const bool georeferenced
+        = location && location->globalRefPoint().x > 1e-5 && location->globalRefPoint().y > 1e-5;
+    for (model::Element* element : elements) {
+        const auto* documentsElement = dynamic_cast<const DocumentsBaseElement*>(element);
+        if (!documentsElement)
+            continue;
+        const model::LocationMetaData& metaData = documentsElement->getLocationMetaData();
+        if (metaData.hasModelRefPoint()) {
+            box.extend(metaData.getModelRefPoint());
+            continue;
+        }
+        const basic::GeoLocation& gps = metaData.getGeoLocation();
+        if (!georeferenced || !gps.isValid())
+            continue;
+        const geometry2D::Point xy = location->geographicToModel(gps.latitude, gps.longitude);
+        const double z
+            = gps.hasAltitude ? gps.altitude - location->modelToGlobal(0.0, 0.0, 0.0).z : 0.0;
+        box.extend(geometry3D::Point(xy.x, xy.y, z));
+    }
+    return box;
 }
 
 } // namespace domainDocuments

@@ -4,6 +4,8 @@
 
 #include <xqtglData/overlaypainteroptions.h>
 
+#include <geometry/boundingbox.h>
+
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -15,6 +17,10 @@ class BuildingStructureProject;
 namespace domainGeometry3D {
 class Project;
 } // namespace domainGeometry3D
+
+namespace domainDocumentsGL {
+class DocumentsTooltipPainter;
+} // namespace domainDocumentsGL
 
 namespace domainDocuments {
 
@@ -64,6 +70,27 @@ public:
         return m_buildingStructureProject;
     }
     Container* getProjectRootContainer() const { return m_rootContainer; }
+    // The overlay of the 3D view that shows the documents, told about created and deleted
+    // documents; not owned, null while there is none. The painter sets and clears it.
+    void setTooltipPainter(domainDocumentsGL::DocumentsTooltipPainter* painter)
+    {
+        m_tooltipPainter = painter;
+    }
+    domainDocumentsGL::DocumentsTooltipPainter* getTooltipPainter() const
+    {
+        return m_tooltipPainter;
+    }
+    // The base deletion; the tooltip painter then forgets the deleted documents.
+    void deleteObjects(const QList<model::Element*>& elements, QSet<model::Element*>& removed,
+        QHash<QString, QSet<model::IProperty*>>& taken,
+        basic::IProgress* progress = nullptr) override;
+    // The box in model coordinates of the documents elements of the list: the model
+    // reference point of each that has one; otherwise, only while the geometry project's
+    // location is georeferenced (global reference point east and north above 1e-5), the
+    // element's own valid GPS position (height: the altitude above the local origin, 0
+    // without altitude). Empty when none has a position.
+    geometry3D::BoundingBox getBoundingBox(const QList<model::Element*>& elements) const;
+
     // The settings of the documents' tooltips in the 3D view, kept with the project's
     // configuration.
     xqtgl::OverlayPainterOptions& getOverlayPainterOptions() { return m_overlayPainterOptions; }
@@ -116,6 +143,7 @@ private:
     domainGeometry3D::Project* m_geometryProject;
     domainBuildingStructure::BuildingStructureProject* m_buildingStructureProject;
     xqtgl::OverlayPainterOptions m_overlayPainterOptions;
+    domainDocumentsGL::DocumentsTooltipPainter* m_tooltipPainter = nullptr;
 };
 
 } // namespace domainDocuments

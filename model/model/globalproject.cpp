@@ -314,6 +314,11 @@ bool IGlobalProject::removeLinkHandler(ILinkHandler* handler)
     return m_linkHandlers.removeAll(handler) > 0;
 }
 
+bool IGlobalProject::openLink(const QString&, const QString&)
+{
+    return false;
+}
+
 int IGlobalProject::handleLink(const QString& link) const
 {
     for (ILinkHandler* handler : m_linkHandlers) {

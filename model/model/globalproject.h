@@ -131,6 +131,10 @@ public:
     bool removeLinkHandler(ILinkHandler* handler);
     // The first answer of 1 or -1; 0 when no handler claims the link.
     int handleLink(const QString& link) const;
+    // Follows a link of an object (a file, an address or a command of the application's
+    // project); the text is not used here. True when it was followed; false here, where
+    // links are not followed.
+    virtual bool openLink(const QString& link, const QString& text);
 
     PropertyModel* getPropertyModel() const { return m_propertyModel; }
     const QList<ChangeRecord>& getChangeRecords() const { return m_changeRecords; }

@@ -61,7 +61,7 @@ private slots:
             QVERIFY(domainGeometry3D::SceneGraph::instance());
             QCOMPARE(&domainGeometry3D::SceneGraph::instance()->options(),
                 &navigator.getDomainGeometry()->getProject()->getPainterOptions());
-            QCOMPARE(navigator.getActionKeys(),
+            QCOMPARE(navigator.getProjectCommands(),
                 QStringList({QStringLiteral("changeShortDescription"), QStringLiteral("vp"),
                     QStringLiteral("cs"), QStringLiteral("showEqualObjects")}));
             QVERIFY(!navigator.getSessionId().isEmpty());

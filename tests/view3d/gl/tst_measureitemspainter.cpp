@@ -1,4 +1,5 @@
 #include "stubscenegraph.h"
+#include "textrecorder.h"
 
 #include <xqtgl/measureitemspainter.h>
 #include <xqtgl/renderbackendglcompatibility.h>
@@ -27,72 +28,6 @@ Q_DECLARE_METATYPE(geometry3D::Point)
 namespace {
 
 constexpr int viewSize = 256;
-
-// Keeps the texts painted on it, one entry per laid-out line, and draws nothing.
-class TextRecorder : public QPaintDevice
-{
-public:
-    QStringList texts;
-
-    QPaintEngine* paintEngine() const override { return &m_engine; }
-
-protected:
-    int metric(PaintDeviceMetric metric) const override
-    {
-        switch (metric) {
-        case PdmWidth:
-        case PdmHeight:
-            return viewSize;
-        case PdmWidthMM:
-        case PdmHeightMM:
-            return viewSize * 254 / 960;
-        case PdmDpiX:
-        case PdmDpiY:
-        case PdmPhysicalDpiX:
-        case PdmPhysicalDpiY:
-            return 96;
-        case PdmDevicePixelRatio:
-            return 1;
-        case PdmDevicePixelRatioScaled:
-            return int(devicePixelRatioFScale());
-        case PdmNumColors:
-            return 0x7fffffff;
-        case PdmDepth:
-            return 32;
-        }
-        return 0;
-    }
-
-private:
-    class Engine : public QPaintEngine
-    {
-    public:
-        explicit Engine(QStringList* texts)
-            : QPaintEngine(AllFeatures)
-            , m_texts(texts)
-        {
-        }
-        bool begin(QPaintDevice*) override { return true; }
-        bool end() override { return true; }
-        void updateState(const QPaintEngineState&) override { }
-        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
-        void drawPath(const QPainterPath&) override { }
-        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
-        void drawLines(const QLineF*, int) override { }
-        void drawRects(const QRectF*, int) override { }
-        void drawEllipse(const QRectF&) override { }
-        void drawTextItem(const QPointF&, const QTextItem& item) override
-        {
-            m_texts->append(item.text().trimmed());
-        }
-        Type type() const override { return User; }
-
-    private:
-        QStringList* m_texts;
-    };
-
-    mutable Engine m_engine {&texts};
-};
 
 struct Rgb
 {

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QPaintDevice>
+#include <QPaintEngine>
+#include <QStringList>
+#include <QTextItem>
+
+// The texts a painter drew, with the positions they were drawn at.
+struct RecordedTexts
+{
+    QStringList texts;
+    QList<QPointF> positions;
+};
+
+// A paint device of size x size pixels that keeps the texts painted on it, one entry per
+// laid-out line with the position it was drawn at, and draws nothing.
+class TextRecorder : public QPaintDevice
+{
+public:
+    explicit TextRecorder(int size = 256)
+        : m_size(size)
+    {
+    }
+
+    QStringList texts;
+    QList<QPointF> positions;
+
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric metric) const override
+    {
+        switch (metric) {
+        case PdmWidth:
+        case PdmHeight:
+            return m_size;
+        case PdmWidthMM:
+        case PdmHeightMM:
+            return m_size * 254 / 960;
+        case PdmDpiX:
+        case PdmDpiY:
+        case PdmPhysicalDpiX:
+        case PdmPhysicalDpiY:
+            return 96;
+        case PdmDevicePixelRatio:
+            return 1;
+        case PdmDevicePixelRatioScaled:
+            return int(devicePixelRatioFScale());
+        case PdmNumColors:
+            return 0x7fffffff;
+        case PdmDepth:
+            return 32;
+        }
+        return 0;
+    }
+
+private:
+    class Engine : public QPaintEngine
+    {
+    public:
+        Engine(QStringList* texts, QList<QPointF>* positions)
+            : QPaintEngine(AllFeatures)
+            , m_texts(texts)
+            , m_positions(positions)
+        {
+        }
+        bool begin(QPaintDevice*) override { return true; }
+        bool end() override { return true; }
+        void updateState(const QPaintEngineState&) override { }
+        void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
+        void drawPath(const QPainterPath&) override { }
+        void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
+        void drawLines(const QLineF*, int) override { }
+        void drawRects(const QRectF*, int) override { }
+        void drawEllipse(const QRectF&) override { }
+        void drawTextItem(const QPointF& position, const QTextItem& item) override
+        {
+            m_texts->append(item.text().trimmed());
+            m_positions->append(position);
+        }
+        Type type() const override { return User; }
+
+    private:
+        QStringList* m_texts;
+        QList<QPointF>* m_positions;
+    };
+
+    int m_size;
+    mutable Engine m_engine {&texts, &positions};
+};
