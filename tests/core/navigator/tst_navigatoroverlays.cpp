@@ -51,12 +51,12 @@ struct OverlayProject
     OverlayProject()
     {
         navigator.setProgress(&progress);
-        navigator.setViewWidget(view.get());
+        navigator.setGLWidget(view.get());
     }
     ~OverlayProject()
     {
         navigator.closeProject(false);
-        navigator.setViewWidget(nullptr);
+        navigator.setGLWidget(nullptr);
         navigator.removeProgress(&progress);
     }
 
