@@ -67,7 +67,7 @@ QString NavigatorProject::askProjectFile()
 bool NavigatorProject::saveBeforeClose(const QString& projectFile)
 {
     const QString file = projectFile.isEmpty() ? askProjectFile() : projectFile;
-    return !file.isEmpty() && saveProjectWait(3000, false, true, file);
+    return !file.isEmpty() && saveProjectWait(3000, true, true, file);
 }
 
 bool NavigatorProject::saveProjectWait(
@@ -114,10 +114,9 @@ bool NavigatorProject::saveProjectWait(
     bool failed = saveProjectDatabase(target) < 0;
     info.setFileName(target.absoluteFilePath());
     setProjectInfo(info);
-    failed |= !saveViewpointsStep(folder, name);
-
     const QString base = folder + QLatin1Char('/') + name;
     failed |= writeColorSchemesFile(base + QStringLiteral(".cs.xml")) < 0;
+    failed |= !saveViewpointsStep(folder, name);
 
     // The model files come first, each written whole, so that the project data file never
     // names a file that could not be written in its new form.
@@ -136,7 +135,7 @@ bool NavigatorProject::saveProjectWait(
         setSavingPrefix(continued.trimmed() + QLatin1Char(' '));
         for (int index = 0; index < models.size(); ++index) {
             progressMessage(tr("Handle model ..."));
-            failed |= writeGeometryModel(models.at(index), folder, index) < 1;
+            failed |= writeGeometryModelStep(models.at(index), folder, index) < 1;
         }
         progressSetPrefix(QString());
         setSavingPrefix(QString());
