@@ -123,6 +123,11 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
         view->setPaintingSuppressed(true);
     }
     resetToolNavigationMode();
+    // The user's view of the project is kept also when the project itself was not saved.
+    if (!closedInfo.fileName.isEmpty()) {
+        progressMessage(tr("Writing Session Data [%1]... ").arg(closedInfo.fileName));
+        writeSessionData(closedInfo.fileName);
+    }
 
     itClear();
     clear();

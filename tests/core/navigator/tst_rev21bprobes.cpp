@@ -309,6 +309,23 @@ private slots:
         QVERIFY(project.view->getMeasureItemsPainter()->items().isEmpty());
     }
 
+    // Closing keeps the user's view of a project that has a file, saved or not.
+    void closingWritesTheSessionData()
+    {
+        Project project;
+        QVERIFY(project.save());
+        const QString projectFile = project.file(QStringLiteral("P.pfs"));
+        const QString session = velmarCore::NavigatorProject::sessionFolder(projectFile)
+            + QStringLiteral("/vp.xml");
+        QVERIFY(QFile::remove(session));
+
+        QVERIFY(project.navigator.closeProject(false));
+
+        QVERIFY(QFile::exists(session));
+        QVERIFY(project.progress.messages.contains(
+            QStringLiteral("Writing Session Data [%1]... ").arg(projectFile)));
+    }
+
     // The documents domain and its configuration, written on their own beside the project
     // file; nothing without a project file.
     void documentsConfigIsWrittenAlone()
