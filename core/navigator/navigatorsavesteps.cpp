@@ -324,7 +324,13 @@ bool NavigatorProject::writeDomainGroupSteps(const QString& folder)
     bool failed = false;
     for (const DomainGroupStep& group : groups)
         failed |= !writeDomainGroup(group, folder);
-    writeAttributeChecks(folder + QLatin1Char('/') + getProjectName() + QStringLiteral(".qa.xml"));
+    // The checks have no line of their own; only a failure shows.
+    const QString checksPath
+        = folder + QLatin1Char('/') + getProjectName() + QStringLiteral(".qa.xml");
+    if (!writeAttributeChecks(checksPath)) {
+        progressError(tr("Could not write file [%1].").arg(checksPath));
+        failed = true;
+    }
     failed |= !writeDomainGroup(
         {tr("Writing Clash Detection"), tr("Writing Clash Detection Project"),
             tr("Writing Clash Detection Config"), Domain::ClashDetection,

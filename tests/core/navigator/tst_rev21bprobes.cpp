@@ -216,6 +216,23 @@ private slots:
         QVERIFY(QFile::exists(project.file(QStringLiteral("Bridge(2).velmar.zr2"))));
     }
 
+    // The object checks have no line of their own; a file that cannot be written fails the
+    // save all the same.
+    void unwritableObjectChecksFailTheSave()
+    {
+        Project project;
+        // A folder where the file should go: nothing can replace it.
+        QVERIFY(QDir(project.file(QString())).mkdir(QStringLiteral("P.qa.xml")));
+
+        QVERIFY(!project.save());
+
+        const QString path = project.file(QStringLiteral("P.qa.xml"));
+        QVERIFY(project.progress.errors.contains(
+            QStringLiteral("Could not write file [%1].").arg(path)));
+        QCOMPARE(project.navigator.getSaveReport().last(),
+            QStringLiteral("Error(s) saving Project %1 !").arg(project.file(QStringLiteral("P.pfs"))));
+    }
+
     // A property database that was copied beside the new project file but does not open there
     // fails the step and the save, with the reason in the project's progress.
     void propertyDatabaseThatDoesNotReopenIsReported()
