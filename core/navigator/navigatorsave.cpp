@@ -25,6 +25,8 @@
 
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/selectionsetfiles.h>
+#include <domainGeometry3D/selectionsettree.h>
 
 #include <model/metadata.h>
 
@@ -238,6 +240,12 @@ bool NavigatorProject::writeGeometryProjectSteps(const QString& folder)
         *getDomainGeometry()->getProject(), folder);
     reportSavingResult(setsStatus);
     failed |= setsStatus < 1;
+    // The files of sets that are gone; one left behind does not fail the save.
+    getDomainGeometry()
+        ->getProject()
+        ->getSelectionSets()
+        .getFiles()
+        .removeOrphanSelectionSetFiles();
     failed |= writeObjectRelationsStep(folder) < 1;
     appendSavingText(tr("Writing Geometry Config") + continued);
     int configStatus = 0;

@@ -216,6 +216,21 @@ private slots:
         QVERIFY(QFile::exists(project.file(QStringLiteral("Bridge(2).velmar.zr2"))));
     }
 
+    // The set files of selection sets that are gone leave the project's set folder; other
+    // files there stay.
+    void saveRemovesFilesOfGoneSelectionSets()
+    {
+        Project project;
+        const QString orphan = project.root.writeFile(QStringLiteral("project/P.set/4711.set.xml"),
+            "<container name=\"gone\"/>");
+        const QString other = project.root.writeFile(QStringLiteral("project/P.set/notes.txt"), "x");
+
+        QVERIFY(project.save());
+
+        QVERIFY(!QFile::exists(orphan));
+        QVERIFY(QFile::exists(other));
+    }
+
     // The object checks have no line of their own; a file that cannot be written fails the
     // save all the same.
     void unwritableObjectChecksFailTheSave()
