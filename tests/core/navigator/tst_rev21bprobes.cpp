@@ -167,6 +167,36 @@ private slots:
         }
     }
 
+    // Saving onto the project's own file keeps the former property-program files as backups;
+    // saving under another name leaves them alone.
+    void propertyProgramFilesGetBackups_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("backedUp");
+        QTest::newRow("own file") << QStringLiteral("P.pfs") << true;
+        QTest::newRow("other file") << QStringLiteral("Q.pfs") << false;
+    }
+    void propertyProgramFilesGetBackups()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, backedUp);
+        Project project;
+        QVERIFY(project.save());
+        for (const char* suffix : {".prg.xml", ".prgAP.xml"})
+            project.root.writeFile(QStringLiteral("project/P") + QLatin1String(suffix), "former");
+
+        QVERIFY(project.save(target));
+
+        for (const char* suffix : {".prg.xml", ".prgAP.xml"}) {
+            QFile backup(project.file(QStringLiteral("P%1.bak").arg(QLatin1String(suffix))));
+            QCOMPARE(backup.exists(), backedUp);
+            if (backedUp) {
+                QVERIFY(backup.open(QIODevice::ReadOnly));
+                QCOMPARE(backup.readAll(), QByteArray("former"));
+            }
+        }
+    }
+
     // Models and schedules kept in the server database get the highlighted note line, with
     // long names cut to 50 characters.
     void databaseModelsGetTheNoteLine()
