@@ -621,9 +621,10 @@ private:
     // --- end of viewpoints ---
     // --- saving ---
     QString askProjectFile();
-    // The geometry block: selection sets and the geometry configuration; false when one
-    // failed.
-    bool writeGeometryProjectSteps(const QString& folder);
+    // The geometry block: selection sets, scripts, relations and the geometry configuration.
+    // A failure sets failed; the block's mark reads "ERRORS" when failed is set, also by an
+    // earlier step.
+    void writeGeometryProjectSteps(const QString& folder, bool& failed);
     // The saving dialog's progress, or none.
     basic::IProgress* savingProgress() const;
     // Above 0 OK, below 0 errors, 0 leaves the line open.

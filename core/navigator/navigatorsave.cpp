@@ -143,7 +143,7 @@ bool NavigatorProject::saveProjectWait(
         setSavingPrefix(QString());
     }
 
-    failed |= !writeGeometryProjectSteps(folder);
+    writeGeometryProjectSteps(folder, failed);
     writeScheduleSteps(folder, failed);
     failed |= writeTopViewsFile(base + QStringLiteral(".tv.xml")) < 0;
     writeScheduleProjectFiles(folder, failed);
@@ -230,9 +230,8 @@ int NavigatorProject::writeDefaultModelFile(const QString& folder, const QString
     return -1;
 }
 
-bool NavigatorProject::writeGeometryProjectSteps(const QString& folder)
+void NavigatorProject::writeGeometryProjectSteps(const QString& folder, bool& failed)
 {
-    bool failed = false;
     addSavingLine(tr("Writing Geometry Project") + QStringLiteral(" ... <br>"));
     setSavingPrefix(QStringLiteral("... "));
     appendSavingText(tr("Writing Selection Sets") + continued);
@@ -257,7 +256,6 @@ bool NavigatorProject::writeGeometryProjectSteps(const QString& folder)
     else
         reportSavingOk();
     setSavingPrefix(QString());
-    return !failed;
 }
 
 basic::IProgress* NavigatorProject::savingProgress() const

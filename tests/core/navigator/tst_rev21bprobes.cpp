@@ -197,6 +197,49 @@ private slots:
         }
     }
 
+    // A failure early in the save marks the geometry block, each schedule and the activities
+    // block with errors, even though their own files were written; the later steps still run.
+    void earlyFailureMarksTheLaterBlocks_data()
+    {
+        QTest::addColumn<bool>("blocked");
+        QTest::newRow("default model blocked") << true;
+        QTest::newRow("all written") << false;
+    }
+    void earlyFailureMarksTheLaterBlocks()
+    {
+        QFETCH(bool, blocked);
+        Project project;
+        auto* schedule = new domainActivities::TaskModel(QStringLiteral("s"), QStringLiteral("S"));
+        schedule->getMetaData().setExportFileName(QStringLiteral("/p/Plan.mpp"));
+        schedule->getMetaData().setModified();
+        project.navigator.getDomainActivities()->getProject()->addModel(schedule);
+        if (blocked)
+            QVERIFY(QDir(project.file(QString())).mkdir(QStringLiteral("P.velmar.zrixml")));
+
+        QCOMPARE(project.save(), !blocked);
+
+        const QStringList& report = project.navigator.getSaveReport();
+        // The line of the text with the marks that follow it, up to the next line of text.
+        const auto marked = [&report](const QString& begin) {
+            int at = 0;
+            while (at < report.size() && !report.at(at).startsWith(begin))
+                ++at;
+            QString text = at < report.size() ? report.at(at) : QString();
+            for (++at; at < report.size() && report.at(at) == QLatin1String("ERRORS"); ++at)
+                text += QLatin1Char(' ') + report.at(at);
+            return text;
+        };
+        for (const QString& begin : {QStringLiteral("Writing Geometry Config"),
+                 QStringLiteral("Writing Relations [Plan.tsmap]"),
+                 QStringLiteral("Writing Activities Config")}) {
+            const QString line = marked(begin);
+            QVERIFY2(!line.isEmpty(), qPrintable(begin));
+            QVERIFY2(line.contains(QLatin1String("ERRORS")) == blocked, qPrintable(line));
+        }
+        QVERIFY(QFile::exists(project.file(QStringLiteral("Plan.tsxml"))));
+        QVERIFY(QFile::exists(project.file(QStringLiteral("P.pfs"))));
+    }
+
     // Models and schedules kept in the server database get the highlighted note line, with
     // long names cut to 50 characters.
     void databaseModelsGetTheNoteLine()
