@@ -21,6 +21,7 @@
 #include <xqtgl/xqglpainter.h>
 #include <xqtgl/xqglwidget.h>
 
+#include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 
@@ -238,6 +239,39 @@ private slots:
         }
         QVERIFY(QFile::exists(project.file(QStringLiteral("Plan.tsxml"))));
         QVERIFY(QFile::exists(project.file(QStringLiteral("P.pfs"))));
+    }
+
+    // A file of an early, a middle or a late step that cannot be written marks its line and
+    // the save, and every later step still runs.
+    void failingStepLetsTheLaterStepsRun_data()
+    {
+        QTest::addColumn<QString>("blocked");
+        QTest::addColumn<QString>("failedLine");
+        QTest::newRow("colour schemes")
+            << QStringLiteral("P.cs.xml") << QStringLiteral("Writing color schemes to file [");
+        QTest::newRow("selection sets")
+            << QStringLiteral("P.setGEO.xml") << QStringLiteral("Writing Selection Sets ... ");
+        QTest::newRow("property types")
+            << QStringLiteral("P.ptype.xml") << QStringLiteral("Writing Property Types ... ");
+    }
+    void failingStepLetsTheLaterStepsRun()
+    {
+        QFETCH(QString, blocked);
+        QFETCH(QString, failedLine);
+        Project project;
+        project.geometry()->getColorSchemeModel().setModified(true);
+        // A folder where the file should go: nothing can replace it.
+        QVERIFY(QDir(project.file(QString())).mkdir(blocked));
+
+        QVERIFY(!project.save());
+
+        const QStringList& report = project.navigator.getSaveReport();
+        const QString line = testSupport::saveReportLine(project.navigator, failedLine);
+        QVERIFY2(line.endsWith(QLatin1String("ERRORS")), qPrintable(line));
+        QVERIFY(report.contains(QStringLiteral("Writing WebForms Config ... OK")));
+        QVERIFY(report.contains(QStringLiteral("Writing project data file [P.pfs] ... OK")));
+        QCOMPARE(report.last(),
+            QStringLiteral("Error(s) saving Project %1 !").arg(project.file(QStringLiteral("P.pfs"))));
     }
 
     // Models and schedules kept in the server database get the highlighted note line, with
