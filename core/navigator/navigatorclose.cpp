@@ -85,7 +85,7 @@ int NavigatorProject::askSaveOnClose()
     if (answer == velmarCoreGui::SaveProjectDialog::Save) {
         // A project without a file asks for one; cancelling that keeps the project open as a
         // cancel of the prompt does.
-        const QString target = fileName.isEmpty() ? askProjectFile() : fileName;
+        const QString target = fileName.isEmpty() ? askSaveAsFile() : fileName;
         if (target.isEmpty())
             return 2;
         if (!saveBeforeClose(target)) {

@@ -620,7 +620,8 @@ private:
     std::unique_ptr<ViewPointModel> m_viewPointModel;
     // --- end of viewpoints ---
     // --- saving ---
-    QString askProjectFile();
+    // The save-as file dialog, started in the last save-as folder; empty when cancelled.
+    QString askSaveAsFile();
     // The geometry block: selection sets, scripts, relations and the geometry configuration.
     // A failure sets failed; the block's mark reads "ERRORS" when failed is set, also by an
     // earlier step.

@@ -30,8 +30,6 @@
 
 #include <model/metadata.h>
 
-#include <basicGui/promptservice.h>
-
 #include <basic/identifiers.h>
 
 #include <QDir>
@@ -60,15 +58,9 @@ void NavigatorProject::saveProjectWait(int msecs, bool emitSavedAgain, bool show
     saveProjectWait(msecs, emitSavedAgain, showDialog, getProjectInfo().getFileName());
 }
 
-QString NavigatorProject::askProjectFile()
-{
-    return basicGui::prompts().saveFileName(nullptr, tr("Save Project As"),
-        getProjectInfo().getProjectDirectory(), tr("Project (*.pfs)"));
-}
-
 bool NavigatorProject::saveBeforeClose(const QString& projectFile)
 {
-    const QString file = projectFile.isEmpty() ? askProjectFile() : projectFile;
+    const QString file = projectFile.isEmpty() ? askSaveAsFile() : projectFile;
     return !file.isEmpty() && saveProjectWait(3000, true, true, file);
 }
 

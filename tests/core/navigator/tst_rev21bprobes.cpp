@@ -241,6 +241,47 @@ private slots:
         QVERIFY(QFile::exists(project.file(QStringLiteral("P.pfs"))));
     }
 
+    // Saving in place with the saving dialog announces the project again once the dialog is
+    // gone; without the dialog it is announced once and nothing is shown. A project without a
+    // file asks for one, and writes nothing when that is cancelled.
+    void savingInPlace_data()
+    {
+        QTest::addColumn<bool>("withDialog");
+        QTest::addColumn<bool>("hasFile");
+        QTest::addColumn<int>("savedSignals");
+        QTest::addColumn<QStringList>("prompts");
+        QTest::newRow("dialog") << true << true << 2 << QStringList {QString()};
+        QTest::newRow("no dialog") << false << true << 1 << QStringList();
+        QTest::newRow("no file")
+            << true << false << 0 << QStringList {QStringLiteral("Save Project")};
+    }
+    void savingInPlace()
+    {
+        QFETCH(bool, withDialog);
+        QFETCH(bool, hasFile);
+        QFETCH(int, savedSignals);
+        QFETCH(QStringList, prompts);
+        Project project;
+        if (hasFile) {
+            domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
+            info.setFileName(project.file(QStringLiteral("P.pfs")));
+            project.navigator.setProjectInfo(info);
+        }
+        project.prompts.enqueue(hasFile ? QVariant(true) : QVariant(QString()));
+        QSignalSpy saved(&project.navigator, &domainBim::BimProject::projectSaved);
+
+        if (withDialog)
+            project.navigator.saveProject();
+        else
+            project.navigator.saveProjectNoDialog();
+
+        QCOMPARE(saved.count(), savedSignals);
+        QCOMPARE(project.prompts.askedTitles().size(), prompts.size());
+        if (!prompts.isEmpty() && !prompts.first().isEmpty())
+            QCOMPARE(project.prompts.askedTitles(), prompts);
+        QCOMPARE(QFile::exists(project.file(QStringLiteral("P.pfs"))), hasFile);
+    }
+
     // A file of an early, a middle or a late step that cannot be written marks its line and
     // the save, and every later step still runs.
     void failingStepLetsTheLaterStepsRun_data()
@@ -418,6 +459,9 @@ private slots:
 
         QCOMPARE(saved.count(), savedSignals);
         QCOMPARE(project.prompts.askedTitles().size(), 2);
+        // The file is asked for with the dialog of saving as.
+        if (!hasFile)
+            QCOMPARE(project.prompts.askedTitles().at(1), QStringLiteral("Save Project"));
         QCOMPARE(project.prompts.pendingAnswers(), 0);
         QCOMPARE(project.prompts.unexpectedPrompts(), 0);
         QCOMPARE(project.navigator.getDomainGeometry()->getProject()->getModels().isEmpty(),
