@@ -125,7 +125,8 @@ private slots:
         project.addModel(QStringLiteral("/imports/Bridge.ifc"));
         QVERIFY(project.save());
         const QStringList expected {QStringLiteral("Preparing data ... OK"),
-            QStringLiteral("Writing color schemes ... "), QStringLiteral("Writing View Points ... "),
+            QStringLiteral("Writing color schemes ... "),
+            QStringLiteral("Writing View Points ... "),
             QStringLiteral("Writing Project Model to File [P.velmar.zrixml] ... OK"),
             QStringLiteral("Writing Geometry Model List ..."),
             QStringLiteral("Writing Geometry Project ... "),
@@ -252,8 +253,8 @@ private slots:
         QTest::addColumn<QStringList>("prompts");
         QTest::newRow("dialog") << true << true << 2 << QStringList {QString()};
         QTest::newRow("no dialog") << false << true << 1 << QStringList();
-        QTest::newRow("no file")
-            << true << false << 0 << QStringList {QStringLiteral("Save Project")};
+        QTest::newRow("no file") << true << false << 0
+                                 << QStringList {QStringLiteral("Save Project")};
     }
     void savingInPlace()
     {
@@ -312,7 +313,8 @@ private slots:
         QVERIFY(report.contains(QStringLiteral("Writing WebForms Config ... OK")));
         QVERIFY(report.contains(QStringLiteral("Writing project data file [P.pfs] ... OK")));
         QCOMPARE(report.last(),
-            QStringLiteral("Error(s) saving Project %1 !").arg(project.file(QStringLiteral("P.pfs"))));
+            QStringLiteral("Error(s) saving Project %1 !")
+                .arg(project.file(QStringLiteral("P.pfs"))));
     }
 
     // Models and schedules kept in the server database get the highlighted note line, with
@@ -342,8 +344,8 @@ private slots:
                      QStringLiteral("<font color=\"#a1c057\">Writing Model [%1] to DB </font>... ")
                          .arg(shown)),
             qPrintable(html));
-        QVERIFY2(html.contains(
-                     QStringLiteral("<font color=\"#a1c057\">Writing Model [S.tsdb] to DB </font>")),
+        QVERIFY2(html.contains(QStringLiteral(
+                     "<font color=\"#a1c057\">Writing Model [S.tsdb] to DB </font>")),
             qPrintable(html));
         // The server database stores no models.
         QVERIFY(html.contains(QStringLiteral("ERRORS")));
@@ -369,9 +371,10 @@ private slots:
     void saveRemovesFilesOfGoneSelectionSets()
     {
         Project project;
-        const QString orphan = project.root.writeFile(QStringLiteral("project/P.set/4711.set.xml"),
-            "<container name=\"gone\"/>");
-        const QString other = project.root.writeFile(QStringLiteral("project/P.set/notes.txt"), "x");
+        const QString orphan = project.root.writeFile(
+            QStringLiteral("project/P.set/4711.set.xml"), "<container name=\"gone\"/>");
+        const QString other
+            = project.root.writeFile(QStringLiteral("project/P.set/notes.txt"), "x");
 
         QVERIFY(project.save());
 
@@ -393,7 +396,8 @@ private slots:
         QVERIFY(project.progress.errors.contains(
             QStringLiteral("Could not write file [%1].").arg(path)));
         QCOMPARE(project.navigator.getSaveReport().last(),
-            QStringLiteral("Error(s) saving Project %1 !").arg(project.file(QStringLiteral("P.pfs"))));
+            QStringLiteral("Error(s) saving Project %1 !")
+                .arg(project.file(QStringLiteral("P.pfs"))));
     }
 
     // A property database that was copied beside the new project file but does not open there
@@ -423,7 +427,8 @@ private slots:
                                  .arg(project.file(QStringLiteral("Q.db"))))
                      .isEmpty());
         QCOMPARE(project.navigator.getSaveReport().last(),
-            QStringLiteral("Error(s) saving Project %1 !").arg(project.file(QStringLiteral("Q.pfs"))));
+            QStringLiteral("Error(s) saving Project %1 !")
+                .arg(project.file(QStringLiteral("Q.pfs"))));
         QVERIFY(!database->isOpen());
     }
 
@@ -464,8 +469,8 @@ private slots:
             QCOMPARE(project.prompts.askedTitles().at(1), QStringLiteral("Save Project"));
         QCOMPARE(project.prompts.pendingAnswers(), 0);
         QCOMPARE(project.prompts.unexpectedPrompts(), 0);
-        QCOMPARE(project.navigator.getDomainGeometry()->getProject()->getModels().isEmpty(),
-            closed);
+        QCOMPARE(
+            project.navigator.getDomainGeometry()->getProject()->getModels().isEmpty(), closed);
     }
 
     // Closing leaves nothing of the project behind for the next one: no object checks, no
@@ -498,8 +503,8 @@ private slots:
         Project project;
         QVERIFY(project.save());
         const QString projectFile = project.file(QStringLiteral("P.pfs"));
-        const QString session = velmarCore::NavigatorProject::sessionFolder(projectFile)
-            + QStringLiteral("/vp.xml");
+        const QString session
+            = velmarCore::NavigatorProject::sessionFolder(projectFile) + QStringLiteral("/vp.xml");
         QVERIFY(QFile::remove(session));
 
         QVERIFY(project.navigator.closeProject(false));
