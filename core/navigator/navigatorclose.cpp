@@ -16,6 +16,9 @@
 
 #include <domainDB/databasemodel.h>
 
+#include <domainQA/attributecheckmodel.h>
+
+#include <xqtgl/measureitemspainter.h>
 #include <xqtgl/xqglwidget.h>
 
 #include <viewpoints/viewpointmodel.h>
@@ -81,10 +84,17 @@ int NavigatorProject::askSaveOnClose()
         return 2;
 
     const int answer = dialog.resultCode();
-    if (answer == velmarCoreGui::SaveProjectDialog::Save && !saveBeforeClose(fileName)) {
-        basicGui::warning(
-            nullptr, tr("Save Project"), tr("The project could not be saved and stays open."));
-        return 2;
+    if (answer == velmarCoreGui::SaveProjectDialog::Save) {
+        // A project without a file asks for one; cancelling that keeps the project open as a
+        // cancel of the prompt does.
+        const QString target = fileName.isEmpty() ? askSaveAsFile() : fileName;
+        if (target.isEmpty())
+            return 2;
+        if (!saveBeforeClose(target)) {
+            basicGui::warning(
+                nullptr, tr("Save Project"), tr("The project could not be saved and stays open."));
+            return 2;
+        }
     }
     const bool answered = answer == velmarCoreGui::SaveProjectDialog::Save
         || answer == velmarCoreGui::SaveProjectDialog::DoNotSave;
@@ -115,6 +125,11 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
         view->setPaintingSuppressed(true);
     }
     resetToolNavigationMode();
+    // The user's view of the project is kept also when the project itself was not saved.
+    if (!closedInfo.fileName.isEmpty()) {
+        progressMessage(tr("Writing Session Data [%1]... ").arg(closedInfo.fileName));
+        writeSessionData(closedInfo.fileName);
+    }
     removeOverlayPainters();
 
     itClear();
@@ -127,8 +142,9 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
     m_webFormsManager.clearProjectBookmarks();
     m_commentDocumentsModel->clear();
     m_scriptingModel.clear();
-    getLinkTypeModel().clear();
     getAutomationProject()->clear();
+    // The next project's save would otherwise write this project's checks.
+    getAttributeCheckModel()->clear();
     getPackBookmarkModel()->clear();
     m_pinModel.reset();
     m_boxModel.reset();
@@ -139,6 +155,7 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
         if (code < 0)
             progressError(message);
     }
+    getLinkTypeModel().clear();
     m_viewPointModel->clearViewpoints();
     m_viewPointModel->setModified(false);
 
@@ -147,6 +164,11 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
         const QList<xqtgl::xQGLPainter*> painters = view->getPainters();
         for (xqtgl::xQGLPainter* painter : painters)
             view->removePainter(painter);
+    }
+    discardCoordsTransformationMarkers();
+    if (view) {
+        if (xqtgl::MeasureItemsPainter* measured = view->getMeasureItemsPainter())
+            measured->clear();
         view->deleteAllAnimations();
         view->getCamera().setEye(closedEye);
     }
@@ -158,9 +180,9 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
     finishResetAll();
 
     getDataProviderREST()->clear();
+    clearTopViews();
     setProjectInfo(domainBim::NavigatorProjectInfo());
     m_messageFiles.clear();
-    clearTopViews();
 
     if (view) {
         view->setPaintingSuppressed(false);

@@ -12,6 +12,7 @@
 #include <model/metadata.h>
 #include <navigator/topview.h>
 
+#include <persistence/persistencedomainconfig.h>
 #include <persistence/persistencedomainfiles.h>
 
 #include <xqtglData/clippingoptions.h>
@@ -465,7 +466,7 @@ public:
     // Writes a changed geometry model into the folder, its container transformations undone
     // for the time of the write; status 1 written, 2 up to date, -1 failed (the model stays
     // changed), 0 without a model or folder.
-    int writeGeometryModel(domainGeometry3D::Model* model, const QString& folder, int index);
+    int writeGeometryModelStep(domainGeometry3D::Model* model, const QString& folder, int index);
     // The object-to-object links of the geometry domain (".objMap.xml"), written whole, and
     // handed to the open server database; status 1 or -1.
     int writeObjectRelationsFile(const QString& fileName);
@@ -488,6 +489,9 @@ public:
     // files' status, or the programs' when that is below 1; 0 without a domain.
     int writeDomainProject(
         domainBim::DomainBase* domain, const QString& folder, basic::IProgress* progress);
+    // The documents domain and its configuration into the folder of the project file, outside
+    // a save: the domain's status (see writeDomainProject); 0 when the project has no file.
+    int saveDocumentsConfig();
     // The colour-scheme file when the colour schemes changed: 1 written, 2 up to date (the file
     // stays as it is), -1 failed (the schemes stay changed).
     int writeColorSchemesFile(const QString& path);
@@ -742,10 +746,12 @@ private:
         = std::make_unique<CommentDocumentsModel>();
     // --- end of notes ---
     // --- saving ---
-    QString askProjectFile();
-    // The geometry block: selection sets and the geometry configuration; false when one
-    // failed.
-    bool writeGeometryProjectSteps(const QString& folder);
+    // The save-as file dialog, started in the last save-as folder; empty when cancelled.
+    QString askSaveAsFile();
+    // The geometry block: selection sets, scripts, relations and the geometry configuration.
+    // A failure sets failed; the block's mark reads "ERRORS" when failed is set, also by an
+    // earlier step.
+    void writeGeometryProjectSteps(const QString& folder, bool& failed);
     // The saving dialog's progress, or none.
     basic::IProgress* savingProgress() const;
     // Above 0 OK, below 0 errors, 0 leaves the line open.
@@ -855,6 +861,11 @@ private:
     // when one failed.
     bool writeLockedObjectsStep(const QString& base);
     bool writeDomainProjectSteps(const QString& folder);
+    // The domain's project files, then its configuration on a line of its own; answers the
+    // domain's status and sets failed when either write failed.
+    int writeDomainWithConfig(domainBim::DomainBase* domain,
+        domainBim::PersistenceDomainConfig::Domain config, const QString& configLine,
+        const QString& folder, bool& failed);
     // The types, process components, bill of quantities, model check and clash detection.
     bool writeDomainGroupSteps(const QString& folder);
     bool writeResourcesSteps(const QString& folder);

@@ -25,10 +25,10 @@
 
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/selectionsetfiles.h>
+#include <domainGeometry3D/selectionsettree.h>
 
 #include <model/metadata.h>
-
-#include <basicGui/promptservice.h>
 
 #include <basic/identifiers.h>
 
@@ -58,16 +58,10 @@ void NavigatorProject::saveProjectWait(int msecs, bool emitSavedAgain, bool show
     saveProjectWait(msecs, emitSavedAgain, showDialog, getProjectInfo().getFileName());
 }
 
-QString NavigatorProject::askProjectFile()
-{
-    return basicGui::prompts().saveFileName(nullptr, tr("Save Project As"),
-        getProjectInfo().getProjectDirectory(), tr("Project (*.pfs)"));
-}
-
 bool NavigatorProject::saveBeforeClose(const QString& projectFile)
 {
-    const QString file = projectFile.isEmpty() ? askProjectFile() : projectFile;
-    return !file.isEmpty() && saveProjectWait(3000, false, true, file);
+    const QString file = projectFile.isEmpty() ? askSaveAsFile() : projectFile;
+    return !file.isEmpty() && saveProjectWait(3000, true, true, file);
 }
 
 bool NavigatorProject::saveProjectWait(
@@ -114,10 +108,9 @@ bool NavigatorProject::saveProjectWait(
     bool failed = saveProjectDatabase(target) < 0;
     info.setFileName(target.absoluteFilePath());
     setProjectInfo(info);
-    failed |= !saveViewpointsStep(folder, name);
-
     const QString base = folder + QLatin1Char('/') + name;
     failed |= writeColorSchemesFile(base + QStringLiteral(".cs.xml")) < 0;
+    failed |= !saveViewpointsStep(folder, name);
 
     // The model files come first, each written whole, so that the project data file never
     // names a file that could not be written in its new form.
@@ -136,13 +129,13 @@ bool NavigatorProject::saveProjectWait(
         setSavingPrefix(continued.trimmed() + QLatin1Char(' '));
         for (int index = 0; index < models.size(); ++index) {
             progressMessage(tr("Handle model ..."));
-            failed |= writeGeometryModel(models.at(index), folder, index) < 1;
+            failed |= writeGeometryModelStep(models.at(index), folder, index) < 1;
         }
         progressSetPrefix(QString());
         setSavingPrefix(QString());
     }
 
-    failed |= !writeGeometryProjectSteps(folder);
+    writeGeometryProjectSteps(folder, failed);
     writeScheduleSteps(folder, failed);
     failed |= writeTopViewsFile(base + QStringLiteral(".tv.xml")) < 0;
     failed |= !writeNotesStep(target);
@@ -230,9 +223,8 @@ int NavigatorProject::writeDefaultModelFile(const QString& folder, const QString
     return -1;
 }
 
-bool NavigatorProject::writeGeometryProjectSteps(const QString& folder)
+void NavigatorProject::writeGeometryProjectSteps(const QString& folder, bool& failed)
 {
-    bool failed = false;
     addSavingLine(tr("Writing Geometry Project") + QStringLiteral(" ... <br>"));
     setSavingPrefix(QStringLiteral("... "));
     appendSavingText(tr("Writing Selection Sets") + continued);
@@ -240,6 +232,12 @@ bool NavigatorProject::writeGeometryProjectSteps(const QString& folder)
         *getDomainGeometry()->getProject(), folder);
     reportSavingResult(setsStatus);
     failed |= setsStatus < 1;
+    // The files of sets that are gone; one left behind does not fail the save.
+    getDomainGeometry()
+        ->getProject()
+        ->getSelectionSets()
+        .getFiles()
+        .removeOrphanSelectionSetFiles();
     failed |= writeObjectRelationsStep(folder) < 1;
     appendSavingText(tr("Writing Geometry Config") + continued);
     int configStatus = 0;
@@ -251,7 +249,6 @@ bool NavigatorProject::writeGeometryProjectSteps(const QString& folder)
     else
         reportSavingOk();
     setSavingPrefix(QString());
-    return !failed;
 }
 
 basic::IProgress* NavigatorProject::savingProgress() const

@@ -72,19 +72,24 @@ const QString& NavigatorProject::getLastSaveAsFolder()
     return rememberedSaveAsFolder();
 }
 
-void NavigatorProject::saveProjectAs()
+QString NavigatorProject::askSaveAsFile()
 {
     QString& folder = rememberedSaveAsFolder();
     if (folder.isEmpty())
         folder = getAppConfig().getDefaultProjectDir() + QLatin1Char('/') + getProjectName();
-    const QString file = basicGui::prompts().saveFileName(
+    return basicGui::prompts().saveFileName(
         nullptr, tr("Save Project"), folder, tr("VELMAR Project (*.pfs)"));
+}
+
+void NavigatorProject::saveProjectAs()
+{
+    const QString file = askSaveAsFile();
     if (file.isEmpty())
         return;
     int status = 0;
     saveProjectAs(file, status);
     if (status > 0)
-        folder = QFileInfo(file).absolutePath();
+        rememberedSaveAsFolder() = QFileInfo(file).absolutePath();
 }
 
 void NavigatorProject::saveProjectAs(const QString& fileName, int& status)

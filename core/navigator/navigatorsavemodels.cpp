@@ -127,7 +127,13 @@ void NavigatorProject::assignModelFileNames()
                          .completeBaseName()
                          .toLower());
     datamodelZri::ZriWriterBinary binary(geometry);
-    for (domainGeometry3D::Model* model : geometryModelsToSave()) {
+    // Models with a stored name claim it first, so that a model new to the project never takes
+    // the file of one saved before, wherever it stands in the list.
+    QList<domainGeometry3D::Model*> models;
+    QList<domainGeometry3D::Model*> unnamed;
+    for (domainGeometry3D::Model* model : geometryModelsToSave())
+        (model->getMetaData().getProjectFileName().isEmpty() ? unnamed : models).append(model);
+    for (domainGeometry3D::Model* model : models + unnamed) {
         model::MetaData& metaData = model->getMetaData();
         QString suffix = QStringLiteral("zrixml");
         if (keepsServerStorage(metaData))
@@ -189,7 +195,7 @@ void NavigatorProject::assignBoqFileNames()
     }
 }
 
-int NavigatorProject::writeGeometryModel(
+int NavigatorProject::writeGeometryModelStep(
     domainGeometry3D::Model* model, const QString& folder, int index)
 {
     if (!model || folder.isEmpty())
@@ -208,7 +214,7 @@ int NavigatorProject::writeGeometryModel(
     }
     int status = model::PersistenceUpToDate;
     if (metaData.getProjectStorageKind() == model::MetaData::StorageDatabase) {
-        appendSavingText(
+        appendSavingNote(
             tr("Writing Model [%1] to DB").arg(shownModelName(metaData.getProjectFileName()))
             + continued);
         setSavingPrefix(QString());
@@ -315,7 +321,7 @@ int NavigatorProject::writeScheduleFile(
     model::MetaData& metaData = schedule->getMetaData();
     int status = model::PersistenceUpToDate;
     if (metaData.getProjectStorageKind() == model::MetaData::StorageDatabase) {
-        appendSavingText(
+        appendSavingNote(
             tr("Writing Model [%1] to DB").arg(shownModelName(metaData.getProjectFileName()))
             + QLatin1Char(' '));
         basic::ErrorCode result;
@@ -444,7 +450,7 @@ int NavigatorProject::writeObjectRelationsStep(const QString& folder)
 void NavigatorProject::writeScheduleSteps(const QString& folder, bool& failed)
 {
     const QString prefix = continued.trimmed() + QLatin1Char(' ');
-    addSavingLine(tr("Writing Schedule List"));
+    addSavingLine(tr("Writing Schedule List") + continued);
     setSavingPrefix(prefix);
     domainActivities::ActivityProject* activities = getDomainActivities()->getProject();
     const QList<domainActivities::TaskModel*> models = schedules(activities);

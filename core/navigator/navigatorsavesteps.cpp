@@ -229,29 +229,45 @@ bool NavigatorProject::writeLockedObjectsStep(const QString& base)
     return status > 0;
 }
 
+int NavigatorProject::writeDomainWithConfig(domainBim::DomainBase* domain,
+    domainBim::PersistenceDomainConfig::Domain config, const QString& configLine,
+    const QString& folder, bool& failed)
+{
+    const int status = writeDomainProject(domain, folder, savingProgress());
+    failed |= status < 0;
+    setSavingPrefix(QStringLiteral("... "));
+    appendSavingText(configLine + continued);
+    int configStatus = 0;
+    domainBim::PersistenceDomainConfig::writeConfig(
+        *this, config, folder, savingProgress(), configStatus);
+    reportSavingCode(configStatus);
+    failed |= configStatus < 0;
+    setSavingPrefix(QString());
+    return status;
+}
+
 bool NavigatorProject::writeDomainProjectSteps(const QString& folder)
 {
-    using Config = domainBim::PersistenceDomainConfig;
+    using Domain = domainBim::PersistenceDomainConfig::Domain;
     bool failed = false;
-    const QList<QPair<domainBim::DomainBase*, QString>> domains {
-        {getDomainBuildingStructure(), tr("Writing Building Structure Config")},
-        {getDomainDocuments(), tr("Writing Documents Config")}};
-    for (const auto& [domain, configLine] : domains) {
-        failed |= writeDomainProject(domain, folder, savingProgress()) < 0;
-        setSavingPrefix(QStringLiteral("... "));
-        appendSavingText(configLine + continued);
-        int status = 0;
-        Config::writeConfig(*this,
-            domain == getDomainDocuments() ? Config::Domain::Documents
-                                           : Config::Domain::BuildingStructure,
-            folder, savingProgress(), status);
-        reportSavingCode(status);
-        failed |= status < 0;
-        setSavingPrefix(QString());
-    }
+    writeDomainWithConfig(getDomainBuildingStructure(), Domain::BuildingStructure,
+        tr("Writing Building Structure Config"), folder, failed);
+    writeDomainWithConfig(
+        getDomainDocuments(), Domain::Documents, tr("Writing Documents Config"), folder, failed);
     if (getDomainQto())
         failed |= writeDomainProject(getDomainQto(), folder, savingProgress()) < 0;
     return !failed;
+}
+
+int NavigatorProject::saveDocumentsConfig()
+{
+    const QString projectFile = getProjectInfo().getFileName();
+    if (projectFile.isEmpty())
+        return 0;
+    bool failed = false;
+    return writeDomainWithConfig(getDomainDocuments(),
+        domainBim::PersistenceDomainConfig::Domain::Documents, tr("Writing Documents Config"),
+        QFileInfo(projectFile).absolutePath(), failed);
 }
 
 bool NavigatorProject::writeDomainGroup(const DomainGroupStep& group, const QString& folder)
@@ -308,7 +324,13 @@ bool NavigatorProject::writeDomainGroupSteps(const QString& folder)
     bool failed = false;
     for (const DomainGroupStep& group : groups)
         failed |= !writeDomainGroup(group, folder);
-    writeAttributeChecks(folder + QLatin1Char('/') + getProjectName() + QStringLiteral(".qa.xml"));
+    // The checks have no line of their own; only a failure shows.
+    const QString checksPath
+        = folder + QLatin1Char('/') + getProjectName() + QStringLiteral(".qa.xml");
+    if (!writeAttributeChecks(checksPath)) {
+        progressError(tr("Could not write file [%1].").arg(checksPath));
+        failed = true;
+    }
     failed |= !writeDomainGroup(
         {tr("Writing Clash Detection"), tr("Writing Clash Detection Project"),
             tr("Writing Clash Detection Config"), Domain::ClashDetection,

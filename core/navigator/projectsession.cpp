@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -76,13 +77,17 @@ bool NavigatorProject::writeSessionData(const QString& projectFileName)
     ids.reserve(visible.size());
     for (const model::Element* element : qAsConst(visible))
         ids.append(element->getID());
-    // The same view gives the same file.
+    // The same view gives the same file: the identifiers in order, numbered from 1. Sorted
+    // first, the table is built in one pass.
     std::sort(ids.begin(), ids.end());
-    model::IdIndexMapper mapper;
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    QMap<QString, int> indexes;
     QStringList numbers;
     numbers.reserve(ids.size());
-    for (const QString& id : qAsConst(ids))
-        numbers.append(QString::number(mapper.getIndex(id)));
+    for (int index = 0; index < ids.size(); ++index) {
+        indexes.insert(indexes.cend(), ids.at(index), index + 1);
+        numbers.append(QString::number(index + 1));
+    }
 
     QSaveFile file(folder + QLatin1Char('/') + ViewpointFileName);
     if (!file.open(QIODevice::WriteOnly)) {
@@ -96,7 +101,7 @@ bool NavigatorProject::writeSessionData(const QString& projectFileName)
     writer.writeStartElement(QStringLiteral("vpList"));
     writer.writeAttribute(QStringLiteral("xmlns:xsi"), basic::xmlSchemaInstanceNamespace());
     xqtgl::writeViewpointList({&viewpoint}, &writer);
-    mapper.writeIdMapping(writer);
+    model::writeIdMapping(writer, indexes);
     writer.writeStartElement(QStringLiteral("vptVEList"));
     writer.writeStartElement(QStringLiteral("vptVE"));
     writer.writeAttribute(QStringLiteral("refID"), viewpoint.id);

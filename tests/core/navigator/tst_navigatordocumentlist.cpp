@@ -575,6 +575,9 @@ private slots:
         QFETCH(int, saves);
         ProjectFolder project;
         project.prompts.enqueue(answer);
+        // The project has no file yet: saving asks for one first.
+        if (saves > 0)
+            project.prompts.enqueue(project.root.filePath(QStringLiteral("P.pfs")));
         if (!saveSucceeds)
             project.prompts.enqueue(int(QMessageBox::Ok));
         project.navigator.saveSucceeds = saveSucceeds;
