@@ -71,14 +71,14 @@ struct Project
     {
         navigator.setApplicationConfig(&config);
         navigator.setProgress(&progress);
-        navigator.setViewWidget(view.get());
+        navigator.setGLWidget(view.get());
         QDir(root.path()).mkpath(QStringLiteral("project"));
         geometry()->setDefaultModel(new domainGeometry3D::Model(basic::createId()));
     }
     ~Project()
     {
         navigator.closeProject(false);
-        navigator.setViewWidget(nullptr);
+        navigator.setGLWidget(nullptr);
         navigator.removeProgress(&progress);
     }
 
