@@ -7,6 +7,9 @@
 #include <domainBim/navigatorprojectinfo.h>
 #include <domainBim/projectlifecycleinfo.h>
 
+#include <basic/mathutils.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 
@@ -104,17 +107,41 @@ private slots:
     void cancelledClosingChangesNothing()
     {
         NewProjectFixture project;
-        project.navigator.newProject(project.options(QString(), QStringLiteral("First")));
+        project.navigator.newProject(
+            project.options(QStringLiteral("First"), QStringLiteral("First")));
         const QString id = project.navigator.getProjectId();
+        const int asked = project.prompts.askedTitles().size();
         QSignalSpy starting(&project.navigator, &domainBim::BimProject::projectAboutToBeCreated);
         auto options = project.options(QStringLiteral("Tower"), QStringLiteral("Tower"));
         options.askBeforeClosing = true;
         project.prompts.enqueue(false);
         project.navigator.newProject(options);
-        QCOMPARE(project.prompts.askedTitles().size(), 1);
+        QCOMPARE(project.prompts.askedTitles().size(), asked + 1);
         QCOMPARE(starting.count(), 0);
         QCOMPARE(project.navigator.getProjectId(), id);
         QVERIFY(!QFileInfo::exists(project.root.filePath(QStringLiteral("Tower"))));
+    }
+
+    // The built-in default model brings the origin marker, placed two units off the origin, which
+    // then follows the turns of the project.
+    void defaultModelCarriesTheOriginMarker()
+    {
+        NewProjectFixture project;
+        velmarCore::NewProjectOptions options = project.options(QString(), QString());
+        options.parentFolder.clear();
+        project.navigator.newProject(options);
+        domainGeometry3D::Model* model
+            = project.navigator.getDomainGeometry()->getProject()->getDefaultModel();
+        QVERIFY(model);
+        domainGeometry3D::GeometricContainer* marker = model->getContainerById(QStringLiteral("RC1"));
+        QVERIFY(marker);
+        QCOMPARE(marker->getChildren().size(), 3);
+        QCOMPARE(model->getTransformation(marker).translation, geometry3D::Point(2, 2, 0));
+
+        project.navigator.rotateOriginMarker(basic::degToRad(90.0));
+        const geometry3D::STR turned = model->getTransformation(marker);
+        QCOMPARE(turned.translation, geometry3D::Point(2, 2, 0));
+        QVERIFY(qAbs(qAbs(turned.rotation[0][1]) - 1.0) < 1e-9);
     }
 
     void projectWithFolderIsSavedAndOpened()
