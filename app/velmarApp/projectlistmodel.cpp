@@ -136,8 +136,8 @@ void ProjectListModel::addProject(const QString& entry)
 {
     const QStringList parts = entry.split(EntrySeparator);
     const QString path = parts.value(0);
-    const QDateTime time = parts.size() > 1 ? QDateTime::fromString(parts.at(1), Qt::ISODate)
-                                            : QDateTime();
+    const QDateTime time
+        = parts.size() > 1 ? QDateTime::fromString(parts.at(1), Qt::ISODate) : QDateTime();
 
     const int row = findPath(path);
     if (row >= 0) {
@@ -233,7 +233,8 @@ int ProjectListModel::findPath(const QString& path) const
 QString ProjectListModel::positionText(const ProjectListItem& item) const
 {
     const domainGeometry::LocationData& location = item.location;
-    if (location.latitude() <= 0.0 || s_currentLatitude <= 0.0 || location.modelRange.points.isEmpty())
+    if (location.latitude() <= 0.0 || s_currentLatitude <= 0.0
+        || location.modelRange.points.isEmpty())
         return QStringLiteral(" ");
     if (location.outlineContains(s_currentLatitude, s_currentLongitude))
         return QStringLiteral(

@@ -36,8 +36,7 @@ class ProjectListModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum Roles
-    {
+    enum Roles {
         // The short description, or the file's complete base name without one; at most 35
         // characters, a longer text shortened in the middle.
         NameRole = 33,
@@ -51,12 +50,7 @@ public:
         PositionRole = 36
     };
 
-    enum SortColumn
-    {
-        SortByName = 0,
-        SortByLastOpened = 1,
-        SortByDistance = 2
-    };
+    enum SortColumn { SortByName = 0, SortByLastOpened = 1, SortByDistance = 2 };
 
     explicit ProjectListModel(QObject* parent = nullptr);
     ~ProjectListModel() override;

@@ -74,7 +74,8 @@ private slots:
     void entriesKeepTheLatestTimePerPath()
     {
         ProjectListModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(
+            &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         model.addProject(QStringLiteral("/p/A.pfs##2020-01-02T10:00:00"));
         model.addProject(QStringLiteral("/p/A.pfs##2019-05-05T09:00:00"));
         QCOMPARE(model.rowCount(), 1);
@@ -132,8 +133,8 @@ private slots:
     {
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("40 characters") << QString(20, 'a') + QString(20, 'b')
-                                       << QString(15, 'a') + " ... " + QString(15, 'b');
+        QTest::newRow("40 characters")
+            << QString(20, 'a') + QString(20, 'b') << QString(15, 'a') + " ... " + QString(15, 'b');
         QTest::newRow("35 characters") << QString(35, 'n') << QString(35, 'n');
         QTest::newRow("no description") << QString() << QStringLiteral("Bridge");
     }
@@ -145,8 +146,7 @@ private slots:
         ProjectListModel model;
         model.addProject(projects.project(QStringLiteral("Bridge.pfs"), description));
         QCOMPARE(row(model, 0, ProjectListModel::NameRole), expected);
-        QCOMPARE(row(model, 0, ProjectListModel::PathRole),
-            projects.folder.path());
+        QCOMPARE(row(model, 0, ProjectListModel::PathRole), projects.folder.path());
     }
 
     void missingProjectShowsItsFileNameAndFolder()
@@ -168,8 +168,8 @@ private slots:
         QTest::addColumn<bool>("withOutline");
         QTest::addColumn<double>("currentLatitude");
         QTest::addColumn<QString>("expected");
-        const QString inside
-            = QStringLiteral("<b><font color=\"#0f0\">YOUR POSITION IS WITHIN THIS MODEL</font></b>");
+        const QString inside = QStringLiteral(
+            "<b><font color=\"#0f0\">YOUR POSITION IS WITHIN THIS MODEL</font></b>");
         QTest::newRow("no current position") << OriginLatitude << true << 0.0 << " ";
         QTest::newRow("inside") << OriginLatitude << true << OriginLatitude << inside;
         QTest::newRow("outside") << OriginLatitude << true << NorthLatitude
@@ -240,7 +240,8 @@ private slots:
         ProjectListModel model;
         QStringList entries;
         for (int i = 0; i < 200; ++i)
-            entries << QStringLiteral("/p/%1/Same.pfs##2020-01-01T00:00:00").arg(i, 3, 10, QChar('0'));
+            entries
+                << QStringLiteral("/p/%1/Same.pfs##2020-01-01T00:00:00").arg(i, 3, 10, QChar('0'));
         model.addProjects(entries);
         for (int order : {0, 1}) {
             for (int sortColumn : {0, 1, 2}) {
@@ -267,8 +268,8 @@ private slots:
     void rowSlots()
     {
         ProjectListModel model;
-        model.addProjects({QStringLiteral("/p/A.pfs"), QStringLiteral("/p/B.pfs"),
-            QStringLiteral("/p/C.pfs")});
+        model.addProjects(
+            {QStringLiteral("/p/A.pfs"), QStringLiteral("/p/B.pfs"), QStringLiteral("/p/C.pfs")});
         QSignalSpy open(&model, &ProjectListModel::sigOpenProject);
         QSignalSpy show(&model, &ProjectListModel::sigShowProjectInfo);
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
