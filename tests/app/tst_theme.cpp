@@ -13,6 +13,9 @@ class TestTheme : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { m_startFolder = QDir::currentPath(); }
+    void cleanup() { QDir::setCurrent(m_startFolder); }
+
     void controlStyleWithoutHoverLacksOnlyTheHoverRule()
     {
         const QString hoverRule = QStringLiteral(
@@ -27,7 +30,6 @@ private slots:
 
     void qmlPagesAreReadBelowTheWorkingDirectory()
     {
-        const QString previous = QDir::currentPath();
         testSupport::TempFolder withPages;
         withPages.writeFile(
             QStringLiteral("Resources/LastProjects - orange.qml"), "import QtQuick 2.0\nItem {}\n");
@@ -46,8 +48,10 @@ private slots:
             QQmlComponent missing(&otherEngine, QUrl(url));
             QVERIFY(missing.isError());
         }
-        QDir::setCurrent(previous);
     }
+
+private:
+    QString m_startFolder;
 };
 
 VELMAR_TEST(TestTheme)
