@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QQuickImageProvider>
+
+namespace xqtgl {
+class xQGLView;
+class xQGLViewModel;
+class xQGLWidget;
+} // namespace xqtgl
+
+// The list behind the viewpoint page: row r is the viewpoint at position r of the project's
+// viewpoint model. Neither the viewpoint model nor the 3D view is owned; both are set by the
+// owner, who also resets the list whenever the viewpoint model resets. The list emits no row
+// changes of its own.
+class ViewpointListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Roles {
+        NameRole = 33,
+        // The whole annotation, the part after "-----" included.
+        CommentRole = 34
+    };
+
+    ViewpointListModel();
+
+    void setViewpointModel(xqtgl::xQGLViewModel* viewpointModel);
+    xqtgl::xQGLViewModel* viewpointModel() const { return m_viewpointModel; }
+    void setView(xqtgl::xQGLWidget* view);
+    // The row last shown; -1 for none.
+    int currentIndex() const { return m_currentIndex; }
+
+    // The viewpoint model's rows; 0 without one.
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // An invalid variant for a row outside the viewpoints, any other role, or without a
+    // viewpoint model.
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    // The viewpoint of a row; null outside the list or without a viewpoint model.
+    xqtgl::xQGLView* viewpoint(int row) const;
+
+    // Removes the current viewpoint from the viewpoint model (which deletes it) and resets
+    // the list; nothing without a current viewpoint. The current index stays, so it stands
+    // for the viewpoint that followed, or for none after the last one.
+    void deleteCurrentViewpoint();
+
+public slots:
+    void modelReset();
+    // Makes the row current and shows its viewpoint in the 3D view. A negative row, a row
+    // past the viewpoints, or a missing view or viewpoint model leaves no row current and
+    // shows nothing.
+    void showViewpoint(int row);
+
+private:
+    xqtgl::xQGLViewModel* m_viewpointModel = nullptr;
+    xqtgl::xQGLWidget* m_view = nullptr;
+    int m_currentIndex = -1;
+};
+
+// The preview pictures of the viewpoint page, asked for as "image://vp/<row>". The row is read
+// as a decimal number, a text that is none reading as row 0; a row outside the list gives an
+// empty pixmap. A preview is scaled to 100 pixels high, unsmoothed.
+class ImageProvider : public QQuickImageProvider
+{
+public:
+    // The list is not owned.
+    explicit ImageProvider(const ViewpointListModel* list);
+
+    QPixmap requestPixmap(const QString& id, QSize* size, const QSize& requestedSize) override;
+
+private:
+    const ViewpointListModel* m_list;
+};

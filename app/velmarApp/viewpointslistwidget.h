@@ -1,0 +1,25 @@
+#pragma once
+
+#include "ui_viewpointslistwidget.h"
+
+#include <QWidget>
+
+class QQuickImageProvider;
+
+// The viewpoint page of the side panel: the QML list of the project's viewpoints above the
+// buttons "+" (save the current view as a viewpoint) and "-" (delete the current one), which
+// the main window connects through the form.
+class ViewpointsListWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ViewpointsListWidget(
+        QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+
+    // Registers the provider of the preview pictures under the id "vp"; the view's engine
+    // takes it over and deletes it when the provider is removed or the engine ends.
+    void setImageProvider(QQuickImageProvider* provider);
+
+    Ui::ViewpointsListWidget ui;
+};

@@ -1,0 +1,218 @@
+#include "../view3d/stubviewmodel.h"
+
+#include <velmarApp/viewpointlistmodel.h>
+#include <velmarApp/viewpointslistwidget.h>
+
+#include <xqtgl/xqglview.h>
+#include <xqtgl/xqglwidget.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+xqtgl::xQGLView* newViewpoint(const QString& name)
+{
+    auto* viewpoint = new xqtgl::xQGLView(name, QStringLiteral("tester"), QDateTime());
+    viewpoint->name = name;
+    return viewpoint;
+}
+
+// Three viewpoints: "A" with a 200 × 50 thumbnail, "B" with a 100 × 200 large thumbnail (and a
+// small one) and an annotation with a long part, "C" without pictures.
+struct ViewpointFixture
+{
+    ViewpointFixture()
+    {
+        xqtgl::xQGLView* a = newViewpoint(QStringLiteral("A"));
+        a->setThumbnail(filled(200, 50), false);
+        xqtgl::xQGLView* b = newViewpoint(QStringLiteral("B"));
+        b->setThumbnail(filled(20, 20), false);
+        b->setLargeThumbnail(filled(100, 200));
+        b->setAnnotation(QStringLiteral("short-----long part"));
+        model.addViewpoint(1, a);
+        model.addViewpoint(1, b);
+        model.addViewpoint(1, newViewpoint(QStringLiteral("C")));
+        list.setViewpointModel(&model);
+        list.setView(&view);
+    }
+
+    static QPixmap filled(int width, int height)
+    {
+        QPixmap pixmap(width, height);
+        pixmap.fill(Qt::red);
+        return pixmap;
+    }
+
+    QStringList names() const
+    {
+        QStringList texts;
+        for (int r = 0; r < list.rowCount(); ++r)
+            texts << list.data(list.index(r), ViewpointListModel::NameRole).toString();
+        return texts;
+    }
+
+    StubViewModel model;
+    xqtgl::xQGLWidget view;
+    ViewpointListModel list;
+};
+
+} // namespace
+
+class TestViewpointList : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software); }
+    void init() { testSupport::resetSingletons(); }
+
+    void rowsFollowTheViewpointModel()
+    {
+        ViewpointListModel empty;
+        QCOMPARE(empty.rowCount(), 0);
+        QVERIFY(!empty.data(empty.index(0), ViewpointListModel::NameRole).isValid());
+
+        ViewpointFixture fixture;
+        QAbstractItemModelTester tester(
+            &fixture.list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(fixture.names(), QStringList({"A", "B", "C"}));
+        const ViewpointListModel& list = fixture.list;
+        QCOMPARE(list.data(list.index(1), ViewpointListModel::CommentRole).toString(),
+            QStringLiteral("short-----long part"));
+        QVERIFY(!list.data(list.index(1), 35).isValid());
+        QVERIFY(!list.data(QModelIndex(), ViewpointListModel::NameRole).isValid());
+    }
+
+    void showViewpoint_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("withView");
+        QTest::addColumn<bool>("withViewpoints");
+        QTest::addColumn<int>("current");
+        QTest::newRow("row 1") << 1 << true << true << 1;
+        QTest::newRow("negative") << -1 << true << true << -1;
+        QTest::newRow("past the end") << 3 << true << true << -1;
+        QTest::newRow("no view") << 1 << false << true << -1;
+        QTest::newRow("no viewpoint model") << 1 << true << false << -1;
+    }
+    void showViewpoint()
+    {
+        QFETCH(int, row);
+        QFETCH(bool, withView);
+        QFETCH(bool, withViewpoints);
+        QFETCH(int, current);
+        ViewpointFixture fixture;
+        fixture.list.showViewpoint(0);
+        if (!withView)
+            fixture.list.setView(nullptr);
+        if (!withViewpoints)
+            fixture.list.setViewpointModel(nullptr);
+        QSignalSpy activated(&fixture.view, &xqtgl::xQGLWidget::viewpointActivated);
+        fixture.list.showViewpoint(row);
+        QCOMPARE(fixture.list.currentIndex(), current);
+        QCOMPARE(activated.count(), current < 0 ? 0 : 1);
+        if (current >= 0)
+            QCOMPARE(activated.at(0).at(0).value<xqtgl::xQGLView*>(), fixture.list.viewpoint(row));
+    }
+
+    void deleteCurrentViewpoint()
+    {
+        ViewpointFixture fixture;
+        ViewpointListModel& list = fixture.list;
+        list.deleteCurrentViewpoint();
+        QCOMPARE(fixture.names(), QStringList({"A", "B", "C"}));
+
+        QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+        list.showViewpoint(1);
+        list.deleteCurrentViewpoint();
+        QCOMPARE(fixture.names(), QStringList({"A", "C"}));
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(list.currentIndex(), 1);
+        list.deleteCurrentViewpoint();
+        QCOMPARE(fixture.names(), QStringList({"A"}));
+        QCOMPARE(list.currentIndex(), 1);
+        list.deleteCurrentViewpoint();
+        QCOMPARE(fixture.names(), QStringList({"A"}));
+    }
+
+    void previews_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("0") << "0" << QSize(400, 100);
+        QTest::newRow("large thumbnail first") << "1" << QSize(50, 100);
+        QTest::newRow("not a number") << "x" << QSize(400, 100);
+        QTest::newRow("no picture") << "2" << QSize();
+        QTest::newRow("negative") << "-1" << QSize();
+        QTest::newRow("row count") << "3" << QSize();
+    }
+    void previews()
+    {
+        QFETCH(QString, id);
+        QFETCH(QSize, size);
+        ViewpointFixture fixture;
+        ImageProvider provider(&fixture.list);
+        QSize reported;
+        const QPixmap preview = provider.requestPixmap(id, &reported, QSize(10, 10));
+        QCOMPARE(preview.isNull(), !size.isValid());
+        if (size.isValid())
+            QCOMPARE(preview.size(), size);
+    }
+
+    void providerServesThePage()
+    {
+        ViewpointFixture fixture;
+        ViewpointsListWidget widget;
+        auto* provider = new ImageProvider(&fixture.list);
+        widget.setImageProvider(provider);
+        QCOMPARE(
+            widget.ui.declarativeView->engine()->imageProvider(QStringLiteral("vp")), provider);
+    }
+
+    void pageShowsTheViewpointsAndTapsShowThem()
+    {
+        const QString previous = QDir::currentPath();
+        testSupport::TempFolder pages;
+        QFile page(QStringLiteral(":/velmarZenta/Resources/viewpointlist - orange.qml"));
+        QVERIFY(page.open(QIODevice::ReadOnly));
+        pages.writeFile(QStringLiteral("Resources/viewpointlist - orange.qml"), page.readAll());
+        QVERIFY(QDir::setCurrent(pages.path()));
+
+        ViewpointFixture fixture;
+        ViewpointsListWidget widget;
+        QQuickWidget* view = widget.ui.declarativeView;
+        view->rootContext()->setContextProperty(QStringLiteral("myModel"), &fixture.list);
+        // Without the preview pictures: Qt's software scene graph keeps pictures of providers
+        // beyond the engine's end. The provider is tried on its own above.
+        view->setSource(QUrl(QStringLiteral("file:Resources/viewpointlist - orange.qml")));
+        QDir::setCurrent(previous);
+        QCOMPARE(view->status(), QQuickWidget::Ready);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+
+        QSignalSpy activated(&fixture.view, &xqtgl::xQGLWidget::viewpointActivated);
+        // Entries are 150 pixels high below a margin of 5, and start 30 pixels from the left.
+        QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(60, 5 + 150 + 75));
+        QCOMPARE(fixture.list.currentIndex(), 1);
+        QCOMPARE(activated.count(), 1);
+        QCOMPARE(view->rootObject()
+                     ->findChild<QQuickItem*>(QStringLiteral("listView"))
+                     ->property("count")
+                     .toInt(),
+            3);
+    }
+};
+
+VELMAR_TEST(TestViewpointList)
+
+#include "tst_viewpointlist.moc"
