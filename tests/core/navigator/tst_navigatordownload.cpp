@@ -1,3 +1,5 @@
+#include "testwebserver.h"
+
 #include <navigator/navigatorproject.h>
 
 #include <navigator/openprojectfromurlwidget.h>
@@ -25,87 +27,14 @@
 
 namespace {
 
-// The raw answer of a web server that closes the connection after it.
+using testSupport::DownloadNavigator;
+using testSupport::TestWebServer;
+
 QByteArray answer(const QByteArray& status, const QByteArray& body,
     const QByteArray& headers = QByteArray(), int announcedLength = -1)
 {
-    const int length = announcedLength < 0 ? body.size() : announcedLength;
-    return QByteArrayLiteral("HTTP/1.1 ") + status + QByteArrayLiteral("\r\nContent-Length: ")
-        + QByteArray::number(length) + QByteArrayLiteral("\r\nConnection: close\r\n") + headers
-        + QByteArrayLiteral("\r\n") + body;
+    return testSupport::httpAnswer(status, body, headers, announcedLength);
 }
-
-// A web server on 127.0.0.1 that answers every request through a function of the request's
-// head. The answer can be held back from a given byte until release().
-class TestWebServer : public QTcpServer
-{
-public:
-    TestWebServer() { listen(QHostAddress::LocalHost); }
-
-    QUrl url(const QString& path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
-    }
-
-    std::function<QByteArray(const QByteArray&)> respond;
-    int holdFrom = -1;
-    QList<QByteArray> requests;
-
-    void release()
-    {
-        if (!m_held)
-            return;
-        m_held->write(m_rest);
-        m_held->disconnectFromHost();
-        m_held = nullptr;
-    }
-
-protected:
-    void incomingConnection(qintptr handle) override
-    {
-        auto* socket = new QTcpSocket(this);
-        socket->setSocketDescriptor(handle);
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QIODevice::readyRead, this, [this, socket, buffer] {
-            *buffer += socket->readAll();
-            const int end = buffer->indexOf("\r\n\r\n");
-            if (end < 0)
-                return;
-            const QByteArray head = buffer->left(end);
-            buffer->clear();
-            requests << head;
-            const QByteArray data = respond(head);
-            if (holdFrom >= 0 && holdFrom < data.size()) {
-                socket->write(data.left(holdFrom));
-                m_rest = data.mid(holdFrom);
-                m_held = socket;
-                return;
-            }
-            socket->write(data);
-            socket->disconnectFromHost();
-        });
-    }
-
-private:
-    QPointer<QTcpSocket> m_held;
-    QByteArray m_rest;
-};
-
-// The navigator that records the files handed to the opening instead of opening them.
-class DownloadNavigator : public velmarCore::NavigatorProject
-{
-public:
-    basic::ErrorCode readProjectFile(
-        const QString& fileName, model::OpenProjectOptions options) override
-    {
-        opened << fileName;
-        openedOptions << options;
-        return basic::ErrorCode(1, QString());
-    }
-
-    QStringList opened;
-    QList<model::OpenProjectOptions> openedOptions;
-};
 
 struct DownloadFixture
 {

@@ -1,4 +1,5 @@
 #include "testnavigator.h"
+#include "testwebserver.h"
 
 #include <navigator/packbookmarks.h>
 
@@ -100,112 +101,13 @@ struct PackFixture
     }
 };
 
-// A web server on 127.0.0.1 that speaks TLS with a self-signed certificate and answers every
-// request through a function of the request's head.
-class TlsTestServer : public QTcpServer
-{
-public:
-    TlsTestServer()
-    {
-        QFile certificate(testSupport::dataPath(QStringLiteral("tls/selfsigned.crt")));
-        QFile key(testSupport::dataPath(QStringLiteral("tls/selfsigned.key")));
-        if (certificate.open(QIODevice::ReadOnly) && key.open(QIODevice::ReadOnly)) {
-            m_certificate = QSslCertificate(certificate.readAll());
-            m_key = QSslKey(key.readAll(), QSsl::Rsa);
-        }
-        listen(QHostAddress::LocalHost);
-    }
-
-    bool isReady() const { return !m_certificate.isNull() && !m_key.isNull() && isListening(); }
-    QUrl url(const QString& path) const
-    {
-        return QUrl(QStringLiteral("https://127.0.0.1:%1%2").arg(serverPort()).arg(path));
-    }
-
-    std::function<QByteArray(const QByteArray&)> respond;
-    QList<QByteArray> requests;
-
-protected:
-    void incomingConnection(qintptr handle) override
-    {
-        auto* socket = new QSslSocket(this);
-        if (!socket->setSocketDescriptor(handle)) {
-            delete socket;
-            return;
-        }
-        socket->setLocalCertificate(m_certificate);
-        socket->setPrivateKey(m_key);
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QIODevice::readyRead, this, [this, socket, buffer] {
-            *buffer += socket->readAll();
-            const int end = buffer->indexOf("\r\n\r\n");
-            if (end < 0)
-                return;
-            const QByteArray head = buffer->left(end);
-            buffer->clear();
-            requests << head;
-            socket->write(respond(head));
-            socket->disconnectFromHost();
-        });
-        socket->startServerEncryption();
-    }
-
-private:
-    QSslCertificate m_certificate;
-    QSslKey m_key;
-};
-
-// A plain web server on 127.0.0.1.
-class PlainTestServer : public QTcpServer
-{
-public:
-    PlainTestServer() { listen(QHostAddress::LocalHost); }
-    QUrl url(const QString& path) const
-    {
-        return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(serverPort()).arg(path));
-    }
-
-    std::function<QByteArray(const QByteArray&)> respond;
-    QList<QByteArray> requests;
-
-protected:
-    void incomingConnection(qintptr handle) override
-    {
-        auto* socket = new QTcpSocket(this);
-        socket->setSocketDescriptor(handle);
-        auto buffer = std::make_shared<QByteArray>();
-        connect(socket, &QIODevice::readyRead, this, [this, socket, buffer] {
-            *buffer += socket->readAll();
-            const int end = buffer->indexOf("\r\n\r\n");
-            if (end < 0)
-                return;
-            const QByteArray head = buffer->left(end);
-            buffer->clear();
-            requests << head;
-            socket->write(respond(head));
-            socket->disconnectFromHost();
-        });
-    }
-};
+using testSupport::DownloadNavigator;
+using testSupport::TestWebServer;
 
 QByteArray answer(const QByteArray& body, const QByteArray& headers = QByteArray())
 {
-    return QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Length: ")
-        + QByteArray::number(body.size()) + QByteArrayLiteral("\r\nConnection: close\r\n") + headers
-        + QByteArrayLiteral("\r\n") + body;
+    return testSupport::httpAnswer(QByteArrayLiteral("200 OK"), body, headers);
 }
-
-// The navigator that records the files handed to the opening instead of opening them.
-class DownloadNavigator : public velmarCore::NavigatorProject
-{
-public:
-    basic::ErrorCode readProjectFile(const QString& fileName, model::OpenProjectOptions) override
-    {
-        opened << fileName;
-        return basic::ErrorCode(1, QString());
-    }
-    QStringList opened;
-};
 
 struct DownloadFixture
 {
@@ -511,7 +413,8 @@ private slots:
         if (!QSslSocket::supportsSsl())
             QSKIP("No TLS support in this Qt.");
         DownloadFixture fixture;
-        TlsTestServer server;
+        testSupport::TlsTestServer server(testSupport::dataPath(QStringLiteral("tls/selfsigned.crt")),
+            testSupport::dataPath(QStringLiteral("tls/selfsigned.key")));
         QVERIFY(server.isReady());
         server.respond = [](const QByteArray&) { return answer("secure project"); };
         fixture.prompts.enqueue(int(accepted ? QMessageBox::Yes : QMessageBox::No));
@@ -539,7 +442,7 @@ private slots:
     void cookiesServeTheNextDownload()
     {
         DownloadFixture fixture;
-        PlainTestServer server;
+        TestWebServer server;
         server.respond = [](const QByteArray& head) {
             if (head.startsWith("GET /first"))
                 return answer("first", "Set-Cookie: session=42; Path=/\r\n");
