@@ -5,6 +5,8 @@
 #include "schema.h"
 #include "steplexer.h"
 
+#include <algorithm>
+
 namespace IfcParse {
 
 IfcEntity::IfcEntity(IfcFile* file, size_t record, unsigned int id, int type)
@@ -178,18 +180,17 @@ std::vector<IfcEntity*> IfcEntity::getInverse(std::string_view name) const
     if (!file_->inversesBuilt_)
         file_->buildInverses();
     std::vector<IfcEntity*> result;
-    const std::uint32_t begin = file_->inverseStart_[record_];
-    const std::uint32_t end = file_->inverseStart_[record_ + 1];
+    const auto& refs = file_->inverseRefs_;
+    auto it = std::lower_bound(refs.begin(), refs.end(), record_,
+                               [](const IfcFile::InverseRef& ref, size_t record) { return ref.target < record; });
     long last = -1;
-    for (std::uint32_t i = begin; i < end; ++i) {
-        const IfcFile::InverseRef& ref = file_->inverseRefs_[i];
-        if (static_cast<int>(ref.attribute) != inverse->attribute || static_cast<long>(ref.source) == last)
+    for (; it != refs.end() && it->target == record_; ++it) {
+        if (static_cast<int>(it->attribute) != inverse->attribute || static_cast<long>(it->source) == last)
             continue;
-        const int sourceType = file_->records_[ref.source].type;
-        if (!Schema::isSubtypeOf(sourceType, inverse->entity))
+        if (!Schema::isSubtypeOf(file_->records_[it->source].type, inverse->entity))
             continue;
-        last = static_cast<long>(ref.source);
-        result.push_back(file_->entityAt(ref.source));
+        last = static_cast<long>(it->source);
+        result.push_back(file_->entityAt(it->source));
     }
     return result;
 }

@@ -11,11 +11,68 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <sys/mman.h>
 
 namespace IfcParse {
 namespace {
 
 constexpr int progressInterval = 1000;
+constexpr size_t recentTypeSlots = 512;
+
+size_t typeSlot(std::string_view name)
+{
+    const size_t n = name.size();
+    if (n == 0)
+        return 0;
+    const auto c = [&](size_t i) { return static_cast<unsigned char>(name[i]); };
+    return (n * 31 + c(n - 1) * 7 + c(n / 2) * 13 + c(n * 3 / 4)) & (recentTypeSlots - 1);
+}
+
+// The references (#n) written in the given top-level attributes of a checked parameter list,
+// in order; strings are passed over.
+template<typename Found>
+void forEachReference(std::string_view text, const std::vector<int>& attributes, Found found)
+{
+    int depth = 0;
+    int attribute = 0;
+    bool wanted = false;
+    const auto isWanted = [&](int index) {
+        return std::find(attributes.begin(), attributes.end(), index) != attributes.end();
+    };
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\'') {
+            size_t from = i + 1;
+            while (true) {
+                const size_t close = text.find('\'', from);
+                if (close == std::string_view::npos)
+                    return;
+                if (close + 1 < text.size() && text[close + 1] == '\'') {
+                    from = close + 2; // a doubled quote inside the string
+                    continue;
+                }
+                i = close;
+                break;
+            }
+        } else if (c == '(') {
+            if (++depth == 1)
+                wanted = isWanted(0);
+        } else if (c == ')') {
+            --depth;
+        } else if (c == ',' && depth == 1) {
+            wanted = isWanted(++attribute);
+        } else if (c == '#' && wanted) {
+            unsigned long long id = 0;
+            size_t j = i + 1;
+            while (j < text.size() && text[j] >= '0' && text[j] <= '9' && id <= 0xFFFFFFFFull)
+                id = id * 10 + static_cast<unsigned>(text[j++] - '0');
+            if (j > i + 1 && id <= 0xFFFFFFFFull)
+                found(attribute, static_cast<unsigned int>(id));
+            i = j - 1;
+        }
+    }
+}
 
 std::string upper(std::string_view text)
 {
@@ -83,16 +140,20 @@ void IfcFile::clear()
 {
     entities_.clear();
     records_.clear();
+    records_.shrink_to_fit();
     byType_.assign(static_cast<size_t>(Schema::entityCount()), {});
     unknownNames_.clear();
     byUnknownType_.clear();
     typeCache_.clear();
+    recentTypes_.assign(recentTypeSlots, CachedType());
     denseIds_.clear();
     sparseIds_.clear();
     inversesBuilt_ = false;
-    inverseStart_.clear();
     inverseRefs_.clear();
     schemaName_.clear();
+    if (mapping_)
+        munmap(mapping_, static_cast<size_t>(size_));
+    mapping_ = nullptr;
     data_ = nullptr;
     size_ = 0;
     file_.reset();
@@ -107,15 +168,19 @@ bool IfcFile::init(const std::string& path)
         file_.reset();
         return false;
     }
-    size_ = static_cast<std::uint64_t>(file_->size());
-    const uchar* mapped = size_ > 0 ? file_->map(0, file_->size()) : nullptr;
-    if (!mapped) {
-        Logger::message(Logger::Error, size_ > 0 ? "Unable to map file " + path : "Empty file " + path);
+    const std::uint64_t size = static_cast<std::uint64_t>(file_->size());
+    // Mapped whole and read ahead at once: the pass reads every byte.
+    void* mapped = size > 0 ? mmap(nullptr, static_cast<size_t>(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE,
+                                   file_->handle(), 0)
+                            : MAP_FAILED;
+    if (mapped == MAP_FAILED) {
+        Logger::message(Logger::Error, size > 0 ? "Unable to map file " + path : "Empty file " + path);
         file_.reset();
-        size_ = 0;
         return false;
     }
-    data_ = reinterpret_cast<const char*>(mapped);
+    mapping_ = mapped;
+    size_ = size;
+    data_ = static_cast<const char*>(mapped);
     const char* begin = data_;
     const char* end = data_ + size_;
     const char* p = begin;
@@ -124,6 +189,11 @@ bool IfcFile::init(const std::string& path)
         clear();
         return false;
     }
+    // At most one instance per semicolon: the records never move while the pass fills them.
+    size_t statements = 0;
+    for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, ';', static_cast<size_t>(end - q)))); ++q)
+        ++statements;
+    records_.reserve(statements);
     if (readHeader(p, end) && readData(p, end, begin)) {
         if (!isKeyword(p, end, "END-ISO-10303-21") || !isSemicolon(p, end))
             Logger::message(Logger::Warning, "The file does not end with END-ISO-10303-21;");
@@ -213,6 +283,8 @@ bool IfcFile::readData(const char*& p, const char* end, const char* begin)
         while (true) {
             step::InstanceText instance;
             step::ScanError error;
+            p = step::skipSpace(p, end);
+            const char* statement = p;
             const step::ReadResult result = step::readInstance(p, end, instance, error);
             if (result == step::ReadResult::EndOfSection)
                 break;
@@ -220,13 +292,7 @@ bool IfcFile::readData(const char*& p, const char* end, const char* begin)
                 reportUnreadable(error.at, error.what, begin, end);
                 return false;
             }
-            if (instance.parameters.size() > 0xFFFFFFFFu) {
-                reportUnreadable(instance.parameters.data(), "instance too long", begin, end);
-                return false;
-            }
-            addRecord(instance.id, typeOf(instance.type),
-                      static_cast<std::uint64_t>(instance.parameters.data() - begin),
-                      static_cast<std::uint32_t>(instance.parameters.size()));
+            addRecord(instance.id, typeOf(instance.type), static_cast<std::uint64_t>(statement - begin));
             if (progress_ && records_.size() % progressInterval == 0)
                 progress_->setProgress(static_cast<double>(p - begin) / static_cast<double>(size_));
         }
@@ -239,6 +305,16 @@ bool IfcFile::readData(const char*& p, const char* end, const char* begin)
 }
 
 int IfcFile::typeOf(std::string_view name)
+{
+    CachedType& slot = recentTypes_[typeSlot(name)];
+    if (slot.name && slot.length == name.size() && std::memcmp(slot.name, name.data(), name.size()) == 0)
+        return slot.type;
+    const int type = typeOfName(name);
+    slot = {name.data(), static_cast<std::uint32_t>(name.size()), type};
+    return type;
+}
+
+int IfcFile::typeOfName(std::string_view name)
 {
     auto cached = typeCache_.find(name);
     if (cached != typeCache_.end())
@@ -260,10 +336,10 @@ int IfcFile::typeOf(std::string_view name)
     return type;
 }
 
-void IfcFile::addRecord(unsigned int id, int type, std::uint64_t offset, std::uint32_t length)
+void IfcFile::addRecord(unsigned int id, int type, std::uint64_t offset)
 {
     const auto index = static_cast<std::uint32_t>(records_.size());
-    records_.push_back({id, type, offset, length});
+    records_.push_back({id, type, offset});
     if (type >= 0)
         byType_[static_cast<size_t>(type)].push_back(index);
     else
@@ -295,7 +371,6 @@ void IfcFile::buildIdIndex()
     for (std::uint32_t id : duplicates)
         Logger::message(Logger::Warning, "Instance #" + std::to_string(id)
                                              + " is defined more than once; the first definition is used");
-    entities_.resize(records_.size());
 }
 
 long IfcFile::recordOf(unsigned int id) const
@@ -311,7 +386,7 @@ long IfcFile::recordOf(unsigned int id) const
 
 IfcEntity* IfcFile::entityAt(size_t record)
 {
-    std::unique_ptr<IfcEntity>& entity = entities_[record];
+    std::unique_ptr<IfcEntity>& entity = entities_[static_cast<std::uint32_t>(record)];
     if (!entity) {
         const Record& r = records_[record];
         entity.reset(new IfcEntity(this, record, r.id, r.type >= 0 ? r.type : -1));
@@ -321,8 +396,13 @@ IfcEntity* IfcFile::entityAt(size_t record)
 
 std::string_view IfcFile::parameterText(size_t record) const
 {
-    const Record& r = records_[record];
-    return std::string_view(data_ + r.offset, r.length);
+    // The statement was checked by the pass; reading it again only finds its end.
+    const char* p = data_ + records_[record].offset;
+    step::InstanceText instance;
+    step::ScanError error;
+    if (step::readInstance(p, data_ + size_, instance, error) != step::ReadResult::Instance)
+        return std::string_view();
+    return instance.parameters;
 }
 
 std::string IfcFile::unknownName(const Record& record) const
@@ -399,51 +479,38 @@ std::vector<IfcEntity*> IfcFile::instances()
 void IfcFile::buildInverses()
 {
     const std::vector<std::vector<int>>& relevant = inverseAttributes();
-    struct Pending
-    {
-        std::uint32_t target;
-        InverseRef ref;
+    inverseRefs_.clear();
+    const auto add = [this](std::uint32_t source, int attribute, unsigned int id) {
+        const long target = recordOf(id);
+        if (target >= 0)
+            inverseRefs_.push_back({static_cast<std::uint32_t>(target), source, static_cast<std::uint32_t>(attribute)});
     };
-    std::vector<Pending> pending;
     std::vector<unsigned int> ids;
     for (std::uint32_t i = 0; i < records_.size(); ++i) {
         const Record& r = records_[i];
         if (r.type < 0 || relevant[static_cast<size_t>(r.type)].empty())
             continue;
-        std::vector<Argument> parsed;
-        const std::vector<Argument>* values = nullptr;
-        const IfcEntity* entity = entities_[i].get();
-        if (entity && entity->arguments_) {
-            values = entity->arguments_.get();
+        const std::vector<int>& attributes = relevant[static_cast<size_t>(r.type)];
+        auto entity = entities_.find(i);
+        if (entity != entities_.end() && entity->second->arguments_) {
+            // Changed in memory, or read already: from the values.
+            const std::vector<Argument>& values = *entity->second->arguments_;
+            for (int attribute : attributes) {
+                if (attribute >= static_cast<int>(values.size()))
+                    continue;
+                ids.clear();
+                collectReferences(values[static_cast<size_t>(attribute)], ids);
+                for (unsigned int id : ids)
+                    add(i, attribute, id);
+            }
         } else {
-            try {
-                parsed = step::parseParameterList(parameterText(i));
-            } catch (const IfcException&) {
-                continue;
-            }
-            values = &parsed;
-        }
-        for (int attribute : relevant[static_cast<size_t>(r.type)]) {
-            if (attribute >= static_cast<int>(values->size()))
-                continue;
-            ids.clear();
-            collectReferences((*values)[static_cast<size_t>(attribute)], ids);
-            for (unsigned int id : ids) {
-                const long target = recordOf(id);
-                if (target >= 0)
-                    pending.push_back({static_cast<std::uint32_t>(target), {i, static_cast<std::uint32_t>(attribute)}});
-            }
+            forEachReference(parameterText(i), attributes,
+                             [&](int attribute, unsigned int id) { add(i, attribute, id); });
         }
     }
-    inverseStart_.assign(records_.size() + 1, 0);
-    for (const Pending& p : pending)
-        ++inverseStart_[p.target + 1];
-    for (size_t i = 1; i < inverseStart_.size(); ++i)
-        inverseStart_[i] += inverseStart_[i - 1];
-    inverseRefs_.assign(pending.size(), {});
-    std::vector<std::uint32_t> fill(inverseStart_.begin(), inverseStart_.end() - 1);
-    for (const Pending& p : pending)
-        inverseRefs_[fill[p.target]++] = p.ref;
+    std::stable_sort(inverseRefs_.begin(), inverseRefs_.end(),
+                     [](const InverseRef& a, const InverseRef& b) { return a.target < b.target; });
+    inverseRefs_.shrink_to_fit();
     inversesBuilt_ = true;
 }
 

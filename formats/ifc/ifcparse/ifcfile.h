@@ -69,14 +69,22 @@ private:
     struct Record
     {
         unsigned int id;
-        int type; // schema type; below -1: unknown name number -(type + 2)
-        std::uint64_t offset; // of the parameter text
-        std::uint32_t length;
+        int type;             // schema type; below -1: unknown name number -(type + 2)
+        std::uint64_t offset; // of the statement
     };
+    // One reference of an attribute that an inverse attribute inverts: target is pointed at by
+    // attribute of source (record numbers).
     struct InverseRef
     {
+        std::uint32_t target;
         std::uint32_t source;
         std::uint32_t attribute;
+    };
+    struct CachedType
+    {
+        const char* name = nullptr;
+        std::uint32_t length = 0;
+        int type = -1;
     };
 
     void clear();
@@ -84,7 +92,8 @@ private:
     bool readData(const char*& p, const char* end, const char* begin);
     void reportUnreadable(const char* at, const std::string& what, const char* begin, const char* end);
     int typeOf(std::string_view name);
-    void addRecord(unsigned int id, int type, std::uint64_t offset, std::uint32_t length);
+    int typeOfName(std::string_view name);
+    void addRecord(unsigned int id, int type, std::uint64_t offset);
     void buildIdIndex();
     long recordOf(unsigned int id) const;
     IfcEntity* entityAt(size_t record);
@@ -96,22 +105,23 @@ private:
 
     basic::IProgress* progress_ = nullptr;
     std::unique_ptr<QFile> file_;
+    void* mapping_ = nullptr;
     const char* data_ = nullptr;
     std::uint64_t size_ = 0;
     std::string schemaName_;
 
     std::vector<Record> records_;
-    std::vector<std::unique_ptr<IfcEntity>> entities_;
+    std::unordered_map<std::uint32_t, std::unique_ptr<IfcEntity>> entities_; // by record, made on demand
     std::vector<std::vector<std::uint32_t>> byType_;
     std::vector<std::string> unknownNames_;
     std::vector<std::vector<std::uint32_t>> byUnknownType_;
     std::unordered_map<std::string_view, int> typeCache_;
+    std::vector<CachedType> recentTypes_; // direct-mapped in front of typeCache_
     std::vector<std::uint32_t> denseIds_; // id -> record + 1
     std::unordered_map<unsigned int, std::uint32_t> sparseIds_;
 
     bool inversesBuilt_ = false;
-    std::vector<std::uint32_t> inverseStart_;
-    std::vector<InverseRef> inverseRefs_;
+    std::vector<InverseRef> inverseRefs_; // by target, then in file order
 };
 
 } // namespace IfcParse

@@ -27,6 +27,39 @@ inline bool isHex(char c)
     return isDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f');
 }
 
+// The hot paths of the scan, inline here; the exported functions below call them.
+inline const char* blanksEnd(const char* p, const char* end)
+{
+    while (p < end) {
+        const char c = *p;
+        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
+            ++p;
+        } else if (c == '/' && p + 1 < end && p[1] == '*') {
+            const char* q = p + 2;
+            while (q + 1 < end && !(q[0] == '*' && q[1] == '/'))
+                ++q;
+            if (q + 1 >= end)
+                return end;
+            p = q + 2;
+        } else {
+            break;
+        }
+    }
+    return p;
+}
+
+inline const char* wordEnd(const char* p, const char* end)
+{
+    const char* q = p;
+    if (q < end && *q == '!')
+        ++q;
+    if (q >= end || !((*q >= 'A' && *q <= 'Z') || (*q >= 'a' && *q <= 'z')))
+        return p;
+    while (q < end && isKeywordChar(*q))
+        ++q;
+    return q;
+}
+
 // The end of the string whose opening quote is at p, behind its closing quote; null when the
 // text ends first.
 const char* stringEnd(const char* p, const char* end)
@@ -124,14 +157,7 @@ const char* simpleValueEnd(const char* p, const char* end, ScanError& error)
 
 const char* keywordEnd(const char* p, const char* end)
 {
-    const char* q = p;
-    if (q < end && *q == '!')
-        ++q;
-    if (q >= end || !((*q >= 'A' && *q <= 'Z') || (*q >= 'a' && *q <= 'z')))
-        return p;
-    while (q < end && isKeywordChar(*q))
-        ++q;
-    return q;
+    return wordEnd(p, end);
 }
 
 namespace {
@@ -189,7 +215,7 @@ private:
         if (next() != c)
             malformed("unexpected character");
     }
-    void skip() { p_ = skipSpace(p_, end_); }
+    void skip() { p_ = blanksEnd(p_, end_); }
 
     Argument parseValue(int depth)
     {
@@ -197,7 +223,7 @@ private:
         const char c = peek();
         if (c == '(')
             return Argument::list(parseList(depth + 1));
-        const char* keyword = keywordEnd(p_, end_);
+        const char* keyword = wordEnd(p_, end_);
         if (keyword != p_) {
             std::string name(p_, keyword);
             p_ = keyword;
@@ -269,22 +295,7 @@ private:
 
 const char* skipSpace(const char* p, const char* end)
 {
-    while (p < end) {
-        const char c = *p;
-        if (c == ' ' || c == '\n' || c == '\r' || c == '\t') {
-            ++p;
-        } else if (c == '/' && p + 1 < end && p[1] == '*') {
-            const char* q = p + 2;
-            while (q + 1 < end && !(q[0] == '*' && q[1] == '/'))
-                ++q;
-            if (q + 1 >= end)
-                return end;
-            p = q + 2;
-        } else {
-            break;
-        }
-    }
-    return p;
+    return blanksEnd(p, end);
 }
 
 const char* scanParameterList(const char* p, const char* end, ScanError& error)
@@ -296,7 +307,7 @@ const char* scanParameterList(const char* p, const char* end, ScanError& error)
     ++p;
     State state = State::ListStart;
     while (true) {
-        p = skipSpace(p, end);
+        p = blanksEnd(p, end);
         if (p >= end)
             return fail(error, end, "unexpected end of file");
         const char c = *p;
@@ -325,9 +336,9 @@ const char* scanParameterList(const char* p, const char* end, ScanError& error)
             state = State::ListStart;
             continue;
         }
-        const char* keyword = keywordEnd(p, end);
+        const char* keyword = wordEnd(p, end);
         if (keyword != p) {
-            p = skipSpace(keyword, end);
+            p = blanksEnd(keyword, end);
             if (p >= end || *p != '(')
                 return fail(error, p, "typed value without '('");
             if (++depth > maximumDepth)
@@ -345,15 +356,15 @@ const char* scanParameterList(const char* p, const char* end, ScanError& error)
 
 ReadResult readInstance(const char*& p, const char* end, InstanceText& instance, ScanError& error)
 {
-    p = skipSpace(p, end);
+    p = blanksEnd(p, end);
     if (p >= end) {
         fail(error, end, "unexpected end of file");
         return ReadResult::Error;
     }
     if (*p != '#') {
-        const char* keyword = keywordEnd(p, end);
+        const char* keyword = wordEnd(p, end);
         if (std::string_view(p, static_cast<size_t>(keyword - p)) == "ENDSEC") {
-            const char* q = skipSpace(keyword, end);
+            const char* q = blanksEnd(keyword, end);
             if (q < end && *q == ';') {
                 p = q + 1;
                 return ReadResult::EndOfSection;
@@ -379,30 +390,30 @@ ReadResult readInstance(const char*& p, const char* end, InstanceText& instance,
         fail(error, p, "instance without number");
         return ReadResult::Error;
     }
-    q = skipSpace(q, end);
+    q = blanksEnd(q, end);
     if (q >= end || *q != '=') {
         fail(error, q, "expected '='");
         return ReadResult::Error;
     }
-    q = skipSpace(q + 1, end);
+    q = blanksEnd(q + 1, end);
     std::string_view type;
     const char* parameters = nullptr;
     const char* parametersEnd = nullptr;
     if (q < end && *q == '(') {
         // A complex instance: one or more TYPE(...) records inside brackets.
         parameters = q;
-        q = skipSpace(q + 1, end);
+        q = blanksEnd(q + 1, end);
         bool any = false;
         while (q < end && *q != ')') {
-            const char* keyword = keywordEnd(q, end);
+            const char* keyword = wordEnd(q, end);
             if (keyword == q) {
                 fail(error, q, "expected an entity name");
                 return ReadResult::Error;
             }
-            q = scanParameterList(skipSpace(keyword, end), end, error);
+            q = scanParameterList(blanksEnd(keyword, end), end, error);
             if (!q)
                 return ReadResult::Error;
-            q = skipSpace(q, end);
+            q = blanksEnd(q, end);
             any = true;
         }
         if (q >= end || !any) {
@@ -411,19 +422,19 @@ ReadResult readInstance(const char*& p, const char* end, InstanceText& instance,
         }
         parametersEnd = ++q;
     } else {
-        const char* keyword = keywordEnd(q, end);
+        const char* keyword = wordEnd(q, end);
         if (keyword == q || *q == '!') {
             fail(error, q, "expected an entity name");
             return ReadResult::Error;
         }
         type = std::string_view(q, static_cast<size_t>(keyword - q));
-        parameters = skipSpace(keyword, end);
+        parameters = blanksEnd(keyword, end);
         parametersEnd = scanParameterList(parameters, end, error);
         if (!parametersEnd)
             return ReadResult::Error;
         q = parametersEnd;
     }
-    q = skipSpace(q, end);
+    q = blanksEnd(q, end);
     if (q >= end || *q != ';') {
         fail(error, q, "expected ';'");
         return ReadResult::Error;
