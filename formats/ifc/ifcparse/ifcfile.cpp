@@ -30,7 +30,7 @@ size_t typeSlot(std::string_view name)
 }
 
 // The references (#n) written in the given top-level attributes of a checked parameter list,
-// in order; strings are passed over.
+// in order; strings and comments are passed over.
 template<typename Found>
 void forEachReference(std::string_view text, const std::vector<int>& attributes, Found found)
 {
@@ -55,6 +55,11 @@ void forEachReference(std::string_view text, const std::vector<int>& attributes,
                 i = close;
                 break;
             }
+        } else if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+            const size_t close = text.find("*/", i + 2);
+            if (close == std::string_view::npos)
+                return;
+            i = close + 1;
         } else if (c == '(') {
             if (++depth == 1)
                 wanted = isWanted(0);
@@ -193,7 +198,8 @@ bool IfcFile::init(const std::string& path)
     size_t statements = 0;
     for (const char* q = p; (q = static_cast<const char*>(std::memchr(q, ';', static_cast<size_t>(end - q)))); ++q)
         ++statements;
-    records_.reserve(statements);
+    // Every instance takes at least seven bytes ("#1=A();"), whatever the semicolons say.
+    records_.reserve(std::min<size_t>(statements, static_cast<size_t>(size_ / 7) + 1));
     if (readHeader(p, end) && readData(p, end, begin)) {
         if (!isKeyword(p, end, "END-ISO-10303-21") || !isSemicolon(p, end))
             Logger::message(Logger::Warning, "The file does not end with END-ISO-10303-21;");

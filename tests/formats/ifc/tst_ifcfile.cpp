@@ -321,6 +321,38 @@ private slots:
             QVERIFY(!e->toString().empty());
     }
 
+    // Every prefix of a file, read as a whole file: no crash, and no data section cut short
+    // passes for a complete one. Every attribute and inverse of what was read can be asked for.
+    void everyTruncationIsReported()
+    {
+        const QByteArray whole = testSupport::readFile(fixture("small_ifc4.ifc"));
+        const int dataEnd = whole.lastIndexOf("ENDSEC;");
+        testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("cut.ifc"));
+        for (int length = 0; length < whole.size(); ++length) {
+            QFile out(path);
+            QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(whole.left(length));
+            out.close();
+            Logger::clear();
+            IfcFile file;
+            const bool initialised = file.init(QFile::encodeName(path).toStdString());
+            if (length < dataEnd + 7)
+                QVERIFY2(!initialised || logText().endsWith(QStringLiteral("Parsing terminated")),
+                         qPrintable(QString::number(length)));
+            for (IfcEntity* entity : file.instances()) {
+                QVERIFY(!entity->toString().empty());
+                try {
+                    for (int i = 0; i < entity->argumentCount(); ++i)
+                        entity->argument(i).toStep();
+                    if (entity->is(Type::IfcObject))
+                        entity->getInverse("IsDefinedBy");
+                } catch (const IfcException&) {
+                }
+            }
+        }
+    }
+
     void unreadableTokenIsNamedWithItsLine()
     {
         testSupport::TempFolder folder;
