@@ -189,7 +189,7 @@ bool IfcFile::init(const std::string& path)
     const char* begin = data_;
     const char* end = data_ + size_;
     const char* p = begin;
-    if (!isKeyword(p, end, "ISO-10303-21") || !isSemicolon(p, end)) {
+    if (!step::readKeywordStatement(p, end, "ISO-10303-21")) {
         Logger::message(Logger::Error, "Not an ISO 10303-21 file: " + path);
         clear();
         return false;
@@ -201,7 +201,7 @@ bool IfcFile::init(const std::string& path)
     // Every instance takes at least seven bytes ("#1=A();"), whatever the semicolons say.
     records_.reserve(std::min<size_t>(statements, static_cast<size_t>(size_ / 7) + 1));
     if (readHeader(p, end) && readData(p, end, begin)) {
-        if (!isKeyword(p, end, "END-ISO-10303-21") || !isSemicolon(p, end))
+        if (!step::readKeywordStatement(p, end, "END-ISO-10303-21"))
             Logger::message(Logger::Warning, "The file does not end with END-ISO-10303-21;");
     }
     buildIdIndex();
@@ -227,32 +227,24 @@ void IfcFile::reportUnreadable(const char* at, const std::string& what, const ch
 bool IfcFile::readHeader(const char*& p, const char* end)
 {
     const char* begin = data_;
-    if (!isKeyword(p, end, "HEADER") || !isSemicolon(p, end)) {
+    if (!step::readKeywordStatement(p, end, "HEADER")) {
         reportUnreadable(step::skipSpace(p, end), "expected HEADER;", begin, end);
         return false;
     }
     while (true) {
-        if (isKeyword(p, end, "ENDSEC"))
-            break;
-        const char* start = step::skipSpace(p, end);
-        const char* keyword = step::keywordEnd(start, end);
+        std::string_view name;
+        std::string_view parameters;
         step::ScanError error;
-        const char* parameters = step::skipSpace(keyword, end);
-        const char* after = keyword == start ? nullptr : step::scanParameterList(parameters, end, error);
-        if (!after) {
-            reportUnreadable(keyword == start ? start : error.at,
-                             keyword == start ? "expected a header entity" : error.what, begin, end);
+        const step::ReadResult result = step::readHeaderEntity(p, end, name, parameters, error);
+        if (result == step::ReadResult::EndOfSection)
+            return true;
+        if (result == step::ReadResult::Error) {
+            reportUnreadable(error.at, error.what, begin, end);
             return false;
         }
-        p = after;
-        if (!isSemicolon(p, end)) {
-            reportUnreadable(step::skipSpace(p, end), "expected ';'", begin, end);
-            return false;
-        }
-        if (std::string_view(start, static_cast<size_t>(keyword - start)) == "FILE_SCHEMA") {
+        if (name == "FILE_SCHEMA") {
             try {
-                const std::vector<Argument> values = step::parseParameterList(
-                    std::string_view(parameters, static_cast<size_t>(after - parameters)));
+                const std::vector<Argument> values = step::parseParameterList(parameters);
                 if (!values.empty() && !values.front().items().empty())
                     schemaName_ = values.front().items().front().toString();
             } catch (const IfcException&) {
@@ -260,11 +252,6 @@ bool IfcFile::readHeader(const char*& p, const char* end)
             }
         }
     }
-    if (!isSemicolon(p, end)) {
-        reportUnreadable(step::skipSpace(p, end), "expected ';'", begin, end);
-        return false;
-    }
-    return true;
 }
 
 bool IfcFile::readData(const char*& p, const char* end, const char* begin)

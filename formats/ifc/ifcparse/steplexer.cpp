@@ -446,6 +446,45 @@ ReadResult readInstance(const char*& p, const char* end, InstanceText& instance,
     return ReadResult::Instance;
 }
 
+bool readKeywordStatement(const char*& p, const char* end, std::string_view keyword)
+{
+    const char* q = blanksEnd(p, end);
+    const char* e = wordEnd(q, end);
+    if (std::string_view(q, static_cast<size_t>(e - q)) != keyword)
+        return false;
+    q = blanksEnd(e, end);
+    if (q >= end || *q != ';')
+        return false;
+    p = q + 1;
+    return true;
+}
+
+ReadResult readHeaderEntity(const char*& p, const char* end, std::string_view& name, std::string_view& parameters,
+                            ScanError& error)
+{
+    if (readKeywordStatement(p, end, "ENDSEC"))
+        return ReadResult::EndOfSection;
+    const char* start = blanksEnd(p, end);
+    const char* keyword = wordEnd(start, end);
+    if (keyword == start) {
+        fail(error, start, start >= end ? "unexpected end of file" : "expected a header entity");
+        return ReadResult::Error;
+    }
+    const char* open = blanksEnd(keyword, end);
+    const char* close = scanParameterList(open, end, error);
+    if (!close)
+        return ReadResult::Error;
+    const char* q = blanksEnd(close, end);
+    if (q >= end || *q != ';') {
+        fail(error, q, "expected ';'");
+        return ReadResult::Error;
+    }
+    p = q + 1;
+    name = std::string_view(start, static_cast<size_t>(keyword - start));
+    parameters = std::string_view(open, static_cast<size_t>(close - open));
+    return ReadResult::Instance;
+}
+
 std::vector<Argument> parseParameterList(std::string_view text)
 {
     ListParser parser(text.data(), text.data() + text.size());

@@ -46,6 +46,15 @@ enum class ReadResult { Instance, EndOfSection, Error };
 // section. p moves behind what was read; on Error, error says where the text stopped making sense.
 ReadResult readInstance(const char*& p, const char* end, InstanceText& instance, ScanError& error);
 
+// The keyword statement at p (blanks before it skipped), such as "HEADER;" or "DATA;": true with
+// p behind its ";" when it is there, false with p unchanged otherwise.
+bool readKeywordStatement(const char*& p, const char* end, std::string_view keyword);
+
+// One entity of the HEADER section, "FILE_SCHEMA(('IFC4'));", or the "ENDSEC;" that ends the
+// section. On Instance, name and parameters are set; instance numbers are not used there.
+ReadResult readHeaderEntity(const char*& p, const char* end, std::string_view& name, std::string_view& parameters,
+                            ScanError& error);
+
 // The values of a checked parameter list (text from "(" to ")"). Throws IfcException for text
 // that is not a parameter list.
 std::vector<Argument> parseParameterList(std::string_view text);
