@@ -139,7 +139,10 @@ IfcFile::IfcFile()
     clear();
 }
 
-IfcFile::~IfcFile() = default;
+IfcFile::~IfcFile()
+{
+    clear();
+}
 
 void IfcFile::clear()
 {

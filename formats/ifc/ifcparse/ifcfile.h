@@ -43,7 +43,8 @@ public:
     void setProgress(basic::IProgress* progress) { progress_ = progress; }
     basic::IProgress* progress() const { return progress_; }
 
-    // path in the local 8-bit encoding. Reads a new file, replacing what an earlier init read.
+    // path in the local 8-bit encoding. Reads a new file, replacing what an earlier init read;
+    // the handles of the earlier file are gone then.
     bool init(const std::string& path);
 
     // The first name of the header's FILE_SCHEMA, as written ("IFC2X3", "IFC4"); empty when none.

@@ -304,6 +304,7 @@ const char* scanParameterList(const char* p, const char* end, ScanError& error)
     if (p >= end || *p != '(')
         return fail(error, p, "expected '('");
     int depth = 1;
+    bool typed[maximumDepth + 1] = {}; // the list at that depth holds the value of a typed value
     ++p;
     State state = State::ListStart;
     while (true) {
@@ -313,6 +314,8 @@ const char* scanParameterList(const char* p, const char* end, ScanError& error)
         const char c = *p;
         if (state == State::AfterValue) {
             if (c == ',') {
+                if (typed[depth])
+                    return fail(error, p, "typed value with more than one value");
                 state = State::Value;
                 ++p;
                 continue;
@@ -332,6 +335,7 @@ const char* scanParameterList(const char* p, const char* end, ScanError& error)
         if (c == '(') {
             if (++depth > maximumDepth)
                 return fail(error, p, "lists nested too deeply");
+            typed[depth] = false;
             ++p;
             state = State::ListStart;
             continue;
@@ -343,6 +347,7 @@ const char* scanParameterList(const char* p, const char* end, ScanError& error)
                 return fail(error, p, "typed value without '('");
             if (++depth > maximumDepth)
                 return fail(error, p, "lists nested too deeply");
+            typed[depth] = true;
             ++p;
             state = State::Value;
             continue;

@@ -284,6 +284,8 @@ private slots:
         QTest::newRow("trailing comma") << data + "#2=IFCCARTESIANPOINT((0.,1.,));\n" + end << true << true << 1;
         QTest::newRow("unbalanced bracket") << data + "#2=IFCCARTESIANPOINT((0.,0.)));\n" + end << true << true << 1;
         QTest::newRow("missing semicolon") << data + "#2=IFCCARTESIANPOINT((0.,0.))\n#3=IFCDIRECTION((1.,0.));\n" + end << true << true << 1;
+        QTest::newRow("typed value of two values") << data + "#2=IFCPROPERTYSINGLEVALUE('a',$,IFCLABEL('b','c'),$);\n" + end << true << true << 1;
+        QTest::newRow("empty typed value") << data + "#2=IFCPROPERTYSINGLEVALUE('a',$,IFCLABEL(),$);\n" + end << true << true << 1;
         QTest::newRow("malformed number") << data + "#2=IFCCARTESIANPOINT((1.E,0.));\n" + end << true << true << 1;
         QTest::newRow("reference without number") << data + "#2=IFCLOCALPLACEMENT($,#);\n" + end << true << true << 1;
         QTest::newRow("instance number too large") << data + "#99999999999=IFCDIRECTION((1.,0.));\n" + end << true << true << 1;
