@@ -147,6 +147,7 @@ IfcFile::~IfcFile()
 void IfcFile::clear()
 {
     entities_.clear();
+    entities_.shrink_to_fit();
     records_.clear();
     records_.shrink_to_fit();
     byType_.assign(static_cast<size_t>(Schema::entityCount()), {});
@@ -382,7 +383,9 @@ long IfcFile::recordOf(unsigned int id) const
 
 IfcEntity* IfcFile::entityAt(size_t record)
 {
-    std::unique_ptr<IfcEntity>& entity = entities_[static_cast<std::uint32_t>(record)];
+    if (entities_.empty())
+        entities_.resize(records_.size());
+    std::unique_ptr<IfcEntity>& entity = entities_[record];
     if (!entity) {
         const Record& r = records_[record];
         entity.reset(new IfcEntity(this, record, r.id, r.type >= 0 ? r.type : -1));
@@ -487,10 +490,10 @@ void IfcFile::buildInverses()
         if (r.type < 0 || relevant[static_cast<size_t>(r.type)].empty())
             continue;
         const std::vector<int>& attributes = relevant[static_cast<size_t>(r.type)];
-        auto entity = entities_.find(i);
-        if (entity != entities_.end() && entity->second->arguments_) {
+        const IfcEntity* entity = i < entities_.size() ? entities_[i].get() : nullptr;
+        if (entity && entity->arguments_) {
             // Changed in memory, or read already: from the values.
-            const std::vector<Argument>& values = *entity->second->arguments_;
+            const std::vector<Argument>& values = *entity->arguments_;
             for (int attribute : attributes) {
                 if (attribute >= static_cast<int>(values.size()))
                     continue;

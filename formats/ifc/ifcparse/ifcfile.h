@@ -112,7 +112,8 @@ private:
     std::string schemaName_;
 
     std::vector<Record> records_;
-    std::unordered_map<std::uint32_t, std::unique_ptr<IfcEntity>> entities_; // by record, made on demand
+    // By record, each made when first asked for; the table itself is made with the first handle.
+    std::vector<std::unique_ptr<IfcEntity>> entities_;
     std::vector<std::vector<std::uint32_t>> byType_;
     std::vector<std::string> unknownNames_;
     std::vector<std::vector<std::uint32_t>> byUnknownType_;
