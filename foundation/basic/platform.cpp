@@ -1,6 +1,9 @@
 #include "platform.h"
 
+#include "singletons.h"
+
 #include <QSettings>
+#include <QTextCodec>
 
 #include <cerrno>
 #include <cstring>
@@ -12,6 +15,19 @@ namespace basic {
 namespace {
 
 constexpr int maximumUserNameLength = 255;
+
+QByteArray& codePageName()
+{
+    static QByteArray name = QByteArrayLiteral("Windows-1252");
+    return name;
+}
+
+void resetCodePage()
+{
+    codePageName() = QByteArrayLiteral("Windows-1252");
+}
+
+const SingletonResetRegistrar codePageReset(&resetCodePage);
 
 QString passwordDatabaseUserName()
 {
@@ -65,6 +81,19 @@ QVariant readRegistryValue(const QString& group, const QString& key, const QVari
     QSettings settings;
     settings.beginGroup(group);
     return settings.value(key, defaultValue);
+}
+
+QByteArray systemCodePage()
+{
+    return codePageName();
+}
+
+bool setSystemCodePage(const QByteArray& name)
+{
+    if (!QTextCodec::codecForName(name))
+        return false;
+    codePageName() = name;
+    return true;
 }
 
 } // namespace basic

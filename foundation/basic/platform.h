@@ -26,4 +26,11 @@ QString systemErrorText(int code);
 // A value of the application's stored settings; defaultValue when it is not set.
 QVariant readRegistryValue(const QString& group, const QString& key, const QVariant& defaultValue);
 
+// The "system code page": the 8-bit encoding of text that Windows tools wrote (IFC strings in
+// compatibility mode, DXF, CSV of other programs). "Windows-1252" until set; the name is one that
+// QTextCodec knows. setSystemCodePage refuses (false, nothing changed) a name QTextCodec does not
+// know. Process-wide; set it before the readers run.
+QByteArray systemCodePage();
+bool setSystemCodePage(const QByteArray& name);
+
 } // namespace basic

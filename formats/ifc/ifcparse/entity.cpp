@@ -1,0 +1,239 @@
+#include "entity.h"
+
+#include "exception.h"
+#include "ifcfile.h"
+#include "schema.h"
+#include "steplexer.h"
+
+#include <algorithm>
+
+namespace IfcParse {
+
+IfcEntity::IfcEntity(IfcFile* file, size_t record, unsigned int id, int type)
+    : file_(file), record_(record), id_(id), type_(type)
+{
+}
+
+std::string IfcEntity::typeName() const
+{
+    if (type_ >= 0)
+        return Schema::entity(type_).name;
+    return file_->unknownName(file_->records_[record_]);
+}
+
+bool IfcEntity::is(int type) const
+{
+    return Schema::isSubtypeOf(type_, type);
+}
+
+const std::vector<Argument>& IfcEntity::arguments() const
+{
+    if (!arguments_) {
+        try {
+            arguments_ = std::make_unique<std::vector<Argument>>(step::parseParameterList(file_->parameterText(record_)));
+        } catch (const IfcException& e) {
+            throw IfcException("#" + std::to_string(id_) + " " + typeName() + ": " + e.what());
+        }
+    }
+    return *arguments_;
+}
+
+int IfcEntity::argumentCount() const
+{
+    return static_cast<int>(arguments().size());
+}
+
+const Argument& IfcEntity::argument(int index) const
+{
+    const std::vector<Argument>& values = arguments();
+    if (index < 0 || index >= static_cast<int>(values.size()))
+        throw IfcException("#" + std::to_string(id_) + " " + typeName() + ": attribute " + std::to_string(index)
+                           + " is not in the file (the instance has " + std::to_string(values.size()) + ")");
+    return values[static_cast<size_t>(index)];
+}
+
+int IfcEntity::indexOf(std::string_view name) const
+{
+    const int index = type_ >= 0 ? Schema::attributeIndex(type_, name) : -1;
+    if (index < 0)
+        throw IfcException("#" + std::to_string(id_) + " " + typeName() + " has no attribute " + std::string(name));
+    return index;
+}
+
+void IfcEntity::fail(std::string_view name, const std::string& what) const
+{
+    throw IfcException("#" + std::to_string(id_) + " " + typeName() + "." + std::string(name) + ": " + what);
+}
+
+const Argument& IfcEntity::get(std::string_view name) const
+{
+    const int index = indexOf(name);
+    if (index >= argumentCount())
+        fail(name, "the attribute is not in the file");
+    return argument(index);
+}
+
+bool IfcEntity::isSet(std::string_view name) const
+{
+    try {
+        return !get(name).isNull();
+    } catch (const IfcException&) {
+        return false;
+    }
+}
+
+template<typename Read>
+auto IfcEntity::read(std::string_view name, Read read) const
+{
+    const Argument& value = get(name);
+    if (value.isNull())
+        fail(name, "the attribute is not set");
+    try {
+        return read(value);
+    } catch (const IfcException& e) {
+        fail(name, e.what());
+    }
+}
+
+std::string IfcEntity::getString(std::string_view name) const
+{
+    return read(name, [](const Argument& a) { return a.toString(); });
+}
+
+double IfcEntity::getDouble(std::string_view name) const
+{
+    return read(name, [](const Argument& a) { return a.toDouble(); });
+}
+
+long long IfcEntity::getInt(std::string_view name) const
+{
+    return read(name, [](const Argument& a) { return a.toInt(); });
+}
+
+bool IfcEntity::getBool(std::string_view name) const
+{
+    return read(name, [](const Argument& a) { return a.toBool(); });
+}
+
+std::string IfcEntity::getEnum(std::string_view name) const
+{
+    return read(name, [](const Argument& a) { return a.toEnum(); });
+}
+
+IfcEntity* IfcEntity::getEntity(std::string_view name) const
+{
+    const unsigned int id = read(name, [](const Argument& a) { return a.toReference(); });
+    IfcEntity* entity = file_->findEntity(id);
+    if (!entity)
+        fail(name, "#" + std::to_string(id) + " is not in the file");
+    return entity;
+}
+
+namespace {
+
+void flattenReferences(const Argument& value, std::vector<unsigned int>& ids)
+{
+    if (value.kind() == Argument::Kind::List) {
+        for (const Argument& item : value.items())
+            flattenReferences(item, ids);
+    } else {
+        ids.push_back(value.toReference());
+    }
+}
+
+} // namespace
+
+std::vector<IfcEntity*> IfcEntity::getEntities(std::string_view name) const
+{
+    const std::vector<unsigned int> ids = read(name, [](const Argument& a) {
+        std::vector<unsigned int> result;
+        for (const Argument& item : a.items())
+            flattenReferences(item, result);
+        return result;
+    });
+    std::vector<IfcEntity*> result;
+    result.reserve(ids.size());
+    for (unsigned int id : ids) {
+        IfcEntity* entity = file_->findEntity(id);
+        if (!entity)
+            fail(name, "#" + std::to_string(id) + " is not in the file");
+        result.push_back(entity);
+    }
+    return result;
+}
+
+std::vector<double> IfcEntity::getDoubles(std::string_view name) const
+{
+    return read(name, [](const Argument& a) {
+        std::vector<double> result;
+        for (const Argument& item : a.items())
+            result.push_back(item.toDouble());
+        return result;
+    });
+}
+
+std::vector<IfcEntity*> IfcEntity::getInverse(std::string_view name) const
+{
+    const InverseDef* inverse = type_ >= 0 ? Schema::findInverse(type_, name) : nullptr;
+    if (!inverse)
+        throw IfcException("#" + std::to_string(id_) + " " + typeName() + " has no inverse attribute " + std::string(name));
+    if (!file_->inversesBuilt_)
+        file_->buildInverses();
+    std::vector<IfcEntity*> result;
+    const auto& refs = file_->inverseRefs_;
+    auto it = std::lower_bound(refs.begin(), refs.end(), record_,
+                               [](const IfcFile::InverseRef& ref, size_t record) { return ref.target < record; });
+    long last = -1;
+    for (; it != refs.end() && it->target == record_; ++it) {
+        if (static_cast<int>(it->attribute) != inverse->attribute || static_cast<long>(it->source) == last)
+            continue;
+        if (!Schema::isSubtypeOf(file_->records_[it->source].type, inverse->entity))
+            continue;
+        last = static_cast<long>(it->source);
+        result.push_back(file_->entityAt(it->source));
+    }
+    return result;
+}
+
+void IfcEntity::setArgument(int index, Argument value)
+{
+    const int limit = type_ >= 0 ? Schema::entity(type_).attributeCount : 0;
+    if (index < 0 || index >= limit)
+        throw IfcException("#" + std::to_string(id_) + " " + typeName() + ": attribute " + std::to_string(index)
+                           + " is not in the schema");
+    arguments();
+    if (index >= static_cast<int>(arguments_->size()))
+        arguments_->resize(static_cast<size_t>(index) + 1);
+    (*arguments_)[static_cast<size_t>(index)] = std::move(value);
+    file_->changed(type_, index);
+}
+
+void IfcEntity::set(std::string_view name, Argument value)
+{
+    setArgument(indexOf(name), std::move(value));
+}
+
+std::string IfcEntity::toString() const
+{
+    std::string out = "#" + std::to_string(id_) + "=";
+    if (type_ < 0 || !arguments_) {
+        // Not read yet, or an entity without schema: as the file writes it.
+        const std::string unknown = file_->unknownName(file_->records_[record_]);
+        if (type_ >= 0)
+            out += Schema::entity(type_).upperName;
+        else if (!unknown.empty() && unknown.front() != '(')
+            out += unknown;
+        out += file_->parameterText(record_);
+        return out + ";";
+    }
+    out += Schema::entity(type_).upperName;
+    out += '(';
+    for (size_t i = 0; i < arguments_->size(); ++i) {
+        if (i > 0)
+            out += ',';
+        (*arguments_)[i].appendStep(out);
+    }
+    return out + ");";
+}
+
+} // namespace IfcParse

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "entity.h"
+
+#include <ifcparse/ifc4x1types.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+class QFile;
+
+namespace basic {
+class IProgress;
+}
+
+namespace IfcParse {
+
+// A parsed IFC file (ISO 10303-21 text). init maps the whole file into memory and reads it in
+// one pass: every instance statement is checked token by token and indexed by its number and by
+// its type; the attributes are typed only when asked for (IfcEntity). After the pass the inverse
+// attributes are indexed. The file stays mapped while the IfcFile lives.
+//
+// Failure contract: init returns false, with an error line in the log (Logger), when the file
+// cannot be opened or mapped or is no ISO 10303-21 text. At the first unreadable token it logs
+// an error line that ends in "Parsing terminated", keeps the instances read before it, and still
+// returns true: callers check the log. Nothing in the file's text can make it crash, hang or
+// allocate beyond what the file holds.
+//
+// Progress: with a sink set, after every 1000 instances the fraction of the file's bytes read,
+// and 1.0 when the pass is complete.
+class IfcFile
+{
+public:
+    IfcFile();
+    ~IfcFile();
+    IfcFile(const IfcFile&) = delete;
+    IfcFile& operator=(const IfcFile&) = delete;
+
+    void setProgress(basic::IProgress* progress) { progress_ = progress; }
+    basic::IProgress* progress() const { return progress_; }
+
+    // path in the local 8-bit encoding. Reads a new file, replacing what an earlier init read;
+    // the handles of the earlier file are gone then.
+    bool init(const std::string& path);
+
+    // The first name of the header's FILE_SCHEMA, as written ("IFC2X3", "IFC4"); empty when none.
+    const std::string& schemaName() const { return schemaName_; }
+
+    size_t instanceCount() const { return records_.size(); }
+    // The instance with that number; throws IfcException "No entity with id #%d available in
+    // file!" when there is none.
+    IfcEntity* entityById(unsigned int id);
+    // The same without throwing: null when there is none.
+    IfcEntity* findEntity(unsigned int id);
+    // The instances of a type and its subtypes in file order; empty for -1.
+    std::vector<IfcEntity*> instancesByType(int type);
+    std::vector<IfcEntity*> instancesByTypeExcludingSubtypes(int type);
+    // By name without regard to case; also finds instances of entities the schema does not know.
+    std::vector<IfcEntity*> instancesByTypeName(std::string_view name);
+    // Every instance in file order.
+    std::vector<IfcEntity*> instances();
+
+private:
+    friend class IfcEntity;
+
+    struct Record
+    {
+        unsigned int id;
+        int type;             // schema type; below -1: unknown name number -(type + 2)
+        std::uint64_t offset; // of the statement
+    };
+    // One reference of an attribute that an inverse attribute inverts: target is pointed at by
+    // attribute of source (record numbers).
+    struct InverseRef
+    {
+        std::uint32_t target;
+        std::uint32_t source;
+        std::uint32_t attribute;
+    };
+    struct CachedType
+    {
+        const char* name = nullptr;
+        std::uint32_t length = 0;
+        int type = -1;
+    };
+
+    void clear();
+    bool readHeader(const char*& p, const char* end);
+    bool readData(const char*& p, const char* end, const char* begin);
+    void reportUnreadable(const char* at, const std::string& what, const char* begin, const char* end);
+    int typeOf(std::string_view name);
+    int typeOfName(std::string_view name);
+    void addRecord(unsigned int id, int type, std::uint64_t offset);
+    void buildIdIndex();
+    long recordOf(unsigned int id) const;
+    IfcEntity* entityAt(size_t record);
+    std::string_view parameterText(size_t record) const;
+    std::string unknownName(const Record& record) const;
+    void buildInverses();
+    std::vector<IfcEntity*> entitiesOf(const std::vector<std::uint32_t>& records);
+    void changed(int type, int attribute);
+
+    basic::IProgress* progress_ = nullptr;
+    std::unique_ptr<QFile> file_;
+    void* mapping_ = nullptr;
+    const char* data_ = nullptr;
+    std::uint64_t size_ = 0;
+    std::string schemaName_;
+
+    std::vector<Record> records_;
+    // By record, each made when first asked for; the table itself is made with the first handle.
+    std::vector<std::unique_ptr<IfcEntity>> entities_;
+    std::vector<std::vector<std::uint32_t>> byType_;
+    std::vector<std::string> unknownNames_;
+    std::vector<std::vector<std::uint32_t>> byUnknownType_;
+    std::unordered_map<std::string_view, int> typeCache_;
+    std::vector<CachedType> recentTypes_; // direct-mapped in front of typeCache_
+    std::vector<std::uint32_t> denseIds_; // id -> record + 1
+    std::unordered_map<unsigned int, std::uint32_t> sparseIds_;
+
+    bool inversesBuilt_ = false;
+    std::vector<InverseRef> inverseRefs_; // by target, then in file order
+};
+
+} // namespace IfcParse
