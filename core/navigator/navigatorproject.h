@@ -577,6 +577,7 @@ public:
         const CreateObjectOptions& options, QList<model::Element*>& created, int& status);
     // The identifiers of the objects that createPins made, in order.
     const QStringList& getCreatedObjectIds() const { return m_createdObjectIds; }
+    void clearCreatedObjectIds() { m_createdObjectIds.clear(); }
     // --- end of pins ---
 
 signals:

@@ -2,6 +2,7 @@
 
 #include "remote.h"
 
+#include <navigator/createobjecthandler.h>
 #include <navigator/navigatorproject.h>
 
 #include <domainBim/domaingeometry.h>
@@ -22,6 +23,44 @@ xqtgl::xQGLViewModel* viewpointsOf(domainBim::BimProject* project)
 {
     xqtgl::xQGLWidget* view = viewOf(project);
     return view ? view->getViewpointModel() : nullptr;
+}
+
+constexpr double DefaultPinScale = 0.2;
+
+// The built-in modes of the view; false for any other mode. A mode already active stays.
+bool setBuiltInMode(xqtgl::xQGLWidget* view, const QString& mode)
+{
+    if (mode == QLatin1String("select"))
+        view->set_mode_select();
+    else if (mode == QLatin1String("orbit"))
+        view->set_mode_orbit();
+    else if (mode == QLatin1String("pan"))
+        view->set_mode_pan();
+    else if (mode == QLatin1String("lookaround"))
+        view->set_mode_lookaround();
+    else if (mode == QLatin1String("zoom"))
+        view->set_mode_zoom();
+    else
+        return false;
+    return true;
+}
+
+// A new pin handler of the navigator on the view, placing by the shared options set here; the
+// created-pins list starts afresh. Nothing for a project other than the navigator.
+void installPinMode(xqtgl::xQGLWidget* view, domainBim::BimProject* project,
+    const QString& containerId, int type, double scale)
+{
+    auto* navigator = qobject_cast<NavigatorProject*>(project);
+    if (!navigator)
+        return;
+    navigator->clearCreatedObjectIds();
+    auto* handler = new CreateObjectHandler(view);
+    CreateObjectOptions& options = CreateObjectHandler::createObjectOptions();
+    options.type = type;
+    options.scale = scale;
+    handler->setNavigator(navigator);
+    handler->setContainerId(containerId);
+    view->setWidgetHandler(handler);
 }
 
 } // namespace
@@ -77,29 +116,42 @@ bool ProjectAPI::deleteAllViewpoints()
 
 void ProjectAPI::setNavigationMode(const QString& mode, const QString& pinModeContainerID)
 {
-    Q_UNUSED(pinModeContainerID)
     progressError(QStringLiteral("USE OF DEPRECATED METHOD [%1]")
                       .arg(QStringLiteral(
                           "void velmarCore::ProjectAPI::setNavigationMode(QString,QString)")));
     progressError(QStringLiteral("Use ProjectAPI::setHandlerMode( QVariantMap ) instead!"));
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
-    if (!view)
+    if (!view || setBuiltInMode(view, mode))
         return;
-    if (mode == QLatin1String("select"))
-        view->set_mode_select();
-    else if (mode == QLatin1String("orbit"))
-        view->set_mode_orbit();
-    else if (mode == QLatin1String("pan"))
-        view->set_mode_pan();
-    else if (mode == QLatin1String("lookaround"))
-        view->set_mode_lookaround();
-    else if (mode == QLatin1String("zoom"))
-        view->set_mode_zoom();
+    if (mode == QLatin1String("pin"))
+        installPinMode(view, getBimProject(), pinModeContainerID, CreateObjectOptions::Pin,
+            DefaultPinScale);
 }
 
 void ProjectAPI::setNavigationMode(const QString& mode)
 {
     setNavigationMode(mode, QString());
+}
+
+bool ProjectAPI::setHandlerMode(const QVariantMap& handlerInfo)
+{
+    xqtgl::xQGLWidget* view = viewOf(getBimProject());
+    const auto type = handlerInfo.constFind(QStringLiteral("type"));
+    if (!view || type == handlerInfo.constEnd())
+        return false;
+    const QString mode = type->toString();
+    if (setBuiltInMode(view, mode))
+        return true;
+    if (mode != QLatin1String("pin"))
+        return false;
+    const bool cube = handlerInfo.value(QStringLiteral("mode"))
+                          .toString()
+                          .compare(QLatin1String("cube"), Qt::CaseInsensitive)
+        == 0;
+    installPinMode(view, getBimProject(), handlerInfo.value(QStringLiteral("containerID")).toString(),
+        cube ? CreateObjectOptions::Box : CreateObjectOptions::Pin,
+        handlerInfo.value(QStringLiteral("scaleX"), DefaultPinScale).toDouble());
+    return true;
 }
 
 ProjectAPI* scriptApiOf(NavigatorProject& project)
