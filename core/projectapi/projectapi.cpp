@@ -9,6 +9,12 @@
 
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
+#include <xqtgl/xqglwidgethandlerredlining.h>
+
+#include <QBrush>
+#include <QColor>
+#include <QHash>
+#include <QPen>
 
 namespace velmarCore {
 
@@ -61,6 +67,41 @@ void installPinMode(xqtgl::xQGLWidget* view, domainBim::BimProject* project,
     handler->setNavigator(navigator);
     handler->setContainerId(containerId);
     view->setWidgetHandler(handler);
+}
+
+// A colour of the redlining map: "red", "green" and "blue" in any case, else any name that
+// QColor reads; an invalid colour otherwise.
+QColor redliningColour(const QString& name)
+{
+    const QString lower = name.toLower();
+    if (lower == QLatin1String("red"))
+        return QColor(0xff, 0, 0);
+    if (lower == QLatin1String("green"))
+        return QColor(0, 0xff, 0);
+    if (lower == QLatin1String("blue"))
+        return QColor(0, 0, 0xff);
+    return QColor(name);
+}
+
+// The redlining settings of the map: a pen of "penWidth" (0 when absent) in "penColor", a
+// solid brush in "brushColor" (none when empty) and the tool of "mode" in any case, freehand
+// for any other.
+xqtgl::RedliningSettings redliningSettings(const QVariantMap& handlerInfo)
+{
+    using Settings = xqtgl::RedliningSettings;
+    static const QHash<QString, int> tools {{QStringLiteral("rect"), Settings::Rect},
+        {QStringLiteral("oval"), Settings::Oval}, {QStringLiteral("line"), Settings::Line},
+        {QStringLiteral("text"), Settings::Text}, {QStringLiteral("freehand"), Settings::Freehand},
+        {QStringLiteral("erase"), Settings::Erase}, {QStringLiteral("arrow"), Settings::Arrow}};
+    Settings settings;
+    settings.mode = tools.value(
+        handlerInfo.value(QStringLiteral("mode")).toString().toLower(), Settings::Freehand);
+    QPen pen(redliningColour(handlerInfo.value(QStringLiteral("penColor")).toString()));
+    pen.setWidth(handlerInfo.value(QStringLiteral("penWidth")).toInt());
+    settings.pen = pen;
+    const QString brush = handlerInfo.value(QStringLiteral("brushColor")).toString();
+    settings.brush = brush.isEmpty() ? QBrush() : QBrush(redliningColour(brush));
+    return settings;
 }
 
 } // namespace
@@ -142,6 +183,14 @@ bool ProjectAPI::setHandlerMode(const QVariantMap& handlerInfo)
     const QString mode = type->toString();
     if (setBuiltInMode(view, mode))
         return true;
+    if (mode == QLatin1String("redline")) {
+        if (qobject_cast<NavigatorProject*>(getBimProject())) {
+            auto* handler = new xqtgl::xQGLWidgetHandlerRedlining(view);
+            view->setWidgetHandler(handler);
+            handler->setSettings(redliningSettings(handlerInfo));
+        }
+        return true;
+    }
     if (mode != QLatin1String("pin"))
         return false;
     const bool cube = handlerInfo.value(QStringLiteral("mode"))

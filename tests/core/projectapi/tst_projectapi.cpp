@@ -8,6 +8,7 @@
 #include <domainBim/domaingeometry.h>
 
 #include <xqtgl/xqglwidget.h>
+#include <xqtgl/xqglwidgethandlerredlining.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -160,6 +161,56 @@ private slots:
         project.view->set_mode_select();
         QCOMPARE(project.api->setHandlerMode(map), answer);
         QCOMPARE(project.view->navigationMode(), mode);
+    }
+
+    void redlineTakesItsToolPenAndBrushFromTheMap_data()
+    {
+        QTest::addColumn<QVariantMap>("map");
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("pen");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("brush");
+        QTest::newRow("named colours in capitals, no width, empty brush")
+            << QVariantMap {{"type", "redline"}, {"mode", "Rect"}, {"penColor", "RED"},
+                   {"brushColor", ""}}
+            << 1 << "#ff0000" << 0 << "";
+        QTest::newRow("hash colour, solid brush")
+            << QVariantMap {{"type", "redline"}, {"mode", "ARROW"}, {"penColor", "#123456"},
+                   {"penWidth", 3}, {"brushColor", "Blue"}}
+            << 7 << "#123456" << 3 << "#0000ff";
+        QTest::newRow("selection keeps freehand, unreadable colour")
+            << QVariantMap {{"type", "redline"}, {"mode", "selection"}, {"penColor", "nocolour"}}
+            << 5 << "" << 0 << "";
+        QTest::newRow("keyword colour")
+            << QVariantMap {{"type", "redline"}, {"mode", "erase"}, {"penColor", "orange"},
+                   {"brushColor", "Green"}}
+            << 6 << "#ffa500" << 0 << "#00ff00";
+    }
+    void redlineTakesItsToolPenAndBrushFromTheMap()
+    {
+        QFETCH(QVariantMap, map);
+        QFETCH(int, tool);
+        QFETCH(QString, pen);
+        QFETCH(int, width);
+        QFETCH(QString, brush);
+        ApiProject project;
+        QVERIFY(project.api->setHandlerMode(map));
+        auto* handler = qobject_cast<xqtgl::xQGLWidgetHandlerRedlining*>(
+            project.view->getWidgetHandler());
+        QVERIFY(handler);
+        const xqtgl::RedliningSettings& settings = handler->getSettings();
+        QCOMPARE(settings.mode, tool);
+        QCOMPARE(settings.pen.color().isValid(), !pen.isEmpty());
+        if (!pen.isEmpty())
+            QCOMPARE(settings.pen.color().name(), pen);
+        QCOMPARE(settings.pen.width(), width);
+        QCOMPARE(settings.brush.style(), brush.isEmpty() ? Qt::NoBrush : Qt::SolidPattern);
+        if (!brush.isEmpty())
+            QCOMPARE(settings.brush.color().name(), brush);
+
+        // Entering the mode again starts a new handler.
+        QVERIFY(project.api->setHandlerMode({{"type", "redline"}}));
+        QVERIFY(project.view->getWidgetHandler() != handler);
     }
 
     void withoutAViewNothingIsSet()
