@@ -26,7 +26,6 @@ namespace {
 constexpr int PickSquare = 4;
 // The look-around rate of this mode: radians per view width.
 constexpr double LookAroundRate = 10.0;
-constexpr double DefaultScale = 0.2;
 
 CreateObjectOptions& handlerOptions()
 {
@@ -40,21 +39,6 @@ void resetHandlerOptions()
 }
 
 const basic::SingletonResetRegistrar resetRegistrar(&resetHandlerOptions);
-
-CreateObjectHandler* installHandler(xqtgl::xQGLWidget* widget, NavigatorProject* navigator,
-    const QString& containerId, int type, double scale)
-{
-    if (!widget)
-        return nullptr;
-    CreateObjectOptions& options = CreateObjectHandler::createObjectOptions();
-    options.type = type;
-    options.scale = scale;
-    auto* handler = new CreateObjectHandler(widget);
-    handler->setContainerId(containerId);
-    handler->setNavigator(navigator);
-    widget->setWidgetHandler(handler);
-    return handler;
-}
 
 } // namespace
 
@@ -82,27 +66,6 @@ QCursor CreateObjectHandler::getCursor() const
 CreateObjectOptions& CreateObjectHandler::createObjectOptions()
 {
     return handlerOptions();
-}
-
-CreateObjectHandler* CreateObjectHandler::setPinNavigationMode(
-    xqtgl::xQGLWidget* widget, NavigatorProject* navigator, const QString& pinModeContainerID)
-{
-    return installHandler(
-        widget, navigator, pinModeContainerID, CreateObjectOptions::Pin, DefaultScale);
-}
-
-CreateObjectHandler* CreateObjectHandler::setHandlerMode(
-    xqtgl::xQGLWidget* widget, NavigatorProject* navigator, const QVariantMap& mode)
-{
-    if (mode.value(QStringLiteral("type")).toString() != QLatin1String("pin"))
-        return nullptr;
-    const bool cube = mode.value(QStringLiteral("mode"))
-                          .toString()
-                          .compare(QLatin1String("cube"), Qt::CaseInsensitive)
-        == 0;
-    const double scale = mode.value(QStringLiteral("scaleX"), DefaultScale).toDouble();
-    return installHandler(widget, navigator, mode.value(QStringLiteral("containerID")).toString(),
-        cube ? CreateObjectOptions::Box : CreateObjectOptions::Pin, scale);
 }
 
 void CreateObjectHandler::mouse_pressed(QMouseEvent* event)

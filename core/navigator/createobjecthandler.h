@@ -40,18 +40,8 @@ public:
     NavigatorProject* getNavigator() const { return m_navigator; }
 
     // The options every handler of this class places with, for the whole run; the installers
-    // set them. Back to a pin of scale 0.2 on every singleton reset.
+    // of the script interface set them. Back to a pin of scale 0.2 on every singleton reset.
     static CreateObjectOptions& createObjectOptions();
-
-    // The installers of the script interface. The pin navigation mode: a new handler placing
-    // pins of scale 0.2 into the container pinModeContainerID. The handler mode of a map whose
-    // "type" is "pin": boxes when its "mode" is "cube" in any case, else pins, scaled by
-    // "scaleX" (0.2 when absent), into "containerID"; any other map installs nothing. Each
-    // replaces the view's handler and answers the new one (null when none was installed).
-    static CreateObjectHandler* setPinNavigationMode(
-        xqtgl::xQGLWidget* widget, NavigatorProject* navigator, const QString& pinModeContainerID);
-    static CreateObjectHandler* setHandlerMode(
-        xqtgl::xQGLWidget* widget, NavigatorProject* navigator, const QVariantMap& mode);
 
 public slots:
     void mouse_pressed(QMouseEvent* event) override;

@@ -20,6 +20,7 @@
 #include <geometry/str.h>
 
 #include <basic/identifiers.h>
+#include <basic/platform.h>
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,17 @@ QString renamedEntry(const QFileInfo& entry, const QString& templateBase, const 
     if (entry.completeBaseName().startsWith(templateBase))
         fileName.replace(templateBase, name);
     return fileName;
+}
+
+// A link to a folder is copied as the same link and never followed: a link back to one of its
+// own parents would otherwise be copied without end. A relative link stays relative, so it
+// leads into the new project as it led into the template.
+bool copiedAsLink(const QFileInfo& entry, const QString& target)
+{
+    if (!entry.isSymLink() || !entry.isDir())
+        return false;
+    QFile::link(basic::symLinkText(entry.absoluteFilePath()), target);
+    return true;
 }
 
 } // namespace
@@ -186,6 +198,8 @@ void NavigatorProject::copyTemplateProject(
         if (entry.absoluteFilePath() == skipped && skipped != projectDataFile)
             continue;
         const QString targetPath = target.filePath(renamedEntry(entry, templateBase, name));
+        if (copiedAsLink(entry, targetPath))
+            continue;
         if (entry.isDir())
             copyFolder(entry.absoluteFilePath(), targetPath, templateBase, name);
         else
@@ -201,6 +215,8 @@ void NavigatorProject::copyFolder(
     for (const QFileInfo& entry : QDir(source).entryInfoList(
              QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
         const QString entryTarget = targetPath + QLatin1Char('/') + entry.fileName();
+        if (copiedAsLink(entry, entryTarget))
+            continue;
         if (entry.isDir())
             copyFolder(entry.absoluteFilePath(), entryTarget, templateBase, name);
         else

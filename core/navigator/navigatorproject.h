@@ -550,10 +550,12 @@ public:
     // "Default Model [<file name>]"; -1 when the file does not exist.
     void importDefaultModel(basic::ErrorCode& result, const QString& fileName);
     // Copies the files and folders beside the template into the folder; files named after the
-    // template take the new name. Existing files are never replaced.
+    // template take the new name. Existing files are never replaced; links to folders are
+    // copied as links.
     void copyTemplateProject(
         const QString& templatePath, const QString& folder, const QString& name);
-    // Copies the source folder with everything below it into the target folder.
+    // Copies the source folder with everything below it into the target folder; a link to a
+    // folder is copied as the same link, not followed.
     void copyFolder(const QString& source, const QString& target, const QString& templateBase,
         const QString& name);
     // --- end of new project ---
@@ -592,6 +594,7 @@ public:
         const CreateObjectOptions& options, QList<model::Element*>& created, int& status);
     // The identifiers of the objects that createPins made, in order.
     const QStringList& getCreatedObjectIds() const { return m_createdObjectIds; }
+    void clearCreatedObjectIds() { m_createdObjectIds.clear(); }
     // --- end of pins ---
     // --- view overlays ---
     // The overlay painters of the 3D view, each made on demand, owned by the navigator and

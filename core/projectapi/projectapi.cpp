@@ -2,12 +2,19 @@
 
 #include "remote.h"
 
+#include <navigator/createobjecthandler.h>
 #include <navigator/navigatorproject.h>
 
 #include <domainBim/domaingeometry.h>
 
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
+#include <xqtgl/xqglwidgethandlerredlining.h>
+
+#include <QBrush>
+#include <QColor>
+#include <QHash>
+#include <QPen>
 
 namespace velmarCore {
 
@@ -22,6 +29,79 @@ xqtgl::xQGLViewModel* viewpointsOf(domainBim::BimProject* project)
 {
     xqtgl::xQGLWidget* view = viewOf(project);
     return view ? view->getViewpointModel() : nullptr;
+}
+
+constexpr double DefaultPinScale = 0.2;
+
+// The built-in modes of the view; false for any other mode. A mode already active stays.
+bool setBuiltInMode(xqtgl::xQGLWidget* view, const QString& mode)
+{
+    if (mode == QLatin1String("select"))
+        view->set_mode_select();
+    else if (mode == QLatin1String("orbit"))
+        view->set_mode_orbit();
+    else if (mode == QLatin1String("pan"))
+        view->set_mode_pan();
+    else if (mode == QLatin1String("lookaround"))
+        view->set_mode_lookaround();
+    else if (mode == QLatin1String("zoom"))
+        view->set_mode_zoom();
+    else
+        return false;
+    return true;
+}
+
+// A new pin handler of the navigator on the view, placing by the shared options set here; the
+// created-pins list starts afresh. Nothing for a project other than the navigator.
+void installPinMode(xqtgl::xQGLWidget* view, domainBim::BimProject* project,
+    const QString& containerId, int type, double scale)
+{
+    auto* navigator = qobject_cast<NavigatorProject*>(project);
+    if (!navigator)
+        return;
+    navigator->clearCreatedObjectIds();
+    auto* handler = new CreateObjectHandler(view);
+    CreateObjectOptions& options = CreateObjectHandler::createObjectOptions();
+    options.type = type;
+    options.scale = scale;
+    handler->setNavigator(navigator);
+    handler->setContainerId(containerId);
+    view->setWidgetHandler(handler);
+}
+
+// A colour of the redlining map: "red", "green" and "blue" in any case, else any name that
+// QColor reads; an invalid colour otherwise.
+QColor redliningColour(const QString& name)
+{
+    const QString lower = name.toLower();
+    if (lower == QLatin1String("red"))
+        return QColor(0xff, 0, 0);
+    if (lower == QLatin1String("green"))
+        return QColor(0, 0xff, 0);
+    if (lower == QLatin1String("blue"))
+        return QColor(0, 0, 0xff);
+    return QColor(name);
+}
+
+// The redlining settings of the map: a pen of "penWidth" (0 when absent) in "penColor", a
+// solid brush in "brushColor" (none when empty) and the tool of "mode" in any case, freehand
+// for any other.
+xqtgl::RedliningSettings redliningSettings(const QVariantMap& handlerInfo)
+{
+    using Settings = xqtgl::RedliningSettings;
+    static const QHash<QString, int> tools {{QStringLiteral("rect"), Settings::Rect},
+        {QStringLiteral("oval"), Settings::Oval}, {QStringLiteral("line"), Settings::Line},
+        {QStringLiteral("text"), Settings::Text}, {QStringLiteral("freehand"), Settings::Freehand},
+        {QStringLiteral("erase"), Settings::Erase}, {QStringLiteral("arrow"), Settings::Arrow}};
+    Settings settings;
+    settings.mode = tools.value(
+        handlerInfo.value(QStringLiteral("mode")).toString().toLower(), Settings::Freehand);
+    QPen pen(redliningColour(handlerInfo.value(QStringLiteral("penColor")).toString()));
+    pen.setWidth(handlerInfo.value(QStringLiteral("penWidth")).toInt());
+    settings.pen = pen;
+    const QString brush = handlerInfo.value(QStringLiteral("brushColor")).toString();
+    settings.brush = brush.isEmpty() ? QBrush() : QBrush(redliningColour(brush));
+    return settings;
 }
 
 } // namespace
@@ -77,29 +157,50 @@ bool ProjectAPI::deleteAllViewpoints()
 
 void ProjectAPI::setNavigationMode(const QString& mode, const QString& pinModeContainerID)
 {
-    Q_UNUSED(pinModeContainerID)
     progressError(QStringLiteral("USE OF DEPRECATED METHOD [%1]")
                       .arg(QStringLiteral(
                           "void velmarCore::ProjectAPI::setNavigationMode(QString,QString)")));
     progressError(QStringLiteral("Use ProjectAPI::setHandlerMode( QVariantMap ) instead!"));
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
-    if (!view)
+    if (!view || setBuiltInMode(view, mode))
         return;
-    if (mode == QLatin1String("select"))
-        view->set_mode_select();
-    else if (mode == QLatin1String("orbit"))
-        view->set_mode_orbit();
-    else if (mode == QLatin1String("pan"))
-        view->set_mode_pan();
-    else if (mode == QLatin1String("lookaround"))
-        view->set_mode_lookaround();
-    else if (mode == QLatin1String("zoom"))
-        view->set_mode_zoom();
+    if (mode == QLatin1String("pin"))
+        installPinMode(view, getBimProject(), pinModeContainerID, CreateObjectOptions::Pin,
+            DefaultPinScale);
 }
 
 void ProjectAPI::setNavigationMode(const QString& mode)
 {
     setNavigationMode(mode, QString());
+}
+
+bool ProjectAPI::setHandlerMode(const QVariantMap& handlerInfo)
+{
+    xqtgl::xQGLWidget* view = viewOf(getBimProject());
+    const auto type = handlerInfo.constFind(QStringLiteral("type"));
+    if (!view || type == handlerInfo.constEnd())
+        return false;
+    const QString mode = type->toString();
+    if (setBuiltInMode(view, mode))
+        return true;
+    if (mode == QLatin1String("redline")) {
+        if (qobject_cast<NavigatorProject*>(getBimProject())) {
+            auto* handler = new xqtgl::xQGLWidgetHandlerRedlining(view);
+            view->setWidgetHandler(handler);
+            handler->setSettings(redliningSettings(handlerInfo));
+        }
+        return true;
+    }
+    if (mode != QLatin1String("pin"))
+        return false;
+    const bool cube = handlerInfo.value(QStringLiteral("mode"))
+                          .toString()
+                          .compare(QLatin1String("cube"), Qt::CaseInsensitive)
+        == 0;
+    installPinMode(view, getBimProject(), handlerInfo.value(QStringLiteral("containerID")).toString(),
+        cube ? CreateObjectOptions::Box : CreateObjectOptions::Pin,
+        handlerInfo.value(QStringLiteral("scaleX"), DefaultPinScale).toDouble());
+    return true;
 }
 
 ProjectAPI* scriptApiOf(NavigatorProject& project)

@@ -41,9 +41,20 @@ public slots:
 
     // --- Interaction modes ---
     // Deprecated: writes the deprecation lines, then switches the 3D view to the mode
-    // "select", "orbit", "pan", "lookaround" or "zoom"; every other mode changes nothing.
+    // "select", "orbit", "pan", "lookaround" or "zoom", or (navigator project only) to "pin",
+    // placing pins of scale 0.2 into the container pinModeContainerID; every other mode
+    // changes nothing.
     void setNavigationMode(const QString& mode, const QString& pinModeContainerID);
     void setNavigationMode(const QString& mode);
+    // Switches the 3D view to the mode of the map's "type", compared exactly: "select",
+    // "orbit", "pan", "lookaround", "zoom"; "redline" (navigator project only), a new
+    // redlining handler drawing with the tool "mode" ("rect", "oval", "line", "text", "erase",
+    // "arrow", else freehand; any case), a pen of "penWidth" in "penColor" and a solid brush in
+    // "brushColor" (none when empty); or "pin" (navigator project only) placing boxes when
+    // "mode" is "cube" in any case, else pins, scaled by "scaleX" (0.2 when absent), into the
+    // container "containerID". Entering pin mode empties the created-pins list. False without
+    // a 3D view, without "type" or for any other type, with nothing changed.
+    bool setHandlerMode(const QVariantMap& handlerInfo);
 };
 
 // The script API of the project's script table, made and handed to the table on first use.

@@ -2,10 +2,12 @@
 
 #include "singletons.h"
 
+#include <QFile>
 #include <QSettings>
 #include <QTextCodec>
 
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <pwd.h>
 #include <unistd.h>
@@ -74,6 +76,15 @@ QString systemErrorText(int code)
         return QString();
     char buffer[256];
     return QString::fromLocal8Bit(strerror_r(code, buffer, sizeof buffer));
+}
+
+QString symLinkText(const QString& path)
+{
+    std::vector<char> buffer(PATH_MAX);
+    const ssize_t length = readlink(QFile::encodeName(path).constData(), buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<size_t>(length) >= buffer.size())
+        return QString();
+    return QFile::decodeName(QByteArray(buffer.data(), static_cast<int>(length)));
 }
 
 QVariant readRegistryValue(const QString& group, const QString& key, const QVariant& defaultValue)

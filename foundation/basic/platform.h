@@ -23,6 +23,10 @@ std::string lastErrorText();
 // The system's text for an error number; empty when the system does not know the number.
 QString systemErrorText(int code);
 
+// The target that a symbolic link holds, as it was written: a relative target stays relative.
+// Empty when the path is no link or its target cannot be read.
+QString symLinkText(const QString& path);
+
 // A value of the application's stored settings; defaultValue when it is not set.
 QVariant readRegistryValue(const QString& group, const QString& key, const QVariant& defaultValue);
 

@@ -364,32 +364,6 @@ private slots:
         QVERIFY(!sameState(expected, stateOf(twin.getCamera()), 1e-3));
     }
 
-    void pinModeInstallers()
-    {
-        ViewFixture fixture;
-        QVERIFY(fixture.view);
-        CreateObjectHandler* pins = CreateObjectHandler::setPinNavigationMode(
-            fixture.view.get(), &fixture.navigator, QStringLiteral("top"));
-        QCOMPARE(fixture.view->getWidgetHandler(), pins);
-        QCOMPARE(pins->getContainerId(), QStringLiteral("top"));
-        QCOMPARE(CreateObjectHandler::createObjectOptions().type, 0);
-        QCOMPARE(CreateObjectHandler::createObjectOptions().scale, 0.2);
-
-        CreateObjectHandler* boxes
-            = CreateObjectHandler::setHandlerMode(fixture.view.get(), &fixture.navigator,
-                {{"type", "pin"}, {"mode", "CUBE"}, {"scaleX", 0.75}, {"containerID", "top"}});
-        QCOMPARE(fixture.view->getWidgetHandler(), boxes);
-        QCOMPARE(CreateObjectHandler::createObjectOptions().type, 1);
-        QCOMPARE(CreateObjectHandler::createObjectOptions().scale, 0.75);
-        QCOMPARE(boxes->modeName(), QStringLiteral("pin"));
-
-        QVERIFY(!CreateObjectHandler::setHandlerMode(
-            fixture.view.get(), &fixture.navigator, {{"type", "orbit"}}));
-        QCOMPARE(fixture.view->getWidgetHandler(), boxes);
-        // The touch mode reads the options of the project, not these.
-        QCOMPARE(CreateObjectOptions::instance().type, 0);
-    }
-
     void touchRightClickPlacesPinsIntoOneModel()
     {
         ViewFixture fixture;

@@ -13,6 +13,8 @@
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 
+#include <basic/platform.h>
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -205,6 +207,41 @@ private slots:
             QVERIFY(QDir(project.root.filePath(folder)).removeRecursively());
             project.root.writeFile(QStringLiteral("Tower/readme.txt"), "kept");
         }
+    }
+
+    void templateLinksToFoldersAreCopiedAsLinks()
+    {
+        NewProjectFixture project;
+        project.navigator.newProject(
+            project.options(QStringLiteral("Site"), QStringLiteral("Site")));
+        project.root.writeFile(QStringLiteral("Site/Site.scripts/Site.js"), "// a");
+        project.root.writeFile(QStringLiteral("Site/shared/data.txt"), "data");
+        const QDir site(project.root.filePath(QStringLiteral("Site")));
+        // Links back to the template's own parent and to its own folder, and one to a sibling.
+        QVERIFY(QFile::link(QStringLiteral(".."), site.filePath(QStringLiteral("up"))));
+        QVERIFY(QFile::link(QStringLiteral(".."), site.filePath(QStringLiteral("Site.scripts/back"))));
+        QVERIFY(QFile::link(QStringLiteral("../shared"), site.filePath(QStringLiteral("Site.scripts/data"))));
+
+        auto options = project.options(QStringLiteral("Tower"), QStringLiteral("Tower"));
+        options.templatePath = site.filePath(QStringLiteral("Site.pfs"));
+        project.navigator.newProject(options);
+
+        const QDir tower(project.root.filePath(QStringLiteral("Tower")));
+        QVERIFY(QFileInfo::exists(tower.filePath(QStringLiteral("Tower.scripts/Site.js"))));
+        QVERIFY(QFileInfo::exists(tower.filePath(QStringLiteral("shared/data.txt"))));
+        const QStringList links {QStringLiteral("up"), QStringLiteral("Tower.scripts/back"),
+            QStringLiteral("Tower.scripts/data")};
+        const QStringList targets {QStringLiteral(".."), QStringLiteral(".."),
+            QStringLiteral("../shared")};
+        for (int i = 0; i < links.size(); ++i) {
+            const QFileInfo link(tower.filePath(links.at(i)));
+            QVERIFY2(link.isSymLink(), qPrintable(links.at(i)));
+            QCOMPARE(basic::symLinkText(link.filePath()), targets.at(i));
+        }
+        // The relative link leads into the new project's own copy.
+        QCOMPARE(QFileInfo(tower.filePath(QStringLiteral("Tower.scripts/data"))).canonicalFilePath(),
+            QFileInfo(tower.filePath(QStringLiteral("shared"))).canonicalFilePath());
+        QVERIFY(QFileInfo::exists(project.root.filePath(QStringLiteral("Tower/Tower.pfs"))));
     }
 
     void defaultModelReadsFromItsFile()

@@ -1,5 +1,7 @@
 #include "remotefixture.h"
 
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 
 #include <domainBim/factorygeometry.h>
@@ -210,6 +212,9 @@ private slots:
             << "<cmdCreateObject cmdID=\"o\" parentID=\"zz\"/>" << -1
             << "Parent container [zz] could not be found in project"
             << QStringList {"-1", reply("o", -1, "Parent container [zz] could not be found in project")};
+        QTest::newRow("object the domain refuses")
+            << "<cmdCreateObject parentID=\"top\"><wall/></cmdCreateObject>" << -10 << "ERROR"
+            << QStringList {"-10"};
         QTest::newRow("parent no container")
             << "<cmdCreateObject parentID=\"e1\"><genericObject name=\"G\"/></cmdCreateObject>"
             << -2 << "Parent element [e1] is not a container" << QStringList {"-2"};
@@ -402,11 +407,44 @@ private slots:
         QVERIFY(QFile::exists(file));
         QCOMPARE(project.run("<cmdSaveViewpoints file=\"x.txt\" vpList=\"v1\"/>"),
             QStringList {"<fileList></fileList>"});
+        const QString unwritable = project.root.filePath("no/such/folder/out.vpxml");
+        basic::ErrorCode outcome;
+        QCOMPARE(project.run("<cmdSaveViewpoints file=\"" + unwritable + "\" vpList=\"v1\"/>",
+                     &outcome),
+            QStringList {"<fileList></fileList>"});
+        QVERIFY(!QFile::exists(unwritable));
+        QCOMPARE(outcome.code, 1);
 
         project.run("<cmdDeleteViewpoints vplist=\"v2;;zz\"/>");
         QCOMPARE(project.run("<cmdGetViewpoints/>"), QStringList {"<vpList>v1;v3;</vpList>"});
         project.run("<cmdDeleteViewpoints vpList=\"v1\"/>");
         QCOMPARE(viewpoints.rowCount(), 0);
+    }
+
+    void documentsAreRemovedByEitherFileName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("model file") << " /p/b.zrixml ";
+        QTest::newRow("source file") << "/src/b.ifc";
+    }
+    void documentsAreRemovedByEitherFileName()
+    {
+        QFETCH(QString, name);
+        RemoteProject project;
+        domainBim::DocumentModel* documents = project.navigator.getDocumentModel();
+        for (const char* base : {"a", "b"}) {
+            auto* document = new domainBim::Document;
+            document->metaData.setExportFileName(QStringLiteral("/p/%1.zrixml").arg(base));
+            document->metaData.setSourceFileName(QStringLiteral("/src/%1.ifc").arg(base));
+            documents->addDocument(document);
+        }
+        const int before = documents->getDocuments().size();
+        basic::ErrorCode outcome;
+        project.run("<cmdRemoveDocument>" + name + "</cmdRemoveDocument>", &outcome);
+        QCOMPARE(outcome.code, 1);
+        QCOMPARE(documents->getDocuments().size(), before - 1);
+        QVERIFY(!documents->findDocumentByFileName(QStringLiteral("/p/b.zrixml"), true));
+        QVERIFY(documents->findDocumentByFileName(QStringLiteral("/p/a.zrixml"), true));
     }
 
     void withoutServerNothingIsRead()

@@ -1,0 +1,240 @@
+#include <projectapi/projectapi.h>
+
+#include <navigator/createobjecthandler.h>
+#include <navigator/createobjectoptions.h>
+#include <navigator/navigatorproject.h>
+
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+
+#include <xqtgl/xqglwidget.h>
+#include <xqtgl/xqglwidgethandlerredlining.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/surface.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+#include <memory>
+
+using geometry3D::Point;
+using velmarCore::CreateObjectHandler;
+using velmarCore::CreateObjectOptions;
+
+namespace {
+
+// A navigator with its pin templates, an unshown 3D view and a geometry model "M" whose top
+// container "top" holds the surface "floor"; the script API of its script table.
+struct ApiProject
+{
+    velmarCore::NavigatorProject navigator;
+    std::unique_ptr<xqtgl::xQGLWidget> view = std::make_unique<xqtgl::xQGLWidget>(nullptr);
+    domainGeometry3D::GeometricContainer* top = nullptr;
+    domainGeometry3D::Surface* floor = nullptr;
+    velmarCore::ProjectAPI* api = nullptr;
+
+    ApiProject()
+    {
+        navigator.setGLWidget(view.get());
+        navigator.loadPinModels();
+        domainGeometry3D::Model* model = navigator.getDomainGeometry()->createModel(
+            QStringLiteral("M"), true, QString(), QStringLiteral("top"));
+        top = navigator.getDomainGeometry()->findContainer(model->getID(), QStringLiteral("top"));
+        floor = new domainGeometry3D::Surface(top, QStringLiteral("floor"), QStringLiteral("floor"));
+        floor->setTriangles({Point(-1, -1, 0), Point(1, -1, 0), Point(1, 1, 0), Point(-1, 1, 0)},
+            {0, 1, 2, 0, 2, 3}, {}, 1e-6);
+        floor->computeTriangleNormals();
+        model->getRepository()->addObject(floor);
+        view->getCamera().setEye(Point(0, 0, 10));
+        view->getCamera().setPointOfInterest(Point(0, 0, 0));
+        api = velmarCore::scriptApiOf(navigator);
+    }
+    ~ApiProject()
+    {
+        view->setWidgetHandler(nullptr);
+        navigator.setGLWidget(nullptr);
+        navigator.getDocumentModel()->clear();
+    }
+
+    // One pin on the floor, recorded among the created objects as a click would.
+    void placePin()
+    {
+        domainGeometry3D::Project* geometry = navigator.getDomainGeometry()->getProject();
+        geometry->setSelectedAll(false);
+        geometry->setSelected(floor, true);
+        QList<model::Element*> created;
+        int status = 0;
+        QCOMPARE(navigator.createPins({top}, Point(0, 0, 0), CreateObjectOptions(), created,
+                     status),
+            1);
+    }
+    CreateObjectHandler* pinHandler() const
+    {
+        return qobject_cast<CreateObjectHandler*>(view->getWidgetHandler());
+    }
+};
+
+} // namespace
+
+class TestProjectAPI : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void pinModeInstallsThePlacingHandler_data()
+    {
+        QTest::addColumn<QVariantMap>("map");
+        QTest::addColumn<int>("type");
+        QTest::addColumn<double>("scale");
+        QTest::addColumn<QString>("container");
+        QTest::newRow("old text form") << QVariantMap() << 0 << 0.2 << "top";
+        QTest::newRow("cube in capitals, no scale")
+            << QVariantMap {{"type", "pin"}, {"mode", "CUBE"}, {"containerID", "top"}} << 1
+            << 0.2 << "top";
+        QTest::newRow("pin with scale")
+            << QVariantMap {{"type", "pin"}, {"mode", "pin"}, {"scaleX", 0.75},
+                   {"containerID", "top"}}
+            << 0 << 0.75 << "top";
+        QTest::newRow("other kind, no container")
+            << QVariantMap {{"type", "pin"}, {"mode", "sphere"}} << 0 << 0.2 << "";
+    }
+    void pinModeInstallsThePlacingHandler()
+    {
+        QFETCH(QVariantMap, map);
+        QFETCH(int, type);
+        QFETCH(double, scale);
+        QFETCH(QString, container);
+        ApiProject project;
+        CreateObjectHandler::createObjectOptions().type = 1 - type;
+        CreateObjectHandler::createObjectOptions().scale = 3.0;
+        project.placePin();
+        QCOMPARE(project.navigator.getCreatedObjectIds().size(), 1);
+
+        if (map.isEmpty())
+            project.api->setNavigationMode(QStringLiteral("pin"), QStringLiteral("top"));
+        else
+            QVERIFY(project.api->setHandlerMode(map));
+        CreateObjectHandler* handler = project.pinHandler();
+        QVERIFY(handler);
+        QCOMPARE(project.view->navigationMode(), QStringLiteral("pin"));
+        QCOMPARE(handler->getNavigator(), &project.navigator);
+        QCOMPARE(handler->getContainerId(), container);
+        QCOMPARE(CreateObjectHandler::createObjectOptions().type, type);
+        QCOMPARE(CreateObjectHandler::createObjectOptions().scale, scale);
+        QVERIFY(project.navigator.getCreatedObjectIds().isEmpty());
+        // The touch mode places by the project's options, which stay.
+        QCOMPARE(CreateObjectOptions::instance().type, 0);
+        QCOMPARE(CreateObjectOptions::instance().scale, 0.2);
+
+        // Entering the mode again replaces the handler.
+        project.api->setNavigationMode(QStringLiteral("pin"), QStringLiteral("top"));
+        QVERIFY(project.pinHandler());
+        QVERIFY(project.pinHandler() != handler);
+    }
+
+    void handlerModesOfTheMap_data()
+    {
+        QTest::addColumn<QVariantMap>("map");
+        QTest::addColumn<bool>("answer");
+        QTest::addColumn<QString>("mode");
+        QTest::newRow("built-in") << QVariantMap {{"type", "orbit"}} << true << "orbit";
+        QTest::newRow("built-in, other case") << QVariantMap {{"type", "Orbit"}} << false << "select";
+        QTest::newRow("walk") << QVariantMap {{"type", "walk"}} << false << "select";
+        QTest::newRow("pin, other case") << QVariantMap {{"type", "Pin"}} << false << "select";
+        QTest::newRow("no type") << QVariantMap {{"mode", "cube"}} << false << "select";
+        QTest::newRow("empty type") << QVariantMap {{"type", ""}} << false << "select";
+    }
+    void handlerModesOfTheMap()
+    {
+        QFETCH(QVariantMap, map);
+        QFETCH(bool, answer);
+        QFETCH(QString, mode);
+        ApiProject project;
+        project.view->set_mode_select();
+        QCOMPARE(project.api->setHandlerMode(map), answer);
+        QCOMPARE(project.view->navigationMode(), mode);
+    }
+
+    void redlineTakesItsToolPenAndBrushFromTheMap_data()
+    {
+        QTest::addColumn<QVariantMap>("map");
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<QString>("pen");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("brush");
+        QTest::newRow("named colours in capitals, no width, empty brush")
+            << QVariantMap {{"type", "redline"}, {"mode", "Rect"}, {"penColor", "RED"},
+                   {"brushColor", ""}}
+            << 1 << "#ff0000" << 0 << "";
+        QTest::newRow("hash colour, solid brush")
+            << QVariantMap {{"type", "redline"}, {"mode", "ARROW"}, {"penColor", "#123456"},
+                   {"penWidth", 3}, {"brushColor", "Blue"}}
+            << 7 << "#123456" << 3 << "#0000ff";
+        QTest::newRow("selection keeps freehand, unreadable colour")
+            << QVariantMap {{"type", "redline"}, {"mode", "selection"}, {"penColor", "nocolour"}}
+            << 5 << "" << 0 << "";
+        QTest::newRow("keyword colour")
+            << QVariantMap {{"type", "redline"}, {"mode", "erase"}, {"penColor", "orange"},
+                   {"brushColor", "Green"}}
+            << 6 << "#ffa500" << 0 << "#00ff00";
+    }
+    void redlineTakesItsToolPenAndBrushFromTheMap()
+    {
+        QFETCH(QVariantMap, map);
+        QFETCH(int, tool);
+        QFETCH(QString, pen);
+        QFETCH(int, width);
+        QFETCH(QString, brush);
+        ApiProject project;
+        QVERIFY(project.api->setHandlerMode(map));
+        auto* handler = qobject_cast<xqtgl::xQGLWidgetHandlerRedlining*>(
+            project.view->getWidgetHandler());
+        QVERIFY(handler);
+        const xqtgl::RedliningSettings& settings = handler->getSettings();
+        QCOMPARE(settings.mode, tool);
+        QCOMPARE(settings.pen.color().isValid(), !pen.isEmpty());
+        if (!pen.isEmpty())
+            QCOMPARE(settings.pen.color().name(), pen);
+        QCOMPARE(settings.pen.width(), width);
+        QCOMPARE(settings.brush.style(), brush.isEmpty() ? Qt::NoBrush : Qt::SolidPattern);
+        if (!brush.isEmpty())
+            QCOMPARE(settings.brush.color().name(), brush);
+
+        // Entering the mode again starts a new handler.
+        QVERIFY(project.api->setHandlerMode({{"type", "redline"}}));
+        QVERIFY(project.view->getWidgetHandler() != handler);
+    }
+
+    void withoutAViewNothingIsSet()
+    {
+        ApiProject project;
+        project.view->set_mode_select();
+        project.navigator.setGLWidget(nullptr);
+        QVERIFY(!project.api->setHandlerMode({{"type", "pin"}, {"containerID", "top"}}));
+        project.api->setNavigationMode(QStringLiteral("pin"), QStringLiteral("top"));
+        QCOMPARE(project.view->navigationMode(), QStringLiteral("select"));
+    }
+
+    void oldTextFormSwitchesBuiltInModesOnly()
+    {
+        ApiProject project;
+        project.api->setNavigationMode(QStringLiteral("zoom"));
+        QCOMPARE(project.view->navigationMode(), QStringLiteral("zoom"));
+        for (const char* unknown : {"walk", "Pin", "redline", ""}) {
+            project.api->setNavigationMode(QString::fromLatin1(unknown), QStringLiteral("top"));
+            QCOMPARE(project.view->navigationMode(), QStringLiteral("zoom"));
+        }
+    }
+};
+
+VELMAR_TEST(TestProjectAPI)
+
+#include "tst_projectapi.moc"
