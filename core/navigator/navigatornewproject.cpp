@@ -193,32 +193,38 @@ void NavigatorProject::copyTemplateProject(
     const QString projectDataFile
         = templateFolder.absoluteFilePath(templateBase + QStringLiteral(".pfs"));
     const QString skipped = templateFile.absoluteFilePath();
+    // A new project inside the template's folder is not part of the template.
+    const QString projectFolder = QFileInfo(folder).canonicalFilePath();
     for (const QFileInfo& entry : templateFolder.entryInfoList(
              QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
         if (entry.absoluteFilePath() == skipped && skipped != projectDataFile)
+            continue;
+        if (!projectFolder.isEmpty() && entry.canonicalFilePath() == projectFolder)
             continue;
         const QString targetPath = target.filePath(renamedEntry(entry, templateBase, name));
         if (copiedAsLink(entry, targetPath))
             continue;
         if (entry.isDir())
-            copyFolder(entry.absoluteFilePath(), targetPath, templateBase, name);
+            copyFolder(entry.absoluteFilePath(), targetPath, templateBase, name, projectFolder);
         else
             QFile::copy(entry.absoluteFilePath(), targetPath);
     }
 }
 
-void NavigatorProject::copyFolder(
-    const QString& source, const QString& target, const QString& templateBase, const QString& name)
+void NavigatorProject::copyFolder(const QString& source, const QString& target,
+    const QString& templateBase, const QString& name, const QString& skipped)
 {
     QDir().mkpath(target);
     const QString targetPath = QFileInfo(target).absoluteFilePath();
     for (const QFileInfo& entry : QDir(source).entryInfoList(
              QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase)) {
+        if (!skipped.isEmpty() && entry.canonicalFilePath() == skipped)
+            continue;
         const QString entryTarget = targetPath + QLatin1Char('/') + entry.fileName();
         if (copiedAsLink(entry, entryTarget))
             continue;
         if (entry.isDir())
-            copyFolder(entry.absoluteFilePath(), entryTarget, templateBase, name);
+            copyFolder(entry.absoluteFilePath(), entryTarget, templateBase, name, skipped);
         else
             QFile::copy(entry.absoluteFilePath(), entryTarget);
     }

@@ -244,6 +244,27 @@ private slots:
         QVERIFY(QFileInfo::exists(project.root.filePath(QStringLiteral("Tower/Tower.pfs"))));
     }
 
+    // A new project made inside its own template's folder copies the template once, without
+    // copying itself.
+    void projectInsideItsTemplateIsNotCopiedIntoItself()
+    {
+        NewProjectFixture project;
+        project.navigator.newProject(
+            project.options(QStringLiteral("Site"), QStringLiteral("Site")));
+        project.root.writeFile(QStringLiteral("Site/plans/plan.txt"), "plan");
+        const QDir site(project.root.filePath(QStringLiteral("Site")));
+
+        auto options = project.options(QStringLiteral("New"), QStringLiteral("Tower"));
+        options.parentFolder = site.filePath(QStringLiteral("plans"));
+        options.templatePath = site.filePath(QStringLiteral("Site.pfs"));
+        project.navigator.newProject(options);
+
+        const QDir tower(site.filePath(QStringLiteral("plans/New")));
+        QVERIFY(QFileInfo::exists(tower.filePath(QStringLiteral("Tower.pfs"))));
+        QVERIFY(QFileInfo::exists(tower.filePath(QStringLiteral("plans/plan.txt"))));
+        QVERIFY(!QFileInfo::exists(tower.filePath(QStringLiteral("plans/New"))));
+    }
+
     void defaultModelReadsFromItsFile()
     {
         NewProjectFixture project;
