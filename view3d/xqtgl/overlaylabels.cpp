@@ -115,14 +115,15 @@ void drawOverlayWarning(QPainter* painter, const QString& text, const QColor& co
     font.setPointSize(pointSize);
     painter->setFont(font);
     painter->setPen(colour);
-    painter->drawText(QPoint(20, 20), text);
+    if (!text.isEmpty())
+        painter->drawText(QPoint(20, 20), text);
 }
 
 void drawTooManyTooltipsWarning(
     QPainter* painter, const OverlayPainterOptions& options, const QString& text)
 {
-    if (options.maxItems() > 0)
-        drawOverlayWarning(painter, text.arg(options.maxItems()), Qt::red, 14);
+    const int maxItems = options.maxItems();
+    drawOverlayWarning(painter, maxItems > 0 ? text.arg(maxItems) : QString(), Qt::red, 14);
 }
 
 TooltipHitArea drawOverlayIcon(

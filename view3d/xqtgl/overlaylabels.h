@@ -84,14 +84,14 @@ private:
 // pixels when its element is selected, else a 1-pixel blue one; 5 pixels of padding.
 QString tooltipLabelStyle(const OverlayPainterOptions& options, bool selected);
 
-// Writes the warning of an overlay with more in view than it may show at (20, 20), in the
-// colour and point size.
+// Writes the warning of an overlay with more in view than it may show: the painter's pen
+// becomes the colour and its font its current one at the point size, then the text is drawn
+// at (20, 20). An empty text is not drawn; the pen and font are set all the same.
 void drawOverlayWarning(
     QPainter* painter, const QString& text, const QColor& colour, int pointSize);
 
 // The warning of a tooltip overlay with more near items than the options' maxItems: the text
-// with maxItems for %1, as drawOverlayWarning writes it in red 14-point type; none for a
-// maxItems of 0 or less.
+// with maxItems for %1 in red 14-point type; for a maxItems of 0 or less no text is drawn.
 void drawTooManyTooltipsWarning(
     QPainter* painter, const OverlayPainterOptions& options, const QString& text);
 
