@@ -19,14 +19,11 @@
 #include <basic/geovalues.h>
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QPointer>
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 
 namespace domainDocumentsGL {
 
@@ -43,7 +40,6 @@ const QString PhotoSelectedIcon
 const QString DefaultPin = QStringLiteral(":/map/Resources/map/location_pin_blue_16x16.png");
 const QString DefaultSelectedPin
     = QStringLiteral(":/map/Resources/map/location_pin_yellow_16x16.png");
-constexpr double FrustumTolerance = 1e-5;
 
 // The link popup lives until the application goes.
 QPointer<modelGui::OpenLinkWidget>& popupInstance()
@@ -180,17 +176,13 @@ DocumentsTooltipPainter::Layout DocumentsTooltipPainter::layout() const
     Layout result;
     if (!m_project || !m_view)
         return result;
-    const geometry3D::Point& eye = m_view->getCamera().getEye();
-    const bool orthographic = m_view->getCamera().isOrthographic();
-    QList<geometry3D::Plane> frustum;
-    m_view->getSelectionFrustum(frustum, 0, 0, m_view->width(), m_view->height(), true);
+    const xqtgl::OverlayScope scope(*m_view);
 
     QList<Entry> near;
     const auto consider = [&](model::Element* element, bool selected) {
         auto* document = dynamic_cast<domainDocuments::Document*>(element);
         geometry3D::Point position;
-        if (!document || !documentPosition(document, position)
-            || !xqtgl::isPointInFrustum(frustum, position, FrustumTolerance))
+        if (!document || !documentPosition(document, position) || !scope.contains(position))
             return;
         Entry entry {document->getName(), position, selected, document, QString(), QString()};
         const QString location = domainDocuments::locationText(document->getUrl());
@@ -201,7 +193,7 @@ DocumentsTooltipPainter::Layout DocumentsTooltipPainter::layout() const
             entry.icon = PhotoIcon;
             entry.selectedIcon = PhotoSelectedIcon;
         }
-        if (orthographic || 10.0 / (position - eye).length() > 0.005)
+        if (scope.isNear(position))
             put(near, entry);
         else
             put(selected ? result.selectedPins : result.pins, entry);
@@ -231,47 +223,20 @@ void DocumentsTooltipPainter::paint(xqtgl::xQGLWidget* widget, QPainter* painter
     const Layout drawn = layout();
     const xqtgl::OverlayPainterOptions& options = m_project->getOverlayPainterOptions();
     if (drawn.tooMany) {
-        QFont font = painter->font();
-        font.setPointSize(14);
-        painter->setFont(font);
-        painter->setPen(Qt::red);
-        if (options.maxItems() > 0)
-            painter->drawText(QPoint(20, 20),
-                QCoreApplication::translate("DocumentsTooltipPainter", "More than %1 documents!")
-                    .arg(options.maxItems()));
+        xqtgl::drawTooManyTooltipsWarning(painter, options,
+            QCoreApplication::translate("DocumentsTooltipPainter", "More than %1 documents!"));
     } else if (!drawn.labels.isEmpty()) {
         painter->setOpacity(0.85);
-        const QString selectedStyle
-            = QStringLiteral("QLabel { border: %1px solid #ff0; padding: 5 }")
-                  .arg(options.borderWidthSelected());
-        const QString plainStyle
-            = QStringLiteral("QLabel { border: 1px solid #2196f3; padding: 5 }");
-        std::vector<std::unique_ptr<QLabel>> labels;
-        QList<const Entry*> labelled;
-        QVector<QRect> rects;
+        xqtgl::OverlayLabels labels;
         for (const Entry& entry : drawn.labels) {
-            if (entry.name.isEmpty())
-                continue;
-            auto label = std::make_unique<QLabel>();
-            label->setStyleSheet(entry.selected ? selectedStyle : plainStyle);
-            label->setTextFormat(Qt::RichText);
-            label->setText(entry.name.toHtmlEscaped());
-            label->move(widget->worldToScreen(entry.position));
-            label->adjustSize();
-            rects.append(label->geometry());
-            labels.push_back(std::move(label));
-            labelled.append(&entry);
+            if (!entry.name.isEmpty())
+                labels.add(entry.name.toHtmlEscaped(),
+                    xqtgl::tooltipLabelStyle(options, entry.selected),
+                    widget->worldToScreen(entry.position), entry.document);
         }
-        xqtgl::separateOverlappingLabels(rects);
         painter->setBrush(Qt::white);
         painter->setPen(QColor(QStringLiteral("#2196f3")));
-        for (int i = 0; i < labelled.size(); ++i) {
-            QLabel* label = labels[std::size_t(i)].get();
-            label->move(rects.at(i).topLeft());
-            label->render(painter, label->pos(), QRegion(),
-                QWidget::DrawWindowBackground | QWidget::DrawChildren);
-            m_hitAreas.append({label->pos(), rects.at(i), labelled.at(i)->document});
-        }
+        m_hitAreas.append(labels.paint(painter));
     }
     paintPins(painter, drawn.pins, false);
     paintPins(painter, drawn.selectedPins, true);
@@ -283,9 +248,8 @@ void DocumentsTooltipPainter::paintPins(
     for (const Entry& entry : entries) {
         const QString& own = selected ? entry.selectedIcon : entry.icon;
         const QString& icon = !own.isEmpty() ? own : (selected ? DefaultSelectedPin : DefaultPin);
-        const QPoint at = m_view->worldToScreen(entry.position);
-        painter->drawPixmap(QRect(at, QSize(16, 16)), QPixmap(icon));
-        m_hitAreas.append({at, QRect(at, at + QPoint(16, 16)), entry.document});
+        m_hitAreas.append(xqtgl::drawOverlayIcon(
+            painter, m_view->worldToScreen(entry.position), QPixmap(icon), entry.document));
     }
 }
 

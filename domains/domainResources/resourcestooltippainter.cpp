@@ -9,14 +9,11 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <QCoreApplication>
-#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QSet>
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 
 namespace domainResourcesGL {
 
@@ -26,7 +23,6 @@ const QString LabelPicture = QStringLiteral(":/resources/Resources/resources/bul
 const QString Icon = QStringLiteral(":/resources/Resources/resources/bulldozer_grey_16x16.png");
 const QString SelectedIcon
     = QStringLiteral(":/resources/Resources/resources/bulldozer_selected_16x16.png");
-constexpr double FrustumTolerance = 0.00001;
 
 // The resource instances among the elements, by identifier.
 QList<domainResources::ResourceInstance*> instances(const QSet<model::Element*>& elements)
@@ -111,10 +107,7 @@ ResourcesTooltipPainter::Layout ResourcesTooltipPainter::layout() const
     Layout result;
     if (!m_project || !m_view)
         return result;
-    const geometry3D::Point& eye = m_view->getCamera().getEye();
-    const bool orthographic = m_view->getCamera().isOrthographic();
-    QList<geometry3D::Plane> frustum;
-    m_view->getSelectionFrustum(frustum, 0, 0, m_view->width(), m_view->height(), true);
+    const xqtgl::OverlayScope scope(*m_view);
 
     // A later entry of a resource replaces its earlier one.
     const auto drop = [](QList<Entry>& entries, const domainResources::ResourceInstance* resource) {
@@ -124,13 +117,13 @@ ResourcesTooltipPainter::Layout ResourcesTooltipPainter::layout() const
     };
     const auto consider = [&](domainResources::ResourceInstance* resource, bool selected) {
         const geometry3D::Point position = resourcePosition(resource);
-        if (!xqtgl::isPointInFrustum(frustum, position, FrustumTolerance))
+        if (!scope.contains(position))
             return;
         drop(result.labels, resource);
         drop(result.icons, resource);
         drop(result.selectedIcons, resource);
         const Entry entry {resource->getName(), position, selected, resource};
-        if (orthographic || 10.0 / (position - eye).length() > 0.005)
+        if (scope.isNear(position))
             result.labels.append(entry);
         else if (selected)
             result.selectedIcons.append(entry);
@@ -168,41 +161,15 @@ void ResourcesTooltipPainter::paint(xqtgl::xQGLWidget* widget, QPainter* painter
     const Layout drawn = layout();
     const xqtgl::OverlayPainterOptions& options = m_project->overlayOptions();
     if (drawn.tooMany) {
-        QFont font = painter->font();
-        font.setPointSize(14);
-        painter->setFont(font);
-        painter->setPen(Qt::red);
-        if (options.maxItems() > 0)
-            painter->drawText(QPoint(20, 20),
-                QCoreApplication::translate("ResourcesTooltipPainter", "More than %1 resources !")
-                    .arg(options.maxItems()));
+        xqtgl::drawTooManyTooltipsWarning(painter, options,
+            QCoreApplication::translate("ResourcesTooltipPainter", "More than %1 resources !"));
     } else if (!drawn.labels.isEmpty()) {
-        const QString selectedStyle
-            = QStringLiteral("QLabel { border: %1px solid #ff0; padding: 5 }")
-                  .arg(options.borderWidthSelected());
-        const QString plainStyle
-            = QStringLiteral("QLabel { border: 1px solid #2196f3; padding: 5 }");
         painter->setOpacity(0.85);
-        std::vector<std::unique_ptr<QLabel>> labels;
-        QVector<QRect> rects;
-        for (const Entry& entry : drawn.labels) {
-            auto label = std::make_unique<QLabel>();
-            label->setTextFormat(Qt::RichText);
-            label->setStyleSheet(entry.selected ? selectedStyle : plainStyle);
-            label->setText(labelText(entry.name));
-            label->move(widget->worldToScreen(entry.position));
-            label->adjustSize();
-            rects.append(label->geometry());
-            labels.push_back(std::move(label));
-        }
-        xqtgl::separateOverlappingLabels(rects);
-        for (int i = 0; i < drawn.labels.size(); ++i) {
-            QLabel* label = labels[std::size_t(i)].get();
-            label->move(rects.at(i).topLeft());
-            label->render(painter, label->pos(), QRegion(),
-                QWidget::DrawWindowBackground | QWidget::DrawChildren);
-            m_hitAreas.append({label->pos(), rects.at(i), drawn.labels.at(i).resource});
-        }
+        xqtgl::OverlayLabels labels;
+        for (const Entry& entry : drawn.labels)
+            labels.add(labelText(entry.name), xqtgl::tooltipLabelStyle(options, entry.selected),
+                widget->worldToScreen(entry.position), entry.resource);
+        m_hitAreas.append(labels.paint(painter));
     }
     paintIcons(painter, drawn.icons, Icon);
     paintIcons(painter, drawn.selectedIcons, SelectedIcon);
@@ -213,9 +180,8 @@ void ResourcesTooltipPainter::paintIcons(
 {
     const QPixmap picture(icon);
     for (const Entry& entry : entries) {
-        const QPoint at = m_view->worldToScreen(entry.position);
-        painter->drawPixmap(QRect(at, QSize(16, 16)), picture);
-        m_hitAreas.append({at, QRect(at, at + QPoint(16, 16)), entry.resource});
+        m_hitAreas.append(xqtgl::drawOverlayIcon(
+            painter, m_view->worldToScreen(entry.position), picture, entry.resource));
     }
 }
 

@@ -2,8 +2,12 @@
 
 #include <geometry/plane.h>
 
+#include <modelTestSupport/testdomain.h>
+
 #include <testSupport/testregistry.h>
 
+#include <QImage>
+#include <QPainter>
 #include <QtTest>
 
 using geometry3D::Plane;
@@ -60,6 +64,35 @@ private slots:
         QVERIFY(!xqtgl::isPointInFrustum(box, Point(1.0001, 0, 0), 1e-5));
         QVERIFY(!xqtgl::isPointInFrustum(box, Point(-2, 0, 0), 1e-5));
         QVERIFY(xqtgl::isPointInFrustum({}, Point(1e9, 0, 0), 1e-5));
+    }
+
+    // Labels added at one anchor are pushed apart before they are drawn (their borders show
+    // at the corners of their hit areas); their hit areas are where they were drawn, with the
+    // elements they were added with, in the order they were added.
+    void labelsAreHitWhereTheyAreDrawn()
+    {
+        modelTestSupport::TestElement first(QStringLiteral("first"), nullptr);
+        xqtgl::OverlayLabels labels;
+        const QString style = QStringLiteral("QLabel { border: 1px solid #2196f3; padding: 5 }");
+        labels.add(QStringLiteral("<b>first</b>"), style, QPoint(40, 40), &first);
+        labels.add(QStringLiteral("second"), style, QPoint(40, 40));
+        QImage image(200, 200, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        const QList<xqtgl::TooltipHitArea> areas = labels.paint(&painter);
+        painter.end();
+
+        QCOMPARE(areas.size(), 2);
+        QCOMPARE(areas.at(0).element, &first);
+        QVERIFY(!areas.at(1).element);
+        // One line each, wider than high: they part up and down by half their height.
+        const int half = areas.at(0).rect.height() / 2;
+        QCOMPARE(areas.at(0).position, QPoint(40, 40 - half));
+        QCOMPARE(areas.at(1).position, QPoint(40, 40 + half));
+        for (const xqtgl::TooltipHitArea& area : areas) {
+            QCOMPARE(area.position, area.rect.topLeft());
+            QCOMPARE(QColor(image.pixel(area.position)), QColor(QStringLiteral("#2196f3")));
+        }
     }
 };
 

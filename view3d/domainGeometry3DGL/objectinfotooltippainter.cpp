@@ -9,13 +9,10 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/objecttooltipmodel.h>
 
-#include <QLabel>
 #include <QPainter>
 #include <QSet>
 
 #include <algorithm>
-#include <memory>
-#include <vector>
 
 namespace domainGeometry3DGL {
 
@@ -90,18 +87,13 @@ QList<ObjectInfoTooltipPainter::Candidate> ObjectInfoTooltipPainter::candidates(
         objects.append(byId(listed));
     }
 
-    QList<geometry3D::Plane> frustum;
-    widget->getSelectionFrustum(frustum, 0, 0, widget->width(), widget->height(), true);
-    const geometry3D::Point& eye = widget->getCamera().getEye();
-    const bool orthographic = widget->getCamera().isOrthographic();
+    const xqtgl::OverlayScope scope(*widget);
     for (model::Element* object : qAsConst(objects)) {
         geometry3D::BoundingBox box;
         if (m_project->isVisible(object) != 1 || !labelBox(object, box))
             continue;
         const geometry3D::Point centre = box.center();
-        if (!xqtgl::isPointInFrustum(frustum, centre, 0.00001))
-            continue;
-        if (!orthographic && !(box.diagonal() / (centre - eye).length() > 0.01))
+        if (!scope.contains(centre) || !scope.appearsLarge(centre, box.diagonal(), 0.01))
             continue;
         result.append({object, centre});
     }
@@ -115,13 +107,10 @@ void ObjectInfoTooltipPainter::paint(xqtgl::xQGLWidget* widget, QPainter* painte
     const QList<Candidate> taken = candidates(widget);
     const int maxItems = m_project->getOverlayPainterOptions().maxItems();
     if (taken.size() > maxItems) {
-        painter->setPen(Qt::black);
-        QFont font = painter->font();
-        font.setPointSize(11);
-        painter->setFont(font);
-        painter->drawText(QPoint(20, 20),
+        xqtgl::drawOverlayWarning(painter,
             QCoreApplication::translate("ObjectInfoTooltipPainter", "More than %1 elements !")
-                .arg(maxItems));
+                .arg(maxItems),
+            Qt::black, 11);
         return;
     }
 
@@ -133,30 +122,13 @@ void ObjectInfoTooltipPainter::paint(xqtgl::xQGLWidget* widget, QPainter* painte
     const QString styleSheet
         = style.isEmpty() ? QString() : QStringLiteral("QLabel { ") + style + QStringLiteral("}");
 
-    std::vector<std::unique_ptr<QLabel>> labels;
+    xqtgl::OverlayLabels labels;
     for (const Candidate& candidate : taken) {
         const QString text = tooltips.fillPlaceholders(candidate.object, templateText);
-        if (text.isEmpty())
-            continue;
-        auto label = std::make_unique<QLabel>();
-        label->setTextFormat(Qt::RichText);
-        label->setStyleSheet(styleSheet);
-        label->move(widget->worldToScreen(candidate.centre));
-        label->setText(text);
-        label->adjustSize();
-        labels.push_back(std::move(label));
+        if (!text.isEmpty())
+            labels.add(text, styleSheet, widget->worldToScreen(candidate.centre), candidate.object);
     }
-
-    QVector<QRect> rects;
-    rects.reserve(int(labels.size()));
-    for (const auto& label : labels)
-        rects.append(label->geometry());
-    xqtgl::separateOverlappingLabels(rects);
-    for (std::size_t i = 0; i < labels.size(); ++i) {
-        labels[i]->move(rects.at(int(i)).topLeft());
-        labels[i]->render(painter, labels[i]->pos(), QRegion(),
-            QWidget::DrawWindowBackground | QWidget::DrawChildren);
-    }
+    labels.paint(painter);
 }
 
 } // namespace domainGeometry3DGL

@@ -1,6 +1,15 @@
 #include "overlaylabels.h"
 
+#include "xqglwidget.h"
+
+#include <xqtglData/overlaypainteroptions.h>
+
 #include <model/project.h>
+
+#include <QColor>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 
 #include <algorithm>
 
@@ -73,6 +82,90 @@ void separateOverlappingLabels(QVector<QRect>& labels)
             }
         }
     }
+}
+
+OverlayScope::OverlayScope(const xQGLWidget& view)
+    : m_eye(view.getCamera().getEye())
+    , m_orthographic(view.getCamera().isOrthographic())
+{
+    view.getSelectionFrustum(m_frustum, 0, 0, view.width(), view.height(), true);
+}
+
+bool OverlayScope::contains(const geometry3D::Point& point) const
+{
+    return isPointInFrustum(m_frustum, point, 0.00001);
+}
+
+bool OverlayScope::appearsLarge(const geometry3D::Point& point, double size, double ratio) const
+{
+    return m_orthographic || size / (point - m_eye).length() > ratio;
+}
+
+QString tooltipLabelStyle(const OverlayPainterOptions& options, bool selected)
+{
+    if (selected)
+        return QStringLiteral("QLabel { border: %1px solid #ff0; padding: 5 }")
+            .arg(options.borderWidthSelected());
+    return QStringLiteral("QLabel { border: 1px solid #2196f3; padding: 5 }");
+}
+
+void drawOverlayWarning(QPainter* painter, const QString& text, const QColor& colour, int pointSize)
+{
+    QFont font = painter->font();
+    font.setPointSize(pointSize);
+    painter->setFont(font);
+    painter->setPen(colour);
+    if (!text.isEmpty())
+        painter->drawText(QPoint(20, 20), text);
+}
+
+void drawTooManyTooltipsWarning(
+    QPainter* painter, const OverlayPainterOptions& options, const QString& text)
+{
+    const int maxItems = options.maxItems();
+    drawOverlayWarning(painter, maxItems > 0 ? text.arg(maxItems) : QString(), Qt::red, 14);
+}
+
+TooltipHitArea drawOverlayIcon(
+    QPainter* painter, const QPoint& at, const QPixmap& icon, model::Element* element)
+{
+    painter->drawPixmap(QRect(at, QSize(16, 16)), icon);
+    return {at, QRect(at, at + QPoint(16, 16)), element};
+}
+
+OverlayLabels::OverlayLabels() = default;
+
+OverlayLabels::~OverlayLabels() = default;
+
+void OverlayLabels::add(const QString& richText, const QString& styleSheet, const QPoint& anchor,
+    model::Element* element)
+{
+    auto label = std::make_unique<QLabel>();
+    label->setTextFormat(Qt::RichText);
+    label->setStyleSheet(styleSheet);
+    label->setText(richText);
+    label->move(anchor);
+    label->adjustSize();
+    m_labels.push_back(std::move(label));
+    m_elements.append(element);
+}
+
+QList<TooltipHitArea> OverlayLabels::paint(QPainter* painter)
+{
+    QVector<QRect> rects;
+    rects.reserve(int(m_labels.size()));
+    for (const auto& label : m_labels)
+        rects.append(label->geometry());
+    separateOverlappingLabels(rects);
+    QList<TooltipHitArea> areas;
+    for (int i = 0; i < rects.size(); ++i) {
+        QLabel* label = m_labels[std::size_t(i)].get();
+        label->move(rects.at(i).topLeft());
+        label->render(painter, label->pos(), QRegion(),
+            QWidget::DrawWindowBackground | QWidget::DrawChildren);
+        areas.append({label->pos(), rects.at(i), m_elements.at(i)});
+    }
+    return areas;
 }
 
 } // namespace xqtgl

@@ -6,7 +6,16 @@
 #include <QList>
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QVector>
+
+#include <memory>
+#include <vector>
+
+class QColor;
+class QLabel;
+class QPainter;
+class QPixmap;
 
 namespace model {
 class Element;
@@ -14,6 +23,9 @@ class IProject;
 } // namespace model
 
 namespace xqtgl {
+
+class OverlayPainterOptions;
+class xQGLWidget;
 
 // One clickable place that an overlay drew in its last paint, in widget pixels.
 struct TooltipHitArea
@@ -44,5 +56,70 @@ bool isPointInFrustum(
 // Label i always moves from where its turn began, so the last overlap of its turn decides
 // where it ends. Sizes never change.
 void separateOverlappingLabels(QVector<QRect>& labels);
+
+// What a view shows at the time of a paint: the points in its frustum (clip planes included)
+// and which of them stand near enough for a label. The view is not owned and must stay as it
+// was while this is used.
+class OverlayScope
+{
+public:
+    explicit OverlayScope(const xQGLWidget& view);
+
+    // Whether the point lies in the view, within 0.00001 of its boundary.
+    bool contains(const geometry3D::Point& point) const;
+    // Whether something of the size at the point looks larger than the ratio of its distance
+    // from the eye; in an orthographic view everything does.
+    bool appearsLarge(const geometry3D::Point& point, double size, double ratio) const;
+    // Near enough for a label rather than an icon: any point of an orthographic view, else one
+    // closer than 2000 units to the eye.
+    bool isNear(const geometry3D::Point& point) const { return appearsLarge(point, 10.0, 0.005); }
+
+private:
+    QList<geometry3D::Plane> m_frustum;
+    geometry3D::Point m_eye;
+    bool m_orthographic;
+};
+
+// The style sheet of a tooltip label: a yellow border of the options' borderWidthSelected
+// pixels when its element is selected, else a 1-pixel blue one; 5 pixels of padding.
+QString tooltipLabelStyle(const OverlayPainterOptions& options, bool selected);
+
+// Writes the warning of an overlay with more in view than it may show: the painter's pen
+// becomes the colour and its font its current one at the point size, then the text is drawn
+// at (20, 20). An empty text is not drawn; the pen and font are set all the same.
+void drawOverlayWarning(
+    QPainter* painter, const QString& text, const QColor& colour, int pointSize);
+
+// The warning of a tooltip overlay with more near items than the options' maxItems: the text
+// with maxItems for %1 in red 14-point type; for a maxItems of 0 or less no text is drawn.
+void drawTooManyTooltipsWarning(
+    QPainter* painter, const OverlayPainterOptions& options, const QString& text);
+
+// Draws the 16-pixel icon with its top left corner at the point; its hit area, given the
+// element, reaches one pixel beyond the icon to the right and below.
+TooltipHitArea drawOverlayIcon(
+    QPainter* painter, const QPoint& at, const QPixmap& icon, model::Element* element);
+
+// The labels of one paint of an overlay: rich texts whose top left corners start at their
+// anchors, pushed apart where they overlap (separateOverlappingLabels) and rendered in the
+// order they were added.
+class OverlayLabels
+{
+public:
+    OverlayLabels();
+    ~OverlayLabels();
+    OverlayLabels(const OverlayLabels&) = delete;
+    OverlayLabels& operator=(const OverlayLabels&) = delete;
+
+    void add(const QString& richText, const QString& styleSheet, const QPoint& anchor,
+        model::Element* element = nullptr);
+    // Renders the labels at their separated places; their hit areas are those places with
+    // the elements they were added with.
+    QList<TooltipHitArea> paint(QPainter* painter);
+
+private:
+    std::vector<std::unique_ptr<QLabel>> m_labels;
+    QList<model::Element*> m_elements;
+};
 
 } // namespace xqtgl

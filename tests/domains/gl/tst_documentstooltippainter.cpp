@@ -1,4 +1,4 @@
-#include "../../view3d/gl/textrecorder.h"
+#include "../../view3d/gl/overlayview.h"
 
 #include <domainDocuments/documentelements.h>
 #include <domainDocuments/documentmodel.h>
@@ -7,17 +7,11 @@
 
 #include <modelGui/openlinkwidget.h>
 
-#include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglwidget.h>
 
-#include <domainGeometry3D/geometryproject.h>
-#include <domainGeometry3D/scenegraph.h>
-
-#include <modelTestSupport/testglobalproject.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
-#include <QPainter>
 #include <QtTest>
 
 #include <memory>
@@ -25,47 +19,20 @@
 using domainDocuments::Document;
 using domainDocumentsGL::DocumentsTooltipPainter;
 using geometry3D::Point;
+using overlayViews::paintedTexts;
 
 namespace {
 
-constexpr int viewSize = 256;
-
-// The documents project on a shown view of viewSize pixels, looking from (10, 0, 0) at the
-// origin; documents are placed by their model reference points.
-struct Site
+// The documents project on the overlay view; documents are placed by their model reference
+// points.
+struct Site : overlayViews::GeometryViewSite
 {
-    std::unique_ptr<xqtgl::RenderBackendGLCompatibility> backend
-        = std::make_unique<xqtgl::RenderBackendGLCompatibility>();
-    std::unique_ptr<domainGeometry3D::SceneGraph> scene
-        = std::make_unique<domainGeometry3D::SceneGraph>();
-    modelTestSupport::TestGlobalProject global;
-    std::unique_ptr<domainGeometry3D::Project> geometry
-        = std::make_unique<domainGeometry3D::Project>(&global);
     std::unique_ptr<domainDocuments::DocumentProject> documents
         = std::make_unique<domainDocuments::DocumentProject>(&global, geometry.get(), nullptr);
     domainDocuments::DocumentModel* model = documents->createModel();
-    std::unique_ptr<xqtgl::xQGLWidget> view = std::make_unique<xqtgl::xQGLWidget>();
 
-    Site()
-    {
-        global.addProject(geometry.get());
-        global.addProject(documents.get());
-        view->resize(viewSize, viewSize);
-        view->getCamera().setEye(Point(10, 0, 0));
-        view->getCamera().setPointOfInterest(Point(0, 0, 0));
-        view->getOptions().setDrawGrid(false);
-        view->getOptions().setDrawOrigin(false);
-        view->setSceneGraph(scene.get());
-        view->show();
-    }
-    ~Site() { view.reset(); }
+    Site() { global.addProject(documents.get()); }
 
-    bool shown()
-    {
-        const bool exposed = QTest::qWaitForWindowExposed(view.get());
-        view->repaint();
-        return exposed;
-    }
     Document* add(const QString& path, const Point& position)
     {
         Document* document = documents->createDocument(nullptr, path);
@@ -80,15 +47,6 @@ QStringList names(const QList<DocumentsTooltipPainter::Entry>& entries)
     for (const DocumentsTooltipPainter::Entry& entry : entries)
         result.append(entry.name);
     return result;
-}
-
-RecordedTexts paintedTexts(DocumentsTooltipPainter& painter, xqtgl::xQGLWidget* view)
-{
-    TextRecorder recorder(viewSize);
-    QPainter qpainter(&recorder);
-    painter.paint(view, &qpainter);
-    qpainter.end();
-    return {recorder.texts, recorder.positions};
 }
 
 } // namespace

@@ -1,22 +1,17 @@
-#include "../../view3d/gl/textrecorder.h"
+#include "../../view3d/gl/overlayview.h"
 
 #include <domainResources/resourceitems.h>
 #include <domainResources/resourcesmodel.h>
 #include <domainResources/resourcesproject.h>
 #include <domainResources/resourcestooltippainter.h>
 
-#include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglwidget.h>
 
 #include <domainBuildingStructure/buildingstructureproject.h>
-#include <domainGeometry3D/geometryproject.h>
-#include <domainGeometry3D/scenegraph.h>
 
-#include <modelTestSupport/testglobalproject.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
-#include <QPainter>
 #include <QtTest>
 
 #include <memory>
@@ -24,48 +19,20 @@
 using domainResources::ResourceInstance;
 using domainResourcesGL::ResourcesTooltipPainter;
 using geometry3D::Point;
+using overlayViews::paintedTexts;
 
 namespace {
 
-constexpr int viewSize = 256;
-
-// The resources project on a shown view of viewSize pixels, looking from (10, 0, 0) at the
-// origin; resources are placed by their model positions.
-struct Site
+// The resources project on the overlay view; resources are placed by their model positions.
+struct Site : overlayViews::GeometryViewSite
 {
-    std::unique_ptr<xqtgl::RenderBackendGLCompatibility> backend
-        = std::make_unique<xqtgl::RenderBackendGLCompatibility>();
-    std::unique_ptr<domainGeometry3D::SceneGraph> scene
-        = std::make_unique<domainGeometry3D::SceneGraph>();
-    modelTestSupport::TestGlobalProject global;
-    std::unique_ptr<domainGeometry3D::Project> geometry
-        = std::make_unique<domainGeometry3D::Project>(&global);
     domainBuildingStructure::BuildingStructureProject structure {&global, geometry.get()};
     std::unique_ptr<domainResources::ResourcesProject> resources
         = std::make_unique<domainResources::ResourcesProject>(&global, geometry.get(), &structure);
     domainResources::ResourcesModel* model = resources->createModel();
-    std::unique_ptr<xqtgl::xQGLWidget> view = std::make_unique<xqtgl::xQGLWidget>();
 
-    Site()
-    {
-        global.addProject(geometry.get());
-        global.addProject(resources.get());
-        view->resize(viewSize, viewSize);
-        view->getCamera().setEye(Point(10, 0, 0));
-        view->getCamera().setPointOfInterest(Point(0, 0, 0));
-        view->getOptions().setDrawGrid(false);
-        view->getOptions().setDrawOrigin(false);
-        view->setSceneGraph(scene.get());
-        view->show();
-    }
-    ~Site() { view.reset(); }
+    Site() { global.addProject(resources.get()); }
 
-    bool shown()
-    {
-        const bool exposed = QTest::qWaitForWindowExposed(view.get());
-        view->repaint();
-        return exposed;
-    }
     // A resource at the model position; none leaves it without a position.
     ResourceInstance* add(const QString& id, const Point* position)
     {
@@ -84,15 +51,6 @@ QStringList ids(const QList<ResourcesTooltipPainter::Entry>& entries)
     for (const ResourcesTooltipPainter::Entry& entry : entries)
         result.append(entry.resource->getID());
     return result;
-}
-
-RecordedTexts paintedTexts(ResourcesTooltipPainter& painter, xqtgl::xQGLWidget* view)
-{
-    TextRecorder recorder(viewSize);
-    QPainter qpainter(&recorder);
-    painter.paint(view, &qpainter);
-    qpainter.end();
-    return {recorder.texts, recorder.positions};
 }
 
 } // namespace

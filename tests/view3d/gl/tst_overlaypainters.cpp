@@ -1,10 +1,9 @@
 #include "../domainGeometry3DGL/overlayfixture.h"
-#include "textrecorder.h"
+#include "overlayview.h"
 
 #include <domainGeometry3DGL/dimensionspainter.h>
 #include <domainGeometry3DGL/objectinfotooltippainter.h>
 
-#include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglwidget.h>
 #include <xqtglData/overlaypainteroptions.h>
 
@@ -22,32 +21,15 @@
 using domainGeometry3DGL::DimensionsPainter;
 using domainGeometry3DGL::ObjectInfoTooltipPainter;
 using geometry3D::Point;
+using overlayViews::paintedTexts;
+using overlayViews::viewSize;
 
 namespace {
 
-constexpr int viewSize = 256;
-
-// The render back end, made before the view that takes it at its construction.
-struct Backend
+// The geometry project on the overlay view.
+struct GlSite : overlayViews::Backend, overlayFixtures::ViewSite
 {
-    std::unique_ptr<xqtgl::RenderBackendGLCompatibility> backend
-        = std::make_unique<xqtgl::RenderBackendGLCompatibility>();
-};
-
-// The geometry project on a shown view of viewSize pixels, looking from (10, 0, 0) at the
-// origin: world y runs to the right and z upwards on the screen.
-struct GlSite : Backend, overlayFixtures::ViewSite
-{
-    GlSite()
-    {
-        view->resize(viewSize, viewSize);
-        view->getCamera().setEye(Point(10, 0, 0));
-        view->getCamera().setPointOfInterest(Point(0, 0, 0));
-        view->getOptions().setDrawGrid(false);
-        view->getOptions().setDrawOrigin(false);
-        view->setSceneGraph(scene.get());
-        view->show();
-    }
+    GlSite() { overlayViews::showView(*view, scene.get()); }
     ~GlSite()
     {
         project->setView(nullptr, nullptr);
@@ -84,15 +66,6 @@ template <typename Painter> int paintedPixels(Painter& painter, xqtgl::xQGLWidge
         for (int x = 0; x < viewSize; ++x)
             count += image.pixel(x, y) != qRgb(255, 255, 255);
     return count;
-}
-
-template <typename Painter> RecordedTexts paintedTexts(Painter& painter, xqtgl::xQGLWidget* view)
-{
-    TextRecorder recorder(viewSize);
-    QPainter qpainter(&recorder);
-    painter.paint(view, &qpainter);
-    qpainter.end();
-    return {recorder.texts, recorder.positions};
 }
 
 } // namespace
