@@ -101,6 +101,8 @@ void Factory::removeAndDelete(const QString& id)
     if (!earlier)
         return;
     removeElement(earlier);
+    if (earlier == projectContainer)
+        projectContainer = nullptr;
     // What hangs below the earlier object (openings, parts) must not keep a parent that is
     // gone: it moves to the root until the caller places it.
     if (auto* container = dynamic_cast<model::IContainer*>(earlier)) {
@@ -121,7 +123,7 @@ GeometricContainer* Factory::createContainer(
     QList<model::IContainerObject*> adopted;
     if (composite) {
         if (auto* earlier = dynamic_cast<model::IContainer*>(model->getRepository()->getObject(id))) {
-            if (dynamic_cast<model::IContainer*>(earlier) == parent)
+            if (earlier == parent)
                 parent = earlier->getParent() ? earlier->getParent() : model->getRoot();
             adopted = earlier->getChildren();
         }

@@ -8,6 +8,7 @@
 #include <QVariant>
 
 namespace basic {
+class Color4;
 class IProgress;
 class UnitCatalog;
 } // namespace basic
@@ -33,6 +34,8 @@ class Surface;
 } // namespace domainGeometry3D
 
 namespace datamodelIFC {
+
+class IfcHelper;
 
 // The object factory of the IFC import: it builds the geometry model by identifier, keeps a
 // table of every container and element it created in this import (a later one under the same
@@ -125,6 +128,30 @@ public:
     static QString getSIPrefixSymbol(const QString& prefix);
     static QString getSIUnitSymbol(const QString& name);
 
+    // Display materials, all through one cache (materials) and added to the model once; the
+    // model is made first when there is none (its root named "mat"). A style whose name (given
+    // or generated) is a cached one's gets that material.
+    //
+    // Of an IfcSurfaceStyle, the material of its last shading style: named after the style, or
+    // "m:" with the colour's six hexadecimal digits and the opacity's (0 to ff), coloured with
+    // its SurfaceColour, its Transparency when set; a cached one ends the visit. Null without a
+    // shading style, or when the style cannot be read (logged).
+    domainGeometry3D::Material* createMaterialFromIfcSurfaceStyle(const IfcParse::IfcEntity* style);
+    // Of an IfcCurveStyle with a CurveColour: named after the style, else after the colour's
+    // name, else "m:" with the six hexadecimal digits and "ff"; a predefined colour of another
+    // name than the eight known ones gives grey (127, 127, 127). Null for anything else.
+    domainGeometry3D::Material* createMaterialFromIfcCurveStyle(
+        const IfcParse::IfcEntity* style, const IfcHelper& fileReader);
+    // The fixed materials of objects without style, each named "ifc-default-mat...".
+    domainGeometry3D::Material* getDefaultMaterial();
+    domainGeometry3D::Material* getDefaultOpeningMaterial();
+    domainGeometry3D::Material* getDefaultSpaceMaterial();
+    domainGeometry3D::Material* getDefaultSiteMaterial();
+    domainGeometry3D::Material* getDefaultLinesMaterial();
+    domainGeometry3D::Material* getDefaultTextMaterial();
+    domainGeometry3D::Material* getDefaultAlignmentMaterial();
+    domainGeometry3D::Material* getDefaultGradientMaterial();
+
     // The last step of an import: every surface created is finished (normals, outward
     // orientation, faces and edges by its size and IFC type) and an opening waiting in a
     // container joins the first sibling surface that is no opening. The progress, when
@@ -156,6 +183,11 @@ private:
     // The catalogue's code when it lists the code, else empty.
     QString listed(const QString& code) const;
     double statedLengthFactor(const IfcParse::IfcEntity* unit);
+    // The cached material of the key, or a new one of that identifier and name, coloured,
+    // cached and added to the model.
+    domainGeometry3D::Material* cachedOrNewMaterial(const QString& key,
+        const basic::Color4& colour, float transparency);
+    domainGeometry3D::Material* defaultMaterial(int kind);
 
     // Metres per length unit as the file states it for its conversion-based length unit;
     // 0 when the file states none.

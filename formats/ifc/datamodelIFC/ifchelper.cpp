@@ -264,6 +264,49 @@ bool IfcHelper::getGridData(unsigned int id, QString& globalId, QString& name,
     return true;
 }
 
+bool IfcHelper::getColour(
+    unsigned int id, QString& name, double& red, double& green, double& blue) const
+{
+    const IfcEntity* colour = entity(id);
+    if (!colour)
+        return false;
+    try {
+        if (colour->is(Type::IfcColourRgb)) {
+            const double r = colour->getDouble("Red");
+            const double g = colour->getDouble("Green");
+            const double b = colour->getDouble("Blue");
+            if (colour->isSet("Name"))
+                name = text(colour, "Name");
+            red = r;
+            green = g;
+            blue = b;
+            return true;
+        }
+        if (colour->is(Type::IfcDraughtingPreDefinedColour)) {
+            name = text(colour, "Name");
+            static const struct
+            {
+                const char* name;
+                double red, green, blue;
+            } predefined[] = {{"black", 0, 0, 0}, {"red", 1, 0, 0}, {"green", 0, 1, 0},
+                {"blue", 0, 0, 1}, {"yellow", 1, 1, 0}, {"magenta", 1, 0, 1}, {"cyan", 0, 1, 1},
+                {"white", 1, 1, 1}};
+            const QString lower = name.toLower();
+            for (const auto& known : predefined) {
+                if (lower == QLatin1String(known.name)) {
+                    red = known.red;
+                    green = known.green;
+                    blue = known.blue;
+                }
+            }
+            return true;
+        }
+    } catch (const IfcException& e) {
+        qDebug("<%s> %s", Q_FUNC_INFO, e.what());
+    }
+    return false;
+}
+
 QString IfcHelper::decodeStepString(const std::string& text)
 {
     const QByteArray bytes = QByteArray::fromStdString(text);

@@ -55,6 +55,12 @@ public:
         QString& objectType, int& placement, int& representation, QList<int>& uAxes,
         QList<int>& vAxes, QList<int>& wAxes) const;
 
+    // Of an IfcColourRgb: its components, and its Name into name when set. Of an
+    // IfcDraughtingPreDefinedColour: its Name into name and, for black, red, green, blue,
+    // yellow, magenta, cyan and white (any case), its components; another name leaves them.
+    // False for any other entity or one that cannot be read.
+    bool getColour(unsigned int id, QString& name, double& red, double& green, double& blue) const;
+
     // A text as the parsing layer hands it out (in its current output encoding), with the
     // escapes \S\D \S\V \S\\ \S\d \S\v \S\| \S\_ of a text that was not decoded replaced by
     // Ä Ö Ü ä ö ü ß. Nothing else is decoded.
