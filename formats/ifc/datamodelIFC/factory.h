@@ -108,7 +108,7 @@ public:
 
     // The unit code of an IFC unit entity (named, derived or monetary unit); a code the
     // catalogue does not list yet is added to it. Empty for any other entity or one that
-    // cannot be read (with a developer trace).
+    // cannot be read (with a developer trace); the same holds for the three below.
     QString convertIfcUnit(const IfcParse::IfcEntity* entity);
     // SI units: the prefix symbol and the unit symbol ("mm"), registered when new with the
     // dimension of length, area or volume and the prefix factor to that power. Conversion-based
@@ -137,8 +137,8 @@ public:
     // its SurfaceColour, its Transparency when set; a cached one ends the visit. Null without a
     // shading style, or when the style cannot be read (logged).
     domainGeometry3D::Material* createMaterialFromIfcSurfaceStyle(const IfcParse::IfcEntity* style);
-    // Of an IfcCurveStyle with a CurveColour: named after the style, else after the colour's
-    // name, else "m:" with the six hexadecimal digits and "ff"; a predefined colour of another
+    // Of an IfcCurveStyle with a CurveColour: named after the colour when it has a name, else
+    // after the style, else "m:" with the six hexadecimal digits and "ff"; a predefined colour of another
     // name than the eight known ones gives grey (127, 127, 127). Null for anything else.
     domainGeometry3D::Material* createMaterialFromIfcCurveStyle(
         const IfcParse::IfcEntity* style, const IfcHelper& fileReader);
@@ -183,6 +183,14 @@ private:
     // The catalogue's code when it lists the code, else empty.
     QString listed(const QString& code) const;
     double statedLengthFactor(const IfcParse::IfcEntity* unit);
+    // The conversions behind the public ones; they throw IfcParse::IfcException for an
+    // attribute that cannot be read, which guarded turns into the empty code.
+    using UnitConversion = QString (Factory::*)(const IfcParse::IfcEntity*);
+    QString guarded(const IfcParse::IfcEntity* entity, UnitConversion convert);
+    QString unitCode(const IfcParse::IfcEntity* entity);
+    QString namedUnitCode(const IfcParse::IfcEntity* entity);
+    QString derivedUnitCode(const IfcParse::IfcEntity* entity);
+    QString monetaryUnitCode(const IfcParse::IfcEntity* entity);
     // The cached material of the key, or a new one of that identifier and name, coloured,
     // cached and added to the model.
     domainGeometry3D::Material* cachedOrNewMaterial(const QString& key,

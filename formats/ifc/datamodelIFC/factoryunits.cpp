@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace datamodelIFC {
 
@@ -169,22 +170,21 @@ QString Factory::listed(const QString& code) const
     return unitCatalog ? unitCatalog->listedCode(code) : QString();
 }
 
-QString Factory::convertIfcUnit(const IfcEntity* entity)
+QString Factory::guarded(const IfcEntity* entity, UnitConversion convert)
 {
     if (!entity)
         return QString();
-    QString code;
     try {
-        if (entity->is(Type::IfcNamedUnit))
-            code = convertIfcNamedUnit(entity);
-        else if (entity->is(Type::IfcMonetaryUnit))
-            code = convertIfcMonetaryUnit(entity);
-        else if (entity->is(Type::IfcDerivedUnit))
-            code = convertIfcDerivedUnit(entity);
+        return (this->*convert)(entity);
     } catch (const IfcParse::IfcException&) {
         qDebug("<%s> ERROR, CAUGHT EXCEPTION CONVERTING UNIT #%u", Q_FUNC_INFO, entity->id());
         return QString();
     }
+}
+
+QString Factory::convertIfcUnit(const IfcEntity* entity)
+{
+    const QString code = guarded(entity, &Factory::unitCode);
     if (!code.isEmpty() && unitCatalog && listed(code).isEmpty())
         unitCatalog->addUnit(code);
     return code;
@@ -192,14 +192,40 @@ QString Factory::convertIfcUnit(const IfcEntity* entity)
 
 QString Factory::convertIfcNamedUnit(const IfcEntity* entity)
 {
+    return guarded(entity, &Factory::namedUnitCode);
+}
+
+QString Factory::convertIfcDerivedUnit(const IfcEntity* entity)
+{
+    return guarded(entity, &Factory::derivedUnitCode);
+}
+
+QString Factory::convertIfcMonetaryUnit(const IfcEntity* entity)
+{
+    return guarded(entity, &Factory::monetaryUnitCode);
+}
+
+QString Factory::unitCode(const IfcEntity* entity)
+{
+    if (entity->is(Type::IfcNamedUnit))
+        return namedUnitCode(entity);
+    if (entity->is(Type::IfcMonetaryUnit))
+        return monetaryUnitCode(entity);
+    if (entity->is(Type::IfcDerivedUnit))
+        return derivedUnitCode(entity);
+    return QString();
+}
+
+QString Factory::namedUnitCode(const IfcEntity* entity)
+{
     if (entity->is(Type::IfcSIUnit)) {
         const QString name = enumText(entity, "Name");
         const QString symbol = getSIUnitSymbol(name);
         const QString prefix = entity->isSet("Prefix") ? enumText(entity, "Prefix") : QString();
         const double factor = getSIPrefixFactor(prefix);
-        const QString code = getSIPrefixSymbol(prefix) + symbol;
-        if (code.isEmpty())
+        if (symbol.isEmpty())
             return QString();
+        const QString code = getSIPrefixSymbol(prefix) + symbol;
         const int dimension = name.contains(QLatin1String("SQUARE_METRE")) ? 2
             : name.contains(QLatin1String("CUBIC_METRE"))                  ? 3
             : name.contains(QLatin1String("METRE"))                        ? 1
@@ -251,7 +277,7 @@ QString Factory::convertIfcNamedUnit(const IfcEntity* entity)
     return QString();
 }
 
-QString Factory::convertIfcMonetaryUnit(const IfcEntity* entity)
+QString Factory::monetaryUnitCode(const IfcEntity* entity)
 {
     // A label from IFC4 on, an enumeration in IFC2X3.
     const IfcParse::Argument& value = entity->get("Currency");
@@ -263,7 +289,7 @@ QString Factory::convertIfcMonetaryUnit(const IfcEntity* entity)
     return UnitCatalog::registerUnit(currency, currency, 0, 0, QString(), 0.0);
 }
 
-QString Factory::convertIfcDerivedUnit(const IfcEntity* entity)
+QString Factory::derivedUnitCode(const IfcEntity* entity)
 {
     QString numerator;
     QString denominator;
@@ -271,10 +297,11 @@ QString Factory::convertIfcDerivedUnit(const IfcEntity* entity)
     int largestExponent = 0;
     for (const IfcEntity* element : entity->getEntities("Elements")) {
         const long long exponent = element->getInt("Exponent");
-        const QString unit = convertIfcNamedUnit(element->getEntity("Unit"));
+        const QString unit = namedUnitCode(element->getEntity("Unit"));
         const long long magnitude = std::llabs(exponent);
         if (magnitude > largestExponent)
-            largestExponent = static_cast<int>(std::min<long long>(magnitude, 3));
+            largestExponent = static_cast<int>(
+                std::min<long long>(magnitude, std::numeric_limits<int>::max()));
         if (exponent == 0)
             continue;
         QString& side = exponent > 0 ? numerator : denominator;

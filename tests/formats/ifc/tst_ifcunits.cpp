@@ -97,6 +97,8 @@ private slots:
         // An unreadable unit and an entity that is no unit give no code.
         QTest::newRow("SI unit without name") << v2 << 52 << "" << "" << 0 << "" << 0.0;
         QTest::newRow("no unit") << v2 << 53 << "" << "" << 0 << "" << 0.0;
+        // A prefix alone is no unit: not "m" for MILLI and a name the table does not know.
+        QTest::newRow("unknown SI name") << v2 << 55 << "" << "" << 0 << "" << 0.0;
     }
 
     void convertsUnitEntities()
@@ -121,6 +123,18 @@ private slots:
         // A second conversion finds the code listed.
         QCOMPARE(factory.convertIfcUnit(wrapper.getEntity(static_cast<unsigned int>(id))), code);
         QCOMPARE(factory.convertIfcUnit(nullptr), QString());
+    }
+
+    void eachConversionAnswersEmptyForAnotherKindOfUnit()
+    {
+        IfcParseWrapper wrapper;
+        QCOMPARE(wrapper.parse(fixture("units_ifc2x3.ifc"), nullptr).code, 1);
+        Factory factory;
+        QCOMPARE(factory.convertIfcDerivedUnit(wrapper.getEntity(2)), QString());
+        QCOMPARE(factory.convertIfcMonetaryUnit(wrapper.getEntity(35)), QString());
+        QCOMPARE(factory.convertIfcNamedUnit(wrapper.getEntity(50)), QString());
+        QCOMPARE(factory.convertIfcNamedUnit(nullptr), QString());
+        QCOMPARE(factory.convertIfcDerivedUnit(wrapper.getEntity(35)), QStringLiteral("W/(m2*K)"));
     }
 
     void theSIPrefixAndSymbolTables()
