@@ -8,6 +8,9 @@
 
 namespace basic {
 
+// A unit is carried by its code (empty for none), as the catalogue lists it.
+using Unit = QString;
+
 // The description of one unit code in the process-wide registry.
 struct UnitRecord
 {

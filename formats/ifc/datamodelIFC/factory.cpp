@@ -114,8 +114,10 @@ void Factory::removeAndDelete(const QString& id)
 }
 
 GeometricContainer* Factory::createContainer(
-    model::IContainer* parent, const QString& id, const QString& name, bool composite)
+    model::IContainer* parent, const QString& identifier, const QString& name, bool composite)
 {
+    // A copy: the identifier may be the text of the object that the composite deletes.
+    const QString id = identifier;
     if (!model)
         initModel(QStringLiteral("startContainer"));
     if (!parent)

@@ -2,6 +2,8 @@
 
 #include <domainBim/factorygeometry.h>
 
+#include <basic/unitcatalog.h>
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -10,7 +12,6 @@
 namespace basic {
 class Color4;
 class IProgress;
-class UnitCatalog;
 } // namespace basic
 
 namespace IfcParse {
@@ -109,18 +110,18 @@ public:
     // The unit code of an IFC unit entity (named, derived or monetary unit); a code the
     // catalogue does not list yet is added to it. Empty for any other entity or one that
     // cannot be read (with a developer trace); the same holds for the three below.
-    QString convertIfcUnit(const IfcParse::IfcEntity* entity);
+    basic::Unit convertIfcUnit(const IfcParse::IfcEntity* entity);
     // SI units: the prefix symbol and the unit symbol ("mm"), registered when new with the
     // dimension of length, area or volume and the prefix factor to that power. Conversion-based
     // units: foot, inch, degree, litre, minute, hour and day by their catalogue codes, others
     // by their lower-cased name, registered with the stated factor over the stated unit.
     // Context-dependent units by their name.
-    QString convertIfcNamedUnit(const IfcParse::IfcEntity* entity);
+    basic::Unit convertIfcNamedUnit(const IfcParse::IfcEntity* entity);
     // "numerator/denominator" of the elements' symbols with exponents above 1 appended, the
     // denominator in parentheses when it holds two or more units ("W/(m2*K)").
-    QString convertIfcDerivedUnit(const IfcParse::IfcEntity* entity);
+    basic::Unit convertIfcDerivedUnit(const IfcParse::IfcEntity* entity);
     // EUR: the catalogue's Euro code; any other currency code as it is, registered.
-    QString convertIfcMonetaryUnit(const IfcParse::IfcEntity* entity);
+    basic::Unit convertIfcMonetaryUnit(const IfcParse::IfcEntity* entity);
 
     // The SI prefix tables (upper-cased prefix word; 1.0 and empty for any other text) and
     // the symbols of the SI unit names (empty for any other).
@@ -186,7 +187,8 @@ private:
     // The conversions behind the public ones; they throw IfcParse::IfcException for an
     // attribute that cannot be read, which guarded turns into the empty code.
     using UnitConversion = QString (Factory::*)(const IfcParse::IfcEntity*);
-    QString guarded(const IfcParse::IfcEntity* entity, UnitConversion convert);
+    QString guarded(
+        const IfcParse::IfcEntity* entity, UnitConversion convert, const char* operation);
     QString unitCode(const IfcParse::IfcEntity* entity);
     QString namedUnitCode(const IfcParse::IfcEntity* entity);
     QString derivedUnitCode(const IfcParse::IfcEntity* entity);

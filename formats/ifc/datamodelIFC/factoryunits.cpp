@@ -170,39 +170,39 @@ QString Factory::listed(const QString& code) const
     return unitCatalog ? unitCatalog->listedCode(code) : QString();
 }
 
-QString Factory::guarded(const IfcEntity* entity, UnitConversion convert)
+QString Factory::guarded(const IfcEntity* entity, UnitConversion convert, const char* operation)
 {
     if (!entity)
         return QString();
     try {
         return (this->*convert)(entity);
     } catch (const IfcParse::IfcException&) {
-        qDebug("<%s> ERROR, CAUGHT EXCEPTION CONVERTING UNIT #%u", Q_FUNC_INFO, entity->id());
+        qDebug("<%s> ERROR, CAUGHT EXCEPTION CONVERTING UNIT #%u", operation, entity->id());
         return QString();
     }
 }
 
-QString Factory::convertIfcUnit(const IfcEntity* entity)
+basic::Unit Factory::convertIfcUnit(const IfcEntity* entity)
 {
-    const QString code = guarded(entity, &Factory::unitCode);
+    const QString code = guarded(entity, &Factory::unitCode, Q_FUNC_INFO);
     if (!code.isEmpty() && unitCatalog && listed(code).isEmpty())
         unitCatalog->addUnit(code);
     return code;
 }
 
-QString Factory::convertIfcNamedUnit(const IfcEntity* entity)
+basic::Unit Factory::convertIfcNamedUnit(const IfcEntity* entity)
 {
-    return guarded(entity, &Factory::namedUnitCode);
+    return guarded(entity, &Factory::namedUnitCode, Q_FUNC_INFO);
 }
 
-QString Factory::convertIfcDerivedUnit(const IfcEntity* entity)
+basic::Unit Factory::convertIfcDerivedUnit(const IfcEntity* entity)
 {
-    return guarded(entity, &Factory::derivedUnitCode);
+    return guarded(entity, &Factory::derivedUnitCode, Q_FUNC_INFO);
 }
 
-QString Factory::convertIfcMonetaryUnit(const IfcEntity* entity)
+basic::Unit Factory::convertIfcMonetaryUnit(const IfcEntity* entity)
 {
-    return guarded(entity, &Factory::monetaryUnitCode);
+    return guarded(entity, &Factory::monetaryUnitCode, Q_FUNC_INFO);
 }
 
 QString Factory::unitCode(const IfcEntity* entity)

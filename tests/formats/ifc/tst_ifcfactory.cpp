@@ -153,7 +153,8 @@ private slots:
         wall->setMaterial(material);
         Surface* first = factory.createSurface(wall, "o1", "O1", true);
         Surface* second = factory.createSurface(wall, "o2", "O2", true);
-        QCOMPARE(wall->getChildren().size(), 2);
+        Surface* piece = factory.createSurface(wall, "p", "Piece", false);
+        QCOMPARE(wall->getChildren().size(), 3);
 
         GeometricContainer* composite = factory.convertToComposite(wall);
         QCOMPARE(composite->getID(), QStringLiteral("wall"));
@@ -161,7 +162,9 @@ private slots:
         QCOMPARE(composite->getParent(), storey);
         QCOMPARE(factory.createdObjects.value("wall"), composite);
         QCOMPARE(model->getRepository()->getObject("wall"), composite);
-        QCOMPARE(composite->getChildren().size(), 1);
+        // The part first; what else hung below the surface stays with the container.
+        QCOMPARE(composite->getChildren().size(), 2);
+        QCOMPARE(piece->getParent(), composite);
         auto* part = dynamic_cast<Surface*>(composite->getChildren().first());
         QVERIFY(part);
         QCOMPARE(part->getID(), QStringLiteral("wall:1"));
@@ -203,6 +206,9 @@ private slots:
         QVERIFY(file);
         QCOMPARE(file->getValue().toString(), QStringLiteral("house.ifc"));
         QCOMPARE(factory.getProjectContainer(wrapper.getEntity(91)), project);
+        // A composite of the project's identifier replaces it: the factory keeps no pointer to it.
+        factory.createContainer(nullptr, project->getID(), "Composite", true);
+        QCOMPARE(factory.projectContainer, nullptr);
 
         // Without Name: "Project"; without namespace the GlobalId alone.
         Factory other;
