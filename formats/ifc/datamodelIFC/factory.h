@@ -199,9 +199,10 @@ private:
         const basic::Color4& colour, float transparency);
     domainGeometry3D::Material* defaultMaterial(int kind);
 
-    // Metres per length unit as the file states it for its conversion-based length unit;
-    // 0 when the file states none.
+    // Metres per length unit as the file states it for its conversion-based length unit, and
+    // that unit's code; 0 when the file states none. It holds while lengthUnit is that code.
     double m_statedLengthFactor = 0.0;
+    QString m_statedLengthUnit;
     // The unit lengthUnitFactor last warned about, so that the log says it once.
     mutable QString m_warnedLengthUnit;
     mutable bool m_warnedOnce = false;

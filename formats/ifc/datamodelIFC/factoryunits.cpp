@@ -358,6 +358,7 @@ void Factory::setUnitAssignment(const QList<IfcEntity*>& units)
             } else if (unitType == QLatin1String("LENGTHUNIT")) {
                 lengthUnit = code;
                 m_statedLengthFactor = statedLengthFactor(unit);
+                m_statedLengthUnit = code;
             } else if (unitType == QLatin1String("MASSUNIT")) {
                 massUnit = code;
             } else if (unitType == QLatin1String("PLANEANGLEUNIT")) {
@@ -386,7 +387,7 @@ double Factory::lengthUnitFactor() const
         if (lengthUnit == QLatin1String(unit.code))
             return unit.factor;
     }
-    if (m_statedLengthFactor > 0.0)
+    if (m_statedLengthFactor > 0.0 && lengthUnit == m_statedLengthUnit)
         return m_statedLengthFactor;
     const double known = metresPer(lengthUnit);
     if (known > 0.0)

@@ -153,7 +153,7 @@ private slots:
         wall->setMaterial(material);
         Surface* first = factory.createSurface(wall, "o1", "O1", true);
         Surface* second = factory.createSurface(wall, "o2", "O2", true);
-        Surface* piece = factory.createSurface(wall, "p", "Piece", false);
+        Surface* extra = factory.createSurface(wall, "p", "Extra", false);
         QCOMPARE(wall->getChildren().size(), 3);
 
         GeometricContainer* composite = factory.convertToComposite(wall);
@@ -164,7 +164,7 @@ private slots:
         QCOMPARE(model->getRepository()->getObject("wall"), composite);
         // The part first; what else hung below the surface stays with the container.
         QCOMPARE(composite->getChildren().size(), 2);
-        QCOMPARE(piece->getParent(), composite);
+        QCOMPARE(extra->getParent(), composite);
         auto* part = dynamic_cast<Surface*>(composite->getChildren().first());
         QVERIFY(part);
         QCOMPARE(part->getID(), QStringLiteral("wall:1"));

@@ -228,6 +228,16 @@ private slots:
         QCOMPARE(factory.lengthUnitFactor(), 1000.0);
         QCOMPARE(warningCount(), 0);
     }
+
+    void aStatedFactorHoldsOnlyForItsUnit()
+    {
+        IfcParseWrapper wrapper;
+        QCOMPARE(wrapper.parse(fixture("units_ifc2x3.ifc"), nullptr).code, 1);
+        Factory factory;
+        factory.setUnitAssignment(entities(wrapper, {16}));
+        factory.lengthUnit = QStringLiteral("in");
+        QCOMPARE(factory.lengthUnitFactor(), 0.0254);
+    }
 };
 
 VELMAR_TEST(TestIfcUnits)
