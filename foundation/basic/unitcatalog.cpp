@@ -244,6 +244,15 @@ bool UnitCatalog::addUnit(const QString& code)
     return true;
 }
 
+QString UnitCatalog::codeOfName(const QString& name) const
+{
+    for (const QString& code : m_codes) {
+        if (unitName(code) == name)
+            return code;
+    }
+    return QString();
+}
+
 QVariant UnitCatalog::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_codes.size()

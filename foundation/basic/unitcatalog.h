@@ -8,6 +8,9 @@
 
 namespace basic {
 
+// A unit is carried by its code (empty for none), as the catalogue lists it.
+using Unit = QString;
+
 // The description of one unit code in the process-wide registry.
 struct UnitRecord
 {
@@ -62,6 +65,10 @@ public:
     // Lists a code at the end; false for an empty code or one already listed. Emits no
     // model signal.
     bool addUnit(const QString& code);
+    // The code when this catalogue lists it, else an empty text.
+    QString listedCode(const QString& code) const { return m_codeMap.value(code); }
+    // The first listed code whose registered name is the name; empty when none.
+    QString codeOfName(const QString& name) const;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // Edits are accepted and discarded.

@@ -1,0 +1,211 @@
+#pragma once
+
+#include <domainBim/factorygeometry.h>
+
+#include <basic/unitcatalog.h>
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+namespace basic {
+class Color4;
+class IProgress;
+} // namespace basic
+
+namespace IfcParse {
+class IfcEntity;
+}
+
+namespace model {
+class IContainer;
+class IObject;
+class IProperty;
+} // namespace model
+
+namespace domainGeometry3D {
+class GenericElement;
+class GeometricContainer;
+class Material;
+class ObjectAlignment;
+class ObjectLines;
+class ObjectText;
+class Surface;
+} // namespace domainGeometry3D
+
+namespace datamodelIFC {
+
+class IfcHelper;
+
+// The object factory of the IFC import: it builds the geometry model by identifier, keeps a
+// table of every container and element it created in this import (a later one under the same
+// identifier takes the entry), the container of the file's IfcProject and the unit codes of the
+// file, and finishes every triangle mesh at the end (postProcess).
+//
+// The factory owns neither the model (the caller takes it out, as from every geometry factory)
+// nor what it creates (that belongs to the model once registered). Without a model,
+// createContainer and convertToComposite make one (its root named "startContainer"); the
+// element operations answer null. No operation throws: an IFC entity that cannot be read is
+// logged (IfcParse::Logger) and gives the empty or default answer its comment names.
+// GUI thread only.
+class Factory : public domainBim::FactoryGeometry
+{
+public:
+    Factory();
+    ~Factory() override;
+
+    // Makes the model when there is none and names its root container; nothing otherwise.
+    void initModel(const QString& name);
+
+    // A null parent means the model's root container. A composite takes the place of an object
+    // registered in the model under its identifier: that object is removed and deleted.
+    domainGeometry3D::GeometricContainer* createContainer(
+        model::IContainer* parent, const QString& id, const QString& name, bool composite);
+    // An opening made under a surface becomes that surface's opening at once; under a
+    // container it waits for postProcess.
+    domainGeometry3D::Surface* createSurface(
+        model::IContainer* parent, const QString& id, const QString& name, bool isOpening);
+    domainGeometry3D::GenericElement* createGenericElement(
+        model::IContainer* parent, const QString& id, const QString& name);
+    domainGeometry3D::ObjectLines* createLines(
+        model::IContainer* parent, const QString& id, const QString& name);
+    domainGeometry3D::ObjectText* createText(
+        model::IContainer* parent, const QString& id, const QString& name);
+    domainGeometry3D::ObjectAlignment* createAlignmentElement(
+        model::IContainer* parent, const QString& id, const QString& name);
+    // Takes the element out of its parent, the model's repository and the factory's table;
+    // the caller deletes it. Nothing for null.
+    void removeElement(model::IObject* element);
+    // Replaces a surface by a composite container of its identifier and name in its place:
+    // the surface's triangles, with its materials, become the part "<id>:1" / "<name>:1", which
+    // takes the surface's openings; a surface without triangles hands its openings to the
+    // container. The surface is deleted. Null for null.
+    domainGeometry3D::GeometricContainer* convertToComposite(domainGeometry3D::Surface* surface);
+    // The container of the file's IfcProject, made on the first call (later calls return it,
+    // whatever entity they pass): named after Name ("Project" when unset; LongName when Name
+    // is empty), identified by the GlobalId qualified with the options' namespace, under the
+    // root container and not in the factory's table; with the properties "ImportFileName"
+    // (the model's export file name without folders) and "ifcType".
+    domainGeometry3D::GeometricContainer* getProjectContainer(const IfcParse::IfcEntity* project);
+
+    // The property on the object in the model's repository (see FactoryGeometry).
+    model::IProperty* createProperty(const QString& objectId, const QString& name, int dataType,
+        const QVariant& value, const QString& unit, const QString& dataTypeName);
+    using domainBim::FactoryGeometry::createProperty;
+
+    // The units of the file's IfcUnitAssignment, in list order, each later one of a kind
+    // replacing the earlier: named units by their UnitType (length, area, volume, plane angle,
+    // mass, time, thermodynamic temperature; others ignored), the currency. A length unit
+    // converted by a factor the file states (IfcConversionBasedUnit) keeps that factor for
+    // lengthUnitFactor.
+    void setUnitAssignment(const QList<IfcParse::IfcEntity*>& units);
+    // Metres per length unit of the file, never 0: m 1, mm 0.001, cm 0.01, dm 0.1, km 1000;
+    // else the factor the file states for its conversion-based length unit; else the factor
+    // the unit registry knows for the code (ft 0.3048, in 0.0254, registered SI units); else
+    // that of a unit registered under a bare prefix name (KILO); else 1.0, with a warning in
+    // the log.
+    double lengthUnitFactor() const;
+
+    // The unit code of an IFC unit entity (named, derived or monetary unit); a code the
+    // catalogue does not list yet is added to it. Empty for any other entity or one that
+    // cannot be read (with a developer trace); the same holds for the three below.
+    basic::Unit convertIfcUnit(const IfcParse::IfcEntity* entity);
+    // SI units: the prefix symbol and the unit symbol ("mm"), registered when new with the
+    // dimension of length, area or volume and the prefix factor to that power. Conversion-based
+    // units: foot, inch, degree, litre, minute, hour and day by their catalogue codes, others
+    // by their lower-cased name, registered with the stated factor over the stated unit.
+    // Context-dependent units by their name.
+    basic::Unit convertIfcNamedUnit(const IfcParse::IfcEntity* entity);
+    // "numerator/denominator" of the elements' symbols with exponents above 1 appended, the
+    // denominator in parentheses when it holds two or more units ("W/(m2*K)").
+    basic::Unit convertIfcDerivedUnit(const IfcParse::IfcEntity* entity);
+    // EUR: the catalogue's Euro code; any other currency code as it is, registered.
+    basic::Unit convertIfcMonetaryUnit(const IfcParse::IfcEntity* entity);
+
+    // The SI prefix tables (upper-cased prefix word; 1.0 and empty for any other text) and
+    // the symbols of the SI unit names (empty for any other).
+    static double getSIPrefixFactor(const QString& prefix);
+    static QString getSIPrefixSymbol(const QString& prefix);
+    static QString getSIUnitSymbol(const QString& name);
+
+    // Display materials, all through one cache (materials) and added to the model once; the
+    // model is made first when there is none (its root named "mat"). A style whose name (given
+    // or generated) is a cached one's gets that material.
+    //
+    // Of an IfcSurfaceStyle, the material of its last shading style: named after the style, or
+    // "m:" with the colour's six hexadecimal digits and the opacity's (0 to ff), coloured with
+    // its SurfaceColour, its Transparency when set; a cached one ends the visit. Null without a
+    // shading style, or when the style cannot be read (logged).
+    domainGeometry3D::Material* createMaterialFromIfcSurfaceStyle(const IfcParse::IfcEntity* style);
+    // Of an IfcCurveStyle with a CurveColour: named after the colour when it has a name, else
+    // after the style, else "m:" with the six hexadecimal digits and "ff"; a predefined colour of another
+    // name than the eight known ones gives grey (127, 127, 127). Null for anything else.
+    domainGeometry3D::Material* createMaterialFromIfcCurveStyle(
+        const IfcParse::IfcEntity* style, const IfcHelper& fileReader);
+    // The fixed materials of objects without style, each named "ifc-default-mat...".
+    domainGeometry3D::Material* getDefaultMaterial();
+    domainGeometry3D::Material* getDefaultOpeningMaterial();
+    domainGeometry3D::Material* getDefaultSpaceMaterial();
+    domainGeometry3D::Material* getDefaultSiteMaterial();
+    domainGeometry3D::Material* getDefaultLinesMaterial();
+    domainGeometry3D::Material* getDefaultTextMaterial();
+    domainGeometry3D::Material* getDefaultAlignmentMaterial();
+    domainGeometry3D::Material* getDefaultGradientMaterial();
+
+    // The last step of an import: every surface created is finished (normals, outward
+    // orientation, faces and edges by its size and IFC type) and an opening waiting in a
+    // container joins the first sibling surface that is no opening. The progress, when
+    // given, hears the fraction every 50 objects while pending events are processed.
+    void postProcess(basic::IProgress* progress);
+
+    QHash<QString, domainGeometry3D::Material*> materials;
+    QHash<QString, model::IObject*> createdObjects;
+    domainGeometry3D::GeometricContainer* projectContainer = nullptr;
+    basic::UnitCatalog* unitCatalog;
+    QString lengthUnit;
+    QString areaUnit;
+    QString volumeUnit;
+    QString planeAngleUnit;
+    QString massUnit;
+    QString timeUnit;
+    QString temperatureUnit;
+    QString monetaryUnit;
+    bool mergeSameMaterials = false;
+
+private:
+    void registerObject(model::IObject* object);
+    model::IContainer* rootContainer() const;
+    void removeAndDelete(const QString& id);
+    template <typename T>
+    T* createElement(model::IContainer* parent, const QString& id, const QString& name);
+    void finishSurface(domainGeometry3D::Surface* surface);
+    void attachOpening(domainGeometry3D::Surface* surface);
+    // The catalogue's code when it lists the code, else empty.
+    QString listed(const QString& code) const;
+    double statedLengthFactor(const IfcParse::IfcEntity* unit);
+    // The conversions behind the public ones; they throw IfcParse::IfcException for an
+    // attribute that cannot be read, which guarded turns into the empty code.
+    using UnitConversion = QString (Factory::*)(const IfcParse::IfcEntity*);
+    QString guarded(
+        const IfcParse::IfcEntity* entity, UnitConversion convert, const char* operation);
+    QString unitCode(const IfcParse::IfcEntity* entity);
+    QString namedUnitCode(const IfcParse::IfcEntity* entity);
+    QString derivedUnitCode(const IfcParse::IfcEntity* entity);
+    QString monetaryUnitCode(const IfcParse::IfcEntity* entity);
+    // The cached material of the key, or a new one of that identifier and name, coloured,
+    // cached and added to the model.
+    domainGeometry3D::Material* cachedOrNewMaterial(const QString& key,
+        const basic::Color4& colour, float transparency);
+    domainGeometry3D::Material* defaultMaterial(int kind);
+
+    // Metres per length unit as the file states it for its conversion-based length unit, and
+    // that unit's code; 0 when the file states none. It holds while lengthUnit is that code.
+    double m_statedLengthFactor = 0.0;
+    QString m_statedLengthUnit;
+    // The unit lengthUnitFactor last warned about, so that the log says it once.
+    mutable QString m_warnedLengthUnit;
+    mutable bool m_warnedOnce = false;
+};
+
+} // namespace datamodelIFC
