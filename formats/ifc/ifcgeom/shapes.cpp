@@ -1,0 +1,342 @@
+#include "kernel.h"
+
+#include "readers.h"
+#include "settings.h"
+
+#include <ifcparse/ifc4x1types.h>
+#include <ifcparse/logger.h>
+
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <ShapeFix_Face.hxx>
+#include <ShapeFix_Solid.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shell.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Pln.hxx>
+
+#include <memory>
+
+namespace IfcGeom {
+
+namespace Type = Ifc4x1::Type;
+using IfcParse::Argument;
+using IfcParse::IfcEntity;
+using IfcParse::Logger;
+using namespace readers;
+
+namespace {
+
+// A planar face bounded by closed polygons, the first the outer one; a null face when the outer
+// polygon is degenerate.
+TopoDS_Face polygonFace(const std::vector<std::vector<gp_Pnt>>& loops, double tolerance)
+{
+    std::vector<TopoDS_Wire> wires;
+    for (const std::vector<gp_Pnt>& loop : loops) {
+        BRepBuilderAPI_MakePolygon polygon;
+        int added = 0;
+        gp_Pnt last;
+        for (const gp_Pnt& p : loop) {
+            if (added > 0 && last.Distance(p) <= tolerance)
+                continue;
+            polygon.Add(p);
+            last = p;
+            ++added;
+        }
+        if (added < 3)
+            continue;
+        polygon.Close();
+        if (polygon.IsDone())
+            wires.push_back(polygon.Wire());
+    }
+    if (wires.empty())
+        return TopoDS_Face();
+    BRepBuilderAPI_MakeFace make(wires.front(), true);
+    if (!make.IsDone())
+        return TopoDS_Face();
+    if (wires.size() == 1)
+        return make.Face();
+    for (size_t i = 1; i < wires.size(); ++i)
+        make.Add(wires[i]);
+    ShapeFix_Face fix(make.Face());
+    fix.FixOrientationMode() = 1;
+    fix.Perform();
+    return fix.Face();
+}
+
+TopoDS_Shape compoundOf(const std::vector<TopoDS_Shape>& shapes)
+{
+    if (shapes.size() == 1)
+        return shapes.front();
+    TopoDS_Compound compound;
+    BRep_Builder builder;
+    builder.MakeCompound(compound);
+    for (const TopoDS_Shape& s : shapes)
+        builder.Add(compound, s);
+    return compound;
+}
+
+} // namespace
+
+TopoDS_Shape Kernel::shape(const IfcEntity* item)
+{
+    Depth depth(*this, item);
+    if (!item)
+        fail(item, "Missing representation item");
+    if (item->is(Type::IfcExtrudedAreaSolid)) {
+        const TopoDS_Shape area = profile(item->getEntity("SweptArea"));
+        const double length = item->getDouble("Depth");
+        if (!(length > 0.0))
+            fail(item, "The extrusion depth must be positive");
+        BRepPrimAPI_MakePrism prism(area, gp_Vec(direction(item->getEntity("ExtrudedDirection"))) * length);
+        if (!prism.IsDone())
+            fail(item, "The extrusion failed");
+        const IfcEntity* position = optionalEntity(item, "Position");
+        return position ? transformed(prism.Shape(), gp_GTrsf(placement(position))) : prism.Shape();
+    }
+    if (item->is(Type::IfcRevolvedAreaSolid)) {
+        const TopoDS_Shape area = profile(item->getEntity("SweptArea"));
+        const IfcEntity* axis = item->getEntity("Axis");
+        const gp_Dir along = axis->isSet("Axis") ? direction(axis->getEntity("Axis")) : gp_Dir(0, 0, 1);
+        const double angle = item->getDouble("Angle") * angleUnit_;
+        if (!(angle > 0.0) || angle > 2.0 * M_PI + 1e-9)
+            fail(item, "The revolution angle must lie between 0 and a full turn");
+        BRepPrimAPI_MakeRevol revolution(area, gp_Ax1(point(axis->getEntity("Location")), along), std::min(angle, 2.0 * M_PI));
+        if (!revolution.IsDone())
+            fail(item, "The revolution failed");
+        const IfcEntity* position = optionalEntity(item, "Position");
+        return position ? transformed(revolution.Shape(), gp_GTrsf(placement(position))) : revolution.Shape();
+    }
+    if (item->is(Type::IfcBooleanResult))
+        return booleanResult(item);
+    if (item->is(Type::IfcHalfSpaceSolid))
+        return halfSpace(item);
+    if (item->is(Type::IfcCsgSolid))
+        return shape(item->getEntity("TreeRootExpression"));
+    if (item->is(Type::IfcFacetedBrep)) {
+        std::vector<TopoDS_Shape> solids{faces(item->getEntity("Outer")->getEntities("CfsFaces"), true)};
+        if (item->is(Type::IfcFacetedBrepWithVoids)) {
+            for (const IfcEntity* shell : item->getEntities("Voids")) {
+                TopoDS_Shape cavity = faces(shell->getEntities("CfsFaces"), true);
+                BRepAlgoAPI_Cut cut(solids.front(), cavity);
+                if (!cut.IsDone() || cut.HasErrors())
+                    fail(item, "A void could not be subtracted");
+                solids.front() = cut.Shape();
+            }
+        }
+        return solids.front();
+    }
+    const bool sewShells = (settings_ & IteratorSettings::SewShells) != 0;
+    if (item->is(Type::IfcShellBasedSurfaceModel) || item->is(Type::IfcFaceBasedSurfaceModel)) {
+        std::vector<IfcEntity*> all;
+        for (const IfcEntity* set : item->getEntities(item->is(Type::IfcShellBasedSurfaceModel) ? "SbsmBoundary" : "FbsmFaces")) {
+            for (IfcEntity* face : set->getEntities("CfsFaces"))
+                all.push_back(face);
+        }
+        return faces(all, sewShells);
+    }
+    if (item->is(Type::IfcTessellatedFaceSet))
+        return tessellatedFaceSet(item);
+    if (item->is(Type::IfcCsgPrimitive3D) || item->is(Type::IfcBoundingBox)) {
+        TopoDS_Shape primitive;
+        if (item->is(Type::IfcBoundingBox)) {
+            const gp_Pnt corner = point(item->getEntity("Corner"));
+            return BRepPrimAPI_MakeBox(corner, item->getDouble("XDim"), item->getDouble("YDim"), item->getDouble("ZDim")).Shape();
+        }
+        if (item->is(Type::IfcBlock)) {
+            primitive = BRepPrimAPI_MakeBox(item->getDouble("XLength"), item->getDouble("YLength"), item->getDouble("ZLength")).Shape();
+        } else if (item->is(Type::IfcRightCircularCylinder)) {
+            primitive = BRepPrimAPI_MakeCylinder(item->getDouble("Radius"), item->getDouble("Height")).Shape();
+        } else if (item->is(Type::IfcRightCircularCone)) {
+            primitive = BRepPrimAPI_MakeCone(item->getDouble("BottomRadius"), 0.0, item->getDouble("Height")).Shape();
+        } else if (item->is(Type::IfcSphere)) {
+            primitive = BRepPrimAPI_MakeSphere(item->getDouble("Radius")).Shape();
+        } else {
+            fail(item, "Unsupported primitive " + item->typeName());
+        }
+        return transformed(primitive, gp_GTrsf(placement(item->getEntity("Position"))));
+    }
+    fail(item, "Unsupported representation item " + item->typeName());
+}
+
+TopoDS_Shape Kernel::halfSpace(const IfcEntity* item)
+{
+    const IfcEntity* surface = item->getEntity("BaseSurface");
+    if (!surface->is(Type::IfcPlane))
+        fail(item, "Only planes bound half-spaces");
+    const gp_Ax3 plane = gp_Ax3().Transformed(placement(surface->getEntity("Position")));
+    // The agreement flag says the plane's normal points away from the material.
+    const gp_Vec normal(plane.Direction());
+    const gp_Pnt inside = plane.Location().Translated(item->getBool("AgreementFlag") ? -normal : normal);
+    BRepBuilderAPI_MakeFace face{gp_Pln(plane)};
+    if (!face.IsDone())
+        fail(item, "The half-space's plane could not be built");
+    BRepPrimAPI_MakeHalfSpace half(face.Face(), inside);
+    if (!half.IsDone())
+        fail(item, "The half-space could not be built");
+    if (!item->is(Type::IfcPolygonalBoundedHalfSpace))
+        return half.Solid();
+    // Bounded by a prism of the boundary along the position's z axis, long enough for any model.
+    const double reach = 1000.0 / lengthUnit_;
+    const TopoDS_Wire boundary = wire(item->getEntity("PolygonalBoundary"));
+    BRepBuilderAPI_MakeFace base(gp_Pln(gp_Pnt(0, 0, -reach), gp_Dir(0, 0, 1)), boundary, true);
+    if (!base.IsDone())
+        fail(item, "The half-space's boundary bounds no face");
+    ShapeFix_Face fix(base.Face());
+    fix.Perform();
+    gp_Trsf down;
+    down.SetTranslation(gp_Vec(0, 0, -reach));
+    BRepPrimAPI_MakePrism prism(transformed(fix.Face(), gp_GTrsf(down)), gp_Vec(0, 0, 2.0 * reach));
+    if (!prism.IsDone())
+        fail(item, "The half-space's boundary could not be extruded");
+    const TopoDS_Shape bounds = transformed(prism.Shape(), gp_GTrsf(placement(item->getEntity("Position"))));
+    BRepAlgoAPI_Common common(half.Solid(), bounds);
+    if (!common.IsDone() || common.HasErrors())
+        fail(item, "The half-space could not be bounded");
+    return common.Shape();
+}
+
+TopoDS_Shape Kernel::booleanResult(const IfcEntity* item)
+{
+    const TopoDS_Shape first = shape(item->getEntity("FirstOperand"));
+    const TopoDS_Shape second = shape(item->getEntity("SecondOperand"));
+    const std::string op = item->getEnum("Operator");
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
+    if (op == "DIFFERENCE")
+        operation = std::make_unique<BRepAlgoAPI_Cut>();
+    else if (op == "UNION")
+        operation = std::make_unique<BRepAlgoAPI_Fuse>();
+    else if (op == "INTERSECTION")
+        operation = std::make_unique<BRepAlgoAPI_Common>();
+    else
+        fail(item, "Unknown boolean operator " + op);
+    TopTools_ListOfShape arguments;
+    arguments.Append(first);
+    TopTools_ListOfShape tools;
+    tools.Append(second);
+    operation->SetArguments(arguments);
+    operation->SetTools(tools);
+    operation->SetFuzzyValue(precision_ / lengthUnit_);
+    operation->Build();
+    if (!operation->IsDone() || operation->HasErrors())
+        fail(item, "The boolean operation failed");
+    return operation->Shape();
+}
+
+TopoDS_Shape Kernel::faces(const std::vector<IfcEntity*>& faces, bool makeSolids)
+{
+    std::vector<TopoDS_Shape> built;
+    for (const IfcEntity* face : faces) {
+        std::vector<std::vector<gp_Pnt>> loops;
+        const std::vector<IfcEntity*> bounds = face->getEntities("Bounds");
+        for (const IfcEntity* bound : bounds) {
+            const IfcEntity* loop = bound->getEntity("Bound");
+            if (!loop->is(Type::IfcPolyLoop))
+                fail(loop, "Only polygon loops bound faces");
+            std::vector<gp_Pnt> points;
+            for (const IfcEntity* p : loop->getEntities("Polygon"))
+                points.push_back(point(p));
+            if (!bound->getBool("Orientation"))
+                std::reverse(points.begin(), points.end());
+            if (bound->is(Type::IfcFaceOuterBound))
+                loops.insert(loops.begin(), std::move(points));
+            else
+                loops.push_back(std::move(points));
+        }
+        const TopoDS_Face f = polygonFace(loops, tolerance_);
+        if (f.IsNull())
+            Logger::message(Logger::Warning, "Degenerate face left out", face);
+        else
+            built.push_back(f);
+    }
+    return sewn(built, makeSolids);
+}
+
+TopoDS_Shape Kernel::tessellatedFaceSet(const IfcEntity* item)
+{
+    const std::vector<gp_Pnt> points = pointList(item->getEntity("Coordinates"));
+    std::vector<int> pn;
+    if (item->isSet("PnIndex")) {
+        pn = indices(item->get("PnIndex"), points.size(), item);
+    }
+    const auto at = [&](int index) {
+        if (pn.empty())
+            return points[static_cast<size_t>(index)];
+        return points[static_cast<size_t>(pn[static_cast<size_t>(index)])];
+    };
+    const size_t count = pn.empty() ? points.size() : pn.size();
+    const auto loop = [&](const Argument& list) {
+        std::vector<gp_Pnt> result;
+        for (int i : indices(list, count, item))
+            result.push_back(at(i));
+        return result;
+    };
+    std::vector<TopoDS_Shape> built;
+    const auto add = [&](const std::vector<std::vector<gp_Pnt>>& loops) {
+        const TopoDS_Face f = polygonFace(loops, tolerance_);
+        if (!f.IsNull())
+            built.push_back(f);
+    };
+    if (item->is(Type::IfcTriangulatedFaceSet)) {
+        for (const Argument& triangle : item->get("CoordIndex").items())
+            add({loop(triangle)});
+    } else if (item->is(Type::IfcPolygonalFaceSet)) {
+        for (const IfcEntity* face : item->getEntities("Faces")) {
+            std::vector<std::vector<gp_Pnt>> loops{loop(face->get("CoordIndex"))};
+            if (face->is(Type::IfcIndexedPolygonalFaceWithVoids)) {
+                for (const Argument& inner : face->get("InnerCoordIndices").items())
+                    loops.push_back(loop(inner));
+            }
+            add(loops);
+        }
+    } else {
+        fail(item, "Unsupported face set " + item->typeName());
+    }
+    const bool closed = item->isSet("Closed") && item->getBool("Closed");
+    return sewn(built, closed || (settings_ & IteratorSettings::SewShells) != 0);
+}
+
+TopoDS_Shape Kernel::sewn(const std::vector<TopoDS_Shape>& faces, bool makeSolids) const
+{
+    if (faces.empty())
+        throw IfcParse::IfcException("No face could be built");
+    BRepBuilderAPI_Sewing sewing(tolerance_);
+    for (const TopoDS_Shape& f : faces)
+        sewing.Add(f);
+    sewing.Perform();
+    const TopoDS_Shape sewnShape = sewing.SewedShape();
+    if (sewnShape.IsNull())
+        throw IfcParse::IfcException("The faces could not be sewn");
+    std::vector<TopoDS_Shape> parts;
+    for (TopExp_Explorer shells(sewnShape, TopAbs_SHELL); shells.More(); shells.Next()) {
+        const TopoDS_Shell& shell = TopoDS::Shell(shells.Current());
+        if (makeSolids && BRep_Tool::IsClosed(shell)) {
+            ShapeFix_Solid fix;
+            const TopoDS_Solid solid = fix.SolidFromShell(shell);
+            parts.push_back(solid.IsNull() ? TopoDS_Shape(shell) : TopoDS_Shape(solid));
+        } else {
+            parts.push_back(shell);
+        }
+    }
+    for (TopExp_Explorer loose(sewnShape, TopAbs_FACE, TopAbs_SHELL); loose.More(); loose.Next())
+        parts.push_back(loose.Current());
+    return compoundOf(parts);
+}
+
+} // namespace IfcGeom
