@@ -1,5 +1,6 @@
 #include "kernel.h"
 
+#include "faces.h"
 #include "readers.h"
 
 #include <ifcparse/ifc4x1types.h>
@@ -10,7 +11,6 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRep_Builder.hxx>
 #include <GC_MakeArcOfCircle.hxx>
-#include <ShapeFix_Face.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
@@ -88,17 +88,10 @@ TopoDS_Wire rectangleWire(double x, double y, double radius)
 
 TopoDS_Face planarFace(const TopoDS_Wire& outer, const std::vector<TopoDS_Wire>& inner, const IfcEntity* profile)
 {
-    BRepBuilderAPI_MakeFace make(gp_Pln(gp_Pnt(), gp_Dir(0, 0, 1)), outer, true);
-    if (!make.IsDone())
-        fail(profile, "The profile's outer curve bounds no face");
-    for (const TopoDS_Wire& w : inner)
-        make.Add(w);
-    if (!make.IsDone())
-        fail(profile, "The profile's inner curves could not be added");
-    ShapeFix_Face fix(make.Face());
-    fix.FixOrientationMode() = 1;
-    fix.Perform();
-    return fix.Face();
+    const TopoDS_Face face = IfcGeom::planarFace(gp_Pln(gp_Pnt(), gp_Dir(0, 0, 1)), outer, inner);
+    if (face.IsNull())
+        fail(profile, "The profile's curves bound no face");
+    return face;
 }
 
 double positive(const IfcEntity* profile, const char* name)

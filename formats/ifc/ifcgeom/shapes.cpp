@@ -1,5 +1,6 @@
 #include "kernel.h"
 
+#include "faces.h"
 #include "readers.h"
 #include "settings.h"
 
@@ -21,7 +22,7 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <ShapeFix_Face.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <ShapeFix_Solid.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -68,16 +69,12 @@ TopoDS_Face polygonFace(const std::vector<std::vector<gp_Pnt>>& loops, double to
     if (wires.empty())
         return TopoDS_Face();
     BRepBuilderAPI_MakeFace make(wires.front(), true);
-    if (!make.IsDone())
-        return TopoDS_Face();
-    if (wires.size() == 1)
-        return make.Face();
-    for (size_t i = 1; i < wires.size(); ++i)
-        make.Add(wires[i]);
-    ShapeFix_Face fix(make.Face());
-    fix.FixOrientationMode() = 1;
-    fix.Perform();
-    return fix.Face();
+    if (!make.IsDone() || wires.size() == 1)
+        return make.IsDone() ? make.Face() : TopoDS_Face();
+    // The outer polygon's own orientation decides which side of the face is outside.
+    TopoDS_Face face = planarFace(BRepAdaptor_Surface(make.Face()).Plane(), wires.front(),
+                                  std::vector<TopoDS_Wire>(wires.begin() + 1, wires.end()));
+    return face;
 }
 
 TopoDS_Shape compoundOf(const std::vector<TopoDS_Shape>& shapes)
@@ -194,15 +191,12 @@ TopoDS_Shape Kernel::halfSpace(const IfcEntity* item)
         return half.Solid();
     // Bounded by a prism of the boundary along the position's z axis, long enough for any model.
     const double reach = 1000.0 / lengthUnit_;
-    const TopoDS_Wire boundary = wire(item->getEntity("PolygonalBoundary"));
-    BRepBuilderAPI_MakeFace base(gp_Pln(gp_Pnt(0, 0, -reach), gp_Dir(0, 0, 1)), boundary, true);
-    if (!base.IsDone())
+    const TopoDS_Face base = planarFace(gp_Pln(gp_Pnt(), gp_Dir(0, 0, 1)), wire(item->getEntity("PolygonalBoundary")), {});
+    if (base.IsNull())
         fail(item, "The half-space's boundary bounds no face");
-    ShapeFix_Face fix(base.Face());
-    fix.Perform();
     gp_Trsf down;
     down.SetTranslation(gp_Vec(0, 0, -reach));
-    BRepPrimAPI_MakePrism prism(transformed(fix.Face(), gp_GTrsf(down)), gp_Vec(0, 0, 2.0 * reach));
+    BRepPrimAPI_MakePrism prism(transformed(base, gp_GTrsf(down)), gp_Vec(0, 0, 2.0 * reach));
     if (!prism.IsDone())
         fail(item, "The half-space's boundary could not be extruded");
     const TopoDS_Shape bounds = transformed(prism.Shape(), gp_GTrsf(placement(item->getEntity("Position"))));
