@@ -109,8 +109,12 @@ gp_GTrsf toGTrsf(const gp_Trsf& trsf)
 
 TopoDS_Shape transformed(const TopoDS_Shape& shape, const gp_GTrsf& transformation)
 {
-    const gp_Mat m = transformation.VectorialPart();
-    const gp_XYZ t = transformation.TranslationPart();
+    // Value() includes the scale that a transformation made from a gp_Trsf keeps apart.
+    gp_Mat m;
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 3; ++c)
+            m.SetValue(r, c, transformation.Value(r, c));
+    }
     const gp_Mat product = m.Transposed() * m;
     const double scale2 = product(1, 1);
     bool conformal = scale2 > 1e-24;
@@ -122,8 +126,8 @@ TopoDS_Shape transformed(const TopoDS_Shape& shape, const gp_GTrsf& transformati
     }
     if (conformal) {
         gp_Trsf trsf;
-        trsf.SetValues(m(1, 1), m(1, 2), m(1, 3), t.X(), m(2, 1), m(2, 2), m(2, 3), t.Y(), m(3, 1), m(3, 2),
-                       m(3, 3), t.Z());
+        trsf.SetValues(m(1, 1), m(1, 2), m(1, 3), transformation.Value(1, 4), m(2, 1), m(2, 2), m(2, 3),
+                       transformation.Value(2, 4), m(3, 1), m(3, 2), m(3, 3), transformation.Value(3, 4));
         if (trsf.Form() == gp_Identity)
             return shape;
         BRepBuilderAPI_Transform transform(shape, trsf, true);

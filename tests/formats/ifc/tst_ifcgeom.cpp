@@ -525,4 +525,184 @@ void TestIfcGeomKernel::unconvertibleItems()
 
 VELMAR_TEST(TestIfcGeomKernel)
 
+namespace {
+
+using Element = IfcGeom::TriangulationElement<double>;
+
+// The volume the mesh encloses (divergence theorem); positive when every face points outwards.
+double meshVolume(const IfcGeom::Triangulation<double>& mesh)
+{
+    double sum = 0.0;
+    for (size_t f = 0; f + 2 < mesh.faces.size(); f += 3) {
+        const auto v = [&](size_t k) {
+            const size_t i = static_cast<size_t>(mesh.faces[f + k]) * 3;
+            return gp_Vec(mesh.verts[i], mesh.verts[i + 1], mesh.verts[i + 2]);
+        };
+        sum += v(0).Dot(v(1).Crossed(v(2))) / 6.0;
+    }
+    return sum;
+}
+
+// In millimetres: a styled wall 5 x 0.2 x 3 m turned by 90 degrees and placed at x = 1 m, a slab
+// whose profile is missing, a beam with an axis only and a column cube of 1 m.
+const QByteArray threeProducts =
+    "#10=IFCCARTESIANPOINT((2500.,100.));\n#11=IFCAXIS2PLACEMENT2D(#10,$);\n"
+    "#12=IFCRECTANGLEPROFILEDEF(.AREA.,$,#11,5000.,200.);\n#13=IFCEXTRUDEDAREASOLID(#12,$,#2,3000.);\n"
+    "#14=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#13));\n#15=IFCPRODUCTDEFINITIONSHAPE($,$,(#14));\n"
+    "#16=IFCCARTESIANPOINT((1000.,0.,0.));\n#17=IFCAXIS2PLACEMENT3D(#16,#2,#3);\n#18=IFCLOCALPLACEMENT(#9,#17);\n"
+    "#19=IFCWALL('0wall',$,'Wall',$,$,#18,#15,$,$);\n"
+    "#20=IFCCOLOURRGB($,1.,0.,0.);\n#21=IFCSURFACESTYLESHADING(#20,$);\n"
+    "#22=IFCSURFACESTYLE('Red',.BOTH.,(#21));\n#23=IFCSTYLEDITEM(#13,(#22),$);\n"
+    "#30=IFCEXTRUDEDAREASOLID(#999,$,#2,1.);\n#31=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#30));\n"
+    "#32=IFCPRODUCTDEFINITIONSHAPE($,$,(#31));\n#33=IFCSLAB('0slab',$,'Broken',$,$,#9,#32,$,$);\n"
+    "#40=IFCCARTESIANPOINT((1000.,0.,0.));\n#41=IFCPOLYLINE((#1,#40));\n"
+    "#42=IFCSHAPEREPRESENTATION(#5,'Axis','Curve3D',(#41));\n#43=IFCPRODUCTDEFINITIONSHAPE($,$,(#42));\n"
+    "#44=IFCBEAM('0beam',$,'Axis only',$,$,#9,#43,$,$);\n"
+    "#50=IFCBLOCK(#4,1000.,1000.,1000.);\n#51=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(#50));\n"
+    "#52=IFCPRODUCTDEFINITIONSHAPE($,$,(#51));\n#53=IFCCOLUMN('0col',$,'Column',$,$,#9,#52,$,$);\n";
+
+} // namespace
+
+class TestIfcGeomIterator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Logger::clear(); }
+
+    void productsConvertOneByOne();
+    void openingsAreCutBeforeMeshing();
+    void precision_data();
+    void precision();
+    void sampleFiles_data();
+    void sampleFiles();
+};
+
+void TestIfcGeomIterator::productsConvertOneByOne()
+{
+    Fixture fixture(threeProducts, ".MILLI.");
+    QVERIFY(fixture.ok());
+    IfcGeom::Iterator<double> iterator(IteratorSettings(), &fixture.file());
+    QVERIFY2(iterator.initialize(), Logger::log().c_str());
+    QCOMPARE(iterator.total(), size_t(3));
+
+    const Element* wall = iterator.get();
+    QVERIFY(wall);
+    QCOMPARE(wall->id(), 19u);
+    QCOMPARE(wall->type(), std::string("IfcWall"));
+    QCOMPARE(wall->guid(), std::string("0wall"));
+    QCOMPARE(wall->name(), std::string("Wall"));
+    QCOMPARE(wall->context(), std::string("Body"));
+    // Axis columns, then the translation, in metres.
+    const std::array<double, 12> matrix{{0, 1, 0, -1, 0, 0, 0, 0, 1, 1, 0, 0}};
+    for (size_t i = 0; i < 12; ++i)
+        QVERIFY2(std::abs(wall->matrix()[i] - matrix[i]) < 1e-9, qPrintable(QString::number(i)));
+    const IfcGeom::Triangulation<double>& mesh = wall->geometry();
+    QVERIFY(!mesh.faces.empty());
+    QCOMPARE(mesh.faces.size() % 3, size_t(0));
+    QCOMPARE(mesh.materialIds.size(), mesh.faces.size() / 3);
+    QVERIFY(std::all_of(mesh.materialIds.begin(), mesh.materialIds.end(), [](int m) { return m == 0; }));
+    QCOMPARE(mesh.materials.size(), size_t(1));
+    QCOMPARE(mesh.materials[0].name, std::string("Red"));
+    QVERIFY(mesh.materials[0].hasColour && mesh.materials[0].colour[0] == 1.0 && mesh.materials[0].colour[1] == 0.0);
+    double low[3] = {1e9, 1e9, 1e9};
+    double high[3] = {-1e9, -1e9, -1e9};
+    for (size_t i = 0; i < mesh.verts.size(); ++i) {
+        low[i % 3] = std::min(low[i % 3], mesh.verts[i]);
+        high[i % 3] = std::max(high[i % 3], mesh.verts[i]);
+    }
+    const double expectLow[3] = {0, 0, 0};
+    const double expectHigh[3] = {5, 0.2, 3};
+    for (int k = 0; k < 3; ++k)
+        QVERIFY2(std::abs(low[k] - expectLow[k]) < 1e-9 && std::abs(high[k] - expectHigh[k]) < 1e-9,
+                 qPrintable(QStringLiteral("%1: %2 %3").arg(k).arg(low[k], 0, 'g', 17).arg(high[k], 0, 'g', 17)));
+    QVERIFY(std::abs(meshVolume(mesh) - 3.0) < 1e-9);
+
+    // The slab gives no element; the iterator says so and goes on with the column.
+    QVERIFY(iterator.next());
+    QCOMPARE(iterator.get()->id(), 53u);
+    QVERIFY(std::abs(meshVolume(iterator.get()->geometry()) - 1.0) < 1e-9);
+    QVERIFY(iterator.get()->geometry().materials.empty());
+    QVERIFY(std::all_of(iterator.get()->geometry().materialIds.begin(), iterator.get()->geometry().materialIds.end(),
+                        [](int m) { return m == -1; }));
+    const QString log = QString::fromStdString(Logger::log());
+    QVERIFY2(log.contains(QRegularExpression(QStringLiteral("\\{0slab\\} \\[Error\\] .*#999"))), qPrintable(log));
+    QVERIFY(log.contains(QStringLiteral("[Notice] No element created, go to next shape.")));
+
+    QVERIFY(!iterator.next());
+    QVERIFY(!iterator.get());
+    QCOMPARE(iterator.done(), size_t(3));
+    QCOMPARE(iterator.progress(), 100);
+}
+
+void TestIfcGeomIterator::openingsAreCutBeforeMeshing()
+{
+    Fixture fixture(wallWithOpenings);
+    QVERIFY(fixture.ok());
+    IfcGeom::Iterator<double> iterator(IteratorSettings(), &fixture.file());
+    QVERIFY(iterator.initialize());
+    const Element* wall = iterator.get();
+    QCOMPARE(wall->id(), 19u);
+    QVERIFY(std::abs(meshVolume(wall->geometry()) - 2.2) < 1e-9);
+    QCOMPARE(wall->matrix()[9], 100.0);
+    QVERIFY(QString::fromStdString(Logger::log()).contains(QStringLiteral("Subtracting openings for product Wall {0wall} ...")));
+}
+
+void TestIfcGeomIterator::precision_data()
+{
+    QTest::addColumn<QByteArray>("precision");
+    QTest::addColumn<double>("expected"); // metres
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("a micrometre") << QByteArray("1.E-03") << 1e-6 << false;
+    QTest::newRow("below the smallest") << QByteArray("1.E-12") << 1e-7 << true;
+    QTest::newRow("none given") << QByteArray("$") << 1e-5 << false;
+}
+
+void TestIfcGeomIterator::precision()
+{
+    QFETCH(QByteArray, precision);
+    QFETCH(double, expected);
+    QFETCH(bool, warned);
+    Fixture fixture(threeProducts, ".MILLI.", precision);
+    QVERIFY(fixture.ok());
+    IfcGeom::Iterator<double> iterator(IteratorSettings(), &fixture.file());
+    iterator.initialize();
+    QVERIFY(std::abs(iterator.kernel().getValue(Kernel::Precision) - expected) < expected * 1e-9);
+    QCOMPARE(QString::fromStdString(Logger::log()).contains(
+                 QStringLiteral("[Warning] Precision lower than 0.0000001 meter not enforced")),
+             warned);
+}
+
+void TestIfcGeomIterator::sampleFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("products");
+    QTest::addColumn<int>("elements");
+    // The shapes of the IFC2X3 file belong to entities that IFC4 no longer has, so they are no
+    // products; the IFC4 file holds no shape at all.
+    QTest::newRow("IFC2X3") << QStringLiteral("Sample_entities.ifc") << 0 << 0;
+    QTest::newRow("IFC4") << QStringLiteral("small_ifc4.ifc") << 0 << 0;
+}
+
+void TestIfcGeomIterator::sampleFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(int, products);
+    QFETCH(int, elements);
+    IfcFile file;
+    QVERIFY(file.init(QFile::encodeName(testSupport::dataPath(QStringLiteral("formats/ifc/") + name)).toStdString()));
+    IfcGeom::Iterator<double> iterator(IteratorSettings(), &file);
+    int converted = 0;
+    for (bool more = iterator.initialize(); more; more = iterator.next()) {
+        QVERIFY(iterator.get());
+        QVERIFY(!iterator.get()->geometry().faces.empty());
+        ++converted;
+    }
+    QCOMPARE(int(iterator.total()), products);
+    QCOMPARE(converted, elements);
+    QCOMPARE(iterator.done(), iterator.total());
+}
+
+VELMAR_TEST(TestIfcGeomIterator)
+
 #include "tst_ifcgeom.moc"
