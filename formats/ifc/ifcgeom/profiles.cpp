@@ -52,6 +52,8 @@ TopoDS_Wire circleWire(double radius, double semiAxis2 = 0.0)
     if (!edge.IsDone())
         throw IfcParse::IfcException("The profile's curve could not be built");
     BRepBuilderAPI_MakeWire wire(edge.Edge());
+    if (!wire.IsDone())
+        throw IfcParse::IfcException("The profile's curve could not be built");
     return wire.Wire();
 }
 
@@ -65,13 +67,20 @@ TopoDS_Wire rectangleWire(double x, double y, double radius)
     const double r = std::min(radius, std::min(hx, hy));
     const double c = r * (1.0 - std::sqrt(0.5));
     BRepBuilderAPI_MakeWire wire;
+    const auto add = [&](BRepBuilderAPI_MakeEdge&& edge) {
+        if (!edge.IsDone())
+            throw IfcParse::IfcException("The rounded rectangle could not be built");
+        wire.Add(edge.Edge());
+    };
     const auto line = [&](double x1, double y1, double x2, double y2) {
         if (std::hypot(x2 - x1, y2 - y1) > 1e-12)
-            wire.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(x1, y1, 0), gp_Pnt(x2, y2, 0)).Edge());
+            add(BRepBuilderAPI_MakeEdge(gp_Pnt(x1, y1, 0), gp_Pnt(x2, y2, 0)));
     };
     const auto arc = [&](double x1, double y1, double xm, double ym, double x2, double y2) {
         GC_MakeArcOfCircle make(gp_Pnt(x1, y1, 0), gp_Pnt(xm, ym, 0), gp_Pnt(x2, y2, 0));
-        wire.Add(BRepBuilderAPI_MakeEdge(make.Value()).Edge());
+        if (!make.IsDone())
+            throw IfcParse::IfcException("The rounded rectangle could not be built");
+        add(BRepBuilderAPI_MakeEdge(make.Value()));
     };
     line(-hx + r, -hy, hx - r, -hy);
     arc(hx - r, -hy, hx - c, -hy + c, hx, -hy + r);

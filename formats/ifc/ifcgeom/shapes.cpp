@@ -13,6 +13,9 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepTools.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -77,6 +80,69 @@ TopoDS_Face polygonFace(const std::vector<std::vector<gp_Pnt>>& loops, double to
     return face;
 }
 
+double positive(const IfcEntity* item, const char* name)
+{
+    const double value = item->getDouble(name);
+    if (!(value > 0.0))
+        fail(item, std::string(name) + " must be positive");
+    return value;
+}
+
+TopoDS_Shape built(BRepBuilderAPI_MakeShape& maker, const IfcEntity* item)
+{
+    maker.Build();
+    if (!maker.IsDone())
+        fail(item, "The primitive could not be built");
+    return maker.Shape();
+}
+
+// The ruled solid between the start profile and the end profile moved by the extrusion; each
+// profile one face, their holes paired in order.
+TopoDS_Shape lofted(const TopoDS_Shape& start, const TopoDS_Shape& end, const gp_Vec& extrusion, const IfcEntity* item)
+{
+    const auto wiresOf = [&](const TopoDS_Shape& profile) {
+        std::vector<TopoDS_Wire> wires;
+        int faces = 0;
+        for (TopExp_Explorer f(profile, TopAbs_FACE); f.More(); f.Next()) {
+            ++faces;
+            const TopoDS_Face& face = TopoDS::Face(f.Current());
+            const TopoDS_Wire outer = BRepTools::OuterWire(face);
+            wires.push_back(outer);
+            for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) {
+                if (!w.Current().IsSame(outer))
+                    wires.push_back(TopoDS::Wire(w.Current()));
+            }
+        }
+        if (faces != 1)
+            fail(item, "A tapered extrusion needs single-face profiles");
+        return wires;
+    };
+    const std::vector<TopoDS_Wire> first = wiresOf(start);
+    gp_Trsf move;
+    move.SetTranslation(extrusion);
+    const std::vector<TopoDS_Wire> last = wiresOf(BRepBuilderAPI_Transform(end, move, true).Shape());
+    if (first.size() != last.size())
+        fail(item, "The end profile has another number of holes than the start profile");
+    TopoDS_Shape result;
+    for (size_t i = 0; i < first.size(); ++i) {
+        BRepOffsetAPI_ThruSections loft(true, true);
+        loft.AddWire(first[i]);
+        loft.AddWire(last[i]);
+        loft.Build();
+        if (!loft.IsDone())
+            fail(item, "The tapered extrusion failed");
+        if (i == 0) {
+            result = loft.Shape();
+            continue;
+        }
+        BRepAlgoAPI_Cut hole(result, loft.Shape());
+        if (!hole.IsDone() || hole.HasErrors())
+            fail(item, "A hole of the tapered extrusion could not be cut");
+        result = hole.Shape();
+    }
+    return result;
+}
+
 TopoDS_Shape compoundOf(const std::vector<TopoDS_Shape>& shapes)
 {
     if (shapes.size() == 1)
@@ -101,11 +167,18 @@ TopoDS_Shape Kernel::shape(const IfcEntity* item)
         const double length = item->getDouble("Depth");
         if (!(length > 0.0))
             fail(item, "The extrusion depth must be positive");
-        BRepPrimAPI_MakePrism prism(area, gp_Vec(direction(item->getEntity("ExtrudedDirection"))) * length);
-        if (!prism.IsDone())
-            fail(item, "The extrusion failed");
+        const gp_Vec extrusion = gp_Vec(direction(item->getEntity("ExtrudedDirection"))) * length;
+        TopoDS_Shape solid;
+        if (item->is(Type::IfcExtrudedAreaSolidTapered)) {
+            solid = lofted(area, profile(item->getEntity("EndSweptArea")), extrusion, item);
+        } else {
+            BRepPrimAPI_MakePrism prism(area, extrusion);
+            if (!prism.IsDone())
+                fail(item, "The extrusion failed");
+            solid = prism.Shape();
+        }
         const IfcEntity* position = optionalEntity(item, "Position");
-        return position ? transformed(prism.Shape(), gp_GTrsf(placement(position))) : prism.Shape();
+        return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
     }
     if (item->is(Type::IfcRevolvedAreaSolid)) {
         const TopoDS_Shape area = profile(item->getEntity("SweptArea"));
@@ -150,20 +223,25 @@ TopoDS_Shape Kernel::shape(const IfcEntity* item)
     }
     if (item->is(Type::IfcTessellatedFaceSet))
         return tessellatedFaceSet(item);
-    if (item->is(Type::IfcCsgPrimitive3D) || item->is(Type::IfcBoundingBox)) {
+    if (item->is(Type::IfcBoundingBox)) {
+        BRepPrimAPI_MakeBox box(point(item->getEntity("Corner")), positive(item, "XDim"), positive(item, "YDim"),
+                                positive(item, "ZDim"));
+        return built(box, item);
+    }
+    if (item->is(Type::IfcCsgPrimitive3D)) {
         TopoDS_Shape primitive;
-        if (item->is(Type::IfcBoundingBox)) {
-            const gp_Pnt corner = point(item->getEntity("Corner"));
-            return BRepPrimAPI_MakeBox(corner, item->getDouble("XDim"), item->getDouble("YDim"), item->getDouble("ZDim")).Shape();
-        }
         if (item->is(Type::IfcBlock)) {
-            primitive = BRepPrimAPI_MakeBox(item->getDouble("XLength"), item->getDouble("YLength"), item->getDouble("ZLength")).Shape();
+            BRepPrimAPI_MakeBox box(positive(item, "XLength"), positive(item, "YLength"), positive(item, "ZLength"));
+            primitive = built(box, item);
         } else if (item->is(Type::IfcRightCircularCylinder)) {
-            primitive = BRepPrimAPI_MakeCylinder(item->getDouble("Radius"), item->getDouble("Height")).Shape();
+            BRepPrimAPI_MakeCylinder cylinder(positive(item, "Radius"), positive(item, "Height"));
+            primitive = built(cylinder, item);
         } else if (item->is(Type::IfcRightCircularCone)) {
-            primitive = BRepPrimAPI_MakeCone(item->getDouble("BottomRadius"), 0.0, item->getDouble("Height")).Shape();
+            BRepPrimAPI_MakeCone cone(positive(item, "BottomRadius"), 0.0, positive(item, "Height"));
+            primitive = built(cone, item);
         } else if (item->is(Type::IfcSphere)) {
-            primitive = BRepPrimAPI_MakeSphere(item->getDouble("Radius")).Shape();
+            BRepPrimAPI_MakeSphere sphere(positive(item, "Radius"));
+            primitive = built(sphere, item);
         } else {
             fail(item, "Unsupported primitive " + item->typeName());
         }

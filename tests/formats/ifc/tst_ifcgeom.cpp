@@ -177,6 +177,7 @@ private slots:
 
     void extrudedProfiles_data();
     void extrudedProfiles();
+    void taperedExtrusion();
     void revolvedSolid_data();
     void revolvedSolid();
     void mappedItems_data();
@@ -254,6 +255,18 @@ void TestIfcGeomKernel::extrudedProfiles_data()
                       "#41=IFCCARTESIANTRANSFORMATIONOPERATOR2DNONUNIFORM($,$,#10,2.,3.);\n"
                       "#50=IFCDERIVEDPROFILEDEF(.AREA.,$,#40,#41,$);\n")
         << 6.0;
+}
+
+void TestIfcGeomKernel::taperedExtrusion()
+{
+    // A frustum from 2 x 2 to 1 x 1 over 3: h / 3 (A1 + A2 + sqrt(A1 A2)) = 7.
+    Fixture fixture("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,2.,2.);\n#11=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n"
+                    "#12=IFCEXTRUDEDAREASOLIDTAPERED(#10,$,#2,3.,#11);\n");
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(12), items), Logger::log().c_str());
+    QVERIFY2(std::abs(volume(items) - 7.0) < 1e-6, qPrintable(QString::number(volume(items))));
 }
 
 void TestIfcGeomKernel::extrudedProfiles()
