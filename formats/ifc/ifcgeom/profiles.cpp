@@ -190,6 +190,24 @@ TopoDS_Shape Kernel::parameterizedProfile(const IfcEntity* profile)
             fail(profile, "The web or the flanges do not fit the section");
         outline = {{-w, -d}, {w, -d}, {w, -d + tf}, {tw, -d + tf}, {tw, d - tf}, {w, d - tf},
                    {w, d}, {-w, d}, {-w, d - tf}, {-tw, d - tf}, {-tw, -d + tf}, {-w, -d + tf}};
+    } else if (profile->is(Type::IfcAsymmetricIShapeProfileDef)) {
+        const double bw = positive(profile, "BottomFlangeWidth") / 2.0;
+        const double d = positive(profile, "OverallDepth") / 2.0;
+        const double tw = positive(profile, "WebThickness") / 2.0;
+        const double bt = positive(profile, "BottomFlangeThickness");
+        const double w = positive(profile, "TopFlangeWidth") / 2.0;
+        const double t = optionalDouble(profile, "TopFlangeThickness", bt);
+        if (tw >= bw || tw >= w || !(t > 0.0) || bt + t >= 2.0 * d)
+            fail(profile, "The web or the flanges do not fit the section");
+        outline = {{-bw, -d}, {bw, -d}, {bw, -d + bt}, {tw, -d + bt}, {tw, d - t}, {w, d - t},
+                   {w, d}, {-w, d}, {-w, d - t}, {-tw, d - t}, {-tw, -d + bt}, {-bw, -d + bt}};
+    } else if (profile->is(Type::IfcTrapeziumProfileDef)) {
+        const double bottom = positive(profile, "BottomXDim");
+        const double top = positive(profile, "TopXDim");
+        const double y = positive(profile, "YDim") / 2.0;
+        const double offset = profile->getDouble("TopXOffset");
+        const double centre = (std::min(0.0, offset) + std::max(bottom, offset + top)) / 2.0;
+        outline = {{-centre, -y}, {bottom - centre, -y}, {offset + top - centre, y}, {offset - centre, y}};
     } else if (profile->is(Type::IfcLShapeProfileDef)) {
         const double depth = positive(profile, "Depth");
         const double width = optionalDouble(profile, "Width", depth);

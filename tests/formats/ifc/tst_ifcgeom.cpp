@@ -210,6 +210,10 @@ void TestIfcGeomKernel::extrudedProfiles_data()
     QTest::newRow("ellipse") << QByteArray("#50=IFCELLIPSEPROFILEDEF(.AREA.,$,$,2.,1.);\n") << 2.0 * M_PI;
     QTest::newRow("ellipse taller than wide") << QByteArray("#50=IFCELLIPSEPROFILEDEF(.AREA.,$,$,1.,2.);\n") << 2.0 * M_PI;
     QTest::newRow("I") << QByteArray("#50=IFCISHAPEPROFILEDEF(.AREA.,$,$,0.2,0.3,0.01,0.02,$,$,$);\n") << 0.0106;
+    QTest::newRow("asymmetric I")
+        << QByteArray("#50=IFCASYMMETRICISHAPEPROFILEDEF(.AREA.,$,$,0.3,0.4,0.01,0.03,$,0.2,0.02,$,$,$,$,$);\n")
+        << 0.3 * 0.03 + 0.2 * 0.02 + 0.01 * 0.35;
+    QTest::newRow("trapezium") << QByteArray("#50=IFCTRAPEZIUMPROFILEDEF(.AREA.,$,$,4.,2.,1.5,-1.);\n") << 4.5;
     QTest::newRow("L") << QByteArray("#50=IFCLSHAPEPROFILEDEF(.AREA.,$,$,0.1,0.08,0.01,$,$,$);\n") << 0.0017;
     QTest::newRow("T") << QByteArray("#50=IFCTSHAPEPROFILEDEF(.AREA.,$,$,0.3,0.2,0.01,0.02,$,$,$,$,$);\n") << 0.0068;
     QTest::newRow("U") << QByteArray("#50=IFCUSHAPEPROFILEDEF(.AREA.,$,$,0.3,0.1,0.01,0.02,$,$,$);\n") << 0.0066;
