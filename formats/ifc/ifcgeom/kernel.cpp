@@ -17,7 +17,6 @@
 
 #include <cmath>
 #include <set>
-#include <sstream>
 
 namespace IfcGeom {
 
