@@ -12,6 +12,7 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
@@ -239,6 +240,16 @@ TopoDS_Shape Kernel::shape(const IfcEntity* item)
         } else if (item->is(Type::IfcRightCircularCone)) {
             BRepPrimAPI_MakeCone cone(positive(item, "BottomRadius"), 0.0, positive(item, "Height"));
             primitive = built(cone, item);
+        } else if (item->is(Type::IfcRectangularPyramid)) {
+            const double x = positive(item, "XLength");
+            const double y = positive(item, "YLength");
+            BRepBuilderAPI_MakePolygon base(gp_Pnt(0, 0, 0), gp_Pnt(x, 0, 0), gp_Pnt(x, y, 0), gp_Pnt(0, y, 0), true);
+            if (!base.IsDone())
+                fail(item, "The pyramid's base could not be built");
+            BRepOffsetAPI_ThruSections loft(true, true);
+            loft.AddWire(base.Wire());
+            loft.AddVertex(BRepBuilderAPI_MakeVertex(gp_Pnt(x / 2.0, y / 2.0, positive(item, "Height"))).Vertex());
+            primitive = built(loft, item);
         } else if (item->is(Type::IfcSphere)) {
             BRepPrimAPI_MakeSphere sphere(positive(item, "Radius"));
             primitive = built(sphere, item);

@@ -184,6 +184,8 @@ private slots:
     void mappedItems();
     void clippingHalfSpaces_data();
     void clippingHalfSpaces();
+    void csgPrimitives_data();
+    void csgPrimitives();
     void booleanResults_data();
     void booleanResults();
     void faceSetsAreSewn_data();
@@ -386,6 +388,32 @@ void TestIfcGeomKernel::clippingHalfSpaces()
     ShapeItems items;
     QVERIFY2(kernel.convertItem(fixture.entity(20), items), Logger::log().c_str());
     QVERIFY2(std::abs(::volume(items) - volume) < 1e-5, qPrintable(QString::number(::volume(items))));
+}
+
+void TestIfcGeomKernel::csgPrimitives_data()
+{
+    QTest::addColumn<QByteArray>("primitive"); // #10, placed at (1, 2, 3)
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<double>("top");
+    QTest::newRow("block") << QByteArray("#10=IFCBLOCK(#12,1.,2.,3.);\n") << 6.0 << 6.0;
+    QTest::newRow("cylinder") << QByteArray("#10=IFCRIGHTCIRCULARCYLINDER(#12,2.,1.);\n") << 2.0 * M_PI << 5.0;
+    QTest::newRow("cone") << QByteArray("#10=IFCRIGHTCIRCULARCONE(#12,3.,1.);\n") << M_PI << 6.0;
+    QTest::newRow("sphere") << QByteArray("#10=IFCSPHERE(#12,1.);\n") << 4.0 / 3.0 * M_PI << 4.0;
+    QTest::newRow("pyramid") << QByteArray("#10=IFCRECTANGULARPYRAMID(#12,2.,3.,4.);\n") << 8.0 << 7.0;
+}
+
+void TestIfcGeomKernel::csgPrimitives()
+{
+    QFETCH(QByteArray, primitive);
+    QFETCH(double, volume);
+    QFETCH(double, top);
+    Fixture fixture("#11=IFCCARTESIANPOINT((1.,2.,3.));\n#12=IFCAXIS2PLACEMENT3D(#11,$,$);\n" + primitive);
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(10), items), Logger::log().c_str());
+    QVERIFY2(std::abs(::volume(items) - volume) < 1e-6, qPrintable(QString::number(::volume(items))));
+    QVERIFY(std::abs(boxOf(items).CornerMax().Z() - top) < 1e-6);
 }
 
 void TestIfcGeomKernel::booleanResults_data()
