@@ -48,37 +48,64 @@ using namespace readers;
 
 namespace {
 
-// A planar face bounded by closed polygons, the first the outer one; a null face when the outer
-// polygon is degenerate.
-TopoDS_Face polygonFace(const std::vector<std::vector<gp_Pnt>>& loops, double tolerance)
+TopoDS_Face triangleFace(const gp_Pnt& a, const gp_Pnt& b, const gp_Pnt& c)
 {
+    BRepBuilderAPI_MakePolygon polygon(a, b, c, true);
+    if (!polygon.IsDone())
+        return TopoDS_Face();
+    BRepBuilderAPI_MakeFace make(polygon.Wire(), true);
+    return make.IsDone() ? make.Face() : TopoDS_Face();
+}
+
+// The faces bounded by closed polygons, the first the outer one: one planar face, or, for an
+// outer polygon without holes that is not planar, a fan of triangles; none when the outer
+// polygon is degenerate.
+std::vector<TopoDS_Face> polygonFaces(const std::vector<std::vector<gp_Pnt>>& loops, double tolerance)
+{
+    std::vector<std::vector<gp_Pnt>> distinct;
     std::vector<TopoDS_Wire> wires;
     for (const std::vector<gp_Pnt>& loop : loops) {
-        BRepBuilderAPI_MakePolygon polygon;
-        int added = 0;
-        gp_Pnt last;
+        std::vector<gp_Pnt> points;
         for (const gp_Pnt& p : loop) {
-            if (added > 0 && last.Distance(p) <= tolerance)
-                continue;
-            polygon.Add(p);
-            last = p;
-            ++added;
+            if (points.empty() || points.back().Distance(p) > tolerance)
+                points.push_back(p);
         }
-        if (added < 3)
+        if (points.size() > 1 && points.front().Distance(points.back()) <= tolerance)
+            points.pop_back();
+        if (points.size() < 3)
             continue;
+        BRepBuilderAPI_MakePolygon polygon;
+        for (const gp_Pnt& p : points)
+            polygon.Add(p);
         polygon.Close();
-        if (polygon.IsDone())
+        if (polygon.IsDone()) {
             wires.push_back(polygon.Wire());
+            distinct.push_back(std::move(points));
+        }
     }
     if (wires.empty())
-        return TopoDS_Face();
+        return {};
     BRepBuilderAPI_MakeFace make(wires.front(), true);
-    if (!make.IsDone() || wires.size() == 1)
-        return make.IsDone() ? make.Face() : TopoDS_Face();
+    if (!make.IsDone()) {
+        if (wires.size() > 1)
+            return {};
+        std::vector<TopoDS_Face> fan;
+        const std::vector<gp_Pnt>& p = distinct.front();
+        for (size_t i = 1; i + 1 < p.size(); ++i) {
+            const TopoDS_Face triangle = triangleFace(p[0], p[i], p[i + 1]);
+            if (!triangle.IsNull())
+                fan.push_back(triangle);
+        }
+        return fan;
+    }
+    if (wires.size() == 1)
+        return {make.Face()};
     // The outer polygon's own orientation decides which side of the face is outside.
-    TopoDS_Face face = planarFace(BRepAdaptor_Surface(make.Face()).Plane(), wires.front(),
-                                  std::vector<TopoDS_Wire>(wires.begin() + 1, wires.end()));
-    return face;
+    const TopoDS_Face face = planarFace(BRepAdaptor_Surface(make.Face()).Plane(), wires.front(),
+                                        std::vector<TopoDS_Wire>(wires.begin() + 1, wires.end()));
+    if (face.IsNull())
+        return {};
+    return {face};
 }
 
 double positive(const IfcEntity* item, const char* name)
@@ -342,11 +369,10 @@ TopoDS_Shape Kernel::faces(const std::vector<IfcEntity*>& faces, bool makeSolids
             else
                 loops.push_back(std::move(points));
         }
-        const TopoDS_Face f = polygonFace(loops, tolerance_);
-        if (f.IsNull())
+        const std::vector<TopoDS_Face> made = polygonFaces(loops, tolerance_);
+        if (made.empty())
             Logger::message(Logger::Warning, "Degenerate face left out", face);
-        else
-            built.push_back(f);
+        built.insert(built.end(), made.begin(), made.end());
     }
     return sewn(built, makeSolids);
 }
@@ -372,9 +398,10 @@ TopoDS_Shape Kernel::tessellatedFaceSet(const IfcEntity* item)
     };
     std::vector<TopoDS_Shape> built;
     const auto add = [&](const std::vector<std::vector<gp_Pnt>>& loops) {
-        const TopoDS_Face f = polygonFace(loops, tolerance_);
-        if (!f.IsNull())
-            built.push_back(f);
+        const std::vector<TopoDS_Face> made = polygonFaces(loops, tolerance_);
+        if (made.empty())
+            Logger::message(Logger::Warning, "Degenerate face left out", item);
+        built.insert(built.end(), made.begin(), made.end());
     };
     if (item->is(Type::IfcTriangulatedFaceSet)) {
         for (const Argument& triangle : item->get("CoordIndex").items())

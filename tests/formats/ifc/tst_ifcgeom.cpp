@@ -445,22 +445,27 @@ void TestIfcGeomKernel::faceSetsAreSewn_data()
     QTest::addColumn<int>("settings");
     QTest::addColumn<int>("solids");
     QTest::addColumn<int>("shells");
+    QTest::addColumn<int>("faces");
 
     QByteArray faceIds;
     const QByteArray polygonal = "#10=IFCCARTESIANPOINTLIST3D((" + cubePoints(0) + "," + cubePoints(3) + "));\n"
                                  + polygonalFaces(0, 20, faceIds) + polygonalFaces(8, 30, faceIds);
     QTest::newRow("closed polygonal face set")
-        << polygonal + "#100=IFCPOLYGONALFACESET(#10,.T.,(" + faceIds + "),$);\n" << 0 << 2 << 2;
-    QTest::newRow("open polygonal face set") << polygonal + "#100=IFCPOLYGONALFACESET(#10,.F.,(" + faceIds + "),$);\n" << 0 << 0 << 2;
+        << polygonal + "#100=IFCPOLYGONALFACESET(#10,.T.,(" + faceIds + "),$);\n" << 0 << 2 << 2 << 12;
+    QTest::newRow("open polygonal face set") << polygonal + "#100=IFCPOLYGONALFACESET(#10,.F.,(" + faceIds + "),$);\n" << 0 << 0 << 2 << 12;
     int first = 0;
     int second = 0;
     const QByteArray shells = closedShell(0, 200, first) + closedShell(3, 300, second);
     const QByteArray model = shells + "#100=IFCSHELLBASEDSURFACEMODEL((#" + QByteArray::number(first) + ",#"
                              + QByteArray::number(second) + "));\n";
-    QTest::newRow("shells, sewn into solids") << model << int(IteratorSettings::SewShells) << 2 << 2;
-    QTest::newRow("shells, left as shells") << model << 0 << 0 << 2;
+    QTest::newRow("shells, sewn into solids") << model << int(IteratorSettings::SewShells) << 2 << 2 << 12;
+    QTest::newRow("shells, left as shells") << model << 0 << 0 << 2 << 12;
+    QTest::newRow("warped quadrilateral, split into triangles")
+        << QByteArray("#10=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.,0.),(1.,1.,0.5),(0.,1.,0.)));\n"
+                      "#11=IFCINDEXEDPOLYGONALFACE((1,2,3,4));\n#100=IFCPOLYGONALFACESET(#10,.F.,(#11),$);\n")
+        << 0 << 0 << 1 << 2;
     QTest::newRow("faceted brep") << closedShell(0, 200, first) + "#100=IFCFACETEDBREP(#" + QByteArray::number(first) + ");\n"
-                                  << 0 << 1 << 1;
+                                  << 0 << 1 << 1 << 6;
 }
 
 void TestIfcGeomKernel::faceSetsAreSewn()
@@ -469,6 +474,7 @@ void TestIfcGeomKernel::faceSetsAreSewn()
     QFETCH(int, settings);
     QFETCH(int, solids);
     QFETCH(int, shells);
+    QFETCH(int, faces);
     Fixture fixture(data);
     QVERIFY(fixture.ok());
     Kernel kernel;
@@ -477,6 +483,7 @@ void TestIfcGeomKernel::faceSetsAreSewn()
     QVERIFY2(kernel.convertItem(fixture.entity(100), items), Logger::log().c_str());
     QCOMPARE(count(items, TopAbs_SOLID), solids);
     QCOMPARE(count(items, TopAbs_SHELL), shells);
+    QCOMPARE(count(items, TopAbs_FACE), faces);
     if (solids > 0)
         QVERIFY(std::abs(volume(items) - solids) < 1e-6);
 }
