@@ -304,7 +304,8 @@ gp_GTrsf Kernel::transformation(const IfcEntity* transformation)
         if (const IfcEntity* axis3 = optionalEntity(transformation, "Axis3"))
             z = direction(axis3).XYZ();
     }
-    gp_XYZ x = std::abs(z.Z()) > 0.9999999 || planar ? gp_XYZ(1, 0, 0) : gp_XYZ(0, 0, 1).Crossed(z).Normalized();
+    // Without Axis1 the x axis follows the global one, or the global y axis when Axis3 is the x.
+    gp_XYZ x = z.IsEqual(gp_XYZ(1, 0, 0), 1e-12) ? gp_XYZ(0, 1, 0) : gp_XYZ(1, 0, 0);
     if (const IfcEntity* axis1 = optionalEntity(transformation, "Axis1"))
         x = direction(axis1).XYZ();
     x -= z * x.Dot(z);

@@ -333,6 +333,11 @@ void TestIfcGeomKernel::mappedItems_data()
                                 << QVector<double>{10, 5, 0, 11, 6, 1};
     QTest::newRow("rotated") << QByteArray("#25=IFCCARTESIANTRANSFORMATIONOPERATOR3D(#3,$,#24,$,$);\n")
                              << QVector<double>{-1, 15, 0, 0, 16, 1};
+    QTest::newRow("mirrored") << QByteArray("#27=IFCDIRECTION((0.,-1.,0.));\n#25=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,#27,#24,$,$);\n")
+                              << QVector<double>{10, 4, 0, 11, 5, 1};
+    QTest::newRow("turned about x by Axis3")
+        << QByteArray("#27=IFCDIRECTION((0.,1.,0.));\n#25=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#24,$,#27);\n")
+        << QVector<double>{10, 5, -1, 11, 6, 0};
     QTest::newRow("scaled") << QByteArray("#25=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#24,2.,$);\n")
                             << QVector<double>{20, 5, 0, 22, 7, 2};
     QTest::newRow("non-uniform")
