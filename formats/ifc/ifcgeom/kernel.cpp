@@ -278,7 +278,11 @@ gp_Trsf Kernel::placement(const IfcEntity* placement)
         }
         if (const IfcEntity* ref = optionalEntity(placement, "RefDirection"))
             x = direction(ref);
-        const gp_Ax3 system = z.IsParallel(x, 1e-9) ? gp_Ax3(origin, z) : gp_Ax3(origin, z, x);
+        else if (z.IsParallel(x, 1e-9))
+            x = gp_Dir(0, 1, 0);
+        if (z.IsParallel(x, 1e-9))
+            fail(placement, "RefDirection is parallel to Axis");
+        const gp_Ax3 system(origin, z, x);
         result.SetTransformation(system, gp_Ax3());
         return result;
     }

@@ -192,7 +192,7 @@ private slots:
     void faceSetsAreSewn();
     void openings_data();
     void openings();
-    void placementChain();
+    void placements();
     void unconvertibleItems_data();
     void unconvertibleItems();
 };
@@ -524,18 +524,23 @@ void TestIfcGeomKernel::openings()
     QVERIFY(box.CornerMax().X() < 5.0 + 1e-6);
 }
 
-void TestIfcGeomKernel::placementChain()
+void TestIfcGeomKernel::placements()
 {
     // A rotation by 90 degrees about z at (10, 0, 0), below it a shift by (1, 0, 0).
     Fixture fixture("#10=IFCCARTESIANPOINT((10.,0.,0.));\n#11=IFCAXIS2PLACEMENT3D(#10,#2,#3);\n#12=IFCLOCALPLACEMENT(#9,#11);\n"
                     "#13=IFCCARTESIANPOINT((1.,0.,0.));\n#14=IFCAXIS2PLACEMENT3D(#13,$,$);\n#15=IFCLOCALPLACEMENT(#12,#14);\n"
-                    "#20=IFCLOCALPLACEMENT(#21,#4);\n#21=IFCLOCALPLACEMENT(#20,#4);\n");
+                    "#20=IFCLOCALPLACEMENT(#21,#4);\n#21=IFCLOCALPLACEMENT(#20,#4);\n"
+                    "#30=IFCDIRECTION((1.,0.,0.));\n#31=IFCAXIS2PLACEMENT3D(#1,#30,$);\n#32=IFCAXIS2PLACEMENT3D(#1,#30,#30);\n");
     QVERIFY(fixture.ok());
     Kernel kernel;
     gp_Trsf trsf;
     QVERIFY(kernel.convertPlacement(fixture.entity(15), trsf));
     const gp_Pnt p = gp_Pnt(1, 0, 0).Transformed(trsf);
     QVERIFY(p.Distance(gp_Pnt(10, 2, 0)) < 1e-9);
+    // An axis along x without a reference direction takes the y axis as its x.
+    QVERIFY(kernel.convertPlacement(fixture.entity(31), trsf));
+    QVERIFY(gp_Pnt(1, 0, 0).Transformed(trsf).Distance(gp_Pnt(0, 1, 0)) < 1e-9);
+    QVERIFY(!kernel.convertPlacement(fixture.entity(32), trsf));
     // Placements that refer to each other fail instead of recursing without end.
     QVERIFY(!kernel.convertPlacement(fixture.entity(20), trsf));
     QVERIFY(QString::fromStdString(Logger::log()).contains(QStringLiteral("[Error]")));
