@@ -14,7 +14,8 @@
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
-#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepAdaptor_CompCurve.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
 #include <BRepOffsetAPI_ThruSections.hxx>
 #include <BRepTools.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -34,6 +35,7 @@
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shell.hxx>
 #include <gp_Ax3.hxx>
+#include <gp_GTrsf.hxx>
 #include <gp_Pln.hxx>
 
 #include <memory>
@@ -124,51 +126,93 @@ TopoDS_Shape built(BRepBuilderAPI_MakeShape& maker, const IfcEntity* item)
     return maker.Shape();
 }
 
+// The wires of a one-face profile, the outer one first.
+std::vector<TopoDS_Wire> profileWires(const TopoDS_Shape& profile, const IfcEntity* item)
+{
+    std::vector<TopoDS_Wire> wires;
+    int faces = 0;
+    for (TopExp_Explorer f(profile, TopAbs_FACE); f.More(); f.Next()) {
+        ++faces;
+        const TopoDS_Face& face = TopoDS::Face(f.Current());
+        const TopoDS_Wire outer = BRepTools::OuterWire(face);
+        wires.push_back(outer);
+        for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) {
+            if (!w.Current().IsSame(outer))
+                wires.push_back(TopoDS::Wire(w.Current()));
+        }
+    }
+    if (faces != 1)
+        fail(item, "The sweep needs a single-face profile");
+    return wires;
+}
+
+// The solid of the outer wire's sweep without those of the holes.
+template<typename SweepWire>
+TopoDS_Shape sweptWires(const std::vector<TopoDS_Wire>& wires, SweepWire sweep, const IfcEntity* item)
+{
+    TopoDS_Shape result;
+    for (size_t i = 0; i < wires.size(); ++i) {
+        const TopoDS_Shape part = sweep(i);
+        if (i == 0) {
+            result = part;
+            continue;
+        }
+        BRepAlgoAPI_Cut hole(result, part);
+        if (!hole.IsDone() || hole.HasErrors())
+            fail(item, "A hole of the sweep could not be cut");
+        result = hole.Shape();
+    }
+    return result;
+}
+
+// The profile swept along the path, its x axis kept along the fixed reference as far as the
+// path's tangent allows.
+TopoDS_Shape swept(const TopoDS_Shape& profile, const TopoDS_Wire& path, const gp_Dir& reference, const IfcEntity* item)
+{
+    BRepAdaptor_CompCurve curve(path);
+    gp_Pnt start;
+    gp_Vec tangent;
+    curve.D1(curve.FirstParameter(), start, tangent);
+    if (tangent.Magnitude() < 1e-12)
+        fail(item, "The directrix has no direction at its start");
+    const gp_Dir along(tangent);
+    gp_Vec x = gp_Vec(reference) - gp_Vec(along) * gp_Vec(reference).Dot(gp_Vec(along));
+    if (x.Magnitude() < 1e-9)
+        fail(item, "The fixed reference runs along the directrix");
+    gp_Trsf onPath;
+    onPath.SetTransformation(gp_Ax3(start, along, gp_Dir(x)), gp_Ax3());
+    const std::vector<TopoDS_Wire> wires = profileWires(transformed(profile, gp_GTrsf(onPath)), item);
+    return sweptWires(wires, [&](size_t i) {
+        BRepOffsetAPI_MakePipeShell pipe(path);
+        pipe.SetMode(reference);
+        pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
+        pipe.Add(wires[i]);
+        pipe.Build();
+        if (!pipe.IsDone() || !pipe.MakeSolid())
+            fail(item, "The sweep failed");
+        return pipe.Shape();
+    }, item);
+}
+
 // The ruled solid between the start profile and the end profile moved by the extrusion; each
 // profile one face, their holes paired in order.
 TopoDS_Shape lofted(const TopoDS_Shape& start, const TopoDS_Shape& end, const gp_Vec& extrusion, const IfcEntity* item)
 {
-    const auto wiresOf = [&](const TopoDS_Shape& profile) {
-        std::vector<TopoDS_Wire> wires;
-        int faces = 0;
-        for (TopExp_Explorer f(profile, TopAbs_FACE); f.More(); f.Next()) {
-            ++faces;
-            const TopoDS_Face& face = TopoDS::Face(f.Current());
-            const TopoDS_Wire outer = BRepTools::OuterWire(face);
-            wires.push_back(outer);
-            for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) {
-                if (!w.Current().IsSame(outer))
-                    wires.push_back(TopoDS::Wire(w.Current()));
-            }
-        }
-        if (faces != 1)
-            fail(item, "A tapered extrusion needs single-face profiles");
-        return wires;
-    };
-    const std::vector<TopoDS_Wire> first = wiresOf(start);
+    const std::vector<TopoDS_Wire> first = profileWires(start, item);
     gp_Trsf move;
     move.SetTranslation(extrusion);
-    const std::vector<TopoDS_Wire> last = wiresOf(BRepBuilderAPI_Transform(end, move, true).Shape());
+    const std::vector<TopoDS_Wire> last = profileWires(transformed(end, gp_GTrsf(move)), item);
     if (first.size() != last.size())
         fail(item, "The end profile has another number of holes than the start profile");
-    TopoDS_Shape result;
-    for (size_t i = 0; i < first.size(); ++i) {
+    return sweptWires(first, [&](size_t i) {
         BRepOffsetAPI_ThruSections loft(true, true);
         loft.AddWire(first[i]);
         loft.AddWire(last[i]);
         loft.Build();
         if (!loft.IsDone())
             fail(item, "The tapered extrusion failed");
-        if (i == 0) {
-            result = loft.Shape();
-            continue;
-        }
-        BRepAlgoAPI_Cut hole(result, loft.Shape());
-        if (!hole.IsDone() || hole.HasErrors())
-            fail(item, "A hole of the tapered extrusion could not be cut");
-        result = hole.Shape();
-    }
-    return result;
+        return loft.Shape();
+    }, item);
 }
 
 TopoDS_Shape compoundOf(const std::vector<TopoDS_Shape>& shapes)
@@ -220,6 +264,14 @@ TopoDS_Shape Kernel::shape(const IfcEntity* item)
             fail(item, "The revolution failed");
         const IfcEntity* position = optionalEntity(item, "Position");
         return position ? transformed(revolution.Shape(), gp_GTrsf(placement(position))) : revolution.Shape();
+    }
+    if (item->is(Type::IfcFixedReferenceSweptAreaSolid)) {
+        if (item->isSet("StartParam") || item->isSet("EndParam"))
+            fail(item, "Only whole directrices are swept");
+        const TopoDS_Shape solid = swept(profile(item->getEntity("SweptArea")), wire(item->getEntity("Directrix")),
+                                         direction(item->getEntity("FixedReference")), item);
+        const IfcEntity* position = optionalEntity(item, "Position");
+        return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
     }
     if (item->is(Type::IfcBooleanResult))
         return booleanResult(item);

@@ -178,6 +178,8 @@ private slots:
     void extrudedProfiles_data();
     void extrudedProfiles();
     void taperedExtrusion();
+    void sweptAlongDirectrix_data();
+    void sweptAlongDirectrix();
     void revolvedSolid_data();
     void revolvedSolid();
     void mappedItems_data();
@@ -273,6 +275,43 @@ void TestIfcGeomKernel::taperedExtrusion()
     ShapeItems items;
     QVERIFY2(kernel.convertItem(fixture.entity(12), items), Logger::log().c_str());
     QVERIFY2(std::abs(volume(items) - 7.0) < 1e-6, qPrintable(QString::number(volume(items))));
+}
+
+void TestIfcGeomKernel::sweptAlongDirectrix_data()
+{
+    QTest::addColumn<QByteArray>("data"); // #20 is the solid
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<QVector<double>>("box"); // min x, y, z, max x, y, z
+    // The profile's x axis follows the fixed reference: the 1 x 2 rectangle stands 1 wide in x.
+    QTest::newRow("straight")
+        << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,2.);\n#11=IFCCARTESIANPOINT((0.,0.,5.));\n"
+                      "#12=IFCPOLYLINE((#1,#11));\n#13=IFCDIRECTION((1.,0.,0.));\n"
+                      "#20=IFCFIXEDREFERENCESWEPTAREASOLID(#10,$,#12,$,$,#13);\n")
+        << 10.0 << QVector<double>{-0.5, -1, 0, 0.5, 1, 5};
+    // Mitred at the corner, the volume is the area times the length of the centre line.
+    QTest::newRow("round the corner")
+        << QByteArray("#10=IFCCIRCLEPROFILEDEF(.AREA.,$,$,0.5);\n#11=IFCCARTESIANPOINT((4.,0.,0.));\n"
+                      "#12=IFCCARTESIANPOINT((4.,3.,0.));\n#13=IFCPOLYLINE((#1,#11,#12));\n"
+                      "#20=IFCFIXEDREFERENCESWEPTAREASOLID(#10,$,#13,$,$,#2);\n")
+        << M_PI * 0.25 * 7.0 << QVector<double>{0, -0.5, -0.5, 4.5, 3, 0.5};
+}
+
+void TestIfcGeomKernel::sweptAlongDirectrix()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(double, volume);
+    QFETCH(QVector<double>, box);
+    Fixture fixture(data);
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(20), items), Logger::log().c_str());
+    QVERIFY2(std::abs(::volume(items) - volume) < 1e-4 * volume, qPrintable(QString::number(::volume(items))));
+    const Bnd_Box b = boxOf(items);
+    const double got[6] = {b.CornerMin().X(), b.CornerMin().Y(), b.CornerMin().Z(),
+                           b.CornerMax().X(), b.CornerMax().Y(), b.CornerMax().Z()};
+    for (int i = 0; i < 6; ++i)
+        QVERIFY2(std::abs(got[i] - box[i]) < 1e-4, qPrintable(QStringLiteral("%1: %2").arg(i).arg(got[i])));
 }
 
 void TestIfcGeomKernel::extrudedProfiles()
