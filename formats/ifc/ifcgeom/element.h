@@ -1,0 +1,98 @@
+#pragma once
+
+#include <gp_GTrsf.hxx>
+#include <gp_Trsf.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace IfcParse {
+class IfcEntity;
+}
+
+namespace IfcGeom {
+
+// A surface style as the kernel reads it from an IfcSurfaceStyle: its name, its surface colour
+// (0..1 each) and its transparency (0 opaque, 1 invisible). id is the style's instance number, 0
+// for a style that has none.
+struct SurfaceStyle
+{
+    unsigned int id = 0;
+    std::string name;
+    bool hasColour = false;
+    std::array<double, 3> colour{{1.0, 1.0, 1.0}};
+    double transparency = 0.0;
+};
+
+// One converted representation item: the shape in the item's own coordinates, the
+// transformation that places it in the product's coordinates (non-uniform scaling allowed) and
+// its style, if any.
+struct ShapeItem
+{
+    TopoDS_Shape shape;
+    gp_GTrsf placement;
+    std::shared_ptr<const SurfaceStyle> style;
+};
+using ShapeItems = std::vector<ShapeItem>;
+
+// The product data every element carries.
+struct ElementInfo
+{
+    unsigned int id = 0;
+    std::string name;
+    std::string type; // the schema's spelling, "IfcWallStandardCase"
+    std::string guid;
+    std::string context;
+    unsigned int representationId = 0;
+};
+
+// A product converted into OpenCascade shapes, in metres, in the product's own coordinates; the
+// placement takes them to world coordinates.
+struct BRepElement
+{
+    ElementInfo info;
+    gp_Trsf placement;
+    const IfcParse::IfcEntity* product = nullptr;
+    ShapeItems items;
+};
+
+// A triangle mesh: vertices as x, y, z triples, faces as three vertex indices each, one index into
+// materials per face (-1 for a face without a style).
+template<typename P>
+struct Triangulation
+{
+    std::vector<P> verts;
+    std::vector<int> faces;
+    std::vector<int> materialIds;
+    std::vector<SurfaceStyle> materials;
+};
+
+// What the iterator hands out for each product: the element's data, its placement as 12 values
+// (the three axis columns, then the translation, each x, y, z) and its triangulation.
+template<typename P>
+class TriangulationElement
+{
+public:
+    TriangulationElement(ElementInfo info, std::array<P, 12> matrix, Triangulation<P> geometry)
+        : info_(std::move(info)), matrix_(matrix), geometry_(std::move(geometry))
+    {
+    }
+
+    unsigned int id() const { return info_.id; }
+    const std::string& name() const { return info_.name; }
+    const std::string& type() const { return info_.type; }
+    const std::string& guid() const { return info_.guid; }
+    const std::string& context() const { return info_.context; }
+    const std::array<P, 12>& matrix() const { return matrix_; }
+    const Triangulation<P>& geometry() const { return geometry_; }
+
+private:
+    ElementInfo info_;
+    std::array<P, 12> matrix_;
+    Triangulation<P> geometry_;
+};
+
+} // namespace IfcGeom

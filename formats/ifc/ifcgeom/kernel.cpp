@@ -1,0 +1,544 @@
+#include "kernel.h"
+
+#include "readers.h"
+#include "settings.h"
+
+#include <ifcparse/ifc4x1types.h>
+#include <ifcparse/ifcfile.h>
+#include <ifcparse/logger.h>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_GTransform.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <Standard_Failure.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Mat.hxx>
+
+#include <cmath>
+#include <set>
+
+namespace IfcGeom {
+
+namespace Type = Ifc4x1::Type;
+using IfcParse::Argument;
+using IfcParse::IfcEntity;
+using IfcParse::IfcException;
+using IfcParse::Logger;
+using namespace readers;
+
+namespace {
+
+constexpr int maximumDepth = 64;
+
+// Runs a conversion, turning what it throws into an error line about the entity.
+template<typename Convert>
+bool guarded(const IfcEntity* entity, Convert convert)
+{
+    try {
+        convert();
+        return true;
+    } catch (const IfcException& e) {
+        Logger::message(Logger::Error, e.what(), entity);
+    } catch (const Standard_Failure& e) {
+        Logger::message(Logger::Error, std::string("Geometry failure: ") + e.GetMessageString(), entity);
+    } catch (const std::exception& e) {
+        Logger::message(Logger::Error, e.what(), entity);
+    }
+    return false;
+}
+
+double prefixFactor(const IfcEntity* unit)
+{
+    if (!unit->isSet("Prefix"))
+        return 1.0;
+    static const std::pair<const char*, double> prefixes[] = {
+        {"EXA", 1e18}, {"PETA", 1e15}, {"TERA", 1e12}, {"GIGA", 1e9}, {"MEGA", 1e6}, {"KILO", 1e3},
+        {"HECTO", 1e2}, {"DECA", 1e1}, {"DECI", 1e-1}, {"CENTI", 1e-2}, {"MILLI", 1e-3},
+        {"MICRO", 1e-6}, {"NANO", 1e-9}, {"PICO", 1e-12}, {"FEMTO", 1e-15}, {"ATTO", 1e-18}};
+    const std::string prefix = unit->getEnum("Prefix");
+    for (const auto& p : prefixes) {
+        if (prefix == p.first)
+            return p.second;
+    }
+    return 1.0;
+}
+
+// The SI value of one unit of an IfcSIUnit or IfcConversionBasedUnit.
+double unitFactor(const IfcEntity* unit, int depth = 0)
+{
+    if (!unit || depth > 8)
+        return 1.0;
+    if (unit->is(Type::IfcSIUnit))
+        return prefixFactor(unit);
+    if (unit->is(Type::IfcConversionBasedUnit)) {
+        const IfcEntity* measure = unit->getEntity("ConversionFactor");
+        return measure->get("ValueComponent").toDouble()
+               * unitFactor(measure->getEntity("UnitComponent"), depth + 1);
+    }
+    return 1.0;
+}
+
+bool isBodyIdentifier(const IfcEntity* representation)
+{
+    if (!representation->isSet("RepresentationIdentifier"))
+        return true;
+    const std::string identifier = representation->getString("RepresentationIdentifier");
+    return identifier == "Body" || identifier == "Facetation";
+}
+
+bool isModelContext(const IfcEntity* context)
+{
+    for (int depth = 0; context && depth < 8; ++depth) {
+        if (context->isSet("ContextType"))
+            return context->getString("ContextType") == "Model";
+        if (!context->is(Type::IfcGeometricRepresentationSubContext))
+            return true;
+        context = context->getEntity("ParentContext");
+    }
+    return false;
+}
+
+gp_GTrsf toGTrsf(const gp_Trsf& trsf)
+{
+    return gp_GTrsf(trsf);
+}
+
+} // namespace
+
+TopoDS_Shape transformed(const TopoDS_Shape& shape, const gp_GTrsf& transformation)
+{
+    // Value() includes the scale that a transformation made from a gp_Trsf keeps apart.
+    gp_Mat m;
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 3; ++c)
+            m.SetValue(r, c, transformation.Value(r, c));
+    }
+    const gp_Mat product = m.Transposed() * m;
+    const double scale2 = product(1, 1);
+    bool conformal = scale2 > 1e-24;
+    for (int r = 1; r <= 3 && conformal; ++r) {
+        for (int c = 1; c <= 3; ++c) {
+            if (std::abs(product(r, c) - (r == c ? scale2 : 0.0)) > 1e-9 * scale2)
+                conformal = false;
+        }
+    }
+    if (conformal) {
+        gp_Trsf trsf;
+        trsf.SetValues(m(1, 1), m(1, 2), m(1, 3), transformation.Value(1, 4), m(2, 1), m(2, 2), m(2, 3),
+                       transformation.Value(2, 4), m(3, 1), m(3, 2), m(3, 3), transformation.Value(3, 4));
+        if (trsf.Form() == gp_Identity)
+            return shape;
+        BRepBuilderAPI_Transform transform(shape, trsf, true);
+        if (!transform.IsDone())
+            throw IfcException("The shape could not be transformed");
+        return transform.Shape();
+    }
+    BRepBuilderAPI_GTransform transform(shape, transformation, true);
+    if (!transform.IsDone())
+        throw IfcException("The shape could not be transformed");
+    return transform.Shape();
+}
+
+Kernel::Depth::Depth(Kernel& kernel, const IfcEntity* entity) : kernel_(kernel)
+{
+    if (++kernel_.depth_ > maximumDepth) {
+        --kernel_.depth_;
+        fail(entity, "Instances nested too deeply or referring to themselves");
+    }
+}
+
+Kernel::Depth::~Depth()
+{
+    --kernel_.depth_;
+}
+
+Kernel::Kernel() = default;
+
+void Kernel::setValue(GeomValue value, double number)
+{
+    switch (value) {
+    case LengthTolerance: tolerance_ = number; break;
+    case LengthUnit: lengthUnit_ = number; break;
+    case Precision: precision_ = number; break;
+    case PlaneAngleUnit: angleUnit_ = number; break;
+    }
+}
+
+double Kernel::getValue(GeomValue value) const
+{
+    switch (value) {
+    case LengthTolerance: return tolerance_;
+    case LengthUnit: return lengthUnit_;
+    case Precision: return precision_;
+    case PlaneAngleUnit: return angleUnit_;
+    }
+    return 0.0;
+}
+
+void Kernel::setUnitsFromFile(IfcParse::IfcFile& file)
+{
+    const std::vector<IfcEntity*> projects = file.instancesByType(Type::IfcProject);
+    if (projects.empty())
+        return;
+    guarded(projects.front(), [&] {
+        const IfcEntity* assignment = optionalEntity(projects.front(), "UnitsInContext");
+        if (!assignment)
+            return;
+        for (const Argument& item : assignment->get("Units").items()) {
+            if (item.kind() != Argument::Kind::Reference)
+                continue;
+            const IfcEntity* unit = file.findEntity(item.toReference());
+            if (!unit || !unit->is(Type::IfcNamedUnit))
+                continue;
+            const std::string unitType = unit->getEnum("UnitType");
+            if (unitType == "LENGTHUNIT")
+                lengthUnit_ = unitFactor(unit);
+            else if (unitType == "PLANEANGLEUNIT")
+                angleUnit_ = unitFactor(unit);
+        }
+    });
+}
+
+bool Kernel::convertPlacement(const IfcEntity* placement, gp_Trsf& result)
+{
+    return guarded(placement, [&] { result = this->placement(placement); });
+}
+
+bool Kernel::convertTransformation(const IfcEntity* transformation, gp_GTrsf& result)
+{
+    return guarded(transformation, [&] { result = this->transformation(transformation); });
+}
+
+bool Kernel::convertWire(const IfcEntity* curve, TopoDS_Wire& result)
+{
+    return guarded(curve, [&] { result = wire(curve); });
+}
+
+bool Kernel::convertProfile(const IfcEntity* profile, TopoDS_Shape& result)
+{
+    return guarded(profile, [&] { result = this->profile(profile); });
+}
+
+bool Kernel::convertShape(const IfcEntity* item, TopoDS_Shape& result)
+{
+    return guarded(item, [&] { result = shape(item); });
+}
+
+bool Kernel::convertItem(const IfcEntity* item, ShapeItems& result)
+{
+    const size_t before = result.size();
+    const bool converted = guarded(item, [&] { items(item, result); });
+    if (!converted)
+        result.resize(before);
+    return converted;
+}
+
+bool Kernel::convertRepresentation(const IfcEntity* representation, ShapeItems& result)
+{
+    std::vector<IfcEntity*> items;
+    if (!guarded(representation, [&] { items = representation->getEntities("Items"); }))
+        return false;
+    bool any = false;
+    for (const IfcEntity* item : items) {
+        if (item->is(Type::IfcCurve) || item->is(Type::IfcPoint) || item->is(Type::IfcGeometricSet))
+            continue;
+        any = convertItem(item, result) || any;
+    }
+    return any;
+}
+
+gp_Trsf Kernel::placement(const IfcEntity* placement)
+{
+    Depth depth(*this, placement);
+    gp_Trsf result;
+    if (!placement)
+        fail(placement, "Missing placement");
+    if (placement->is(Type::IfcLocalPlacement)) {
+        result = this->placement(placement->getEntity("RelativePlacement"));
+        if (const IfcEntity* parent = optionalEntity(placement, "PlacementRelTo"))
+            result = this->placement(parent) * result;
+        return result;
+    }
+    if (placement->is(Type::IfcAxis2Placement3D) || placement->is(Type::IfcAxis2Placement2D)
+        || placement->is(Type::IfcAxis1Placement)) {
+        const gp_Pnt origin = point(placement->getEntity("Location"));
+        gp_Dir z(0, 0, 1);
+        gp_Dir x(1, 0, 0);
+        if (placement->is(Type::IfcAxis1Placement)) {
+            if (const IfcEntity* axis = optionalEntity(placement, "Axis"))
+                z = direction(axis);
+            const gp_Ax3 system(origin, z);
+            result.SetTransformation(system, gp_Ax3());
+            return result;
+        }
+        if (placement->is(Type::IfcAxis2Placement3D)) {
+            if (const IfcEntity* axis = optionalEntity(placement, "Axis"))
+                z = direction(axis);
+        }
+        if (const IfcEntity* ref = optionalEntity(placement, "RefDirection"))
+            x = direction(ref);
+        else if (z.IsParallel(x, 1e-9))
+            x = gp_Dir(0, 1, 0);
+        if (z.IsParallel(x, 1e-9))
+            fail(placement, "RefDirection is parallel to Axis");
+        const gp_Ax3 system(origin, z, x);
+        result.SetTransformation(system, gp_Ax3());
+        return result;
+    }
+    fail(placement, "Unsupported placement " + placement->typeName());
+}
+
+gp_GTrsf Kernel::transformation(const IfcEntity* transformation)
+{
+    if (!transformation || !transformation->is(Type::IfcCartesianTransformationOperator))
+        fail(transformation, "Expected an IfcCartesianTransformationOperator");
+    const bool planar = transformation->is(Type::IfcCartesianTransformationOperator2D);
+    const double scale = optionalDouble(transformation, "Scale", 1.0);
+    double scale2 = scale;
+    double scale3 = scale;
+    if (transformation->is(Type::IfcCartesianTransformationOperator2DnonUniform)) {
+        scale2 = optionalDouble(transformation, "Scale2", scale);
+    } else if (transformation->is(Type::IfcCartesianTransformationOperator3DnonUniform)) {
+        scale2 = optionalDouble(transformation, "Scale2", scale);
+        scale3 = optionalDouble(transformation, "Scale3", scale);
+    }
+    gp_XYZ z(0, 0, 1);
+    if (!planar) {
+        if (const IfcEntity* axis3 = optionalEntity(transformation, "Axis3"))
+            z = direction(axis3).XYZ();
+    }
+    // Without Axis1 the x axis follows the global one, or the global y axis when Axis3 is the x.
+    gp_XYZ x = z.IsEqual(gp_XYZ(1, 0, 0), 1e-12) ? gp_XYZ(0, 1, 0) : gp_XYZ(1, 0, 0);
+    if (const IfcEntity* axis1 = optionalEntity(transformation, "Axis1"))
+        x = direction(axis1).XYZ();
+    x -= z * x.Dot(z);
+    if (x.Modulus() < 1e-9)
+        fail(transformation, "Axis1 is parallel to Axis3");
+    x.Normalize();
+    gp_XYZ y = z.Crossed(x);
+    if (const IfcEntity* axis2 = optionalEntity(transformation, "Axis2")) {
+        gp_XYZ v = direction(axis2).XYZ();
+        v -= z * v.Dot(z) + x * v.Dot(x);
+        if (v.Modulus() < 1e-9)
+            fail(transformation, "Axis2 is parallel to Axis1");
+        y = v.Normalized();
+    }
+    gp_GTrsf result;
+    result.SetVectorialPart(gp_Mat(x * scale, y * scale2, z * scale3));
+    result.SetTranslationPart(point(transformation->getEntity("LocalOrigin")).XYZ());
+    return result;
+}
+
+void Kernel::items(const IfcEntity* item, ShapeItems& result)
+{
+    Depth depth(*this, item);
+    std::shared_ptr<const SurfaceStyle> style = styleOf(item);
+    if (!item->is(Type::IfcMappedItem)) {
+        result.push_back({shape(item), gp_GTrsf(), style});
+        return;
+    }
+    // The source's items are placed first by the map's origin, then by the item's target.
+    const IfcEntity* source = item->getEntity("MappingSource");
+    const gp_GTrsf origin = toGTrsf(placement(source->getEntity("MappingOrigin")));
+    const gp_GTrsf target = transformation(item->getEntity("MappingTarget"));
+    const gp_GTrsf mapping = target.Multiplied(origin);
+    ShapeItems mapped;
+    if (!convertRepresentation(source->getEntity("MappedRepresentation"), mapped))
+        fail(item, "The mapped representation could not be converted");
+    for (ShapeItem& m : mapped) {
+        m.placement = mapping.Multiplied(m.placement);
+        if (!m.style)
+            m.style = style;
+        result.push_back(std::move(m));
+    }
+}
+
+std::shared_ptr<const SurfaceStyle> Kernel::styleOf(const IfcEntity* item)
+{
+    std::shared_ptr<const SurfaceStyle> result;
+    guarded(item, [&] {
+        if (!item->is(Type::IfcRepresentationItem))
+            return;
+        IfcParse::IfcFile* file = item->file();
+        std::vector<const IfcEntity*> candidates;
+        for (const IfcEntity* styled : item->getInverse("StyledByItem")) {
+            for (const Argument& s : styled->get("Styles").items()) {
+                const IfcEntity* style = s.kind() == Argument::Kind::Reference ? file->findEntity(s.toReference()) : nullptr;
+                if (style && style->is(Type::IfcPresentationStyleAssignment)) {
+                    for (const Argument& inner : style->get("Styles").items()) {
+                        if (inner.kind() == Argument::Kind::Reference)
+                            candidates.push_back(file->findEntity(inner.toReference()));
+                    }
+                } else {
+                    candidates.push_back(style);
+                }
+            }
+        }
+        for (const IfcEntity* style : candidates) {
+            if (!style || !style->is(Type::IfcSurfaceStyle))
+                continue;
+            auto surface = std::make_shared<SurfaceStyle>();
+            surface->id = style->id();
+            if (style->isSet("Name"))
+                surface->name = style->getString("Name");
+            for (const Argument& element : style->get("Styles").items()) {
+                const IfcEntity* shading = element.kind() == Argument::Kind::Reference ? file->findEntity(element.toReference()) : nullptr;
+                if (!shading || !shading->is(Type::IfcSurfaceStyleShading))
+                    continue;
+                const IfcEntity* colour = shading->getEntity("SurfaceColour");
+                surface->hasColour = true;
+                surface->colour = {{colour->getDouble("Red"), colour->getDouble("Green"), colour->getDouble("Blue")}};
+                surface->transparency = optionalDouble(shading, "Transparency", 0.0);
+            }
+            result = surface;
+            return;
+        }
+    });
+    return result;
+}
+
+IfcEntity* Kernel::bodyRepresentation(const IfcEntity* product)
+{
+    IfcEntity* result = nullptr;
+    guarded(product, [&] {
+        const IfcEntity* shape = optionalEntity(product, "Representation");
+        if (!shape)
+            return;
+        for (IfcEntity* representation : shape->getEntities("Representations")) {
+            if (representation->is(Type::IfcShapeRepresentation) && isBodyIdentifier(representation)
+                && isModelContext(representation->getEntity("ContextOfItems"))) {
+                result = representation;
+                return;
+            }
+        }
+    });
+    return result;
+}
+
+std::vector<IfcEntity*> Kernel::findOpenings(const IfcEntity* product)
+{
+    std::vector<IfcEntity*> openings;
+    guarded(product, [&] {
+        if (!product->is(Type::IfcElement) || product->is(Type::IfcOpeningElement))
+            return;
+        std::set<const IfcEntity*> visited;
+        for (const IfcEntity* element = product; element && visited.insert(element).second;) {
+            if (element->is(Type::IfcElement)) {
+                for (const IfcEntity* voids : element->getInverse("HasOpenings"))
+                    openings.push_back(voids->getEntity("RelatedOpeningElement"));
+            }
+            const std::vector<IfcEntity*> parents = element->getInverse("Decomposes");
+            element = parents.empty() ? nullptr : parents.front()->getEntity("RelatingObject");
+        }
+    });
+    return openings;
+}
+
+bool Kernel::subtractOpenings(const std::vector<IfcEntity*>& openings, const ShapeItems& items,
+                              const gp_Trsf& productPlacement, bool allAtOnce, ShapeItems& result)
+{
+    const gp_Trsf toProduct = productPlacement.Inverted();
+    TopTools_ListOfShape tools;
+    for (const IfcEntity* opening : openings) {
+        guarded(opening, [&] {
+            const IfcEntity* representation = bodyRepresentation(opening);
+            ShapeItems shapes;
+            if (!representation || !convertRepresentation(representation, shapes))
+                fail(opening, "The opening has no geometry to subtract");
+            const gp_Trsf relative = toProduct * placement(optionalEntity(opening, "ObjectPlacement"));
+            for (const ShapeItem& s : shapes)
+                tools.Append(transformed(s.shape, toGTrsf(relative).Multiplied(s.placement)));
+        });
+    }
+    const double fuzzy = precision_ / lengthUnit_;
+    for (const ShapeItem& item : items) {
+        ShapeItem cut{item.shape, gp_GTrsf(), item.style};
+        const bool done = guarded(nullptr, [&] {
+            cut.shape = transformed(item.shape, item.placement);
+            const auto subtract = [&](const TopTools_ListOfShape& with) {
+                TopTools_ListOfShape arguments;
+                arguments.Append(cut.shape);
+                BRepAlgoAPI_Cut operation;
+                operation.SetArguments(arguments);
+                operation.SetTools(with);
+                operation.SetFuzzyValue(fuzzy);
+                operation.Build();
+                if (!operation.IsDone() || operation.HasErrors() || operation.Shape().IsNull()) {
+                    Logger::message(Logger::Warning, "An opening could not be subtracted");
+                    return;
+                }
+                cut.shape = operation.Shape();
+            };
+            if (allAtOnce) {
+                subtract(tools);
+            } else {
+                for (const TopoDS_Shape& tool : tools) {
+                    TopTools_ListOfShape one;
+                    one.Append(tool);
+                    subtract(one);
+                }
+            }
+        });
+        if (!done)
+            return false;
+        result.push_back(std::move(cut));
+    }
+    return true;
+}
+
+std::unique_ptr<BRepElement> Kernel::convertProduct(const IfcEntity* representation, const IfcEntity* product)
+{
+    ShapeItems items;
+    if (!convertRepresentation(representation, items)) {
+        Logger::message(Logger::Notice, "Conversion failed");
+        return nullptr;
+    }
+    auto element = std::make_unique<BRepElement>();
+    element->product = product;
+    const bool described = guarded(product, [&] {
+        ElementInfo& info = element->info;
+        info.id = product->id();
+        info.type = product->typeName();
+        info.guid = product->getString("GlobalId");
+        if (product->isSet("Name"))
+            info.name = product->getString("Name");
+        info.representationId = representation->id();
+        if (representation->isSet("RepresentationIdentifier")) {
+            info.context = representation->getString("RepresentationIdentifier");
+        } else {
+            const IfcEntity* context = optionalEntity(representation, "ContextOfItems");
+            if (context && context->isSet("ContextType"))
+                info.context = context->getString("ContextType");
+        }
+    });
+    if (!described)
+        return nullptr;
+    const IfcEntity* objectPlacement = nullptr;
+    guarded(product, [&] { objectPlacement = optionalEntity(product, "ObjectPlacement"); });
+    if (objectPlacement && !convertPlacement(objectPlacement, element->placement)) {
+        Logger::message(Logger::Error, "Failed to convert ObjectPlacement");
+        element->placement = gp_Trsf();
+    }
+    const std::vector<IfcEntity*> openings =
+        (settings_ & IteratorSettings::DisableOpeningSubtractions) ? std::vector<IfcEntity*>() : findOpenings(product);
+    if (!openings.empty()) {
+        Logger::message(Logger::Notice, "Subtracting openings for product " + element->info.name + " {"
+                                            + element->info.guid + "} ...");
+        if (!subtractOpenings(openings, items, element->placement, (settings_ & IteratorSettings::FasterBooleans) != 0, element->items))
+            element->items.clear();
+    }
+    if (element->items.empty())
+        element->items = items;
+    // Into metres: the shapes through their placements, the product placement by its translation.
+    if (lengthUnit_ != 1.0) {
+        gp_Trsf scaling;
+        scaling.SetScale(gp_Pnt(), lengthUnit_);
+        for (ShapeItem& item : element->items)
+            item.placement = toGTrsf(scaling).Multiplied(item.placement);
+        element->placement.SetTranslationPart(element->placement.TranslationPart() * lengthUnit_);
+    }
+    return element;
+}
+
+} // namespace IfcGeom

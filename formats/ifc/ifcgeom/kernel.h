@@ -1,0 +1,133 @@
+#pragma once
+
+#include "element.h"
+
+#include <gp_GTrsf.hxx>
+#include <gp_Trsf.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Wire.hxx>
+
+#include <memory>
+#include <vector>
+
+namespace IfcParse {
+class IfcEntity;
+class IfcFile;
+}
+
+namespace IfcGeom {
+
+// Converts the geometry of IFC instances into OpenCascade shapes. Lengths come out in the file's
+// length unit, except for convertProduct, whose element is in metres.
+//
+// Failure contract: every conversion answers false (or null) when the instance cannot be
+// converted, after an error line in the log (IfcParse::Logger) that names the instance. Neither
+// the parser's IfcException nor OpenCascade's Standard_Failure leaves the kernel.
+//
+// A kernel holds only its values and the settings of the product being converted; one kernel
+// converts on one thread at a time, separate kernels on separate threads.
+class Kernel
+{
+public:
+    enum GeomValue {
+        LengthTolerance = 3, // sewing tolerance, in the file's length unit
+        LengthUnit = 5,      // metres per length unit of the file
+        Precision = 7,       // modelling precision, in metres
+        PlaneAngleUnit = 9   // radians per plane angle unit of the file
+    };
+
+    Kernel();
+
+    void setValue(GeomValue value, double number);
+    double getValue(GeomValue value) const;
+    // The length unit and plane angle unit of the file's IfcProject, when it names them.
+    void setUnitsFromFile(IfcParse::IfcFile& file);
+
+    // The iterator settings word of the products converted from now on (IteratorSettings).
+    void setSettings(int settings) { settings_ = settings; }
+    int settings() const { return settings_; }
+
+    // An IfcAxis2Placement2D or 3D, an IfcAxis1Placement or an IfcLocalPlacement with its chain of
+    // relative placements.
+    bool convertPlacement(const IfcParse::IfcEntity* placement, gp_Trsf& result);
+    // Any IfcCartesianTransformationOperator, 2D or 3D, uniform or not.
+    bool convertTransformation(const IfcParse::IfcEntity* transformation, gp_GTrsf& result);
+    // A bounded curve as a wire: polyline, indexed poly curve, composite and trimmed curves,
+    // circle, ellipse, B-spline.
+    bool convertWire(const IfcParse::IfcEntity* curve, TopoDS_Wire& result);
+    // A profile as a planar face in its own plane (z = 0), or a compound of faces for a
+    // composite profile.
+    bool convertProfile(const IfcParse::IfcEntity* profile, TopoDS_Shape& result);
+    // One representation item that makes one shape: the swept, CSG, half-space, boolean, brep and
+    // face set items and the bounding box.
+    bool convertShape(const IfcParse::IfcEntity* item, TopoDS_Shape& result);
+    // One representation item (a mapped item gives those of its source), appended to result with
+    // placement and style.
+    bool convertItem(const IfcParse::IfcEntity* item, ShapeItems& result);
+    // Every item of an IfcRepresentation; false when none could be converted.
+    bool convertRepresentation(const IfcParse::IfcEntity* representation, ShapeItems& result);
+
+    // The openings that void the product (an IfcElement other than an opening) and those of the
+    // elements it is aggregated into.
+    std::vector<IfcParse::IfcEntity*> findOpenings(const IfcParse::IfcEntity* product);
+    // Cuts the openings from the items, each placed by its own placement relative to the
+    // product's; the results are placed in the product's coordinates. An opening that cannot be
+    // subtracted is logged and left out. allAtOnce cuts every opening in one operation.
+    bool subtractOpenings(const std::vector<IfcParse::IfcEntity*>& openings, const ShapeItems& items,
+                          const gp_Trsf& productPlacement, bool allAtOnce, ShapeItems& result);
+
+    // The product's representation converted, its openings subtracted unless the settings
+    // disable it; null when nothing could be converted.
+    std::unique_ptr<BRepElement> convertProduct(const IfcParse::IfcEntity* representation,
+                                                const IfcParse::IfcEntity* product);
+
+    // The surface style of an item, null when it has none.
+    std::shared_ptr<const SurfaceStyle> styleOf(const IfcParse::IfcEntity* item);
+
+    // The product's body representation: the first IfcShapeRepresentation of its Representation
+    // in a model context whose identifier is unset, "Body" or "Facetation"; null when none.
+    static IfcParse::IfcEntity* bodyRepresentation(const IfcParse::IfcEntity* product);
+
+private:
+    // Counts the nesting of a conversion; throws when instances nest too deeply or refer to
+    // themselves.
+    class Depth
+    {
+    public:
+        Depth(Kernel& kernel, const IfcParse::IfcEntity* entity);
+        ~Depth();
+        Depth(const Depth&) = delete;
+        Depth& operator=(const Depth&) = delete;
+
+    private:
+        Kernel& kernel_;
+    };
+
+    gp_Trsf placement(const IfcParse::IfcEntity* placement);
+    gp_GTrsf transformation(const IfcParse::IfcEntity* transformation);
+    TopoDS_Wire wire(const IfcParse::IfcEntity* curve);
+    TopoDS_Wire trimmedCurve(const IfcParse::IfcEntity* curve);
+    TopoDS_Wire indexedPolyCurve(const IfcParse::IfcEntity* curve);
+    TopoDS_Shape profile(const IfcParse::IfcEntity* profile);
+    TopoDS_Shape parameterizedProfile(const IfcParse::IfcEntity* profile);
+    TopoDS_Shape shape(const IfcParse::IfcEntity* item);
+    TopoDS_Shape halfSpace(const IfcParse::IfcEntity* item);
+    TopoDS_Shape booleanResult(const IfcParse::IfcEntity* item);
+    TopoDS_Shape faces(const std::vector<IfcParse::IfcEntity*>& faces, bool makeSolids);
+    TopoDS_Shape tessellatedFaceSet(const IfcParse::IfcEntity* item);
+    TopoDS_Shape sewn(const std::vector<TopoDS_Shape>& faces, bool makeSolids) const;
+    void items(const IfcParse::IfcEntity* item, ShapeItems& result);
+
+    double lengthUnit_ = 1.0;
+    double angleUnit_ = 1.0;
+    double tolerance_ = 1e-5;
+    double precision_ = 1e-5;
+    int settings_ = 0;
+    int depth_ = 0;
+};
+
+// The shape moved by a transformation; a non-uniform one turns the shape's geometry into
+// B-splines. May throw Standard_Failure.
+TopoDS_Shape transformed(const TopoDS_Shape& shape, const gp_GTrsf& transformation);
+
+} // namespace IfcGeom

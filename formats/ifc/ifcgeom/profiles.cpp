@@ -1,0 +1,258 @@
+#include "kernel.h"
+
+#include "faces.h"
+#include "readers.h"
+
+#include <ifcparse/ifc4x1types.h>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRep_Builder.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
+#include <gp_Pln.hxx>
+
+#include <cmath>
+#include <utility>
+
+namespace IfcGeom {
+
+namespace Type = Ifc4x1::Type;
+using IfcParse::IfcEntity;
+using namespace readers;
+
+namespace {
+
+using Outline = std::vector<std::pair<double, double>>;
+
+TopoDS_Wire outlineWire(const Outline& outline)
+{
+    BRepBuilderAPI_MakePolygon polygon;
+    for (const auto& p : outline)
+        polygon.Add(gp_Pnt(p.first, p.second, 0.0));
+    polygon.Close();
+    if (!polygon.IsDone())
+        throw IfcParse::IfcException("The profile outline could not be built");
+    return polygon.Wire();
+}
+
+TopoDS_Wire circleWire(double radius, double semiAxis2 = 0.0)
+{
+    const gp_Ax2 axes(gp_Pnt(), gp_Dir(0, 0, 1), gp_Dir(1, 0, 0));
+    BRepBuilderAPI_MakeEdge edge = semiAxis2 <= 0.0 ? BRepBuilderAPI_MakeEdge(gp_Circ(axes, radius))
+                                   : radius >= semiAxis2
+                                       ? BRepBuilderAPI_MakeEdge(gp_Elips(axes, radius, semiAxis2))
+                                       : BRepBuilderAPI_MakeEdge(gp_Elips(gp_Ax2(gp_Pnt(), gp_Dir(0, 0, 1), gp_Dir(0, 1, 0)), semiAxis2, radius));
+    if (!edge.IsDone())
+        throw IfcParse::IfcException("The profile's curve could not be built");
+    BRepBuilderAPI_MakeWire wire(edge.Edge());
+    if (!wire.IsDone())
+        throw IfcParse::IfcException("The profile's curve could not be built");
+    return wire.Wire();
+}
+
+// A rectangle centred on the origin with corners rounded by radius (0: sharp).
+TopoDS_Wire rectangleWire(double x, double y, double radius)
+{
+    const double hx = x / 2.0;
+    const double hy = y / 2.0;
+    if (radius <= 0.0)
+        return outlineWire({{-hx, -hy}, {hx, -hy}, {hx, hy}, {-hx, hy}});
+    const double r = std::min(radius, std::min(hx, hy));
+    const double c = r * (1.0 - std::sqrt(0.5));
+    BRepBuilderAPI_MakeWire wire;
+    const auto add = [&](BRepBuilderAPI_MakeEdge&& edge) {
+        if (!edge.IsDone())
+            throw IfcParse::IfcException("The rounded rectangle could not be built");
+        wire.Add(edge.Edge());
+    };
+    const auto line = [&](double x1, double y1, double x2, double y2) {
+        if (std::hypot(x2 - x1, y2 - y1) > 1e-12)
+            add(BRepBuilderAPI_MakeEdge(gp_Pnt(x1, y1, 0), gp_Pnt(x2, y2, 0)));
+    };
+    const auto arc = [&](double x1, double y1, double xm, double ym, double x2, double y2) {
+        GC_MakeArcOfCircle make(gp_Pnt(x1, y1, 0), gp_Pnt(xm, ym, 0), gp_Pnt(x2, y2, 0));
+        if (!make.IsDone())
+            throw IfcParse::IfcException("The rounded rectangle could not be built");
+        add(BRepBuilderAPI_MakeEdge(make.Value()));
+    };
+    line(-hx + r, -hy, hx - r, -hy);
+    arc(hx - r, -hy, hx - c, -hy + c, hx, -hy + r);
+    line(hx, -hy + r, hx, hy - r);
+    arc(hx, hy - r, hx - c, hy - c, hx - r, hy);
+    line(hx - r, hy, -hx + r, hy);
+    arc(-hx + r, hy, -hx + c, hy - c, -hx, hy - r);
+    line(-hx, hy - r, -hx, -hy + r);
+    arc(-hx, -hy + r, -hx + c, -hy + c, -hx + r, -hy);
+    if (!wire.IsDone())
+        throw IfcParse::IfcException("The rounded rectangle could not be built");
+    return wire.Wire();
+}
+
+TopoDS_Face planarFace(const TopoDS_Wire& outer, const std::vector<TopoDS_Wire>& inner, const IfcEntity* profile)
+{
+    const TopoDS_Face face = IfcGeom::planarFace(gp_Pln(gp_Pnt(), gp_Dir(0, 0, 1)), outer, inner);
+    if (face.IsNull())
+        fail(profile, "The profile's curves bound no face");
+    return face;
+}
+
+double positive(const IfcEntity* profile, const char* name)
+{
+    const double value = profile->getDouble(name);
+    if (!(value > 0.0))
+        fail(profile, std::string(name) + " must be positive");
+    return value;
+}
+
+} // namespace
+
+TopoDS_Shape Kernel::profile(const IfcEntity* profile)
+{
+    Depth depth(*this, profile);
+    if (!profile)
+        fail(profile, "Missing profile");
+    if (profile->is(Type::IfcArbitraryClosedProfileDef)) {
+        std::vector<TopoDS_Wire> inner;
+        if (profile->is(Type::IfcArbitraryProfileDefWithVoids)) {
+            for (const IfcEntity* curve : profile->getEntities("InnerCurves"))
+                inner.push_back(wire(curve));
+        }
+        const TopoDS_Wire outer = wire(profile->getEntity("OuterCurve"));
+        if (!outer.Closed())
+            fail(profile, "The profile's outer curve is not closed");
+        return planarFace(outer, inner, profile);
+    }
+    if (profile->is(Type::IfcCompositeProfileDef)) {
+        TopoDS_Compound compound;
+        BRep_Builder builder;
+        builder.MakeCompound(compound);
+        for (const IfcEntity* part : profile->getEntities("Profiles"))
+            builder.Add(compound, this->profile(part));
+        return compound;
+    }
+    if (profile->is(Type::IfcDerivedProfileDef))
+        return transformed(this->profile(profile->getEntity("ParentProfile")),
+                           transformation(profile->getEntity("Operator")));
+    if (profile->is(Type::IfcParameterizedProfileDef)) {
+        const TopoDS_Shape shape = parameterizedProfile(profile);
+        const IfcEntity* position = optionalEntity(profile, "Position");
+        return position ? transformed(shape, gp_GTrsf(placement(position))) : shape;
+    }
+    fail(profile, "Unsupported profile " + profile->typeName());
+}
+
+TopoDS_Shape Kernel::parameterizedProfile(const IfcEntity* profile)
+{
+    if (profile->is(Type::IfcRectangleProfileDef)) {
+        const double x = positive(profile, "XDim");
+        const double y = positive(profile, "YDim");
+        const double radius = profile->is(Type::IfcRoundedRectangleProfileDef) ? positive(profile, "RoundingRadius") : 0.0;
+        std::vector<TopoDS_Wire> inner;
+        if (profile->is(Type::IfcRectangleHollowProfileDef)) {
+            const double t = positive(profile, "WallThickness");
+            if (2.0 * t >= std::min(x, y))
+                fail(profile, "The wall is thicker than the profile");
+            inner.push_back(rectangleWire(x - 2.0 * t, y - 2.0 * t, optionalDouble(profile, "InnerFilletRadius", 0.0)));
+            return planarFace(rectangleWire(x, y, optionalDouble(profile, "OuterFilletRadius", 0.0)), inner, profile);
+        }
+        return planarFace(rectangleWire(x, y, radius), inner, profile);
+    }
+    if (profile->is(Type::IfcCircleProfileDef)) {
+        const double r = positive(profile, "Radius");
+        std::vector<TopoDS_Wire> inner;
+        if (profile->is(Type::IfcCircleHollowProfileDef)) {
+            const double t = positive(profile, "WallThickness");
+            if (t >= r)
+                fail(profile, "The wall is thicker than the radius");
+            inner.push_back(circleWire(r - t));
+        }
+        return planarFace(circleWire(r), inner, profile);
+    }
+    if (profile->is(Type::IfcEllipseProfileDef))
+        return planarFace(circleWire(positive(profile, "SemiAxis1"), positive(profile, "SemiAxis2")), {}, profile);
+
+    // The steel sections as polygons around the centre of their bounding box; fillet and edge
+    // radii are not rounded.
+    Outline outline;
+    if (profile->is(Type::IfcIShapeProfileDef)) {
+        const double w = positive(profile, "OverallWidth") / 2.0;
+        const double d = positive(profile, "OverallDepth") / 2.0;
+        const double tw = positive(profile, "WebThickness") / 2.0;
+        const double tf = positive(profile, "FlangeThickness");
+        if (tw >= w || 2.0 * tf >= 2.0 * d)
+            fail(profile, "The web or the flanges do not fit the section");
+        outline = {{-w, -d}, {w, -d}, {w, -d + tf}, {tw, -d + tf}, {tw, d - tf}, {w, d - tf},
+                   {w, d}, {-w, d}, {-w, d - tf}, {-tw, d - tf}, {-tw, -d + tf}, {-w, -d + tf}};
+    } else if (profile->is(Type::IfcAsymmetricIShapeProfileDef)) {
+        const double bw = positive(profile, "BottomFlangeWidth") / 2.0;
+        const double d = positive(profile, "OverallDepth") / 2.0;
+        const double tw = positive(profile, "WebThickness") / 2.0;
+        const double bt = positive(profile, "BottomFlangeThickness");
+        const double w = positive(profile, "TopFlangeWidth") / 2.0;
+        const double t = optionalDouble(profile, "TopFlangeThickness", bt);
+        if (tw >= bw || tw >= w || !(t > 0.0) || bt + t >= 2.0 * d)
+            fail(profile, "The web or the flanges do not fit the section");
+        outline = {{-bw, -d}, {bw, -d}, {bw, -d + bt}, {tw, -d + bt}, {tw, d - t}, {w, d - t},
+                   {w, d}, {-w, d}, {-w, d - t}, {-tw, d - t}, {-tw, -d + bt}, {-bw, -d + bt}};
+    } else if (profile->is(Type::IfcTrapeziumProfileDef)) {
+        const double bottom = positive(profile, "BottomXDim");
+        const double top = positive(profile, "TopXDim");
+        const double y = positive(profile, "YDim") / 2.0;
+        const double offset = profile->getDouble("TopXOffset");
+        const double centre = (std::min(0.0, offset) + std::max(bottom, offset + top)) / 2.0;
+        outline = {{-centre, -y}, {bottom - centre, -y}, {offset + top - centre, y}, {offset - centre, y}};
+    } else if (profile->is(Type::IfcLShapeProfileDef)) {
+        const double depth = positive(profile, "Depth");
+        const double width = optionalDouble(profile, "Width", depth);
+        const double t = positive(profile, "Thickness");
+        if (t >= depth || t >= width)
+            fail(profile, "The legs are thinner than their thickness");
+        const double x = width / 2.0;
+        const double y = depth / 2.0;
+        outline = {{-x, -y}, {x, -y}, {x, -y + t}, {-x + t, -y + t}, {-x + t, y}, {-x, y}};
+    } else if (profile->is(Type::IfcTShapeProfileDef)) {
+        const double d = positive(profile, "Depth") / 2.0;
+        const double w = positive(profile, "FlangeWidth") / 2.0;
+        const double tw = positive(profile, "WebThickness") / 2.0;
+        const double tf = positive(profile, "FlangeThickness");
+        if (tw >= w || tf >= 2.0 * d)
+            fail(profile, "The web or the flange do not fit the section");
+        outline = {{-tw, -d}, {tw, -d}, {tw, d - tf}, {w, d - tf}, {w, d}, {-w, d}, {-w, d - tf}, {-tw, d - tf}};
+    } else if (profile->is(Type::IfcUShapeProfileDef)) {
+        const double d = positive(profile, "Depth") / 2.0;
+        const double w = positive(profile, "FlangeWidth") / 2.0;
+        const double tw = positive(profile, "WebThickness");
+        const double tf = positive(profile, "FlangeThickness");
+        if (tw >= 2.0 * w || 2.0 * tf >= 2.0 * d)
+            fail(profile, "The web or the flanges do not fit the section");
+        outline = {{-w, -d}, {w, -d}, {w, -d + tf}, {-w + tw, -d + tf}, {-w + tw, d - tf}, {w, d - tf}, {w, d}, {-w, d}};
+    } else if (profile->is(Type::IfcZShapeProfileDef)) {
+        const double d = positive(profile, "Depth") / 2.0;
+        const double fw = positive(profile, "FlangeWidth");
+        const double tw = positive(profile, "WebThickness") / 2.0;
+        const double tf = positive(profile, "FlangeThickness");
+        if (2.0 * tf >= 2.0 * d)
+            fail(profile, "The flanges do not fit the section");
+        outline = {{-tw, -d}, {fw - tw, -d}, {fw - tw, -d + tf}, {tw, -d + tf}, {tw, d},
+                   {-fw + tw, d}, {-fw + tw, d - tf}, {-tw, d - tf}};
+    } else if (profile->is(Type::IfcCShapeProfileDef)) {
+        const double d = positive(profile, "Depth") / 2.0;
+        const double w = positive(profile, "Width") / 2.0;
+        const double t = positive(profile, "WallThickness");
+        const double g = positive(profile, "Girth");
+        if (2.0 * t >= 2.0 * w || g >= d || t >= g)
+            fail(profile, "The wall or the girth do not fit the section");
+        outline = {{-w, -d}, {w, -d}, {w, -d + g}, {w - t, -d + g}, {w - t, -d + t}, {-w + t, -d + t},
+                   {-w + t, d - t}, {w - t, d - t}, {w - t, d - g}, {w, d - g}, {w, d}, {-w, d}};
+    } else {
+        fail(profile, "Unsupported profile " + profile->typeName());
+    }
+    return planarFace(outlineWire(outline), {}, profile);
+}
+
+} // namespace IfcGeom

@@ -1,0 +1,504 @@
+#include "kernel.h"
+
+#include "faces.h"
+#include "readers.h"
+#include "settings.h"
+
+#include <ifcparse/ifc4x1types.h>
+#include <ifcparse/logger.h>
+
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepAdaptor_CompCurve.hxx>
+#include <BRepOffsetAPI_MakePipeShell.hxx>
+#include <BRepOffsetAPI_ThruSections.hxx>
+#include <BRepTools.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <ShapeFix_Solid.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shell.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_GTrsf.hxx>
+#include <gp_Pln.hxx>
+
+#include <memory>
+
+namespace IfcGeom {
+
+namespace Type = Ifc4x1::Type;
+using IfcParse::Argument;
+using IfcParse::IfcEntity;
+using IfcParse::Logger;
+using namespace readers;
+
+namespace {
+
+TopoDS_Face triangleFace(const gp_Pnt& a, const gp_Pnt& b, const gp_Pnt& c)
+{
+    BRepBuilderAPI_MakePolygon polygon(a, b, c, true);
+    if (!polygon.IsDone())
+        return TopoDS_Face();
+    BRepBuilderAPI_MakeFace make(polygon.Wire(), true);
+    return make.IsDone() ? make.Face() : TopoDS_Face();
+}
+
+// The faces bounded by closed polygons, the first the outer one: one planar face, or, for an
+// outer polygon without holes that is not planar, a fan of triangles; none when the outer
+// polygon is degenerate.
+std::vector<TopoDS_Face> polygonFaces(const std::vector<std::vector<gp_Pnt>>& loops, double tolerance)
+{
+    std::vector<std::vector<gp_Pnt>> distinct;
+    std::vector<TopoDS_Wire> wires;
+    for (const std::vector<gp_Pnt>& loop : loops) {
+        std::vector<gp_Pnt> points;
+        for (const gp_Pnt& p : loop) {
+            if (points.empty() || points.back().Distance(p) > tolerance)
+                points.push_back(p);
+        }
+        if (points.size() > 1 && points.front().Distance(points.back()) <= tolerance)
+            points.pop_back();
+        if (points.size() < 3)
+            continue;
+        BRepBuilderAPI_MakePolygon polygon;
+        for (const gp_Pnt& p : points)
+            polygon.Add(p);
+        polygon.Close();
+        if (polygon.IsDone()) {
+            wires.push_back(polygon.Wire());
+            distinct.push_back(std::move(points));
+        }
+    }
+    if (wires.empty())
+        return {};
+    BRepBuilderAPI_MakeFace make(wires.front(), true);
+    if (!make.IsDone()) {
+        if (wires.size() > 1)
+            return {};
+        std::vector<TopoDS_Face> fan;
+        const std::vector<gp_Pnt>& p = distinct.front();
+        for (size_t i = 1; i + 1 < p.size(); ++i) {
+            const TopoDS_Face triangle = triangleFace(p[0], p[i], p[i + 1]);
+            if (!triangle.IsNull())
+                fan.push_back(triangle);
+        }
+        return fan;
+    }
+    if (wires.size() == 1)
+        return {make.Face()};
+    // The outer polygon's own orientation decides which side of the face is outside.
+    const TopoDS_Face face = planarFace(BRepAdaptor_Surface(make.Face()).Plane(), wires.front(),
+                                        std::vector<TopoDS_Wire>(wires.begin() + 1, wires.end()));
+    if (face.IsNull())
+        return {};
+    return {face};
+}
+
+double positive(const IfcEntity* item, const char* name)
+{
+    const double value = item->getDouble(name);
+    if (!(value > 0.0))
+        fail(item, std::string(name) + " must be positive");
+    return value;
+}
+
+TopoDS_Shape built(BRepBuilderAPI_MakeShape& maker, const IfcEntity* item)
+{
+    maker.Build();
+    if (!maker.IsDone())
+        fail(item, "The primitive could not be built");
+    return maker.Shape();
+}
+
+// The wires of a one-face profile, the outer one first.
+std::vector<TopoDS_Wire> profileWires(const TopoDS_Shape& profile, const IfcEntity* item)
+{
+    std::vector<TopoDS_Wire> wires;
+    int faces = 0;
+    for (TopExp_Explorer f(profile, TopAbs_FACE); f.More(); f.Next()) {
+        ++faces;
+        const TopoDS_Face& face = TopoDS::Face(f.Current());
+        const TopoDS_Wire outer = BRepTools::OuterWire(face);
+        wires.push_back(outer);
+        for (TopExp_Explorer w(face, TopAbs_WIRE); w.More(); w.Next()) {
+            if (!w.Current().IsSame(outer))
+                wires.push_back(TopoDS::Wire(w.Current()));
+        }
+    }
+    if (faces != 1)
+        fail(item, "The sweep needs a single-face profile");
+    return wires;
+}
+
+// The solid of the outer wire's sweep without those of the holes.
+template<typename SweepWire>
+TopoDS_Shape sweptWires(const std::vector<TopoDS_Wire>& wires, SweepWire sweep, const IfcEntity* item)
+{
+    TopoDS_Shape result;
+    for (size_t i = 0; i < wires.size(); ++i) {
+        const TopoDS_Shape part = sweep(i);
+        if (i == 0) {
+            result = part;
+            continue;
+        }
+        BRepAlgoAPI_Cut hole(result, part);
+        if (!hole.IsDone() || hole.HasErrors())
+            fail(item, "A hole of the sweep could not be cut");
+        result = hole.Shape();
+    }
+    return result;
+}
+
+// The profile swept along the path, its x axis kept along the fixed reference as far as the
+// path's tangent allows.
+TopoDS_Shape swept(const TopoDS_Shape& profile, const TopoDS_Wire& path, const gp_Dir& reference, const IfcEntity* item)
+{
+    BRepAdaptor_CompCurve curve(path);
+    gp_Pnt start;
+    gp_Vec tangent;
+    curve.D1(curve.FirstParameter(), start, tangent);
+    if (tangent.Magnitude() < 1e-12)
+        fail(item, "The directrix has no direction at its start");
+    const gp_Dir along(tangent);
+    gp_Vec x = gp_Vec(reference) - gp_Vec(along) * gp_Vec(reference).Dot(gp_Vec(along));
+    if (x.Magnitude() < 1e-9)
+        fail(item, "The fixed reference runs along the directrix");
+    gp_Trsf onPath;
+    onPath.SetTransformation(gp_Ax3(start, along, gp_Dir(x)), gp_Ax3());
+    const std::vector<TopoDS_Wire> wires = profileWires(transformed(profile, gp_GTrsf(onPath)), item);
+    return sweptWires(wires, [&](size_t i) {
+        BRepOffsetAPI_MakePipeShell pipe(path);
+        pipe.SetMode(reference);
+        pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
+        pipe.Add(wires[i]);
+        pipe.Build();
+        if (!pipe.IsDone() || !pipe.MakeSolid())
+            fail(item, "The sweep failed");
+        return pipe.Shape();
+    }, item);
+}
+
+// The ruled solid between the start profile and the end profile moved by the extrusion; each
+// profile one face, their holes paired in order.
+TopoDS_Shape lofted(const TopoDS_Shape& start, const TopoDS_Shape& end, const gp_Vec& extrusion, const IfcEntity* item)
+{
+    const std::vector<TopoDS_Wire> first = profileWires(start, item);
+    gp_Trsf move;
+    move.SetTranslation(extrusion);
+    const std::vector<TopoDS_Wire> last = profileWires(transformed(end, gp_GTrsf(move)), item);
+    if (first.size() != last.size())
+        fail(item, "The end profile has another number of holes than the start profile");
+    return sweptWires(first, [&](size_t i) {
+        BRepOffsetAPI_ThruSections loft(true, true);
+        loft.AddWire(first[i]);
+        loft.AddWire(last[i]);
+        loft.Build();
+        if (!loft.IsDone())
+            fail(item, "The tapered extrusion failed");
+        return loft.Shape();
+    }, item);
+}
+
+TopoDS_Shape compoundOf(const std::vector<TopoDS_Shape>& shapes)
+{
+    if (shapes.size() == 1)
+        return shapes.front();
+    TopoDS_Compound compound;
+    BRep_Builder builder;
+    builder.MakeCompound(compound);
+    for (const TopoDS_Shape& s : shapes)
+        builder.Add(compound, s);
+    return compound;
+}
+
+} // namespace
+
+TopoDS_Shape Kernel::shape(const IfcEntity* item)
+{
+    Depth depth(*this, item);
+    if (!item)
+        fail(item, "Missing representation item");
+    if (item->is(Type::IfcExtrudedAreaSolid)) {
+        const TopoDS_Shape area = profile(item->getEntity("SweptArea"));
+        const double length = item->getDouble("Depth");
+        if (!(length > 0.0))
+            fail(item, "The extrusion depth must be positive");
+        const gp_Vec extrusion = gp_Vec(direction(item->getEntity("ExtrudedDirection"))) * length;
+        TopoDS_Shape solid;
+        if (item->is(Type::IfcExtrudedAreaSolidTapered)) {
+            solid = lofted(area, profile(item->getEntity("EndSweptArea")), extrusion, item);
+        } else {
+            BRepPrimAPI_MakePrism prism(area, extrusion);
+            if (!prism.IsDone())
+                fail(item, "The extrusion failed");
+            solid = prism.Shape();
+        }
+        const IfcEntity* position = optionalEntity(item, "Position");
+        return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
+    }
+    if (item->is(Type::IfcRevolvedAreaSolid)) {
+        const TopoDS_Shape area = profile(item->getEntity("SweptArea"));
+        const IfcEntity* axis = item->getEntity("Axis");
+        const gp_Dir along = axis->isSet("Axis") ? direction(axis->getEntity("Axis")) : gp_Dir(0, 0, 1);
+        const double angle = item->getDouble("Angle") * angleUnit_;
+        if (!(angle > 0.0) || angle > 2.0 * M_PI + 1e-9)
+            fail(item, "The revolution angle must lie between 0 and a full turn");
+        BRepPrimAPI_MakeRevol revolution(area, gp_Ax1(point(axis->getEntity("Location")), along), std::min(angle, 2.0 * M_PI));
+        if (!revolution.IsDone())
+            fail(item, "The revolution failed");
+        const IfcEntity* position = optionalEntity(item, "Position");
+        return position ? transformed(revolution.Shape(), gp_GTrsf(placement(position))) : revolution.Shape();
+    }
+    if (item->is(Type::IfcFixedReferenceSweptAreaSolid)) {
+        if (item->isSet("StartParam") || item->isSet("EndParam"))
+            fail(item, "Only whole directrices are swept");
+        const TopoDS_Shape solid = swept(profile(item->getEntity("SweptArea")), wire(item->getEntity("Directrix")),
+                                         direction(item->getEntity("FixedReference")), item);
+        const IfcEntity* position = optionalEntity(item, "Position");
+        return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
+    }
+    if (item->is(Type::IfcBooleanResult))
+        return booleanResult(item);
+    if (item->is(Type::IfcHalfSpaceSolid))
+        return halfSpace(item);
+    if (item->is(Type::IfcCsgSolid))
+        return shape(item->getEntity("TreeRootExpression"));
+    if (item->is(Type::IfcFacetedBrep)) {
+        std::vector<TopoDS_Shape> solids{faces(item->getEntity("Outer")->getEntities("CfsFaces"), true)};
+        if (item->is(Type::IfcFacetedBrepWithVoids)) {
+            for (const IfcEntity* shell : item->getEntities("Voids")) {
+                TopoDS_Shape cavity = faces(shell->getEntities("CfsFaces"), true);
+                BRepAlgoAPI_Cut cut(solids.front(), cavity);
+                if (!cut.IsDone() || cut.HasErrors())
+                    fail(item, "A void could not be subtracted");
+                solids.front() = cut.Shape();
+            }
+        }
+        return solids.front();
+    }
+    const bool sewShells = (settings_ & IteratorSettings::SewShells) != 0;
+    if (item->is(Type::IfcShellBasedSurfaceModel) || item->is(Type::IfcFaceBasedSurfaceModel)) {
+        std::vector<IfcEntity*> all;
+        for (const IfcEntity* set : item->getEntities(item->is(Type::IfcShellBasedSurfaceModel) ? "SbsmBoundary" : "FbsmFaces")) {
+            for (IfcEntity* face : set->getEntities("CfsFaces"))
+                all.push_back(face);
+        }
+        return faces(all, sewShells);
+    }
+    if (item->is(Type::IfcTessellatedFaceSet))
+        return tessellatedFaceSet(item);
+    if (item->is(Type::IfcBoundingBox)) {
+        BRepPrimAPI_MakeBox box(point(item->getEntity("Corner")), positive(item, "XDim"), positive(item, "YDim"),
+                                positive(item, "ZDim"));
+        return built(box, item);
+    }
+    if (item->is(Type::IfcCsgPrimitive3D)) {
+        TopoDS_Shape primitive;
+        if (item->is(Type::IfcBlock)) {
+            BRepPrimAPI_MakeBox box(positive(item, "XLength"), positive(item, "YLength"), positive(item, "ZLength"));
+            primitive = built(box, item);
+        } else if (item->is(Type::IfcRightCircularCylinder)) {
+            BRepPrimAPI_MakeCylinder cylinder(positive(item, "Radius"), positive(item, "Height"));
+            primitive = built(cylinder, item);
+        } else if (item->is(Type::IfcRightCircularCone)) {
+            BRepPrimAPI_MakeCone cone(positive(item, "BottomRadius"), 0.0, positive(item, "Height"));
+            primitive = built(cone, item);
+        } else if (item->is(Type::IfcRectangularPyramid)) {
+            const double x = positive(item, "XLength");
+            const double y = positive(item, "YLength");
+            BRepBuilderAPI_MakePolygon base(gp_Pnt(0, 0, 0), gp_Pnt(x, 0, 0), gp_Pnt(x, y, 0), gp_Pnt(0, y, 0), true);
+            if (!base.IsDone())
+                fail(item, "The pyramid's base could not be built");
+            BRepOffsetAPI_ThruSections loft(true, true);
+            loft.AddWire(base.Wire());
+            loft.AddVertex(BRepBuilderAPI_MakeVertex(gp_Pnt(x / 2.0, y / 2.0, positive(item, "Height"))).Vertex());
+            primitive = built(loft, item);
+        } else if (item->is(Type::IfcSphere)) {
+            BRepPrimAPI_MakeSphere sphere(positive(item, "Radius"));
+            primitive = built(sphere, item);
+        } else {
+            fail(item, "Unsupported primitive " + item->typeName());
+        }
+        return transformed(primitive, gp_GTrsf(placement(item->getEntity("Position"))));
+    }
+    fail(item, "Unsupported representation item " + item->typeName());
+}
+
+TopoDS_Shape Kernel::halfSpace(const IfcEntity* item)
+{
+    const IfcEntity* surface = item->getEntity("BaseSurface");
+    if (!surface->is(Type::IfcPlane))
+        fail(item, "Only planes bound half-spaces");
+    const gp_Ax3 plane = gp_Ax3().Transformed(placement(surface->getEntity("Position")));
+    // The agreement flag says the plane's normal points away from the material.
+    const gp_Vec normal(plane.Direction());
+    const gp_Pnt inside = plane.Location().Translated(item->getBool("AgreementFlag") ? -normal : normal);
+    BRepBuilderAPI_MakeFace face{gp_Pln(plane)};
+    if (!face.IsDone())
+        fail(item, "The half-space's plane could not be built");
+    BRepPrimAPI_MakeHalfSpace half(face.Face(), inside);
+    if (!half.IsDone())
+        fail(item, "The half-space could not be built");
+    if (!item->is(Type::IfcPolygonalBoundedHalfSpace))
+        return half.Solid();
+    // Bounded by a prism of the boundary along the position's z axis, long enough for any model.
+    const double reach = 1000.0 / lengthUnit_;
+    const TopoDS_Face base = planarFace(gp_Pln(gp_Pnt(), gp_Dir(0, 0, 1)), wire(item->getEntity("PolygonalBoundary")), {});
+    if (base.IsNull())
+        fail(item, "The half-space's boundary bounds no face");
+    gp_Trsf down;
+    down.SetTranslation(gp_Vec(0, 0, -reach));
+    BRepPrimAPI_MakePrism prism(transformed(base, gp_GTrsf(down)), gp_Vec(0, 0, 2.0 * reach));
+    if (!prism.IsDone())
+        fail(item, "The half-space's boundary could not be extruded");
+    const TopoDS_Shape bounds = transformed(prism.Shape(), gp_GTrsf(placement(item->getEntity("Position"))));
+    BRepAlgoAPI_Common common(half.Solid(), bounds);
+    if (!common.IsDone() || common.HasErrors())
+        fail(item, "The half-space could not be bounded");
+    return common.Shape();
+}
+
+TopoDS_Shape Kernel::booleanResult(const IfcEntity* item)
+{
+    const TopoDS_Shape first = shape(item->getEntity("FirstOperand"));
+    const TopoDS_Shape second = shape(item->getEntity("SecondOperand"));
+    const std::string op = item->getEnum("Operator");
+    std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
+    if (op == "DIFFERENCE")
+        operation = std::make_unique<BRepAlgoAPI_Cut>();
+    else if (op == "UNION")
+        operation = std::make_unique<BRepAlgoAPI_Fuse>();
+    else if (op == "INTERSECTION")
+        operation = std::make_unique<BRepAlgoAPI_Common>();
+    else
+        fail(item, "Unknown boolean operator " + op);
+    TopTools_ListOfShape arguments;
+    arguments.Append(first);
+    TopTools_ListOfShape tools;
+    tools.Append(second);
+    operation->SetArguments(arguments);
+    operation->SetTools(tools);
+    operation->SetFuzzyValue(precision_ / lengthUnit_);
+    operation->Build();
+    if (!operation->IsDone() || operation->HasErrors())
+        fail(item, "The boolean operation failed");
+    return operation->Shape();
+}
+
+TopoDS_Shape Kernel::faces(const std::vector<IfcEntity*>& faces, bool makeSolids)
+{
+    std::vector<TopoDS_Shape> built;
+    for (const IfcEntity* face : faces) {
+        std::vector<std::vector<gp_Pnt>> loops;
+        const std::vector<IfcEntity*> bounds = face->getEntities("Bounds");
+        for (const IfcEntity* bound : bounds) {
+            const IfcEntity* loop = bound->getEntity("Bound");
+            if (!loop->is(Type::IfcPolyLoop))
+                fail(loop, "Only polygon loops bound faces");
+            std::vector<gp_Pnt> points;
+            for (const IfcEntity* p : loop->getEntities("Polygon"))
+                points.push_back(point(p));
+            if (!bound->getBool("Orientation"))
+                std::reverse(points.begin(), points.end());
+            if (bound->is(Type::IfcFaceOuterBound))
+                loops.insert(loops.begin(), std::move(points));
+            else
+                loops.push_back(std::move(points));
+        }
+        const std::vector<TopoDS_Face> made = polygonFaces(loops, tolerance_);
+        if (made.empty())
+            Logger::message(Logger::Warning, "Degenerate face left out", face);
+        built.insert(built.end(), made.begin(), made.end());
+    }
+    return sewn(built, makeSolids);
+}
+
+TopoDS_Shape Kernel::tessellatedFaceSet(const IfcEntity* item)
+{
+    const std::vector<gp_Pnt> points = pointList(item->getEntity("Coordinates"));
+    std::vector<int> pn;
+    if (item->isSet("PnIndex")) {
+        pn = indices(item->get("PnIndex"), points.size(), item);
+    }
+    const auto at = [&](int index) {
+        if (pn.empty())
+            return points[static_cast<size_t>(index)];
+        return points[static_cast<size_t>(pn[static_cast<size_t>(index)])];
+    };
+    const size_t count = pn.empty() ? points.size() : pn.size();
+    const auto loop = [&](const Argument& list) {
+        std::vector<gp_Pnt> result;
+        for (int i : indices(list, count, item))
+            result.push_back(at(i));
+        return result;
+    };
+    std::vector<TopoDS_Shape> built;
+    const auto add = [&](const std::vector<std::vector<gp_Pnt>>& loops) {
+        const std::vector<TopoDS_Face> made = polygonFaces(loops, tolerance_);
+        if (made.empty())
+            Logger::message(Logger::Warning, "Degenerate face left out", item);
+        built.insert(built.end(), made.begin(), made.end());
+    };
+    if (item->is(Type::IfcTriangulatedFaceSet)) {
+        for (const Argument& triangle : item->get("CoordIndex").items())
+            add({loop(triangle)});
+    } else if (item->is(Type::IfcPolygonalFaceSet)) {
+        for (const IfcEntity* face : item->getEntities("Faces")) {
+            std::vector<std::vector<gp_Pnt>> loops{loop(face->get("CoordIndex"))};
+            if (face->is(Type::IfcIndexedPolygonalFaceWithVoids)) {
+                for (const Argument& inner : face->get("InnerCoordIndices").items())
+                    loops.push_back(loop(inner));
+            }
+            add(loops);
+        }
+    } else {
+        fail(item, "Unsupported face set " + item->typeName());
+    }
+    const bool closed = item->isSet("Closed") && item->getBool("Closed");
+    return sewn(built, closed || (settings_ & IteratorSettings::SewShells) != 0);
+}
+
+TopoDS_Shape Kernel::sewn(const std::vector<TopoDS_Shape>& faces, bool makeSolids) const
+{
+    if (faces.empty())
+        throw IfcParse::IfcException("No face could be built");
+    BRepBuilderAPI_Sewing sewing(tolerance_);
+    for (const TopoDS_Shape& f : faces)
+        sewing.Add(f);
+    sewing.Perform();
+    const TopoDS_Shape sewnShape = sewing.SewedShape();
+    if (sewnShape.IsNull())
+        throw IfcParse::IfcException("The faces could not be sewn");
+    std::vector<TopoDS_Shape> parts;
+    for (TopExp_Explorer shells(sewnShape, TopAbs_SHELL); shells.More(); shells.Next()) {
+        const TopoDS_Shell& shell = TopoDS::Shell(shells.Current());
+        if (makeSolids && BRep_Tool::IsClosed(shell)) {
+            ShapeFix_Solid fix;
+            const TopoDS_Solid solid = fix.SolidFromShell(shell);
+            parts.push_back(solid.IsNull() ? TopoDS_Shape(shell) : TopoDS_Shape(solid));
+        } else {
+            parts.push_back(shell);
+        }
+    }
+    for (TopExp_Explorer loose(sewnShape, TopAbs_FACE, TopAbs_SHELL); loose.More(); loose.Next())
+        parts.push_back(loose.Current());
+    return compoundOf(parts);
+}
+
+} // namespace IfcGeom

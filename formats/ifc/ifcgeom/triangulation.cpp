@@ -1,0 +1,94 @@
+#include "triangulation.h"
+
+#include "kernel.h"
+
+#include <ifcparse/logger.h>
+
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <Poly_Triangulation.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Face.hxx>
+
+namespace IfcGeom {
+
+using IfcParse::Logger;
+
+namespace {
+
+int materialIndex(const std::shared_ptr<const SurfaceStyle>& style, std::vector<SurfaceStyle>& materials)
+{
+    if (!style)
+        return -1;
+    for (size_t i = 0; i < materials.size(); ++i) {
+        if (style->id != 0 && materials[i].id == style->id)
+            return static_cast<int>(i);
+    }
+    materials.push_back(*style);
+    return static_cast<int>(materials.size()) - 1;
+}
+
+void appendMesh(const TopoDS_Shape& shape, int material, Triangulation<double>& result)
+{
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(faces.Current());
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation) mesh = BRep_Tool::Triangulation(face, location);
+        if (mesh.IsNull())
+            continue;
+        const gp_Trsf trsf = location.Transformation();
+        const int base = static_cast<int>(result.verts.size() / 3);
+        for (int i = 1; i <= mesh->NbNodes(); ++i) {
+            const gp_Pnt p = mesh->Node(i).Transformed(trsf);
+            result.verts.insert(result.verts.end(), {p.X(), p.Y(), p.Z()});
+        }
+        const bool reversed = face.Orientation() == TopAbs_REVERSED;
+        for (int i = 1; i <= mesh->NbTriangles(); ++i) {
+            int a = 0;
+            int b = 0;
+            int c = 0;
+            mesh->Triangle(i).Get(a, b, c);
+            if (reversed)
+                std::swap(b, c);
+            result.faces.insert(result.faces.end(), {base + a - 1, base + b - 1, base + c - 1});
+            result.materialIds.push_back(material);
+        }
+    }
+}
+
+} // namespace
+
+Triangulation<double> triangulate(const BRepElement& element, double deflection)
+{
+    Triangulation<double> result;
+    for (const ShapeItem& item : element.items) {
+        try {
+            const TopoDS_Shape shape = transformed(item.shape, item.placement);
+            BRepMesh_IncrementalMesh mesh(shape, deflection, false, 0.5, false);
+            if (!mesh.IsDone()) {
+                Logger::message(Logger::Warning, "A shape could not be triangulated", element.product);
+                continue;
+            }
+            appendMesh(shape, materialIndex(item.style, result.materials), result);
+        } catch (const Standard_Failure& e) {
+            Logger::message(Logger::Error, std::string("Geometry failure: ") + e.GetMessageString(), element.product);
+        } catch (const std::exception& e) {
+            Logger::message(Logger::Error, e.what(), element.product);
+        }
+    }
+    return result;
+}
+
+std::array<double, 12> placementMatrix(const gp_Trsf& placement)
+{
+    std::array<double, 12> matrix{};
+    for (int c = 0; c < 4; ++c) {
+        for (int r = 0; r < 3; ++r)
+            matrix[static_cast<size_t>(c * 3 + r)] = placement.Value(r + 1, c + 1);
+    }
+    return matrix;
+}
+
+} // namespace IfcGeom

@@ -1,0 +1,809 @@
+#include <ifcgeom/iterator.h>
+#include <ifcgeom/kernel.h>
+#include <ifcgeom/settings.h>
+#include <ifcparse/ifc4x1types.h>
+#include <ifcparse/ifcfile.h>
+#include <ifcparse/logger.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include <QtTest>
+
+#include <cmath>
+#include <memory>
+
+using IfcGeom::IteratorSettings;
+using IfcGeom::Kernel;
+using IfcGeom::ShapeItems;
+using IfcParse::IfcFile;
+using IfcParse::Logger;
+
+namespace {
+
+// The frame every fixture shares: origin, axes, a model context, the length unit (SI prefix or
+// $) and the project. Fixture instances start at #10.
+QByteArray ifcText(const QByteArray& data, const QByteArray& prefix = "$", const QByteArray& precision = "1.E-05",
+                   const QByteArray& moreUnits = QByteArray())
+{
+    return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('t.ifc','',(''),(''),'','','');\n"
+           "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+           "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCDIRECTION((0.,0.,1.));\n#3=IFCDIRECTION((0.,1.,0.));\n"
+           "#4=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+           "#5=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3," + precision + ",#4,$);\n"
+           "#6=IFCSIUNIT(*,.LENGTHUNIT.," + prefix + ",.METRE.);\n#7=IFCUNITASSIGNMENT((#6" + moreUnits + "));\n"
+           "#8=IFCPROJECT('0project',$,'P',$,$,$,$,(#5),#7);\n#9=IFCLOCALPLACEMENT($,#4);\n"
+           + data + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+class Fixture
+{
+public:
+    explicit Fixture(const QByteArray& data, const QByteArray& prefix = "$", const QByteArray& precision = "1.E-05",
+                     const QByteArray& moreUnits = QByteArray())
+    {
+        const QString path = folder_.writeFile(QStringLiteral("fixture.ifc"), ifcText(data, prefix, precision, moreUnits));
+        ok_ = file_.init(QFile::encodeName(path).toStdString());
+    }
+    bool ok() const { return ok_; }
+    IfcFile& file() { return file_; }
+    IfcParse::IfcEntity* entity(unsigned int id) { return file_.findEntity(id); }
+
+private:
+    testSupport::TempFolder folder_;
+    IfcFile file_;
+    bool ok_ = false;
+};
+
+TopoDS_Shape placed(const IfcGeom::ShapeItem& item)
+{
+    return IfcGeom::transformed(item.shape, item.placement);
+}
+
+double volume(const ShapeItems& items)
+{
+    double sum = 0.0;
+    for (const IfcGeom::ShapeItem& item : items) {
+        GProp_GProps properties;
+        BRepGProp::VolumeProperties(placed(item), properties);
+        sum += properties.Mass();
+    }
+    return sum;
+}
+
+Bnd_Box boxOf(const ShapeItems& items)
+{
+    Bnd_Box box;
+    for (const IfcGeom::ShapeItem& item : items)
+        BRepBndLib::AddOptimal(placed(item), box, false, false);
+    return box;
+}
+
+int count(const ShapeItems& items, TopAbs_ShapeEnum type)
+{
+    int n = 0;
+    for (const IfcGeom::ShapeItem& item : items) {
+        for (TopExp_Explorer e(item.shape, type); e.More(); e.Next())
+            ++n;
+    }
+    return n;
+}
+
+// The six faces of an axis-aligned cube of edge 1 whose corner indices (1-based) start at base.
+QByteArray cubePoints(double x)
+{
+    QByteArray text;
+    for (int i = 0; i < 8; ++i) {
+        text += QByteArray(text.isEmpty() ? "" : ",") + "(" + QByteArray::number(x + (i & 1)) + ".,"
+                + QByteArray::number((i >> 1) & 1) + ".," + QByteArray::number((i >> 2) & 1) + ".)";
+    }
+    return text;
+}
+
+const int cubeFaces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+
+QByteArray polygonalFaces(int base, int firstId, QByteArray& ids)
+{
+    QByteArray text;
+    for (int f = 0; f < 6; ++f) {
+        const int id = firstId + f;
+        text += "#" + QByteArray::number(id) + "=IFCINDEXEDPOLYGONALFACE((";
+        for (int k = 0; k < 4; ++k)
+            text += QByteArray(k ? "," : "") + QByteArray::number(base + cubeFaces[f][k] + 1);
+        text += "));\n";
+        ids += QByteArray(ids.isEmpty() ? "" : ",") + "#" + QByteArray::number(id);
+    }
+    return text;
+}
+
+// A closed shell of six IfcFaces around the cube at x, instances from firstId on; returns the
+// shell's id.
+QByteArray closedShell(double x, int firstId, int& shellId)
+{
+    QByteArray text;
+    int id = firstId;
+    QByteArray points[8];
+    for (int i = 0; i < 8; ++i) {
+        points[i] = "#" + QByteArray::number(id);
+        text += points[i] + "=IFCCARTESIANPOINT((" + QByteArray::number(x + (i & 1)) + ".,"
+                + QByteArray::number((i >> 1) & 1) + ".," + QByteArray::number((i >> 2) & 1) + ".));\n";
+        ++id;
+    }
+    QByteArray faces;
+    for (const auto& f : cubeFaces) {
+        const QByteArray loop = "#" + QByteArray::number(id++);
+        text += loop + "=IFCPOLYLOOP((" + points[f[0]] + "," + points[f[1]] + "," + points[f[2]] + "," + points[f[3]] + "));\n";
+        const QByteArray bound = "#" + QByteArray::number(id++);
+        text += bound + "=IFCFACEOUTERBOUND(" + loop + ",.T.);\n";
+        const QByteArray face = "#" + QByteArray::number(id++);
+        text += face + "=IFCFACE((" + bound + "));\n";
+        faces += QByteArray(faces.isEmpty() ? "" : ",") + face;
+    }
+    shellId = id;
+    text += "#" + QByteArray::number(id) + "=IFCCLOSEDSHELL((" + faces + "));\n";
+    return text;
+}
+
+// A wall 5 x 0.2 x 3 placed at (100, 0, 0) with two openings 1 x 2 through it, each placed
+// relative to the wall; #40 is a part aggregated into the wall with the wall's own shape.
+const QByteArray wallWithOpenings =
+    "#10=IFCCARTESIANPOINT((2.5,0.1));\n#11=IFCAXIS2PLACEMENT2D(#10,$);\n"
+    "#12=IFCRECTANGLEPROFILEDEF(.AREA.,$,#11,5.,0.2);\n#13=IFCEXTRUDEDAREASOLID(#12,$,#2,3.);\n"
+    "#14=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#13));\n#15=IFCPRODUCTDEFINITIONSHAPE($,$,(#14));\n"
+    "#16=IFCCARTESIANPOINT((100.,0.,0.));\n#17=IFCAXIS2PLACEMENT3D(#16,$,$);\n#18=IFCLOCALPLACEMENT(#9,#17);\n"
+    "#19=IFCWALL('0wall',$,'Wall',$,$,#18,#15,$,$);\n"
+    "#20=IFCCARTESIANPOINT((0.,-0.1,0.));\n#21=IFCAXIS2PLACEMENT3D(#20,$,$);\n#22=IFCBLOCK(#21,1.,0.4,2.);\n"
+    "#23=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(#22));\n#24=IFCPRODUCTDEFINITIONSHAPE($,$,(#23));\n"
+    "#25=IFCCARTESIANPOINT((1.,0.,0.5));\n#26=IFCAXIS2PLACEMENT3D(#25,$,$);\n#27=IFCLOCALPLACEMENT(#18,#26);\n"
+    "#28=IFCOPENINGELEMENT('0op1',$,'O1',$,$,#27,#24,$,$);\n#29=IFCRELVOIDSELEMENT('0rv1',$,$,$,#19,#28);\n"
+    "#30=IFCCARTESIANPOINT((3.,0.,0.5));\n#31=IFCAXIS2PLACEMENT3D(#30,$,$);\n#32=IFCLOCALPLACEMENT(#18,#31);\n"
+    "#33=IFCOPENINGELEMENT('0op2',$,'O2',$,$,#32,#24,$,$);\n#34=IFCRELVOIDSELEMENT('0rv2',$,$,$,#19,#33);\n"
+    "#40=IFCWALL('0part',$,'Part',$,$,#18,#15,$,$);\n#41=IFCRELAGGREGATES('0agg',$,$,$,#19,(#40));\n";
+
+} // namespace
+
+class TestIfcGeomKernel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Logger::clear(); }
+
+    void extrudedProfiles_data();
+    void extrudedProfiles();
+    void taperedExtrusion();
+    void sweptAlongDirectrix_data();
+    void sweptAlongDirectrix();
+    void revolvedSolid_data();
+    void revolvedSolid();
+    void mappedItems_data();
+    void mappedItems();
+    void clippingHalfSpaces_data();
+    void clippingHalfSpaces();
+    void csgPrimitives_data();
+    void csgPrimitives();
+    void booleanResults_data();
+    void booleanResults();
+    void faceSetsAreSewn_data();
+    void faceSetsAreSewn();
+    void openings_data();
+    void openings();
+    void placements();
+    void unconvertibleItems_data();
+    void unconvertibleItems();
+};
+
+void TestIfcGeomKernel::extrudedProfiles_data()
+{
+    QTest::addColumn<QByteArray>("profile"); // #50 is the profile
+    QTest::addColumn<double>("area");
+
+    const QByteArray circle = "#45=IFCCIRCLE(#11,1.);\n";
+    QTest::newRow("rectangle") << QByteArray("#50=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,3.,2.);\n") << 6.0;
+    QTest::newRow("rounded rectangle") << QByteArray("#50=IFCROUNDEDRECTANGLEPROFILEDEF(.AREA.,$,$,3.,2.,0.5);\n")
+                                       << 6.0 - (4.0 - M_PI) * 0.25;
+    QTest::newRow("hollow rectangle") << QByteArray("#50=IFCRECTANGLEHOLLOWPROFILEDEF(.AREA.,$,$,3.,2.,0.25,$,$);\n") << 2.25;
+    QTest::newRow("circle") << QByteArray("#50=IFCCIRCLEPROFILEDEF(.AREA.,$,$,1.);\n") << M_PI;
+    QTest::newRow("hollow circle") << QByteArray("#50=IFCCIRCLEHOLLOWPROFILEDEF(.AREA.,$,$,1.,0.5);\n") << 0.75 * M_PI;
+    QTest::newRow("ellipse") << QByteArray("#50=IFCELLIPSEPROFILEDEF(.AREA.,$,$,2.,1.);\n") << 2.0 * M_PI;
+    QTest::newRow("ellipse taller than wide") << QByteArray("#50=IFCELLIPSEPROFILEDEF(.AREA.,$,$,1.,2.);\n") << 2.0 * M_PI;
+    QTest::newRow("I") << QByteArray("#50=IFCISHAPEPROFILEDEF(.AREA.,$,$,0.2,0.3,0.01,0.02,$,$,$);\n") << 0.0106;
+    QTest::newRow("asymmetric I")
+        << QByteArray("#50=IFCASYMMETRICISHAPEPROFILEDEF(.AREA.,$,$,0.3,0.4,0.01,0.03,$,0.2,0.02,$,$,$,$,$);\n")
+        << 0.3 * 0.03 + 0.2 * 0.02 + 0.01 * 0.35;
+    QTest::newRow("trapezium") << QByteArray("#50=IFCTRAPEZIUMPROFILEDEF(.AREA.,$,$,4.,2.,1.5,-1.);\n") << 4.5;
+    QTest::newRow("L") << QByteArray("#50=IFCLSHAPEPROFILEDEF(.AREA.,$,$,0.1,0.08,0.01,$,$,$);\n") << 0.0017;
+    QTest::newRow("T") << QByteArray("#50=IFCTSHAPEPROFILEDEF(.AREA.,$,$,0.3,0.2,0.01,0.02,$,$,$,$,$);\n") << 0.0068;
+    QTest::newRow("U") << QByteArray("#50=IFCUSHAPEPROFILEDEF(.AREA.,$,$,0.3,0.1,0.01,0.02,$,$,$);\n") << 0.0066;
+    QTest::newRow("arbitrary, clockwise polyline")
+        << QByteArray("#40=IFCCARTESIANPOINT((0.,0.));\n#41=IFCCARTESIANPOINT((0.,1.));\n#42=IFCCARTESIANPOINT((4.,1.));\n"
+                      "#43=IFCCARTESIANPOINT((4.,0.));\n#44=IFCPOLYLINE((#40,#41,#42,#43,#40));\n"
+                      "#50=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#44);\n")
+        << 4.0;
+    QTest::newRow("arbitrary with a void")
+        << QByteArray("#40=IFCCARTESIANPOINTLIST2D(((0.,0.),(4.,0.),(4.,4.),(0.,4.),(0.,0.)));\n"
+                      "#41=IFCINDEXEDPOLYCURVE(#40,$,$);\n"
+                      "#42=IFCCARTESIANPOINTLIST2D(((1.,1.),(2.,1.),(2.,2.),(1.,2.),(1.,1.)));\n"
+                      "#43=IFCINDEXEDPOLYCURVE(#42,$,$);\n#50=IFCARBITRARYPROFILEDEFWITHVOIDS(.AREA.,$,#41,(#43));\n")
+        << 15.0;
+    QTest::newRow("indexed poly curve with an arc")
+        << QByteArray("#40=IFCCARTESIANPOINTLIST2D(((-1.,0.),(1.,0.),(0.,1.)));\n"
+                      "#41=IFCINDEXEDPOLYCURVE(#40,(IFCLINEINDEX((1,2)),IFCARCINDEX((2,3,1))),$);\n"
+                      "#50=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#41);\n")
+        << M_PI / 2.0;
+    QTest::newRow("composite curve, trimmed by parameters")
+        << circle + "#40=IFCCARTESIANPOINT((-1.,0.));\n#41=IFCCARTESIANPOINT((1.,0.));\n#42=IFCPOLYLINE((#40,#41));\n"
+                    "#43=IFCTRIMMEDCURVE(#45,(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(3.14159265358979)),.T.,.PARAMETER.);\n"
+                    "#46=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#43);\n#47=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#42);\n"
+                    "#48=IFCCOMPOSITECURVE((#46,#47),.F.);\n#50=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#48);\n"
+        << M_PI / 2.0;
+    QTest::newRow("composite curve, trimmed by points against the sense")
+        << circle + "#40=IFCCARTESIANPOINT((-1.,0.));\n#41=IFCCARTESIANPOINT((1.,0.));\n#42=IFCPOLYLINE((#40,#41));\n"
+                    "#43=IFCTRIMMEDCURVE(#45,(#40),(#41),.F.,.CARTESIAN.);\n"
+                    "#46=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#43);\n#47=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#42);\n"
+                    "#48=IFCCOMPOSITECURVE((#46,#47),.F.);\n#50=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#48);\n"
+        << M_PI / 2.0;
+    QTest::newRow("composite profile")
+        << QByteArray("#40=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n#41=IFCCARTESIANPOINT((5.,0.));\n"
+                      "#42=IFCAXIS2PLACEMENT2D(#41,$);\n#43=IFCCIRCLEPROFILEDEF(.AREA.,$,#42,1.);\n"
+                      "#50=IFCCOMPOSITEPROFILEDEF(.AREA.,$,(#40,#43),$);\n")
+        << 1.0 + M_PI;
+    QTest::newRow("derived profile, scaled")
+        << QByteArray("#40=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n"
+                      "#41=IFCCARTESIANTRANSFORMATIONOPERATOR2D($,$,#10,2.);\n#50=IFCDERIVEDPROFILEDEF(.AREA.,$,#40,#41,$);\n")
+        << 4.0;
+    QTest::newRow("derived profile, non-uniform")
+        << QByteArray("#40=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n"
+                      "#41=IFCCARTESIANTRANSFORMATIONOPERATOR2DNONUNIFORM($,$,#10,2.,3.);\n"
+                      "#50=IFCDERIVEDPROFILEDEF(.AREA.,$,#40,#41,$);\n")
+        << 6.0;
+}
+
+void TestIfcGeomKernel::taperedExtrusion()
+{
+    // A frustum from 2 x 2 to 1 x 1 over 3: h / 3 (A1 + A2 + sqrt(A1 A2)) = 7.
+    Fixture fixture("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,2.,2.);\n#11=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n"
+                    "#12=IFCEXTRUDEDAREASOLIDTAPERED(#10,$,#2,3.,#11);\n");
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(12), items), Logger::log().c_str());
+    QVERIFY2(std::abs(volume(items) - 7.0) < 1e-6, qPrintable(QString::number(volume(items))));
+}
+
+void TestIfcGeomKernel::sweptAlongDirectrix_data()
+{
+    QTest::addColumn<QByteArray>("data"); // #20 is the solid
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<QVector<double>>("box"); // min x, y, z, max x, y, z
+    // The profile's x axis follows the fixed reference: the 1 x 2 rectangle stands 1 wide in x.
+    QTest::newRow("straight")
+        << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,2.);\n#11=IFCCARTESIANPOINT((0.,0.,5.));\n"
+                      "#12=IFCPOLYLINE((#1,#11));\n#13=IFCDIRECTION((1.,0.,0.));\n"
+                      "#20=IFCFIXEDREFERENCESWEPTAREASOLID(#10,$,#12,$,$,#13);\n")
+        << 10.0 << QVector<double>{-0.5, -1, 0, 0.5, 1, 5};
+    // Mitred at the corner, the volume is the area times the length of the centre line.
+    QTest::newRow("round the corner")
+        << QByteArray("#10=IFCCIRCLEPROFILEDEF(.AREA.,$,$,0.5);\n#11=IFCCARTESIANPOINT((4.,0.,0.));\n"
+                      "#12=IFCCARTESIANPOINT((4.,3.,0.));\n#13=IFCPOLYLINE((#1,#11,#12));\n"
+                      "#20=IFCFIXEDREFERENCESWEPTAREASOLID(#10,$,#13,$,$,#2);\n")
+        << M_PI * 0.25 * 7.0 << QVector<double>{0, -0.5, -0.5, 4.5, 3, 0.5};
+}
+
+void TestIfcGeomKernel::sweptAlongDirectrix()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(double, volume);
+    QFETCH(QVector<double>, box);
+    Fixture fixture(data);
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(20), items), Logger::log().c_str());
+    QVERIFY2(std::abs(::volume(items) - volume) < 1e-4 * volume, qPrintable(QString::number(::volume(items))));
+    const Bnd_Box b = boxOf(items);
+    const double got[6] = {b.CornerMin().X(), b.CornerMin().Y(), b.CornerMin().Z(),
+                           b.CornerMax().X(), b.CornerMax().Y(), b.CornerMax().Z()};
+    for (int i = 0; i < 6; ++i)
+        QVERIFY2(std::abs(got[i] - box[i]) < 1e-4, qPrintable(QStringLiteral("%1: %2").arg(i).arg(got[i])));
+}
+
+void TestIfcGeomKernel::extrudedProfiles()
+{
+    QFETCH(QByteArray, profile);
+    QFETCH(double, area);
+    Fixture fixture("#10=IFCCARTESIANPOINT((0.,0.));\n#11=IFCAXIS2PLACEMENT2D(#10,$);\n" + profile
+                    + "#60=IFCEXTRUDEDAREASOLID(#50,$,#2,2.);\n");
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(60), items), Logger::log().c_str());
+    QVERIFY(std::abs(volume(items) - 2.0 * area) < 1e-6 * std::max(1.0, area));
+    const Bnd_Box box = boxOf(items);
+    QVERIFY(std::abs(box.CornerMin().Z()) < 1e-6);
+    QVERIFY(std::abs(box.CornerMax().Z() - 2.0) < 1e-6);
+}
+
+void TestIfcGeomKernel::revolvedSolid_data()
+{
+    QTest::addColumn<QByteArray>("angle");
+    QTest::addColumn<QByteArray>("angleUnit");
+    QTest::addColumn<double>("volume");
+    // A unit square 2 to 3 away from the y axis: volume = angle x 2.5 (the centroid's radius) x 1.
+    QTest::newRow("full turn") << QByteArray("6.28318530717959") << QByteArray() << 2.0 * M_PI * 2.5;
+    QTest::newRow("half turn") << QByteArray("3.14159265358979") << QByteArray() << M_PI * 2.5;
+    QTest::newRow("quarter turn in degrees")
+        << QByteArray("90.") << QByteArray("#70=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n"
+                                          "#71=IFCMEASUREWITHUNIT(IFCPLANEANGLEMEASURE(0.0174532925199433),#70);\n"
+                                          "#72=IFCDIMENSIONALEXPONENTS(0,0,0,0,0,0,0);\n"
+                                          "#73=IFCCONVERSIONBASEDUNIT(#72,.PLANEANGLEUNIT.,'DEGREE',#71);\n")
+        << M_PI / 2.0 * 2.5;
+}
+
+void TestIfcGeomKernel::revolvedSolid()
+{
+    QFETCH(QByteArray, angle);
+    QFETCH(QByteArray, angleUnit);
+    QFETCH(double, volume);
+    QByteArray data = "#10=IFCCARTESIANPOINT((2.5,0.));\n#11=IFCAXIS2PLACEMENT2D(#10,$);\n"
+                      "#12=IFCRECTANGLEPROFILEDEF(.AREA.,$,#11,1.,1.);\n#13=IFCAXIS1PLACEMENT(#1,#3);\n"
+                      "#14=IFCREVOLVEDAREASOLID(#12,$,#13," + angle + ");\n";
+    Fixture fixture(data + angleUnit, "$", "1.E-05", angleUnit.isEmpty() ? QByteArray() : QByteArray(",#73"));
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    kernel.setUnitsFromFile(fixture.file());
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(14), items), Logger::log().c_str());
+    QVERIFY(std::abs(::volume(items) - volume) < 1e-6);
+}
+
+void TestIfcGeomKernel::mappedItems_data()
+{
+    QTest::addColumn<QByteArray>("target");
+    QTest::addColumn<QVector<double>>("box"); // min x, y, z, max x, y, z
+    // The unit cube of the source is placed at x = 10 by the map's origin, then by the target.
+    QTest::newRow("translated") << QByteArray("#25=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#24,$,$);\n")
+                                << QVector<double>{10, 5, 0, 11, 6, 1};
+    QTest::newRow("rotated") << QByteArray("#25=IFCCARTESIANTRANSFORMATIONOPERATOR3D(#3,$,#24,$,$);\n")
+                             << QVector<double>{-1, 15, 0, 0, 16, 1};
+    QTest::newRow("mirrored") << QByteArray("#27=IFCDIRECTION((0.,-1.,0.));\n#25=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,#27,#24,$,$);\n")
+                              << QVector<double>{10, 4, 0, 11, 5, 1};
+    QTest::newRow("turned about x by Axis3")
+        << QByteArray("#27=IFCDIRECTION((0.,1.,0.));\n#25=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#24,$,#27);\n")
+        << QVector<double>{10, 5, -1, 11, 6, 0};
+    QTest::newRow("scaled") << QByteArray("#25=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#24,2.,$);\n")
+                            << QVector<double>{20, 5, 0, 22, 7, 2};
+    QTest::newRow("non-uniform")
+        << QByteArray("#25=IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM($,$,#24,2.,$,3.,4.);\n")
+        << QVector<double>{20, 5, 0, 22, 8, 4};
+}
+
+void TestIfcGeomKernel::mappedItems()
+{
+    QFETCH(QByteArray, target);
+    QFETCH(QVector<double>, box);
+    Fixture fixture("#10=IFCBLOCK(#4,1.,1.,1.);\n#11=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(#10));\n"
+                    "#20=IFCCARTESIANPOINT((10.,0.,0.));\n#21=IFCAXIS2PLACEMENT3D(#20,$,$);\n"
+                    "#22=IFCREPRESENTATIONMAP(#21,#11);\n#24=IFCCARTESIANPOINT((0.,5.,0.));\n"
+                    + target + "#26=IFCMAPPEDITEM(#22,#25);\n");
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(26), items), Logger::log().c_str());
+    QCOMPARE(items.size(), size_t(1));
+    const Bnd_Box b = boxOf(items);
+    const double got[6] = {b.CornerMin().X(), b.CornerMin().Y(), b.CornerMin().Z(),
+                           b.CornerMax().X(), b.CornerMax().Y(), b.CornerMax().Z()};
+    for (int i = 0; i < 6; ++i)
+        QVERIFY2(std::abs(got[i] - box[i]) < 1e-6, qPrintable(QStringLiteral("%1: %2").arg(i).arg(got[i])));
+    const double expected = (box[3] - box[0]) * (box[4] - box[1]) * (box[5] - box[2]);
+    QVERIFY(std::abs(volume(items) - expected) < 1e-6);
+}
+
+void TestIfcGeomKernel::clippingHalfSpaces_data()
+{
+    QTest::addColumn<QByteArray>("halfSpace"); // #14, cut from the 10 x 10 x 10 block
+    QTest::addColumn<double>("volume");
+    const QByteArray plane3 = "#11=IFCCARTESIANPOINT((0.,0.,3.));\n#12=IFCAXIS2PLACEMENT3D(#11,$,$);\n#13=IFCPLANE(#12);\n";
+    const QByteArray plane20 = "#11=IFCCARTESIANPOINT((0.,0.,20.));\n#12=IFCAXIS2PLACEMENT3D(#11,$,$);\n#13=IFCPLANE(#12);\n";
+    QTest::newRow("through, material above") << plane3 + "#14=IFCHALFSPACESOLID(#13,.F.);\n" << 300.0;
+    QTest::newRow("through, material below") << plane3 + "#14=IFCHALFSPACESOLID(#13,.T.);\n" << 700.0;
+    QTest::newRow("beside") << plane20 + "#14=IFCHALFSPACESOLID(#13,.F.);\n" << 1000.0;
+    QTest::newRow("polygonal bounded")
+        << plane3 + "#15=IFCCARTESIANPOINT((0.,0.));\n#16=IFCCARTESIANPOINT((2.,0.));\n#17=IFCCARTESIANPOINT((2.,2.));\n"
+                    "#18=IFCCARTESIANPOINT((0.,2.));\n#19=IFCPOLYLINE((#15,#16,#17,#18,#15));\n"
+                    "#14=IFCPOLYGONALBOUNDEDHALFSPACE(#13,.F.,#4,#19);\n"
+        << 1000.0 - 2.0 * 2.0 * 7.0;
+}
+
+void TestIfcGeomKernel::clippingHalfSpaces()
+{
+    QFETCH(QByteArray, halfSpace);
+    QFETCH(double, volume);
+    Fixture fixture("#10=IFCBLOCK(#4,10.,10.,10.);\n" + halfSpace + "#20=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#10,#14);\n");
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(20), items), Logger::log().c_str());
+    QVERIFY2(std::abs(::volume(items) - volume) < 1e-5, qPrintable(QString::number(::volume(items))));
+}
+
+void TestIfcGeomKernel::csgPrimitives_data()
+{
+    QTest::addColumn<QByteArray>("primitive"); // #10, placed at (1, 2, 3)
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<double>("top");
+    QTest::newRow("block") << QByteArray("#10=IFCBLOCK(#12,1.,2.,3.);\n") << 6.0 << 6.0;
+    QTest::newRow("cylinder") << QByteArray("#10=IFCRIGHTCIRCULARCYLINDER(#12,2.,1.);\n") << 2.0 * M_PI << 5.0;
+    QTest::newRow("cone") << QByteArray("#10=IFCRIGHTCIRCULARCONE(#12,3.,1.);\n") << M_PI << 6.0;
+    QTest::newRow("sphere") << QByteArray("#10=IFCSPHERE(#12,1.);\n") << 4.0 / 3.0 * M_PI << 4.0;
+    QTest::newRow("pyramid") << QByteArray("#10=IFCRECTANGULARPYRAMID(#12,2.,3.,4.);\n") << 8.0 << 7.0;
+}
+
+void TestIfcGeomKernel::csgPrimitives()
+{
+    QFETCH(QByteArray, primitive);
+    QFETCH(double, volume);
+    QFETCH(double, top);
+    Fixture fixture("#11=IFCCARTESIANPOINT((1.,2.,3.));\n#12=IFCAXIS2PLACEMENT3D(#11,$,$);\n" + primitive);
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(10), items), Logger::log().c_str());
+    QVERIFY2(std::abs(::volume(items) - volume) < 1e-6, qPrintable(QString::number(::volume(items))));
+    QVERIFY(std::abs(boxOf(items).CornerMax().Z() - top) < 1e-6);
+}
+
+void TestIfcGeomKernel::booleanResults_data()
+{
+    QTest::addColumn<QByteArray>("op");
+    QTest::addColumn<double>("volume");
+    QTest::newRow("difference") << QByteArray("DIFFERENCE") << 6.0;
+    QTest::newRow("union") << QByteArray("UNION") << 14.0;
+    QTest::newRow("intersection") << QByteArray("INTERSECTION") << 2.0;
+}
+
+void TestIfcGeomKernel::booleanResults()
+{
+    QFETCH(QByteArray, op);
+    QFETCH(double, volume);
+    // Two 2 x 2 x 2 blocks overlapping in a 1 x 1 x 2 column.
+    Fixture fixture("#10=IFCBLOCK(#4,2.,2.,2.);\n#11=IFCCARTESIANPOINT((1.,1.,0.));\n#12=IFCAXIS2PLACEMENT3D(#11,$,$);\n"
+                    "#13=IFCBLOCK(#12,2.,2.,2.);\n#14=IFCCSGSOLID(#15);\n#15=IFCBOOLEANRESULT(." + op + ".,#10,#13);\n");
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(14), items), Logger::log().c_str());
+    QVERIFY(std::abs(::volume(items) - volume) < 1e-6);
+}
+
+void TestIfcGeomKernel::faceSetsAreSewn_data()
+{
+    QTest::addColumn<QByteArray>("data"); // #100 is the item
+    QTest::addColumn<int>("settings");
+    QTest::addColumn<int>("solids");
+    QTest::addColumn<int>("shells");
+    QTest::addColumn<int>("faces");
+
+    QByteArray faceIds;
+    const QByteArray polygonal = "#10=IFCCARTESIANPOINTLIST3D((" + cubePoints(0) + "," + cubePoints(3) + "));\n"
+                                 + polygonalFaces(0, 20, faceIds) + polygonalFaces(8, 30, faceIds);
+    QTest::newRow("closed polygonal face set")
+        << polygonal + "#100=IFCPOLYGONALFACESET(#10,.T.,(" + faceIds + "),$);\n" << 0 << 2 << 2 << 12;
+    QTest::newRow("open polygonal face set") << polygonal + "#100=IFCPOLYGONALFACESET(#10,.F.,(" + faceIds + "),$);\n" << 0 << 0 << 2 << 12;
+    int first = 0;
+    int second = 0;
+    const QByteArray shells = closedShell(0, 200, first) + closedShell(3, 300, second);
+    const QByteArray model = shells + "#100=IFCSHELLBASEDSURFACEMODEL((#" + QByteArray::number(first) + ",#"
+                             + QByteArray::number(second) + "));\n";
+    QTest::newRow("shells, sewn into solids") << model << int(IteratorSettings::SewShells) << 2 << 2 << 12;
+    QTest::newRow("shells, left as shells") << model << 0 << 0 << 2 << 12;
+    QTest::newRow("warped quadrilateral, split into triangles")
+        << QByteArray("#10=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.,0.),(1.,1.,0.5),(0.,1.,0.)));\n"
+                      "#11=IFCINDEXEDPOLYGONALFACE((1,2,3,4));\n#100=IFCPOLYGONALFACESET(#10,.F.,(#11),$);\n")
+        << 0 << 0 << 1 << 2;
+    QTest::newRow("faceted brep") << closedShell(0, 200, first) + "#100=IFCFACETEDBREP(#" + QByteArray::number(first) + ");\n"
+                                  << 0 << 1 << 1 << 6;
+}
+
+void TestIfcGeomKernel::faceSetsAreSewn()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(int, settings);
+    QFETCH(int, solids);
+    QFETCH(int, shells);
+    QFETCH(int, faces);
+    Fixture fixture(data);
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    kernel.setSettings(settings);
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(100), items), Logger::log().c_str());
+    QCOMPARE(count(items, TopAbs_SOLID), solids);
+    QCOMPARE(count(items, TopAbs_SHELL), shells);
+    QCOMPARE(count(items, TopAbs_FACE), faces);
+    if (solids > 0)
+        QVERIFY(std::abs(volume(items) - solids) < 1e-6);
+}
+
+void TestIfcGeomKernel::openings_data()
+{
+    QTest::addColumn<unsigned int>("product");
+    QTest::addColumn<int>("settings");
+    QTest::addColumn<double>("volume");
+    const double cut = 3.0 - 2.0 * (1.0 * 0.2 * 2.0);
+    QTest::newRow("one at a time") << 19u << 0 << cut;
+    QTest::newRow("all at once") << 19u << int(IteratorSettings::FasterBooleans) << cut;
+    QTest::newRow("disabled") << 19u << int(IteratorSettings::DisableOpeningSubtractions) << 3.0;
+    QTest::newRow("openings of the aggregation parent") << 40u << 0 << cut;
+    QTest::newRow("an opening is not voided") << 28u << 0 << 0.8;
+}
+
+void TestIfcGeomKernel::openings()
+{
+    QFETCH(unsigned int, product);
+    QFETCH(int, settings);
+    QFETCH(double, volume);
+    Fixture fixture(wallWithOpenings);
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    kernel.setSettings(settings);
+    const IfcParse::IfcEntity* entity = fixture.entity(product);
+    const std::unique_ptr<IfcGeom::BRepElement> element = kernel.convertProduct(Kernel::bodyRepresentation(entity), entity);
+    QVERIFY2(element, Logger::log().c_str());
+    QVERIFY2(std::abs(::volume(element->items) - volume) < 1e-6, qPrintable(QString::number(::volume(element->items))));
+    // The cut wall keeps its own coordinates: the openings were placed relative to it.
+    const Bnd_Box box = boxOf(element->items);
+    QVERIFY(box.CornerMax().X() < 5.0 + 1e-6);
+}
+
+void TestIfcGeomKernel::placements()
+{
+    // A rotation by 90 degrees about z at (10, 0, 0), below it a shift by (1, 0, 0).
+    Fixture fixture("#10=IFCCARTESIANPOINT((10.,0.,0.));\n#11=IFCAXIS2PLACEMENT3D(#10,#2,#3);\n#12=IFCLOCALPLACEMENT(#9,#11);\n"
+                    "#13=IFCCARTESIANPOINT((1.,0.,0.));\n#14=IFCAXIS2PLACEMENT3D(#13,$,$);\n#15=IFCLOCALPLACEMENT(#12,#14);\n"
+                    "#20=IFCLOCALPLACEMENT(#21,#4);\n#21=IFCLOCALPLACEMENT(#20,#4);\n"
+                    "#30=IFCDIRECTION((1.,0.,0.));\n#31=IFCAXIS2PLACEMENT3D(#1,#30,$);\n#32=IFCAXIS2PLACEMENT3D(#1,#30,#30);\n");
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    gp_Trsf trsf;
+    QVERIFY(kernel.convertPlacement(fixture.entity(15), trsf));
+    const gp_Pnt p = gp_Pnt(1, 0, 0).Transformed(trsf);
+    QVERIFY(p.Distance(gp_Pnt(10, 2, 0)) < 1e-9);
+    // An axis along x without a reference direction takes the y axis as its x.
+    QVERIFY(kernel.convertPlacement(fixture.entity(31), trsf));
+    QVERIFY(gp_Pnt(1, 0, 0).Transformed(trsf).Distance(gp_Pnt(0, 1, 0)) < 1e-9);
+    QVERIFY(!kernel.convertPlacement(fixture.entity(32), trsf));
+    // Placements that refer to each other fail instead of recursing without end.
+    QVERIFY(!kernel.convertPlacement(fixture.entity(20), trsf));
+    QVERIFY(QString::fromStdString(Logger::log()).contains(QStringLiteral("[Error]")));
+}
+
+void TestIfcGeomKernel::unconvertibleItems_data()
+{
+    QTest::addColumn<QByteArray>("data"); // #100 is the item
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing instance") << QByteArray("#100=IFCEXTRUDEDAREASOLID(#999,$,#2,1.);\n") << QStringLiteral("#999");
+    QTest::newRow("point index out of range")
+        << QByteArray("#10=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.,0.),(0.,1.,0.)));\n"
+                      "#100=IFCTRIANGULATEDFACESET(#10,$,.T.,((1,2,4)),$);\n")
+        << QStringLiteral("out of range");
+    QTest::newRow("B-spline knots disagree")
+        << QByteArray("#10=IFCCARTESIANPOINT((0.,0.));\n#11=IFCCARTESIANPOINT((1.,0.));\n#12=IFCCARTESIANPOINT((1.,1.));\n"
+                      "#13=IFCBSPLINECURVEWITHKNOTS(2,(#10,#11,#12),.UNSPECIFIED.,.T.,.F.,(3,2),(0.,1.),.UNSPECIFIED.);\n"
+                      "#14=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#13);\n#100=IFCEXTRUDEDAREASOLID(#14,$,#2,1.);\n")
+        << QStringLiteral("knots");
+    QTest::newRow("no extrusion depth")
+        << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n#100=IFCEXTRUDEDAREASOLID(#10,$,#2,0.);\n")
+        << QStringLiteral("depth");
+    QTest::newRow("boolean result containing itself")
+        << QByteArray("#10=IFCBLOCK(#4,1.,1.,1.);\n#100=IFCBOOLEANRESULT(.UNION.,#10,#100);\n") << QStringLiteral("nested");
+    QTest::newRow("null direction")
+        << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n"
+                      "#100=IFCEXTRUDEDAREASOLID(#10,$,#11,1.);\n#11=IFCDIRECTION((0.,0.,0.));\n")
+        << QStringLiteral("null");
+}
+
+void TestIfcGeomKernel::unconvertibleItems()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QString, message);
+    Fixture fixture(data);
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    ShapeItems items;
+    QVERIFY(!kernel.convertItem(fixture.entity(100), items));
+    QVERIFY(items.empty());
+    const QString log = QString::fromStdString(Logger::log());
+    QVERIFY2(log.contains(QStringLiteral("[Error]")) && log.contains(message), qPrintable(log));
+}
+
+VELMAR_TEST(TestIfcGeomKernel)
+
+namespace {
+
+using Element = IfcGeom::TriangulationElement<double>;
+
+// The volume the mesh encloses (divergence theorem); positive when every face points outwards.
+double meshVolume(const IfcGeom::Triangulation<double>& mesh)
+{
+    double sum = 0.0;
+    for (size_t f = 0; f + 2 < mesh.faces.size(); f += 3) {
+        const auto v = [&](size_t k) {
+            const size_t i = static_cast<size_t>(mesh.faces[f + k]) * 3;
+            return gp_Vec(mesh.verts[i], mesh.verts[i + 1], mesh.verts[i + 2]);
+        };
+        sum += v(0).Dot(v(1).Crossed(v(2))) / 6.0;
+    }
+    return sum;
+}
+
+// In millimetres: a styled wall 5 x 0.2 x 3 m turned by 90 degrees and placed at x = 1 m, a slab
+// whose profile is missing, a beam with an axis only and a column cube of 1 m.
+const QByteArray threeProducts =
+    "#10=IFCCARTESIANPOINT((2500.,100.));\n#11=IFCAXIS2PLACEMENT2D(#10,$);\n"
+    "#12=IFCRECTANGLEPROFILEDEF(.AREA.,$,#11,5000.,200.);\n#13=IFCEXTRUDEDAREASOLID(#12,$,#2,3000.);\n"
+    "#14=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#13));\n#15=IFCPRODUCTDEFINITIONSHAPE($,$,(#14));\n"
+    "#16=IFCCARTESIANPOINT((1000.,0.,0.));\n#17=IFCAXIS2PLACEMENT3D(#16,#2,#3);\n#18=IFCLOCALPLACEMENT(#9,#17);\n"
+    "#19=IFCWALL('0wall',$,'Wall',$,$,#18,#15,$,$);\n"
+    "#20=IFCCOLOURRGB($,1.,0.,0.);\n#21=IFCSURFACESTYLESHADING(#20,$);\n"
+    "#22=IFCSURFACESTYLE('Red',.BOTH.,(#21));\n#23=IFCSTYLEDITEM(#13,(#22),$);\n"
+    "#30=IFCEXTRUDEDAREASOLID(#999,$,#2,1.);\n#31=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#30));\n"
+    "#32=IFCPRODUCTDEFINITIONSHAPE($,$,(#31));\n#33=IFCSLAB('0slab',$,'Broken',$,$,#9,#32,$,$);\n"
+    "#40=IFCCARTESIANPOINT((1000.,0.,0.));\n#41=IFCPOLYLINE((#1,#40));\n"
+    "#42=IFCSHAPEREPRESENTATION(#5,'Axis','Curve3D',(#41));\n#43=IFCPRODUCTDEFINITIONSHAPE($,$,(#42));\n"
+    "#44=IFCBEAM('0beam',$,'Axis only',$,$,#9,#43,$,$);\n"
+    "#50=IFCBLOCK(#4,1000.,1000.,1000.);\n#51=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(#50));\n"
+    "#52=IFCPRODUCTDEFINITIONSHAPE($,$,(#51));\n#53=IFCCOLUMN('0col',$,'Column',$,$,#9,#52,$,$);\n";
+
+} // namespace
+
+class TestIfcGeomIterator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { Logger::clear(); }
+
+    void productsConvertOneByOne();
+    void openingsAreCutBeforeMeshing();
+    void precision_data();
+    void precision();
+    void sampleFiles_data();
+    void sampleFiles();
+};
+
+void TestIfcGeomIterator::productsConvertOneByOne()
+{
+    Fixture fixture(threeProducts, ".MILLI.");
+    QVERIFY(fixture.ok());
+    IfcGeom::Iterator<double> iterator(IteratorSettings(), &fixture.file());
+    QVERIFY2(iterator.initialize(), Logger::log().c_str());
+    QCOMPARE(iterator.total(), size_t(3));
+
+    const Element* wall = iterator.get();
+    QVERIFY(wall);
+    QCOMPARE(wall->id(), 19u);
+    QCOMPARE(wall->type(), std::string("IfcWall"));
+    QCOMPARE(wall->guid(), std::string("0wall"));
+    QCOMPARE(wall->name(), std::string("Wall"));
+    QCOMPARE(wall->context(), std::string("Body"));
+    // Axis columns, then the translation, in metres.
+    const std::array<double, 12> matrix{{0, 1, 0, -1, 0, 0, 0, 0, 1, 1, 0, 0}};
+    for (size_t i = 0; i < 12; ++i)
+        QVERIFY2(std::abs(wall->matrix()[i] - matrix[i]) < 1e-9, qPrintable(QString::number(i)));
+    const IfcGeom::Triangulation<double>& mesh = wall->geometry();
+    QVERIFY(!mesh.faces.empty());
+    QCOMPARE(mesh.faces.size() % 3, size_t(0));
+    QCOMPARE(mesh.materialIds.size(), mesh.faces.size() / 3);
+    QVERIFY(std::all_of(mesh.materialIds.begin(), mesh.materialIds.end(), [](int m) { return m == 0; }));
+    QCOMPARE(mesh.materials.size(), size_t(1));
+    QCOMPARE(mesh.materials[0].name, std::string("Red"));
+    QVERIFY(mesh.materials[0].hasColour && mesh.materials[0].colour[0] == 1.0 && mesh.materials[0].colour[1] == 0.0);
+    double low[3] = {1e9, 1e9, 1e9};
+    double high[3] = {-1e9, -1e9, -1e9};
+    for (size_t i = 0; i < mesh.verts.size(); ++i) {
+        low[i % 3] = std::min(low[i % 3], mesh.verts[i]);
+        high[i % 3] = std::max(high[i % 3], mesh.verts[i]);
+    }
+    const double expectLow[3] = {0, 0, 0};
+    const double expectHigh[3] = {5, 0.2, 3};
+    for (int k = 0; k < 3; ++k)
+        QVERIFY2(std::abs(low[k] - expectLow[k]) < 1e-9 && std::abs(high[k] - expectHigh[k]) < 1e-9,
+                 qPrintable(QStringLiteral("%1: %2 %3").arg(k).arg(low[k], 0, 'g', 17).arg(high[k], 0, 'g', 17)));
+    QVERIFY(std::abs(meshVolume(mesh) - 3.0) < 1e-9);
+
+    // The slab gives no element; the iterator says so and goes on with the column.
+    QVERIFY(iterator.next());
+    QCOMPARE(iterator.get()->id(), 53u);
+    QVERIFY(std::abs(meshVolume(iterator.get()->geometry()) - 1.0) < 1e-9);
+    QVERIFY(iterator.get()->geometry().materials.empty());
+    QVERIFY(std::all_of(iterator.get()->geometry().materialIds.begin(), iterator.get()->geometry().materialIds.end(),
+                        [](int m) { return m == -1; }));
+    const QString log = QString::fromStdString(Logger::log());
+    QVERIFY2(log.contains(QRegularExpression(QStringLiteral("\\{0slab\\} \\[Error\\] .*#999"))), qPrintable(log));
+    QVERIFY(log.contains(QStringLiteral("[Notice] No element created, go to next shape.")));
+
+    QVERIFY(!iterator.next());
+    QVERIFY(!iterator.get());
+    QCOMPARE(iterator.done(), size_t(3));
+    QCOMPARE(iterator.progress(), 100);
+}
+
+void TestIfcGeomIterator::openingsAreCutBeforeMeshing()
+{
+    Fixture fixture(wallWithOpenings);
+    QVERIFY(fixture.ok());
+    IfcGeom::Iterator<double> iterator(IteratorSettings(), &fixture.file());
+    QVERIFY(iterator.initialize());
+    const Element* wall = iterator.get();
+    QCOMPARE(wall->id(), 19u);
+    QVERIFY(std::abs(meshVolume(wall->geometry()) - 2.2) < 1e-9);
+    QCOMPARE(wall->matrix()[9], 100.0);
+    QVERIFY(QString::fromStdString(Logger::log()).contains(QStringLiteral("Subtracting openings for product Wall {0wall} ...")));
+}
+
+void TestIfcGeomIterator::precision_data()
+{
+    QTest::addColumn<QByteArray>("precision");
+    QTest::addColumn<double>("expected"); // metres
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("a micrometre") << QByteArray("1.E-03") << 1e-6 << false;
+    QTest::newRow("below the smallest") << QByteArray("1.E-12") << 1e-7 << true;
+    QTest::newRow("none given") << QByteArray("$") << 1e-5 << false;
+}
+
+void TestIfcGeomIterator::precision()
+{
+    QFETCH(QByteArray, precision);
+    QFETCH(double, expected);
+    QFETCH(bool, warned);
+    Fixture fixture(threeProducts, ".MILLI.", precision);
+    QVERIFY(fixture.ok());
+    IfcGeom::Iterator<double> iterator(IteratorSettings(), &fixture.file());
+    iterator.initialize();
+    QVERIFY(std::abs(iterator.kernel().getValue(Kernel::Precision) - expected) < expected * 1e-9);
+    QCOMPARE(QString::fromStdString(Logger::log()).contains(
+                 QStringLiteral("[Warning] Precision lower than 0.0000001 meter not enforced")),
+             warned);
+}
+
+void TestIfcGeomIterator::sampleFiles_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("products");
+    QTest::addColumn<int>("elements");
+    // The shapes of the IFC2X3 file belong to entities that IFC4 no longer has, so they are no
+    // products; the IFC4 file holds no shape at all.
+    QTest::newRow("IFC2X3") << QStringLiteral("Sample_entities.ifc") << 0 << 0;
+    QTest::newRow("IFC4") << QStringLiteral("small_ifc4.ifc") << 0 << 0;
+}
+
+void TestIfcGeomIterator::sampleFiles()
+{
+    QFETCH(QString, name);
+    QFETCH(int, products);
+    QFETCH(int, elements);
+    IfcFile file;
+    QVERIFY(file.init(QFile::encodeName(testSupport::dataPath(QStringLiteral("formats/ifc/") + name)).toStdString()));
+    IfcGeom::Iterator<double> iterator(IteratorSettings(), &file);
+    int converted = 0;
+    for (bool more = iterator.initialize(); more; more = iterator.next()) {
+        QVERIFY(iterator.get());
+        QVERIFY(!iterator.get()->geometry().faces.empty());
+        ++converted;
+    }
+    QCOMPARE(int(iterator.total()), products);
+    QCOMPARE(converted, elements);
+    QCOMPARE(iterator.done(), iterator.total());
+}
+
+VELMAR_TEST(TestIfcGeomIterator)
+
+#include "tst_ifcgeom.moc"
