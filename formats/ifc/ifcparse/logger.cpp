@@ -72,7 +72,7 @@ void Logger::message(Severity severity, const std::string& text, const IfcEntity
         entityText = entity->toString();
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
-    std::string line = s.productPrefix + severityText(severity) + text + "\n";
+    std::string line = severityText(severity) + s.productPrefix + text + "\n";
     if (entity)
         line += entityText + "\n";
     s.text += line;

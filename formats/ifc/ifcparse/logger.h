@@ -9,7 +9,7 @@ class IfcEntity;
 
 // The process-wide log of the IFC libraries (parser and geometry). A line reads
 //   [Notice] text     [Warning] text     [Error] text
-// preceded by "{GlobalId} " while a current product is set, and followed, when the message
+// with "{GlobalId} " after the level while a current product is set, and followed, when the message
 // names an entity, by that entity's STEP text on the next line. Every line is kept in the
 // accumulated log (log(), until clear()) and, while an output stream is set, also written to it.
 // GUI thread: one parse or geometry pass logs at a time; the calls are nonetheless serialised.
@@ -24,8 +24,8 @@ public:
 
     static void message(Severity severity, const std::string& text, const IfcEntity* entity = nullptr);
 
-    // The product whose GlobalId starts every line until it is cleared (null). A product whose
-    // GlobalId cannot be read starts no line.
+    // The product whose GlobalId follows the level of every line until it is cleared (null). A
+    // product whose GlobalId cannot be read adds nothing to the lines.
     static void setCurrentProduct(const IfcEntity* product);
 
     static std::string log();

@@ -406,7 +406,7 @@ private slots:
         Logger::message(Logger::Error, "Caught exception");
         Logger::setCurrentProduct(nullptr);
         const std::string expected = "[Notice] No element created, go to next shape.\n"
-                                     "{2O2Fr$t4X7Zf8NOew3FLOH} [Warning] Opening not subtracted\n"
+                                     "[Warning] {2O2Fr$t4X7Zf8NOew3FLOH} Opening not subtracted\n"
                                      "#22=IFCCARTESIANPOINT((0.,-1.5E3,+2.));\n"
                                      "[Error] Caught exception\n";
         QCOMPARE(QString::fromStdString(Logger::log()), QString::fromStdString(expected));

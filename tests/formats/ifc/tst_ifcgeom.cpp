@@ -727,7 +727,7 @@ void TestIfcGeomIterator::productsConvertOneByOne()
     QVERIFY(std::all_of(iterator.get()->geometry().materialIds.begin(), iterator.get()->geometry().materialIds.end(),
                         [](int m) { return m == -1; }));
     const QString log = QString::fromStdString(Logger::log());
-    QVERIFY2(log.contains(QRegularExpression(QStringLiteral("\\{0slab\\} \\[Error\\] .*#999"))), qPrintable(log));
+    QVERIFY2(log.contains(QRegularExpression(QStringLiteral("\\[Error\\] \\{0slab\\} .*#999"))), qPrintable(log));
     QVERIFY(log.contains(QStringLiteral("[Notice] No element created, go to next shape.")));
 
     QVERIFY(!iterator.next());
