@@ -153,7 +153,8 @@ public:
     // else the factory's unit of the value's measure type (false without a value); an
     // enumerated or list value as the xs:string "(A;B)" (false without values); a bounded
     // value as "[lower,upper]", a bound not set left empty (false without bounds). Other kinds
-    // (reference, table values) answer true and leave datatype, value and unit as they were.
+    // (reference, table values) answer true and leave datatype, value and unit as they were;
+    // an entity that is no simple property answers false.
     bool convertIfcSimpleProperty(const IfcParse::IfcEntity* property, model::eDataType& dataType,
         QString& name, QVariant& value, basic::Unit& unit);
     // The property prefix + name; null when there is no value or the value is an empty text.
@@ -162,7 +163,8 @@ public:
         const IfcParse::IfcEntity* property, const QString& prefix);
     // Lengths, areas, volumes, weights and times as xs:double in the factory's unit of their
     // kind, a count truncated to xs:long in "Stk"; the quantity's Unit when set. Another kind
-    // gives a property of no datatype and no value; null when the quantity cannot be read.
+    // gives a property of no datatype and no value; null when the quantity cannot be read or
+    // the entity is no simple quantity.
     model::IProperty* convertFromIfcPhysicalSimpleQuantity(
         const IfcParse::IfcEntity* quantity, const QString& prefix);
     // The quantities of the set, the simple quantities inside complex ones depth first.

@@ -231,7 +231,7 @@ QString Factory::measureUnit(const std::string& typeName) const
 bool Factory::convertIfcSimpleProperty(const IfcEntity* property, model::eDataType& dataType,
     QString& name, QVariant& value, basic::Unit& unit)
 {
-    if (!property)
+    if (!property || !property->is(Type::IfcSimpleProperty))
         return false;
     try {
         name = property->isSet("Name") ? IfcHelper::decodeStepString(property->getString("Name"))
@@ -316,7 +316,7 @@ model::IProperty* Factory::createPropertyFromIfcSimpleProperty(
 model::IProperty* Factory::convertFromIfcPhysicalSimpleQuantity(
     const IfcEntity* quantity, const QString& prefix)
 {
-    if (!quantity)
+    if (!quantity || !quantity->is(Type::IfcPhysicalSimpleQuantity))
         return nullptr;
     try {
         const QString name = optionalName(quantity, "Name");
