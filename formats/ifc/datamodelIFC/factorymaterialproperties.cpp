@@ -40,6 +40,16 @@ QString text(const IfcEntity* entity, const char* attribute)
                                     : QString();
 }
 
+// The Name, empty when it is not set or cannot be read.
+QString readableName(const IfcEntity* entity)
+{
+    try {
+        return text(entity, "Name");
+    } catch (const IfcParse::IfcException&) {
+        return QString();
+    }
+}
+
 // "Category:Name" when both are there, else the Name.
 QString materialLabel(const IfcEntity* material)
 {
@@ -187,6 +197,8 @@ void Factory::createPropertiesFromIfcMaterialSelect(
     }
     if (entries.empty())
         return;
+    // Never 0: a length unit of unknown size keeps the file's numbers (with a warning in the
+    // log) rather than turning every thickness into 0.
     const double factor = lengthUnitFactor();
     QStringList materials;
     QStringList thicknesses;
@@ -226,13 +238,8 @@ QString Factory::getPredefinedType(const IfcEntity* typeObject)
             return QString();
         return QString::fromStdString(typeObject->getEnum("PredefinedType"));
     } catch (const IfcParse::IfcException&) {
-        QString name;
-        try {
-            name = text(typeObject, "Name");
-        } catch (const IfcParse::IfcException&) {
-        }
         qDebug("<%s> ERROR, CANNOT GET PREDEFINED TYPE OF TYPEOBJECT #%u '%s'.", Q_FUNC_INFO,
-            typeObject->id(), qPrintable(name));
+            typeObject->id(), qPrintable(readableName(typeObject)));
         return QString();
     }
 }
