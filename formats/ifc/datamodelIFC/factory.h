@@ -172,8 +172,8 @@ public:
         const IfcParse::IfcEntity* set, QVector<model::IProperty*>& properties, bool flag);
     // The properties of the set, the simple properties inside complex ones depth first. The
     // set's name is the prefix only with withSetName, and never for "Pset_Velmar".
-    void createPropertiesFromIfcPropertySet(const IfcParse::IfcEntity* set,
-        QVector<model::IProperty*>& properties, bool withSetName);
+    void createPropertiesFromIfcPropertySet(
+        const IfcParse::IfcEntity* set, QVector<model::IProperty*>& properties, bool withSetName);
 
     // The material of an object as the xs:string properties "ifcMaterial" (the material
     // labels, "Category:Name" or the Name, ";"-separated; "(undefined)" for a layer without
@@ -199,8 +199,8 @@ public:
     // shading style, or when the style cannot be read (logged).
     domainGeometry3D::Material* createMaterialFromIfcSurfaceStyle(const IfcParse::IfcEntity* style);
     // Of an IfcCurveStyle with a CurveColour: named after the colour when it has a name, else
-    // after the style, else "m:" with the six hexadecimal digits and "ff"; a predefined colour of another
-    // name than the eight known ones gives grey (127, 127, 127). Null for anything else.
+    // after the style, else "m:" with the six hexadecimal digits and "ff"; a predefined colour of
+    // another name than the eight known ones gives grey (127, 127, 127). Null for anything else.
     domainGeometry3D::Material* createMaterialFromIfcCurveStyle(
         const IfcParse::IfcEntity* style, const IfcHelper& fileReader);
     // The fixed materials of objects without style, each named "ifc-default-mat...".
@@ -259,8 +259,8 @@ private:
         const QString& prefix, QVector<model::IProperty*>& properties, bool quantities);
     // The cached material of the key, or a new one of that identifier and name, coloured,
     // cached and added to the model.
-    domainGeometry3D::Material* cachedOrNewMaterial(const QString& key,
-        const basic::Color4& colour, float transparency);
+    domainGeometry3D::Material* cachedOrNewMaterial(
+        const QString& key, const basic::Color4& colour, float transparency);
     domainGeometry3D::Material* defaultMaterial(int kind);
 
     // Metres per length unit as the file states it for its conversion-based length unit, and

@@ -154,16 +154,16 @@ void appendProperty(QVector<model::IProperty*>& properties, const char* name, in
 // Whether the type object carries its PredefinedType in a file of that schema.
 bool hasPredefinedType(const IfcEntity* typeObject, bool ifc4)
 {
-    static const int always[] = {Type::IfcCoveringType, Type::IfcBeamType, Type::IfcMemberType,
-        Type::IfcColumnType, Type::IfcWallType, Type::IfcSlabType, Type::IfcStairFlightType,
-        Type::IfcRampFlightType, Type::IfcCurtainWallType, Type::IfcRailingType,
-        Type::IfcBuildingElementProxyType, Type::IfcPlateType, Type::IfcSpaceType,
-        Type::IfcSpatialZoneType, Type::IfcChimneyType, Type::IfcDoorType, Type::IfcFootingType,
-        Type::IfcPileType, Type::IfcRampType, Type::IfcRoofType, Type::IfcShadingDeviceType,
-        Type::IfcStairType, Type::IfcWindowType, Type::IfcElementAssemblyType,
-        Type::IfcBuildingElementPartType, Type::IfcReinforcingBarType,
-        Type::IfcReinforcingMeshType, Type::IfcTendonAnchorType, Type::IfcTendonType,
-        Type::IfcVibrationIsolatorType, Type::IfcGeographicElementType};
+    static const int always[]
+        = {Type::IfcCoveringType, Type::IfcBeamType, Type::IfcMemberType, Type::IfcColumnType,
+            Type::IfcWallType, Type::IfcSlabType, Type::IfcStairFlightType, Type::IfcRampFlightType,
+            Type::IfcCurtainWallType, Type::IfcRailingType, Type::IfcBuildingElementProxyType,
+            Type::IfcPlateType, Type::IfcSpaceType, Type::IfcSpatialZoneType, Type::IfcChimneyType,
+            Type::IfcDoorType, Type::IfcFootingType, Type::IfcPileType, Type::IfcRampType,
+            Type::IfcRoofType, Type::IfcShadingDeviceType, Type::IfcStairType, Type::IfcWindowType,
+            Type::IfcElementAssemblyType, Type::IfcBuildingElementPartType,
+            Type::IfcReinforcingBarType, Type::IfcReinforcingMeshType, Type::IfcTendonAnchorType,
+            Type::IfcTendonType, Type::IfcVibrationIsolatorType, Type::IfcGeographicElementType};
     static const int fromIfc4[] = {Type::IfcTransportElementType, Type::IfcDiscreteAccessoryType,
         Type::IfcFastenerType, Type::IfcMechanicalFastenerType};
     const int type = typeObject->type();

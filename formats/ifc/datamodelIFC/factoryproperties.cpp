@@ -115,7 +115,7 @@ std::vector<const IfcEntity*> simpleMembers(
     const IfcEntity* complex, const char* members, int simpleType, int complexType)
 {
     std::vector<const IfcEntity*> result;
-    QSet<unsigned int> visited{complex->id()};
+    QSet<unsigned int> visited {complex->id()};
     std::vector<std::pair<std::vector<IfcEntity*>, size_t>> stack;
     stack.emplace_back(complex->getEntities(members), 0);
     while (!stack.empty()) {
@@ -264,8 +264,8 @@ bool Factory::convertIfcSimpleProperty(const IfcEntity* property, model::eDataTy
         }
         if (property->is(Type::IfcPropertyEnumeratedValue)
             || property->is(Type::IfcPropertyListValue)) {
-            const char* values = property->is(Type::IfcPropertyListValue) ? "ListValues"
-                                                                          : "EnumerationValues";
+            const char* values
+                = property->is(Type::IfcPropertyListValue) ? "ListValues" : "EnumerationValues";
             const QString text = listText(property->get(values));
             if (text.isEmpty())
                 return false;
@@ -284,10 +284,11 @@ bool Factory::convertIfcSimpleProperty(const IfcEntity* property, model::eDataTy
             dataType = model::DataTypeString;
             return true;
         }
-        qDebug("%s", qPrintable(QCoreApplication::translate("Factory",
-                                    "%1 IfcSimpleProperty Type: '%2' is not supported yet!")
-                                    .arg(QLatin1String(Q_FUNC_INFO),
-                                        QString::fromStdString(property->typeName()))));
+        qDebug("%s",
+            qPrintable(QCoreApplication::translate(
+                "Factory", "%1 IfcSimpleProperty Type: '%2' is not supported yet!")
+                           .arg(QLatin1String(Q_FUNC_INFO),
+                               QString::fromStdString(property->typeName()))));
         return true;
     } catch (const IfcParse::IfcException& e) {
         qDebug("<%s> ERROR, CANNOT READ PROPERTY #%u: %s", Q_FUNC_INFO, property->id(), e.what());

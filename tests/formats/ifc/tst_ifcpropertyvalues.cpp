@@ -102,6 +102,7 @@ private slots:
         QTest::newRow("unknown logical") << 23 << "P:Unknown datatype_unknown";
         QTest::newRow("label") << 24 << "P:Label xs:string Concrete";
         QTest::newRow("decoded name and text") << 33 << "P:Gr\u00FCn xs:string gr\u00FCn";
+        QTest::newRow("empty name leaves out the colon") << 36 << "P xs:string x";
         QTest::newRow("identifier") << 26 << "P:Reference xs:IDREF W-01";
         QTest::newRow("date-time") << 27 << "P:Built xs:dateTime 2019-03-01T12:00:00.000";
         QTest::newRow("date") << 29 << "P:Opened xs:date 2020-05-17";
