@@ -157,7 +157,8 @@ public:
     // an entity that is no simple property answers false.
     bool convertIfcSimpleProperty(const IfcParse::IfcEntity* property, model::eDataType& dataType,
         QString& name, QVariant& value, basic::Unit& unit);
-    // The property prefix + name; null when there is no value or the value is an empty text.
+    // The property prefix + name; null when there is no value or the value is an empty text
+    // (of any text type). A date or date-time text that reads as none becomes an xs:string.
     // Kinds without a value of their own give a property of no datatype and no value.
     model::IProperty* createPropertyFromIfcSimpleProperty(
         const IfcParse::IfcEntity* property, const QString& prefix);

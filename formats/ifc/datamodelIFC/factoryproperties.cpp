@@ -305,7 +305,8 @@ model::IProperty* Factory::createPropertyFromIfcSimpleProperty(
     basic::Unit unit;
     if (!convertIfcSimpleProperty(property, dataType, name, value, unit))
         return nullptr;
-    if (dataType == model::DataTypeString && value.toString().isEmpty())
+    // An empty text is no value, whichever text type holds it.
+    if (value.type() == QVariant::String && value.toString().isEmpty())
         return nullptr;
     // A date or date-time text that reads as none stays text rather than an invalid date.
     if ((dataType == model::DataTypeDateTime || dataType == model::DataTypeDate)

@@ -116,6 +116,7 @@ private slots:
         QTest::newRow("table value") << 48 << "P:Curve datatype_unknown";
         // No value, no property.
         QTest::newRow("empty label") << 25 << "";
+        QTest::newRow("empty identifier") << 37 << "";
         QTest::newRow("no nominal value") << 32 << "";
         QTest::newRow("unreadable nominal value") << 35 << "";
         QTest::newRow("no enumeration values") << 41 << "";
