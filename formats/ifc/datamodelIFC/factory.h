@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVector>
+
+#include <string>
 
 namespace basic {
 class Color4;
@@ -15,13 +18,15 @@ class IProgress;
 } // namespace basic
 
 namespace IfcParse {
+class Argument;
 class IfcEntity;
-}
+} // namespace IfcParse
 
 namespace model {
 class IContainer;
 class IObject;
 class IProperty;
+enum eDataType : int;
 } // namespace model
 
 namespace domainGeometry3D {
@@ -129,6 +134,62 @@ public:
     static QString getSIPrefixSymbol(const QString& prefix);
     static QString getSIUnitSymbol(const QString& name);
 
+    // Property values of IFC property sets and element quantities. The properties are made for
+    // the geometry domain and handed to the caller unattached (the caller owns them); a set's
+    // properties are appended to the list in the set's order. A property in a set is named
+    // "<set>:<property>", a member of a complex property "<set>:<complex>:<member>", a quantity
+    // "<set>:<quantity>" and a member of a complex quantity "<set>:<discrimination>:<member>";
+    // an empty part leaves out its colon. Nothing here throws: an entity that cannot be read
+    // is skipped with a developer trace.
+    //
+    // The datatype and value of an IfcValue by what it holds: a real xs:double, an integer
+    // xs:int, a boolean or .T./.F. logical xs:boolean; a text xs:string (xs:IDREF for an
+    // IfcIdentifier, xs:anyURI for an IfcURIReference), cut after 1024 characters with a note
+    // of how many were cut; an IfcDateTime or IfcDate xs:dateTime or xs:date, as a date when
+    // the text reads as an ISO 8601 one, else the text. Anything else (an unknown logical, a
+    // binary) leaves both as they were.
+    static void convertIfcValue(const IfcParse::Argument& value, int& dataType, QVariant& result);
+    // The decoded Name and, by kind: a single value's nominal value with the property's Unit,
+    // else the factory's unit of the value's measure type (false without a value); an
+    // enumerated or list value as the xs:string "(A;B)" (false without values); a bounded
+    // value as "[lower,upper]", a bound not set left empty (false without bounds). Other kinds
+    // (reference, table values) answer true and leave datatype, value and unit as they were;
+    // an entity that is no simple property answers false.
+    bool convertIfcSimpleProperty(const IfcParse::IfcEntity* property, model::eDataType& dataType,
+        QString& name, QVariant& value, basic::Unit& unit);
+    // The property prefix + name; null when there is no value or the value is an empty text
+    // (of any text type). A date or date-time text that reads as none becomes an xs:string.
+    // Kinds without a value of their own give a property of no datatype and no value.
+    model::IProperty* createPropertyFromIfcSimpleProperty(
+        const IfcParse::IfcEntity* property, const QString& prefix);
+    // Lengths, areas, volumes, weights and times as xs:double in the factory's unit of their
+    // kind, a count truncated to xs:long in "Stk"; the quantity's Unit when set. Another kind
+    // gives a property of no datatype and no value; null when the quantity cannot be read or
+    // the entity is no simple quantity.
+    model::IProperty* convertFromIfcPhysicalSimpleQuantity(
+        const IfcParse::IfcEntity* quantity, const QString& prefix);
+    // The quantities of the set, the simple quantities inside complex ones depth first.
+    void createPropertiesFromIfcElementQuantity(
+        const IfcParse::IfcEntity* set, QVector<model::IProperty*>& properties, bool flag);
+    // The properties of the set, the simple properties inside complex ones depth first. The
+    // set's name is the prefix only with withSetName, and never for "Pset_Velmar".
+    void createPropertiesFromIfcPropertySet(
+        const IfcParse::IfcEntity* set, QVector<model::IProperty*>& properties, bool withSetName);
+
+    // The material of an object as the xs:string properties "ifcMaterial" (the material
+    // labels, "Category:Name" or the Name, ";"-separated; "(undefined)" for a layer without
+    // material) and "ifcMaterialLayerThickness" (each layer's thickness in metres, three
+    // significant digits), the xs:double "ifcMaterialLayerTotalThickness" in metres and the
+    // xs:string "ifcMaterialLayerSetName", each only when it has a value. Takes a material,
+    // layer, layer set (usage), profile, profile set (usage), constituent, constituent set or
+    // material list; nothing for null or anything else.
+    void createPropertiesFromIfcMaterialSelect(
+        const IfcParse::IfcEntity* material, QVector<model::IProperty*>& properties);
+    // The PredefinedType literal of a type object of the types that carry one in the file's
+    // schema (as the model's export format version names it); empty for other types and
+    // when it is not set.
+    QString getPredefinedType(const IfcParse::IfcEntity* typeObject);
+
     // Display materials, all through one cache (materials) and added to the model once; the
     // model is made first when there is none (its root named "mat"). A style whose name (given
     // or generated) is a cached one's gets that material.
@@ -139,8 +200,8 @@ public:
     // shading style, or when the style cannot be read (logged).
     domainGeometry3D::Material* createMaterialFromIfcSurfaceStyle(const IfcParse::IfcEntity* style);
     // Of an IfcCurveStyle with a CurveColour: named after the colour when it has a name, else
-    // after the style, else "m:" with the six hexadecimal digits and "ff"; a predefined colour of another
-    // name than the eight known ones gives grey (127, 127, 127). Null for anything else.
+    // after the style, else "m:" with the six hexadecimal digits and "ff"; a predefined colour of
+    // another name than the eight known ones gives grey (127, 127, 127). Null for anything else.
     domainGeometry3D::Material* createMaterialFromIfcCurveStyle(
         const IfcParse::IfcEntity* style, const IfcHelper& fileReader);
     // The fixed materials of objects without style, each named "ifc-default-mat...".
@@ -193,10 +254,14 @@ private:
     QString namedUnitCode(const IfcParse::IfcEntity* entity);
     QString derivedUnitCode(const IfcParse::IfcEntity* entity);
     QString monetaryUnitCode(const IfcParse::IfcEntity* entity);
+    // The factory's unit of an IFC measure type name; empty for any other type.
+    QString measureUnit(const std::string& typeName) const;
+    void appendComplexMembers(const IfcParse::IfcEntity* complex, const char* members,
+        const QString& prefix, QVector<model::IProperty*>& properties, bool quantities);
     // The cached material of the key, or a new one of that identifier and name, coloured,
     // cached and added to the model.
-    domainGeometry3D::Material* cachedOrNewMaterial(const QString& key,
-        const basic::Color4& colour, float transparency);
+    domainGeometry3D::Material* cachedOrNewMaterial(
+        const QString& key, const basic::Color4& colour, float transparency);
     domainGeometry3D::Material* defaultMaterial(int kind);
 
     // Metres per length unit as the file states it for its conversion-based length unit, and
