@@ -8,6 +8,8 @@
 #include <datamodelZr2/zr2file.h>
 #include <datamodelZr2/zr2writer.h>
 
+#include "../benchmemory.h"
+
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/material.h>
@@ -83,25 +85,8 @@ std::unique_ptr<Model> generatedModel()
     return model;
 }
 
-// The process's resident memory now and at its peak since the last reset, in bytes.
-qint64 statusValue(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
-void resetPeakMemory()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-}
+using benchMemory::resetPeakMemory;
+using benchMemory::statusValue;
 
 // The nodes below a container, at any depth.
 int countNodes(const model::IContainer* container)

@@ -1,6 +1,8 @@
 #include <ifcparse/ifcfile.h>
 #include <ifcparse/logger.h>
 
+#include "../benchmemory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QByteArray>
@@ -117,24 +119,8 @@ GeneratedFile& generated()
     return file;
 }
 
-qint64 statusValue(const char* key)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong() * 1024;
-    }
-    return 0;
-}
-
-void resetPeakMemory()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (clearRefs.open(QIODevice::WriteOnly))
-        clearRefs.write("5");
-}
+using benchMemory::resetPeakMemory;
+using benchMemory::statusValue;
 
 bool terminated()
 {
