@@ -38,8 +38,7 @@ vmp::aMatrix identity()
 }
 
 // The 3 x 4 part of a kernel transformation (rows and columns counted from 1 there).
-template <typename Transformation>
-vmp::aMatrix toMatrix(const Transformation& t)
+template <typename Transformation> vmp::aMatrix toMatrix(const Transformation& t)
 {
     vmp::aMatrix m = identity();
     for (int row = 0; row < 3; ++row) {
@@ -143,7 +142,8 @@ QString DataIFC::getGlobalId(const IfcEntity* entity) const
     }
     if (!factory)
         return id;
-    const bool container = entity->is(Type::IfcProject) || entity->is(Type::IfcSpatialStructureElement);
+    const bool container
+        = entity->is(Type::IfcProject) || entity->is(Type::IfcSpatialStructureElement);
     if (!factory->options.namespaceForContainersOnly || container)
         id = basic::qualifiedName(id, factory->options.nameSpace);
     if (factory->createdObjects.contains(id)) {
@@ -219,9 +219,11 @@ vmp::aMatrix DataIFC::getMatrixFromIfcObjectPlacement(const IfcEntity* placement
     }
     std::set<const IfcEntity*> visited;
     try {
-        while (placement && placement->is(Type::IfcLocalPlacement) && visited.insert(placement).second) {
+        while (placement && placement->is(Type::IfcLocalPlacement)
+            && visited.insert(placement).second) {
             m = getMatrixFromIfcAxis2Placement(placement->getEntity("RelativePlacement")) * m;
-            placement = placement->isSet("PlacementRelTo") ? placement->getEntity("PlacementRelTo") : nullptr;
+            placement = placement->isSet("PlacementRelTo") ? placement->getEntity("PlacementRelTo")
+                                                           : nullptr;
         }
     } catch (const IfcException& e) {
         Logger::message(Logger::Error, e.what(), placement);
@@ -237,7 +239,9 @@ void DataIFC::sortChildrenByName(model::IContainer* container)
     for (int i = 0; i < container->countedChildCount(); ++i)
         children << container->childAt(i);
     std::stable_sort(children.begin(), children.end(),
-        [](model::IContainerObject* a, model::IContainerObject* b) { return objectName(a) < objectName(b); });
+        [](model::IContainerObject* a, model::IContainerObject* b) {
+            return objectName(a) < objectName(b);
+        });
     for (int i = 0; i < children.size(); ++i)
         container->moveChild(children.at(i), i);
 }
@@ -273,12 +277,16 @@ Material* DataIFC::getMaterialFromAssociatedIfcMaterial(unsigned int id) const
             if (!material || !material->is(Type::IfcMaterial))
                 continue;
             const std::vector<IfcEntity*> definitions = material->getInverse("HasRepresentation");
-            const auto definition = std::find_if(definitions.begin(), definitions.end(),
-                [](const IfcEntity* e) { return e->is(Type::IfcMaterialDefinitionRepresentation); });
+            const auto definition
+                = std::find_if(definitions.begin(), definitions.end(), [](const IfcEntity* e) {
+                      return e->is(Type::IfcMaterialDefinitionRepresentation);
+                  });
             if (definition == definitions.end())
                 continue;
-            const std::vector<IfcEntity*> representations = (*definition)->getEntities("Representations");
-            if (representations.empty() || !representations.front()->is(Type::IfcStyledRepresentation))
+            const std::vector<IfcEntity*> representations
+                = (*definition)->getEntities("Representations");
+            if (representations.empty()
+                || !representations.front()->is(Type::IfcStyledRepresentation))
                 continue;
             for (const IfcEntity* item : representations.front()->getEntities("Items")) {
                 if (!item->is(Type::IfcStyledItem))

@@ -72,7 +72,8 @@ public:
     // style is found, the entity cannot be read or there is no factory.
     //
     // The first surface style of an IfcStyledItem's Styles, also inside a style assignment.
-    domainGeometry3D::Material* getMaterialFromIfcStyles(const IfcParse::IfcEntity* styledItem) const;
+    domainGeometry3D::Material* getMaterialFromIfcStyles(
+        const IfcParse::IfcEntity* styledItem) const;
     // The first surface style of the styled representation of an IfcMaterial associated with
     // the product of that instance number.
     domainGeometry3D::Material* getMaterialFromAssociatedIfcMaterial(unsigned int id) const;

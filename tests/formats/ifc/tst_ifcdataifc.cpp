@@ -81,9 +81,12 @@ private slots:
         QTest::newRow("space has no tag") << 52u << true << "" << false << "0aaaaaaaaaaaaaaaaaaaa3";
         QTest::newRow("tag unused") << 54u << false << "" << false << "0aaaaaaaaaaaaaaaaaaaa5";
         QTest::newRow("element tag") << 54u << true << "" << false << "W-1";
-        QTest::newRow("namespace for all") << 54u << false << "N" << false << "N::0aaaaaaaaaaaaaaaaaaaa5";
-        QTest::newRow("storey is a container") << 53u << false << "N" << true << "N::0aaaaaaaaaaaaaaaaaaaa4";
-        QTest::newRow("wall is no container") << 54u << false << "N" << true << "0aaaaaaaaaaaaaaaaaaaa5";
+        QTest::newRow("namespace for all")
+            << 54u << false << "N" << false << "N::0aaaaaaaaaaaaaaaaaaaa5";
+        QTest::newRow("storey is a container")
+            << 53u << false << "N" << true << "N::0aaaaaaaaaaaaaaaaaaaa4";
+        QTest::newRow("wall is no container")
+            << 54u << false << "N" << true << "0aaaaaaaaaaaaaaaaaaaa5";
         QTest::newRow("empty namespace") << 53u << false << "" << true << "0aaaaaaaaaaaaaaaaaaaa4";
     }
     void globalIds()
@@ -110,7 +113,8 @@ private slots:
         f.factory.createdObjects.insert(first, nullptr);
         QCOMPARE(f.data.getGlobalId(f.entity(56)), first + ":56");
         QCOMPARE(f.data.getGlobalId(f.entity(57)), first + ":57");
-        QCOMPARE(f.progress.errors.value(0), QString("WARNING: ID '%1' already in use, creating new ID.").arg(first));
+        QCOMPARE(f.progress.errors.value(0),
+            QString("WARNING: ID '%1' already in use, creating new ID.").arg(first));
     }
 
     void missingGlobalIdGetsNewGuid()
@@ -119,7 +123,8 @@ private slots:
         const QString id = f.data.getGlobalId(f.entity(55));
         QCOMPARE(id.size(), 22);
         QVERIFY(id != f.data.getGlobalId(f.entity(55)));
-        QCOMPARE(f.progress.errors.value(0), QString("ERROR: No GUID defined, create new GUID for entity #55 IfcWall('NoId')"));
+        QCOMPARE(f.progress.errors.value(0),
+            QString("ERROR: No GUID defined, create new GUID for entity #55 IfcWall('NoId')"));
         QVERIFY(f.data.getGlobalId(nullptr).isEmpty());
     }
 
@@ -128,23 +133,33 @@ private slots:
         QTest::addColumn<int>("kind");
         QTest::addColumn<unsigned int>("id");
         QTest::addColumn<QVector<double>>("expected");
-        const QVector<double> identity{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const QVector<double> identity {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         // Axis (0, 0, 2) and RefDirection (0, 3, 0) at (1, 2, 3).
-        QTest::newRow("axis placement") << 0 << 4u << QVector<double>{0, -1, 0, 1, 1, 0, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1};
-        QTest::newRow("two-coordinate location") << 0 << 7u << QVector<double>{1, 0, 0, 4, 0, 1, 0, 5, 0, 0, 1, 0, 0, 0, 0, 1};
+        QTest::newRow("axis placement")
+            << 0 << 4u << QVector<double> {0, -1, 0, 1, 1, 0, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1};
+        QTest::newRow("two-coordinate location")
+            << 0 << 7u << QVector<double> {1, 0, 0, 4, 0, 1, 0, 5, 0, 0, 1, 0, 0, 0, 0, 1};
         QTest::newRow("ref direction made normal to axis") << 0 << 9u << identity;
-        QTest::newRow("axis along x without ref direction") << 0 << 12u << QVector<double>{0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+        QTest::newRow("axis along x without ref direction")
+            << 0 << 12u << QVector<double> {0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1};
         QTest::newRow("2D placement") << 0 << 6u << identity;
         QTest::newRow("no placement") << 0 << 1u << identity;
-        QTest::newRow("local chain") << 1 << 21u << QVector<double>{0, -1, 0, 5, 1, 0, 0, 7, 0, 0, 1, 3, 0, 0, 0, 1};
-        QTest::newRow("relative to grid placement") << 1 << 23u << QVector<double>{0, -1, 0, 1, 1, 0, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1};
+        QTest::newRow("local chain")
+            << 1 << 21u << QVector<double> {0, -1, 0, 5, 1, 0, 0, 7, 0, 0, 1, 3, 0, 0, 0, 1};
+        QTest::newRow("relative to grid placement")
+            << 1 << 23u << QVector<double> {0, -1, 0, 1, 1, 0, 0, 2, 0, 0, 1, 3, 0, 0, 0, 1};
         QTest::newRow("grid placement") << 1 << 22u << identity;
-        QTest::newRow("cyclic chain ends") << 1 << 24u << QVector<double>{1, 0, 0, 8, 0, 1, 0, 10, 0, 0, 1, 0, 0, 0, 0, 1};
+        QTest::newRow("cyclic chain ends")
+            << 1 << 24u << QVector<double> {1, 0, 0, 8, 0, 1, 0, 10, 0, 0, 1, 0, 0, 0, 0, 1};
         QTest::newRow("local 2D placement") << 1 << 26u << identity;
-        QTest::newRow("non-uniform scale") << 2 << 40u << QVector<double>{2, 0, 0, 1, 0, 2, 0, 1, 0, 0, 0.5, 1, 0, 0, 0, 1};
-        QTest::newRow("axis3 normalised") << 2 << 42u << QVector<double>{1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 0, 0, 0, 1};
-        QTest::newRow("axis1 normalised and scaled") << 2 << 44u << QVector<double>{0, -1.5, 0, 1, 1.5, 0, 0, 1, 0, 0, 1.5, 1, 0, 0, 0, 1};
-        QTest::newRow("2D operator moves only") << 2 << 43u << QVector<double>{1, 0, 0, 4, 0, 1, 0, 5, 0, 0, 1, 0, 0, 0, 0, 1};
+        QTest::newRow("non-uniform scale")
+            << 2 << 40u << QVector<double> {2, 0, 0, 1, 0, 2, 0, 1, 0, 0, 0.5, 1, 0, 0, 0, 1};
+        QTest::newRow("axis3 normalised")
+            << 2 << 42u << QVector<double> {1, 0, 0, 1, 0, 1, 0, 1, 0, 0, 1, 1, 0, 0, 0, 1};
+        QTest::newRow("axis1 normalised and scaled")
+            << 2 << 44u << QVector<double> {0, -1.5, 0, 1, 1.5, 0, 0, 1, 0, 0, 1.5, 1, 0, 0, 0, 1};
+        QTest::newRow("2D operator moves only")
+            << 2 << 43u << QVector<double> {1, 0, 0, 4, 0, 1, 0, 5, 0, 0, 1, 0, 0, 0, 0, 1};
         QTest::newRow("no operator") << 2 << 4u << identity;
     }
     void placements()
@@ -156,7 +171,7 @@ private slots:
         const IfcParse::IfcEntity* e = f.entity(id);
         const vmp::aMatrix m = kind == 0 ? f.data.getMatrixFromIfcAxis2Placement(e)
             : kind == 1                  ? f.data.getMatrixFromIfcObjectPlacement(e)
-                                         : f.data.getMatrixFromIfcCartesianTransformationOperator(e);
+                        : f.data.getMatrixFromIfcCartesianTransformationOperator(e);
         QVERIFY2(near(rows(m), expected), qPrintable(QTest::toString(rows(m))));
     }
 
