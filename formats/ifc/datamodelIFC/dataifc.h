@@ -1,0 +1,95 @@
+#pragma once
+
+#include "ifcparsewrapper.h"
+
+#include <basic/progress.h>
+#include <geometry/matrix.h>
+#include <geometry/point3d.h>
+
+#include <QCoreApplication>
+#include <QList>
+#include <QString>
+
+namespace IfcParse {
+class IfcEntity;
+}
+
+namespace model {
+class IContainer;
+}
+
+namespace domainGeometry3D {
+class Material;
+}
+
+namespace datamodelIFC {
+
+class Factory;
+
+// The IFC importer of one import job: the owner of the parsed file with the look-ups every
+// import step makes for an entity (its element identifier, the matrices of its placements and
+// transformation operators, the display materials of its styles). It reports through the
+// current progress, which may be none.
+//
+// Nothing here throws: an entity that cannot be read gives the empty or identity answer its
+// comment names, after a developer trace or a log line. GUI thread only.
+class DataIFC : public IfcParseWrapper, public basic::IProgressDelegate
+{
+    Q_DECLARE_TR_FUNCTIONS(DataIFC)
+
+public:
+    DataIFC();
+    ~DataIFC() override;
+
+    // The identifier of the element made from an IfcRoot: its GlobalId, or with the factory's
+    // option ifcUseTag the Tag of an IfcElement or IfcProxy that has one; a new IFC GUID (with
+    // an error line) when that is empty. The options' namespace goes in front ("ns::id"), only
+    // for the project and spatial structure elements with namespaceForContainersOnly. An
+    // identifier the factory has created already gets ":" and the instance number appended,
+    // with an error line. Empty for null; nothing is registered.
+    QString getGlobalId(const IfcParse::IfcEntity* entity) const;
+
+    // 4 x 4 matrices in the file's units: the axes in columns 0 to 2, the origin in column 3.
+    //
+    // An IfcAxis2Placement3D (with the kernel's normalised, orthogonal axes); the identity for
+    // any other entity or one that cannot be converted.
+    vmp::aMatrix getMatrixFromIfcAxis2Placement(const IfcParse::IfcEntity* placement) const;
+    // z = 0 for two coordinates; the origin when it cannot be read.
+    geometry3D::Point getPointFromIfcCartesianPoint(const IfcParse::IfcEntity* point) const;
+    // A 3D operator with its unit axes scaled per axis (Scale2 and Scale3 of a non-uniform one);
+    // a 2D operator gives its translation only. The identity when it cannot be converted.
+    vmp::aMatrix getMatrixFromIfcCartesianTransformationOperator(
+        const IfcParse::IfcEntity* transformation) const;
+    // An IfcLocalPlacement in world coordinates of the file: the product of its relative
+    // placements from the outermost one. The chain ends at a placement of another kind and
+    // before a placement it has visited already. The identity for anything else.
+    vmp::aMatrix getMatrixFromIfcObjectPlacement(const IfcParse::IfcEntity* placement) const;
+
+    // Orders the counted children by the names of their objects (by character codes, stable).
+    static void sortChildrenByName(model::IContainer* container);
+
+    // Display materials through the factory's style conversion; null (or empty) when no fitting
+    // style is found, the entity cannot be read or there is no factory.
+    //
+    // The first surface style of an IfcStyledItem's Styles, also inside a style assignment.
+    domainGeometry3D::Material* getMaterialFromIfcStyles(
+        const IfcParse::IfcEntity* styledItem) const;
+    // The first surface style of the styled representation of an IfcMaterial associated with
+    // the product of that instance number.
+    domainGeometry3D::Material* getMaterialFromAssociatedIfcMaterial(unsigned int id) const;
+    // The curve styles of the styled items of the product's representations, in order of
+    // discovery (the same material may occur more than once).
+    QList<domainGeometry3D::Material*> getCurveMaterialsFromProduct(unsigned int id) const;
+
+    // The factory that builds the model; not owned.
+    Factory* factory = nullptr;
+
+private:
+    domainGeometry3D::Material* materialFromStyles(const IfcParse::IfcEntity* styledItem) const;
+};
+
+// Multiplies (x, y, z, 1) by the 4 x 4 matrix and keeps the first three components; the
+// fourth is not divided by.
+void transformPoint(geometry3D::Point& point, const vmp::Matrix& matrix);
+
+} // namespace datamodelIFC
