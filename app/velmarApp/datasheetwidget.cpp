@@ -73,9 +73,8 @@ void DataSheetWidget::renderObjectInfo()
 void DataSheetWidget::openLink(const QUrl& url)
 {
     if (!m_project) {
-        basicGui::prompts().message(this, basicGui::IPromptService::Icon::Warning,
-            tr("Open Link"), tr("No project is set: the link cannot be opened."),
-            QMessageBox::Ok, QMessageBox::Ok);
+        basicGui::prompts().message(this, basicGui::IPromptService::Icon::Warning, tr("Open Link"),
+            tr("No project is set: the link cannot be opened."), QMessageBox::Ok, QMessageBox::Ok);
         return;
     }
     m_project->openLink(url.toString(), QString());

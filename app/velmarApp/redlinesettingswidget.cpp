@@ -22,8 +22,8 @@ RedLineSettingsWidget::RedLineSettingsWidget(QWidget* parent, Qt::WindowFlags fl
         &RedLineSettingsWidget::changeSettings);
     const QToolButton* choices[] = {ui.toolButtonDraw, ui.toolButtonRect, ui.toolButtonEllipse,
         ui.toolButtonLine, ui.toolButtonArrow, ui.toolButtonErase, ui.toolButtonPenRed,
-        ui.toolButtonPenGreen, ui.toolButtonPenBlue, ui.toolButtonBrushRed,
-        ui.toolButtonBrushBlue, ui.toolButtonBrushGreen, ui.toolButtonBrushNone};
+        ui.toolButtonPenGreen, ui.toolButtonPenBlue, ui.toolButtonBrushRed, ui.toolButtonBrushBlue,
+        ui.toolButtonBrushGreen, ui.toolButtonBrushNone};
     for (const QToolButton* button : choices)
         connect(button, &QToolButton::clicked, this, &RedLineSettingsWidget::changeSettings);
     connect(ui.toolButtonUndo, &QToolButton::clicked, this, &RedLineSettingsWidget::onUndoClicked);

@@ -10,7 +10,7 @@
 namespace xqtgl {
 class xQGLView;
 class xQGLWidget;
-}
+} // namespace xqtgl
 
 // The popup in which the user picks how new redlining marks are drawn: the drawing mode
 // (rectangle, ellipse, line, arrow, freehand, erase; never text), the pen colour and width and

@@ -8,8 +8,8 @@ SaveProjectWidget::SaveProjectWidget(QWidget* parent, Qt::WindowFlags flags)
     ui.setupUi(this);
     ui.frame->setStyleSheet(themeControlStyle(false));
     connect(ui.toolButtonSave, &QToolButton::clicked, this, &SaveProjectWidget::saveProject);
-    connect(ui.toolButtonDoNotSave, &QToolButton::clicked, this,
-        &SaveProjectWidget::doNotSaveProject);
+    connect(
+        ui.toolButtonDoNotSave, &QToolButton::clicked, this, &SaveProjectWidget::doNotSaveProject);
     connect(ui.toolButtonAbort, &QToolButton::clicked, this, &SaveProjectWidget::cancelSave);
 }
 

@@ -4,8 +4,8 @@
 #include <domainBim/domaingeometry.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
-#include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/scenegraph.h>
 #include <domainGeometry3D/surface.h>
 #include <navigator/navigatorproject.h>
@@ -171,12 +171,12 @@ private slots:
         bar->setValue(100);
         QWidget* viewport = page.ui.textBrowser->viewport();
         QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(50, 100));
-        QMouseEvent move(QEvent::MouseMove, QPoint(50, 60), Qt::LeftButton, Qt::LeftButton,
-            Qt::NoModifier);
+        QMouseEvent move(
+            QEvent::MouseMove, QPoint(50, 60), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &move);
         QCOMPARE(bar->value(), 140);
-        QMouseEvent back(QEvent::MouseMove, QPoint(50, 90), Qt::LeftButton, Qt::LeftButton,
-            Qt::NoModifier);
+        QMouseEvent back(
+            QEvent::MouseMove, QPoint(50, 90), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QCoreApplication::sendEvent(viewport, &back);
         QCOMPARE(bar->value(), 110);
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(50, 90));

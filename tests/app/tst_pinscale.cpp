@@ -49,10 +49,10 @@ private slots:
         QStyleOptionSpinBox option;
         option.initFrom(spinBox);
         option.subControls = QStyle::SC_SpinBoxUp | QStyle::SC_SpinBoxDown;
-        const QPoint up = spinBox->style()
-                              ->subControlRect(QStyle::CC_SpinBox, &option,
-                                  QStyle::SC_SpinBoxUp, spinBox)
-                              .center();
+        const QPoint up
+            = spinBox->style()
+                  ->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, spinBox)
+                  .center();
         QTest::mouseClick(spinBox, Qt::LeftButton, Qt::NoModifier, up);
         QCOMPARE(popup.ui.frameMain->styleSheet(), themeControlStyle(false));
 

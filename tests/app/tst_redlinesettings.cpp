@@ -31,8 +31,8 @@ struct RedliningFixture
 
     void makeRedliningViewpoint()
     {
-        QVERIFY(QMetaObject::invokeMethod(&view, "setAsRedliningVp", Qt::DirectConnection,
-            Q_ARG(xqtgl::xQGLView*, viewpoint)));
+        QVERIFY(QMetaObject::invokeMethod(
+            &view, "setAsRedliningVp", Qt::DirectConnection, Q_ARG(xqtgl::xQGLView*, viewpoint)));
     }
 
     xqtgl::xQGLWidgetHandlerRedlining* handler() const
@@ -100,8 +100,8 @@ private slots:
             << QStringList {"1 pt", "toolButtonRect"} << QColor(Qt::red) << 1.0 << none
             << int(RedliningSettings::Rect);
         QTest::newRow("green ellipses")
-            << QStringList {"toolButtonPenGreen", "toolButtonEllipse"} << QColor(Qt::green)
-            << 5.0 << none << int(RedliningSettings::Oval);
+            << QStringList {"toolButtonPenGreen", "toolButtonEllipse"} << QColor(Qt::green) << 5.0
+            << none << int(RedliningSettings::Oval);
         QTest::newRow("blue lines, 10 pt kept")
             << QStringList {"10 pt", "toolButtonLine", "toolButtonPenBlue"} << QColor(Qt::blue)
             << 10.0 << none << int(RedliningSettings::Line);
@@ -109,8 +109,8 @@ private slots:
             << QStringList {"toolButtonArrow", "toolButtonBrushGreen"} << QColor(Qt::red) << 5.0
             << QColor(Qt::green) << int(RedliningSettings::Arrow);
         QTest::newRow("red fill, then none")
-            << QStringList {"toolButtonBrushRed", "toolButtonBrushNone"} << QColor(Qt::red)
-            << 5.0 << none << int(RedliningSettings::Freehand);
+            << QStringList {"toolButtonBrushRed", "toolButtonBrushNone"} << QColor(Qt::red) << 5.0
+            << none << int(RedliningSettings::Freehand);
         QTest::newRow("erase, then freehand")
             << QStringList {"toolButtonErase", "toolButtonBrushBlue", "toolButtonDraw"}
             << QColor(Qt::red) << 5.0 << QColor(Qt::blue) << int(RedliningSettings::Freehand);
@@ -208,7 +208,8 @@ private slots:
     {
         RedliningFixture fixture;
         fixture.makeRedliningViewpoint();
-        auto* other = new xqtgl::xQGLView(QStringLiteral("B"), QStringLiteral("tester"), QDateTime());
+        auto* other
+            = new xqtgl::xQGLView(QStringLiteral("B"), QStringLiteral("tester"), QDateTime());
         fixture.model.addViewpoint(1, other);
         other->addRedliningItem(new xqtgl::RedliningLine(0, 0, 1, 1));
         QVERIFY(!fixture.panel.ui.toolButtonUndo->isEnabled());

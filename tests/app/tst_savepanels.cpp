@@ -95,8 +95,8 @@ private slots:
         panel.owner = &window;
         panel.ui.lineEditVpName->setText(text);
         panel.show();
-        QTest::mouseClick(save ? panel.ui.toolButtonSave : panel.ui.toolButtonCancel,
-            Qt::LeftButton);
+        QTest::mouseClick(
+            save ? panel.ui.toolButtonSave : panel.ui.toolButtonCancel, Qt::LeftButton);
         QVERIFY(!panel.isVisible());
         QCOMPARE(window.names, names);
         // The panel is closed before the owner acts on the name.
