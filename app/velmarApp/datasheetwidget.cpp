@@ -1,0 +1,121 @@
+#include "datasheetwidget.h"
+
+#include <basicGui/promptservice.h>
+#include <domainBim/domaingeometry.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/quickinfomodel.h>
+#include <navigator/navigatorproject.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QSet>
+#include <QTextStream>
+
+QPoint DataSheetWidget::s_lastPosition;
+bool DataSheetWidget::s_pressed = false;
+
+namespace {
+
+QString shortMessage(const QString& text)
+{
+    return QStringLiteral("<table cellspacing=\"30\" ><tr><td><font size=\"+2\">") + text
+        + QStringLiteral("</font></td></tr></table>");
+}
+
+} // namespace
+
+DataSheetWidget::DataSheetWidget(QWidget* parent, Qt::WindowFlags flags)
+    : QWidget(parent, flags)
+{
+    ui.setupUi(this);
+    ui.textBrowser->setStyleSheet(QStringLiteral("QFrame { background-color: white; }"));
+    connect(ui.textBrowser, &QTextBrowser::anchorClicked, this, &DataSheetWidget::openLink);
+    ui.textBrowser->viewport()->installEventFilter(this);
+}
+
+void DataSheetWidget::setProject(velmarCore::NavigatorProject* project)
+{
+    m_project = project;
+}
+
+void DataSheetWidget::clearGUI()
+{
+    ui.textBrowser->clear();
+}
+
+void DataSheetWidget::renderObjectInfo()
+{
+    ui.textBrowser->clear();
+    if (!m_project)
+        return;
+    domainGeometry3D::Project* geometry = m_project->getDomainGeometry()->getProject();
+    QSet<model::Element*> selected;
+    geometry->getSelectedObjects(selected);
+    QString page;
+    if (selected.isEmpty()) {
+        page = shortMessage(tr("No objects selected."));
+    } else if (selected.size() > MaxObjects) {
+        page = shortMessage(tr("More than %1 objects selected.").arg(MaxObjects));
+    } else if (m_templateText.isEmpty()) {
+        page = geometry->getPropertiesHtml(
+            selected.values(), MaxObjects, true, QString(), true, false, true);
+    } else {
+        QList<model::IContainerObject*> nodes;
+        for (model::Element* element : selected)
+            nodes << element;
+        page = geometry->getQuickInfoModel().renderTemplate(nodes, m_templateText);
+    }
+    ui.textBrowser->setHtml(page);
+}
+
+void DataSheetWidget::openLink(const QUrl& url)
+{
+    if (!m_project) {
+        basicGui::prompts().message(this, basicGui::IPromptService::Icon::Warning, tr("Open Link"),
+            tr("No project is set: the link cannot be opened."), QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
+    m_project->openLink(url.toString(), QString());
+}
+
+void DataSheetWidget::openQuickInfoTemplate(const QString& path)
+{
+    m_templateText.clear();
+    QFile file(path);
+    if (!file.exists() || !file.open(QIODevice::ReadOnly))
+        return;
+    QTextStream stream(&file);
+    m_templateText = stream.readAll();
+}
+
+bool DataSheetWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != ui.textBrowser->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::GraphicsSceneMouseMove:
+        QCoreApplication::processEvents();
+        return true;
+    case QEvent::MouseMove:
+        if (s_pressed) {
+            const QPoint position = static_cast<QMouseEvent*>(event)->pos();
+            QScrollBar* bar = ui.textBrowser->verticalScrollBar();
+            bar->setValue(bar->value() + s_lastPosition.y() - position.y());
+            s_lastPosition = position;
+            return true;
+        }
+        break;
+    case QEvent::MouseButtonPress:
+        s_lastPosition = static_cast<QMouseEvent*>(event)->pos();
+        s_pressed = true;
+        break;
+    case QEvent::MouseButtonRelease:
+        s_pressed = false;
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,30 @@
+#include "saveprojectwidget.h"
+
+#include "theme.h"
+
+SaveProjectWidget::SaveProjectWidget(QWidget* parent, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+    ui.setupUi(this);
+    ui.frame->setStyleSheet(themeControlStyle(false));
+    connect(ui.toolButtonSave, &QToolButton::clicked, this, &SaveProjectWidget::saveProject);
+    connect(
+        ui.toolButtonDoNotSave, &QToolButton::clicked, this, &SaveProjectWidget::doNotSaveProject);
+    connect(ui.toolButtonAbort, &QToolButton::clicked, this, &SaveProjectWidget::cancelSave);
+}
+
+void SaveProjectWidget::saveProject()
+{
+    accept();
+}
+
+void SaveProjectWidget::doNotSaveProject()
+{
+    reject();
+}
+
+void SaveProjectWidget::cancelSave()
+{
+    cancelled = true;
+    reject();
+}

@@ -1,0 +1,189 @@
+#include <velmarApp/datasheetwidget.h>
+
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/scenegraph.h>
+#include <domainGeometry3D/surface.h>
+#include <navigator/navigatorproject.h>
+
+#include <xqtgl/xqglwidget.h>
+
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+// A navigator with a geometry model "M" whose container "top" holds eleven triangles "s0" to
+// "s10", named like their identifiers.
+struct SelectionFixture
+{
+    velmarCore::NavigatorProject navigator;
+    xqtgl::xQGLWidget view;
+    QList<model::Element*> surfaces;
+
+    SelectionFixture()
+    {
+        navigator.setGLWidget(&view);
+        domainBim::DomainGeometry* domain = navigator.getDomainGeometry();
+        domainGeometry3D::Model* model
+            = domain->createModel(QStringLiteral("M"), true, QString(), QStringLiteral("top"));
+        domainGeometry3D::GeometricContainer* top
+            = domain->findContainer(model->getID(), QStringLiteral("top"));
+        for (int i = 0; i < 11; ++i) {
+            const QString name = QStringLiteral("s%1").arg(i);
+            auto* surface = new domainGeometry3D::Surface(top, name, name);
+            surface->setTriangles({geometry3D::Point(i, 0, 0), geometry3D::Point(i + 1, 0, 0),
+                                      geometry3D::Point(i, 1, 0)},
+                {0, 1, 2}, {}, 1e-5);
+            model->getRepository()->addObject(surface);
+            surfaces << surface;
+        }
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+    }
+    ~SelectionFixture()
+    {
+        navigator.setGLWidget(nullptr);
+        navigator.getDocumentModel()->clear();
+    }
+
+    void select(int count)
+    {
+        domainGeometry3D::Project* geometry = navigator.getDomainGeometry()->getProject();
+        geometry->setSelectedAll(false);
+        for (int i = 0; i < count; ++i)
+            geometry->setSelected(surfaces[i], true);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+    }
+};
+
+// Records the links handed to the navigator.
+class LinkRecorder : public model::ILinkHandler
+{
+public:
+    int handleLink(const QString& link) override
+    {
+        links << link;
+        return 1;
+    }
+    QStringList links;
+};
+
+} // namespace
+
+class TestDataSheet : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+
+    void rendersBySelectionSize_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("none") << 0 << "No objects selected.";
+        QTest::newRow("eleven") << 11 << "More than 10 objects selected.";
+        QTest::newRow("ten") << 10 << "s9";
+        QTest::newRow("one") << 1 << "s0";
+    }
+    void rendersBySelectionSize()
+    {
+        QFETCH(int, selected);
+        QFETCH(QString, expected);
+        SelectionFixture fixture;
+        DataSheetWidget page;
+        page.setProject(&fixture.navigator);
+        fixture.select(selected);
+        page.renderObjectInfo();
+        const QString text = page.ui.textBrowser->toPlainText();
+        QVERIFY2(text.contains(expected), qPrintable(text));
+        QCOMPARE(text.contains(QLatin1String("selected.")), selected == 0 || selected > 10);
+    }
+
+    void templateFillsThePageUntilAMissingFileDropsIt()
+    {
+        SelectionFixture fixture;
+        DataSheetWidget page;
+        page.setProject(&fixture.navigator);
+        fixture.select(1);
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("QuickInfo.html"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("<p>Quick info</p>");
+        file.close();
+        page.openQuickInfoTemplate(path);
+        QVERIFY(page.getTemplateText().startsWith(QStringLiteral("<p>Quick info")));
+        page.renderObjectInfo();
+        QVERIFY2(page.ui.textBrowser->toPlainText().startsWith(QStringLiteral("Quick info")),
+            qPrintable(page.ui.textBrowser->toPlainText()));
+        QVERIFY(!page.ui.textBrowser->toPlainText().contains(QLatin1String("s0")));
+
+        page.openQuickInfoTemplate(folder.filePath(QStringLiteral("missing.html")));
+        QVERIFY(page.getTemplateText().isEmpty());
+        // The page keeps its content until it renders again.
+        QVERIFY(page.ui.textBrowser->toPlainText().startsWith(QStringLiteral("Quick info")));
+        page.renderObjectInfo();
+        QVERIFY(!page.ui.textBrowser->toPlainText().contains(QLatin1String("Quick info")));
+        QVERIFY(page.ui.textBrowser->toPlainText().contains(QLatin1String("s0")));
+    }
+
+    void linksGoToTheNavigator()
+    {
+        SelectionFixture fixture;
+        LinkRecorder recorder;
+        fixture.navigator.addLinkHandler(&recorder);
+        DataSheetWidget page;
+        page.ui.textBrowser->setHtml(QStringLiteral("<a href=\"doc:42\">a</a>"));
+        {
+            testSupport::ScopedPrompts prompts;
+            prompts.enqueue(int(QMessageBox::Ok));
+            page.openLink(QUrl(QStringLiteral("doc:42")));
+            QCOMPARE(prompts.askedTitles(), QStringList {"Open Link"});
+        }
+        page.setProject(&fixture.navigator);
+        emit page.ui.textBrowser->anchorClicked(QUrl(QStringLiteral("doc:42")));
+        QCOMPARE(recorder.links, QStringList {"doc:42"});
+        QVERIFY(page.ui.textBrowser->source().isEmpty());
+        fixture.navigator.removeLinkHandler(&recorder);
+    }
+
+    void dragScrollsThePage()
+    {
+        DataSheetWidget page;
+        page.resize(300, 200);
+        QString lines;
+        for (int i = 0; i < 200; ++i)
+            lines += QStringLiteral("<p>line %1</p>").arg(i);
+        page.ui.textBrowser->setHtml(lines);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QScrollBar* bar = page.ui.textBrowser->verticalScrollBar();
+        bar->setValue(100);
+        QWidget* viewport = page.ui.textBrowser->viewport();
+        QTest::mousePress(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(50, 100));
+        QMouseEvent move(
+            QEvent::MouseMove, QPoint(50, 60), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &move);
+        QCOMPARE(bar->value(), 140);
+        QMouseEvent back(
+            QEvent::MouseMove, QPoint(50, 90), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(viewport, &back);
+        QCOMPARE(bar->value(), 110);
+        QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, QPoint(50, 90));
+        QCoreApplication::sendEvent(viewport, &move);
+        QCOMPARE(bar->value(), 110);
+    }
+};
+
+VELMAR_TEST(TestDataSheet)
+#include "tst_datasheet.moc"

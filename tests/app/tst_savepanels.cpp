@@ -1,0 +1,121 @@
+#include <velmarApp/saveprojectwidget.h>
+#include <velmarApp/saveviewpointwidget.h>
+
+#include <testSupport/testregistry.h>
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// Stands in for the main window: records every name handed to it and whether the panel was
+// still visible at that moment.
+class NameReceiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    QStringList names;
+    QList<bool> panelVisible;
+    QWidget* panel = nullptr;
+
+public slots:
+    void saveViewpointByName(QString name)
+    {
+        names << name;
+        panelVisible << panel->isVisible();
+    }
+};
+
+} // namespace
+
+class TestSavePanels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The answers, the second one after the owner's reset of cancelled.
+    void saveProjectAnswers_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("save") << QStringList {"save"} << int(QDialog::Accepted) << false;
+        QTest::newRow("do not save")
+            << QStringList {"doNotSave"} << int(QDialog::Rejected) << false;
+        QTest::newRow("cancel") << QStringList {"cancel"} << int(QDialog::Rejected) << true;
+        QTest::newRow("escape") << QStringList {"escape"} << int(QDialog::Rejected) << false;
+        QTest::newRow("cancel, then escape")
+            << QStringList {"cancel", "escape"} << int(QDialog::Rejected) << false;
+        QTest::newRow("cancel, then save")
+            << QStringList {"cancel", "save"} << int(QDialog::Accepted) << false;
+    }
+    void saveProjectAnswers()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(int, result);
+        QFETCH(bool, cancelled);
+        SaveProjectWidget question(nullptr, Qt::FramelessWindowHint);
+        QSignalSpy finished(&question, &QDialog::finished);
+        for (const QString& answer : answers) {
+            question.cancelled = false;
+            question.open();
+            if (answer == QLatin1String("save"))
+                QTest::mouseClick(question.ui.toolButtonSave, Qt::LeftButton);
+            else if (answer == QLatin1String("doNotSave"))
+                QTest::mouseClick(question.ui.toolButtonDoNotSave, Qt::LeftButton);
+            else if (answer == QLatin1String("cancel"))
+                QTest::mouseClick(question.ui.toolButtonAbort, Qt::LeftButton);
+            else
+                QTest::keyClick(&question, Qt::Key_Escape);
+            QVERIFY(!question.isVisible());
+        }
+        QCOMPARE(finished.count(), answers.size());
+        QCOMPARE(finished.last().at(0).toInt(), result);
+        QCOMPARE(question.cancelled, cancelled);
+    }
+
+    void saveViewpointHandsTheNameOn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("save");
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("save") << "Level 2 east" << true << QStringList {"Level 2 east"};
+        QTest::newRow("save an empty name") << "" << true << QStringList {""};
+        QTest::newRow("cancel") << "Level 2 east" << false << QStringList();
+    }
+    void saveViewpointHandsTheNameOn()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, save);
+        QFETCH(QStringList, names);
+        SaveViewpointWidget panel(nullptr, Qt::FramelessWindowHint);
+        NameReceiver window;
+        window.panel = &panel;
+        panel.owner = &window;
+        panel.ui.lineEditVpName->setText(text);
+        panel.show();
+        QTest::mouseClick(
+            save ? panel.ui.toolButtonSave : panel.ui.toolButtonCancel, Qt::LeftButton);
+        QVERIFY(!panel.isVisible());
+        QCOMPARE(window.names, names);
+        // The panel is closed before the owner acts on the name.
+        QCOMPARE(window.panelVisible, QVector<bool>(names.size(), false).toList());
+        QCOMPARE(panel.ui.lineEditVpName->text(), text);
+    }
+
+    void saveViewpointWithoutOwnerOnlyHides()
+    {
+        SaveViewpointWidget panel;
+        {
+            NameReceiver gone;
+            panel.owner = &gone;
+        }
+        panel.show();
+        QTest::mouseClick(panel.ui.toolButtonSave, Qt::LeftButton);
+        QVERIFY(!panel.isVisible());
+    }
+};
+
+VELMAR_TEST(TestSavePanels)
+#include "tst_savepanels.moc"
