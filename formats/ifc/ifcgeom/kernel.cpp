@@ -487,8 +487,68 @@ bool Kernel::subtractOpenings(const std::vector<IfcEntity*>& openings, const Sha
     return true;
 }
 
-std::unique_ptr<BRepElement> Kernel::convertProduct(const IfcEntity* representation, const IfcEntity* product)
+void Kernel::setSweptDiskSolidMode(int option, bool value)
 {
+    if (option == 0)
+        sweptDiskSolidMode_ = value;
+}
+
+namespace {
+
+// An item the importer meshes without the kernel.
+bool directlyTessellable(const IfcEntity* item, const IfcEntity* product)
+{
+    if (item->is(Type::IfcFacetedBrep) || item->is(Type::IfcShellBasedSurfaceModel)
+        || item->is(Type::IfcFaceBasedSurfaceModel) || item->is(Type::IfcTriangulatedFaceSet)
+        || item->is(Type::IfcPolygonalFaceSet))
+        return true;
+    return item->is(Type::IfcSweptDiskSolid) && product->is(Type::IfcReinforcingBar)
+           && item->getEntity("Directrix")->is(Type::IfcPolyline);
+}
+
+bool tessellatedDirectly(const std::vector<IfcEntity*>& items, bool openingsPrevent, const IfcEntity* product)
+{
+    for (const IfcEntity* item : items) {
+        if (openingsPrevent)
+            return false;
+        if (item->is(Type::IfcBoundingBox) || item->is(Type::IfcCurve))
+            continue;
+        if (item->is(Type::IfcMappedItem)) {
+            const IfcEntity* mapped = item->getEntity("MappingSource")->getEntity("MappedRepresentation");
+            for (const IfcEntity* inner : mapped->getEntities("Items")) {
+                if (!directlyTessellable(inner, product))
+                    return false;
+            }
+            continue;
+        }
+        if (!directlyTessellable(item, product))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<BRepElement> Kernel::create_brep_for_representation_and_product(IteratorSettings settings,
+                                                                                 const IfcEntity* representation,
+                                                                                 const IfcEntity* product)
+{
+    setSettings(settings.word());
+    if (!representation || !product)
+        return nullptr;
+    const bool subtract = !settings.get(IteratorSettings::DisableOpeningSubtractions);
+    std::vector<IfcEntity*> representationItems;
+    bool bypass = false;
+    guarded(representation, [&] {
+        representationItems = representation->getEntities("Items");
+        bypass = tessellatedDirectly(representationItems, subtract && !findOpenings(product).empty(), product);
+    });
+    if (bypass) {
+        Logger::message(Logger::Notice, "Shape Representation can be tesselated directly!", representation);
+        return nullptr;
+    }
+    Logger::message(Logger::Notice, "Convert representation with " + std::to_string(representationItems.size()) + " shapes ...",
+                    representation);
     ShapeItems items;
     if (!convertRepresentation(representation, items)) {
         Logger::message(Logger::Notice, "Conversion failed");
@@ -520,13 +580,19 @@ std::unique_ptr<BRepElement> Kernel::convertProduct(const IfcEntity* representat
         Logger::message(Logger::Error, "Failed to convert ObjectPlacement");
         element->placement = gp_Trsf();
     }
-    const std::vector<IfcEntity*> openings =
-        (settings_ & IteratorSettings::DisableOpeningSubtractions) ? std::vector<IfcEntity*>() : findOpenings(product);
+    const std::vector<IfcEntity*> openings = subtract ? findOpenings(product) : std::vector<IfcEntity*>();
     if (!openings.empty()) {
         Logger::message(Logger::Notice, "Subtracting openings for product " + element->info.name + " {"
                                             + element->info.guid + "} ...");
-        if (!subtractOpenings(openings, items, element->placement, (settings_ & IteratorSettings::FasterBooleans) != 0, element->items))
-            element->items.clear();
+        try {
+            if (!settings.get(IteratorSettings::FasterBooleans)
+                || !subtractOpenings(openings, items, element->placement, true, element->items)) {
+                element->items.clear();
+                subtractOpenings(openings, items, element->placement, false, element->items);
+            }
+        } catch (...) {
+            Logger::message(Logger::Error, "Caught exception: Error processing openings for:", product);
+        }
     }
     if (element->items.empty())
         element->items = items;

@@ -273,8 +273,18 @@ TopoDS_Shape Kernel::shape(const IfcEntity* item)
         const IfcEntity* position = optionalEntity(item, "Position");
         return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
     }
-    if (item->is(Type::IfcBooleanResult))
-        return booleanResult(item);
+    if (item->is(Type::IfcBooleanResult)) {
+        TopoDS_Shape result;
+        if (!convertBooleanResult(item, result))
+            fail(item, "The boolean result could not be converted");
+        return result;
+    }
+    if (item->is(Type::IfcSweptDiskSolid)) {
+        TopoDS_Shape result;
+        if (!convertSweptDiskSolid(item, result))
+            fail(item, "The swept disk could not be converted");
+        return result;
+    }
     if (item->is(Type::IfcHalfSpaceSolid))
         return halfSpace(item);
     if (item->is(Type::IfcCsgSolid))
@@ -372,33 +382,6 @@ TopoDS_Shape Kernel::halfSpace(const IfcEntity* item)
     if (!common.IsDone() || common.HasErrors())
         fail(item, "The half-space could not be bounded");
     return common.Shape();
-}
-
-TopoDS_Shape Kernel::booleanResult(const IfcEntity* item)
-{
-    const TopoDS_Shape first = shape(item->getEntity("FirstOperand"));
-    const TopoDS_Shape second = shape(item->getEntity("SecondOperand"));
-    const std::string op = item->getEnum("Operator");
-    std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
-    if (op == "DIFFERENCE")
-        operation = std::make_unique<BRepAlgoAPI_Cut>();
-    else if (op == "UNION")
-        operation = std::make_unique<BRepAlgoAPI_Fuse>();
-    else if (op == "INTERSECTION")
-        operation = std::make_unique<BRepAlgoAPI_Common>();
-    else
-        fail(item, "Unknown boolean operator " + op);
-    TopTools_ListOfShape arguments;
-    arguments.Append(first);
-    TopTools_ListOfShape tools;
-    tools.Append(second);
-    operation->SetArguments(arguments);
-    operation->SetTools(tools);
-    operation->SetFuzzyValue(precision_ / lengthUnit_);
-    operation->Build();
-    if (!operation->IsDone() || operation->HasErrors())
-        fail(item, "The boolean operation failed");
-    return operation->Shape();
 }
 
 TopoDS_Shape Kernel::faces(const std::vector<IfcEntity*>& faces, bool makeSolids)
