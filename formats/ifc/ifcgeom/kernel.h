@@ -69,14 +69,19 @@ public:
     // Every item of an IfcRepresentation; false when none could be converted.
     bool convertRepresentation(const IfcParse::IfcEntity* representation, ShapeItems& result);
 
-    // The openings that void the product (an IfcElement other than an opening) and those of the
-    // elements it is aggregated into.
+    // The IfcRelVoidsElement relations of the product (an IfcElement other than an opening) and
+    // those of the elements it is aggregated into.
     std::vector<IfcParse::IfcEntity*> findOpenings(const IfcParse::IfcEntity* product);
-    // Cuts the openings from the items, each placed by its own placement relative to the
-    // product's; the results are placed in the product's coordinates. An opening that cannot be
-    // subtracted is logged and left out. allAtOnce cuts every opening in one operation.
-    bool subtractOpenings(const std::vector<IfcParse::IfcEntity*>& openings, const ShapeItems& items,
-                          const gp_Trsf& productPlacement, bool allAtOnce, ShapeItems& result);
+    // Cut the openings of the relations from the product's items, one opening at a time, each
+    // placed relative to the product's placement; the results, in the product's coordinates, are
+    // appended to result. An opening that cannot be cut from an item is logged and left out.
+    // False when no opening has any geometry.
+    bool convert_openings(const IfcParse::IfcEntity* product, const std::vector<IfcParse::IfcEntity*>& openings,
+                          const ShapeItems& items, const gp_Trsf& productPlacement, ShapeItems& result);
+    // The same with all openings cut from each item at once; false as soon as one cut fails,
+    // with the items cut so far already appended.
+    bool convert_openings_fast(const IfcParse::IfcEntity* product, const std::vector<IfcParse::IfcEntity*>& openings,
+                               const ShapeItems& items, const gp_Trsf& productPlacement, ShapeItems& result);
 
     // The product's representation converted with the settings, its openings subtracted unless
     // the settings disable it. Null when the importer can mesh every item itself (face sets,
@@ -140,6 +145,8 @@ private:
     TopoDS_Shape parameterizedProfile(const IfcParse::IfcEntity* profile);
     TopoDS_Shape shape(const IfcParse::IfcEntity* item);
     TopoDS_Shape halfSpace(const IfcParse::IfcEntity* item);
+    ShapeItems openingShapes(const std::vector<IfcParse::IfcEntity*>& openings, const gp_Trsf& productPlacement);
+    TopoDS_Shape solidFromLooseFaces(const TopoDS_Shape& shape);
     bool booleanOperand(const IfcParse::IfcEntity* operand, bool first, bool halfSpace, TopoDS_Shape& result);
     // Precision in the file's length unit.
     double precision() const { return precision_ / lengthUnit_; }
@@ -156,6 +163,9 @@ private:
     int depth_ = 0;
     bool sweptDiskSolidMode_ = false;
 };
+
+// Whether the transformation keeps angles (a rotation, a mirroring, a uniform scale).
+bool isUniform(const gp_GTrsf& transformation);
 
 // The shape moved by a transformation; a non-uniform one turns the shape's geometry into
 // B-splines. May throw Standard_Failure.

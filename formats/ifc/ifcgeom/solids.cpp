@@ -294,13 +294,8 @@ bool Kernel::booleanOperand(const IfcEntity* operand, bool first, bool halfSpace
             Logger::message(Logger::Notice, "Operand1 is ST_SHAPE, convert ...", operand);
         if (!convertShape(operand, result))
             return false;
-        if (!halfSpace && looseFaces(result)) {
-            TopoDS_Shape solid;
-            if (create_solid_from_compound(result, solid)) {
-                ShapeFix_ShapeTolerance().SetTolerance(solid, precision());
-                result = solid;
-            }
-        }
+        if (!halfSpace)
+            result = solidFromLooseFaces(result);
     } else {
         Logger::message(Logger::Error, "Invalid representation item for boolean operation", operand);
         return false;
@@ -353,6 +348,15 @@ bool Kernel::convertBooleanResult(const IfcEntity* item, TopoDS_Shape& result)
         result = a;
     }
     return true;
+}
+
+TopoDS_Shape Kernel::solidFromLooseFaces(const TopoDS_Shape& shape)
+{
+    TopoDS_Shape solid;
+    if (!looseFaces(shape) || !create_solid_from_compound(shape, solid))
+        return shape;
+    ShapeFix_ShapeTolerance().SetTolerance(solid, precision());
+    return solid;
 }
 
 bool Kernel::create_solid_from_compound(const TopoDS_Shape& compound, TopoDS_Shape& result)

@@ -9,12 +9,15 @@
 #include <testSupport/testsupport.h>
 
 #include <BRepBndLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopoDS_CompSolid.hxx>
 
 #include <QtTest>
 
@@ -153,7 +156,8 @@ QByteArray closedShell(double x, int firstId, int& shellId)
 }
 
 // A wall 5 x 0.2 x 3 placed at (100, 0, 0) with two openings 1 x 2 through it, each placed
-// relative to the wall; #40 is a part aggregated into the wall with the wall's own shape.
+// relative to the wall; #40 is a part aggregated into the wall with the wall's own shape; #50 the
+// same wall with an opening that has no shape.
 const QByteArray wallWithOpenings =
     "#10=IFCCARTESIANPOINT((2.5,0.1));\n#11=IFCAXIS2PLACEMENT2D(#10,$);\n"
     "#12=IFCRECTANGLEPROFILEDEF(.AREA.,$,#11,5.,0.2);\n#13=IFCEXTRUDEDAREASOLID(#12,$,#2,3.);\n"
@@ -166,7 +170,9 @@ const QByteArray wallWithOpenings =
     "#28=IFCOPENINGELEMENT('0op1',$,'O1',$,$,#27,#24,$,$);\n#29=IFCRELVOIDSELEMENT('0rv1',$,$,$,#19,#28);\n"
     "#30=IFCCARTESIANPOINT((3.,0.,0.5));\n#31=IFCAXIS2PLACEMENT3D(#30,$,$);\n#32=IFCLOCALPLACEMENT(#18,#31);\n"
     "#33=IFCOPENINGELEMENT('0op2',$,'O2',$,$,#32,#24,$,$);\n#34=IFCRELVOIDSELEMENT('0rv2',$,$,$,#19,#33);\n"
-    "#40=IFCWALL('0part',$,'Part',$,$,#18,#15,$,$);\n#41=IFCRELAGGREGATES('0agg',$,$,$,#19,(#40));\n";
+    "#40=IFCWALL('0part',$,'Part',$,$,#18,#15,$,$);\n#41=IFCRELAGGREGATES('0agg',$,$,$,#19,(#40));\n"
+    "#50=IFCWALL('0bare',$,'Bare',$,$,#18,#15,$,$);\n#51=IFCOPENINGELEMENT('0op3',$,'O3',$,$,#27,$,$,$);\n"
+    "#52=IFCRELVOIDSELEMENT('0rv3',$,$,$,#50,#51);\n";
 
 } // namespace
 
@@ -203,6 +209,7 @@ private slots:
     void booleanFailures_data();
     void booleanFailures();
     void booleanOperationCodes();
+    void openingsOfCompSolids();
     void solidsFromFaces();
     void placements();
     void unconvertibleItems_data();
@@ -559,6 +566,8 @@ void TestIfcGeomKernel::openings_data()
     QTest::newRow("disabled") << 19u << int(IteratorSettings::DisableOpeningSubtractions) << 3.0;
     QTest::newRow("openings of the aggregation parent") << 40u << 0 << cut;
     QTest::newRow("an opening is not voided") << 28u << 0 << 0.8;
+    QTest::newRow("opening without shape") << 50u << 0 << 3.0;
+    QTest::newRow("opening without shape, all at once") << 50u << int(IteratorSettings::FasterBooleans) << 3.0;
 }
 
 void TestIfcGeomKernel::openings()
@@ -835,6 +844,33 @@ void TestIfcGeomKernel::solidsFromFaces()
     one.Append(faces.First());
     QVERIFY(!kernel.create_solid_from_faces(one, result));
     QVERIFY(QString::fromStdString(Logger::log()).contains(QStringLiteral("[Warning] Failed to sew faceset")));
+}
+
+void TestIfcGeomKernel::openingsOfCompSolids()
+{
+    Fixture fixture(wallWithOpenings);
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    const IfcParse::IfcEntity* wall = fixture.entity(19);
+    gp_Trsf placement;
+    QVERIFY(kernel.convertPlacement(fixture.entity(18), placement));
+    // One solid wholly inside the first opening, one beside both, one across the second.
+    TopoDS_CompSolid parts;
+    BRep_Builder builder;
+    builder.MakeCompSolid(parts);
+    builder.Add(parts, BRepPrimAPI_MakeBox(gp_Pnt(1.2, 0, 0.8), 0.5, 0.2, 1.0).Solid());
+    builder.Add(parts, BRepPrimAPI_MakeBox(gp_Pnt(4.5, 0, 0), 0.5, 0.2, 3.0).Solid());
+    builder.Add(parts, BRepPrimAPI_MakeBox(gp_Pnt(3.0, 0, 0), 1.0, 0.2, 3.0).Solid());
+    const ShapeItems items{{parts, gp_GTrsf(), nullptr}};
+    ShapeItems result;
+    QVERIFY(kernel.convert_openings(wall, kernel.findOpenings(wall), items, placement, result));
+    QCOMPARE(result.size(), size_t(1));
+    QVERIFY2(std::abs(volume(result) - (0.1 + 0.3 + 0.6 - 0.4)) < 1e-6, qPrintable(QString::number(volume(result))));
+    // The second opening splits the third solid into a part below and a part above it.
+    QCOMPARE(count(result, TopAbs_SOLID), 4);
+    // The inner solid cannot be cut by either opening: the first empties it, the second misses it.
+    const QString log = QString::fromStdString(Logger::log());
+    QVERIFY2(log.count(QStringLiteral("[Error] convert_openings: Failed to process subtraction:\n#19=")) >= 1, qPrintable(log));
 }
 
 void TestIfcGeomKernel::placements()
