@@ -152,7 +152,7 @@ private:
     double precision() const { return precision_ / lengthUnit_; }
     TopoDS_Shape faces(const std::vector<IfcParse::IfcEntity*>& faces, bool makeSolids);
     TopoDS_Shape tessellatedFaceSet(const IfcParse::IfcEntity* item);
-    TopoDS_Shape sewn(const std::vector<TopoDS_Shape>& faces, bool makeSolids) const;
+    TopoDS_Shape sewn(const std::vector<TopoDS_Shape>& faces, bool makeSolids);
     void items(const IfcParse::IfcEntity* item, ShapeItems& result);
 
     double lengthUnit_ = 1.0;

@@ -26,9 +26,7 @@
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
-#include <BRep_Tool.hxx>
 #include <BRepAdaptor_Surface.hxx>
-#include <ShapeFix_Solid.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -457,10 +455,19 @@ TopoDS_Shape Kernel::tessellatedFaceSet(const IfcEntity* item)
     return sewn(built, closed || (settings_ & IteratorSettings::SewShells) != 0);
 }
 
-TopoDS_Shape Kernel::sewn(const std::vector<TopoDS_Shape>& faces, bool makeSolids) const
+TopoDS_Shape Kernel::sewn(const std::vector<TopoDS_Shape>& faces, bool makeSolids)
 {
     if (faces.empty())
         throw IfcParse::IfcException("No face could be built");
+    if (makeSolids) {
+        TopTools_ListOfShape list;
+        for (const TopoDS_Shape& f : faces)
+            list.Append(f);
+        TopoDS_Shape solids;
+        if (!create_solid_from_faces(list, solids))
+            throw IfcParse::IfcException("The faces could not be sewn into solids");
+        return solids;
+    }
     BRepBuilderAPI_Sewing sewing(tolerance_);
     for (const TopoDS_Shape& f : faces)
         sewing.Add(f);
@@ -469,16 +476,8 @@ TopoDS_Shape Kernel::sewn(const std::vector<TopoDS_Shape>& faces, bool makeSolid
     if (sewnShape.IsNull())
         throw IfcParse::IfcException("The faces could not be sewn");
     std::vector<TopoDS_Shape> parts;
-    for (TopExp_Explorer shells(sewnShape, TopAbs_SHELL); shells.More(); shells.Next()) {
-        const TopoDS_Shell& shell = TopoDS::Shell(shells.Current());
-        if (makeSolids && BRep_Tool::IsClosed(shell)) {
-            ShapeFix_Solid fix;
-            const TopoDS_Solid solid = fix.SolidFromShell(shell);
-            parts.push_back(solid.IsNull() ? TopoDS_Shape(shell) : TopoDS_Shape(solid));
-        } else {
-            parts.push_back(shell);
-        }
-    }
+    for (TopExp_Explorer shells(sewnShape, TopAbs_SHELL); shells.More(); shells.Next())
+        parts.push_back(shells.Current());
     for (TopExp_Explorer loose(sewnShape, TopAbs_FACE, TopAbs_SHELL); loose.More(); loose.Next())
         parts.push_back(loose.Current());
     return compoundOf(parts);
