@@ -29,23 +29,6 @@ namespace {
 
 constexpr int maximumDepth = 64;
 
-// Runs a conversion, turning what it throws into an error line about the entity.
-template<typename Convert>
-bool guarded(const IfcEntity* entity, Convert convert)
-{
-    try {
-        convert();
-        return true;
-    } catch (const IfcException& e) {
-        Logger::message(Logger::Error, e.what(), entity);
-    } catch (const Standard_Failure& e) {
-        Logger::message(Logger::Error, std::string("Geometry failure: ") + e.GetMessageString(), entity);
-    } catch (const std::exception& e) {
-        Logger::message(Logger::Error, e.what(), entity);
-    }
-    return false;
-}
-
 double prefixFactor(const IfcEntity* unit)
 {
     if (!unit->isSet("Prefix"))

@@ -20,7 +20,7 @@ class IfcFile;
 namespace IfcGeom {
 
 // Converts the geometry of IFC instances into OpenCascade shapes. Lengths come out in the file's
-// length unit, except for convertProduct, whose element is in metres.
+// length unit, except for create_brep_for_representation_and_product, whose element is in metres.
 //
 // Failure contract: every conversion answers false (or null) when the instance cannot be
 // converted, after an error line in the log (IfcParse::Logger) that names the instance. Neither
@@ -147,6 +147,8 @@ private:
     TopoDS_Shape halfSpace(const IfcParse::IfcEntity* item);
     ShapeItems openingShapes(const std::vector<IfcParse::IfcEntity*>& openings, const gp_Trsf& productPlacement);
     TopoDS_Shape solidFromLooseFaces(const TopoDS_Shape& shape);
+    bool sweptDiskSolid(const IfcParse::IfcEntity* item, TopoDS_Shape& result);
+    bool booleanResult(const IfcParse::IfcEntity* item, TopoDS_Shape& result);
     bool booleanOperand(const IfcParse::IfcEntity* operand, bool first, bool halfSpace, TopoDS_Shape& result);
     // Precision in the file's length unit.
     double precision() const { return precision_ / lengthUnit_; }

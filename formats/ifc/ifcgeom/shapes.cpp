@@ -273,13 +273,13 @@ TopoDS_Shape Kernel::shape(const IfcEntity* item)
     }
     if (item->is(Type::IfcBooleanResult)) {
         TopoDS_Shape result;
-        if (!convertBooleanResult(item, result))
+        if (!booleanResult(item, result))
             fail(item, "The boolean result could not be converted");
         return result;
     }
     if (item->is(Type::IfcSweptDiskSolid)) {
         TopoDS_Shape result;
-        if (!convertSweptDiskSolid(item, result))
+        if (!sweptDiskSolid(item, result))
             fail(item, "The swept disk could not be converted");
         return result;
     }

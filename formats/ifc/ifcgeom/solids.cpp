@@ -180,6 +180,12 @@ bool fittedHalfSpace(const TopoDS_Shape& shape, const TopoDS_Shape& halfSpace, T
 
 bool Kernel::convertSweptDiskSolid(const IfcEntity* item, TopoDS_Shape& result)
 {
+    bool converted = false;
+    return guarded(item, [&] { converted = sweptDiskSolid(item, result); }) && converted;
+}
+
+bool Kernel::sweptDiskSolid(const IfcEntity* item, TopoDS_Shape& result)
+{
     const double radius = item->getDouble("Radius");
     bool hollow = item->isSet("InnerRadius");
     const double innerRadius = hollow ? item->getDouble("InnerRadius") : 0.0;
@@ -306,6 +312,12 @@ bool Kernel::booleanOperand(const IfcEntity* operand, bool first, bool halfSpace
 }
 
 bool Kernel::convertBooleanResult(const IfcEntity* item, TopoDS_Shape& result)
+{
+    bool converted = false;
+    return guarded(item, [&] { converted = booleanResult(item, result); }) && converted;
+}
+
+bool Kernel::booleanResult(const IfcEntity* item, TopoDS_Shape& result)
 {
     Logger::message(Logger::Notice, "Convert IfcBooleanResult ...", item);
     const IfcEntity* first = item->getEntity("FirstOperand");
