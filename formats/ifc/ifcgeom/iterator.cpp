@@ -114,7 +114,10 @@ template<typename P>
 std::unique_ptr<TriangulationElement<P>> Iterator<P>::convert(const IfcEntity* product)
 {
     Logger::setCurrentProduct(product);
-    const std::unique_ptr<BRepElement> element = kernel_.convertProduct(Kernel::bodyRepresentation(product), product);
+    kernel_.setSweptDiskSolidMode(0, product->is(Type::IfcReinforcingBar)
+                                         && settings_.get(IteratorSettings::SimplifyReinforcingBar));
+    const std::unique_ptr<BRepElement> element =
+        kernel_.create_brep_for_representation_and_product(settings_, Kernel::bodyRepresentation(product), product);
     std::unique_ptr<TriangulationElement<P>> result;
     if (element)
         result = std::make_unique<TriangulationElement<P>>(element->info, placementMatrix(element->placement),

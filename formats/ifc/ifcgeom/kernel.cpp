@@ -7,11 +7,9 @@
 #include <ifcparse/ifcfile.h>
 #include <ifcparse/logger.h>
 
-#include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_GTransform.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Standard_Failure.hxx>
-#include <TopTools_ListOfShape.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Mat.hxx>
 
@@ -30,23 +28,6 @@ using namespace readers;
 namespace {
 
 constexpr int maximumDepth = 64;
-
-// Runs a conversion, turning what it throws into an error line about the entity.
-template<typename Convert>
-bool guarded(const IfcEntity* entity, Convert convert)
-{
-    try {
-        convert();
-        return true;
-    } catch (const IfcException& e) {
-        Logger::message(Logger::Error, e.what(), entity);
-    } catch (const Standard_Failure& e) {
-        Logger::message(Logger::Error, std::string("Geometry failure: ") + e.GetMessageString(), entity);
-    } catch (const std::exception& e) {
-        Logger::message(Logger::Error, e.what(), entity);
-    }
-    return false;
-}
 
 double prefixFactor(const IfcEntity* unit)
 {
@@ -106,24 +87,42 @@ gp_GTrsf toGTrsf(const gp_Trsf& trsf)
 
 } // namespace
 
-TopoDS_Shape transformed(const TopoDS_Shape& shape, const gp_GTrsf& transformation)
+namespace {
+
+// The linear part; Value() includes the scale that a transformation made from a gp_Trsf keeps
+// apart.
+gp_Mat linearPart(const gp_GTrsf& transformation)
 {
-    // Value() includes the scale that a transformation made from a gp_Trsf keeps apart.
     gp_Mat m;
     for (int r = 1; r <= 3; ++r) {
         for (int c = 1; c <= 3; ++c)
             m.SetValue(r, c, transformation.Value(r, c));
     }
+    return m;
+}
+
+} // namespace
+
+bool isUniform(const gp_GTrsf& transformation)
+{
+    const gp_Mat m = linearPart(transformation);
     const gp_Mat product = m.Transposed() * m;
     const double scale2 = product(1, 1);
-    bool conformal = scale2 > 1e-24;
-    for (int r = 1; r <= 3 && conformal; ++r) {
+    if (!(scale2 > 1e-24))
+        return false;
+    for (int r = 1; r <= 3; ++r) {
         for (int c = 1; c <= 3; ++c) {
             if (std::abs(product(r, c) - (r == c ? scale2 : 0.0)) > 1e-9 * scale2)
-                conformal = false;
+                return false;
         }
     }
-    if (conformal) {
+    return true;
+}
+
+TopoDS_Shape transformed(const TopoDS_Shape& shape, const gp_GTrsf& transformation)
+{
+    if (isUniform(transformation)) {
+        const gp_Mat m = linearPart(transformation);
         gp_Trsf trsf;
         trsf.SetValues(m(1, 1), m(1, 2), m(1, 3), transformation.Value(1, 4), m(2, 1), m(2, 2), m(2, 3),
                        transformation.Value(2, 4), m(3, 1), m(3, 2), m(3, 3), transformation.Value(3, 4));
@@ -425,8 +424,8 @@ std::vector<IfcEntity*> Kernel::findOpenings(const IfcEntity* product)
         std::set<const IfcEntity*> visited;
         for (const IfcEntity* element = product; element && visited.insert(element).second;) {
             if (element->is(Type::IfcElement)) {
-                for (const IfcEntity* voids : element->getInverse("HasOpenings"))
-                    openings.push_back(voids->getEntity("RelatedOpeningElement"));
+                for (IfcEntity* voids : element->getInverse("HasOpenings"))
+                    openings.push_back(voids);
             }
             const std::vector<IfcEntity*> parents = element->getInverse("Decomposes");
             element = parents.empty() ? nullptr : parents.front()->getEntity("RelatingObject");
@@ -435,60 +434,68 @@ std::vector<IfcEntity*> Kernel::findOpenings(const IfcEntity* product)
     return openings;
 }
 
-bool Kernel::subtractOpenings(const std::vector<IfcEntity*>& openings, const ShapeItems& items,
-                              const gp_Trsf& productPlacement, bool allAtOnce, ShapeItems& result)
+void Kernel::setSweptDiskSolidMode(int option, bool value)
 {
-    const gp_Trsf toProduct = productPlacement.Inverted();
-    TopTools_ListOfShape tools;
-    for (const IfcEntity* opening : openings) {
-        guarded(opening, [&] {
-            const IfcEntity* representation = bodyRepresentation(opening);
-            ShapeItems shapes;
-            if (!representation || !convertRepresentation(representation, shapes))
-                fail(opening, "The opening has no geometry to subtract");
-            const gp_Trsf relative = toProduct * placement(optionalEntity(opening, "ObjectPlacement"));
-            for (const ShapeItem& s : shapes)
-                tools.Append(transformed(s.shape, toGTrsf(relative).Multiplied(s.placement)));
-        });
-    }
-    const double fuzzy = precision_ / lengthUnit_;
-    for (const ShapeItem& item : items) {
-        ShapeItem cut{item.shape, gp_GTrsf(), item.style};
-        const bool done = guarded(nullptr, [&] {
-            cut.shape = transformed(item.shape, item.placement);
-            const auto subtract = [&](const TopTools_ListOfShape& with) {
-                TopTools_ListOfShape arguments;
-                arguments.Append(cut.shape);
-                BRepAlgoAPI_Cut operation;
-                operation.SetArguments(arguments);
-                operation.SetTools(with);
-                operation.SetFuzzyValue(fuzzy);
-                operation.Build();
-                if (!operation.IsDone() || operation.HasErrors() || operation.Shape().IsNull()) {
-                    Logger::message(Logger::Warning, "An opening could not be subtracted");
-                    return;
-                }
-                cut.shape = operation.Shape();
-            };
-            if (allAtOnce) {
-                subtract(tools);
-            } else {
-                for (const TopoDS_Shape& tool : tools) {
-                    TopTools_ListOfShape one;
-                    one.Append(tool);
-                    subtract(one);
-                }
-            }
-        });
-        if (!done)
+    if (option == 0)
+        sweptDiskSolidMode_ = value;
+}
+
+namespace {
+
+// An item the importer meshes without the kernel.
+bool directlyTessellable(const IfcEntity* item, const IfcEntity* product)
+{
+    if (item->is(Type::IfcFacetedBrep) || item->is(Type::IfcShellBasedSurfaceModel)
+        || item->is(Type::IfcFaceBasedSurfaceModel) || item->is(Type::IfcTriangulatedFaceSet)
+        || item->is(Type::IfcPolygonalFaceSet))
+        return true;
+    return item->is(Type::IfcSweptDiskSolid) && product->is(Type::IfcReinforcingBar)
+           && item->getEntity("Directrix")->is(Type::IfcPolyline);
+}
+
+bool tessellatedDirectly(const std::vector<IfcEntity*>& items, bool openingsPrevent, const IfcEntity* product)
+{
+    for (const IfcEntity* item : items) {
+        if (openingsPrevent)
             return false;
-        result.push_back(std::move(cut));
+        if (item->is(Type::IfcBoundingBox) || item->is(Type::IfcCurve))
+            continue;
+        if (item->is(Type::IfcMappedItem)) {
+            const IfcEntity* mapped = item->getEntity("MappingSource")->getEntity("MappedRepresentation");
+            for (const IfcEntity* inner : mapped->getEntities("Items")) {
+                if (!directlyTessellable(inner, product))
+                    return false;
+            }
+            continue;
+        }
+        if (!directlyTessellable(item, product))
+            return false;
     }
     return true;
 }
 
-std::unique_ptr<BRepElement> Kernel::convertProduct(const IfcEntity* representation, const IfcEntity* product)
+} // namespace
+
+std::unique_ptr<BRepElement> Kernel::create_brep_for_representation_and_product(IteratorSettings settings,
+                                                                                 const IfcEntity* representation,
+                                                                                 const IfcEntity* product)
 {
+    setSettings(settings.word());
+    if (!representation || !product)
+        return nullptr;
+    const bool subtract = !settings.get(IteratorSettings::DisableOpeningSubtractions);
+    std::vector<IfcEntity*> representationItems;
+    bool bypass = false;
+    guarded(representation, [&] {
+        representationItems = representation->getEntities("Items");
+        bypass = tessellatedDirectly(representationItems, subtract && !findOpenings(product).empty(), product);
+    });
+    if (bypass) {
+        Logger::message(Logger::Notice, "Shape Representation can be tesselated directly!", representation);
+        return nullptr;
+    }
+    Logger::message(Logger::Notice, "Convert representation with " + std::to_string(representationItems.size()) + " shapes ...",
+                    representation);
     ShapeItems items;
     if (!convertRepresentation(representation, items)) {
         Logger::message(Logger::Notice, "Conversion failed");
@@ -520,13 +527,19 @@ std::unique_ptr<BRepElement> Kernel::convertProduct(const IfcEntity* representat
         Logger::message(Logger::Error, "Failed to convert ObjectPlacement");
         element->placement = gp_Trsf();
     }
-    const std::vector<IfcEntity*> openings =
-        (settings_ & IteratorSettings::DisableOpeningSubtractions) ? std::vector<IfcEntity*>() : findOpenings(product);
+    const std::vector<IfcEntity*> openings = subtract ? findOpenings(product) : std::vector<IfcEntity*>();
     if (!openings.empty()) {
         Logger::message(Logger::Notice, "Subtracting openings for product " + element->info.name + " {"
                                             + element->info.guid + "} ...");
-        if (!subtractOpenings(openings, items, element->placement, (settings_ & IteratorSettings::FasterBooleans) != 0, element->items))
-            element->items.clear();
+        try {
+            if (!settings.get(IteratorSettings::FasterBooleans)
+                || !convert_openings_fast(product, openings, items, element->placement, element->items)) {
+                element->items.clear();
+                convert_openings(product, openings, items, element->placement, element->items);
+            }
+        } catch (...) {
+            Logger::message(Logger::Error, "Caught exception: Error processing openings for:", product);
+        }
     }
     if (element->items.empty())
         element->items = items;

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "element.h"
+#include "settings.h"
 
 #include <gp_GTrsf.hxx>
 #include <gp_Trsf.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS_Shape.hxx>
 #include <TopoDS_Wire.hxx>
 
@@ -18,7 +20,7 @@ class IfcFile;
 namespace IfcGeom {
 
 // Converts the geometry of IFC instances into OpenCascade shapes. Lengths come out in the file's
-// length unit, except for convertProduct, whose element is in metres.
+// length unit, except for create_brep_for_representation_and_product, whose element is in metres.
 //
 // Failure contract: every conversion answers false (or null) when the instance cannot be
 // converted, after an error line in the log (IfcParse::Logger) that names the instance. Neither
@@ -67,19 +69,50 @@ public:
     // Every item of an IfcRepresentation; false when none could be converted.
     bool convertRepresentation(const IfcParse::IfcEntity* representation, ShapeItems& result);
 
-    // The openings that void the product (an IfcElement other than an opening) and those of the
-    // elements it is aggregated into.
+    // The IfcRelVoidsElement relations of the product (an IfcElement other than an opening) and
+    // those of the elements it is aggregated into.
     std::vector<IfcParse::IfcEntity*> findOpenings(const IfcParse::IfcEntity* product);
-    // Cuts the openings from the items, each placed by its own placement relative to the
-    // product's; the results are placed in the product's coordinates. An opening that cannot be
-    // subtracted is logged and left out. allAtOnce cuts every opening in one operation.
-    bool subtractOpenings(const std::vector<IfcParse::IfcEntity*>& openings, const ShapeItems& items,
-                          const gp_Trsf& productPlacement, bool allAtOnce, ShapeItems& result);
+    // Cut the openings of the relations from the product's items, one opening at a time, each
+    // placed relative to the product's placement; the results, in the product's coordinates, are
+    // appended to result. An opening that cannot be cut from an item is logged and left out.
+    // False when no opening has any geometry.
+    bool convert_openings(const IfcParse::IfcEntity* product, const std::vector<IfcParse::IfcEntity*>& openings,
+                          const ShapeItems& items, const gp_Trsf& productPlacement, ShapeItems& result);
+    // The same with all openings cut from each item at once; false as soon as one cut fails,
+    // with the items cut so far already appended.
+    bool convert_openings_fast(const IfcParse::IfcEntity* product, const std::vector<IfcParse::IfcEntity*>& openings,
+                               const ShapeItems& items, const gp_Trsf& productPlacement, ShapeItems& result);
 
-    // The product's representation converted, its openings subtracted unless the settings
-    // disable it; null when nothing could be converted.
-    std::unique_ptr<BRepElement> convertProduct(const IfcParse::IfcEntity* representation,
-                                                const IfcParse::IfcEntity* product);
+    // The product's representation converted with the settings, its openings subtracted unless
+    // the settings disable it. Null when the importer can mesh every item itself (face sets,
+    // breps, and swept disks along polylines of reinforcing bars; curves and bounding boxes
+    // aside) or when nothing could be converted.
+    std::unique_ptr<BRepElement> create_brep_for_representation_and_product(IteratorSettings settings,
+                                                                           const IfcParse::IfcEntity* representation,
+                                                                           const IfcParse::IfcEntity* product);
+
+    // Option 0: swept disks are swept with a square of the disk's area instead of the circle.
+    // Other options change nothing. The option holds until it is set again.
+    void setSweptDiskSolidMode(int option, bool value);
+    bool sweptDiskSolidMode() const { return sweptDiskSolidMode_; }
+
+    // An IfcSweptDiskSolid as a pipe along the whole directrix; inner radii below 5 mm are left out.
+    bool convertSweptDiskSolid(const IfcParse::IfcEntity* item, TopoDS_Shape& result);
+    // An IfcBooleanResult or IfcBooleanClippingResult. A difference that cannot be computed, or
+    // whose second operand cannot be converted, gives the first operand.
+    bool convertBooleanResult(const IfcParse::IfcEntity* item, TopoDS_Shape& result);
+    // Operation 0 common, 1 fuse, 2 cut of a with the tools; a negative fuzzy value means the
+    // precision. result is set only when the operation gives a valid shape, which is then healed.
+    bool boolean_operation(const TopoDS_Shape& a, const TopTools_ListOfShape& tools, int operation,
+                           TopoDS_Shape& result, double fuzzy = -1.0);
+    bool boolean_operation(const TopoDS_Shape& a, const TopoDS_Shape& tool, int operation, TopoDS_Shape& result,
+                           double fuzzy = -1.0);
+
+    // The faces of the compound sewn as by create_solid_from_faces; false when it has none.
+    bool create_solid_from_compound(const TopoDS_Shape& compound, TopoDS_Shape& result);
+    // The faces sewn into shells, each closed shell made a solid facing outwards; several
+    // components come as a compound. False when the faces do not sew into a valid shell.
+    bool create_solid_from_faces(const TopTools_ListOfShape& faces, TopoDS_Shape& result);
 
     // The surface style of an item, null when it has none.
     std::shared_ptr<const SurfaceStyle> styleOf(const IfcParse::IfcEntity* item);
@@ -112,10 +145,16 @@ private:
     TopoDS_Shape parameterizedProfile(const IfcParse::IfcEntity* profile);
     TopoDS_Shape shape(const IfcParse::IfcEntity* item);
     TopoDS_Shape halfSpace(const IfcParse::IfcEntity* item);
-    TopoDS_Shape booleanResult(const IfcParse::IfcEntity* item);
+    ShapeItems openingShapes(const std::vector<IfcParse::IfcEntity*>& openings, const gp_Trsf& productPlacement);
+    TopoDS_Shape solidFromLooseFaces(const TopoDS_Shape& shape);
+    bool sweptDiskSolid(const IfcParse::IfcEntity* item, TopoDS_Shape& result);
+    bool booleanResult(const IfcParse::IfcEntity* item, TopoDS_Shape& result);
+    bool booleanOperand(const IfcParse::IfcEntity* operand, bool first, bool halfSpace, TopoDS_Shape& result);
+    // Precision in the file's length unit.
+    double precision() const { return precision_ / lengthUnit_; }
     TopoDS_Shape faces(const std::vector<IfcParse::IfcEntity*>& faces, bool makeSolids);
     TopoDS_Shape tessellatedFaceSet(const IfcParse::IfcEntity* item);
-    TopoDS_Shape sewn(const std::vector<TopoDS_Shape>& faces, bool makeSolids) const;
+    TopoDS_Shape sewn(const std::vector<TopoDS_Shape>& faces, bool makeSolids);
     void items(const IfcParse::IfcEntity* item, ShapeItems& result);
 
     double lengthUnit_ = 1.0;
@@ -124,7 +163,11 @@ private:
     double precision_ = 1e-5;
     int settings_ = 0;
     int depth_ = 0;
+    bool sweptDiskSolidMode_ = false;
 };
+
+// Whether the transformation keeps angles (a rotation, a mirroring, a uniform scale).
+bool isUniform(const gp_GTrsf& transformation);
 
 // The shape moved by a transformation; a non-uniform one turns the shape's geometry into
 // B-splines. May throw Standard_Failure.

@@ -2,6 +2,9 @@
 
 #include <ifcparse/entity.h>
 #include <ifcparse/exception.h>
+#include <ifcparse/logger.h>
+
+#include <Standard_Failure.hxx>
 
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
@@ -16,6 +19,23 @@ namespace IfcGeom {
 namespace readers {
 
 [[noreturn]] void fail(const IfcParse::IfcEntity* entity, const std::string& what);
+
+// Runs a conversion, turning what it throws into an error line about the entity.
+template<typename Convert>
+bool guarded(const IfcParse::IfcEntity* entity, Convert convert)
+{
+    try {
+        convert();
+        return true;
+    } catch (const IfcParse::IfcException& e) {
+        IfcParse::Logger::message(IfcParse::Logger::Error, e.what(), entity);
+    } catch (const Standard_Failure& e) {
+        IfcParse::Logger::message(IfcParse::Logger::Error, std::string("Geometry failure: ") + e.GetMessageString(), entity);
+    } catch (const std::exception& e) {
+        IfcParse::Logger::message(IfcParse::Logger::Error, e.what(), entity);
+    }
+    return false;
+}
 
 // IfcCartesianPoint, 2D points with z = 0.
 gp_Pnt point(const IfcParse::IfcEntity* point);

@@ -9,7 +9,8 @@ public:
     enum Setting {
         SewShells = 0x10,                 // face sets whose shells close become solids
         FasterBooleans = 0x20,            // all openings of a product cut in one operation
-        DisableOpeningSubtractions = 0x40 // openings are not cut from their elements
+        DisableOpeningSubtractions = 0x40, // openings are not cut from their elements
+        SimplifyReinforcingBar = 0x4000    // reinforcing bars swept with a square profile
     };
 
     IteratorSettings() = default;

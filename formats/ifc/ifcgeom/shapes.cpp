@@ -26,9 +26,7 @@
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
-#include <BRep_Tool.hxx>
 #include <BRepAdaptor_Surface.hxx>
-#include <ShapeFix_Solid.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -273,8 +271,18 @@ TopoDS_Shape Kernel::shape(const IfcEntity* item)
         const IfcEntity* position = optionalEntity(item, "Position");
         return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
     }
-    if (item->is(Type::IfcBooleanResult))
-        return booleanResult(item);
+    if (item->is(Type::IfcBooleanResult)) {
+        TopoDS_Shape result;
+        if (!booleanResult(item, result))
+            fail(item, "The boolean result could not be converted");
+        return result;
+    }
+    if (item->is(Type::IfcSweptDiskSolid)) {
+        TopoDS_Shape result;
+        if (!sweptDiskSolid(item, result))
+            fail(item, "The swept disk could not be converted");
+        return result;
+    }
     if (item->is(Type::IfcHalfSpaceSolid))
         return halfSpace(item);
     if (item->is(Type::IfcCsgSolid))
@@ -374,33 +382,6 @@ TopoDS_Shape Kernel::halfSpace(const IfcEntity* item)
     return common.Shape();
 }
 
-TopoDS_Shape Kernel::booleanResult(const IfcEntity* item)
-{
-    const TopoDS_Shape first = shape(item->getEntity("FirstOperand"));
-    const TopoDS_Shape second = shape(item->getEntity("SecondOperand"));
-    const std::string op = item->getEnum("Operator");
-    std::unique_ptr<BRepAlgoAPI_BooleanOperation> operation;
-    if (op == "DIFFERENCE")
-        operation = std::make_unique<BRepAlgoAPI_Cut>();
-    else if (op == "UNION")
-        operation = std::make_unique<BRepAlgoAPI_Fuse>();
-    else if (op == "INTERSECTION")
-        operation = std::make_unique<BRepAlgoAPI_Common>();
-    else
-        fail(item, "Unknown boolean operator " + op);
-    TopTools_ListOfShape arguments;
-    arguments.Append(first);
-    TopTools_ListOfShape tools;
-    tools.Append(second);
-    operation->SetArguments(arguments);
-    operation->SetTools(tools);
-    operation->SetFuzzyValue(precision_ / lengthUnit_);
-    operation->Build();
-    if (!operation->IsDone() || operation->HasErrors())
-        fail(item, "The boolean operation failed");
-    return operation->Shape();
-}
-
 TopoDS_Shape Kernel::faces(const std::vector<IfcEntity*>& faces, bool makeSolids)
 {
     std::vector<TopoDS_Shape> built;
@@ -474,10 +455,19 @@ TopoDS_Shape Kernel::tessellatedFaceSet(const IfcEntity* item)
     return sewn(built, closed || (settings_ & IteratorSettings::SewShells) != 0);
 }
 
-TopoDS_Shape Kernel::sewn(const std::vector<TopoDS_Shape>& faces, bool makeSolids) const
+TopoDS_Shape Kernel::sewn(const std::vector<TopoDS_Shape>& faces, bool makeSolids)
 {
     if (faces.empty())
         throw IfcParse::IfcException("No face could be built");
+    if (makeSolids) {
+        TopTools_ListOfShape list;
+        for (const TopoDS_Shape& f : faces)
+            list.Append(f);
+        TopoDS_Shape solids;
+        if (!create_solid_from_faces(list, solids))
+            throw IfcParse::IfcException("The faces could not be sewn into solids");
+        return solids;
+    }
     BRepBuilderAPI_Sewing sewing(tolerance_);
     for (const TopoDS_Shape& f : faces)
         sewing.Add(f);
@@ -486,16 +476,8 @@ TopoDS_Shape Kernel::sewn(const std::vector<TopoDS_Shape>& faces, bool makeSolid
     if (sewnShape.IsNull())
         throw IfcParse::IfcException("The faces could not be sewn");
     std::vector<TopoDS_Shape> parts;
-    for (TopExp_Explorer shells(sewnShape, TopAbs_SHELL); shells.More(); shells.Next()) {
-        const TopoDS_Shell& shell = TopoDS::Shell(shells.Current());
-        if (makeSolids && BRep_Tool::IsClosed(shell)) {
-            ShapeFix_Solid fix;
-            const TopoDS_Solid solid = fix.SolidFromShell(shell);
-            parts.push_back(solid.IsNull() ? TopoDS_Shape(shell) : TopoDS_Shape(solid));
-        } else {
-            parts.push_back(shell);
-        }
-    }
+    for (TopExp_Explorer shells(sewnShape, TopAbs_SHELL); shells.More(); shells.Next())
+        parts.push_back(shells.Current());
     for (TopExp_Explorer loose(sewnShape, TopAbs_FACE, TopAbs_SHELL); loose.More(); loose.Next())
         parts.push_back(loose.Current());
     return compoundOf(parts);

@@ -9,10 +9,15 @@
 #include <testSupport/testsupport.h>
 
 #include <BRepBndLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepGProp.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS_CompSolid.hxx>
 
 #include <QtTest>
 
@@ -151,7 +156,8 @@ QByteArray closedShell(double x, int firstId, int& shellId)
 }
 
 // A wall 5 x 0.2 x 3 placed at (100, 0, 0) with two openings 1 x 2 through it, each placed
-// relative to the wall; #40 is a part aggregated into the wall with the wall's own shape.
+// relative to the wall; #40 is a part aggregated into the wall with the wall's own shape; #50 the
+// same wall with an opening that has no shape.
 const QByteArray wallWithOpenings =
     "#10=IFCCARTESIANPOINT((2.5,0.1));\n#11=IFCAXIS2PLACEMENT2D(#10,$);\n"
     "#12=IFCRECTANGLEPROFILEDEF(.AREA.,$,#11,5.,0.2);\n#13=IFCEXTRUDEDAREASOLID(#12,$,#2,3.);\n"
@@ -164,7 +170,9 @@ const QByteArray wallWithOpenings =
     "#28=IFCOPENINGELEMENT('0op1',$,'O1',$,$,#27,#24,$,$);\n#29=IFCRELVOIDSELEMENT('0rv1',$,$,$,#19,#28);\n"
     "#30=IFCCARTESIANPOINT((3.,0.,0.5));\n#31=IFCAXIS2PLACEMENT3D(#30,$,$);\n#32=IFCLOCALPLACEMENT(#18,#31);\n"
     "#33=IFCOPENINGELEMENT('0op2',$,'O2',$,$,#32,#24,$,$);\n#34=IFCRELVOIDSELEMENT('0rv2',$,$,$,#19,#33);\n"
-    "#40=IFCWALL('0part',$,'Part',$,$,#18,#15,$,$);\n#41=IFCRELAGGREGATES('0agg',$,$,$,#19,(#40));\n";
+    "#40=IFCWALL('0part',$,'Part',$,$,#18,#15,$,$);\n#41=IFCRELAGGREGATES('0agg',$,$,$,#19,(#40));\n"
+    "#50=IFCWALL('0bare',$,'Bare',$,$,#18,#15,$,$);\n#51=IFCOPENINGELEMENT('0op3',$,'O3',$,$,#27,$,$,$);\n"
+    "#52=IFCRELVOIDSELEMENT('0rv3',$,$,$,#50,#51);\n";
 
 } // namespace
 
@@ -194,6 +202,15 @@ private slots:
     void faceSetsAreSewn();
     void openings_data();
     void openings();
+    void representationBypass_data();
+    void representationBypass();
+    void sweptDisks_data();
+    void sweptDisks();
+    void booleanFailures_data();
+    void booleanFailures();
+    void booleanOperationCodes();
+    void openingsOfCompSolids();
+    void solidsFromFaces();
     void placements();
     void unconvertibleItems_data();
     void unconvertibleItems();
@@ -410,28 +427,34 @@ void TestIfcGeomKernel::clippingHalfSpaces_data()
 {
     QTest::addColumn<QByteArray>("halfSpace"); // #14, cut from the 10 x 10 x 10 block
     QTest::addColumn<double>("volume");
+    QTest::addColumn<bool>("unchanged"); // the half-space misses the block: no boolean at all
     const QByteArray plane3 = "#11=IFCCARTESIANPOINT((0.,0.,3.));\n#12=IFCAXIS2PLACEMENT3D(#11,$,$);\n#13=IFCPLANE(#12);\n";
     const QByteArray plane20 = "#11=IFCCARTESIANPOINT((0.,0.,20.));\n#12=IFCAXIS2PLACEMENT3D(#11,$,$);\n#13=IFCPLANE(#12);\n";
-    QTest::newRow("through, material above") << plane3 + "#14=IFCHALFSPACESOLID(#13,.F.);\n" << 300.0;
-    QTest::newRow("through, material below") << plane3 + "#14=IFCHALFSPACESOLID(#13,.T.);\n" << 700.0;
-    QTest::newRow("beside") << plane20 + "#14=IFCHALFSPACESOLID(#13,.F.);\n" << 1000.0;
+    QTest::newRow("through, material above") << plane3 + "#14=IFCHALFSPACESOLID(#13,.F.);\n" << 300.0 << false;
+    QTest::newRow("through, material below") << plane3 + "#14=IFCHALFSPACESOLID(#13,.T.);\n" << 700.0 << false;
+    QTest::newRow("beside") << plane20 + "#14=IFCHALFSPACESOLID(#13,.F.);\n" << 1000.0 << true;
+    QTest::newRow("beside, all of the block in the material") << plane20 + "#14=IFCHALFSPACESOLID(#13,.T.);\n" << 0.0 << false;
     QTest::newRow("polygonal bounded")
         << plane3 + "#15=IFCCARTESIANPOINT((0.,0.));\n#16=IFCCARTESIANPOINT((2.,0.));\n#17=IFCCARTESIANPOINT((2.,2.));\n"
                     "#18=IFCCARTESIANPOINT((0.,2.));\n#19=IFCPOLYLINE((#15,#16,#17,#18,#15));\n"
                     "#14=IFCPOLYGONALBOUNDEDHALFSPACE(#13,.F.,#4,#19);\n"
-        << 1000.0 - 2.0 * 2.0 * 7.0;
+        << 1000.0 - 2.0 * 2.0 * 7.0 << false;
 }
 
 void TestIfcGeomKernel::clippingHalfSpaces()
 {
     QFETCH(QByteArray, halfSpace);
     QFETCH(double, volume);
+    QFETCH(bool, unchanged);
     Fixture fixture("#10=IFCBLOCK(#4,10.,10.,10.);\n" + halfSpace + "#20=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#10,#14);\n");
     QVERIFY(fixture.ok());
     Kernel kernel;
     ShapeItems items;
     QVERIFY2(kernel.convertItem(fixture.entity(20), items), Logger::log().c_str());
     QVERIFY2(std::abs(::volume(items) - volume) < 1e-5, qPrintable(QString::number(::volume(items))));
+    const QString log = QString::fromStdString(Logger::log());
+    QCOMPARE(log.contains(QStringLiteral("[Warning] Subtraction yields unchanged volume:\n#20=")), unchanged);
+    QCOMPARE(log.contains(QStringLiteral("boolean_operation() finished with result: true")), !unchanged);
 }
 
 void TestIfcGeomKernel::csgPrimitives_data()
@@ -543,6 +566,8 @@ void TestIfcGeomKernel::openings_data()
     QTest::newRow("disabled") << 19u << int(IteratorSettings::DisableOpeningSubtractions) << 3.0;
     QTest::newRow("openings of the aggregation parent") << 40u << 0 << cut;
     QTest::newRow("an opening is not voided") << 28u << 0 << 0.8;
+    QTest::newRow("opening without shape") << 50u << 0 << 3.0;
+    QTest::newRow("opening without shape, all at once") << 50u << int(IteratorSettings::FasterBooleans) << 3.0;
 }
 
 void TestIfcGeomKernel::openings()
@@ -553,14 +578,299 @@ void TestIfcGeomKernel::openings()
     Fixture fixture(wallWithOpenings);
     QVERIFY(fixture.ok());
     Kernel kernel;
-    kernel.setSettings(settings);
     const IfcParse::IfcEntity* entity = fixture.entity(product);
-    const std::unique_ptr<IfcGeom::BRepElement> element = kernel.convertProduct(Kernel::bodyRepresentation(entity), entity);
+    const std::unique_ptr<IfcGeom::BRepElement> element =
+        kernel.create_brep_for_representation_and_product(IteratorSettings(settings), Kernel::bodyRepresentation(entity), entity);
     QVERIFY2(element, Logger::log().c_str());
     QVERIFY2(std::abs(::volume(element->items) - volume) < 1e-6, qPrintable(QString::number(::volume(element->items))));
     // The cut wall keeps its own coordinates: the openings were placed relative to it.
     const Bnd_Box box = boxOf(element->items);
     QVERIFY(box.CornerMax().X() < 5.0 + 1e-6);
+}
+
+namespace {
+
+// Products of one file for the bypass: #65 a faceted cube with a polyline axis, #66 the same cube
+// with an opening 0.5 x 0.5 through it, #88 a mapped face set, #94 a mapped face set with an
+// axis, #110 and #111 a bar and a pipe swept along a polyline, #117 a bar swept along an indexed
+// poly curve, #120 a representation without items whose product has an opening, #123 a block
+// whose ObjectPlacement cannot be converted.
+QByteArray bypassProducts()
+{
+    int shell = 0;
+    const QByteArray cube = closedShell(0, 200, shell);
+    return cube + "#60=IFCFACETEDBREP(#" + QByteArray::number(shell) + ");\n"
+           "#61=IFCCARTESIANPOINT((1.,0.,0.));\n#62=IFCPOLYLINE((#1,#61));\n"
+           "#63=IFCSHAPEREPRESENTATION(#5,'Body','Brep',(#60,#62));\n#64=IFCPRODUCTDEFINITIONSHAPE($,$,(#63));\n"
+           "#65=IFCWALL('0plain',$,'Plain',$,$,#9,#64,$,$);\n#66=IFCWALL('0holed',$,'Holed',$,$,#9,#64,$,$);\n"
+           "#68=IFCCARTESIANPOINT((0.25,0.25,-0.5));\n#69=IFCAXIS2PLACEMENT3D(#68,$,$);\n#70=IFCBLOCK(#69,0.5,0.5,2.);\n"
+           "#71=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(#70));\n#72=IFCPRODUCTDEFINITIONSHAPE($,$,(#71));\n"
+           "#73=IFCOPENINGELEMENT('0open',$,'O',$,$,#9,#72,$,$);\n#74=IFCRELVOIDSELEMENT('0rv',$,$,$,#66,#73);\n"
+           "#80=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.,0.),(0.,1.,0.)));\n"
+           "#81=IFCTRIANGULATEDFACESET(#80,$,$,((1,2,3)),$);\n"
+           "#82=IFCSHAPEREPRESENTATION(#5,'Body','Tessellation',(#81));\n#83=IFCREPRESENTATIONMAP(#4,#82);\n"
+           "#84=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,$,$);\n#85=IFCMAPPEDITEM(#83,#84);\n"
+           "#86=IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',(#85));\n#87=IFCPRODUCTDEFINITIONSHAPE($,$,(#86));\n"
+           "#88=IFCBUILDINGELEMENTPROXY('0mapped',$,'Mapped',$,$,#9,#87,$,$);\n"
+           "#89=IFCSHAPEREPRESENTATION(#5,'Body','Tessellation',(#81,#62));\n#90=IFCREPRESENTATIONMAP(#4,#89);\n"
+           "#91=IFCMAPPEDITEM(#90,#84);\n#92=IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',(#91));\n"
+           "#93=IFCPRODUCTDEFINITIONSHAPE($,$,(#92));\n#94=IFCBUILDINGELEMENTPROXY('0mappedaxis',$,'Mapped axis',$,$,#9,#93,$,$);\n"
+           "#95=IFCCARTESIANPOINT((0.,0.,5.));\n#96=IFCPOLYLINE((#1,#95));\n#97=IFCSWEPTDISKSOLID(#96,0.5,$,$,$);\n"
+           "#98=IFCSHAPEREPRESENTATION(#5,'Body','AdvancedSweptSolid',(#97));\n#99=IFCPRODUCTDEFINITIONSHAPE($,$,(#98));\n"
+           "#110=IFCREINFORCINGBAR('0bar',$,'Bar',$,$,#9,#99,$,$,$,$,$,$,$);\n"
+           "#111=IFCPIPESEGMENT('0pipe',$,'Pipe',$,$,#9,#99,$,$);\n"
+           "#112=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(0.,0.,5.)));\n#113=IFCINDEXEDPOLYCURVE(#112,$,$);\n"
+           "#114=IFCSWEPTDISKSOLID(#113,0.5,$,$,$);\n#115=IFCSHAPEREPRESENTATION(#5,'Body','AdvancedSweptSolid',(#114));\n"
+           "#116=IFCPRODUCTDEFINITIONSHAPE($,$,(#115));\n"
+           "#117=IFCREINFORCINGBAR('0curvedbar',$,'Curved bar',$,$,#9,#116,$,$,$,$,$,$,$);\n"
+           "#118=IFCSHAPEREPRESENTATION(#5,'Body','Brep',());\n#119=IFCPRODUCTDEFINITIONSHAPE($,$,(#118));\n"
+           "#120=IFCWALL('0empty',$,'Empty',$,$,#9,#119,$,$);\n#121=IFCRELVOIDSELEMENT('0rv2',$,$,$,#120,#73);\n"
+           "#122=IFCLOCALPLACEMENT($,#3);\n#123=IFCBUILDINGELEMENTPROXY('0misplaced',$,'Misplaced',$,$,#122,#72,$,$);\n";
+}
+
+} // namespace
+
+void TestIfcGeomKernel::representationBypass_data()
+{
+    QTest::addColumn<unsigned int>("product");
+    QTest::addColumn<int>("settings");
+    QTest::addColumn<double>("volume"); // of the element; negative: no element
+    QTest::addColumn<QString>("logged");
+    const QString direct = QStringLiteral("[Notice] {%1} Shape Representation can be tesselated directly!\n#%2=");
+    const double pipe = M_PI * 0.25 * 5.0;
+    const int noOpenings = IteratorSettings::DisableOpeningSubtractions;
+    QTest::newRow("brep with an axis") << 65u << 0 << -1.0 << direct.arg("0plain").arg(63);
+    QTest::newRow("brep with an opening") << 66u << 0 << 0.75
+                                         << QStringLiteral("Convert representation with 2 shapes ...\n#63=");
+    QTest::newRow("brep, opening subtraction disabled") << 66u << noOpenings << -1.0 << direct.arg("0holed").arg(63);
+    QTest::newRow("mapped face set") << 88u << 0 << -1.0 << direct.arg("0mapped").arg(86);
+    QTest::newRow("mapped face set with an axis") << 94u << 0 << 0.0 << QStringLiteral("Convert representation with 1 shapes ...");
+    QTest::newRow("bar along a polyline") << 110u << 0 << -1.0 << direct.arg("0bar").arg(98);
+    QTest::newRow("pipe along a polyline") << 111u << 0 << pipe << QString();
+    QTest::newRow("bar along an indexed poly curve") << 117u << 0 << pipe << QString();
+    QTest::newRow("no items, with an opening") << 120u << 0 << -1.0 << direct.arg("0empty").arg(118);
+    QTest::newRow("unconvertible placement") << 123u << 0 << 0.5 << QStringLiteral("[Error] {0misplaced} Failed to convert ObjectPlacement\n");
+}
+
+void TestIfcGeomKernel::representationBypass()
+{
+    QFETCH(unsigned int, product);
+    QFETCH(int, settings);
+    QFETCH(double, volume);
+    QFETCH(QString, logged);
+    Fixture fixture(bypassProducts());
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    const IfcParse::IfcEntity* entity = fixture.entity(product);
+    Logger::setCurrentProduct(entity);
+    const std::unique_ptr<IfcGeom::BRepElement> element =
+        kernel.create_brep_for_representation_and_product(IteratorSettings(settings), Kernel::bodyRepresentation(entity), entity);
+    Logger::setCurrentProduct(nullptr);
+    const QString log = QString::fromStdString(Logger::log());
+    QVERIFY2(log.contains(logged), qPrintable(log));
+    QVERIFY2(bool(element) == (volume >= 0.0), qPrintable(log));
+    if (!element)
+        return;
+    QCOMPARE(element->info.id, product);
+    QVERIFY2(std::abs(::volume(element->items) - volume) < 1e-4, qPrintable(QString::number(::volume(element->items))));
+    // Every product here sits at the origin, the misplaced one by the fallback.
+    QVERIFY(element->placement.TranslationPart().Modulus() < 1e-12);
+    QVERIFY(element->placement.HVectorialPart().Diagonal().IsEqual(gp_XYZ(1, 1, 1), 1e-12));
+}
+
+void TestIfcGeomKernel::sweptDisks_data()
+{
+    QTest::addColumn<QByteArray>("data"); // #20 the item
+    QTest::addColumn<QByteArray>("prefix");
+    QTest::addColumn<bool>("square");
+    QTest::addColumn<double>("volume"); // in the file's unit
+    QTest::addColumn<double>("halfWidth"); // the largest y; negative: not checked
+    QTest::addColumn<QString>("logged");
+    const QByteArray straight = "#10=IFCCARTESIANPOINT((10.,0.,0.));\n#11=IFCPOLYLINE((#1,#10));\n";
+    const QByteArray straightMm = "#10=IFCCARTESIANPOINT((1000.,0.,0.));\n#11=IFCPOLYLINE((#1,#10));\n";
+    const QByteArray bent = "#10=IFCCARTESIANPOINT((4.,0.,0.));\n#12=IFCCARTESIANPOINT((4.,3.,0.));\n#11=IFCPOLYLINE((#1,#10,#12));\n";
+    const QByteArray fourPoints = "#10=IFCCARTESIANPOINT((4.,0.,0.));\n#12=IFCCARTESIANPOINT((4.,3.,0.));\n"
+                                  "#13=IFCCARTESIANPOINT((4.,3.,2.));\n#11=IFCPOLYLINE((#1,#10,#12,#13));\n";
+    const QString skipped = QStringLiteral("[Warning] Skipped inner radius < 0.005m:\n#20=");
+    const QString simplified = QStringLiteral("[Notice] IfcSweptDiskSolid simplified.\n#20=");
+    const double disk = M_PI * 0.25;
+    QTest::newRow("straight") << straight + "#20=IFCSWEPTDISKSOLID(#11,0.5,$,$,$);\n" << QByteArray("$") << false
+                              << disk * 10.0 << 0.5 << QString();
+    QTest::newRow("straight, hollow") << straight + "#20=IFCSWEPTDISKSOLID(#11,0.5,0.25,$,$);\n" << QByteArray("$")
+                                      << false << (disk - M_PI * 0.0625) * 10.0 << 0.5 << QString();
+    QTest::newRow("L-shaped") << bent + "#20=IFCSWEPTDISKSOLID(#11,0.05,$,$,$);\n" << QByteArray("$") << false
+                              << M_PI * 0.0025 * 7.0 << -1.0 << QString();
+    QTest::newRow("four points") << fourPoints + "#20=IFCSWEPTDISKSOLID(#11,0.05,$,$,$);\n" << QByteArray("$") << false
+                                 << M_PI * 0.0025 * 9.0 << -1.0 << QString();
+    QTest::newRow("4 mm inner radius skipped") << straightMm + "#20=IFCSWEPTDISKSOLID(#11,10.,4.,$,$);\n"
+                                               << QByteArray(".MILLI.") << false << M_PI * 100.0 * 1000.0 << 10.0
+                                               << skipped;
+    QTest::newRow("5 mm inner radius kept") << straightMm + "#20=IFCSWEPTDISKSOLID(#11,10.,5.,$,$);\n"
+                                            << QByteArray(".MILLI.") << false << M_PI * 75.0 * 1000.0 << 10.0
+                                            << QString();
+    QTest::newRow("square of the disk's area") << straightMm + "#20=IFCSWEPTDISKSOLID(#11,10.,$,$,$);\n"
+                                               << QByteArray(".MILLI.") << true << M_PI * 100.0 * 1000.0
+                                               << 8.86226925452758 << simplified;
+    QTest::newRow("square with a square void") << straightMm + "#20=IFCSWEPTDISKSOLID(#11,10.,5.,$,$);\n"
+                                               << QByteArray(".MILLI.") << true << M_PI * 75.0 * 1000.0
+                                               << 8.86226925452758 << simplified;
+    // The whole pipe follows the mapping's scale, its radius included.
+    QTest::newRow("scaled by a mapping")
+        << straight + "#12=IFCSWEPTDISKSOLID(#11,0.5,$,$,$);\n#13=IFCSHAPEREPRESENTATION(#5,'Body','AdvancedSweptSolid',(#12));\n"
+                      "#14=IFCREPRESENTATIONMAP(#4,#13);\n#15=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,2.,$);\n"
+                      "#20=IFCMAPPEDITEM(#14,#15);\n"
+        << QByteArray("$") << false << disk * 10.0 * 8.0 << 1.0 << QString();
+}
+
+void TestIfcGeomKernel::sweptDisks()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(QByteArray, prefix);
+    QFETCH(bool, square);
+    QFETCH(double, volume);
+    QFETCH(double, halfWidth);
+    QFETCH(QString, logged);
+    Fixture fixture(data, prefix);
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    kernel.setUnitsFromFile(fixture.file());
+    kernel.setSweptDiskSolidMode(1, !square);
+    QVERIFY(!kernel.sweptDiskSolidMode());
+    kernel.setSweptDiskSolidMode(0, square);
+    QCOMPARE(kernel.sweptDiskSolidMode(), square);
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(20), items), Logger::log().c_str());
+    QVERIFY2(std::abs(::volume(items) - volume) < 1e-2 * volume, qPrintable(QString::number(::volume(items))));
+    QCOMPARE(count(items, TopAbs_SOLID), 1);
+    if (halfWidth >= 0.0)
+        QVERIFY2(std::abs(boxOf(items).CornerMax().Y() - halfWidth) < 1e-4 * halfWidth,
+                 qPrintable(QString::number(boxOf(items).CornerMax().Y(), 'g', 12)));
+    const QString log = QString::fromStdString(Logger::log());
+    QVERIFY2(logged.isEmpty() ? !log.contains(QStringLiteral("[Warning]")) : log.count(logged) == 1, qPrintable(log));
+}
+
+void TestIfcGeomKernel::booleanFailures_data()
+{
+    QTest::addColumn<QByteArray>("data"); // #20 the boolean result; #10 a unit block
+    QTest::addColumn<bool>("converted");
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<QStringList>("logged");
+    const QByteArray curve = "#11=IFCCARTESIANPOINT((1.,0.,0.));\n#12=IFCPOLYLINE((#1,#11));\n";
+    const QString invalid = QStringLiteral("[Error] Invalid representation item for boolean operation\n#12=");
+    const QString second = QStringLiteral("[Error] Failed to convert SecondOperand of:\n#20=");
+    QTest::newRow("difference with a curve") << curve + "#20=IFCBOOLEANRESULT(.DIFFERENCE.,#10,#12);\n" << true << 1.0
+                                            << QStringList{invalid, second};
+    QTest::newRow("union with a curve") << curve + "#20=IFCBOOLEANRESULT(.UNION.,#10,#12);\n" << true << 1.0
+                                       << QStringList{invalid, second};
+    QTest::newRow("curve as first operand") << curve + "#20=IFCBOOLEANRESULT(.UNION.,#12,#10);\n" << false << 0.0
+                                           << QStringList{invalid};
+    QTest::newRow("empty first operand")
+        << QByteArray("#13=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.,0.),(0.,1.,0.)));\n"
+                      "#14=IFCTRIANGULATEDFACESET(#13,$,$,((1,2,3)),$);\n#20=IFCBOOLEANRESULT(.DIFFERENCE.,#14,#10);\n")
+        << true << 0.0
+        << QStringList{QStringLiteral("[Warning] Empty solid for:\n#14="),
+                       QStringLiteral("boolean_operation() finished with result: ")};
+}
+
+void TestIfcGeomKernel::booleanFailures()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(bool, converted);
+    QFETCH(double, volume);
+    QFETCH(QStringList, logged);
+    Fixture fixture("#10=IFCBLOCK(#4,1.,1.,1.);\n" + data);
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    TopoDS_Shape shape;
+    QCOMPARE(kernel.convertBooleanResult(fixture.entity(20), shape), converted);
+    const QString log = QString::fromStdString(Logger::log());
+    for (const QString& line : logged)
+        QVERIFY2(log.contains(line), qPrintable(log));
+    if (converted)
+        QVERIFY(std::abs(::volume({{shape, gp_GTrsf(), nullptr}}) - volume) < 1e-9);
+}
+
+void TestIfcGeomKernel::booleanOperationCodes()
+{
+    Fixture fixture("#10=IFCBLOCK(#4,2.,2.,2.);\n#11=IFCCARTESIANPOINT((1.,1.,1.));\n#12=IFCAXIS2PLACEMENT3D(#11,$,$);\n"
+                    "#13=IFCBLOCK(#12,2.,2.,2.);\n");
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    TopoDS_Shape a;
+    TopoDS_Shape b;
+    QVERIFY(kernel.convertShape(fixture.entity(10), a));
+    QVERIFY(kernel.convertShape(fixture.entity(13), b));
+    const double volumes[3] = {1.0, 15.0, 7.0};
+    for (int code = 0; code < 3; ++code) {
+        TopoDS_Shape result;
+        QVERIFY(kernel.boolean_operation(a, b, code, result));
+        QVERIFY2(std::abs(::volume({{result, gp_GTrsf(), nullptr}}) - volumes[code]) < 1e-6, qPrintable(QString::number(code)));
+    }
+    Logger::clear();
+    TopoDS_Shape untouched = a;
+    QVERIFY(!kernel.boolean_operation(a, b, 3, untouched));
+    QVERIFY(untouched.IsSame(a));
+    QVERIFY(Logger::log().empty());
+}
+
+void TestIfcGeomKernel::solidsFromFaces()
+{
+    // Two unit cubes apart, the second one's faces turned inwards.
+    Fixture fixture("#10=IFCBLOCK(#4,1.,1.,1.);\n#11=IFCCARTESIANPOINT((3.,0.,0.));\n#12=IFCAXIS2PLACEMENT3D(#11,$,$);\n"
+                    "#13=IFCBLOCK(#12,1.,1.,1.);\n");
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    TopTools_ListOfShape faces;
+    for (unsigned int id : {10u, 13u}) {
+        TopoDS_Shape block;
+        QVERIFY(kernel.convertShape(fixture.entity(id), block));
+        for (TopExp_Explorer face(block, TopAbs_FACE); face.More(); face.Next())
+            faces.Append(id == 13u ? face.Current().Reversed() : face.Current());
+    }
+    TopoDS_Shape result;
+    QVERIFY2(kernel.create_solid_from_faces(faces, result), Logger::log().c_str());
+    QCOMPARE(result.ShapeType(), TopAbs_COMPOUND);
+    int solids = 0;
+    for (TopExp_Explorer solid(result, TopAbs_SOLID); solid.More(); solid.Next(), ++solids) {
+        BRepClass3d_SolidClassifier classifier(solid.Current());
+        classifier.PerformInfinitePoint(1e-7);
+        QCOMPARE(classifier.State(), TopAbs_OUT);
+        QVERIFY(std::abs(::volume({{solid.Current(), gp_GTrsf(), nullptr}}) - 1.0) < 1e-9);
+    }
+    QCOMPARE(solids, 2);
+    QCOMPARE(QString::fromStdString(Logger::log()).count(QStringLiteral("[Warning] Multiple components in IfcConnectedFaceSet")), 1);
+
+    TopTools_ListOfShape one;
+    one.Append(faces.First());
+    QVERIFY(!kernel.create_solid_from_faces(one, result));
+    QVERIFY(QString::fromStdString(Logger::log()).contains(QStringLiteral("[Warning] Failed to sew faceset")));
+}
+
+void TestIfcGeomKernel::openingsOfCompSolids()
+{
+    Fixture fixture(wallWithOpenings);
+    QVERIFY(fixture.ok());
+    Kernel kernel;
+    const IfcParse::IfcEntity* wall = fixture.entity(19);
+    gp_Trsf placement;
+    QVERIFY(kernel.convertPlacement(fixture.entity(18), placement));
+    // One solid wholly inside the first opening, one beside both, one across the second.
+    TopoDS_CompSolid parts;
+    BRep_Builder builder;
+    builder.MakeCompSolid(parts);
+    builder.Add(parts, BRepPrimAPI_MakeBox(gp_Pnt(1.2, 0, 0.8), 0.5, 0.2, 1.0).Solid());
+    builder.Add(parts, BRepPrimAPI_MakeBox(gp_Pnt(4.5, 0, 0), 0.5, 0.2, 3.0).Solid());
+    builder.Add(parts, BRepPrimAPI_MakeBox(gp_Pnt(3.0, 0, 0), 1.0, 0.2, 3.0).Solid());
+    const ShapeItems items{{parts, gp_GTrsf(), nullptr}};
+    ShapeItems result;
+    QVERIFY(kernel.convert_openings(wall, kernel.findOpenings(wall), items, placement, result));
+    QCOMPARE(result.size(), size_t(1));
+    QVERIFY2(std::abs(volume(result) - (0.1 + 0.3 + 0.6 - 0.4)) < 1e-6, qPrintable(QString::number(volume(result))));
+    // The second opening splits the third solid into a part below and a part above it.
+    QCOMPARE(count(result, TopAbs_SOLID), 4);
+    // The inner solid cannot be cut by either opening: the first empties it, the second misses it.
+    const QString log = QString::fromStdString(Logger::log());
+    QVERIFY2(log.count(QStringLiteral("[Error] convert_openings: Failed to process subtraction:\n#19=")) >= 1, qPrintable(log));
 }
 
 void TestIfcGeomKernel::placements()
@@ -603,7 +913,7 @@ void TestIfcGeomKernel::unconvertibleItems_data()
         << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n#100=IFCEXTRUDEDAREASOLID(#10,$,#2,0.);\n")
         << QStringLiteral("depth");
     QTest::newRow("boolean result containing itself")
-        << QByteArray("#10=IFCBLOCK(#4,1.,1.,1.);\n#100=IFCBOOLEANRESULT(.UNION.,#10,#100);\n") << QStringLiteral("nested");
+        << QByteArray("#10=IFCBLOCK(#4,1.,1.,1.);\n#100=IFCBOOLEANRESULT(.UNION.,#100,#10);\n") << QStringLiteral("nested");
     QTest::newRow("null direction")
         << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n"
                       "#100=IFCEXTRUDEDAREASOLID(#10,$,#11,1.);\n#11=IFCDIRECTION((0.,0.,0.));\n")
@@ -673,6 +983,8 @@ private slots:
 
     void productsConvertOneByOne();
     void openingsAreCutBeforeMeshing();
+    void reinforcingBarsSimplified_data();
+    void reinforcingBarsSimplified();
     void precision_data();
     void precision();
     void sampleFiles_data();
@@ -747,6 +1059,43 @@ void TestIfcGeomIterator::openingsAreCutBeforeMeshing()
     QVERIFY(std::abs(meshVolume(wall->geometry()) - 2.2) < 1e-9);
     QCOMPARE(wall->matrix()[9], 100.0);
     QVERIFY(QString::fromStdString(Logger::log()).contains(QStringLiteral("Subtracting openings for product Wall {0wall} ...")));
+}
+
+void TestIfcGeomIterator::reinforcingBarsSimplified_data()
+{
+    QTest::addColumn<int>("settings");
+    QTest::addColumn<int>("simplified");
+    QTest::newRow("simplified") << int(IteratorSettings::SimplifyReinforcingBar) << 1;
+    QTest::newRow("round") << 0 << 0;
+}
+
+void TestIfcGeomIterator::reinforcingBarsSimplified()
+{
+    QFETCH(int, settings);
+    QFETCH(int, simplified);
+    // A bar and a pipe along the same indexed poly curve, then a bar along a polyline, which the
+    // importer meshes itself.
+    Fixture fixture("#10=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(0.,0.,5.)));\n#11=IFCINDEXEDPOLYCURVE(#10,$,$);\n"
+                    "#12=IFCSWEPTDISKSOLID(#11,0.5,$,$,$);\n#13=IFCSHAPEREPRESENTATION(#5,'Body','AdvancedSweptSolid',(#12));\n"
+                    "#14=IFCPRODUCTDEFINITIONSHAPE($,$,(#13));\n"
+                    "#15=IFCREINFORCINGBAR('0bar',$,'Bar',$,$,#9,#14,$,$,$,$,$,$,$);\n"
+                    "#16=IFCPIPESEGMENT('0pipe',$,'Pipe',$,$,#9,#14,$,$);\n"
+                    "#20=IFCCARTESIANPOINT((0.,0.,5.));\n#21=IFCPOLYLINE((#1,#20));\n#22=IFCSWEPTDISKSOLID(#21,0.5,$,$,$);\n"
+                    "#23=IFCSHAPEREPRESENTATION(#5,'Body','AdvancedSweptSolid',(#22));\n#24=IFCPRODUCTDEFINITIONSHAPE($,$,(#23));\n"
+                    "#25=IFCREINFORCINGBAR('0straight',$,'Straight bar',$,$,#9,#24,$,$,$,$,$,$,$);\n");
+    QVERIFY(fixture.ok());
+    IfcGeom::Iterator<double> iterator(IteratorSettings(settings), &fixture.file());
+    std::vector<unsigned int> ids;
+    for (bool more = iterator.initialize(); more; more = iterator.next()) {
+        ids.push_back(iterator.get()->id());
+        // The square has the disk's area.
+        QVERIFY(std::abs(meshVolume(iterator.get()->geometry()) - M_PI * 0.25 * 5.0) < 1e-2);
+    }
+    QCOMPARE(ids, (std::vector<unsigned int>{15u, 16u}));
+    const QString log = QString::fromStdString(Logger::log());
+    QCOMPARE(log.count(QStringLiteral("[Notice] {0bar} IfcSweptDiskSolid simplified.")), simplified);
+    QVERIFY(!log.contains(QStringLiteral("{0pipe} IfcSweptDiskSolid simplified.")));
+    QVERIFY(log.contains(QStringLiteral("[Notice] {0straight} Shape Representation can be tesselated directly!")));
 }
 
 void TestIfcGeomIterator::precision_data()
