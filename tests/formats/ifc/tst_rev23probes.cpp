@@ -28,7 +28,7 @@ bool parseData(IfcParseWrapper& wrapper, const QTemporaryDir& dir, const QByteAr
     file.write(data);
     file.write("\nENDSEC;\nEND-ISO-10303-21;\n");
     file.close();
-    return wrapper.parse(path, nullptr).code() == 1;
+    return wrapper.parse(path, nullptr).code == 1;
 }
 
 } // namespace
@@ -112,7 +112,7 @@ private slots:
         QTest::newRow("16-bit group") << QByteArray("\\X2\\00C400D6\\X0\\!") << QStringLiteral("\u00C4\u00D6!");
         QTest::newRow("32-bit group") << QByteArray("\\X4\\0001F600\\X0\\") << QString::fromUcs4(U"\U0001F600");
         QTest::newRow("shift") << QByteArray("M\\S\\|ller") << QStringLiteral("M\u00FCller");
-        QTest::newRow("shift in code page 5") << QByteArray("\\PE\\\\S\\D") << QStringLiteral("\u0414");
+        QTest::newRow("shift in code page 5") << QByteArray("\\PE\\\\S\\D") << QStringLiteral("\u0424");
         QTest::newRow("unterminated group kept") << QByteArray("\\X2\\00C") << QStringLiteral("\\X2\\00C");
     }
     void decodesStepEscapes()
