@@ -86,12 +86,16 @@ const char* numberEnd(const char* p, const char* end)
     const char* digits = p;
     while (p < end && isDigit(*p))
         ++p;
-    if (p == digits)
-        return nullptr;
     if (p < end && *p == '.') {
         ++p;
+        const char* fraction = p;
         while (p < end && isDigit(*p))
             ++p;
+        // Some writers leave out the leading zero (-.5); the fraction then carries the digits.
+        if (fraction == digits + 1 && p == fraction)
+            return nullptr;
+    } else if (p == digits) {
+        return nullptr;
     }
     if (p < end && (*p == 'E' || *p == 'e')) {
         ++p;
@@ -135,7 +139,11 @@ const char* simpleValueEnd(const char* p, const char* end, ScanError& error)
         const char* q = p + 1;
         while (q < end && isKeywordChar(*q))
             ++q;
-        return q > p + 1 && q < end && *q == '.' ? q + 1 : fail(error, p, "malformed enumeration");
+        if (q > p + 1 && q < end && *q == '.')
+            return q + 1;
+        // .5 is a real without its leading zero, not an enumeration.
+        const char* number = p + 1 < end && isDigit(p[1]) ? numberEnd(p, end) : nullptr;
+        return number ? number : fail(error, p, "malformed enumeration");
     }
     case '"': {
         const char* q = p + 1;
@@ -256,7 +264,9 @@ private:
         case '*':
             return Argument::derived();
         case '.':
-            return Argument::enumeration(std::string(start + 1, e - 1));
+            if (e - start >= 2 && e[-1] == '.')
+                return Argument::enumeration(std::string(start + 1, e - 1));
+            break;
         case '"':
             return Argument::binary(std::string(start + 1, e - 1));
         default:
