@@ -1,6 +1,7 @@
 #include <datamodelIFC/factory.h>
 #include <datamodelIFC/ifcparsewrapper.h>
 
+#include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/material.h>
 
 #include <ifcparse/entity.h>
@@ -83,8 +84,9 @@ private slots:
         QCOMPARE(property->getValue().toString(), text);
         const domainGeometry3D::Material* material
             = factory.createMaterialFromIfcSurfaceStyle(wrapper.getEntity(4));
-        QVERIFY(material);
-        QCOMPARE(material->getName(), text);
+        const QString materialName = material ? material->getName() : QString();
+        delete factory.model;
+        QCOMPARE(materialName, text);
     }
 };
 
