@@ -310,29 +310,11 @@ bool IfcHelper::getColour(
 QString IfcHelper::decodeStepString(const std::string& text)
 {
     const QByteArray bytes = QByteArray::fromStdString(text);
-    QString result;
     if (IfcParse::CharacterDecoder::compatibilityMode()) {
         QTextCodec* codec = QTextCodec::codecForName(basic::systemCodePage());
-        result = codec ? codec->toUnicode(bytes) : QString::fromLatin1(bytes);
-    } else {
-        result = QString::fromUtf8(bytes);
+        return codec ? codec->toUnicode(bytes) : QString::fromLatin1(bytes);
     }
-    static const struct
-    {
-        const char* escape;
-        ushort character;
-    } escapes[] = {
-        {"\\S\\D", 0x00C4},
-        {"\\S\\V", 0x00D6},
-        {"\\S\\\\", 0x00DC},
-        {"\\S\\d", 0x00E4},
-        {"\\S\\v", 0x00F6},
-        {"\\S\\|", 0x00FC},
-        {"\\S\\_", 0x00DF},
-    };
-    for (const auto& escape : escapes)
-        result.replace(QLatin1String(escape.escape), QString(QChar(escape.character)));
-    return result;
+    return QString::fromUtf8(bytes);
 }
 
 std::string globalIdForIfc(const QString& text)

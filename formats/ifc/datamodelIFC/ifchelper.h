@@ -61,9 +61,9 @@ public:
     // False for any other entity or one that cannot be read.
     bool getColour(unsigned int id, QString& name, double& red, double& green, double& blue) const;
 
-    // A text as the parsing layer hands it out (in its current output encoding), with the
-    // escapes \S\D \S\V \S\\ \S\d \S\v \S\| \S\_ of a text that was not decoded replaced by
-    // Ä Ö Ü ä ö ü ß. Nothing else is decoded.
+    // A text as the parsing layer hands it out, already free of STEP escapes (\S\| for ü
+    // included), read in the layer's current output encoding. Nothing is decoded a second time:
+    // a backslash sequence the decoded text holds stays as it is.
     static QString decodeStepString(const std::string& text);
 
 private:

@@ -217,19 +217,16 @@ private slots:
             70, globalId, name, description, objectType, placement, representation, u, v, w));
     }
 
-    void decodesTheSevenEscapes_data()
+    void takesDecodedTextAsItIs_data()
     {
         QTest::addColumn<QByteArray>("text");
         QTest::addColumn<QString>("decoded");
-        QTest::newRow("u umlaut") << QByteArray("M\\S\\|ller") << QStringLiteral("M\u00FCller");
-        QTest::newRow("all seven")
-            << QByteArray("\\S\\D\\S\\V\\S\\\\\\S\\d\\S\\v\\S\\|\\S\\_")
-            << QStringLiteral("\u00C4\u00D6\u00DC\u00E4\u00F6\u00FC\u00DF");
-        QTest::newRow("other escapes stay") << QByteArray("\\X\\FC \\S\\a") << QStringLiteral("\\X\\FC \\S\\a");
-        QTest::newRow("decoded text stays") << QByteArray("M\xC3\xBCller") << QStringLiteral("M\u00FCller");
+        QTest::newRow("utf-8") << QByteArray("M\xC3\xBCller") << QStringLiteral("M\u00FCller");
+        QTest::newRow("backslashes stay") << QByteArray("C:\\S\\Data \\X\\FC")
+                                          << QStringLiteral("C:\\S\\Data \\X\\FC");
     }
 
-    void decodesTheSevenEscapes()
+    void takesDecodedTextAsItIs()
     {
         QFETCH(QByteArray, text);
         QFETCH(QString, decoded);
