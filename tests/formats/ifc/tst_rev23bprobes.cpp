@@ -1,3 +1,5 @@
+#include "ifcprobefile.h"
+
 #include <datamodelIFC/factory.h>
 #include <datamodelIFC/ifcparsewrapper.h>
 
@@ -19,25 +21,7 @@
 using datamodelIFC::Factory;
 using datamodelIFC::IfcParseWrapper;
 
-namespace {
-
-// Parses an IFC4 file whose DATA section is the given text.
-bool parseData(IfcParseWrapper& wrapper, const QTemporaryDir& dir, const QByteArray& data)
-{
-    const QString path = dir.filePath(QStringLiteral("probe.ifc"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
-               "FILE_NAME('probe.ifc','',(''),(''),'','','');\nFILE_SCHEMA(('IFC4'));\nENDSEC;\n"
-               "DATA;\n");
-    file.write(data);
-    file.write("\nENDSEC;\nEND-ISO-10303-21;\n");
-    file.close();
-    return wrapper.parse(path, nullptr).code == 1;
-}
-
-} // namespace
+using testSupport::parseIfcData;
 
 // Texts, values and styles of the importer's factory read from small hand-written files.
 class TestRev23bProbes : public QObject
@@ -72,7 +56,7 @@ private slots:
         QFETCH(QString, text);
         QTemporaryDir dir;
         IfcParseWrapper wrapper;
-        QVERIFY(parseData(wrapper, dir,
+        QVERIFY(parseIfcData(wrapper, dir,
             "#1=IFCPROPERTYSINGLEVALUE('" + raw + "',$,IFCLABEL('" + raw + "'),$);\n"
             "#2=IFCCOLOURRGB($,1.,0.,0.);\n#3=IFCSURFACESTYLESHADING(#2,$);\n"
             "#4=IFCSURFACESTYLE('" + raw + "',.BOTH.,(#3));"));

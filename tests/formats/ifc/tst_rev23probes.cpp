@@ -1,3 +1,5 @@
+#include "ifcprobefile.h"
+
 #include <datamodelIFC/factory.h>
 #include <datamodelIFC/ifcparsewrapper.h>
 
@@ -13,25 +15,7 @@
 using datamodelIFC::IfcParseWrapper;
 using IfcParse::CharacterDecoder;
 
-namespace {
-
-// Parses an IFC4 file whose DATA section is the given text.
-bool parseData(IfcParseWrapper& wrapper, const QTemporaryDir& dir, const QByteArray& data)
-{
-    const QString path = dir.filePath(QStringLiteral("probe.ifc"));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
-               "FILE_NAME('probe.ifc','',(''),(''),'','','');\nFILE_SCHEMA(('IFC4'));\nENDSEC;\n"
-               "DATA;\n");
-    file.write(data);
-    file.write("\nENDSEC;\nEND-ISO-10303-21;\n");
-    file.close();
-    return wrapper.parse(path, nullptr).code == 1;
-}
-
-} // namespace
+using testSupport::parseIfcData;
 
 // Readings of the STEP layer and the importer's conversions on small hand-written files.
 class TestRev23Probes : public QObject
@@ -68,7 +52,7 @@ private slots:
         QFETCH(double, z);
         QTemporaryDir dir;
         IfcParseWrapper wrapper;
-        QVERIFY(parseData(wrapper, dir, "#1=IFCCARTESIANPOINT((" + coordinates + "));"));
+        QVERIFY(parseIfcData(wrapper, dir, "#1=IFCCARTESIANPOINT((" + coordinates + "));"));
         IfcParse::IfcEntity* point = wrapper.getEntity(1);
         QVERIFY(point);
         const std::vector<double> values = point->getDoubles("Coordinates");
@@ -82,7 +66,7 @@ private slots:
     {
         QTemporaryDir dir;
         IfcParseWrapper wrapper;
-        QVERIFY(parseData(wrapper, dir, "#1=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);"));
+        QVERIFY(parseIfcData(wrapper, dir, "#1=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);"));
         IfcParse::IfcEntity* unit = wrapper.getEntity(1);
         QVERIFY(unit);
         QCOMPARE(unit->getEnum("Prefix"), std::string("MILLI"));
@@ -100,7 +84,7 @@ private slots:
         QFETCH(QByteArray, coordinates);
         QTemporaryDir dir;
         IfcParseWrapper wrapper;
-        QVERIFY(!parseData(wrapper, dir, "#1=IFCCARTESIANPOINT((" + coordinates + "));"));
+        QVERIFY(!parseIfcData(wrapper, dir, "#1=IFCCARTESIANPOINT((" + coordinates + "));"));
     }
 
     void decodesStepEscapes_data()
