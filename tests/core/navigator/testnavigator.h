@@ -4,7 +4,12 @@
 #include <navigator/navigatorproject.h>
 
 #include <domainBim/document.h>
+#include <domainBim/navigatorprojectinfo.h>
 #include <domainBim/domaingeometry.h>
+
+#include <domainDB/databasemodel.h>
+
+#include <db/connectiondata.h>
 
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
@@ -60,6 +65,21 @@ inline QString saveReportLine(const velmarCore::NavigatorProject& navigator, con
         if (text.startsWith(begin))
             return text;
     return QString();
+}
+
+// Names the project file and opens the SQLite property database beside it; true when it opened.
+inline bool openProjectDatabase(
+    velmarCore::NavigatorProject& navigator, const QString& projectFile, const QString& databaseFile)
+{
+    domainBim::NavigatorProjectInfo info = navigator.getProjectInfo();
+    info.setFileName(projectFile);
+    navigator.setProjectInfo(info);
+    db::ConnectionData connection;
+    connection.setDbType(db::ConnectionData::DbTypeSqlite);
+    connection.FileName = databaseFile;
+    basic::ErrorCode opened;
+    navigator.getDataBaseModel()->openDatabase(opened, connection, false);
+    return opened.succeeded();
 }
 
 } // namespace testSupport

@@ -230,15 +230,8 @@ private slots:
     {
         QFETCH(bool, writable);
         SaveFixture project;
-        domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
-        info.setFileName(project.file(QStringLiteral("P.pfs")));
-        project.navigator.setProjectInfo(info);
-        db::ConnectionData connection;
-        connection.setDbType(db::ConnectionData::DbTypeSqlite);
-        connection.FileName = project.file(QStringLiteral("P.db"));
-        basic::ErrorCode opened;
-        project.navigator.getDataBaseModel()->openDatabase(opened, connection, false);
-        QVERIFY(opened.succeeded());
+        QVERIFY(testSupport::openProjectDatabase(project.navigator,
+            project.file(QStringLiteral("P.pfs")), project.file(QStringLiteral("P.db"))));
         const QString target = writable
             ? project.file(QStringLiteral("Q.pfs"))
             : project.root.writeFile(QStringLiteral("plain"), "x") + QStringLiteral("/Q.pfs");

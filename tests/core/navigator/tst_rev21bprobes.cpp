@@ -405,16 +405,9 @@ private slots:
     void propertyDatabaseThatDoesNotReopenIsReported()
     {
         Project project;
-        domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
-        info.setFileName(project.file(QStringLiteral("P.pfs")));
-        project.navigator.setProjectInfo(info);
-        db::ConnectionData connection;
-        connection.setDbType(db::ConnectionData::DbTypeSqlite);
-        connection.FileName = project.file(QStringLiteral("P.db"));
-        basic::ErrorCode opened;
+        QVERIFY(testSupport::openProjectDatabase(project.navigator,
+            project.file(QStringLiteral("P.pfs")), project.file(QStringLiteral("P.db"))));
         domainDB::DataBaseModel* database = project.navigator.getDataBaseModel();
-        database->openDatabase(opened, connection, false);
-        QVERIFY(opened.succeeded());
         // The file is damaged under the open database; the copy takes the damage along.
         project.root.writeFile(QStringLiteral("project/P.db"), QByteArray(4096, 'x'));
 
