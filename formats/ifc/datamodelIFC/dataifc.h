@@ -6,9 +6,16 @@
 #include <geometry/matrix.h>
 #include <geometry/point3d.h>
 
+#include <domainBim/propertylistoptions.h>
+
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
 #include <QString>
+
+#include <memory>
+
+class QTextStream;
 
 namespace IfcParse {
 class IfcEntity;
@@ -22,9 +29,14 @@ namespace domainGeometry3D {
 class Material;
 }
 
+namespace domainBim {
+class BimProject;
+}
+
 namespace datamodelIFC {
 
 class Factory;
+class IfcHelper;
 
 // The IFC importer of one import job: the owner of the parsed file with the look-ups every
 // import step makes for an entity (its element identifier, the matrices of its placements and
@@ -81,8 +93,21 @@ public:
     // discovery (the same material may occur more than once).
     QList<domainGeometry3D::Material*> getCurveMaterialsFromProduct(unsigned int id) const;
 
+    // The STEP instance number of every entity an element was made for, with that element's
+    // identifier: the hierarchy and geometry steps fill it, the property steps walk it.
+    QHash<unsigned int, QString> importedEntities;
     // The factory that builds the model; not owned.
     Factory* factory = nullptr;
+    // Bound to the parsed file once a parse succeeded.
+    std::unique_ptr<IfcHelper> ifcHelper;
+    // The IfcProduct instances of the parsed file, and the entities the hierarchy step has
+    // visited; the step reports their fraction.
+    int productCount = 1;
+    int processedCount = 0;
+    // The project, the options and the optional log of a property import; not owned.
+    domainBim::BimProject* project = nullptr;
+    domainBim::ImportOptionsProperties propertyOptions;
+    QTextStream* logStream = nullptr;
 
 private:
     domainGeometry3D::Material* materialFromStyles(const IfcParse::IfcEntity* styledItem) const;
