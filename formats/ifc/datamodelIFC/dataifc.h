@@ -26,6 +26,7 @@ class IContainer;
 }
 
 namespace domainGeometry3D {
+class GeometricContainer;
 class Material;
 }
 
@@ -92,6 +93,18 @@ public:
     // The curve styles of the styled items of the product's representations, in order of
     // discovery (the same material may occur more than once).
     QList<domainGeometry3D::Material*> getCurveMaterialsFromProduct(unsigned int id) const;
+
+    // Object hierarchy.
+    //
+    // Whether the product has a representation labelled "Body" or "Facetation" (identifier,
+    // else type) with at least one item.
+    bool checkForSolidRepresentations(const IfcParse::IfcEntity* product) const;
+    // The container for a product the hierarchy walk never reached: a door or window goes where
+    // its opening went, a port beside the element it belongs to; anything else, with a warning
+    // line, into the project's "Unreferenced Objects" container (made on first use). Null
+    // without a factory or product.
+    domainGeometry3D::GeometricContainer* getContainerOfUnreferencedEntity(
+        const IfcParse::IfcEntity* product);
 
     // The STEP instance number of every entity an element was made for, with that element's
     // identifier: the hierarchy and geometry steps fill it, the property steps walk it.
