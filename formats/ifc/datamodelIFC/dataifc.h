@@ -121,8 +121,8 @@ public:
     void createPropertiesFromElementQuantities(bool useSetName);
     // The type objects of IfcRelDefinesByType: "ifcTypeObject" (the IFC type name),
     // "ifcTypeObjectName", "ifcTypeObjectDescription" and "ifcTypeObjectPredefinedType" (not
-    // for NOTDEFINED), then the type's property sets and quantities, copied to every element of
-    // the type. Runs to its end.
+    // for NOTDEFINED), then the type's property sets, copied to every element of the type; the
+    // type's quantities only to elements without a value of their own. Runs to its end.
     void createTypeProperties(bool useSetName);
     // The property sets of IfcRelDefinesByProperties ("<set>:<property>" with useSetName).
     // Reports its fraction per relation and stops at a cancel.

@@ -98,9 +98,10 @@ void definedProperties(DataIFC& importer, Definitions kind, bool useSetName, con
     }
 }
 
-// The four properties of a type object and those of its property sets and quantities.
-QVector<model::IProperty*> typeObjectProperties(
-    Factory& factory, const IfcEntity* type, bool useSetName, const char* operation)
+// The four properties of a type object and those of its property sets, and apart from them
+// the type's quantities.
+QVector<model::IProperty*> typeObjectProperties(Factory& factory, const IfcEntity* type,
+    bool useSetName, QVector<model::IProperty*>& quantities, const char* operation)
 {
     QVector<model::IProperty*> properties;
     appendText(properties, "ifcTypeObject", QString::fromStdString(type->typeName()));
@@ -129,7 +130,7 @@ QVector<model::IProperty*> typeObjectProperties(
         if (definition->is(Type::IfcPropertySet))
             factory.createPropertiesFromIfcPropertySet(definition, properties, useSetName);
         else if (definition->is(Type::IfcElementQuantity))
-            factory.createPropertiesFromIfcElementQuantity(definition, properties, useSetName);
+            factory.createPropertiesFromIfcElementQuantity(definition, quantities, useSetName);
     }
     return properties;
 }
@@ -171,10 +172,14 @@ void DataIFC::createTypeProperties(bool useSetName)
             qDebug("<%s> NO RELATED OBJECTS FOUND FOR TYPE #%u.", Q_FUNC_INFO, type->id());
             continue;
         }
+        QVector<model::IProperty*> quantities;
         const QVector<model::IProperty*> properties
-            = typeObjectProperties(*factory, type, useSetName, Q_FUNC_INFO);
+            = typeObjectProperties(*factory, type, useSetName, quantities, Q_FUNC_INFO);
         writer.distribute(properties, related);
+        // An element's own quantities were measured for it: the type's only fill the gaps.
+        writer.distribute(quantities, related, true);
         qDeleteAll(properties);
+        qDeleteAll(quantities);
     }
 }
 

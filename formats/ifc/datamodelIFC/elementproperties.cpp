@@ -31,16 +31,21 @@ QString ElementProperties::elementId(const IfcParse::IfcEntity* entity) const
 }
 
 void ElementProperties::distribute(const QVector<model::IProperty*>& properties,
-    const std::vector<IfcParse::IfcEntity*>& related) const
+    const std::vector<IfcParse::IfcEntity*>& related, bool keepExisting) const
 {
-    if (!m_repository)
+    if (!m_repository || properties.isEmpty())
         return;
     for (const IfcParse::IfcEntity* object : related) {
         const QString id = elementId(object);
         if (id.isEmpty())
             continue;
-        for (const model::IProperty* property : properties)
+        for (const model::IProperty* property : properties) {
+            if (keepExisting
+                && m_repository->getProperty(
+                    id, property->getPropertyTypeKey().getName(), property->getDataType()))
+                continue;
             m_repository->setProperty(id, property->clone());
+        }
     }
 }
 

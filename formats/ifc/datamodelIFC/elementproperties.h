@@ -34,9 +34,10 @@ public:
     // The identifier of the element made for the entity; empty, with the trace
     // "<operation> NO PROCESSED GUID FOUND FOR OBJECT #n.", when there is none.
     QString elementId(const IfcParse::IfcEntity* entity) const;
-    // A copy of every property on the element of each related entity, in order.
+    // A copy of every property on the element of each related entity, in order. With
+    // keepExisting a property the element has a value of already is passed over for it.
     void distribute(const QVector<model::IProperty*>& properties,
-        const std::vector<IfcParse::IfcEntity*>& related) const;
+        const std::vector<IfcParse::IfcEntity*>& related, bool keepExisting = false) const;
     // Takes ownership of the property and stores it on the element, replacing the earlier value
     // of its type; nothing for null.
     void store(const QString& id, model::IProperty* property) const;

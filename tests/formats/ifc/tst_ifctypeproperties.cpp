@@ -101,6 +101,19 @@ private slots:
             QString("true"));
     }
 
+    void typeQuantitiesLeaveTheElementsOwnQuantities()
+    {
+        PropertyImport f(walls);
+        importWalls(f);
+        f.ifc.createPropertiesFromElementQuantities(true);
+        f.ifc.createTypeProperties(true);
+        const QString volume = QStringLiteral("Qto_WallBaseQuantities:NetVolume");
+        QCOMPARE(f.value("A", volume, model::DataTypeDouble), QString("2.5"));
+        QCOMPARE(f.value("B", volume, model::DataTypeDouble), QString("1.5"));
+        QCOMPARE(f.value("A", "Qto_WallBaseQuantities:Anchors", model::DataTypeLong),
+            QString("3"));
+    }
+
     void quantitiesAndSetsAreReadByTheirOwnStep()
     {
         PropertyImport f(walls);
