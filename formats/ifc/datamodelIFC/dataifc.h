@@ -122,6 +122,43 @@ public:
     domainBim::ImportOptionsProperties propertyOptions;
     QTextStream* logStream = nullptr;
 
+    // --- Property steps of type objects, quantities, property sets, materials, classifications,
+    // layers, groups and connections. Each walks the relations of its kind in file order and
+    // writes onto the elements that importedEntities names; a related entity without an element
+    // is passed over with a developer trace, as is a relation that cannot be read. Nothing
+    // without a parsed file or a factory with a model. A later value of a property replaces an
+    // earlier one on the same element.
+    //
+    // The element quantities of IfcRelDefinesByProperties, named "<set>:<quantity>". Reports
+    // its fraction per relation and stops at a cancel.
+    void createPropertiesFromElementQuantities(bool useSetName);
+    // The type objects of IfcRelDefinesByType: "ifcTypeObject" (the IFC type name),
+    // "ifcTypeObjectName", "ifcTypeObjectDescription" and "ifcTypeObjectPredefinedType" (not
+    // for NOTDEFINED), then the type's property sets, copied to every element of the type; the
+    // type's quantities only to elements without a value of their own. Runs to its end.
+    void createTypeProperties(bool useSetName);
+    // The property sets of IfcRelDefinesByProperties ("<set>:<property>" with useSetName).
+    // Reports its fraction per relation and stops at a cancel.
+    void createPropertiesFromPropertySets(bool useSetName);
+    // "ifcLayer": the Name of a presentation layer that holds a shape representation of the
+    // product; of several, the last one in the file. Progress and cancel per assignment.
+    void createPropertiesFromPresentationLayerAssignments();
+    // "ifcMaterial", "ifcMaterialLayerThickness", "ifcMaterialLayerTotalThickness" and
+    // "ifcMaterialLayerSetName" of IfcRelAssociatesMaterial (see
+    // Factory::createPropertiesFromIfcMaterialSelect). Progress and cancel per relation.
+    void createPropertiesFromAssociatedMaterials();
+    // "ifcClassification" of IfcRelAssociatesClassification: a classification's Name, or a
+    // reference as "Source (Edition): Identification - Name"; several ";"-separated.
+    void createPropertiesFromClassifications();
+    // "ifcZone" and "ifcSystem": the Names of the zones and of the other systems an element is
+    // assigned to, ";"-separated. A cancel ends the step before anything is written.
+    void createPropertiesFromGroups();
+    // The xs:IDREF "ifcRelConnectElements", "ifcRelConnectsPortToElement" and
+    // "ifcRelConnectsPorts" on both sides of a connection: the other side's identifier,
+    // ";"-separated for several. A connection with a side without element writes nothing.
+    // Progress and cancel per relation.
+    void createPropertiesFromRelConnects();
+
 private:
     domainGeometry3D::Material* materialFromStyles(const IfcParse::IfcEntity* styledItem) const;
 };

@@ -31,8 +31,15 @@ QString optionalText(const IfcEntity* entity, const char* attribute)
     return entity->isSet(attribute) ? text(entity, attribute) : QString();
 }
 
-// RelatingPropertyDefinition names one definition or, from IFC4 on, a set of them.
-std::vector<IfcEntity*> propertyDefinitions(const IfcEntity* relation)
+void appendIds(const std::vector<IfcEntity*>& entities, QList<int>& ids)
+{
+    for (const IfcEntity* entity : entities)
+        ids.append(static_cast<int>(entity->id()));
+}
+
+} // namespace
+
+std::vector<IfcEntity*> IfcHelper::propertyDefinitions(const IfcEntity* relation)
 {
     const IfcParse::Argument& value = relation->get("RelatingPropertyDefinition").untyped();
     if (value.kind() != IfcParse::Argument::Kind::List)
@@ -44,14 +51,6 @@ std::vector<IfcEntity*> propertyDefinitions(const IfcEntity* relation)
     }
     return definitions;
 }
-
-void appendIds(const std::vector<IfcEntity*>& entities, QList<int>& ids)
-{
-    for (const IfcEntity* entity : entities)
-        ids.append(static_cast<int>(entity->id()));
-}
-
-} // namespace
 
 IfcEntity* IfcHelper::entity(unsigned int id) const
 {

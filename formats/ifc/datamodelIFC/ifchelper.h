@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <string>
+#include <vector>
 
 namespace IfcParse {
 class IfcEntity;
@@ -65,6 +66,12 @@ public:
     // included), read in the layer's current output encoding. Nothing is decoded a second time:
     // a backslash sequence the decoded text holds stays as it is.
     static QString decodeStepString(const std::string& text);
+
+    // The definitions of an IfcRelDefinesByProperties: the one RelatingPropertyDefinition names
+    // or, from IFC4 on, each of a set of them. Throws IfcParse::IfcException when it cannot be
+    // read.
+    static std::vector<IfcParse::IfcEntity*> propertyDefinitions(
+        const IfcParse::IfcEntity* relation);
 
 private:
     IfcParse::IfcEntity* entity(unsigned int id) const;
