@@ -205,10 +205,11 @@ bool FacetedProduct::collect()
             try {
                 dispatch(item, m_data.getMaterialOfItem(item, m_type));
             } catch (const std::exception&) {
-                m_data.progressError(DataIFC::tr("Failed to get geometric data from #%1 %2, item %3.")
-                                         .arg(m_product->id())
-                                         .arg(m_typeName)
-                                         .arg(item->id()));
+                m_data.progressError(
+                    DataIFC::tr("Failed to get geometric data from #%1 %2, item %3.")
+                        .arg(m_product->id())
+                        .arg(m_typeName)
+                        .arg(item->id()));
             }
         }
     }
@@ -224,8 +225,7 @@ void FacetedProduct::dispatch(const IfcEntity* item, Material* material)
     // The target alone places the mapped items; the origin of the map is not applied.
     const vmp::aMatrix target
         = m_data.getMatrixFromIfcCartesianTransformationOperator(item->getEntity("MappingTarget"));
-    const IfcEntity* mapped
-        = item->getEntity("MappingSource")->getEntity("MappedRepresentation");
+    const IfcEntity* mapped = item->getEntity("MappingSource")->getEntity("MappedRepresentation");
     for (const IfcEntity* inner : mapped->getEntities("Items")) {
         Material* innerMaterial
             = hasStyledItem(inner) ? m_data.getMaterialOfItem(inner, m_type) : material;
@@ -241,8 +241,8 @@ void FacetedProduct::tessellate(
         m_data.getTessellationFromIfcShellBasedSurfaceModel(item, material, m_meshes, itemMatrix);
         return;
     }
-    using Tessellator = void (DataIFC::*)(const IfcEntity*, QVector<Point>&, QVector<quint32>&,
-        const vmp::Matrix&) const;
+    using Tessellator = void (DataIFC::*)(
+        const IfcEntity*, QVector<Point>&, QVector<quint32>&, const vmp::Matrix&) const;
     Tessellator tessellator = nullptr;
     if (item->is(Type::IfcFacetedBrep))
         tessellator = &DataIFC::getTessellationFromIfcFacetedBrep;
@@ -318,7 +318,8 @@ void FacetedProduct::replaceByParts(const Placing& placing, double mergeToleranc
         placing.apply(part);
     }
     DataIFC::sortChildrenByName(container);
-    auto* first = container->childCount() > 0 ? dynamic_cast<Surface*>(container->childAt(0)) : nullptr;
+    auto* first
+        = container->childCount() > 0 ? dynamic_cast<Surface*>(container->childAt(0)) : nullptr;
     // Without a part to hold them the openings stay with the container instead of being lost.
     for (Surface* opening : qAsConst(openings)) {
         if (first)
@@ -345,7 +346,8 @@ bool DataIFC::createFacetedGeometry()
         const QString name = nameOf(product);
         const QString id = getGlobalId(product);
         if (checkForSolidRepresentations(product)) {
-            if (factory->createSurface(getContainerOfUnreferencedEntity(product), id, name, opening))
+            if (factory->createSurface(
+                    getContainerOfUnreferencedEntity(product), id, name, opening))
                 importedEntities.insert(number, id);
         } else if (options.importGenericObjects) {
             if (factory->createGenericElement(getContainerOfUnreferencedEntity(product), id, name))
@@ -379,11 +381,12 @@ bool DataIFC::createFacetedGeometry()
         const QString typeName = QString::fromStdString(product->typeName());
         if (typeName.startsWith(QLatin1String("IfcOpening")) && !options.importOpenings)
             continue;
-        auto* surface
-            = dynamic_cast<Surface*>(factory->model->getRepository()->getObject(entries.value(number)));
+        auto* surface = dynamic_cast<Surface*>(
+            factory->model->getRepository()->getObject(entries.value(number)));
         if (!surface || surface->getTriangleCount() > 0)
             continue;
-        progressStatus(tr("Processing #%1 %2('%3') ...").arg(number).arg(typeName, surface->getName()));
+        progressStatus(
+            tr("Processing #%1 %2('%3') ...").arg(number).arg(typeName, surface->getName()));
 
         FacetedProduct faceted(*this, product, surface);
         if (!faceted.collect())
@@ -395,10 +398,10 @@ bool DataIFC::createFacetedGeometry()
         faceted.assemble(placing, mergeTolerance);
     }
 
-    progressMessage(tr("%1 objects processed (%2 secs).")
-                        .arg(processed)
-                        .arg(QString::number(timer.elapsed() / 1000.0, 'g',
-                            QLocale::FloatingPointShortest)));
+    progressMessage(
+        tr("%1 objects processed (%2 secs).")
+            .arg(processed)
+            .arg(QString::number(timer.elapsed() / 1000.0, 'g', QLocale::FloatingPointShortest)));
     progressStatus(QString());
     progressValue(1.0);
     return true;

@@ -78,8 +78,8 @@ void addLoopPoints(const DataIFC& data, const std::vector<IfcEntity*>& loopPoint
             continue;
         }
         if (n >= 2 && p.isEqual(forward ? ringPoints.at(n - 2) : ringPoints.at(1), tolerance)) {
-            qDebug("Warning, equal edge constructed by IfcCartesianPoint #%u, removed!",
-                entity->id());
+            qDebug(
+                "Warning, equal edge constructed by IfcCartesianPoint #%u, removed!", entity->id());
             if (forward)
                 ring.removeLastPoint();
             else
@@ -101,11 +101,13 @@ bool isPolyLoop(const DataIFC& data, const IfcEntity* loop, const IfcEntity* fac
     if (loop->is(Type::IfcPolyLoop))
         return true;
     if (loop->is(Type::IfcVertexLoop)) {
-        data.progressMessage(DataIFC::tr("Warning, unsupported face bound (IfcVertexLoop) for face #%1.")
-                                 .arg(face->id()));
+        data.progressMessage(
+            DataIFC::tr("Warning, unsupported face bound (IfcVertexLoop) for face #%1.")
+                .arg(face->id()));
     } else if (loop->is(Type::IfcEdgeLoop)) {
-        data.progressMessage(DataIFC::tr("Warning, unsupported face bound (IfcEdgeLoop) for face #%1.")
-                                 .arg(face->id()));
+        data.progressMessage(
+            DataIFC::tr("Warning, unsupported face bound (IfcEdgeLoop) for face #%1.")
+                .arg(face->id()));
     }
     return false;
 }
@@ -291,10 +293,9 @@ void DataIFC::getTessellationFromIfcTriangulatedFaceSet(const IfcEntity* faceSet
             const long long k = corners[i].toInt();
             const long long r = resolver.resolve(k);
             if (r == 0) {
-                progressError(
-                    tr("IfcTriangulatedFaceSet #%1 with illegal point index %2 detected!")
-                        .arg(faceSet->id())
-                        .arg(k));
+                progressError(tr("IfcTriangulatedFaceSet #%1 with illegal point index %2 detected!")
+                                  .arg(faceSet->id())
+                                  .arg(k));
                 valid = false;
             }
             resolved[i] = b + static_cast<quint32>(r - 1);
@@ -312,7 +313,8 @@ void DataIFC::getTessellationFromIfcPolygonalFaceSet(const IfcEntity* faceSet,
     for (const IfcEntity* face : faceSet->getEntities("Faces")) {
         const Argument& coordIndex = face->get("CoordIndex");
         if (coordIndex.items().size() < 3) {
-            progressError(tr("IfcPolygonFace #%1 with too few point indices detected!").arg(face->id()));
+            progressError(
+                tr("IfcPolygonFace #%1 with too few point indices detected!").arg(face->id()));
             continue;
         }
         Polygon outer;

@@ -38,7 +38,8 @@ inline domainGeometry3D::Material* materialOfKey(quint64 key)
 
 // The mesh of the material, made when the map has none; a new one is numbered with the count
 // of meshes before it.
-inline MaterialMesh* materialMesh(MaterialMeshMap& meshes, const domainGeometry3D::Material* material)
+inline MaterialMesh* materialMesh(
+    MaterialMeshMap& meshes, const domainGeometry3D::Material* material)
 {
     MaterialMesh*& mesh = meshes[materialKey(material)];
     if (!mesh) {

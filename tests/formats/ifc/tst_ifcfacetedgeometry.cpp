@@ -38,9 +38,9 @@ QByteArray unitCube()
 {
     QByteArray text;
     for (int i = 0; i < 8; ++i) {
-        text += "#" + QByteArray::number(101 + i) + "=IFCCARTESIANPOINT((" + QByteArray::number(i & 1)
-                + ".," + QByteArray::number((i >> 1) & 1) + ".," + QByteArray::number((i >> 2) & 1)
-                + ".));\n";
+        text += "#" + QByteArray::number(101 + i) + "=IFCCARTESIANPOINT(("
+            + QByteArray::number(i & 1) + ".," + QByteArray::number((i >> 1) & 1) + ".,"
+            + QByteArray::number((i >> 2) & 1) + ".));\n";
     }
     static const int faces[6][4]
         = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
@@ -51,8 +51,8 @@ QByteArray unitCube()
         for (int k = 0; k < 4; ++k)
             text += QByteArray(k ? "," : "") + "#" + QByteArray::number(101 + faces[f][k]);
         text += "));\n#" + QByteArray::number(loop + 1) + "=IFCFACEOUTERBOUND(#"
-                + QByteArray::number(loop) + ",.T.);\n#" + QByteArray::number(loop + 2)
-                + "=IFCFACE((#" + QByteArray::number(loop + 1) + "));\n";
+            + QByteArray::number(loop) + ",.T.);\n#" + QByteArray::number(loop + 2) + "=IFCFACE((#"
+            + QByteArray::number(loop + 1) + "));\n";
         list += QByteArray(f ? "," : "") + "#" + QByteArray::number(loop + 2);
     }
     return text + "#130=IFCCLOSEDSHELL((" + list + "));\n#131=IFCFACETEDBREP(#130);\n";
@@ -78,69 +78,69 @@ QByteArray unitCube()
 QByteArray passFixture()
 {
     return unitCube()
-           + "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCDIRECTION((0.,0.,1.));\n"
-             "#4=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
-             "#5=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#4,$);\n"
-             "#6=IFCCARTESIANPOINT((10.,0.,0.));\n#7=IFCAXIS2PLACEMENT3D(#6,$,$);\n"
-             "#8=IFCLOCALPLACEMENT($,#7);\n"
-             "#71=IFCCOLOURRGB($,1.,0.,0.);\n#72=IFCSURFACESTYLESHADING(#71,0.);\n"
-             "#73=IFCSURFACESTYLE('red',.BOTH.,(#72));\n"
-             "#76=IFCCOLOURRGB($,0.,0.,1.);\n#77=IFCSURFACESTYLESHADING(#76,0.);\n"
-             "#78=IFCSURFACESTYLE('blue',.BOTH.,(#77));\n"
-             "#132=IFCFACETEDBREP(#130);\n#133=IFCSTYLEDITEM(#132,(#73),$);\n"
-             "#140=IFCCARTESIANPOINTLIST3D(((5.,0.,0.),(6.,0.,0.),(5.,1.,0.)));\n"
-             "#141=IFCTRIANGULATEDFACESET(#140,$,$,((1,2,3)),$);\n"
-             "#142=IFCTRIANGULATEDFACESET(#1,$,$,((1,2,3)),$);\n"
-             "#202=IFCCARTESIANPOINT((1000.,0.,0.));\n#201=IFCPOLYLINE((#1,#202));\n"
-             "#203=IFCSWEPTDISKSOLID(#201,10.,$,$,$);\n"
-             "#204=IFCSHAPEREPRESENTATION(#5,'Body','AdvancedSweptSolid',(#203));\n"
-             "#205=IFCPRODUCTDEFINITIONSHAPE($,$,(#204));\n"
-             "#200=IFCREINFORCINGBAR('0bar',$,'Bar',$,$,$,#205,$,$,$,$,$,$,$);\n"
-             "#211=IFCSHAPEREPRESENTATION(#5,'Body','Brep',(#131));\n"
-             "#212=IFCPRODUCTDEFINITIONSHAPE($,$,(#211));\n"
-             "#210=IFCBUILDINGELEMENTPROXY('0cube',$,'Cube',$,$,#8,#212,$,$);\n"
-             "#221=IFCSHAPEREPRESENTATION(#5,'Body','Brep',(#132,#141));\n"
-             "#222=IFCPRODUCTDEFINITIONSHAPE($,$,(#221));\n"
-             "#220=IFCWALL('0wall',$,'Wall',$,$,$,#222,$,$);\n"
-             "#231=IFCSTYLEDITEM(#232,(#73),$);\n"
-             "#232=IFCTRIANGULATEDFACESET(#140,$,$,((1,2,3)),$);\n"
-             "#233=IFCTRIANGULATEDFACESET(#140,$,$,((1,3,2)),$);\n"
-             "#234=IFCSHAPEREPRESENTATION(#5,'Body','Tessellation',(#232,#233));\n"
-             "#235=IFCCARTESIANPOINT((100.,0.,0.));\n#236=IFCAXIS2PLACEMENT3D(#235,$,$);\n"
-             "#237=IFCREPRESENTATIONMAP(#236,#234);\n#238=IFCCARTESIANPOINT((0.,0.,50.));\n"
-             "#239=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#238,$,$);\n"
-             "#240=IFCMAPPEDITEM(#237,#239);\n#241=IFCSTYLEDITEM(#240,(#78),$);\n"
-             "#242=IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',(#240));\n"
-             "#243=IFCPRODUCTDEFINITIONSHAPE($,$,(#242));\n"
-             "#230=IFCBUILDINGELEMENTPROXY('0mapped',$,'Mapped',$,$,$,#243,$,$);\n"
-             "#251=IFCCLOSEDSHELL((#112,#115));\n#252=IFCSTYLEDITEM(#251,(#73),$);\n"
-             "#253=IFCOPENSHELL((#118));\n#254=IFCSHELLBASEDSURFACEMODEL((#251,#253));\n"
-             "#255=IFCSHAPEREPRESENTATION(#5,'Body','SurfaceModel',(#254));\n"
-             "#256=IFCPRODUCTDEFINITIONSHAPE($,$,(#255));\n"
-             "#250=IFCBUILDINGELEMENTPROXY('0shells',$,'Shells',$,$,$,#256,$,$);\n"
-             "#261=IFCCONNECTEDFACESET((#112));\n#262=IFCSHELLBASEDSURFACEMODEL((#261));\n"
-             "#263=IFCSHAPEREPRESENTATION(#5,'Body','SurfaceModel',(#262));\n"
-             "#264=IFCPRODUCTDEFINITIONSHAPE($,$,(#263));\n"
-             "#260=IFCBUILDINGELEMENTPROXY('0hollow',$,'Hollow',$,$,$,#264,$,$);\n"
-             "#271=IFCSHAPEREPRESENTATION(#5,'Body','Brep',(#142,#131));\n"
-             "#272=IFCPRODUCTDEFINITIONSHAPE($,$,(#271));\n"
-             "#270=IFCBUILDINGELEMENTPROXY('0broken',$,'Broken',$,$,$,#272,$,$);\n"
-             "#276=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n"
-             "#277=IFCEXTRUDEDAREASOLID(#276,$,#2,1.);\n"
-             "#278=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#277));\n"
-             "#279=IFCPRODUCTDEFINITIONSHAPE($,$,(#278));\n"
-             "#275=IFCBUILDINGELEMENTPROXY('0extruded',$,'Extruded',$,$,$,#279,$,$);\n"
-             "#280=IFCBUILDINGELEMENTPROXY('0unnamed',$,'  ',$,$,$,#212,$,$);\n"
-             "#281=IFCOPENINGELEMENT('0opening',$,'Hole',$,$,$,#212,$,$);\n"
-             "#282=IFCBUILDINGELEMENTPROXY('0generic',$,'Generic',$,$,$,$,$,$);\n"
-             "#283=IFCANNOTATION('0note',$,'Note',$,$,$,#212);\n"
-             "#291=IFCPOLYLOOP((#101,#102));\n#292=IFCFACEOUTERBOUND(#291,.T.);\n"
-             "#293=IFCFACE((#292));\n#294=IFCCLOSEDSHELL((#293));\n#295=IFCFACETEDBREP(#294);\n"
-             "#296=IFCSTYLEDITEM(#295,(#73),$);\n"
-             "#297=IFCTRIANGULATEDFACESET(#140,$,$,((1,2,7)),$);\n"
-             "#298=IFCSHAPEREPRESENTATION(#5,'Body','Brep',(#295,#297));\n"
-             "#299=IFCPRODUCTDEFINITIONSHAPE($,$,(#298));\n"
-             "#290=IFCWALL('0empty',$,'Empty parts',$,$,$,#299,$,$);\n";
+        + "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCDIRECTION((0.,0.,1.));\n"
+          "#4=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+          "#5=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#4,$);\n"
+          "#6=IFCCARTESIANPOINT((10.,0.,0.));\n#7=IFCAXIS2PLACEMENT3D(#6,$,$);\n"
+          "#8=IFCLOCALPLACEMENT($,#7);\n"
+          "#71=IFCCOLOURRGB($,1.,0.,0.);\n#72=IFCSURFACESTYLESHADING(#71,0.);\n"
+          "#73=IFCSURFACESTYLE('red',.BOTH.,(#72));\n"
+          "#76=IFCCOLOURRGB($,0.,0.,1.);\n#77=IFCSURFACESTYLESHADING(#76,0.);\n"
+          "#78=IFCSURFACESTYLE('blue',.BOTH.,(#77));\n"
+          "#132=IFCFACETEDBREP(#130);\n#133=IFCSTYLEDITEM(#132,(#73),$);\n"
+          "#140=IFCCARTESIANPOINTLIST3D(((5.,0.,0.),(6.,0.,0.),(5.,1.,0.)));\n"
+          "#141=IFCTRIANGULATEDFACESET(#140,$,$,((1,2,3)),$);\n"
+          "#142=IFCTRIANGULATEDFACESET(#1,$,$,((1,2,3)),$);\n"
+          "#202=IFCCARTESIANPOINT((1000.,0.,0.));\n#201=IFCPOLYLINE((#1,#202));\n"
+          "#203=IFCSWEPTDISKSOLID(#201,10.,$,$,$);\n"
+          "#204=IFCSHAPEREPRESENTATION(#5,'Body','AdvancedSweptSolid',(#203));\n"
+          "#205=IFCPRODUCTDEFINITIONSHAPE($,$,(#204));\n"
+          "#200=IFCREINFORCINGBAR('0bar',$,'Bar',$,$,$,#205,$,$,$,$,$,$,$);\n"
+          "#211=IFCSHAPEREPRESENTATION(#5,'Body','Brep',(#131));\n"
+          "#212=IFCPRODUCTDEFINITIONSHAPE($,$,(#211));\n"
+          "#210=IFCBUILDINGELEMENTPROXY('0cube',$,'Cube',$,$,#8,#212,$,$);\n"
+          "#221=IFCSHAPEREPRESENTATION(#5,'Body','Brep',(#132,#141));\n"
+          "#222=IFCPRODUCTDEFINITIONSHAPE($,$,(#221));\n"
+          "#220=IFCWALL('0wall',$,'Wall',$,$,$,#222,$,$);\n"
+          "#231=IFCSTYLEDITEM(#232,(#73),$);\n"
+          "#232=IFCTRIANGULATEDFACESET(#140,$,$,((1,2,3)),$);\n"
+          "#233=IFCTRIANGULATEDFACESET(#140,$,$,((1,3,2)),$);\n"
+          "#234=IFCSHAPEREPRESENTATION(#5,'Body','Tessellation',(#232,#233));\n"
+          "#235=IFCCARTESIANPOINT((100.,0.,0.));\n#236=IFCAXIS2PLACEMENT3D(#235,$,$);\n"
+          "#237=IFCREPRESENTATIONMAP(#236,#234);\n#238=IFCCARTESIANPOINT((0.,0.,50.));\n"
+          "#239=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#238,$,$);\n"
+          "#240=IFCMAPPEDITEM(#237,#239);\n#241=IFCSTYLEDITEM(#240,(#78),$);\n"
+          "#242=IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',(#240));\n"
+          "#243=IFCPRODUCTDEFINITIONSHAPE($,$,(#242));\n"
+          "#230=IFCBUILDINGELEMENTPROXY('0mapped',$,'Mapped',$,$,$,#243,$,$);\n"
+          "#251=IFCCLOSEDSHELL((#112,#115));\n#252=IFCSTYLEDITEM(#251,(#73),$);\n"
+          "#253=IFCOPENSHELL((#118));\n#254=IFCSHELLBASEDSURFACEMODEL((#251,#253));\n"
+          "#255=IFCSHAPEREPRESENTATION(#5,'Body','SurfaceModel',(#254));\n"
+          "#256=IFCPRODUCTDEFINITIONSHAPE($,$,(#255));\n"
+          "#250=IFCBUILDINGELEMENTPROXY('0shells',$,'Shells',$,$,$,#256,$,$);\n"
+          "#261=IFCCONNECTEDFACESET((#112));\n#262=IFCSHELLBASEDSURFACEMODEL((#261));\n"
+          "#263=IFCSHAPEREPRESENTATION(#5,'Body','SurfaceModel',(#262));\n"
+          "#264=IFCPRODUCTDEFINITIONSHAPE($,$,(#263));\n"
+          "#260=IFCBUILDINGELEMENTPROXY('0hollow',$,'Hollow',$,$,$,#264,$,$);\n"
+          "#271=IFCSHAPEREPRESENTATION(#5,'Body','Brep',(#142,#131));\n"
+          "#272=IFCPRODUCTDEFINITIONSHAPE($,$,(#271));\n"
+          "#270=IFCBUILDINGELEMENTPROXY('0broken',$,'Broken',$,$,$,#272,$,$);\n"
+          "#276=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n"
+          "#277=IFCEXTRUDEDAREASOLID(#276,$,#2,1.);\n"
+          "#278=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#277));\n"
+          "#279=IFCPRODUCTDEFINITIONSHAPE($,$,(#278));\n"
+          "#275=IFCBUILDINGELEMENTPROXY('0extruded',$,'Extruded',$,$,$,#279,$,$);\n"
+          "#280=IFCBUILDINGELEMENTPROXY('0unnamed',$,'  ',$,$,$,#212,$,$);\n"
+          "#281=IFCOPENINGELEMENT('0opening',$,'Hole',$,$,$,#212,$,$);\n"
+          "#282=IFCBUILDINGELEMENTPROXY('0generic',$,'Generic',$,$,$,$,$,$);\n"
+          "#283=IFCANNOTATION('0note',$,'Note',$,$,$,#212);\n"
+          "#291=IFCPOLYLOOP((#101,#102));\n#292=IFCFACEOUTERBOUND(#291,.T.);\n"
+          "#293=IFCFACE((#292));\n#294=IFCCLOSEDSHELL((#293));\n#295=IFCFACETEDBREP(#294);\n"
+          "#296=IFCSTYLEDITEM(#295,(#73),$);\n"
+          "#297=IFCTRIANGULATEDFACESET(#140,$,$,((1,2,7)),$);\n"
+          "#298=IFCSHAPEREPRESENTATION(#5,'Body','Brep',(#295,#297));\n"
+          "#299=IFCPRODUCTDEFINITIONSHAPE($,$,(#298));\n"
+          "#290=IFCWALL('0empty',$,'Empty parts',$,$,$,#299,$,$);\n";
 }
 
 // The parsed fixture with surfaces, made through the factory in a storey under the project
@@ -153,8 +153,8 @@ struct Pass
         reader.factory = &factory;
         reader.setProgress(&progress);
         factory.initModel(QStringLiteral("pass"));
-        factory.projectContainer
-            = factory.createContainer(nullptr, QStringLiteral("0project"), QStringLiteral("P"), false);
+        factory.projectContainer = factory.createContainer(
+            nullptr, QStringLiteral("0project"), QStringLiteral("P"), false);
         storey = factory.createContainer(
             factory.projectContainer, QStringLiteral("0storey"), QStringLiteral("Storey"), false);
         for (unsigned int number : {200u, 210u, 220u, 230u, 250u, 260u, 270u, 275u, 290u})
@@ -197,8 +197,10 @@ Box boxOf(const Surface* surface)
     Box box;
     for (int i = 0; i < surface->getVertexCount(); ++i) {
         const Point& p = *surface->getVertex(i);
-        box.min = Point(std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z));
-        box.max = Point(std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z));
+        box.min
+            = Point(std::min(box.min.x, p.x), std::min(box.min.y, p.y), std::min(box.min.z, p.z));
+        box.max
+            = Point(std::max(box.max.x, p.x), std::max(box.max.y, p.y), std::max(box.max.z, p.z));
     }
     return box;
 }
@@ -262,7 +264,8 @@ void TestIfcFacetedGeometry::reinforcingBars()
     QCOMPARE(bar->getVertexCount(), vertices);
     QCOMPARE(bar->getTriangleCount(), triangles);
     QCOMPARE(materialName(bar), QStringLiteral("ifc-default-mat"));
-    QVERIFY(pass.progress.statuses.contains(QStringLiteral("Processing #200 IfcReinforcingBar('Bar') ...")));
+    QVERIFY(pass.progress.statuses.contains(
+        QStringLiteral("Processing #200 IfcReinforcingBar('Bar') ...")));
 }
 
 void TestIfcFacetedGeometry::placementUnitsAndTransformation()
@@ -290,7 +293,8 @@ void TestIfcFacetedGeometry::severalMaterialsMakeParts_data()
     QTest::addColumn<QList<int>>("triangles");
     QTest::addColumn<Point>("minimum"); // of the second part's vertices
     QTest::newRow("styled brep and unstyled face set")
-        << "0wall" << QStringList {"red", "ifc-default-mat"} << QList<int> {12, 1} << Point(5, 0, 0);
+        << "0wall" << QStringList {"red", "ifc-default-mat"} << QList<int> {12, 1}
+        << Point(5, 0, 0);
     // The unstyled inner item takes the mapped item's blue, even after the red one; the
     // target alone moves it, not the map's origin.
     QTest::newRow("mapped item") << "0mapped" << QStringList {"red", "blue"} << QList<int> {1, 1}
@@ -325,7 +329,8 @@ void TestIfcFacetedGeometry::severalMaterialsMakeParts()
         QCOMPARE(part->getName(), QStringLiteral("%1:%2").arg(name).arg(i + 1));
         QCOMPARE(materialName(part), materials.at(i));
         QCOMPARE(part->getTriangleCount(), triangles.at(i));
-        QCOMPARE(pass.factory.createdObjects.value(part->getID()), static_cast<model::IObject*>(part));
+        QCOMPARE(
+            pass.factory.createdObjects.value(part->getID()), static_cast<model::IObject*>(part));
     }
     auto* first = dynamic_cast<Surface*>(container->childAt(0));
     QCOMPARE(opening->getParent(), static_cast<model::IContainer*>(first));
@@ -349,8 +354,8 @@ void TestIfcFacetedGeometry::openingsStayWhenNoPartIsMade()
 {
     Pass pass;
     QVERIFY(pass.ok);
-    Surface* opening = pass.factory.createSurface(
-        pass.surface(QStringLiteral("0empty")), QStringLiteral("0hole"), QStringLiteral("Hole"), true);
+    Surface* opening = pass.factory.createSurface(pass.surface(QStringLiteral("0empty")),
+        QStringLiteral("0hole"), QStringLiteral("Hole"), true);
     QVERIFY(pass.reader.createFacetedGeometry());
     auto* container = dynamic_cast<GeometricContainer*>(pass.object(QStringLiteral("0empty")));
     QVERIFY(container);
@@ -364,11 +369,11 @@ void TestIfcFacetedGeometry::failuresAndEmptyProducts()
     QVERIFY(pass.ok);
     QVERIFY(pass.reader.createFacetedGeometry());
     // The item that throws is reported; the product's other item still counts.
-    QVERIFY(pass.progress.errors.contains(
-        QStringLiteral("Failed to get geometric data from #270 IfcBuildingElementProxy, item 142.")));
+    QVERIFY(pass.progress.errors.contains(QStringLiteral(
+        "Failed to get geometric data from #270 IfcBuildingElementProxy, item 142.")));
     QCOMPARE(pass.surface(QStringLiteral("0broken"))->getTriangleCount(), 12);
-    QVERIFY(pass.progress.messages.contains(
-        QStringLiteral("WARNING: No geometric data for entity #260 IfcBuildingElementProxy('Hollow')")));
+    QVERIFY(pass.progress.messages.contains(QStringLiteral(
+        "WARNING: No geometric data for entity #260 IfcBuildingElementProxy('Hollow')")));
     QCOMPARE(pass.surface(QStringLiteral("0hollow"))->getTriangleCount(), 0);
     // An extrusion is the kernel's: left empty and not counted.
     QCOMPARE(pass.surface(QStringLiteral("0extruded"))->getTriangleCount(), 0);
@@ -422,8 +427,7 @@ void TestIfcFacetedGeometry::materialOfItem_data()
     QTest::addColumn<QString>("material");
     namespace Type = Ifc4x1::Type;
     QTest::newRow("opening") << int(Type::IfcOpeningElement) << 132u << "ifc-default-mat-opening";
-    QTest::newRow("opening standard case")
-        << int(Type::IfcOpeningStandardCase) << 132u << "red";
+    QTest::newRow("opening standard case") << int(Type::IfcOpeningStandardCase) << 132u << "red";
     QTest::newRow("space") << int(Type::IfcSpace) << 132u << "ifc-default-mat-space";
     QTest::newRow("site, unstyled") << int(Type::IfcSite) << 131u << "ifc-default-mat-site";
     QTest::newRow("site, styled") << int(Type::IfcSite) << 132u << "red";

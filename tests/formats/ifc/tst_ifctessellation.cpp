@@ -87,24 +87,24 @@ bool isClosed(const QVector<quint32>& indices)
 
 // Points shared by the face rows: A..D the unit square, #5 a copy of A, #6..#8 with A a
 // square of side 3, #10..#13 a unit square inside it.
-const QByteArray facePoints = "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCCARTESIANPOINT((1.,0.,0.));\n"
-                              "#3=IFCCARTESIANPOINT((1.,1.,0.));\n#4=IFCCARTESIANPOINT((0.,1.,0.));\n"
-                              "#5=IFCCARTESIANPOINT((0.,0.,0.));\n#6=IFCCARTESIANPOINT((3.,0.,0.));\n"
-                              "#7=IFCCARTESIANPOINT((3.,3.,0.));\n#8=IFCCARTESIANPOINT((0.,3.,0.));\n"
-                              "#10=IFCCARTESIANPOINT((1.,1.,0.));\n#11=IFCCARTESIANPOINT((2.,1.,0.));\n"
-                              "#12=IFCCARTESIANPOINT((2.,2.,0.));\n#13=IFCCARTESIANPOINT((1.,2.,0.));\n";
+const QByteArray facePoints
+    = "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCCARTESIANPOINT((1.,0.,0.));\n"
+      "#3=IFCCARTESIANPOINT((1.,1.,0.));\n#4=IFCCARTESIANPOINT((0.,1.,0.));\n"
+      "#5=IFCCARTESIANPOINT((0.,0.,0.));\n#6=IFCCARTESIANPOINT((3.,0.,0.));\n"
+      "#7=IFCCARTESIANPOINT((3.,3.,0.));\n#8=IFCCARTESIANPOINT((0.,3.,0.));\n"
+      "#10=IFCCARTESIANPOINT((1.,1.,0.));\n#11=IFCCARTESIANPOINT((2.,1.,0.));\n"
+      "#12=IFCCARTESIANPOINT((2.,2.,0.));\n#13=IFCCARTESIANPOINT((1.,2.,0.));\n";
 
 // A face #100 of one outer bound #101 over the loop #102.
 QByteArray oneBoundFace(const QByteArray& loopPoints, bool forward = true)
 {
     return "#102=IFCPOLYLOOP((" + loopPoints + "));\n#101=IFCFACEOUTERBOUND(#102,"
-           + (forward ? ".T." : ".F.") + ");\n#100=IFCFACE((#101));\n";
+        + (forward ? ".T." : ".F.") + ");\n#100=IFCFACE((#101));\n";
 }
 
 // A red surface style #73.
-const QByteArray redStyle
-    = "#71=IFCCOLOURRGB($,1.,0.,0.);\n#72=IFCSURFACESTYLESHADING(#71,0.);\n"
-      "#73=IFCSURFACESTYLE('red',.BOTH.,(#72));\n";
+const QByteArray redStyle = "#71=IFCCOLOURRGB($,1.,0.,0.);\n#72=IFCSURFACESTYLESHADING(#71,0.);\n"
+                            "#73=IFCSURFACESTYLE('red',.BOTH.,(#72));\n";
 
 } // namespace
 
@@ -143,9 +143,8 @@ void TestIfcTessellation::faces_data()
 
     QTest::newRow("square repeating its first point")
         << oneBoundFace("#1,#2,#3,#4,#5") << 2 << 1.0 << QString() << QString() << QStringList();
-    QTest::newRow("square backwards")
-        << oneBoundFace("#1,#2,#3,#4", false) << 2 << -1.0 << QString() << QString()
-        << QStringList();
+    QTest::newRow("square backwards") << oneBoundFace("#1,#2,#3,#4", false) << 2 << -1.0
+                                      << QString() << QString() << QStringList();
     QTest::newRow("equal consecutive points")
         << oneBoundFace("#1,#2,#2,#3,#4") << 2 << 1.0 << QString() << QString()
         << QStringList {"Warning, equal IfcCartesianPoint #2 skipped!"};
@@ -166,11 +165,12 @@ void TestIfcTessellation::faces_data()
     QTest::newRow("two points") << oneBoundFace("#1,#2") << 0 << 0.0
                                 << "Warning, found IfcPolyLoop #102 with too few points."
                                 << QString() << QStringList();
-    QTest::newRow("vertex loop")
-        << QByteArray("#103=IFCVERTEXPOINT(#1);\n#102=IFCVERTEXLOOP(#103);\n"
-                      "#101=IFCFACEOUTERBOUND(#102,.T.);\n#100=IFCFACE((#101));\n")
-        << 0 << 0.0 << QString() << "Warning, unsupported face bound (IfcVertexLoop) for face #100."
-        << QStringList();
+    QTest::newRow("vertex loop") << QByteArray(
+        "#103=IFCVERTEXPOINT(#1);\n#102=IFCVERTEXLOOP(#103);\n"
+        "#101=IFCFACEOUTERBOUND(#102,.T.);\n#100=IFCFACE((#101));\n")
+                                 << 0 << 0.0 << QString()
+                                 << "Warning, unsupported face bound (IfcVertexLoop) for face #100."
+                                 << QStringList();
     QTest::newRow("edge loop among several bounds")
         << QByteArray("#102=IFCPOLYLOOP((#1,#6,#7,#8));\n#101=IFCFACEOUTERBOUND(#102,.T.);\n"
                       "#104=IFCEDGELOOP(());\n#103=IFCFACEBOUND(#104,.T.);\n"
@@ -211,7 +211,8 @@ void TestIfcTessellation::faces()
     // What the arrays held before stays, and new indices start after it.
     probe.points << Point(9, 9, 9);
     probe.indices << 0 << 0 << 0;
-    probe.reader.getTessellationFromIfcFace(probe.entity(100), probe.points, probe.indices, identity());
+    probe.reader.getTessellationFromIfcFace(
+        probe.entity(100), probe.points, probe.indices, identity());
 
     QCOMPARE(probe.indices.size(), 3 + 3 * triangles);
     QCOMPARE(probe.points.size(), 1 + 3 * triangles);
@@ -233,7 +234,8 @@ void TestIfcTessellation::threePointOrientation()
     probe.points << Point() << Point();
     probe.reader.getTessellationFromIfcFace(probe.entity(100), probe.points, probe.indices, shift);
     QCOMPARE(probe.indices, (QVector<quint32> {2, 4, 3}));
-    QCOMPARE(probe.points.mid(2), (QVector<Point> {Point(0, 0, 5), Point(1, 0, 5), Point(1, 1, 5)}));
+    QCOMPARE(
+        probe.points.mid(2), (QVector<Point> {Point(0, 0, 5), Point(1, 0, 5), Point(1, 1, 5)}));
 }
 
 void TestIfcTessellation::facetedBrepsAndFaceModels()
@@ -244,27 +246,30 @@ void TestIfcTessellation::facetedBrepsAndFaceModels()
                       "#3=IFCCARTESIANPOINT((1.,1.,0.));\n#4=IFCCARTESIANPOINT((0.,1.,0.));\n"
                       "#5=IFCCARTESIANPOINT((0.,0.,1.));\n#6=IFCCARTESIANPOINT((1.,0.,1.));\n"
                       "#7=IFCCARTESIANPOINT((1.,1.,1.));\n#8=IFCCARTESIANPOINT((0.,1.,1.));\n";
-    const char* const loops[6] = {"#1,#4,#3,#2", "#5,#6,#7,#8", "#1,#2,#6,#5", "#2,#3,#7,#6",
-        "#3,#4,#8,#7", "#4,#1,#5,#8"};
+    const char* const loops[6] = {
+        "#1,#4,#3,#2", "#5,#6,#7,#8", "#1,#2,#6,#5", "#2,#3,#7,#6", "#3,#4,#8,#7", "#4,#1,#5,#8"};
     QByteArray faces;
     for (int f = 0; f < 6; ++f) {
         const QByteArray n = QByteArray::number(10 + 3 * f);
         data += "#" + n + "=IFCPOLYLOOP((" + loops[f] + "));\n#" + QByteArray::number(11 + 3 * f)
-                + "=IFCFACEOUTERBOUND(#" + n + ",.T.);\n#" + QByteArray::number(12 + 3 * f)
-                + "=IFCFACE((#" + QByteArray::number(11 + 3 * f) + "));\n";
+            + "=IFCFACEOUTERBOUND(#" + n + ",.T.);\n#" + QByteArray::number(12 + 3 * f)
+            + "=IFCFACE((#" + QByteArray::number(11 + 3 * f) + "));\n";
         faces += QByteArray(f ? "," : "") + "#" + QByteArray::number(12 + 3 * f);
     }
-    data += "#60=IFCCLOSEDSHELL((" + faces + "));\n#61=IFCFACETEDBREP(#60);\n"
-            "#64=IFCCLOSEDSHELL((#12));\n#62=IFCFACETEDBREPWITHVOIDS(#60,(#64));\n"
-            "#65=IFCOPENSHELL((#15));\n#63=IFCFACEBASEDSURFACEMODEL((#60,#65));\n";
+    data += "#60=IFCCLOSEDSHELL((" + faces
+        + "));\n#61=IFCFACETEDBREP(#60);\n"
+          "#64=IFCCLOSEDSHELL((#12));\n#62=IFCFACETEDBREPWITHVOIDS(#60,(#64));\n"
+          "#65=IFCOPENSHELL((#15));\n#63=IFCFACEBASEDSURFACEMODEL((#60,#65));\n";
     Probe probe(data);
     QVERIFY(probe.ok);
 
-    probe.reader.getTessellationFromIfcFacetedBrep(probe.entity(61), probe.points, probe.indices, identity());
+    probe.reader.getTessellationFromIfcFacetedBrep(
+        probe.entity(61), probe.points, probe.indices, identity());
     QCOMPARE(probe.indices.size(), 36);
     QCOMPARE(probe.points.size(), 36);
 
-    probe.reader.getTessellationFromIfcFacetedBrep(probe.entity(62), probe.points, probe.indices, identity());
+    probe.reader.getTessellationFromIfcFacetedBrep(
+        probe.entity(62), probe.points, probe.indices, identity());
     QCOMPARE(probe.indices.size(), 72);
 
     probe.reader.getTessellationFromIfcFaceBasedSurfaceModel(
@@ -279,15 +284,16 @@ void TestIfcTessellation::shellsFillTheMeshOfTheirMaterial()
     // #60 a closed shell styled red, #61 an open shell without style, #62 a closed shell styled
     // red again; #63 the model of all three.
     const QByteArray data = facePoints + oneBoundFace("#1,#2,#3,#4") + redStyle
-                            + "#60=IFCCLOSEDSHELL((#100));\n#61=IFCOPENSHELL((#100));\n"
-                              "#62=IFCCLOSEDSHELL((#100));\n"
-                              "#74=IFCSTYLEDITEM(#60,(#73),$);\n#75=IFCSTYLEDITEM(#62,(#73),$);\n"
-                              "#63=IFCSHELLBASEDSURFACEMODEL((#60,#61,#62));\n";
+        + "#60=IFCCLOSEDSHELL((#100));\n#61=IFCOPENSHELL((#100));\n"
+          "#62=IFCCLOSEDSHELL((#100));\n"
+          "#74=IFCSTYLEDITEM(#60,(#73),$);\n#75=IFCSTYLEDITEM(#62,(#73),$);\n"
+          "#63=IFCSHELLBASEDSURFACEMODEL((#60,#61,#62));\n";
     Probe probe(data);
     QVERIFY(probe.ok);
     domainGeometry3D::Material* fallback = probe.factory.getDefaultMaterial();
     QHash<quint64, MaterialMesh*> meshes;
-    probe.reader.getTessellationFromIfcShellBasedSurfaceModel(probe.entity(63), fallback, meshes, identity());
+    probe.reader.getTessellationFromIfcShellBasedSurfaceModel(
+        probe.entity(63), fallback, meshes, identity());
 
     QCOMPARE(meshes.size(), 2);
     const MaterialMesh* plain = meshes.value(datamodelIFC::materialKey(fallback));
@@ -326,9 +332,9 @@ void TestIfcTessellation::triangulatedFaceSets_data()
     QTest::newRow("index beyond PnIndex")
         << coordinates + "#21=IFCTRIANGULATEDFACESET(#20,$,$,((1,2,4)),(4,3,2));\n"
         << QVector<quint32>() << "IfcTriangulatedFaceSet #21 with illegal point index 4 detected!";
-    QTest::newRow("index zero") << coordinates + "#21=IFCTRIANGULATEDFACESET(#20,$,$,((0,2,3)),$);\n"
-                                << QVector<quint32>()
-                                << "IfcTriangulatedFaceSet #21 with illegal point index 0 detected!";
+    QTest::newRow("index zero")
+        << coordinates + "#21=IFCTRIANGULATEDFACESET(#20,$,$,((0,2,3)),$);\n"
+        << QVector<quint32>() << "IfcTriangulatedFaceSet #21 with illegal point index 0 detected!";
 }
 
 void TestIfcTessellation::triangulatedFaceSets()
@@ -341,7 +347,8 @@ void TestIfcTessellation::triangulatedFaceSets()
     probe.points.resize(10);
     vmp::aMatrix shift = identity();
     shift[0][3] = 5.0;
-    probe.reader.getTessellationFromIfcTriangulatedFaceSet(probe.entity(21), probe.points, probe.indices, shift);
+    probe.reader.getTessellationFromIfcTriangulatedFaceSet(
+        probe.entity(21), probe.points, probe.indices, shift);
     QCOMPARE(probe.indices, indices);
     // All coordinates are appended, moved by the item matrix.
     QCOMPARE(probe.points.size(), 14);
@@ -361,22 +368,23 @@ void TestIfcTessellation::polygonalFaceSets_data()
         << QByteArray("#30=IFCINDEXEDPOLYGONALFACE((1,2,99,3));\n") << QByteArray("$") << 1
         << QStringList {"IfcIndexedPolygonalFace #30 with illegal point index 99 detected!"};
     QTest::newRow("too few indices")
-        << QByteArray("#30=IFCINDEXEDPOLYGONALFACE((1,2));\n#31=IFCINDEXEDPOLYGONALFACE((1,2,3));\n")
+        << QByteArray(
+               "#30=IFCINDEXEDPOLYGONALFACE((1,2));\n#31=IFCINDEXEDPOLYGONALFACE((1,2,3));\n")
         << QByteArray("$") << 1
         << QStringList {"IfcPolygonFace #30 with too few point indices detected!"};
-    QTest::newRow("through PnIndex")
-        << QByteArray("#30=IFCINDEXEDPOLYGONALFACE((1,2,3));\n") << QByteArray("(5,6,7)") << 1
-        << QStringList();
+    QTest::newRow("through PnIndex") << QByteArray("#30=IFCINDEXEDPOLYGONALFACE((1,2,3));\n")
+                                     << QByteArray("(5,6,7)") << 1 << QStringList();
     QTest::newRow("beyond PnIndex")
         << QByteArray("#30=IFCINDEXEDPOLYGONALFACE((1,2,3,4));\n") << QByteArray("(5,6,7)") << 1
         << QStringList {"IfcIndexedPolygonalFace #30 with illegal point index 4 detected!"};
-    QTest::newRow("with a void")
-        << QByteArray("#30=IFCINDEXEDPOLYGONALFACEWITHVOIDS((5,6,7,8),((9,10,11,12)));\n")
-        << QByteArray("$") << 8 << QStringList();
+    QTest::newRow("with a void") << QByteArray(
+        "#30=IFCINDEXEDPOLYGONALFACEWITHVOIDS((5,6,7,8),((9,10,11,12)));\n")
+                                 << QByteArray("$") << 8 << QStringList();
     QTest::newRow("illegal index of a void")
         << QByteArray("#30=IFCINDEXEDPOLYGONALFACEWITHVOIDS((5,6,7,8),((9,10,11,13)));\n")
         << QByteArray("$") << 7
-        << QStringList {"IfcIndexedPolygonalFaceWithVoids #30 with illegal point index 13 detected!"};
+        << QStringList {
+               "IfcIndexedPolygonalFaceWithVoids #30 with illegal point index 13 detected!"};
 }
 
 void TestIfcTessellation::polygonalFaceSets()
@@ -388,12 +396,14 @@ void TestIfcTessellation::polygonalFaceSets()
     // 1..4 the unit square, 5..8 a square of side 3, 9..12 a unit square inside it.
     const QByteArray data
         = "#20=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.,0.,0.),(1.,1.,0.),(0.,1.,0.),"
-          "(0.,0.,0.),(3.,0.,0.),(3.,3.,0.),(0.,3.,0.),(1.,1.,0.),(2.,1.,0.),(2.,2.,0.),(1.,2.,0.)));\n"
-          + faces + "#21=IFCPOLYGONALFACESET(#20,$,(#30" + (faces.contains("#31") ? ",#31" : "")
-          + ")," + pnIndex + ");\n";
+          "(0.,0.,0.),(3.,0.,0.),(3.,3.,0.),(0.,3.,0.),(1.,1.,0.),(2.,1.,0.),(2.,2.,0.),(1.,2.,0.))"
+          ");\n"
+        + faces + "#21=IFCPOLYGONALFACESET(#20,$,(#30" + (faces.contains("#31") ? ",#31" : "")
+        + ")," + pnIndex + ");\n";
     Probe probe(data);
     QVERIFY(probe.ok);
-    probe.reader.getTessellationFromIfcPolygonalFaceSet(probe.entity(21), probe.points, probe.indices, identity());
+    probe.reader.getTessellationFromIfcPolygonalFaceSet(
+        probe.entity(21), probe.points, probe.indices, identity());
     QCOMPARE(probe.indices.size(), 3 * triangles);
     QCOMPARE(probe.points.size(), 3 * triangles);
     QCOMPARE(probe.progress.errors, errors);
@@ -416,49 +426,55 @@ void TestIfcTessellation::sweptDisks_data()
     QTest::addColumn<Point>("expected");
     QTest::addColumn<QString>("debug"); // ends a developer line
 
-    const QByteArray straight = "#10=IFCCARTESIANPOINT((1000.,0.,0.));\n#11=IFCPOLYLINE((#1,#10));\n";
-    const QByteArray lShape = "#10=IFCCARTESIANPOINT((4.,0.,0.));\n#12=IFCCARTESIANPOINT((4.,3.,0.));\n"
-                              "#11=IFCPOLYLINE((#1,#10,#12));\n";
-    const QByteArray fourPoints = "#10=IFCCARTESIANPOINT((4.,0.,0.));\n#12=IFCCARTESIANPOINT((4.,3.,0.));\n"
-                                  "#13=IFCCARTESIANPOINT((4.,3.,2.));\n#11=IFCPOLYLINE((#1,#10,#12,#13));\n";
+    const QByteArray straight
+        = "#10=IFCCARTESIANPOINT((1000.,0.,0.));\n#11=IFCPOLYLINE((#1,#10));\n";
+    const QByteArray lShape
+        = "#10=IFCCARTESIANPOINT((4.,0.,0.));\n#12=IFCCARTESIANPOINT((4.,3.,0.));\n"
+          "#11=IFCPOLYLINE((#1,#10,#12));\n";
+    const QByteArray fourPoints
+        = "#10=IFCCARTESIANPOINT((4.,0.,0.));\n#12=IFCCARTESIANPOINT((4.,3.,0.));\n"
+          "#13=IFCCARTESIANPOINT((4.,3.,2.));\n#11=IFCPOLYLINE((#1,#10,#12,#13));\n";
     const double m = 8.86226925452758;
     QTest::newRow("straight") << straight << QByteArray("10.") << false << 1.0 << 16 << 28 << 2
                               << Point(0, 0, 10) << QString();
-    QTest::newRow("straight, first point") << straight << QByteArray("10.") << false << 1.0 << 16 << 28 << 0
-                                           << Point(0, 10, 0) << QString();
-    QTest::newRow("straight, square") << straight << QByteArray("10.") << true << 1.0 << 8 << 12 << 0
-                                      << Point(0, -m, -m) << QString();
-    QTest::newRow("straight, square, third corner") << straight << QByteArray("10.") << true << 1.0 << 8 << 12
-                                                    << 6 << Point(1000, m, m) << QString();
-    QTest::newRow("vertical")
-        << QByteArray("#10=IFCCARTESIANPOINT((0.,0.,5.));\n#11=IFCPOLYLINE((#1,#10));\n") << QByteArray("1.")
-        << false << 1.0 << 16 << 28 << 2 << Point(0, 1, 0) << QString();
+    QTest::newRow("straight, first point") << straight << QByteArray("10.") << false << 1.0 << 16
+                                           << 28 << 0 << Point(0, 10, 0) << QString();
+    QTest::newRow("straight, square") << straight << QByteArray("10.") << true << 1.0 << 8 << 12
+                                      << 0 << Point(0, -m, -m) << QString();
+    QTest::newRow("straight, square, third corner")
+        << straight << QByteArray("10.") << true << 1.0 << 8 << 12 << 6 << Point(1000, m, m)
+        << QString();
+    QTest::newRow("vertical") << QByteArray(
+        "#10=IFCCARTESIANPOINT((0.,0.,5.));\n#11=IFCPOLYLINE((#1,#10));\n")
+                              << QByteArray("1.") << false << 1.0 << 16 << 28 << 2 << Point(0, 1, 0)
+                              << QString();
     // The corner ring stands across the second leg: u = (1, 0, 0), v = (0, 0, -1).
     QTest::newRow("L-shaped") << lShape << QByteArray("0.5") << false << 1.0 << 24 << 44 << 10
                               << Point(4, 0, -0.5) << QString();
     // The ring at P1 takes the mean of the frames of P1-P2 and P2-P3.
-    QTest::newRow("four points") << fourPoints << QByteArray("0.5") << false << 1.0 << 32 << 60 << 10
-                                 << Point(4, 0.25, -0.25) << QString();
+    QTest::newRow("four points") << fourPoints << QByteArray("0.5") << false << 1.0 << 32 << 60
+                                 << 10 << Point(4, 0.25, -0.25) << QString();
     QTest::newRow("repeated point")
         << QByteArray("#10=IFCCARTESIANPOINT((4.,0.,0.));\n#12=IFCCARTESIANPOINT((4.,0.,0.));\n"
                       "#13=IFCCARTESIANPOINT((8.,0.,0.));\n#11=IFCPOLYLINE((#1,#10,#12,#13));\n")
-        << QByteArray("0.5") << false << 1.0 << 24 << 44 << 8 << Point(4, 0.5, 0) << "axis has zero length!";
+        << QByteArray("0.5") << false << 1.0 << 24 << 44 << 8 << Point(4, 0.5, 0)
+        << "axis has zero length!";
     QTest::newRow("all points equal")
-        << QByteArray("#11=IFCPOLYLINE((#1,#1));\n") << QByteArray("0.5") << false << 1.0 << 0 << 0 << -1
-        << Point() << "axis has zero length!";
-    QTest::newRow("radius 0") << straight << QByteArray("0.") << false << 1.0 << 0 << 0 << -1 << Point()
-                              << "radius has zero size!";
-    QTest::newRow("radius 1e-9") << straight << QByteArray("1.E-09") << false << 1.0 << 0 << 0 << -1 << Point()
-                                 << "radius has zero size!";
-    QTest::newRow("one point") << QByteArray("#11=IFCPOLYLINE((#1));\n") << QByteArray("0.5") << false << 1.0
-                               << 0 << 0 << -1 << Point() << QString();
+        << QByteArray("#11=IFCPOLYLINE((#1,#1));\n") << QByteArray("0.5") << false << 1.0 << 0 << 0
+        << -1 << Point() << "axis has zero length!";
+    QTest::newRow("radius 0") << straight << QByteArray("0.") << false << 1.0 << 0 << 0 << -1
+                              << Point() << "radius has zero size!";
+    QTest::newRow("radius 1e-9") << straight << QByteArray("1.E-09") << false << 1.0 << 0 << 0 << -1
+                                 << Point() << "radius has zero size!";
+    QTest::newRow("one point") << QByteArray("#11=IFCPOLYLINE((#1));\n") << QByteArray("0.5")
+                               << false << 1.0 << 0 << 0 << -1 << Point() << QString();
     QTest::newRow("indexed poly curve")
         << QByteArray("#12=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(0.,0.,5.)));\n"
                       "#11=IFCINDEXEDPOLYCURVE(#12,$,$);\n")
         << QByteArray("0.5") << false << 1.0 << 0 << 0 << -1 << Point() << QString();
     QTest::newRow("scaled item matrix keeps the radius")
-        << QByteArray("#10=IFCCARTESIANPOINT((1.,0.,0.));\n#11=IFCPOLYLINE((#1,#10));\n") << QByteArray("0.5")
-        << false << 2.0 << 16 << 28 << 8 << Point(2, 0.5, 0) << QString();
+        << QByteArray("#10=IFCCARTESIANPOINT((1.,0.,0.));\n#11=IFCPOLYLINE((#1,#10));\n")
+        << QByteArray("0.5") << false << 2.0 << 16 << 28 << 8 << Point(2, 0.5, 0) << QString();
 }
 
 void TestIfcTessellation::sweptDisks()
@@ -473,17 +489,19 @@ void TestIfcTessellation::sweptDisks()
     QFETCH(Point, expected);
     QFETCH(QString, debug);
     Probe probe("#1=IFCCARTESIANPOINT((0.,0.,0.));\n" + directrix + "#20=IFCSWEPTDISKSOLID(#11,"
-                + radius + ",$,$,$);\n");
+        + radius + ",$,$,$);\n");
     QVERIFY(probe.ok);
     probe.factory.options.ifcSimpleRebar = square;
     if (!debug.isEmpty())
-        QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QRegularExpression::escape(debug) + "$"));
+        QTest::ignoreMessage(
+            QtDebugMsg, QRegularExpression(QRegularExpression::escape(debug) + "$"));
     vmp::aMatrix matrix = identity();
     for (int i = 0; i < 3; ++i)
         matrix[i][i] = scale;
     // 100 vertices present: the first start-cap triangle is (100, 101, 102).
     probe.points.resize(100);
-    probe.reader.getTessellationFromIfcSweptDiskSolid(probe.entity(20), probe.points, probe.indices, matrix);
+    probe.reader.getTessellationFromIfcSweptDiskSolid(
+        probe.entity(20), probe.points, probe.indices, matrix);
 
     QCOMPARE(probe.points.size(), 100 + vertices);
     QCOMPARE(probe.indices.size(), 3 * triangles);
