@@ -5,6 +5,7 @@
 #include <basic/progress.h>
 #include <geometry/matrix.h>
 #include <geometry/point3d.h>
+#include <geometry/vector.h>
 
 #include <domainBim/propertylistoptions.h>
 
@@ -12,6 +13,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QVector>
 
 #include <memory>
 
@@ -28,6 +30,7 @@ class IContainer;
 namespace domainGeometry3D {
 class GeometricContainer;
 class Material;
+class Surface;
 }
 
 namespace domainBim {
@@ -38,6 +41,7 @@ namespace datamodelIFC {
 
 class Factory;
 class IfcHelper;
+struct MaterialMesh;
 
 // The IFC importer of one import job: the owner of the parsed file with the look-ups every
 // import step makes for an entity (its element identifier, the matrices of its placements and
@@ -158,6 +162,76 @@ public:
     // ";"-separated for several. A connection with a side without element writes nothing.
     // Progress and cancel per relation.
     void createPropertiesFromRelConnects();
+
+    // Own tessellation of faceted items and swept disks (dataifctessellation.cpp,
+    // dataifcsweptdisk.cpp, dataifcfacetedgeometry.cpp).
+    //
+    // The item tessellators append triangles of one representation item to a vertex and an
+    // index array (three zero-based indices per triangle, each into a vertex the same call
+    // appended); what the arrays held before is never read or changed. Points are in the
+    // file's length unit after the item matrix (the identity, or the target of an enclosing
+    // mapped item); placement and units are left to createFacetedGeometry. Points of a loop
+    // closer than 0.00001 m count as equal. Faces that cannot be meshed are skipped, with a
+    // warning or a developer trace; the entity accessors' IfcException is passed on.
+    //
+    // One face: a single IfcPolyLoop bound (three points as they are, more triangulated, once
+    // more reversed when that fails), or an outer polygon of every IfcFaceOuterBound with
+    // every other poly loop as a hole. Vertex and edge loops are reported and left out.
+    void getTessellationFromIfcFace(const IfcParse::IfcEntity* face,
+        QVector<geometry3D::Point>& points, QVector<quint32>& indices,
+        const vmp::Matrix& itemMatrix) const;
+    // Every face of the outer shell (the voids of a brep with voids are not read).
+    void getTessellationFromIfcFacetedBrep(const IfcParse::IfcEntity* brep,
+        QVector<geometry3D::Point>& points, QVector<quint32>& indices,
+        const vmp::Matrix& itemMatrix) const;
+    // Every face of every connected face set, in order.
+    void getTessellationFromIfcFaceBasedSurfaceModel(const IfcParse::IfcEntity* surfaceModel,
+        QVector<geometry3D::Point>& points, QVector<quint32>& indices,
+        const vmp::Matrix& itemMatrix) const;
+    // The faces of each closed or open shell into the mesh of the shell's style material (the
+    // default material when it has none), made in the map when missing.
+    void getTessellationFromIfcShellBasedSurfaceModel(const IfcParse::IfcEntity* surfaceModel,
+        domainGeometry3D::Material* defaultMaterial, QHash<quint64, MaterialMesh*>& meshes,
+        const vmp::Matrix& itemMatrix) const;
+    // Every coordinate, then every triangle of CoordIndex (through PnIndex when set); a
+    // triangle with an index outside the lists is reported and left out.
+    void getTessellationFromIfcTriangulatedFaceSet(const IfcParse::IfcEntity* faceSet,
+        QVector<geometry3D::Point>& points, QVector<quint32>& indices,
+        const vmp::Matrix& itemMatrix) const;
+    // Each indexed face (with its voids) triangulated; indices through PnIndex when set. A
+    // face of fewer than three indices is reported and skipped, an index outside the lists
+    // reported and its point left out.
+    void getTessellationFromIfcPolygonalFaceSet(const IfcParse::IfcEntity* faceSet,
+        QVector<geometry3D::Point>& points, QVector<quint32>& indices,
+        const vmp::Matrix& itemMatrix) const;
+    // A faceted tube along an IfcPolyline directrix: a ring of 8 points (4, a square of the
+    // disk's area, with the options' ifcSimpleRebar) around each polyline point, neighbouring
+    // rings joined, both ends closed by fans; R rings give 8 R (4 R) vertices and
+    // 2 (c - 2) + 2 c (R - 1) triangles, c the ring size. The radius is taken unscaled; inner
+    // radius and parameters are not read. Nothing for another directrix, fewer than two
+    // points or a radius below 1e-8; a point whose segment has zero length gets no ring.
+    void getTessellationFromIfcSweptDiskSolid(const IfcParse::IfcEntity* sweptDisk,
+        QVector<geometry3D::Point>& points, QVector<quint32>& indices,
+        const vmp::Matrix& itemMatrix) const;
+    // Two unit vectors u, v perpendicular to the unit axis a with u x v = a.
+    static void getPerpendicularAxes(const vmp::Vector& a, vmp::Vector& u, vmp::Vector& v);
+
+    // The pass after the kernel's geometry: first an object for every product no earlier step
+    // made one for (a surface when it has a body representation, else a generic element with
+    // importGenericObjects; openings only with importOpenings, never annotations or grids);
+    // then every product whose surface has no triangle yet is tessellated here, one mesh per
+    // material: one mesh fills the surface, several replace it by a composite container of
+    // parts "<id>:<n>" / "<name>:<n>", the first part by name taking the openings. Vertices
+    // are placed by the product's placement, scaled to metres and moved by the options'
+    // transformation. Products go in order of their instance numbers. False when cancelled.
+    bool createFacetedGeometry();
+    // The material of an item of a product of that exact type: the opening material for an
+    // IfcOpeningElement, the space material for an IfcSpace; else the item's style material
+    // or the default material (the site material for an IfcSite). Never null with a factory.
+    domainGeometry3D::Material* getMaterialOfItem(
+        const IfcParse::IfcEntity* item, int productType) const;
+    // Deletes every mesh of the map; the caller empties it.
+    static void deleteMaterialMeshes(QHash<quint64, MaterialMesh*>& meshes);
 
 private:
     domainGeometry3D::Material* materialFromStyles(const IfcParse::IfcEntity* styledItem) const;

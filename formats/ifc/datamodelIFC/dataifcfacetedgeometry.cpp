@@ -1,0 +1,410 @@
+#include "dataifc.h"
+
+#include "factory.h"
+#include "ifchelper.h"
+#include "materialmesh.h"
+
+#include <domainGeometry3D/elementcreation.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/surface.h>
+#include <geometry/str.h>
+#include <model/repository.h>
+
+#include <ifcparse/entity.h>
+#include <ifcparse/exception.h>
+#include <ifcparse/ifc4x1types.h>
+#include <ifcparse/ifcfile.h>
+
+#include <QElapsedTimer>
+#include <QLocale>
+
+#include <algorithm>
+#include <memory>
+
+namespace datamodelIFC {
+
+namespace Type = Ifc4x1::Type;
+using domainGeometry3D::Material;
+using domainGeometry3D::Surface;
+using geometry3D::Point;
+using IfcParse::IfcEntity;
+
+namespace {
+
+// Equal vertices of a mesh closer than this many metres are merged.
+const double mergeToleranceInMetres = 1e-5;
+const int reportEvery = 10;
+
+vmp::aMatrix identity()
+{
+    vmp::aMatrix m(4);
+    m.setIdentity();
+    return m;
+}
+
+QString nameOf(const IfcEntity* product)
+{
+    QString name;
+    try {
+        if (product->isSet("Name"))
+            name = IfcHelper::decodeStepString(product->getString("Name"));
+    } catch (const IfcParse::IfcException&) {
+    }
+    if (name.trimmed().isEmpty())
+        name = QString::fromStdString(product->typeName()).mid(3);
+    return name;
+}
+
+vmp::aMatrix placementOf(const DataIFC& data, const IfcEntity* product)
+{
+    try {
+        if (product->isSet("ObjectPlacement"))
+            return data.getMatrixFromIfcObjectPlacement(product->getEntity("ObjectPlacement"));
+    } catch (const IfcParse::IfcException&) {
+    }
+    return identity();
+}
+
+bool hasStyledItem(const IfcEntity* item)
+{
+    return item->is(Type::IfcRepresentationItem) && !item->getInverse("StyledByItem").empty();
+}
+
+// Where the vertices of the product go: its placement in the file's unit, the factor to
+// metres, then the import's transformation.
+struct Placing
+{
+    vmp::aMatrix placement;
+    double unitFactor;
+    geometry3D::STR transformation;
+
+    void apply(Surface* surface) const
+    {
+        for (int i = 0; i < surface->getVertexCount(); ++i) {
+            Point* vertex = surface->getVertex(i);
+            transformPoint(*vertex, placement);
+            vertex->scale(unitFactor);
+        }
+        surface->transform(transformation);
+    }
+};
+
+// The meshes by number, the order in which they were made.
+QList<MaterialMeshMap::const_iterator> meshesInOrder(const MaterialMeshMap& meshes)
+{
+    QList<MaterialMeshMap::const_iterator> ordered;
+    for (auto it = meshes.cbegin(); it != meshes.cend(); ++it)
+        ordered << it;
+    std::sort(ordered.begin(), ordered.end(),
+        [](MaterialMeshMap::const_iterator a, MaterialMeshMap::const_iterator b) {
+            return a.value()->number < b.value()->number;
+        });
+    return ordered;
+}
+
+// A surface without parent holding the mesh with equal points merged, in the mesh's material;
+// null for a mesh of no triangle.
+std::unique_ptr<Surface> meshSurface(
+    const MaterialMesh& mesh, Material* material, double mergeTolerance)
+{
+    std::unique_ptr<Surface> surface(domainGeometry3D::createSurfaceFromIndexList(
+        nullptr, QStringLiteral("tmpID"), mesh.points, mesh.indices, mergeTolerance));
+    if (surface)
+        surface->setMaterial(material);
+    return surface;
+}
+
+} // namespace
+
+Material* DataIFC::getMaterialOfItem(const IfcEntity* item, int productType) const
+{
+    if (!factory)
+        return nullptr;
+    if (productType == Type::IfcOpeningElement)
+        return factory->getDefaultOpeningMaterial();
+    if (productType == Type::IfcSpace)
+        return factory->getDefaultSpaceMaterial();
+    Material* material = nullptr;
+    try {
+        if (item && item->is(Type::IfcRepresentationItem)) {
+            const std::vector<IfcEntity*> styles = item->getInverse("StyledByItem");
+            if (!styles.empty())
+                material = getMaterialFromIfcStyles(styles.front());
+        }
+    } catch (const IfcParse::IfcException&) {
+        material = nullptr;
+    }
+    if (material)
+        return material;
+    return productType == Type::IfcSite ? factory->getDefaultSiteMaterial()
+                                        : factory->getDefaultMaterial();
+}
+
+namespace {
+
+// One product's tessellation: its items gathered into one mesh per material, then placed
+// into its surface or into a composite of parts in the surface's place.
+class FacetedProduct
+{
+public:
+    FacetedProduct(DataIFC& data, const IfcEntity* product, Surface* surface)
+        : m_data(data)
+        , m_product(product)
+        , m_type(product->type())
+        , m_typeName(QString::fromStdString(product->typeName()))
+        , m_surface(surface)
+    {
+    }
+    ~FacetedProduct() { DataIFC::deleteMaterialMeshes(m_meshes); }
+
+    // Reads every item of every representation; false when cancelled.
+    bool collect();
+    bool dispatched() const { return m_dispatched; }
+    void assemble(const Placing& placing, double mergeTolerance);
+
+private:
+    void dispatch(const IfcEntity* item, Material* material);
+    // The item by its kind; nothing for a kind not tessellated here.
+    void tessellate(const IfcEntity* item, Material* material, const vmp::Matrix& itemMatrix);
+    void fillSurface(const Placing& placing, double mergeTolerance);
+    void replaceByParts(const Placing& placing, double mergeTolerance);
+
+    DataIFC& m_data;
+    const IfcEntity* m_product;
+    int m_type;
+    QString m_typeName;
+    Surface* m_surface;
+    MaterialMeshMap m_meshes;
+    bool m_dispatched = false;
+};
+
+bool FacetedProduct::collect()
+{
+    std::vector<IfcEntity*> representations;
+    try {
+        representations = m_product->getEntity("Representation")->getEntities("Representations");
+    } catch (const IfcParse::IfcException&) {
+        representations.clear();
+    }
+    for (const IfcEntity* representation : representations) {
+        if (m_data.progressCanceled())
+            return false;
+        std::vector<IfcEntity*> items;
+        try {
+            items = representation->getEntities("Items");
+        } catch (const IfcParse::IfcException&) {
+            m_data.progressError(DataIFC::tr("Failed to get representation items from #%1 %2 (%3).")
+                                     .arg(m_product->id())
+                                     .arg(m_typeName, m_surface->getName()));
+            continue;
+        }
+        for (const IfcEntity* item : items) {
+            if (m_data.progressCanceled())
+                return false;
+            try {
+                dispatch(item, m_data.getMaterialOfItem(item, m_type));
+            } catch (const std::exception&) {
+                m_data.progressError(
+                    DataIFC::tr("Failed to get geometric data from #%1 %2, item %3.")
+                        .arg(m_product->id())
+                        .arg(m_typeName)
+                        .arg(item->id()));
+            }
+        }
+    }
+    return true;
+}
+
+void FacetedProduct::dispatch(const IfcEntity* item, Material* material)
+{
+    if (!item->is(Type::IfcMappedItem)) {
+        tessellate(item, material, identity());
+        return;
+    }
+    // The target alone places the mapped items; the origin of the map is not applied.
+    const vmp::aMatrix target
+        = m_data.getMatrixFromIfcCartesianTransformationOperator(item->getEntity("MappingTarget"));
+    const IfcEntity* mapped = item->getEntity("MappingSource")->getEntity("MappedRepresentation");
+    for (const IfcEntity* inner : mapped->getEntities("Items")) {
+        Material* innerMaterial
+            = hasStyledItem(inner) ? m_data.getMaterialOfItem(inner, m_type) : material;
+        tessellate(inner, innerMaterial, target);
+    }
+}
+
+void FacetedProduct::tessellate(
+    const IfcEntity* item, Material* material, const vmp::Matrix& itemMatrix)
+{
+    if (item->is(Type::IfcShellBasedSurfaceModel)) {
+        m_dispatched = true;
+        m_data.getTessellationFromIfcShellBasedSurfaceModel(item, material, m_meshes, itemMatrix);
+        return;
+    }
+    using Tessellator = void (DataIFC::*)(
+        const IfcEntity*, QVector<Point>&, QVector<quint32>&, const vmp::Matrix&) const;
+    Tessellator tessellator = nullptr;
+    if (item->is(Type::IfcFacetedBrep))
+        tessellator = &DataIFC::getTessellationFromIfcFacetedBrep;
+    else if (item->is(Type::IfcFaceBasedSurfaceModel))
+        tessellator = &DataIFC::getTessellationFromIfcFaceBasedSurfaceModel;
+    else if (item->is(Type::IfcTriangulatedFaceSet))
+        tessellator = &DataIFC::getTessellationFromIfcTriangulatedFaceSet;
+    else if (item->is(Type::IfcPolygonalFaceSet))
+        tessellator = &DataIFC::getTessellationFromIfcPolygonalFaceSet;
+    else if (item->is(Type::IfcSweptDiskSolid))
+        tessellator = &DataIFC::getTessellationFromIfcSweptDiskSolid;
+    if (!tessellator)
+        return;
+    m_dispatched = true;
+    MaterialMesh* mesh = materialMesh(m_meshes, material);
+    (m_data.*tessellator)(item, mesh->points, mesh->indices, itemMatrix);
+}
+
+void FacetedProduct::assemble(const Placing& placing, double mergeTolerance)
+{
+    if (m_meshes.isEmpty()) {
+        m_data.progressMessage(DataIFC::tr("WARNING: No geometric data for entity #%1 %2('%3')")
+                                   .arg(m_product->id())
+                                   .arg(m_typeName, m_surface->getName()));
+    } else if (m_meshes.size() == 1) {
+        fillSurface(placing, mergeTolerance);
+    } else {
+        replaceByParts(placing, mergeTolerance);
+    }
+}
+
+void FacetedProduct::fillSurface(const Placing& placing, double mergeTolerance)
+{
+    const auto only = m_meshes.cbegin();
+    const std::unique_ptr<Surface> mesh
+        = meshSurface(*only.value(), materialOfKey(only.key()), mergeTolerance);
+    if (!mesh)
+        return;
+    m_surface->copyGeometry(mesh.get(), true);
+    placing.apply(m_surface);
+}
+
+void FacetedProduct::replaceByParts(const Placing& placing, double mergeTolerance)
+{
+    Factory* factory = m_data.factory;
+    model::IContainer* parent = m_surface->getParent();
+    if (!parent)
+        parent = factory->projectContainer;
+    const QString id = m_surface->getID();
+    const QString name = m_surface->getName();
+    QList<Surface*> openings;
+    m_surface->getOpenings(openings);
+    for (Surface* opening : qAsConst(openings))
+        m_surface->removeChild(opening);
+    factory->removeElement(m_surface);
+    delete m_surface;
+    m_surface = nullptr;
+
+    domainGeometry3D::GeometricContainer* container
+        = factory->createContainer(parent, id, name, true);
+    for (const MaterialMeshMap::const_iterator& it : meshesInOrder(m_meshes)) {
+        const std::unique_ptr<Surface> mesh
+            = meshSurface(*it.value(), materialOfKey(it.key()), mergeTolerance);
+        if (!mesh)
+            continue;
+        const int number = it.value()->number + 1;
+        QString partId = QStringLiteral("%1:%2").arg(id).arg(number);
+        for (int n = 2; factory->createdObjects.contains(partId); ++n)
+            partId = QStringLiteral("%1:(%2)").arg(id).arg(n);
+        Surface* part = factory->createSurface(
+            container, partId, QStringLiteral("%1:%2").arg(name).arg(number), false);
+        part->copyGeometry(mesh.get(), true);
+        placing.apply(part);
+    }
+    DataIFC::sortChildrenByName(container);
+    auto* first
+        = container->childCount() > 0 ? dynamic_cast<Surface*>(container->childAt(0)) : nullptr;
+    // Without a part to hold them the openings stay with the container instead of being lost.
+    for (Surface* opening : qAsConst(openings)) {
+        if (first)
+            first->addOpening(opening);
+        else
+            container->addChild(opening, true);
+    }
+}
+
+} // namespace
+
+bool DataIFC::createFacetedGeometry()
+{
+    if (!factory || !file())
+        return true;
+    const domainBim::ImportOptions& options = factory->options;
+
+    for (IfcEntity* product : file()->instancesByType(Type::IfcProduct)) {
+        const unsigned int number = product->id();
+        const bool opening = product->is(Type::IfcOpeningElement);
+        if (importedEntities.contains(number) || (opening && !options.importOpenings)
+            || product->is(Type::IfcAnnotation) || product->is(Type::IfcGrid))
+            continue;
+        const QString name = nameOf(product);
+        const QString id = getGlobalId(product);
+        if (checkForSolidRepresentations(product)) {
+            if (factory->createSurface(
+                    getContainerOfUnreferencedEntity(product), id, name, opening))
+                importedEntities.insert(number, id);
+        } else if (options.importGenericObjects) {
+            if (factory->createGenericElement(getContainerOfUnreferencedEntity(product), id, name))
+                importedEntities.insert(number, id);
+        }
+    }
+    if (!factory->model)
+        return true;
+
+    progressValue(0.0);
+    progressMessage(tr("Creating faceted geometry ..."));
+    Placing placing {identity(), factory->lengthUnitFactor(), options.getTransformation()};
+    const double mergeTolerance = mergeToleranceInMetres / placing.unitFactor;
+    QElapsedTimer timer;
+    timer.start();
+
+    QList<unsigned int> numbers = importedEntities.keys();
+    std::sort(numbers.begin(), numbers.end());
+    const QHash<unsigned int, QString> entries = importedEntities;
+    const int total = entries.size();
+    int visited = 0;
+    int processed = 0;
+    for (const unsigned int number : qAsConst(numbers)) {
+        if (progressCanceled())
+            return false;
+        if (++visited % reportEvery == 0)
+            progressValue(double(visited) / total);
+        const IfcEntity* product = getEntity(number);
+        if (!product || !product->is(Type::IfcProduct) || !product->isSet("Representation"))
+            continue;
+        const QString typeName = QString::fromStdString(product->typeName());
+        if (typeName.startsWith(QLatin1String("IfcOpening")) && !options.importOpenings)
+            continue;
+        auto* surface = dynamic_cast<Surface*>(
+            factory->model->getRepository()->getObject(entries.value(number)));
+        if (!surface || surface->getTriangleCount() > 0)
+            continue;
+        progressStatus(
+            tr("Processing #%1 %2('%3') ...").arg(number).arg(typeName, surface->getName()));
+
+        FacetedProduct faceted(*this, product, surface);
+        if (!faceted.collect())
+            return false;
+        if (!faceted.dispatched())
+            continue;
+        ++processed;
+        placing.placement = placementOf(*this, product);
+        faceted.assemble(placing, mergeTolerance);
+    }
+
+    progressMessage(
+        tr("%1 objects processed (%2 secs).")
+            .arg(processed)
+            .arg(QString::number(timer.elapsed() / 1000.0, 'g', QLocale::FloatingPointShortest)));
+    progressStatus(QString());
+    progressValue(1.0);
+    return true;
+}
+
+} // namespace datamodelIFC
