@@ -164,10 +164,12 @@ public:
     // (metres), the geographic reference and land title of sites, the postal address of
     // buildings ("ifcPostalAdress"), predefined types (enumeration text; NOTDEFINED left out but
     // for railings and tendon anchors), door and window dimensions with their style's lining
-    // and panel values, stair flights, reinforcement, tendons and fasteners. Nominal
-    // diameters, bar lengths and spacings, tread lengths and cross-section areas keep the
-    // file's length or area unit. A reading error ends the entity with a developer trace; what
-    // was written stays.
+    // and panel values, stair flights, reinforcement, tendons and fasteners; a building element
+    // part's predefined type only in a model of format version "4". Nominal diameters, bar
+    // lengths and spacings, tread lengths and cross-section areas keep the file's length or
+    // area unit; a length unit of unknown size counts as metres. A reading error ends the
+    // entity (of a reinforcing bar: its bar values) with a developer trace; what was written
+    // stays.
     void createProductSpecificPropertiesFromEntity(const unsigned int id);
 
     // Representation items and curves as the attribute steps walk them.

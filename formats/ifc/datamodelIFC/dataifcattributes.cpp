@@ -10,9 +10,9 @@
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
 #include <domainGeometry3D/geometricelement.h>
+#include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <geometry/obb.h>
-#include <domainGeometry3D/geometrymodel.h>
 #include <model/model.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -98,7 +98,8 @@ void appendBasisCurves(const IfcEntity* curve, std::vector<const IfcEntity*>& cu
     chain.erase(curve);
 }
 
-void appendMappedItems(const IfcEntity* mappedItem, std::vector<const IfcEntity*>& items, Chain& chain)
+void appendMappedItems(
+    const IfcEntity* mappedItem, std::vector<const IfcEntity*>& items, Chain& chain)
 {
     if (!chain.insert(mappedItem).second)
         return;
@@ -184,7 +185,9 @@ class DefaultAttributes
 {
 public:
     DefaultAttributes(DataIFC& data, bool importing)
-        : m_data(data), m_importing(importing), m_lengthFactor(data.factory->lengthUnitFactor())
+        : m_data(data)
+        , m_importing(importing)
+        , m_lengthFactor(data.factory->lengthUnitFactor())
     {
     }
 
@@ -203,9 +206,10 @@ public:
             readAttributes(entity, objectId);
         } catch (const IfcException& e) {
             qDebug("<%s> %s", Q_FUNC_INFO, e.what());
-            m_data.progressMessage(DataIFC::tr("WARNING: Can't get default properties for #%1 %2('%3')")
-                                       .arg(id)
-                                       .arg(typeName, nameOf(entity)));
+            m_data.progressMessage(
+                DataIFC::tr("WARNING: Can't get default properties for #%1 %2('%3')")
+                    .arg(id)
+                    .arg(typeName, nameOf(entity)));
         }
     }
 
@@ -289,11 +293,12 @@ private:
             labels += label + QLatin1Char(';');
     }
 
-    void readBoundingBox(const IfcEntity* box, const vmp::Matrix& placement, const QString& objectId)
+    void readBoundingBox(
+        const IfcEntity* box, const vmp::Matrix& placement, const QString& objectId)
     {
         const double f = m_lengthFactor;
-        const double dims[3] = {box->getDouble("XDim") * f, box->getDouble("YDim") * f,
-            box->getDouble("ZDim") * f};
+        const double dims[3]
+            = {box->getDouble("XDim") * f, box->getDouble("YDim") * f, box->getDouble("ZDim") * f};
         geometry3D::Point corner = m_data.getPointFromIfcCartesianPoint(box->getEntity("Corner"));
         transformPoint(corner, placement);
         corner *= f;

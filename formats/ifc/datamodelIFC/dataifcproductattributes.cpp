@@ -81,8 +81,8 @@ public:
     void fileArea(const IfcEntity* source, const char* attribute)
     {
         if (source->isSet(attribute))
-            write(attribute, model::DataTypeDouble, source->getDouble(attribute),
-                m_factory.areaUnit);
+            write(
+                attribute, model::DataTypeDouble, source->getDouble(attribute), m_factory.areaUnit);
     }
     void ratio(const IfcEntity* source, const char* attribute)
     {
@@ -212,8 +212,8 @@ const IfcEntity* styleOf(const IfcEntity* entity, int styleType)
 // The overall dimensions of a door or window, then, with a style of the given type, the
 // style's attributes and those of its lining and panel definitions.
 template <typename ReadDefinition>
-void readOpeningFilling(const IfcEntity* entity, int styleType, ProductAttributes& out,
-    ReadDefinition readDefinition)
+void readOpeningFilling(
+    const IfcEntity* entity, int styleType, ProductAttributes& out, ReadDefinition readDefinition)
 {
     out.length(entity, "OverallHeight");
     out.length(entity, "OverallWidth");
@@ -306,7 +306,9 @@ void readReinforcement(const IfcEntity* element, ProductAttributes& out)
 
 using ElementReader = void (*)(const IfcEntity*, ProductAttributes&);
 
-void nothing(const IfcEntity*, ProductAttributes&) {}
+void nothing(const IfcEntity*, ProductAttributes&)
+{
+}
 
 void predefinedType(const IfcEntity* element, ProductAttributes& out)
 {
@@ -331,7 +333,8 @@ const struct
     {Type::IfcCurtainWall, nothing},
     {Type::IfcDoor, readDoor},
     {Type::IfcMember, nothing},
-    {Type::IfcRailing, [](const IfcEntity* e, ProductAttributes& out) { out.predefinedType(e, true); }},
+    {Type::IfcRailing,
+        [](const IfcEntity* e, ProductAttributes& out) { out.predefinedType(e, true); }},
     {Type::IfcRamp, predefinedType},
     {Type::IfcRampFlight, nothing},
     {Type::IfcWall, nothing},

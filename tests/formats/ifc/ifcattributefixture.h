@@ -26,7 +26,8 @@ namespace testSupport {
 // object for that, only the oriented box does.
 struct IfcAttributeFixture
 {
-    explicit IfcAttributeFixture(const QByteArray& data, const QString& lengthUnit = QStringLiteral("mm"))
+    explicit IfcAttributeFixture(
+        const QByteArray& data, const QString& lengthUnit = QStringLiteral("mm"))
     {
         parsed = parseIfcData(importer, dir, data);
         factory.initModel(QStringLiteral("attributes"));

@@ -29,8 +29,8 @@ const QByteArray common = "#1=IFCCARTESIANPOINT((0.,0.,0.));\n"
 // Sites, a building, two walls with an opening and a door in it, and a window in an opening
 // that has no object.
 //
-//   #20 site without owner history     #50 wall (Body;Axis) --voids-- #52 opening --fills-- #53 door
-//   #21 site with owner history        #51 wall (no labels) --voids-- #56 opening (no object)
+//   #20 site without owner history     #50 wall (Body;Axis) --voids-- #52 opening --fills-- #53
+//   door #21 site with owner history        #51 wall (no labels) --voids-- #56 opening (no object)
 //   #22 building with owner history                                     --fills-- #57 window
 const QByteArray structure = common
     + "#10=IFCPERSON($,'Doe','Jane',$,$,$,$,$);\n"
@@ -84,8 +84,7 @@ QByteArray polylineProfile(const QList<QPointF>& points)
     int number = 200;
     for (const QPointF& p : points) {
         data += "#" + QByteArray::number(number) + "=IFCCARTESIANPOINT(("
-            + QByteArray::number(p.x(), 'f', 1) + "," + QByteArray::number(p.y(), 'f', 1)
-            + "));\n";
+            + QByteArray::number(p.x(), 'f', 1) + "," + QByteArray::number(p.y(), 'f', 1) + "));\n";
         refs += (refs.isEmpty() ? "#" : ",#") + QByteArray::number(number++);
     }
     return data + "#102=IFCPOLYLINE((" + refs + "));\n";
@@ -108,31 +107,34 @@ private slots:
         QTest::addColumn<QStringList>("expected");
         QTest::newRow("site without owner history")
             << 20u
-            << QStringList{"ifcCompositionType xs:string ELEMENT",
+            << QStringList {"ifcCompositionType xs:string ELEMENT",
                    "ifcDescription xs:string Site description", "ifcLongname xs:string Long site",
                    "ifcOwnerHistory xs:string", "ifcType xs:string IfcSite"};
         QTest::newRow("site with owner history")
             << 21u
-            << QStringList{"ifcOwnerHistory xs:string Jane (ACME) : ADDED", "ifcType xs:string IfcSite"};
+            << QStringList {
+                   "ifcOwnerHistory xs:string Jane (ACME) : ADDED", "ifcType xs:string IfcSite"};
         QTest::newRow("building: no owner history property")
             << 22u
-            << QStringList{"ifcCompositionType xs:string COMPLEX", "ifcObject xs:string Office",
+            << QStringList {"ifcCompositionType xs:string COMPLEX", "ifcObject xs:string Office",
                    "ifcType xs:string IfcBuilding"};
         QTest::newRow("wall with labelled representations")
             << 50u
-            << QStringList{"ifcObject xs:string Wall type",
+            << QStringList {"ifcObject xs:string Wall type",
                    "ifcRepresentationIdentifier xs:string Body;Axis",
                    "ifcRepresentationType xs:string SweptSolid;Curve2D", "ifcTag xs:string W-17",
                    "ifcType xs:string IfcWall"};
         QTest::newRow("unlabelled representations, opening without object")
             << 51u
-            << QStringList{"ifcRepresentationIdentifier xs:string",
+            << QStringList {"ifcRepresentationIdentifier xs:string",
                    "ifcRepresentationType xs:string", "ifcType xs:string IfcWall"};
         QTest::newRow("opening names the wall it voids")
-            << 52u << QStringList{"ifcType xs:string IfcOpeningElement", "ifcVoidsElement xs:string e50"};
+            << 52u
+            << QStringList {"ifcType xs:string IfcOpeningElement", "ifcVoidsElement xs:string e50"};
         QTest::newRow("door names its opening")
-            << 53u << QStringList{"ifcFillsVoids xs:string e52", "ifcType xs:string IfcDoor"};
-        QTest::newRow("window in an opening without object") << 57u << QStringList{"ifcType xs:string IfcWindow"};
+            << 53u << QStringList {"ifcFillsVoids xs:string e52", "ifcType xs:string IfcDoor"};
+        QTest::newRow("window in an opening without object")
+            << 57u << QStringList {"ifcType xs:string IfcWindow"};
         QTest::newRow("entity without object") << 56u << QStringList();
         QTest::newRow("mapped entity that is no IfcRoot") << 40u << QStringList();
     }
@@ -160,20 +162,22 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QByteArray column = "IFCCOLUMN";
         const QString mm = QStringLiteral("mm");
-        QTest::newRow("rectangle") << column
-            << extrusion + "#101=IFCRECTANGLEPROFILEDEF(.AREA.,$,#7,200.,300.);\n" << mm << "Rectangle";
-        QTest::newRow("circle hollow") << QByteArray("IFCPILE")
-            << extrusion + "#101=IFCCIRCLEHOLLOWPROFILEDEF(.AREA.,$,#7,100.,10.);\n" << mm
-            << "CircleHollow";
-        QTest::newRow("five points closed within 0.5 mm")
-            << column << polylineProfile({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0.5, 0}})
+        QTest::newRow("rectangle")
+            << column << extrusion + "#101=IFCRECTANGLEPROFILEDEF(.AREA.,$,#7,200.,300.);\n"
             << mm << "Rectangle";
+        QTest::newRow("circle hollow")
+            << QByteArray("IFCPILE")
+            << extrusion + "#101=IFCCIRCLEHOLLOWPROFILEDEF(.AREA.,$,#7,100.,10.);\n"
+            << mm << "CircleHollow";
+        QTest::newRow("five points closed within 0.5 mm")
+            << column << polylineProfile({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0.5, 0}}) << mm
+            << "Rectangle";
         QTest::newRow("five points 2 mm apart")
             << column << polylineProfile({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {2, 0}}) << mm
             << "Polyline";
         QTest::newRow("0.5 units apart in a metre file")
-            << column << polylineProfile({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0.5, 0}})
-            << "m" << "Polyline";
+            << column << polylineProfile({{0, 0}, {100, 0}, {100, 100}, {0, 100}, {0.5, 0}}) << "m"
+            << "Polyline";
         QTest::newRow("four points closed")
             << column << polylineProfile({{0, 0}, {100, 0}, {0, 100}, {0, 0}}) << mm << "Triangle";
         QTest::newRow("four points open")
@@ -186,80 +190,91 @@ private slots:
         const QByteArray arc = "#103=IFCCIRCLE(#7,50.);\n"
                                "#104=IFCTRIMMEDCURVE(#103,(IFCPARAMETERVALUE(0.)),"
                                "(IFCPARAMETERVALUE(180.)),.T.,.PARAMETER.);\n";
-        QTest::newRow("composite of a polyline and an arc") << column
+        QTest::newRow("composite of a polyline and an arc")
+            << column
             << polylineProfile({{0, 0}, {100, 0}, {100, 100}})
-                   .replace("#101=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#102)",
-                       "#101=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#105)")
+                    .replace("#101=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#102)",
+                        "#101=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#105)")
                 + arc
                 + "#105=IFCCOMPOSITECURVE((#106,#107),.F.);\n"
                   "#106=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#102);\n"
                   "#107=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#104);\n"
             << mm << "Arbitrary";
-        QTest::newRow("composite of two polylines: the first counts") << column
+        QTest::newRow("composite of two polylines: the first counts")
+            << column
             << polylineProfile({{0, 0}, {100, 0}, {100, 100}})
-                   .replace("#101=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#102)",
-                       "#101=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#105)")
+                    .replace("#101=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#102)",
+                        "#101=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#105)")
                 + "#103=IFCPOLYLINE((#202,#200));\n"
                   "#105=IFCCOMPOSITECURVE((#106,#107),.F.);\n"
                   "#106=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#102);\n"
                   "#107=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#103);\n"
             << mm << "Triangle";
-        QTest::newRow("trimmed circle outline") << column
-            << extrusion + arc + "#101=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#104);\n" << mm
-            << "Circle";
+        QTest::newRow("trimmed circle outline")
+            << column << extrusion + arc + "#101=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#104);\n"
+            << mm << "Circle";
         QTest::newRow("outline of no known curve, with voids") << column
-            << extrusion
+                                                               << extrusion
                 + "#101=IFCARBITRARYPROFILEDEFWITHVOIDS(.AREA.,$,#102,(#103));\n"
                   "#102=IFCINDEXEDPOLYCURVE(#104,$,$);\n"
                   "#103=IFCCIRCLE(#7,10.);\n"
                   "#104=IFCCARTESIANPOINTLIST2D(((0.,0.),(1.,0.),(0.,1.)));\n"
-            << mm << "ArbitraryWithVoids";
+                                                               << mm << "ArbitraryWithVoids";
         QTest::newRow("composite profile") << QByteArray("IFCPLATE")
-            << extrusion
+                                           << extrusion
                 + "#101=IFCCOMPOSITEPROFILEDEF(.AREA.,$,(#102,#102),$);\n"
                   "#102=IFCRECTANGLEPROFILEDEF(.AREA.,$,#7,200.,300.);\n"
-            << mm << "Composite";
+                                           << mm << "Composite";
         const QByteArray derived = "#101=IFCDERIVEDPROFILEDEF(.AREA.,$,#102,#103,$);\n"
                                    "#103=IFCCARTESIANTRANSFORMATIONOPERATOR2D($,$,#8,$);\n";
         QTest::newRow("derived profile by its parent") << QByteArray("IFCFOOTING")
-            << extrusion + derived + "#102=IFCISHAPEPROFILEDEF(.AREA.,$,#7,200.,300.,10.,15.,$,$,$);\n"
-            << mm << "IShape";
-        QTest::newRow("derived profile of itself") << column
-            << extrusion + QByteArray(derived).replace("#102,#103", "#101,#103") << mm << QString();
+                                                       << extrusion + derived
+                + "#102=IFCISHAPEPROFILEDEF(.AREA.,$,#7,200.,300.,10.,15.,$,$,$);\n"
+                                                       << mm << "IShape";
+        QTest::newRow("derived profile of itself")
+            << column << extrusion + QByteArray(derived).replace("#102,#103", "#101,#103") << mm
+            << QString();
         QTest::newRow("open profile") << column
-            << extrusion + "#101=IFCARBITRARYOPENPROFILEDEF(.CURVE.,$,#102);\n"
-                           "#102=IFCPOLYLINE((#1,#1));\n"
+                                      << extrusion
+                + "#101=IFCARBITRARYOPENPROFILEDEF(.CURVE.,$,#102);\n"
+                  "#102=IFCPOLYLINE((#1,#1));\n"
+                                      << mm << QString();
+        QTest::newRow("wall: no profile type")
+            << QByteArray("IFCWALL")
+            << extrusion + "#101=IFCRECTANGLEPROFILEDEF(.AREA.,$,#7,200.,300.);\n"
             << mm << QString();
-        QTest::newRow("wall: no profile type") << QByteArray("IFCWALL")
-            << extrusion + "#101=IFCRECTANGLEPROFILEDEF(.AREA.,$,#7,200.,300.);\n" << mm << QString();
         const QByteArray directrix = "#102=IFCCARTESIANPOINT((0.,0.,1000.));\n"
                                      "#103=IFCPOLYLINE((#1,#102));\n";
-        QTest::newRow("bar along a curve") << QByteArray("IFCREINFORCINGBAR")
+        QTest::newRow("bar along a curve")
+            << QByteArray("IFCREINFORCINGBAR")
             << "#100=IFCSWEPTDISKSOLID(#103,6.,$,$,$);\n" + directrix << mm << "Circle";
-        QTest::newRow("first operand of nested boolean results") << QByteArray("IFCBEAM")
+        QTest::newRow("first operand of nested boolean results")
+            << QByteArray("IFCBEAM")
             << QByteArray("#100=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#101,#102);\n"
-               "#101=IFCBOOLEANRESULT(.DIFFERENCE.,#103,#102);\n"
-               "#102=IFCHALFSPACESOLID(#104,.F.);\n"
-               "#103=IFCEXTRUDEDAREASOLID(#105,#4,#2,3000.);\n"
-               "#104=IFCPLANE(#4);\n"
-               "#105=IFCCIRCLEHOLLOWPROFILEDEF(.AREA.,$,#7,100.,10.);\n")
+                          "#101=IFCBOOLEANRESULT(.DIFFERENCE.,#103,#102);\n"
+                          "#102=IFCHALFSPACESOLID(#104,.F.);\n"
+                          "#103=IFCEXTRUDEDAREASOLID(#105,#4,#2,3000.);\n"
+                          "#104=IFCPLANE(#4);\n"
+                          "#105=IFCCIRCLEHOLLOWPROFILEDEF(.AREA.,$,#7,100.,10.);\n")
             << mm << "CircleHollow";
-        const QByteArray mapped = "#100=IFCMAPPEDITEM(#101,#102);\n"
-                                  "#101=IFCREPRESENTATIONMAP(#4,#103);\n"
-                                  "#102=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,$,$);\n"
-                                  "#103=IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',(#104));\n"
-                                  "#104=IFCMAPPEDITEM(#105,#102);\n"
-                                  "#105=IFCREPRESENTATIONMAP(#4,#106);\n";
+        const QByteArray mapped
+            = "#100=IFCMAPPEDITEM(#101,#102);\n"
+              "#101=IFCREPRESENTATIONMAP(#4,#103);\n"
+              "#102=IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,$,$);\n"
+              "#103=IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',(#104));\n"
+              "#104=IFCMAPPEDITEM(#105,#102);\n"
+              "#105=IFCREPRESENTATIONMAP(#4,#106);\n";
         QTest::newRow("nested mapped items: the first swept solid") << QByteArray("IFCBEAM")
-            << mapped
+                                                                    << mapped
                 + "#106=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#107,#108));\n"
                   "#107=IFCSWEPTDISKSOLID(#110,6.,$,$,$);\n"
                   "#108=IFCEXTRUDEDAREASOLID(#109,#4,#2,3000.);\n"
                   "#109=IFCRECTANGLEPROFILEDEF(.AREA.,$,#7,200.,300.);\n"
-                  "#110=IFCPOLYLINE((#1,#8));\n"
-            << mm << "Circle";
-        QTest::newRow("mapped item mapping itself") << QByteArray("IFCBEAM")
-            << QByteArray(mapped).replace("(#104));", "(#100));") + "#106=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#1));\n"
+                  "#110=IFCPOLYLINE((#1,#8));\n" << mm << "Circle";
+        QTest::newRow("mapped item mapping itself")
+            << QByteArray("IFCBEAM")
+            << QByteArray(mapped).replace("(#104));", "(#100));")
+                + "#106=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#1));\n"
             << mm << QString();
     }
 
@@ -284,16 +299,17 @@ private slots:
     void boundingBoxGivesDimensionsAndOrientedBox()
     {
         IfcAttributeFixture f(productWithItem("IFCCOLUMN",
-            "#100=IFCBOUNDINGBOX(#101,2000.,1000.,500.);\n"
-            "#101=IFCCARTESIANPOINT((100.,0.,0.));\n"
-            "#102=IFCCARTESIANPOINT((1000.,2000.,0.));\n"
-            "#103=IFCDIRECTION((0.,1.,0.));\n"
-            "#104=IFCAXIS2PLACEMENT3D(#102,#2,#103);\n")
+                                  "#100=IFCBOUNDINGBOX(#101,2000.,1000.,500.);\n"
+                                  "#101=IFCCARTESIANPOINT((100.,0.,0.));\n"
+                                  "#102=IFCCARTESIANPOINT((1000.,2000.,0.));\n"
+                                  "#103=IFCDIRECTION((0.,1.,0.));\n"
+                                  "#104=IFCAXIS2PLACEMENT3D(#102,#2,#103);\n")
                                   .replace("#6,#91", "#105,#91")
             + "#105=IFCLOCALPLACEMENT($,#104);\n");
         QVERIFY(f.parsed);
         auto* container = f.factory.createContainer(nullptr, "c", "c", false);
-        domainGeometry3D::Surface* surface = f.factory.createSurface(container, f.map(92), "P", false);
+        domainGeometry3D::Surface* surface
+            = f.factory.createSurface(container, f.map(92), "P", false);
         f.importer.createDefaultPropertiesFromEntity(92);
 
         QCOMPARE(f.property(92, "ifcBBXDim"), QStringLiteral("xs:double 2 m"));
@@ -321,7 +337,7 @@ private slots:
         QCOMPARE(f.properties(92),
             QStringList({"ifcDescription xs:string Described", "ifcType xs:string IfcColumn"}));
         QCOMPARE(f.progress.messages,
-            QStringList{"WARNING: Can't get default properties for #92 IfcColumn('P')"});
+            QStringList {"WARNING: Can't get default properties for #92 IfcColumn('P')"});
     }
 };
 
@@ -333,7 +349,8 @@ class TestIfcPropertyImport : public QObject
     // The importer of a file onto the project's objects "e92" and, unless told, "e50".
     struct Import
     {
-        explicit Import(const QByteArray& data) : file(data)
+        explicit Import(const QByteArray& data)
+            : file(data)
         {
             file.importer.project = &target.project;
             file.importer.logStream = &logStream;
@@ -348,7 +365,7 @@ class TestIfcPropertyImport : public QObject
         IfcAttributeFixture file;
         model::Element* element = nullptr;
         QString log;
-        QTextStream logStream{&log};
+        QTextStream logStream {&log};
     };
 
 private slots:
@@ -358,9 +375,10 @@ private slots:
     void defaultsAndLayersReachTheExistingElement()
     {
         Import import(productWithItem("IFCCOLUMN",
-            extrusion + "#101=IFCRECTANGLEPROFILEDEF(.AREA.,$,#7,200.,300.);\n"
-                        "#102=IFCPRESENTATIONLAYERASSIGNMENT('B-Columns',$,(#90),$);\n"
-                        "#103=IFCPRESENTATIONLAYERASSIGNMENT('A-Structure',$,(#90),$);\n"));
+            extrusion
+                + "#101=IFCRECTANGLEPROFILEDEF(.AREA.,$,#7,200.,300.);\n"
+                  "#102=IFCPRESENTATIONLAYERASSIGNMENT('B-Columns',$,(#90),$);\n"
+                  "#103=IFCPRESENTATIONLAYERASSIGNMENT('A-Structure',$,(#90),$);\n"));
         QVERIFY(import.file.parsed);
         import.file.map(92);
         import.file.importer.importDefaultPropertiesFromEntity(92);
@@ -381,14 +399,20 @@ private slots:
         QTest::addColumn<QVariant>("expected");
         const int text = model::DataTypeString;
         const int real = model::DataTypeDouble;
-        QTest::newRow("set name in front") << 86u << true << "Pset_WallCommon:FireRating" << text << QVariant("F90");
-        QTest::newRow("without set name") << 86u << false << "FireRating" << text << QVariant("F90");
-        QTest::newRow("empty text left out") << 86u << true << "Pset_WallCommon:Empty" << text << QVariant();
-        QTest::newRow("own export's set: bare names") << 88u << true << "FireRating" << text << QVariant("F90");
+        QTest::newRow("set name in front")
+            << 86u << true << "Pset_WallCommon:FireRating" << text << QVariant("F90");
+        QTest::newRow("without set name")
+            << 86u << false << "FireRating" << text << QVariant("F90");
+        QTest::newRow("empty text left out")
+            << 86u << true << "Pset_WallCommon:Empty" << text << QVariant();
+        QTest::newRow("own export's set: bare names")
+            << 88u << true << "FireRating" << text << QVariant("F90");
         QTest::newRow("own export's set: no prefixed name")
             << 88u << true << "Pset_Velmar:FireRating" << text << QVariant();
-        QTest::newRow("complex member") << 87u << true << "S:Layer1:Thickness" << real << QVariant(24.0);
-        QTest::newRow("nested complex member") << 87u << true << "S:Layer1:Width" << real << QVariant(2.5);
+        QTest::newRow("complex member")
+            << 87u << true << "S:Layer1:Thickness" << real << QVariant(24.0);
+        QTest::newRow("nested complex member")
+            << 87u << true << "S:Layer1:Width" << real << QVariant(2.5);
         QTest::newRow("unconvertible member passed over")
             << 87u << true << "S:Layer1:Depth" << real << QVariant(7.0);
     }

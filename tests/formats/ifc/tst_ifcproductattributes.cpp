@@ -23,7 +23,8 @@ const QByteArray entities
       "#25=IFCSPACE('sp',$,'Space',$,$,$,$,$,$,.INTERNAL.,150.);\n"
       "#30=IFCDOOR('d1',$,'Door',$,$,$,$,$,2125.,1010.,$,$,$);\n"
       "#31=IFCRELDEFINESBYTYPE('rt1',$,$,$,(#30),#32);\n"
-      "#32=IFCDOORSTYLE('ds',$,'Style',$,$,(#33,#34,#35),$,$,.SWING_FIXED_SINGLE.,.WOOD.,.T.,.F.);\n"
+      "#32=IFCDOORSTYLE('ds',$,'Style',$,$,(#33,#34,#35),$,$,.SWING_FIXED_SINGLE.,.WOOD.,.T.,.F.);"
+      "\n"
       "#33=IFCDOORLININGPROPERTIES('dl',$,$,$,100.,50.,$,$,60.,2200.,$,$,$,$,$,$,$);\n"
       "#34=IFCDOORPANELPROPERTIES('dp',$,$,$,40.,.SWINGING.,0.5,.LEFT.,$);\n"
       "#35=IFCPROPERTYSET('ps',$,'Other',$,(#36));\n"
@@ -76,33 +77,34 @@ private slots:
         const QString ifc4x1 = QStringLiteral("4x1");
         const QString mm = QStringLiteral("mm");
         QTest::newRow("site") << 10u << ifc4x1 << mm
-                              << QStringList{"LandTitleNumber xs:string LT-1",
+                              << QStringList {"LandTitleNumber xs:string LT-1",
                                      "RefElevation xs:double 35 m",
                                      QString::fromUtf8("RefLatitude xs:string 52° 31' 12.345678''"),
                                      QString::fromUtf8("RefLongitude xs:string 13° 24' 36''")};
         QTest::newRow("two components give nothing; millionths are a fraction")
             << 11u << ifc4x1 << mm
-            << QStringList{QString::fromUtf8("RefLongitude xs:string 52° 31' 12.005000''")};
+            << QStringList {QString::fromUtf8("RefLongitude xs:string 52° 31' 12.005000''")};
         QTest::newRow("southern latitude")
             << 12u << ifc4x1 << mm
-            << QStringList{QString::fromUtf8("RefLatitude xs:string -33° -52' -4.120000''")};
+            << QStringList {QString::fromUtf8("RefLatitude xs:string -33° -52' -4.120000''")};
         QTest::newRow("length unit of unknown size: lengths taken as metres")
             << 10u << ifc4x1 << "Step"
-            << QStringList{"LandTitleNumber xs:string LT-1", "RefElevation xs:double 35000 m",
+            << QStringList {"LandTitleNumber xs:string LT-1", "RefElevation xs:double 35000 m",
                    QString::fromUtf8("RefLatitude xs:string 52° 31' 12.345678''"),
                    QString::fromUtf8("RefLongitude xs:string 13° 24' 36''")};
         QTest::newRow("building, blank address line left out")
             << 20u << ifc4x1 << mm
-            << QStringList{"ElevationOfRefHeight xs:double 1 m", "ElevationOfTerrain xs:double -0.5 m",
+            << QStringList {"ElevationOfRefHeight xs:double 1 m",
+                   "ElevationOfTerrain xs:double -0.5 m",
                    "ifcPostalAdress xs:string Main Street 1;Springfield"};
         QTest::newRow("unreadable address leaves the elevations")
-            << 22u << ifc4x1 << mm << QStringList{"ElevationOfRefHeight xs:double 1 m"};
-        QTest::newRow("storey") << 24u << ifc4x1 << mm << QStringList{"Elevation xs:double 3 m"};
+            << 22u << ifc4x1 << mm << QStringList {"ElevationOfRefHeight xs:double 1 m"};
+        QTest::newRow("storey") << 24u << ifc4x1 << mm << QStringList {"Elevation xs:double 3 m"};
         QTest::newRow("space") << 25u << ifc4x1 << mm
-                               << QStringList{"ElevationWithFlooring xs:double 0.15 m"};
+                               << QStringList {"ElevationWithFlooring xs:double 0.15 m"};
         QTest::newRow("door with style, lining and panel")
             << 30u << ifc4x1 << mm
-            << QStringList{"ConstructionType xs:string WOOD", "LiningDepth xs:double 0.1 m",
+            << QStringList {"ConstructionType xs:string WOOD", "LiningDepth xs:double 0.1 m",
                    "LiningThickness xs:double 0.05 m", "OperationType xs:string SWING_FIXED_SINGLE",
                    "OverallHeight xs:double 2.125 m", "OverallWidth xs:double 1.01 m",
                    "PanelDepth xs:double 0.04 m", "PanelOperation xs:string SWINGING",
@@ -111,55 +113,55 @@ private slots:
                    "TransomOffset xs:double 2.2 m", "TransomThickness xs:double 0.06 m"};
         QTest::newRow("door typed by a door type")
             << 37u << ifc4x1 << mm
-            << QStringList{"OverallHeight xs:double 2 m", "OverallWidth xs:double 0.9 m"};
+            << QStringList {"OverallHeight xs:double 2 m", "OverallWidth xs:double 0.9 m"};
         QTest::newRow("window with style, lining and panel")
             << 40u << ifc4x1 << mm
-            << QStringList{"ConstructionType xs:string ALUMINIUM",
+            << QStringList {"ConstructionType xs:string ALUMINIUM",
                    "FirstTransomOffset xs:double 0.25", "FrameDepth xs:double 0.07 m",
                    "LiningDepth xs:double 0.08 m", "OperationType xs:string SINGLE_PANEL",
                    "OverallHeight xs:double 1.5 m", "OverallWidth xs:double 1.2 m",
                    "PanelOperationType xs:string TILTANDTURNLEFTHAND",
                    "PanelPosition xs:string MIDDLE", "ParameterTakesPrecedence xs:boolean false",
                    "Sizeable xs:boolean true"};
-        QTest::newRow("stair flight") << 50u << ifc4x1 << mm
-                                      << QStringList{"NumberOfRisers xs:int 18 Stk",
-                                             "NumberOfTreads xs:int 17",
-                                             "RiserHeight xs:double 0.1722 m",
-                                             "TreadLength xs:double 280 mm"};
+        QTest::newRow("stair flight")
+            << 50u << ifc4x1 << mm
+            << QStringList {"NumberOfRisers xs:int 18 Stk", "NumberOfTreads xs:int 17",
+                   "RiserHeight xs:double 0.1722 m", "TreadLength xs:double 280 mm"};
         QTest::newRow("reinforcing bar")
             << 51u << ifc4x1 << mm
-            << QStringList{"BarLength xs:double 6000 mm", "BarSurface xs:string RIBBED",
+            << QStringList {"BarLength xs:double 6000 mm", "BarSurface xs:string RIBBED",
                    "CrossSectionArea xs:double 113.1 mm2", "NominalDiameter xs:double 12 mm",
                    "PredefinedType xs:string MAIN", "SteelGrade xs:string B500"};
         QTest::newRow("reinforcing bar NOTDEFINED")
-            << 52u << ifc4x1 << mm << QStringList{"NominalDiameter xs:double 12 mm"};
+            << 52u << ifc4x1 << mm << QStringList {"NominalDiameter xs:double 12 mm"};
         QTest::newRow("mesh keeps the values it has")
             << 53u << ifc4x1 << mm
-            << QStringList{"TransverseBarCrossSectionArea xs:double 50 mm2",
+            << QStringList {"TransverseBarCrossSectionArea xs:double 50 mm2",
                    "TransverseBarNominalDiameter xs:double 8 mm",
                    "TransverseBarSpacing xs:double 150 mm"};
         QTest::newRow("tendon") << 54u << ifc4x1 << mm
-                                << QStringList{"CrossSectionArea xs:double 140 mm2",
+                                << QStringList {"CrossSectionArea xs:double 140 mm2",
                                        "NominalDiameter xs:double 15 mm",
                                        "PredefinedType xs:string STRAND"};
         QTest::newRow("tendon anchor NOTDEFINED")
-            << 55u << ifc4x1 << mm << QStringList{"PredefinedType xs:string NOTDEFINED"};
+            << 55u << ifc4x1 << mm << QStringList {"PredefinedType xs:string NOTDEFINED"};
         QTest::newRow("railing NOTDEFINED")
-            << 60u << ifc4x1 << mm << QStringList{"PredefinedType xs:string NOTDEFINED"};
+            << 60u << ifc4x1 << mm << QStringList {"PredefinedType xs:string NOTDEFINED"};
         QTest::newRow("slab NOTDEFINED") << 61u << ifc4x1 << mm << QStringList();
-        QTest::newRow("slab") << 62u << ifc4x1 << mm << QStringList{"PredefinedType xs:string FLOOR"};
+        QTest::newRow("slab") << 62u << ifc4x1 << mm
+                              << QStringList {"PredefinedType xs:string FLOOR"};
         QTest::newRow("pile") << 63u << ifc4x1 << mm
-                              << QStringList{"ConstructionType xs:string CAST_IN_PLACE"};
-        QTest::newRow("element assembly") << 64u << ifc4x1 << mm
-                                          << QStringList{"AssemblyPlace xs:string SITE",
-                                                 "PredefinedType xs:string TRUSS"};
+                              << QStringList {"ConstructionType xs:string CAST_IN_PLACE"};
+        QTest::newRow("element assembly")
+            << 64u << ifc4x1 << mm
+            << QStringList {"AssemblyPlace xs:string SITE", "PredefinedType xs:string TRUSS"};
         QTest::newRow("building element part in IFC4")
-            << 65u << "4" << mm << QStringList{"PredefinedType xs:string INSULATION"};
+            << 65u << "4" << mm << QStringList {"PredefinedType xs:string INSULATION"};
         QTest::newRow("building element part in IFC4X1") << 65u << ifc4x1 << mm << QStringList();
         QTest::newRow("building element part in IFC2X3") << 65u << "2x3" << mm << QStringList();
         QTest::newRow("mechanical fastener")
             << 66u << ifc4x1 << mm
-            << QStringList{"NominalDiameter xs:double 16 mm", "NominalLength xs:double 80 mm",
+            << QStringList {"NominalDiameter xs:double 16 mm", "NominalLength xs:double 80 mm",
                    "PredefinedType xs:string BOLT"};
         QTest::newRow("wall") << 67u << ifc4x1 << mm << QStringList();
         QTest::newRow("column") << 68u << ifc4x1 << mm << QStringList();
