@@ -415,6 +415,8 @@ private slots:
             << 87u << true << "S:Layer1:Width" << real << QVariant(2.5);
         QTest::newRow("unconvertible member passed over")
             << 87u << true << "S:Layer1:Depth" << real << QVariant(7.0);
+        QTest::newRow("unnamed complex property: no empty part")
+            << 77u << true << "T:Depth" << real << QVariant(7.0);
     }
 
     void propertySetMembers()
@@ -435,7 +437,9 @@ private slots:
               "#87=IFCPROPERTYSET('ps2',$,'S',$,(#82));\n"
               "#88=IFCPROPERTYSET('ps3',$,'Pset_Velmar',$,(#80));\n"
               "#89=IFCPROPERTYSINGLEVALUE('NoValue',$,$,$);\n"
-              "#79=IFCPROPERTYSINGLEVALUE('Depth',$,IFCREAL(7.),$);\n");
+              "#79=IFCPROPERTYSINGLEVALUE('Depth',$,IFCREAL(7.),$);\n"
+              "#77=IFCPROPERTYSET('ps4',$,'T',$,(#78));\n"
+              "#78=IFCCOMPLEXPROPERTY('',$,'usage',(#79));\n");
         QVERIFY(import.file.parsed);
         import.file.importer.importPropertiesFromPropertySet(
             QStringLiteral("e92"), import.file.importer.getEntity(set), withSetName);
