@@ -3,6 +3,7 @@
 #include "ifcparsewrapper.h"
 
 #include <basic/progress.h>
+#include <basic/unitcatalog.h>
 #include <geometry/matrix.h>
 #include <geometry/point3d.h>
 #include <geometry/vector.h>
@@ -15,7 +16,10 @@
 #include <QString>
 #include <QVector>
 
+#include <QVariant>
+
 #include <memory>
+#include <vector>
 
 class QTextStream;
 
@@ -25,7 +29,8 @@ class IfcEntity;
 
 namespace model {
 class IContainer;
-}
+enum eDataType : int;
+} // namespace model
 
 namespace domainGeometry3D {
 class GeometricContainer;
@@ -232,6 +237,80 @@ public:
         const IfcParse::IfcEntity* item, int productType) const;
     // Deletes every mesh of the map; the caller empties it.
     static void deleteMaterialMeshes(QHash<quint64, MaterialMesh*>& meshes);
+
+    // --- Attribute properties: the common attributes and profile types, and the attributes
+    // particular to an entity type (dataifcattributes.cpp, dataifcproductattributes.cpp) ---
+    //
+    // Each operation takes the STEP instance number of an entity the importer made an object
+    // for, and writes onto that object only: nothing happens for a number that names no IfcRoot,
+    // whose entity has no entry in importedEntities, or when there is no factory. A later value
+    // of the same name and datatype replaces an earlier one. Lengths converted here are in
+    // metres ("m"), values kept in the file's unit carry the factory's unit code.
+    //
+    // The common attributes as xs:string properties on the entity's object: "ifcType";
+    // "ifcDescription"; "ifcOwnerHistory" (sites only, empty without owner history);
+    // "ifcObject" (ObjectType); "ifcTag"; "ifcLongname" and "ifcCompositionType" of spatial
+    // structure elements. Of a product with a representation: "ifcRepresentationIdentifier" and
+    // "ifcRepresentationType" (the set values of its representations joined by ";", also when
+    // empty); for each IfcBoundingBox item the xs:double "ifcBBXDim", "ifcBBYDim", "ifcBBZDim"
+    // ("m") and "ifcBBVolume" ("m3"), and the box, placed by the product's placement, as the
+    // oriented box of its geometric element; "ifcProfileType" of beams, columns, plates, piles,
+    // footings, reinforcing bars and proxies with a swept solid. An element that fills an
+    // opening with an object gets "ifcFillsVoids" (the opening's identifier); an opening with an
+    // object gets "ifcVoidsElement" (the identifier of the element it voids). A reading error
+    // after "ifcType" ends the entity with the message "WARNING: Can't get default properties
+    // for #n Type('Name')"; what was written stays.
+    void createDefaultPropertiesFromEntity(const unsigned int id);
+    // "ifcProfileType" on the object: the profile's type name without "Ifc" and "ProfileDef"
+    // for parameterized profiles (Rectangle, CircleHollow, ...) and composite ones (Composite);
+    // for arbitrary closed profiles whose outer curve is made of curves of one type only,
+    // Polyline, Polygon (closed within 1 mm), Triangle or Rectangle (three or four corners) or
+    // that type's name (Circle, Ellipse, Line), else Arbitrary or ArbitraryWithVoids; a derived
+    // profile by its parent. Nothing for any other profile, or null.
+    void createProfileTypeProperty(const QString& objectId, const IfcParse::IfcEntity* profile);
+    // The common attributes, as createDefaultPropertiesFromEntity names them without the
+    // profile type and the oriented box, set through importPropertyValue onto the project's
+    // existing objects, and "ifcLayer": the product's presentation layer names, sorted and
+    // joined by ";", when it has any.
+    void importDefaultPropertiesFromEntity(const unsigned int id);
+    // Every simple value of an IfcPropertySet through importPropertyValue, named "Set:Name"
+    // ("Set:Complex:Member" inside complex properties, nested ones by their members) or without
+    // the set's name unless withSetName; the set "Pset_Velmar" gives bare names. A value that
+    // cannot be converted or whose text is empty is left out.
+    void importPropertiesFromPropertySet(
+        const QString& objectId, const IfcParse::IfcEntity* propertySet, bool withSetName);
+    // One value onto the object of that identifier in the project's geometry domain through the
+    // project's import of property values, with propertyOptions and logStream: true when it was
+    // applied. Without such an object the log hears "ERROR: Element ID=[id] not found." and
+    // the answer is false, as without a project.
+    bool importPropertyValue(const QString& objectId, const QString& name,
+        model::eDataType dataType, const QVariant& value, const basic::Unit& unit);
+    // The attributes particular to the entity's type, named as the IFC attributes: elevations
+    // (metres), the geographic reference and land title of sites, the postal address of
+    // buildings ("ifcPostalAdress"), predefined types (enumeration text; NOTDEFINED left out but
+    // for railings and tendon anchors), door and window dimensions with their style's lining
+    // and panel values, stair flights, reinforcement, tendons and fasteners; a building element
+    // part's predefined type only in a model of format version "4". Nominal diameters, bar
+    // lengths and spacings, tread lengths and cross-section areas keep the file's length or
+    // area unit; a length unit of unknown size counts as metres. A reading error ends the
+    // entity (of a reinforcing bar: its bar values) with a developer trace; what was written
+    // stays.
+    void createProductSpecificPropertiesFromEntity(const unsigned int id);
+
+    // Representation items and curves as the attribute steps walk them.
+    //
+    // Appends the curves an outer curve is made of: a polyline, conic or line itself, the basis
+    // curve of a trimmed or offset curve, the parent curves of a composite curve's segments in
+    // order; B-splines and other curves add nothing, nor does a curve met again inside itself.
+    void collectBasisCurves(
+        const IfcParse::IfcEntity* curve, std::vector<const IfcParse::IfcEntity*>& curves) const;
+    // Appends the items of an IfcMappedItem's mapped representation in order, nested mapped
+    // items replaced by their own items (a mapping met again inside itself adds nothing).
+    void collectMappedItems(const IfcParse::IfcEntity* mappedItem,
+        std::vector<const IfcParse::IfcEntity*>& items) const;
+    // The first operand of a boolean result, followed through boolean results; null when it
+    // cannot be read or the chain returns to a result met before.
+    const IfcParse::IfcEntity* getFirstOperand(const IfcParse::IfcEntity* booleanResult) const;
 
 private:
     domainGeometry3D::Material* materialFromStyles(const IfcParse::IfcEntity* styledItem) const;
