@@ -290,11 +290,11 @@ public:
     // buildings ("ifcPostalAdress"), predefined types (enumeration text; NOTDEFINED left out but
     // for railings and tendon anchors), door and window dimensions with their style's lining
     // and panel values, stair flights, reinforcement, tendons and fasteners; a building element
-    // part's predefined type only in a model of format version "4". Nominal diameters, bar
-    // lengths and spacings, tread lengths and cross-section areas keep the file's length or
-    // area unit; a length unit of unknown size counts as metres. A reading error ends the
-    // entity (of a reinforcing bar: its bar values) with a developer trace; what was written
-    // stays.
+    // part's predefined type in IFC4 models and later (format versions "4..."), not in IFC2X3.
+    // Nominal diameters, bar lengths and spacings, tread lengths and cross-section areas keep
+    // the file's length or area unit; a length unit of unknown size counts as metres. A reading
+    // error ends the entity (of a reinforcing bar: its bar values) with a developer trace; what
+    // was written stays.
     void createProductSpecificPropertiesFromEntity(const unsigned int id);
 
     // Representation items and curves as the attribute steps walk them.

@@ -352,10 +352,10 @@ const struct
     {Type::IfcPlate, nothing},
     {Type::IfcChimney, predefinedType},
     {Type::IfcReinforcingElement, readReinforcement},
-    // Only IFC4 files carry the part's predefined type for this reader.
+    // IFC4 and its later versions carry the part's predefined type; IFC2X3 has none.
     {Type::IfcBuildingElementPart,
         [](const IfcEntity* e, ProductAttributes& out) {
-            if (out.formatVersion == QLatin1String("4"))
+            if (out.formatVersion.startsWith(QLatin1Char('4')))
                 out.predefinedType(e);
         }},
     {Type::IfcDiscreteAccessory, predefinedType},

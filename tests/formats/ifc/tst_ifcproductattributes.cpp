@@ -157,7 +157,8 @@ private slots:
             << QStringList {"AssemblyPlace xs:string SITE", "PredefinedType xs:string TRUSS"};
         QTest::newRow("building element part in IFC4")
             << 65u << "4" << mm << QStringList {"PredefinedType xs:string INSULATION"};
-        QTest::newRow("building element part in IFC4X1") << 65u << ifc4x1 << mm << QStringList();
+        QTest::newRow("building element part in IFC4X1")
+            << 65u << ifc4x1 << mm << QStringList {"PredefinedType xs:string INSULATION"};
         QTest::newRow("building element part in IFC2X3") << 65u << "2x3" << mm << QStringList();
         QTest::newRow("mechanical fastener")
             << 66u << ifc4x1 << mm
