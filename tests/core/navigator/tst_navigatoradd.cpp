@@ -20,6 +20,7 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/locationdata.h>
 #include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/surface.h>
 
 #include <model/globalproject.h>
@@ -53,8 +54,9 @@ QStringList describeModels(velmarCore::NavigatorProject& navigator)
         QStringList elements;
         for (const model::Element* element : model->getRepository()->getObjects()) {
             QStringList texts;
-            for (const model::IProperty* value :
-                model->getRepository()->getProperties(element->getID())) {
+            QVector<model::IProperty*> values;
+            model->getRepository()->getProperties(element->getID(), values);
+            for (const model::IProperty* value : qAsConst(values)) {
                 if (!value->getKeyString().startsWith(QLatin1String("ImportFileName#")))
                     texts << value->getKeyString() + QLatin1Char('=') + value->toString();
             }
@@ -261,8 +263,8 @@ private slots:
         QCOMPARE(structure->model->getMetaData().getExportCreatedBy(), QStringLiteral("VELMAR QUON"));
         QCOMPARE(services->model->getMetaData().getSourceApp(), QStringLiteral("VELMAR QUON"));
         QCOMPARE(services->model->getMetaData().getSourceFormat(), QStringLiteral("zr2"));
-        navigator.removeModelOrDatabase(structure);
-        navigator.removeModelOrDatabase(services);
+        navigator.getDocumentModel()->removeDocument(structure);
+        navigator.getDocumentModel()->removeDocument(services);
         QCOMPARE(project.documentCount(), 0);
 
         project.add({QStringLiteral("structure.zrixml"), QStringLiteral("services.zr2")});
@@ -311,8 +313,8 @@ private slots:
             navigator.exportProjectToZr2(project.path(name), models, zr2Options(first->model));
         else
             navigator.exportProjectToZri(project.path(name), models, zriOptions(first->model));
-        navigator.removeModelOrDatabase(first);
-        navigator.removeModelOrDatabase(second);
+        navigator.getDocumentModel()->removeDocument(first);
+        navigator.getDocumentModel()->removeDocument(second);
 
         project.add({name});
         QCOMPARE(project.documentCount(), 1);
@@ -437,7 +439,7 @@ private slots:
         project.prompts.enqueue(true);
         project.navigator.exportDocumentToZri(
             document, project.path("house.zrixml"), zriOptions(document->model));
-        project.navigator.removeModelOrDatabase(document);
+        project.navigator.getDocumentModel()->removeDocument(document);
         project.add({QStringLiteral("house.zrixml")});
         QCOMPARE(project.documentCount(), 1);
         QDir(project.root.path()).mkpath(QStringLiteral("other"));
@@ -497,7 +499,7 @@ private slots:
         project.prompts.enqueue(true);
         project.navigator.exportDocumentToZri(
             document, project.path("a.zrixml"), zriOptions(document->model));
-        project.navigator.removeModelOrDatabase(document);
+        project.navigator.getDocumentModel()->removeDocument(document);
         domainGeometry::LocationData& location
             = project.navigator.getDomainGeometry()->getProject()->getLocationData();
         location.setGlobalRefPoint(0, 0, 0);
