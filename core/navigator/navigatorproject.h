@@ -57,13 +57,21 @@ namespace domainBim {
 class DataProviderBase;
 class DomainBase;
 struct Document;
+struct ExportOptions;
 class ImportOptions;
 } // namespace domainBim
 namespace domainActivities {
 class TaskModel;
 }
 namespace domainBimGui {
+class ExportingDialog;
 class SavingProgressDialog;
+}
+namespace datamodelZri {
+class ExportOptions;
+}
+namespace datamodelZr2 {
+struct ExportOptions;
 }
 namespace domainGeometry3D {
 class GeometricContainer;
@@ -239,6 +247,28 @@ public:
     domainGeometry3D::Model* importNativeGeometry(
         const QString& fileName, const domainBim::ImportOptions& options, basic::ErrorCode& result);
     // --- end of document list ---
+
+    // --- adding files ---
+    // Adds each file of the list to the project by its kind: building models, point clouds,
+    // GIS data, ortho images, schedules and bills of quantities through their imports, property
+    // databases ("mdb", "accdb", "db") as the project's database; ".xml" files by their root
+    // element. A file already listed (same path, same file name or same base name) is refused
+    // with a warning. Each outcome goes into the change records, "File added: [%1]" only for a
+    // file that was added. The caller's options are copied once; what one import's dialog
+    // chose holds for the following files. The first geometry model of the project makes the
+    // view show the whole scene.
+    void addDocuments(
+        const QStringList& files, bool interactive, const domainBim::ImportOptions& options);
+    void addDocument(const QString& file, bool interactive, const domainBim::ImportOptions& options);
+    // A schedule file (".tsxml") as a new schedule with a document: status 1, or -1 when the
+    // file is missing or does not read to its end (then nothing is added). An empty model
+    // identifier becomes a new GUID, an empty model name the file name.
+    domainBim::ImportOptions importScheduleZri(const QString& file,
+        const domainBim::ImportOptions& options, domainActivities::TaskModel*& model, int& status);
+    // The folder the project's file dialogs start in: the folder of the file added last.
+    const QString& getLastUsedFolder() const { return m_lastUsedFolder; }
+    void setLastUsedFolder(const QString& folder) { m_lastUsedFolder = folder; }
+    // --- end of adding files ---
 
     // --- opening ---
     // Opens a project file: checks, closes the current project, reads the project data file,
@@ -640,6 +670,34 @@ signals:
     void documentRemoved(domainBim::Document* document);
 
 public slots:
+    // --- export ---
+    // The exports of one document's geometry model, or of a list of models as one project
+    // file, into a file written whole: an aborted or failed export leaves no partial file and
+    // an existing file as it was. A document without a geometry model exports nothing and
+    // shows nothing. Progress and outcome show in the export dialog, shared by nested exports;
+    // the document exports stamp the model's metadata ("VELMAR QUON" as the creating program,
+    // the zr2 export also its source format "zr2").
+    void exportDocumentToZri(domainBim::Document* document, const QString& path,
+        const datamodelZri::ExportOptions& options);
+    void exportDocumentToZr2(domainBim::Document* document, const QString& path,
+        const datamodelZr2::ExportOptions& options);
+    // The model's property values as a CSV property list.
+    void exportDocumentToCsv(domainBim::Document* document, const QString& path,
+        const datamodelZri::ExportOptions& options);
+    // The binary form zrb; the outcome in a message box "Export ZRB".
+    void exportDocumentToZrb(domainBim::Document* document, const QString& path);
+    void exportProjectToZri(const QString& path, const QList<domainGeometry3D::Model*>& models,
+        const datamodelZri::ExportOptions& options);
+    void exportProjectToZr2(const QString& path, const QList<domainGeometry3D::Model*>& models,
+        const datamodelZr2::ExportOptions& options);
+    // The exports through the registered exporter of the format ("obj", "skp", "ifc", ...);
+    // without one the box "Export Error" names the format and nothing is written.
+    void exportDocumentToFormat(const QString& format, domainBim::Document* document,
+        const QString& path, const domainBim::ExportOptions& options);
+    void exportProjectToFormat(const QString& format, const QString& path,
+        const QList<domainGeometry3D::Model*>& models, const domainBim::ExportOptions& options);
+    // --- end of export ---
+
     // --- saving ---
     void saveProject();
     void saveProjectNoDialog();
@@ -1012,7 +1070,27 @@ private:
     Overlay<domainResourcesGL::ResourcesTooltipPainter> m_resourceTooltips;
     // --- end of view overlays ---
 
+    // --- export ---
+    // The outermost export makes the dialog; the last one to end deletes it.
+    void beginExportDialog(bool abortable);
+    void endExportDialog();
+    // The final lines, status and bar of the dialog, which then runs until it closes: by
+    // itself after 3 s on success and abort, by the user after a failure.
+    void reportExport(const basic::ErrorCode& result, const QString& successLine);
+    void reportUnwritable(const QString& path);
+    void logExportTarget(const QString& heading, const QString& path);
+    // False, after the box "Export Error", when the format has no exporter.
+    bool hasExporter(const QString& format);
+    // What the exporter threw becomes a failure.
+    basic::ErrorCode runExporter(const QString& format,
+        const QList<domainGeometry3D::Model*>& models, const QString& path,
+        const domainBim::ExportOptions& options);
+    // The compression level of the zr2 files from the configuration; 5 without one.
+    int compressionLevel() const;
+    domainBimGui::ExportingDialog* m_exportDialog = nullptr;
+    // --- end of export ---
     RemoteData m_remoteData;
+    QString m_lastUsedFolder;
     QString m_activeMaterialMapping;
     xqtgl::xQGLWidgetOptions m_viewOptions;
     domainGeometry3DGL::PainterOptions m_painterOptions;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <navigator/appconfig.h>
+#include <navigator/formatregistry.h>
 #include <navigator/linktypemodel.h>
 
 #include <domainBim/bimproject.h>
@@ -16,8 +17,15 @@
 namespace model {
 class CommonPropertiesOptions;
 class Element;
+class IModel;
 class PropertyTypeKey;
 } // namespace model
+namespace domainBim {
+struct Document;
+}
+namespace domainGeometry3D {
+class Model;
+}
 
 namespace velmarCore {
 
@@ -91,6 +99,46 @@ public:
     QUrl linkUrl(const QString& link) const;
     // --- end of links ---
 
+    // --- model import ---
+    // The format of an ".xml" file by its root element: "LandXML" (version from its
+    // "version"), "CityGML" (local name "CityModel"; version "3.0", "2.0" or "1.0" by the
+    // CityGML part of its "xsi:schemaLocation", else empty), "MSProject" (a "Project" in the MS
+    // Project namespace; version the text of the first "SaveVersion", unchanged without one),
+    // "Tilos", "iTWOEquipment", "AlkisXML", "VelmarBoQ", else the root's local name with an
+    // empty version. A "Project" of another namespace, an unreadable file and one without any
+    // element leave both texts as the caller passed them. Reads no further than it needs.
+    static void detectXmlFileType(const QString& path, QString& type, QString& version);
+    // The importers and exporters of the formats whose libraries the program connects.
+    ImporterRegistry& getImporters() { return m_importers; }
+    ExporterRegistry& getExporters() { return m_exporters; }
+    // The native model imports: the file ("zrixml" or "csv" for importZri, "zr2" for
+    // importZr2, "zrb" for importZrb) becomes a geometry model with a document in the document
+    // list. Interactive runs the format's import dialog. The status is 1 when the model was
+    // added; -1 "File does not exist." for a missing file, -1 "No Model!" when the import built
+    // none, otherwise what the reader or the dialog reported (0 cancelled). The answer is the
+    // options the import ended with; on failure the options given. Nothing thrown by a reader
+    // leaves these calls: it is reported as a failure.
+    domainBim::ImportOptions importZri(const QString& file, const domainBim::ImportOptions& options,
+        domainGeometry3D::Model*& model, bool interactive, basic::ErrorCode& status);
+    domainBim::ImportOptions importZr2(const QString& file, const domainBim::ImportOptions& options,
+        domainGeometry3D::Model*& model, bool interactive, basic::ErrorCode& status);
+    // The imported model carries the file's absolute path as its ExportFileName; the options
+    // are the ones given, the document keeps the import's.
+    void importZrb(const QString& file, const domainBim::ImportOptions& options,
+        domainGeometry3D::Model*& model, basic::ErrorCode& status);
+    // The import through the registered importer of the format, shown to the user under the
+    // format name. Without an importer the box "Import Error" names the format, the status is
+    // -1 and nothing changes. Status and answer as the native imports; an importer's
+    // failure (status 0 or below, also when it threw) adds nothing.
+    domainBim::ImportOptions importRegistered(const QString& format, const QString& formatName,
+        const QString& file, const domainBim::ImportOptions& options, model::IModel*& model,
+        bool interactive, int& status);
+    // A document for the new model, which joins its domain project: geometry (kind 1, with its
+    // element boxes updated), schedule (kind 5) or bill of quantities (kind 6); any other model
+    // keeps kind 0. The model counts as changed. The caller adds the document to the list.
+    virtual domainBim::Document* createDocumentForModel(model::IModel* model);
+    // --- end of model import ---
+
 signals:
     void showWebForms();
 
@@ -110,6 +158,13 @@ private:
     void warnUnopenedUrl(const QString& url);
     LinkTypeModel m_linkTypeModel;
     // --- end of links ---
+    // --- model import ---
+    // Hands the new model of a successful import to a document of the list and reports it.
+    void addImportedModel(model::IModel* model, const domainBim::ImportOptions& options);
+    void warnNoModel();
+    ImporterRegistry m_importers;
+    ExporterRegistry m_exporters;
+    // --- end of model import ---
     QStringList m_projectCommands;
     AppConfig m_appConfig;
 };

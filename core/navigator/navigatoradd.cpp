@@ -1,0 +1,597 @@
+#include "navigatorproject.h"
+
+#include <datamodelZr2/datazr2.h>
+#include <datamodelZri/datazri.h>
+#include <datamodelZri/zriactivitysectionreader.h>
+
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+
+#include <domainDB/databasemodel.h>
+
+#include <domainActivities/activityproject.h>
+#include <domainActivities/taskmodel.h>
+
+#include <xqtgl/xqglwidget.h>
+
+#include <domainGeometry3D/gausskrueger.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/locationdata.h>
+#include <domainGeometry3D/scenegraph.h>
+
+#include <model/globalproject.h>
+
+#include <basicGui/promptservice.h>
+
+#include <db/connectiondata.h>
+
+#include <basic/identifiers.h>
+#include <basic/platform.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+
+namespace velmarCore {
+
+namespace {
+
+using domainBim::Document;
+using domainBim::ImportOptions;
+
+// How the offset of a model route is preset before its import.
+enum class OffsetPreset {
+    None,
+    // The project's global point less its model point.
+    Default,
+    // The default, with x and y from the root container of a zrixml file.
+    Zrixml,
+    // The default, with x and y from the header of a zr2 file.
+    Zr2
+};
+
+// The namespace presets of a model route.
+enum class NamePreset {
+    None,
+    // Interactive: the file's complete base name, blanks as "_".
+    Interactive,
+    // Apply to all with "Use Filename as Namespace": the same name.
+    ApplyToAll,
+    Ifc,
+    CityGml,
+    ObjSwap,
+    FbxSwap,
+    DaeSwap,
+    BlankSeparator
+};
+
+// The change records of a route: status above 0 gives the first text, else the second.
+struct RecordTexts
+{
+    const char* added;
+    const char* failed;
+};
+
+const RecordTexts fileRecord {
+    QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "File added: [%1]"),
+    QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "File [%1] could not be added")};
+const RecordTexts scheduleRecord {
+    QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "Time schedule added: [%1]"),
+    QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "Time schedule [%1] could not be added")};
+const RecordTexts pplRecord {
+    QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "Timeschedule added: [%1]"),
+    QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "Timeschedule [%1] could not be added")};
+const RecordTexts boqRecord {
+    QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "Bill of Quantity added: [%1]"),
+    QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "Bill of Quantity [%1] could not be added")};
+
+// One row of the route table: the file suffixes (or the detected type of an ".xml" file) it
+// takes, the label of the model name, the presets, the importer ("zrixml", "csv", "zrb", "zr2"
+// and "tsxml" are the navigator's own, any other key a registered importer), the records, the
+// message of taking over global coordinates (none: no global step) and whether the model is a
+// geometry model.
+struct Route
+{
+    QStringList suffixes;
+    QString xmlType;
+    const char* label;
+    OffsetPreset offset;
+    NamePreset names;
+    QString importer;
+    RecordTexts record;
+    const char* globalMessage;
+    bool interactiveImport;
+};
+
+#define NAV_TR(text) QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", text)
+
+const QList<Route>& routes()
+{
+    static const QList<Route> table {
+        {{"3ds"}, {}, "3DS [", OffsetPreset::Default, NamePreset::Interactive, "3ds", fileRecord,
+            nullptr, true},
+        {{"zrixml"}, {}, "ZRI XML [", OffsetPreset::Zrixml, NamePreset::ApplyToAll, "zrixml",
+            fileRecord, NAV_TR("Global coordinates set from ZRIXML file!"), true},
+        {{"csv"}, {}, "CSV [", OffsetPreset::None, NamePreset::None, "csv", fileRecord, nullptr,
+            false},
+        {{"zrb"}, {}, "ZRB [", OffsetPreset::None, NamePreset::None, "zrb", fileRecord, nullptr,
+            false},
+        {{"zr2"}, {}, "ZR2 [", OffsetPreset::Zr2, NamePreset::ApplyToAll, "zr2", fileRecord,
+            NAV_TR("Global coordinates set from ZR2 file!"), true},
+        {{"ifc"}, {}, "IFC [", OffsetPreset::Default, NamePreset::Ifc, "ifc", fileRecord,
+            NAV_TR("Global coordinates set from IFC file!"), true},
+        {{"dwg"}, {}, "DWG [", OffsetPreset::Default, NamePreset::ApplyToAll, "dwg", fileRecord,
+            NAV_TR("Global coordinates set from DWG user transformation!"), true},
+        {{"dxf"}, {}, "DXF [", OffsetPreset::Default, NamePreset::ApplyToAll, "dwg", fileRecord,
+            NAV_TR("Global coordinates set from DWG user transformation!"), true},
+        {{"dgn"}, {}, "DGN [", OffsetPreset::Default, NamePreset::ApplyToAll, "dwg", fileRecord,
+            NAV_TR("Global coordinates set from DWG user transformation!"), true},
+        {{"dwf", "dwfx"}, {}, "DWF [", OffsetPreset::Default, NamePreset::ApplyToAll, "dwf",
+            fileRecord, nullptr, true},
+        {{"obj"}, {}, "OBJ [", OffsetPreset::Default, NamePreset::ObjSwap, "obj", fileRecord,
+            nullptr, true},
+        {{"fbx"}, {}, "FBX [", OffsetPreset::Default, NamePreset::FbxSwap, "fbx", fileRecord,
+            nullptr, true},
+        {{"dae"}, {}, "DAE [", OffsetPreset::Default, NamePreset::DaeSwap, "fbx", fileRecord,
+            nullptr, true},
+        {{"skp"}, {}, "SKP [", OffsetPreset::None, NamePreset::ApplyToAll, "skp", fileRecord,
+            nullptr, true},
+        {{"wrl"}, {}, "VMRL [", OffsetPreset::None, NamePreset::Interactive, "wrl", fileRecord,
+            nullptr, true},
+        {{"d45", "d49", "d58"}, {}, "REB [", OffsetPreset::Default, NamePreset::Interactive, "reb",
+            fileRecord, nullptr, true},
+        {{"txt", "pts", "e57"}, {}, "LaserScan [", OffsetPreset::Default, NamePreset::None,
+            "laserscan", fileRecord, nullptr, true},
+        {{"xyz"}, {}, "LaserScan [", OffsetPreset::Default, NamePreset::BlankSeparator,
+            "laserscan", fileRecord, nullptr, true},
+        {{"ply"}, {}, "PolygonFileFormat [", OffsetPreset::Default, NamePreset::None, "laserscan",
+            fileRecord, nullptr, true},
+        {{"zrls"}, {}, "PointCloud [", OffsetPreset::None, NamePreset::None, "laserscan",
+            fileRecord, nullptr, false},
+        {{}, "LandXML", "LandXML [", OffsetPreset::Default, NamePreset::Interactive, "landxml",
+            fileRecord, NAV_TR("Global coordinates set from LandXML user transformation!"), true},
+        {{"geojson"}, "AlkisXML", "GIS Data [", OffsetPreset::Default, NamePreset::Interactive,
+            "shapexml", fileRecord, NAV_TR("Global coordinates set from GeoJSON user transformation!"),
+            true},
+        {{"gml"}, "CityGML", "CityGML [", OffsetPreset::Default, NamePreset::CityGml, "citygml",
+            fileRecord, NAV_TR("Global coordinates set from CityGML user transformation!"), true},
+        {{"jpg", "tif", "tiff", "bmp", "png"}, {}, "Ortho-Image [", OffsetPreset::Default,
+            NamePreset::None, "orthoimage", fileRecord,
+            NAV_TR("Global coordinates set from Ortho-Image World File!"), true},
+        {{"mpp"}, {}, "MS Project MPP [", OffsetPreset::None, NamePreset::None, "mpp",
+            scheduleRecord, nullptr, true},
+        {{}, "MSProject", "MS Project XML [", OffsetPreset::None, NamePreset::None, "mpx",
+            scheduleRecord, nullptr, true},
+        {{}, "Tilos", "Tilos Project XML [", OffsetPreset::None, NamePreset::None, "tilos",
+            scheduleRecord, nullptr, true},
+        {{"ppl"}, {}, "pro-Plan PPL [", OffsetPreset::None, NamePreset::None, "ppl", pplRecord,
+            nullptr, true},
+        {{"pp"}, {}, "Asta PowerProject [", OffsetPreset::None, NamePreset::None, "astapp",
+            scheduleRecord, nullptr, true},
+        {{"tsxml"}, {}, "velmar XML [", OffsetPreset::None, NamePreset::None, "tsxml",
+            scheduleRecord, nullptr, false},
+        {{}, "VelmarBoQ", "VELMAR BOQ [", OffsetPreset::None, NamePreset::ApplyToAll,
+            "velmarboq", boqRecord, nullptr, true},
+    };
+    return table;
+}
+
+const Route gaebRoute {{}, {}, "GAEB BOQ [", OffsetPreset::None, NamePreset::ApplyToAll, "gaeb",
+    boqRecord, nullptr, true};
+
+#undef NAV_TR
+
+bool isGaebSuffix(const QString& suffix)
+{
+    const auto between = [&suffix](const char* low, const char* high) {
+        return suffix >= QLatin1String(low) && suffix <= QLatin1String(high);
+    };
+    return between("x81", "x86") || between("d81", "d86");
+}
+
+const Route* findRoute(const QString& suffix, const QString& xmlType)
+{
+    for (const Route& route : routes()) {
+        if (route.suffixes.contains(suffix)
+            || (suffix == QLatin1String("xml") && !route.xmlType.isEmpty()
+                && route.xmlType == xmlType))
+            return &route;
+    }
+    return isGaebSuffix(suffix) ? &gaebRoute : nullptr;
+}
+
+QString fileNamespace(const QString& file)
+{
+    return QFileInfo(file).completeBaseName().replace(QLatin1Char(' '), QLatin1Char('_'));
+}
+
+QString translated(const char* text)
+{
+    return QCoreApplication::translate("velmarCore::NavigatorProject", text);
+}
+
+// One call of addDocuments: the working options and the file at hand.
+class DocumentAdder
+{
+    Q_DECLARE_TR_FUNCTIONS(velmarCore::NavigatorProject)
+
+public:
+    DocumentAdder(NavigatorProject& navigator, bool interactive, const ImportOptions& options)
+        : m_navigator(navigator)
+        , m_interactive(interactive)
+        , m_options(options)
+    {
+    }
+
+    void add(const QString& file, int index, int count);
+
+private:
+    bool isDuplicate(const QString& file) const;
+    void addModel(const Route& route, const QString& file);
+    // The status of the route's importer; the model, when one was added.
+    int runImport(const Route& route, const QString& file, model::IModel*& model);
+    void presetOffset(const Route& route, const QString& file);
+    void presetNames(const Route& route, const QString& file);
+    void takeGlobalPoint(const Route& route);
+    void importActivityMappings(const QString& file, model::IModel* schedule);
+    void addAccessDatabase(const QString& file);
+    void addDefaultDatabase(const QString& file);
+    void addDatabaseDocument(const QString& file);
+    void record(const QString& text) { model::appendChangeRecord(&m_navigator, text); }
+    void rememberFolder(const QString& file)
+    {
+        m_navigator.setLastUsedFolder(QFileInfo(file).absolutePath());
+    }
+    domainGeometry::LocationData& location() const
+    {
+        return m_navigator.getDomainGeometry()->getProject()->getLocationData();
+    }
+
+    NavigatorProject& m_navigator;
+    bool m_interactive;
+    ImportOptions m_options;
+};
+
+void DocumentAdder::add(const QString& file, int index, int count)
+{
+    const QString suffix = QFileInfo(file).suffix().toLower();
+    m_navigator.progressMessage(
+        tr("%1/%2 Document [%3] ...").arg(index + 1).arg(count).arg(file));
+    if (isDuplicate(file))
+        return;
+    QString xmlType;
+    if (suffix == QLatin1String("xml")) {
+        QString version;
+        ProjectBase::detectXmlFileType(file, xmlType, version);
+    }
+    if (suffix == QLatin1String("mdb") || suffix == QLatin1String("accdb")) {
+        addAccessDatabase(file);
+        return;
+    }
+    if (suffix == QLatin1String("db")) {
+        addDefaultDatabase(file);
+        return;
+    }
+    if (const Route* route = findRoute(suffix, xmlType)) {
+        addModel(*route, file);
+        return;
+    }
+    if (suffix == QLatin1String("xml"))
+        basicGui::information(nullptr, tr("Open Model/Schedule/Document"),
+            tr("Xml file type could not be detected. Import aborted."));
+}
+
+bool DocumentAdder::isDuplicate(const QString& file) const
+{
+    const domainBim::DocumentModel* documents = m_navigator.getDocumentModel();
+    const QFileInfo info(file);
+    QString text;
+    if (documents->findDocumentByFileName(info.absoluteFilePath(), true)) {
+        text = tr("Document [%1] already added.").arg(file);
+    } else if (const Document* document = documents->findDocumentByFileName(file, false)) {
+        text = tr("Document with filename [%1] already added.")
+                   .arg(QFileInfo(document->getMetaData().getExportFileName()).fileName());
+    } else if (documents->findDocumentByModelFileName(file)) {
+        text = tr("Document with same base name [%1] already added.").arg(info.baseName());
+    }
+    if (text.isEmpty())
+        return false;
+    basicGui::warning(m_navigator.getViewWidget(), tr("Add Document"), text);
+    return true;
+}
+
+void DocumentAdder::addModel(const Route& route, const QString& file)
+{
+    if (!m_options.applyToAll)
+        presetOffset(route, file);
+    m_options.modelName = QLatin1String(route.label) + QFileInfo(file).fileName()
+        + QLatin1Char(']');
+    presetNames(route, file);
+    model::IModel* model = nullptr;
+    const int status = runImport(route, file, model);
+    record(translated(status > 0 ? route.record.added : route.record.failed).arg(file));
+    if (route.globalMessage && status > 0)
+        takeGlobalPoint(route);
+    rememberFolder(file);
+    if (route.importer == QLatin1String("tsxml") && model)
+        importActivityMappings(file, model);
+}
+
+int DocumentAdder::runImport(const Route& route, const QString& file, model::IModel*& model)
+{
+    const bool interactive = m_interactive && route.interactiveImport;
+    const QString& importer = route.importer;
+    if (importer == QLatin1String("zrixml") || importer == QLatin1String("csv")) {
+        domainGeometry3D::Model* geometry = nullptr;
+        basic::ErrorCode status;
+        m_options = m_navigator.importZri(file, m_options, geometry, interactive, status);
+        model = geometry;
+        return status.code;
+    }
+    if (importer == QLatin1String("zr2")) {
+        domainGeometry3D::Model* geometry = nullptr;
+        basic::ErrorCode status;
+        m_options = m_navigator.importZr2(file, m_options, geometry, interactive, status);
+        model = geometry;
+        return status.code;
+    }
+    if (importer == QLatin1String("zrb")) {
+        domainGeometry3D::Model* geometry = nullptr;
+        basic::ErrorCode status;
+        m_navigator.importZrb(file, m_options, geometry, status);
+        model = geometry;
+        return status.code;
+    }
+    int status = 0;
+    if (importer == QLatin1String("tsxml")) {
+        domainActivities::TaskModel* schedule = nullptr;
+        m_navigator.importScheduleZri(file, m_options, schedule, status);
+        model = schedule;
+        return status;
+    }
+    const QString formatName = QString::fromLatin1(route.label).chopped(2);
+    m_options = m_navigator.importRegistered(
+        importer, formatName, file, m_options, model, interactive, status);
+    return status;
+}
+
+void DocumentAdder::presetOffset(const Route& route, const QString& file)
+{
+    if (route.offset == OffsetPreset::None)
+        return;
+    const domainGeometry::LocationData& place = location();
+    geometry3D::Point offset(place.globalRefPoint().x - place.modelRefPoint().x,
+        place.globalRefPoint().y - place.modelRefPoint().y,
+        place.globalRefPoint().z - place.modelRefPoint().z);
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    const bool read = (route.offset == OffsetPreset::Zrixml
+                          && datamodelZri::readRootContainerTransformationFromZrixml(file, x, y, z))
+        || (route.offset == OffsetPreset::Zr2
+            && datamodelZr2::DataZr2::readTransformation(file, x, y, z));
+    if (read && !place.globalRefPointSet()) {
+        offset.x = x;
+        offset.y = y;
+    }
+    m_options.offset = offset;
+}
+
+void DocumentAdder::presetNames(const Route& route, const QString& file)
+{
+    const bool applyToAll = m_options.applyToAll;
+    switch (route.names) {
+    case NamePreset::None:
+        break;
+    case NamePreset::Interactive:
+        if (m_interactive)
+            m_options.nameSpace = fileNamespace(file);
+        break;
+    case NamePreset::ApplyToAll:
+        if (applyToAll && m_options.namespaceFromFileName)
+            m_options.nameSpace = fileNamespace(file);
+        break;
+    case NamePreset::Ifc:
+        if (!applyToAll && m_interactive) {
+            m_options.namespaceFromFileName = true;
+            m_options.nameSpace.clear();
+            m_options.namespaceForContainersOnly = true;
+            m_options.importOpenings = true;
+            m_options.importGenericObjects = false;
+            m_options.ifcImportAnnotations = false;
+            m_options.ifcImportAlignments = true;
+        }
+        break;
+    case NamePreset::CityGml:
+        if (m_interactive) {
+            m_options.namespaceFromFileName = false;
+            m_options.namespaceForContainersOnly = false;
+        }
+        break;
+    case NamePreset::ObjSwap:
+    case NamePreset::FbxSwap:
+    case NamePreset::DaeSwap:
+        if (m_interactive) {
+            m_options.nameSpace = fileNamespace(file);
+            const bool dae = route.names == NamePreset::DaeSwap;
+            m_options.axisIndex[0] = 0;
+            m_options.axisIndex[1] = dae ? 1 : -3;
+            m_options.axisIndex[2] = dae ? 2 : 1;
+        }
+        break;
+    case NamePreset::BlankSeparator:
+        m_options.columnSeparator = QLatin1Char(' ');
+        break;
+    }
+}
+
+void DocumentAdder::takeGlobalPoint(const Route& route)
+{
+    domainGeometry::LocationData& place = location();
+    if (place.globalRefPointSet())
+        return;
+    const geometry3D::Point& offset = m_options.offset;
+    place.setGlobalRefPoint(offset.x, offset.y, offset.z);
+    const basic::GeoLocation gps
+        = domainGeometry::gaussKruegerToWgs84(offset.x, offset.y, offset.z, 2);
+    place.setGpsPosition(gps.latitude, gps.longitude);
+    const bool always = route.importer == QLatin1String("orthoimage");
+    if (always || offset.x != 0.0 || offset.y != 0.0)
+        m_navigator.progressMessage(translated(route.globalMessage));
+}
+
+void DocumentAdder::importActivityMappings(const QString& file, model::IModel* schedule)
+{
+    const QFileInfo info(file);
+    const QString mappingFile
+        = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral(".tsmap");
+    if (!QFileInfo::exists(mappingFile))
+        return;
+    m_navigator.progressMessage(tr("Read Object-Activity Mappings ..."));
+    datamodelZri::ZriActivitySectionReader reader;
+    reader.importMappingFile(mappingFile, QStringLiteral("import-"),
+        static_cast<domainActivities::TaskModel*>(schedule),
+        m_navigator.getDomainGeometry()->getProject(),
+        m_navigator.getDomainActivities()->getProject(), m_navigator.progress());
+    record(tr("Activity-Object Mappings imported: [%1]").arg(file));
+}
+
+void DocumentAdder::addAccessDatabase(const QString& file)
+{
+    domainDB::DataBaseModel* database = m_navigator.getDataBaseModel();
+    if (database->isOpen()) {
+        basicGui::warning(m_navigator.getViewWidget(), tr("Add Database"),
+            tr("Could not add Access Database. Database [%1] has already been added.")
+                .arg(database->getConnectionData().FileName));
+        return;
+    }
+    domainBim::DocumentModel* documents = m_navigator.getDocumentModel();
+    for (const char* suffix : {"mdb", "accdb"}) {
+        while (!documents->getDocumentsBySuffix(QLatin1String(suffix)).isEmpty())
+            documents->removeDocumentByExtension(QLatin1String(suffix));
+    }
+    db::ConnectionData connection;
+    connection.FileName = file;
+    connection.setDbType(db::ConnectionData::DbTypeAccess);
+    basic::ErrorCode result;
+    database->openDatabase(result, connection, false);
+    if (result.failed() || !database->isOpen()) {
+        m_navigator.progressError(result.message());
+        record(translated(fileRecord.failed).arg(file));
+        return;
+    }
+    addDatabaseDocument(file);
+    rememberFolder(file);
+    record(translated(fileRecord.added).arg(file));
+}
+
+void DocumentAdder::addDefaultDatabase(const QString& file)
+{
+    domainDB::DataBaseModel* database = m_navigator.getDataBaseModel();
+    const QString title = tr("Add Default Database");
+    if (!m_navigator.getDocumentModel()->getDocumentsBySuffix(QStringLiteral("db")).isEmpty()) {
+        basicGui::warning(nullptr, title,
+            tr("Could not add Default Database. Database has already been added."));
+        return;
+    }
+    if (database->isOpen()) {
+        basicGui::warning(nullptr, title,
+            tr("Could not add Default Database. Database [%1] has already been opened.")
+                .arg(database->getConnectionData().FileName));
+        return;
+    }
+    db::ConnectionData connection;
+    connection.FileName = file;
+    connection.setDbType(db::ConnectionData::DbTypeSqlite);
+    basic::ErrorCode result;
+    database->openDatabase(result, connection, false);
+    if (result.failed()) {
+        const QString text = tr("ERROR: Could not open database [%1]").arg(file);
+        record(text);
+        m_navigator.progressError(text);
+        return;
+    }
+    if (!database->isOpen())
+        return;
+    addDatabaseDocument(file);
+    rememberFolder(file);
+    record(tr("Database added: [%1]").arg(file));
+}
+
+void DocumentAdder::addDatabaseDocument(const QString& file)
+{
+    auto* document = new Document;
+    document->kind = Document::KindPropertyDatabase;
+    model::MetaData& metaData = document->getMetaData();
+    metaData.setExportFileName(file);
+    metaData.setImported(QDateTime::currentDateTime());
+    metaData.setImportedBy(basic::currentUserName());
+    m_navigator.getDocumentModel()->addDocument(document);
+}
+
+} // namespace
+
+void NavigatorProject::addDocuments(
+    const QStringList& files, bool interactive, const domainBim::ImportOptions& options)
+{
+    if (progress())
+        progressSetPrefix(tr("Adding files ... "));
+    domainBim::DocumentModel* documents = getDocumentModel();
+    const int geometryModels = documents->countGeometryModels();
+    DocumentAdder adder(*this, interactive, options);
+    for (int index = 0; index < files.size(); ++index)
+        adder.add(files.at(index), index, files.size());
+    if (geometryModels == 0 && documents->countGeometryModels() > 0) {
+        if (domainGeometry3D::SceneGraph* scene = domainGeometry3D::SceneGraph::instance())
+            scene->updateBoundingBox();
+        if (xqtgl::xQGLWidget* view = getViewWidget())
+            view->zoomAll();
+    }
+    if (progress())
+        progressSetPrefix(QString());
+}
+
+void NavigatorProject::addDocument(
+    const QString& file, bool interactive, const domainBim::ImportOptions& options)
+{
+    addDocuments(QStringList {file}, interactive, options);
+}
+
+domainBim::ImportOptions NavigatorProject::importScheduleZri(const QString& file,
+    const domainBim::ImportOptions& options, domainActivities::TaskModel*& model, int& status)
+{
+    model = nullptr;
+    domainBim::ImportOptions copy = options;
+    if (copy.modelId.isEmpty())
+        copy.modelId = basic::createGuid();
+    if (copy.modelName.isEmpty())
+        copy.modelName = QFileInfo(file).fileName();
+    datamodelZri::ZriActivitySectionReader reader;
+    reader.setOptions(copy);
+    reader.setRenewIds(true);
+    domainActivities::ActivityProject* activities = getDomainActivities()->getProject();
+    std::unique_ptr<domainActivities::TaskModel> schedule(
+        reader.importScheduleFile(file, activities, progress()));
+    // A file that broke off would add a schedule that lacks the rest of its tasks.
+    if (!schedule || !reader.readToEnd()) {
+        status = -1;
+        return copy;
+    }
+    model = schedule.release();
+    domainBim::Document* document = createDocumentForModel(model);
+    copy = reader.options();
+    document->modelID = model->getID();
+    document->modelName = model->getName();
+    document->importOptions = copy;
+    getDocumentModel()->addDocument(document);
+    progressMessage(tr("Model imported."));
+    status = 1;
+    return copy;
+}
+
+} // namespace velmarCore

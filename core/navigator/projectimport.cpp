@@ -1,0 +1,244 @@
+#include "projectbase.h"
+
+#include <datamodelZriGui/importzr2dialog.h>
+#include <datamodelZriGui/importzridialog.h>
+
+#include <datamodelZr2/datazr2.h>
+#include <datamodelZr2/factory.h>
+#include <datamodelZri/datazri.h>
+#include <datamodelZri/factorybase.h>
+
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+
+#include <domainActivities/activityproject.h>
+#include <domainActivities/taskmodel.h>
+
+#include <domainWorkScope/workscopemodel.h>
+#include <domainWorkScope/workscopeproject.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <basicGui/promptservice.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <exception>
+#include <utility>
+
+namespace velmarCore {
+
+namespace {
+
+// Runs one reader or dialog call; what it throws becomes a failure of the status, so that no
+// exception of a format library leaves the import.
+template <typename Call>
+void runGuarded(ProjectBase& project, basic::ErrorCode& status, const QString& file, Call&& call)
+{
+    try {
+        call();
+        return;
+    } catch (const std::exception& exception) {
+        status = basic::ErrorCode(-1,
+            ProjectBase::tr("The import of [%1] failed: %2")
+                .arg(file, QString::fromLocal8Bit(exception.what())));
+    } catch (...) {
+        status = basic::ErrorCode(-1, ProjectBase::tr("The import of [%1] failed.").arg(file));
+    }
+    project.progressError(status.message());
+}
+
+} // namespace
+
+domainBim::ImportOptions ProjectBase::importZri(const QString& file,
+    const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+    basic::ErrorCode& status)
+{
+    status = basic::ErrorCode();
+    model = nullptr;
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        status = basic::ErrorCode(-1, tr("File does not exist."));
+        return options;
+    }
+    const QString path = info.absoluteFilePath();
+    datamodelZri::FactoryBase factory;
+    factory.options = options;
+    factory.options.importedBy = m_appConfig.userName;
+    runGuarded(*this, status, file, [&] {
+        if (interactive) {
+            datamodelZriGui::showImportDialog(status, this, &factory, path);
+        } else {
+            datamodelZri::DataZri reader(this);
+            reader.importFile(status, &factory, path, progress());
+        }
+    });
+    std::unique_ptr<domainGeometry3D::Model> imported(std::exchange(factory.model, nullptr));
+    if (status.code <= 0)
+        return options;
+    if (!imported) {
+        warnNoModel();
+        status = basic::ErrorCode(-1, tr("No Model!"));
+        return options;
+    }
+    model = imported.release();
+    addImportedModel(model, factory.options);
+    return factory.options;
+}
+
+domainBim::ImportOptions ProjectBase::importZr2(const QString& file,
+    const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+    basic::ErrorCode& status)
+{
+    status = basic::ErrorCode();
+    model = nullptr;
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        status = basic::ErrorCode(-1, tr("File does not exist."));
+        return options;
+    }
+    const QString path = info.absoluteFilePath();
+    domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
+    datamodelZr2::Factory factory;
+    factory.options = options;
+    factory.options.importedBy = m_appConfig.userName;
+    runGuarded(*this, status, file, [&] {
+        if (interactive) {
+            datamodelZr2Gui::showImportDialog(status, geometry, &factory, path);
+        } else {
+            datamodelZr2::DataZr2 reader(geometry);
+            reader.importFile(status, &factory, path, progress());
+        }
+    });
+    factory.setObjectProvider(nullptr);
+    std::unique_ptr<domainGeometry3D::Model> imported(std::exchange(factory.model, nullptr));
+    if (status.code <= 0)
+        return options;
+    if (!imported) {
+        warnNoModel();
+        status = basic::ErrorCode(-1, tr("No Model!"));
+        return options;
+    }
+    imported->getMetaData().setExportFileName(path);
+    model = imported.release();
+    addImportedModel(model, factory.options);
+    return factory.options;
+}
+
+void ProjectBase::importZrb(const QString& file, const domainBim::ImportOptions& options,
+    domainGeometry3D::Model*& model, basic::ErrorCode& status)
+{
+    status = basic::ErrorCode();
+    model = nullptr;
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        status = basic::ErrorCode(-1, tr("File does not exist."));
+        return;
+    }
+    const QString path = info.absoluteFilePath();
+    datamodelZri::FactoryBase factory;
+    factory.options = options;
+    factory.options.importedBy = m_appConfig.userName;
+    runGuarded(*this, status, file, [&] {
+        datamodelZri::DataZri reader(this);
+        reader.importFile(status, &factory, path, progress());
+    });
+    std::unique_ptr<domainGeometry3D::Model> imported(std::exchange(factory.model, nullptr));
+    if (status.code <= 0)
+        return;
+    if (!imported) {
+        warnNoModel();
+        status = basic::ErrorCode(-1, tr("No Model!"));
+        return;
+    }
+    imported->getMetaData().setExportFileName(path);
+    model = imported.release();
+    addImportedModel(model, factory.options);
+}
+
+domainBim::ImportOptions ProjectBase::importRegistered(const QString& format,
+    const QString& formatName, const QString& file, const domainBim::ImportOptions& options,
+    model::IModel*& model, bool interactive, int& status)
+{
+    model = nullptr;
+    status = 0;
+    const ModelImporter importer = m_importers.find(format);
+    if (!importer) {
+        status = -1;
+        const QString text
+            = tr("%1 files cannot be imported: this program has no importer for them.")
+                  .arg(formatName);
+        progressError(text);
+        basicGui::warning(nullptr, tr("Import Error"), text);
+        return options;
+    }
+    domainBim::ImportOptions given = options;
+    given.importedBy = m_appConfig.userName;
+    ModelImport result;
+    basic::ErrorCode failure;
+    runGuarded(*this, failure, file,
+        [&] { result = importer(*this, file, given, interactive, progress()); });
+    if (failure.code < 0) {
+        status = failure.code;
+        return options;
+    }
+    status = result.status;
+    if (status <= 0)
+        return options;
+    if (!result.model) {
+        warnNoModel();
+        status = -1;
+        return options;
+    }
+    model = result.model.release();
+    addImportedModel(model, result.options);
+    return result.options;
+}
+
+domainBim::Document* ProjectBase::createDocumentForModel(model::IModel* model)
+{
+    if (basic::IProgress* sink = progress())
+        sink->setBusy(true);
+    auto* document = new domainBim::Document;
+    document->model = model;
+    model->getMetaData().addModification();
+    if (auto* geometry = dynamic_cast<domainGeometry3D::Model*>(model)) {
+        progressMessage(tr("Adding model to project structure and painter ..."));
+        document->kind = domainBim::Document::KindGeometry;
+        geometry->updateBoundingBoxes();
+        getDomainGeometry()->getProject()->addModel(geometry);
+    } else if (auto* schedule = dynamic_cast<domainActivities::TaskModel*>(model)) {
+        progressMessage(tr("Adding schedule and resetting activities ..."));
+        document->kind = domainBim::Document::KindSchedule;
+        getDomainActivities()->getProject()->addModel(schedule);
+    } else if (auto* workScope = dynamic_cast<domainWorkScope::WorkScopeModel*>(model)) {
+        document->kind = domainBim::Document::KindWorkScope;
+        getDomainBoq()->getProject()->addModel(workScope);
+    }
+    if (basic::IProgress* sink = progress())
+        sink->setBusy(false);
+    return document;
+}
+
+void ProjectBase::addImportedModel(model::IModel* model, const domainBim::ImportOptions& options)
+{
+    domainBim::Document* document = createDocumentForModel(model);
+    document->modelID = model->getID();
+    document->modelName = model->getName();
+    document->importOptions = options;
+    getDocumentModel()->addDocument(document);
+    progressMessage(tr("Model imported."));
+    QCoreApplication::processEvents();
+}
+
+void ProjectBase::warnNoModel()
+{
+    progressError(tr("No Model!"));
+    basicGui::warning(nullptr, tr("Import Error"), tr("No Model!"));
+}
+
+} // namespace velmarCore

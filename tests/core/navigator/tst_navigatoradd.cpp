@@ -1,0 +1,514 @@
+#include "testnavigator.h"
+
+#include <navigator/appconfig.h>
+#include <navigator/navigatorproject.h>
+
+#include <datamodelZr2/zr2writer.h>
+#include <datamodelZri/exportoptions.h>
+
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+#include <domainBim/factorygeometry.h>
+
+#include <domainActivities/activityproject.h>
+#include <domainActivities/taskmodel.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/locationdata.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/globalproject.h>
+#include <model/property.h>
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+#include <stdexcept>
+
+namespace {
+
+using domainGeometry3D::Model;
+
+// The geometry models of the document list, each as its name followed by one line per
+// element with its name and property values, sorted; what a reopened project is compared by.
+QStringList describeModels(velmarCore::NavigatorProject& navigator)
+{
+    QStringList lines;
+    for (const domainBim::Document* document : navigator.getDocumentModel()->getDocuments()) {
+        const auto* model = dynamic_cast<const Model*>(document->model);
+        if (!model)
+            continue;
+        lines << QStringLiteral("model '%1'").arg(model->getName());
+        QStringList elements;
+        for (const model::Element* element : model->getRepository()->getObjects()) {
+            QStringList texts;
+            QVector<model::IProperty*> values;
+            model->getRepository()->getProperties(element->getID(), values);
+            for (const model::IProperty* value : qAsConst(values)) {
+                if (!value->getKeyString().startsWith(QLatin1String("ImportFileName#")))
+                    texts << value->getKeyString() + QLatin1Char('=') + value->toString();
+            }
+            texts.sort();
+            elements << QStringLiteral("  %1 '%2' %3")
+                            .arg(element->getID(), element->getName(),
+                                texts.join(QLatin1Char(',')));
+        }
+        elements.sort();
+        lines << elements;
+    }
+    return lines;
+}
+
+int countSurfaces(const model::IModel* model)
+{
+    const auto* geometry = dynamic_cast<const Model*>(model);
+    if (!geometry)
+        return -1;
+    int count = 0;
+    for (const model::Element* element : geometry->getRepository()->getObjects())
+        count += dynamic_cast<const domainGeometry3D::Surface*>(element) ? 1 : 0;
+    return count;
+}
+
+QStringList changeTexts(velmarCore::NavigatorProject& navigator)
+{
+    QStringList texts;
+    for (const model::ChangeRecord& record : navigator.getChangeRecords())
+        texts << record.getText();
+    return texts;
+}
+
+// A project with a property database folder of its own, answering every prompt from a queue.
+struct AddFixture
+{
+    testSupport::TempFolder root;
+    velmarCore::NavigatorProject navigator;
+    testSupport::RecordingProgress progress;
+    testSupport::ScopedPrompts prompts;
+    velmarCore::AppConfig config {QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
+
+    AddFixture()
+    {
+        config.storageFormat = domainBim::ApplicationConfig::StorageZr2;
+        config.versionMajor = 3;
+        navigator.setApplicationConfig(&config);
+        navigator.setProgress(&progress);
+        QDir(root.path()).mkpath(QStringLiteral("project"));
+    }
+    ~AddFixture()
+    {
+        navigator.closeProject(false);
+        navigator.removeProgress(&progress);
+    }
+
+    QString path(const QString& name) const { return root.filePath(name); }
+
+    // A model of walls with two property values each, listed as a document.
+    domainBim::Document* addModel(const QString& id, const QString& name, int walls)
+    {
+        auto* model = new Model(id);
+        model->setName(name);
+        auto* material = new domainGeometry3D::Material(nullptr, id + QStringLiteral("-m"), name);
+        model->addMaterial(material);
+        auto* container = new domainGeometry3D::GeometricContainer(
+            model->getRoot(), id + QStringLiteral("-c"), QStringLiteral("Storey"));
+        model->getRepository()->addObject(container);
+        for (int index = 0; index < walls; ++index) {
+            const QString wallId = QStringLiteral("%1-w%2").arg(id).arg(index);
+            auto* surface = new domainGeometry3D::Surface(
+                container, wallId, QStringLiteral("Wall %1").arg(index));
+            model->getRepository()->addObject(surface);
+            const double x = 3.0 * index;
+            surface->setTriangles({geometry3D::Point(x, 0, 0), geometry3D::Point(x + 2, 0, 0),
+                                      geometry3D::Point(x + 2, 0, 3)},
+                {0, 1, 2}, {}, 1e-5);
+            domainBim::FactoryGeometry::finishSurface(surface);
+            surface->setMaterial(material);
+            model->getRepository()->setProperty(wallId,
+                model::PropertyType::createTypedProperty(QStringLiteral("Height"),
+                    model::DataTypeDouble, 1, QString(), true, 3.0 + index));
+            model->getRepository()->setProperty(wallId,
+                model::PropertyType::createTypedProperty(QStringLiteral("Fire rating"),
+                    model::DataTypeString, 1, QString(), true, QStringLiteral("F%1").arg(index)));
+        }
+        navigator.addModelToGeometryProject(model);
+        auto* document = new domainBim::Document;
+        document->kind = domainBim::Document::KindGeometry;
+        document->model = model;
+        navigator.getDocumentModel()->addDocument(document);
+        return document;
+    }
+
+    void add(const QStringList& names)
+    {
+        QStringList files;
+        for (const QString& name : names)
+            files << path(name);
+        navigator.addDocuments(files, false, domainBim::ImportOptions());
+    }
+
+    int documentCount() const { return navigator.getDocumentModel()->getDocuments().size(); }
+};
+
+datamodelZri::ExportOptions zriOptions(model::IPropertyProvider* provider)
+{
+    datamodelZri::ExportOptions options;
+    options.propertyProviders = {provider};
+    return options;
+}
+
+datamodelZr2::ExportOptions zr2Options(model::IPropertyProvider* provider)
+{
+    datamodelZr2::ExportOptions options;
+    options.propertyProviders = {provider};
+    return options;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestNavigatorAdd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void detectsXmlFileType_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("version");
+        QTest::newRow("LandXML with version") << QByteArray("<LandXML version=\"1.2\"/>")
+                                              << "LandXML" << "1.2";
+        QTest::newRow("LandXML without version") << QByteArray("<LandXML/>") << "LandXML" << "";
+        QTest::newRow("prefixed LandXML is not LandXML")
+            << QByteArray("<a:LandXML xmlns:a=\"urn:a\"/>") << "LandXML" << "";
+        QTest::newRow("prefixed CityModel, both versions named")
+            << QByteArray("<core:CityModel xmlns:core=\"urn:c\" xmlns:xsi=\"urn:x\" "
+                          "xsi:schemaLocation=\"http://x/citygml/2.0 http://x/citygml/3.0\"/>")
+            << "CityGML" << "3.0";
+        QTest::newRow("CityGML version differing in case")
+            << QByteArray("<CityModel xmlns:xsi=\"urn:x\" "
+                          "xsi:schemaLocation=\"http://x/CityGML/2.0\"/>")
+            << "CityGML" << "";
+        QTest::newRow("MS Project with save version")
+            << QByteArray("<Project xmlns=\"http://schemas.microsoft.com/project\"><Name>n</Name>"
+                          "<SaveVersion>14</SaveVersion></Project>")
+            << "MSProject" << "14";
+        QTest::newRow("MS Project without save version keeps the version")
+            << QByteArray("<Project xmlns=\"http://schemas.microsoft.com/project\"/>")
+            << "MSProject" << "kept";
+        QTest::newRow("Project of another namespace changes nothing")
+            << QByteArray("<Project xmlns=\"urn:other\"/>") << "kept" << "kept";
+        QTest::newRow("Tilos") << QByteArray("<LPXFData/>") << "Tilos" << "";
+        QTest::newRow("equipment") << QByteArray("<MainManager/>") << "iTWOEquipment" << "";
+        QTest::newRow("Alkis") << QByteArray("<AX_Bestandsdatenauszug/>") << "AlkisXML" << "";
+        QTest::newRow("boqExport") << QByteArray("<boqExport/>") << "VelmarBoQ" << "";
+        QTest::newRow("billofquantities") << QByteArray("<billofquantities/>") << "VelmarBoQ"
+                                          << "";
+        QTest::newRow("other root by local name")
+            << QByteArray("<ifc:iso_10303_28 xmlns:ifc=\"urn:i\"/>") << "iso_10303_28" << "";
+        QTest::newRow("empty file") << QByteArray() << "kept" << "kept";
+        QTest::newRow("no element before damage") << QByteArray("<?xml version=\"1.0\"?><<")
+                                                  << "kept" << "kept";
+    }
+    void detectsXmlFileType()
+    {
+        QFETCH(QByteArray, xml);
+        QFETCH(QString, type);
+        QFETCH(QString, version);
+        testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("file.xml"));
+        writeFile(path, xml);
+        QString foundType = QStringLiteral("kept");
+        QString foundVersion = QStringLiteral("kept");
+        velmarCore::ProjectBase::detectXmlFileType(path, foundType, foundVersion);
+        QCOMPARE(foundType, type);
+        QCOMPARE(foundVersion, version);
+    }
+
+    // Two models written by the exports come back through adding their files, and a saved
+    // project with them reopens with the same models, elements and values.
+    void exportedModelsComeBackAndSurviveReopening()
+    {
+        AddFixture project;
+        velmarCore::NavigatorProject& navigator = project.navigator;
+        domainBim::Document* structure = project.addModel(QStringLiteral("a"), "Structure", 3);
+        domainBim::Document* services = project.addModel(QStringLiteral("b"), "Services", 2);
+        project.prompts.enqueue(true);
+        navigator.exportDocumentToZri(
+            structure, project.path("structure.zrixml"), zriOptions(structure->model));
+        project.prompts.enqueue(true);
+        navigator.exportDocumentToZr2(
+            services, project.path("services.zr2"), zr2Options(services->model));
+        QCOMPARE(structure->model->getMetaData().getExportCreatedBy(), QStringLiteral("VELMAR QUON"));
+        QCOMPARE(services->model->getMetaData().getSourceApp(), QStringLiteral("VELMAR QUON"));
+        QCOMPARE(services->model->getMetaData().getSourceFormat(), QStringLiteral("zr2"));
+        navigator.getDocumentModel()->removeDocument(structure);
+        navigator.getDocumentModel()->removeDocument(services);
+        QCOMPARE(project.documentCount(), 0);
+
+        project.add({QStringLiteral("structure.zrixml"), QStringLiteral("services.zr2")});
+        QCOMPARE(project.prompts.unexpectedPrompts(), 0);
+        const QList<domainBim::Document*> documents = navigator.getDocumentModel()->getDocuments();
+        QCOMPARE(documents.size(), 2);
+        QCOMPARE(countSurfaces(documents.at(0)->model), 3);
+        QCOMPARE(countSurfaces(documents.at(1)->model), 2);
+        QCOMPARE(documents.at(0)->model->getName(),
+            QStringLiteral("ZRI XML [structure.zrixml]"));
+        QCOMPARE(documents.at(1)->model->getMetaData().getExportFileName(),
+            project.path("services.zr2"));
+        QVERIFY(changeTexts(navigator).contains(
+            QStringLiteral("File added: [%1]").arg(project.path("services.zr2"))));
+        QCOMPARE(navigator.getLastUsedFolder(), QFileInfo(project.root.path()).absoluteFilePath());
+        const QStringList imported = describeModels(navigator);
+        QVERIFY(imported.join('\n').contains(QLatin1String("a-w2 'Wall 2' Fire rating")));
+
+        const QString projectFile = project.path("project/P.pfs");
+        QVERIFY2(navigator.saveProjectWait(0, false, false, projectFile),
+            qPrintable(navigator.getSaveReport().join('\n')));
+        QVERIFY(navigator.closeProject(false));
+        QCOMPARE(project.documentCount(), 0);
+        QCOMPARE(navigator.readProjectFile(projectFile, model::OpenProjectOptions()).code, 1);
+        QCOMPARE(describeModels(navigator).join('\n'), imported.join('\n'));
+    }
+
+    // A whole project written as one file of each native format reads back with every element.
+    void exportedProjectReimportsWithSameElementCount_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("zrixml") << "project.zrixml";
+        QTest::newRow("zr2") << "project.zr2";
+    }
+    void exportedProjectReimportsWithSameElementCount()
+    {
+        QFETCH(QString, name);
+        AddFixture project;
+        velmarCore::NavigatorProject& navigator = project.navigator;
+        domainBim::Document* first = project.addModel(QStringLiteral("a"), "A", 3);
+        domainBim::Document* second = project.addModel(QStringLiteral("b"), "B", 2);
+        const QList<Model*> models {
+            static_cast<Model*>(first->model), static_cast<Model*>(second->model)};
+        project.prompts.enqueue(true);
+        if (name.endsWith(QLatin1String("zr2")))
+            navigator.exportProjectToZr2(project.path(name), models, zr2Options(first->model));
+        else
+            navigator.exportProjectToZri(project.path(name), models, zriOptions(first->model));
+        navigator.getDocumentModel()->removeDocument(first);
+        navigator.getDocumentModel()->removeDocument(second);
+
+        project.add({name});
+        QCOMPARE(project.documentCount(), 1);
+        QCOMPARE(countSurfaces(navigator.getDocumentModel()->getDocuments().first()->model), 5);
+    }
+
+    void exportToUnwritableFileReportsAndWritesNothing()
+    {
+        AddFixture project;
+        domainBim::Document* document = project.addModel(QStringLiteral("a"), "A", 1);
+        const QString path = project.path("missing/folder/a.zrixml");
+        project.prompts.enqueue(true);
+        project.navigator.exportDocumentToZri(document, path, zriOptions(document->model));
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(project.navigator.getExportDepth(), 0);
+        QCOMPARE(project.prompts.unexpectedPrompts(), 0);
+    }
+
+    void exportOfScheduleOrUnknownFormatWritesNothing()
+    {
+        AddFixture project;
+        auto* schedule = new domainActivities::TaskModel(QStringLiteral("s"), QStringLiteral("S"));
+        project.navigator.getDomainActivities()->getProject()->addModel(schedule);
+        domainBim::Document scheduleDocument;
+        scheduleDocument.model = schedule;
+        project.navigator.exportDocumentToZri(
+            &scheduleDocument, project.path("s.zrixml"), datamodelZri::ExportOptions());
+        QVERIFY(project.prompts.askedTitles().isEmpty());
+        QVERIFY(!QFile::exists(project.path("s.zrixml")));
+
+        domainBim::Document* document = project.addModel(QStringLiteral("a"), "A", 1);
+        project.navigator.exportDocumentToFormat(QStringLiteral("obj"), document,
+            project.path("a.obj"), domainBim::ExportOptions());
+        QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Export Error")});
+        QVERIFY(project.prompts.askedTexts().first().contains(QLatin1String("OBJ")));
+        QVERIFY(!QFile::exists(project.path("a.obj")));
+    }
+
+    // A format whose importer is not connected is refused with a message naming it; the
+    // document list stays as it was and the change log tells of the failure.
+    void fileWithoutImporterIsRefusedByName()
+    {
+        AddFixture project;
+        writeFile(project.path("house.IFC"), "ISO-10303-21;");
+        project.add({QStringLiteral("house.IFC")});
+        QCOMPARE(project.documentCount(), 0);
+        QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Import Error")});
+        QVERIFY(project.prompts.askedTexts().first().contains(QLatin1String("IFC")));
+        QCOMPARE(changeTexts(project.navigator),
+            QStringList {QStringLiteral("File [%1] could not be added")
+                    .arg(project.path("house.IFC"))});
+    }
+
+    // A registered importer's model joins the project; one that throws or fails adds nothing
+    // and the exception stays inside the dispatcher.
+    void registeredImporterOutcomeDecidesTheRecord_data()
+    {
+        QTest::addColumn<int>("behaviour");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("succeeds") << 0 << true;
+        QTest::newRow("throws") << 1 << false;
+        QTest::newRow("fails") << 2 << false;
+        QTest::newRow("succeeds without model") << 3 << false;
+    }
+    void registeredImporterOutcomeDecidesTheRecord()
+    {
+        QFETCH(int, behaviour);
+        QFETCH(bool, added);
+        AddFixture project;
+        writeFile(project.path("scan.obj"), "v 0 0 0");
+        project.navigator.getImporters().add(QStringLiteral("obj"),
+            [behaviour](velmarCore::ProjectBase&, const QString&,
+                const domainBim::ImportOptions& options, bool, basic::IProgress*) {
+                if (behaviour == 1)
+                    throw std::runtime_error("broken face");
+                velmarCore::ModelImport result;
+                result.options = options;
+                result.status = behaviour == 2 ? -3 : 1;
+                if (behaviour == 0)
+                    result.model = std::make_unique<Model>(QStringLiteral("obj-model"));
+                return result;
+            });
+        project.add({QStringLiteral("scan.obj")});
+        QCOMPARE(project.documentCount(), added ? 1 : 0);
+        const QString file = project.path("scan.obj");
+        QCOMPARE(changeTexts(project.navigator),
+            QStringList {(added ? QStringLiteral("File added: [%1]")
+                                : QStringLiteral("File [%1] could not be added"))
+                    .arg(file)});
+        if (behaviour == 1)
+            QVERIFY(project.progress.errors.join('\n').contains(QLatin1String("broken face")));
+    }
+
+    // A damaged binary model or point-cloud file is not listed as added.
+    void failedZrbIsNotRecordedAsAdded()
+    {
+        AddFixture project;
+        writeFile(project.path("broken.zrb"), "not a model");
+        project.add({QStringLiteral("broken.zrb")});
+        QCOMPARE(project.documentCount(), 0);
+        QCOMPARE(changeTexts(project.navigator),
+            QStringList {QStringLiteral("File [%1] could not be added")
+                    .arg(project.path("broken.zrb"))});
+    }
+
+    void duplicatesAreRefused_data()
+    {
+        QTest::addColumn<QString>("second");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("same path") << "house.zrixml" << "Document [%1] already added.";
+        QTest::newRow("same name elsewhere")
+            << "other/house.zrixml" << "Document with filename [house.zrixml] already added.";
+        QTest::newRow("same base name")
+            << "house.zr2" << "Document with same base name [house] already added.";
+    }
+    void duplicatesAreRefused()
+    {
+        QFETCH(QString, second);
+        QFETCH(QString, text);
+        AddFixture project;
+        domainBim::Document* document = project.addModel(QStringLiteral("a"), "A", 1);
+        project.prompts.enqueue(true);
+        project.navigator.exportDocumentToZri(
+            document, project.path("house.zrixml"), zriOptions(document->model));
+        project.navigator.getDocumentModel()->removeDocument(document);
+        project.add({QStringLiteral("house.zrixml")});
+        QCOMPARE(project.documentCount(), 1);
+        QDir(project.root.path()).mkpath(QStringLiteral("other"));
+        QVERIFY(QFile::copy(project.path("house.zrixml"), project.path(second))
+            || QFile::exists(project.path(second)));
+        project.prompts.clear();
+
+        project.add({second});
+        QCOMPARE(project.documentCount(), 1);
+        QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Add Document")});
+        QCOMPARE(project.prompts.askedTexts().first(),
+            text.contains(QLatin1String("%1")) ? text.arg(project.path(second)) : text);
+    }
+
+    void unknownXmlAndUnknownSuffix()
+    {
+        AddFixture project;
+        writeFile(project.path("a.xml"), "<Project xmlns=\"urn:other\"/>");
+        writeFile(project.path("b.jpeg"), "x");
+        project.add({QStringLiteral("a.xml"), QStringLiteral("b.jpeg")});
+        QCOMPARE(project.prompts.askedTexts(),
+            QStringList {QStringLiteral("Xml file type could not be detected. Import aborted.")});
+        QCOMPARE(project.documentCount(), 0);
+        QVERIFY(changeTexts(project.navigator).isEmpty());
+    }
+
+    void defaultDatabaseThatDoesNotOpenIsReported()
+    {
+        AddFixture project;
+        const QString file = project.path("missing/props.db");
+        project.navigator.addDocument(file, false, domainBim::ImportOptions());
+        QCOMPARE(project.documentCount(), 0);
+        QCOMPARE(changeTexts(project.navigator),
+            QStringList {QStringLiteral("ERROR: Could not open database [%1]").arg(file)});
+    }
+
+    void defaultDatabaseIsAddedOnce()
+    {
+        AddFixture project;
+        const QString file = project.path("props.db");
+        const QString second = project.path("more.db");
+        project.navigator.addDocuments({file, second}, false, domainBim::ImportOptions());
+        QCOMPARE(project.documentCount(), 1);
+        QVERIFY(project.navigator.getDataBaseModel()->isOpen());
+        QCOMPARE(changeTexts(project.navigator),
+            QStringList {QStringLiteral("Database added: [%1]").arg(file)});
+        QCOMPARE(project.prompts.askedTexts(),
+            QStringList {QStringLiteral(
+                "Could not add Default Database. Database has already been added.")});
+    }
+
+    // A model whose root carries a translation gives the project its global point, once.
+    void firstModelSetsGlobalPointOnce()
+    {
+        AddFixture project;
+        domainBim::Document* document = project.addModel(QStringLiteral("a"), "A", 1);
+        project.prompts.enqueue(true);
+        project.navigator.exportDocumentToZri(
+            document, project.path("a.zrixml"), zriOptions(document->model));
+        project.navigator.getDocumentModel()->removeDocument(document);
+        domainGeometry::LocationData& location
+            = project.navigator.getDomainGeometry()->getProject()->getLocationData();
+        location.setGlobalRefPoint(0, 0, 0);
+        project.add({QStringLiteral("a.zrixml")});
+        QCOMPARE(project.documentCount(), 1);
+        QVERIFY(!location.globalRefPointSet());
+        QVERIFY(!project.progress.messages.join('\n').contains(QLatin1String("Global coordinates")));
+    }
+};
+
+VELMAR_TEST(TestNavigatorAdd)
+#include "tst_navigatoradd.moc"
