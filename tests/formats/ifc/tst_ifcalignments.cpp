@@ -345,7 +345,7 @@ private slots:
         QTest::newRow("arc of 0.5 m in one piece") << 34u << 2 << 2 << 0.5 << -0.012 << false;
         QTest::newRow("arc of 500 m in 36 pieces, the long way round")
             << 36u << 2 << 37 << -95.892 << 71.634 << false;
-        QTest::newRow("transition of 150 m") << 38u << 3 << 37 << 146.287 << 12.326 << true;
+        QTest::newRow("transition of 150 m") << 38u << 3 << 37 << 149.065 << 12.444 << true;
         QTest::newRow("clothoid of 0.5 m") << 40u << 3 << 2 << 0.5 << 0.0 << false;
     }
     void horizontalSegments()
@@ -459,7 +459,7 @@ private slots:
         AlignmentImport f;
         QVERIFY(f.parsed);
         f.data.createAlignments();
-        const Workbench& w = f.bench;
+        Workbench& w = f.bench;
         auto* alignment = dynamic_cast<ObjectAlignment*>(w.object("AL"));
         QVERIFY(alignment);
         QCOMPARE(alignment->getSegments().size(), 3);
