@@ -418,6 +418,7 @@ bool DataIFC::getTextStyleFont(const IfcEntity* styledItem, QString& family, dou
 {
     if (!styledItem)
         return false;
+    bool found = false;
     try {
         const IfcEntity* textStyle = nullptr;
         for (const IfcEntity* style : referencedEntities(styledItem, "Styles")) {
@@ -436,20 +437,21 @@ bool DataIFC::getTextStyleFont(const IfcEntity* styledItem, QString& family, dou
         }
         if (!textStyle)
             return false;
+        found = true;
         const IfcEntity* font = textStyle->getEntity("TextFontStyle");
         if (font && font->is(Type::IfcTextStyleFontModel)) {
             const IfcParse::Argument& families = font->get("FontFamily");
             family.clear();
             if (families.kind() == IfcParse::Argument::Kind::List && !families.items().empty())
                 family = IfcHelper::decodeStepString(families.items().front().toString());
-            const IfcParse::Argument& fontSize = font->get("FontSize").untyped();
-            size = fontSize.toDouble() * (factory ? factory->lengthUnitFactor() : 1.0);
+            size = font->get("FontSize").toDouble()
+                * (factory ? factory->lengthUnitFactor() : 1.0);
         }
-        return true;
     } catch (const IfcException& e) {
+        // A size given as a text ("12pt") is no length: the size stays as it was.
         Logger::message(Logger::Warning, e.what(), styledItem);
     }
-    return false;
+    return found;
 }
 
 void DataIFC::collectBasisCurves(const IfcEntity* curve, QList<const IfcEntity*>& curves)

@@ -366,13 +366,14 @@ private slots:
         QCOMPARE(round3(record.endPoint.y), endY);
         QCOMPARE(record.samplePoints.last(), record.endPoint);
         QCOMPARE(record.hasIntersectionPoint, intersection);
-        if (points > 2) {
-            // Evenly spaced along the curve: all chords equally long.
-            const double first = (record.samplePoints.at(1) - record.samplePoints.at(0)).length();
-            const double last = (record.samplePoints.at(points - 1)
-                - record.samplePoints.at(points - 2)).length();
-            QVERIFY(std::abs(first - last) < 1e-3);
+        // The polyline follows the whole segment, evenly spaced.
+        double drawn = 0.0;
+        for (int k = 1; k < points; ++k) {
+            const double chord = (record.samplePoints.at(k) - record.samplePoints.at(k - 1)).length();
+            QVERIFY(std::abs(chord - record.length / (points - 1)) < 0.005 * chord);
+            drawn += chord;
         }
+        QVERIFY(std::abs(drawn - record.length) < 0.005 * record.length);
     }
 
     void clothoidRadiusFollowsItsConstant()

@@ -76,6 +76,11 @@ const QByteArray drawingsFile = R"(
 #52=IFCPRODUCTDEFINITIONSHAPE($,$,(#51));
 #53=IFCSHAPEREPRESENTATION(#42,'Annotation','Annotation2D',(#13));
 #54=IFCPRODUCTDEFINITIONSHAPE($,$,(#53));
+#55=IFCTEXTSTYLEFONTMODEL('Mono',('Mono'),$,$,$,IFCDESCRIPTIVEMEASURE('12pt'));
+#56=IFCTEXTSTYLE($,$,$,#55,$);
+#57=IFCSTYLEDITEM($,(#56),$);
+#58=IFCPRESENTATIONSTYLEASSIGNMENT((#49));
+#59=IFCSTYLEDITEM($,(#58),$);
 #60=IFCANNOTATION('1aaaaaaaaaaaaaaaaaaaa2',$,'Note',$,$,#32,#52);
 #61=IFCANNOTATION('1aaaaaaaaaaaaaaaaaaaa3',$,'Sketch',$,$,#32,#54);
 #62=IFCANNOTATION('1aaaaaaaaaaaaaaaaaaaa4',$,'Empty',$,$,#32,$);
@@ -203,17 +208,30 @@ private slots:
         QCOMPARE(f.progress.statuses.last(), QString("3: #62 IfcAnnotation('Text 'E62'') processed."));
     }
 
+    void fontOfTextStyle_data()
+    {
+        QTest::addColumn<unsigned int>("styledItem");
+        QTest::addColumn<bool>("found");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<double>("size");
+        QTest::newRow("font model in millimetres") << 50u << true << "Arial" << 0.0005;
+        QTest::newRow("inside a style assignment") << 59u << true << "Arial" << 0.0005;
+        QTest::newRow("size given as text") << 57u << true << "Mono" << 7.0;
+        QTest::newRow("no styled item") << 47u << false << "" << 7.0;
+    }
     void fontOfTextStyle()
     {
+        QFETCH(unsigned int, styledItem);
+        QFETCH(bool, found);
+        QFETCH(QString, family);
+        QFETCH(double, size);
         Drawings f;
         f.factory.lengthUnit = basic::UnitCatalog::findUnit(QStringLiteral("mm"));
-        QString family;
-        double size = 7.0;
-        QVERIFY(f.data.getTextStyleFont(f.data.getEntity(50), family, size));
-        QCOMPARE(family, QString("Arial"));
-        QCOMPARE(size, 0.0005);
-        // A styled item without text style.
-        QVERIFY(!f.data.getTextStyleFont(f.data.getEntity(47), family, size));
+        QString gotFamily;
+        double gotSize = 7.0;
+        QCOMPARE(f.data.getTextStyleFont(f.data.getEntity(styledItem), gotFamily, gotSize), found);
+        QCOMPARE(gotFamily, family);
+        QCOMPARE(gotSize, size);
     }
 };
 
