@@ -171,7 +171,13 @@ bool DataIFC::setAlignmentDataToObject(
         progressError(tr("No horizontal segments found!"));
         return false;
     }
+    // Lengths, radii and stations go to metres with the points: the alignment measures its
+    // stations along its points, so both must share one unit.
+    startDistance *= lengthFactor;
     for (AlignmentSegment& record : records) {
+        record.length *= lengthFactor;
+        record.radius *= lengthFactor;
+        record.endRadius *= lengthFactor;
         place(record.startPoint, placement, lengthFactor);
         if (record.type == geometry3D::Segment::TypeCurve)
             place(record.centrePoint, placement, lengthFactor);
@@ -187,6 +193,8 @@ bool DataIFC::setAlignmentDataToObject(
         qDebug("Segment2D #%d", i + 1);
         QList<geometry2D::Point> points;
         getVerticalProfilePoints(vertical.at(i), points);
+        for (geometry2D::Point& point : points)
+            point *= lengthFactor;
         if (!profile.isEmpty() && !points.isEmpty()
             && std::hypot(profile.last().x - points.first().x, profile.last().y - points.first().y)
                 < sameProfilePoint)

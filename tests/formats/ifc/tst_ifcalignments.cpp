@@ -508,6 +508,23 @@ private slots:
         QCOMPARE(f.progress.messages.last(), QString("... done."));
     }
 
+    void millimetreFileGivesMetres()
+    {
+        AlignmentImport f;
+        f.bench.factory.lengthUnit = basic::UnitCatalog::findUnit(QStringLiteral("mm"));
+        f.data.createAlignments();
+        Workbench& w = f.bench;
+        QCOMPARE(round3(w.value("AL", "Alignment:StationStart").toDouble()), 1.0);
+        QCOMPARE(round3(w.value("AL", "Alignment:Length").toDouble()), 0.21);
+        QCOMPARE(round3(w.value("AL:P4", "Alignment:Station").toDouble()), 1.21);
+        QCOMPARE(round3(w.value("AL:L2", "Alignment:Radius").toDouble()), 0.2);
+        auto* gradient = dynamic_cast<ObjectAlignment*>(w.object("AL:G"));
+        QVERIFY(gradient);
+        QCOMPARE(gradient->getSegments().size(), 3);
+        QCOMPARE(round3(gradient->getLength()), 0.21);
+        QCOMPARE(round3(gradient->getVertex(int(gradient->getPolyline().first()))->z), 0.05);
+    }
+
     void alignmentWithoutCurveLeavesNoObject()
     {
         AlignmentImport f;
