@@ -263,7 +263,8 @@ namespace {
 
 // An alignment of a 100 m line, a 50 m counter-clockwise arc of radius 200 and a 60 m
 // clothoid leaving that radius, from station 1000 (directions in degrees, the factory's
-// default), with a vertical profile of a rising line and a crest.
+// default), with a vertical profile of a rising line and a crest; #19 the same layout with a
+// level profile from 50 m before to 40 m beyond it; #21 an alignment whose axis is a polyline.
 const QByteArray alignmentFile = R"(
 #1=IFCCARTESIANPOINT((0.,0.));
 #2=IFCLINESEGMENT2D(#1,0.,100.);
@@ -280,6 +281,10 @@ const QByteArray alignmentFile = R"(
 #13=IFCALIGNMENT2DVERTICAL((#11,#12));
 #14=IFCALIGNMENTCURVE(#10,#13,$);
 #15=IFCALIGNMENT('3vB2YO$MX4xv5uCqZZG05x',$,'Axis 1',$,$,$,$,#14,$);
+#16=IFCALIGNMENT2DVERSEGLINE($,$,$,950.,300.,50.,0.);
+#17=IFCALIGNMENT2DVERTICAL((#16));
+#18=IFCALIGNMENTCURVE(#10,#17,$);
+#19=IFCALIGNMENT('3vB2YO$MX4xv5uCqZZG05z',$,'Axis 2',$,$,$,$,#18,$);
 #20=IFCPOLYLINE((#1,#4));
 #21=IFCALIGNMENT('3vB2YO$MX4xv5uCqZZG05y',$,'Not a curve',$,$,$,$,#20,$);
 #30=IFCCARTESIANPOINT((0.,0.));
@@ -503,9 +508,20 @@ private slots:
         QVERIFY(w.object("AL:G:P0") && w.object("AL:G:P3") && w.object("AL:G:L2"));
         QCOMPARE(joint->getMaterial(), w.factory.getDefaultGradientMaterial());
 
-        QCOMPARE(f.progress.messages.first(), QString("Creating 2 Alignments ..."));
+        QCOMPARE(f.progress.messages.first(), QString("Creating 3 Alignments ..."));
         QCOMPARE(f.progress.statuses.first(), QString("1: #15 IfcAlignment('Axis 1') processed."));
         QCOMPARE(f.progress.messages.last(), QString("... done."));
+    }
+
+    void gradientStartsWhereTheAlignmentDoes()
+    {
+        AlignmentImport f;
+        f.data.createAlignments();
+        // Made for the alignment the hierarchy did not reach, beside it under the model's root.
+        const QString gradient = f.data.importedEntities.value(19) + ":G";
+        QCOMPARE(f.bench.value(gradient, "Alignment:StationStart").toDouble(), 1000.0);
+        QCOMPARE(round3(f.bench.value(gradient, "Alignment:Length").toDouble()), 210.0);
+        QCOMPARE(f.bench.value(gradient + ":P0", "Alignment:Station").toDouble(), 1000.0);
     }
 
     void millimetreFileGivesMetres()
@@ -535,7 +551,7 @@ private slots:
         QVERIFY(!f.bench.object(id));
         QVERIFY(!f.bench.factory.createdObjects.contains(id));
         QCOMPARE(f.progress.errors, QStringList {"No horizontal segments found!"});
-        QCOMPARE(f.progress.statuses.last(), QString("2: #21 IfcAlignment('Not a curve') processed."));
+        QCOMPARE(f.progress.statuses.last(), QString("3: #21 IfcAlignment('Not a curve') processed."));
     }
 };
 
