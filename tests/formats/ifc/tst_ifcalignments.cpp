@@ -117,6 +117,8 @@ private slots:
                                             << QVector<double> {60};
         QTest::newRow("sub-millimetre piece dropped")
             << 0.0 << 100.0005 << QVector<double> {0} << QVector<double> {100};
+        QTest::newRow("every piece dropped: empty, starting at the overlap")
+            << 10.0 << 9.9995 << QVector<double>() << QVector<double>();
         QTest::newRow("beyond the alignment") << -50.0 << 400.0 << QVector<double> {0, 100, 200}
                                               << QVector<double> {100, 100, 100};
     }
@@ -138,8 +140,9 @@ private slots:
         }
         QCOMPARE(gotStations, stations);
         QCOMPARE(gotLengths, lengths);
-        QCOMPARE(gradient->getStationStart(), stations.first());
-        QCOMPARE(w.value("G", "Alignment:StationStart").toDouble(), stations.first());
+        const double start = stations.isEmpty() ? std::min(from, to) : stations.first();
+        QCOMPARE(gradient->getStationStart(), start);
+        QCOMPARE(w.value("G", "Alignment:StationStart").toDouble(), start);
     }
 
     void gradientRaisesItsVerticesByTheProfile()
