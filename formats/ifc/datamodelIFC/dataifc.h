@@ -123,10 +123,10 @@ public:
     // The alignment pass: every IfcAlignment of the file fills the ObjectAlignment of its
     // entity (made under the project container, with a debug line, when the hierarchy made
     // none) with its horizontal layout, placed and, with its lengths, radii, stations and
-    // heights, scaled to metres, then the station points
-    // "<id>:P1" ... at the segment joints and the segment objects "<id>:L1" ... inside it, and
-    // from its vertical profile the gradient "<id>:G" beside it with its own station points
-    // and segment objects ("<gradient id>:P0", "<gradient id>:L0" ...). An alignment that
+    // heights, scaled to metres, then the station points "<id>:P1" ... at the segment joints
+    // and the segment objects "<id>:L1" ... inside it, and from its vertical profile the
+    // gradient "<id>:G" beside it with its own station points and segment objects
+    // ("<gradient id>:P0", "<gradient id>:L0" ...). An alignment that
     // gives no horizontal segment is removed from the model and deleted; its entry in
     // importedEntities stays. Reports "Creating %1 Alignments ...", a status line per
     // alignment and "... done."; nothing without a factory or without alignments.

@@ -348,13 +348,15 @@ private slots:
         QTest::addColumn<double>("endX");
         QTest::addColumn<double>("endY");
         QTest::addColumn<bool>("intersection");
-        QTest::newRow("line at 90 degrees runs along y") << 32u << 1 << 2 << 0.0 << 10.0 << false;
-        QTest::newRow("arc of 10 m in 10 pieces") << 42u << 2 << 11 << 9.983 << 0.5 << false;
-        QTest::newRow("arc of 0.5 m in one piece") << 34u << 2 << 2 << 0.5 << -0.012 << false;
+        QTest::addColumn<QString>("angleUnit");
+        QTest::newRow("line at 90 degrees runs along y") << 32u << 1 << 2 << 0.0 << 10.0 << false << "";
+        QTest::newRow("line at 90 radians") << 32u << 1 << 2 << -4.481 << 8.94 << false << "rad";
+        QTest::newRow("arc of 10 m in 10 pieces") << 42u << 2 << 11 << 9.983 << 0.5 << false << "";
+        QTest::newRow("arc of 0.5 m in one piece") << 34u << 2 << 2 << 0.5 << -0.012 << false << "";
         QTest::newRow("arc of 500 m in 36 pieces, the long way round")
-            << 36u << 2 << 37 << -95.892 << 71.634 << false;
-        QTest::newRow("transition of 150 m") << 38u << 3 << 37 << 149.065 << 12.444 << true;
-        QTest::newRow("clothoid of 0.5 m") << 40u << 3 << 2 << 0.5 << 0.0 << false;
+            << 36u << 2 << 37 << -95.892 << 71.634 << false << "";
+        QTest::newRow("transition of 150 m") << 38u << 3 << 37 << 149.065 << 12.444 << true << "";
+        QTest::newRow("clothoid of 0.5 m") << 40u << 3 << 2 << 0.5 << 0.0 << false << "";
     }
     void horizontalSegments()
     {
@@ -364,8 +366,11 @@ private slots:
         QFETCH(double, endX);
         QFETCH(double, endY);
         QFETCH(bool, intersection);
+        QFETCH(QString, angleUnit);
         AlignmentImport f;
         QVERIFY(f.parsed);
+        if (!angleUnit.isEmpty())
+            f.bench.factory.planeAngleUnit = basic::UnitCatalog::findUnit(angleUnit);
         AlignmentSegment record;
         QVERIFY(f.data.convertHorizontalSegment(f.data.getEntity(id), record));
         QCOMPARE(record.type, type);
