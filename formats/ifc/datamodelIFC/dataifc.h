@@ -14,9 +14,8 @@
 #include <QHash>
 #include <QList>
 #include <QString>
-#include <QVector>
-
 #include <QVariant>
+#include <QVector>
 
 #include <memory>
 #include <vector>
@@ -35,8 +34,16 @@ enum eDataType : int;
 namespace domainGeometry3D {
 class GeometricContainer;
 class Material;
+class ObjectAlignment;
+class ObjectLines;
+class ObjectText;
 class Surface;
-}
+struct AlignmentSegment;
+} // namespace domainGeometry3D
+
+namespace geometry2D {
+class Point;
+} // namespace geometry2D
 
 namespace domainBim {
 class BimProject;
@@ -47,6 +54,22 @@ namespace datamodelIFC {
 class Factory;
 class IfcHelper;
 struct MaterialMesh;
+
+// One IfcAlignment2DVerticalSegment as the alignment pass reads it; lengths in file units.
+struct VerticalSegment
+{
+    enum Kind { None, Line, CircularArc, ParabolicArc };
+
+    Kind kind = None;
+    double startDistAlong = 0.0;
+    double horizontalLength = 0.0;
+    double startHeight = 0.0;
+    double startGradient = 0.0;
+    double radius = 0.0;
+    double parabolaConstant = 0.0;
+    // True when the file leaves it out.
+    bool isConvex = true;
+};
 
 // The IFC importer of one import job: the owner of the parsed file with the look-ups every
 // import step makes for an entity (its element identifier, the matrices of its placements and
@@ -114,6 +137,70 @@ public:
     // without a factory or product.
     domainGeometry3D::GeometricContainer* getContainerOfUnreferencedEntity(
         const IfcParse::IfcEntity* product);
+
+    // Alignments -------------------------------------------------------------------------
+    //
+    // The alignment pass: every IfcAlignment of the file fills the ObjectAlignment of its
+    // entity (made under the project container, with a debug line, when the hierarchy made
+    // none) with its horizontal layout, placed and, with its lengths, radii, stations and
+    // heights, scaled to metres, then the station points "<id>:P1" ... at the segment joints
+    // and the segment objects "<id>:L1" ... inside it, and from its vertical profile the
+    // gradient "<id>:G" beside it with its own station points and segment objects
+    // ("<gradient id>:P0", "<gradient id>:L0" ...). An alignment that
+    // gives no horizontal segment is removed from the model and deleted; its entry in
+    // importedEntities stays. Reports "Creating %1 Alignments ...", a status line per
+    // alignment and "... done."; nothing without a factory or without alignments.
+    void createAlignments();
+    // False, building nothing, for a null argument or when the axis gives no horizontal
+    // segment (with the error line "No horizontal segments found!").
+    bool setAlignmentDataToObject(const IfcParse::IfcEntity* alignment,
+        domainGeometry3D::ObjectAlignment* object, double lengthFactor);
+    // The start distance (0 when unset), the horizontal records and the vertical records of an
+    // IfcAlignmentCurve axis, in file order; nothing for any other axis. An axis that cannot
+    // be read is reported as an error line.
+    void getAlignmentSegments(const IfcParse::IfcEntity* alignment, double& startDistance,
+        QVector<domainGeometry3D::AlignmentSegment>& horizontal,
+        QList<VerticalSegment>& vertical);
+    // Lines, circular arcs, clothoids and transition curves (drawn as clothoids) with their
+    // end point and polyline, the start direction in radians; any other curve gives type 0.
+    // Always true; what cannot be read stays at its default.
+    bool convertHorizontalSegment(
+        const IfcParse::IfcEntity* segment, domainGeometry3D::AlignmentSegment& record);
+    // Always true; another kind of segment leaves the kind None.
+    bool convertVerticalSegment(const IfcParse::IfcEntity* segment, VerticalSegment& record);
+    // Appends (distance along, height) points of the segment: the two ends of a line; nine
+    // samples of an arc or a parabola with its highest or lowest point inserted where the
+    // segment passes it. Nothing for a negative length or a segment without kind.
+    static void getVerticalProfilePoints(
+        const VerticalSegment& segment, QList<geometry2D::Point>& points);
+
+    // Grids and annotations ------------------------------------------------------------
+    //
+    // For every IfcGrid (IfcAnnotation) whose entity the hierarchy turned into a geometric
+    // container, a line object "<id>:L" ("Lines '<container name>'") and a text object
+    // "<id>:T" ("Tags '<name>'" for a grid, "Text '<name>'" for an annotation) inside that
+    // container; other entities only give a debug line. Coordinates are placed by the
+    // entity's ObjectPlacement, scaled to metres and moved by the import transformation. An
+    // annotation's line object that gets no line is removed and deleted. Each reports
+    // "Creating %1 Grids ..." ("Annotations"), a status line per entity and "... done.".
+    void createGrids();
+    void createAnnotations();
+    // One line per U, V and W axis with at least two points, from its first to its last point,
+    // and its tag (the index and the family letter, "0V", when it has none) at both ends,
+    // height 0.5, turned along the axis and half a turn more for an axis of SameSense false.
+    // False for a null argument or an entity that is no grid.
+    bool createGridGeometry(const IfcParse::IfcEntity* grid, domainGeometry3D::ObjectLines* lines,
+        domainGeometry3D::ObjectText* text, double lengthFactor);
+    // One text item per representation item (empty, at the placement origin, for an item that
+    // is no text literal) and the polylines of its curves and curve sets as lines. False for a
+    // null argument or without representation items ("No text literals or lines found!").
+    bool createAnnotationGeometry(const IfcParse::IfcEntity* annotation,
+        domainGeometry3D::ObjectLines* lines, domainGeometry3D::ObjectText* text,
+        double lengthFactor);
+    // The first IfcTextStyle among the styled item's Styles (also inside a style assignment):
+    // true when there is one; with a font model its first font family and its FontSize in
+    // metres, else both left as they were.
+    bool getTextStyleFont(const IfcParse::IfcEntity* styledItem, QString& family, double& size);
 
     // The STEP instance number of every entity an element was made for, with that element's
     // identifier: the hierarchy and geometry steps fill it, the property steps walk it.

@@ -12,6 +12,14 @@
 
 #include <string>
 
+namespace geometry2D {
+class Point;
+} // namespace geometry2D
+
+namespace geometry3D {
+class Point;
+} // namespace geometry3D
+
 namespace basic {
 class Color4;
 class IProgress;
@@ -35,6 +43,8 @@ class GeometricContainer;
 class Material;
 class ObjectAlignment;
 class ObjectLines;
+class ObjectPoint;
+struct AlignmentSegment;
 class ObjectText;
 class Surface;
 } // namespace domainGeometry3D
@@ -213,6 +223,41 @@ public:
     domainGeometry3D::Material* getDefaultTextMaterial();
     domainGeometry3D::Material* getDefaultAlignmentMaterial();
     domainGeometry3D::Material* getDefaultGradientMaterial();
+
+    // Alignments, their station points and gradients. These objects are registered in the
+    // model's repository but not entered in createdObjects; without a model every operation
+    // answers null. Lengths and stations are in metres and their properties carry "m".
+    //
+    // A point named "Station <chainage>" (three decimals, "1+234.500"), in the alignment
+    // material, with "Alignment:Station" (the station) and "Alignment:Type" "Station".
+    domainGeometry3D::ObjectPoint* createStationPoint(model::IContainer* parent,
+        const QString& id, const geometry3D::Point& point, double station);
+    // Fills the given alignment, or a new one under the parent when it is null, from the
+    // records (ObjectAlignment::setSegments with version and alignmentType; the first record's
+    // station, when given, replaces stationStart), then writes "Alignment:StationStart",
+    // "Alignment:StationEnd" and "Alignment:Length" and "Alignment:Type": for a single record
+    // its type name ("Line", "Curve", "Spiral", "undefined"), a curve adding "Alignment:Radius"
+    // and "Alignment:Rotation" ("true" or "false", counter-clockwise at the start), a spiral
+    // "Alignment:RadiusStart", "Alignment:RadiusEnd" and "Alignment:Rotation" (1 when
+    // counter-clockwise at either end, else 0); for none or several records "Alignment".
+    domainGeometry3D::ObjectAlignment* createAlignment(model::IContainer* parent,
+        const QString& id, const QString& name, int version, int alignmentType,
+        const QVector<domainGeometry3D::AlignmentSegment>& records, double stationStart,
+        domainGeometry3D::ObjectAlignment* alignment);
+    // The gradient of a horizontal alignment: a second alignment over the stations that both
+    // the alignment and the profile (x station, y elevation, in any order of its ends) cover,
+    // cut from the alignment's segments where the profile begins or ends inside one, with the
+    // profile's points as extra polyline points and every vertex raised by the profile's
+    // elevation at its station (curve centres at the middle of their segment, intersection
+    // points at their share of it). Pieces shorter than 1 mm are dropped; a gradient whose
+    // pieces were all dropped is empty and starts where the overlap starts. An empty
+    // identifier becomes a new GUID, an empty name "Gradient of <alignment name>". It has the
+    // gradient material, "Alignment:Type" "Gradient" and "ifcType" "IfcAlignment". Null, with
+    // a developer trace, without an alignment, with fewer than two profile points or when the
+    // profile does not overlap the alignment.
+    domainGeometry3D::ObjectAlignment* createGradient(model::IContainer* parent,
+        const QString& id, const QString& name, domainGeometry3D::ObjectAlignment* alignment,
+        const QList<geometry2D::Point>& profile);
 
     // The last step of an import: every surface created is finished (normals, outward
     // orientation, faces and edges by its size and IFC type) and an opening waiting in a
