@@ -210,6 +210,30 @@ private slots:
         QCOMPARE(d.child<QProgressBar>("progressBar")->maximum(), 100);
         QCOMPARE(d.child<QPushButton>("pushButtonCancel")->text(), QStringLiteral("Close"));
     }
+
+    // Cancel, pressed while the import runs in the dialog's nested event loop, stops it and
+    // discards the model.
+    void cancelDuringTheImport()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("plan.ifc"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(ProjectOnly);
+        file.close();
+        testSupport::ScopedPrompts prompts;
+        prompts.enqueue(int(QMessageBox::Ok));
+        Dialog d(path);
+        QSignalSpy rejected(d.dialog.get(), &QDialog::rejected);
+        QTimer::singleShot(0, d.child<QPushButton>("pushButtonCancel"), &QPushButton::click);
+        d.child<QPushButton>("pushButtonOpen")->click();
+        QCOMPARE(rejected.count(), 1);
+        QVERIFY(!d.factory.model);
+        const QString log = d.child<QTextBrowser>("textBrowserLog")->toPlainText();
+        QVERIFY(log.contains("Abort request by user, please wait ..."));
+        QVERIFY(!log.contains("Post Processing ..."));
+        QCOMPARE(prompts.askedTexts(), QStringList {"Import aborted by user."});
+    }
 };
 
 VELMAR_TEST(TestIfcImportDialog)
