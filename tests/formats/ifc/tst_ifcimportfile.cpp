@@ -10,6 +10,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QTextCodec>
 #include <QtTest>
 
 #include <stdexcept>
@@ -204,6 +205,20 @@ private slots:
         if (code != -3)
             QCOMPARE(i.result.text, errorLine);
         QVERIFY(!i.factory.model);
+    }
+
+    void badlyEncodedNameGetsHint()
+    {
+        Import i;
+        QTextCodec* local = QTextCodec::codecForLocale();
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+        i.prompts.enqueue(int(QMessageBox::Ok));
+        i.run(i.dir.filePath(QStringLiteral("Plan \u20ac.ifc")), nullptr);
+        QTextCodec::setCodecForLocale(local);
+        QCOMPARE(i.result.code, -1);
+        QCOMPARE(i.result.text, QStringLiteral("Could not initialize file."));
+        QCOMPARE(i.prompts.askedTexts(),
+            QStringList {"Could not initialize file.\nFile name has bad encoding, please rename file."});
     }
 
     void cancellation_data()
