@@ -333,7 +333,14 @@ void DataIFC::createObjectHierarchyFromEntity(
         return;
     }
     const QString name = objectNameOf(entity, typeName);
-    const QString objectId = getGlobalId(entity);
+    QString objectId = getGlobalId(entity);
+    // The project container is not in the factory's table, so getGlobalId cannot see its
+    // identifier taken; a product sharing it would replace the container the walk stands in.
+    if (!entity->is(Type::IfcProject) && factory->projectContainer
+        && objectId == factory->projectContainer->getID()) {
+        progressError(tr("WARNING: ID '%1' already in use, creating new ID.").arg(objectId));
+        objectId += QLatin1Char(':') + QString::number(id);
+    }
 
     QList<unsigned int> children;
     getDecompositionChildren(id, children);

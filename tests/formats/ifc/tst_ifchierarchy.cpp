@@ -357,6 +357,27 @@ private slots:
             QStringLiteral("0str00000000000000000a:c"));
     }
 
+    // A product with the project's GlobalId must not take the project container's place.
+    void productWithTheProjectsGlobalId()
+    {
+        Walk w(R"(
+#1=IFCPROJECT('0prj00000000000000000a',$,'Plan',$,$,$,$,$,$);
+#4=IFCCARTESIANPOINT((0.,0.,0.));
+#7=IFCSHAPEREPRESENTATION($,'Body','Brep',(#4));
+#8=IFCPRODUCTDEFINITIONSHAPE($,$,(#7));
+#10=IFCSITE('0sit00000000000000000a',$,'Site',$,$,$,$,$,$,$,$,$,$,$);
+#40=IFCSTAIR('0prj00000000000000000a',$,'Stair',$,$,$,$,$,$);
+#41=IFCSTAIRFLIGHT('0flt00000000000000000a',$,'Flight',$,$,$,#8,$,$,$,$,$,$);
+#14=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#40,#10));
+#15=IFCRELAGGREGATES('0agg00000000000000000b',$,$,$,#40,(#41));
+)");
+        QVERIFY(w.parsed);
+        QCOMPARE(w.id(40), QStringLiteral("0prj00000000000000000a:40"));
+        QCOMPARE(w.objectOf(1), dynamic_cast<model::Element*>(w.factory.projectContainer));
+        QCOMPARE(w.parentId(10), QStringLiteral("0prj00000000000000000a"));
+        QCOMPARE(w.parentId(41), QStringLiteral("0prj00000000000000000a:40"));
+    }
+
     void progressAgainstProducts()
     {
         Walk w(Building);
