@@ -1,5 +1,6 @@
 #include <datamodelIFC/dataifc.h>
 #include <datamodelIFC/factory.h>
+#include <ifcparse/entity.h>
 
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/modelrootcontainer.h>
@@ -13,6 +14,7 @@
 #include <QTextCodec>
 #include <QtTest>
 
+#include <functional>
 #include <stdexcept>
 
 using datamodelIFC::DataIFC;
@@ -71,6 +73,30 @@ public:
 
 private:
     QString m_at;
+};
+
+// A sink that runs a probe of the importer's state when it logs the given line.
+class ProbingProgress : public testSupport::RecordingProgress
+{
+public:
+    ProbingProgress(const QString& at, std::function<void()> probe)
+        : m_at(at)
+        , m_probe(std::move(probe))
+    {
+    }
+    void message(const QString& text) override
+    {
+        if (text == m_at) {
+            m_probe();
+            ++probed;
+        }
+        RecordingProgress::message(text);
+    }
+    int probed = 0;
+
+private:
+    QString m_at;
+    std::function<void()> m_probe;
 };
 
 // One import of a file into a factory whose model the fixture owns.
@@ -135,24 +161,64 @@ private slots:
         QCOMPARE(progress.fractions.last(), 1.0);
     }
 
+    void modelData_data()
+    {
+        QTest::addColumn<QByteArray>("application");
+        QTest::addColumn<QString>("sourceApp");
+        QTest::addColumn<QString>("createdBy");
+        QTest::newRow("without application") << QByteArray() << " " << "";
+        QTest::newRow("with application")
+            << QByteArray("#50=IFCAPPLICATION(#51,'2.1','Planner Pro','PP');\n"
+                          "#51=IFCORGANIZATION($,'Acme',$,$,$);")
+            << "Planner Pro 2.1" << "Acme";
+    }
     void modelData()
     {
+        QFETCH(QByteArray, application);
+        QFETCH(QString, sourceApp);
+        QFETCH(QString, createdBy);
         Import i;
         i.factory.options.importedBy = QStringLiteral("anna");
-        const QString path = writeIfc(i.dir, "small.ifc", SmallFile);
+        const QString path = writeIfc(i.dir, "small.ifc", SmallFile + application);
         i.run(path, nullptr);
         QCOMPARE(i.result.code, 1);
         const model::MetaData& data = i.factory.model->getMetaData();
         QCOMPARE(data.getSourceModelID(), QStringLiteral("IFC Model [small.ifc]"));
         QCOMPARE(i.factory.model->getRoot()->getName(), QStringLiteral("IFC Model [small.ifc]"));
         QCOMPARE(data.getExportFileName(), path);
+        QCOMPARE(data.getExportCreated(), QFileInfo(path).lastModified());
         QCOMPARE(data.getExportFormatName(), QStringLiteral("ifc"));
         QCOMPARE(data.getExportFormatVersion(), QStringLiteral("4"));
         QCOMPARE(data.getImportedBy(), QStringLiteral("anna"));
-        // Without an IfcApplication.
-        QCOMPARE(data.getSourceApp(), QStringLiteral(" "));
-        QVERIFY(data.getExportCreatedBy().isEmpty());
+        QVERIFY(data.getImported().isValid());
+        QCOMPARE(data.getSourceApp(), sourceApp);
+        QCOMPARE(data.getExportCreatedBy(), createdBy);
         QCOMPARE(i.factory.lengthUnit, QStringLiteral("mm"));
+    }
+
+    // Extrusions of depth 0 get 1 mm in the file's length unit before any geometry is built.
+    void zeroDepthsRepaired_data()
+    {
+        QTest::addColumn<QByteArray>("units");
+        QTest::addColumn<double>("depth");
+        QTest::newRow("millimetres") << QByteArray("#2") << 1.0;
+        QTest::newRow("metres by default") << QByteArray("$") << 0.001;
+    }
+    void zeroDepthsRepaired()
+    {
+        QFETCH(QByteArray, units);
+        QFETCH(double, depth);
+        Import i;
+        QByteArray data = SmallFile;
+        data.replace("'Plan',$,$,$,$,$,#2);", "'Plan',$,$,$,$,$," + units + ");");
+        ProbingProgress progress("Creating Project Structure ...", [&] {
+            for (unsigned int solid : {9u, 10u})
+                QCOMPARE(i.importer.getEntity(solid)->getDouble("Depth"), depth);
+            QCOMPARE(i.importer.getEntity(11)->getDouble("Depth"), 5.0);
+        });
+        i.run(writeIfc(i.dir, "small.ifc", data), &progress);
+        QCOMPARE(i.result.code, 1);
+        QCOMPARE(progress.probed, 1);
     }
 
     // A file of a project alone has no product to measure the walk's progress against.
@@ -164,6 +230,8 @@ private slots:
                   "#1=IFCPROJECT('0prj00000000000000000a',$,'Plan',$,$,$,$,$,$);"),
             &progress);
         QCOMPARE(i.result.code, 1);
+        // The project container's own two values, though no element was made.
+        QVERIFY(!progress.messages.filter(QRegularExpression("^2 Properties created")).isEmpty());
         for (double fraction : qAsConst(progress.fractions))
             QVERIFY2(qIsFinite(fraction), qPrintable(QString::number(fraction)));
     }
