@@ -115,7 +115,8 @@ public:
     // products with parts, generic elements (option "rg"), opening surfaces (option "ro"),
     // grids, annotations (option "ifcAnnotations") and alignments; each recorded in
     // importedEntities. Only the project (level 0) is visited without a parent. An entity that
-    // is its own decomposition ancestor is not visited again.
+    // is its own decomposition ancestor is not visited again; a product that shares the
+    // project's identifier gets ":" and its instance number, as getGlobalId does for others.
     void createObjectHierarchyFromEntity(unsigned int id, model::IContainer* parent, int level);
     // Appends the RelatedElements of the spatial structure element's containment relations.
     void getContainedInSpatialStructure(unsigned int id, QList<unsigned int>& elements);

@@ -88,7 +88,7 @@ void addTextProperty(Factory* factory, const QString& id, const char* name, cons
 }
 
 // A container of the id, or with a body a container "<id>:c" with "ifcType" holding the
-// surface of the id (surfaceId when given); the entity map gets the surface's id then.
+// surface surfaceId; the entity map gets the surface's id then.
 HierarchyObjects createHolder(Factory* factory, QHash<unsigned int, QString>& entities,
     unsigned int number, model::IContainer* parent, const QString& id, const QString& surfaceId,
     const QString& name, const QString& typeName, bool hasBody, bool composite)
