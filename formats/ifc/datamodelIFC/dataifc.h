@@ -2,6 +2,7 @@
 
 #include "ifcparsewrapper.h"
 
+#include <basic/errorcode.h>
 #include <basic/progress.h>
 #include <basic/unitcatalog.h>
 #include <geometry/matrix.h>
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -126,8 +128,34 @@ public:
     // discovery (the same material may occur more than once).
     QList<domainGeometry3D::Material*> getCurveMaterialsFromProduct(unsigned int id) const;
 
+    // Import of one file into a new model of the factory (which the caller keeps, whatever
+    // happened): parse, project and units, model data, the spatial hierarchy, the later passes
+    // and the post processing, reported through the progress (may be null: nothing reported,
+    // nothing cancelled). result: 1 when every step ran; 0 cancelled or a geometry step failed;
+    // -3 the file has no IfcProject; -4 the hierarchy walk failed; -5 another step threw (the
+    // error is logged, nothing escapes); the parser's code and message (below 1) when the
+    // parse failed, shown in a message box too.
+    void importFile(basic::ErrorCode& result, Factory* factory, const QString& fileName,
+        basic::IProgress* progress);
+
     // Object hierarchy.
     //
+    // Builds the objects of the entity and of everything below it through the factory:
+    // containers for the project and the spatial structure (a ":c" container beside the
+    // surface when it has a body too), surfaces for products with a body, containers for
+    // products with parts, generic elements (option "rg"), opening surfaces (option "ro"),
+    // grids, annotations (option "ifcAnnotations") and alignments; each recorded in
+    // importedEntities. Only the project (level 0) is visited without a parent. An entity that
+    // is its own decomposition ancestor is not visited again; a product that shares the
+    // project's identifier gets ":" and its instance number, as getGlobalId does for others.
+    void createObjectHierarchyFromEntity(unsigned int id, model::IContainer* parent, int level);
+    // Appends the RelatedElements of the spatial structure element's containment relations.
+    void getContainedInSpatialStructure(unsigned int id, QList<unsigned int>& elements);
+    // Appends the RelatedObjects of the aggregations, then the nestings, of the entity, each
+    // number once per call.
+    void getDecompositionChildren(unsigned int id, QList<unsigned int>& children);
+    // Whether the entity is a part of another one (aggregated, else nested).
+    bool isDecompositionPart(unsigned int id);
     // Whether the product has a representation labelled "Body" or "Facetation" (identifier,
     // else type) with at least one item.
     bool checkForSolidRepresentations(const IfcParse::IfcEntity* product) const;
@@ -400,6 +428,28 @@ public:
     const IfcParse::IfcEntity* getFirstOperand(const IfcParse::IfcEntity* booleanResult) const;
 
 private:
+    // Steps of importFile, which runs them inside its exception boundary.
+    void runImportSteps(basic::ErrorCode& result, const QString& fileName);
+    void reportParseFailure(const basic::ErrorCode& parsed, const QString& fileName);
+    int repairZeroExtrusionDepths();
+    void setModelMetaData(const QString& modelName, const QString& fileName, const QString& schema);
+    // False when cancelled.
+    bool createProperties();
+    void cleanUp();
+    // Steps of the hierarchy walk.
+    void createContainedElements(
+        const QList<unsigned int>& contained, model::IContainer* container, int level);
+    // The identifier without the namespace, for the surface of a space when the namespace
+    // belongs to the containers only.
+    QString spaceSurfaceId(const QString& objectId) const;
+    // A container for a grid or annotation met the first time; null when met before.
+    model::IContainer* createUniqueContainer(unsigned int id, model::IContainer* parent,
+        const QString& objectId, const QString& name, const char* kind);
+    void createOpenings(const IfcParse::IfcEntity* element, model::IContainer* container,
+        domainGeometry3D::Surface* surface);
+    // The entities on the path of the running hierarchy walk.
+    QSet<unsigned int> m_walkPath;
+
     domainGeometry3D::Material* materialFromStyles(const IfcParse::IfcEntity* styledItem) const;
 };
 

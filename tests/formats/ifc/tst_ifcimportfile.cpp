@@ -1,0 +1,355 @@
+#include <datamodelIFC/dataifc.h>
+#include <datamodelIFC/factory.h>
+#include <ifcparse/entity.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <model/metadata.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QTextCodec>
+#include <QtTest>
+
+#include <functional>
+#include <stdexcept>
+
+using datamodelIFC::DataIFC;
+using datamodelIFC::Factory;
+
+namespace {
+
+// Two projects (the first is imported), a storey with a wall and two extrusions of depth 0
+// (one written -0.) beside one of depth 5.
+const QByteArray SmallFile = R"(
+#1=IFCPROJECT('0prj00000000000000000a',$,'Plan',$,$,$,$,$,#2);
+#2=IFCUNITASSIGNMENT((#3));
+#3=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);
+#4=IFCCARTESIANPOINT((0.,0.,0.));
+#5=IFCPROJECT('0prj00000000000000000b',$,'Second',$,$,$,$,$,$);
+#6=IFCAXIS2PLACEMENT3D(#4,$,$);
+#7=IFCDIRECTION((0.,0.,1.));
+#8=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);
+#9=IFCEXTRUDEDAREASOLID(#8,#6,#7,0.);
+#10=IFCEXTRUDEDAREASOLID(#8,#6,#7,-0.);
+#11=IFCEXTRUDEDAREASOLID(#8,#6,#7,5.);
+#12=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#9,#10,#11));
+#13=IFCPRODUCTDEFINITIONSHAPE($,$,(#12));
+#20=IFCBUILDINGSTOREY('0sty00000000000000000a',$,'Level 1',$,$,$,$,$,$,$);
+#21=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#20));
+#22=IFCWALL('0wal00000000000000000a',$,'Wall',$,$,$,#13,$,$);
+#23=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#22),#20);
+)";
+
+QString writeIfc(const QTemporaryDir& dir, const QString& name, const QByteArray& data)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
+               "FILE_NAME('x.ifc','',(''),(''),'','','');\nFILE_SCHEMA(('IFC4'));\nENDSEC;\n"
+               "DATA;\n");
+    file.write(data);
+    file.write("\nENDSEC;\nEND-ISO-10303-21;\n");
+    return path;
+}
+
+// A sink that throws at the first message line equal to the text it is given, as a slot
+// connected to the log might.
+class ThrowingProgress : public testSupport::RecordingProgress
+{
+public:
+    explicit ThrowingProgress(const QString& at) : m_at(at) { }
+    void message(const QString& text) override
+    {
+        if (text.startsWith(m_at))
+            throw std::runtime_error("the log is gone");
+        RecordingProgress::message(text);
+    }
+
+private:
+    QString m_at;
+};
+
+// A sink that runs a probe of the importer's state when it logs the given line.
+class ProbingProgress : public testSupport::RecordingProgress
+{
+public:
+    ProbingProgress(const QString& at, std::function<void()> probe)
+        : m_at(at)
+        , m_probe(std::move(probe))
+    {
+    }
+    void message(const QString& text) override
+    {
+        if (text == m_at) {
+            m_probe();
+            ++probed;
+        }
+        RecordingProgress::message(text);
+    }
+    int probed = 0;
+
+private:
+    QString m_at;
+    std::function<void()> m_probe;
+};
+
+// One import of a file into a factory whose model the fixture owns.
+struct Import
+{
+    Import() { factory.options.readAllProperties = false; }
+    ~Import() { delete factory.model; }
+    void run(const QString& path, basic::IProgress* sink)
+    {
+        importer.importFile(result, &factory, path, sink);
+    }
+
+    QTemporaryDir dir;
+    testSupport::ScopedPrompts prompts;
+    Factory factory;
+    DataIFC importer;
+    basic::ErrorCode result {7, QStringLiteral("stale")};
+};
+
+} // namespace
+
+// The import of a whole IFC file: its sequence of steps, the lines it logs, where it can be
+// cancelled and what it answers.
+class TestIfcImportFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void importsSmallFile()
+    {
+        Import i;
+        testSupport::RecordingProgress progress;
+        i.run(writeIfc(i.dir, "small.ifc", SmallFile), &progress);
+        QCOMPARE(i.result.code, 1);
+        QVERIFY(i.result.text.isEmpty());
+        QVERIFY(i.factory.model);
+        QVERIFY(!i.importer.progress());
+        QVERIFY(!i.importer.file());
+        QVERIFY(i.importer.importedEntities.contains(22));
+
+        QStringList lines = progress.messages;
+        QCOMPARE(lines.size(), 20);
+        QVERIFY2(QRegularExpression("^\\d+ Properties created \\([0-9.e+-]+ secs\\)\\.$")
+                     .match(lines.at(15))
+                     .hasMatch(),
+            qPrintable(lines.at(15)));
+        lines[15] = "count";
+        QCOMPARE(lines,
+            QStringList({"Initializing IFC data from file ...", "... initialized, ok.",
+                "WARNING: More than one Project found within IFC File.",
+                "WARNING: Found 2 illegal zero values of IfcExtrudedAreaSolid::Depth!",
+                "File contains 2 products with 1 shape representations.",
+                "Creating Project Structure ...", "-> IfcBuildingStorey 'Level 1' (1 elements)",
+                "... done.", "Creating Properties ...", "- Reading Default Properties ...",
+                "- Reading Product Specific Properties ...", "- Reading Layer Assignments ...",
+                "- Reading Material Assignments ...", "- Reading Element Quantities ...",
+                "... done.", "count", "Post Processing ...", "... done.",
+                "Cleaning up temporary IFC data, please wait ...", "... done."}));
+        QCOMPARE(progress.fractions.last(), 1.0);
+    }
+
+    void modelData_data()
+    {
+        QTest::addColumn<QByteArray>("application");
+        QTest::addColumn<QString>("sourceApp");
+        QTest::addColumn<QString>("createdBy");
+        QTest::newRow("without application") << QByteArray() << " " << "";
+        QTest::newRow("with application")
+            << QByteArray("#50=IFCAPPLICATION(#51,'2.1','Planner Pro','PP');\n"
+                          "#51=IFCORGANIZATION($,'Acme',$,$,$);")
+            << "Planner Pro 2.1" << "Acme";
+    }
+    void modelData()
+    {
+        QFETCH(QByteArray, application);
+        QFETCH(QString, sourceApp);
+        QFETCH(QString, createdBy);
+        Import i;
+        i.factory.options.importedBy = QStringLiteral("anna");
+        const QString path = writeIfc(i.dir, "small.ifc", SmallFile + application);
+        i.run(path, nullptr);
+        QCOMPARE(i.result.code, 1);
+        const model::MetaData& data = i.factory.model->getMetaData();
+        QCOMPARE(data.getSourceModelID(), QStringLiteral("IFC Model [small.ifc]"));
+        QCOMPARE(i.factory.model->getRoot()->getName(), QStringLiteral("IFC Model [small.ifc]"));
+        QCOMPARE(data.getExportFileName(), path);
+        QCOMPARE(data.getExportCreated(), QFileInfo(path).lastModified());
+        QCOMPARE(data.getExportFormatName(), QStringLiteral("ifc"));
+        QCOMPARE(data.getExportFormatVersion(), QStringLiteral("4"));
+        QCOMPARE(data.getImportedBy(), QStringLiteral("anna"));
+        QVERIFY(data.getImported().isValid());
+        QCOMPARE(data.getSourceApp(), sourceApp);
+        QCOMPARE(data.getExportCreatedBy(), createdBy);
+        QCOMPARE(i.factory.lengthUnit, QStringLiteral("mm"));
+    }
+
+    // Extrusions of depth 0 get 1 mm in the file's length unit before any geometry is built.
+    void zeroDepthsRepaired_data()
+    {
+        QTest::addColumn<QByteArray>("units");
+        QTest::addColumn<double>("depth");
+        QTest::newRow("millimetres") << QByteArray("#2") << 1.0;
+        QTest::newRow("metres by default") << QByteArray("$") << 0.001;
+    }
+    void zeroDepthsRepaired()
+    {
+        QFETCH(QByteArray, units);
+        QFETCH(double, depth);
+        Import i;
+        QByteArray data = SmallFile;
+        data.replace("'Plan',$,$,$,$,$,#2);", "'Plan',$,$,$,$,$," + units + ");");
+        ProbingProgress progress("Creating Project Structure ...", [&] {
+            for (unsigned int solid : {9u, 10u})
+                QCOMPARE(i.importer.getEntity(solid)->getDouble("Depth"), depth);
+            QCOMPARE(i.importer.getEntity(11)->getDouble("Depth"), 5.0);
+        });
+        i.run(writeIfc(i.dir, "small.ifc", data), &progress);
+        QCOMPARE(i.result.code, 1);
+        QCOMPARE(progress.probed, 1);
+    }
+
+    // A file of a project alone has no product to measure the walk's progress against.
+    void projectAloneReportsFiniteProgress()
+    {
+        Import i;
+        testSupport::RecordingProgress progress;
+        i.run(writeIfc(i.dir, "empty.ifc",
+                  "#1=IFCPROJECT('0prj00000000000000000a',$,'Plan',$,$,$,$,$,$);"),
+            &progress);
+        QCOMPARE(i.result.code, 1);
+        // The project container's own two values, though no element was made.
+        QVERIFY(!progress.messages.filter(QRegularExpression("^2 Properties created")).isEmpty());
+        for (double fraction : qAsConst(progress.fractions))
+            QVERIFY2(qIsFinite(fraction), qPrintable(QString::number(fraction)));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("errorLine");
+        QTest::newRow("missing file") << QByteArray() << -1
+                                      << "Could not initialize file." << "Could not initialize file.";
+        QTest::newRow("unreadable token")
+            << QByteArray("#1=IFCPROJECT('0prj00000000000000000a',$,$,$,$,$,$,$,$);\n#2=%%%;")
+            << -2 << "Parsing terminated.\nUnexpected token found, maybe the file is corrupt."
+            << "Parsing terminated.";
+        QTest::newRow("no project") << QByteArray("#1=IFCCARTESIANPOINT((0.,0.,0.));") << -3
+                                    << QString() << "ERROR: No Project found within IFC File.";
+    }
+    void failures()
+    {
+        QFETCH(QByteArray, data);
+        QFETCH(int, code);
+        QFETCH(QString, box);
+        QFETCH(QString, errorLine);
+        Import i;
+        testSupport::RecordingProgress progress;
+        const QString path
+            = data.isEmpty() ? i.dir.filePath("missing.ifc") : writeIfc(i.dir, "bad.ifc", data);
+        if (!box.isEmpty())
+            i.prompts.enqueue(int(QMessageBox::Ok));
+        i.run(path, &progress);
+        QCOMPARE(i.result.code, code);
+        QVERIFY(!i.importer.progress());
+        QCOMPARE(progress.errors.last(), errorLine);
+        QCOMPARE(i.prompts.askedTitles(), box.isEmpty() ? QStringList() : QStringList {"IFC Import"});
+        QCOMPARE(i.prompts.askedTexts(), box.isEmpty() ? QStringList() : QStringList {box});
+        QVERIFY(!progress.messages.contains("Cleaning up temporary IFC data, please wait ..."));
+        if (code != -3)
+            QCOMPARE(i.result.text, errorLine);
+        QVERIFY(!i.factory.model);
+    }
+
+    void badlyEncodedNameGetsHint()
+    {
+        Import i;
+        QTextCodec* local = QTextCodec::codecForLocale();
+        QTextCodec::setCodecForLocale(QTextCodec::codecForName("ISO-8859-1"));
+        i.prompts.enqueue(int(QMessageBox::Ok));
+        i.run(i.dir.filePath(QStringLiteral("Plan \u20ac.ifc")), nullptr);
+        QTextCodec::setCodecForLocale(local);
+        QCOMPARE(i.result.code, -1);
+        QCOMPARE(i.result.text, QStringLiteral("Could not initialize file."));
+        QCOMPARE(i.prompts.askedTexts(),
+            QStringList {"Could not initialize file.\nFile name has bad encoding, please rename file."});
+    }
+
+    void cancellation_data()
+    {
+        QTest::addColumn<int>("fromQuery");
+        QTest::addColumn<bool>("model");
+        QTest::addColumn<bool>("initialized");
+        // The first query follows the parse, the second precedes the model, the third follows
+        // the hierarchy.
+        QTest::newRow("during the parse") << 0 << false << false;
+        QTest::newRow("after the hierarchy") << 2 << true << true;
+    }
+    void cancellation()
+    {
+        QFETCH(int, fromQuery);
+        QFETCH(bool, model);
+        QFETCH(bool, initialized);
+        Import i;
+        testSupport::RecordingProgress progress;
+        progress.cancelFromQuery = fromQuery;
+        i.run(writeIfc(i.dir, "small.ifc", SmallFile), &progress);
+        QCOMPARE(i.result.code, 0);
+        QCOMPARE(i.factory.model != nullptr, model);
+        QCOMPARE(progress.messages.contains("... initialized, ok."), initialized);
+        QVERIFY(!progress.messages.contains("Creating Properties ..."));
+        QCOMPARE(progress.messages.mid(progress.messages.size() - 2),
+            QStringList({"Cleaning up temporary IFC data, please wait ...", "... done."}));
+        QVERIFY(!i.importer.file());
+        QVERIFY(!i.importer.progress());
+    }
+
+    // What a step throws ends the import with a failure code; nothing escapes to the caller.
+    void exceptionsEndTheImport_data()
+    {
+        QTest::addColumn<QString>("at");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QStringList>("box");
+        QTest::newRow("hierarchy") << "-> IfcBuildingStorey" << -4
+                                   << QStringList {"Import IFC File"};
+        QTest::newRow("post processing") << "Post Processing" << -5 << QStringList();
+        QTest::newRow("parse") << "Initializing" << -5 << QStringList();
+    }
+    void exceptionsEndTheImport()
+    {
+        QFETCH(QString, at);
+        QFETCH(int, code);
+        QFETCH(QStringList, box);
+        Import i;
+        ThrowingProgress progress(at);
+        if (!box.isEmpty())
+            i.prompts.enqueue(int(QMessageBox::Ok));
+        i.run(writeIfc(i.dir, "small.ifc", SmallFile), &progress);
+        QCOMPARE(i.result.code, code);
+        QCOMPARE(i.prompts.askedTitles(), box);
+        if (code == -5) {
+            QCOMPARE(i.result.text, QStringLiteral("ERROR: The IFC import stopped: the log is gone"));
+            QCOMPARE(progress.errors.last(), i.result.text);
+        } else {
+            QCOMPARE(i.prompts.askedTexts(), QStringList {"Error while creating Project Structure!"});
+        }
+        QVERIFY(!i.importer.progress());
+    }
+};
+
+VELMAR_TEST(TestIfcImportFile)
+#include "tst_ifcimportfile.moc"
