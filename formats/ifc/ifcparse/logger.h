@@ -23,9 +23,11 @@ public:
     static std::ostream* output();
 
     static void message(Severity severity, const std::string& text, const IfcEntity* entity = nullptr);
+    // Whole lines, as a capture collected them, into the log (or this thread's capture).
+    static void append(const std::string& lines);
 
-    // The product whose GlobalId follows the level of every line until it is cleared (null). A
-    // product whose GlobalId cannot be read adds nothing to the lines.
+    // The product whose GlobalId follows the level of every line this thread logs until it is
+    // cleared (null). A product whose GlobalId cannot be read adds nothing to the lines.
     static void setCurrentProduct(const IfcEntity* product);
 
     static std::string log();
