@@ -60,7 +60,6 @@ private:
     class Workers;
 
     bool advance();
-    Outcome take(size_t index);
     Outcome convertProduct(Kernel& kernel, size_t index) const;
     std::unique_ptr<TriangulationElement<P>> convert(Kernel& kernel, const IfcParse::IfcEntity* product) const;
 

@@ -12,11 +12,28 @@ class IfcEntity;
 // with "{GlobalId} " after the level while a current product is set, and followed, when the message
 // names an entity, by that entity's STEP text on the next line. Every line is kept in the
 // accumulated log (log(), until clear()) and, while an output stream is set, also written to it.
-// GUI thread: one parse or geometry pass logs at a time; the calls are nonetheless serialised.
+//
+// Threads: the calls are serialised and any thread may log. The current product belongs to the
+// thread that sets it. A thread that works for another (a geometry worker) captures its lines
+// and the other hands them on in its own order (append), so that the log reads as if one thread
+// had done all the work.
 class Logger
 {
 public:
     enum Severity { Notice, Warning, Error };
+
+    // While it lives, the lines this thread logs go into the buffer instead of the log.
+    class Capture
+    {
+    public:
+        explicit Capture(std::string& buffer);
+        ~Capture();
+        Capture(const Capture&) = delete;
+        Capture& operator=(const Capture&) = delete;
+
+    private:
+        std::string* previous_;
+    };
 
     // Lines also go to out (not owned) from now on; null: into the accumulated log only.
     static void setOutput(std::ostream* out);

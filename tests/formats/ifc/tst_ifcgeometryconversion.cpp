@@ -6,7 +6,9 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/surface.h>
+#include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
 
@@ -18,6 +20,9 @@
 #include <testSupport/testsupport.h>
 
 #include <QtTest>
+
+#include <algorithm>
+#include <cmath>
 
 using datamodelIFC::DataIFC;
 using datamodelIFC::Factory;
@@ -63,7 +68,7 @@ QByteArray boxProduct(int id, const QByteArray& entity)
     const QByteArray n2 = QByteArray::number(id + 2);
     return "#" + n + "=IFCBLOCK(#4,1.,1.,1.);\n#" + n1 + "=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(#" + n + "));\n#"
            + n2 + "=IFCPRODUCTDEFINITIONSHAPE($,$,(#" + n1 + "));\n#" + QByteArray::number(id + 3) + "="
-           + entity.arg(QString::fromLatin1("#" + n2)).toLatin1() + ";\n";
+           + QString::fromLatin1(entity).arg(QString::fromLatin1("#" + n2)).toLatin1() + ";\n";
 }
 
 // A slab whose profile is missing: the kernel logs an error and makes no element.
@@ -142,7 +147,7 @@ private slots:
         Surface* target = c.surfaceFor(16, QStringLiteral("0wall"), QStringLiteral("Wall"));
         QVERIFY(c.importer.createGeometryWithIfcGeom(false));
 
-        QCOMPARE(c.object(QStringLiteral("0wall")), target);
+        QVERIFY(c.object(QStringLiteral("0wall")) == target);
         QCOMPARE(target->getVertexCount(), 8);
         QCOMPARE(target->getTriangleCount(), 12);
         QVERIFY(target->getMaterial());
@@ -192,7 +197,7 @@ private slots:
             QVERIFY(part);
             QCOMPARE(part->getID(), ids.at(i));
             QCOMPARE(part->getName(), QStringLiteral("Window:%1").arg(i + 1));
-            QCOMPARE(c.object(ids.at(i)), part);
+            QVERIFY(c.object(ids.at(i)) == part);
             const auto box = extent(part);
             QVERIFY(near(box.first, 0, 0, 2 * i) && near(box.second, 1, 1, 2 * i + 1));
         }
@@ -249,7 +254,7 @@ private slots:
         c.factory.options.importOpenings = openings;
         Surface* target = c.surfaceFor(53, QStringLiteral("0item"), QStringLiteral("Item"));
         QVERIFY(c.importer.createGeometryWithIfcGeom(false));
-        QCOMPARE(c.object(QStringLiteral("0item")), target);
+        QVERIFY(c.object(QStringLiteral("0item")) == target);
         if (material.isEmpty()) {
             QCOMPARE(target->getVertexCount(), 0);
             return;
@@ -277,7 +282,7 @@ private slots:
                      + boxProduct(70, "IFCCOLUMN('0col',$,'Column',$,$,#9,%1,$,$)"));
         QVERIFY(c.parsed);
         c.factory.options.ifcUseTag = true;
-        GeometricContainer* stair = c.factory.createContainer(nullptr, QStringLiteral("0stair"), "Stair", false);
+        GeometricContainer* stair = c.factory.createContainer(nullptr, QStringLiteral("0stair"), QStringLiteral("Stair"), false);
         c.factory.createSurface(stair, QStringLiteral("flight"), QStringLiteral("Flight"), false);
         c.importer.importedEntities.insert(53, QStringLiteral("0stair"));
         c.importer.importedEntities.insert(73, QStringLiteral("gone"));
@@ -285,7 +290,7 @@ private slots:
 
         auto* stairGeometry = dynamic_cast<Surface*>(c.object(QStringLiteral("0stair:1")));
         QVERIFY(stairGeometry);
-        QCOMPARE(stairGeometry->getParent(), stair);
+        QVERIFY(stairGeometry->getParent() == stair);
         QCOMPARE(stairGeometry->getName(), QStringLiteral("Stair (Geometry)"));
         QCOMPARE(stairGeometry->getVertexCount(), 8);
 

@@ -107,14 +107,14 @@ private slots:
         QFETCH(int, settings);
         testSupport::TempFolder folder;
         IfcFile file;
-        QVERIFY(file.init(QFile::encodeName(folder.writeFile("walls.ifc", wallsWithOpenings(15))).toStdString()));
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(15))).toStdString()));
 
         const Run one = convertAll(file, settings, 1);
         // 15 walls, 3 of them broken, and 30 openings.
         QCOMPARE(one.elements.size(), size_t(42));
         QCOMPARE(QString::fromStdString(one.log).count(QStringLiteral("No element created, go to next shape.")), 3);
         QVERIFY(QString::fromStdString(one.log).contains(QStringLiteral("Subtracting openings for product Wall 0")));
-        for (int threads : {2, 5}) {
+        for (int threads : {2, 4}) {
             const Run many = convertAll(file, settings, threads);
             QVERIFY2(many.elements == one.elements, qPrintable(QString::number(threads)));
             QCOMPARE(many.log, one.log);
@@ -126,7 +126,7 @@ private slots:
     {
         testSupport::TempFolder folder;
         IfcFile file;
-        QVERIFY(file.init(QFile::encodeName(folder.writeFile("walls.ifc", wallsWithOpenings(10))).toStdString()));
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(10))).toStdString()));
         std::string firstOnly;
         {
             IfcGeom::Iterator<double> iterator(IteratorSettings(), &file, 1);
@@ -148,7 +148,7 @@ private slots:
     void fileReadsFromManyThreads()
     {
         testSupport::TempFolder folder;
-        const std::string path = QFile::encodeName(folder.writeFile("walls.ifc", wallsWithOpenings(20))).toStdString();
+        const std::string path = QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(20))).toStdString();
         const auto describe = [](IfcFile& file, unsigned int id) {
             IfcEntity* entity = file.findEntity(id);
             if (!entity)
@@ -189,7 +189,7 @@ private slots:
     {
         testSupport::TempFolder folder;
         IfcFile file;
-        QVERIFY(file.init(QFile::encodeName(folder.writeFile("walls.ifc", wallsWithOpenings(1))).toStdString()));
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(1))).toStdString()));
         Logger::setCurrentProduct(file.findEntity(106));
         std::string captured;
         std::thread worker([&] {
