@@ -24,6 +24,11 @@
 
 class QTextStream;
 
+namespace IfcGeom {
+template <typename P>
+class TriangulationElement;
+}
+
 namespace IfcParse {
 class IfcEntity;
 }
@@ -427,6 +432,24 @@ public:
     // cannot be read or the chain returns to a result met before.
     const IfcParse::IfcEntity* getFirstOperand(const IfcParse::IfcEntity* booleanResult) const;
 
+    // Geometry conversion (dataifcgeometry.cpp).
+    //
+    // The triangle meshes of every product the geometry kernel converts, one surface per
+    // material, attached to the product's object from the entity map (a product the hierarchy
+    // missed gets a surface in getContainerOfUnreferencedEntity's container). With writeLog the
+    // kernel's log goes to the file importLogPath() for the pass, and the pass's last line says
+    // where it lies. False when cancelled in the middle of a product.
+    bool createGeometryWithIfcGeom(bool writeLog);
+    // The part surfaces of one converted product, without parent, registered with the factory:
+    // one per material index its faces use, placed by the element's placement and the import
+    // transformation. Empty, with a warning, when the element has no face.
+    QList<domainGeometry3D::Surface*> createSurfacesFromElement(
+        const IfcGeom::TriangulationElement<double>& element);
+    // The geometry log "ifc_import.log" in the user's data folder (made when missing).
+    static QString importLogPath();
+    // How many products convert at once; 0 takes one per core.
+    int geometryThreads = 0;
+
 private:
     // Steps of importFile, which runs them inside its exception boundary.
     void runImportSteps(basic::ErrorCode& result, const QString& fileName);
@@ -451,6 +474,9 @@ private:
     QSet<unsigned int> m_walkPath;
 
     domainGeometry3D::Material* materialFromStyles(const IfcParse::IfcEntity* styledItem) const;
+    // Geometry conversion: the object that takes the element's mesh, or null.
+    domainGeometry3D::Surface* hierarchySurfaceFor(const IfcGeom::TriangulationElement<double>& element);
+    void attachParts(domainGeometry3D::Surface* target, const QList<domainGeometry3D::Surface*>& parts);
 };
 
 // Multiplies (x, y, z, 1) by the 4 x 4 matrix and keeps the first three components; the

@@ -25,6 +25,10 @@ class Color4;
 class IProgress;
 } // namespace basic
 
+namespace IfcGeom {
+struct SurfaceStyle;
+} // namespace IfcGeom
+
 namespace IfcParse {
 class Argument;
 class IfcEntity;
@@ -214,6 +218,11 @@ public:
     // another name than the eight known ones gives grey (127, 127, 127). Null for anything else.
     domainGeometry3D::Material* createMaterialFromIfcCurveStyle(
         const IfcParse::IfcEntity* style, const IfcHelper& fileReader);
+    // Of a surface style of the geometry kernel, once per style: keyed by its name followed by
+    // "IfcSurfaceStyle:" and red, green, blue and opacity (0 to 255, lower-case hexadecimal
+    // without leading zeros); named after the style, or after that suffix when the style has no
+    // name; its colour as ambient and diffuse colour, its transparency when it has one.
+    domainGeometry3D::Material* getStyleMaterial(const IfcGeom::SurfaceStyle& style);
     // The fixed materials of objects without style, each named "ifc-default-mat...".
     domainGeometry3D::Material* getDefaultMaterial();
     domainGeometry3D::Material* getDefaultOpeningMaterial();

@@ -18,21 +18,33 @@ namespace IfcGeom {
 // in a model context, converted by the kernel and triangulated with a deflection of 0.001 m, in
 // the product's coordinates with its placement as a matrix.
 //
-// initialize reads the file's units and the modelling precision (the smallest Precision of the
-// representation contexts, in metres; at least 1e-7, with a warning when the file asks for
-// less; 1e-5 when no context gives one) and converts up to the first product that gives an
-// element. get answers the current element, next moves to the following one; both answer false
-// or null at the end. done and total count the products taken and to take.
+// initialize reads the file's units and the modelling precision (the one setPrecision gave;
+// else the smallest Precision of the representation contexts, in metres; at least 1e-7, with a
+// warning when the file asks for less; 1e-5 when no context gives one) and converts up to the
+// first product that gives an element. get answers the current element, next moves to the
+// following one; both answer false or null at the end. done and total count the products taken
+// and to take.
+//
+// Products convert on several threads at once (each with its own copy of the kernel), a few
+// ahead of the one taken; the elements come out in the file's order of the products, and every
+// product's log lines reach the log (IfcParse::Logger) when the iterator takes that product, so
+// that elements and log are those of a conversion on one thread. The iterator itself, and
+// kernel(), belong to the thread that made it; change the kernel only before initialize.
 template<typename P>
 class Iterator
 {
 public:
-    Iterator(IteratorSettings settings, IfcParse::IfcFile* file);
+    // threads: how many products convert at once; 0 takes one per core.
+    Iterator(IteratorSettings settings, IfcParse::IfcFile* file, int threads = 0);
     ~Iterator();
     Iterator(const Iterator&) = delete;
     Iterator& operator=(const Iterator&) = delete;
 
     Kernel& kernel() { return kernel_; }
+    int threads() const { return threads_; }
+    // The modelling precision of every product, in metres, instead of the file's; 0 or less:
+    // the file's. Takes effect at initialize.
+    void setPrecision(double metres) { precision_ = metres; }
 
     bool initialize();
     TriangulationElement<P>* get() const { return current_.get(); }
@@ -44,15 +56,22 @@ public:
     int progress() const;
 
 private:
+    struct Outcome;
+    class Workers;
+
     bool advance();
-    std::unique_ptr<TriangulationElement<P>> convert(const IfcParse::IfcEntity* product);
+    Outcome convertProduct(Kernel& kernel, size_t index) const;
+    std::unique_ptr<TriangulationElement<P>> convert(Kernel& kernel, const IfcParse::IfcEntity* product) const;
 
     IteratorSettings settings_;
     IfcParse::IfcFile* file_;
+    int threads_;
+    double precision_ = 0.0;
     Kernel kernel_;
     std::vector<IfcParse::IfcEntity*> products_;
     size_t done_ = 0;
     std::unique_ptr<TriangulationElement<P>> current_;
+    std::unique_ptr<Workers> workers_;
 };
 
 } // namespace IfcGeom

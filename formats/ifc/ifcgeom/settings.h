@@ -10,7 +10,9 @@ public:
         SewShells = 0x10,                 // face sets whose shells close become solids
         FasterBooleans = 0x20,            // all openings of a product cut in one operation
         DisableOpeningSubtractions = 0x40, // openings are not cut from their elements
-        SimplifyReinforcingBar = 0x4000    // reinforcing bars swept with a square profile
+        NoNormals = 0x800,                 // the meshes carry no normals (the importer computes its own)
+        SimplifyReinforcingBar = 0x4000,   // reinforcing bars swept with a square profile
+        RenewCachePeriodically = 0x8000    // every 128th product starts a fresh kernel
     };
 
     IteratorSettings() = default;

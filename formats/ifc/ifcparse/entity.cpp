@@ -6,12 +6,19 @@
 #include "steplexer.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 
 namespace IfcParse {
 
 IfcEntity::IfcEntity(IfcFile* file, size_t record, unsigned int id, int type)
     : file_(file), record_(record), id_(id), type_(type)
 {
+}
+
+IfcEntity::~IfcEntity()
+{
+    delete arguments_.load(std::memory_order_relaxed);
 }
 
 std::string IfcEntity::typeName() const
@@ -28,14 +35,19 @@ bool IfcEntity::is(int type) const
 
 const std::vector<Argument>& IfcEntity::arguments() const
 {
-    if (!arguments_) {
-        try {
-            arguments_ = std::make_unique<std::vector<Argument>>(step::parseParameterList(file_->parameterText(record_)));
-        } catch (const IfcException& e) {
-            throw IfcException("#" + std::to_string(id_) + " " + typeName() + ": " + e.what());
-        }
+    if (const std::vector<Argument>* typed = arguments_.load(std::memory_order_acquire))
+        return *typed;
+    std::lock_guard<std::mutex> lock(file_->typingMutex(record_));
+    if (const std::vector<Argument>* typed = arguments_.load(std::memory_order_relaxed))
+        return *typed;
+    std::unique_ptr<std::vector<Argument>> typed;
+    try {
+        typed = std::make_unique<std::vector<Argument>>(step::parseParameterList(file_->parameterText(record_)));
+    } catch (const IfcException& e) {
+        throw IfcException("#" + std::to_string(id_) + " " + typeName() + ": " + e.what());
     }
-    return *arguments_;
+    arguments_.store(typed.get(), std::memory_order_release);
+    return *typed.release();
 }
 
 int IfcEntity::argumentCount() const
@@ -177,8 +189,7 @@ std::vector<IfcEntity*> IfcEntity::getInverse(std::string_view name) const
     const InverseDef* inverse = type_ >= 0 ? Schema::findInverse(type_, name) : nullptr;
     if (!inverse)
         throw IfcException("#" + std::to_string(id_) + " " + typeName() + " has no inverse attribute " + std::string(name));
-    if (!file_->inversesBuilt_)
-        file_->buildInverses();
+    file_->ensureInverses();
     std::vector<IfcEntity*> result;
     const auto& refs = file_->inverseRefs_;
     auto it = std::lower_bound(refs.begin(), refs.end(), record_,
@@ -202,9 +213,10 @@ void IfcEntity::setArgument(int index, Argument value)
         throw IfcException("#" + std::to_string(id_) + " " + typeName() + ": attribute " + std::to_string(index)
                            + " is not in the schema");
     arguments();
-    if (index >= static_cast<int>(arguments_->size()))
-        arguments_->resize(static_cast<size_t>(index) + 1);
-    (*arguments_)[static_cast<size_t>(index)] = std::move(value);
+    std::vector<Argument>& values = *arguments_.load(std::memory_order_relaxed);
+    if (index >= static_cast<int>(values.size()))
+        values.resize(static_cast<size_t>(index) + 1);
+    values[static_cast<size_t>(index)] = std::move(value);
     file_->changed(type_, index);
 }
 
@@ -216,7 +228,8 @@ void IfcEntity::set(std::string_view name, Argument value)
 std::string IfcEntity::toString() const
 {
     std::string out = "#" + std::to_string(id_) + "=";
-    if (type_ < 0 || !arguments_) {
+    const std::vector<Argument>* typed = arguments_.load(std::memory_order_acquire);
+    if (type_ < 0 || !typed) {
         // Not read yet, or an entity without schema: as the file writes it.
         const std::string unknown = file_->unknownName(file_->records_[record_]);
         if (type_ >= 0)
@@ -228,10 +241,10 @@ std::string IfcEntity::toString() const
     }
     out += Schema::entity(type_).upperName;
     out += '(';
-    for (size_t i = 0; i < arguments_->size(); ++i) {
+    for (size_t i = 0; i < typed->size(); ++i) {
         if (i > 0)
             out += ',';
-        (*arguments_)[i].appendStep(out);
+        (*typed)[i].appendStep(out);
     }
     return out + ");";
 }

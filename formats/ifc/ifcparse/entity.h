@@ -2,7 +2,7 @@
 
 #include "argument.h"
 
-#include <memory>
+#include <atomic>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +29,7 @@ class IfcEntity
 public:
     IfcEntity(const IfcEntity&) = delete;
     IfcEntity& operator=(const IfcEntity&) = delete;
+    ~IfcEntity();
 
     unsigned int id() const { return id_; }
     // The entity type as an Ifc4x1::Type number, -1 when the schema does not know it.
@@ -83,7 +84,8 @@ private:
     size_t record_;
     unsigned int id_;
     int type_;
-    mutable std::unique_ptr<std::vector<Argument>> arguments_;
+    // Owned; set once by the first thread that reads the attributes (under the file's typing mutex).
+    mutable std::atomic<std::vector<Argument>*> arguments_{nullptr};
 };
 
 } // namespace IfcParse

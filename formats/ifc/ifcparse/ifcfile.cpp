@@ -146,8 +146,9 @@ IfcFile::~IfcFile()
 
 void IfcFile::clear()
 {
-    entities_.clear();
-    entities_.shrink_to_fit();
+    for (std::atomic<IfcEntity*>& entity : entities_)
+        delete entity.load(std::memory_order_relaxed);
+    entities_ = std::vector<std::atomic<IfcEntity*>>();
     records_.clear();
     records_.shrink_to_fit();
     byType_.assign(static_cast<size_t>(Schema::entityCount()), {});
@@ -157,7 +158,7 @@ void IfcFile::clear()
     recentTypes_.assign(recentTypeSlots, CachedType());
     denseIds_.clear();
     sparseIds_.clear();
-    inversesBuilt_ = false;
+    inversesBuilt_.store(false);
     inverseRefs_.clear();
     schemaName_.clear();
     if (mapping_)
@@ -209,6 +210,7 @@ bool IfcFile::init(const std::string& path)
             Logger::message(Logger::Warning, "The file does not end with END-ISO-10303-21;");
     }
     buildIdIndex();
+    entities_ = std::vector<std::atomic<IfcEntity*>>(records_.size());
     buildInverses();
     if (progress_)
         progress_->setProgress(1.0);
@@ -383,14 +385,16 @@ long IfcFile::recordOf(unsigned int id) const
 
 IfcEntity* IfcFile::entityAt(size_t record)
 {
-    if (entities_.empty())
-        entities_.resize(records_.size());
-    std::unique_ptr<IfcEntity>& entity = entities_[record];
-    if (!entity) {
-        const Record& r = records_[record];
-        entity.reset(new IfcEntity(this, record, r.id, r.type >= 0 ? r.type : -1));
-    }
-    return entity.get();
+    std::atomic<IfcEntity*>& slot = entities_[record];
+    IfcEntity* entity = slot.load(std::memory_order_acquire);
+    if (entity)
+        return entity;
+    const Record& r = records_[record];
+    auto made = std::unique_ptr<IfcEntity>(new IfcEntity(this, record, r.id, r.type >= 0 ? r.type : -1));
+    // Another thread may have made the handle meanwhile: its handle stays, ours goes.
+    if (slot.compare_exchange_strong(entity, made.get(), std::memory_order_acq_rel))
+        return made.release();
+    return entity;
 }
 
 std::string_view IfcFile::parameterText(size_t record) const
@@ -490,10 +494,11 @@ void IfcFile::buildInverses()
         if (r.type < 0 || relevant[static_cast<size_t>(r.type)].empty())
             continue;
         const std::vector<int>& attributes = relevant[static_cast<size_t>(r.type)];
-        const IfcEntity* entity = i < entities_.size() ? entities_[i].get() : nullptr;
-        if (entity && entity->arguments_) {
+        const IfcEntity* entity = i < entities_.size() ? entities_[i].load(std::memory_order_acquire) : nullptr;
+        const std::vector<Argument>* typed = entity ? entity->arguments_.load(std::memory_order_acquire) : nullptr;
+        if (typed) {
             // Changed in memory, or read already: from the values.
-            const std::vector<Argument>& values = *entity->arguments_;
+            const std::vector<Argument>& values = *typed;
             for (int attribute : attributes) {
                 if (attribute >= static_cast<int>(values.size()))
                     continue;
@@ -510,7 +515,16 @@ void IfcFile::buildInverses()
     std::stable_sort(inverseRefs_.begin(), inverseRefs_.end(),
                      [](const InverseRef& a, const InverseRef& b) { return a.target < b.target; });
     inverseRefs_.shrink_to_fit();
-    inversesBuilt_ = true;
+    inversesBuilt_.store(true, std::memory_order_release);
+}
+
+void IfcFile::ensureInverses()
+{
+    if (inversesBuilt_.load(std::memory_order_acquire))
+        return;
+    std::lock_guard<std::mutex> lock(inversesMutex_);
+    if (!inversesBuilt_.load(std::memory_order_relaxed))
+        buildInverses();
 }
 
 void IfcFile::changed(int type, int attribute)
@@ -519,7 +533,7 @@ void IfcFile::changed(int type, int attribute)
         return;
     const std::vector<int>& relevant = inverseAttributes()[static_cast<size_t>(type)];
     if (std::find(relevant.begin(), relevant.end(), attribute) != relevant.end())
-        inversesBuilt_ = false;
+        inversesBuilt_.store(false);
 }
 
 } // namespace IfcParse

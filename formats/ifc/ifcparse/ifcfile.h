@@ -4,8 +4,11 @@
 
 #include <ifcparse/ifc4x1types.h>
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -32,6 +35,10 @@ namespace IfcParse {
 //
 // Progress: with a sink set, after every 1000 instances the fraction of the file's bytes read,
 // and 1.0 when the pass is complete.
+//
+// Threads: init and the changing calls (setArgument, set) run on one thread with no reader
+// beside them. Once a file is read, any number of threads may read it at the same time: handles
+// are made and attributes typed once, whichever thread asks first.
 class IfcFile
 {
 public:
@@ -98,6 +105,9 @@ private:
     void buildIdIndex();
     long recordOf(unsigned int id) const;
     IfcEntity* entityAt(size_t record);
+    // The mutex that guards the first typing of the record's attributes.
+    std::mutex& typingMutex(size_t record) { return typingMutexes_[record % typingMutexes_.size()]; }
+    void ensureInverses();
     std::string_view parameterText(size_t record) const;
     std::string unknownName(const Record& record) const;
     void buildInverses();
@@ -112,8 +122,9 @@ private:
     std::string schemaName_;
 
     std::vector<Record> records_;
-    // By record, each made when first asked for; the table itself is made with the first handle.
-    std::vector<std::unique_ptr<IfcEntity>> entities_;
+    // By record (owned), each made when first asked for; the table is made when the file is read.
+    std::vector<std::atomic<IfcEntity*>> entities_;
+    std::array<std::mutex, 64> typingMutexes_;
     std::vector<std::vector<std::uint32_t>> byType_;
     std::vector<std::string> unknownNames_;
     std::vector<std::vector<std::uint32_t>> byUnknownType_;
@@ -122,7 +133,8 @@ private:
     std::vector<std::uint32_t> denseIds_; // id -> record + 1
     std::unordered_map<unsigned int, std::uint32_t> sparseIds_;
 
-    bool inversesBuilt_ = false;
+    std::atomic<bool> inversesBuilt_{false};
+    std::mutex inversesMutex_;
     std::vector<InverseRef> inverseRefs_; // by target, then in file order
 };
 

@@ -15,9 +15,11 @@ struct LogState
 {
     std::mutex mutex;
     std::ostream* out = nullptr;
-    std::string productPrefix;
     std::string text;
 };
+
+thread_local std::string productPrefix;
+thread_local std::string* capture = nullptr;
 
 LogState& state()
 {
@@ -30,8 +32,8 @@ void resetLogger()
     LogState& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.out = nullptr;
-    s.productPrefix.clear();
     s.text.clear();
+    productPrefix.clear();
 }
 
 const basic::SingletonResetRegistrar loggerReset(&resetLogger);
@@ -50,6 +52,16 @@ const char* severityText(Logger::Severity severity)
 }
 
 } // namespace
+
+Logger::Capture::Capture(std::string& buffer) : previous_(capture)
+{
+    capture = &buffer;
+}
+
+Logger::Capture::~Capture()
+{
+    capture = previous_;
+}
 
 void Logger::setOutput(std::ostream* out)
 {
@@ -70,14 +82,25 @@ void Logger::message(Severity severity, const std::string& text, const IfcEntity
     std::string entityText;
     if (entity)
         entityText = entity->toString();
-    LogState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    std::string line = severityText(severity) + s.productPrefix + text + "\n";
+    std::string line = severityText(severity) + productPrefix + text + "\n";
     if (entity)
         line += entityText + "\n";
-    s.text += line;
+    append(line);
+}
+
+void Logger::append(const std::string& lines)
+{
+    if (lines.empty())
+        return;
+    if (capture) {
+        *capture += lines;
+        return;
+    }
+    LogState& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.text += lines;
     if (s.out)
-        *s.out << line << std::flush;
+        *s.out << lines << std::flush;
 }
 
 void Logger::setCurrentProduct(const IfcEntity* product)
@@ -90,9 +113,7 @@ void Logger::setCurrentProduct(const IfcEntity* product)
             prefix.clear();
         }
     }
-    LogState& s = state();
-    std::lock_guard<std::mutex> lock(s.mutex);
-    s.productPrefix = prefix;
+    productPrefix = prefix;
 }
 
 std::string Logger::log()

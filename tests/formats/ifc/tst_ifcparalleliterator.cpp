@@ -1,0 +1,211 @@
+#include <ifcgeom/iterator.h>
+#include <ifcgeom/settings.h>
+#include <ifcparse/entity.h>
+#include <ifcparse/ifc4x1types.h>
+#include <ifcparse/ifcfile.h>
+#include <ifcparse/logger.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+#include <string>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+using IfcGeom::IteratorSettings;
+using IfcParse::IfcEntity;
+using IfcParse::IfcFile;
+using IfcParse::Logger;
+
+namespace {
+
+// Walls in a row, each with two openings cut through it; every fifth wall's body refers to a
+// profile the file lacks, so that the kernel logs an error for it and makes no element.
+QByteArray wallsWithOpenings(int count)
+{
+    QByteArray text =
+        "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('t.ifc','',(''),(''),'','','');\n"
+        "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+        "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCDIRECTION((0.,0.,1.));\n#4=IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+        "#5=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#4,$);\n"
+        "#6=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#7=IFCUNITASSIGNMENT((#6));\n"
+        "#8=IFCPROJECT('0project',$,'P',$,$,$,$,(#5),#7);\n#9=IFCLOCALPLACEMENT($,#4);\n";
+    const auto ref = [](int id) { return "#" + QByteArray::number(id); };
+    for (int i = 0; i < count; ++i) {
+        const int b = 100 + 30 * i;
+        const QByteArray n = QByteArray::number(i);
+        text += ref(b) + "=IFCCARTESIANPOINT((" + QByteArray::number(3 * i) + ".,0.,0.));\n";
+        text += ref(b + 1) + "=IFCAXIS2PLACEMENT3D(" + ref(b) + ",$,$);\n";
+        text += ref(b + 2) + "=IFCLOCALPLACEMENT(#9," + ref(b + 1) + ");\n";
+        text += ref(b + 3) + (i % 5 == 4 ? "=IFCEXTRUDEDAREASOLID(#99999,$,#2,1.);\n" : "=IFCBLOCK(#4,2.,0.2,3.);\n");
+        text += ref(b + 4) + "=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(" + ref(b + 3) + "));\n";
+        text += ref(b + 5) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + ref(b + 4) + "));\n";
+        text += ref(b + 6) + "=IFCWALL('w" + n + "',$,'Wall " + n + "',$,$," + ref(b + 2) + "," + ref(b + 5) + ",$,$);\n";
+        for (int k = 0; k < 2; ++k) {
+            const int o = b + 7 + 8 * k;
+            text += ref(o) + "=IFCCARTESIANPOINT((" + QByteArray::number(0.3 + k) + ",-0.1,1.));\n";
+            text += ref(o + 1) + "=IFCAXIS2PLACEMENT3D(" + ref(o) + ",$,$);\n";
+            text += ref(o + 2) + "=IFCLOCALPLACEMENT(" + ref(b + 2) + "," + ref(o + 1) + ");\n";
+            text += ref(o + 3) + "=IFCBLOCK(#4,0.5,0.4,1.);\n";
+            text += ref(o + 4) + "=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(" + ref(o + 3) + "));\n";
+            text += ref(o + 5) + "=IFCPRODUCTDEFINITIONSHAPE($,$,(" + ref(o + 4) + "));\n";
+            text += ref(o + 6) + "=IFCOPENINGELEMENT('o" + n + "_" + QByteArray::number(k) + "',$,'Opening',$,$,"
+                    + ref(o + 2) + "," + ref(o + 5) + ",$,.OPENING.);\n";
+            text += ref(o + 7) + "=IFCRELVOIDSELEMENT('v" + n + "_" + QByteArray::number(k) + "',$,$,$," + ref(b + 6)
+                    + "," + ref(o + 6) + ");\n";
+        }
+    }
+    return text + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+using Converted = std::tuple<unsigned int, std::string, std::array<double, 12>, std::vector<double>, std::vector<int>,
+                             std::vector<int>>;
+
+struct Run
+{
+    std::vector<Converted> elements;
+    std::string log;
+};
+
+Run convertAll(IfcFile& file, int settings, int threads)
+{
+    Logger::clear();
+    Run run;
+    IfcGeom::Iterator<double> iterator(IteratorSettings(settings), &file, threads);
+    for (bool more = iterator.initialize(); more; more = iterator.next()) {
+        const IfcGeom::TriangulationElement<double>& e = *iterator.get();
+        run.elements.emplace_back(e.id(), e.guid(), e.matrix(), e.geometry().verts, e.geometry().faces,
+                                  e.geometry().materialIds);
+    }
+    run.log = Logger::log();
+    return run;
+}
+
+} // namespace
+
+// Products converted on many threads come out, with their log, as from one thread.
+class TestIfcParallelIterator : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void manyThreadsGiveWhatOneGives_data()
+    {
+        QTest::addColumn<int>("settings");
+        QTest::newRow("one opening at a time") << 0;
+        QTest::newRow("all openings at once") << int(IteratorSettings::FasterBooleans);
+    }
+
+    void manyThreadsGiveWhatOneGives()
+    {
+        QFETCH(int, settings);
+        testSupport::TempFolder folder;
+        IfcFile file;
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(15))).toStdString()));
+
+        const Run one = convertAll(file, settings, 1);
+        // 15 walls, 3 of them broken, and 30 openings.
+        QCOMPARE(one.elements.size(), size_t(42));
+        QCOMPARE(QString::fromStdString(one.log).count(QStringLiteral("No element created, go to next shape.")), 3);
+        QVERIFY(QString::fromStdString(one.log).contains(QStringLiteral("Subtracting openings for product Wall 0")));
+        for (int threads : {2, 4}) {
+            const Run many = convertAll(file, settings, threads);
+            QVERIFY2(many.elements == one.elements, qPrintable(QString::number(threads)));
+            QCOMPARE(many.log, one.log);
+        }
+    }
+
+    // An iterator left early stops its threads, and the log holds only the products taken.
+    void leftEarly()
+    {
+        testSupport::TempFolder folder;
+        IfcFile file;
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(10))).toStdString()));
+        std::string firstOnly;
+        {
+            IfcGeom::Iterator<double> iterator(IteratorSettings(), &file, 1);
+            QVERIFY(iterator.initialize());
+            firstOnly = Logger::log();
+        }
+        Logger::clear();
+        {
+            IfcGeom::Iterator<double> iterator(IteratorSettings(), &file, 4);
+            QVERIFY(iterator.initialize());
+            QCOMPARE(iterator.get()->guid(), std::string("w0"));
+            QCOMPARE(iterator.done(), size_t(1));
+        }
+        QCOMPARE(Logger::log(), firstOnly);
+    }
+
+    // Handles, attribute values and inverse attributes read from many threads at once are the
+    // ones a single reader gets.
+    void fileReadsFromManyThreads()
+    {
+        testSupport::TempFolder folder;
+        const std::string path = QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(20))).toStdString();
+        const auto describe = [](IfcFile& file, unsigned int id) {
+            IfcEntity* entity = file.findEntity(id);
+            if (!entity)
+                return std::string();
+            std::string text = std::to_string(entity->argumentCount()) + entity->toString();
+            if (entity->is(Ifc4x1::Type::IfcElement)) {
+                for (const IfcEntity* relation : entity->getInverse("HasOpenings"))
+                    text += " " + std::to_string(relation->id());
+            }
+            return text;
+        };
+        IfcFile reference;
+        QVERIFY(reference.init(path));
+        const unsigned int last = 100 + 30 * 20;
+        std::vector<std::string> expected;
+        for (unsigned int id = 1; id < last; ++id)
+            expected.push_back(describe(reference, id));
+
+        IfcFile shared;
+        QVERIFY(shared.init(path));
+        std::vector<std::vector<std::string>> seen(6);
+        std::vector<std::thread> readers;
+        for (size_t t = 0; t < seen.size(); ++t) {
+            readers.emplace_back([&, t] {
+                for (unsigned int id = 1; id < last; ++id)
+                    seen[t].push_back(describe(shared, id));
+            });
+        }
+        for (std::thread& reader : readers)
+            reader.join();
+        for (const std::vector<std::string>& one : seen)
+            QVERIFY(one == expected);
+        QCOMPARE(shared.findEntity(106), shared.findEntity(106));
+    }
+
+    // The current product belongs to its thread; captured lines wait for the one who hands them on.
+    void logOfOtherThreads()
+    {
+        testSupport::TempFolder folder;
+        IfcFile file;
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(1))).toStdString()));
+        Logger::setCurrentProduct(file.findEntity(106));
+        std::string captured;
+        std::thread worker([&] {
+            const Logger::Capture capture(captured);
+            Logger::message(Logger::Notice, "from the worker");
+        });
+        worker.join();
+        Logger::message(Logger::Warning, "from here");
+        Logger::setCurrentProduct(nullptr);
+        QCOMPARE(Logger::log(), std::string("[Warning] {w0} from here\n"));
+        QCOMPARE(captured, std::string("[Notice] from the worker\n"));
+        Logger::append(captured);
+        QCOMPARE(Logger::log(), std::string("[Warning] {w0} from here\n[Notice] from the worker\n"));
+    }
+};
+
+VELMAR_TEST(TestIfcParallelIterator)
+
+#include "tst_ifcparalleliterator.moc"
