@@ -13,6 +13,7 @@
 
 #include <basicGui/promptservice.h>
 
+#include <QCoreApplication>
 #include <QPropertyAnimation>
 #include <QSignalTransition>
 #include <QSplitter>
@@ -78,6 +79,9 @@ void velmarZenta::setupStateMachine()
     animatePosition(close, sidePanel, 200);
 
     stateMachine->start();
+    // The machine enters its initial state from the event loop; a project opened before the
+    // loop runs (from the command line) must find it there.
+    QCoreApplication::processEvents();
 }
 
 QWidget* velmarZenta::currentSidePage() const

@@ -10,6 +10,8 @@
 #include <velmarApp/velmarzenta.h>
 #include <velmarApp/viewpointslistwidget.h>
 
+#include "windowfixture.h"
+
 #include <navigator/createobjecthandlerzenta.h>
 
 #include <domainBim/domaingeometry.h>
@@ -40,101 +42,7 @@
 
 #include <cmath>
 
-namespace {
-
-const QString settingsKey = QStringLiteral("lorquist-velmarZenta/lastProjects");
-
-// The configuration of version 3.0.0, the version the project files below are written with.
-velmarCore::AppConfig testConfig()
-{
-    velmarCore::AppConfig config(QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta"));
-    config.versionMajor = 3;
-    config.versionMinor = 0;
-    config.versionPatch = 0;
-    config.versionBuild = 17;
-    return config;
-}
-
-// Writes an empty project data file of the name into the folder; its path.
-QString writeProjectFile(const testSupport::TempFolder& folder, const QString& name)
-{
-    velmarCore::NavigatorProject writer;
-    velmarCore::AppConfig config = testConfig();
-    writer.setApplicationConfig(&config);
-    const QString path = folder.filePath(name);
-    domainBim::NavigatorProjectInfo info;
-    info.setFileName(path);
-    writer.setProjectInfo(info);
-    int status = 0;
-    writer.writeProjectDataFile(path, velmarCore::SavingOptions(), status);
-    return status == 1 ? path : QString();
-}
-
-// The QML pages beside a working directory of their own, as the program finds them.
-class PageFolder
-{
-public:
-    PageFolder()
-        : m_previous(QDir::currentPath())
-    {
-        for (const char* page : {"LastProjects - orange.qml", "viewpointlist - orange.qml"}) {
-            const QString name = QStringLiteral("Resources/") + QLatin1String(page);
-            m_folder.writeFile(name, testSupport::readFile(QStringLiteral(":/velmarZenta/") + name));
-        }
-        QDir::setCurrent(m_folder.path());
-    }
-    ~PageFolder() { QDir::setCurrent(m_previous); }
-
-private:
-    testSupport::TempFolder m_folder;
-    QString m_previous;
-};
-
-// A window of 1313 x 981 with its view 600 x 600, on the start page, with no recent projects,
-// its prompts answered by the fixture.
-struct WindowFixture
-{
-    PageFolder pages;
-    testSupport::ScopedPrompts prompts;
-    testSupport::TempFolder projects;
-    velmarZenta window {testConfig(), false, nullptr};
-
-    WindowFixture()
-    {
-        window.getGLWidget()->resize(600, 600);
-    }
-    ~WindowFixture() { window.getNavigator().closeProject(false); }
-
-    QString fileName() { return window.getNavigator().getProjectInfo().getFileName(); }
-    QStringList recentPaths()
-    {
-        QStringList paths;
-        for (const QString& entry : window.getProjectListModel().getProjectEntries())
-            paths << entry.section(QStringLiteral("##"), 0, 0);
-        return paths;
-    }
-    // Shows the window; the 3D view stays hidden, since it needs an OpenGL display.
-    void showWithoutView()
-    {
-        window.getGLWidget()->hide();
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-    }
-    // Opens a project from the start page and lets the view slide in.
-    void openFromStartPage(const QString& path)
-    {
-        window.openProjectFromFile(path);
-        QTest::qWait(400);
-    }
-};
-
-void settle()
-{
-    // The longest transition takes 300 ms.
-    QTest::qWait(400);
-}
-
-} // namespace
+using namespace windowTests;
 
 class TestStartOptions : public QObject
 {
@@ -188,6 +96,7 @@ private slots:
         testSupport::resetSingletons();
         QSettings().remove(settingsKey);
     }
+    void cleanup() { testSupport::resetSingletons(); }
 
     void constructionReportsItsStepsInOrder()
     {
@@ -201,7 +110,7 @@ private slots:
             QStringList* lines;
             bool eventFilter(QObject*, QEvent* event) override
             {
-                if (event->type() == QEvent::Resize
+                if (event->type() == QEvent::Resize && !label->text().isEmpty()
                     && (lines->isEmpty() || lines->last() != label->text()))
                     lines->append(label->text());
                 return false;
@@ -263,35 +172,6 @@ private slots:
         QCOMPARE(second.getProjectListModel().getProjectEntries(), entries);
     }
 
-    void splitButtonsShareTheWidth()
-    {
-        WindowFixture fixture;
-        velmarZenta& window = fixture.window;
-        fixture.showWithoutView();
-        window.arrangeLayout(1, false, false);
-        const int width = window.ui.splitter->width();
-        window.splitViewLeft();
-        QCOMPARE(window.ui.splitter->sizes().first(), 0);
-        QCOMPARE(window.getGLWidget()->size(), window.ui.graphicsView->size());
-        window.splitViewRight();
-        QCOMPARE(window.ui.splitter->sizes().last(), 0);
-        window.splitView();
-        const QList<int> halves = window.ui.splitter->sizes();
-        QVERIFY(std::abs(halves.first() - halves.last()) <= window.ui.splitter->handleWidth() + 1);
-        QCOMPARE(window.getGLWidget()->size(), window.ui.graphicsView->size());
-        QCOMPARE(window.projectMenu->x(), -window.projectMenu->width());
-        QVERIFY(width > 0);
-    }
-
-    void toggleFullscreenTwiceRestoresTheWindow()
-    {
-        WindowFixture fixture;
-        fixture.showWithoutView();
-        fixture.window.toggleFullscreen();
-        QVERIFY(fixture.window.isFullScreen());
-        fixture.window.toggleFullscreen();
-        QVERIFY(!fixture.window.isFullScreen());
-    }
 };
 
 class TestVelmarZentaPanels : public QObject
@@ -305,6 +185,7 @@ private slots:
         testSupport::resetSingletons();
         QSettings().remove(settingsKey);
     }
+    void cleanup() { testSupport::resetSingletons(); }
 
     void openingSlidesTheProjectViewIn()
     {
@@ -469,6 +350,7 @@ private slots:
         testSupport::resetSingletons();
         QSettings().remove(settingsKey);
     }
+    void cleanup() { testSupport::resetSingletons(); }
 
     void oneFingerOrbitsAfterADeadZone()
     {
@@ -594,18 +476,6 @@ private slots:
         QVERIFY(!window.eventFilter(window.getGLWidget(), &begin));
     }
 
-    void doubleTapOnTheAddressBarTogglesFullScreen()
-    {
-        WindowFixture fixture;
-        velmarZenta& window = fixture.window;
-        fixture.showWithoutView();
-        QMouseEvent doubleClick(
-            QEvent::MouseButtonDblClick, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, {});
-        QVERIFY(!window.eventFilter(window.addressBar->ui.frameURL, &doubleClick));
-        QVERIFY(window.isFullScreen());
-        QVERIFY(!window.eventFilter(window.projectMenu->ui.frame, &doubleClick));
-        QVERIFY(!window.isFullScreen());
-    }
 };
 
 class TestVelmarZentaProjects : public QObject
@@ -619,6 +489,7 @@ private slots:
         testSupport::resetSingletons();
         QSettings().remove(settingsKey);
     }
+    void cleanup() { testSupport::resetSingletons(); }
 
     void openingFromTheStartPageAsksNothingAndRecordsTheProject()
     {
@@ -756,6 +627,7 @@ private slots:
         testSupport::resetSingletons();
         QSettings().remove(settingsKey);
     }
+    void cleanup() { testSupport::resetSingletons(); }
 
     void annotationMarkersApplyTheColourScheme_data()
     {
