@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QBitmap>
-#include <QGLWidget>
 #include <QLabel>
 #include <QNetworkProxyFactory>
 #include <QScreen>
@@ -26,7 +25,6 @@ int main(int argc, char** argv)
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     const velmarCore::AppConfig config
         = velmarCore::readApplicationConfig(applicationKey, applicationDisplayName);
-    QGL::setPreferredPaintEngine(QPaintEngine::OpenGL);
 
     const QPixmap picture(splashImagePath());
     QSplashScreen splash(picture, Qt::WindowStaysOnTopHint);

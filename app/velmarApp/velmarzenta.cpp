@@ -103,6 +103,10 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     mainMenu->ui.frameMain->installEventFilter(this);
     projectMenu->ui.frame->installEventFilter(this);
     glView->installEventFilter(this);
+
+    // Without a GPS sensor the start page shows the projects by their last opening.
+    if (gpsEnabled)
+        sortProjectListByLastOpen();
 }
 
 velmarZenta::~velmarZenta()

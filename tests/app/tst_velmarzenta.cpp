@@ -145,6 +145,16 @@ private slots:
         QCOMPARE(window.projectListPage->pos(), QPoint(0, window.addressBar->height()));
     }
 
+    void withGpsTheStartPageSortsByLastOpening()
+    {
+        PageFolder pages;
+        QSettings().setValue(settingsKey,
+            QStringList({"/p/A.pfs##2024-03-01T10:00:00", "/p/B.pfs##2024-03-02T10:00:00"}));
+        velmarZenta window(testConfig(), true, nullptr);
+        ProjectListModel& list = window.getProjectListModel();
+        QCOMPARE(list.data(list.index(0), ProjectListModel::NameRole).toString(), QStringLiteral("B"));
+    }
+
     void progressLinesGoToTheStatusLine()
     {
         WindowFixture fixture;
