@@ -111,6 +111,8 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
 
 velmarZenta::~velmarZenta()
 {
+    // The machine animates the widgets below; it goes first.
+    delete stateMachine;
     if (viewpointsPanel)
         viewpointsPanel->ui.declarativeView->engine()->removeImageProvider(QStringLiteral("vp"));
     // The view goes before the navigator that gave it the scene.
@@ -123,7 +125,6 @@ velmarZenta::~velmarZenta()
     delete saveProjectDialog;
     delete closeProjectDialog;
     delete saveViewpointDialog;
-    delete stateMachine;
     navigator.setProgress(nullptr);
 }
 

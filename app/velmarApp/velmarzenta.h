@@ -83,8 +83,9 @@ public:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // basic::IProgress: message and status show the text in the status line and process
-    // pending events once; everything else does nothing.
+    // basic::IProgress: message, status and error show the text in the status line and
+    // process pending events once, so that a failure is never hidden behind the line before
+    // it; everything else does nothing.
     void setProgress(double fraction) override;
     void message(const QString& text) override;
     void status(const QString& text) override;

@@ -162,6 +162,8 @@ private slots:
         QCOMPARE(fixture.window.ui.labelProgress->text(), QStringLiteral("Reading Activities ..."));
         fixture.window.status(QStringLiteral("busy"));
         QCOMPARE(fixture.window.ui.labelProgress->text(), QStringLiteral("busy"));
+        fixture.window.error(QStringLiteral("Error opening file [x]"));
+        QCOMPARE(fixture.window.ui.labelProgress->text(), QStringLiteral("Error opening file [x]"));
         QVERIFY(!fixture.window.isCanceled());
     }
 
@@ -568,6 +570,17 @@ private slots:
         QCOMPARE(fixture.recentPaths().last(), upper);
         // Neither names a project that could be opened.
         QVERIFY(fixture.fileName().isEmpty());
+    }
+
+    void webAddressesAreDownloadedAndRecordedAsTyped()
+    {
+        WindowFixture fixture;
+        const QString address = QStringLiteral("http://127.0.0.1:9/p.zra");
+        fixture.window.openProject(address);
+        QCOMPARE(fixture.recentPaths(), QStringList {address});
+        QCOMPARE(fixture.window.panelState(), 2);
+        QVERIFY2(fixture.window.ui.labelProgress->text().contains(velmarZenta::unpackFolder()),
+            qPrintable(fixture.window.ui.labelProgress->text()));
     }
 
     void loadFromTheAddressBarNeedsAnExistingFile()
