@@ -33,7 +33,8 @@ int main(int argc, char** argv)
     splash.show();
     auto* statusLabel = new QLabel(&splash);
     statusLabel->move(10, splash.height() - 30);
-    statusLabel->setStyleSheet(QStringLiteral("QLabel { color: #fff; font: 12pt 'Swis721 Lt BT'; }"));
+    statusLabel->setStyleSheet(
+        QStringLiteral("QLabel { color: #fff; font: 12pt 'Swis721 Lt BT'; }"));
     statusLabel->show();
     QCoreApplication::processEvents();
 
@@ -42,7 +43,8 @@ int main(int argc, char** argv)
     velmarZenta window(config, options.gps, statusLabel);
     window.show();
     const int desktopWidth = QGuiApplication::primaryScreen()->virtualGeometry().width();
-    window.arrangeLayout(layoutModeForDesktopWidth(desktopWidth), options.fullScreen, options.debug);
+    window.arrangeLayout(
+        layoutModeForDesktopWidth(desktopWidth), options.fullScreen, options.debug);
     splash.hide();
     if (!options.projectArgument.isEmpty())
         window.openProjectFromFile(options.projectArgument);

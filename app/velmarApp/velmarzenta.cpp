@@ -165,10 +165,10 @@ void velmarZenta::setupSidePanel()
 void velmarZenta::setupAddressBar()
 {
     addressBar = new AddressBarWidget(ui.frameMain);
-    connect(addressBar->ui.toolButtonReturn, &QToolButton::clicked, this,
-        &velmarZenta::onLoadProject);
-    connect(addressBar->ui.toolButtonOpen, &QToolButton::clicked, this,
-        &velmarZenta::onChooseProject);
+    connect(
+        addressBar->ui.toolButtonReturn, &QToolButton::clicked, this, &velmarZenta::onLoadProject);
+    connect(
+        addressBar->ui.toolButtonOpen, &QToolButton::clicked, this, &velmarZenta::onChooseProject);
     connect(addressBar->ui.toolButtonQuit, &QToolButton::clicked, this,
         &velmarZenta::onQuitApplication);
     connect(addressBar->ui.toolButtonFullscreen, &QToolButton::clicked, this,
@@ -203,12 +203,12 @@ void velmarZenta::setupMainMenu()
     connect(mainMenu->ui.toolButtonViewpoints, &QToolButton::clicked, this,
         &velmarZenta::onViewpointsClicked);
     connect(ui.toolButtonMainMenu, &QToolButton::clicked, this, &velmarZenta::showMainMenu);
-    connect(ui.toolButtonShowHideRedLining, &QToolButton::clicked, this,
-        &velmarZenta::showRedLining);
+    connect(
+        ui.toolButtonShowHideRedLining, &QToolButton::clicked, this, &velmarZenta::showRedLining);
     connect(ui.toolButtonShowOrbit, &QToolButton::clicked, this, &velmarZenta::setSelectMode);
     connect(ui.toolButtonPinHandler, &QToolButton::clicked, this, &velmarZenta::setPinMode);
-    connect(ui.toolButtonPinConfig, &QToolButton::clicked, this,
-        &velmarZenta::showConfigPinSizeWidget);
+    connect(
+        ui.toolButtonPinConfig, &QToolButton::clicked, this, &velmarZenta::showConfigPinSizeWidget);
 }
 
 void velmarZenta::setupProjectMenu()
@@ -280,8 +280,8 @@ void velmarZenta::arrangeLayout(int mode, bool fullScreen, bool debug)
     adjacentProjectsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     adjacentProjectsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     adjacentProjectsView->setOpenLinks(false);
-    connect(adjacentProjectsView, &QTextBrowser::anchorClicked, this,
-        &velmarZenta::onAnchorClicked);
+    connect(
+        adjacentProjectsView, &QTextBrowser::anchorClicked, this, &velmarZenta::onAnchorClicked);
 
     connect(ui.splitter, &QSplitter::splitterMoved, this, &velmarZenta::onSplitterMoved);
     projectMenu->ui.textBrowserLog->hide();

@@ -239,11 +239,12 @@ void velmarZenta::sortProjectList(int column)
         projectListPage->ui.toolButtonSortByLastOpen, projectListPage->ui.toolButtonSortByDistance};
     const int clicks = ++m_sortClicks[column];
     for (int i = 0; i < 3; ++i)
-        buttons[i]->setStyleSheet(i == column ? sortButtonActiveStyle() : sortButtonInactiveStyle());
+        buttons[i]->setStyleSheet(
+            i == column ? sortButtonActiveStyle() : sortButtonInactiveStyle());
     const bool ascending = clicks % 2 == 1;
-    buttons[column]->setIcon(QIcon(ascending
-            ? QStringLiteral(":/velmarZenta/Resources/sort_ascending_48x48.png")
-            : QStringLiteral(":/velmarZenta/Resources/sort_descending_48x48.png")));
+    buttons[column]->setIcon(
+        QIcon(ascending ? QStringLiteral(":/velmarZenta/Resources/sort_ascending_48x48.png")
+                        : QStringLiteral(":/velmarZenta/Resources/sort_descending_48x48.png")));
     projectListModel.sort(column, ascending ? 1 : 0);
 }
 

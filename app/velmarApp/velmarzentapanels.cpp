@@ -59,16 +59,14 @@ void velmarZenta::setupStateMachine()
 
     QSignalTransition* startTo2
         = stateStart->addTransition(this, &velmarZenta::sig_StartToState2, state2);
-    for (QWidget* widget :
-        {static_cast<QWidget*>(glView), static_cast<QWidget*>(addressBar),
-            static_cast<QWidget*>(projectListPage), static_cast<QWidget*>(mainMenu),
-            static_cast<QWidget*>(projectMenu)})
+    for (QWidget* widget : {static_cast<QWidget*>(glView), static_cast<QWidget*>(addressBar),
+             static_cast<QWidget*>(projectListPage), static_cast<QWidget*>(mainMenu),
+             static_cast<QWidget*>(projectMenu)})
         animatePosition(startTo2, widget, 300);
     QSignalTransition* toStart
         = state2->addTransition(this, &velmarZenta::sig_State2ToStart, stateStart);
-    for (QWidget* widget :
-        {static_cast<QWidget*>(glView), static_cast<QWidget*>(addressBar),
-            static_cast<QWidget*>(projectListPage), static_cast<QWidget*>(projectMenu)})
+    for (QWidget* widget : {static_cast<QWidget*>(glView), static_cast<QWidget*>(addressBar),
+             static_cast<QWidget*>(projectListPage), static_cast<QWidget*>(projectMenu)})
         animatePosition(toStart, widget, 300);
     QSignalTransition* open = state2->addTransition(this, &velmarZenta::sig_State2ToState3, state3);
     animatePosition(open, projectMenu, 200);

@@ -77,8 +77,8 @@ void velmarZenta::onLoadProject()
 
 void velmarZenta::onChooseProject()
 {
-    const QString path = basicGui::prompts().openFileName(nullptr, tr("Open Project"), QString(),
-        tr("Project") + QStringLiteral(" (*.pfs *.zra)"));
+    const QString path = basicGui::prompts().openFileName(
+        nullptr, tr("Open Project"), QString(), tr("Project") + QStringLiteral(" (*.pfs *.zra)"));
     if (!path.isEmpty())
         openProjectFromFile(path);
 }
@@ -170,8 +170,8 @@ void velmarZenta::onProjectOpened(domainBim::ProjectOpenedInfo info)
 void velmarZenta::onProjectClosed(domainBim::ProjectClosedInfo)
 {
     setSelectMode();
-    QMetaObject::invokeMethod(glView, "setAsRedliningVp", Qt::DirectConnection,
-        Q_ARG(xqtgl::xQGLView*, nullptr));
+    QMetaObject::invokeMethod(
+        glView, "setAsRedliningVp", Qt::DirectConnection, Q_ARG(xqtgl::xQGLView*, nullptr));
     projectListPage->ui.declarativeView->engine()->clearComponentCache();
     viewpointsPanel->ui.declarativeView->engine()->clearComponentCache();
     viewpointListModel.modelReset();

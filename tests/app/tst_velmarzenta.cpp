@@ -1,10 +1,10 @@
 #include <velmarApp/addressbarwidget.h>
 #include <velmarApp/closeprojectwidget.h>
 #include <velmarApp/datasheetwidget.h>
-#include <velmarApp/redlinesettingswidget.h>
 #include <velmarApp/mainmenuwidget.h>
 #include <velmarApp/projectlistwidget.h>
 #include <velmarApp/projectmenuwidget.h>
+#include <velmarApp/redlinesettingswidget.h>
 #include <velmarApp/saveprojectwidget.h>
 #include <velmarApp/startoptions.h>
 #include <velmarApp/velmarzenta.h>
@@ -57,8 +57,8 @@ private slots:
         QTest::addColumn<bool>("gps");
         QTest::addColumn<QString>("project");
         QTest::newRow("none") << QStringList() << true << false << false << QString();
-        QTest::newRow("options in any case")
-            << QStringList {"-GPS", "-Debug", "-NoFullScreen"} << false << true << true << QString();
+        QTest::newRow("options in any case") << QStringList {"-GPS", "-Debug", "-NoFullScreen"}
+                                             << false << true << true << QString();
         QTest::newRow("last project wins")
             << QStringList {"/p/A.pfs", "-gps", "/p/B.pfs"} << true << false << true << "/p/B.pfs";
         QTest::newRow("project kept as written")
@@ -152,7 +152,8 @@ private slots:
             QStringList({"/p/A.pfs##2024-03-01T10:00:00", "/p/B.pfs##2024-03-02T10:00:00"}));
         velmarZenta window(testConfig(), true, nullptr);
         ProjectListModel& list = window.getProjectListModel();
-        QCOMPARE(list.data(list.index(0), ProjectListModel::NameRole).toString(), QStringLiteral("B"));
+        QCOMPARE(
+            list.data(list.index(0), ProjectListModel::NameRole).toString(), QStringLiteral("B"));
     }
 
     void progressLinesGoToTheStatusLine()
@@ -183,7 +184,6 @@ private slots:
         velmarZenta second(testConfig(), false, nullptr);
         QCOMPARE(second.getProjectListModel().getProjectEntries(), entries);
     }
-
 };
 
 class TestVelmarZentaPanels : public QObject
@@ -325,8 +325,8 @@ void touch(QWidget* view, QEvent::Type type, const QList<Finger>& fingers)
     QList<QTouchEvent::TouchPoint> points;
     Qt::TouchPointStates states;
     const Qt::TouchPointState state = type == QEvent::TouchBegin ? Qt::TouchPointPressed
-        : type == QEvent::TouchEnd                              ? Qt::TouchPointReleased
-                                                                : Qt::TouchPointMoved;
+        : type == QEvent::TouchEnd                               ? Qt::TouchPointReleased
+                                                                 : Qt::TouchPointMoved;
     for (int i = 0; i < fingers.size(); ++i) {
         QTouchEvent::TouchPoint point(i);
         point.setStartPos(fingers[i].first);
@@ -436,8 +436,8 @@ private slots:
     {
         WindowFixture fixture;
         xqtgl::xQGLWidget* view = fixture.window.getGLWidget();
-        auto* handler = qobject_cast<xqtgl::xQGLWidgetHandlerTouchSelect*>(
-            fixture.window.getTouchHandler());
+        auto* handler
+            = qobject_cast<xqtgl::xQGLWidgetHandlerTouchSelect*>(fixture.window.getTouchHandler());
         QVERIFY(handler);
         const QPointF at(300, 300);
         touch(view, QEvent::TouchBegin, {{at, at}});
@@ -469,8 +469,8 @@ private slots:
         touch(view, QEvent::TouchUpdate, {{{200, 300}, {205, 300}}, {{400, 300}, {405, 300}}});
         QVERIFY(pins->skipsNextRelease());
         // The window stays ahead of the new handler: the mouse made from the touch is its own.
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(200, 300), Qt::LeftButton,
-            Qt::LeftButton, {});
+        QMouseEvent press(
+            QEvent::MouseButtonPress, QPointF(200, 300), Qt::LeftButton, Qt::LeftButton, {});
         QVERIFY(QCoreApplication::sendEvent(view, &press));
     }
 
@@ -480,14 +480,13 @@ private slots:
         velmarZenta& window = fixture.window;
         window.setMultiSelectMode();
         QVERIFY(!window.getTouchHandler());
-        auto* select
-            = qobject_cast<xqtgl::xQGLWidget_SelectHandler*>(window.getGLWidget()->currentHandler());
+        auto* select = qobject_cast<xqtgl::xQGLWidget_SelectHandler*>(
+            window.getGLWidget()->currentHandler());
         QVERIFY(select);
         QVERIFY(select->toggleOnClick());
         QTouchEvent begin(QEvent::TouchBegin, QTest::createTouchDevice());
         QVERIFY(!window.eventFilter(window.getGLWidget(), &begin));
     }
-
 };
 
 class TestVelmarZentaProjects : public QObject
@@ -550,8 +549,10 @@ private slots:
         WindowFixture fixture;
         const QString path = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
         fixture.openFromStartPage(path);
-        QSignalSpy closed(&fixture.window.getNavigator(), &velmarCore::NavigatorProject::projectClosed);
-        QSignalSpy opened(&fixture.window.getNavigator(), &velmarCore::NavigatorProject::projectOpened);
+        QSignalSpy closed(
+            &fixture.window.getNavigator(), &velmarCore::NavigatorProject::projectClosed);
+        QSignalSpy opened(
+            &fixture.window.getNavigator(), &velmarCore::NavigatorProject::projectOpened);
         fixture.prompts.enqueue(QVariantMap {{"toolButtonClose", true}});
         fixture.window.openProjectFromFile(path);
         QVERIFY(closed.count() >= 1);
@@ -656,10 +657,14 @@ private slots:
     {
         QTest::addColumn<QString>("annotation");
         QTest::addColumn<QString>("active");
-        QTest::newRow("scheme and wire mode") << "Level 2 [status] {Structure}" << "Status";
-        QTest::newRow("reset in any case") << "[RESET]" << "";
-        QTest::newRow("closing mark first") << "]x[" << "Other";
-        QTest::newRow("unknown scheme") << "[Nothing]" << "Other";
+        QTest::newRow("scheme and wire mode") << "Level 2 [status] {Structure}"
+                                              << "Status";
+        QTest::newRow("reset in any case") << "[RESET]"
+                                           << "";
+        QTest::newRow("closing mark first") << "]x["
+                                            << "Other";
+        QTest::newRow("unknown scheme") << "[Nothing]"
+                                        << "Other";
     }
     void annotationMarkersApplyTheColourScheme()
     {
@@ -685,9 +690,8 @@ private slots:
         list.addProjects({QStringLiteral("/p/B.pfs##2024-03-01T10:00:00"),
             QStringLiteral("/p/A.pfs##2024-03-02T10:00:00"),
             QStringLiteral("/p/C.pfs##2024-03-03T10:00:00")});
-        auto firstName = [&list] {
-            return list.data(list.index(0), ProjectListModel::NameRole).toString();
-        };
+        auto firstName
+            = [&list] { return list.data(list.index(0), ProjectListModel::NameRole).toString(); };
         fixture.window.sortProjectListByName();
         QCOMPARE(firstName(), QStringLiteral("C"));
         fixture.window.sortProjectListByName();
@@ -720,7 +724,8 @@ private slots:
         WindowFixture fixture;
         const QString path = fixture.projects.filePath(QStringLiteral("<b>x</b>.pfs"));
         fixture.window.showProjectInfo(path);
-        const QString text = fixture.window.projectListPage->ui.textBrowserProjectInfo->toPlainText();
+        const QString text
+            = fixture.window.projectListPage->ui.textBrowserProjectInfo->toPlainText();
         QCOMPARE(text, QStringLiteral("File %1 not found").arg(path));
     }
 

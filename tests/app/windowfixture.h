@@ -55,7 +55,8 @@ public:
     {
         for (const char* page : {"LastProjects - orange.qml", "viewpointlist - orange.qml"}) {
             const QString name = QStringLiteral("Resources/") + QLatin1String(page);
-            m_folder.writeFile(name, testSupport::readFile(QStringLiteral(":/velmarZenta/") + name));
+            m_folder.writeFile(
+                name, testSupport::readFile(QStringLiteral(":/velmarZenta/") + name));
         }
         QDir::setCurrent(m_folder.path());
     }
@@ -75,10 +76,7 @@ struct WindowFixture
     testSupport::TempFolder projects;
     velmarZenta window {testConfig(), false, nullptr};
 
-    WindowFixture()
-    {
-        window.getGLWidget()->resize(600, 600);
-    }
+    WindowFixture() { window.getGLWidget()->resize(600, 600); }
     ~WindowFixture() { window.getNavigator().closeProject(false); }
 
     QString fileName() { return window.getNavigator().getProjectInfo().getFileName(); }
