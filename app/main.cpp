@@ -1,15 +1,53 @@
+#include <velmarApp/startoptions.h>
+#include <velmarApp/theme.h>
+#include <velmarApp/velmarzenta.h>
+
+#include <navigator/appconfig.h>
+
 #include <QApplication>
-#include <QMainWindow>
+#include <QBitmap>
+#include <QLabel>
+#include <QNetworkProxyFactory>
+#include <QScreen>
+#include <QSplashScreen>
+
+namespace {
+
+const QString applicationKey = QStringLiteral("velmarZENTA");
+const QString applicationDisplayName = QStringLiteral("VELMAR zenta");
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("velmar"));
-    QCoreApplication::setApplicationName(QStringLiteral("velmar"));
+    velmarCore::setupApplicationInfo(&application, applicationKey, applicationDisplayName);
+    QNetworkProxyFactory::setUseSystemConfiguration(true);
+    const velmarCore::AppConfig config
+        = velmarCore::readApplicationConfig(applicationKey, applicationDisplayName);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("velmar"));
-    window.resize(1280, 800);
+    const QPixmap picture(splashImagePath());
+    QSplashScreen splash(picture, Qt::WindowStaysOnTopHint);
+    if (!picture.isNull())
+        splash.setMask(picture.mask());
+    splash.show();
+    auto* statusLabel = new QLabel(&splash);
+    statusLabel->move(10, splash.height() - 30);
+    statusLabel->setStyleSheet(
+        QStringLiteral("QLabel { color: #fff; font: 12pt 'Swis721 Lt BT'; }"));
+    statusLabel->show();
+    QCoreApplication::processEvents();
+
+    const StartOptions options = parseStartOptions(QCoreApplication::arguments().mid(1));
+
+    velmarZenta window(config, options.gps, statusLabel);
     window.show();
-    return application.exec();
+    const int desktopWidth = QGuiApplication::primaryScreen()->virtualGeometry().width();
+    window.arrangeLayout(
+        layoutModeForDesktopWidth(desktopWidth), options.fullScreen, options.debug);
+    splash.hide();
+    if (!options.projectArgument.isEmpty())
+        window.openProjectFromFile(options.projectArgument);
+
+    return application.exec() == 0 ? 0 : 1;
 }

@@ -7,6 +7,17 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/build.sh" release
 
 program="$root/build/bin/velmar"
+# The window reads its pages from "Resources" beside the program, relative to the working
+# directory: start it from its own folder, with project files named by absolute paths.
+arguments=()
+for argument in "$@"; do
+    if [ -e "$argument" ]; then
+        argument="$(cd "$(dirname "$argument")" && pwd)/$(basename "$argument")"
+    fi
+    arguments+=("$argument")
+done
+set -- "${arguments[@]+"${arguments[@]}"}"
+cd "$(dirname "$program")"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1920x1080x24" "$program" "$@"
 fi

@@ -1,0 +1,367 @@
+#include "velmarzenta.h"
+
+#include "addressbarwidget.h"
+#include "closeprojectwidget.h"
+#include "datasheetwidget.h"
+#include "mainmenuwidget.h"
+#include "projectlistwidget.h"
+#include "projectmenuwidget.h"
+#include "redlinesettingswidget.h"
+#include "saveprojectwidget.h"
+#include "saveviewpointwidget.h"
+#include "theme.h"
+#include "viewpointslistwidget.h"
+
+#include <viewpoints/viewpointmodel.h>
+
+#include <xqtgl/xqglview.h>
+#include <xqtgl/xqglviewmodel.h>
+#include <xqtgl/xqglwidget.h>
+
+#include <basicGui/screenkeyboard.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWidget>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QSettings>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QState>
+#include <QStateMachine>
+#include <QTextBrowser>
+
+namespace {
+
+const QString settingsPrefix = QStringLiteral("lorquist-velmarZenta");
+
+QString settingsKey(const char* suffix)
+{
+    return settingsPrefix + QLatin1String(suffix);
+}
+
+} // namespace
+
+velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, QLabel* statusLabel,
+    QWidget* parent, Qt::WindowFlags flags)
+    : QMainWindow(parent, flags)
+    , gpsEnabled(gps)
+    , m_statusLabel(statusLabel)
+    , config(configuration)
+{
+    showStartupLine(tr("%1 - Init ..."));
+    ui.setupUi(this);
+
+    showStartupLine(tr("%1 - Setup Graphics ..."));
+    setupGLView();
+    setupSidePanel();
+
+    showStartupLine(tr("%1 - Setup Dialogs ..."));
+    setupAddressBar();
+    setupProjectListPage();
+    setupMainMenu();
+    setupProjectMenu();
+    setupViewpointsPanel();
+
+    showStartupLine(tr("%1 - Setup WebForms ..."));
+    setupQuickInfoPanel();
+    setupRedliningSettings();
+
+    ui.graphicsView->raise();
+    glView->raise();
+    addressBar->raise();
+    projectListPage->raise();
+
+    showStartupLine(tr("%1 - Setup App ..."));
+    setupStateMachine();
+
+    navigator.setProgress(this);
+    connect(&navigator, &velmarCore::NavigatorProject::projectOpened, this,
+        &velmarZenta::onProjectOpened);
+    connect(&navigator, &velmarCore::NavigatorProject::projectClosed, this,
+        &velmarZenta::onProjectClosed);
+
+    showStartupLine(tr("%1 - Restore Settings ..."));
+    restoreSettings();
+
+    // Above 1 the picking buffer carries an alpha channel.
+    config.selection = 3;
+    xqtgl::xQGLWidget::setApplicationMode(3);
+    config.multisampling = true;
+    navigator.setApplicationConfig(&config);
+    glView->getOptions().setMultisampling(config.multisampling);
+
+    viewpointsModified = false;
+    updateSortByLocationButton();
+    if (m_statusLabel)
+        showStartupLine(tr("Application initialised."));
+
+    addressBar->ui.frameURL->installEventFilter(this);
+    mainMenu->ui.frameMain->installEventFilter(this);
+    projectMenu->ui.frame->installEventFilter(this);
+    glView->installEventFilter(this);
+
+    // Without a GPS sensor the start page shows the projects by their last opening.
+    if (gpsEnabled)
+        sortProjectListByLastOpen();
+}
+
+velmarZenta::~velmarZenta()
+{
+    // The machine animates the widgets below; it goes first.
+    delete stateMachine;
+    if (viewpointsPanel)
+        viewpointsPanel->ui.declarativeView->engine()->removeImageProvider(QStringLiteral("vp"));
+    // The view goes before the navigator that gave it the scene.
+    glView->removeEventFilter(this);
+    navigator.setGLWidget(nullptr);
+    delete glView;
+    glView = nullptr;
+    delete mainMenu;
+    delete redlineSettings;
+    delete saveProjectDialog;
+    delete closeProjectDialog;
+    delete saveViewpointDialog;
+    navigator.setProgress(nullptr);
+}
+
+void velmarZenta::showStartupLine(const QString& text)
+{
+    if (!m_statusLabel)
+        return;
+    m_statusLabel->setText(text.contains(QLatin1String("%1")) ? text.arg(m_startupLine++) : text);
+    m_statusLabel->adjustSize();
+    QCoreApplication::processEvents();
+}
+
+void velmarZenta::setupGLView()
+{
+    glView = new xqtgl::xQGLWidget(ui.graphicsView);
+    glView->resize(600, 400);
+    navigator.setGLWidget(glView);
+    connect(glView, &xqtgl::xQGLWidget::viewpointActivated, this, &velmarZenta::viewpointActivated);
+    xqtgl::xQGLViewModel* viewpoints = navigator.getViewPointModel();
+    glView->setViewpointModel(viewpoints);
+    viewpoints->setShowCreatedColumn(false);
+    viewpoints->resetModel();
+    setSelectMode();
+    ui.frameLeftHeaderMenu->setAttribute(Qt::WA_AcceptTouchEvents);
+    connect(ui.toolButtonSplitView, &QToolButton::clicked, this, &velmarZenta::splitView);
+    connect(ui.toolButtonSplitViewLeft, &QToolButton::clicked, this, &velmarZenta::splitViewLeft);
+    connect(ui.toolButtonSplitViewRight, &QToolButton::clicked, this, &velmarZenta::splitViewRight);
+}
+
+void velmarZenta::setupSidePanel()
+{
+    sidePanel = new QFrame(ui.frameLeftBody);
+    sidePanelLayout = new QStackedLayout(sidePanel);
+    sidePanelLayout->setContentsMargins(0, 0, 0, 0);
+    sidePanel->show();
+}
+
+void velmarZenta::setupAddressBar()
+{
+    addressBar = new AddressBarWidget(ui.frameMain);
+    connect(
+        addressBar->ui.toolButtonReturn, &QToolButton::clicked, this, &velmarZenta::onLoadProject);
+    connect(
+        addressBar->ui.toolButtonOpen, &QToolButton::clicked, this, &velmarZenta::onChooseProject);
+    connect(addressBar->ui.toolButtonQuit, &QToolButton::clicked, this,
+        &velmarZenta::onQuitApplication);
+    connect(addressBar->ui.toolButtonFullscreen, &QToolButton::clicked, this,
+        &velmarZenta::toggleFullscreen);
+    connect(addressBar->ui.toolButtonOSK, &QToolButton::clicked, this, &velmarZenta::showKeyboard);
+}
+
+void velmarZenta::setupProjectListPage()
+{
+    projectListPage = new ProjectListWidget(ui.frameMain);
+    projectListPage->setModel(&projectListModel);
+    connect(&projectListModel, &ProjectListModel::sigOpenProject, this, &velmarZenta::openProject);
+    connect(&projectListModel, &ProjectListModel::sigShowProjectInfo, this,
+        &velmarZenta::showProjectInfo);
+    connect(projectListPage->ui.toolButtonSortByLastOpen, &QToolButton::clicked, this,
+        &velmarZenta::sortProjectListByLastOpen);
+    connect(projectListPage->ui.toolButtonSortByName, &QToolButton::clicked, this,
+        &velmarZenta::sortProjectListByName);
+    connect(projectListPage->ui.toolButtonSortByDistance, &QToolButton::clicked, this,
+        &velmarZenta::sortProjectListByLocation);
+    connect(projectListPage->ui.aboutButton, &QToolButton::clicked, this, &velmarZenta::showAbout);
+}
+
+void velmarZenta::setupMainMenu()
+{
+    mainMenu = new MainMenuWidget(nullptr, Qt::Popup);
+    connect(mainMenu->ui.pushButtonBack, &QToolButton::clicked, this, &velmarZenta::transform_Back);
+    connect(mainMenu->ui.pushButtonHome, &QToolButton::clicked, this, &velmarZenta::home);
+    connect(mainMenu->ui.pushButtonPrintPdf, &QToolButton::clicked, this, &velmarZenta::printPdf);
+    connect(mainMenu->ui.toolButtonFullscreen, &QToolButton::clicked, this,
+        &velmarZenta::toggleFullscreen);
+    connect(mainMenu->ui.toolButtonViewpoints, &QToolButton::clicked, this,
+        &velmarZenta::onViewpointsClicked);
+    connect(ui.toolButtonMainMenu, &QToolButton::clicked, this, &velmarZenta::showMainMenu);
+    connect(
+        ui.toolButtonShowHideRedLining, &QToolButton::clicked, this, &velmarZenta::showRedLining);
+    connect(ui.toolButtonShowOrbit, &QToolButton::clicked, this, &velmarZenta::setSelectMode);
+    connect(ui.toolButtonPinHandler, &QToolButton::clicked, this, &velmarZenta::setPinMode);
+    connect(
+        ui.toolButtonPinConfig, &QToolButton::clicked, this, &velmarZenta::showConfigPinSizeWidget);
+}
+
+void velmarZenta::setupProjectMenu()
+{
+    projectMenu = new ProjectMenuWidget(ui.frameLeftBody);
+    connect(projectMenu->ui.pushButtonViewpoints, &QToolButton::clicked, this,
+        &velmarZenta::transform_State2ToViewPoints);
+    connect(projectMenu->ui.pushButtonNotes, &QToolButton::clicked, this,
+        &velmarZenta::transform_State2ToNotes);
+    connect(projectMenu->ui.pushButtonForms, &QToolButton::clicked, this,
+        &velmarZenta::transform_State2ToWebForms);
+    connect(projectMenu->ui.toolButtonObjectInfo, &QToolButton::clicked, this,
+        &velmarZenta::transform_State2ToObjectInfo);
+}
+
+void velmarZenta::setupViewpointsPanel()
+{
+    viewpointsPanel = new ViewpointsListWidget(sidePanel);
+    sidePanelLayout->addWidget(viewpointsPanel);
+    connect(viewpointsPanel->ui.toolButtonSaveViewpoint, &QToolButton::clicked, this,
+        &velmarZenta::saveViewpoint);
+    connect(viewpointsPanel->ui.toolButtonDeleteViewpoint, &QToolButton::clicked, this,
+        &velmarZenta::deleteViewpoint);
+    xqtgl::xQGLViewModel* viewpoints = glView->getViewpointModel();
+    viewpointListModel.setViewpointModel(viewpoints);
+    connect(viewpoints, &QAbstractItemModel::modelReset, &viewpointListModel,
+        &ViewpointListModel::modelReset);
+    viewpointListModel.modelReset();
+    viewpointListModel.setView(glView);
+    viewpointsPanel->ui.declarativeView->rootContext()->setContextProperty(
+        QStringLiteral("myModel"), &viewpointListModel);
+    imageProvider = new ImageProvider(&viewpointListModel);
+    viewpointsPanel->setImageProvider(imageProvider);
+    viewpointsPanel->ui.declarativeView->setSource(QUrl(viewpointListQmlUrl()));
+}
+
+void velmarZenta::setupQuickInfoPanel()
+{
+    quickInfoPanel = new DataSheetWidget(sidePanel);
+    sidePanelLayout->addWidget(quickInfoPanel);
+    quickInfoPanel->setProject(&navigator);
+}
+
+void velmarZenta::setupRedliningSettings()
+{
+    redlineSettings = new RedLineSettingsWidget(nullptr, Qt::Popup);
+    redlineSettings->setGLWidget(glView);
+    const int headerHeight = redlineSettings->ui.frameHeader->height();
+    redlineSettings->ui.frameHeader->hide();
+    redlineSettings->setFixedHeight(redlineSettings->height() - headerHeight);
+    connect(redlineSettings, &RedLineSettingsWidget::settingsChanged, this,
+        &velmarZenta::redliningSettingsChanged);
+}
+
+void velmarZenta::arrangeLayout(int mode, bool fullScreen, bool debug)
+{
+    addressBar->resize(ui.frameMain->width(), addressBar->height());
+    if (mode == 1 || mode == 2)
+        ui.frameLeftHeaderMenu->setFixedHeight(48);
+    resizeEvent(nullptr);
+    if (fullScreen)
+        showFullScreen();
+    projectMenu->ui.frameSensorLog->setVisible(debug);
+
+    adjacentProjectsView = new QTextBrowser(glView);
+    adjacentProjectsView->setStyleSheet(
+        QStringLiteral("QFrame { font: 14pt \"Segoe UI\"; border:none; }"));
+    adjacentProjectsView->hide();
+    adjacentProjectsView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    adjacentProjectsView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    adjacentProjectsView->setOpenLinks(false);
+    connect(
+        adjacentProjectsView, &QTextBrowser::anchorClicked, this, &velmarZenta::onAnchorClicked);
+
+    connect(ui.splitter, &QSplitter::splitterMoved, this, &velmarZenta::onSplitterMoved);
+    projectMenu->ui.textBrowserLog->hide();
+    projectMenu->ui.toolButtonObjectInfo->hide();
+    projectMenu->ui.pushButtonViewpoints->hide();
+    projectMenu->ui.pushButtonNotes->hide();
+    projectMenu->ui.pushButtonForms->hide();
+}
+
+void velmarZenta::resizeEvent(QResizeEvent* event)
+{
+    if (event)
+        QMainWindow::resizeEvent(event);
+    addressBar->resize(ui.frameMain->width(), addressBar->height());
+    projectListPage->resize(ui.frameMain->width(),
+        ui.graphicsView->height() - addressBar->height() + ui.frameLeftHeaderMenu->height());
+    glView->resize(ui.graphicsView->size());
+    projectMenu->resize(ui.frameLeftBody->size());
+    sidePanel->resize(ui.frameLeftBody->size());
+    viewpointsPanel->resize(ui.frameLeftBody->size());
+    if (state3)
+        state3->assignProperty(projectMenu, "pos", QPoint(-projectMenu->width(), 0));
+    projectMenu->move(-projectMenu->width(), projectMenu->y());
+}
+
+void velmarZenta::onSplitterMoved(int, int)
+{
+    resizeEvent(nullptr);
+}
+
+void velmarZenta::toggleFullscreen()
+{
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
+}
+
+void velmarZenta::onQuitApplication()
+{
+    saveSettingsOnQuit();
+    QCoreApplication::exit(0);
+}
+
+void velmarZenta::restoreSettings()
+{
+    QSettings settings;
+    projectListModel.addProjects(settings.value(settingsKey("/lastProjects")).toStringList());
+}
+
+void velmarZenta::saveSettingsOnQuit()
+{
+    QSettings settings;
+    settings.setValue(settingsKey("/lastProjects"), projectListModel.getProjectEntries());
+    settings.setValue(settingsKey("/lastLat"), lastLat);
+    settings.setValue(settingsKey("/lastLon"), lastLon);
+}
+
+void velmarZenta::updateSortByLocationButton()
+{
+    projectListPage->ui.toolButtonSortByDistance->setVisible(
+        gpsEnabled && gpsAvailable && compassAvailable && inclinometerAvailable);
+}
+
+void velmarZenta::setProgress(double)
+{
+}
+
+void velmarZenta::message(const QString& text)
+{
+    ui.labelProgress->setText(text);
+    QCoreApplication::processEvents();
+}
+
+void velmarZenta::status(const QString& text)
+{
+    message(text);
+}
+
+void velmarZenta::showKeyboard()
+{
+    basicGui::showScreenKeyboard();
+}

@@ -1,0 +1,283 @@
+#pragma once
+
+#include "projectlistmodel.h"
+#include "viewpointlistmodel.h"
+
+#include <ui_velmarzenta.h>
+
+#include <navigator/appconfig.h>
+#include <navigator/navigatorproject.h>
+
+#include <domainBim/projectlifecycleinfo.h>
+
+#include <xqtgl/xqglcamera.h>
+#include <xqtgl/xqglview.h>
+#include <xqtglData/redliningitems.h>
+
+#include <basic/progress.h>
+
+#include <QMainWindow>
+#include <QUrl>
+
+class AboutWidget;
+class AddressBarWidget;
+class CloseProjectWidget;
+class ConfigPinSizeWidget;
+class DataSheetWidget;
+class MainMenuWidget;
+class ProjectListWidget;
+class ProjectMenuWidget;
+class RedLineSettingsWidget;
+class SaveProjectWidget;
+class SaveViewpointWidget;
+class ViewpointsListWidget;
+class QFrame;
+class QLabel;
+class QState;
+class QStateMachine;
+class QStackedLayout;
+class QTextBrowser;
+class QTouchEvent;
+
+namespace domainGeometry3D {
+class Project;
+}
+namespace xqtgl {
+class xQGLWidget;
+class xQGLWidgetHandler;
+} // namespace xqtgl
+
+// The program's main window, made for touch screens. It owns the project navigator, the 3D
+// view (a child of the form's graphicsView), the recent-project and viewpoint list models and
+// a copy of the application configuration, and lays its panels out as floating widgets:
+// the address bar and the recent-project list form the start page; the 3D view, the main menu
+// and the project menu the project view; the side panel (viewpoints, object information)
+// slides in over the project menu. A state machine with three states (1 start page, 2 project
+// view, 3 side panel open; mirrored in panelState()) moves them with animations.
+//
+// The window is the navigator's progress sink: messages and status lines appear in the bottom
+// status line; it never reports a cancellation. On the 3D view it turns touch gestures into
+// camera moves itself (one finger orbits, two pan, two spreading or closing zoom), while taps
+// reach the view's touch handler, which selects or places pins.
+//
+// The recent projects are kept in the settings under "lorquist-velmarZenta/lastProjects",
+// read at construction and written with the last GPS position on quit. Quitting neither saves
+// nor closes the open project.
+class velmarZenta : public QMainWindow, public basic::IProgress
+{
+    Q_OBJECT
+
+public:
+    // Progress lines of the construction go into statusLabel (the splash screen's) when given.
+    velmarZenta(const velmarCore::AppConfig& config, bool gps, QLabel* statusLabel,
+        QWidget* parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+    ~velmarZenta() override;
+
+    // Called once after show(): sizes the floating widgets, fixes the header's height,
+    // switches to full screen when asked and shows the sensor log in debug mode. The modes 1
+    // and 2 lay the window out alike.
+    void arrangeLayout(int mode, bool fullScreen, bool debug);
+
+    void restoreSettings();
+    void saveSettingsOnQuit();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // basic::IProgress: message, status and error show the text in the status line and
+    // process pending events once, so that a failure is never hidden behind the line before
+    // it; everything else does nothing.
+    void setProgress(double fraction) override;
+    void message(const QString& text) override;
+    void status(const QString& text) override;
+
+    velmarCore::NavigatorProject& getNavigator() { return navigator; }
+    xqtgl::xQGLWidget* getGLWidget() const { return glView; }
+    ProjectListModel& getProjectListModel() { return projectListModel; }
+    // 1 start page, 2 project view, 3 side panel open.
+    int panelState() const { return m_panelState; }
+    bool isViewpointsModified() const { return viewpointsModified; }
+    void setViewpointsModified(bool modified) { viewpointsModified = modified; }
+    // The interaction handler the window installed for touch, or null.
+    xqtgl::xQGLWidgetHandler* getTouchHandler() const { return touchHandler; }
+    // The page the side panel shows.
+    QWidget* currentSidePage() const;
+    // Eye 10 units outside the scene box's lower corner and above its top, looking at its
+    // centre; the view repaints.
+    void fitCameraToScene();
+    // The folder archives and downloads are unpacked into: the system's temporary folder's
+    // "velmarZenta". Created before each use, never emptied.
+    static QString unpackFolder();
+
+    Ui::velmarZentaClass ui;
+    AddressBarWidget* addressBar = nullptr;
+    ProjectListWidget* projectListPage = nullptr;
+    MainMenuWidget* mainMenu = nullptr;
+    ProjectMenuWidget* projectMenu = nullptr;
+    ViewpointsListWidget* viewpointsPanel = nullptr;
+    DataSheetWidget* quickInfoPanel = nullptr;
+    RedLineSettingsWidget* redlineSettings = nullptr;
+    QFrame* sidePanel = nullptr;
+    QTextBrowser* adjacentProjectsView = nullptr;
+
+signals:
+    void sig_StartToState2();
+    void sig_State2ToStart();
+    void sig_State2ToState3();
+    void sig_State3ToState2();
+
+public slots:
+    // --- opening and closing ---
+    void onAnchorClicked(const QUrl& url);
+    // The address bar's text: a web address (http or https) is downloaded, an existing file
+    // opened; anything else does nothing.
+    void onLoadProject();
+    // Asks for a project file or archive and opens it.
+    void onChooseProject();
+    // A text starting with "http" (case-sensitive) is downloaded, anything else opened as a
+    // file.
+    void openProject(const QString& path);
+    // Opens a project file, or unpacks and opens an archive (suffix "zra"), and records it in
+    // the recent-project list. While a project is shown the user is asked first whether to
+    // save or close it; a cancel there leaves everything as it was.
+    void openProjectFromFile(const QString& path);
+    // Downloads and opens the project at the address, asking first as openProjectFromFile.
+    void openProjectFromUrl(const QString& address);
+    void onProjectOpened(domainBim::ProjectOpenedInfo info);
+    void onProjectClosed(domainBim::ProjectClosedInfo info);
+    // --- panels ---
+    void transform_Back();
+    void transform_StartToState2();
+    void transform_State2ToViewPoints();
+    void transform_State2ToNotes();
+    void transform_State2ToWebForms();
+    void transform_State2ToObjectInfo();
+    void onViewpointsClicked();
+    void splitView();
+    void splitViewLeft();
+    void splitViewRight();
+    void onSplitterMoved(int position, int index);
+    // --- window ---
+    void showKeyboard();
+    // --- commands ---
+    // Applies the geometry project's colour scheme of the name; an unknown name changes
+    // nothing. applyColorSchema repaints afterwards.
+    void applyColorSchemaNoRepaint(const QString& name);
+    void applyColorSchema(const QString& name);
+    // Every element gets back the material it was loaded with; the view repaints.
+    void resetColorSchema();
+    // The viewpoint's annotation may name a colour scheme in "[...]" and a wire-mode schema in
+    // "{...}" (the first pair of each, the closing mark after the opening one); "reset" in any
+    // case resets instead.
+    void viewpointActivated(xqtgl::xQGLView* view);
+    // The "home" viewpoint (any case) with its colour scheme, else the whole scene; then the
+    // web-form page.
+    void home();
+    // The current view as "<documents>/<yyyy-MM-dd> _<user>.pdf", opened afterwards.
+    void printPdf();
+    void showMainMenu();
+    void showConfigPinSizeWidget();
+    // The view's redlining mode, which takes no touch events, with the popup's settings.
+    void showRedLining();
+    void redliningSettingsChanged(xqtgl::RedliningSettings settings);
+    void showAbout();
+    // The start page's information about a recent project, read without opening it.
+    void showProjectInfo(const QString& path);
+    void saveViewpoint();
+    void saveViewpointByName(const QString& name);
+    void deleteViewpoint();
+    // Each click of a sort button flips its order; the first sorts by last opening and by
+    // name descending, by distance ascending.
+    void sortProjectListByLastOpen();
+    void sortProjectListByName();
+    void sortProjectListByLocation();
+    void onQuitApplication();
+    void toggleFullscreen();
+    // --- interaction modes ---
+    void setSelectMode();
+    void setMultiSelectMode();
+    void setPinMode();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void setupGLView();
+    void setupSidePanel();
+    void setupAddressBar();
+    void setupProjectListPage();
+    void setupMainMenu();
+    void setupProjectMenu();
+    void setupViewpointsPanel();
+    void setupQuickInfoPanel();
+    void setupRedliningSettings();
+    void setupStateMachine();
+    // Shows the construction's numbered progress line in the splash's label, if any.
+    void showStartupLine(const QString& text);
+    void updateSortByLocationButton();
+    void showSidePage(QWidget* page);
+    // Where the question panels appear: a sixth of the window's size from its corner.
+    QPoint questionPosition() const;
+    // Asks how to leave the open project: the save question when viewpoints or pins changed
+    // (saving it when so answered), else the close question (writing the documents
+    // configuration when answered with close). False when the user chose to stay.
+    bool confirmLeaveProject();
+    // Whether a project is shown that the user must be asked about before another opens.
+    bool isProjectShown() const;
+    // Closes the open project without a question of the navigator's own.
+    void closeCurrentProject();
+    void addRecentProject(const QString& path);
+    domainGeometry3D::Project* geometryProject() const;
+    // The file printPdf writes.
+    QString pdfFileName();
+    // Sorts by the column of ProjectListModel, counting the click of its button.
+    void sortProjectList(int column);
+    // --- touch ---
+    bool handleTouchEvent(QTouchEvent* event);
+    void beginTouch(QTouchEvent* event);
+    void endTouch();
+    void updateTwoFingerTouch(QTouchEvent* event);
+    void updateOneFingerTouch(QTouchEvent* event);
+    void resetTouchState();
+    void installTouchHandler(xqtgl::xQGLWidgetHandler* handler);
+    // The touch-in-progress flag of the installed touch handler.
+    void setHandlerTouchActive(bool active);
+
+    velmarCore::NavigatorProject navigator;
+    ViewpointListModel viewpointListModel;
+    ProjectListModel projectListModel;
+    xqtgl::xQGLWidget* glView = nullptr;
+    SaveProjectWidget* saveProjectDialog = nullptr;
+    CloseProjectWidget* closeProjectDialog = nullptr;
+    SaveViewpointWidget* saveViewpointDialog = nullptr;
+    ConfigPinSizeWidget* m_pinSizePopup = nullptr;
+    AboutWidget* m_aboutPopup = nullptr;
+    QString m_pdfFolder;
+    bool m_defaultPictureRegistered = false;
+    // Clicks of the sort buttons by column (name, last opened, distance).
+    int m_sortClicks[3] = {1, 1, 0};
+    ImageProvider* imageProvider = nullptr;
+    QStateMachine* stateMachine = nullptr;
+    QState* stateStart = nullptr;
+    QState* state2 = nullptr;
+    QState* state3 = nullptr;
+    int m_panelState = 1;
+    xqtgl::xQGLWidgetHandler* touchHandler = nullptr;
+    bool touchActive = false;
+    bool suppressRelease = false;
+    bool twoFingerSeen = false;
+    bool panEngaged = false;
+    double panThreshold = 30.0;
+    double panScale = 0.0;
+    xqtgl::xQGLCamera savedCamera;
+    QStackedLayout* sidePanelLayout = nullptr;
+    bool gpsEnabled = false;
+    bool gpsAvailable = false;
+    bool compassAvailable = false;
+    bool inclinometerAvailable = false;
+    bool viewpointsModified = false;
+    double lastLat = 0.0;
+    double lastLon = 0.0;
+    QLabel* m_statusLabel = nullptr;
+    int m_startupLine = 0;
+    velmarCore::AppConfig config;
+};

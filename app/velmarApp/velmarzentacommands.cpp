@@ -1,0 +1,264 @@
+#include "velmarzenta.h"
+
+#include "aboutwidget.h"
+#include "configpinsizewidget.h"
+#include "mainmenuwidget.h"
+#include "projectlistwidget.h"
+#include "redlinesettingswidget.h"
+#include "saveviewpointwidget.h"
+#include "theme.h"
+
+#include <navigator/projectdatafile.h>
+
+#include <domainBim/domaingeometry.h>
+#include <domainBim/navigatorprojectinfo.h>
+
+#include <domainGeometry3D/colorschememodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/materialmodel.h>
+
+#include <xqtgl/xqglview.h>
+#include <xqtgl/xqglviewmodel.h>
+#include <xqtgl/xqglwidget.h>
+#include <xqtgl/xqglwidgethandlerredlining.h>
+
+#include <basic/platform.h>
+#include <basicGui/widgethelpers.h>
+
+#include <QDate>
+#include <QDesktopServices>
+#include <QStandardPaths>
+#include <QTextBrowser>
+#include <QUrl>
+
+namespace {
+
+// The text between the first opening mark and the first closing mark after it; empty
+// without both.
+QString markedText(const QString& annotation, QChar open, QChar close)
+{
+    const int start = annotation.indexOf(open);
+    if (start < 0)
+        return QString();
+    const int end = annotation.indexOf(close, start);
+    if (end < 0)
+        return QString();
+    return annotation.mid(start + 1, end - start - 1);
+}
+
+bool hasMarker(const QString& annotation, QChar open, QChar close)
+{
+    const int start = annotation.indexOf(open);
+    return start >= 0 && annotation.indexOf(close, start) >= 0;
+}
+
+} // namespace
+
+domainGeometry3D::Project* velmarZenta::geometryProject() const
+{
+    return navigator.getDomainGeometry()->getProject();
+}
+
+void velmarZenta::applyColorSchemaNoRepaint(const QString& name)
+{
+    geometryProject()->getColorSchemeModel().applyColorScheme(name, true);
+}
+
+void velmarZenta::applyColorSchema(const QString& name)
+{
+    applyColorSchemaNoRepaint(name);
+    glView->update();
+}
+
+void velmarZenta::resetColorSchema()
+{
+    geometryProject()->getMaterialModel().resetMaterials({}, true);
+    glView->update();
+}
+
+void velmarZenta::viewpointActivated(xqtgl::xQGLView* view)
+{
+    if (!view)
+        return;
+    const QString annotation = view->getAnnotation();
+    if (hasMarker(annotation, QLatin1Char('['), QLatin1Char(']'))) {
+        const QString scheme = markedText(annotation, QLatin1Char('['), QLatin1Char(']'));
+        if (scheme.toLower() == QLatin1String("reset"))
+            resetColorSchema();
+        else if (geometryProject()->getColorSchemeModel().getColorScheme(scheme))
+            applyColorSchema(scheme);
+    }
+    if (hasMarker(annotation, QLatin1Char('{'), QLatin1Char('}'))) {
+        const QString schema = markedText(annotation, QLatin1Char('{'), QLatin1Char('}'));
+        if (schema.toLower() == QLatin1String("reset"))
+            geometryProject()->resetWireMode();
+        else
+            geometryProject()->showWireModeSchema(schema, true);
+    }
+}
+
+void velmarZenta::home()
+{
+    xqtgl::xQGLView* homeView = glView->getViewpointModel()->getHomeViewpoint();
+    if (homeView) {
+        const QString scheme
+            = markedText(homeView->getAnnotation(), QLatin1Char('['), QLatin1Char(']'));
+        if (!scheme.isEmpty())
+            applyColorSchemaNoRepaint(scheme);
+    }
+    glView->unselectAll();
+    if (homeView) {
+        glView->activateViewpoint(homeView);
+    } else {
+        glView->showAll();
+        fitCameraToScene();
+    }
+    mainMenu->ui.toolButtonViewpoints->setChecked(false);
+    if (m_panelState == 3) {
+        emit sig_State3ToState2();
+        m_panelState = 2;
+    }
+    transform_State2ToWebForms();
+}
+
+QString velmarZenta::pdfFileName()
+{
+    if (m_pdfFolder.isEmpty())
+        m_pdfFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return m_pdfFolder + QLatin1Char('/') + QDate::currentDate().toString(Qt::ISODate)
+        + QStringLiteral(" _") + basic::currentUserName() + QStringLiteral(".pdf");
+}
+
+void velmarZenta::printPdf()
+{
+    const QString file = pdfFileName();
+    glView->saveScreenshotAsPdf(file);
+    QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void velmarZenta::showMainMenu()
+{
+    basicGui::placePopup(ui.toolButtonMainMenu, mainMenu, 3, QPoint(0, 0));
+}
+
+void velmarZenta::showConfigPinSizeWidget()
+{
+    if (!m_pinSizePopup)
+        m_pinSizePopup = new ConfigPinSizeWidget(this, Qt::Popup);
+    basicGui::placePopup(ui.toolButtonPinConfig, m_pinSizePopup, 2, QPoint(0, 0));
+}
+
+void velmarZenta::showRedLining()
+{
+    glView->setModeRedlining();
+    glView->setAttribute(Qt::WA_AcceptTouchEvents, false);
+    touchHandler = nullptr;
+    ui.toolButtonShowHideRedLining->setChecked(true);
+    ui.toolButtonShowOrbit->setChecked(false);
+    ui.toolButtonPinHandler->setChecked(false);
+    if (auto* redlining
+        = qobject_cast<xqtgl::xQGLWidgetHandlerRedlining*>(glView->currentHandler()))
+        redlining->setSettings(redlineSettings->getSettings());
+    basicGui::placePopup(ui.toolButtonShowHideRedLining, redlineSettings, 2, QPoint(0, 0));
+}
+
+void velmarZenta::redliningSettingsChanged(xqtgl::RedliningSettings settings)
+{
+    if (glView->navigationMode() != QLatin1String("redline"))
+        return;
+    if (auto* redlining
+        = qobject_cast<xqtgl::xQGLWidgetHandlerRedlining*>(glView->currentHandler()))
+        redlining->setSettings(settings);
+}
+
+void velmarZenta::showAbout()
+{
+    if (!m_aboutPopup)
+        m_aboutPopup = new AboutWidget(config, QStringLiteral(__DATE__), this, Qt::Popup);
+    QToolButton* button = projectListPage->ui.aboutButton;
+    const QPoint corner = button->mapToGlobal(QPoint(button->width(), 0));
+    m_aboutPopup->move(corner - QPoint(m_aboutPopup->width(), m_aboutPopup->height()));
+    m_aboutPopup->show();
+}
+
+void velmarZenta::showProjectInfo(const QString& path)
+{
+    QTextBrowser* browser = projectListPage->ui.textBrowserProjectInfo;
+    if (!m_defaultPictureRegistered) {
+        browser->document()->addResource(QTextDocument::ImageResource,
+            QUrl(QStringLiteral("mydata://image.png")),
+            QImage(QStringLiteral(":/velmarZenta/Resources/unknown_200x200.png")));
+        m_defaultPictureRegistered = true;
+    }
+    const domainBim::NavigatorProjectInfo info = velmarCore::readProjectInfo(path);
+    if (!info.getErrorMessage().isEmpty()) {
+        browser->setHtml(info.getErrorMessage().toHtmlEscaped());
+        return;
+    }
+    const QString picture = info.getThumbData().isEmpty()
+        ? QStringLiteral("<img src=\"mydata://image.png\">")
+        : QStringLiteral("<img width=\"200\" src=\"data:image/png;base64,%1\">")
+              .arg(info.getThumbData().toHtmlEscaped());
+    const QString description = info.getShortDescription().isEmpty()
+        ? QStringLiteral("<b> - </b><br>")
+        : QStringLiteral("<b>%1</b><br>").arg(info.getShortDescription().toHtmlEscaped());
+    browser->setHtml(QStringLiteral("<table><tr><td>%1</td><td>%2%3</td></tr></table>")
+                         .arg(picture, description, path.toHtmlEscaped()));
+}
+
+void velmarZenta::saveViewpoint()
+{
+    if (!saveViewpointDialog) {
+        saveViewpointDialog = new SaveViewpointWidget(nullptr, Qt::FramelessWindowHint);
+        saveViewpointDialog->owner = this;
+        saveViewpointDialog->ui.lineEditVpName->setText(QStringLiteral("NewViewpoint"));
+        saveViewpointDialog->move(questionPosition());
+        saveViewpointDialog->setWindowModality(Qt::ApplicationModal);
+        connect(saveViewpointDialog->ui.toolButtonOSK, &QToolButton::clicked, this,
+            &velmarZenta::showKeyboard);
+    }
+    saveViewpointDialog->show();
+    saveViewpointDialog->ui.lineEditVpName->setFocus();
+}
+
+void velmarZenta::saveViewpointByName(const QString& name)
+{
+    glView->saveViewpointGui(false, name);
+    viewpointsModified = true;
+}
+
+void velmarZenta::deleteViewpoint()
+{
+    viewpointListModel.deleteCurrentViewpoint();
+    viewpointsModified = true;
+}
+
+void velmarZenta::sortProjectList(int column)
+{
+    QToolButton* buttons[3] = {projectListPage->ui.toolButtonSortByName,
+        projectListPage->ui.toolButtonSortByLastOpen, projectListPage->ui.toolButtonSortByDistance};
+    const int clicks = ++m_sortClicks[column];
+    for (int i = 0; i < 3; ++i)
+        buttons[i]->setStyleSheet(
+            i == column ? sortButtonActiveStyle() : sortButtonInactiveStyle());
+    const bool ascending = clicks % 2 == 1;
+    buttons[column]->setIcon(
+        QIcon(ascending ? QStringLiteral(":/velmarZenta/Resources/sort_ascending_48x48.png")
+                        : QStringLiteral(":/velmarZenta/Resources/sort_descending_48x48.png")));
+    projectListModel.sort(column, ascending ? 1 : 0);
+}
+
+void velmarZenta::sortProjectListByLastOpen()
+{
+    sortProjectList(ProjectListModel::SortByLastOpened);
+}
+
+void velmarZenta::sortProjectListByName()
+{
+    sortProjectList(ProjectListModel::SortByName);
+}
+
+void velmarZenta::sortProjectListByLocation()
+{
+    sortProjectList(ProjectListModel::SortByDistance);
+}

@@ -1,0 +1,209 @@
+#include "velmarzenta.h"
+
+#include "addressbarwidget.h"
+#include "closeprojectwidget.h"
+#include "datasheetwidget.h"
+#include "mainmenuwidget.h"
+#include "projectlistwidget.h"
+#include "projectmenuwidget.h"
+#include "saveprojectwidget.h"
+#include "viewpointslistwidget.h"
+
+#include <xqtgl/xqglwidget.h>
+
+#include <basicGui/promptservice.h>
+
+#include <QCoreApplication>
+#include <QPropertyAnimation>
+#include <QSignalTransition>
+#include <QSplitter>
+#include <QStackedLayout>
+#include <QState>
+#include <QStateMachine>
+
+namespace {
+
+void animatePosition(QSignalTransition* transition, QWidget* widget, int milliseconds)
+{
+    auto* animation = new QPropertyAnimation(widget, "pos", transition);
+    animation->setDuration(milliseconds);
+    transition->addAnimation(animation);
+}
+
+} // namespace
+
+void velmarZenta::setupStateMachine()
+{
+    stateMachine = new QStateMachine();
+    stateStart = new QState(stateMachine);
+    state2 = new QState(stateMachine);
+    state3 = new QState(stateMachine);
+    stateMachine->setInitialState(stateStart);
+
+    const int addressHeight = addressBar->height();
+    stateStart->assignProperty(glView, "pos", QPoint(4000, 0));
+    stateStart->assignProperty(addressBar, "pos", QPoint(0, 0));
+    stateStart->assignProperty(projectListPage, "pos", QPoint(0, addressHeight));
+    stateStart->assignProperty(mainMenu, "pos", QPoint(0, -mainMenu->height()));
+    stateStart->assignProperty(sidePanel, "pos", QPoint(-sidePanel->width(), 0));
+
+    state2->assignProperty(glView, "pos", QPoint(0, 0));
+    state2->assignProperty(addressBar, "pos", QPoint(0, -addressHeight));
+    state2->assignProperty(projectListPage, "pos", QPoint(-4000, addressHeight));
+    state2->assignProperty(mainMenu, "pos", QPoint(0, 0));
+    state2->assignProperty(projectMenu, "pos", QPoint(0, 0));
+    state2->assignProperty(sidePanel, "pos", QPoint(-600, 0));
+
+    state3->assignProperty(projectMenu, "pos", QPoint(-600, 0));
+    state3->assignProperty(sidePanel, "pos", QPoint(0, 0));
+
+    QSignalTransition* startTo2
+        = stateStart->addTransition(this, &velmarZenta::sig_StartToState2, state2);
+    for (QWidget* widget : {static_cast<QWidget*>(glView), static_cast<QWidget*>(addressBar),
+             static_cast<QWidget*>(projectListPage), static_cast<QWidget*>(mainMenu),
+             static_cast<QWidget*>(projectMenu)})
+        animatePosition(startTo2, widget, 300);
+    QSignalTransition* toStart
+        = state2->addTransition(this, &velmarZenta::sig_State2ToStart, stateStart);
+    for (QWidget* widget : {static_cast<QWidget*>(glView), static_cast<QWidget*>(addressBar),
+             static_cast<QWidget*>(projectListPage), static_cast<QWidget*>(projectMenu)})
+        animatePosition(toStart, widget, 300);
+    QSignalTransition* open = state2->addTransition(this, &velmarZenta::sig_State2ToState3, state3);
+    animatePosition(open, projectMenu, 200);
+    animatePosition(open, sidePanel, 200);
+    QSignalTransition* close
+        = state3->addTransition(this, &velmarZenta::sig_State3ToState2, state2);
+    animatePosition(close, projectMenu, 200);
+    animatePosition(close, sidePanel, 200);
+
+    stateMachine->start();
+    // The machine enters its initial state from the event loop; a project opened before the
+    // loop runs (from the command line) must find it there.
+    QCoreApplication::processEvents();
+}
+
+QWidget* velmarZenta::currentSidePage() const
+{
+    return sidePanelLayout->currentWidget();
+}
+
+void velmarZenta::showSidePage(QWidget* page)
+{
+    m_panelState = 3;
+    // The notes and web-form pages are not part of this window yet: the panel keeps its page.
+    if (page)
+        sidePanelLayout->setCurrentWidget(page);
+    emit sig_State2ToState3();
+}
+
+void velmarZenta::transform_StartToState2()
+{
+    m_panelState = 2;
+}
+
+void velmarZenta::transform_State2ToViewPoints()
+{
+    showSidePage(viewpointsPanel);
+}
+
+void velmarZenta::transform_State2ToNotes()
+{
+    showSidePage(nullptr);
+}
+
+void velmarZenta::transform_State2ToWebForms()
+{
+    showSidePage(nullptr);
+}
+
+void velmarZenta::transform_State2ToObjectInfo()
+{
+    showSidePage(quickInfoPanel);
+}
+
+void velmarZenta::onViewpointsClicked()
+{
+    if (m_panelState == 3) {
+        emit sig_State3ToState2();
+        m_panelState = 2;
+    }
+    if (mainMenu->ui.toolButtonViewpoints->isChecked())
+        transform_State2ToViewPoints();
+    else
+        transform_State2ToWebForms();
+}
+
+QPoint velmarZenta::questionPosition() const
+{
+    return pos() + QPoint(width() / 6, height() / 6);
+}
+
+bool velmarZenta::confirmLeaveProject()
+{
+    if (viewpointsModified) {
+        if (!saveProjectDialog) {
+            saveProjectDialog = new SaveProjectWidget(nullptr, Qt::FramelessWindowHint);
+            saveProjectDialog->move(questionPosition());
+        }
+        saveProjectDialog->cancelled = false;
+        const int result = basicGui::prompts().runDialog(saveProjectDialog);
+        if (result == QDialog::Accepted) {
+            navigator.saveProjectNoDialog();
+            return true;
+        }
+        return !saveProjectDialog->cancelled;
+    }
+    if (!closeProjectDialog) {
+        closeProjectDialog = new CloseProjectWidget(nullptr, Qt::FramelessWindowHint);
+        closeProjectDialog->move(questionPosition());
+    }
+    if (basicGui::prompts().runDialog(closeProjectDialog) == QDialog::Rejected)
+        return false;
+    navigator.saveDocumentsConfig();
+    return true;
+}
+
+void velmarZenta::closeCurrentProject()
+{
+    navigator.closeProject(false, false);
+}
+
+void velmarZenta::transform_Back()
+{
+    if (m_panelState == 3) {
+        emit sig_State3ToState2();
+        m_panelState = 2;
+    }
+    if (m_panelState == 2) {
+        if (!confirmLeaveProject()) {
+            onViewpointsClicked();
+            return;
+        }
+        closeCurrentProject();
+        m_panelState = 1;
+        emit sig_State2ToStart();
+    }
+    // After a close the machine stands on the start page already and ignores this.
+    emit sig_State3ToState2();
+    if (m_panelState != 1)
+        m_panelState = 2;
+}
+
+void velmarZenta::splitView()
+{
+    const int width = ui.splitter->width();
+    ui.splitter->setSizes({width / 2, width / 2});
+    resizeEvent(nullptr);
+}
+
+void velmarZenta::splitViewRight()
+{
+    ui.splitter->setSizes({ui.splitter->width(), 0});
+    resizeEvent(nullptr);
+}
+
+void velmarZenta::splitViewLeft()
+{
+    ui.splitter->setSizes({0, ui.splitter->width()});
+    resizeEvent(nullptr);
+}

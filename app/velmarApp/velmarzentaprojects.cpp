@@ -1,0 +1,183 @@
+#include "velmarzenta.h"
+
+#include "addressbarwidget.h"
+#include "datasheetwidget.h"
+#include "mainmenuwidget.h"
+#include "projectlistwidget.h"
+#include "viewpointslistwidget.h"
+
+#include <xqtgl/xqglviewmodel.h>
+#include <xqtgl/xqglwidget.h>
+
+#include <basicGui/promptservice.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QQmlEngine>
+#include <QQuickWidget>
+#include <QStandardPaths>
+#include <QTextBrowser>
+
+namespace {
+
+// Opening from the window leaves the first two options off.
+model::OpenProjectOptions windowOpenOptions()
+{
+    model::OpenProjectOptions options;
+    options.flags[0] = false;
+    options.flags[1] = false;
+    return options;
+}
+
+// The quick-info template of a project file A.pfs: "A.templates/QuickInfo.ZENTA.html" beside it.
+QString quickInfoTemplatePath(const QString& projectFile)
+{
+    const QFileInfo file(projectFile);
+    return file.absolutePath() + QLatin1Char('/') + file.completeBaseName()
+        + QStringLiteral(".templates/QuickInfo.ZENTA.html");
+}
+
+} // namespace
+
+QString velmarZenta::unpackFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::TempLocation)
+        + QStringLiteral("/velmarZenta");
+}
+
+bool velmarZenta::isProjectShown() const
+{
+    return m_panelState != 1 && navigator.hasProjectContent();
+}
+
+void velmarZenta::addRecentProject(const QString& path)
+{
+    projectListModel.addProject(
+        path + QStringLiteral("##") + QDateTime::currentDateTime().toString(Qt::ISODate));
+}
+
+void velmarZenta::openProject(const QString& path)
+{
+    if (path.startsWith(QLatin1String("http")))
+        openProjectFromUrl(path);
+    else
+        openProjectFromFile(path);
+}
+
+void velmarZenta::onLoadProject()
+{
+    const QString text = addressBar->ui.lineEditProjectFileName->text();
+    const QString scheme = QUrl(text).scheme();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        openProjectFromUrl(text);
+    else if (QFileInfo::exists(text))
+        openProjectFromFile(text);
+}
+
+void velmarZenta::onChooseProject()
+{
+    const QString path = basicGui::prompts().openFileName(
+        nullptr, tr("Open Project"), QString(), tr("Project") + QStringLiteral(" (*.pfs *.zra)"));
+    if (!path.isEmpty())
+        openProjectFromFile(path);
+}
+
+void velmarZenta::onAnchorClicked(const QUrl& url)
+{
+    openProjectFromFile(url.toString());
+}
+
+void velmarZenta::openProjectFromFile(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    if (isProjectShown() && !confirmLeaveProject())
+        return;
+    emit sig_StartToState2();
+    if (m_panelState == 1)
+        m_panelState = 2;
+    const model::OpenProjectOptions options = windowOpenOptions();
+
+    if (QFileInfo(path).suffix() == QLatin1String("zra")) {
+        if (config.askForTargetPath) {
+            closeCurrentProject();
+            navigator.runExtractDialog(path);
+        } else {
+            const QString folder = unpackFolder();
+            if (!QDir().mkpath(folder))
+                return;
+            closeCurrentProject();
+            navigator.uncompressAndOpen(path, folder, this, options);
+        }
+        addRecentProject(path);
+        return;
+    }
+
+    closeCurrentProject();
+    navigator.readProjectFile(path, options);
+    addRecentProject(path);
+    viewpointListModel.modelReset();
+    transform_State2ToWebForms();
+}
+
+void velmarZenta::openProjectFromUrl(const QString& address)
+{
+    const QString folder = unpackFolder();
+    if (!QDir().mkpath(folder)) {
+        message(tr("Could not create directory [%1]").arg(folder));
+        return;
+    }
+    if (isProjectShown() && !confirmLeaveProject())
+        return;
+    closeCurrentProject();
+    m_panelState = 2;
+    emit sig_StartToState2();
+    navigator.downloadProject(QUrl(address), folder, this, false, false);
+    addRecentProject(address);
+}
+
+void velmarZenta::fitCameraToScene()
+{
+    const geometry3D::BoundingBox box = glView->getBoundingBox();
+    xqtgl::xQGLCamera camera(glView->getCamera());
+    camera.setEye(geometry3D::Point(box.minX - 10, box.minY - 10, box.maxZ + 10));
+    camera.setPointOfInterest(box.center());
+    glView->getCamera() = camera;
+    glView->update();
+}
+
+void velmarZenta::onProjectOpened(domainBim::ProjectOpenedInfo info)
+{
+    if (info.openOptions.flags[5]) {
+        navigator.applySessionViewpoint(info.fileName);
+    } else {
+        xqtgl::xQGLView* home = glView->getViewpointModel()->getHomeViewpoint();
+        glView->unselectAll();
+        if (home) {
+            glView->activateViewpoint(home);
+        } else {
+            if (!info.colorSchema.isEmpty())
+                applyColorSchemaNoRepaint(info.colorSchema);
+            glView->showAll();
+            fitCameraToScene();
+        }
+    }
+    quickInfoPanel->openQuickInfoTemplate(quickInfoTemplatePath(info.fileName));
+    viewpointsModified = false;
+}
+
+void velmarZenta::onProjectClosed(domainBim::ProjectClosedInfo)
+{
+    setSelectMode();
+    QMetaObject::invokeMethod(
+        glView, "setAsRedliningVp", Qt::DirectConnection, Q_ARG(xqtgl::xQGLView*, nullptr));
+    projectListPage->ui.declarativeView->engine()->clearComponentCache();
+    viewpointsPanel->ui.declarativeView->engine()->clearComponentCache();
+    viewpointListModel.modelReset();
+    if (adjacentProjectsView) {
+        adjacentProjectsView->hide();
+        adjacentProjectsView->clear();
+    }
+    mainMenu->ui.toolButtonViewpoints->setChecked(false);
+}

@@ -1,0 +1,756 @@
+#include <velmarApp/addressbarwidget.h>
+#include <velmarApp/closeprojectwidget.h>
+#include <velmarApp/datasheetwidget.h>
+#include <velmarApp/mainmenuwidget.h>
+#include <velmarApp/projectlistwidget.h>
+#include <velmarApp/projectmenuwidget.h>
+#include <velmarApp/redlinesettingswidget.h>
+#include <velmarApp/saveprojectwidget.h>
+#include <velmarApp/startoptions.h>
+#include <velmarApp/velmarzenta.h>
+#include <velmarApp/viewpointslistwidget.h>
+
+#include "windowfixture.h"
+
+#include <navigator/createobjecthandlerzenta.h>
+
+#include <domainBim/domaingeometry.h>
+#include <domainBim/navigatorprojectinfo.h>
+
+#include <domainGeometry3D/colorschememodel.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <xqtgl/xqglview.h>
+
+#include <xqtgl/xqglwidget.h>
+#include <xqtgl/xqglwidget_selecthandler.h>
+#include <xqtgl/xqglwidgethandlertouchselect.h>
+
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStandardPaths>
+#include <QTouchDevice>
+#include <QtTest>
+
+#include <cmath>
+
+using namespace windowTests;
+
+class TestStartOptions : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void commandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("fullScreen");
+        QTest::addColumn<bool>("debug");
+        QTest::addColumn<bool>("gps");
+        QTest::addColumn<QString>("project");
+        QTest::newRow("none") << QStringList() << true << false << false << QString();
+        QTest::newRow("options in any case") << QStringList {"-GPS", "-Debug", "-NoFullScreen"}
+                                             << false << true << true << QString();
+        QTest::newRow("last project wins")
+            << QStringList {"/p/A.pfs", "-gps", "/p/B.pfs"} << true << false << true << "/p/B.pfs";
+        QTest::newRow("project kept as written")
+            << QStringList {"/P/Mixed Case.PFS"} << true << false << false << "/P/Mixed Case.PFS";
+        QTest::newRow("nocompass is no project")
+            << QStringList {"-NOCOMPASS"} << true << false << false << QString();
+        QTest::newRow("web address is a project argument")
+            << QStringList {"https://host/p.zra"} << true << false << false << "https://host/p.zra";
+    }
+    void commandLine()
+    {
+        QFETCH(QStringList, arguments);
+        const StartOptions options = parseStartOptions(arguments);
+        QTEST(options.fullScreen, "fullScreen");
+        QTEST(options.debug, "debug");
+        QTEST(options.gps, "gps");
+        QTEST(options.projectArgument, "project");
+    }
+
+    void layoutModeSwitchesAbove1400()
+    {
+        QCOMPARE(layoutModeForDesktopWidth(1400), 1);
+        QCOMPARE(layoutModeForDesktopWidth(1401), 2);
+    }
+};
+
+class TestVelmarZentaWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        testSupport::resetSingletons();
+        QSettings().remove(settingsKey);
+    }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void constructionReportsItsStepsInOrder()
+    {
+        PageFolder pages;
+        QLabel label;
+        QStringList lines;
+        // Each line resizes the label to its text; the recorder notes the texts as they come.
+        struct Recorder : QObject
+        {
+            QLabel* label;
+            QStringList* lines;
+            bool eventFilter(QObject*, QEvent* event) override
+            {
+                if (event->type() == QEvent::Resize && !label->text().isEmpty()
+                    && (lines->isEmpty() || lines->last() != label->text()))
+                    lines->append(label->text());
+                return false;
+            }
+        } recorder;
+        recorder.label = &label;
+        recorder.lines = &lines;
+        label.installEventFilter(&recorder);
+        label.show();
+        {
+            velmarZenta window(testConfig(), false, &label);
+            QCOMPARE(label.text(), QStringLiteral("Application initialised."));
+        }
+        QCOMPARE(lines,
+            QStringList({"0 - Init ...", "1 - Setup Graphics ...", "2 - Setup Dialogs ...",
+                "3 - Setup WebForms ...", "4 - Setup App ...", "5 - Restore Settings ...",
+                "Application initialised."}));
+    }
+
+    void startsInSelectModeOnTheStartPage()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        QCOMPARE(window.panelState(), 1);
+        QVERIFY(qobject_cast<xqtgl::xQGLWidgetHandlerTouchSelect*>(window.getTouchHandler()));
+        QCOMPARE(window.getGLWidget()->currentHandler(), window.getTouchHandler());
+        QVERIFY(window.getGLWidget()->testAttribute(Qt::WA_AcceptTouchEvents));
+        QVERIFY(window.ui.toolButtonShowOrbit->isChecked());
+        QCOMPARE(window.getNavigator().progress(), static_cast<basic::IProgress*>(&window));
+        settle();
+        QCOMPARE(window.getGLWidget()->pos(), QPoint(4000, 0));
+        QCOMPARE(window.projectListPage->pos(), QPoint(0, window.addressBar->height()));
+    }
+
+    void withGpsTheStartPageSortsByLastOpening()
+    {
+        PageFolder pages;
+        QSettings().setValue(settingsKey,
+            QStringList({"/p/A.pfs##2024-03-01T10:00:00", "/p/B.pfs##2024-03-02T10:00:00"}));
+        velmarZenta window(testConfig(), true, nullptr);
+        ProjectListModel& list = window.getProjectListModel();
+        QCOMPARE(
+            list.data(list.index(0), ProjectListModel::NameRole).toString(), QStringLiteral("B"));
+    }
+
+    void progressLinesGoToTheStatusLine()
+    {
+        WindowFixture fixture;
+        fixture.window.getNavigator().progressMessage(QStringLiteral("Reading Activities ..."));
+        QCOMPARE(fixture.window.ui.labelProgress->text(), QStringLiteral("Reading Activities ..."));
+        fixture.window.status(QStringLiteral("busy"));
+        QCOMPARE(fixture.window.ui.labelProgress->text(), QStringLiteral("busy"));
+        fixture.window.error(QStringLiteral("Error opening file [x]"));
+        QCOMPARE(fixture.window.ui.labelProgress->text(), QStringLiteral("Error opening file [x]"));
+        QVERIFY(!fixture.window.isCanceled());
+    }
+
+    void recentProjectsSurviveARestartButNotThePosition()
+    {
+        PageFolder pages;
+        const QStringList entries {QStringLiteral("/p/A.pfs##2024-03-01T10:00:00"),
+            QStringLiteral("/p/B.pfs##2024-03-02T11:30:00")};
+        {
+            velmarZenta first(testConfig(), false, nullptr);
+            first.getProjectListModel().addProjects(entries);
+            first.saveSettingsOnQuit();
+        }
+        QSettings settings;
+        QCOMPARE(settings.value(settingsKey).toStringList(), entries);
+        QVERIFY(settings.contains(QStringLiteral("lorquist-velmarZenta/lastLat")));
+        velmarZenta second(testConfig(), false, nullptr);
+        QCOMPARE(second.getProjectListModel().getProjectEntries(), entries);
+    }
+};
+
+class TestVelmarZentaPanels : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        testSupport::resetSingletons();
+        QSettings().remove(settingsKey);
+    }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void openingSlidesTheProjectViewIn()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        QCOMPARE(window.getGLWidget()->pos(), QPoint(0, 0));
+        QCOMPARE(window.projectListPage->pos(), QPoint(-4000, window.addressBar->height()));
+        QCOMPARE(window.addressBar->pos(), QPoint(0, -window.addressBar->height()));
+        QCOMPARE(window.mainMenu->pos(), QPoint(0, 0));
+        // The window opens the web-form page, which slides the side panel in.
+        QCOMPARE(window.panelState(), 3);
+        QCOMPARE(window.sidePanel->pos(), QPoint(0, 0));
+    }
+
+    void sidePagesSlideTheSidePanelInAndOut()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        window.mainMenu->ui.toolButtonViewpoints->setChecked(true);
+        window.onViewpointsClicked();
+        settle();
+        QCOMPARE(window.panelState(), 3);
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.viewpointsPanel));
+        QCOMPARE(window.sidePanel->pos(), QPoint(0, 0));
+        window.transform_State2ToObjectInfo();
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
+    }
+
+    void startToState2OnlyChangesTheState()
+    {
+        WindowFixture fixture;
+        fixture.window.transform_StartToState2();
+        settle();
+        QCOMPARE(fixture.window.panelState(), 2);
+        QCOMPARE(fixture.window.getGLWidget()->pos(), QPoint(4000, 0));
+    }
+
+    // Back from the side panel closes it and asks the close question at once.
+    void backAsksTheCloseQuestion_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("cancel") << QVariant(QVariantMap {{"toolButtonCancel", true}}) << false;
+        QTest::newRow("close") << QVariant(QVariantMap {{"toolButtonClose", true}}) << true;
+    }
+    void backAsksTheCloseQuestion()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(bool, closed);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        const QString path = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        fixture.openFromStartPage(path);
+        QCOMPARE(window.panelState(), 3);
+        fixture.prompts.enqueue(answer);
+        window.transform_Back();
+        settle();
+        QCOMPARE(fixture.prompts.askedTitles().size(), 1);
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(fixture.fileName().isEmpty(), closed);
+        if (closed) {
+            QCOMPARE(window.panelState(), 1);
+            QCOMPARE(window.getGLWidget()->pos(), QPoint(4000, 0));
+            QCOMPARE(window.projectListPage->pos(), QPoint(0, window.addressBar->height()));
+        } else {
+            // The web-form page shows again.
+            QCOMPARE(window.panelState(), 3);
+            QCOMPARE(window.getGLWidget()->pos(), QPoint(0, 0));
+        }
+    }
+
+    void backWithChangedViewpointsOffersToSave_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("save") << "toolButtonSave" << true << true;
+        QTest::newRow("do not save") << "toolButtonDoNotSave" << false << true;
+        QTest::newRow("cancel") << "toolButtonAbort" << false << false;
+    }
+    void backWithChangedViewpointsOffersToSave()
+    {
+        QFETCH(QString, button);
+        QFETCH(bool, saved);
+        QFETCH(bool, closed);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        const QString path = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        fixture.openFromStartPage(path);
+        window.setViewpointsModified(true);
+        fixture.prompts.enqueue(QVariantMap {{button, true}});
+        window.transform_Back();
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(!window.getNavigator().getSaveReport().isEmpty(), saved);
+        QCOMPARE(fixture.fileName().isEmpty(), closed);
+        QCOMPARE(window.panelState(), closed ? 1 : 3);
+    }
+
+    // The save panel remembers a cancel only for the showing in which it was given.
+    void aCancelledSaveQuestionDoesNotStickToTheNextBack()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        window.setViewpointsModified(true);
+        fixture.prompts.enqueue(QVariantMap {{"toolButtonAbort", true}});
+        window.transform_Back();
+        fixture.prompts.enqueue(QVariantMap {{"toolButtonDoNotSave", true}});
+        window.transform_Back();
+        QVERIFY(fixture.fileName().isEmpty());
+        QCOMPARE(window.panelState(), 1);
+    }
+};
+
+namespace {
+
+// Touch points given as (start, current) pairs, sent to the view as one touch event.
+using Finger = QPair<QPointF, QPointF>;
+
+void touch(QWidget* view, QEvent::Type type, const QList<Finger>& fingers)
+{
+    static QTouchDevice* device = QTest::createTouchDevice();
+    QList<QTouchEvent::TouchPoint> points;
+    Qt::TouchPointStates states;
+    const Qt::TouchPointState state = type == QEvent::TouchBegin ? Qt::TouchPointPressed
+        : type == QEvent::TouchEnd                               ? Qt::TouchPointReleased
+                                                                 : Qt::TouchPointMoved;
+    for (int i = 0; i < fingers.size(); ++i) {
+        QTouchEvent::TouchPoint point(i);
+        point.setStartPos(fingers[i].first);
+        point.setPos(fingers[i].second);
+        point.setState(state);
+        points << point;
+        states |= state;
+    }
+    QTouchEvent event(type, device, Qt::NoModifier, states, points);
+    QCoreApplication::sendEvent(view, &event);
+}
+
+// A perspective camera 10 above and 10 in front of the origin, looking at it.
+void placeCamera(xqtgl::xQGLWidget* view)
+{
+    xqtgl::xQGLCamera camera(view->getCamera());
+    camera.setProjection(0);
+    camera.setEye(geometry3D::Point(0, -10, 10));
+    camera.setPointOfInterest(geometry3D::Point(0, 0, 0));
+    view->getCamera() = camera;
+}
+
+} // namespace
+
+class TestVelmarZentaTouch : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        testSupport::resetSingletons();
+        QSettings().remove(settingsKey);
+    }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void oneFingerOrbitsAfterADeadZone()
+    {
+        WindowFixture fixture;
+        xqtgl::xQGLWidget* view = fixture.window.getGLWidget();
+        placeCamera(view);
+        const xqtgl::xQGLCamera start(view->getCamera());
+        const QPointF from(300, 300);
+        touch(view, QEvent::TouchBegin, {{from, from}});
+        touch(view, QEvent::TouchUpdate, {{from, from + QPointF(0.5, 0.5)}});
+        QVERIFY(view->getCamera() == start);
+        QVERIFY(!view->isFastPaint());
+
+        touch(view, QEvent::TouchUpdate, {{from, from + QPointF(60, 0)}});
+        xqtgl::xQGLCamera expected(start);
+        expected.orbitHorizontal(0.1 * -2 * 3.141592653589793);
+        expected.orbitVertical(0);
+        QVERIFY(view->getCamera() == expected);
+        // Each step starts again from the camera of the touch's begin, also back near the start.
+        touch(view, QEvent::TouchUpdate, {{from, from + QPointF(0, 0.4)}});
+        QVERIFY(view->getCamera() == start);
+        QVERIFY(view->isFastPaint());
+
+        touch(view, QEvent::TouchEnd, {{from, from}});
+        QVERIFY(!view->isFastPaint());
+    }
+
+    void twoFingersSpreadingZoom()
+    {
+        WindowFixture fixture;
+        xqtgl::xQGLWidget* view = fixture.window.getGLWidget();
+        placeCamera(view);
+        const xqtgl::xQGLCamera start(view->getCamera());
+        touch(view, QEvent::TouchBegin, {{{200, 300}, {200, 300}}, {{400, 300}, {400, 300}}});
+        touch(view, QEvent::TouchUpdate, {{{200, 300}, {170, 300}}, {{400, 300}, {430, 300}}});
+        xqtgl::xQGLCamera expected(start);
+        expected.zoom(60.0 * 2 / 600);
+        QVERIFY(view->getCamera() == expected);
+        // A one-finger move after two fingers does not orbit.
+        touch(view, QEvent::TouchUpdate, {{{200, 300}, {260, 300}}});
+        QVERIFY(view->getCamera() == expected);
+    }
+
+    void twoFingersPanBeyondTheThresholdAndStayAPan()
+    {
+        WindowFixture fixture;
+        xqtgl::xQGLWidget* view = fixture.window.getGLWidget();
+        placeCamera(view);
+        const xqtgl::xQGLCamera start(view->getCamera());
+        const QPointF a(200, 300);
+        const QPointF b(400, 300);
+        touch(view, QEvent::TouchBegin, {{a, a}, {b, b}});
+        touch(view, QEvent::TouchUpdate, {{a, a + QPointF(20, 0)}, {b, b + QPointF(20, 0)}});
+        QVERIFY(view->getCamera() == start);
+
+        touch(view, QEvent::TouchUpdate, {{a, a + QPointF(60, 30)}, {b, b + QPointF(60, 30)}});
+        // Nothing is hit in the empty scene: the pan scale is the eye's distance to the ground
+        // point straight ahead.
+        const double scale = std::sqrt(200.0);
+        xqtgl::xQGLCamera expected(start);
+        expected.moveSideways(-0.1 * scale);
+        expected.moveAlongCameraUp(0.05 * scale);
+        QVERIFY(view->getCamera() == expected);
+
+        // Spreading the fingers now keeps panning after finger 0.
+        touch(view, QEvent::TouchUpdate, {{a, a + QPointF(60, 30)}, {b, b + QPointF(160, 30)}});
+        QVERIFY(view->getCamera() == expected);
+    }
+
+    void mouseEventsMadeFromTouchesAreSwallowed()
+    {
+        WindowFixture fixture;
+        xqtgl::xQGLWidget* view = fixture.window.getGLWidget();
+        auto* handler
+            = qobject_cast<xqtgl::xQGLWidgetHandlerTouchSelect*>(fixture.window.getTouchHandler());
+        QVERIFY(handler);
+        const QPointF at(300, 300);
+        touch(view, QEvent::TouchBegin, {{at, at}});
+        QVERIFY(handler->isTouchActive());
+        QMouseEvent press(QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, {});
+        QVERIFY(fixture.window.eventFilter(view, &press));
+        touch(view, QEvent::TouchEnd, {{at, at}});
+        QVERIFY(!handler->isTouchActive());
+        // The release that follows the touch is swallowed until the next press.
+        QMouseEvent release(QEvent::MouseButtonRelease, at, Qt::LeftButton, {}, {});
+        QVERIFY(fixture.window.eventFilter(view, &release));
+        QVERIFY(fixture.window.eventFilter(view, &release));
+        QVERIFY(!fixture.window.eventFilter(view, &press));
+        QVERIFY(!fixture.window.eventFilter(view, &release));
+    }
+
+    void liftingTwoFingersInPinModePlacesNoPin()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        window.setPinMode();
+        auto* pins = qobject_cast<velmarCore::CreateObjectHandlerZenta*>(window.getTouchHandler());
+        QVERIFY(pins);
+        QCOMPARE(window.getGLWidget()->currentHandler(), window.getTouchHandler());
+        QVERIFY(window.ui.toolButtonPinHandler->isChecked());
+        QVERIFY(!window.ui.toolButtonShowOrbit->isChecked());
+        xqtgl::xQGLWidget* view = window.getGLWidget();
+        touch(view, QEvent::TouchBegin, {{{200, 300}, {200, 300}}, {{400, 300}, {400, 300}}});
+        touch(view, QEvent::TouchUpdate, {{{200, 300}, {205, 300}}, {{400, 300}, {405, 300}}});
+        QVERIFY(pins->skipsNextRelease());
+        // The window stays ahead of the new handler: the mouse made from the touch is its own.
+        QMouseEvent press(
+            QEvent::MouseButtonPress, QPointF(200, 300), Qt::LeftButton, Qt::LeftButton, {});
+        QVERIFY(QCoreApplication::sendEvent(view, &press));
+    }
+
+    void withoutTouchHandlerTouchesReachTheView()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        window.setMultiSelectMode();
+        QVERIFY(!window.getTouchHandler());
+        auto* select = qobject_cast<xqtgl::xQGLWidget_SelectHandler*>(
+            window.getGLWidget()->currentHandler());
+        QVERIFY(select);
+        QVERIFY(select->toggleOnClick());
+        QTouchEvent begin(QEvent::TouchBegin, QTest::createTouchDevice());
+        QVERIFY(!window.eventFilter(window.getGLWidget(), &begin));
+    }
+};
+
+class TestVelmarZentaProjects : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        testSupport::resetSingletons();
+        QSettings().remove(settingsKey);
+    }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void openingFromTheStartPageAsksNothingAndRecordsTheProject()
+    {
+        WindowFixture fixture;
+        const QString path = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        fixture.openFromStartPage(path);
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList());
+        QCOMPARE(fixture.fileName(), path);
+        QCOMPARE(fixture.recentPaths(), QStringList {path});
+        const QString entry = fixture.window.getProjectListModel().getProjectEntries().first();
+        QVERIFY(QDateTime::fromString(entry.section("##", 1), Qt::ISODate).isValid());
+    }
+
+    // Opening another project from the project view asks first, as Back does; a cancel keeps
+    // the open project and records nothing.
+    void openingAnotherProjectAsksFirst_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("opened");
+        QTest::newRow("unchanged, cancel") << false << "toolButtonCancel" << false;
+        QTest::newRow("unchanged, close") << false << "toolButtonClose" << true;
+        QTest::newRow("changed, cancel") << true << "toolButtonAbort" << false;
+        QTest::newRow("changed, do not save") << true << "toolButtonDoNotSave" << true;
+    }
+    void openingAnotherProjectAsksFirst()
+    {
+        QFETCH(bool, changed);
+        QFETCH(QString, button);
+        QFETCH(bool, opened);
+        WindowFixture fixture;
+        const QString first = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        const QString second = writeProjectFile(fixture.projects, QStringLiteral("B.pfs"));
+        fixture.openFromStartPage(first);
+        fixture.window.setViewpointsModified(changed);
+        fixture.prompts.enqueue(QVariantMap {{button, true}});
+        fixture.window.openProject(second);
+        QCOMPARE(fixture.prompts.askedTitles().size(), 1);
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(fixture.fileName(), opened ? second : first);
+        QCOMPARE(fixture.recentPaths().contains(second), opened);
+    }
+
+    void openingTheOpenProjectAgainReadsItAgain()
+    {
+        WindowFixture fixture;
+        const QString path = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        fixture.openFromStartPage(path);
+        QSignalSpy closed(
+            &fixture.window.getNavigator(), &velmarCore::NavigatorProject::projectClosed);
+        QSignalSpy opened(
+            &fixture.window.getNavigator(), &velmarCore::NavigatorProject::projectOpened);
+        fixture.prompts.enqueue(QVariantMap {{"toolButtonClose", true}});
+        fixture.window.openProjectFromFile(path);
+        QVERIFY(closed.count() >= 1);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(fixture.recentPaths(), QStringList {path});
+    }
+
+    // The window's prefix test is case-sensitive, and so is its test of the archive suffix.
+    void addressesAndArchivesByTheirExactSpelling()
+    {
+        WindowFixture fixture;
+        const QString upper = fixture.projects.filePath(QStringLiteral("P.ZRA"));
+        fixture.window.openProject(QStringLiteral("HTTP://host/p.zra"));
+        QCOMPARE(fixture.recentPaths(), QStringList {"HTTP://host/p.zra"});
+        fixture.window.openProject(upper);
+        QCOMPARE(fixture.recentPaths().last(), upper);
+        // Neither names a project that could be opened.
+        QVERIFY(fixture.fileName().isEmpty());
+    }
+
+    void webAddressesAreDownloadedAndRecordedAsTyped()
+    {
+        WindowFixture fixture;
+        const QString address = QStringLiteral("http://127.0.0.1:9/p.zra");
+        fixture.window.openProject(address);
+        QCOMPARE(fixture.recentPaths(), QStringList {address});
+        QCOMPARE(fixture.window.panelState(), 2);
+        QVERIFY2(fixture.window.ui.labelProgress->text().contains(velmarZenta::unpackFolder()),
+            qPrintable(fixture.window.ui.labelProgress->text()));
+    }
+
+    void loadFromTheAddressBarNeedsAnExistingFile()
+    {
+        WindowFixture fixture;
+        fixture.window.addressBar->ui.lineEditProjectFileName->setText(
+            fixture.projects.filePath(QStringLiteral("missing.pfs")));
+        fixture.window.onLoadProject();
+        QCOMPARE(fixture.recentPaths(), QStringList());
+        QCOMPARE(fixture.window.panelState(), 1);
+        const QString path = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        fixture.window.addressBar->ui.lineEditProjectFileName->setText(path);
+        fixture.window.onLoadProject();
+        QCOMPARE(fixture.fileName(), path);
+    }
+
+    void chooserOpensThePickedFileAndCancelDoesNothing()
+    {
+        WindowFixture fixture;
+        fixture.prompts.enqueue(QString());
+        fixture.window.onChooseProject();
+        QCOMPARE(fixture.recentPaths(), QStringList());
+        const QString path = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        fixture.prompts.enqueue(path);
+        fixture.window.onChooseProject();
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList({"Open Project", "Open Project"}));
+        QCOMPARE(fixture.fileName(), path);
+    }
+
+    void openedProjectWithoutHomeViewpointShowsTheWholeScene()
+    {
+        WindowFixture fixture;
+        xqtgl::xQGLWidget* view = fixture.window.getGLWidget();
+        placeCamera(view);
+        domainBim::ProjectOpenedInfo info;
+        info.fileName = fixture.projects.filePath(QStringLiteral("A.pfs"));
+        fixture.window.setViewpointsModified(true);
+        fixture.window.onProjectOpened(info);
+        const geometry3D::BoundingBox box = view->getBoundingBox();
+        QCOMPARE(view->getCamera().getEye(),
+            geometry3D::Point(box.minX - 10, box.minY - 10, box.maxZ + 10));
+        QVERIFY(!fixture.window.isViewpointsModified());
+    }
+
+    void closingReturnsToSelectMode()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        window.setPinMode();
+        window.mainMenu->ui.toolButtonViewpoints->setChecked(true);
+        window.onProjectClosed(domainBim::ProjectClosedInfo());
+        QVERIFY(qobject_cast<xqtgl::xQGLWidgetHandlerTouchSelect*>(window.getTouchHandler()));
+        QVERIFY(!qobject_cast<velmarCore::CreateObjectHandlerZenta*>(window.getTouchHandler()));
+        QVERIFY(window.ui.toolButtonShowOrbit->isChecked());
+        QVERIFY(!window.mainMenu->ui.toolButtonViewpoints->isChecked());
+    }
+};
+
+class TestVelmarZentaCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        testSupport::resetSingletons();
+        QSettings().remove(settingsKey);
+    }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void annotationMarkersApplyTheColourScheme_data()
+    {
+        QTest::addColumn<QString>("annotation");
+        QTest::addColumn<QString>("active");
+        QTest::newRow("scheme and wire mode") << "Level 2 [status] {Structure}"
+                                              << "Status";
+        QTest::newRow("reset in any case") << "[RESET]"
+                                           << "";
+        QTest::newRow("closing mark first") << "]x["
+                                            << "Other";
+        QTest::newRow("unknown scheme") << "[Nothing]"
+                                        << "Other";
+    }
+    void annotationMarkersApplyTheColourScheme()
+    {
+        QFETCH(QString, annotation);
+        WindowFixture fixture;
+        domainGeometry3D::ColorSchemeModel& schemes = fixture.window.getNavigator()
+                                                          .getDomainGeometry()
+                                                          ->getProject()
+                                                          ->getColorSchemeModel();
+        QVERIFY(schemes.addColorScheme(QStringLiteral("Status"), false));
+        QVERIFY(schemes.addColorScheme(QStringLiteral("Other"), false));
+        QCOMPARE(schemes.getActiveSchemeName(), QStringLiteral("Other"));
+        xqtgl::xQGLView view(QStringLiteral("V"), QStringLiteral("tester"), QDateTime());
+        view.setAnnotation(annotation);
+        fixture.window.viewpointActivated(&view);
+        QTEST(schemes.getActiveSchemeName(), "active");
+    }
+
+    void sortButtonsFlipTheirOrderOnEveryClick()
+    {
+        WindowFixture fixture;
+        ProjectListModel& list = fixture.window.getProjectListModel();
+        list.addProjects({QStringLiteral("/p/B.pfs##2024-03-01T10:00:00"),
+            QStringLiteral("/p/A.pfs##2024-03-02T10:00:00"),
+            QStringLiteral("/p/C.pfs##2024-03-03T10:00:00")});
+        auto firstName
+            = [&list] { return list.data(list.index(0), ProjectListModel::NameRole).toString(); };
+        fixture.window.sortProjectListByName();
+        QCOMPARE(firstName(), QStringLiteral("C"));
+        fixture.window.sortProjectListByName();
+        QCOMPARE(firstName(), QStringLiteral("A"));
+        fixture.window.sortProjectListByName();
+        QCOMPARE(firstName(), QStringLiteral("C"));
+        // The first sort by last opening shows the newest first.
+        fixture.window.sortProjectListByLastOpen();
+        QCOMPARE(firstName(), QStringLiteral("C"));
+    }
+
+    void homeWithoutHomeViewpointFitsTheSceneAndShowsTheSidePanel()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        window.mainMenu->ui.toolButtonViewpoints->setChecked(true);
+        xqtgl::xQGLWidget* view = window.getGLWidget();
+        placeCamera(view);
+        window.home();
+        const geometry3D::BoundingBox box = view->getBoundingBox();
+        QCOMPARE(view->getCamera().getEye(),
+            geometry3D::Point(box.minX - 10, box.minY - 10, box.maxZ + 10));
+        QVERIFY(!window.mainMenu->ui.toolButtonViewpoints->isChecked());
+        QCOMPARE(window.panelState(), 3);
+    }
+
+    void projectInfoOfAMissingFileShowsTheErrorAsText()
+    {
+        WindowFixture fixture;
+        const QString path = fixture.projects.filePath(QStringLiteral("<b>x</b>.pfs"));
+        fixture.window.showProjectInfo(path);
+        const QString text
+            = fixture.window.projectListPage->ui.textBrowserProjectInfo->toPlainText();
+        QCOMPARE(text, QStringLiteral("File %1 not found").arg(path));
+    }
+
+    void redliningTakesNoTouchesAndSelectModeTakesThemAgain()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        window.showRedLining();
+        QVERIFY(!window.getTouchHandler());
+        QCOMPARE(window.getGLWidget()->navigationMode(), QStringLiteral("redline"));
+        QVERIFY(!window.getGLWidget()->testAttribute(Qt::WA_AcceptTouchEvents));
+        QVERIFY(window.ui.toolButtonShowHideRedLining->isChecked());
+        QVERIFY(!window.ui.toolButtonShowOrbit->isChecked());
+        window.redlineSettings->hide();
+        window.setSelectMode();
+        QVERIFY(window.getGLWidget()->testAttribute(Qt::WA_AcceptTouchEvents));
+        QVERIFY(!window.ui.toolButtonShowHideRedLining->isChecked());
+    }
+};
+
+VELMAR_TEST(TestStartOptions)
+VELMAR_TEST(TestVelmarZentaWindow)
+VELMAR_TEST(TestVelmarZentaPanels)
+VELMAR_TEST(TestVelmarZentaTouch)
+VELMAR_TEST(TestVelmarZentaProjects)
+VELMAR_TEST(TestVelmarZentaCommands)
+
+#include "tst_velmarzenta.moc"

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <velmarApp/velmarzenta.h>
+
+#include <navigator/appconfig.h>
+#include <navigator/navigatorproject.h>
+
+#include <domainBim/navigatorprojectinfo.h>
+
+#include <xqtgl/xqglwidget.h>
+
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testsupport.h>
+
+#include <QDir>
+#include <QtTest>
+
+// The main window's test fixtures, shared by the tests with and without a display.
+namespace windowTests {
+
+inline const QString settingsKey = QStringLiteral("lorquist-velmarZenta/lastProjects");
+
+// The configuration of version 3.0.0, the version the project files below are written with.
+inline velmarCore::AppConfig testConfig()
+{
+    velmarCore::AppConfig config(QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta"));
+    config.versionMajor = 3;
+    config.versionMinor = 0;
+    config.versionPatch = 0;
+    config.versionBuild = 17;
+    return config;
+}
+
+// Writes an empty project data file of the name into the folder; its path.
+inline QString writeProjectFile(const testSupport::TempFolder& folder, const QString& name)
+{
+    velmarCore::NavigatorProject writer;
+    velmarCore::AppConfig config = testConfig();
+    writer.setApplicationConfig(&config);
+    const QString path = folder.filePath(name);
+    domainBim::NavigatorProjectInfo info;
+    info.setFileName(path);
+    writer.setProjectInfo(info);
+    int status = 0;
+    writer.writeProjectDataFile(path, velmarCore::SavingOptions(), status);
+    return status == 1 ? path : QString();
+}
+
+// The QML pages beside a working directory of their own, as the program finds them.
+class PageFolder
+{
+public:
+    PageFolder()
+        : m_previous(QDir::currentPath())
+    {
+        for (const char* page : {"LastProjects - orange.qml", "viewpointlist - orange.qml"}) {
+            const QString name = QStringLiteral("Resources/") + QLatin1String(page);
+            m_folder.writeFile(
+                name, testSupport::readFile(QStringLiteral(":/velmarZenta/") + name));
+        }
+        QDir::setCurrent(m_folder.path());
+    }
+    ~PageFolder() { QDir::setCurrent(m_previous); }
+
+private:
+    testSupport::TempFolder m_folder;
+    QString m_previous;
+};
+
+// A window of 1313 x 981 with its view 600 x 600, on the start page, with no recent projects,
+// its prompts answered by the fixture.
+struct WindowFixture
+{
+    PageFolder pages;
+    testSupport::ScopedPrompts prompts;
+    testSupport::TempFolder projects;
+    velmarZenta window {testConfig(), false, nullptr};
+
+    WindowFixture() { window.getGLWidget()->resize(600, 600); }
+    ~WindowFixture() { window.getNavigator().closeProject(false); }
+
+    QString fileName() { return window.getNavigator().getProjectInfo().getFileName(); }
+    QStringList recentPaths()
+    {
+        QStringList paths;
+        for (const QString& entry : window.getProjectListModel().getProjectEntries())
+            paths << entry.section(QStringLiteral("##"), 0, 0);
+        return paths;
+    }
+    // Shows the window, which needs an OpenGL display for its 3D view.
+    void show()
+    {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    // Opens a project from the start page and lets the view slide in.
+    void openFromStartPage(const QString& path)
+    {
+        window.openProjectFromFile(path);
+        QTest::qWait(400);
+    }
+};
+
+inline void settle()
+{
+    // The longest transition takes 300 ms.
+    QTest::qWait(400);
+}
+
+} // namespace windowTests
