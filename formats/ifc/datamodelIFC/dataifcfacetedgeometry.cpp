@@ -266,10 +266,13 @@ void FacetedProduct::dispatch(const IfcEntity* item, Material* material)
         tessellate(item, material, identity());
         return;
     }
-    // The target alone places the mapped items; the origin of the map is not applied.
+    // The map's origin places the mapped items, then the item's target moves them, as the
+    // geometry kernel places the mapped items it converts.
+    const IfcEntity* source = item->getEntity("MappingSource");
     const vmp::aMatrix target
-        = m_data.getMatrixFromIfcCartesianTransformationOperator(item->getEntity("MappingTarget"));
-    const IfcEntity* mapped = item->getEntity("MappingSource")->getEntity("MappedRepresentation");
+        = m_data.getMatrixFromIfcCartesianTransformationOperator(item->getEntity("MappingTarget"))
+        * m_data.getMatrixFromIfcAxis2Placement(source->getEntity("MappingOrigin"));
+    const IfcEntity* mapped = source->getEntity("MappedRepresentation");
     for (const IfcEntity* inner : mapped->getEntities("Items")) {
         Material* innerMaterial
             = hasStyledItem(inner) ? m_data.getMaterialOfItem(inner, m_type) : material;

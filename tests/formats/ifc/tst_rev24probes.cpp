@@ -329,6 +329,9 @@ void TestRev24Probes::mappedItems_data()
     QTest::newRow("turned half round") << QByteArray("#210,$") << Point(0.5, 1.5, 3.5) << 12;
     // A mirror image is still a solid seen from outside.
     QTest::newRow("mirrored") << QByteArray("#211,#212") << Point(1.5, 1.5, 3.5) << 12;
+    // The map's origin (0, 0, 10) places the representation before the target moves it, as
+    // the geometry kernel places the mapped items it converts.
+    QTest::newRow("map origin raised") << QByteArray("$,$,raised") << Point(1.5, 2.5, 13.5) << 12;
     // A mapped item inside the mapped representation is not followed.
     QTest::newRow("nested") << QByteArray("$,$,nested") << Point() << 0;
 }
@@ -339,13 +342,17 @@ void TestRev24Probes::mappedItems()
     QFETCH(Point, centre);
     QFETCH(int, triangles);
     const bool nested = axes.endsWith(",nested");
-    if (nested)
+    const bool raised = axes.endsWith(",raised");
+    if (nested || raised)
         axes.chop(7);
     const QByteArray axis1 = axes.left(axes.indexOf(','));
     const QByteArray axis2 = axes.mid(axes.indexOf(',') + 1);
     Probe probe(unitCube()
         + "#200=IFCSHAPEREPRESENTATION(#3,'Body','Brep',(#131));\n"
-          "#201=IFCREPRESENTATIONMAP(#2,#200);\n#202=IFCCARTESIANPOINT((1.,2.,3.));\n"
+          "#201=IFCREPRESENTATIONMAP("
+        + (raised ? "#214" : "#2")
+        + ",#200);\n#202=IFCCARTESIANPOINT((1.,2.,3.));\n"
+          "#213=IFCCARTESIANPOINT((0.,0.,10.));\n#214=IFCAXIS2PLACEMENT3D(#213,$,$);\n"
           "#210=IFCDIRECTION((-1.,0.,0.));\n#211=IFCDIRECTION((1.,0.,0.));\n"
           "#212=IFCDIRECTION((0.,-1.,0.));\n"
           "#203=IFCCARTESIANTRANSFORMATIONOPERATOR3D("
