@@ -209,8 +209,7 @@ private:
     // The item by its kind; nothing for a kind not tessellated here.
     void tessellate(const IfcEntity* item, Material* material, const vmp::Matrix& itemMatrix);
     // An item of a mapped representation; a mirroring target keeps its faces turned outwards.
-    void tessellateMapped(
-        const IfcEntity* item, Material* material, const vmp::Matrix& itemMatrix);
+    void tessellateMapped(const IfcEntity* item, Material* material, const vmp::Matrix& itemMatrix);
     void fillSurface(const Placing& placing, double mergeTolerance);
     void replaceByParts(const Placing& placing, double mergeTolerance);
 
@@ -339,9 +338,9 @@ void FacetedProduct::fillSurface(const Placing& placing, double mergeTolerance)
 {
     const QList<MaterialMeshMap::const_iterator> ordered = meshesInOrder(m_meshes);
     const MaterialMeshMap::const_iterator first = ordered.first();
-    const std::unique_ptr<Surface> mesh = meshSurface(
-        ordered.size() == 1 ? *first.value() : mergedMesh(ordered), materialOfKey(first.key()),
-        mergeTolerance);
+    const std::unique_ptr<Surface> mesh
+        = meshSurface(ordered.size() == 1 ? *first.value() : mergedMesh(ordered),
+            materialOfKey(first.key()), mergeTolerance);
     if (!mesh)
         return;
     m_surface->copyGeometry(mesh.get(), true);

@@ -54,13 +54,12 @@ struct Probe
     const IfcParse::IfcEntity* entity(unsigned int id) const { return reader.getEntity(id); }
 
     // A surface for the product in the project container, entered in the entity map.
-    Surface* addSurface(unsigned int number, model::IContainer* parent = nullptr,
-        bool opening = false)
+    Surface* addSurface(
+        unsigned int number, model::IContainer* parent = nullptr, bool opening = false)
     {
         const QString id = reader.getGlobalId(entity(number));
-        Surface* surface = factory.createSurface(
-            parent ? parent : factory.projectContainer, id, QStringLiteral("S%1").arg(number),
-            opening);
+        Surface* surface = factory.createSurface(parent ? parent : factory.projectContainer, id,
+            QStringLiteral("S%1").arg(number), opening);
         reader.importedEntities.insert(number, id);
         return surface;
     }
@@ -86,13 +85,15 @@ bool allFinite(const QVector<Point>& points)
 }
 
 // The area of the triangles and the sum of their (unnormalised) normals' z components.
-double area(const QVector<Point>& points, const QVector<quint32>& indices, double* normalZ = nullptr)
+double area(
+    const QVector<Point>& points, const QVector<quint32>& indices, double* normalZ = nullptr)
 {
     double sum = 0.0;
     double z = 0.0;
     for (int t = 0; t + 2 < indices.size(); t += 3) {
         const Point& a = points.at(int(indices.at(t)));
-        const Point n = (points.at(int(indices.at(t + 1))) - a).cross(points.at(int(indices.at(t + 2))) - a);
+        const Point n
+            = (points.at(int(indices.at(t + 1))) - a).cross(points.at(int(indices.at(t + 2))) - a);
         sum += n.length() / 2;
         z += n.z;
     }
@@ -222,8 +223,7 @@ void TestRev24Probes::facesWithHoles_data()
     QTest::newRow("hole turning like the outer bound")
         << QByteArray("#21=IFCFACEOUTERBOUND(#11,.T.);\n#22=IFCFACEBOUND(#12,.T.);\n") << 8.0 << 1;
     QTest::newRow("outer bound reversed")
-        << QByteArray("#21=IFCFACEOUTERBOUND(#11,.F.);\n#22=IFCFACEBOUND(#12,.T.);\n") << 8.0
-        << -1;
+        << QByteArray("#21=IFCFACEOUTERBOUND(#11,.F.);\n#22=IFCFACEBOUND(#12,.T.);\n") << 8.0 << -1;
     QTest::newRow("hole reversed")
         << QByteArray("#21=IFCFACEOUTERBOUND(#11,.T.);\n#22=IFCFACEBOUND(#12,.F.);\n") << 8.0 << 1;
     // A hole whose loop collapses to two points is no hole.
@@ -268,8 +268,8 @@ void TestRev24Probes::faceSetIndices_data()
         << 1.0
         << QStringList {"IfcTriangulatedFaceSet #10 with illegal point index 0 detected!",
                "IfcTriangulatedFaceSet #10 with illegal point index 6 detected!"};
-    QTest::newRow("triangles, no index") << QByteArray("#10=IFCTRIANGULATEDFACESET(#1,$,$,(),$);")
-                                         << 0.0 << QStringList();
+    QTest::newRow("triangles, no index")
+        << QByteArray("#10=IFCTRIANGULATEDFACESET(#1,$,$,(),$);") << 0.0 << QStringList();
     // PnIndex (5, 1, 2, 3, 4) shifts the coordinates by one.
     QTest::newRow("triangles through PnIndex")
         << QByteArray("#10=IFCTRIANGULATEDFACESET(#1,$,$,((2,3,4),(2,3,9)),(5,1,2,3,4));") << 0.5
@@ -289,12 +289,11 @@ void TestRev24Probes::faceSetIndices_data()
         << QByteArray("#11=IFCINDEXEDPOLYGONALFACEWITHVOIDS((1,2,3,4),((0,-1,7)));\n"
                       "#10=IFCPOLYGONALFACESET(#1,$,(#11),$);")
         << 1.0
-        << QStringList {
-               "IfcIndexedPolygonalFaceWithVoids #11 with illegal point index 0 detected!",
+        << QStringList {"IfcIndexedPolygonalFaceWithVoids #11 with illegal point index 0 detected!",
                "IfcIndexedPolygonalFaceWithVoids #11 with illegal point index -1 detected!",
                "IfcIndexedPolygonalFaceWithVoids #11 with illegal point index 7 detected!"};
-    QTest::newRow("polygons, none") << QByteArray("#10=IFCPOLYGONALFACESET(#1,$,(),$);") << 0.0
-                                    << QStringList();
+    QTest::newRow("polygons, none")
+        << QByteArray("#10=IFCPOLYGONALFACESET(#1,$,(),$);") << 0.0 << QStringList();
 }
 
 void TestRev24Probes::faceSetIndices()
@@ -425,27 +424,29 @@ void TestRev24Probes::unreadableRepresentations()
     QCOMPARE(surfaces.at(2)->getTriangleCount(), 0);
     QCOMPARE(surfaces.at(3)->getTriangleCount(), 12);
     QCOMPARE(surfaces.at(4)->getTriangleCount(), 12);
-    QVERIFY(probe.progress.errors.contains(
-        QStringLiteral("Failed to get representation items from #302 IfcBuildingElementProxy (S302).")));
-    QVERIFY(probe.progress.errors.contains(
-        QStringLiteral("Failed to get geometric data from #304 IfcBuildingElementProxy, item 207.")));
+    QVERIFY(probe.progress.errors.contains(QStringLiteral(
+        "Failed to get representation items from #302 IfcBuildingElementProxy (S302).")));
+    QVERIFY(probe.progress.errors.contains(QStringLiteral(
+        "Failed to get geometric data from #304 IfcBuildingElementProxy, item 207.")));
     QVERIFY(probe.progress.messages.last().startsWith(QStringLiteral("3 objects processed (")));
 }
 
 void TestRev24Probes::sampleFiles_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::newRow("house") << testSupport::dataPath(QStringLiteral("formats/ifc/IfcOpenHouse_IFC4.ifc"));
-    QTest::newRow("entities") << testSupport::dataPath(QStringLiteral("formats/ifc/Sample_entities.ifc"));
-    QTest::newRow("composite profiles") << QStringLiteral(
-        "/work/shared/ifc/samples/ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc");
+    QTest::addColumn<bool>("meshed"); // some product has faceted items
+    QTest::newRow("house") << testSupport::dataPath(
+        QStringLiteral("formats/ifc/IfcOpenHouse_IFC4.ifc"))
+                           << true;
+    QTest::newRow("entities") << testSupport::dataPath(
+        QStringLiteral("formats/ifc/Sample_entities.ifc"))
+                              << false;
 }
 
 void TestRev24Probes::sampleFiles()
 {
     QFETCH(QString, path);
-    if (!QFile::exists(path))
-        QSKIP("sample file not present");
+    QFETCH(bool, meshed);
     testSupport::RecordingProgress progress;
     Factory factory;
     DataIFC reader;
@@ -453,21 +454,26 @@ void TestRev24Probes::sampleFiles()
     reader.factory = &factory;
     reader.setProgress(&progress);
     factory.initModel(QStringLiteral("sample"));
-    factory.projectContainer = factory.createContainer(
-        nullptr, QStringLiteral("0project"), QStringLiteral("P"), false);
+    factory.projectContainer
+        = factory.createContainer(nullptr, QStringLiteral("0project"), QStringLiteral("P"), false);
     // Every product is left to the pass: the first half makes its objects, the second
     // tessellates what it can.
     QVERIFY(reader.createFacetedGeometry());
     QVERIFY(progress.messages.last().contains(QStringLiteral("objects processed")));
+    int withTriangles = 0;
     for (auto it = reader.importedEntities.cbegin(); it != reader.importedEntities.cend(); ++it) {
-        auto* surface = dynamic_cast<Surface*>(factory.model->getRepository()->getObject(it.value()));
+        auto* surface
+            = dynamic_cast<Surface*>(factory.model->getRepository()->getObject(it.value()));
         if (!surface)
             continue;
+        if (surface->getTriangleCount() > 0)
+            ++withTriangles;
         for (int i = 0; i < surface->getVertexCount(); ++i) {
             const Point& p = *surface->getVertex(i);
             QVERIFY(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
         }
     }
+    QCOMPARE(withTriangles > 0, meshed);
     delete factory.model;
 }
 
