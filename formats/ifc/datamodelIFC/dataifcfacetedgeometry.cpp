@@ -66,6 +66,34 @@ vmp::aMatrix placementOf(const DataIFC& data, const IfcEntity* product)
     return identity();
 }
 
+// A mirroring matrix turns the triangles of a face inside out.
+bool mirrors(const vmp::Matrix& m)
+{
+    const double determinant = m.at(0, 0) * (m.at(1, 1) * m.at(2, 2) - m.at(1, 2) * m.at(2, 1))
+        - m.at(0, 1) * (m.at(1, 0) * m.at(2, 2) - m.at(1, 2) * m.at(2, 0))
+        + m.at(0, 2) * (m.at(1, 0) * m.at(2, 1) - m.at(1, 1) * m.at(2, 0));
+    return determinant < 0.0;
+}
+
+// The index counts of the meshes, to find the triangles an item adds after them.
+QHash<quint64, int> indexCounts(const MaterialMeshMap& meshes)
+{
+    QHash<quint64, int> counts;
+    for (auto it = meshes.cbegin(); it != meshes.cend(); ++it)
+        counts.insert(it.key(), it.value()->indices.size());
+    return counts;
+}
+
+// Turns the triangles added since the counts were taken the other way round.
+void reverseTrianglesSince(MaterialMeshMap& meshes, const QHash<quint64, int>& counts)
+{
+    for (auto it = meshes.begin(); it != meshes.end(); ++it) {
+        QVector<quint32>& indices = it.value()->indices;
+        for (int t = counts.value(it.key(), 0); t + 2 < indices.size(); t += 3)
+            std::swap(indices[t + 1], indices[t + 2]);
+    }
+}
+
 bool hasStyledItem(const IfcEntity* item)
 {
     return item->is(Type::IfcRepresentationItem) && !item->getInverse("StyledByItem").empty();
@@ -101,6 +129,19 @@ QList<MaterialMeshMap::const_iterator> meshesInOrder(const MaterialMeshMap& mesh
             return a.value()->number < b.value()->number;
         });
     return ordered;
+}
+
+// The meshes of the materials made into one, in the order of their numbers.
+MaterialMesh mergedMesh(const QList<MaterialMeshMap::const_iterator>& meshes)
+{
+    MaterialMesh merged;
+    for (const MaterialMeshMap::const_iterator& it : meshes) {
+        const auto b = static_cast<quint32>(merged.points.size());
+        merged.points << it.value()->points;
+        for (const quint32 index : qAsConst(it.value()->indices))
+            merged.indices << b + index;
+    }
+    return merged;
 }
 
 // A surface without parent holding the mesh with equal points merged, in the mesh's material;
@@ -167,6 +208,8 @@ private:
     void dispatch(const IfcEntity* item, Material* material);
     // The item by its kind; nothing for a kind not tessellated here.
     void tessellate(const IfcEntity* item, Material* material, const vmp::Matrix& itemMatrix);
+    // An item of a mapped representation; a mirroring target keeps its faces turned outwards.
+    void tessellateMapped(const IfcEntity* item, Material* material, const vmp::Matrix& itemMatrix);
     void fillSurface(const Placing& placing, double mergeTolerance);
     void replaceByParts(const Placing& placing, double mergeTolerance);
 
@@ -222,14 +265,17 @@ void FacetedProduct::dispatch(const IfcEntity* item, Material* material)
         tessellate(item, material, identity());
         return;
     }
-    // The target alone places the mapped items; the origin of the map is not applied.
+    // The map's origin places the mapped items, then the item's target moves them, as the
+    // geometry kernel places the mapped items it converts.
+    const IfcEntity* source = item->getEntity("MappingSource");
     const vmp::aMatrix target
-        = m_data.getMatrixFromIfcCartesianTransformationOperator(item->getEntity("MappingTarget"));
-    const IfcEntity* mapped = item->getEntity("MappingSource")->getEntity("MappedRepresentation");
+        = m_data.getMatrixFromIfcCartesianTransformationOperator(item->getEntity("MappingTarget"))
+        * m_data.getMatrixFromIfcAxis2Placement(source->getEntity("MappingOrigin"));
+    const IfcEntity* mapped = source->getEntity("MappedRepresentation");
     for (const IfcEntity* inner : mapped->getEntities("Items")) {
         Material* innerMaterial
             = hasStyledItem(inner) ? m_data.getMaterialOfItem(inner, m_type) : material;
-        tessellate(inner, innerMaterial, target);
+        tessellateMapped(inner, innerMaterial, target);
     }
 }
 
@@ -261,13 +307,27 @@ void FacetedProduct::tessellate(
     (m_data.*tessellator)(item, mesh->points, mesh->indices, itemMatrix);
 }
 
+void FacetedProduct::tessellateMapped(
+    const IfcEntity* item, Material* material, const vmp::Matrix& itemMatrix)
+{
+    // A swept disk builds its rings around the mapped path and needs no turning.
+    if (!mirrors(itemMatrix) || item->is(Type::IfcSweptDiskSolid)) {
+        tessellate(item, material, itemMatrix);
+        return;
+    }
+    const QHash<quint64, int> counts = indexCounts(m_meshes);
+    tessellate(item, material, itemMatrix);
+    reverseTrianglesSince(m_meshes, counts);
+}
+
 void FacetedProduct::assemble(const Placing& placing, double mergeTolerance)
 {
     if (m_meshes.isEmpty()) {
         m_data.progressMessage(DataIFC::tr("WARNING: No geometric data for entity #%1 %2('%3')")
                                    .arg(m_product->id())
                                    .arg(m_typeName, m_surface->getName()));
-    } else if (m_meshes.size() == 1) {
+    } else if (m_meshes.size() == 1 || m_surface->isOpening()) {
+        // An opening is cut out whole: its materials are not parts to show.
         fillSurface(placing, mergeTolerance);
     } else {
         replaceByParts(placing, mergeTolerance);
@@ -276,9 +336,11 @@ void FacetedProduct::assemble(const Placing& placing, double mergeTolerance)
 
 void FacetedProduct::fillSurface(const Placing& placing, double mergeTolerance)
 {
-    const auto only = m_meshes.cbegin();
+    const QList<MaterialMeshMap::const_iterator> ordered = meshesInOrder(m_meshes);
+    const MaterialMeshMap::const_iterator first = ordered.first();
     const std::unique_ptr<Surface> mesh
-        = meshSurface(*only.value(), materialOfKey(only.key()), mergeTolerance);
+        = meshSurface(ordered.size() == 1 ? *first.value() : mergedMesh(ordered),
+            materialOfKey(first.key()), mergeTolerance);
     if (!mesh)
         return;
     m_surface->copyGeometry(mesh.get(), true);

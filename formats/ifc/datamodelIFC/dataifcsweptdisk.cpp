@@ -74,6 +74,18 @@ void appendTubeTriangles(quint32 b, int ringCount, int c, QVector<quint32>& indi
         indices << e << e + k + 1 << e + k;
 }
 
+// The direction in which the path arrives at its last point: its last segment of some length,
+// so that a repeated end point still gets the ring that closes the bar; zero when there is none.
+Point lastSegment(const QVector<Point>& path)
+{
+    for (int i = path.size() - 1; i > 0; --i) {
+        const Point segment = path[i] - path[i - 1];
+        if (!toVector(segment).isZero(zeroTolerance))
+            return segment;
+    }
+    return Point();
+}
+
 } // namespace
 
 void DataIFC::getPerpendicularAxes(const vmp::Vector& a, vmp::Vector& u, vmp::Vector& v)
@@ -119,7 +131,7 @@ void DataIFC::getTessellationFromIfcSweptDiskSolid(const IfcEntity* sweptDisk,
     const auto b = static_cast<quint32>(points.size());
     int ringCount = 0;
     for (int i = 0; i < n; ++i) {
-        vmp::Vector a = toVector(i == n - 1 ? path[i] - path[i - 1] : path[i + 1] - path[i]);
+        vmp::Vector a = toVector(i == n - 1 ? lastSegment(path) : path[i + 1] - path[i]);
         if (a.isZero(zeroTolerance)) {
             qDebug("<%s> axis has zero length!", Q_FUNC_INFO);
             continue;

@@ -295,10 +295,10 @@ void TestIfcFacetedGeometry::severalMaterialsMakeParts_data()
     QTest::newRow("styled brep and unstyled face set")
         << "0wall" << QStringList {"red", "ifc-default-mat"} << QList<int> {12, 1}
         << Point(5, 0, 0);
-    // The unstyled inner item takes the mapped item's blue, even after the red one; the
-    // target alone moves it, not the map's origin.
+    // The unstyled inner item takes the mapped item's blue, even after the red one; the map's
+    // origin places it, then the target moves it.
     QTest::newRow("mapped item") << "0mapped" << QStringList {"red", "blue"} << QList<int> {1, 1}
-                                 << Point(5, 0, 50);
+                                 << Point(105, 0, 50);
     QTest::newRow("shells") << "0shells" << QStringList {"red", "ifc-default-mat"}
                             << QList<int> {4, 2} << Point(0, 0, 0);
 }
