@@ -437,8 +437,8 @@ public:
     // The triangle meshes of every product the geometry kernel converts, one surface per
     // material, attached to the product's object from the entity map (a product the hierarchy
     // missed gets a surface in getContainerOfUnreferencedEntity's container). With writeLog the
-    // kernel's log goes to the file importLogPath() for the pass, and the pass's last line says
-    // where it lies. False when cancelled in the middle of a product.
+    // kernel's log goes to the file importLogPath() for the pass (importFile's last line says
+    // where it lies). False when cancelled in the middle of a product.
     bool createGeometryWithIfcGeom(bool writeLog);
     // The part surfaces of one converted product, without parent, registered with the factory:
     // one per material index its faces use, placed by the element's placement and the import

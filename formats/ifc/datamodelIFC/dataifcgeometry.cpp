@@ -193,10 +193,8 @@ bool DataIFC::createGeometryWithIfcGeom(bool writeLog)
     progressStatus(QString());
     qDebug().noquote() << count << " IfcGeomObjects processed";
     qDebug().noquote() << QString::fromStdString(Logger::log());
-    if (log && log->isOpen()) {
+    if (log && log->isOpen())
         log->close();
-        progressMessage(tr("The geometry log is written to '%1'.").arg(QDir::toNativeSeparators(logPath)));
-    }
     return true;
 }
 

@@ -18,9 +18,11 @@
 
 #include <QDateTime>
 #include <QDebug>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 
 namespace datamodelIFC {
@@ -147,7 +149,27 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
         return;
     }
     progressMessage(tr("... done."));
+    createGrids();
     if (progressCanceled()) {
+        cleanUp();
+        return;
+    }
+    if (factory->options.ifcImportAnnotations) {
+        createAnnotations();
+        if (progressCanceled()) {
+            cleanUp();
+            return;
+        }
+    }
+    if (factory->options.ifcImportAlignments) {
+        createAlignments();
+        if (progressCanceled()) {
+            cleanUp();
+            return;
+        }
+    }
+
+    if (!createGeometryWithIfcGeom(true) || !createFacetedGeometry()) {
         cleanUp();
         return;
     }
@@ -164,6 +186,8 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
     progressStatus(QString());
     result = basic::ErrorCode(1, QString());
     cleanUp();
+    progressMessage(tr("The geometry log is written to '%1'.")
+                        .arg(QDir::toNativeSeparators(importLogPath())));
 }
 
 void DataIFC::reportParseFailure(const basic::ErrorCode& parsed, const QString& fileName)
@@ -225,7 +249,9 @@ bool DataIFC::createProperties()
     QElapsedTimer timer;
     timer.start();
     progressMessage(tr("Creating Properties ..."));
-    const QList<unsigned int> entities = importedEntities.keys();
+    // In instance order, so that every run writes the same values in the same order.
+    QList<unsigned int> entities = importedEntities.keys();
+    std::sort(entities.begin(), entities.end());
     const int n = entities.size();
     const int stride = qMax(n / 100, 1);
 
@@ -236,6 +262,7 @@ bool DataIFC::createProperties()
             if (progressCanceled())
                 return false;
         }
+        createDefaultPropertiesFromEntity(entities.at(i - 1));
     }
     progressMessage(readingLine(tr("Reading Product Specific Properties ...")));
     for (int i = 1; i <= n; ++i) {
@@ -243,16 +270,25 @@ bool DataIFC::createProperties()
             return false;
         if (i % stride == 0)
             progressValue(static_cast<double>(i) / n);
+        createProductSpecificPropertiesFromEntity(entities.at(i - 1));
     }
     progressMessage(readingLine(tr("Reading Layer Assignments ...")));
+    createPropertiesFromPresentationLayerAssignments();
     progressMessage(readingLine(tr("Reading Material Assignments ...")));
+    createPropertiesFromAssociatedMaterials();
     progressMessage(readingLine(tr("Reading Element Quantities ...")));
+    createPropertiesFromElementQuantities(true);
     if (factory->options.readAllProperties) {
         progressMessage(readingLine(tr("Reading Type Properties ...")));
+        createTypeProperties(true);
         progressMessage(readingLine(tr("Reading Property Sets ...")));
+        createPropertiesFromPropertySets(true);
         progressMessage(readingLine(tr("Reading Classifications ...")));
+        createPropertiesFromClassifications();
         progressMessage(readingLine(tr("Reading Groups ...")));
+        createPropertiesFromGroups();
         progressMessage(readingLine(tr("Reading Connections ...")));
+        createPropertiesFromRelConnects();
     }
     progressMessage(tr("... done."));
     progressStatus(QString());

@@ -358,7 +358,7 @@ private slots:
     }
 
     // The kernel's log goes to a file of the user's data folder, never to the working folder,
-    // holds only the kernel's lines, is rewritten by each pass, and the pass says where it is.
+    // holds only the kernel's lines and is rewritten by each pass.
     void logFileLiesInTheDataFolder()
     {
         testSupport::TempFolder working;
@@ -370,8 +370,7 @@ private slots:
             QVERIFY(c.parsed);
             c.surfaceFor(16, QStringLiteral("0wall"), QStringLiteral("Wall"));
             QVERIFY(c.importer.createGeometryWithIfcGeom(true));
-            QCOMPARE(c.progress.messages.last(),
-                QStringLiteral("The geometry log is written to '%1'.").arg(QDir::toNativeSeparators(path)));
+            QVERIFY(QFileInfo::exists(path));
             QVERIFY(!Logger::output());
         }
         QDir::setCurrent(before);

@@ -141,23 +141,31 @@ private slots:
         QVERIFY(i.importer.importedEntities.contains(22));
 
         QStringList lines = progress.messages;
-        QCOMPARE(lines.size(), 20);
-        QVERIFY2(QRegularExpression("^\\d+ Properties created \\([0-9.e+-]+ secs\\)\\.$")
-                     .match(lines.at(15))
-                     .hasMatch(),
-            qPrintable(lines.at(15)));
-        lines[15] = "count";
+        QCOMPARE(lines.size(), 26);
+        for (int at : {10, 12, 20}) {
+            QVERIFY2(QRegularExpression("^\\d+ (Properties created|objects processed) "
+                                        "\\([0-9.e+-]+ secs\\)\\.$")
+                         .match(lines.at(at))
+                         .hasMatch(),
+                qPrintable(lines.at(at)));
+            lines[at] = "count";
+        }
         QCOMPARE(lines,
             QStringList({"Initializing IFC data from file ...", "... initialized, ok.",
                 "WARNING: More than one Project found within IFC File.",
                 "WARNING: Found 2 illegal zero values of IfcExtrudedAreaSolid::Depth!",
                 "File contains 2 products with 1 shape representations.",
                 "Creating Project Structure ...", "-> IfcBuildingStorey 'Level 1' (1 elements)",
-                "... done.", "Creating Properties ...", "- Reading Default Properties ...",
+                "... done.", "Creating geometry from extrusions and boolean operations ...",
+                "WARNING: No 3D objects found.", "count",
+                "Creating faceted geometry ...", "count",
+                "Creating Properties ...", "- Reading Default Properties ...",
                 "- Reading Product Specific Properties ...", "- Reading Layer Assignments ...",
                 "- Reading Material Assignments ...", "- Reading Element Quantities ...",
                 "... done.", "count", "Post Processing ...", "... done.",
-                "Cleaning up temporary IFC data, please wait ...", "... done."}));
+                "Cleaning up temporary IFC data, please wait ...", "... done.",
+                QStringLiteral("The geometry log is written to '%1'.")
+                    .arg(QDir::toNativeSeparators(DataIFC::importLogPath()))}));
         QCOMPARE(progress.fractions.last(), 1.0);
     }
 
