@@ -337,6 +337,8 @@ void DataBaseWebInterfaceWidget::handleLinkClicked(const QUrl& url)
                 tr("URL '%1' could not be opened.").arg(decision.url.toString()));
         return;
     case LinkDecision::LoadInPage:
+        // The project folder may have moved since the last load.
+        updateAllowedFolders();
         m_webView->setUrl(decision.url);
         return;
     }
