@@ -35,6 +35,10 @@
 #include <vector>
 
 class QAuthenticator;
+
+namespace basic {
+class VelmarSensor;
+}
 class QFileInfo;
 class QIODevice;
 class QPrinter;
@@ -420,6 +424,10 @@ public:
     WebFormsManager& getWebFormsManager() { return m_webFormsManager; }
     // The project's scripts: read on opening, written at every save, emptied by closing.
     ScriptingModel& getScriptingModel() { return m_scriptingModel; }
+    // The device sensors that web forms see; none unless the main window reads sensors. Not
+    // owned: the main window keeps it until the program ends.
+    void setSensor(basic::VelmarSensor* sensor) { m_sensor = sensor; }
+    basic::VelmarSensor* getSensor() const { return m_sensor; }
     // Writes the regions of every alignment of the geometry project, also of those without
     // regions, whole into the file: code 1, or -1 with the reason (the former file stays). The
     // progress is not used.
@@ -851,6 +859,7 @@ private:
     void readScriptFiles();
     WebFormsManager m_webFormsManager;
     ScriptingModel m_scriptingModel {this};
+    basic::VelmarSensor* m_sensor = nullptr;
     // --- end of save completion ---
     // --- model and schedule save steps ---
     // The geometry models that have files of their own: all but the default model.

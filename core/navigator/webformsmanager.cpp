@@ -46,6 +46,36 @@ QString WebFormsManager::localForm() const
     return m_projectDirectory + LocalFormPath;
 }
 
+bool WebFormsManager::hasLocalForm() const
+{
+    return !m_projectDirectory.isEmpty() && QFileInfo::exists(localForm());
+}
+
+void WebFormsManager::setBookmark(const QString& url, const QString& name)
+{
+    if (url.isEmpty() || name.isEmpty())
+        return;
+    for (Bookmark& bookmark : m_bookmarks)
+        if (bookmark.url == url) {
+            bookmark.name = name;
+            return;
+        }
+    addProjectBookmark(url, name);
+}
+
+QString WebFormsManager::bookmarkName(const QString& url) const
+{
+    for (const Bookmark& bookmark : m_bookmarks)
+        if (bookmark.url == url)
+            return bookmark.name;
+    return QString();
+}
+
+int WebFormsManager::sourceCount() const
+{
+    return m_bookmarks.size() + (hasLocalForm() ? 1 : 0) + m_sources.size();
+}
+
 bool WebFormsManager::isBookmark(const QString& url) const
 {
     return std::any_of(m_bookmarks.begin(), m_bookmarks.end(),
@@ -61,11 +91,13 @@ void WebFormsManager::setHomeForm(const QString& form)
         m_home = form;
     else
         m_home.clear();
+    if (m_observer)
+        m_observer();
 }
 
 QString WebFormsManager::resolveHomeForm() const
 {
-    const bool hasLocal = !m_projectDirectory.isEmpty() && QFileInfo::exists(localForm());
+    const bool hasLocal = hasLocalForm();
     if (m_home.isEmpty()) {
         if (!m_sources.isEmpty())
             return m_sources.first();

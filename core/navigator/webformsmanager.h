@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace velmarCore {
 
 // The web forms of a project: the form sources offered by the program, the project's own
@@ -32,6 +34,14 @@ public:
     void addProjectBookmark(const QString& url, const QString& name);
     const QList<Bookmark>& projectBookmarks() const { return m_bookmarks; }
     void clearProjectBookmarks() { m_bookmarks.clear(); }
+    // Adds the bookmark, or renames the bookmark of that URL; nothing when either text is empty.
+    void setBookmark(const QString& url, const QString& name);
+    // The name of the URL's bookmark; empty when it has none.
+    QString bookmarkName(const QString& url) const;
+    // The forms one can choose from: bookmarks, the local form when it exists and the sources.
+    int sourceCount() const;
+    // Runs after every setHomeForm.
+    void setObserver(std::function<void()> observer) { m_observer = std::move(observer); }
 
     // "local" in any case, or a value ending with the local form's path, is kept as "local"; a
     // bookmark URL or a source as given; anything else clears the home form.
@@ -49,12 +59,14 @@ public:
 
 private:
     QString localForm() const;
+    bool hasLocalForm() const;
     bool isBookmark(const QString& url) const;
 
     QString m_projectDirectory;
     QStringList m_sources;
     QList<Bookmark> m_bookmarks;
     QString m_home;
+    std::function<void()> m_observer;
 };
 
 } // namespace velmarCore

@@ -68,6 +68,33 @@ private slots:
         manager.setHomeForm(QStringLiteral("https://b"));
         QCOMPARE(manager.resolveHomeForm(), QStringLiteral("https://b"));
     }
+
+    void bookmarksAreRenamedInPlaceAndCounted()
+    {
+        testSupport::TempFolder folder;
+        WebFormsManager manager;
+        manager.setProjectDirectory(folder.path());
+        manager.setSources({QStringLiteral("https://global")});
+        manager.setBookmark(QStringLiteral("https://a"), QStringLiteral("A"));
+        manager.setBookmark(QStringLiteral("https://a"), QStringLiteral("renamed"));
+        manager.setBookmark(QStringLiteral("https://b"), QString());
+        manager.setBookmark(QString(), QStringLiteral("no address"));
+        QCOMPARE(manager.projectBookmarks().size(), 1);
+        QCOMPARE(manager.bookmarkName(QStringLiteral("https://a")), QStringLiteral("renamed"));
+        QCOMPARE(manager.sourceCount(), 2);
+        folder.writeFile(QStringLiteral("DbInputForm.html"), "<html/>");
+        QCOMPARE(manager.sourceCount(), 3);
+    }
+
+    void theObserverHearsEverySetHomeForm()
+    {
+        WebFormsManager manager;
+        int heard = 0;
+        manager.setObserver([&heard] { ++heard; });
+        manager.setHomeForm(QStringLiteral("local"));
+        manager.setHomeForm(QStringLiteral("unknown"));
+        QCOMPARE(heard, 2);
+    }
 };
 
 VELMAR_TEST(TestWebFormsManager)

@@ -1,0 +1,146 @@
+#pragma once
+
+#include <QHash>
+#include <QPair>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+#include <QWidget>
+
+#include <memory>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QSplitter;
+class QTextBrowser;
+class QToolButton;
+
+namespace basicGui {
+class TextBrowserProgress;
+}
+namespace domainBim {
+struct ProjectClosedInfo;
+struct ProjectOpenedInfo;
+}
+namespace domainDB {
+class DataBaseModel;
+}
+namespace modelGui {
+class WebViewWrapperWidget;
+}
+namespace velmarCore {
+class NavigatorProject;
+class ProjectAPI;
+}
+
+namespace velmarCoreGui {
+
+// The side-panel host of one web form: a page that reads and drives the project through the
+// script objects it finds in its JavaScript window, under a header with the page title, a URL
+// bar and a footer with the database-update controls, beside a debug console.
+//
+// Only pages the program loads itself get the script objects ("velmarAPI", a fresh project API
+// for every load, "velmarQuon", this widget, and "velmarSensor" when the program reads device
+// sensors): the web-form sources, files of the project folder, the addresses given to loadUrl
+// or typed into the URL bar, and pages below their folders. A page a link or a script led
+// elsewhere runs without them. Local files are readable only inside the project folder and
+// the folders of the local forms the program loaded.
+class DataBaseWebInterfaceWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit DataBaseWebInterfaceWidget(velmarCore::NavigatorProject* project,
+        QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~DataBaseWebInterfaceWidget() override;
+
+    // The tablet look: larger icons, the footer's style sheet, and touch events of the page
+    // going through the filter first.
+    void setupIcons(QObject* eventFilter, const QString& footerStyleSheet);
+    modelGui::WebViewWrapperWidget* getWebViewWrapper() const { return m_webView; }
+    // The project API the current page sees as "velmarAPI"; null before the first load.
+    velmarCore::ProjectAPI* scriptApi() const { return m_scriptApi.get(); }
+
+public slots:
+    void setFooterVisible(bool visible);
+    void setHeaderVisible(bool visible);
+    void showNavigation(bool visible);
+    void showConsole(bool visible);
+    // The horizontal logical dots per inch of the desktop screen.
+    double getLogicalDpi();
+    // The database reloads the values of the selected objects.
+    void processUpdate();
+    void setImmediateUpdate(bool immediate);
+    // Shows the home web form, or a grey notice when there is none.
+    void reloadPage();
+    // A text that is no valid URL changes nothing.
+    void loadUrl(const QString& url);
+    // Links ending in the suffix open on the desktop.
+    void addSuffix(const QString& suffix);
+    void resetSuffixList();
+    void clearHistory();
+    // A page whose address starts with originalUrl loads the address with that start replaced.
+    void redirectUrl(const QString& originalUrl, const QString& redirectUrl);
+    double getZoomFactor();
+    void setZoomFactor(double factor);
+    void processEvents();
+    void enableInterruptJavaScriptMsg(bool enable);
+    void clearMemoryCaches();
+    void disableObjectCache();
+
+private slots:
+    void onImmediateUpdateChanged(bool immediate);
+    void onImmediateUpdateClicked();
+    void onUrlEntered();
+    void onAddBookmarkClicked();
+    void onProjectAboutToBeOpened();
+    void onProjectOpened(const domainBim::ProjectOpenedInfo& info);
+    void onProjectClosed(const domainBim::ProjectClosedInfo& info);
+    void _clearDebugOutput();
+    void _onContextMenuRequested_DebugOutput(const QPoint& point);
+
+private:
+    void buildForm();
+    void exposeScriptObjects();
+    void handleLinkClicked(const QUrl& url);
+    void handleUrlChanged(const QUrl& url);
+    void showPageTitle(const QString& title);
+    void updateHomeToolTip();
+    void addBookmarkWithPrompt(const QString& url, const QString& name);
+    // Loads a URL the program or the user chose: its page gets the script objects.
+    void loadTrusted(const QUrl& url);
+    bool isTrusted(const QUrl& url) const;
+    void updateAllowedFolders();
+    QString projectDirectory() const;
+
+    velmarCore::NavigatorProject* m_project;
+    domainDB::DataBaseModel* m_databaseModel = nullptr;
+    std::unique_ptr<velmarCore::ProjectAPI> m_scriptApi;
+    modelGui::WebViewWrapperWidget* m_webView = nullptr;
+    QStringList m_externalSuffixes;
+    std::unique_ptr<basicGui::TextBrowserProgress> m_consoleProgress;
+    QString m_unlockedIcon = QStringLiteral(":/misc/Resources/misc/lock_open_16x16.png");
+    QString m_lockedIcon = QStringLiteral(":/misc/Resources/misc/lock_16x16.png");
+    // Prefix and replacement, in the order they were first given.
+    QList<QPair<QString, QString>> m_urlRedirects;
+    // The addresses loaded by the program or typed by the user.
+    QList<QUrl> m_trustedUrls;
+
+    QFrame* m_frameHeader = nullptr;
+    QLabel* m_labelHeaderTitle = nullptr;
+    QFrame* m_frameURL = nullptr;
+    QToolButton* m_toolButtonHome = nullptr;
+    QLineEdit* m_lineEditURL = nullptr;
+    QToolButton* m_toolButtonAddBookmark = nullptr;
+    QSplitter* m_splitter = nullptr;
+    QFrame* m_frameDebugConsole = nullptr;
+    QTextBrowser* m_textBrowserDebugConsole = nullptr;
+    QFrame* m_frameFooter = nullptr;
+    QToolButton* m_toolButtonConsole = nullptr;
+    QLabel* m_labelFooter = nullptr;
+    QToolButton* m_toolButtonImmediateUpdate = nullptr;
+    QToolButton* m_toolButtonUpdateFromDatabase = nullptr;
+};
+
+} // namespace velmarCoreGui

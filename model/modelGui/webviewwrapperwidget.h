@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QList>
+#include <QUrl>
+#include <QVariant>
+#include <QWebElementCollection>
+#include <QWidget>
+
+#include <functional>
+
+class QAuthenticator;
+class QLabel;
+class QNetworkProxy;
+class QNetworkReply;
+class QPushButton;
+class QStackedWidget;
+class QTextEdit;
+class QWebView;
+
+namespace modelGui {
+
+class WebPage;
+
+// An embedded web page behind a gate. Web forms run their own code with access to local data
+// and the internet, so while the gate of the process is closed (from the moment a project is
+// about to be opened until the user presses "UNLOCK" on any page) every wrapper shows a warning
+// instead of its page: loads are held back (only the last one is kept and loaded on unlocking),
+// scripts are not evaluated, elements are not found and clicked links reach no handler.
+// The host reacts to the page through the handlers it installs.
+class WebViewWrapperWidget : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WebViewWrapperWidget(QWidget* parent = nullptr, Qt::WindowFlags flags = {});
+    ~WebViewWrapperWidget() override;
+
+    void setUrl(const QUrl& url);
+    void setHtml(const QString& html);
+    // Invalid while the gate is closed.
+    QVariant evaluateJavaScript(const QString& script);
+    // Empty while the gate is closed.
+    QWebElementCollection findAll(const QString& selector);
+    void addToJavaScriptWindowObject(const QString& name, QObject* object);
+    // Scrolls the main frame dx pixels to the right and dy pixels down.
+    void scrollPage(int dx, int dy);
+    void stop();
+    // The web view accepts touch events and passes its events through the filter first.
+    void installTouchFilter(QObject* filter);
+    QUrl url() const;
+    QString title() const;
+    void clearHistory();
+    double zoomFactor() const;
+    void setZoomFactor(double factor);
+    // The page's script console messages go to the text widget (not owned).
+    void setConsoleWidget(QTextEdit* console);
+    // Whether a long-running script leads to the question to stop it (else it runs on).
+    void setAskToInterruptScripts(bool ask);
+    // Local files that the page may read; see FolderBoundNetworkAccess.
+    void setAllowedFolders(const QStringList& folders);
+
+    void setTitleChangedHandler(std::function<void(const QString&)> handler);
+    void setLoadFinishedHandler(std::function<void(bool)> handler);
+    // Handlers run in order of installation each time the page clears its script window
+    // object, that is at the start of every load: the place to add script objects.
+    void addWindowObjectClearedHandler(std::function<void()> handler);
+    void setLinkClickedHandler(std::function<void(const QUrl&)> handler);
+    void setUrlChangedHandler(std::function<void(const QUrl&)> handler);
+
+    QWebView* webView() const { return m_webView; }
+    WebPage* page() const { return m_page; }
+
+    // Closes the gate of all wrappers, dropping what they held back.
+    static void lockAll();
+    // Opens the gate of all wrappers; each loads what it held back.
+    static void unlockAll();
+    static bool isLocked();
+
+private slots:
+    void onUnlockClicked();
+    void onTitleChanged(const QString& title);
+    void onLoadFinished(bool ok);
+    void onJavaScriptWindowObjectCleared();
+    void onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
+    void onProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator);
+    void onLinkClicked(const QUrl& url);
+    void onUrlChanged(const QUrl& url);
+
+private:
+    void buildForm();
+    void showGate(bool closed);
+    void replayPending();
+
+    QStackedWidget* m_stack = nullptr;
+    QLabel* m_gateLabel = nullptr;
+    QPushButton* m_unlockButton = nullptr;
+    QWebView* m_webView = nullptr;
+    WebPage* m_page = nullptr;
+    // A QUrl or an HTML text held back by the gate, or nothing.
+    QVariant m_pending;
+
+    std::function<void(const QString&)> m_titleChangedHandler;
+    std::function<void(bool)> m_loadFinishedHandler;
+    QList<std::function<void()>> m_windowObjectClearedHandlers;
+    std::function<void(const QUrl&)> m_linkClickedHandler;
+    std::function<void(const QUrl&)> m_urlChangedHandler;
+};
+
+} // namespace modelGui

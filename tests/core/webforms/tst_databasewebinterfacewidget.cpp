@@ -1,0 +1,330 @@
+#include <webforms/databasewebinterfacewidget.h>
+
+#include "../navigator/testwebserver.h"
+
+#include <projectapi/projectapi.h>
+
+#include <navigator/navigatorproject.h>
+
+#include <modelGui/webpage.h>
+#include <modelGui/webviewwrapperwidget.h>
+
+#include <domainBim/navigatorprojectinfo.h>
+#include <domainBim/projectlifecycleinfo.h>
+
+#include <basic/velmarsensor.h>
+
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QToolButton>
+#include <QWebPage>
+#include <QWebView>
+#include <QtTest>
+
+#include <memory>
+
+using velmarCoreGui::DataBaseWebInterfaceWidget;
+using modelGui::WebViewWrapperWidget;
+
+namespace {
+
+const QString ObjectTypes = QStringLiteral(
+    "typeof velmarAPI + ',' + typeof velmarQuon + ',' + typeof velmarSensor");
+
+void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray titled(const char* title, const QByteArray& body = QByteArray())
+{
+    return QByteArrayLiteral("<html><head><title>") + title
+        + QByteArrayLiteral("</title></head><body>") + body + QByteArrayLiteral("</body></html>");
+}
+
+class FixedSensor : public basic::IVelmarSensor
+{
+public:
+    double gpsLongitude() const override { return 1; }
+    double gpsLatitude() const override { return 2; }
+    double compassDegrees() const override { return 3; }
+    double inclinometerDegrees() const override { return 4; }
+};
+
+// Records the addresses the desktop is asked to open.
+class DesktopRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit DesktopRecorder(const QString& scheme)
+        : m_scheme(scheme)
+    {
+        QDesktopServices::setUrlHandler(m_scheme, this, "open");
+    }
+    ~DesktopRecorder() override { QDesktopServices::unsetUrlHandler(m_scheme); }
+
+    QList<QUrl> opened;
+
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+
+private:
+    QString m_scheme;
+};
+
+// A navigator whose project file lies in <temp>/p, with the host of its web forms.
+struct FormHost
+{
+    QTemporaryDir temp;
+    velmarCore::NavigatorProject navigator;
+    std::unique_ptr<DataBaseWebInterfaceWidget> host;
+
+    FormHost()
+    {
+        domainBim::NavigatorProjectInfo info = navigator.getProjectInfo();
+        info.setFileName(projectDir() + QStringLiteral("/project.pfs"));
+        navigator.setProjectInfo(info);
+        navigator.getWebFormsManager().setProjectDirectory(projectDir());
+        host = std::make_unique<DataBaseWebInterfaceWidget>(&navigator);
+    }
+    ~FormHost() { host.reset(); }
+
+    QString projectDir() const { return temp.path() + QStringLiteral("/p"); }
+    WebViewWrapperWidget* page() const { return host->getWebViewWrapper(); }
+    QString js(const QString& script) const { return page()->evaluateJavaScript(script).toString(); }
+
+    // Runs the step and waits until the page finished loading.
+    bool load(const std::function<void()>& step)
+    {
+        QSignalSpy loaded(page()->page(), &QWebPage::loadFinished);
+        step();
+        return loaded.count() > 0 || loaded.wait(5000);
+    }
+};
+
+} // namespace
+
+// The web-form host: what it loads, what a page finds in its script window, where links go.
+class TestDataBaseWebInterfaceWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void aLocalFormGetsTheScriptObjectsAndItsTitle()
+    {
+        FormHost form;
+        const QString file = form.projectDir() + QStringLiteral("/forms/a.html");
+        writeFile(file, titled("Form A"));
+        QVERIFY(form.load([&] { form.host->loadUrl(file); }));
+        QCOMPARE(form.page()->url(), QUrl::fromLocalFile(file));
+        QCOMPARE(form.host->findChild<QLineEdit*>(QStringLiteral("lineEditURL"))->text(),
+            QUrl::fromLocalFile(file).toString());
+        QCOMPARE(form.host->findChild<QLabel*>(QStringLiteral("labelHeaderTitle"))->text(),
+            QStringLiteral("<html><head/><body><p>Form A</p></body></html>"));
+        QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,undefined"));
+        QCOMPARE(form.page()->evaluateJavaScript(QStringLiteral("velmarQuon.getZoomFactor()"))
+                     .toDouble(),
+            1.0);
+    }
+
+    void theSensorIsPublishedOnlyWhenTheProgramHasOne()
+    {
+        FormHost form;
+        FixedSensor sensor;
+        basic::VelmarSensor wrapper(&sensor);
+        form.navigator.setSensor(&wrapper);
+        const QString file = form.projectDir() + QStringLiteral("/a.html");
+        writeFile(file, titled("A"));
+        QVERIFY(form.load([&] { form.host->loadUrl(file); }));
+        QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,object"));
+        form.navigator.setSensor(nullptr);
+    }
+
+    void everyLoadGetsAFreshApiObject()
+    {
+        FormHost form;
+        const QString file = form.projectDir() + QStringLiteral("/a.html");
+        writeFile(file, titled("A"));
+        // The engine publishes when the page's script first runs.
+        QVERIFY(form.load([&] { form.host->loadUrl(file); }));
+        QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,undefined"));
+        QPointer<velmarCore::ProjectAPI> first = form.host->scriptApi();
+        QVERIFY(first);
+        QVERIFY(form.load([&] { form.host->loadUrl(file); }));
+        QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,undefined"));
+        QVERIFY(!first);
+        QVERIFY(form.host->scriptApi());
+    }
+
+    void anInvalidUrlChangesNothing()
+    {
+        FormHost form;
+        auto* line = form.host->findChild<QLineEdit*>(QStringLiteral("lineEditURL"));
+        line->setText(QStringLiteral("kept"));
+        form.host->loadUrl(QStringLiteral("http://[::1"));
+        QCOMPARE(line->text(), QStringLiteral("kept"));
+    }
+
+    void withoutHomeFormTheNoticeShows()
+    {
+        FormHost form;
+        QVERIFY(form.load([&] { form.host->reloadPage(); }));
+        QCOMPARE(form.js(QStringLiteral("document.body.innerText")),
+            QStringLiteral("(No DbInputForm.html)"));
+    }
+
+    void projectLinksStayInTheProjectFolder()
+    {
+        FormHost form;
+        const QString target = form.projectDir() + QStringLiteral("/forms/b.html");
+        writeFile(target, titled("B"));
+        QVERIFY(form.load([&] {
+            emit form.page()->webView()->linkClicked(
+                QUrl(QStringLiteral("velmarproject://forms/b.html")));
+        }));
+        QCOMPARE(form.page()->url(), QUrl::fromLocalFile(target));
+
+        const QUrl before = form.page()->url();
+        writeFile(form.temp.path() + QStringLiteral("/secret.html"), titled("Secret"));
+        emit form.page()->webView()->linkClicked(
+            QUrl(QStringLiteral("velmarproject://forms/../../secret.html")));
+        QTest::qWait(100);
+        QCOMPARE(form.page()->url(), before);
+        QCOMPARE(form.page()->title(), QStringLiteral("B"));
+    }
+
+    void filesOutsideTheAllowedFoldersCannotBeRead()
+    {
+        FormHost form;
+        writeFile(form.temp.path() + QStringLiteral("/outside.txt"), "outside");
+        writeFile(form.projectDir() + QStringLiteral("/inside.txt"), "inside");
+        const QString file = form.projectDir() + QStringLiteral("/a.html");
+        writeFile(file, titled("A"));
+        QVERIFY(form.load([&] { form.host->loadUrl(file); }));
+        const QString read = QStringLiteral(
+            "(function(name) { try { var r = new XMLHttpRequest(); r.open('GET', name, false);"
+            " r.send(); return r.responseText; } catch (e) { return 'failed'; } })('%1')");
+        QCOMPARE(form.js(read.arg(QUrl::fromLocalFile(form.projectDir() + "/inside.txt").toString())),
+            QStringLiteral("inside"));
+        QVERIFY(form.js(read.arg(QUrl::fromLocalFile(form.temp.path() + "/outside.txt").toString()))
+                != QStringLiteral("outside"));
+    }
+
+    void pagesElsewhereRunWithoutTheScriptObjects()
+    {
+        FormHost form;
+        testSupport::TestWebServer server;
+        server.respond = [](const QByteArray& head) {
+            const QByteArray path = head.split(' ').value(1);
+            return testSupport::httpAnswer("200 OK", titled(path.constData()),
+                QByteArrayLiteral("Content-Type: text/html\r\n"));
+        };
+        form.navigator.getWebFormsManager().setSources(
+            {server.url(QStringLiteral("/forms/index.html")).toString()});
+        QVERIFY(form.load([&] { form.host->reloadPage(); }));
+        QCOMPARE(form.page()->title(), QStringLiteral("/forms/index.html"));
+        QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,undefined"));
+
+        const QString go = QStringLiteral("window.location.href = '%1'");
+        QVERIFY(form.load(
+            [&] { form.js(go.arg(server.url(QStringLiteral("/forms/two.html")).toString())); }));
+        QCOMPARE(form.page()->title(), QStringLiteral("/forms/two.html"));
+        QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,undefined"));
+
+        QVERIFY(form.load(
+            [&] { form.js(go.arg(server.url(QStringLiteral("/other/page.html")).toString())); }));
+        QCOMPARE(form.page()->title(), QStringLiteral("/other/page.html"));
+        QCOMPARE(form.js(ObjectTypes), QStringLiteral("undefined,undefined,undefined"));
+    }
+
+    void externalLinksGoToTheDesktop()
+    {
+        FormHost form;
+        DesktopRecorder desktop(QStringLiteral("http"));
+        form.host->addSuffix(QStringLiteral(".dwg"));
+        emit form.page()->webView()->linkClicked(QUrl(QStringLiteral("http://h/plan.dwg")));
+        emit form.page()->webView()->linkClicked(QUrl(QStringLiteral("http://h/doc.pdf")));
+        QCOMPARE(desktop.opened,
+            QList<QUrl>({QUrl(QStringLiteral("http://h/plan.dwg")),
+                QUrl(QStringLiteral("http://h/doc.pdf"))}));
+
+        form.host->resetSuffixList();
+        emit form.page()->webView()->linkClicked(QUrl(QStringLiteral("http://h/plan.dwg")));
+        QCOMPARE(desktop.opened.size(), 2);
+    }
+
+    void aLinkTheDesktopCannotOpenIsReported()
+    {
+        FormHost form;
+        testSupport::ScriptedPrompts prompts;
+        basicGui::setPromptService(&prompts);
+        emit form.page()->webView()->linkClicked(QUrl(QStringLiteral("nosuchscheme:x.pdf")));
+        basicGui::setPromptService(nullptr);
+        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("Open Link")});
+        QCOMPARE(prompts.askedTexts(),
+            QStringList {QStringLiteral("URL 'nosuchscheme:x.pdf' could not be opened.")});
+    }
+
+    void aRedirectLoadsTheReplacedAddress()
+    {
+        FormHost form;
+        const QString dir = form.projectDir();
+        writeFile(dir + QStringLiteral("/new/a.html"), titled("New"));
+        writeFile(dir + QStringLiteral("/old/a.html"), titled("Old"));
+        form.host->redirectUrl(QUrl::fromLocalFile(dir + "/old/").toString(),
+            QUrl::fromLocalFile(dir + "/new/").toString());
+        form.host->loadUrl(QUrl::fromLocalFile(dir + "/old/a.html").toString());
+        QTRY_COMPARE(form.page()->title(), QStringLiteral("New"));
+        QCOMPARE(form.page()->url(), QUrl::fromLocalFile(dir + "/new/a.html"));
+    }
+
+    void aProjectFromAFileKeepsTheGateClosed()
+    {
+        FormHost form;
+        domainBim::ProjectOpenedInfo opened;
+        opened.fileName = form.projectDir() + QStringLiteral("/project.pfs");
+        emit form.navigator.projectAboutToBeOpened();
+        emit form.navigator.projectOpened(opened);
+        QVERIFY(WebViewWrapperWidget::isLocked());
+
+        emit form.navigator.projectAboutToBeOpened();
+        emit form.navigator.projectCreated(domainBim::ProjectOpenedInfo());
+        QVERIFY(!WebViewWrapperWidget::isLocked());
+    }
+
+    void aBookmarkOfBlanksIsStored()
+    {
+        FormHost form;
+        testSupport::ScriptedPrompts prompts;
+        basicGui::setPromptService(&prompts);
+        form.host->findChild<QLineEdit*>(QStringLiteral("lineEditURL"))
+            ->setText(QStringLiteral("http://h/form.html"));
+        prompts.enqueue(QStringLiteral("  "));
+        form.host->findChild<QToolButton*>(QStringLiteral("toolButtonAddBookmark"))->click();
+        prompts.enqueue(QString());
+        form.host->findChild<QToolButton*>(QStringLiteral("toolButtonAddBookmark"))->click();
+        basicGui::setPromptService(nullptr);
+        QCOMPARE(prompts.askedTitles(),
+            QStringList({QStringLiteral("WebForm Bookmark"), QStringLiteral("WebForm Bookmark")}));
+        QCOMPARE(form.navigator.getWebFormsManager().bookmarkName(QStringLiteral("http://h/form.html")),
+            QStringLiteral("  "));
+    }
+};
+
+VELMAR_TEST(TestDataBaseWebInterfaceWidget)
+#include "tst_databasewebinterfacewidget.moc"
