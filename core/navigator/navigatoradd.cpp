@@ -340,6 +340,13 @@ int DocumentAdder::runImport(const Route& route, const QString& file, model::IMo
         model = geometry;
         return status.code;
     }
+    if (importer == QLatin1String("ifc")) {
+        domainGeometry3D::Model* geometry = nullptr;
+        basic::ErrorCode status;
+        m_options = m_navigator.importIfc(file, m_options, geometry, interactive, status);
+        model = geometry;
+        return status.code;
+    }
     if (importer == QLatin1String("zrb")) {
         domainGeometry3D::Model* geometry = nullptr;
         basic::ErrorCode status;

@@ -122,6 +122,10 @@ public:
         domainGeometry3D::Model*& model, bool interactive, basic::ErrorCode& status);
     domainBim::ImportOptions importZr2(const QString& file, const domainBim::ImportOptions& options,
         domainGeometry3D::Model*& model, bool interactive, basic::ErrorCode& status);
+    // An IFC file through the IFC import dialog or its reader, then, with the options'
+    // createBuildingStructure, the building structure made from the model.
+    domainBim::ImportOptions importIfc(const QString& file, const domainBim::ImportOptions& options,
+        domainGeometry3D::Model*& model, bool interactive, basic::ErrorCode& status);
     // The imported model carries the file's absolute path as its ExportFileName; the options
     // are the ones given, the document keeps the import's.
     void importZrb(const QString& file, const domainBim::ImportOptions& options,

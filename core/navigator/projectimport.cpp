@@ -1,5 +1,8 @@
 #include "projectbase.h"
 
+#include <datamodelIFC/dataifc.h>
+#include <datamodelIFC/factory.h>
+#include <datamodelIFCGui/importifcdialog.h>
 #include <datamodelZriGui/importzr2dialog.h>
 #include <datamodelZriGui/importzridialog.h>
 
@@ -12,6 +15,7 @@
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
+#include <domainBim/toolsifc.h>
 
 #include <domainActivities/activityproject.h>
 #include <domainActivities/taskmodel.h>
@@ -126,6 +130,48 @@ domainBim::ImportOptions ProjectBase::importZr2(const QString& file,
     imported->getMetaData().setExportFileName(path);
     model = imported.release();
     addImportedModel(model, factory.options);
+    return factory.options;
+}
+
+domainBim::ImportOptions ProjectBase::importIfc(const QString& file,
+    const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+    basic::ErrorCode& status)
+{
+    status = basic::ErrorCode();
+    model = nullptr;
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        status = basic::ErrorCode(-1, tr("File does not exist."));
+        return options;
+    }
+    const QString path = info.absoluteFilePath();
+    datamodelIFC::Factory factory;
+    factory.options = options;
+    factory.options.importedBy = m_appConfig.userName;
+    runGuarded(*this, status, file, [&] {
+        if (interactive) {
+            datamodelIFCGui::showImportDialog(status, &factory, path);
+        } else {
+            datamodelIFC::DataIFC reader;
+            reader.importFile(status, &factory, path, progress());
+        }
+    });
+    std::unique_ptr<domainGeometry3D::Model> imported(std::exchange(factory.model, nullptr));
+    if (status.code <= 0)
+        return options;
+    if (!imported) {
+        warnNoModel();
+        status = basic::ErrorCode(-1, tr("No Model!"));
+        return options;
+    }
+    model = imported.release();
+    addImportedModel(model, factory.options);
+    if (factory.options.createBuildingStructure) {
+        progressMessage(tr("Creating Building Structure from IFC Model ..."));
+        domainBim::ToolsIFC tools(this);
+        tools.createBuildingStructure(model, factory.options);
+        progressMessage(tr("Building Structure created."));
+    }
     return factory.options;
 }
 
