@@ -8,6 +8,7 @@
 #include <domainGeometry3D/alignmentsegment.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/objectalignment.h>
 #include <domainGeometry3D/objectlines.h>
 #include <domainGeometry3D/objecttext.h>
@@ -151,6 +152,54 @@ private slots:
         QCOMPARE(record.type, 3);
         QCOMPARE(round3(record.endPoint.x), endX);
         QCOMPARE(round3(record.endPoint.y), endY);
+    }
+
+    // A gradient over a line and a left arc of radius 100: its ends lie on the alignment at
+    // the profile's ends, raised to the profile's heights, and every vertex between follows
+    // the rising profile by its station.
+    void gradientFollowsACurvedAlignment()
+    {
+        Probe f;
+        AlignmentSegment straight;
+        straight.type = 1;
+        straight.length = 100.0;
+        straight.endPoint = Point(100, 0, 0);
+        straight.samplePoints = {straight.startPoint, straight.endPoint};
+        AlignmentSegment arc;
+        arc.type = 2;
+        arc.length = 50.0;
+        arc.radius = arc.endRadius = 100.0;
+        arc.startPoint = straight.endPoint;
+        arc.centrePoint = Point(100, 100, 0);
+        for (int k = 0; k <= 36; ++k) {
+            const double phi = 0.5 * k / 36;
+            arc.samplePoints.append(Point(100 + 100 * std::sin(phi), 100 - 100 * std::cos(phi), 0));
+        }
+        arc.endPoint = arc.samplePoints.last();
+        model::IContainer* root = f.factory.model->getRoot();
+        ObjectAlignment* alignment = f.factory.createAlignment(
+            root, "A", "Axis", 2, 1, {straight, arc}, 0.0, nullptr);
+        QVERIFY(alignment);
+        const QList<geometry2D::Point> profile {geometry2D::Point(50, 5), geometry2D::Point(130, 13)};
+        ObjectAlignment* gradient = f.factory.createGradient(root, "G", "", alignment, profile);
+        QVERIFY(gradient);
+        QCOMPARE(gradient->getSegments().size(), 2);
+        QCOMPARE(gradient->getStationStart(), 50.0);
+        QCOMPARE(round3(gradient->getLength()), 80.0);
+
+        const QVector<quint32>& polyline = gradient->getPolyline();
+        const Point first = *gradient->getVertex(int(polyline.first()));
+        const Point last = *gradient->getVertex(int(polyline.last()));
+        QCOMPARE(Point(round3(first.x), round3(first.y), round3(first.z)), Point(50, 0, 5));
+        const Point onArc = alignment->getPointAtStation(130.0);
+        QCOMPARE(round3(last.x), round3(onArc.x));
+        QCOMPARE(round3(last.y), round3(onArc.y));
+        QCOMPARE(round3(last.z), 13.0);
+        for (quint32 index : polyline) {
+            const Point* vertex = gradient->getVertex(int(index));
+            const double station = gradient->getStationOfVertex(vertex, true);
+            QCOMPARE(round3(vertex->z), round3(station / 10.0));
+        }
     }
 
     // Texts and tags of a millimetre file whose drawings are turned a quarter to the left.
