@@ -400,8 +400,14 @@ bool DataIFC::convertHorizontalSegment(const IfcEntity* segment, AlignmentSegmen
                 if (kind != "CLOTHOIDCURVE")
                     qDebug("IfcTransitionCurveType_%s not supported!", kind.c_str());
             }
-            const bool left = record.endRadius > record.radius ? record.endOrientation != 0
-                                                               : record.startOrientation != 0;
+            // The spiral turns the way its curved end does: the flag of a straight end says
+            // nothing about the turn.
+            const bool straightStart = std::isinf(record.radius);
+            const bool left = straightStart != std::isinf(record.endRadius)
+                ? (straightStart ? record.endOrientation : record.startOrientation) != 0
+                : (record.endRadius > record.radius ? record.endOrientation
+                                                    : record.startOrientation)
+                    != 0;
             record.samplePoints.clear();
             for (int k = 0; k <= n; ++k) {
                 record.samplePoints.append(geometry3D::spiralPoint(length * k / n, record.radius,

@@ -78,17 +78,15 @@ vmp::aMatrix placementOf(const DataIFC& data, const IfcEntity* product)
     return identity();
 }
 
-// Places every vertex (placement, then metres), then moves the element by the import
-// transformation.
-void placeVertices(domainGeometry3D::GeometricElement* element, const vmp::Matrix& placement,
-    double lengthFactor, const geometry3D::STR& transformation)
+// Places every vertex: the placement, then metres.
+void placeVertices(
+    domainGeometry3D::GeometricElement* element, const vmp::Matrix& placement, double lengthFactor)
 {
     for (int i = 0; i < element->getVertexCount(); ++i) {
         Point* vertex = element->getVertex(i);
         transformPoint(*vertex, placement);
         *vertex *= lengthFactor;
     }
-    element->transform(transformation);
 }
 
 // The coordinates of an IfcIndexedPolyCurve's point list, z = 0 for a 2D list.
@@ -135,6 +133,20 @@ struct AnnotationItem
     double height = 1.0;
     QVector<Point> segments;
 };
+
+// The item's rotation once its placement has turned it: the plan direction of its unit
+// direction as placed; its own rotation when the placement leaves no plan direction.
+double placedRotation(const AnnotationItem& item, const vmp::Matrix& placement)
+{
+    Point from = item.position;
+    Point to = item.position + Point(std::cos(item.rotation), std::sin(item.rotation), 0.0);
+    transformPoint(from, placement);
+    transformPoint(to, placement);
+    const double dx = to.x - from.x;
+    const double dy = to.y - from.y;
+    const double length = std::sqrt(dx * dx + dy * dy);
+    return length > 1e-9 ? basic::angleFromSinCos(dx / length, dy / length) : item.rotation;
+}
 
 // The grid's axes as drawn: their two points in the line and tag lists and their tags.
 struct GridAxis
@@ -284,9 +296,11 @@ bool DataIFC::createGridGeometry(
 
     const geometry3D::STR transformation = factory->options.getTransformation();
     lines->setLines(points, indices, lineTolerance);
-    placeVertices(lines, placement, lengthFactor, transformation);
+    placeVertices(lines, placement, lengthFactor);
+    lines->transform(transformation);
     text->setPositions(points);
-    placeVertices(text, placement, lengthFactor, transformation);
+    placeVertices(text, placement, lengthFactor);
+    text->transform(transformation);
     for (const GridAxis& axis : qAsConst(axes)) {
         const Point& from = *text->getVertex(axis.first);
         const Point& to = *text->getVertex(axis.second);
@@ -360,13 +374,15 @@ bool DataIFC::createAnnotationGeometry(
                                 record.rotation = rotationOf(position->getEntity("RefDirection"));
                         }
                         if (item->is(Type::IfcTextLiteralWithExtent)) {
+                            // The extent is in file units, the height in metres.
                             const IfcEntity* extent = item->getEntity("Extent");
-                            record.height =
-                                std::min(record.height, extent->getDouble("SizeInY"));
+                            record.height = std::min(
+                                record.height, extent->getDouble("SizeInY") * lengthFactor);
                             // An empty text has no characters to share the width.
                             if (!record.text.isEmpty())
                                 record.height = std::min(record.height,
-                                    extent->getDouble("SizeInX") / record.text.size());
+                                    extent->getDouble("SizeInX") * lengthFactor
+                                        / record.text.size());
                         }
                     } else if (item->is(Type::IfcCurve)) {
                         appendPolylines(item, record);
@@ -399,18 +415,22 @@ bool DataIFC::createAnnotationGeometry(
             points.append(point);
         }
     }
+    // The texts run along their direction as placed; added before the import transformation,
+    // they turn and scale with it.
     text->setPositions(positions);
-    placeVertices(text, placement, lengthFactor, transformation);
+    placeVertices(text, placement, lengthFactor);
     for (int i = 0; i < records.size(); ++i) {
         domainGeometry3D::TextItem item;
         item.text = records.at(i).text;
         item.position = i;
         item.height = records.at(i).height;
-        item.setRotationZ(records.at(i).rotation);
+        item.setRotationZ(placedRotation(records.at(i), placement));
         text->addTextItem(item);
     }
+    text->transform(transformation);
     lines->setLines(points, indices, lineTolerance);
-    placeVertices(lines, placement, lengthFactor, transformation);
+    placeVertices(lines, placement, lengthFactor);
+    lines->transform(transformation);
     return true;
 }
 
