@@ -63,6 +63,9 @@ class ImportOptions;
 namespace domainActivities {
 class TaskModel;
 }
+namespace basic {
+class VelmarSensor;
+}
 namespace domainBimGui {
 class ExportingDialog;
 class SavingProgressDialog;
@@ -420,6 +423,10 @@ public:
     WebFormsManager& getWebFormsManager() { return m_webFormsManager; }
     // The project's scripts: read on opening, written at every save, emptied by closing.
     ScriptingModel& getScriptingModel() { return m_scriptingModel; }
+    // The device's location sensors as web forms see them ("velmarSensor"): null unless the
+    // main window set up its sensors. Not owned.
+    void setSensorObject(basic::VelmarSensor* sensor) { m_sensorObject = sensor; }
+    basic::VelmarSensor* getSensorObject() const { return m_sensorObject; }
     // Writes the regions of every alignment of the geometry project, also of those without
     // regions, whole into the file: code 1, or -1 with the reason (the former file stays). The
     // progress is not used.
@@ -851,6 +858,7 @@ private:
     void readScriptFiles();
     WebFormsManager m_webFormsManager;
     ScriptingModel m_scriptingModel {this};
+    basic::VelmarSensor* m_sensorObject = nullptr;
     // --- end of save completion ---
     // --- model and schedule save steps ---
     // The geometry models that have files of their own: all but the default model.
