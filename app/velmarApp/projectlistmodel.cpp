@@ -17,16 +17,18 @@ const int FolderLength = 50;
 
 double s_currentLatitude = 0.0;
 double s_currentLongitude = 0.0;
+bool s_hasCurrentPosition = false;
 
 void resetCurrentPosition()
 {
     s_currentLatitude = 0.0;
     s_currentLongitude = 0.0;
+    s_hasCurrentPosition = false;
 }
 
 const basic::SingletonResetRegistrar positionReset(&resetCurrentPosition);
 
-QString displayName(const ProjectListItem& item)
+QString nameOf(const ProjectListItem& item)
 {
     return item.name.isEmpty() ? QFileInfo(item.path).completeBaseName() : item.name;
 }
@@ -68,7 +70,7 @@ void stableSortBy(
 
 QString nameKey(const ProjectListItem& item)
 {
-    return displayName(item).toLower();
+    return nameOf(item).toLower();
 }
 
 // A missing time counts as the oldest.
@@ -99,7 +101,7 @@ QVariant ProjectListModel::data(const QModelIndex& index, int role) const
     const ProjectListItem& item = *m_items[static_cast<std::size_t>(index.row())];
     switch (role) {
     case NameRole:
-        return basic::elideMiddle(displayName(item), NameLength);
+        return basic::elideMiddle(nameOf(item), NameLength);
     case PathRole:
         return basic::elideMiddle(QFileInfo(item.path).path(), FolderLength);
     case LastOpenedRole: {
@@ -182,6 +184,7 @@ void ProjectListModel::setCurrentPosition(double latitude, double longitude)
 {
     s_currentLatitude = latitude;
     s_currentLongitude = longitude;
+    s_hasCurrentPosition = true;
     modelReset();
 }
 
@@ -193,6 +196,12 @@ QStringList ProjectListModel::getProjectsAtPosition(double latitude, double long
             paths << item->path;
     }
     return paths;
+}
+
+QString ProjectListModel::displayName(const QString& path) const
+{
+    const int row = findPath(path);
+    return row < 0 ? QString() : nameOf(*m_items[static_cast<std::size_t>(row)]);
 }
 
 void ProjectListModel::showProject(int row)
@@ -233,7 +242,7 @@ int ProjectListModel::findPath(const QString& path) const
 QString ProjectListModel::positionText(const ProjectListItem& item) const
 {
     const domainGeometry::LocationData& location = item.location;
-    if (location.latitude() <= 0.0 || s_currentLatitude <= 0.0
+    if (!s_hasCurrentPosition || !location.globalRefPointSet()
         || location.modelRange.points.isEmpty())
         return QStringLiteral(" ");
     if (location.outlineContains(s_currentLatitude, s_currentLongitude))

@@ -29,8 +29,9 @@ struct ProjectListItem
 // path, "##" and the last-opened time in ISO 8601 ("2020-09-01T14:05:30"); an entry without a
 // time is the path and "##".
 //
-// The current GPS position is shared by every instance; it starts at 0/0 and a latitude of 0
-// or below counts as no position for the distance text.
+// The current GPS position is shared by every instance; there is none until the first
+// setCurrentPosition. A project has a position when its location ties the model to the earth
+// (a global reference point) and has an outline to measure against.
 class ProjectListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -81,6 +82,9 @@ public:
     // The paths, in list order, of the items whose outline holds the given position; the
     // current position is neither read nor changed.
     QStringList getProjectsAtPosition(double latitude, double longitude) const;
+    // The short description of the item of the path, or its file's complete base name
+    // without one (not shortened); empty for an unknown path.
+    QString displayName(const QString& path) const;
 
 public slots:
     // Emit sigShowProjectInfo, or sigOpenProject, with the row's path; nothing for a row

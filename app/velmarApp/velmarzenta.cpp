@@ -3,12 +3,14 @@
 #include "addressbarwidget.h"
 #include "closeprojectwidget.h"
 #include "datasheetwidget.h"
+#include "gpscameracontrol.h"
 #include "mainmenuwidget.h"
 #include "projectlistwidget.h"
 #include "projectmenuwidget.h"
 #include "redlinesettingswidget.h"
 #include "saveprojectwidget.h"
 #include "saveviewpointwidget.h"
+#include "sensorcontrol.h"
 #include "theme.h"
 #include "viewpointslistwidget.h"
 
@@ -18,6 +20,7 @@
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 
+#include <basic/velmarsensor.h>
 #include <basicGui/screenkeyboard.h>
 
 #include <QCoreApplication>
@@ -33,6 +36,7 @@
 #include <QState>
 #include <QStateMachine>
 #include <QTextBrowser>
+#include <QTimer>
 
 namespace {
 
@@ -94,6 +98,11 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     navigator.setApplicationConfig(&config);
     glView->getOptions().setMultisampling(config.multisampling);
 
+    if (gpsEnabled) {
+        showStartupLine(tr("%1 - Setup Sensors ..."));
+        setupSensors();
+    }
+
     viewpointsModified = false;
     updateSortByLocationButton();
     if (m_statusLabel)
@@ -104,9 +113,16 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     projectMenu->ui.frame->installEventFilter(this);
     glView->installEventFilter(this);
 
-    // Without a GPS sensor the start page shows the projects by their last opening.
-    if (gpsEnabled)
-        sortProjectListByLastOpen();
+    // Without a GPS sensor the start page shows the projects by their last opening; with one
+    // it waits a moment for a first fix (which reaches the list itself) before it sorts by
+    // distance.
+    if (gpsEnabled) {
+        if (sensorControl && sensorControl->isGpsAvailable()) {
+            QTimer::singleShot(1000, this, &velmarZenta::sortProjectListByLocation);
+        } else {
+            sortProjectListByLastOpen();
+        }
+    }
 }
 
 velmarZenta::~velmarZenta()
@@ -125,6 +141,10 @@ velmarZenta::~velmarZenta()
     delete saveProjectDialog;
     delete closeProjectDialog;
     delete saveViewpointDialog;
+    navigator.setSensor(nullptr);
+    m_sensorObject.reset();
+    sensorControl.reset();
+    locationCamera.reset();
     navigator.setProgress(nullptr);
 }
 
@@ -152,6 +172,7 @@ void velmarZenta::setupGLView()
     connect(ui.toolButtonSplitView, &QToolButton::clicked, this, &velmarZenta::splitView);
     connect(ui.toolButtonSplitViewLeft, &QToolButton::clicked, this, &velmarZenta::splitViewLeft);
     connect(ui.toolButtonSplitViewRight, &QToolButton::clicked, this, &velmarZenta::splitViewRight);
+    connect(&glView->getCamera(), &xqtgl::xQGLCamera::changed, this, &velmarZenta::onCameraChanged);
 }
 
 void velmarZenta::setupSidePanel()
@@ -222,6 +243,10 @@ void velmarZenta::setupProjectMenu()
         &velmarZenta::transform_State2ToWebForms);
     connect(projectMenu->ui.toolButtonObjectInfo, &QToolButton::clicked, this,
         &velmarZenta::transform_State2ToObjectInfo);
+    connect(
+        projectMenu->ui.pushButtonCamZplus, &QPushButton::clicked, this, &velmarZenta::onCamZplus);
+    connect(projectMenu->ui.pushButtonCamZminus, &QPushButton::clicked, this,
+        &velmarZenta::onCamZminus);
 }
 
 void velmarZenta::setupViewpointsPanel()

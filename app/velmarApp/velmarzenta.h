@@ -19,10 +19,15 @@
 #include <QMainWindow>
 #include <QUrl>
 
+#include <functional>
+#include <memory>
+
 class AboutWidget;
 class AddressBarWidget;
 class CloseProjectWidget;
 class ConfigPinSizeWidget;
+class GpsCameraControl;
+class SensorControl;
 class DataSheetWidget;
 class MainMenuWidget;
 class ProjectListWidget;
@@ -39,6 +44,12 @@ class QStackedLayout;
 class QTextBrowser;
 class QTouchEvent;
 
+namespace basic {
+class VelmarSensor;
+}
+namespace domainGeometry {
+class LocationData;
+}
 namespace domainGeometry3D {
 class Project;
 }
@@ -59,6 +70,10 @@ class xQGLWidgetHandler;
 // status line; it never reports a cancellation. On the 3D view it turns touch gestures into
 // camera moves itself (one finger orbits, two pan, two spreading or closing zoom), while taps
 // reach the view's touch handler, which selects or places pins.
+//
+// With gps the window reads the location sensors: their states and values appear in the
+// project menu's sensor log, the start page can sort by distance from the user, and the main
+// menu's GPS button puts the camera where the user stands, 1.5 above the surface below.
 //
 // The recent projects are kept in the settings under "lorquist-velmarZenta/lastProjects",
 // read at construction and written with the last GPS position on quit. Quitting neither saves
@@ -107,6 +122,15 @@ public:
     // The folder archives and downloads are unpacked into: the system's temporary folder's
     // "velmarZenta". Created before each use, never emptied.
     static QString unpackFolder();
+
+    // Makes the sensor control of every window set up later; a null factory restores the
+    // platform's sensors.
+    using SensorControlFactory = std::function<SensorControl*()>;
+    static void setSensorControlFactory(SensorControlFactory factory);
+    // Null without gps or before the sensors were set up.
+    SensorControl* getSensorControl() const { return sensorControl.get(); }
+    // Null unless the sensor platform opened.
+    GpsCameraControl* getLocationCamera() const { return locationCamera.get(); }
 
     Ui::velmarZentaClass ui;
     AddressBarWidget* addressBar = nullptr;
@@ -196,6 +220,25 @@ public slots:
     void setSelectMode();
     void setMultiSelectMode();
     void setPinMode();
+    // --- location sensors and camera ---
+    void onGpsSensorAvailableChanged(bool available);
+    void onGpsSensorStateChanged(const QString& state);
+    // A fix whose coordinates are not a position on the earth is dropped.
+    void onGpsUpdate(double latitude, double longitude);
+    void onCompassSensorAvailableChanged(bool available);
+    void onCompassSensorStateChanged(const QString& state);
+    // Whole degrees, cut toward zero; the same whole degrees as last shown change nothing.
+    void onCompassUpdate(double degrees);
+    void onInclinometerSensorAvailableChanged(bool available);
+    void onInclinometerSensorStateChanged(const QString& state);
+    void onInclinometerUpdate(double degrees);
+    // Lists the recent projects at the position and puts the camera where the user stands,
+    // its eye 1.5 above the first surface below it (or at 1.5 over none).
+    void onGpsClicked();
+    void onCameraChanged(xqtgl::xQGLCamera* camera);
+    // Raise or lower eye and point of interest by one unit.
+    void onCamZplus();
+    void onCamZminus();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -211,6 +254,14 @@ private:
     void setupQuickInfoPanel();
     void setupRedliningSettings();
     void setupStateMachine();
+    void setupSensors();
+    // The recent projects other than the open one whose outline holds the last fix, as links
+    // in the adjacent-projects view.
+    void showAdjacentProjects();
+    // The location camera's reference from the project's location, all 0 without one; a fix
+    // already received is converted again.
+    void updateCameraReference(const domainGeometry::LocationData* location);
+    void moveCameraVertically(double dz);
     // Shows the construction's numbered progress line in the splash's label, if any.
     void showStartupLine(const QString& text);
     void updateSortByLocationButton();
@@ -270,6 +321,9 @@ private:
     double panScale = 0.0;
     xqtgl::xQGLCamera savedCamera;
     QStackedLayout* sidePanelLayout = nullptr;
+    std::unique_ptr<SensorControl> sensorControl;
+    std::unique_ptr<GpsCameraControl> locationCamera;
+    std::unique_ptr<basic::VelmarSensor> m_sensorObject;
     bool gpsEnabled = false;
     bool gpsAvailable = false;
     bool compassAvailable = false;
@@ -277,6 +331,11 @@ private:
     bool viewpointsModified = false;
     double lastLat = 0.0;
     double lastLon = 0.0;
+    // Whether lastLat and lastLon hold a fix.
+    bool m_hasGpsFix = false;
+    // The last heading and inclination shown, in whole degrees.
+    int m_shownHeading = 0;
+    int m_shownInclination = 0;
     QLabel* m_statusLabel = nullptr;
     int m_startupLine = 0;
     velmarCore::AppConfig config;

@@ -6,6 +6,8 @@
 #include "projectlistwidget.h"
 #include "viewpointslistwidget.h"
 
+#include <domainGeometry3D/geometryproject.h>
+
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 
@@ -165,6 +167,8 @@ void velmarZenta::onProjectOpened(domainBim::ProjectOpenedInfo info)
     }
     quickInfoPanel->openQuickInfoTemplate(quickInfoTemplatePath(info.fileName));
     viewpointsModified = false;
+    if (domainGeometry3D::Project* project = geometryProject())
+        updateCameraReference(&project->getLocationData());
 }
 
 void velmarZenta::onProjectClosed(domainBim::ProjectClosedInfo)
@@ -180,4 +184,5 @@ void velmarZenta::onProjectClosed(domainBim::ProjectClosedInfo)
         adjacentProjectsView->clear();
     }
     mainMenu->ui.toolButtonViewpoints->setChecked(false);
+    updateCameraReference(nullptr);
 }

@@ -67,6 +67,9 @@ class ImportOptions;
 namespace domainActivities {
 class TaskModel;
 }
+namespace basic {
+class VelmarSensor;
+}
 namespace domainBimGui {
 class ExportingDialog;
 class SavingProgressDialog;

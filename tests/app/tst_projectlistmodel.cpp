@@ -1,3 +1,5 @@
+#include "locatedprojects.h"
+
 #include <velmarApp/projectlistmodel.h>
 
 #include <testSupport/testregistry.h>
@@ -7,13 +9,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-namespace {
+using namespace locatedProjects;
 
-// The geographic position of the fixture projects' model origin.
-const double OriginLatitude = 48.0;
-const double OriginLongitude = 11.0;
-// About 1.1 km north of the origin: outside the 200 m square outline of the fixtures.
-const double NorthLatitude = 48.01;
+namespace {
 
 QString row(const ProjectListModel& model, int r, int role)
 {
@@ -27,40 +25,6 @@ QStringList column(const ProjectListModel& model, int role)
         texts << row(model, r, role);
     return texts;
 }
-
-// Project files in a temporary folder: a project data file with a short description, and on
-// request its location file placing the model origin at OriginLatitude/OriginLongitude with a
-// square outline of 200 m around it, shifted east by eastShift metres.
-struct ProjectFolder
-{
-    testSupport::TempFolder folder;
-
-    QString project(const QString& fileName, const QString& description)
-    {
-        return folder.writeFile(fileName,
-            "<?xml version=\"1.0\"?>\n<project><projectInfo><sDesc>" + description.toUtf8()
-                + "</sDesc></projectInfo></project>\n");
-    }
-
-    QString locatedProject(
-        const QString& fileName, double eastShift = 0.0, double latitude = OriginLatitude)
-    {
-        const QString path = project(fileName, fileName);
-        domainGeometry::LocationData location;
-        location.setGpsPosition(latitude, OriginLongitude);
-        const geometry2D::Point global
-            = location.geographicToGlobal(OriginLatitude, OriginLongitude);
-        location.setGlobalRefPoint(global.x, global.y, 0.0);
-        location.modelRange.append(geometry2D::Point(-100 + eastShift, -100));
-        location.modelRange.append(geometry2D::Point(100 + eastShift, -100));
-        location.modelRange.append(geometry2D::Point(100 + eastShift, 100));
-        location.modelRange.append(geometry2D::Point(-100 + eastShift, 100));
-        location.modelRange.append(geometry2D::Point(-100 + eastShift, -100));
-        domainGeometry::LocationData::writeFile(
-            domainGeometry::LocationData::filePath(path), location);
-        return path;
-    }
-};
 
 } // namespace
 
@@ -170,11 +134,16 @@ private slots:
         QTest::addColumn<QString>("expected");
         const QString inside = QStringLiteral(
             "<b><font color=\"#0f0\">YOUR POSITION IS WITHIN THIS MODEL</font></b>");
-        QTest::newRow("no current position") << OriginLatitude << true << 0.0 << " ";
+        QTest::newRow("no current position") << OriginLatitude << true << qQNaN() << " ";
+        // Latitude 0 is a place like any other.
+        QTest::newRow("current position on the equator")
+            << OriginLatitude << true << 0.0 << "Distance: 5318.91 km, GPS 48.0000/11.0000";
         QTest::newRow("inside") << OriginLatitude << true << OriginLatitude << inside;
         QTest::newRow("outside") << OriginLatitude << true << NorthLatitude
                                  << "Distance: 1.01 km, GPS 48.0000/11.0000";
-        QTest::newRow("southern hemisphere") << -33.0 << true << OriginLatitude << " ";
+        QTest::newRow("southern hemisphere, inside") << -33.0 << true << -33.0 << inside;
+        QTest::newRow("southern hemisphere, outside")
+            << -33.0 << true << -33.01 << "Distance: 1.01 km, GPS -33.0000/11.0000";
         QTest::newRow("no outline") << OriginLatitude << false << NorthLatitude << " ";
     }
     void positionText()
@@ -196,8 +165,9 @@ private slots:
         ProjectListModel model;
         model.addProject(path);
         QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
-        model.setCurrentPosition(currentLatitude, OriginLongitude);
-        QCOMPARE(reset.count(), 1);
+        if (!qIsNaN(currentLatitude))
+            model.setCurrentPosition(currentLatitude, OriginLongitude);
+        QCOMPARE(reset.count(), qIsNaN(currentLatitude) ? 0 : 1);
         QCOMPARE(row(model, 0, ProjectListModel::PositionRole), expected);
     }
 

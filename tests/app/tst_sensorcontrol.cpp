@@ -1,3 +1,5 @@
+#include "fakesensors.h"
+
 #include <velmarApp/sensorcontrol.h>
 
 #include <basic/velmarsensor.h>
@@ -5,126 +7,18 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
-#include <QCompass>
+#include <testSupport/recordingprogress.h>
+
 #include <QFile>
-#include <QGeoPositionInfoSource>
 #include <QNmeaPositionInfoSource>
-#include <QSensorBackend>
-#include <QSensorManager>
-#include <QTiltSensor>
+#include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 namespace {
 
-const QByteArray workingBackend("velmar.test");
-const QByteArray refusingBackend("velmar.test.refusing");
-const QByteArray missingBackend("velmar.test.missing");
-
-// A sensor backend driven by the test: it publishes whatever the test writes into its reading.
-// The refusing variant stops as soon as it is started, as a sensor does that cannot deliver.
-template <typename Reading> class FakeBackend : public QSensorBackend
-{
-public:
-    FakeBackend(QSensor* sensor, bool refusesStart)
-        : QSensorBackend(sensor)
-        , m_refusesStart(refusesStart)
-        , m_reading(setReading<Reading>(nullptr))
-    {
-        s_current = this;
-    }
-    ~FakeBackend() override
-    {
-        if (s_current == this)
-            s_current = nullptr;
-    }
-
-    void start() override
-    {
-        if (m_refusesStart)
-            sensorStopped();
-    }
-    void stop() override { }
-
-    Reading* data() const { return m_reading; }
-    void publish()
-    {
-        m_reading->setTimestamp(++m_timestamp);
-        newReadingAvailable();
-    }
-
-    // The backend made last, as the sensor under test connects to it.
-    static FakeBackend* current() { return s_current; }
-
-private:
-    static inline FakeBackend* s_current = nullptr;
-    bool m_refusesStart;
-    Reading* m_reading;
-    quint64 m_timestamp = 0;
-};
-
-using FakeCompassBackend = FakeBackend<QCompassReading>;
-using FakeTiltBackend = FakeBackend<QTiltReading>;
-
-class FakeBackendFactory : public QSensorBackendFactory
-{
-public:
-    QSensorBackend* createBackend(QSensor* sensor) override
-    {
-        const bool refuses = sensor->identifier() == refusingBackend;
-        if (sensor->type() == QCompass::type)
-            return new FakeCompassBackend(sensor, refuses);
-        if (sensor->type() == QTiltSensor::type)
-            return new FakeTiltBackend(sensor, refuses);
-        return nullptr;
-    }
-};
-
-// A position source that reports what the test hands it; it can refuse to start the way a
-// platform source without access does.
-class ScriptedPositionSource : public QGeoPositionInfoSource
-{
-public:
-    explicit ScriptedPositionSource(bool refusesStart)
-        : QGeoPositionInfoSource(nullptr)
-        , m_refusesStart(refusesStart)
-    {
-    }
-
-    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
-    PositioningMethods supportedPositioningMethods() const override
-    {
-        return SatellitePositioningMethods;
-    }
-    int minimumUpdateInterval() const override { return 0; }
-    Error error() const override { return m_refusesStart ? AccessError : NoError; }
-    void startUpdates() override
-    {
-        if (m_refusesStart)
-            emit QGeoPositionInfoSource::error(AccessError);
-    }
-    void stopUpdates() override { }
-    void requestUpdate(int) override { }
-
-    void report(const QGeoPositionInfo& info) { emit positionUpdated(info); }
-
-private:
-    bool m_refusesStart;
-};
-
-template <typename Sensor> Sensor* sensorOn(const QByteArray& backend)
-{
-    if (backend.isEmpty())
-        return nullptr;
-    auto* sensor = new Sensor;
-    sensor->setIdentifier(backend);
-    return sensor;
-}
-
-QGeoPositionInfo fixAt(double latitude, double longitude)
-{
-    return QGeoPositionInfo(
-        QGeoCoordinate(latitude, longitude), QDateTime(QDate(2024, 6, 15), QTime(12, 0), Qt::UTC));
-}
+using namespace fakeSensors;
 
 double callWrapper(basic::VelmarSensor& wrapper, const char* slot)
 {
@@ -162,21 +56,8 @@ class TestSensorControl : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase()
-    {
-        for (const char* type : {QCompass::type, QTiltSensor::type}) {
-            QSensorManager::registerBackend(type, workingBackend, &m_factory);
-            QSensorManager::registerBackend(type, refusingBackend, &m_factory);
-        }
-    }
-
-    void cleanupTestCase()
-    {
-        for (const char* type : {QCompass::type, QTiltSensor::type}) {
-            QSensorManager::unregisterBackend(type, workingBackend);
-            QSensorManager::unregisterBackend(type, refusingBackend);
-        }
-    }
+    void initTestCase() { m_backends = std::make_unique<BackendRegistration>(); }
+    void cleanupTestCase() { m_backends.reset(); }
 
     void gpsFollowsTheNmeaLog()
     {
@@ -271,6 +152,120 @@ private slots:
         QCOMPARE(callWrapper(wrapper, "getGpsLatitude"), 0.0);
     }
 
+    // The owner hears of the sensors in a fixed order, and of readings only once it asked for
+    // them; the getters follow the sensors all along.
+    void signalsAnnounceRolesStatesAndReadings()
+    {
+        auto* source = new ScriptedPositionSource(false);
+        SensorControl control(
+            source, sensorOn<QCompass>(workingBackend), sensorOn<QTiltSensor>(workingBackend));
+        QStringList heard;
+        const auto record = [&heard](const QString& line) { heard << line; };
+        connect(&control, &SensorControl::gpsSensorAvailableChanged, this,
+            [=](bool on) { record(QStringLiteral("gps %1").arg(on)); });
+        connect(&control, &SensorControl::compassSensorAvailableChanged, this,
+            [=](bool on) { record(QStringLiteral("compass %1").arg(on)); });
+        connect(&control, &SensorControl::inclinometerSensorAvailableChanged, this,
+            [=](bool on) { record(QStringLiteral("inclinometer %1").arg(on)); });
+        connect(&control, &SensorControl::gpsSensorStateChanged, this,
+            [=](const QString& state) { record("gps " + state); });
+        connect(&control, &SensorControl::compassSensorStateChanged, this,
+            [=](const QString& state) { record("compass " + state); });
+        connect(&control, &SensorControl::inclinometerSensorStateChanged, this,
+            [=](const QString& state) { record("inclinometer " + state); });
+        connect(&control, &SensorControl::gpsUpdate, this, [&](double lat, double lon) {
+            QCOMPARE(control.gpsLatitude(), lat);
+            record(QStringLiteral("fix %1/%2").arg(lat).arg(lon));
+        });
+        connect(&control, &SensorControl::compassUpdate, this, [&](double degrees) {
+            QCOMPARE(control.compassDegrees(), degrees);
+            record(QStringLiteral("heading %1").arg(degrees));
+        });
+        connect(&control, &SensorControl::inclinometerUpdate, this,
+            [=](double degrees) { record(QStringLiteral("tilt %1").arg(degrees)); });
+
+        QVERIFY(control.connectSensorManager());
+        QVERIFY(control.findSensors());
+        control.reportSensorStates();
+        QCOMPARE(heard,
+            QStringList({"gps 1", "compass 1", "inclinometer 1", "gps SENSOR_STATE_READY",
+                "compass SENSOR_STATE_READY", "inclinometer SENSOR_STATE_READY"}));
+
+        heard.clear();
+        source->report(fixAt(47.0, 8.5));
+        FakeCompassBackend::current()->data()->setAzimuth(12.0);
+        FakeCompassBackend::current()->publish();
+        QVERIFY(heard.isEmpty());
+        QCOMPARE(control.gpsLatitude(), 47.0);
+        QCOMPARE(control.compassDegrees(), 12.0);
+
+        control.enableDataEvents();
+        source->report(fixAt(47.5, 8.25));
+        FakeCompassBackend::current()->data()->setAzimuth(13.5);
+        FakeCompassBackend::current()->publish();
+        FakeTiltBackend::current()->data()->setXRotation(40.0);
+        FakeTiltBackend::current()->publish();
+        QCOMPARE(heard, QStringList({"fix 47.5/8.25", "heading 13.5", "tilt 40"}));
+    }
+
+    // A coordinate the receiver could not read must not pass for a position at 0.
+    void unusableFixesAreDropped_data()
+    {
+        QTest::addColumn<double>("latitude");
+        QTest::addColumn<double>("longitude");
+        QTest::addColumn<bool>("reported");
+        QTest::newRow("latitude unreadable") << qQNaN() << 7.5 << false;
+        QTest::newRow("longitude unreadable") << 47.0 << qQNaN() << false;
+        QTest::newRow("both near zero") << 0.0000005 << 0.0000003 << false;
+        QTest::newRow("on the equator") << 0.0 << 7.5 << true;
+        QTest::newRow("southern hemisphere") << -33.9 << 18.4 << true;
+    }
+    void unusableFixesAreDropped()
+    {
+        QFETCH(double, latitude);
+        QFETCH(double, longitude);
+        QFETCH(bool, reported);
+        auto* source = new ScriptedPositionSource(false);
+        SensorControl control(source, nullptr, nullptr);
+        QVERIFY(control.connectSensorManager());
+        control.enableDataEvents();
+        QSignalSpy fixes(&control, &SensorControl::gpsUpdate);
+        source->report(fixAt(latitude, longitude));
+        QCOMPARE(fixes.count(), reported ? 1 : 0);
+        QCOMPARE(control.gpsLatitude(), reported ? latitude : 0.0);
+        QCOMPARE(control.gpsLongitude(), reported ? longitude : 0.0);
+    }
+
+    void positionErrorsChangeTheGpsState()
+    {
+        auto* source = new ScriptedPositionSource(false);
+        SensorControl control(source, nullptr, nullptr);
+        QVERIFY(control.connectSensorManager());
+        QSignalSpy states(&control, &SensorControl::gpsSensorStateChanged);
+        QVERIFY(control.requestPermissions());
+        source->fail(QGeoPositionInfoSource::AccessError);
+        QVERIFY(!control.requestPermissions());
+        control.reportSensorStates();
+        source->fail(QGeoPositionInfoSource::ClosedError);
+        QVERIFY(control.requestPermissions());
+        QCOMPARE(states.count(), 3);
+        QCOMPARE(states.at(0).at(0).toString(), QStringLiteral("SENSOR_STATE_ACCESS_DENIED"));
+        QCOMPARE(states.at(1).at(0).toString(), QStringLiteral("SENSOR_STATE_ACCESS_DENIED"));
+        QCOMPARE(states.at(2).at(0).toString(), QStringLiteral("SENSOR_STATE_NOT_AVAILABLE"));
+    }
+
+    void findingNoSensorsIsReported()
+    {
+        testSupport::RecordingProgress progress;
+        SensorControl control(nullptr, sensorOn<QCompass>(refusingBackend), nullptr);
+        control.setProgress(&progress);
+        QVERIFY(!control.connectSensorManager());
+        QSignalSpy compass(&control, &SensorControl::compassSensorAvailableChanged);
+        QVERIFY(!control.findSensors());
+        QCOMPARE(compass.count(), 0);
+        QCOMPARE(progress.errors, QStringList({"ERROR: unable to get sensor collection"}));
+    }
+
     void platformOpensWhenAnySourceWorks_data()
     {
         QTest::addColumn<QString>("gps");
@@ -320,7 +315,7 @@ private slots:
     }
 
 private:
-    FakeBackendFactory m_factory;
+    std::unique_ptr<BackendRegistration> m_backends;
 };
 
 VELMAR_TEST(TestSensorControl)

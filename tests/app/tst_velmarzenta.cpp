@@ -6,6 +6,7 @@
 #include <velmarApp/projectmenuwidget.h>
 #include <velmarApp/redlinesettingswidget.h>
 #include <velmarApp/saveprojectwidget.h>
+#include <velmarApp/sensorcontrol.h>
 #include <velmarApp/startoptions.h>
 #include <velmarApp/velmarzenta.h>
 #include <velmarApp/viewpointslistwidget.h>
@@ -95,11 +96,26 @@ private slots:
     {
         testSupport::resetSingletons();
         QSettings().remove(settingsKey);
+        // Windows with gps read sensors that never open.
+        velmarZenta::setSensorControlFactory(
+            [] { return new SensorControl(nullptr, nullptr, nullptr); });
     }
     void cleanup() { testSupport::resetSingletons(); }
 
+    void constructionReportsItsStepsInOrder_data()
+    {
+        QTest::addColumn<bool>("gps");
+        QTest::addColumn<QStringList>("expected");
+        const QStringList head {"0 - Init ...", "1 - Setup Graphics ...", "2 - Setup Dialogs ...",
+            "3 - Setup WebForms ...", "4 - Setup App ...", "5 - Restore Settings ..."};
+        QTest::newRow("without gps") << false << head + QStringList {"Application initialised."};
+        QTest::newRow("with gps") << true
+                                  << head
+                + QStringList {"6 - Setup Sensors ...", "Application initialised."};
+    }
     void constructionReportsItsStepsInOrder()
     {
+        QFETCH(bool, gps);
         PageFolder pages;
         QLabel label;
         QStringList lines;
@@ -121,13 +137,10 @@ private slots:
         label.installEventFilter(&recorder);
         label.show();
         {
-            velmarZenta window(testConfig(), false, &label);
+            velmarZenta window(testConfig(), gps, &label);
             QCOMPARE(label.text(), QStringLiteral("Application initialised."));
         }
-        QCOMPARE(lines,
-            QStringList({"0 - Init ...", "1 - Setup Graphics ...", "2 - Setup Dialogs ...",
-                "3 - Setup WebForms ...", "4 - Setup App ...", "5 - Restore Settings ...",
-                "Application initialised."}));
+        QTEST(lines, "expected");
     }
 
     void startsInSelectModeOnTheStartPage()

@@ -358,14 +358,14 @@ private slots:
     void fileWithoutImporterIsRefusedByName()
     {
         AddFixture project;
-        writeFile(project.path("house.IFC"), "ISO-10303-21;");
-        project.add({QStringLiteral("house.IFC")});
+        writeFile(project.path("house.DWG"), "AC1032");
+        project.add({QStringLiteral("house.DWG")});
         QCOMPARE(project.documentCount(), 0);
         QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Import Error")});
-        QVERIFY(project.prompts.askedTexts().first().contains(QLatin1String("IFC")));
+        QVERIFY(project.prompts.askedTexts().first().contains(QLatin1String("DWG")));
         QCOMPARE(changeTexts(project.navigator),
             QStringList {QStringLiteral("File [%1] could not be added")
-                    .arg(project.path("house.IFC"))});
+                    .arg(project.path("house.DWG"))});
     }
 
     // A registered importer's model joins the project; one that throws or fails adds nothing
