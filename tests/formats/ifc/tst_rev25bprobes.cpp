@@ -229,6 +229,29 @@ private slots:
         f.importer.project = nullptr;
         f.importer.logStream = nullptr;
     }
+
+    // An IFC2X3 proxy has no PredefinedType: the enumeration in its place is its
+    // CompositionType.
+    void proxyPredefinedTypeOfTheFormatVersion_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("IFC2X3") << "2x3" << QStringList();
+        QTest::newRow("IFC4") << "4" << QStringList {"PredefinedType xs:string COMPLEX"};
+        QTest::newRow("IFC4X1") << "4x1" << QStringList {"PredefinedType xs:string COMPLEX"};
+    }
+
+    void proxyPredefinedTypeOfTheFormatVersion()
+    {
+        QFETCH(QString, version);
+        QFETCH(QStringList, expected);
+        IfcAttributeFixture f("#10=IFCBUILDINGELEMENTPROXY('p',$,'P',$,$,$,$,$,.COMPLEX.);\n");
+        QVERIFY(f.parsed);
+        f.factory.model->getMetaData().setExportFormatVersion(version);
+        f.map(10);
+        f.importer.createProductSpecificPropertiesFromEntity(10);
+        QCOMPARE(f.properties(10), expected);
+    }
 };
 
 VELMAR_TEST(TestRev25bProbes)
