@@ -430,31 +430,39 @@ void DataIFC::importPropertiesFromPropertySet(
             && !value.toString().isEmpty())
             importPropertyValue(objectId, prefix + name, dataType, value, unit);
     };
+    QString prefix;
+    if (withSetName) {
+        prefix = nameOf(propertySet);
+        if (!prefix.isEmpty())
+            prefix += QLatin1Char(':');
+        if (prefix == QLatin1String("Pset_Velmar:"))
+            prefix.clear();
+    }
+    std::vector<IfcEntity*> properties;
     try {
-        QString prefix;
-        if (withSetName) {
-            prefix = nameOf(propertySet);
-            if (!prefix.isEmpty())
-                prefix += QLatin1Char(':');
-            if (prefix == QLatin1String("Pset_Velmar:"))
-                prefix.clear();
-        }
-        for (const IfcEntity* property : propertySet->getEntities("HasProperties")) {
-            if (!property->is(Type::IfcComplexProperty)) {
-                import(property, prefix);
-                continue;
-            }
-            QString memberPrefix = prefix + nameOf(property);
-            if (memberPrefix.size() > prefix.size())
-                memberPrefix += QLatin1Char(':');
-            std::vector<const IfcEntity*> members;
-            Chain chain;
-            appendSimpleMembers(property, members, chain);
-            for (const IfcEntity* member : members)
-                import(member, memberPrefix);
-        }
+        properties = propertySet->getEntities("HasProperties");
     } catch (const IfcException& e) {
         qDebug("<%s> %s", Q_FUNC_INFO, e.what());
+        return;
+    }
+    // A property that cannot be read is left out; the others of the set are still imported.
+    for (const IfcEntity* property : properties) {
+        if (!property->is(Type::IfcComplexProperty)) {
+            import(property, prefix);
+            continue;
+        }
+        QString memberPrefix = prefix + nameOf(property);
+        if (memberPrefix.size() > prefix.size())
+            memberPrefix += QLatin1Char(':');
+        std::vector<const IfcEntity*> members;
+        try {
+            Chain chain;
+            appendSimpleMembers(property, members, chain);
+        } catch (const IfcException& e) {
+            qDebug("<%s> %s", Q_FUNC_INFO, e.what());
+        }
+        for (const IfcEntity* member : members)
+            import(member, memberPrefix);
     }
 }
 

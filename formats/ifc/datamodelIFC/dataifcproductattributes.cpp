@@ -326,7 +326,12 @@ const struct
             out.predefinedType(e);
             out.text(e, "AssemblyPlace");
         }},
-    {Type::IfcBuildingElementProxy, predefinedType},
+    // IFC2X3 writes the proxy's CompositionType where later versions write its PredefinedType.
+    {Type::IfcBuildingElementProxy,
+        [](const IfcEntity* e, ProductAttributes& out) {
+            if (out.formatVersion != QLatin1String("2x3"))
+                out.predefinedType(e);
+        }},
     {Type::IfcCovering, predefinedType},
     {Type::IfcBeam, nothing},
     {Type::IfcColumn, nothing},

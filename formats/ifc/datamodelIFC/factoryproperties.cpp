@@ -90,7 +90,7 @@ QString listText(const Argument& list)
 
 QString optionalName(const IfcEntity* entity, const char* attribute)
 {
-    return entity->isSet(attribute) ? QString::fromStdString(entity->getString(attribute))
+    return entity->isSet(attribute) ? IfcHelper::decodeStepString(entity->getString(attribute))
                                     : QString();
 }
 
@@ -435,7 +435,7 @@ void Factory::createPropertiesFromIfcPropertySet(
         if (members.empty())
             return;
         if (withSetName && set->isSet("Name"))
-            prefix = QString::fromStdString(set->getString("Name")) + QLatin1Char(':');
+            prefix = IfcHelper::decodeStepString(set->getString("Name")) + QLatin1Char(':');
     } catch (const IfcParse::IfcException&) {
         qDebug("<%s> CAUGHT EXECPTION, FAILED TO GET PROPERTIES FROM SET #%u.", Q_FUNC_INFO,
             set->id());
