@@ -277,6 +277,14 @@ public:
     void setLastUsedFolder(const QString& folder) { m_lastUsedFolder = folder; }
     // --- end of adding files ---
 
+    // --- property import ---
+    // Reads the property values of the options' IFC file onto the project's objects of the
+    // same GlobalIds. Result 1 when the import ran to its end, -1 when the file could not be
+    // read at all, 0 otherwise (cancelled, a broken file, a failed step).
+    void importIfcProperties(int& result, const domainBim::ImportOptionsProperties& options,
+        basic::IProgress* progress, QTextStream* log) override;
+    // --- end of property import ---
+
     // --- opening ---
     // Opens a project file: checks, closes the current project, reads the project data file,
     // the default model, the document list and the sibling files. An opening that does not end

@@ -143,6 +143,22 @@ public:
     void importFile(basic::ErrorCode& result, Factory* factory, const QString& fileName,
         basic::IProgress* progress);
 
+    // --- Property import onto the open project (dataifcpropertyimport.cpp) ---
+    //
+    // Reads the file only for its values and writes them onto the objects of the project's
+    // geometry domain whose identifiers are the GlobalIds of the file's products: the common
+    // attributes and layers, then the property sets. Builds no model; the import's own factory
+    // (for the file's units) lives only as long as the call. Option target 1 writes inside one
+    // transaction of the project's active property database, committed at the end. Products
+    // without a readable, non-empty GlobalId are left out with an error line; values for a
+    // GlobalId the project lacks are reported in the log. result: 1 after a complete run; 0
+    // without a project or when cancelled (what was written stays); -5 when a step threw (the
+    // error is reported, nothing escapes); the parser's code (below 1) when the file does not
+    // parse, with the message box importFile shows.
+    void importProperties(domainBim::BimProject* targetProject,
+        const domainBim::ImportOptionsProperties& options, int& result,
+        basic::IProgress* importProgress, QTextStream* log = nullptr);
+
     // Object hierarchy.
     //
     // Builds the objects of the entity and of everything below it through the factory:
@@ -454,6 +470,8 @@ private:
     // Steps of importFile, which runs them inside its exception boundary.
     void runImportSteps(basic::ErrorCode& result, const QString& fileName);
     void reportParseFailure(const basic::ErrorCode& parsed, const QString& fileName);
+    // The units of the project's UnitsInContext become the factory's.
+    void readUnitAssignment(const IfcParse::IfcEntity* ifcProject);
     int repairZeroExtrusionDepths();
     void setModelMetaData(const QString& modelName, const QString& fileName, const QString& schema);
     // False when cancelled.

@@ -103,19 +103,7 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
         progressMessage(tr("WARNING: More than one Project found within IFC File."));
     const IfcEntity* project = projects.front();
 
-    try {
-        if (project->isSet("UnitsInContext")) {
-            QList<IfcEntity*> units;
-            for (IfcEntity* unit : project->getEntity("UnitsInContext")->getEntities("Units")) {
-                if (unit)
-                    units << unit;
-            }
-            factory->setUnitAssignment(units);
-        }
-    } catch (const IfcException&) {
-        progressError(tr("ERROR: IfcUnitAssignment raised an exception, using default units!"));
-        qDebug("<%s> ERROR: IfcUnitAssignment raised an exception!", Q_FUNC_INFO);
-    }
+    readUnitAssignment(project);
 
     if (const int repaired = repairZeroExtrusionDepths()) {
         progressMessage(tr("WARNING: Found %1 illegal zero values of IfcExtrudedAreaSolid::Depth!")
@@ -188,6 +176,23 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
     cleanUp();
     progressMessage(tr("The geometry log is written to '%1'.")
                         .arg(QDir::toNativeSeparators(importLogPath())));
+}
+
+void DataIFC::readUnitAssignment(const IfcEntity* ifcProject)
+{
+    try {
+        if (ifcProject->isSet("UnitsInContext")) {
+            QList<IfcEntity*> units;
+            for (IfcEntity* unit : ifcProject->getEntity("UnitsInContext")->getEntities("Units")) {
+                if (unit)
+                    units << unit;
+            }
+            factory->setUnitAssignment(units);
+        }
+    } catch (const IfcException&) {
+        progressError(tr("ERROR: IfcUnitAssignment raised an exception, using default units!"));
+        qDebug("<%s> ERROR: IfcUnitAssignment raised an exception!", Q_FUNC_INFO);
+    }
 }
 
 void DataIFC::reportParseFailure(const basic::ErrorCode& parsed, const QString& fileName)
