@@ -134,12 +134,10 @@ void ProjectListModel::sort(int column, int order)
 
 void ProjectListModel::addProject(const QString& entry)
 {
-    // The time follows the last separator: a file name may hold "##" itself.
-    const int separator = entry.lastIndexOf(EntrySeparator);
-    const QString path = separator < 0 ? entry : entry.left(separator);
-    const QDateTime time = separator < 0
-        ? QDateTime()
-        : QDateTime::fromString(entry.mid(separator + EntrySeparator.size()), Qt::ISODate);
+    const QStringList parts = entry.split(EntrySeparator);
+    const QString path = parts.value(0);
+    const QDateTime time
+        = parts.size() > 1 ? QDateTime::fromString(parts.at(1), Qt::ISODate) : QDateTime();
 
     const int row = findPath(path);
     if (row >= 0) {

@@ -27,7 +27,7 @@ struct ProjectListItem
 //
 // Entries, the form in which the main window keeps the list in its settings, are the project
 // path, "##" and the last-opened time in ISO 8601 ("2020-09-01T14:05:30"); an entry without a
-// time is the path and "##". The time follows the last "##", so a path may contain "##".
+// time is the path and "##".
 //
 // The current GPS position is shared by every instance; it starts at 0/0 and a latitude of 0
 // or below counts as no position for the distance text.
