@@ -12,11 +12,13 @@
 
 #include <xqtgl/xqglcamera.h>
 #include <xqtgl/xqglview.h>
+#include <xqtgl/xqglwidgethandler.h>
 #include <xqtglData/redliningitems.h>
 
 #include <basic/progress.h>
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QUrl>
 
 #include <functional>
@@ -55,8 +57,7 @@ class Project;
 }
 namespace xqtgl {
 class xQGLWidget;
-class xQGLWidgetHandler;
-} // namespace xqtgl
+}
 
 // The program's main window, made for touch screens. It owns the project navigator, the 3D
 // view (a child of the form's graphicsView), the recent-project and viewpoint list models and
@@ -270,7 +271,8 @@ private:
     QPoint questionPosition() const;
     // Asks how to leave the open project: the save question when viewpoints or pins changed
     // (saving it when so answered), else the close question (writing the documents
-    // configuration when answered with close). False when the user chose to stay.
+    // configuration when answered with close). False when the user chose to stay or the save
+    // failed.
     bool confirmLeaveProject();
     // Whether a project is shown that the user must be asked about before another opens.
     bool isProjectShown() const;
@@ -312,7 +314,9 @@ private:
     QState* state2 = nullptr;
     QState* state3 = nullptr;
     int m_panelState = 1;
-    xqtgl::xQGLWidgetHandler* touchHandler = nullptr;
+    // The view owns its handlers and deletes one whenever its mode changes, also when a
+    // script or the navigator switches it: the pointer then reads null and gestures stop.
+    QPointer<xqtgl::xQGLWidgetHandler> touchHandler;
     bool touchActive = false;
     bool suppressRelease = false;
     bool twoFingerSeen = false;

@@ -147,10 +147,11 @@ bool velmarZenta::confirmLeaveProject()
         }
         saveProjectDialog->cancelled = false;
         const int result = basicGui::prompts().runDialog(saveProjectDialog);
-        if (result == QDialog::Accepted) {
-            navigator.saveProjectNoDialog();
-            return true;
-        }
+        // A save that failed keeps the project open, so that closing loses nothing; the
+        // status line shows the error and the next Back asks again.
+        if (result == QDialog::Accepted)
+            return navigator.saveProjectWait(
+                3000, false, false, navigator.getProjectInfo().getFileName());
         return !saveProjectDialog->cancelled;
     }
     if (!closeProjectDialog) {

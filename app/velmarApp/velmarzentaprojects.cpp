@@ -133,7 +133,10 @@ void velmarZenta::openProjectFromUrl(const QString& address)
     if (isProjectShown() && !confirmLeaveProject())
         return;
     closeCurrentProject();
-    m_panelState = 2;
+    // The machine leaves only the start page on this signal; with the side panel open it
+    // stays open, and so does the window's state.
+    if (m_panelState == 1)
+        m_panelState = 2;
     emit sig_StartToState2();
     navigator.downloadProject(QUrl(address), folder, this, false, false);
     addRecentProject(address);

@@ -88,6 +88,7 @@ bool velmarZenta::eventFilter(QObject* watched, QEvent* event)
     case QEvent::TouchBegin:
     case QEvent::TouchUpdate:
     case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
         return handleTouchEvent(static_cast<QTouchEvent*>(event));
     case QEvent::MouseMove:
     case QEvent::MouseButtonPress:
@@ -106,11 +107,13 @@ bool velmarZenta::eventFilter(QObject* watched, QEvent* event)
     return QMainWindow::eventFilter(watched, event);
 }
 
+// A sequence the system cancels ends as a lifted one; otherwise the view would take no mouse
+// input until the next touch.
 bool velmarZenta::handleTouchEvent(QTouchEvent* event)
 {
     if (event->type() == QEvent::TouchBegin)
         beginTouch(event);
-    else if (event->type() == QEvent::TouchEnd)
+    else if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel)
         endTouch();
     else if (event->touchPoints().size() >= 2)
         updateTwoFingerTouch(event);
