@@ -70,7 +70,8 @@ enum class NamePreset {
     BlankSeparator
 };
 
-// The change records of a route: status above 0 gives the first text, else the second.
+// The change records of a route: status above 0 gives the first text, else the second (none:
+// a failure is not recorded).
 struct RecordTexts
 {
     const char* added;
@@ -80,6 +81,9 @@ struct RecordTexts
 const RecordTexts fileRecord {
     QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "File added: [%1]"),
     QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "File [%1] could not be added")};
+// Point clouds: the importer's dialog has told of a failure.
+const RecordTexts scanRecord {
+    QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "File added: [%1]"), nullptr};
 const RecordTexts scheduleRecord {
     QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "Time schedule added: [%1]"),
     QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "Time schedule [%1] could not be added")};
@@ -146,9 +150,9 @@ const QList<Route>& routes()
         {{"d45", "d49", "d58"}, {}, "REB [", OffsetPreset::Default, NamePreset::Interactive, "reb",
             fileRecord, nullptr, true},
         {{"txt", "pts", "e57"}, {}, "LaserScan [", OffsetPreset::Default, NamePreset::None,
-            "laserscan", fileRecord, nullptr, true},
+            "laserscan", scanRecord, nullptr, true},
         {{"xyz"}, {}, "LaserScan [", OffsetPreset::Default, NamePreset::BlankSeparator,
-            "laserscan", fileRecord, nullptr, true},
+            "laserscan", scanRecord, nullptr, true},
         {{"ply"}, {}, "PolygonFileFormat [", OffsetPreset::Default, NamePreset::None, "laserscan",
             fileRecord, nullptr, true},
         {{"zrls"}, {}, "PointCloud [", OffsetPreset::None, NamePreset::None, "laserscan",
@@ -314,7 +318,8 @@ void DocumentAdder::addModel(const Route& route, const QString& file)
     presetNames(route, file);
     model::IModel* model = nullptr;
     const int status = runImport(route, file, model);
-    record(translated(status > 0 ? route.record.added : route.record.failed).arg(file));
+    if (const char* text = status > 0 ? route.record.added : route.record.failed)
+        record(translated(text).arg(file));
     if (route.globalMessage && status > 0)
         takeGlobalPoint(route);
     rememberFolder(file);
