@@ -236,7 +236,9 @@ public:
 
 private:
     bool isDuplicate(const QString& file) const;
-    void addModel(const Route& route, const QString& file);
+    void addModel(const Route& route, const QString& file, bool last);
+    // The note of an ortho image while texture drawing is off.
+    void noteDisabledTextures();
     // The status of the route's importer; the model, when one was added.
     int runImport(const Route& route, const QString& file, model::IModel*& model);
     void presetOffset(const Route& route, const QString& file);
@@ -282,7 +284,7 @@ void DocumentAdder::add(const QString& file, int index, int count)
         return;
     }
     if (const Route* route = findRoute(suffix, xmlType)) {
-        addModel(*route, file);
+        addModel(*route, file, index == count - 1);
         return;
     }
     if (suffix == QLatin1String("xml"))
@@ -309,7 +311,7 @@ bool DocumentAdder::isDuplicate(const QString& file) const
     return true;
 }
 
-void DocumentAdder::addModel(const Route& route, const QString& file)
+void DocumentAdder::addModel(const Route& route, const QString& file, bool last)
 {
     if (!m_options.applyToAll)
         presetOffset(route, file);
@@ -325,6 +327,18 @@ void DocumentAdder::addModel(const Route& route, const QString& file)
     rememberFolder(file);
     if (route.importer == QLatin1String("tsxml") && model)
         importActivityMappings(file, model);
+    if (route.importer == QLatin1String("orthoimage") && last)
+        noteDisabledTextures();
+}
+
+void DocumentAdder::noteDisabledTextures()
+{
+    if (m_navigator.getDomainGeometry()->getProject()->getPainterOptions().drawTextures)
+        return;
+    basicGui::information(nullptr, tr("Import Ortho-Image"),
+        tr("Note: Drawing of textures is disabled.") + QStringLiteral("\n\n")
+            + tr("To display ortho-images correctly, please enable drawing of textures in menu "
+                 "view, drawing options!"));
 }
 
 int DocumentAdder::runImport(const Route& route, const QString& file, model::IModel*& model)

@@ -12,6 +12,7 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/locationdata.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/surface.h>
@@ -367,6 +368,97 @@ private slots:
         project.navigator.exportDocumentToZrb(document, project.path("plain/u.zrb"));
         QCOMPARE(project.prompts.askedTexts(),
             QStringList {QStringLiteral("Something went wrong. Export fails.")});
+    }
+
+    // The first model placed in real-world coordinates gives the project its global point and
+    // GPS position; a later one with other coordinates changes neither.
+    void zrixmlTranslationBecomesGlobalPointOnce()
+    {
+        Project project;
+        domainGeometry::LocationData& location
+            = project.navigator.getDomainGeometry()->getProject()->getLocationData();
+        datamodelZri::ExportOptions options;
+        options.writeTranslation = true;
+        const QList<QPair<QString, double>> files {
+            {QStringLiteral("east.zrixml"), 3500000.0}, {QStringLiteral("west.zrixml"), 3400000.0}};
+        for (const auto& file : files) {
+            domainBim::Document* document = project.addModel(file.first.left(4), 2);
+            options.propertyProviders = {document->model};
+            location.setGlobalRefPoint(file.second, 5600000.0, 10.0);
+            project.navigator.exportDocumentToZri(document, project.path(file.first), options);
+            project.navigator.getDocumentModel()->removeDocument(document);
+        }
+        location.setGlobalRefPoint(0, 0, 0);
+        QVERIFY(!location.globalRefPointSet());
+        project.progress.messages.clear();
+
+        project.add({QStringLiteral("east.zrixml"), QStringLiteral("west.zrixml")});
+        QCOMPARE(project.documentCount(), 2);
+        QVERIFY(location.globalRefPointSet());
+        QCOMPARE(location.globalRefPoint().x, 3500000.0);
+        QCOMPARE(location.globalRefPoint().y, 5600000.0);
+        QVERIFY(location.latitude() > 50.0 && location.latitude() < 51.0);
+        QCOMPARE(project.progress.messages.filter(QStringLiteral("Global coordinates")),
+            QStringList {QStringLiteral("Global coordinates set from ZRIXML file!")});
+        for (const domainBim::Document* document :
+            project.navigator.getDocumentModel()->getDocuments())
+            QCOMPARE(countSurfaces(document->model), 2);
+    }
+
+    // A zr2 export written without compression reads back as well as a compressed one.
+    void zr2ExportReimports_data()
+    {
+        QTest::addColumn<int>("level");
+        QTest::newRow("raw stream") << 0;
+        QTest::newRow("compressed") << 9;
+    }
+    void zr2ExportReimports()
+    {
+        QFETCH(int, level);
+        Project project;
+        project.config.compressionLevel = level;
+        project.navigator.setApplicationConfig(&project.config);
+        domainBim::Document* document = project.addModel(QStringLiteral("r"), 4);
+        datamodelZr2::ExportOptions options;
+        options.propertyProviders = {document->model};
+        project.navigator.exportDocumentToZr2(document, project.path("r.zr2"), options);
+        project.navigator.getDocumentModel()->removeDocument(document);
+        project.add({QStringLiteral("r.zr2")});
+        QCOMPARE(project.documentCount(), 1);
+        QCOMPARE(countSurfaces(project.navigator.getDocumentModel()->getDocuments().first()->model),
+            4);
+    }
+
+    // With texture drawing off, the last file of a call being an ortho image brings a note.
+    void orthoImageLastInListNotesDisabledTextures_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("drawTextures");
+        QTest::addColumn<int>("notes");
+        QTest::newRow("image last") << QStringList {"a.zrb", "b.png"} << false << 1;
+        QTest::newRow("image not last") << QStringList {"c.tif", "d.zrb"} << false << 0;
+        QTest::newRow("textures drawn") << QStringList {"e.jpg"} << true << 0;
+    }
+    void orthoImageLastInListNotesDisabledTextures()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(bool, drawTextures);
+        QFETCH(int, notes);
+        Project project;
+        domainGeometry3D::Project* geometry = project.navigator.getDomainGeometry()->getProject();
+        domainGeometry3DGL::PainterOptions options = geometry->getPainterOptions();
+        options.drawTextures = drawTextures;
+        geometry->setPainterOptions(options);
+        for (const QString& name : names)
+            project.root.writeFile(name, "x");
+        project.add(names);
+        QCOMPARE(project.prompts.askedTitles().count(QStringLiteral("Import Ortho-Image")), notes);
+        if (notes > 0) {
+            QCOMPARE(project.prompts.askedTexts().last(),
+                QStringLiteral("Note: Drawing of textures is disabled.\n\nTo display ortho-images "
+                               "correctly, please enable drawing of textures in menu view, "
+                               "drawing options!"));
+        }
     }
 };
 
