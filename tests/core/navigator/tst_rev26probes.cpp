@@ -307,6 +307,7 @@ private slots:
     {
         Project project;
         domainBim::Document* document = project.addModel(QStringLiteral("z"), 3);
+        const int objects = document->model->getRepository()->getObjects().size();
         project.navigator.exportDocumentToZrb(document, project.path("z.zrb"));
         QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Export ZRB")});
         project.navigator.getDocumentModel()->removeDocument(document);
@@ -314,6 +315,8 @@ private slots:
         QCOMPARE(project.documentCount(), 1);
         const model::IModel* model = project.navigator.getDocumentModel()->getDocuments().first()->model;
         QCOMPARE(countSurfaces(model), 3);
+        QCOMPARE(model->getRepository()->getObjects().size(), objects);
+        QCOMPARE(model->getName(), QStringLiteral("ZRB [z.zrb]"));
         QCOMPARE(model->getMetaData().getExportFileName(), project.path("z.zrb"));
     }
 
@@ -419,14 +422,16 @@ private slots:
         project.config.compressionLevel = level;
         project.navigator.setApplicationConfig(&project.config);
         domainBim::Document* document = project.addModel(QStringLiteral("r"), 4);
+        const int objects = document->model->getRepository()->getObjects().size();
         datamodelZr2::ExportOptions options;
         options.propertyProviders = {document->model};
         project.navigator.exportDocumentToZr2(document, project.path("r.zr2"), options);
         project.navigator.getDocumentModel()->removeDocument(document);
         project.add({QStringLiteral("r.zr2")});
         QCOMPARE(project.documentCount(), 1);
-        QCOMPARE(countSurfaces(project.navigator.getDocumentModel()->getDocuments().first()->model),
-            4);
+        const model::IModel* model = project.navigator.getDocumentModel()->getDocuments().first()->model;
+        QCOMPARE(countSurfaces(model), 4);
+        QCOMPARE(model->getRepository()->getObjects().size(), objects);
     }
 
     // With texture drawing off, the last file of a call being an ortho image brings a note.
