@@ -465,6 +465,24 @@ private slots:
                                "drawing options!"));
         }
     }
+
+    // An exporter that is aborted before it replaces the target leaves the file that was there.
+    void abortedProjectExportKeepsTheOldFile()
+    {
+        Project project;
+        domainBim::Document* document = project.addModel(QStringLiteral("o"), 1);
+        project.navigator.getExporters().add(QStringLiteral("obj"),
+            [](velmarCore::ProjectBase&, const QList<Model*>&, const QString&,
+                const domainBim::ExportOptions&, basic::IProgress*) {
+                return basic::ErrorCode(-1, QStringLiteral("Aborted by the user."));
+            });
+        const QString path = project.root.writeFile(QStringLiteral("site.obj"), "old");
+        project.navigator.exportProjectToFormat(QStringLiteral("obj"), path,
+            {static_cast<Model*>(document->model)}, domainBim::ExportOptions());
+        QCOMPARE(readAll(path), QByteArray("old"));
+        QCOMPARE(project.prompts.logs.size(), 1);
+        QCOMPARE(project.navigator.getExportDepth(), 0);
+    }
 };
 
 VELMAR_TEST(TestRev26Probes)
