@@ -43,7 +43,8 @@ using ModelImporter = std::function<ModelImport(ProjectBase& project, const QStr
     const domainBim::ImportOptions& options, bool interactive, basic::IProgress* progress)>;
 
 // Writes the models into one file: one model for a document export, several for a project
-// export. Code above 0 written; a message beginning with "Aborted" when the user aborted.
+// export. Code above 0 written; a message beginning with "Aborted" when the user aborted. The
+// file is written whole: after an abort or a failure a file that was there stays as it was.
 using ModelExporter = std::function<basic::ErrorCode(ProjectBase& project,
     const QList<domainGeometry3D::Model*>& models, const QString& path,
     const domainBim::ExportOptions& options, basic::IProgress* progress)>;

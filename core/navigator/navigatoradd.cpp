@@ -70,7 +70,8 @@ enum class NamePreset {
     BlankSeparator
 };
 
-// The change records of a route: status above 0 gives the first text, else the second.
+// The change records of a route: status above 0 gives the first text, else the second (none:
+// a failure is not recorded).
 struct RecordTexts
 {
     const char* added;
@@ -80,6 +81,9 @@ struct RecordTexts
 const RecordTexts fileRecord {
     QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "File added: [%1]"),
     QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "File [%1] could not be added")};
+// Point clouds: the importer's dialog has told of a failure.
+const RecordTexts scanRecord {
+    QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "File added: [%1]"), nullptr};
 const RecordTexts scheduleRecord {
     QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "Time schedule added: [%1]"),
     QT_TRANSLATE_NOOP("velmarCore::NavigatorProject", "Time schedule [%1] could not be added")};
@@ -146,9 +150,9 @@ const QList<Route>& routes()
         {{"d45", "d49", "d58"}, {}, "REB [", OffsetPreset::Default, NamePreset::Interactive, "reb",
             fileRecord, nullptr, true},
         {{"txt", "pts", "e57"}, {}, "LaserScan [", OffsetPreset::Default, NamePreset::None,
-            "laserscan", fileRecord, nullptr, true},
+            "laserscan", scanRecord, nullptr, true},
         {{"xyz"}, {}, "LaserScan [", OffsetPreset::Default, NamePreset::BlankSeparator,
-            "laserscan", fileRecord, nullptr, true},
+            "laserscan", scanRecord, nullptr, true},
         {{"ply"}, {}, "PolygonFileFormat [", OffsetPreset::Default, NamePreset::None, "laserscan",
             fileRecord, nullptr, true},
         {{"zrls"}, {}, "PointCloud [", OffsetPreset::None, NamePreset::None, "laserscan",
@@ -232,7 +236,9 @@ public:
 
 private:
     bool isDuplicate(const QString& file) const;
-    void addModel(const Route& route, const QString& file);
+    void addModel(const Route& route, const QString& file, bool last);
+    // The note of an ortho image while texture drawing is off.
+    void noteDisabledTextures();
     // The status of the route's importer; the model, when one was added.
     int runImport(const Route& route, const QString& file, model::IModel*& model);
     void presetOffset(const Route& route, const QString& file);
@@ -278,7 +284,7 @@ void DocumentAdder::add(const QString& file, int index, int count)
         return;
     }
     if (const Route* route = findRoute(suffix, xmlType)) {
-        addModel(*route, file);
+        addModel(*route, file, index == count - 1);
         return;
     }
     if (suffix == QLatin1String("xml"))
@@ -305,7 +311,7 @@ bool DocumentAdder::isDuplicate(const QString& file) const
     return true;
 }
 
-void DocumentAdder::addModel(const Route& route, const QString& file)
+void DocumentAdder::addModel(const Route& route, const QString& file, bool last)
 {
     if (!m_options.applyToAll)
         presetOffset(route, file);
@@ -314,12 +320,25 @@ void DocumentAdder::addModel(const Route& route, const QString& file)
     presetNames(route, file);
     model::IModel* model = nullptr;
     const int status = runImport(route, file, model);
-    record(translated(status > 0 ? route.record.added : route.record.failed).arg(file));
+    if (const char* text = status > 0 ? route.record.added : route.record.failed)
+        record(translated(text).arg(file));
     if (route.globalMessage && status > 0)
         takeGlobalPoint(route);
     rememberFolder(file);
     if (route.importer == QLatin1String("tsxml") && model)
         importActivityMappings(file, model);
+    if (route.importer == QLatin1String("orthoimage") && last)
+        noteDisabledTextures();
+}
+
+void DocumentAdder::noteDisabledTextures()
+{
+    if (m_navigator.getDomainGeometry()->getProject()->getPainterOptions().drawTextures)
+        return;
+    basicGui::information(nullptr, tr("Import Ortho-Image"),
+        tr("Note: Drawing of textures is disabled.") + QStringLiteral("\n\n")
+            + tr("To display ortho-images correctly, please enable drawing of textures in menu "
+                 "view, drawing options!"));
 }
 
 int DocumentAdder::runImport(const Route& route, const QString& file, model::IModel*& model)

@@ -18,7 +18,6 @@
 #include <basic/platform.h>
 
 #include <QDateTime>
-#include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamWriter>
 
@@ -264,10 +263,8 @@ void NavigatorProject::exportProjectToFormat(const QString& format, const QStrin
         return;
     beginExportDialog(true);
     logExportTarget(tr("Exporting Project to:"), path);
-    const basic::ErrorCode result = runExporter(format, models, path, options);
-    if (isAbort(result))
-        QFile::remove(path);
-    reportExport(result, tr("Geometry and Properties exported to file %1").arg(path));
+    reportExport(runExporter(format, models, path, options),
+        tr("Geometry and Properties exported to file %1").arg(path));
     endExportDialog();
 }
 
