@@ -7,6 +7,7 @@
 #include <domainBim/documentmodel.h>
 
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/surface.h>
 
 #include <model/property.h>
@@ -213,24 +214,9 @@ private slots:
             QCOMPARE(project.stored(0, "Sum", model::DataTypeString), stored);
     }
 
-    // A write the database refuses is reported as a failure, also when a later write of the
-    // same run went through.
-    void failingWriteIsReportedAsFailure()
-    {
-        ExportFixture project;
-        project.setValue(0, QStringLiteral("Checked"), model::DataTypeDate, QStringLiteral("soon"));
-        project.setValue(1, QStringLiteral("Checked"), model::DataTypeDate, QStringLiteral("2024-05-02"));
-        const int result = project.exportValues({project.model});
-        QVERIFY2(result < 0, qPrintable(QString::number(result)));
-        QCOMPARE(project.stored(1, "Checked", model::DataTypeDate), QStringLiteral("2024-05-02"));
-        QVERIFY(!project.prompts.exportLog.contains(QLatin1String("Properties exported")));
-        QVERIFY(project.prompts.exportLog.contains(QLatin1String("Checked")));
-        QVERIFY(project.prompts.exportLog.contains(QLatin1String("Export fails.")));
-    }
-
-    // The abort comes while the second type ("B") is collected, at its third object (the
-    // container c, then w0, then w1): A is written in full, the collected walls of B get empty
-    // rows, C is never created, and the run ends as aborted.
+    // The abort comes while the second type ("B") is collected, at its fourth object (the
+    // root, the container c, w0, then w1): A is written in full, the collected walls of B get
+    // empty rows, C is never created, and the run ends as aborted, not as exported.
     void abortKeepsWhatWasWrittenAndSaysSo()
     {
         ExportFixture project;

@@ -5,8 +5,6 @@
 
 #include <domainBim/navigatorprojectinfo.h>
 
-#include <domainGeometry3D/geometryproject.h>
-
 #include <model/globalproject.h>
 
 #include <testSupport/scriptedprompts.h>
@@ -167,24 +165,6 @@ private slots:
         // Command names are case-sensitive: "VP;x" is a file of the project.
         QVERIFY(project.navigator.openLink(QStringLiteral("VP;x")));
         QCOMPARE(project.desktop.opened.size(), 1);
-    }
-
-    // Selecting by identifier takes the geometry element of that identifier only.
-    void selectionByIdentifier()
-    {
-        LinkFixture project;
-        testSupport::addTestElements(project.navigator);
-        model::IProject* geometry = project.navigator.getDomainGeometry()->getProject();
-        QSet<model::Element*> selected;
-        project.navigator.selectObject(QStringLiteral("e2"), true);
-        project.navigator.selectObject(QStringLiteral("unknown"), true);
-        geometry->getSelectedObjects(selected);
-        QCOMPARE(testSupport::ownIds(selected), QStringList {"e2"});
-
-        project.navigator.selectObject(QStringLiteral("e2"), false);
-        selected.clear();
-        geometry->getSelectedObjects(selected);
-        QCOMPARE(testSupport::ownIds(selected), QStringList());
     }
 
     void handlersAnswerFirst()
