@@ -390,25 +390,12 @@ bool DocumentListLoader::reimportGeometry(const Document& document, const QStrin
 void DocumentListLoader::applyTransformations(
     const Document& document, domainGeometry3D::Model& model, const QString& source) const
 {
+    if (m_navigator.applyContainerTransformations(document, model, source) > 0)
+        return;
+    // A source imported anew may have given its only container another identifier.
     const QList<domainGeometry3D::GeometricContainer*> containers = model.getContainers();
-    const QString idNamespace = datamodelZri::makeIdNamespace(source);
-    const auto findContainer = [&containers](const QString& id) {
-        for (domainGeometry3D::GeometricContainer* container : containers) {
-            if (container->getID() == id)
-                return container;
-        }
-        return static_cast<domainGeometry3D::GeometricContainer*>(nullptr);
-    };
-    const QMap<QString, geometry3D::STR>& transformations = document.containerTransformations;
-    for (auto it = transformations.constBegin(); it != transformations.constEnd(); ++it) {
-        domainGeometry3D::GeometricContainer* container = findContainer(it.key());
-        if (!container)
-            container = findContainer(it.key() + idNamespace);
-        if (!container && transformations.size() == 1 && containers.size() == 1)
-            container = containers.first();
-        if (container)
-            model.applyTransformation(container, it.value());
-    }
+    if (document.containerTransformations.size() == 1 && containers.size() == 1)
+        model.applyTransformation(containers.first(), document.containerTransformations.first());
 }
 
 bool DocumentListLoader::loadSchedule(Document* document, const QString& source, bool changed)
@@ -631,11 +618,48 @@ bool NavigatorProject::reloadDocumentModel(
         return false;
     }
     model->getMetaData() = document->metaData;
-    addModelToGeometryProject(model);
-    document->model = model;
-    document->kind = domainBim::Document::KindGeometry;
-    getDocumentModel()->addDocument(document);
+    addReloadedModel(model, path, document);
     return true;
+}
+
+void NavigatorProject::addReloadedModel(
+    domainGeometry3D::Model* model, const QString& path, domainBim::Document* document)
+{
+    if (!model || !document)
+        return;
+    progressSetBusy(true);
+    progressMessage(tr("Updating available properties in model ..."));
+    model->getRepository()->rebuildPropertyTypeIndex();
+    progressMessage(tr("Adding model to project structure and painter ..."));
+    addModelToGeometryProject(model);
+    document->kind = domainBim::Document::KindGeometry;
+    document->model = model;
+    getDocumentModel()->addDocument(document);
+    if (!document->containerTransformations.isEmpty()) {
+        progressMessage(tr("Applying transformations ..."));
+        applyContainerTransformations(*document, *model, path);
+    }
+    progressSetBusy(false);
+}
+
+int NavigatorProject::applyContainerTransformations(
+    const domainBim::Document& document, domainGeometry3D::Model& model, const QString& path)
+{
+    const bool nativeXml = lowerSuffix(path) == QLatin1String("zrixml");
+    const QString idNamespace = nativeXml ? datamodelZri::makeIdNamespace(path) : QString();
+    int applied = 0;
+    const QMap<QString, geometry3D::STR>& transformations = document.containerTransformations;
+    for (auto it = transformations.constBegin(); it != transformations.constEnd(); ++it) {
+        domainGeometry3D::GeometricContainer* container = model.getContainerById(it.key());
+        if (!container && nativeXml)
+            container = model.getContainerById(it.key() + idNamespace);
+        if (!container)
+            continue;
+        model.applyTransformation(container, it.value());
+        progressMessage(tr("Transformation applied."));
+        ++applied;
+    }
+    return applied;
 }
 
 bool NavigatorProject::reloadDocumentSchedule(

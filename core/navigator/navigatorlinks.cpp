@@ -1,9 +1,15 @@
 #include "projectbase.h"
 
 #include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+
+#include <domainActivities/activityproject.h>
 
 #include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/geometryproject.h>
+
+#include <xqtgl/xqglviewmodel.h>
+#include <xqtgl/xqglwidget.h>
 
 #include <basicGui/promptservice.h>
 
@@ -166,6 +172,12 @@ void ProjectBase::runProjectCommand(const QString& command)
             info.setShortDescription(text);
             setProjectInfo(info);
         }
+    } else if (name == QLatin1String("vp") && parts.size() > 1) {
+        xqtgl::xQGLWidget* view = getViewWidget();
+        xqtgl::xQGLViewModel* viewpoints = view ? view->getViewpointModel() : nullptr;
+        if (xqtgl::xQGLView* viewpoint
+            = viewpoints ? viewpoints->getViewpointByName(parts.at(1), false) : nullptr)
+            view->activateViewpoint(viewpoint);
     } else if (name == QLatin1String("cs") && parts.size() > 1) {
         getDomainGeometry()->getProject()->getColorSchemeModel().applyColorScheme(
             parts.at(1), true);
@@ -176,6 +188,22 @@ void ProjectBase::runProjectCommand(const QString& command)
         options.tolerance = 0.0001;
         filterEqualObjects(options, selected, {model::PropertyTypeKey::fromString(parts.at(1))});
     }
+}
+
+void ProjectBase::selectObject(const QString& id, bool select)
+{
+    domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
+    QList<model::Element*> elements;
+    if (model::Element* element = geometry->findObject(id, nullptr))
+        elements.append(element);
+    geometry->setSelectedList(elements, select);
+}
+
+void ProjectBase::clearSelection()
+{
+    if (xqtgl::xQGLWidget* view = getViewWidget())
+        view->unselectAll();
+    getDomainActivities()->getProject()->setSelectedAll(false);
 }
 
 void ProjectBase::registerProjectCommands()

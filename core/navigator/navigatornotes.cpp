@@ -1,12 +1,18 @@
 #include "navigatorproject.h"
 
+#include <viewpoints/viewpointmodel.h>
+
+#include <basicGui/promptservice.h>
+
 #include <basic/progress.h>
 
 #include <QBuffer>
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QSaveFile>
 #include <QTextFormat>
@@ -153,6 +159,91 @@ bool NavigatorProject::writeNotesData(const QString& path)
         return false;
     }
     return file.commit();
+}
+
+namespace {
+
+// zlib expands no stream by more than this factor; a larger stated size is damage.
+constexpr qint64 maximumInflation = 1032;
+
+// The bytes packed by qCompress, or nothing when the stated size cannot be right.
+QByteArray uncompressArchive(const QByteArray& packed)
+{
+    if (packed.size() < 4)
+        return QByteArray();
+    const quint32 stated = (quint32(quint8(packed.at(0))) << 24)
+        | (quint32(quint8(packed.at(1))) << 16) | (quint32(quint8(packed.at(2))) << 8)
+        | quint32(quint8(packed.at(3)));
+    if (qint64(stated) > (qint64(packed.size()) - 4) * maximumInflation)
+        return QByteArray();
+    return qUncompress(packed);
+}
+
+// The plain file name an archive entry is written under: its last component, whichever of
+// the two folder separators the exporter used. Empty for a name that would not stay in the
+// folder (none, "." or "..").
+QString entryFileName(const QString& entryPath)
+{
+    QString path = entryPath;
+    path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const QString name = path.section(QLatin1Char('/'), -1);
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return QString();
+    return name;
+}
+
+} // namespace
+
+void NavigatorProject::importNotes(const QString& archive)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
+    const QString projectDirectory = getProjectDirectory();
+    const QString folder = projectDirectory + QLatin1Char('/') + QFileInfo(archive).completeBaseName()
+        + QStringLiteral(".import-") + stamp + QStringLiteral(".notes");
+    // Without a project folder the notes would land in the root of the file system.
+    if (projectDirectory.isEmpty() || !QDir().mkdir(folder)) {
+        basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning,
+            tr("Import Notes"), tr("Could not create directory [%1]").arg(folder),
+            QMessageBox::Ok, QMessageBox::Ok);
+        return;
+    }
+    QByteArray packed;
+    QFile file(archive);
+    if (file.open(QIODevice::ReadOnly)) {
+        QDataStream stream(&file);
+        stream.setVersion(QDataStream::Qt_4_8);
+        stream >> packed;
+    }
+    const QByteArray contents = uncompressArchive(packed);
+    QDataStream entries(contents);
+    entries.setVersion(QDataStream::Qt_4_8);
+    QString basePath;
+    qint32 count = 0;
+    entries >> basePath >> count;
+    QStringList notes;
+    for (qint32 i = 0; i < count && entries.status() == QDataStream::Ok; ++i) {
+        QString entryPath;
+        QByteArray data;
+        entries >> entryPath >> data;
+        if (entries.status() != QDataStream::Ok)
+            break;
+        const QString name = entryFileName(entryPath);
+        if (name.isEmpty()) {
+            progressError(tr("Archive entry [%1] names no file and is left out.").arg(entryPath));
+            continue;
+        }
+        const QString target = folder + QLatin1Char('/') + name;
+        QSaveFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+            progressError(tr("Could not write file [%1].").arg(target));
+            continue;
+        }
+        if (name.startsWith(QLatin1Char('-')) && QFileInfo(name).suffix() == QLatin1String("html"))
+            notes.append(target);
+    }
+    basic::ErrorCode imported;
+    m_viewPointModel->importViewpoints(imported, folder + QStringLiteral("/viewpoints.vpxml"));
+    replaceNotesRelativePaths(notes);
 }
 
 bool NavigatorProject::writeNotesStep(const QFileInfo& projectFile)

@@ -82,6 +82,7 @@ struct ExportOptions;
 }
 namespace domainGeometry3D {
 class GeometricContainer;
+class GeometryBaseElement;
 class Model;
 class SceneGraph;
 class Surface;
@@ -243,6 +244,24 @@ public:
     // that database is not connected or the read fails, the document joins without its model,
     // so that its entry stays in the project.
     bool reloadDocumentModel(const QString& projectDirectory, domainBim::Document* document);
+    // Puts a model read from the stored file at the path (empty for one of the server
+    // database) back into the project: the document becomes a listed geometry document of the
+    // model, the model joins the geometry project, and the document's container
+    // transformations are applied again (see applyContainerTransformations). A null model or
+    // document changes nothing.
+    void addReloadedModel(
+        domainGeometry3D::Model* model, const QString& path, domainBim::Document* document);
+    // Applies each of the document's container transformations to the model's top-level
+    // container of that identifier; a model read from a zrixml file (suffix in any letter
+    // case) also finds it with the file's identifier namespace appended. Transformations whose
+    // container is missing are skipped silently. Answers how many were applied.
+    int applyContainerTransformations(
+        const domainBim::Document& document, domainGeometry3D::Model& model, const QString& path);
+    // After the models are back: cuts every element of the geometry project's cutting lines
+    // that shows no parts of an earlier cut (a surface without part elements, or a container
+    // cut as a whole whose surfaces have none), each element once, in line order. Answers how
+    // many were cut; the elements that could not be cut are listed in failed (emptied first).
+    int reapplyCuttingLines(QList<domainGeometry3D::GeometryBaseElement*>& failed);
     // The same for a stored schedule (".tsxml", or ".tsdb" in the server database).
     bool reloadDocumentSchedule(const QString& projectDirectory, domainBim::Document* document);
     // The same for a stored bill of quantities (".modBOQ.xml"); a file that breaks off is not
@@ -402,6 +421,14 @@ public:
     int writeNotesFile(const QFileInfo& projectFile);
     // The notes data file at the path, written whole; false when it could not be written.
     bool writeNotesData(const QString& path);
+    // Unpacks a notes archive (".nts") into the new folder "<archive base name>.import-<time
+    // stamp yyyyMMddhhmmss>.notes" of the project folder, imports the viewpoints of its
+    // "viewpoints.vpxml" and adds every unpacked HTML file whose name begins with "-" as a note
+    // (see replaceNotesRelativePaths). Each entry is written under the last component of its
+    // path, so nothing leaves the folder; an entry named "." or ".." is left out and reported.
+    // Without a project folder, or when the folder cannot be made, the box "Import Notes"
+    // says so and nothing is written. A damaged archive unpacks the entries before the damage.
+    void importNotes(const QString& archive);
     // --- end of notes ---
 
     // --- saving ---
@@ -715,6 +742,18 @@ public slots:
         const QString& path, const domainBim::ExportOptions& options);
     void exportProjectToFormat(const QString& format, const QString& path,
         const QList<domainGeometry3D::Model*>& models, const domainBim::ExportOptions& options);
+    // The property values of the document's geometry model's objects into the project's
+    // property database, one property type after the other (in key text order) and all in one
+    // transaction: each type under its database name and datatype, its values looked up in the
+    // options' providers in list order (the first provider with a value wins), formulas of the
+    // model's or the project's own values replaced by their results when the options ask for
+    // it. A document without a geometry model does nothing and leaves the result as it was.
+    // Result -1 and the box "Export to Database" without an open database; otherwise the code
+    // of the last value write (0 when nothing was written), the first failing create or write
+    // (the export goes on past it and reports it in the dialog), or -2 when the user aborted.
+    // What was written before an abort or a failure is committed.
+    void exportDocumentToDb(
+        domainBim::Document* document, const datamodelZri::ExportOptions& options, int& result);
     // --- end of export ---
 
     // --- saving ---
@@ -1148,5 +1187,15 @@ private:
 void collectElements(
     model::IContainer* container, QList<model::Element*>& elements, int depth, int maximum);
 // --- end of removal ---
+
+// --- export ---
+// The datatype a property of the object model is stored under in the property database:
+// unknown, void, xs:ID and xs:IDREF as xs:string, xs:int as xs:long, xs:float as xs:double,
+// every other datatype unchanged.
+int databaseDataType(int dataType);
+// The name a property gets in the property database: trimmed, blanks as "_", "/" as "-",
+// without "$", "?" and the section sign, after the prefix.
+QString databasePropertyName(const QString& name, const QString& prefix);
+// --- end of export ---
 
 } // namespace velmarCore

@@ -66,6 +66,13 @@ public:
     int getKeyboardLayout() const;
     QFont getApplicationFont() const;
 
+    // --- Selection ---
+    // Hands the geometry project's selection the element of the identifier with the switch;
+    // an identifier that names no element of the geometry project hands it an empty list.
+    void selectObject(const QString& id, bool select);
+    // Clears the selection of the 3D view (when there is one), then that of the schedules.
+    void clearSelection();
+
     // --- Visibility of single elements in the geometry project ---
     // A null element changes nothing.
     void setElementVisible(model::Element* element, bool visible);
@@ -79,8 +86,10 @@ public:
     virtual bool openLink(const QString& link);
     // The same for the object model's link opener; the text is not used.
     bool openLink(const QString& link, const QString& text) override;
-    // Runs a project command "<name>;<argument>": "changeShortDescription" asks for the short
-    // description, "cs" applies the colour scheme of the argument, "showEqualObjects" filters
+    // Runs a project command "<name>;<argument>" (empty parts dropped, names case-sensitive):
+    // "changeShortDescription" asks for the short description, "vp" activates the first
+    // viewpoint of the view's list with the argument's name in any letter case, "cs" applies
+    // the colour scheme of the argument, "showEqualObjects" filters
     // the objects whose value of the property key text of the argument equals that of the
     // selected geometry elements (tolerance 0.0001).
     virtual void runProjectCommand(const QString& command);

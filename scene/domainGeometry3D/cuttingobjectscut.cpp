@@ -55,25 +55,6 @@ void prepareEdges(Surface& part)
 
 } // namespace
 
-int CuttingObjectsModel::updateAll(QList<GeometryBaseElement*>& failed)
-{
-    int updated = 0;
-    QSet<GeometryBaseElement*> seen;
-    const QList<CuttingLine*> lines = m_lines;
-    for (const CuttingLine* line : lines) {
-        for (GeometryBaseElement* element : objectsInOrder(*line)) {
-            if (seen.contains(element))
-                continue;
-            seen.insert(element);
-            if (cutElement(element))
-                ++updated;
-            else
-                failed.append(element);
-        }
-    }
-    return updated;
-}
-
 bool CuttingObjectsModel::cutElement(GeometryBaseElement* element)
 {
     const QList<CuttingLine*> lines = cuttingLinesOf(element);

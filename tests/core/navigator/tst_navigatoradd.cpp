@@ -292,6 +292,66 @@ private slots:
         QCOMPARE(describeModels(navigator).join('\n'), imported.join('\n'));
     }
 
+    // A new project gets a zrixml and a zr2 model through adding their files; one storey is
+    // moved. After saving, closing and reopening the project has the same documents,
+    // elements, values and the moved storey where it was.
+    void newProjectWithMovedModelSurvivesReopening()
+    {
+        AddFixture project;
+        velmarCore::NavigatorProject& navigator = project.navigator;
+        domainBim::Document* structure = project.addModel(QStringLiteral("a"), "Structure", 3);
+        domainBim::Document* services = project.addModel(QStringLiteral("b"), "Services", 2);
+        project.prompts.enqueue(true);
+        navigator.exportDocumentToZri(
+            structure, project.path("structure.zrixml"), zriOptions(structure->model));
+        project.prompts.enqueue(true);
+        navigator.exportDocumentToZr2(
+            services, project.path("services.zr2"), zr2Options(services->model));
+
+        velmarCore::NewProjectOptions options;
+        options.parentFolder = project.root.path();
+        options.folderName = QStringLiteral("site");
+        options.projectName = QStringLiteral("Site");
+        options.closeCurrentProject = true;
+        navigator.newProject(options);
+        const QString projectFile = navigator.getProjectInfo().getFileName();
+        QVERIFY(!projectFile.isEmpty());
+        QCOMPARE(project.documentCount(), 0);
+        project.add({QStringLiteral("structure.zrixml"), QStringLiteral("services.zr2")});
+        QCOMPARE(project.documentCount(), 2);
+
+        const auto modelAt = [&navigator](int index) {
+            return dynamic_cast<Model*>(navigator.getDocumentModel()->getDocuments().at(index)->model);
+        };
+        geometry3D::STR moved;
+        moved.translation = geometry3D::Point(10, -4, 2);
+        for (int index : {0, 1}) {
+            Model* model = modelAt(index);
+            QVERIFY(model);
+            QCOMPARE(model->getContainers().size(), 1);
+            if (index == 1)
+                model->applyTransformation(model->getContainers().first(), moved);
+        }
+        const QStringList before = describeModels(navigator);
+        const QStringList names {modelAt(0)->getName(), modelAt(1)->getName()};
+
+        QVERIFY2(navigator.saveProjectWait(0, false, false, projectFile),
+            qPrintable(navigator.getSaveReport().join('\n')));
+        QVERIFY(navigator.closeProject(false));
+        QCOMPARE(project.documentCount(), 0);
+        QCOMPARE(navigator.readProjectFile(projectFile, model::OpenProjectOptions()).code, 1);
+
+        QCOMPARE(project.documentCount(), 2);
+        QCOMPARE((QStringList {modelAt(0)->getName(), modelAt(1)->getName()}), names);
+        QCOMPARE(describeModels(navigator).join('\n'), before.join('\n'));
+        Model* reopened = modelAt(1);
+        domainGeometry3D::GeometricContainer* storey = reopened->getContainers().first();
+        QVERIFY(reopened->hasTransformation(storey));
+        QCOMPARE(reopened->getTransformation(storey).translation, geometry3D::Point(10, -4, 2));
+        QVERIFY(!modelAt(0)->hasTransformation(modelAt(0)->getContainers().first()));
+        QVERIFY(project.progress.messages.contains(QStringLiteral("Transformation applied.")));
+    }
+
     // A whole project written as one file of each native format reads back with every element.
     void exportedProjectReimportsWithSameElementCount_data()
     {

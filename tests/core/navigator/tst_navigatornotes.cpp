@@ -10,6 +10,9 @@
 #include <testSupport/testsupport.h>
 
 #include <QBuffer>
+#include <QDataStream>
+#include <QDateTime>
+#include <QMessageBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -81,6 +84,23 @@ struct Project
     }
 };
 
+// A notes archive as the notes export packs it: a stream of one compressed byte array that
+// holds the base path and the entries (path, bytes).
+QByteArray notesArchive(const QList<QPair<QString, QByteArray>>& entries)
+{
+    QByteArray plain;
+    QDataStream inner(&plain, QIODevice::WriteOnly);
+    inner.setVersion(QDataStream::Qt_4_8);
+    inner << QStringLiteral("C:/elsewhere/notes") << qint32(entries.size());
+    for (const auto& entry : entries)
+        inner << entry.first << entry.second;
+    QByteArray archive;
+    QDataStream outer(&archive, QIODevice::WriteOnly);
+    outer.setVersion(QDataStream::Qt_4_8);
+    outer << qCompress(plain);
+    return archive;
+}
+
 } // namespace
 
 class TestNavigatorNotes : public QObject
@@ -89,6 +109,71 @@ class TestNavigatorNotes : public QObject
 
 private slots:
     void cleanup() { testSupport::resetSingletons(); }
+
+    // Entries are written under their file name only, so none leaves the import folder; the
+    // HTML files whose names begin with "-" become notes, in archive order.
+    void importedArchiveStaysInItsFolder()
+    {
+        Project project;
+        const QString outside = project.root.filePath(QStringLiteral("x"));
+        const QString archive = project.root.filePath(QStringLiteral("visit.nts"));
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(notesArchive({{QStringLiteral("sub/-1-Site visit.html"),
+                                     QByteArray("<p>Seen at [[RELPATH]]</p>")},
+                                    {QStringLiteral("../x"), QByteArray("escaped")},
+                                    {QStringLiteral("/tmp/-2-abs.html"), QByteArray("<p>abs</p>")},
+                                    {QStringLiteral("..\\..\\report.html"), QByteArray("r")},
+                                    {QStringLiteral("sub/.."), QByteArray("dots")}}));
+        file.close();
+
+        project.navigator.importNotes(archive);
+        QCOMPARE(project.prompts.unexpectedPrompts(), 0);
+        QVERIFY(!QFileInfo::exists(outside));
+        const QStringList folders = QDir(project.file(QString()))
+                                        .entryList({QStringLiteral("visit.import-*.notes")}, QDir::Dirs);
+        QCOMPARE(folders.size(), 1);
+        QDir folder(project.file(folders.first()));
+        QCOMPARE(folder.entryList(QDir::Files, QDir::Name),
+            (QStringList {"-1-Site visit.html", "-2-abs.html", "report.html", "x"}));
+        QCOMPARE(project.titles().size(), 2);
+        QCOMPARE(project.notes().getDocumentSet(0)->document->toPlainText(),
+            QStringLiteral("Seen at %1/").arg(folders.first()));
+        QVERIFY(project.progress.errors.join('\n').contains(QLatin1String("sub/..")));
+
+        // A second import within the same second finds its folder taken.
+        const QString stamp = folders.first().section(QLatin1Char('-'), -1).section('.', 0, 0);
+        if (QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) == stamp) {
+            project.prompts.enqueue(QMessageBox::Ok);
+            project.navigator.importNotes(archive);
+            QCOMPARE(project.prompts.askedTitles().value(0), QStringLiteral("Import Notes"));
+            QCOMPARE(project.titles().size(), 2);
+        }
+    }
+
+    void damagedArchiveImportsNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("not compressed") << QByteArray("\0\0\0\x08garbage!", 12);
+        QTest::newRow("huge stated size") << QByteArray("\0\0\0\x0c\x7f\xff\xff\xff\x78\x9c\x03\0\0\0\0\x01", 16);
+    }
+    void damagedArchiveImportsNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        Project project;
+        const QString archive = project.root.filePath(QStringLiteral("bad.nts"));
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        project.navigator.importNotes(archive);
+        QCOMPARE(project.titles(), QStringList());
+        const QStringList folders = QDir(project.file(QString()))
+                                        .entryList({QStringLiteral("bad.import-*.notes")}, QDir::Dirs);
+        QCOMPARE(folders.size(), 1);
+        QCOMPARE(QDir(project.file(folders.first())).entryList(QDir::Files), QStringList());
+    }
 
     void notesComeBackOnReopeningAndGoOnClosing()
     {
