@@ -222,67 +222,12 @@ void NavigatorProject::readCuttingLines(QStringList& warnings)
     progressMessage(tr("Reading Cutting Lines. Done."));
 }
 
-namespace {
-
-// The parts a cut has left below the surface: its child elements that are not openings.
-int cutPartCount(domainGeometry3D::Surface& surface)
-{
-    int parts = 0;
-    for (int i = 0; i < surface.childCount(); ++i) {
-        const auto* child
-            = dynamic_cast<const domainGeometry3D::GeometricElement*>(surface.childAt(i));
-        if (child && !child->isOpening())
-            ++parts;
-    }
-    return parts;
-}
-
-// The parts of the element's earlier cut: those of a surface, or of the surfaces of a
-// container cut as a whole (its own surfaces and those up to two levels below its child
-// containers); 0 for anything else.
-int cutPartCount(domainGeometry3D::GeometryBaseElement* element)
-{
-    if (auto* surface = dynamic_cast<domainGeometry3D::Surface*>(element))
-        return cutPartCount(*surface);
-    auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(element);
-    if (!container || !container->isComposite())
-        return 0;
-    QList<domainGeometry3D::Surface*> surfaces;
-    for (int i = 0; i < container->childCount(); ++i) {
-        model::IContainerObject* child = container->childAt(i);
-        if (auto* surface = dynamic_cast<domainGeometry3D::Surface*>(child))
-            surfaces.append(surface);
-        else if (auto* node = dynamic_cast<model::IContainer*>(child))
-            domainGeometry3D::collectSurfaces(node, surfaces, 0, 2);
-    }
-    int parts = 0;
-    for (domainGeometry3D::Surface* surface : qAsConst(surfaces))
-        parts += cutPartCount(*surface);
-    return parts;
-}
-
-} // namespace
-
 int NavigatorProject::reapplyCuttingLines(QList<domainGeometry3D::GeometryBaseElement*>& failed)
 {
     failed.clear();
     domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
     domainGeometry3D::CuttingObjectsModel& cuttings = geometry->getCuttingObjectsModel();
-    QList<domainGeometry3D::GeometryBaseElement*> candidates;
-    for (const domainGeometry3D::CuttingLine* line : cuttings.getCuttingLines()) {
-        for (domainGeometry3D::GeometryBaseElement* element :
-            domainGeometry3D::CuttingObjectsModel::objectsInOrder(*line)) {
-            if (!candidates.contains(element) && cutPartCount(element) == 0)
-                candidates.append(element);
-        }
-    }
-    int cut = 0;
-    for (domainGeometry3D::GeometryBaseElement* element : qAsConst(candidates)) {
-        if (cuttings.cutElement(element))
-            ++cut;
-        else
-            failed.append(element);
-    }
+    const int cut = cuttings.updateAll(failed);
     if (xqtgl::xQGLWidget* view = getViewWidget())
         view->update();
     return cut;

@@ -53,7 +53,63 @@ void prepareEdges(Surface& part)
     part.computeEdges();
 }
 
+// The parts a cut has left below the surface: its child elements that are not openings.
+int cutPartCount(Surface& surface)
+{
+    int parts = 0;
+    for (int i = 0; i < surface.childCount(); ++i) {
+        const auto* child
+            = dynamic_cast<const GeometricElement*>(surface.childAt(i));
+        if (child && !child->isOpening())
+            ++parts;
+    }
+    return parts;
+}
+
+// The parts of the element's earlier cut: those of a surface, or of the surfaces of a
+// container cut as a whole (its own surfaces and those up to two levels below its child
+// containers); 0 for anything else.
+int cutPartCount(GeometryBaseElement* element)
+{
+    if (auto* surface = dynamic_cast<Surface*>(element))
+        return cutPartCount(*surface);
+    auto* container = dynamic_cast<GeometricContainer*>(element);
+    if (!container || !container->isComposite())
+        return 0;
+    QList<Surface*> surfaces;
+    for (int i = 0; i < container->childCount(); ++i) {
+        model::IContainerObject* child = container->childAt(i);
+        if (auto* surface = dynamic_cast<Surface*>(child))
+            surfaces.append(surface);
+        else if (auto* node = dynamic_cast<model::IContainer*>(child))
+            collectSurfaces(node, surfaces, 0, 2);
+    }
+    int parts = 0;
+    for (Surface* surface : qAsConst(surfaces))
+        parts += cutPartCount(*surface);
+    return parts;
+}
+
 } // namespace
+
+int CuttingObjectsModel::updateAll(QList<GeometryBaseElement*>& failed)
+{
+    QList<GeometryBaseElement*> candidates;
+    for (const CuttingLine* line : qAsConst(m_lines)) {
+        for (GeometryBaseElement* element : objectsInOrder(*line)) {
+            if (!candidates.contains(element) && cutPartCount(element) == 0)
+                candidates.append(element);
+        }
+    }
+    int cut = 0;
+    for (GeometryBaseElement* element : qAsConst(candidates)) {
+        if (cutElement(element))
+            ++cut;
+        else
+            failed.append(element);
+    }
+    return cut;
+}
 
 bool CuttingObjectsModel::cutElement(GeometryBaseElement* element)
 {

@@ -94,6 +94,10 @@ public:
     // True when there was a surface to cut; false when the element has no line with a plane
     // or is neither a surface nor a composite container.
     bool cutElement(GeometryBaseElement* element);
+    // Cuts every element of the lines once, in row order, after their models were loaded,
+    // passing over elements that still hold the parts of an earlier cut; answers how many
+    // were cut and appends those that could not be.
+    int updateAll(QList<GeometryBaseElement*>& failed);
 
     // --- Cutting-objects file ---
     // Writes every line, or with rows only the lines of those rows, grouped by element.
