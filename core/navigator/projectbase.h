@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <memory>
+
 namespace model {
 class CommonPropertiesOptions;
 class Element;
@@ -174,6 +176,11 @@ private:
     // --- model import ---
     // Hands the new model of a successful import to a document of the list and reports it.
     void addImportedModel(model::IModel* model, const domainBim::ImportOptions& options);
+    // The end of a native import: with a status above 0 the imported model joins the project
+    // as a document (true); without a model the "No Model!" warning and status -1.
+    bool adoptImportedModel(std::unique_ptr<domainGeometry3D::Model> imported,
+        const domainBim::ImportOptions& options, basic::ErrorCode& status,
+        domainGeometry3D::Model*& model);
     void warnNoModel();
     ImporterRegistry m_importers;
     ExporterRegistry m_exporters;

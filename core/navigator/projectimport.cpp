@@ -56,20 +56,29 @@ void runGuarded(ProjectBase& project, basic::ErrorCode& status, const QString& f
     project.progressError(status.message());
 }
 
+// Whether the file to import exists; its absolute path, else status -1 "File does not exist.".
+bool findImportFile(const QString& file, basic::ErrorCode& status, QString& path)
+{
+    status = basic::ErrorCode();
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        status = basic::ErrorCode(-1, ProjectBase::tr("File does not exist."));
+        return false;
+    }
+    path = info.absoluteFilePath();
+    return true;
+}
+
 } // namespace
 
 domainBim::ImportOptions ProjectBase::importZri(const QString& file,
     const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
     basic::ErrorCode& status)
 {
-    status = basic::ErrorCode();
     model = nullptr;
-    const QFileInfo info(file);
-    if (!info.exists()) {
-        status = basic::ErrorCode(-1, tr("File does not exist."));
+    QString path;
+    if (!findImportFile(file, status, path))
         return options;
-    }
-    const QString path = info.absoluteFilePath();
     datamodelZri::FactoryBase factory;
     factory.options = options;
     factory.options.importedBy = m_appConfig.userName;
@@ -82,15 +91,8 @@ domainBim::ImportOptions ProjectBase::importZri(const QString& file,
         }
     });
     std::unique_ptr<domainGeometry3D::Model> imported(std::exchange(factory.model, nullptr));
-    if (status.code <= 0)
+    if (!adoptImportedModel(std::move(imported), factory.options, status, model))
         return options;
-    if (!imported) {
-        warnNoModel();
-        status = basic::ErrorCode(-1, tr("No Model!"));
-        return options;
-    }
-    model = imported.release();
-    addImportedModel(model, factory.options);
     return factory.options;
 }
 
@@ -98,14 +100,10 @@ domainBim::ImportOptions ProjectBase::importZr2(const QString& file,
     const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
     basic::ErrorCode& status)
 {
-    status = basic::ErrorCode();
     model = nullptr;
-    const QFileInfo info(file);
-    if (!info.exists()) {
-        status = basic::ErrorCode(-1, tr("File does not exist."));
+    QString path;
+    if (!findImportFile(file, status, path))
         return options;
-    }
-    const QString path = info.absoluteFilePath();
     domainGeometry3D::Project* geometry = getDomainGeometry()->getProject();
     datamodelZr2::Factory factory;
     factory.options = options;
@@ -120,16 +118,10 @@ domainBim::ImportOptions ProjectBase::importZr2(const QString& file,
     });
     factory.setObjectProvider(nullptr);
     std::unique_ptr<domainGeometry3D::Model> imported(std::exchange(factory.model, nullptr));
-    if (status.code <= 0)
+    if (imported)
+        imported->getMetaData().setExportFileName(path);
+    if (!adoptImportedModel(std::move(imported), factory.options, status, model))
         return options;
-    if (!imported) {
-        warnNoModel();
-        status = basic::ErrorCode(-1, tr("No Model!"));
-        return options;
-    }
-    imported->getMetaData().setExportFileName(path);
-    model = imported.release();
-    addImportedModel(model, factory.options);
     return factory.options;
 }
 
@@ -137,14 +129,10 @@ domainBim::ImportOptions ProjectBase::importIfc(const QString& file,
     const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
     basic::ErrorCode& status)
 {
-    status = basic::ErrorCode();
     model = nullptr;
-    const QFileInfo info(file);
-    if (!info.exists()) {
-        status = basic::ErrorCode(-1, tr("File does not exist."));
+    QString path;
+    if (!findImportFile(file, status, path))
         return options;
-    }
-    const QString path = info.absoluteFilePath();
     datamodelIFC::Factory factory;
     factory.options = options;
     factory.options.importedBy = m_appConfig.userName;
@@ -157,15 +145,8 @@ domainBim::ImportOptions ProjectBase::importIfc(const QString& file,
         }
     });
     std::unique_ptr<domainGeometry3D::Model> imported(std::exchange(factory.model, nullptr));
-    if (status.code <= 0)
+    if (!adoptImportedModel(std::move(imported), factory.options, status, model))
         return options;
-    if (!imported) {
-        warnNoModel();
-        status = basic::ErrorCode(-1, tr("No Model!"));
-        return options;
-    }
-    model = imported.release();
-    addImportedModel(model, factory.options);
     if (factory.options.createBuildingStructure) {
         progressMessage(tr("Creating Building Structure from IFC Model ..."));
         domainBim::ToolsIFC tools(this);
@@ -268,6 +249,22 @@ domainBim::Document* ProjectBase::createDocumentForModel(model::IModel* model)
     if (basic::IProgress* sink = progress())
         sink->setBusy(false);
     return document;
+}
+
+bool ProjectBase::adoptImportedModel(std::unique_ptr<domainGeometry3D::Model> imported,
+    const domainBim::ImportOptions& options, basic::ErrorCode& status,
+    domainGeometry3D::Model*& model)
+{
+    if (status.code <= 0)
+        return false;
+    if (!imported) {
+        warnNoModel();
+        status = basic::ErrorCode(-1, tr("No Model!"));
+        return false;
+    }
+    model = imported.release();
+    addImportedModel(model, options);
+    return true;
 }
 
 void ProjectBase::addImportedModel(model::IModel* model, const domainBim::ImportOptions& options)
