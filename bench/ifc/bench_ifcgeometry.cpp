@@ -24,8 +24,14 @@ using IfcParse::IfcFile;
 namespace {
 
 // The generated file: walls in a grid, each an extruded rectangle of 4 x 0.2 x 3 m with two
-// openings (a door and a window, boxes) cut through it.
-const int wallCount = 10000;
+// openings (a door and a window, boxes) cut through it. 10,000 walls unless the environment
+// names another count in VELMAR_BENCH_WALLS (for a quick run).
+int wallCount()
+{
+    bool ok = false;
+    const int count = qEnvironmentVariableIntValue("VELMAR_BENCH_WALLS", &ok);
+    return ok && count > 0 ? count : 10000;
+}
 
 QByteArray wallBlock(int i, long& next)
 {
@@ -100,7 +106,8 @@ struct GeneratedWalls
                   "#12=IFCRECTANGLEPROFILEDEF(.AREA.,$,#11,4.,0.2);\n");
         long next = 100;
         bool written = true;
-        for (int i = 0; i < wallCount && written; ++i) {
+        const int walls = wallCount();
+        for (int i = 0; i < walls && written; ++i) {
             const QByteArray block = wallBlock(i, next);
             written = out.write(block) == block.size();
         }
