@@ -1,5 +1,6 @@
 #include <datamodelIFC/dataifc.h>
 #include <datamodelIFC/factory.h>
+#include <datamodelIFC/ifcparsewrapper.h>
 
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
@@ -61,6 +62,8 @@ struct Import
             options(factory.options);
         progress.cancelFromQuery = cancelAt;
         importer.importFile(result, &factory, path, &progress);
+        // The importer lets the parsed file go at its end: the probes read a copy of their own.
+        parsed = entities.parse(path, nullptr).code == 1;
     }
     ~Import() { delete factory.model; }
 
@@ -76,7 +79,7 @@ struct Import
         QMap<QString, int> counts;
         for (auto it = importer.importedEntities.constBegin();
              it != importer.importedEntities.constEnd(); ++it) {
-            if (const IfcParse::IfcEntity* entity = importer.file() ? importer.file()->entityById(it.key()) : nullptr)
+            if (const IfcParse::IfcEntity* entity = entities.getEntity(it.key()))
                 ++counts[QString::fromStdString(entity->typeName())];
         }
         return counts;
@@ -93,6 +96,8 @@ struct Import
     Factory factory;
     DataIFC importer;
     basic::ErrorCode result {7, QStringLiteral("stale")};
+    datamodelIFC::IfcParseWrapper entities;
+    bool parsed = false;
 };
 
 // The triangles of an object: a surface's own, or those of the surfaces below a container.
@@ -150,7 +155,8 @@ bool consistent(const Factory& factory)
 // an extruded window contained in the storey, a wall without body and one whose only
 // representation carries no identifier.
 const QByteArray WallWithOpenings = R"(
-#1=IFCPROJECT('0prj00000000000000000a',$,'Plan',$,$,$,$,$,#2);
+#1=IFCPROJECT('0prj00000000000000000a',$,'Plan',$,$,$,$,(#8),#2);
+#8=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#5,$);
 #2=IFCUNITASSIGNMENT((#3));
 #3=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);
 #4=IFCCARTESIANPOINT((0.,0.,0.));
@@ -163,18 +169,17 @@ const QByteArray WallWithOpenings = R"(
 #21=IFCAXIS2PLACEMENT2D(#22,$);
 #22=IFCCARTESIANPOINT((5.,0.1));
 #23=IFCEXTRUDEDAREASOLID(#20,#5,#7,3.);
-#24=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#23));
+#24=IFCSHAPEREPRESENTATION(#8,'Body','SweptSolid',(#23));
 #25=IFCPRODUCTDEFINITIONSHAPE($,$,(#24));
 #26=IFCWALL('0wal00000000000000000a',$,'Wall',$,$,#6,#25,$,$);
 #27=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#26,#60),#10);
-#30=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);
+#30=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,0.4);
 #31=IFCCARTESIANPOINT((2.,0.1,0.));
 #32=IFCAXIS2PLACEMENT3D(#31,$,$);
-#33=IFCCARTESIANPOINT((0.,-1.,0.5));
+#33=IFCCARTESIANPOINT((0.,0.,0.5));
 #34=IFCAXIS2PLACEMENT3D(#33,$,$);
-#35=IFCEXTRUDEDAREASOLID(#30,#34,#36,2.);
-#36=IFCDIRECTION((0.,1.,0.));
-#37=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#35));
+#35=IFCEXTRUDEDAREASOLID(#30,#34,#7,1.);
+#37=IFCSHAPEREPRESENTATION(#8,'Body','SweptSolid',(#35));
 #38=IFCPRODUCTDEFINITIONSHAPE($,$,(#37));
 #39=IFCLOCALPLACEMENT(#6,#32);
 #40=IFCOPENINGELEMENT('0opn00000000000000000a',$,'Opening A',$,$,#39,#38,$,$);
@@ -186,7 +191,7 @@ const QByteArray WallWithOpenings = R"(
 #46=IFCRELVOIDSELEMENT('0vd000000000000000000b',$,$,$,#26,#45);
 #50=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,0.8,0.1);
 #51=IFCEXTRUDEDAREASOLID(#50,#34,#7,0.9);
-#52=IFCSHAPEREPRESENTATION($,'Body','SweptSolid',(#51));
+#52=IFCSHAPEREPRESENTATION(#8,'Body','SweptSolid',(#51));
 #53=IFCPRODUCTDEFINITIONSHAPE($,$,(#52));
 #54=IFCDOOR('0dor00000000000000000a',$,'Door',$,$,#44,#53,$,$,$,$,$,$);
 #55=IFCRELFILLSELEMENT('0fil00000000000000000a',$,$,$,#45,#54);
@@ -194,7 +199,7 @@ const QByteArray WallWithOpenings = R"(
 #61=IFCRELFILLSELEMENT('0fil00000000000000000b',$,$,$,#40,#60);
 #70=IFCWALL('0wal00000000000000000b',$,'Bare wall',$,$,#6,$,$,$);
 #71=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000b',$,$,$,(#70,#82),#10);
-#80=IFCSHAPEREPRESENTATION($,$,'SweptSolid',(#23));
+#80=IFCSHAPEREPRESENTATION(#8,$,'SweptSolid',(#23));
 #81=IFCPRODUCTDEFINITIONSHAPE($,$,(#80));
 #82=IFCWALL('0wal00000000000000000c',$,'Unlabelled wall',$,$,#6,#81,$,$);
 )";
@@ -219,13 +224,22 @@ private slots:
         QTest::addColumn<QString>("globalId");
         QTest::addColumn<QString>("property");
         QTest::addColumn<QString>("value");
-        QTest::newRow("house") << "IfcOpenHouse_IFC4.ifc" << "" << 1
+        QTest::newRow("house")
+            << "IfcOpenHouse_IFC4.ifc"
+            << "IfcBuilding=1 IfcBuildingStorey=1 IfcDoor=1 IfcFooting=1 IfcMember=20 "
+               "IfcOpeningElement=4 IfcPlate=5 IfcProject=1 IfcRoof=1 IfcSite=1 IfcSlab=2 "
+               "IfcStairFlight=1 IfcWallStandardCase=4 IfcWindow=5"
+            << 1
                                << "3g46_woBL6sugXeY5_WP6n" << "ifcMaterial" << "Brick";
         QTest::newRow("sample entities")
-            << "Sample_entities.ifc" << "" << 2 << "3gabj5DLb5ChBnNNnfkp9_"
-            << "Pset_BuildingCommon:NumberOfStoreys" << "7";
+            << "Sample_entities.ifc" << "IfcBuilding=1 IfcBuildingStorey=2 IfcProject=1 IfcSite=1"
+            << 2 << "3gabj5DLb5ChBnNNoMhfnv"
+            << "ifcLongname" << "OKFB OG Haus A";
         QTest::newRow("composite profile")
-            << "ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc" << "" << 1 << "1O1KjCts3EIQ1MIyIaSiNK"
+            << "ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc"
+            << "IfcBuilding=1 IfcBuildingElementPart=7 IfcBuildingStorey=1 IfcProject=1 IfcSite=1 "
+               "IfcWall=1"
+            << 1 << "1O1KjCts3EIQ1MIyIaSiNK"
             << QString::fromUtf8("Autre(Type):Cat\xC3\xA9gorie") << "Niveaux";
     }
 
@@ -239,6 +253,7 @@ private slots:
         QFETCH(QString, value);
         Import i(samplePath(file));
         QCOMPARE(i.result.code, 1);
+        QVERIFY(i.parsed);
         QVERIFY(consistent(i.factory));
         QStringList summary;
         const QMap<QString, int> types = i.typeCounts();
@@ -251,7 +266,8 @@ private slots:
         QStringList empty;
         for (auto it = i.importer.importedEntities.constBegin();
              it != i.importer.importedEntities.constEnd(); ++it) {
-            const IfcParse::IfcEntity* entity = i.importer.getEntity(it.key());
+            const IfcParse::IfcEntity* entity = i.entities.getEntity(it.key());
+            QVERIFY(entity);
             if (!entity->is(Ifc4x1::Type::IfcProduct)
                 || !i.importer.checkForSolidRepresentations(entity))
                 continue;
