@@ -153,7 +153,7 @@ bool consistent(const Factory& factory)
 
 // A storey with a wall of two openings, one filled by a door that the storey does not list,
 // an extruded window contained in the storey, a wall without body and one whose only
-// representation carries no identifier.
+// representation carries no identifier, and an annotation.
 const QByteArray WallWithOpenings = R"(
 #1=IFCPROJECT('0prj00000000000000000a',$,'Plan',$,$,$,$,(#8),#2);
 #8=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#5,$);
@@ -198,7 +198,8 @@ const QByteArray WallWithOpenings = R"(
 #60=IFCWINDOW('0win00000000000000000a',$,'Window',$,$,#39,#53,$,$,$,$,$,$);
 #61=IFCRELFILLSELEMENT('0fil00000000000000000b',$,$,$,#40,#60);
 #70=IFCWALL('0wal00000000000000000b',$,'Bare wall',$,$,#6,$,$,$);
-#71=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000b',$,$,$,(#70,#82),#10);
+#71=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000b',$,$,$,(#70,#82,#90),#10);
+#90=IFCANNOTATION('0ann00000000000000000a',$,'Note',$,$,#6,$);
 #80=IFCSHAPEREPRESENTATION(#8,$,'SweptSolid',(#23));
 #81=IFCPRODUCTDEFINITIONSHAPE($,$,(#80));
 #82=IFCWALL('0wal00000000000000000c',$,'Unlabelled wall',$,$,#6,#81,$,$);
@@ -367,6 +368,22 @@ private slots:
         QVERIFY(dynamic_cast<domainGeometry3D::GenericElement*>(with.object(70)));
         QCOMPARE(ancestors(dynamic_cast<model::IContainerObject*>(with.object(70))).value(0),
             QStringLiteral("Level 1"));
+    }
+
+    // Annotations are made only with their option, in the storey that holds them.
+    void annotations()
+    {
+        QTemporaryDir dir;
+        const QString path = writeIfc(dir, WallWithOpenings);
+        Import without(path);
+        QCOMPARE(without.result.code, 1);
+        QVERIFY(!without.importer.importedEntities.contains(90));
+        Import with(path, [](domainBim::ImportOptions& o) { o.ifcImportAnnotations = true; });
+        QCOMPARE(with.result.code, 1);
+        auto* note = dynamic_cast<GeometricContainer*>(with.object(90));
+        QVERIFY(note);
+        QCOMPARE(note->getName(), QStringLiteral("Note"));
+        QCOMPARE(ancestors(note).value(0), QStringLiteral("Level 1"));
     }
 
     // A cancellation at any of the import's queries ends it as cancelled, with a model whose
