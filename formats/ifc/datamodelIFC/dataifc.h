@@ -181,11 +181,14 @@ public:
     // else type) with at least one item.
     bool checkForSolidRepresentations(const IfcParse::IfcEntity* product) const;
     // The container for a product the hierarchy walk never reached: a door or window goes where
-    // its opening went, a port beside the element it belongs to; anything else, with a warning
-    // line, into the project's "Unreferenced Objects" container (made on first use). Null
-    // without a factory or product.
+    // its opening went, a port beside the element it belongs to, an element into the spatial
+    // element that contains it; anything else, with a warning line, into the project's
+    // "Unreferenced Objects" container (made on first use). Null without a factory or product.
     domainGeometry3D::GeometricContainer* getContainerOfUnreferencedEntity(
         const IfcParse::IfcEntity* product);
+    // The container of the spatial element that lists the element as contained in it, also
+    // when the walk left the element out for want of a body; null when none was made.
+    domainGeometry3D::GeometricContainer* spatialContainerOf(const IfcParse::IfcEntity* product);
 
     // Alignments -------------------------------------------------------------------------
     //

@@ -208,6 +208,8 @@ GeometricContainer* DataIFC::getContainerOfUnreferencedEntity(const IfcEntity* p
     } catch (const IfcException&) {
         container = nullptr;
     }
+    if (!container)
+        container = spatialContainerOf(product);
     if (container)
         return container;
 
@@ -231,6 +233,24 @@ GeometricContainer* DataIFC::getContainerOfUnreferencedEntity(const IfcEntity* p
         }
     }
     return factory->createContainer(projectContainer, basic::createId(), unreferenced, false);
+}
+
+GeometricContainer* DataIFC::spatialContainerOf(const IfcEntity* product)
+{
+    try {
+        if (!product->is(Type::IfcElement))
+            return nullptr;
+        const std::vector<IfcEntity*> containment = product->getInverse("ContainedInStructure");
+        if (containment.empty())
+            return nullptr;
+        model::Element* structure = importedObject(
+            importedEntities, factory, containment.front()->getEntity("RelatingStructure"));
+        if (auto* container = dynamic_cast<GeometricContainer*>(structure))
+            return container;
+        return holderOf(structure);
+    } catch (const IfcException&) {
+        return nullptr;
+    }
 }
 
 void DataIFC::getContainedInSpatialStructure(unsigned int id, QList<unsigned int>& elements)
