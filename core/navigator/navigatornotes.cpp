@@ -238,7 +238,9 @@ void NavigatorProject::importNotes(const QString& archive)
             progressError(tr("Could not write file [%1].").arg(target));
             continue;
         }
-        if (name.startsWith(QLatin1Char('-')) && QFileInfo(name).suffix() == QLatin1String("html"))
+        // A later entry of the same name replaces the file, so the file is one note.
+        if (name.startsWith(QLatin1Char('-')) && QFileInfo(name).suffix() == QLatin1String("html")
+            && !notes.contains(target))
             notes.append(target);
     }
     basic::ErrorCode imported;

@@ -71,6 +71,26 @@ QStringList describeModels(velmarCore::NavigatorProject& navigator)
     return lines;
 }
 
+// Every vertex of the model's surfaces as "id: x y z", sorted.
+QStringList vertexTexts(const model::IModel* model)
+{
+    QStringList texts;
+    const auto* geometry = dynamic_cast<const Model*>(model);
+    for (model::Element* element : geometry->getRepository()->getObjects()) {
+        auto* surface = dynamic_cast<domainGeometry3D::Surface*>(element);
+        if (!surface)
+            continue;
+        for (const geometry3D::Point* point : surface->getVertexList())
+            texts << QStringLiteral("%1: %2 %3 %4")
+                         .arg(element->getID())
+                         .arg(point->x, 0, 'f', 3)
+                         .arg(point->y, 0, 'f', 3)
+                         .arg(point->z, 0, 'f', 3);
+    }
+    texts.sort();
+    return texts;
+}
+
 int countSurfaces(const model::IModel* model)
 {
     const auto* geometry = dynamic_cast<const Model*>(model);
@@ -294,7 +314,8 @@ private slots:
 
     // A new project gets a zrixml and a zr2 model through adding their files; one storey is
     // moved. After saving, closing and reopening the project has the same documents,
-    // elements, values and the moved storey where it was.
+    // elements, values and the moved storey where it was: moved once, not twice. The only
+    // dialog after the exports is the new project's first save; reopening asks nothing.
     void newProjectWithMovedModelSurvivesReopening()
     {
         AddFixture project;
@@ -313,6 +334,7 @@ private slots:
         options.folderName = QStringLiteral("site");
         options.projectName = QStringLiteral("Site");
         options.closeCurrentProject = true;
+        project.prompts.enqueue(true);
         navigator.newProject(options);
         const QString projectFile = navigator.getProjectInfo().getFileName();
         QVERIFY(!projectFile.isEmpty());
@@ -323,7 +345,10 @@ private slots:
         const auto modelAt = [&navigator](int index) {
             return dynamic_cast<Model*>(navigator.getDocumentModel()->getDocuments().at(index)->model);
         };
+        // A constructed transformation maps everything to its centre; reset() makes it the
+        // identity the translation is added to.
         geometry3D::STR moved;
+        moved.reset();
         moved.translation = geometry3D::Point(10, -4, 2);
         for (int index : {0, 1}) {
             Model* model = modelAt(index);
@@ -334,6 +359,9 @@ private slots:
         }
         const QStringList before = describeModels(navigator);
         const QStringList names {modelAt(0)->getName(), modelAt(1)->getName()};
+        const QStringList vertices {vertexTexts(modelAt(0)).join('\n'), vertexTexts(modelAt(1)).join('\n')};
+        QVERIFY2(vertices.at(1).contains(QLatin1String("b-w1: 13.000 -4.000 2.000")),
+            qPrintable(vertices.at(1)));
 
         QVERIFY2(navigator.saveProjectWait(0, false, false, projectFile),
             qPrintable(navigator.getSaveReport().join('\n')));
@@ -350,6 +378,11 @@ private slots:
         QCOMPARE(reopened->getTransformation(storey).translation, geometry3D::Point(10, -4, 2));
         QVERIFY(!modelAt(0)->hasTransformation(modelAt(0)->getContainers().first()));
         QVERIFY(project.progress.messages.contains(QStringLiteral("Transformation applied.")));
+        QCOMPARE(vertexTexts(modelAt(0)).join('\n'), vertices.at(0));
+        QCOMPARE(vertexTexts(modelAt(1)).join('\n'), vertices.at(1));
+        QCOMPARE(project.prompts.askedTitles(),
+            (QStringList {"Exporting ...", "Exporting ...", "Saving ..."}));
+        QCOMPARE(project.prompts.unexpectedPrompts(), 0);
     }
 
     // A whole project written as one file of each native format reads back with every element.
