@@ -71,6 +71,19 @@ void appendByProject(
     }
 }
 
+// Every element of the counted runs below the container, also those a subclass hides from its
+// child count (a surface's openings): what is deleted with the container.
+void collectOwnedElements(const model::IContainer* container, QSet<model::Element*>& elements)
+{
+    for (int i = 0; i < container->countedChildCount(); ++i) {
+        model::IContainerObject* child = container->childAt(i);
+        if (auto* element = dynamic_cast<model::Element*>(child->getObject()))
+            elements.insert(element);
+        if (const auto* inner = dynamic_cast<const model::IContainer*>(child))
+            collectOwnedElements(inner, elements);
+    }
+}
+
 // The listed elements with every element below the containers among them, each once.
 QList<model::Element*> withDescendants(const QList<model::Element*>& elements)
 {
@@ -79,7 +92,7 @@ QList<model::Element*> withDescendants(const QList<model::Element*>& elements)
     for (model::Element* element : elements) {
         QSet<model::Element*> below;
         if (const auto* container = dynamic_cast<const model::IContainer*>(element))
-            model::collectChildElements(container, below);
+            collectOwnedElements(container, below);
         const QList<model::Element*> subtree = QList<model::Element*> {element} + sortedById(below);
         for (model::Element* member : subtree) {
             if (member && !seen.contains(member)) {

@@ -14,6 +14,7 @@
 #include <domainGeometry3D/genericelement.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/surface.h>
 #include <model/projectservices.h>
 
 #include <testSupport/testregistry.h>
@@ -87,6 +88,22 @@ struct GeometryModel
     domainGeometry3D::Model* model;
     domainGeometry3D::GeometricContainer* top;
     domainGeometry3D::GenericElement* element;
+};
+
+// A surface that records its own deletion by name.
+class RecordedSurface : public domainGeometry3D::Surface
+{
+public:
+    RecordedSurface(model::IContainer* parent, const QString& name, QStringList& deleted)
+        : model::IContainerObject(parent, true)
+        , Surface(parent, basic::createId(), name)
+        , m_deleted(deleted)
+    {
+    }
+    ~RecordedSurface() override { m_deleted.append(getName()); }
+
+private:
+    QStringList& m_deleted;
 };
 
 } // namespace
@@ -335,6 +352,34 @@ private slots:
         QVERIFY(!project.findObject(goneId, mask));
         geometry->removeModel(kept.model);
         delete kept.model;
+    }
+
+    // The openings of a surface are hidden from its child count, and a part added after an
+    // opening stands behind it: all of them go with the model.
+    void removeModelDeletesTheOpeningsAndPartsOfItsSurfaces()
+    {
+        bimTestSupport::TestBimProject project;
+        domainGeometry3D::Project* geometry = project.getDomainGeometry()->getProject();
+        GeometryModel gone(new domainGeometry3D::Model(basic::createId()));
+        geometry->addModel(gone.model);
+        QStringList deleted;
+        const auto surface = [&](model::IContainer* parent, const char* name) {
+            auto* made = new RecordedSurface(parent, QLatin1String(name), deleted);
+            gone.model->getRepository()->addObject(made);
+            return made;
+        };
+        RecordedSurface* wall = surface(gone.top, "wall");
+        wall->addOpening(surface(nullptr, "door"));
+        RecordedSurface* slab = surface(gone.top, "slab");
+        slab->addOpening(surface(nullptr, "shaft"));
+        surface(slab, "screed");
+        QCOMPARE(wall->childCount(), 0);
+        QCOMPARE(slab->childCount(), 1);
+
+        project.removeModel(gone.model, false);
+        deleted.sort();
+        QCOMPARE(deleted.join(QLatin1Char(' ')), QStringLiteral("door screed shaft slab wall"));
+        QVERIFY(geometry->getModels().isEmpty());
     }
 
     void removeModelOfAnotherDomain()

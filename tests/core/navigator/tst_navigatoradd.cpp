@@ -385,6 +385,44 @@ private slots:
         QCOMPARE(project.prompts.unexpectedPrompts(), 0);
     }
 
+    // The two IFC sample files and a zrixml model become documents with their elements and
+    // properties, and a saved project reads back the same.
+    void ifcSamplesAndANativeModelSurviveReopening()
+    {
+        AddFixture project;
+        velmarCore::NavigatorProject& navigator = project.navigator;
+        domainBim::Document* structure = project.addModel(QStringLiteral("a"), "Structure", 3);
+        project.prompts.enqueue(true);
+        navigator.exportDocumentToZri(
+            structure, project.path("structure.zrixml"), zriOptions(structure->model));
+        navigator.getDocumentModel()->removeDocument(structure);
+        for (const char* name : {"IfcOpenHouse_IFC4.ifc", "Sample_entities.ifc"}) {
+            QVERIFY(QFile::copy(testSupport::dataPath(QStringLiteral("formats/ifc/") + name),
+                project.path(QString::fromLatin1(name))));
+        }
+
+        project.add({QStringLiteral("IfcOpenHouse_IFC4.ifc"), QStringLiteral("Sample_entities.ifc"),
+            QStringLiteral("structure.zrixml")});
+        QCOMPARE(project.prompts.unexpectedPrompts(), 0);
+        const QList<domainBim::Document*> documents = navigator.getDocumentModel()->getDocuments();
+        QCOMPARE(documents.size(), 3);
+        QVERIFY(countSurfaces(documents.at(0)->model) > 20);
+        QCOMPARE(countSurfaces(documents.at(2)->model), 3);
+        QVERIFY(changeTexts(navigator).contains(QStringLiteral("File added: [%1]")
+                                                    .arg(project.path("IfcOpenHouse_IFC4.ifc"))));
+        const QStringList imported = describeModels(navigator);
+        const QString text = imported.join('\n');
+        QVERIFY(text.contains(QLatin1String("ifcType#")));
+        QVERIFY(text.contains(QLatin1String("a-w2 'Wall 2' Fire rating")));
+
+        const QString projectFile = project.path("project/P.pfs");
+        QVERIFY2(navigator.saveProjectWait(0, false, false, projectFile),
+            qPrintable(navigator.getSaveReport().join('\n')));
+        QVERIFY(navigator.closeProject(false));
+        QCOMPARE(navigator.readProjectFile(projectFile, model::OpenProjectOptions()).code, 1);
+        QCOMPARE(describeModels(navigator).join('\n'), text);
+    }
+
     // A whole project written as one file of each native format reads back with every element.
     void exportedProjectReimportsWithSameElementCount_data()
     {
