@@ -14,6 +14,8 @@
 #include <domainActivities/activityproject.h>
 #include <domainActivities/taskmodel.h>
 
+#include <domainWorkScope/workscopemodel.h>
+
 #include <xqtgl/xqglwidget.h>
 
 #include <domainGeometry3D/gausskrueger.h>
@@ -34,6 +36,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <memory>
 
@@ -190,6 +193,43 @@ const Route gaebRoute {{}, {}, "GAEB BOQ [", OffsetPreset::None, NamePreset::App
 
 #undef NAV_TR
 
+using GeometryImport = ImportOptions (ProjectBase::*)(
+    const QString&, const ImportOptions&, domainGeometry3D::Model*&, bool, int&);
+using ScheduleImport = ImportOptions (NavigatorProject::*)(
+    const QString&, const ImportOptions&, domainActivities::TaskModel*&, bool, int&);
+
+// The geometry import of a route's importer key; null for the other keys.
+GeometryImport geometryImport(const QString& importer)
+{
+    static const QHash<QString, GeometryImport> imports {
+        {QStringLiteral("3ds"), &ProjectBase::import3ds},
+        {QStringLiteral("dwg"), &ProjectBase::importDwg},
+        {QStringLiteral("dwf"), &ProjectBase::importDwf},
+        {QStringLiteral("obj"), &ProjectBase::importObj},
+        {QStringLiteral("fbx"), &ProjectBase::importFbx},
+        {QStringLiteral("skp"), &ProjectBase::importSkp},
+        {QStringLiteral("wrl"), &ProjectBase::importVrml},
+        {QStringLiteral("reb"), &ProjectBase::importReb},
+        {QStringLiteral("landxml"), &ProjectBase::importLandXml},
+        {QStringLiteral("shapexml"), &ProjectBase::importShapeXml},
+        {QStringLiteral("citygml"), &ProjectBase::importCityGml},
+    };
+    return imports.value(importer, nullptr);
+}
+
+// The schedule import of a route's importer key; null for the other keys.
+ScheduleImport scheduleImport(const QString& importer)
+{
+    static const QHash<QString, ScheduleImport> imports {
+        {QStringLiteral("mpp"), &NavigatorProject::importMpp},
+        {QStringLiteral("mpx"), &NavigatorProject::importMpx},
+        {QStringLiteral("tilos"), &NavigatorProject::importTilos},
+        {QStringLiteral("ppl"), &NavigatorProject::importPpl},
+        {QStringLiteral("astapp"), &NavigatorProject::importAstaPowerProject},
+    };
+    return imports.value(importer, nullptr);
+}
+
 bool isGaebSuffix(const QString& suffix)
 {
     const auto between = [&suffix](const char* low, const char* high) {
@@ -319,7 +359,10 @@ void DocumentAdder::addModel(const Route& route, const QString& file, bool last)
         + QLatin1Char(']');
     presetNames(route, file);
     model::IModel* model = nullptr;
+    // An identifier an import chose for its model must not pass on to the next file's model.
+    const QString modelId = m_options.modelId;
     const int status = runImport(route, file, model);
+    m_options.modelId = modelId;
     if (const char* text = status > 0 ? route.record.added : route.record.failed)
         record(translated(text).arg(file));
     if (route.globalMessage && status > 0)
@@ -378,6 +421,35 @@ int DocumentAdder::runImport(const Route& route, const QString& file, model::IMo
         domainActivities::TaskModel* schedule = nullptr;
         m_navigator.importScheduleZri(file, m_options, schedule, status);
         model = schedule;
+        return status;
+    }
+    if (const GeometryImport call = geometryImport(importer)) {
+        domainGeometry3D::Model* geometry = nullptr;
+        m_options = (m_navigator.*call)(file, m_options, geometry, interactive, status);
+        model = geometry;
+        return status;
+    }
+    if (const ScheduleImport call = scheduleImport(importer)) {
+        domainActivities::TaskModel* schedule = nullptr;
+        m_options = (m_navigator.*call)(file, m_options, schedule, interactive, status);
+        model = schedule;
+        return status;
+    }
+    if (importer == QLatin1String("laserscan")) {
+        m_options = m_navigator.importLaserScan(file, m_options, model, interactive, status);
+        return status;
+    }
+    if (importer == QLatin1String("orthoimage")) {
+        domainGeometry3D::Model* image = nullptr;
+        basic::ErrorCode result;
+        m_options = m_navigator.importOrthoImage(file, m_options, image, interactive, result);
+        model = image;
+        return result.code;
+    }
+    if (importer == QLatin1String("gaeb")) {
+        domainWorkScope::WorkScopeModel* boq = nullptr;
+        m_options = m_navigator.importGaeb(file, m_options, boq, interactive, status);
+        model = boq;
         return status;
     }
     const QString formatName = QString::fromLatin1(route.label).chopped(2);

@@ -240,31 +240,87 @@ void NavigatorProject::exportDocumentToZrb(domainBim::Document* document, const 
         basicGui::warning(nullptr, title, tr("Something went wrong. Export fails."));
 }
 
+void NavigatorProject::exportDocumentToObj(domainBim::Document* document, const QString& path,
+    const domainBim::ExportOptions& options)
+{
+    exportDocumentThrough(QStringLiteral("obj"), document, path, options, true,
+        tr("Geometry exported to file %1").arg(path));
+}
+
+void NavigatorProject::exportDocumentToSkp(domainBim::Document* document, const QString& path,
+    const domainBim::ExportOptions& options)
+{
+    exportDocumentThrough(QStringLiteral("skp"), document, path, options, false,
+        tr("Geometry and Properties exported to file %1").arg(path));
+}
+
+void NavigatorProject::exportDocumentToIfc(domainBim::Document* document, const QString& path,
+    const domainBim::ExportOptions& options)
+{
+    exportDocumentThrough(QStringLiteral("ifc"), document, path, options, true,
+        tr("Geometry and Properties exported to file %1").arg(path));
+}
+
+void NavigatorProject::exportProjectToObj(const QString& path,
+    const QList<domainGeometry3D::Model*>& models, const domainBim::ExportOptions& options)
+{
+    exportProjectThrough(QStringLiteral("obj"), path, models, options,
+        tr("Geometry exported to file %1").arg(path));
+}
+
+void NavigatorProject::exportProjectToSkp(const QString& path,
+    const QList<domainGeometry3D::Model*>& models, const domainBim::ExportOptions& options)
+{
+    exportProjectThrough(QStringLiteral("skp"), path, models, options,
+        tr("Geometry and Properties exported to file '%1'").arg(path));
+}
+
+void NavigatorProject::exportProjectToIfc(const QString& path,
+    const QList<domainGeometry3D::Model*>& models, const domainBim::ExportOptions& options)
+{
+    exportProjectThrough(QStringLiteral("ifc"), path, models, options,
+        tr("Geometry and Properties exported to file %1").arg(path));
+}
+
 void NavigatorProject::exportDocumentToFormat(const QString& format, domainBim::Document* document,
     const QString& path, const domainBim::ExportOptions& options)
+{
+    exportDocumentThrough(format, document, path, options, true,
+        tr("Geometry and Properties exported to file %1").arg(path));
+}
+
+void NavigatorProject::exportProjectToFormat(const QString& format, const QString& path,
+    const QList<domainGeometry3D::Model*>& models, const domainBim::ExportOptions& options)
+{
+    exportProjectThrough(format, path, models, options,
+        tr("Geometry and Properties exported to file %1").arg(path));
+}
+
+void NavigatorProject::exportDocumentThrough(const QString& format, domainBim::Document* document,
+    const QString& path, const domainBim::ExportOptions& options, bool abortable,
+    const QString& successLine)
 {
     domainGeometry3D::Model* model = geometryOf(document);
     if (!model)
         return;
     if (!hasExporter(format))
         return;
-    beginExportDialog(true);
+    beginExportDialog(abortable);
     stampExport(*model);
     logExportTarget(tr("Exporting Model '%1' to:").arg(model->getName()), path);
-    reportExport(runExporter(format, {model}, path, options),
-        tr("Geometry and Properties exported to file %1").arg(path));
+    reportExport(runExporter(format, {model}, path, options), successLine);
     endExportDialog();
 }
 
-void NavigatorProject::exportProjectToFormat(const QString& format, const QString& path,
-    const QList<domainGeometry3D::Model*>& models, const domainBim::ExportOptions& options)
+void NavigatorProject::exportProjectThrough(const QString& format, const QString& path,
+    const QList<domainGeometry3D::Model*>& models, const domainBim::ExportOptions& options,
+    const QString& successLine)
 {
     if (!hasExporter(format))
         return;
     beginExportDialog(true);
     logExportTarget(tr("Exporting Project to:"), path);
-    reportExport(runExporter(format, models, path, options),
-        tr("Geometry and Properties exported to file %1").arg(path));
+    reportExport(runExporter(format, models, path, options), successLine);
     endExportDialog();
 }
 

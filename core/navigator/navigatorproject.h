@@ -66,6 +66,9 @@ class ImportOptions;
 } // namespace domainBim
 namespace domainActivities {
 class TaskModel;
+} // namespace domainActivities
+namespace domainWorkScope {
+class WorkScopeModel;
 }
 namespace basic {
 class VelmarSensor;
@@ -291,6 +294,40 @@ public:
     // identifier becomes a new GUID, an empty model name the file name.
     domainBim::ImportOptions importScheduleZri(const QString& file,
         const domainBim::ImportOptions& options, domainActivities::TaskModel*& model, int& status);
+    // The point clouds ("txt", "pts", "xyz", "e57", "ply" through the importer's dialog, "zrls"
+    // read at once) through the importer registered as "laserscan". A "zrls" model keeps the
+    // file it came from as its source, carries the path as its ExportFileName and the options'
+    // model name as its name. Status and answer as importRegistered.
+    domainBim::ImportOptions importLaserScan(const QString& file,
+        const domainBim::ImportOptions& options, model::IModel*& model, bool interactive,
+        int& status);
+    // An ortho image through the importer registered as "orthoimage"; the status code is the
+    // importer's, -1 without an importer or when it built no model.
+    domainBim::ImportOptions importOrthoImage(const QString& file,
+        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model,
+        bool interactive, basic::ErrorCode& status);
+    // The schedules of the registered importers "mpp", "mpx" (MS Project XML), "tilos", "ppl"
+    // and "astapp" (Asta Powerproject). An empty path fails with -1 and imports nothing. The
+    // importer gets the options with a new identifier when they hold none and the file name as
+    // model name when they name none; the answer is these options, on success as the import
+    // left them. Status as importRegistered.
+    domainBim::ImportOptions importMpp(const QString& file, const domainBim::ImportOptions& options,
+        domainActivities::TaskModel*& model, bool interactive, int& status);
+    domainBim::ImportOptions importMpx(const QString& file, const domainBim::ImportOptions& options,
+        domainActivities::TaskModel*& model, bool interactive, int& status);
+    domainBim::ImportOptions importTilos(const QString& file,
+        const domainBim::ImportOptions& options, domainActivities::TaskModel*& model,
+        bool interactive, int& status);
+    domainBim::ImportOptions importPpl(const QString& file, const domainBim::ImportOptions& options,
+        domainActivities::TaskModel*& model, bool interactive, int& status);
+    domainBim::ImportOptions importAstaPowerProject(const QString& file,
+        const domainBim::ImportOptions& options, domainActivities::TaskModel*& model,
+        bool interactive, int& status);
+    // A GAEB bill of quantities through the importer registered as "gaeb". An empty path fails
+    // with -1 and imports nothing; otherwise status and answer as importRegistered.
+    domainBim::ImportOptions importGaeb(const QString& file,
+        const domainBim::ImportOptions& options, domainWorkScope::WorkScopeModel*& model,
+        bool interactive, int& status);
     // The folder the project's file dialogs start in: the folder of the file added last.
     const QString& getLastUsedFolder() const { return m_lastUsedFolder; }
     void setLastUsedFolder(const QString& folder) { m_lastUsedFolder = folder; }
@@ -716,6 +753,12 @@ signals:
     void documentRemoved(domainBim::Document* document);
 
 public slots:
+    // Asks for a web-form module archive (".zip") and unpacks it into the folder
+    // "velmar.modules" of the project folder; does nothing while the project has no folder. The
+    // next choice starts in the folder of the archive last unpacked, at first in the
+    // configured default project folder or, without one, the documents folder.
+    void importWebFormModule();
+
     // --- export ---
     // The exports of one document's geometry model, or of a list of models as one project
     // file, into a file written whole: an aborted or failed export leaves no partial file and
@@ -736,6 +779,22 @@ public slots:
         const datamodelZri::ExportOptions& options);
     void exportProjectToZr2(const QString& path, const QList<domainGeometry3D::Model*>& models,
         const datamodelZr2::ExportOptions& options);
+    // The exports of the formats whose writers the program connects, each through the exporter
+    // registered under "obj", "skp" or "ifc"; they behave as the exports to a format below.
+    // The exporter is handed the options.
+    void exportDocumentToObj(domainBim::Document* document, const QString& path,
+        const domainBim::ExportOptions& options);
+    // Without an abort button.
+    void exportDocumentToSkp(domainBim::Document* document, const QString& path,
+        const domainBim::ExportOptions& options);
+    void exportDocumentToIfc(domainBim::Document* document, const QString& path,
+        const domainBim::ExportOptions& options);
+    void exportProjectToObj(const QString& path, const QList<domainGeometry3D::Model*>& models,
+        const domainBim::ExportOptions& options);
+    void exportProjectToSkp(const QString& path, const QList<domainGeometry3D::Model*>& models,
+        const domainBim::ExportOptions& options);
+    void exportProjectToIfc(const QString& path, const QList<domainGeometry3D::Model*>& models,
+        const domainBim::ExportOptions& options);
     // The exports through the registered exporter of the format ("obj", "skp", "ifc", ...);
     // without one the box "Export Error" names the format and nothing is written.
     void exportDocumentToFormat(const QString& format, domainBim::Document* document,
@@ -1129,6 +1188,13 @@ private:
     Overlay<domainResourcesGL::ResourcesTooltipPainter> m_resourceTooltips;
     // --- end of view overlays ---
 
+    // --- adding files ---
+    // The schedule imports through the registered importer of the format.
+    domainBim::ImportOptions importSchedule(const QString& format, const QString& formatName,
+        const QString& file, const domainBim::ImportOptions& options,
+        domainActivities::TaskModel*& model, int& status);
+    // --- end of adding files ---
+
     // --- export ---
     // The outermost export makes the dialog; the last one to end deletes it.
     void beginExportDialog(bool abortable);
@@ -1138,6 +1204,13 @@ private:
     void reportExport(const basic::ErrorCode& result, const QString& successLine);
     void reportUnwritable(const QString& path);
     void logExportTarget(const QString& heading, const QString& path);
+    // An export through the registered exporter of the format, reported with the line.
+    void exportDocumentThrough(const QString& format, domainBim::Document* document,
+        const QString& path, const domainBim::ExportOptions& options, bool abortable,
+        const QString& successLine);
+    void exportProjectThrough(const QString& format, const QString& path,
+        const QList<domainGeometry3D::Model*>& models, const domainBim::ExportOptions& options,
+        const QString& successLine);
     // False, after the box "Export Error", when the format has no exporter.
     bool hasExporter(const QString& format);
     // What the exporter threw becomes a failure.
@@ -1150,6 +1223,7 @@ private:
     // --- end of export ---
     RemoteData m_remoteData;
     QString m_lastUsedFolder;
+    QString m_webFormModuleFolder;
     QString m_activeMaterialMapping;
     xqtgl::xQGLWidgetOptions m_viewOptions;
     domainGeometry3DGL::PainterOptions m_painterOptions;

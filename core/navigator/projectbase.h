@@ -148,6 +148,37 @@ public:
     domainBim::ImportOptions importRegistered(const QString& format, const QString& formatName,
         const QString& file, const domainBim::ImportOptions& options, model::IModel*& model,
         bool interactive, int& status);
+    // The geometry imports of the formats whose libraries the program connects, each through
+    // the importer registered under its key: "3ds", "dwg" (also "dxf" and "dgn" files), "dwf"
+    // (also "dwfx"), "obj", "fbx" (also "dae"), "wrl", "skp", "landxml", "shapexml" ("geojson"
+    // and ALKIS XML), "reb" ("d45", "d49", "d58") and "citygml". Status and answer as
+    // importRegistered; the model is the new geometry model, null when none was added.
+    domainBim::ImportOptions import3ds(const QString& file, const domainBim::ImportOptions& options,
+        domainGeometry3D::Model*& model, bool interactive, int& status);
+    domainBim::ImportOptions importDwg(const QString& file, const domainBim::ImportOptions& options,
+        domainGeometry3D::Model*& model, bool interactive, int& status);
+    domainBim::ImportOptions importDwf(const QString& file, const domainBim::ImportOptions& options,
+        domainGeometry3D::Model*& model, bool interactive, int& status);
+    domainBim::ImportOptions importObj(const QString& file, const domainBim::ImportOptions& options,
+        domainGeometry3D::Model*& model, bool interactive, int& status);
+    domainBim::ImportOptions importFbx(const QString& file, const domainBim::ImportOptions& options,
+        domainGeometry3D::Model*& model, bool interactive, int& status);
+    domainBim::ImportOptions importVrml(const QString& file,
+        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model,
+        bool interactive, int& status);
+    domainBim::ImportOptions importSkp(const QString& file, const domainBim::ImportOptions& options,
+        domainGeometry3D::Model*& model, bool interactive, int& status);
+    domainBim::ImportOptions importLandXml(const QString& file,
+        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model,
+        bool interactive, int& status);
+    domainBim::ImportOptions importShapeXml(const QString& file,
+        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model,
+        bool interactive, int& status);
+    domainBim::ImportOptions importReb(const QString& file, const domainBim::ImportOptions& options,
+        domainGeometry3D::Model*& model, bool interactive, int& status);
+    domainBim::ImportOptions importCityGml(const QString& file,
+        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model,
+        bool interactive, int& status);
     // A document for the new model, which joins its domain project: geometry (kind 1, with its
     // element boxes updated), schedule (kind 5) or bill of quantities (kind 6); any other model
     // keeps kind 0. The model counts as changed. The caller adds the document to the list.
@@ -156,6 +187,19 @@ public:
 
 signals:
     void showWebForms();
+
+protected:
+    // --- model import ---
+    // Runs the registered importer of the format with the options as they are (the caller
+    // sets the user name where its format asks for it). Without an importer: the box "Import
+    // Error" naming the format and status -1. What the importer throws becomes a failure.
+    ModelImport runImporter(const QString& format, const QString& formatName,
+        const QString& file, const domainBim::ImportOptions& options, bool interactive);
+    // The model of a run that succeeded joins the project in a new document, reported with the
+    // line. A run that succeeded without a model shows "No Model!" and its status becomes -1.
+    // The answer is the model added, null when none was.
+    model::IModel* addImport(ModelImport& run, const QString& successLine);
+    // --- end of model import ---
 
 private slots:
     // A renamed top node of the project structure renames its model; any change of a node
@@ -175,7 +219,18 @@ private:
     // --- end of links ---
     // --- model import ---
     // Hands the new model of a successful import to a document of the list and reports it.
-    void addImportedModel(model::IModel* model, const domainBim::ImportOptions& options);
+    void addImportedModel(model::IModel* model, const domainBim::ImportOptions& options,
+        const QString& successLine);
+    // importRegistered, with the user name of the configuration set and the model reported
+    // with the line.
+    domainBim::ImportOptions importThrough(const QString& format, const QString& formatName,
+        const QString& file, const domainBim::ImportOptions& options, model::IModel*& model,
+        bool interactive, int& status, const QString& successLine);
+    // The same for a geometry format: the model is the geometry model added.
+    domainBim::ImportOptions importGeometry(const QString& format, const QString& formatName,
+        const QString& file, const domainBim::ImportOptions& options,
+        domainGeometry3D::Model*& model, bool interactive, int& status,
+        const QString& successLine);
     // The end of a native import: with a status above 0 the imported model joins the project
     // as a document (true); without a model the "No Model!" warning and status -1.
     bool adoptImportedModel(std::unique_ptr<domainGeometry3D::Model> imported,

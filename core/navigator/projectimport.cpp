@@ -69,6 +69,14 @@ bool findImportFile(const QString& file, basic::ErrorCode& status, QString& path
     return true;
 }
 
+// The name a format family is shown under: the file's own suffix, so that a DXF file is not
+// called a DWG file; the family's name for a file without one.
+QString suffixFormatName(const QString& file, const char* familyName)
+{
+    const QString suffix = QFileInfo(file).suffix().toUpper();
+    return suffix.isEmpty() ? QString::fromLatin1(familyName) : suffix;
+}
+
 } // namespace
 
 domainBim::ImportOptions ProjectBase::importZri(const QString& file,
@@ -184,46 +192,165 @@ void ProjectBase::importZrb(const QString& file, const domainBim::ImportOptions&
     }
     imported->getMetaData().setExportFileName(path);
     model = imported.release();
-    addImportedModel(model, factory.options);
+    addImportedModel(model, factory.options, tr("Model imported."));
+}
+
+ModelImport ProjectBase::runImporter(const QString& format, const QString& formatName,
+    const QString& file, const domainBim::ImportOptions& options, bool interactive)
+{
+    ModelImport result;
+    result.options = options;
+    const ModelImporter importer = m_importers.find(format);
+    if (!importer) {
+        result.status = -1;
+        const QString text
+            = tr("%1 files cannot be imported: this program has no importer for them.")
+                  .arg(formatName);
+        progressError(text);
+        basicGui::warning(nullptr, tr("Import Error"), text);
+        return result;
+    }
+    basic::ErrorCode failure;
+    runGuarded(*this, failure, file,
+        [&] { result = importer(*this, file, options, interactive, progress()); });
+    if (failure.code < 0) {
+        result.model.reset();
+        result.status = failure.code;
+    }
+    return result;
+}
+
+model::IModel* ProjectBase::addImport(ModelImport& run, const QString& successLine)
+{
+    if (run.status <= 0)
+        return nullptr;
+    if (!run.model) {
+        warnNoModel();
+        run.status = -1;
+        return nullptr;
+    }
+    model::IModel* model = run.model.release();
+    addImportedModel(model, run.options, successLine);
+    return model;
 }
 
 domainBim::ImportOptions ProjectBase::importRegistered(const QString& format,
     const QString& formatName, const QString& file, const domainBim::ImportOptions& options,
     model::IModel*& model, bool interactive, int& status)
 {
-    model = nullptr;
-    status = 0;
-    const ModelImporter importer = m_importers.find(format);
-    if (!importer) {
-        status = -1;
-        const QString text
-            = tr("%1 files cannot be imported: this program has no importer for them.")
-                  .arg(formatName);
-        progressError(text);
-        basicGui::warning(nullptr, tr("Import Error"), text);
-        return options;
-    }
+    return importThrough(
+        format, formatName, file, options, model, interactive, status, tr("Model imported."));
+}
+
+domainBim::ImportOptions ProjectBase::importThrough(const QString& format,
+    const QString& formatName, const QString& file, const domainBim::ImportOptions& options,
+    model::IModel*& model, bool interactive, int& status, const QString& successLine)
+{
     domainBim::ImportOptions given = options;
     given.importedBy = m_appConfig.userName;
-    ModelImport result;
-    basic::ErrorCode failure;
-    runGuarded(*this, failure, file,
-        [&] { result = importer(*this, file, given, interactive, progress()); });
-    if (failure.code < 0) {
-        status = failure.code;
-        return options;
-    }
-    status = result.status;
-    if (status <= 0)
-        return options;
-    if (!result.model) {
-        warnNoModel();
-        status = -1;
-        return options;
-    }
-    model = result.model.release();
-    addImportedModel(model, result.options);
-    return result.options;
+    ModelImport run = runImporter(format, formatName, file, given, interactive);
+    model = addImport(run, successLine);
+    status = run.status;
+    return model ? run.options : options;
+}
+
+domainBim::ImportOptions ProjectBase::importGeometry(const QString& format,
+    const QString& formatName, const QString& file, const domainBim::ImportOptions& options,
+    domainGeometry3D::Model*& model, bool interactive, int& status, const QString& successLine)
+{
+    model::IModel* added = nullptr;
+    const domainBim::ImportOptions result = importThrough(
+        format, formatName, file, options, added, interactive, status, successLine);
+    model = dynamic_cast<domainGeometry3D::Model*>(added);
+    return result;
+}
+
+domainBim::ImportOptions ProjectBase::import3ds(const QString& file,
+    const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+    int& status)
+{
+    return importGeometry(QStringLiteral("3ds"), QStringLiteral("3DS"), file, options, model,
+        interactive, status, tr("Model imported."));
+}
+
+domainBim::ImportOptions ProjectBase::importDwg(const QString& file,
+    const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+    int& status)
+{
+    return importGeometry(QStringLiteral("dwg"), suffixFormatName(file, "DWG"), file, options,
+        model, interactive, status, tr("Model imported."));
+}
+
+domainBim::ImportOptions ProjectBase::importDwf(const QString& file,
+    const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+    int& status)
+{
+    return importGeometry(QStringLiteral("dwf"), QStringLiteral("DWF"), file, options, model,
+        interactive, status, tr("Model imported."));
+}
+
+domainBim::ImportOptions ProjectBase::importObj(const QString& file,
+    const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+    int& status)
+{
+    return importGeometry(QStringLiteral("obj"), QStringLiteral("OBJ"), file, options, model,
+        interactive, status, tr("Model imported."));
+}
+
+domainBim::ImportOptions ProjectBase::importFbx(const QString& file,
+    const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+    int& status)
+{
+    return importGeometry(QStringLiteral("fbx"), suffixFormatName(file, "FBX"), file, options,
+        model, interactive, status, tr("Model imported."));
+}
+
+domainBim::ImportOptions ProjectBase::importVrml(const QString& file,
+    const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+    int& status)
+{
+    return importGeometry(QStringLiteral("wrl"), QStringLiteral("VRML"), file, options, model,
+        interactive, status, tr("Model imported."));
+}
+
+domainBim::ImportOptions ProjectBase::importSkp(const QString& file,
+    const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+    int& status)
+{
+    return importGeometry(QStringLiteral("skp"), QStringLiteral("SKP"), file, options, model,
+        interactive, status, tr("Model imported."));
+}
+
+domainBim::ImportOptions ProjectBase::importLandXml(const QString& file,
+    const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+    int& status)
+{
+    return importGeometry(QStringLiteral("landxml"), QStringLiteral("LandXML"), file, options,
+        model, interactive, status, tr("Model imported (LandXML)."));
+}
+
+domainBim::ImportOptions ProjectBase::importShapeXml(const QString& file,
+    const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+    int& status)
+{
+    return importGeometry(QStringLiteral("shapexml"), QStringLiteral("GIS"), file, options, model,
+        interactive, status, tr("Model imported (ShapeXML)."));
+}
+
+domainBim::ImportOptions ProjectBase::importReb(const QString& file,
+    const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+    int& status)
+{
+    return importGeometry(QStringLiteral("reb"), QStringLiteral("REB"), file, options, model,
+        interactive, status, tr("Model imported."));
+}
+
+domainBim::ImportOptions ProjectBase::importCityGml(const QString& file,
+    const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+    int& status)
+{
+    return importGeometry(QStringLiteral("citygml"), QStringLiteral("CityGML"), file, options,
+        model, interactive, status, tr("Model imported (CityGML)."));
 }
 
 domainBim::Document* ProjectBase::createDocumentForModel(model::IModel* model)
@@ -263,18 +390,19 @@ bool ProjectBase::adoptImportedModel(std::unique_ptr<domainGeometry3D::Model> im
         return false;
     }
     model = imported.release();
-    addImportedModel(model, options);
+    addImportedModel(model, options, tr("Model imported."));
     return true;
 }
 
-void ProjectBase::addImportedModel(model::IModel* model, const domainBim::ImportOptions& options)
+void ProjectBase::addImportedModel(
+    model::IModel* model, const domainBim::ImportOptions& options, const QString& successLine)
 {
     domainBim::Document* document = createDocumentForModel(model);
     document->modelID = model->getID();
     document->modelName = model->getName();
     document->importOptions = options;
     getDocumentModel()->addDocument(document);
-    progressMessage(tr("Model imported."));
+    progressMessage(successLine);
     QCoreApplication::processEvents();
 }
 
