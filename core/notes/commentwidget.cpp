@@ -17,6 +17,8 @@
 #include <QTextDocument>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace velmarCoreGui {
 
 namespace {

@@ -191,7 +191,7 @@ private slots:
         QVERIFY(editor.getFrameLink()->isHidden());
         QVERIFY(!editor.getToolButtonInsert()->isEnabled());
         QVERIFY(!editor.getToolButtonTools()->isEnabled());
-        QCOMPARE(text->textInteractionFlags(), Qt::LinksAccessibleByMouse);
+        QCOMPARE(text->textInteractionFlags(), Qt::TextInteractionFlags(Qt::LinksAccessibleByMouse));
         QVERIFY(editor.getToolButtonSetTextEditEditable()->isChecked());
 
         editor.nextDocument();
@@ -348,16 +348,20 @@ private slots:
         QTest::addColumn<QStringList>("texts");
         QTest::addColumn<QString>("label");
         QTest::addColumn<bool>("navigation");
+        QTest::addColumn<bool>("locked");
         QTest::newRow("three notes") << QStringList {"a", "b", "c"} << pageLabel(1, 3, "N1")
-                                     << true;
-        QTest::newRow("one note") << QStringList {"a"} << pageLabel(1, 1, "N1") << false;
-        QTest::newRow("only empty notes") << QStringList {" ", ""} << "..." << true;
+                                     << true << true;
+        QTest::newRow("one note") << QStringList {"a"} << pageLabel(1, 1, "N1") << false << true;
+        // The editor still follows the opening; the window leaves the notes as they are.
+        QTest::newRow("only empty notes") << QStringList {" ", ""} << pageLabel(1, 2, "N1")
+                                          << true << false;
     }
     void openingAProjectShowsItsFirstNote()
     {
         QFETCH(QStringList, texts);
         QFETCH(QString, label);
         QFETCH(bool, navigation);
+        QFETCH(bool, locked);
         windowTests::WindowFixture fixture;
         const QString path
             = windowTests::writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
@@ -376,13 +380,10 @@ private slots:
         QCOMPARE(notes.itemCount(), texts.size());
         QCOMPARE(page->ui.labelPageName->text(), label);
         QCOMPARE(!page->ui.framePageNavigation->isHidden(), navigation);
-        const bool hasText = label != QLatin1String("...");
-        QCOMPARE(notes.getDocumentSet(0)->readOnly, hasText);
-        QCOMPARE(notes.getDocumentSet(notes.itemCount() - 1)->readOnly, hasText);
-        if (hasText) {
-            QCOMPARE(page->getNotesEditor()->getTextEdit()->toPlainText(), texts.first());
-            QVERIFY(page->getNotesEditor()->getTextEdit()->isReadOnly());
-        }
+        QCOMPARE(notes.getDocumentSet(0)->readOnly, locked);
+        QCOMPARE(notes.getDocumentSet(notes.itemCount() - 1)->readOnly, locked);
+        QCOMPARE(page->getNotesEditor()->getTextEdit()->toPlainText(), texts.first());
+        QCOMPARE(page->getNotesEditor()->getTextEdit()->isReadOnly(), locked);
 
         window.transform_State2ToNotes();
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(page));
