@@ -353,7 +353,7 @@ private slots:
                                      << true << true;
         QTest::newRow("one note") << QStringList {"a"} << pageLabel(1, 1, "N1") << false << true;
         // The editor still follows the opening; the window leaves the notes as they are.
-        QTest::newRow("only empty notes") << QStringList {" ", ""} << pageLabel(1, 2, "N1")
+        QTest::newRow("only empty notes") << QStringList {"", " "} << pageLabel(1, 2, "N1")
                                           << true << false;
     }
     void openingAProjectShowsItsFirstNote()
