@@ -106,12 +106,15 @@ void CommentWidget::showDocument(int row)
         return;
     }
 
-    // Loading the note's own HTML again applies the default style to all of it.
+    // Loading the note's own HTML again applies the default style to all of it. The HTML
+    // carries the title unescaped, so the title is given again as it was.
     QTextDocument* document = set->document.get();
+    const QString title = set->title();
     const QString html = document->toHtml();
     document->setDefaultStyleSheet(defaultStyleSheet);
     document->setDocumentMargin(20);
     document->setHtml(html);
+    set->setTitle(title);
     textEdit->setDocument(document);
     textEdit->setEnabled(true);
 

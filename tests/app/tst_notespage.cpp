@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTextEdit>
@@ -303,6 +304,8 @@ class TestNotesPage : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
     void pagesThroughTheNotes()
     {
         Notes notes({"Site", "Roof", "Wall"});
