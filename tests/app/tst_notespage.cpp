@@ -66,6 +66,8 @@ class TestCommentWidget : public QObject
     Q_OBJECT
 
 private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
     void navigationKeepsTheRowInTheList_data()
     {
         QTest::addColumn<QStringList>("steps");
