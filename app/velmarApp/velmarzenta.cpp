@@ -2,6 +2,7 @@
 
 #include "addressbarwidget.h"
 #include "closeprojectwidget.h"
+#include "commentswidget.h"
 #include "datasheetwidget.h"
 #include "gpscameracontrol.h"
 #include "mainmenuwidget.h"
@@ -66,6 +67,7 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     showStartupLine(tr("%1 - Setup Dialogs ..."));
     setupAddressBar();
     setupProjectListPage();
+    setupNotesPanel();
     setupMainMenu();
     setupProjectMenu();
     setupViewpointsPanel();
@@ -211,6 +213,13 @@ void velmarZenta::setupProjectListPage()
     connect(projectListPage->ui.toolButtonSortByDistance, &QToolButton::clicked, this,
         &velmarZenta::sortProjectListByLocation);
     connect(projectListPage->ui.aboutButton, &QToolButton::clicked, this, &velmarZenta::showAbout);
+}
+
+void velmarZenta::setupNotesPanel()
+{
+    notesPanel = new CommentsWidget(sidePanel);
+    sidePanelLayout->addWidget(notesPanel);
+    notesPanel->setProject(&navigator);
 }
 
 void velmarZenta::setupMainMenu()

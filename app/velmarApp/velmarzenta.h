@@ -27,6 +27,7 @@
 class AboutWidget;
 class AddressBarWidget;
 class CloseProjectWidget;
+class CommentsWidget;
 class ConfigPinSizeWidget;
 class GpsCameraControl;
 class SensorControl;
@@ -138,6 +139,7 @@ public:
     ProjectListWidget* projectListPage = nullptr;
     MainMenuWidget* mainMenu = nullptr;
     ProjectMenuWidget* projectMenu = nullptr;
+    CommentsWidget* notesPanel = nullptr;
     ViewpointsListWidget* viewpointsPanel = nullptr;
     DataSheetWidget* quickInfoPanel = nullptr;
     RedLineSettingsWidget* redlineSettings = nullptr;
@@ -249,6 +251,7 @@ private:
     void setupSidePanel();
     void setupAddressBar();
     void setupProjectListPage();
+    void setupNotesPanel();
     void setupMainMenu();
     void setupProjectMenu();
     void setupViewpointsPanel();

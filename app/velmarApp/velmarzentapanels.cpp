@@ -2,6 +2,7 @@
 
 #include "addressbarwidget.h"
 #include "closeprojectwidget.h"
+#include "commentswidget.h"
 #include "datasheetwidget.h"
 #include "mainmenuwidget.h"
 #include "projectlistwidget.h"
@@ -90,7 +91,7 @@ QWidget* velmarZenta::currentSidePage() const
 void velmarZenta::showSidePage(QWidget* page)
 {
     m_panelState = 3;
-    // The notes and web-form pages are not part of this window yet: the panel keeps its page.
+    // The web-form page is not part of this window yet: the panel keeps its page.
     if (page)
         sidePanelLayout->setCurrentWidget(page);
     emit sig_State2ToState3();
@@ -108,7 +109,7 @@ void velmarZenta::transform_State2ToViewPoints()
 
 void velmarZenta::transform_State2ToNotes()
 {
-    showSidePage(nullptr);
+    showSidePage(notesPanel);
 }
 
 void velmarZenta::transform_State2ToWebForms()

@@ -1,6 +1,7 @@
 #include "velmarzenta.h"
 
 #include "addressbarwidget.h"
+#include "commentswidget.h"
 #include "datasheetwidget.h"
 #include "mainmenuwidget.h"
 #include "projectlistwidget.h"
@@ -168,6 +169,13 @@ void velmarZenta::onProjectOpened(domainBim::ProjectOpenedInfo info)
             fitCameraToScene();
         }
     }
+    velmarCore::CommentDocumentsModel* notes = navigator.getCommentDocumentsModel();
+    if (notes && notes->hasText()) {
+        for (int row = 0; row < notes->itemCount(); ++row)
+            notes->getDocumentSet(row)->readOnly = true;
+        notesPanel->showFirstPage();
+        notesPanel->ui.framePageNavigation->setVisible(notes->itemCount() >= 2);
+    }
     quickInfoPanel->openQuickInfoTemplate(quickInfoTemplatePath(info.fileName));
     viewpointsModified = false;
     if (domainGeometry3D::Project* project = geometryProject())
@@ -182,6 +190,7 @@ void velmarZenta::onProjectClosed(domainBim::ProjectClosedInfo)
     projectListPage->ui.declarativeView->engine()->clearComponentCache();
     viewpointsPanel->ui.declarativeView->engine()->clearComponentCache();
     viewpointListModel.modelReset();
+    notesPanel->clear();
     if (adjacentProjectsView) {
         adjacentProjectsView->hide();
         adjacentProjectsView->clear();

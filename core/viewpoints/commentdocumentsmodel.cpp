@@ -13,6 +13,8 @@
 #include <QUrl>
 #include <QVector>
 
+#include <algorithm>
+
 namespace velmarCore {
 
 namespace {
@@ -147,6 +149,13 @@ void CommentDocumentsModel::clear()
     beginUpdate();
     m_sets.clear();
     endUpdate();
+}
+
+bool CommentDocumentsModel::hasText() const
+{
+    return std::any_of(m_sets.begin(), m_sets.end(), [](const std::unique_ptr<DocumentSet>& set) {
+        return !set->document->toPlainText().trimmed().isEmpty();
+    });
 }
 
 void writeNotesStream(

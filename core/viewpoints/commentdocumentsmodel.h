@@ -64,6 +64,8 @@ public:
     DocumentSet* getDocumentSet(int row) const;
     // Deletes every note inside one model reset.
     void clear();
+    // Whether any note holds text other than blanks.
+    bool hasText() const;
 
 private:
     std::vector<std::unique_ptr<DocumentSet>> m_sets;

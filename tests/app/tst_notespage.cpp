@@ -1,0 +1,405 @@
+#include "windowfixture.h"
+
+#include <velmarApp/commentswidget.h>
+
+#include <notes/commentwidget.h>
+#include <viewpoints/commentdocumentsmodel.h>
+
+#include <testSupport/testregistry.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+using velmarCore::CommentDocumentsModel;
+using velmarCore::DocumentSet;
+using velmarCoreGui::CommentWidget;
+
+namespace {
+
+void addNote(CommentDocumentsModel& notes, const QString& title, const QString& text,
+    bool readOnly = false)
+{
+    auto set = std::make_unique<DocumentSet>();
+    set->document->setPlainText(text);
+    set->setTitle(title);
+    set->readOnly = readOnly;
+    notes.addDocumentSet(std::move(set));
+}
+
+// A navigator whose notes are the given titles, each with its title as text.
+struct Notes
+{
+    velmarCore::NavigatorProject navigator;
+
+    explicit Notes(const QStringList& titles = {})
+    {
+        for (const QString& title : titles)
+            addNote(model(), title, title);
+    }
+    CommentDocumentsModel& model() { return *navigator.getCommentDocumentsModel(); }
+    QTextDocument* document(int row) { return model().getDocumentSet(row)->document.get(); }
+    QStringList listedTitles()
+    {
+        QStringList titles;
+        for (int row = 0; row < model().rowCount(); ++row)
+            titles << model().getDocumentSet(row)->title();
+        return titles;
+    }
+};
+
+QString pageLabel(int row, int count, const QString& boldTitle)
+{
+    return QStringLiteral("%1 / %2 : <b>%3</b>").arg(row).arg(count).arg(boldTitle);
+}
+
+} // namespace
+
+class TestCommentWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void navigationKeepsTheRowInTheList_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("rowSelected");
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QList<int>>("emitted");
+        QTest::newRow("next to the last") << QStringList {"next", "next"} << false << 2
+                                          << QList<int> {1, 2};
+        QTest::newRow("next on the last stays") << QStringList {"next", "next", "next"} << true
+                                                << 2 << QList<int> {1, 2, 2};
+        QTest::newRow("previous on the first stays") << QStringList {"previous"} << true << 0
+                                                     << QList<int> {0};
+        QTest::newRow("next, previous, first")
+            << QStringList {"next", "next", "previous", "first"} << false << 0
+            << QList<int> {1, 2, 1, 0};
+        QTest::newRow("a row beyond the list shows the last") << QStringList {"show 5"} << true
+                                                              << 2 << QList<int> {2};
+        QTest::newRow("a negative row shows the first") << QStringList {"next", "show -3"}
+                                                        << false << 0 << QList<int> {1, 0};
+    }
+    void navigationKeepsTheRowInTheList()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, rowSelected);
+        QFETCH(int, row);
+        QFETCH(QList<int>, emitted);
+        Notes notes({"Site", "Roof", "Wall"});
+        CommentWidget editor;
+        editor.setProject(&notes.navigator);
+        QCOMPARE(editor.getCurrentRow(), 0);
+        if (rowSelected)
+            editor.ui.tableView->selectRow(0);
+        QSignalSpy activated(&editor, &CommentWidget::documentActivated);
+
+        for (const QString& step : steps) {
+            if (step == QLatin1String("next"))
+                editor.nextDocument();
+            else if (step == QLatin1String("previous"))
+                editor.previousDocument();
+            else if (step == QLatin1String("first"))
+                editor.firstDocument();
+            else
+                editor.showDocument(step.section(QLatin1Char(' '), 1).toInt());
+        }
+
+        QList<int> rows;
+        for (const QList<QVariant>& arguments : activated)
+            rows << arguments.at(0).toInt();
+        QCOMPARE(rows, emitted);
+        QCOMPARE(editor.getCurrentRow(), row);
+        QCOMPARE(editor.getTextEdit()->document(), notes.document(row));
+        QVERIFY(editor.getTextEdit()->isEnabled());
+        QCOMPARE(editor.ui.labelPage->text(),
+            pageLabel(row + 1, 3, notes.model().getDocumentSet(row)->title()));
+        QItemSelectionModel* selection = editor.ui.tableView->selectionModel();
+        QCOMPARE(selection->currentIndex().row(), row);
+        const QModelIndexList selected = selection->selectedRows();
+        if (rowSelected) {
+            QCOMPARE(selected.size(), 1);
+            QCOMPARE(selected.first().row(), row);
+        } else {
+            QVERIFY(selected.isEmpty());
+        }
+    }
+
+    void showingANoteKeepsItsTitleAndText()
+    {
+        Notes notes({"Site", "Roof"});
+        CommentWidget editor;
+        editor.setProject(&notes.navigator);
+        editor.nextDocument();
+        editor.firstDocument();
+        QCOMPARE(notes.model().getDocumentSet(0)->title(), QStringLiteral("Site"));
+        QCOMPARE(notes.document(0)->toPlainText(), QStringLiteral("Site"));
+        QCOMPARE(notes.document(0)->documentMargin(), 20.0);
+    }
+
+    void withoutNotesTheEditorIsDisabledAndSilent()
+    {
+        Notes notes;
+        CommentWidget editor;
+        QSignalSpy activated(&editor, &CommentWidget::documentActivated);
+        editor.setProject(&notes.navigator);
+        editor.firstDocument();
+        editor.nextDocument();
+        editor.previousDocument();
+        QCOMPARE(activated.size(), 0);
+        QCOMPARE(editor.getCurrentRow(), -1);
+        QVERIFY(!editor.getTextEdit()->isEnabled());
+        QCOMPARE(editor.ui.labelPage->text(), QStringLiteral("..."));
+    }
+
+    void pageLabelShowsTheTitleInBold_data()
+    {
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("title") << "Site" << pageLabel(1, 3, "Site");
+        QTest::newRow("no title") << "" << pageLabel(1, 3, "");
+        QTest::newRow("markup stays text") << "<i>x</i> %2"
+                                           << pageLabel(1, 3, "&lt;i&gt;x&lt;/i&gt; %2");
+    }
+    void pageLabelShowsTheTitleInBold()
+    {
+        QFETCH(QString, title);
+        QFETCH(QString, label);
+        Notes notes;
+        addNote(notes.model(), title, QStringLiteral("text"));
+        addNote(notes.model(), QStringLiteral("Roof"), QStringLiteral("text"));
+        addNote(notes.model(), QStringLiteral("Wall"), QStringLiteral("text"));
+        CommentWidget editor;
+        editor.setProject(&notes.navigator);
+        QCOMPARE(editor.ui.labelPage->text(), label);
+    }
+
+    void readOnlyNotes()
+    {
+        Notes notes;
+        addNote(notes.model(), QStringLiteral("Locked"), QStringLiteral("a"), true);
+        addNote(notes.model(), QStringLiteral("Open"), QStringLiteral("b"));
+        CommentWidget editor;
+        editor.setProject(&notes.navigator);
+        QTextEdit* text = editor.getTextEdit();
+        QVERIFY(text->isReadOnly());
+        QVERIFY(editor.getFrameLink()->isHidden());
+        QVERIFY(!editor.getToolButtonInsert()->isEnabled());
+        QVERIFY(!editor.getToolButtonTools()->isEnabled());
+        QCOMPARE(text->textInteractionFlags(), Qt::TextInteractionFlags(Qt::LinksAccessibleByMouse));
+        QVERIFY(editor.getToolButtonSetTextEditEditable()->isChecked());
+
+        editor.nextDocument();
+        QVERIFY(!text->isReadOnly());
+        QVERIFY(!editor.getFrameLink()->isHidden());
+        QVERIFY(editor.getToolButtonInsert()->isEnabled());
+
+        editor.getToolButtonSetTextEditEditable()->click();
+        QVERIFY(notes.model().getDocumentSet(1)->readOnly);
+        QVERIFY(text->isReadOnly());
+    }
+
+    void lockingWithoutANoteLeavesTheEditorEditable()
+    {
+        Notes notes;
+        CommentWidget editor;
+        editor.setProject(&notes.navigator);
+        editor.getToolButtonSetTextEditEditable()->click();
+        QVERIFY(!editor.getTextEdit()->isReadOnly());
+        QVERIFY(editor.getToolButtonInsert()->isEnabled());
+    }
+
+    void searchNarrowsWhileTypingOnAndStartsAgainOtherwise()
+    {
+        Notes notes;
+        for (const char* title : {"Roof", "Rim", "Wall"})
+            addNote(notes.model(), QLatin1String(title), QString());
+        CommentWidget editor;
+        editor.setProject(&notes.navigator);
+        QLineEdit* filter = editor.ui.lineEditFilter;
+
+        filter->setText(QStringLiteral("r"));
+        QCOMPARE(notes.listedTitles(), QStringList({"Roof", "Rim"}));
+        filter->setText(QStringLiteral("ro"));
+        QCOMPARE(notes.listedTitles(), QStringList({"Roof"}));
+        QCOMPARE(editor.getTextEdit()->document(), notes.document(0));
+        // "w" does not continue "ro": all notes are searched, also those "ro" left out.
+        filter->setText(QStringLiteral("w"));
+        QCOMPARE(notes.listedTitles(), QStringList({"Wall"}));
+        QVERIFY(editor.getTextEdit()->isEnabled());
+
+        filter->setText(QStringLiteral("wz"));
+        QCOMPARE(notes.model().rowCount(), 0);
+        QVERIFY(!editor.getTextEdit()->isEnabled());
+        QCOMPARE(editor.getCurrentRow(), -1);
+
+        filter->setText(QStringLiteral("Roof  Rim"));
+        QCOMPARE(notes.model().rowCount(), 3);
+
+        filter->setText(QStringLiteral("rim"));
+        editor.ui.pushButtonClearFilter->click();
+        QVERIFY(filter->text().isEmpty());
+        QCOMPARE(notes.listedTitles().size(), 3);
+        QCOMPARE(notes.listedTitles().first(), QStringLiteral("Rim"));
+        QCOMPARE(editor.getTextEdit()->document(), notes.document(0));
+        QVERIFY(editor.getTextEdit()->isEnabled());
+    }
+
+    void clearingTheEditorKeepsTheNote()
+    {
+        Notes notes({"Site"});
+        CommentWidget editor;
+        editor.setProject(&notes.navigator);
+        editor.clearEditor();
+        QVERIFY(editor.getTextEdit()->toPlainText().isEmpty());
+        QVERIFY(!editor.getTextEdit()->isEnabled());
+        QCOMPARE(notes.document(0)->toPlainText(), QStringLiteral("Site"));
+    }
+
+    void deletedNotesLeaveTheTextArea()
+    {
+        Notes notes({"Site", "Roof"});
+        CommentWidget editor;
+        editor.setProject(&notes.navigator);
+        editor.nextDocument();
+        QPointer<QTextDocument> shown = notes.document(1);
+
+        addNote(notes.model(), QStringLiteral("Wall"), QStringLiteral("w"));
+        QCOMPARE(editor.getTextEdit()->document(), shown.data());
+        QCOMPARE(editor.getCurrentRow(), 1);
+
+        notes.model().clear();
+        QVERIFY(shown.isNull());
+        QTextEdit* text = editor.getTextEdit();
+        QVERIFY(text->document());
+        QVERIFY(text->toPlainText().isEmpty());
+        QVERIFY(!text->isEnabled());
+        QCOMPARE(editor.getCurrentRow(), -1);
+        QCOMPARE(editor.ui.labelPage->text(), QStringLiteral("..."));
+        text->grab();
+    }
+
+    void savingANeverSavedProjectAsksFirst()
+    {
+        testSupport::ScopedPrompts prompts;
+        prompts.enqueue(int(QMessageBox::Ok));
+        Notes notes({"Site"});
+        CommentWidget editor;
+        editor.setProject(&notes.navigator);
+        editor.ui.toolButtonSave->click();
+        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("Save Notes")});
+        QCOMPARE(prompts.askedTexts(),
+            QStringList {QStringLiteral("Empty project name. The project must be saved first.")});
+    }
+};
+
+class TestNotesPage : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void pagesThroughTheNotes()
+    {
+        Notes notes({"Site", "Roof", "Wall"});
+        CommentsWidget page;
+        page.setProject(&notes.navigator);
+        page.showFirstPage();
+        QCOMPARE(page.ui.labelPageName->text(), pageLabel(1, 3, "Site"));
+        page.nextPage();
+        QCOMPARE(page.ui.labelPageName->text(), pageLabel(2, 3, "Roof"));
+        page.nextPage();
+        page.nextPage();
+        QCOMPARE(page.ui.labelPageName->text(), pageLabel(3, 3, "Wall"));
+        page.previousPage();
+        QCOMPARE(page.ui.labelPageName->text(), pageLabel(2, 3, "Roof"));
+
+        page.clear();
+        QCOMPARE(page.ui.labelPageName->text(), QStringLiteral("..."));
+        QVERIFY(page.getNotesEditor()->getTextEdit()->toPlainText().isEmpty());
+        QCOMPARE(notes.document(1)->toPlainText(), QStringLiteral("Roof"));
+    }
+
+    void withoutNotesThePageKeepsItsLabel()
+    {
+        Notes notes;
+        CommentsWidget page;
+        page.setProject(&notes.navigator);
+        page.showFirstPage();
+        QCOMPARE(page.ui.labelPageName->text(), QStringLiteral("..."));
+    }
+
+    void hidesTheEditingTools()
+    {
+        CommentsWidget page;
+        CommentWidget* editor = page.getNotesEditor();
+        QVERIFY(editor->getFrameHeader()->isHidden());
+        QVERIFY(editor->getFrameLink()->isHidden());
+        QVERIFY(editor->ui.frameDocumentList->isHidden());
+        QCOMPARE(editor->getTextEdit()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    }
+
+    void openingAProjectShowsItsFirstNote_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<bool>("navigation");
+        QTest::addColumn<bool>("locked");
+        QTest::newRow("three notes") << QStringList {"a", "b", "c"} << pageLabel(1, 3, "N1")
+                                     << true << true;
+        QTest::newRow("one note") << QStringList {"a"} << pageLabel(1, 1, "N1") << false << true;
+        // The editor still follows the opening; the window leaves the notes as they are.
+        QTest::newRow("only empty notes") << QStringList {"", " "} << pageLabel(1, 2, "N1")
+                                          << true << false;
+    }
+    void openingAProjectShowsItsFirstNote()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, label);
+        QFETCH(bool, navigation);
+        QFETCH(bool, locked);
+        windowTests::WindowFixture fixture;
+        const QString path
+            = windowTests::writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        {
+            velmarCore::NavigatorProject writer;
+            for (int i = 0; i < texts.size(); ++i)
+                addNote(*writer.getCommentDocumentsModel(), QStringLiteral("N%1").arg(i + 1),
+                    texts.at(i));
+            QVERIFY(writer.writeNotesData(fixture.projects.filePath(QStringLiteral("A.cdoc"))));
+        }
+        velmarZenta& window = fixture.window;
+        CommentsWidget* page = window.notesPanel;
+
+        fixture.openFromStartPage(path);
+        CommentDocumentsModel& notes = *window.getNavigator().getCommentDocumentsModel();
+        QCOMPARE(notes.itemCount(), texts.size());
+        QCOMPARE(page->ui.labelPageName->text(), label);
+        QCOMPARE(!page->ui.framePageNavigation->isHidden(), navigation);
+        QCOMPARE(notes.getDocumentSet(0)->readOnly, locked);
+        QCOMPARE(notes.getDocumentSet(notes.itemCount() - 1)->readOnly, locked);
+        QCOMPARE(page->getNotesEditor()->getTextEdit()->toPlainText(), texts.first());
+        QCOMPARE(page->getNotesEditor()->getTextEdit()->isReadOnly(), locked);
+
+        window.transform_State2ToNotes();
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(page));
+
+        window.getNavigator().closeProject(false);
+        QCOMPARE(page->ui.labelPageName->text(), QStringLiteral("..."));
+        QVERIFY(page->getNotesEditor()->getTextEdit()->toPlainText().isEmpty());
+        QVERIFY(!page->getNotesEditor()->getTextEdit()->isEnabled());
+    }
+};
+
+VELMAR_TEST(TestCommentWidget)
+VELMAR_TEST(TestNotesPage)
+#include "tst_notespage.moc"
