@@ -130,7 +130,7 @@ private:
             xcb_intern_atom_reply(m_connection,
                 xcb_intern_atom(m_connection, 0, quint16(std::strlen(name)), name), nullptr),
             &std::free);
-        return reply ? reply->atom : XCB_ATOM_NONE;
+        return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
     }
 
     xcb_connection_t* m_connection;
