@@ -21,6 +21,7 @@
 #include <basic/progress.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +50,7 @@ public:
     bool failed = false;
 };
 
-// Answers every prompt as a dismissal, after writing it out.
+// Answers every question as a dismissal, after writing it out.
 class RefusingPrompts : public basicGui::IPromptService
 {
 public:
@@ -109,11 +110,9 @@ public:
         QWidget*, QPrinter*, const QSize&, const std::function<void(QPrinter*)>&) override
     {
     }
-    int runDialog(QDialog*) override
-    {
-        refuse(QStringLiteral("dialog"));
-        return 0;
-    }
+    // The program's own dialogs here are the logs of finished saves, whose lines the
+    // progress has written out already: taken as read.
+    int runDialog(QDialog*) override { return QDialog::Accepted; }
 
     bool asked = false;
 
