@@ -136,14 +136,19 @@ private:
     xcb_connection_t* m_connection;
 };
 
-// The colours that each cover at least one in a hundred of the pixels of the image.
+// The colours that each cover at least one in a hundred of the pixels of the image, counted
+// on every fourth pixel of every fourth row.
 inline int dominantColours(const QImage& image)
 {
     QHash<QRgb, int> counts;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
+    int pixels = 0;
+    for (int y = 0; y < image.height(); y += 4) {
+        for (int x = 0; x < image.width(); x += 4) {
             ++counts[image.pixel(x, y)];
-    const int least = image.width() * image.height() / 100;
+            ++pixels;
+        }
+    }
+    const int least = pixels / 100;
     int colours = 0;
     for (const int count : qAsConst(counts))
         colours += count >= least ? 1 : 0;
