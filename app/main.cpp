@@ -4,12 +4,16 @@
 
 #include <navigator/appconfig.h>
 
+#include <projectapi/remotechannel.h>
+
 #include <QApplication>
 #include <QBitmap>
 #include <QLabel>
 #include <QNetworkProxyFactory>
 #include <QScreen>
 #include <QSplashScreen>
+
+#include <memory>
 
 namespace {
 
@@ -46,6 +50,10 @@ int main(int argc, char** argv)
     window.arrangeLayout(
         layoutModeForDesktopWidth(desktopWidth), options.fullScreen, options.debug);
     splash.hide();
+    // The companion program's channel, only when the configuration switches it on; it ends
+    // before the window whose project it drives.
+    const std::unique_ptr<velmarCore::RemoteChannel> remoteChannel
+        = velmarCore::RemoteChannel::start(window.getNavigator(), config, nullptr, nullptr);
     if (!options.projectArgument.isEmpty())
         window.openProjectFromFile(options.projectArgument);
 

@@ -20,6 +20,8 @@ packages=(
     libocct-data-exchange-dev libocct-ocaf-dev libocct-visualization-dev
     # OpenGL on Mesa and a virtual display for tests and headless runs
     libgl1-mesa-dri libglu1-mesa-dev mesa-utils xvfb xauth
+    # the smoke test finds and closes the program's window through the X server
+    libxcb1-dev
     # benchmarks
     libbenchmark-dev
 )

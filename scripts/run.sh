@@ -17,6 +17,18 @@ for argument in "$@"; do
     arguments+=("$argument")
 done
 set -- "${arguments[@]+"${arguments[@]}"}"
+# Without a project among the arguments (anything but the program's options is one), the
+# sample project that the build made.
+project_named=false
+for argument in "$@"; do
+    case "${argument,,}" in
+        -nofullscreen|-debug|-gps|-nocompass) ;;
+        *) project_named=true ;;
+    esac
+done
+if [ "$project_named" = false ]; then
+    set -- "$@" "$root/build/samples/IfcOpenHouse/IfcOpenHouse.pfs"
+fi
 cd "$(dirname "$program")"
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exec xvfb-run -a -s "-screen 0 1920x1080x24" "$program" "$@"

@@ -211,6 +211,10 @@ void velmarZenta::showAdjacentProjects()
 
 void velmarZenta::onCameraChanged(xqtgl::xQGLCamera* camera)
 {
+    // The view's camera moves already while the window is being set up, before the project
+    // menu with its camera labels exists.
+    if (!projectMenu)
+        return;
     const geometry3D::Point& eye = camera->getEye();
     const geometry3D::Point& poi = camera->getPointOfInterest();
     projectMenu->ui.labelCamX->setText(numberText(eye.x));

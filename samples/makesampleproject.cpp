@@ -1,0 +1,201 @@
+// Makes a project in its own folder from one IFC file, the way a user does it in the program:
+// a new project, the IFC file added to it, the project saved.
+//
+//   makeSampleProject <IFC file> <parent folder> <project name>
+//
+// The project is "<parent folder>/<name>/<name>.pfs", with a copy of the IFC file beside it
+// so that the folder holds everything the project needs. An earlier folder of that name is
+// replaced. Exit code 0 when the project was written; 1, with the reason on the error output,
+// when the arguments are wrong, the IFC file gives no model or the project cannot be saved.
+// Nobody answers questions here: a prompt of the program is written out and counts as a
+// failure.
+
+#include <navigator/appconfig.h>
+#include <navigator/navigatorproject.h>
+
+#include <domainBim/documentmodel.h>
+#include <domainBim/importoptions.h>
+
+#include <basicGui/promptservice.h>
+
+#include <basic/progress.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace {
+
+QTextStream& errorOutput()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+// Writes every line of the navigator's progress out; remembers whether one was an error.
+class ConsoleProgress : public basic::IProgress
+{
+public:
+    void setProgress(double) override {}
+    void message(const QString& text) override { QTextStream(stdout) << text << '\n'; }
+    void error(const QString& text) override
+    {
+        failed = true;
+        errorOutput() << text << Qt::endl;
+    }
+
+    bool failed = false;
+};
+
+// Answers every question as a dismissal, after writing it out.
+class RefusingPrompts : public basicGui::IPromptService
+{
+public:
+    QMessageBox::StandardButton message(QWidget*, Icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons, QMessageBox::StandardButton) override
+    {
+        refuse(title + QStringLiteral(": ") + text);
+        return QMessageBox::NoButton;
+    }
+    QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        refuse(caption);
+        return QString();
+    }
+    QStringList openFileNames(
+        QWidget*, const QString& caption, const QString&, const QString&) override
+    {
+        refuse(caption);
+        return QStringList();
+    }
+    QString saveFileName(
+        QWidget*, const QString& caption, const QString&, const QString&, QString*) override
+    {
+        refuse(caption);
+        return QString();
+    }
+    QString existingDirectory(QWidget*, const QString& caption, const QString&) override
+    {
+        refuse(caption);
+        return QString();
+    }
+    QString text(QWidget*, const QString& title, const QString&, const QString&, bool* ok) override
+    {
+        return refuseInput(title, ok, QString());
+    }
+    QString item(QWidget*, const QString& title, const QString&, const QStringList&, int, bool,
+        bool* ok) override
+    {
+        return refuseInput(title, ok, QString());
+    }
+    int integer(QWidget*, const QString& title, const QString&, int value, int, int, bool* ok) override
+    {
+        return refuseInput(title, ok, value);
+    }
+    double number(QWidget*, const QString& title, const QString&, double value, double, double,
+        int, bool* ok) override
+    {
+        return refuseInput(title, ok, value);
+    }
+    bool pageSetup(QWidget*, QPrinter*) override { return false; }
+    bool print(QWidget*, const QString& title, QPrinter*) override
+    {
+        refuse(title);
+        return false;
+    }
+    void printPreview(
+        QWidget*, QPrinter*, const QSize&, const std::function<void(QPrinter*)>&) override
+    {
+    }
+    // The program's own dialogs here are the logs of finished saves, whose lines the
+    // progress has written out already: taken as read.
+    int runDialog(QDialog*) override { return QDialog::Accepted; }
+
+    bool asked = false;
+
+private:
+    void refuse(const QString& what)
+    {
+        asked = true;
+        errorOutput() << "Unanswered prompt: " << what << Qt::endl;
+    }
+    template <typename Value> Value refuseInput(const QString& title, bool* ok, Value value)
+    {
+        refuse(title);
+        if (ok)
+            *ok = false;
+        return value;
+    }
+};
+
+int fail(const QString& text)
+{
+    errorOutput() << text << Qt::endl;
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    if (arguments.size() != 3)
+        return fail(QStringLiteral("usage: makeSampleProject <IFC file> <parent folder> <name>"));
+    const QFileInfo source(arguments.at(0));
+    const QString parentFolder = QDir(arguments.at(1)).absolutePath();
+    const QString name = arguments.at(2);
+    if (!source.isFile())
+        return fail(QStringLiteral("No IFC file [%1]").arg(source.filePath()));
+
+    QDir folder(parentFolder + QLatin1Char('/') + name);
+    if (folder.exists() && !folder.removeRecursively())
+        return fail(QStringLiteral("Could not remove the earlier project [%1]").arg(folder.path()));
+    if (!QDir().mkpath(folder.path()))
+        return fail(QStringLiteral("Could not create directory [%1]").arg(folder.path()));
+    const QString ifcCopy = folder.filePath(source.fileName());
+    if (!QFile::copy(source.absoluteFilePath(), ifcCopy))
+        return fail(QStringLiteral("Could not copy [%1] to [%2]").arg(source.filePath(), ifcCopy));
+
+    RefusingPrompts prompts;
+    basicGui::setPromptService(&prompts);
+    ConsoleProgress progress;
+    // The program's version and defaults, whatever the configuration of the user who builds;
+    // the shipped files name no builder.
+    velmarCore::setConfigurationFolderOverride(folder.path());
+    velmarCore::AppConfig config = velmarCore::readApplicationConfig(
+        QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta"));
+    velmarCore::setConfigurationFolderOverride(QString());
+    config.userName = QStringLiteral("velmar");
+
+    int result = 0;
+    {
+        velmarCore::NavigatorProject navigator;
+        navigator.setApplicationConfig(&config);
+        navigator.setProgress(&progress);
+
+        velmarCore::NewProjectOptions options;
+        options.parentFolder = parentFolder;
+        options.folderName = name;
+        options.projectName = name;
+        options.shortDescription = source.completeBaseName();
+        const QString projectFile = folder.filePath(name + QStringLiteral(".pfs"));
+        navigator.newProject(options);
+        const int modelsBefore = navigator.getDocumentModel()->countGeometryModels();
+        navigator.addDocuments({ifcCopy}, false, domainBim::ImportOptions());
+
+        if (navigator.getDocumentModel()->countGeometryModels() <= modelsBefore)
+            result = fail(QStringLiteral("The IFC file gave no model [%1]").arg(ifcCopy));
+        else if (!navigator.saveProjectWait(0, false, false, projectFile))
+            result = fail(QStringLiteral("Could not save the project [%1]").arg(projectFile));
+        else if (progress.failed || prompts.asked)
+            result = fail(QStringLiteral("The project was made with errors [%1]").arg(projectFile));
+        navigator.closeProject(false, false);
+        navigator.removeProgress(&progress);
+    }
+    basicGui::setPromptService(nullptr);
+    return result;
+}
