@@ -50,7 +50,9 @@ function(velmar_add_test name)
         set_tests_properties(${name} PROPERTIES ENVIRONMENT "LIBGL_ALWAYS_SOFTWARE=1")
     else()
         add_test(NAME ${name} COMMAND ${name})
-        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+        # Offscreen there is no OpenGL: Qt Quick pages draw with its software renderer, whichever
+        # test class shows the first one.
+        set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software")
     endif()
     set(environment_modification "VELMAR_TEST_DATA=set:${CMAKE_SOURCE_DIR}/tests/data")
     if(ARG_GL)
