@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -329,8 +330,16 @@ public:
     std::vector<std::pair<Clock::time_point, QString>> lines;
 };
 
+// The import's debug lines would time the terminal, not the import.
+void dropDebugLines(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtDebugMsg)
+        std::fprintf(stderr, "%s\n", qUtf8Printable(qFormatLogMessage(type, context, text)));
+}
+
 QApplication& application()
 {
+    qInstallMessageHandler(dropDebugLines);
     static int argc = 1;
     static char name[] = "ifcImportBench";
     static char* argv[] = {name, nullptr};
