@@ -18,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <malloc.h>
+#include <time.h>
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -297,37 +298,62 @@ const std::array<Phase, 7> phases = {{
     {"%post", "Post Processing ..."},
     {"%cleanup", "Cleaning up temporary IFC data, please wait ..."},
 }};
+const size_t geometryPhase = 2;
+
+// The processor time of the whole process (every thread) in seconds.
+double processSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
 
 class StampingProgress : public basic::IProgress
 {
 public:
     using Clock = std::chrono::steady_clock;
 
-    void setProgress(double) override { }
-    void message(const QString& text) override { lines.emplace_back(Clock::now(), text); }
-
-    // Seconds of each phase in the order of phases; empty when a phase's line is missing.
-    std::vector<double> phaseSeconds(Clock::time_point start, Clock::time_point end) const
+    struct Stamp
     {
-        std::vector<Clock::time_point> opened {start};
+        Clock::time_point at;
+        double processor = 0.0;
+        QString line;
+    };
+
+    // The seconds and processor seconds of one phase.
+    struct Span
+    {
+        double seconds = 0.0;
+        double processor = 0.0;
+    };
+
+    void setProgress(double) override { }
+    void message(const QString& text) override { lines.push_back({Clock::now(), processSeconds(), text}); }
+
+    // Each phase in the order of phases, between the stamps of the call; empty when a phase's
+    // line is missing.
+    std::vector<Span> phaseSpans(const Stamp& start, const Stamp& end) const
+    {
+        std::vector<Stamp> opened {start};
         for (size_t p = 1; p < phases.size(); ++p) {
             const QLatin1String opening(phases[p].opensWith);
-            const auto found = std::find_if(lines.begin(), lines.end(),
-                [&](const std::pair<Clock::time_point, QString>& line) {
-                    return line.second == opening && line.first >= opened.back();
-                });
+            const auto found = std::find_if(lines.begin(), lines.end(), [&](const Stamp& stamp) {
+                return stamp.line == opening && stamp.at >= opened.back().at;
+            });
             if (found == lines.end())
                 return {};
-            opened.push_back(found->first);
+            opened.push_back(*found);
         }
         opened.push_back(end);
-        std::vector<double> seconds;
-        for (size_t p = 0; p < phases.size(); ++p)
-            seconds.push_back(std::chrono::duration<double>(opened[p + 1] - opened[p]).count());
-        return seconds;
+        std::vector<Span> spans;
+        for (size_t p = 0; p < phases.size(); ++p) {
+            spans.push_back({std::chrono::duration<double>(opened[p + 1].at - opened[p].at).count(),
+                opened[p + 1].processor - opened[p].processor});
+        }
+        return spans;
     }
 
-    std::vector<std::pair<Clock::time_point, QString>> lines;
+    std::vector<Stamp> lines;
 };
 
 // The import's debug lines would time the terminal, not the import.
@@ -349,13 +375,14 @@ QApplication& application()
 }
 
 // The whole import of the file into a new model, the geometry on every core; per phase its
-// share of the total in percent, the total, and the peak memory above what the process held
-// before (the mapped file included).
+// share of the total in percent, the total, the peak memory above what the process held before
+// (the mapped file included), and how many cores the kernel's geometry kept busy on average.
 void importWhole(benchmark::State& state, const QString& path)
 {
     application();
     std::vector<double> sums(phases.size(), 0.0);
     double total = 0.0;
+    double geometryProcessor = 0.0;
     qint64 peak = 0;
     int products = 0;
     int properties = 0;
@@ -367,24 +394,25 @@ void importWhole(benchmark::State& state, const QString& path)
         DataIFC importer;
         StampingProgress progress;
         basic::ErrorCode result;
-        const auto start = StampingProgress::Clock::now();
+        const StampingProgress::Stamp start {StampingProgress::Clock::now(), processSeconds(), QString()};
         importer.importFile(result, &factory, path, &progress);
-        const auto end = StampingProgress::Clock::now();
+        const StampingProgress::Stamp end {StampingProgress::Clock::now(), processSeconds(), QString()};
         peak = std::max(peak, benchMemory::statusValue("VmHWM:") - before);
         if (result.code != 1) {
             state.SkipWithError(qPrintable(QStringLiteral("the import failed: ") + result.text));
             delete factory.model;
             return;
         }
-        const std::vector<double> seconds = progress.phaseSeconds(start, end);
-        if (seconds.empty()) {
+        const std::vector<StampingProgress::Span> spans = progress.phaseSpans(start, end);
+        if (spans.empty()) {
             state.SkipWithError("the import did not log the opening line of every phase");
             delete factory.model;
             return;
         }
         for (size_t p = 0; p < phases.size(); ++p)
-            sums[p] += seconds[p];
-        total += std::chrono::duration<double>(end - start).count();
+            sums[p] += spans[p].seconds;
+        geometryProcessor += spans[geometryPhase].processor;
+        total += std::chrono::duration<double>(end.at - start.at).count();
         products = importer.productCount;
         properties = factory.model->getRepository()->propertyCount();
         state.PauseTiming();
@@ -393,6 +421,7 @@ void importWhole(benchmark::State& state, const QString& path)
     }
     for (size_t p = 0; p < phases.size(); ++p)
         state.counters[phases[p].counter] = total > 0.0 ? 100.0 * sums[p] / total : 0.0;
+    state.counters["geometry_cores"] = sums[geometryPhase] > 0.0 ? geometryProcessor / sums[geometryPhase] : 0.0;
     state.counters["total_s"] = total / double(state.iterations());
     state.counters["peak_MB"] = double(peak) / 1e6;
     state.counters["products"] = products;
