@@ -281,7 +281,9 @@ GeneratedBuilding& generated()
 
 // ---------------------------------------------------------------------------------------------
 // The phases, timed from outside: a sink that stamps every line the import logs. A phase runs
-// from the line that opens it to the line that opens the next one; parsing from the call.
+// from the line that opens it to the line that opens the next one; parsing from the call. The
+// hierarchy takes in the units, the repair of extrusion depths, grids, annotations and
+// alignments; the geometry the elements made for products outside the hierarchy.
 
 struct Phase
 {
