@@ -15,6 +15,7 @@
 #include <ifcparse/exception.h>
 #include <ifcparse/ifc4x1types.h>
 #include <ifcparse/ifcfile.h>
+#include <ifcparse/logger.h>
 
 #include <QDateTime>
 #include <QDebug>
@@ -72,6 +73,9 @@ void DataIFC::importFile(basic::ErrorCode& result, Factory* importFactory,
 
 void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
 {
+    // The libraries' log is the process's: without this every import would keep, and dump at
+    // the end of its geometry, the lines of all earlier imports of the session as well.
+    IfcParse::Logger::clear();
     QString schema;
     if (!readFileSchema(fileName, schema))
         progressError(tr("Failed to get IFC schema version."));

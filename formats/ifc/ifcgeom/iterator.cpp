@@ -29,8 +29,10 @@ constexpr double smallestPrecision = 1e-7;
 constexpr double defaultPrecision = 1e-5;
 // How many products a renewed kernel converts (IteratorSettings::RenewCachePeriodically).
 constexpr size_t renewalPeriod = 128;
-// How many products each thread may convert ahead of the one taken.
-constexpr size_t aheadPerThread = 4;
+// How many products each thread may convert ahead of the one taken. The elements come out in
+// the file's order, so one slow product (a wall with many openings) holds up the taking of all
+// behind it: the window must hold enough cheap products to keep the other threads busy meanwhile.
+constexpr size_t aheadPerThread = 32;
 
 int threadCount(int asked)
 {
