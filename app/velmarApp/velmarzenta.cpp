@@ -14,15 +14,15 @@
 #include "sensorcontrol.h"
 #include "theme.h"
 #include "viewpointslistwidget.h"
-
-#include <viewpoints/viewpointmodel.h>
-
-#include <xqtgl/xqglview.h>
-#include <xqtgl/xqglviewmodel.h>
-#include <xqtgl/xqglwidget.h>
+#include "webformswidget.h"
 
 #include <basic/velmarsensor.h>
 #include <basicGui/screenkeyboard.h>
+#include <viewpoints/viewpointmodel.h>
+#include <webforms/databasewebinterfacewidget.h>
+#include <xqtgl/xqglview.h>
+#include <xqtgl/xqglviewmodel.h>
+#include <xqtgl/xqglwidget.h>
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -73,6 +73,7 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     setupViewpointsPanel();
 
     showStartupLine(tr("%1 - Setup WebForms ..."));
+    setupWebFormsPanel();
     setupQuickInfoPanel();
     setupRedliningSettings();
 
@@ -143,6 +144,10 @@ velmarZenta::~velmarZenta()
     delete saveProjectDialog;
     delete closeProjectDialog;
     delete saveViewpointDialog;
+    // The web-form page talks to the navigator's form sources while it goes: before the
+    // navigator.
+    delete webFormsPanel;
+    webFormsPanel = nullptr;
     navigator.setSensor(nullptr);
     m_sensorObject.reset();
     sensorControl.reset();
@@ -220,6 +225,13 @@ void velmarZenta::setupNotesPanel()
     notesPanel = new CommentsWidget(sidePanel);
     sidePanelLayout->addWidget(notesPanel);
     notesPanel->setProject(&navigator);
+}
+
+void velmarZenta::setupWebFormsPanel()
+{
+    webFormsPanel = new WebFormsWidget(&navigator, sidePanel);
+    sidePanelLayout->addWidget(webFormsPanel);
+    webFormsPanel->formView()->setHeaderVisible(false);
 }
 
 void velmarZenta::setupMainMenu()

@@ -28,6 +28,7 @@ class AboutWidget;
 class AddressBarWidget;
 class CloseProjectWidget;
 class CommentsWidget;
+class WebFormsWidget;
 class ConfigPinSizeWidget;
 class GpsCameraControl;
 class SensorControl;
@@ -140,6 +141,7 @@ public:
     MainMenuWidget* mainMenu = nullptr;
     ProjectMenuWidget* projectMenu = nullptr;
     CommentsWidget* notesPanel = nullptr;
+    WebFormsWidget* webFormsPanel = nullptr;
     ViewpointsListWidget* viewpointsPanel = nullptr;
     DataSheetWidget* quickInfoPanel = nullptr;
     RedLineSettingsWidget* redlineSettings = nullptr;
@@ -252,6 +254,7 @@ private:
     void setupAddressBar();
     void setupProjectListPage();
     void setupNotesPanel();
+    void setupWebFormsPanel();
     void setupMainMenu();
     void setupProjectMenu();
     void setupViewpointsPanel();

@@ -9,10 +9,10 @@
 #include "projectmenuwidget.h"
 #include "saveprojectwidget.h"
 #include "viewpointslistwidget.h"
-
-#include <xqtgl/xqglwidget.h>
+#include "webformswidget.h"
 
 #include <basicGui/promptservice.h>
+#include <xqtgl/xqglwidget.h>
 
 #include <QCoreApplication>
 #include <QPropertyAnimation>
@@ -91,9 +91,7 @@ QWidget* velmarZenta::currentSidePage() const
 void velmarZenta::showSidePage(QWidget* page)
 {
     m_panelState = 3;
-    // The web-form page is not part of this window yet: the panel keeps its page.
-    if (page)
-        sidePanelLayout->setCurrentWidget(page);
+    sidePanelLayout->setCurrentWidget(page);
     emit sig_State2ToState3();
 }
 
@@ -114,7 +112,7 @@ void velmarZenta::transform_State2ToNotes()
 
 void velmarZenta::transform_State2ToWebForms()
 {
-    showSidePage(nullptr);
+    showSidePage(webFormsPanel);
 }
 
 void velmarZenta::transform_State2ToObjectInfo()
