@@ -28,6 +28,8 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include "wallmodels.h"
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -138,37 +140,8 @@ struct AddFixture
     // A model of walls with two property values each, listed as a document.
     domainBim::Document* addModel(const QString& id, const QString& name, int walls)
     {
-        auto* model = new Model(id);
-        model->setName(name);
-        auto* material = new domainGeometry3D::Material(nullptr, id + QStringLiteral("-m"), name);
-        model->addMaterial(material);
-        auto* container = new domainGeometry3D::GeometricContainer(
-            model->getRoot(), id + QStringLiteral("-c"), QStringLiteral("Storey"));
-        model->getRepository()->addObject(container);
-        for (int index = 0; index < walls; ++index) {
-            const QString wallId = QStringLiteral("%1-w%2").arg(id).arg(index);
-            auto* surface = new domainGeometry3D::Surface(
-                container, wallId, QStringLiteral("Wall %1").arg(index));
-            model->getRepository()->addObject(surface);
-            const double x = 3.0 * index;
-            surface->setTriangles({geometry3D::Point(x, 0, 0), geometry3D::Point(x + 2, 0, 0),
-                                      geometry3D::Point(x + 2, 0, 3)},
-                {0, 1, 2}, {}, 1e-5);
-            domainBim::FactoryGeometry::finishSurface(surface);
-            surface->setMaterial(material);
-            model->getRepository()->setProperty(wallId,
-                model::PropertyType::createTypedProperty(QStringLiteral("Height"),
-                    model::DataTypeDouble, 1, QString(), true, 3.0 + index));
-            model->getRepository()->setProperty(wallId,
-                model::PropertyType::createTypedProperty(QStringLiteral("Fire rating"),
-                    model::DataTypeString, 1, QString(), true, QStringLiteral("F%1").arg(index)));
-        }
-        navigator.addModelToGeometryProject(model);
-        auto* document = new domainBim::Document;
-        document->kind = domainBim::Document::KindGeometry;
-        document->model = model;
-        navigator.getDocumentModel()->addDocument(document);
-        return document;
+        return testSupport::listGeometryModel(
+            navigator, testSupport::createWallModel(id, name, walls));
     }
 
     void add(const QStringList& names)

@@ -15,6 +15,8 @@
 
 #include <basic/zip.h>
 
+#include "wallmodels.h"
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -29,22 +31,6 @@ namespace {
 
 using domainBim::Document;
 using domainGeometry3D::Model;
-
-// Keeps the log of every export dialog that is run and closes it.
-class LogRecordingPrompts : public testSupport::ScopedPrompts
-{
-public:
-    int runDialog(QDialog* dialog) override
-    {
-        const auto* log = dialog->findChild<QTextBrowser*>();
-        logs << (log ? log->toPlainText() : QString());
-        if (pendingAnswers() == 0)
-            enqueue(true);
-        return ScopedPrompts::runDialog(dialog);
-    }
-
-    QStringList logs;
-};
 
 // One call that reached a registered importer.
 struct ImporterCall
@@ -63,7 +49,7 @@ struct Fixture
     testSupport::TempFolder root;
     velmarCore::NavigatorProject navigator;
     testSupport::RecordingProgress progress;
-    LogRecordingPrompts prompts;
+    testSupport::LogRecordingPrompts prompts;
     velmarCore::AppConfig config {QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
     QList<ImporterCall> calls;
 

@@ -30,6 +30,8 @@
 #include <model/propertytype.h>
 #include <model/repository.h>
 
+#include "wallmodels.h"
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -110,40 +112,12 @@ struct RoundTripFixture
 
     void addGeometryModel(const QString& id, const QString& name, int elements)
     {
-        auto* model = new Model(id);
-        model->setName(name);
+        Model* model = testSupport::createWallModel(id, name, elements, QStringLiteral("e"));
         model->getMetaData().setExportFileName(QStringLiteral("CREATED_BY_VELMAR"));
         model->getMetaData().setModified();
-        auto* material = new domainGeometry3D::Material(nullptr, id + QStringLiteral("-m"), name);
-        model->addMaterial(material);
-        auto* container = new domainGeometry3D::GeometricContainer(
-            model->getRoot(), id + QStringLiteral("-c"), QStringLiteral("Storey"));
-        model->getRepository()->addObject(container);
-        for (int index = 0; index < elements; ++index) {
-            const QString elementId = QStringLiteral("%1-e%2").arg(id).arg(index);
-            auto* surface = new domainGeometry3D::Surface(
-                container, elementId, QStringLiteral("Wall %1").arg(index));
-            model->getRepository()->addObject(surface);
-            const double x = 3.0 * index;
-            surface->setTriangles({geometry3D::Point(x, 0, 0), geometry3D::Point(x + 2, 0, 0),
-                                      geometry3D::Point(x + 2, 0, 3)},
-                {0, 1, 2}, {}, 1e-5);
-            domainBim::FactoryGeometry::finishSurface(surface);
-            surface->setMaterial(material);
-            model->getRepository()->setProperty(elementId,
-                model::PropertyType::createTypedProperty(QStringLiteral("Height"),
-                    model::DataTypeDouble, 1, QString(), true, 3.0 + index));
-            model->getRepository()->setProperty(elementId,
-                model::PropertyType::createTypedProperty(QStringLiteral("Fire rating"),
-                    model::DataTypeString, 1, QString(), true, QStringLiteral("F%1").arg(index)));
-        }
-        navigator.addModelToGeometryProject(model);
-        auto* document = new domainBim::Document;
-        document->kind = domainBim::Document::KindGeometry;
+        domainBim::Document* document = testSupport::listGeometryModel(navigator, model);
         document->modelID = id;
         document->modelName = name;
-        document->model = model;
-        navigator.getDocumentModel()->addDocument(document);
     }
 
     void addSchedule()

@@ -26,6 +26,8 @@
 
 #include <xqtgl/xqglwidget.h>
 
+#include "wallmodels.h"
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -49,23 +51,6 @@ namespace {
 
 using domainGeometry3D::Model;
 
-// Accepts every program dialog and keeps the text of each dialog's log as it was when the
-// dialog ran, in order.
-class LogRecordingPrompts : public testSupport::ScopedPrompts
-{
-public:
-    int runDialog(QDialog* dialog) override
-    {
-        const auto* log = dialog->findChild<QTextBrowser*>();
-        logs << (log ? log->toPlainText() : QString());
-        if (pendingAnswers() == 0)
-            enqueue(true);
-        return ScopedPrompts::runDialog(dialog);
-    }
-
-    QStringList logs;
-};
-
 // A navigator in a temporary folder, storing its models as zr2. addModel builds a model "id"
 // with the container "id-c" (a storey) and the triangular walls "id-w0", "id-w1", ... below
 // it; wall n starts at (3n, 0, 0).
@@ -74,7 +59,7 @@ struct Project
     testSupport::TempFolder root;
     velmarCore::NavigatorProject navigator;
     testSupport::RecordingProgress progress;
-    LogRecordingPrompts prompts;
+    testSupport::LogRecordingPrompts prompts;
     velmarCore::AppConfig config {QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
     std::unique_ptr<xqtgl::xQGLWidget> view;
 
@@ -101,30 +86,8 @@ struct Project
 
     domainBim::Document* addModel(const QString& id, int walls)
     {
-        auto* model = new Model(id);
-        model->setName(id.toUpper());
-        auto* material = new domainGeometry3D::Material(nullptr, id + QStringLiteral("-m"), id);
-        model->addMaterial(material);
-        auto* storey = new domainGeometry3D::GeometricContainer(
-            model->getRoot(), id + QStringLiteral("-c"), QStringLiteral("Storey"));
-        model->getRepository()->addObject(storey);
-        for (int index = 0; index < walls; ++index) {
-            auto* wall = new domainGeometry3D::Surface(
-                storey, QStringLiteral("%1-w%2").arg(id).arg(index), QStringLiteral("Wall"));
-            model->getRepository()->addObject(wall);
-            const double x = 3.0 * index;
-            wall->setTriangles({geometry3D::Point(x, 0, 0), geometry3D::Point(x + 2, 0, 0),
-                                   geometry3D::Point(x + 2, 0, 3)},
-                {0, 1, 2}, {}, 1e-5);
-            domainBim::FactoryGeometry::finishSurface(wall);
-            wall->setMaterial(material);
-        }
-        navigator.addModelToGeometryProject(model);
-        auto* document = new domainBim::Document;
-        document->kind = domainBim::Document::KindGeometry;
-        document->model = model;
-        navigator.getDocumentModel()->addDocument(document);
-        return document;
+        return testSupport::listGeometryModel(navigator,
+            testSupport::createWallModel(id, id.toUpper(), walls, QStringLiteral("w"), false));
     }
 
     domainGeometry3D::Project* geometry() const

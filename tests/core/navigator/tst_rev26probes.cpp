@@ -20,6 +20,8 @@
 #include <model/globalproject.h>
 #include <model/repository.h>
 
+#include "wallmodels.h"
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -33,30 +35,13 @@ namespace {
 
 using domainGeometry3D::Model;
 
-// Answers every program dialog with the queued answer (accepted when none is queued) and
-// keeps the text of each dialog's log as it was when the dialog ran.
-class LogRecordingPrompts : public testSupport::ScopedPrompts
-{
-public:
-    int runDialog(QDialog* dialog) override
-    {
-        const auto* log = dialog->findChild<QTextBrowser*>();
-        logs << (log ? log->toPlainText() : QString());
-        if (pendingAnswers() == 0)
-            enqueue(true);
-        return ScopedPrompts::runDialog(dialog);
-    }
-
-    QStringList logs;
-};
-
 // A project in a temporary folder whose geometry models are walls below one storey.
 struct Project
 {
     testSupport::TempFolder root;
     velmarCore::NavigatorProject navigator;
     testSupport::RecordingProgress progress;
-    LogRecordingPrompts prompts;
+    testSupport::LogRecordingPrompts prompts;
     velmarCore::AppConfig config {QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
 
     Project()
@@ -76,31 +61,8 @@ struct Project
 
     domainBim::Document* addModel(const QString& id, int walls)
     {
-        auto* model = new Model(id);
-        model->setName(id.toUpper());
-        auto* material = new domainGeometry3D::Material(nullptr, id + QStringLiteral("-m"), id);
-        model->addMaterial(material);
-        auto* container = new domainGeometry3D::GeometricContainer(
-            model->getRoot(), id + QStringLiteral("-c"), QStringLiteral("Storey"));
-        model->getRepository()->addObject(container);
-        for (int index = 0; index < walls; ++index) {
-            const QString wallId = QStringLiteral("%1-w%2").arg(id).arg(index);
-            auto* surface = new domainGeometry3D::Surface(
-                container, wallId, QStringLiteral("Wall %1").arg(index));
-            model->getRepository()->addObject(surface);
-            const double x = 3.0 * index;
-            surface->setTriangles({geometry3D::Point(x, 0, 0), geometry3D::Point(x + 2, 0, 0),
-                                      geometry3D::Point(x + 2, 0, 3)},
-                {0, 1, 2}, {}, 1e-5);
-            domainBim::FactoryGeometry::finishSurface(surface);
-            surface->setMaterial(material);
-        }
-        navigator.addModelToGeometryProject(model);
-        auto* document = new domainBim::Document;
-        document->kind = domainBim::Document::KindGeometry;
-        document->model = model;
-        navigator.getDocumentModel()->addDocument(document);
-        return document;
+        return testSupport::listGeometryModel(navigator,
+            testSupport::createWallModel(id, id.toUpper(), walls, QStringLiteral("w"), false));
     }
 
     // Writes the model of a new document to the file and takes the document off the list.
