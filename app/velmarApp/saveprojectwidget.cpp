@@ -20,11 +20,16 @@ void SaveProjectWidget::saveProject()
 
 void SaveProjectWidget::doNotSaveProject()
 {
-    reject();
+    done(QDialog::Rejected);
 }
 
 void SaveProjectWidget::cancelSave()
 {
-    cancelled = true;
     reject();
+}
+
+void SaveProjectWidget::reject()
+{
+    cancelled = true;
+    QDialog::reject();
 }

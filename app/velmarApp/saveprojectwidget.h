@@ -5,8 +5,10 @@
 #include <QDialog>
 
 // The question before a project with changed viewpoints is left. "SAVE" accepts the dialog
-// (result 1); "DO NOT SAVE" and the Escape key reject it (result 0) and leave cancelled false;
-// "CANCEL" sets cancelled and rejects it. The owner resets cancelled before each showing.
+// (result 1); "DO NOT SAVE" rejects it (result 0) and leaves cancelled false; "CANCEL", the
+// Escape key and closing the panel set cancelled and reject it, so that a user who only
+// dismisses the question stays in the project and loses no change. The owner resets
+// cancelled before each showing.
 class SaveProjectWidget : public QDialog
 {
     Q_OBJECT
@@ -23,4 +25,6 @@ public slots:
     void saveProject();
     void doNotSaveProject();
     void cancelSave();
+    // Every rejection but "DO NOT SAVE" keeps the user in the project.
+    void reject() override;
 };

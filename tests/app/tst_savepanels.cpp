@@ -44,9 +44,12 @@ private slots:
         QTest::newRow("do not save")
             << QStringList {"doNotSave"} << int(QDialog::Rejected) << false;
         QTest::newRow("cancel") << QStringList {"cancel"} << int(QDialog::Rejected) << true;
-        QTest::newRow("escape") << QStringList {"escape"} << int(QDialog::Rejected) << false;
+        // Escape only dismisses the question: the user stays in the project, nothing is lost.
+        QTest::newRow("escape") << QStringList {"escape"} << int(QDialog::Rejected) << true;
         QTest::newRow("cancel, then escape")
-            << QStringList {"cancel", "escape"} << int(QDialog::Rejected) << false;
+            << QStringList {"cancel", "escape"} << int(QDialog::Rejected) << true;
+        QTest::newRow("escape, then do not save")
+            << QStringList {"escape", "doNotSave"} << int(QDialog::Rejected) << false;
         QTest::newRow("cancel, then save")
             << QStringList {"cancel", "save"} << int(QDialog::Accepted) << false;
     }
