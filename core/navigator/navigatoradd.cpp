@@ -388,27 +388,22 @@ int DocumentAdder::runImport(const Route& route, const QString& file, model::IMo
 {
     const bool interactive = m_interactive && route.interactiveImport;
     const QString& importer = route.importer;
-    if (importer == QLatin1String("zrixml") || importer == QLatin1String("csv")) {
+    // The native formats and IFC answer with a status of code and message.
+    using NativeImport = domainBim::ImportOptions (ProjectBase::*)(const QString&,
+        const domainBim::ImportOptions&, domainGeometry3D::Model*&, bool, basic::ErrorCode&);
+    const auto runGeometryImport = [&](NativeImport method) {
         domainGeometry3D::Model* geometry = nullptr;
         basic::ErrorCode status;
-        m_options = m_navigator.importZri(file, m_options, geometry, interactive, status);
+        m_options = (m_navigator.*method)(file, m_options, geometry, interactive, status);
         model = geometry;
         return status.code;
-    }
-    if (importer == QLatin1String("zr2")) {
-        domainGeometry3D::Model* geometry = nullptr;
-        basic::ErrorCode status;
-        m_options = m_navigator.importZr2(file, m_options, geometry, interactive, status);
-        model = geometry;
-        return status.code;
-    }
-    if (importer == QLatin1String("ifc")) {
-        domainGeometry3D::Model* geometry = nullptr;
-        basic::ErrorCode status;
-        m_options = m_navigator.importIfc(file, m_options, geometry, interactive, status);
-        model = geometry;
-        return status.code;
-    }
+    };
+    if (importer == QLatin1String("zrixml") || importer == QLatin1String("csv"))
+        return runGeometryImport(&ProjectBase::importZri);
+    if (importer == QLatin1String("zr2"))
+        return runGeometryImport(&ProjectBase::importZr2);
+    if (importer == QLatin1String("ifc"))
+        return runGeometryImport(&ProjectBase::importIfc);
     if (importer == QLatin1String("zrb")) {
         domainGeometry3D::Model* geometry = nullptr;
         basic::ErrorCode status;

@@ -60,6 +60,15 @@ QFrame* makeSeparator(QWidget* parent, const QString& name)
     return line;
 }
 
+// A grid without margins or spacing, filling its widget.
+QGridLayout* makeGrid(QWidget* parent)
+{
+    auto* grid = new QGridLayout(parent);
+    grid->setSpacing(0);
+    grid->setContentsMargins(0, 0, 0, 0);
+    return grid;
+}
+
 QHBoxLayout* makeRow(QWidget* parent)
 {
     auto* row = new QHBoxLayout(parent);
@@ -78,9 +87,7 @@ void CommentWidgetForm::setupUi(QWidget* form)
     form->setAcceptDrops(true);
     form->setStyleSheet(QStringLiteral("QFrame { border: none; }"));
 
-    auto* formLayout = new QGridLayout(form);
-    formLayout->setSpacing(0);
-    formLayout->setContentsMargins(0, 0, 0, 0);
+    QGridLayout* formLayout = makeGrid(form);
     splitter = new QSplitter(Qt::Horizontal, form);
     splitter->setObjectName(QStringLiteral("splitter"));
     splitter->setHandleWidth(3);
@@ -88,9 +95,7 @@ void CommentWidgetForm::setupUi(QWidget* form)
 
     // The notes list.
     frameDocumentList = makeFrame(splitter, QStringLiteral("frameDocumentList"));
-    auto* listLayout = new QGridLayout(frameDocumentList);
-    listLayout->setSpacing(0);
-    listLayout->setContentsMargins(0, 0, 0, 0);
+    QGridLayout* listLayout = makeGrid(frameDocumentList);
 
     frameSchemaHeader = makeFrame(frameDocumentList, QStringLiteral("frameSchemaHeader"));
     frameSchemaHeader->setFixedHeight(48);
@@ -179,9 +184,7 @@ void CommentWidgetForm::setupUi(QWidget* form)
 
     // The note.
     frame = makeFrame(splitter, QStringLiteral("frame"));
-    auto* noteLayout = new QGridLayout(frame);
-    noteLayout->setSpacing(0);
-    noteLayout->setContentsMargins(0, 0, 0, 0);
+    QGridLayout* noteLayout = makeGrid(frame);
 
     frameHeader = makeFrame(frame, QStringLiteral("frameHeader"));
     frameHeader->setFixedHeight(48);

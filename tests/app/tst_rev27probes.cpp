@@ -21,34 +21,6 @@ using namespace windowTests;
 
 namespace {
 
-// Sends one touch event to the view: every finger as (start, current) position.
-void touch(QWidget* view, QEvent::Type type, const QList<QPair<QPointF, QPointF>>& fingers)
-{
-    static QTouchDevice* device = QTest::createTouchDevice();
-    QList<QTouchEvent::TouchPoint> points;
-    const Qt::TouchPointState state = type == QEvent::TouchBegin ? Qt::TouchPointPressed
-        : type == QEvent::TouchUpdate                            ? Qt::TouchPointMoved
-                                                                 : Qt::TouchPointReleased;
-    for (int i = 0; i < fingers.size(); ++i) {
-        QTouchEvent::TouchPoint point(i);
-        point.setStartPos(fingers[i].first);
-        point.setPos(fingers[i].second);
-        point.setState(state);
-        points << point;
-    }
-    QTouchEvent event(type, device, Qt::NoModifier, state, points);
-    QCoreApplication::sendEvent(view, &event);
-}
-
-// A perspective camera 10 above and 10 in front of the origin, looking at it.
-void placeCamera(xqtgl::xQGLWidget* view)
-{
-    xqtgl::xQGLCamera camera(view->getCamera());
-    camera.setProjection(0);
-    camera.setEye(geometry3D::Point(0, -10, 10));
-    camera.setPointOfInterest(geometry3D::Point(0, 0, 0));
-    view->getCamera() = camera;
-}
 
 } // namespace
 

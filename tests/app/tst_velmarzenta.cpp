@@ -329,38 +329,6 @@ private slots:
 
 namespace {
 
-// Touch points given as (start, current) pairs, sent to the view as one touch event.
-using Finger = QPair<QPointF, QPointF>;
-
-void touch(QWidget* view, QEvent::Type type, const QList<Finger>& fingers)
-{
-    static QTouchDevice* device = QTest::createTouchDevice();
-    QList<QTouchEvent::TouchPoint> points;
-    Qt::TouchPointStates states;
-    const Qt::TouchPointState state = type == QEvent::TouchBegin ? Qt::TouchPointPressed
-        : type == QEvent::TouchEnd                               ? Qt::TouchPointReleased
-                                                                 : Qt::TouchPointMoved;
-    for (int i = 0; i < fingers.size(); ++i) {
-        QTouchEvent::TouchPoint point(i);
-        point.setStartPos(fingers[i].first);
-        point.setPos(fingers[i].second);
-        point.setState(state);
-        points << point;
-        states |= state;
-    }
-    QTouchEvent event(type, device, Qt::NoModifier, states, points);
-    QCoreApplication::sendEvent(view, &event);
-}
-
-// A perspective camera 10 above and 10 in front of the origin, looking at it.
-void placeCamera(xqtgl::xQGLWidget* view)
-{
-    xqtgl::xQGLCamera camera(view->getCamera());
-    camera.setProjection(0);
-    camera.setEye(geometry3D::Point(0, -10, 10));
-    camera.setPointOfInterest(geometry3D::Point(0, 0, 0));
-    view->getCamera() = camera;
-}
 
 } // namespace
 

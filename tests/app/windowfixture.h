@@ -7,12 +7,16 @@
 
 #include <domainBim/navigatorprojectinfo.h>
 
+#include <xqtgl/xqglcamera.h>
 #include <xqtgl/xqglwidget.h>
 
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testsupport.h>
 
 #include <QDir>
+#include <QPair>
+#include <QTouchDevice>
+#include <QTouchEvent>
 #include <QtTest>
 
 // The main window's test fixtures, shared by the tests with and without a display.
@@ -105,6 +109,39 @@ inline void settle()
 {
     // The longest transition takes 300 ms.
     QTest::qWait(400);
+}
+
+// Touch points given as (start, current) pairs.
+using Finger = QPair<QPointF, QPointF>;
+
+// Sends one touch event to the view: pressed at the begin, moved on an update, released at
+// the end and at a cancel.
+inline void touch(QWidget* view, QEvent::Type type, const QList<Finger>& fingers)
+{
+    static QTouchDevice* device = QTest::createTouchDevice();
+    QList<QTouchEvent::TouchPoint> points;
+    const Qt::TouchPointState state = type == QEvent::TouchBegin ? Qt::TouchPointPressed
+        : type == QEvent::TouchUpdate                            ? Qt::TouchPointMoved
+                                                                 : Qt::TouchPointReleased;
+    for (int i = 0; i < fingers.size(); ++i) {
+        QTouchEvent::TouchPoint point(i);
+        point.setStartPos(fingers[i].first);
+        point.setPos(fingers[i].second);
+        point.setState(state);
+        points << point;
+    }
+    QTouchEvent event(type, device, Qt::NoModifier, state, points);
+    QCoreApplication::sendEvent(view, &event);
+}
+
+// A perspective camera 10 above and 10 in front of the origin, looking at it.
+inline void placeCamera(xqtgl::xQGLWidget* view)
+{
+    xqtgl::xQGLCamera camera(view->getCamera());
+    camera.setProjection(0);
+    camera.setEye(geometry3D::Point(0, -10, 10));
+    camera.setPointOfInterest(geometry3D::Point(0, 0, 0));
+    view->getCamera() = camera;
 }
 
 } // namespace windowTests
