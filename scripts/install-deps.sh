@@ -24,6 +24,8 @@ packages=(
     libxcb1-dev
     # benchmarks
     libbenchmark-dev
+    # the anchors that the benchmarks measure against: CGAL (with Eigen)
+    libcgal-dev libeigen3-dev
 )
 
 missing=()

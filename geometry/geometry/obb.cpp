@@ -1,6 +1,7 @@
 #include "obb.h"
 
 #include "box2d.h"
+#include "convexhull.h"
 #include "str.h"
 
 #include <QDataStream>
@@ -316,12 +317,15 @@ BoundingBox OBB::refineAngleBox(const QVector<Point>& points, const BoundingBox&
     return refineStep(points, cell, centre, volume);
 }
 
-OBB OBB::fromPoints(const QVector<Point>& points, double tol)
+OBB OBB::fromPoints(const QVector<Point>& allPoints, double tol)
 {
     OBB result;
     // A tolerance of 0 or below is never reached: the cells would shrink for ever.
-    if (points.isEmpty() || !(tol > 0.0))
+    if (allPoints.isEmpty() || !(tol > 0.0))
         return result;
+    // A box in any frame touches the hull only: the search runs on the points that can be
+    // extreme.
+    const QVector<Point> points = hullCandidates(allPoints);
     double best = std::numeric_limits<double>::max();
     for (int i = 0; i < cellsPerAngle; ++i) {
         for (int j = 0; j < cellsPerAngle; ++j) {
