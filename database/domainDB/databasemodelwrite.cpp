@@ -648,7 +648,9 @@ int DataBaseModel::getObjectsUpdatedSince(const QList<model::PropertyTypeKey>& k
     }
     if (typeIds.isEmpty())
         return 0;
+    // Each index once, in the order the tables give them.
     QList<int> indexes;
+    QSet<int> seenIndexes;
     QSqlQuery query(db);
     query.setForwardOnly(true);
     for (const QString& table : qAsConst(tables)) {
@@ -658,9 +660,13 @@ int DataBaseModel::getObjectsUpdatedSince(const QList<model::PropertyTypeKey>& k
         query.bindValue(QStringLiteral(":since"), since);
         if (!query.exec())
             return -1;
-        while (query.next())
-            if (!indexes.contains(query.value(0).toInt()))
-                indexes.append(query.value(0).toInt());
+        while (query.next()) {
+            const int index = query.value(0).toInt();
+            if (!seenIndexes.contains(index)) {
+                seenIndexes.insert(index);
+                indexes.append(index);
+            }
+        }
     }
     if (indexes.isEmpty())
         return 0;
@@ -668,9 +674,14 @@ int DataBaseModel::getObjectsUpdatedSince(const QList<model::PropertyTypeKey>& k
                         .arg(joined(indexes, QStringLiteral(", ")))))
         return -1;
     QStringList ids;
-    while (query.next())
-        if (!ids.contains(query.value(0).toString()))
-            ids.append(query.value(0).toString());
+    QSet<QString> seenIds;
+    while (query.next()) {
+        const QString id = query.value(0).toString();
+        if (!seenIds.contains(id)) {
+            seenIds.insert(id);
+            ids.append(id);
+        }
+    }
     objects.clear();
     // Every identifier is looked for in every domain: the updated objects may lie in several.
     const model::IGlobalProject* global = getGlobalProject();
