@@ -123,7 +123,9 @@ QByteArray notesArchive(const QList<QPair<QString, QByteArray>>& entries)
 
 } // namespace
 
-class TestRev26bProbes : public QObject
+// A project storing its models as zr2: selecting a named element, a failing value write and
+// notes entries of one name.
+class TestNavigatorZr2Projects : public QObject
 {
     Q_OBJECT
 
@@ -240,5 +242,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev26bProbes)
-#include "tst_rev26bprobes.moc"
+VELMAR_TEST(TestNavigatorZr2Projects)
+#include "tst_navigatorzr2projects.moc"

@@ -122,7 +122,9 @@ struct DownloadFixture
 
 } // namespace
 
-class TestRev22Probes : public QObject
+// Files and addresses from outside the project: links, drive letters, packed outside files,
+// oversized files, archives, and the certificates and cookies of downloads.
+class TestNavigatorOutsideFiles : public QObject
 {
     Q_OBJECT
 
@@ -461,5 +463,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev22Probes)
-#include "tst_rev22probes.moc"
+VELMAR_TEST(TestNavigatorOutsideFiles)
+#include "tst_navigatoroutsidefiles.moc"
