@@ -1,16 +1,18 @@
 // Makes a project in its own folder from one IFC file, the way a user does it in the program:
 // a new project, the IFC file added to it, the project saved.
 //
-//   makeSampleProject [--replace] <IFC file> <parent folder> <project name>
+//   makeSampleProject [--replace] [--strict] <IFC file> <parent folder> <project name>
 //
 // The project is "<parent folder>/<name>/<name>.pfs", with a copy of the IFC file beside it
 // so that the folder holds everything the project needs. A project that stands there already
 // is kept as it is (the user may have worked in it); only --replace, for the build's own
 // sample, makes it anew. A folder of that name that holds no project is left alone and
-// refused. Exit code 0 when the project was written or stands; 1, with the reason on the
-// error output, when the arguments are wrong, the IFC file gives no model or the project
-// cannot be saved; then no folder of the project is left behind. Nobody answers questions
-// here: a prompt of the program is written out and counts as a failure.
+// refused. The navigator's lines go to the standard output, its errors to the error output.
+// Exit code 0 when the project was written or stands; 1, with the reason on the error output,
+// when the arguments are wrong, the IFC file gives no model or the project cannot be saved,
+// and with --strict also when the import reported an error or asked a question; then no
+// folder of the project is left behind. Nobody answers questions here: a prompt of the
+// program is written out and answered as dismissed.
 
 #include <navigator/appconfig.h>
 #include <navigator/navigatorproject.h>
@@ -146,9 +148,10 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool replace = arguments.removeAll(QStringLiteral("--replace")) > 0;
+    const bool strict = arguments.removeAll(QStringLiteral("--strict")) > 0;
     if (arguments.size() != 3)
-        return fail(QStringLiteral(
-            "usage: makeSampleProject [--replace] <IFC file> <parent folder> <name>"));
+        return fail(QStringLiteral("usage: makeSampleProject [--replace] [--strict] <IFC file> "
+                                   "<parent folder> <name>"));
     const QFileInfo source(arguments.at(0));
     const QString parentFolder = QDir(arguments.at(1)).absolutePath();
     const QString name = arguments.at(2);
@@ -212,7 +215,7 @@ int main(int argc, char** argv)
             result = fail(QStringLiteral("The IFC file gave no model [%1]").arg(ifcCopy));
         else if (!navigator.saveProjectWait(0, false, false, projectFile))
             result = fail(QStringLiteral("Could not save the project [%1]").arg(projectFile));
-        else if (progress.failed || prompts.asked)
+        else if (strict && (progress.failed || prompts.asked))
             result = fail(QStringLiteral("The project was made with errors [%1]").arg(projectFile));
         navigator.closeProject(false, false);
         navigator.removeProgress(&progress);
