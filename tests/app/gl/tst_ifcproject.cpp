@@ -18,10 +18,17 @@ struct ScriptRun
 };
 
 // scripts/ifc-project.sh with the tool of this build: what scripts/run.sh --ifc runs before
-// it opens the project.
+// it opens the project. The tool writes its logs into a home of its own.
 ScriptRun makeProject(const QStringList& arguments)
 {
+    const testSupport::TempFolder home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), home.path());
+    for (const char* variable : {"XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
+        environment.insert(
+            QString::fromLatin1(variable), home.filePath(QString::fromLatin1(variable)));
     QProcess script;
+    script.setProcessEnvironment(environment);
     script.start(QStringLiteral("bash"),
         QStringList {QStringLiteral(VELMAR_IFC_PROJECT_SCRIPT), QStringLiteral(VELMAR_BUILD_DIR)}
             + arguments);
@@ -154,7 +161,8 @@ private slots:
         const ScriptRun run = makeProject(arguments);
         QVERIFY(run.exitCode > 0);
         QVERIFY(run.output.isEmpty());
-        QVERIFY(!run.errors.trimmed().isEmpty());
+        QVERIFY2(run.errors.contains(QStringLiteral("The IFC file gave no model")),
+            qPrintable(run.errors));
         QCOMPARE(
             QDir(folder.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
             QStringList {name});
