@@ -195,6 +195,34 @@ private slots:
         QCOMPARE(contents(projectFolder), saved);
     }
 
+    // scripts/run.sh refuses what --ifc cannot use before it installs or builds anything.
+    void runRefusesWhatItCannotUse_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("missing file")
+            << QStringList {QStringLiteral("--ifc"), QStringLiteral("/nonexistent/model.ifc")} << 1
+            << QStringLiteral("No IFC file [/nonexistent/model.ifc]");
+        QTest::newRow("no file named")
+            << QStringList {QStringLiteral("--ifc")} << 2 << QStringLiteral("--ifc needs a value");
+        QTest::newRow("folder alone")
+            << QStringList {QStringLiteral("--folder"), QStringLiteral("/tmp")} << 2
+            << QStringLiteral("--folder goes with --ifc");
+    }
+    void runRefusesWhatItCannotUse()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, line);
+        QProcess run;
+        run.start(
+            QStringLiteral("bash"), QStringList {QStringLiteral(VELMAR_RUN_SCRIPT)} + arguments);
+        QVERIFY(run.waitForFinished(60000));
+        QCOMPARE(run.exitCode(), exitCode);
+        QCOMPARE(QString::fromLocal8Bit(run.readAllStandardError()).trimmed(), line);
+    }
+
     // A folder of the project's name that holds no project is not the user's project: refused,
     // and left as it is.
     void folderInTheWayIsLeftAlone()
