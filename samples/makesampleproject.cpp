@@ -1,14 +1,18 @@
 // Makes a project in its own folder from one IFC file, the way a user does it in the program:
 // a new project, the IFC file added to it, the project saved.
 //
-//   makeSampleProject <IFC file> <parent folder> <project name>
+//   makeSampleProject [--replace] [--strict] <IFC file> <parent folder> <project name>
 //
 // The project is "<parent folder>/<name>/<name>.pfs", with a copy of the IFC file beside it
-// so that the folder holds everything the project needs. An earlier folder of that name is
-// replaced. Exit code 0 when the project was written; 1, with the reason on the error output,
-// when the arguments are wrong, the IFC file gives no model or the project cannot be saved.
-// Nobody answers questions here: a prompt of the program is written out and counts as a
-// failure.
+// so that the folder holds everything the project needs. A project that stands there already
+// is kept as it is (the user may have worked in it); only --replace, for the build's own
+// sample, makes it anew. A folder of that name that holds no project is left alone and
+// refused. The navigator's lines go to the standard output, its errors to the error output.
+// Exit code 0 when the project was written or stands; 1, with the reason on the error output,
+// when the arguments are wrong, the IFC file gives no model or the project cannot be saved,
+// and with --strict also when the import reported an error or asked a question; then no
+// folder of the project is left behind. Nobody answers questions here: a prompt of the
+// program is written out and answered as dismissed.
 
 #include <navigator/appconfig.h>
 #include <navigator/navigatorproject.h>
@@ -142,23 +146,44 @@ int fail(const QString& text)
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    const QStringList arguments = QCoreApplication::arguments().mid(1);
+    QStringList arguments = QCoreApplication::arguments().mid(1);
+    const bool replace = arguments.removeAll(QStringLiteral("--replace")) > 0;
+    const bool strict = arguments.removeAll(QStringLiteral("--strict")) > 0;
     if (arguments.size() != 3)
-        return fail(QStringLiteral("usage: makeSampleProject <IFC file> <parent folder> <name>"));
+        return fail(QStringLiteral("usage: makeSampleProject [--replace] [--strict] <IFC file> "
+                                   "<parent folder> <name>"));
     const QFileInfo source(arguments.at(0));
     const QString parentFolder = QDir(arguments.at(1)).absolutePath();
     const QString name = arguments.at(2);
     if (!source.isFile())
         return fail(QStringLiteral("No IFC file [%1]").arg(source.filePath()));
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".")
+        || name == QLatin1String(".."))
+        return fail(QStringLiteral("No project name [%1]").arg(name));
 
     QDir folder(parentFolder + QLatin1Char('/') + name);
+    const QString projectFile = folder.filePath(name + QStringLiteral(".pfs"));
+    if (folder.exists() && !replace) {
+        if (!QFileInfo(projectFile).isFile())
+            return fail(QStringLiteral("The folder [%1] is in the way: it holds no project [%2]")
+                            .arg(folder.path(), projectFile));
+        QTextStream(stdout) << QStringLiteral("The project stands already [%1]").arg(projectFile)
+                            << '\n';
+        return 0;
+    }
     if (folder.exists() && !folder.removeRecursively())
         return fail(QStringLiteral("Could not remove the earlier project [%1]").arg(folder.path()));
     if (!QDir().mkpath(folder.path()))
         return fail(QStringLiteral("Could not create directory [%1]").arg(folder.path()));
+    // From here on the folder is this run's own: a failure takes it away again.
+    const auto failInFolder = [&folder](const QString& text) {
+        folder.removeRecursively();
+        return fail(text);
+    };
     const QString ifcCopy = folder.filePath(source.fileName());
     if (!QFile::copy(source.absoluteFilePath(), ifcCopy))
-        return fail(QStringLiteral("Could not copy [%1] to [%2]").arg(source.filePath(), ifcCopy));
+        return failInFolder(
+            QStringLiteral("Could not copy [%1] to [%2]").arg(source.filePath(), ifcCopy));
 
     RefusingPrompts prompts;
     basicGui::setPromptService(&prompts);
@@ -182,7 +207,6 @@ int main(int argc, char** argv)
         options.folderName = name;
         options.projectName = name;
         options.shortDescription = source.completeBaseName();
-        const QString projectFile = folder.filePath(name + QStringLiteral(".pfs"));
         navigator.newProject(options);
         const int modelsBefore = navigator.getDocumentModel()->countGeometryModels();
         navigator.addDocuments({ifcCopy}, false, domainBim::ImportOptions());
@@ -191,11 +215,13 @@ int main(int argc, char** argv)
             result = fail(QStringLiteral("The IFC file gave no model [%1]").arg(ifcCopy));
         else if (!navigator.saveProjectWait(0, false, false, projectFile))
             result = fail(QStringLiteral("Could not save the project [%1]").arg(projectFile));
-        else if (progress.failed || prompts.asked)
+        else if (strict && (progress.failed || prompts.asked))
             result = fail(QStringLiteral("The project was made with errors [%1]").arg(projectFile));
         navigator.closeProject(false, false);
         navigator.removeProgress(&progress);
     }
     basicGui::setPromptService(nullptr);
+    if (result != 0)
+        folder.removeRecursively();
     return result;
 }

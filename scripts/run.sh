@@ -1,10 +1,45 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the program and starts it on the bundled sample project.
 # Without a display it runs under Xvfb.
+#   scripts/run.sh [options of the program] [project file]
+#   scripts/run.sh --ifc <IFC file> [--folder <folder>] [options of the program]
+# With --ifc it first makes the project of the IFC file beside it (or in the folder named),
+# as the build makes the sample project, and opens that; a project of that name that stands
+# there already is opened as it is.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+ifc=""
+ifc_folder=()
+arguments=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --ifc|--folder)
+            if [ $# -lt 2 ]; then
+                echo "$1 needs a value" >&2
+                exit 2
+            fi
+            if [ "$1" = --ifc ]; then ifc="$2"; else ifc_folder=("$2"); fi
+            shift 2 ;;
+        *) arguments+=("$1"); shift ;;
+    esac
+done
+if [ ${#ifc_folder[@]} -gt 0 ] && [ -z "$ifc" ]; then
+    echo "--folder goes with --ifc" >&2
+    exit 2
+fi
+if [ -n "$ifc" ] && [ ! -f "$ifc" ]; then
+    echo "No IFC file [$ifc]" >&2
+    exit 1
+fi
+set -- "${arguments[@]+"${arguments[@]}"}"
+
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" release
+if [ -n "$ifc" ]; then
+    project="$("$root/scripts/ifc-project.sh" "$root/build" "$ifc" "${ifc_folder[@]+"${ifc_folder[@]}"}")"
+    set -- "$@" "$project"
+fi
 
 program="$root/build/bin/velmar"
 # The window reads its pages from "Resources" beside the program, relative to the working

@@ -2,7 +2,9 @@
 
 #include <domainBim/importedproperty.h>
 
+#include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/surface.h>
 
 #include <model/property.h>
@@ -42,6 +44,44 @@ model::IProperty* FactoryGeometry::createProperty(const model::zriPropertyData& 
     if (property)
         model->getRepository()->setProperty(data.objectId, property);
     return property;
+}
+
+domainGeometry3D::GeometricContainer* FactoryGeometry::createReplacingContainer(
+    model::IContainer* parent, const QString& identifier, const QString& name, bool composite)
+{
+    using domainGeometry3D::GeometricContainer;
+    using domainGeometry3D::GeometricElement;
+    // A copy: the identifier may be the text of the element that the composite deletes.
+    const QString id = identifier;
+    auto* replaced = composite
+        ? dynamic_cast<GeometricElement*>(model->getRepository()->getObject(id))
+        : nullptr;
+    if (replaced && !dynamic_cast<GeometricContainer*>(replaced->getParent()))
+        replaced = nullptr;
+    QList<model::IContainerObject*> adopted;
+    if (replaced) {
+        if (parent == replaced)
+            parent = replaced->getParent();
+        adopted = replaced->getChildren();
+        replaced->clearChildren();
+        for (model::IContainerObject* child : qAsConst(adopted))
+            child->setParent(nullptr);
+        deleteReplaced(replaced);
+    }
+    auto* container = new GeometricContainer(parent ? parent : model->getRoot(), id, name);
+    container->setComposite(composite);
+    for (model::IContainerObject* child : qAsConst(adopted))
+        container->addChild(child, true);
+    return container;
+}
+
+void FactoryGeometry::deleteReplaced(domainGeometry3D::GeometricElement* element)
+{
+    element->getParent()->removeChild(element);
+    model::Repository* repository = model->getRepository();
+    if (repository->getObject(element->getID()) == element)
+        repository->removeObject(element);
+    delete element;
 }
 
 void FactoryGeometry::finishSurface(domainGeometry3D::Surface* surface)

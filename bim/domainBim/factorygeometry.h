@@ -2,12 +2,17 @@
 
 #include <domainBim/importoptions.h>
 
+class QString;
+
 namespace model {
+class IContainer;
 class IProperty;
 struct zriPropertyData;
 } // namespace model
 
 namespace domainGeometry3D {
+class GeometricContainer;
+class GeometricElement;
 class Model;
 class Surface;
 } // namespace domainGeometry3D
@@ -43,6 +48,19 @@ public:
 
     domainGeometry3D::Model* model = nullptr;
     ImportOptions options;
+
+protected:
+    // A container of the model below the parent, or below the model's root without one; the
+    // model must stand, and the caller registers the container in its tables. A composite
+    // takes the place of the element registered under its identifier in the model's
+    // repository when that element hangs in a geometric container: the container hangs where
+    // the element would have been its parent, takes over what hangs below the element, and
+    // the element goes to deleteReplaced.
+    domainGeometry3D::GeometricContainer* createReplacingContainer(
+        model::IContainer* parent, const QString& id, const QString& name, bool composite);
+    // Takes the element out of its parent and the model's repository and deletes it; a
+    // factory that keeps tables of its own drops the element from them first.
+    virtual void deleteReplaced(domainGeometry3D::GeometricElement* element);
 };
 
 } // namespace domainBim

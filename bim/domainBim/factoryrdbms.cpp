@@ -94,27 +94,7 @@ GeometricContainer* FactoryRdbms::createContainer(model::IContainer* parent, con
     const QString& name, bool composite, const QString& referencedId)
 {
     ensureModel();
-    auto* replaced = composite
-        ? dynamic_cast<GeometricElement*>(model->getRepository()->getObject(id))
-        : nullptr;
-    if (replaced && !dynamic_cast<GeometricContainer*>(replaced->getParent()))
-        replaced = nullptr;
-    // The composite takes the element's place: it hangs where the element would have been its
-    // parent, and takes over what hangs below the element.
-    QList<model::IContainerObject*> adopted;
-    if (replaced) {
-        if (parent == replaced)
-            parent = replaced->getParent();
-        adopted = replaced->getChildren();
-        replaced->clearChildren();
-        for (model::IContainerObject* child : qAsConst(adopted))
-            child->setParent(nullptr);
-        deleteReplaced(replaced);
-    }
-    auto* container = new GeometricContainer(parentOrRoot(parent), id, name);
-    container->setComposite(composite);
-    for (model::IContainerObject* child : qAsConst(adopted))
-        container->addChild(child, true);
+    GeometricContainer* container = createReplacingContainer(parent, id, name, composite);
     enter(container);
     if (!referencedId.isEmpty())
         m_references.append(qMakePair(referencedId, container));
@@ -123,8 +103,6 @@ GeometricContainer* FactoryRdbms::createContainer(model::IContainer* parent, con
 
 void FactoryRdbms::deleteReplaced(GeometricElement* element)
 {
-    element->getParent()->removeChild(element);
-    model->getRepository()->removeObject(element);
     if (m_objects.value(element->getID()) == element)
         m_objects.remove(element->getID());
     // No table or container may keep pointing at the deleted element.
@@ -136,7 +114,7 @@ void FactoryRdbms::deleteReplaced(GeometricElement* element)
         if (reference.second->getReference() == element)
             reference.second->setReference(nullptr);
     }
-    delete element;
+    FactoryGeometry::deleteReplaced(element);
 }
 
 domainGeometry3D::GeometricProxy* FactoryRdbms::createProxy(

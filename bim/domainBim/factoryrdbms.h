@@ -102,7 +102,7 @@ private:
     void clearTables();
     void enter(model::Element* object);
     model::IContainer* parentOrRoot(model::IContainer* parent) const;
-    void deleteReplaced(domainGeometry3D::GeometricElement* element);
+    void deleteReplaced(domainGeometry3D::GeometricElement* element) override;
     template <typename T>
     T* createChild(model::IContainer* parent, const QString& id, const QString& name);
     void report(const QString& status, double fraction) const;

@@ -78,31 +78,17 @@ GeometricContainer* Factory::createContainer(model::IContainer* parent, const QS
 {
     if (!model)
         initModel();
-    // The composite takes the element's place and what hangs below it (openings, parts).
-    QList<model::IContainerObject*> adopted;
-    if (composite) {
-        auto* replaced = dynamic_cast<GeometricElement*>(model->getRepository()->getObject(id));
-        if (replaced && dynamic_cast<GeometricContainer*>(replaced->getParent())) {
-            if (parent == replaced)
-                parent = replaced->getParent();
-            adopted = replaced->getChildren();
-            replaced->clearChildren();
-            for (model::IContainerObject* child : qAsConst(adopted))
-                child->setParent(nullptr);
-            replaced->getParent()->removeChild(replaced);
-            model->getRepository()->removeObject(replaced);
-            forget(dynamic_cast<const void*>(replaced));
-            delete replaced;
-        }
-    }
-    auto* container = new GeometricContainer(parent ? parent : model->getRoot(), id, name);
-    container->setComposite(composite);
-    for (model::IContainerObject* child : qAsConst(adopted))
-        container->addChild(child, true);
+    GeometricContainer* container = createReplacingContainer(parent, id, name, composite);
     model->getRepository()->addObject(container);
     if (!geometryId.isEmpty())
         m_containerGeometryReferences.append(qMakePair(container, geometryId));
     return container;
+}
+
+void Factory::deleteReplaced(GeometricElement* element)
+{
+    forget(dynamic_cast<const void*>(element));
+    FactoryGeometry::deleteReplaced(element);
 }
 
 GeometricProxy* Factory::createProxy(

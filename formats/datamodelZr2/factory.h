@@ -99,6 +99,7 @@ private:
         model::IContainer* parent, const QString& id, const QString& name, const char* signature);
     // The references the node takes part in, before it is deleted.
     void forget(const void* node);
+    void deleteReplaced(domainGeometry3D::GeometricElement* element) override;
     void removeEmptyContainers();
     void log(const QString& text) const;
     void report(double fraction) const;

@@ -157,26 +157,7 @@ GeometricContainer* FactoryBase::createContainer(model::IContainer* parent, cons
 {
     if (!model)
         initModel();
-    auto* replaced = composite
-        ? dynamic_cast<GeometricElement*>(model->getRepository()->getObject(id))
-        : nullptr;
-    if (replaced && !dynamic_cast<GeometricContainer*>(replaced->getParent()))
-        replaced = nullptr;
-    // The composite takes the element's place and what hangs below it.
-    QList<model::IContainerObject*> adopted;
-    if (replaced) {
-        if (parent == replaced)
-            parent = replaced->getParent();
-        adopted = replaced->getChildren();
-        replaced->clearChildren();
-        for (model::IContainerObject* child : qAsConst(adopted))
-            child->setParent(nullptr);
-        deleteReplaced(replaced);
-    }
-    auto* container = new GeometricContainer(parentOrRoot(parent), id, name);
-    container->setComposite(composite);
-    for (model::IContainerObject* child : qAsConst(adopted))
-        container->addChild(child, true);
+    GeometricContainer* container = createReplacingContainer(parent, id, name, composite);
     registerObject(container);
     if (!geometryId.isEmpty())
         m_containerGeometryReferences.insert(geometryId, container);

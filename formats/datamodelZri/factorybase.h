@@ -123,7 +123,7 @@ private:
     domainGeometry3D::GeometricContainer* waitingContainer(const QString& id) const;
     template <typename T>
     T* createElement(model::IContainer* parent, const QString& id, const QString& name);
-    void deleteReplaced(domainGeometry3D::GeometricElement* element);
+    void deleteReplaced(domainGeometry3D::GeometricElement* element) override;
     void dropOrphanReference(domainGeometry3D::GeometricContainer* waiting);
     // Takes the element out of the tables and the repository and deletes it.
     void discard(domainGeometry3D::GeometricElement* element);

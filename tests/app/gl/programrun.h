@@ -10,6 +10,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QtCore/qtestsupport_core.h>
 
 #include <xcb/xcb.h>
 
@@ -163,6 +165,22 @@ inline QImage viewArea(const QRect& window)
     return QGuiApplication::primaryScreen()
         ->grabWindow(0, middle.x(), middle.y(), middle.width(), middle.height())
         .toImage();
+}
+
+// How many dominant colours the middle of the window shows once the building is drawn: the
+// view may take a few frames to show an opened project, so it is grabbed until at least four
+// colours (walls, roof and what lies behind, not one flat colour) show or a minute has passed.
+inline int buildingColours(XWindows& windows, xcb_window_t window, QImage* view)
+{
+    QElapsedTimer waited;
+    waited.start();
+    int colours = 0;
+    while (colours < 4 && waited.elapsed() < 60000) {
+        QTest::qWait(500);
+        *view = viewArea(windows.geometry(window));
+        colours = dominantColours(*view);
+    }
+    return colours;
 }
 
 // The program of this build with a home of its own whose configuration turns the

@@ -2,7 +2,6 @@
 
 #include <testSupport/testregistry.h>
 
-#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace programRun;
@@ -31,17 +30,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             (window = run.windows.mainWindow(run.program.processId())) != 0, 30000);
 
-        // The building in the view: walls, roof and what lies behind, not one flat colour. The
-        // view may take a few frames to show the opened project.
-        QElapsedTimer waited;
-        waited.start();
         QImage view;
-        int colours = 0;
-        while (colours < 4 && waited.elapsed() < 60000) {
-            QTest::qWait(500);
-            view = viewArea(run.windows.geometry(window));
-            colours = dominantColours(view);
-        }
+        const int colours = buildingColours(run.windows, window, &view);
         const QString kept = QDir::current().absoluteFilePath(QStringLiteral("smoke-view.png"));
         if (colours < 4)
             view.save(kept);

@@ -97,7 +97,7 @@ struct WholeImport
 } // namespace
 
 // The property passes of the IFC import read against sample models and small probe files.
-class TestRev25bProbes : public QObject
+class TestIfcSampleProperties : public QObject
 {
     Q_OBJECT
 
@@ -254,5 +254,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev25bProbes)
-#include "tst_rev25bprobes.moc"
+VELMAR_TEST(TestIfcSampleProperties)
+#include "tst_ifcsampleproperties.moc"

@@ -46,7 +46,9 @@ int taskDepth(const Task* task)
 
 } // namespace
 
-class TestRev18TextProbes : public QObject
+// The text imports of the native format: nested tasks, CSV from spreadsheet programs and a
+// dialog closed during the import.
+class TestZriTextImport : public QObject
 {
     Q_OBJECT
 
@@ -125,5 +127,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev18TextProbes)
-#include "tst_rev18textprobes.moc"
+VELMAR_TEST(TestZriTextImport)
+#include "tst_zritextimport.moc"

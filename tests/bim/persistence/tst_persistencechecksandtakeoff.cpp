@@ -32,9 +32,9 @@
 
 namespace {
 
-struct ProbeFixture : bimTestSupport::PersistenceFixture
+struct FileFixture : bimTestSupport::PersistenceFixture
 {
-    ProbeFixture()
+    FileFixture()
         : PersistenceFixture(QString())
     {
         project.projectDirectory = folder.path();
@@ -65,7 +65,9 @@ struct ProbeFixture : bimTestSupport::PersistenceFixture
 
 } // namespace
 
-class TestRev20aProbes : public QObject
+// The clash-detection, object-check and quantity take-off files written and read back: odd
+// texts and identifiers, cut-off and oddly nested files, and the files a list names.
+class TestPersistenceChecksAndTakeOff : public QObject
 {
     Q_OBJECT
 
@@ -87,7 +89,7 @@ private slots:
     {
         QFETCH(QString, text);
         const QString expected = basic::xmlSafeText(text);
-        ProbeFixture writing;
+        FileFixture writing;
         {
             auto* m = new domainClashDetection::ClashDetectionModel(writing.clash(),
                 QStringLiteral("cd"), QStringLiteral("CD"), QStringLiteral("cd-root"));
@@ -113,7 +115,7 @@ private slots:
             1);
         QCOMPARE(domainBim::PersistenceQA(&writing.project).writeProject(writing.folder.path()), 1);
 
-        ProbeFixture reading;
+        FileFixture reading;
         QCOMPARE(domainBim::PersistenceClashDetection(&reading.project)
                      .readProject(writing.folder.path()),
             1);
@@ -144,7 +146,7 @@ private slots:
     // must not be taken for numbers of the table when they look like one.
     void plainIdentifiersThatLookLikeNumbers()
     {
-        ProbeFixture writing;
+        FileFixture writing;
         auto* q = new domainQA::ObjectCheckModel(
             QStringLiteral("qa"), QStringLiteral("QA"), QStringLiteral("qa-root"));
         auto* run = new domainQA::CheckRun(
@@ -156,7 +158,7 @@ private slots:
         writing.qa()->addModel(q);
         QCOMPARE(domainBim::PersistenceQA(&writing.project).writeProject(writing.folder.path()), 1);
 
-        ProbeFixture reading;
+        FileFixture reading;
         QCOMPARE(domainBim::PersistenceQA(&reading.project).readProject(writing.folder.path()), 1);
         QCOMPARE(reading.qa()->getModels().size(), 1);
         auto* readQa = static_cast<domainQA::ObjectCheckModel*>(reading.qa()->getModels().first());
@@ -170,13 +172,13 @@ private slots:
     // The state of the root folder comes back like that of every other folder.
     void qaRootStateReadsBack()
     {
-        ProbeFixture writing;
+        FileFixture writing;
         auto* q = new domainQA::ObjectCheckModel(
             QStringLiteral("qa"), QStringLiteral("QA"), QStringLiteral("qa-root"));
         q->getRoot()->setCheckState(2);
         writing.qa()->addModel(q);
         QCOMPARE(domainBim::PersistenceQA(&writing.project).writeProject(writing.folder.path()), 1);
-        ProbeFixture reading;
+        FileFixture reading;
         QCOMPARE(domainBim::PersistenceQA(&reading.project).readProject(writing.folder.path()), 1);
         QCOMPARE(reading.qa()->getModels().size(), 1);
         QCOMPARE(static_cast<domainQA::ObjectCheckModel*>(reading.qa()->getModels().first())
@@ -197,7 +199,7 @@ private slots:
     void truncatedModelFiles()
     {
         QFETCH(int, percent);
-        ProbeFixture writing;
+        FileFixture writing;
         auto* m = new domainClashDetection::ClashDetectionModel(
             writing.clash(), QStringLiteral("cd"), QStringLiteral("CD"), QStringLiteral("cd-root"));
         auto* run = new domainClashDetection::ClashDetectionRun(
@@ -237,7 +239,7 @@ private slots:
             const QByteArray whole = writing.read(name);
             writing.folder.writeFile(name, whole.left(whole.size() * percent / 100));
         }
-        ProbeFixture reading;
+        FileFixture reading;
         int status = 0;
         std::unique_ptr<domainClashDetection::ClashDetectionModel> readClash(
             domainBim::PersistenceClashDetection(&reading.project)
@@ -287,7 +289,7 @@ private slots:
     {
         QFETCH(bool, clashFile);
         QFETCH(QByteArray, content);
-        ProbeFixture fixture;
+        FileFixture fixture;
         const QString path = fixture.folder.writeFile(QStringLiteral("m.xml"), content);
         int status = 0;
         if (clashFile) {
@@ -307,7 +309,7 @@ private slots:
     // The same model file named twice in one list, in two spellings, is read once.
     void sameFileInTwoSpellings()
     {
-        ProbeFixture fixture;
+        FileFixture fixture;
         fixture.folder.writeFile(QStringLiteral("a.modCD.xml"),
             "<cditems ID=\"m\"><elementSection><container ID=\"r\"/></elementSection></cditems>");
         fixture.folder.writeFile(QStringLiteral("site.prjCD.xml"),
@@ -330,7 +332,7 @@ private slots:
     void qtoCosts()
     {
         QFETCH(double, cost);
-        ProbeFixture fixture;
+        FileFixture fixture;
         domainQto::QtoProject project(&fixture.project, nullptr);
         domainQto::QuilletCatalogIdentifier identifier;
         identifier.catalogBusinessKey = QStringLiteral("c");
@@ -360,7 +362,7 @@ private slots:
     // gives, so that the next save writes it again.
     void qtoFileModelKeepsItsFile()
     {
-        ProbeFixture fixture;
+        FileFixture fixture;
         fixture.folder.writeFile(QStringLiteral("site.prjQTO.xml"),
             "<domainQto><modellist><model storageType=\"0\" file=\"a.modQTO.xml\"/></modellist>"
             "</domainQto>");
@@ -378,5 +380,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev20aProbes)
-#include "tst_rev20aprobes.moc"
+VELMAR_TEST(TestPersistenceChecksAndTakeOff)
+#include "tst_persistencechecksandtakeoff.moc"

@@ -38,7 +38,7 @@ using domainDocuments::DocumentProject;
 
 namespace {
 
-struct ProbeFixture : bimTestSupport::PersistenceFixture
+struct FileFixture : bimTestSupport::PersistenceFixture
 {
     using PersistenceFixture::PersistenceFixture;
 
@@ -69,11 +69,11 @@ BuildingStructureElement* addElement(BuildingStructureModel* model,
 // Builds the structure model "bs" with `fill` in a fresh project, saves it and reads the folder
 // into `readBack`: the model read back, or null when the save or the read failed.
 BuildingStructureModel* roundTripStructure(const QString& folder,
-    std::unique_ptr<ProbeFixture>& readBack,
+    std::unique_ptr<FileFixture>& readBack,
     const std::function<void(BuildingStructureModel*)>& fill)
 {
     {
-        ProbeFixture fixture(folder);
+        FileFixture fixture(folder);
         auto* m = new BuildingStructureModel(
             QStringLiteral("bs"), QStringLiteral("Campus"), QStringLiteral("root"));
         fill(m);
@@ -83,7 +83,7 @@ BuildingStructureModel* roundTripStructure(const QString& folder,
             return nullptr;
     }
     testSupport::resetSingletons();
-    readBack = std::make_unique<ProbeFixture>(folder);
+    readBack = std::make_unique<FileFixture>(folder);
     if (PersistenceBuildingStructure(&readBack->project).readProject(folder, nullptr) != 1)
         return nullptr;
     return readBack->model<BuildingStructureModel>(readBack->structure(), QStringLiteral("bs"));
@@ -91,7 +91,9 @@ BuildingStructureModel* roundTripStructure(const QString& folder,
 
 } // namespace
 
-class TestRev20eProbes : public QObject
+// The building-structure and documents model files: odd texts, source identifiers and
+// locations, freed names, legacy lists and damaged files.
+class TestPersistenceStructureAndDocuments : public QObject
 {
     Q_OBJECT
 
@@ -102,7 +104,7 @@ private slots:
     void structureModelKeepsOddTexts()
     {
         testSupport::TempFolder folder;
-        std::unique_ptr<ProbeFixture> readBack;
+        std::unique_ptr<FileFixture> readBack;
         BuildingStructureModel* m
             = roundTripStructure(folder.path(), readBack, [](BuildingStructureModel* written) {
                   written->setName(QStringLiteral("Cam\x01pus"));
@@ -131,7 +133,7 @@ private slots:
     void structureModelKeepsSourceIdsAndLocations()
     {
         testSupport::TempFolder folder;
-        std::unique_ptr<ProbeFixture> readBack;
+        std::unique_ptr<FileFixture> readBack;
         BuildingStructureModel* m
             = roundTripStructure(folder.path(), readBack, [](BuildingStructureModel* written) {
                   BuildingStructureElement* storey = addElement(written, written->getRootElement(),
@@ -160,7 +162,7 @@ private slots:
     {
         testSupport::TempFolder folder;
         {
-            ProbeFixture fixture(folder.path());
+            FileFixture fixture(folder.path());
             auto* m = new DocumentModel(QStringLiteral("doc"),
                 QStringLiteral("Pl\x01"
                                "ans"),
@@ -192,7 +194,7 @@ private slots:
         }
         testSupport::resetSingletons();
 
-        ProbeFixture fixture(folder.path());
+        FileFixture fixture(folder.path());
         QCOMPARE(PersistenceDocuments(&fixture.project).readProject(folder.path(), nullptr), 1);
         auto* m = fixture.model<DocumentModel>(fixture.documents(), QStringLiteral("doc"));
         QVERIFY(m);
@@ -221,7 +223,7 @@ private slots:
         const QPair<QString, QString> ids = bimTestSupport::collidingIds();
         testSupport::TempFolder folder;
         {
-            ProbeFixture fixture(folder.path());
+            FileFixture fixture(folder.path());
             auto* first = new BuildingStructureModel(ids.first, QStringLiteral("First"), QString());
             auto* second
                 = new BuildingStructureModel(ids.second, QStringLiteral("Second"), QString());
@@ -245,7 +247,7 @@ private slots:
         }
         testSupport::resetSingletons();
 
-        ProbeFixture fixture(folder.path());
+        FileFixture fixture(folder.path());
         QCOMPARE(
             PersistenceBuildingStructure(&fixture.project).readProject(folder.path(), nullptr), 1);
         QCOMPARE(fixture.structure()->getModels().size(), 1);
@@ -273,7 +275,7 @@ private slots:
         QFETCH(QByteArray, list);
         testSupport::TempFolder folder;
         folder.writeFile(QStringLiteral("site.doc.xml"), list);
-        ProbeFixture fixture(folder.path());
+        FileFixture fixture(folder.path());
         QVERIFY(!PersistenceDocuments(&fixture.project)
                      .readLegacyDocuments(folder.filePath("site.doc.xml"), fixture.documents()));
     }
@@ -316,7 +318,7 @@ private slots:
         folder.writeFile(QStringLiteral("a.modBS.xml"), modelFile);
         folder.writeFile(QStringLiteral("site.prjBS.xml"),
             "<list><model><file>a.modBS.xml</file></model></list>");
-        ProbeFixture fixture(folder.path());
+        FileFixture fixture(folder.path());
         QCOMPARE(PersistenceBuildingStructure(&fixture.project).readProject(folder.path(), nullptr),
             status);
         QCOMPARE(fixture.structure()->getModels().size(), 1);
@@ -332,5 +334,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev20eProbes)
-#include "tst_rev20eprobes.moc"
+VELMAR_TEST(TestPersistenceStructureAndDocuments)
+#include "tst_persistencestructuredocuments.moc"

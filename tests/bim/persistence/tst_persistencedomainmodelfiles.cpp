@@ -103,8 +103,9 @@ std::unique_ptr<model::IModel> readForm(
 
 } // namespace
 
-// Second reading of the resources, process-components, types and bill-of-quantities model files.
-class TestRev20dProbes : public QObject
+// The resources, process-components, types and bill-of-quantities model files with odd texts,
+// numeric identifiers and damaged contents.
+class TestPersistenceDomainModelFiles : public QObject
 {
     Q_OBJECT
 
@@ -343,5 +344,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev20dProbes)
-#include "tst_rev20dprobes.moc"
+VELMAR_TEST(TestPersistenceDomainModelFiles)
+#include "tst_persistencedomainmodelfiles.moc"

@@ -78,7 +78,9 @@ struct ProgramFixture
 
 } // namespace
 
-class TestRev20cProbes : public QObject
+// The files a project keeps beside its models: property programs, cloud cache, pending
+// transformations and mapping files, with odd characters or damaged.
+class TestPersistenceSideFiles : public QObject
 {
     Q_OBJECT
 
@@ -255,5 +257,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev20cProbes)
-#include "tst_rev20cprobes.moc"
+VELMAR_TEST(TestPersistenceSideFiles)
+#include "tst_persistencesidefiles.moc"

@@ -49,7 +49,7 @@
 
 namespace {
 
-class ProbeMarker : public xqtgl::xQGLPainter
+class MarkerPainter : public xqtgl::xQGLPainter
 {
 public:
     void paintGL(xqtgl::RenderCommands*, xqtgl::xQGLWidgetOptions*) override { }
@@ -108,7 +108,9 @@ struct Project
 
 } // namespace
 
-class TestRev21bProbes : public QObject
+// The steps of saving and closing a project: their order, backups, failures that mark or let
+// the later steps run, and what closing saves, forgets and writes.
+class TestNavigatorSaveAndClose : public QObject
 {
     Q_OBJECT
 
@@ -474,7 +476,7 @@ private slots:
         auto* run = new domainQABase::CheckRunAttributes(
             project.navigator.getAttributeCheckModel()->getRoot());
         run->setName(QStringLiteral("Run"));
-        QPointer<ProbeMarker> marker = new ProbeMarker;
+        QPointer<MarkerPainter> marker = new MarkerPainter;
         project.navigator.addCoordsTransformationMarker(marker);
         project.navigator.setPendingCoordSchema(
             std::make_unique<domainGeometry3D::CoordTransformationSchema>());
@@ -533,5 +535,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev21bProbes)
-#include "tst_rev21bprobes.moc"
+VELMAR_TEST(TestNavigatorSaveAndClose)
+#include "tst_navigatorsaveandclose.moc"

@@ -154,9 +154,10 @@ QByteArray unitCube()
 
 } // namespace
 
-// Second reading of the importer's own tessellation and the faceted geometry pass: small
-// files that once gave wrong geometry or lost it.
-class TestRev24Probes : public QObject
+// The importer's own tessellation and the faceted geometry pass on small files of the shapes
+// that are easy to get wrong: swept disks, faces with holes, face-set indices, mapped items,
+// openings of several materials and unreadable representations.
+class TestIfcGeometryShapes : public QObject
 {
     Q_OBJECT
 
@@ -178,7 +179,7 @@ private slots:
     void sampleFiles();
 };
 
-void TestRev24Probes::sweptDiskPaths_data()
+void TestIfcGeometryShapes::sweptDiskPaths_data()
 {
     QTest::addColumn<QByteArray>("path"); // of the points #1 (0,0,0), #2 (1000,0,0), #3 (0,0,0)
     QTest::addColumn<int>("rings");
@@ -193,7 +194,7 @@ void TestRev24Probes::sweptDiskPaths_data()
     QTest::newRow("all points equal") << QByteArray("#1,#1,#3") << 0 << 0.0;
 }
 
-void TestRev24Probes::sweptDiskPaths()
+void TestIfcGeometryShapes::sweptDiskPaths()
 {
     QFETCH(QByteArray, path);
     QFETCH(int, rings);
@@ -214,7 +215,7 @@ void TestRev24Probes::sweptDiskPaths()
         QCOMPARE(probe.points.last().x, lastX);
 }
 
-void TestRev24Probes::facesWithHoles_data()
+void TestIfcGeometryShapes::facesWithHoles_data()
 {
     // Points: #1..#4 a square of side 3, #5..#8 a unit square inside it, #9 a copy of #5.
     QTest::addColumn<QByteArray>("bounds");
@@ -235,7 +236,7 @@ void TestRev24Probes::facesWithHoles_data()
         << QByteArray("#21=IFCFACEOUTERBOUND(#14,.T.);\n#22=IFCFACEBOUND(#12,.T.);\n") << 0.0 << 0;
 }
 
-void TestRev24Probes::facesWithHoles()
+void TestIfcGeometryShapes::facesWithHoles()
 {
     QFETCH(QByteArray, bounds);
     QFETCH(double, area);
@@ -257,7 +258,7 @@ void TestRev24Probes::facesWithHoles()
     QVERIFY(probe.progress.errors.isEmpty());
 }
 
-void TestRev24Probes::faceSetIndices_data()
+void TestIfcGeometryShapes::faceSetIndices_data()
 {
     // Coordinates #1: a unit square and a far point; faces over them.
     QTest::addColumn<QByteArray>("faceSet");
@@ -296,7 +297,7 @@ void TestRev24Probes::faceSetIndices_data()
         << QByteArray("#10=IFCPOLYGONALFACESET(#1,$,(),$);") << 0.0 << QStringList();
 }
 
-void TestRev24Probes::faceSetIndices()
+void TestIfcGeometryShapes::faceSetIndices()
 {
     QFETCH(QByteArray, faceSet);
     QFETCH(double, area);
@@ -318,7 +319,7 @@ void TestRev24Probes::faceSetIndices()
     QCOMPARE(probe.progress.errors, errors);
 }
 
-void TestRev24Probes::mappedItems_data()
+void TestIfcGeometryShapes::mappedItems_data()
 {
     // The cube mapped by the operator #203 of the given axes and origin (1, 2, 3).
     QTest::addColumn<QByteArray>("axes"); // Axis1, Axis2 and Axis3 of the operator
@@ -335,7 +336,7 @@ void TestRev24Probes::mappedItems_data()
     QTest::newRow("nested") << QByteArray("$,$,nested") << Point() << 0;
 }
 
-void TestRev24Probes::mappedItems()
+void TestIfcGeometryShapes::mappedItems()
 {
     QFETCH(QByteArray, axes);
     QFETCH(Point, centre);
@@ -371,7 +372,7 @@ void TestRev24Probes::mappedItems()
         QVERIFY(facesOutwards(surface, centre));
 }
 
-void TestRev24Probes::openingOfSeveralMaterials()
+void TestIfcGeometryShapes::openingOfSeveralMaterials()
 {
     // An opening whose items have two materials, made in its wall as the hierarchy does.
     Probe probe(unitCube()
@@ -395,7 +396,7 @@ void TestRev24Probes::openingOfSeveralMaterials()
     QCOMPARE(probe.object(QStringLiteral("0hole")), static_cast<model::Element*>(openings.first()));
 }
 
-void TestRev24Probes::unreadableRepresentations()
+void TestIfcGeometryShapes::unreadableRepresentations()
 {
     // #301's representation is no product shape, #302's lists a missing item, #303's items are
     // no representation items, #304's map has no representation; #305 is fine.
@@ -431,7 +432,7 @@ void TestRev24Probes::unreadableRepresentations()
     QVERIFY(probe.progress.messages.last().startsWith(QStringLiteral("3 objects processed (")));
 }
 
-void TestRev24Probes::sampleFiles_data()
+void TestIfcGeometryShapes::sampleFiles_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("meshed"); // some product has faceted items
@@ -443,7 +444,7 @@ void TestRev24Probes::sampleFiles_data()
                               << false;
 }
 
-void TestRev24Probes::sampleFiles()
+void TestIfcGeometryShapes::sampleFiles()
 {
     QFETCH(QString, path);
     QFETCH(bool, meshed);
@@ -477,5 +478,5 @@ void TestRev24Probes::sampleFiles()
     delete factory.model;
 }
 
-VELMAR_TEST(TestRev24Probes)
-#include "tst_rev24probes.moc"
+VELMAR_TEST(TestIfcGeometryShapes)
+#include "tst_ifcgeometryshapes.moc"

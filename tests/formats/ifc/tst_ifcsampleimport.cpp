@@ -208,7 +208,7 @@ const QByteArray WallWithOpenings = R"(
 } // namespace
 
 // Whole imports of sample models and small probe files through the IFC import driver.
-class TestRev25aProbes : public QObject
+class TestIfcSampleImport : public QObject
 {
     Q_OBJECT
 
@@ -413,5 +413,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev25aProbes)
-#include "tst_rev25aprobes.moc"
+VELMAR_TEST(TestIfcSampleImport)
+#include "tst_ifcsampleimport.moc"

@@ -111,7 +111,8 @@ QStringList allRows(QSqlDatabase connection)
 
 } // namespace
 
-class TestRev19bProbes : public QObject
+// Checking models in and out of the property database, its backups and its dumps.
+class TestCheckInAndBackup : public QObject
 {
     Q_OBJECT
 
@@ -276,5 +277,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev19bProbes)
-#include "tst_rev19bprobes.moc"
+VELMAR_TEST(TestCheckInAndBackup)
+#include "tst_checkinandbackup.moc"

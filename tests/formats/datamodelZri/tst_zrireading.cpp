@@ -96,7 +96,9 @@ QByteArray richDocument()
 
 } // namespace
 
-class TestRev17readProbes : public QObject
+// Reading native model documents: cut documents, placements of points and composites,
+// deleted and empty objects, import rules, deep nesting and set members.
+class TestZriReading : public QObject
 {
     Q_OBJECT
 
@@ -437,5 +439,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev17readProbes)
-#include "tst_rev17readprobes.moc"
+VELMAR_TEST(TestZriReading)
+#include "tst_zrireading.moc"

@@ -1,4 +1,5 @@
 #include "testnavigator.h"
+#include "zr2project.h"
 
 #include <navigator/appconfig.h>
 #include <navigator/navigatorproject.h>
@@ -50,51 +51,7 @@
 namespace {
 
 using domainGeometry3D::Model;
-
-// A navigator in a temporary folder, storing its models as zr2. addModel builds a model "id"
-// with the container "id-c" (a storey) and the triangular walls "id-w0", "id-w1", ... below
-// it; wall n starts at (3n, 0, 0).
-struct Project
-{
-    testSupport::TempFolder root;
-    velmarCore::NavigatorProject navigator;
-    testSupport::RecordingProgress progress;
-    testSupport::LogRecordingPrompts prompts;
-    velmarCore::AppConfig config {QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
-    std::unique_ptr<xqtgl::xQGLWidget> view;
-
-    explicit Project(bool withView = false)
-    {
-        config.storageFormat = domainBim::ApplicationConfig::StorageZr2;
-        config.versionMajor = 3;
-        navigator.setApplicationConfig(&config);
-        navigator.setProgress(&progress);
-        if (withView) {
-            view = std::make_unique<xqtgl::xQGLWidget>(nullptr);
-            navigator.setGLWidget(view.get());
-        }
-    }
-    ~Project()
-    {
-        navigator.closeProject(false);
-        navigator.removeProgress(&progress);
-        if (view)
-            navigator.setGLWidget(nullptr);
-    }
-
-    QString path(const QString& name) const { return root.filePath(name); }
-
-    domainBim::Document* addModel(const QString& id, int walls)
-    {
-        return testSupport::listGeometryModel(navigator,
-            testSupport::createWallModel(id, id.toUpper(), walls, QStringLiteral("w"), false));
-    }
-
-    domainGeometry3D::Project* geometry() const
-    {
-        return navigator.getDomainGeometry()->getProject();
-    }
-};
+using Project = testSupport::Zr2Project;
 
 void setValue(Model* model, const QString& id, const QString& name, int dataType,
     const QVariant& value)
@@ -104,60 +61,15 @@ void setValue(Model* model, const QString& id, const QString& name, int dataType
             name, dataType, model::DomainGeometry, QString(), true, value));
 }
 
-// A notes archive as the notes export packs it: a stream of one compressed byte array that
-// holds the base path and the entries (path, bytes).
-QByteArray notesArchive(const QList<QPair<QString, QByteArray>>& entries)
-{
-    QByteArray plain;
-    QDataStream inner(&plain, QIODevice::WriteOnly);
-    inner.setVersion(QDataStream::Qt_4_8);
-    inner << QStringLiteral("/elsewhere") << qint32(entries.size());
-    for (const auto& entry : entries)
-        inner << entry.first << entry.second;
-    QByteArray archive;
-    QDataStream outer(&archive, QIODevice::WriteOnly);
-    outer.setVersion(QDataStream::Qt_4_8);
-    outer << qCompress(plain);
-    return archive;
-}
-
 } // namespace
 
-class TestRev26bProbes : public QObject
+// Exporting a model's values into the property database when some writes fail.
+class TestNavigatorExportDbFailures : public QObject
 {
     Q_OBJECT
 
 private slots:
     void cleanup() { testSupport::resetSingletons(); }
-
-    // The selection of the geometry project lives in the scene items; the selected objects
-    // are reported through the view, so a project without a view lists none even though the
-    // item is selected.
-    void selectObjectSelectsTheNamedElement()
-    {
-        Project project(true);
-        project.addModel(QStringLiteral("a"), 2);
-        domainGeometry3D::Project* geometry = project.geometry();
-        model::Element* wall = geometry->findObject(QStringLiteral("a-w1"), nullptr);
-        QVERIFY(wall);
-
-        project.navigator.selectObject(QStringLiteral("a-w1"), true);
-        QCOMPARE(geometry->isSelected(wall), 1);
-        QSet<model::Element*> selected;
-        geometry->getSelectedObjects(selected);
-        QCOMPARE(selected, QSet<model::Element*> {wall});
-
-        project.navigator.selectObject(QStringLiteral("nobody"), true);
-        project.navigator.selectObject(QStringLiteral("a-w0"), false);
-        QCOMPARE(geometry->isSelected(wall), 1);
-
-        project.navigator.clearSelection();
-        QCOMPARE(geometry->isSelected(wall), -1);
-
-        project.navigator.selectObject(QStringLiteral("a-w1"), true);
-        project.navigator.selectObject(QStringLiteral("a-w1"), false);
-        QCOMPARE(geometry->isSelected(wall), -1);
-    }
 
     // A failing value write does not stop the export, and the export does not end as done:
     // the first failure is what the user sees and what the result says, also when the later
@@ -215,30 +127,7 @@ private slots:
             QCOMPARE(written->getValue().toString(), QString::fromLatin1(value));
         }
     }
-
-    // Two entries of one file name leave one file, the later one, and so one note.
-    void notesEntriesOfOneNameGiveOneNote()
-    {
-        Project project;
-        const QString projectFile = project.path(QStringLiteral("P.pfs"));
-        domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
-        info.setFileName(projectFile);
-        project.navigator.setProjectInfo(info);
-        const QString archive = project.path(QStringLiteral("visit.nts"));
-        QFile file(archive);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(notesArchive({{QStringLiteral("a/-1-Visit.html"), QByteArray("<p>first</p>")},
-            {QStringLiteral("b/-1-Visit.html"), QByteArray("<p>second</p>")}}));
-        file.close();
-
-        project.navigator.importNotes(archive);
-        QCOMPARE(project.prompts.unexpectedPrompts(), 0);
-        const velmarCore::CommentDocumentsModel& notes
-            = *project.navigator.getCommentDocumentsModel();
-        QCOMPARE(notes.itemCount(), 1);
-        QCOMPARE(notes.getDocumentSet(0)->document->toPlainText(), QStringLiteral("second"));
-    }
 };
 
-VELMAR_TEST(TestRev26bProbes)
-#include "tst_rev26bprobes.moc"
+VELMAR_TEST(TestNavigatorExportDbFailures)
+#include "tst_navigatorexportdbfailures.moc"

@@ -18,7 +18,7 @@ using IfcParse::CharacterDecoder;
 using testSupport::parseIfcData;
 
 // Readings of the STEP layer and the importer's conversions on small hand-written files.
-class TestRev23Probes : public QObject
+class TestIfcStepValues : public QObject
 {
     Q_OBJECT
 
@@ -108,5 +108,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev23Probes)
-#include "tst_rev23probes.moc"
+VELMAR_TEST(TestIfcStepValues)
+#include "tst_ifcstepvalues.moc"

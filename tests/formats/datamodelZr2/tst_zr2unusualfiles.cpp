@@ -22,7 +22,7 @@ using zr2TestSupport::takeModel;
 
 // Files that the writer does not produce but a reader meets, and streams that cannot be
 // written.
-class TestRev18binZr2Probes : public QObject
+class TestZr2UnusualFiles : public QObject
 {
     Q_OBJECT
 
@@ -152,5 +152,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev18binZr2Probes)
-#include "tst_rev18binprobes.moc"
+VELMAR_TEST(TestZr2UnusualFiles)
+#include "tst_zr2unusualfiles.moc"

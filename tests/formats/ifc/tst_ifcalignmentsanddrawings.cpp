@@ -122,7 +122,9 @@ double turn3(double angle)
 
 } // namespace
 
-class TestRev25cProbes : public QObject
+// IFC alignments (spiral ends, gradients on curved alignments) and drawings placed with a
+// turn, in millimetre files and under the import transformation.
+class TestIfcAlignmentsAndDrawings : public QObject
 {
     Q_OBJECT
 
@@ -270,6 +272,6 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev25cProbes)
+VELMAR_TEST(TestIfcAlignmentsAndDrawings)
 
-#include "tst_rev25cprobes.moc"
+#include "tst_ifcalignmentsanddrawings.moc"

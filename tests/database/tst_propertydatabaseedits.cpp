@@ -105,7 +105,9 @@ const QDateTime Noon(QDate(2024, 2, 29), QTime(12, 30, 45));
 
 } // namespace
 
-class TestRev19aProbes : public QObject
+// Property values written into the database and read back: transactions, failed writes,
+// escaped texts, cell editors and values of new types.
+class TestPropertyDatabaseEdits : public QObject
 {
     Q_OBJECT
 
@@ -483,5 +485,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev19aProbes)
-#include "tst_rev19aprobes.moc"
+VELMAR_TEST(TestPropertyDatabaseEdits)
+#include "tst_propertydatabaseedits.moc"

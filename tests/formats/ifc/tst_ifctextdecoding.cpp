@@ -24,7 +24,7 @@ using datamodelIFC::IfcParseWrapper;
 using testSupport::parseIfcData;
 
 // Texts, values and styles of the importer's factory read from small hand-written files.
-class TestRev23bProbes : public QObject
+class TestIfcTextDecoding : public QObject
 {
     Q_OBJECT
 
@@ -74,5 +74,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev23bProbes)
-#include "tst_rev23bprobes.moc"
+VELMAR_TEST(TestIfcTextDecoding)
+#include "tst_ifctextdecoding.moc"

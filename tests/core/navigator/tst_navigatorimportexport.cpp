@@ -119,7 +119,9 @@ QByteArray readAll(const QString& path)
 
 } // namespace
 
-class TestRev26Probes : public QObject
+// Adding files to the project and exporting its models: the file type from the XML root and
+// the suffix, duplicates, cut files, and exports to unwritable places.
+class TestNavigatorImportExport : public QObject
 {
     Q_OBJECT
 
@@ -447,5 +449,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev26Probes)
-#include "tst_rev26probes.moc"
+VELMAR_TEST(TestNavigatorImportExport)
+#include "tst_navigatorimportexport.moc"

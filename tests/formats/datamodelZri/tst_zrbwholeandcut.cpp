@@ -53,7 +53,7 @@ std::unique_ptr<Model> importZrb(const QByteArray& bytes, basic::ErrorCode& resu
 } // namespace
 
 // zrb files of every record kind, whole and cut, and streams that cannot be written.
-class TestRev18binZrbProbes : public QObject
+class TestZrbWholeAndCut : public QObject
 {
     Q_OBJECT
 
@@ -140,5 +140,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev18binZrbProbes)
-#include "tst_rev18binzrbprobes.moc"
+VELMAR_TEST(TestZrbWholeAndCut)
+#include "tst_zrbwholeandcut.moc"

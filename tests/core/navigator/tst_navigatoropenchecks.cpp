@@ -37,19 +37,19 @@ QByteArray readAll(const QString& path)
 
 // A project folder "project" with a project data file "P.pfs" of the version the navigator
 // runs, and a navigator with a recording progress that opens it.
-struct ProbeFolder
+struct ProjectFolder
 {
     testSupport::TempFolder root;
     velmarCore::NavigatorProject navigator;
     testSupport::RecordingProgress progress;
     testSupport::ScopedPrompts prompts;
 
-    ProbeFolder()
+    ProjectFolder()
     {
         testSupport::setVersion(navigator);
         navigator.setProgress(&progress);
     }
-    ~ProbeFolder()
+    ~ProjectFolder()
     {
         navigator.removeProgress(&progress);
         navigator.closeProject(false);
@@ -73,7 +73,9 @@ struct ProbeFolder
 
 } // namespace
 
-class TestNavigatorOpenProbes : public QObject
+// What the navigator checks when it opens a project: a damaged project file, default models
+// outside the folder, missing listed files and the answers that hold for one kind.
+class TestNavigatorOpenChecks : public QObject
 {
     Q_OBJECT
 
@@ -85,7 +87,7 @@ private slots:
     // project that the next save would write over the file.
     void damagedProjectFileDoesNotOpen()
     {
-        ProbeFolder project;
+        ProjectFolder project;
         project.writeProject("<documentlist><document modelID=\"a\" modelName=\"A\">"
                              "<prfFileName>a.zrixml</prfFileName></document></documentlist>");
         QByteArray bytes = readAll(project.projectFile());
@@ -116,7 +118,7 @@ private slots:
     void defaultModelOutsideTheFolderIsRefused()
     {
         QFETCH(QString, storedName);
-        ProbeFolder project;
+        ProjectFolder project;
         project.root.writeFile(QStringLiteral("outside.zrixml"),
             fixture(QStringLiteral("formats/zrixml/golden-surface.zrixml")));
         if (storedName.contains(QLatin1String("%1")))
@@ -177,7 +179,7 @@ private slots:
     void missingListedFileKeepsItsSource()
     {
         QFETCH(QString, source);
-        ProbeFolder project;
+        ProjectFolder project;
         project.prompts.enqueue(int(QMessageBox::Ok));
         auto* document = new domainBim::Document;
         document->metaData.setExportFileName(source);
@@ -197,7 +199,7 @@ private slots:
     // geometry models, while the first changed schedule still asks.
     void finalAnswerHoldsForItsKindOnly()
     {
-        ProbeFolder project;
+        ProjectFolder project;
         project.prompts.enqueue(int(QMessageBox::NoToAll));
         project.prompts.enqueue(int(QMessageBox::No));
         const QString geometryFixture = QStringLiteral("formats/zrixml/golden-surface.zrixml");
@@ -236,5 +238,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestNavigatorOpenProbes)
-#include "tst_rev21aprobes.moc"
+VELMAR_TEST(TestNavigatorOpenChecks)
+#include "tst_navigatoropenchecks.moc"

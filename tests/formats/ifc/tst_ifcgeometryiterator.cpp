@@ -177,7 +177,9 @@ Run convertAll(const QString& path, int settings, int threads)
 
 } // namespace
 
-class TestRev24bProbes : public QObject
+// The IFC geometry iterator: its settings at every thread count, an iterator left or
+// restarted during a run, and the order of its log lines.
+class TestIfcGeometryIterator : public QObject
 {
     Q_OBJECT
 
@@ -191,7 +193,7 @@ private slots:
     void logTargetGetsTheLinesInOrder();
 };
 
-void TestRev24bProbes::settingsActOnEveryThreadCount_data()
+void TestIfcGeometryIterator::settingsActOnEveryThreadCount_data()
 {
     QTest::addColumn<int>("settings");
     QTest::addColumn<double>("wall");      // volume
@@ -212,7 +214,7 @@ void TestRev24bProbes::settingsActOnEveryThreadCount_data()
 }
 
 // Each bit of the settings word has its effect, and several threads give what one gives.
-void TestRev24bProbes::settingsActOnEveryThreadCount()
+void TestIfcGeometryIterator::settingsActOnEveryThreadCount()
 {
     QFETCH(int, settings);
     QFETCH(double, wall);
@@ -247,7 +249,7 @@ void TestRev24bProbes::settingsActOnEveryThreadCount()
 
 // Leaving the iterator at any point, or starting it over while its threads run, stops the
 // threads, loses no line of the products taken and adds none of the others.
-void TestRev24bProbes::iteratorLeftOrRestartedMidRun()
+void TestIfcGeometryIterator::iteratorLeftOrRestartedMidRun()
 {
     testSupport::TempFolder folder;
     IfcFile file;
@@ -290,7 +292,7 @@ void TestRev24bProbes::iteratorLeftOrRestartedMidRun()
 
 // A log target set while products convert on threads receives the lines as they are handed on,
 // in the order of a run on one thread.
-void TestRev24bProbes::logTargetGetsTheLinesInOrder()
+void TestIfcGeometryIterator::logTargetGetsTheLinesInOrder()
 {
     testSupport::TempFolder folder;
     IfcFile file;
@@ -314,6 +316,6 @@ void TestRev24bProbes::logTargetGetsTheLinesInOrder()
     QCOMPARE(previous, 39);
 }
 
-VELMAR_TEST(TestRev24bProbes)
+VELMAR_TEST(TestIfcGeometryIterator)
 
-#include "tst_rev24bprobes.moc"
+#include "tst_ifcgeometryiterator.moc"

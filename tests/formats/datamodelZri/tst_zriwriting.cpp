@@ -170,7 +170,9 @@ bool saveAs(const QString& path, const QByteArray& bytes)
 
 } // namespace
 
-class TestRev17WriteProbes : public QObject
+// Writing native model documents: byte-exact read-back, references, composite geometry,
+// deep nesting and the relations of the written structure.
+class TestZriWriting : public QObject
 {
     Q_OBJECT
 
@@ -468,5 +470,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev17WriteProbes)
-#include "tst_rev17writeprobes.moc"
+VELMAR_TEST(TestZriWriting)
+#include "tst_zriwriting.moc"

@@ -33,29 +33,6 @@
 
 namespace {
 
-// Takes the addresses that would go to the desktop, so that nothing is started.
-class DesktopRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    DesktopRecorder()
-    {
-        for (const char* scheme : {"file", "http", "https", "c"})
-            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
-    }
-    ~DesktopRecorder() override
-    {
-        for (const char* scheme : {"file", "http", "https", "c"})
-            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
-    }
-
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-};
-
 // A saved project "P" in the folder "project" of a temporary folder, with a file of the
 // same user outside the project folder.
 struct PackFixture
@@ -101,124 +78,17 @@ struct PackFixture
     }
 };
 
-using testSupport::DownloadNavigator;
-using testSupport::TestWebServer;
-
-QByteArray answer(const QByteArray& body, const QByteArray& headers = QByteArray())
-{
-    return testSupport::httpAnswer(QByteArrayLiteral("200 OK"), body, headers);
-}
-
-struct DownloadFixture
-{
-    testSupport::TempFolder root;
-    DownloadNavigator navigator;
-    testSupport::RecordingProgress progress;
-    testSupport::ScopedPrompts prompts;
-
-    QString folder() const { return root.path(); }
-    bool finished() const { return !progress.errors.isEmpty() || !navigator.opened.isEmpty(); }
-};
-
 } // namespace
 
-class TestRev22Probes : public QObject
+// Packing a project into an archive: files outside the project folder, oversized files, the
+// version of an archived project, and the pack list of a project saved under a new name.
+class TestProjectPacking : public QObject
 {
     Q_OBJECT
 
 private slots:
     void init() { testSupport::resetSingletons(); }
     void cleanup() { testSupport::resetSingletons(); }
-
-    void fileLinksFollowThisSystem_data()
-    {
-        QTest::addColumn<QString>("link");
-        QTest::addColumn<QString>("path");
-        QTest::newRow("relative with backslashes") << "docs\\plans\\a.pdf"
-                                                   << "<dir>/docs/plans/a.pdf";
-        QTest::newRow("network path with backslashes") << "\\\\server\\share\\a.pdf"
-                                                       << "//server/share/a.pdf";
-        QTest::newRow("absolute") << "/srv/plans/a.pdf"
-                                  << "/srv/plans/a.pdf";
-    }
-    // Folder separators of other systems name the same file here; a path never holds a
-    // backslash.
-    void fileLinksFollowThisSystem()
-    {
-        QFETCH(QString, link);
-        QFETCH(QString, path);
-        testSupport::TempFolder root;
-        velmarCore::NavigatorProject navigator;
-        testSupport::ScopedPrompts prompts;
-        DesktopRecorder desktop;
-        domainBim::NavigatorProjectInfo info = navigator.getProjectInfo();
-        info.setFileName(root.filePath(QStringLiteral("P.pfs")));
-        navigator.setProjectInfo(info);
-        path.replace(QStringLiteral("<dir>"), root.path());
-
-        QVERIFY(navigator.openLink(link));
-        QCOMPARE(desktop.opened.size(), 1);
-        QVERIFY(desktop.opened.first().isLocalFile());
-        QCOMPARE(desktop.opened.first().toLocalFile(), path);
-    }
-
-    // A linked document named relative to the project is read from below the project, not
-    // from wherever the program runs.
-    void relativeLinkedDocumentLiesBelowTheProject()
-    {
-        testSupport::TempFolder root;
-        velmarCore::NavigatorProject navigator;
-        testSupport::ScopedPrompts prompts;
-        DesktopRecorder desktop;
-        domainBim::NavigatorProjectInfo info = navigator.getProjectInfo();
-        info.setFileName(root.filePath(QStringLiteral("P.pfs")));
-        navigator.setProjectInfo(info);
-        root.writeFile(QStringLiteral("docs/memo.zr.json"), R"({"HEAD": {"TYPE": "memo"}})");
-        prompts.enqueue(int(QMessageBox::Ok));
-
-        QVERIFY(!navigator.openLink(QStringLiteral("docs/memo.zr.json")));
-        QCOMPARE(prompts.askedTexts(),
-            QStringList {
-                QStringLiteral("<html>No Target Url specified for document type [memo]</html>")});
-        QVERIFY(desktop.opened.isEmpty());
-    }
-
-    // A project file on a web server goes to the desktop like any web address; there is no
-    // local file to ask about.
-    void webProjectLinkGoesToTheDesktop()
-    {
-        velmarCore::NavigatorProject navigator;
-        testSupport::ScopedPrompts prompts;
-        DesktopRecorder desktop;
-        const QString link = QStringLiteral("https://example.org/projects/Tower.pfs");
-
-        QVERIFY(navigator.openLink(link));
-        QCOMPARE(desktop.opened, QList<QUrl> {QUrl(link)});
-        QVERIFY(prompts.askedTitles().isEmpty());
-    }
-
-    void driveLettersNameNoFileHere_data()
-    {
-        QTest::addColumn<QString>("link");
-        QTest::newRow("slashes") << "C:/plans/a.pdf";
-        QTest::newRow("backslashes") << "d:\\plans\\a.pdf";
-        QTest::newRow("linked project") << "C:/plans/Tower.pfs";
-    }
-    // A link to a drive of another system opens nothing and says so.
-    void driveLettersNameNoFileHere()
-    {
-        QFETCH(QString, link);
-        velmarCore::NavigatorProject navigator;
-        testSupport::ScopedPrompts prompts;
-        DesktopRecorder desktop;
-        prompts.enqueue(int(QMessageBox::Ok));
-
-        QVERIFY(!navigator.openLink(link));
-        QVERIFY(desktop.opened.isEmpty());
-        QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("Open URL")});
-        QCOMPARE(prompts.askedTexts(),
-            QStringList {QStringLiteral("URL '%1' could not be opened").arg(link)});
-    }
 
     // A bookmark of a received project may name any file of the machine: only files inside
     // the project folder are packed, unless the user picked the file in this run.
@@ -398,68 +268,7 @@ private slots:
         }
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char(' '))));
     }
-
-    void selfSignedCertificate_data()
-    {
-        QTest::addColumn<bool>("accepted");
-        QTest::newRow("refused") << false;
-        QTest::newRow("accepted by the user") << true;
-    }
-    // A real TLS server with a certificate of its own: the download fails unless the user
-    // accepts the certificate.
-    void selfSignedCertificate()
-    {
-        QFETCH(bool, accepted);
-        if (!QSslSocket::supportsSsl())
-            QSKIP("No TLS support in this Qt.");
-        DownloadFixture fixture;
-        testSupport::TlsTestServer server(testSupport::dataPath(QStringLiteral("tls/selfsigned.crt")),
-            testSupport::dataPath(QStringLiteral("tls/selfsigned.key")));
-        QVERIFY(server.isReady());
-        server.respond = [](const QByteArray&) { return answer("secure project"); };
-        fixture.prompts.enqueue(int(accepted ? QMessageBox::Yes : QMessageBox::No));
-
-        fixture.navigator.downloadProject(server.url(QStringLiteral("/Tower.zra")),
-            fixture.folder(), &fixture.progress, false, false);
-        QTRY_VERIFY_WITH_TIMEOUT(fixture.finished(), 20000);
-
-        QCOMPARE(fixture.prompts.askedTitles(), QStringList {QStringLiteral("SSL Error")});
-        const QString target = fixture.folder() + QStringLiteral("/Tower.zra");
-        if (accepted) {
-            QCOMPARE(fixture.progress.errors, QStringList());
-            QCOMPARE(fixture.navigator.opened, QStringList {target});
-            QCOMPARE(testSupport::readFile(target), QByteArray("secure project"));
-        } else {
-            QCOMPARE(fixture.progress.errors.size(), 1);
-            QVERIFY(fixture.progress.errors.first().startsWith(QStringLiteral("SSL Error: ")));
-            QVERIFY(server.requests.isEmpty());
-            QVERIFY(fixture.navigator.opened.isEmpty());
-            QVERIFY(!QFileInfo::exists(target));
-        }
-    }
-
-    // The session cookie of one download goes with the next download from the same site.
-    void cookiesServeTheNextDownload()
-    {
-        DownloadFixture fixture;
-        TestWebServer server;
-        server.respond = [](const QByteArray& head) {
-            if (head.startsWith("GET /first"))
-                return answer("first", "Set-Cookie: session=42; Path=/\r\n");
-            return answer("second");
-        };
-        fixture.navigator.downloadProject(server.url(QStringLiteral("/first.zra")),
-            fixture.folder(), &fixture.progress, false, false);
-        QTRY_COMPARE_WITH_TIMEOUT(fixture.navigator.opened.size(), 1, 20000);
-        fixture.navigator.downloadProject(server.url(QStringLiteral("/second.zra")),
-            fixture.folder(), &fixture.progress, false, false);
-        QTRY_COMPARE_WITH_TIMEOUT(fixture.navigator.opened.size(), 2, 20000);
-
-        QCOMPARE(server.requests.size(), 2);
-        QVERIFY(!server.requests.first().contains("Cookie:"));
-        QVERIFY(server.requests.last().contains("Cookie: session=42"));
-    }
 };
 
-VELMAR_TEST(TestRev22Probes)
-#include "tst_rev22probes.moc"
+VELMAR_TEST(TestProjectPacking)
+#include "tst_projectpacking.moc"

@@ -63,9 +63,9 @@ struct ProjectFiles
 
 } // namespace
 
-// Second reading of the geometry and activities project files: texts, numbers and times that
-// the first tests did not try.
-class TestRev20bProbes : public QObject
+// The geometry and activities project files with odd texts, limits and times: shared
+// bookmarks, smart-set rules, group limits and settings saved in another time zone.
+class TestPersistenceGeometrySettings : public QObject
 {
     Q_OBJECT
 
@@ -177,5 +177,5 @@ private slots:
     }
 };
 
-VELMAR_TEST(TestRev20bProbes)
-#include "tst_rev20bprobes.moc"
+VELMAR_TEST(TestPersistenceGeometrySettings)
+#include "tst_persistencegeometrysettings.moc"

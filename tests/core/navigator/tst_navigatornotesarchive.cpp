@@ -1,0 +1,108 @@
+#include "testnavigator.h"
+#include "zr2project.h"
+
+#include <navigator/appconfig.h>
+#include <navigator/navigatorproject.h>
+
+#include <datamodelZri/exportoptions.h>
+
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+#include <domainBim/factorygeometry.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/surface.h>
+
+#include <model/domainmask.h>
+#include <model/property.h>
+#include <model/propertytype.h>
+#include <model/repository.h>
+
+#include <viewpoints/commentdocumentsmodel.h>
+
+#include <xqtgl/xqglwidget.h>
+
+#include "wallmodels.h"
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QDataStream>
+#include <QDialog>
+#include <QFile>
+#include <QMessageBox>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextDocument>
+#include <QTextBrowser>
+#include <QtTest>
+
+#include <memory>
+#include <tuple>
+
+namespace {
+
+using domainGeometry3D::Model;
+using Project = testSupport::Zr2Project;
+
+// A notes archive as the notes export packs it: a stream of one compressed byte array that
+// holds the base path and the entries (path, bytes).
+QByteArray notesArchive(const QList<QPair<QString, QByteArray>>& entries)
+{
+    QByteArray plain;
+    QDataStream inner(&plain, QIODevice::WriteOnly);
+    inner.setVersion(QDataStream::Qt_4_8);
+    inner << QStringLiteral("/elsewhere") << qint32(entries.size());
+    for (const auto& entry : entries)
+        inner << entry.first << entry.second;
+    QByteArray archive;
+    QDataStream outer(&archive, QIODevice::WriteOnly);
+    outer.setVersion(QDataStream::Qt_4_8);
+    outer << qCompress(plain);
+    return archive;
+}
+
+} // namespace
+
+// Importing a notes archive into the open project.
+class TestNavigatorNotesArchive : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    // Two entries of one file name leave one file, the later one, and so one note.
+    void notesEntriesOfOneNameGiveOneNote()
+    {
+        Project project;
+        const QString projectFile = project.path(QStringLiteral("P.pfs"));
+        domainBim::NavigatorProjectInfo info = project.navigator.getProjectInfo();
+        info.setFileName(projectFile);
+        project.navigator.setProjectInfo(info);
+        const QString archive = project.path(QStringLiteral("visit.nts"));
+        QFile file(archive);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(notesArchive({{QStringLiteral("a/-1-Visit.html"), QByteArray("<p>first</p>")},
+            {QStringLiteral("b/-1-Visit.html"), QByteArray("<p>second</p>")}}));
+        file.close();
+
+        project.navigator.importNotes(archive);
+        QCOMPARE(project.prompts.unexpectedPrompts(), 0);
+        const velmarCore::CommentDocumentsModel& notes
+            = *project.navigator.getCommentDocumentsModel();
+        QCOMPARE(notes.itemCount(), 1);
+        QCOMPARE(notes.getDocumentSet(0)->document->toPlainText(), QStringLiteral("second"));
+    }
+};
+
+VELMAR_TEST(TestNavigatorNotesArchive)
+#include "tst_navigatornotesarchive.moc"
