@@ -114,6 +114,9 @@ public:
     // components come as a compound. False when the faces do not sew into a valid shell.
     bool create_solid_from_faces(const TopTools_ListOfShape& faces, TopoDS_Shape& result);
 
+    // Whether the kernel has a conversion for the item's type (the mapped item's own items aside).
+    static bool converts(const IfcParse::IfcEntity* item);
+
     // The surface style of an item, null when it has none.
     std::shared_ptr<const SurfaceStyle> styleOf(const IfcParse::IfcEntity* item);
 
@@ -145,6 +148,12 @@ private:
     TopoDS_Shape parameterizedProfile(const IfcParse::IfcEntity* profile);
     TopoDS_Shape shape(const IfcParse::IfcEntity* item);
     TopoDS_Shape halfSpace(const IfcParse::IfcEntity* item);
+    // The Directrix of a swept area solid between its StartParam and EndParam.
+    TopoDS_Wire directrix(const IfcParse::IfcEntity* item);
+    TopoDS_Shape sectionedSpine(const IfcParse::IfcEntity* item);
+    // An IfcAdvancedBrep (with voids): its faces on their surfaces, bounded by their edge curves.
+    TopoDS_Shape advancedBrep(const IfcParse::IfcEntity* item);
+    TopoDS_Shape advancedShell(const IfcParse::IfcEntity* shell);
     ShapeItems openingShapes(const std::vector<IfcParse::IfcEntity*>& openings, const gp_Trsf& productPlacement);
     TopoDS_Shape solidFromLooseFaces(const TopoDS_Shape& shape);
     bool sweptDiskSolid(const IfcParse::IfcEntity* item, TopoDS_Shape& result);

@@ -264,13 +264,26 @@ TopoDS_Shape Kernel::shape(const IfcEntity* item)
         return position ? transformed(revolution.Shape(), gp_GTrsf(placement(position))) : revolution.Shape();
     }
     if (item->is(Type::IfcFixedReferenceSweptAreaSolid)) {
-        if (item->isSet("StartParam") || item->isSet("EndParam"))
-            fail(item, "Only whole directrices are swept");
-        const TopoDS_Shape solid = swept(profile(item->getEntity("SweptArea")), wire(item->getEntity("Directrix")),
+        const TopoDS_Shape solid = swept(profile(item->getEntity("SweptArea")), directrix(item),
                                          direction(item->getEntity("FixedReference")), item);
         const IfcEntity* position = optionalEntity(item, "Position");
         return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
     }
+    if (item->is(Type::IfcSurfaceCurveSweptAreaSolid)) {
+        // The profile's x axis follows the surface normal; on a plane that is the plane's axis,
+        // which the directrix, lying in the plane, never runs along.
+        const IfcEntity* surface = item->getEntity("ReferenceSurface");
+        if (!surface->is(Type::IfcPlane))
+            fail(item, "Only planes are supported as reference surface, not " + surface->typeName());
+        const gp_Ax3 plane = gp_Ax3().Transformed(placement(surface->getEntity("Position")));
+        const TopoDS_Shape solid = swept(profile(item->getEntity("SweptArea")), directrix(item), plane.Direction(), item);
+        const IfcEntity* position = optionalEntity(item, "Position");
+        return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
+    }
+    if (item->is(Type::IfcSectionedSpine))
+        return sectionedSpine(item);
+    if (item->is(Type::IfcAdvancedBrep))
+        return advancedBrep(item);
     if (item->is(Type::IfcBooleanResult)) {
         TopoDS_Shape result;
         if (!booleanResult(item, result))
