@@ -1289,8 +1289,9 @@ void TestIfcGeomIterator::sampleFiles_data()
     QTest::addColumn<int>("products");
     QTest::addColumn<int>("elements");
     // The shapes of the IFC2X3 file belong to its two IfcElectricDistributionPoint, a type that
-    // IFC4X1 lacks and that the file reads as IfcFlowController; the IFC4 file holds no shape.
-    QTest::newRow("IFC2X3") << QStringLiteral("Sample_entities.ifc") << 2 << 2;
+    // IFC4X1 lacks and that the file reads as IfcFlowController; their mapped faceted breps are
+    // left to the importer's own tessellation. The IFC4 file holds no shape.
+    QTest::newRow("IFC2X3") << QStringLiteral("Sample_entities.ifc") << 2 << 0;
     QTest::newRow("IFC4") << QStringLiteral("small_ifc4.ifc") << 0 << 0;
 }
 
