@@ -10,16 +10,21 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Precision.hxx>
+#include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
+#include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <Geom_SphericalSurface.hxx>
+#include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <ShapeFix_Face.hxx>
 #include <TColStd_Array1OfInteger.hxx>
@@ -121,6 +126,33 @@ Handle(Geom_Surface) bsplineSurface(const IfcEntity* surface)
                                    multArray(vMults), static_cast<int>(uDegree), static_cast<int>(vDegree));
 }
 
+// The wire's edges as one curve: the edge's own curve, or the edges joined into a B-spline.
+Handle(Geom_Curve) curveOf(const TopoDS_Wire& wire, const IfcEntity* owner)
+{
+    std::vector<Handle(Geom_Curve)> parts;
+    for (BRepTools_WireExplorer e(wire); e.More(); e.Next()) {
+        double first = 0.0;
+        double last = 0.0;
+        Handle(Geom_Curve) curve = BRep_Tool::Curve(e.Current(), first, last);
+        if (curve.IsNull())
+            fail(owner, "The curve has no geometry");
+        Handle(Geom_TrimmedCurve) part = new Geom_TrimmedCurve(curve, first, last);
+        if (e.Current().Orientation() == TopAbs_REVERSED)
+            part->Reverse();
+        parts.push_back(part);
+    }
+    if (parts.empty())
+        fail(owner, "The curve has no geometry");
+    if (parts.size() == 1)
+        return parts.front();
+    GeomConvert_CompCurveToBSplineCurve joined(Handle(Geom_BoundedCurve)::DownCast(parts.front()));
+    for (size_t i = 1; i < parts.size(); ++i) {
+        if (!joined.Add(Handle(Geom_BoundedCurve)::DownCast(parts[i]), Precision::Confusion()))
+            fail(owner, "The segments of the curve do not connect");
+    }
+    return joined.BSplineCurve();
+}
+
 } // namespace
 
 bool Kernel::converts(const IfcEntity* item)
@@ -158,6 +190,18 @@ TopoDS_Shape Kernel::advancedShell(const IfcEntity* shell)
     const auto surfaceOf = [&](const IfcEntity* surface) -> Handle(Geom_Surface) {
         if (surface->is(Type::IfcBSplineSurfaceWithKnots))
             return bsplineSurface(surface);
+        if (surface->is(Type::IfcSurfaceOfLinearExtrusion)) {
+            // The profile's curve in the position's plane, moved along the extrusion direction.
+            const IfcEntity* swept = surface->getEntity("SweptCurve");
+            if (!swept->is(Type::IfcArbitraryOpenProfileDef))
+                fail(surface, "Only open profiles are extruded into surfaces");
+            const IfcEntity* position = optionalEntity(surface, "Position");
+            const gp_Trsf toModel = position ? placement(position) : gp_Trsf();
+            Handle(Geom_Curve) curve = curveOf(wire(swept->getEntity("Curve")), swept);
+            curve = Handle(Geom_Curve)::DownCast(curve->Transformed(toModel));
+            const gp_Dir along = direction(surface->getEntity("ExtrudedDirection")).Transformed(toModel);
+            return new Geom_SurfaceOfLinearExtrusion(curve, along);
+        }
         if (!surface->is(Type::IfcElementarySurface))
             fail(surface, "Unsupported face surface " + surface->typeName());
         const gp_Ax3 position = gp_Ax3().Transformed(placement(surface->getEntity("Position")));
@@ -182,13 +226,16 @@ TopoDS_Shape Kernel::advancedShell(const IfcEntity* shell)
         Handle(Geom_Curve) curve;
         if (geometry->is(Type::IfcLine)) {
             curve = new Geom_Line(point(geometry->getEntity("Pnt")), gp_Dir(vector(geometry->getEntity("Dir"))));
-        } else if (geometry->is(Type::IfcPolyline) && geometry->getEntities("Points").size() > 2) {
-            // The polyline as its segments; they run from its first point to its last.
-            TopoDS_Wire polyline = wire(geometry);
-            return sameSense ? TopoDS_Shape(polyline) : polyline.Reversed();
         } else {
-            const TopoDS_Wire single = wire(geometry);
-            TopExp_Explorer edges(single, TopAbs_EDGE);
+            const TopoDS_Wire whole = wire(geometry);
+            int count = 0;
+            for (TopExp_Explorer edges(whole, TopAbs_EDGE); edges.More(); edges.Next())
+                ++count;
+            // A curve of several segments (polylines, composite curves) as its segments; they
+            // run from the curve's start to its end.
+            if (count > 1)
+                return sameSense ? TopoDS_Shape(whole) : whole.Reversed();
+            TopExp_Explorer edges(whole, TopAbs_EDGE);
             if (!edges.More())
                 fail(geometry, "The edge's curve has no geometry");
             double first = 0.0;

@@ -27,6 +27,11 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom_Circle.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -213,6 +218,42 @@ TopoDS_Shape lofted(const TopoDS_Shape& start, const TopoDS_Shape& end, const gp
     }, item);
 }
 
+// The start profile turned about the axis into the end profile, which stands where the turn
+// ends; each profile one face, their holes paired in order. The sections follow the circle that
+// the start profile's centre describes.
+TopoDS_Shape taperedRevolution(const TopoDS_Shape& start, const TopoDS_Shape& end, const gp_Ax1& axis, double angle,
+                               const IfcEntity* item)
+{
+    const std::vector<TopoDS_Wire> first = profileWires(start, item);
+    gp_Trsf turn;
+    turn.SetRotation(axis, angle);
+    const std::vector<TopoDS_Wire> last = profileWires(transformed(end, gp_GTrsf(turn)), item);
+    if (first.size() != last.size())
+        fail(item, "The end profile has another number of holes than the start profile");
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(start, properties);
+    const gp_Pnt centre = properties.CentreOfMass();
+    const gp_Vec fromAxis(axis.Location(), centre);
+    const gp_Pnt onAxis = axis.Location().Translated(gp_Vec(axis.Direction()) * fromAxis.Dot(gp_Vec(axis.Direction())));
+    const double radius = onAxis.Distance(centre);
+    if (radius < 1e-9)
+        fail(item, "The profile's centre lies on the axis of revolution");
+    const Handle(Geom_Circle) circle = new Geom_Circle(gp_Ax2(onAxis, axis.Direction(), gp_Dir(gp_Vec(onAxis, centre))), radius);
+    BRepBuilderAPI_MakeEdge arc(circle, 0.0, angle);
+    if (!arc.IsDone())
+        fail(item, "The path of the revolution could not be built");
+    const TopoDS_Wire spine = BRepBuilderAPI_MakeWire(arc.Edge()).Wire();
+    return sweptWires(first, [&](size_t i) {
+        BRepOffsetAPI_MakePipeShell pipe(spine);
+        pipe.Add(first[i]);
+        pipe.Add(last[i]);
+        pipe.Build();
+        if (!pipe.IsDone() || !pipe.MakeSolid())
+            fail(item, "The tapered revolution failed");
+        return pipe.Shape();
+    }, item);
+}
+
 TopoDS_Shape compoundOf(const std::vector<TopoDS_Shape>& shapes)
 {
     if (shapes.size() == 1)
@@ -247,6 +288,19 @@ TopoDS_Shape Kernel::shape(const IfcEntity* item)
                 fail(item, "The extrusion failed");
             solid = prism.Shape();
         }
+        const IfcEntity* position = optionalEntity(item, "Position");
+        return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
+    }
+    if (item->is(Type::IfcRevolvedAreaSolidTapered)) {
+        const IfcEntity* axis = item->getEntity("Axis");
+        const gp_Dir along = axis->isSet("Axis") ? direction(axis->getEntity("Axis")) : gp_Dir(0, 0, 1);
+        const double angle = item->getDouble("Angle") * angleUnit_;
+        if (!(angle > 0.0) || angle > 2.0 * M_PI + 1e-9)
+            fail(item, "The revolution angle must lie between 0 and a full turn");
+        const TopoDS_Shape solid = taperedRevolution(profile(item->getEntity("SweptArea")),
+                                                     profile(item->getEntity("EndSweptArea")),
+                                                     gp_Ax1(point(axis->getEntity("Location")), along),
+                                                     std::min(angle, 2.0 * M_PI), item);
         const IfcEntity* position = optionalEntity(item, "Position");
         return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
     }

@@ -156,11 +156,12 @@ QByteArray closedShell(double x, int firstId, int& shellId)
 }
 
 // An IfcAdvancedBrep (the last instance, brepId) of the unit cube from instance firstId on. Its faces lie
-// on planes, its edges on lines and two-point polylines; with a B-spline top the top face is a
+// on planes, its edges on lines and polylines (one of three points); with a B-spline top the top face is a
 // quadratic B-spline surface through z = 1 at x = 0 and x = 1 that rises to 1.5 at x = 0.5
 // (control height 2), its edges along x quadratic B-spline curves, and the cube holds
-// 1 + 2 (1/2 - 1/3) = 4/3. weights: $ for a non-rational surface.
-QByteArray advancedCube(int firstId, bool splineTop, const QByteArray& weights, unsigned int& brepId)
+// 1 + 2 (1/2 - 1/3) = 4/3. weights: $ for a non-rational surface. With extrudedSide the face at
+// x = 1 lies on the extrusion of a line along z instead of a plane.
+QByteArray advancedCube(int firstId, bool splineTop, const QByteArray& weights, bool extrudedSide, unsigned int& brepId)
 {
     QByteArray text;
     int id = firstId;
@@ -189,6 +190,8 @@ QByteArray advancedCube(int firstId, bool splineTop, const QByteArray& weights, 
                 const double y = from == 4 ? 0.0 : 1.0;
                 curve = add("IFCBSPLINECURVEWITHKNOTS(2,(" + points[from] + "," + pointAt(0.5, y, 2.0) + "," + points[to]
                             + "),.UNSPECIFIED.,.F.,.F.,(3,3),(0.,1.),.UNSPECIFIED.)");
+            } else if (from == 0 && to == 1) {
+                curve = add("IFCPOLYLINE((" + points[0] + "," + pointAt(0.5, 0, 0) + "," + points[1] + "))");
             } else if (to - from == 4) {
                 curve = add("IFCLINE(" + points[from] + "," + add("IFCVECTOR(#2,1.)") + ")");
             } else {
@@ -215,6 +218,11 @@ QByteArray advancedCube(int firstId, bool splineTop, const QByteArray& weights, 
             const QByteArray common = "2,1,(" + rows + "),.UNSPECIFIED.,.F.,.F.,.F.,(3,3),(2,2),(0.,1.),(0.,1.),.UNSPECIFIED.";
             surface = add(weights == "$" ? "IFCBSPLINESURFACEWITHKNOTS(" + common + ")"
                                          : "IFCRATIONALBSPLINESURFACEWITHKNOTS(" + common + "," + weights + ")");
+        } else if (f == 5 && extrudedSide) {
+            const QByteArray line = add("IFCPOLYLINE((" + add("IFCCARTESIANPOINT((1.,0.))") + ","
+                                        + add("IFCCARTESIANPOINT((1.,1.))") + "))");
+            surface = add("IFCSURFACEOFLINEAREXTRUSION(" + add("IFCARBITRARYOPENPROFILEDEF(.CURVE.,$," + line + ")")
+                          + ",#4,#2,1.)");
         } else {
             const double* n = normals[f];
             const QByteArray axis = add("IFCDIRECTION((" + number(n[0]) + "," + number(n[1]) + "," + number(n[2]) + "))");
@@ -468,33 +476,43 @@ void TestIfcGeomKernel::revolvedSolid_data()
 {
     QTest::addColumn<QByteArray>("angle");
     QTest::addColumn<QByteArray>("angleUnit");
+    QTest::addColumn<QByteArray>("endProfile"); // empty: not tapered
     QTest::addColumn<double>("volume");
+    QTest::addColumn<double>("tolerance");
     // A unit square 2 to 3 away from the y axis: volume = angle x 2.5 (the centroid's radius) x 1.
-    QTest::newRow("full turn") << QByteArray("6.28318530717959") << QByteArray() << 2.0 * M_PI * 2.5;
-    QTest::newRow("half turn") << QByteArray("3.14159265358979") << QByteArray() << M_PI * 2.5;
+    QTest::newRow("full turn") << QByteArray("6.28318530717959") << QByteArray() << QByteArray() << 2.0 * M_PI * 2.5 << 1e-6;
+    QTest::newRow("half turn") << QByteArray("3.14159265358979") << QByteArray() << QByteArray() << M_PI * 2.5 << 1e-6;
+    // The side shrinks evenly from 1 to 0.5, the centroid stays 2.5 away:
+    // 2.5 x pi x (1 + 0.5 + 0.25) / 3.
+    QTest::newRow("half turn, tapered") << QByteArray("3.14159265358979") << QByteArray()
+                                        << QByteArray("#15=IFCRECTANGLEPROFILEDEF(.AREA.,$,#11,0.5,0.5);\n")
+                                        << 2.5 * M_PI * 1.75 / 3.0 << 5e-3;
     QTest::newRow("quarter turn in degrees")
         << QByteArray("90.") << QByteArray("#70=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n"
                                           "#71=IFCMEASUREWITHUNIT(IFCPLANEANGLEMEASURE(0.0174532925199433),#70);\n"
                                           "#72=IFCDIMENSIONALEXPONENTS(0,0,0,0,0,0,0);\n"
                                           "#73=IFCCONVERSIONBASEDUNIT(#72,.PLANEANGLEUNIT.,'DEGREE',#71);\n")
-        << M_PI / 2.0 * 2.5;
+        << QByteArray() << M_PI / 2.0 * 2.5 << 1e-6;
 }
 
 void TestIfcGeomKernel::revolvedSolid()
 {
     QFETCH(QByteArray, angle);
     QFETCH(QByteArray, angleUnit);
+    QFETCH(QByteArray, endProfile);
     QFETCH(double, volume);
+    QFETCH(double, tolerance);
     QByteArray data = "#10=IFCCARTESIANPOINT((2.5,0.));\n#11=IFCAXIS2PLACEMENT2D(#10,$);\n"
                       "#12=IFCRECTANGLEPROFILEDEF(.AREA.,$,#11,1.,1.);\n#13=IFCAXIS1PLACEMENT(#1,#3);\n"
-                      "#14=IFCREVOLVEDAREASOLID(#12,$,#13," + angle + ");\n";
+                      + (endProfile.isEmpty() ? "#14=IFCREVOLVEDAREASOLID(#12,$,#13," + angle + ");\n"
+                                              : endProfile + "#14=IFCREVOLVEDAREASOLIDTAPERED(#12,$,#13," + angle + ",#15);\n");
     Fixture fixture(data + angleUnit, "$", "1.E-05", angleUnit.isEmpty() ? QByteArray() : QByteArray(",#73"));
     QVERIFY(fixture.ok());
     Kernel kernel;
     kernel.setUnitsFromFile(fixture.file());
     ShapeItems items;
     QVERIFY2(kernel.convertItem(fixture.entity(14), items), Logger::log().c_str());
-    QVERIFY(std::abs(::volume(items) - volume) < 1e-6);
+    QVERIFY2(std::abs(::volume(items) - volume) < tolerance, qPrintable(QString::number(::volume(items))));
 }
 
 void TestIfcGeomKernel::mappedItems_data()
@@ -578,22 +596,26 @@ void TestIfcGeomKernel::advancedBreps_data()
 {
     QTest::addColumn<bool>("splineTop");
     QTest::addColumn<QByteArray>("weights");
+    QTest::addColumn<bool>("extrudedSide");
     QTest::addColumn<double>("volume");
     QTest::addColumn<double>("top");
-    QTest::newRow("planar faces") << false << QByteArray("$") << 1.0 << 1.0;
-    QTest::newRow("B-spline surface and curves") << true << QByteArray("$") << 4.0 / 3.0 << 1.5;
+    QTest::newRow("planar faces") << false << QByteArray("$") << false << 1.0 << 1.0;
+    QTest::newRow("a face on a surface of linear extrusion") << false << QByteArray("$") << true << 1.0 << 1.0;
+    QTest::newRow("B-spline surface and curves") << true << QByteArray("$") << false << 4.0 / 3.0 << 1.5;
     // Equal weights leave the shape of the non-rational surface.
-    QTest::newRow("rational B-spline surface") << true << QByteArray("((2.,2.),(2.,2.),(2.,2.))") << 4.0 / 3.0 << 1.5;
+    QTest::newRow("rational B-spline surface") << true << QByteArray("((2.,2.),(2.,2.),(2.,2.))") << false
+                                               << 4.0 / 3.0 << 1.5;
 }
 
 void TestIfcGeomKernel::advancedBreps()
 {
     QFETCH(bool, splineTop);
     QFETCH(QByteArray, weights);
+    QFETCH(bool, extrudedSide);
     QFETCH(double, volume);
     QFETCH(double, top);
     unsigned int brep = 0;
-    Fixture fixture(advancedCube(10, splineTop, weights, brep));
+    Fixture fixture(advancedCube(10, splineTop, weights, extrudedSide, brep));
     QVERIFY(fixture.ok());
     Kernel kernel;
     ShapeItems items;
