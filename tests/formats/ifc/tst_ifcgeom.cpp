@@ -277,6 +277,7 @@ private slots:
     void clippingHalfSpaces();
     void advancedBreps_data();
     void advancedBreps();
+    void advancedBrepOnACylinder();
     void csgPrimitives_data();
     void csgPrimitives();
     void booleanResults_data();
@@ -616,7 +617,7 @@ void TestIfcGeomKernel::advancedBreps()
     QFETCH(double, top);
     unsigned int brep = 0;
     Fixture fixture(advancedCube(10, splineTop, weights, extrudedSide, brep));
-    QVERIFY(fixture.ok());
+    QVERIFY(fixture.ok() && fixture.entity(brep));
     Kernel kernel;
     ShapeItems items;
     QVERIFY2(kernel.convertItem(fixture.entity(brep), items), Logger::log().c_str());
@@ -626,6 +627,63 @@ void TestIfcGeomKernel::advancedBreps()
     QVERIFY(std::abs(box.CornerMin().X()) < 1e-4 && std::abs(box.CornerMin().Z()) < 1e-4);
     QVERIFY(std::abs(box.CornerMax().Y() - 1.0) < 1e-4);
     QVERIFY2(std::abs(box.CornerMax().Z() - top) < 1e-3, qPrintable(QString::number(box.CornerMax().Z())));
+}
+
+void TestIfcGeomKernel::advancedBrepOnACylinder()
+{
+    // Half of a cylinder of radius 1 and height 1 on y >= 0: its curved face on the cylinder,
+    // bounded by two half circles (edges on full IfcCircles between their vertices) and two
+    // lines; it holds pi / 2.
+    Fixture fixture(
+        "#10=IFCCARTESIANPOINT((1.,0.,0.));\n#11=IFCCARTESIANPOINT((-1.,0.,0.));\n"
+        "#12=IFCCARTESIANPOINT((1.,0.,1.));\n#13=IFCCARTESIANPOINT((-1.,0.,1.));\n"
+        "#14=IFCVERTEXPOINT(#10);\n#15=IFCVERTEXPOINT(#11);\n#16=IFCVERTEXPOINT(#12);\n#17=IFCVERTEXPOINT(#13);\n"
+        "#18=IFCCARTESIANPOINT((0.,0.,1.));\n#19=IFCAXIS2PLACEMENT3D(#18,$,$);\n"
+        "#20=IFCCIRCLE(#4,1.);\n#21=IFCCIRCLE(#19,1.);\n#22=IFCPOLYLINE((#10,#12));\n#23=IFCPOLYLINE((#11,#13));\n"
+        "#24=IFCPOLYLINE((#11,#10));\n#25=IFCPOLYLINE((#13,#12));\n"
+        "#31=IFCEDGECURVE(#14,#15,#20,.T.);\n#32=IFCEDGECURVE(#16,#17,#21,.T.);\n"
+        "#33=IFCEDGECURVE(#14,#16,#22,.T.);\n#34=IFCEDGECURVE(#15,#17,#23,.T.);\n"
+        "#35=IFCEDGECURVE(#15,#14,#24,.T.);\n#36=IFCEDGECURVE(#17,#16,#25,.T.);\n"
+        "#40=IFCDIRECTION((0.,0.,-1.));\n#41=IFCAXIS2PLACEMENT3D(#1,#40,$);\n#42=IFCPLANE(#41);\n"
+        "#43=IFCEDGELOOP((#60,#61));\n"
+        "#44=IFCADVANCEDFACE((#72),#42,.T.);\n"
+        "#45=IFCPLANE(#19);\n"
+        "#46=IFCEDGELOOP((#62,#63));\n"
+        "#47=IFCADVANCEDFACE((#73),#45,.T.);\n"
+        "#48=IFCCYLINDRICALSURFACE(#4,1.);\n"
+        "#49=IFCEDGELOOP((#64,#65,#66,"
+        "#67));\n"
+        "#50=IFCADVANCEDFACE((#74),#48,.T.);\n"
+        "#51=IFCDIRECTION((0.,-1.,0.));\n#52=IFCAXIS2PLACEMENT3D(#1,#51,$);\n#53=IFCPLANE(#52);\n"
+        "#54=IFCEDGELOOP((#68,#69,#70,"
+        "#71));\n"
+        "#55=IFCADVANCEDFACE((#75),#53,.T.);\n"
+        "#56=IFCCLOSEDSHELL((#44,#47,#50,#55));\n#57=IFCADVANCEDBREP(#56);\n"
+        "#60=IFCORIENTEDEDGE(*,*,#35,.F.);\n"
+        "#61=IFCORIENTEDEDGE(*,*,#31,.F.);\n"
+        "#62=IFCORIENTEDEDGE(*,*,#32,.T.);\n"
+        "#63=IFCORIENTEDEDGE(*,*,#36,.T.);\n"
+        "#64=IFCORIENTEDEDGE(*,*,#31,.T.);\n"
+        "#65=IFCORIENTEDEDGE(*,*,#34,.T.);\n"
+        "#66=IFCORIENTEDEDGE(*,*,#32,.F.);\n"
+        "#67=IFCORIENTEDEDGE(*,*,#33,.F.);\n"
+        "#68=IFCORIENTEDEDGE(*,*,#33,.T.);\n"
+        "#69=IFCORIENTEDEDGE(*,*,#36,.F.);\n"
+        "#70=IFCORIENTEDEDGE(*,*,#34,.F.);\n"
+        "#71=IFCORIENTEDEDGE(*,*,#35,.T.);\n"
+        "#72=IFCFACEOUTERBOUND(#43,.T.);\n"
+        "#73=IFCFACEOUTERBOUND(#46,.T.);\n"
+        "#74=IFCFACEOUTERBOUND(#49,.T.);\n"
+        "#75=IFCFACEOUTERBOUND(#54,.T.);\n");
+    QVERIFY(fixture.ok() && fixture.entity(57));
+    Kernel kernel;
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(57), items), Logger::log().c_str());
+    QCOMPARE(count(items, TopAbs_SOLID), 1);
+    QVERIFY2(std::abs(::volume(items) - M_PI / 2.0) < 1e-4, qPrintable(QString::number(::volume(items))));
+    const Bnd_Box box = boxOf(items);
+    QVERIFY(std::abs(box.CornerMin().X() + 1.0) < 1e-4 && std::abs(box.CornerMin().Y()) < 1e-4);
+    QVERIFY(std::abs(box.CornerMax().Y() - 1.0) < 1e-4 && std::abs(box.CornerMax().Z() - 1.0) < 1e-4);
 }
 
 void TestIfcGeomKernel::csgPrimitives_data()
