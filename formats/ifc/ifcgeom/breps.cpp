@@ -170,6 +170,36 @@ bool Kernel::converts(const IfcEntity* item)
     return false;
 }
 
+Handle(Geom_Surface) Kernel::surface(const IfcEntity* surface)
+{
+    if (surface->is(Type::IfcBSplineSurfaceWithKnots))
+        return bsplineSurface(surface);
+    if (surface->is(Type::IfcSurfaceOfLinearExtrusion)) {
+        // The profile's curve in the position's plane, moved along the extrusion direction.
+        const IfcEntity* swept = surface->getEntity("SweptCurve");
+        if (!swept->is(Type::IfcArbitraryOpenProfileDef))
+            fail(surface, "Only open profiles are extruded into surfaces");
+        const IfcEntity* position = optionalEntity(surface, "Position");
+        const gp_Trsf toModel = position ? placement(position) : gp_Trsf();
+        Handle(Geom_Curve) curve = curveOf(wire(swept->getEntity("Curve")), swept);
+        curve = Handle(Geom_Curve)::DownCast(curve->Transformed(toModel));
+        const gp_Dir along = direction(surface->getEntity("ExtrudedDirection")).Transformed(toModel);
+        return new Geom_SurfaceOfLinearExtrusion(curve, along);
+    }
+    if (!surface->is(Type::IfcElementarySurface))
+        fail(surface, "Unsupported face surface " + surface->typeName());
+    const gp_Ax3 position = gp_Ax3().Transformed(placement(surface->getEntity("Position")));
+    if (surface->is(Type::IfcPlane))
+        return new Geom_Plane(position);
+    if (surface->is(Type::IfcCylindricalSurface))
+        return new Geom_CylindricalSurface(position, surface->getDouble("Radius"));
+    if (surface->is(Type::IfcSphericalSurface))
+        return new Geom_SphericalSurface(position, surface->getDouble("Radius"));
+    if (surface->is(Type::IfcToroidalSurface))
+        return new Geom_ToroidalSurface(position, surface->getDouble("MajorRadius"), surface->getDouble("MinorRadius"));
+    fail(surface, "Unsupported face surface " + surface->typeName());
+}
+
 TopoDS_Shape Kernel::advancedBrep(const IfcEntity* item)
 {
     TopoDS_Shape solid = advancedShell(item->getEntity("Outer"));
@@ -186,35 +216,6 @@ TopoDS_Shape Kernel::advancedBrep(const IfcEntity* item)
 
 TopoDS_Shape Kernel::advancedShell(const IfcEntity* shell)
 {
-    // The surface of a face as OpenCascade geometry.
-    const auto surfaceOf = [&](const IfcEntity* surface) -> Handle(Geom_Surface) {
-        if (surface->is(Type::IfcBSplineSurfaceWithKnots))
-            return bsplineSurface(surface);
-        if (surface->is(Type::IfcSurfaceOfLinearExtrusion)) {
-            // The profile's curve in the position's plane, moved along the extrusion direction.
-            const IfcEntity* swept = surface->getEntity("SweptCurve");
-            if (!swept->is(Type::IfcArbitraryOpenProfileDef))
-                fail(surface, "Only open profiles are extruded into surfaces");
-            const IfcEntity* position = optionalEntity(surface, "Position");
-            const gp_Trsf toModel = position ? placement(position) : gp_Trsf();
-            Handle(Geom_Curve) curve = curveOf(wire(swept->getEntity("Curve")), swept);
-            curve = Handle(Geom_Curve)::DownCast(curve->Transformed(toModel));
-            const gp_Dir along = direction(surface->getEntity("ExtrudedDirection")).Transformed(toModel);
-            return new Geom_SurfaceOfLinearExtrusion(curve, along);
-        }
-        if (!surface->is(Type::IfcElementarySurface))
-            fail(surface, "Unsupported face surface " + surface->typeName());
-        const gp_Ax3 position = gp_Ax3().Transformed(placement(surface->getEntity("Position")));
-        if (surface->is(Type::IfcPlane))
-            return new Geom_Plane(position);
-        if (surface->is(Type::IfcCylindricalSurface))
-            return new Geom_CylindricalSurface(position, surface->getDouble("Radius"));
-        if (surface->is(Type::IfcSphericalSurface))
-            return new Geom_SphericalSurface(position, surface->getDouble("Radius"));
-        if (surface->is(Type::IfcToroidalSurface))
-            return new Geom_ToroidalSurface(position, surface->getDouble("MajorRadius"), surface->getDouble("MinorRadius"));
-        fail(surface, "Unsupported face surface " + surface->typeName());
-    };
     // The edge of an IfcEdgeCurve, running from its start to its end vertex.
     const auto edgeCurveOf = [&](const IfcEntity* edge) -> TopoDS_Shape {
         if (!edge->is(Type::IfcEdgeCurve))
@@ -297,7 +298,7 @@ TopoDS_Shape Kernel::advancedShell(const IfcEntity* shell)
     for (const IfcEntity* face : shell->getEntities("CfsFaces")) {
         if (!face->is(Type::IfcFaceSurface))
             fail(face, "Only faces on surfaces make advanced breps");
-        const Handle(Geom_Surface) surface = surfaceOf(face->getEntity("FaceSurface"));
+        const Handle(Geom_Surface) surface = this->surface(face->getEntity("FaceSurface"));
         std::vector<TopoDS_Wire> wires;
         for (const IfcEntity* bound : face->getEntities("Bounds")) {
             TopoDS_Wire loop = loopOf(bound->getEntity("Bound"));

@@ -3,6 +3,7 @@
 #include "element.h"
 #include "settings.h"
 
+#include <Geom_Surface.hxx>
 #include <gp_GTrsf.hxx>
 #include <gp_Trsf.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -154,6 +155,8 @@ private:
     // An IfcAdvancedBrep (with voids): its faces on their surfaces, bounded by their edge curves.
     TopoDS_Shape advancedBrep(const IfcParse::IfcEntity* item);
     TopoDS_Shape advancedShell(const IfcParse::IfcEntity* shell);
+    // A plane, an elementary surface, a B-spline surface or a surface of linear extrusion.
+    Handle(Geom_Surface) surface(const IfcParse::IfcEntity* surface);
     ShapeItems openingShapes(const std::vector<IfcParse::IfcEntity*>& openings, const gp_Trsf& productPlacement);
     TopoDS_Shape solidFromLooseFaces(const TopoDS_Shape& shape);
     bool sweptDiskSolid(const IfcParse::IfcEntity* item, TopoDS_Shape& result);

@@ -31,7 +31,11 @@
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomLProp_SLProps.hxx>
 #include <Geom_Circle.hxx>
+#include <Precision.hxx>
+#include <ShapeFix_Edge.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -197,6 +201,60 @@ TopoDS_Shape swept(const TopoDS_Shape& profile, const TopoDS_Wire& path, const g
     }, item);
 }
 
+// The profile swept along the path, which lies on the surface, its x axis kept along the
+// surface's normal. reach bounds an unbounded surface; the path may lie off the surface by
+// tolerance.
+TopoDS_Shape sweptOnSurface(const TopoDS_Shape& profile, const TopoDS_Wire& path, const Handle(Geom_Surface)& surface,
+                            double reach, double tolerance, const IfcEntity* item)
+{
+    double u1 = 0.0;
+    double u2 = 0.0;
+    double v1 = 0.0;
+    double v2 = 0.0;
+    surface->Bounds(u1, u2, v1, v2);
+    BRepBuilderAPI_MakeFace support(surface, std::max(u1, -reach), std::min(u2, reach), std::max(v1, -reach),
+                                    std::min(v2, reach), Precision::Confusion());
+    if (!support.IsDone())
+        fail(item, "The reference surface could not be built");
+    BRepAdaptor_CompCurve curve(path);
+    gp_Pnt start;
+    gp_Vec tangent;
+    curve.D1(curve.FirstParameter(), start, tangent);
+    if (tangent.Magnitude() < 1e-12)
+        fail(item, "The directrix has no direction at its start");
+    GeomAPI_ProjectPointOnSurf projection(start, surface);
+    if (projection.NbPoints() < 1 || projection.LowerDistance() > tolerance)
+        fail(item, "The directrix does not lie on the reference surface");
+    double u = 0.0;
+    double v = 0.0;
+    projection.LowerDistanceParameters(u, v);
+    GeomLProp_SLProps properties(surface, u, v, 1, Precision::Confusion());
+    if (!properties.IsNormalDefined())
+        fail(item, "The reference surface has no normal where the directrix starts");
+    const gp_Dir along(tangent);
+    const gp_Vec normal(properties.Normal());
+    const gp_Vec x = normal - gp_Vec(along) * normal.Dot(gp_Vec(along));
+    if (x.Magnitude() < 1e-9)
+        fail(item, "The directrix runs along the surface's normal");
+    gp_Trsf onPath;
+    onPath.SetTransformation(gp_Ax3(start, along, gp_Dir(x)), gp_Ax3());
+    const std::vector<TopoDS_Wire> wires = profileWires(transformed(profile, gp_GTrsf(onPath)), item);
+    // The spine's edges need their curves on the support.
+    ShapeFix_Edge fix;
+    for (TopExp_Explorer e(path, TopAbs_EDGE); e.More(); e.Next())
+        fix.FixAddPCurve(TopoDS::Edge(e.Current()), support.Face(), false, Precision::Confusion());
+    return sweptWires(wires, [&](size_t i) {
+        BRepOffsetAPI_MakePipeShell pipe(path);
+        pipe.SetMode(support.Face());
+        pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
+        pipe.Add(wires[i]);
+        pipe.Build();
+        if (!pipe.IsDone() || !pipe.MakeSolid())
+            fail(item, "The sweep along the reference surface failed");
+        return pipe.Shape();
+    }, item);
+}
+
 // The ruled solid between the start profile and the end profile moved by the extrusion; each
 // profile one face, their holes paired in order.
 TopoDS_Shape lofted(const TopoDS_Shape& start, const TopoDS_Shape& end, const gp_Vec& extrusion, const IfcEntity* item)
@@ -326,11 +384,15 @@ TopoDS_Shape Kernel::shape(const IfcEntity* item)
     if (item->is(Type::IfcSurfaceCurveSweptAreaSolid)) {
         // The profile's x axis follows the surface normal; on a plane that is the plane's axis,
         // which the directrix, lying in the plane, never runs along.
-        const IfcEntity* surface = item->getEntity("ReferenceSurface");
-        if (!surface->is(Type::IfcPlane))
-            fail(item, "Only planes are supported as reference surface, not " + surface->typeName());
-        const gp_Ax3 plane = gp_Ax3().Transformed(placement(surface->getEntity("Position")));
-        const TopoDS_Shape solid = swept(profile(item->getEntity("SweptArea")), directrix(item), plane.Direction(), item);
+        const IfcEntity* reference = item->getEntity("ReferenceSurface");
+        TopoDS_Shape solid;
+        if (reference->is(Type::IfcPlane)) {
+            const gp_Ax3 plane = gp_Ax3().Transformed(placement(reference->getEntity("Position")));
+            solid = swept(profile(item->getEntity("SweptArea")), directrix(item), plane.Direction(), item);
+        } else {
+            solid = sweptOnSurface(profile(item->getEntity("SweptArea")), directrix(item), surface(reference),
+                                   1000.0 / lengthUnit_, 10.0 * tolerance_, item);
+        }
         const IfcEntity* position = optionalEntity(item, "Position");
         return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
     }

@@ -430,6 +430,15 @@ void TestIfcGeomKernel::sweptAlongDirectrix_data()
                       "#12=IFCPOLYLINE((#1,#11));\n#13=IFCPLANE(#4);\n#14=IFCCARTESIANPOINT((0.,0.,10.));\n"
                       "#15=IFCAXIS2PLACEMENT3D(#14,$,$);\n#20=IFCSURFACECURVESWEPTAREASOLID(#10,#15,#12,0.,1.,#13);\n")
         << 10.0 << QVector<double>{0, -1, 9.5, 5, 1, 10.5};
+    // On a vertical surface, the extrusion of a circle of radius 3, the profile's x axis is
+    // the radial normal: a quarter of a ring 2.5 to 3.5 from the axis, 2 high, holding
+    // 2 x 3 pi / 2.
+    QTest::newRow("along a curve on a surface of linear extrusion")
+        << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,2.);\n#11=IFCCIRCLE(#4,3.);\n"
+                      "#12=IFCTRIMMEDCURVE(#11,(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(1.5707963267949)),.T.,.PARAMETER.);\n"
+                      "#13=IFCARBITRARYOPENPROFILEDEF(.CURVE.,$,#11);\n#14=IFCSURFACEOFLINEAREXTRUSION(#13,#4,#2,1.);\n"
+                      "#20=IFCSURFACECURVESWEPTAREASOLID(#10,$,#12,$,$,#14);\n")
+        << 3.0 * M_PI << QVector<double>{0, 0, -1, 3.5, 3.5, 1};
     // Ruled between a 2 x 2 section at the bottom and a 1 x 1 section 3 higher: a frustum of 7.
     QTest::newRow("sectioned spine")
         << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,2.,2.);\n#11=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n"
@@ -1143,11 +1152,11 @@ void TestIfcGeomKernel::unconvertibleItems_data()
         << QStringLiteral("depth");
     QTest::newRow("boolean result containing itself")
         << QByteArray("#10=IFCBLOCK(#4,1.,1.,1.);\n#100=IFCBOOLEANRESULT(.UNION.,#100,#10);\n") << QStringLiteral("nested");
-    QTest::newRow("swept along a curve on a cylinder")
+    QTest::newRow("swept along a curve off its reference surface")
         << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n#11=IFCCARTESIANPOINT((5.,0.,0.));\n"
                       "#12=IFCPOLYLINE((#1,#11));\n#13=IFCCYLINDRICALSURFACE(#4,2.);\n"
                       "#100=IFCSURFACECURVESWEPTAREASOLID(#10,$,#12,$,$,#13);\n")
-        << QStringLiteral("IfcCylindricalSurface");
+        << QStringLiteral("does not lie on the reference surface");
     QTest::newRow("parameters of a B-spline directrix")
         << QByteArray("#10=IFCCIRCLEPROFILEDEF(.AREA.,$,$,0.1);\n#11=IFCCARTESIANPOINT((1.,0.,0.));\n"
                       "#12=IFCCARTESIANPOINT((2.,1.,0.));\n"
