@@ -24,6 +24,7 @@
 #include <GeomConvert_CompCurveToBSplineCurve.hxx>
 #include <Geom_SphericalSurface.hxx>
 #include <Geom_SurfaceOfLinearExtrusion.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <ShapeFix_Face.hxx>
@@ -185,6 +186,18 @@ Handle(Geom_Surface) Kernel::surface(const IfcEntity* surface)
         curve = Handle(Geom_Curve)::DownCast(curve->Transformed(toModel));
         const gp_Dir along = direction(surface->getEntity("ExtrudedDirection")).Transformed(toModel);
         return new Geom_SurfaceOfLinearExtrusion(curve, along);
+    }
+    if (surface->is(Type::IfcSurfaceOfRevolution)) {
+        // The profile's curve and the axis, both in the position's coordinates.
+        const IfcEntity* swept = surface->getEntity("SweptCurve");
+        if (!swept->is(Type::IfcArbitraryOpenProfileDef))
+            fail(surface, "Only open profiles are revolved into surfaces");
+        const IfcEntity* position = optionalEntity(surface, "Position");
+        const gp_Trsf toModel = position ? placement(position) : gp_Trsf();
+        Handle(Geom_Curve) curve = curveOf(wire(swept->getEntity("Curve")), swept);
+        curve = Handle(Geom_Curve)::DownCast(curve->Transformed(toModel));
+        const gp_Ax1 axis = gp_Ax1().Transformed(placement(surface->getEntity("AxisPosition"))).Transformed(toModel);
+        return new Geom_SurfaceOfRevolution(curve, axis);
     }
     if (!surface->is(Type::IfcElementarySurface))
         fail(surface, "Unsupported face surface " + surface->typeName());

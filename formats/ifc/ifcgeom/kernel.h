@@ -155,7 +155,8 @@ private:
     // An IfcAdvancedBrep (with voids): its faces on their surfaces, bounded by their edge curves.
     TopoDS_Shape advancedBrep(const IfcParse::IfcEntity* item);
     TopoDS_Shape advancedShell(const IfcParse::IfcEntity* shell);
-    // A plane, an elementary surface, a B-spline surface or a surface of linear extrusion.
+    // A plane, an elementary surface, a B-spline surface, a surface of linear extrusion or of
+    // revolution.
     Handle(Geom_Surface) surface(const IfcParse::IfcEntity* surface);
     ShapeItems openingShapes(const std::vector<IfcParse::IfcEntity*>& openings, const gp_Trsf& productPlacement);
     TopoDS_Shape solidFromLooseFaces(const TopoDS_Shape& shape);

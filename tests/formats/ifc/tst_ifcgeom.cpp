@@ -439,6 +439,17 @@ void TestIfcGeomKernel::sweptAlongDirectrix_data()
                       "#13=IFCARBITRARYOPENPROFILEDEF(.CURVE.,$,#11);\n#14=IFCSURFACEOFLINEAREXTRUSION(#13,#4,#2,1.);\n"
                       "#20=IFCSURFACECURVESWEPTAREASOLID(#10,$,#12,$,$,#14);\n")
         << 3.0 * M_PI << QVector<double>{0, 0, -1, 3.5, 3.5, 1};
+    // The same on the revolution of the line x = 3 about the z axis, both given in a position
+    // whose x y plane is the global x z plane.
+    QTest::newRow("along a curve on a surface of revolution")
+        << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,2.);\n#11=IFCCIRCLE(#4,3.);\n"
+                      "#12=IFCTRIMMEDCURVE(#11,(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(1.5707963267949)),.T.,.PARAMETER.);\n"
+                      "#13=IFCCARTESIANPOINT((3.,-5.));\n#14=IFCCARTESIANPOINT((3.,5.));\n#15=IFCPOLYLINE((#13,#14));\n"
+                      "#16=IFCARBITRARYOPENPROFILEDEF(.CURVE.,$,#15);\n#17=IFCDIRECTION((0.,-1.,0.));\n"
+                      "#18=IFCDIRECTION((1.,0.,0.));\n#19=IFCAXIS2PLACEMENT3D(#1,#17,#18);\n"
+                      "#21=IFCAXIS1PLACEMENT(#1,#3);\n#22=IFCSURFACEOFREVOLUTION(#16,#19,#21);\n"
+                      "#20=IFCSURFACECURVESWEPTAREASOLID(#10,$,#12,$,$,#22);\n")
+        << 3.0 * M_PI << QVector<double>{0, 0, -1, 3.5, 3.5, 1};
     // Ruled between a 2 x 2 section at the bottom and a 1 x 1 section 3 higher: a frustum of 7.
     QTest::newRow("sectioned spine")
         << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,2.,2.);\n#11=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n"
