@@ -164,7 +164,7 @@ bool Kernel::converts(const IfcEntity* item)
              Type::IfcShellBasedSurfaceModel, Type::IfcFaceBasedSurfaceModel, Type::IfcTriangulatedFaceSet,
              Type::IfcPolygonalFaceSet, Type::IfcBoundingBox, Type::IfcBlock, Type::IfcRightCircularCylinder,
              Type::IfcRightCircularCone, Type::IfcRectangularPyramid, Type::IfcSphere, Type::IfcSectionedSpine,
-             Type::IfcMappedItem}) {
+             Type::IfcCurveBoundedPlane, Type::IfcRectangularTrimmedSurface, Type::IfcMappedItem}) {
         if (item->is(type))
             return true;
     }

@@ -62,7 +62,8 @@ public:
     // composite profile.
     bool convertProfile(const IfcParse::IfcEntity* profile, TopoDS_Shape& result);
     // One representation item that makes one shape: the swept, CSG, half-space, boolean, brep and
-    // face set items and the bounding box.
+    // face set items, the bounding box, sectioned spines, and planes bounded by curves and
+    // rectangularly trimmed surfaces as faces.
     bool convertShape(const IfcParse::IfcEntity* item, TopoDS_Shape& result);
     // One representation item (a mapped item gives those of its source), appended to result with
     // placement and style.

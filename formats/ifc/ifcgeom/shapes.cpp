@@ -398,6 +398,37 @@ TopoDS_Shape Kernel::shape(const IfcEntity* item)
     }
     if (item->is(Type::IfcSectionedSpine))
         return sectionedSpine(item);
+    if (item->is(Type::IfcCurveBoundedPlane)) {
+        // The boundaries lie in the plane's own coordinates.
+        const IfcEntity* basis = item->getEntity("BasisSurface");
+        if (!basis->is(Type::IfcPlane))
+            fail(item, "Only planes are bounded by curves");
+        std::vector<TopoDS_Wire> inner;
+        for (const IfcEntity* curve : item->getEntities("InnerBoundaries"))
+            inner.push_back(wire(curve));
+        const TopoDS_Face face = planarFace(gp_Pln(gp_Pnt(), gp_Dir(0, 0, 1)), wire(item->getEntity("OuterBoundary")), inner);
+        if (face.IsNull())
+            fail(item, "The boundaries bound no face");
+        return transformed(face, gp_GTrsf(placement(basis->getEntity("Position"))));
+    }
+    if (item->is(Type::IfcRectangularTrimmedSurface)) {
+        const IfcEntity* basis = item->getEntity("BasisSurface");
+        // Angular parameters of elementary surfaces are in the file's plane angle unit.
+        const double uScale = basis->is(Type::IfcElementarySurface) && !basis->is(Type::IfcPlane) ? angleUnit_ : 1.0;
+        const double vScale = basis->is(Type::IfcSphericalSurface) || basis->is(Type::IfcToroidalSurface) ? angleUnit_ : 1.0;
+        double u1 = item->getDouble("U1") * uScale;
+        double u2 = item->getDouble("U2") * uScale;
+        double v1 = item->getDouble("V1") * vScale;
+        double v2 = item->getDouble("V2") * vScale;
+        if (u1 > u2)
+            std::swap(u1, u2);
+        if (v1 > v2)
+            std::swap(v1, v2);
+        BRepBuilderAPI_MakeFace face(surface(basis), u1, u2, v1, v2, Precision::Confusion());
+        if (!face.IsDone())
+            fail(item, "The trimmed surface could not be built");
+        return face.Face();
+    }
     if (item->is(Type::IfcAdvancedBrep))
         return advancedBrep(item);
     if (item->is(Type::IfcBooleanResult)) {

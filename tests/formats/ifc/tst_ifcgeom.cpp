@@ -278,6 +278,8 @@ private slots:
     void advancedBreps_data();
     void advancedBreps();
     void advancedBrepOnACylinder();
+    void boundedSurfaces_data();
+    void boundedSurfaces();
     void csgPrimitives_data();
     void csgPrimitives();
     void booleanResults_data();
@@ -704,6 +706,42 @@ void TestIfcGeomKernel::advancedBrepOnACylinder()
     const Bnd_Box box = boxOf(items);
     QVERIFY(std::abs(box.CornerMin().X() + 1.0) < 1e-4 && std::abs(box.CornerMin().Y()) < 1e-4);
     QVERIFY(std::abs(box.CornerMax().Y() - 1.0) < 1e-4 && std::abs(box.CornerMax().Z() - 1.0) < 1e-4);
+}
+
+void TestIfcGeomKernel::boundedSurfaces_data()
+{
+    QTest::addColumn<QByteArray>("data"); // #20 is the item
+    QTest::addColumn<double>("area");
+    QTest::addColumn<double>("top"); // the highest z
+    // A 4 x 3 rectangle with a 1 x 1 hole on a plane 2 up.
+    QTest::newRow("plane bounded by curves")
+        << QByteArray("#10=IFCCARTESIANPOINTLIST2D(((0.,0.),(4.,0.),(4.,3.),(0.,3.),(0.,0.)));\n#11=IFCINDEXEDPOLYCURVE(#10,$,$);\n"
+                      "#12=IFCCARTESIANPOINTLIST2D(((1.,1.),(2.,1.),(2.,2.),(1.,2.),(1.,1.)));\n#13=IFCINDEXEDPOLYCURVE(#12,$,$);\n"
+                      "#14=IFCCARTESIANPOINT((0.,0.,2.));\n#15=IFCAXIS2PLACEMENT3D(#14,$,$);\n#16=IFCPLANE(#15);\n"
+                      "#20=IFCCURVEBOUNDEDPLANE(#16,#11,(#13));\n")
+        << 11.0 << 2.0;
+    QTest::newRow("trimmed plane") << QByteArray("#16=IFCPLANE(#4);\n#20=IFCRECTANGULARTRIMMEDSURFACE(#16,0.,0.,2.,3.,.T.,.T.);\n")
+                                   << 6.0 << 0.0;
+    // A quarter of the mantle of a cylinder of radius 2, 3 high.
+    QTest::newRow("trimmed cylinder")
+        << QByteArray("#16=IFCCYLINDRICALSURFACE(#4,2.);\n#20=IFCRECTANGULARTRIMMEDSURFACE(#16,0.,0.,1.5707963267949,3.,.T.,.T.);\n")
+        << M_PI * 3.0 << 3.0;
+}
+
+void TestIfcGeomKernel::boundedSurfaces()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(double, area);
+    QFETCH(double, top);
+    Fixture fixture(data);
+    QVERIFY(fixture.ok() && fixture.entity(20));
+    Kernel kernel;
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(20), items), Logger::log().c_str());
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(placed(items.front()), properties);
+    QVERIFY2(std::abs(properties.Mass() - area) < 1e-6, qPrintable(QString::number(properties.Mass())));
+    QVERIFY(std::abs(boxOf(items).CornerMax().Z() - top) < 1e-6);
 }
 
 void TestIfcGeomKernel::csgPrimitives_data()
