@@ -200,7 +200,7 @@ Handle(Geom_Surface) Kernel::surface(const IfcEntity* surface)
         return new Geom_SurfaceOfRevolution(curve, axis);
     }
     if (!surface->is(Type::IfcElementarySurface))
-        fail(surface, "Unsupported face surface " + surface->typeName());
+        fail(surface, "Unsupported surface " + surface->typeName());
     const gp_Ax3 position = gp_Ax3().Transformed(placement(surface->getEntity("Position")));
     if (surface->is(Type::IfcPlane))
         return new Geom_Plane(position);
@@ -210,7 +210,7 @@ Handle(Geom_Surface) Kernel::surface(const IfcEntity* surface)
         return new Geom_SphericalSurface(position, surface->getDouble("Radius"));
     if (surface->is(Type::IfcToroidalSurface))
         return new Geom_ToroidalSurface(position, surface->getDouble("MajorRadius"), surface->getDouble("MinorRadius"));
-    fail(surface, "Unsupported face surface " + surface->typeName());
+    fail(surface, "Unsupported surface " + surface->typeName());
 }
 
 TopoDS_Shape Kernel::advancedBrep(const IfcEntity* item)
