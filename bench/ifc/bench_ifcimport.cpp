@@ -400,7 +400,7 @@ void importWhole(benchmark::State& state, const QString& path)
         importer.importFile(result, &factory, path, &progress);
         const StampingProgress::Stamp end {StampingProgress::Clock::now(), processSeconds(), QString()};
         peak = std::max(peak, benchMemory::statusValue("VmHWM:") - before);
-        if (result.code != 1) {
+        if (!result.succeeded()) {
             state.SkipWithError(qPrintable(QStringLiteral("the import failed: ") + result.text));
             delete factory.model;
             return;

@@ -60,6 +60,7 @@ namespace datamodelIFC {
 
 class Factory;
 class IfcHelper;
+class LeftOutProducts;
 struct MaterialMesh;
 
 // One IfcAlignment2DVerticalSegment as the alignment pass reads it; lengths in file units.
@@ -464,6 +465,15 @@ public:
     // transformation. Empty, with a warning, when the element has no face.
     QList<domainGeometry3D::Surface*> createSurfacesFromElement(
         const IfcGeom::TriangulationElement<double>& element);
+    // The products with a body representation that got no triangle from either geometry pass
+    // (openings, annotations and grids aside), and the instances of entity types the schema does
+    // not know that are products.
+    LeftOutProducts collectLeftOutProducts();
+    // Why a product got no geometry: the first item of its body representations (mapped ones
+    // opened) that no pass converts, "unsupported item IfcX"; else "conversion failed".
+    QString leftOutReason(const IfcParse::IfcEntity* product) const;
+    // The count and one line per type and reason as warnings; nothing when none is left out.
+    void reportLeftOutProducts(const LeftOutProducts& leftOut);
     // The geometry log "ifc_import.log" in the user's data folder (made when missing).
     static QString importLogPath();
     // How many products convert at once; 0 takes one per core.

@@ -1,6 +1,7 @@
 #include "dataifc.h"
 
 #include "factory.h"
+#include "leftoutproducts.h"
 #include "ifchelper.h"
 #include "prescan.h"
 
@@ -165,6 +166,8 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
         cleanUp();
         return;
     }
+    const LeftOutProducts leftOut = collectLeftOutProducts();
+    reportLeftOutProducts(leftOut);
 
     if (!createProperties()) {
         cleanUp();
@@ -176,7 +179,13 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
     progressMessage(tr("... done."));
     progressValue(1.0);
     progressStatus(QString());
-    result = basic::ErrorCode(1, QString());
+    if (leftOut.isEmpty()) {
+        result = basic::ErrorCode(1, QString());
+    } else {
+        result = basic::ErrorCode(2, tr("%1 products were imported without geometry: %2.")
+                                         .arg(leftOut.total())
+                                         .arg(leftOut.lines().join(QStringLiteral("; "))));
+    }
     cleanUp();
     progressMessage(tr("The geometry log is written to '%1'.")
                         .arg(QDir::toNativeSeparators(importLogPath())));

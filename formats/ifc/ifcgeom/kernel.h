@@ -3,6 +3,7 @@
 #include "element.h"
 #include "settings.h"
 
+#include <Geom_Surface.hxx>
 #include <gp_GTrsf.hxx>
 #include <gp_Trsf.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -61,7 +62,8 @@ public:
     // composite profile.
     bool convertProfile(const IfcParse::IfcEntity* profile, TopoDS_Shape& result);
     // One representation item that makes one shape: the swept, CSG, half-space, boolean, brep and
-    // face set items and the bounding box.
+    // face set items, the bounding box, sectioned spines, and planes bounded by curves and
+    // rectangularly trimmed surfaces as faces.
     bool convertShape(const IfcParse::IfcEntity* item, TopoDS_Shape& result);
     // One representation item (a mapped item gives those of its source), appended to result with
     // placement and style.
@@ -114,6 +116,9 @@ public:
     // components come as a compound. False when the faces do not sew into a valid shell.
     bool create_solid_from_faces(const TopTools_ListOfShape& faces, TopoDS_Shape& result);
 
+    // Whether the kernel has a conversion for the item's type (the mapped item's own items aside).
+    static bool converts(const IfcParse::IfcEntity* item);
+
     // The surface style of an item, null when it has none.
     std::shared_ptr<const SurfaceStyle> styleOf(const IfcParse::IfcEntity* item);
 
@@ -145,6 +150,15 @@ private:
     TopoDS_Shape parameterizedProfile(const IfcParse::IfcEntity* profile);
     TopoDS_Shape shape(const IfcParse::IfcEntity* item);
     TopoDS_Shape halfSpace(const IfcParse::IfcEntity* item);
+    // The Directrix of a swept area solid between its StartParam and EndParam.
+    TopoDS_Wire directrix(const IfcParse::IfcEntity* item);
+    TopoDS_Shape sectionedSpine(const IfcParse::IfcEntity* item);
+    // An IfcAdvancedBrep (with voids): its faces on their surfaces, bounded by their edge curves.
+    TopoDS_Shape advancedBrep(const IfcParse::IfcEntity* item);
+    TopoDS_Shape advancedShell(const IfcParse::IfcEntity* shell);
+    // A plane, an elementary surface, a B-spline surface, a surface of linear extrusion or of
+    // revolution.
+    Handle(Geom_Surface) surface(const IfcParse::IfcEntity* surface);
     ShapeItems openingShapes(const std::vector<IfcParse::IfcEntity*>& openings, const gp_Trsf& productPlacement);
     TopoDS_Shape solidFromLooseFaces(const TopoDS_Shape& shape);
     bool sweptDiskSolid(const IfcParse::IfcEntity* item, TopoDS_Shape& result);

@@ -16,7 +16,9 @@
 #include <gp_Elips.hxx>
 #include <gp_Pln.hxx>
 
+#include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <utility>
 
 namespace IfcGeom {
@@ -38,6 +40,58 @@ TopoDS_Wire outlineWire(const Outline& outline)
     if (!polygon.IsDone())
         throw IfcParse::IfcException("The profile outline could not be built");
     return polygon.Wire();
+}
+
+// The outline with the corner at each point rounded by the radius of the same index (0: sharp),
+// the arc tangent to both sides of the corner. A radius that does not fit the shorter side is
+// reduced to fit half of it.
+TopoDS_Wire roundedOutlineWire(const Outline& outline, const std::vector<double>& radii)
+{
+    if (std::all_of(radii.begin(), radii.end(), [](double r) { return !(r > 0.0); }))
+        return outlineWire(outline);
+    const size_t n = outline.size();
+    const auto at = [&](size_t i) { return gp_Pnt(outline[i % n].first, outline[i % n].second, 0.0); };
+    std::vector<gp_Pnt> in(n);
+    std::vector<gp_Pnt> out(n);
+    std::vector<gp_Pnt> middle(n);
+    std::vector<bool> rounded(n, false);
+    for (size_t i = 0; i < n; ++i) {
+        const gp_Pnt corner = at(i);
+        in[i] = out[i] = corner;
+        const double radius = i < radii.size() ? radii[i] : 0.0;
+        if (!(radius > 0.0))
+            continue;
+        const gp_Vec toPrevious(corner, at(i + n - 1));
+        const gp_Vec toNext(corner, at(i + 1));
+        if (toPrevious.Magnitude() < 1e-12 || toNext.Magnitude() < 1e-12)
+            continue;
+        const double angle = toPrevious.Angle(toNext);
+        if (angle < 1e-6 || angle > M_PI - 1e-6)
+            continue;
+        double tangent = radius / std::tan(angle / 2.0);
+        tangent = std::min(tangent, 0.5 * std::min(toPrevious.Magnitude(), toNext.Magnitude()));
+        const double r = tangent * std::tan(angle / 2.0);
+        const gp_Vec bisector = (toPrevious.Normalized() + toNext.Normalized()).Normalized();
+        in[i] = corner.Translated(toPrevious.Normalized() * tangent);
+        out[i] = corner.Translated(toNext.Normalized() * tangent);
+        middle[i] = corner.Translated(bisector * (r / std::sin(angle / 2.0) - r));
+        rounded[i] = true;
+    }
+    BRepBuilderAPI_MakeWire wire;
+    for (size_t i = 0; i < n; ++i) {
+        if (rounded[i]) {
+            GC_MakeArcOfCircle arc(in[i], middle[i], out[i]);
+            if (!arc.IsDone())
+                throw IfcParse::IfcException("A rounded corner of the profile could not be built");
+            wire.Add(BRepBuilderAPI_MakeEdge(arc.Value()).Edge());
+        }
+        const gp_Pnt& next = in[(i + 1) % n];
+        if (out[i].Distance(next) > 1e-12)
+            wire.Add(BRepBuilderAPI_MakeEdge(out[i], next).Edge());
+    }
+    if (!wire.IsDone())
+        throw IfcParse::IfcException("The rounded profile outline could not be built");
+    return wire.Wire();
 }
 
 TopoDS_Wire circleWire(double radius, double semiAxis2 = 0.0)
@@ -176,9 +230,16 @@ TopoDS_Shape Kernel::parameterizedProfile(const IfcEntity* profile)
     if (profile->is(Type::IfcEllipseProfileDef))
         return planarFace(circleWire(positive(profile, "SemiAxis1"), positive(profile, "SemiAxis2")), {}, profile);
 
-    // The steel sections as polygons around the centre of their bounding box; fillet and edge
-    // radii are not rounded.
+    // The steel sections as polygons around the centre of their bounding box, their corners
+    // rounded by the fillet and edge radii.
     Outline outline;
+    std::vector<double> radii;
+    const auto radius = [&](const char* name) { return optionalDouble(profile, name, 0.0); };
+    const auto round = [&](std::initializer_list<size_t> corners, double r) {
+        radii.resize(outline.size(), 0.0);
+        for (size_t corner : corners)
+            radii[corner] = r;
+    };
     if (profile->is(Type::IfcIShapeProfileDef)) {
         const double w = positive(profile, "OverallWidth") / 2.0;
         const double d = positive(profile, "OverallDepth") / 2.0;
@@ -188,6 +249,8 @@ TopoDS_Shape Kernel::parameterizedProfile(const IfcEntity* profile)
             fail(profile, "The web or the flanges do not fit the section");
         outline = {{-w, -d}, {w, -d}, {w, -d + tf}, {tw, -d + tf}, {tw, d - tf}, {w, d - tf},
                    {w, d}, {-w, d}, {-w, d - tf}, {-tw, d - tf}, {-tw, -d + tf}, {-w, -d + tf}};
+        round({3, 4, 9, 10}, radius("FilletRadius"));
+        round({2, 5, 8, 11}, radius("FlangeEdgeRadius"));
     } else if (profile->is(Type::IfcAsymmetricIShapeProfileDef)) {
         const double bw = positive(profile, "BottomFlangeWidth") / 2.0;
         const double d = positive(profile, "OverallDepth") / 2.0;
@@ -199,6 +262,10 @@ TopoDS_Shape Kernel::parameterizedProfile(const IfcEntity* profile)
             fail(profile, "The web or the flanges do not fit the section");
         outline = {{-bw, -d}, {bw, -d}, {bw, -d + bt}, {tw, -d + bt}, {tw, d - t}, {w, d - t},
                    {w, d}, {-w, d}, {-w, d - t}, {-tw, d - t}, {-tw, -d + bt}, {-bw, -d + bt}};
+        round({3, 10}, radius("BottomFlangeFilletRadius"));
+        round({4, 9}, radius("TopFlangeFilletRadius"));
+        round({2, 11}, radius("BottomFlangeEdgeRadius"));
+        round({5, 8}, radius("TopFlangeEdgeRadius"));
     } else if (profile->is(Type::IfcTrapeziumProfileDef)) {
         const double bottom = positive(profile, "BottomXDim");
         const double top = positive(profile, "TopXDim");
@@ -215,6 +282,8 @@ TopoDS_Shape Kernel::parameterizedProfile(const IfcEntity* profile)
         const double x = width / 2.0;
         const double y = depth / 2.0;
         outline = {{-x, -y}, {x, -y}, {x, -y + t}, {-x + t, -y + t}, {-x + t, y}, {-x, y}};
+        round({3}, radius("FilletRadius"));
+        round({2, 4}, radius("EdgeRadius"));
     } else if (profile->is(Type::IfcTShapeProfileDef)) {
         const double d = positive(profile, "Depth") / 2.0;
         const double w = positive(profile, "FlangeWidth") / 2.0;
@@ -223,6 +292,9 @@ TopoDS_Shape Kernel::parameterizedProfile(const IfcEntity* profile)
         if (tw >= w || tf >= 2.0 * d)
             fail(profile, "The web or the flange do not fit the section");
         outline = {{-tw, -d}, {tw, -d}, {tw, d - tf}, {w, d - tf}, {w, d}, {-w, d}, {-w, d - tf}, {-tw, d - tf}};
+        round({2, 7}, radius("FilletRadius"));
+        round({3, 6}, radius("FlangeEdgeRadius"));
+        round({0, 1}, radius("WebEdgeRadius"));
     } else if (profile->is(Type::IfcUShapeProfileDef)) {
         const double d = positive(profile, "Depth") / 2.0;
         const double w = positive(profile, "FlangeWidth") / 2.0;
@@ -231,6 +303,8 @@ TopoDS_Shape Kernel::parameterizedProfile(const IfcEntity* profile)
         if (tw >= 2.0 * w || 2.0 * tf >= 2.0 * d)
             fail(profile, "The web or the flanges do not fit the section");
         outline = {{-w, -d}, {w, -d}, {w, -d + tf}, {-w + tw, -d + tf}, {-w + tw, d - tf}, {w, d - tf}, {w, d}, {-w, d}};
+        round({3, 4}, radius("FilletRadius"));
+        round({2, 5}, radius("EdgeRadius"));
     } else if (profile->is(Type::IfcZShapeProfileDef)) {
         const double d = positive(profile, "Depth") / 2.0;
         const double fw = positive(profile, "FlangeWidth");
@@ -240,6 +314,8 @@ TopoDS_Shape Kernel::parameterizedProfile(const IfcEntity* profile)
             fail(profile, "The flanges do not fit the section");
         outline = {{-tw, -d}, {fw - tw, -d}, {fw - tw, -d + tf}, {tw, -d + tf}, {tw, d},
                    {-fw + tw, d}, {-fw + tw, d - tf}, {-tw, d - tf}};
+        round({3, 7}, radius("FilletRadius"));
+        round({2, 6}, radius("EdgeRadius"));
     } else if (profile->is(Type::IfcCShapeProfileDef)) {
         const double d = positive(profile, "Depth") / 2.0;
         const double w = positive(profile, "Width") / 2.0;
@@ -249,10 +325,11 @@ TopoDS_Shape Kernel::parameterizedProfile(const IfcEntity* profile)
             fail(profile, "The wall or the girth do not fit the section");
         outline = {{-w, -d}, {w, -d}, {w, -d + g}, {w - t, -d + g}, {w - t, -d + t}, {-w + t, -d + t},
                    {-w + t, d - t}, {w - t, d - t}, {w - t, d - g}, {w, d - g}, {w, d}, {-w, d}};
+        round({4, 5, 6, 7}, radius("InternalFilletRadius"));
     } else {
         fail(profile, "Unsupported profile " + profile->typeName());
     }
-    return planarFace(outlineWire(outline), {}, profile);
+    return planarFace(roundedOutlineWire(outline, radii), {}, profile);
 }
 
 } // namespace IfcGeom

@@ -27,6 +27,15 @@
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <GeomLProp_SLProps.hxx>
+#include <Geom_Circle.hxx>
+#include <Precision.hxx>
+#include <ShapeFix_Edge.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -192,6 +201,60 @@ TopoDS_Shape swept(const TopoDS_Shape& profile, const TopoDS_Wire& path, const g
     }, item);
 }
 
+// The profile swept along the path, which lies on the surface, its x axis kept along the
+// surface's normal. reach bounds an unbounded surface; the path may lie off the surface by
+// tolerance.
+TopoDS_Shape sweptOnSurface(const TopoDS_Shape& profile, const TopoDS_Wire& path, const Handle(Geom_Surface)& surface,
+                            double reach, double tolerance, const IfcEntity* item)
+{
+    double u1 = 0.0;
+    double u2 = 0.0;
+    double v1 = 0.0;
+    double v2 = 0.0;
+    surface->Bounds(u1, u2, v1, v2);
+    BRepBuilderAPI_MakeFace support(surface, std::max(u1, -reach), std::min(u2, reach), std::max(v1, -reach),
+                                    std::min(v2, reach), Precision::Confusion());
+    if (!support.IsDone())
+        fail(item, "The reference surface could not be built");
+    BRepAdaptor_CompCurve curve(path);
+    gp_Pnt start;
+    gp_Vec tangent;
+    curve.D1(curve.FirstParameter(), start, tangent);
+    if (tangent.Magnitude() < 1e-12)
+        fail(item, "The directrix has no direction at its start");
+    GeomAPI_ProjectPointOnSurf projection(start, surface);
+    if (projection.NbPoints() < 1 || projection.LowerDistance() > tolerance)
+        fail(item, "The directrix does not lie on the reference surface");
+    double u = 0.0;
+    double v = 0.0;
+    projection.LowerDistanceParameters(u, v);
+    GeomLProp_SLProps properties(surface, u, v, 1, Precision::Confusion());
+    if (!properties.IsNormalDefined())
+        fail(item, "The reference surface has no normal where the directrix starts");
+    const gp_Dir along(tangent);
+    const gp_Vec normal(properties.Normal());
+    const gp_Vec x = normal - gp_Vec(along) * normal.Dot(gp_Vec(along));
+    if (x.Magnitude() < 1e-9)
+        fail(item, "The directrix runs along the surface's normal");
+    gp_Trsf onPath;
+    onPath.SetTransformation(gp_Ax3(start, along, gp_Dir(x)), gp_Ax3());
+    const std::vector<TopoDS_Wire> wires = profileWires(transformed(profile, gp_GTrsf(onPath)), item);
+    // The spine's edges need their curves on the support.
+    ShapeFix_Edge fix;
+    for (TopExp_Explorer e(path, TopAbs_EDGE); e.More(); e.Next())
+        fix.FixAddPCurve(TopoDS::Edge(e.Current()), support.Face(), false, Precision::Confusion());
+    return sweptWires(wires, [&](size_t i) {
+        BRepOffsetAPI_MakePipeShell pipe(path);
+        pipe.SetMode(support.Face());
+        pipe.SetTransitionMode(BRepBuilderAPI_RightCorner);
+        pipe.Add(wires[i]);
+        pipe.Build();
+        if (!pipe.IsDone() || !pipe.MakeSolid())
+            fail(item, "The sweep along the reference surface failed");
+        return pipe.Shape();
+    }, item);
+}
+
 // The ruled solid between the start profile and the end profile moved by the extrusion; each
 // profile one face, their holes paired in order.
 TopoDS_Shape lofted(const TopoDS_Shape& start, const TopoDS_Shape& end, const gp_Vec& extrusion, const IfcEntity* item)
@@ -210,6 +273,42 @@ TopoDS_Shape lofted(const TopoDS_Shape& start, const TopoDS_Shape& end, const gp
         if (!loft.IsDone())
             fail(item, "The tapered extrusion failed");
         return loft.Shape();
+    }, item);
+}
+
+// The start profile turned about the axis into the end profile, which stands where the turn
+// ends; each profile one face, their holes paired in order. The sections follow the circle that
+// the start profile's centre describes.
+TopoDS_Shape taperedRevolution(const TopoDS_Shape& start, const TopoDS_Shape& end, const gp_Ax1& axis, double angle,
+                               const IfcEntity* item)
+{
+    const std::vector<TopoDS_Wire> first = profileWires(start, item);
+    gp_Trsf turn;
+    turn.SetRotation(axis, angle);
+    const std::vector<TopoDS_Wire> last = profileWires(transformed(end, gp_GTrsf(turn)), item);
+    if (first.size() != last.size())
+        fail(item, "The end profile has another number of holes than the start profile");
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(start, properties);
+    const gp_Pnt centre = properties.CentreOfMass();
+    const gp_Vec fromAxis(axis.Location(), centre);
+    const gp_Pnt onAxis = axis.Location().Translated(gp_Vec(axis.Direction()) * fromAxis.Dot(gp_Vec(axis.Direction())));
+    const double radius = onAxis.Distance(centre);
+    if (radius < 1e-9)
+        fail(item, "The profile's centre lies on the axis of revolution");
+    const Handle(Geom_Circle) circle = new Geom_Circle(gp_Ax2(onAxis, axis.Direction(), gp_Dir(gp_Vec(onAxis, centre))), radius);
+    BRepBuilderAPI_MakeEdge arc(circle, 0.0, angle);
+    if (!arc.IsDone())
+        fail(item, "The path of the revolution could not be built");
+    const TopoDS_Wire spine = BRepBuilderAPI_MakeWire(arc.Edge()).Wire();
+    return sweptWires(first, [&](size_t i) {
+        BRepOffsetAPI_MakePipeShell pipe(spine);
+        pipe.Add(first[i]);
+        pipe.Add(last[i]);
+        pipe.Build();
+        if (!pipe.IsDone() || !pipe.MakeSolid())
+            fail(item, "The tapered revolution failed");
+        return pipe.Shape();
     }, item);
 }
 
@@ -250,6 +349,19 @@ TopoDS_Shape Kernel::shape(const IfcEntity* item)
         const IfcEntity* position = optionalEntity(item, "Position");
         return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
     }
+    if (item->is(Type::IfcRevolvedAreaSolidTapered)) {
+        const IfcEntity* axis = item->getEntity("Axis");
+        const gp_Dir along = axis->isSet("Axis") ? direction(axis->getEntity("Axis")) : gp_Dir(0, 0, 1);
+        const double angle = item->getDouble("Angle") * angleUnit_;
+        if (!(angle > 0.0) || angle > 2.0 * M_PI + 1e-9)
+            fail(item, "The revolution angle must lie between 0 and a full turn");
+        const TopoDS_Shape solid = taperedRevolution(profile(item->getEntity("SweptArea")),
+                                                     profile(item->getEntity("EndSweptArea")),
+                                                     gp_Ax1(point(axis->getEntity("Location")), along),
+                                                     std::min(angle, 2.0 * M_PI), item);
+        const IfcEntity* position = optionalEntity(item, "Position");
+        return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
+    }
     if (item->is(Type::IfcRevolvedAreaSolid)) {
         const TopoDS_Shape area = profile(item->getEntity("SweptArea"));
         const IfcEntity* axis = item->getEntity("Axis");
@@ -264,13 +376,61 @@ TopoDS_Shape Kernel::shape(const IfcEntity* item)
         return position ? transformed(revolution.Shape(), gp_GTrsf(placement(position))) : revolution.Shape();
     }
     if (item->is(Type::IfcFixedReferenceSweptAreaSolid)) {
-        if (item->isSet("StartParam") || item->isSet("EndParam"))
-            fail(item, "Only whole directrices are swept");
-        const TopoDS_Shape solid = swept(profile(item->getEntity("SweptArea")), wire(item->getEntity("Directrix")),
+        const TopoDS_Shape solid = swept(profile(item->getEntity("SweptArea")), directrix(item),
                                          direction(item->getEntity("FixedReference")), item);
         const IfcEntity* position = optionalEntity(item, "Position");
         return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
     }
+    if (item->is(Type::IfcSurfaceCurveSweptAreaSolid)) {
+        // The profile's x axis follows the surface normal; on a plane that is the plane's axis,
+        // which the directrix, lying in the plane, never runs along.
+        const IfcEntity* reference = item->getEntity("ReferenceSurface");
+        TopoDS_Shape solid;
+        if (reference->is(Type::IfcPlane)) {
+            const gp_Ax3 plane = gp_Ax3().Transformed(placement(reference->getEntity("Position")));
+            solid = swept(profile(item->getEntity("SweptArea")), directrix(item), plane.Direction(), item);
+        } else {
+            solid = sweptOnSurface(profile(item->getEntity("SweptArea")), directrix(item), surface(reference),
+                                   1000.0 / lengthUnit_, 10.0 * tolerance_, item);
+        }
+        const IfcEntity* position = optionalEntity(item, "Position");
+        return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
+    }
+    if (item->is(Type::IfcSectionedSpine))
+        return sectionedSpine(item);
+    if (item->is(Type::IfcCurveBoundedPlane)) {
+        // The boundaries lie in the plane's own coordinates.
+        const IfcEntity* basis = item->getEntity("BasisSurface");
+        if (!basis->is(Type::IfcPlane))
+            fail(item, "Only planes are bounded by curves");
+        std::vector<TopoDS_Wire> inner;
+        for (const IfcEntity* curve : item->getEntities("InnerBoundaries"))
+            inner.push_back(wire(curve));
+        const TopoDS_Face face = planarFace(gp_Pln(gp_Pnt(), gp_Dir(0, 0, 1)), wire(item->getEntity("OuterBoundary")), inner);
+        if (face.IsNull())
+            fail(item, "The boundaries bound no face");
+        return transformed(face, gp_GTrsf(placement(basis->getEntity("Position"))));
+    }
+    if (item->is(Type::IfcRectangularTrimmedSurface)) {
+        const IfcEntity* basis = item->getEntity("BasisSurface");
+        // Angular parameters of elementary surfaces are in the file's plane angle unit.
+        const double uScale = basis->is(Type::IfcElementarySurface) && !basis->is(Type::IfcPlane) ? angleUnit_ : 1.0;
+        const double vScale = basis->is(Type::IfcSphericalSurface) || basis->is(Type::IfcToroidalSurface) ? angleUnit_ : 1.0;
+        double u1 = item->getDouble("U1") * uScale;
+        double u2 = item->getDouble("U2") * uScale;
+        double v1 = item->getDouble("V1") * vScale;
+        double v2 = item->getDouble("V2") * vScale;
+        if (u1 > u2)
+            std::swap(u1, u2);
+        if (v1 > v2)
+            std::swap(v1, v2);
+        BRepBuilderAPI_MakeFace face(surface(basis), u1, u2, v1, v2, Precision::Confusion());
+        if (!face.IsDone())
+            fail(item, "The trimmed surface could not be built");
+        return face.Face();
+    }
+    if (item->is(Type::IfcAdvancedBrep))
+        return advancedBrep(item);
     if (item->is(Type::IfcBooleanResult)) {
         TopoDS_Shape result;
         if (!booleanResult(item, result))

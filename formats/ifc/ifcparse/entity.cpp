@@ -23,8 +23,10 @@ IfcEntity::~IfcEntity()
 
 std::string IfcEntity::typeName() const
 {
-    if (type_ >= 0)
-        return Schema::entity(type_).name;
+    if (type_ >= 0) {
+        const ForeignProductDef* foreign = file_->foreignProduct(record_);
+        return foreign ? foreign->name : Schema::entity(type_).name;
+    }
     return file_->unknownName(file_->records_[record_]);
 }
 
@@ -229,17 +231,20 @@ std::string IfcEntity::toString() const
 {
     std::string out = "#" + std::to_string(id_) + "=";
     const std::vector<Argument>* typed = arguments_.load(std::memory_order_acquire);
+    const std::string unknown = file_->unknownName(file_->records_[record_]);
+    const ForeignProductDef* foreign = file_->foreignProduct(record_);
     if (type_ < 0 || !typed) {
         // Not read yet, or an entity without schema: as the file writes it.
-        const std::string unknown = file_->unknownName(file_->records_[record_]);
-        if (type_ >= 0)
+        if (foreign)
+            out += foreign->upperName;
+        else if (type_ >= 0)
             out += Schema::entity(type_).upperName;
         else if (!unknown.empty() && unknown.front() != '(')
             out += unknown;
         out += file_->parameterText(record_);
         return out + ";";
     }
-    out += Schema::entity(type_).upperName;
+    out += foreign ? foreign->upperName : Schema::entity(type_).upperName;
     out += '(';
     for (size_t i = 0; i < typed->size(); ++i) {
         if (i > 0)

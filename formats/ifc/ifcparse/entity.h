@@ -23,7 +23,9 @@ class IfcFile;
 // The typed readers (getString, getDouble, ...) throw IfcException, naming the instance and the
 // attribute, for an attribute that is missing, not set ($) or of another kind; isSet answers
 // without throwing. An instance of an entity the schema does not know has type() -1, keeps its
-// name as the file writes it and answers its attributes by index only.
+// name as the file writes it and answers its attributes by index only; a product of an IFC2X3 or
+// IFC4X3 file that IFC4X1 lacks (Schema::findForeignProduct) is read as its stand-in instead: its
+// type() is the stand-in's, its typeName() its own ("IfcRoad").
 class IfcEntity
 {
 public:
@@ -34,7 +36,8 @@ public:
     unsigned int id() const { return id_; }
     // The entity type as an Ifc4x1::Type number, -1 when the schema does not know it.
     int type() const { return type_; }
-    // "IfcWallStandardCase" (schema spelling), or the name as the file writes it when unknown.
+    // "IfcWallStandardCase" (schema spelling), the foreign product's spelling ("IfcRoad"), or the
+    // name as the file writes it when unknown.
     std::string typeName() const;
     // True when the instance is of that type or one of its subtypes.
     bool is(int type) const;

@@ -153,6 +153,8 @@ void IfcFile::clear()
     records_.shrink_to_fit();
     byType_.assign(static_cast<size_t>(Schema::entityCount()), {});
     unknownNames_.clear();
+    unknownForeign_.clear();
+    foreignRecords_.clear();
     byUnknownType_.clear();
     typeCache_.clear();
     recentTypes_.assign(recentTypeSlots, CachedType());
@@ -323,9 +325,16 @@ int IfcFile::typeOfName(std::string_view name)
         const std::string text = name.empty() ? std::string("(complex instance)") : upper(name);
         auto known = std::find(unknownNames_.begin(), unknownNames_.end(), text);
         if (known == unknownNames_.end()) {
+            const ForeignProductDef* foreign = name.empty() ? nullptr : Schema::findForeignProduct(schemaName_, text);
+            if (foreign && foreign->standIn < 0)
+                foreign = nullptr;
             unknownNames_.push_back(text);
+            unknownForeign_.push_back(foreign);
             byUnknownType_.emplace_back();
-            if (!name.empty())
+            if (foreign)
+                Logger::message(Logger::Notice, "Entity " + text + " of " + schemaName_ + " is read as "
+                                                    + Schema::entity(foreign->standIn).name);
+            else if (!name.empty())
                 Logger::message(Logger::Warning, "Entity " + text + " is not in the IFC4X1 schema; its instances are kept without attribute names");
             known = unknownNames_.end() - 1;
         }
@@ -338,11 +347,17 @@ int IfcFile::typeOfName(std::string_view name)
 void IfcFile::addRecord(unsigned int id, int type, std::uint64_t offset)
 {
     const auto index = static_cast<std::uint32_t>(records_.size());
+    if (type < -1) {
+        const auto unknown = static_cast<std::uint32_t>(-2 - type);
+        byUnknownType_[unknown].push_back(index);
+        if (const ForeignProductDef* foreign = unknownForeign_[unknown]) {
+            type = foreign->standIn;
+            foreignRecords_.emplace_back(index, unknown);
+        }
+    }
     records_.push_back({id, type, offset});
     if (type >= 0)
         byType_[static_cast<size_t>(type)].push_back(index);
-    else
-        byUnknownType_[static_cast<size_t>(-2 - type)].push_back(index);
 }
 
 void IfcFile::buildIdIndex()
@@ -411,6 +426,27 @@ std::string_view IfcFile::parameterText(size_t record) const
 std::string IfcFile::unknownName(const Record& record) const
 {
     return record.type < -1 ? unknownNames_[static_cast<size_t>(-2 - record.type)] : std::string();
+}
+
+const ForeignProductDef* IfcFile::foreignProduct(size_t record) const
+{
+    if (foreignRecords_.empty())
+        return nullptr;
+    const auto found = std::lower_bound(foreignRecords_.begin(), foreignRecords_.end(),
+                                        std::make_pair(static_cast<std::uint32_t>(record), std::uint32_t(0)));
+    if (found == foreignRecords_.end() || found->first != record)
+        return nullptr;
+    return unknownForeign_[found->second];
+}
+
+std::vector<std::string> IfcFile::unknownTypeNames() const
+{
+    std::vector<std::string> names;
+    for (size_t i = 0; i < unknownNames_.size(); ++i) {
+        if (!unknownForeign_[i] && !unknownNames_[i].empty() && unknownNames_[i].front() != '(')
+            names.push_back(unknownNames_[i]);
+    }
+    return names;
 }
 
 IfcEntity* IfcFile::findEntity(unsigned int id)

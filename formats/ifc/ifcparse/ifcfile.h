@@ -3,6 +3,7 @@
 #include "entity.h"
 
 #include <ifcparse/ifc4x1types.h>
+#include <ifcparse/schema.h>
 
 #include <array>
 #include <atomic>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class QFile;
@@ -70,6 +72,9 @@ public:
     std::vector<IfcEntity*> instancesByTypeName(std::string_view name);
     // Every instance in file order.
     std::vector<IfcEntity*> instances();
+    // The names (upper case, as the file writes them) of the entities of the file that the schema
+    // does not know and that are not read as a stand-in (Schema::findForeignProduct).
+    std::vector<std::string> unknownTypeNames() const;
 
 private:
     friend class IfcEntity;
@@ -110,6 +115,8 @@ private:
     void ensureInverses();
     std::string_view parameterText(size_t record) const;
     std::string unknownName(const Record& record) const;
+    // The foreign product type of a record read as its stand-in; null for any other record.
+    const ForeignProductDef* foreignProduct(size_t record) const;
     void buildInverses();
     std::vector<IfcEntity*> entitiesOf(const std::vector<std::uint32_t>& records);
     void changed(int type, int attribute);
@@ -127,6 +134,8 @@ private:
     std::array<std::mutex, 64> typingMutexes_;
     std::vector<std::vector<std::uint32_t>> byType_;
     std::vector<std::string> unknownNames_;
+    std::vector<const ForeignProductDef*> unknownForeign_; // by unknown name; null when not read as a stand-in
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> foreignRecords_; // record, unknown name; by record
     std::vector<std::vector<std::uint32_t>> byUnknownType_;
     std::unordered_map<std::string_view, int> typeCache_;
     std::vector<CachedType> recentTypes_; // direct-mapped in front of typeCache_

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 
@@ -73,6 +74,17 @@ int findEntity(std::string_view name)
         return std::string_view(e.upperName) < std::string_view(k);
     });
     return found != end && key == found->upperName ? static_cast<int>(found - begin) : -1;
+}
+
+const ForeignProductDef* findForeignProduct(std::string_view fileSchema, std::string_view name)
+{
+    const std::string schema = upper(fileSchema);
+    const std::string key = upper(name);
+    for (const ForeignProductDef* row = schemadata::foreignProducts; row->schema; ++row) {
+        if (key == row->upperName && schema.compare(0, std::strlen(row->schema), row->schema) == 0)
+            return row;
+    }
+    return nullptr;
 }
 
 bool isSubtypeOf(int type, int super)

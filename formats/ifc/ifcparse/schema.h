@@ -59,6 +59,18 @@ struct TypeDef
     int memberCount; // enumeration literals or select members
 };
 
+// A product entity of another schema (IFC2X3, IFC4X3) that this one lacks: its instances in
+// files of that schema are read as instances of the stand-in, the nearest supertype this schema
+// has, and keep their own type name. standIn is -1 where the foreign entity does not begin with
+// the stand-in's attributes, so that its instances cannot be read by the stand-in's names.
+struct ForeignProductDef
+{
+    const char* schema; // the beginning of the FILE_SCHEMA name of the files, "IFC2X3"
+    const char* upperName;
+    const char* name;
+    int standIn;
+};
+
 namespace Schema {
 
 int entityCount();
@@ -66,6 +78,9 @@ int entityCount();
 const EntityDef& entity(int type);
 // The type number of an entity name, compared without regard to case; -1 when unknown.
 int findEntity(std::string_view name);
+// The product of the file's schema (FILE_SCHEMA name, "IFC4X3_ADD2") of that name, compared
+// without regard to case; null when that schema has none that this one lacks.
+const ForeignProductDef* findForeignProduct(std::string_view fileSchema, std::string_view name);
 // True when type is super or one of its subtypes (any depth). False for -1.
 bool isSubtypeOf(int type, int super);
 // The type and all its subtypes, type first, then by type number.

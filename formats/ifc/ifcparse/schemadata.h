@@ -11,6 +11,7 @@ extern const InverseDef inverses[];
 extern const EntityDef entities[];
 extern const TypeDef types[];
 extern const char* const members[];
+extern const ForeignProductDef foreignProducts[]; // ended by a row of nulls
 extern const int entityCount;
 extern const int typeCount;
 

@@ -225,6 +225,57 @@ private slots:
         QVERIFY(logText().contains(QStringLiteral("[Warning] Entity IFCVELMARPRIVATEENTITY is not in the IFC4X1 schema")));
     }
 
+    // Products of IFC2X3 and IFC4X3 that IFC4X1 lacks are read as the nearest supertype it has,
+    // in files of their own schema only, and keep their own type name.
+    void readsForeignProductsAsTheirStandIn_data()
+    {
+        QTest::addColumn<QByteArray>("schema");
+        QTest::addColumn<QByteArray>("statement");
+        QTest::addColumn<int>("standIn"); // -1: unknown
+        QTest::addColumn<QString>("typeName");
+        const QByteArray point = "#1=IFCELECTRICDISTRIBUTIONPOINT('2O2Fr$t4X7Zf8NOew3FLOH',$,'Panel',$,$,$,$,$,.ALARMPANEL.,$);";
+        const QByteArray road = "#1=IFCROAD('2O2Fr$t4X7Zf8NOew3FLOH',$,'Panel',$,$,$,$,$,.ELEMENT.,.MOTORWAY.);";
+        QTest::newRow("IFC2X3 product") << QByteArray("IFC2X3") << point << int(Type::IfcFlowController)
+                                        << "IfcElectricDistributionPoint";
+        QTest::newRow("IFC4X3 facility") << QByteArray("IFC4X3_ADD2") << road << int(Type::IfcFacility) << "IfcRoad";
+        QTest::newRow("IFC4X3 built element")
+            << QByteArray("IFC4X3") << QByteArray("#1=IFCCOURSE('2O2Fr$t4X7Zf8NOew3FLOH',$,'Panel',$,$,$,$,$,.ARMOUR.);")
+            << int(Type::IfcElement) << "IfcCourse";
+        QTest::newRow("another schema's product in an IFC4 file") << QByteArray("IFC4") << road << -1 << "IFCROAD";
+        QTest::newRow("IFC2X3 product in an IFC4X3 file") << QByteArray("IFC4X3") << point << -1
+                                                          << "IFCELECTRICDISTRIBUTIONPOINT";
+    }
+
+    void readsForeignProductsAsTheirStandIn()
+    {
+        QFETCH(QByteArray, schema);
+        QFETCH(QByteArray, statement);
+        QFETCH(int, standIn);
+        QFETCH(QString, typeName);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("foreign.ifc"),
+            "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('t.ifc','',(''),(''),'','','');\n"
+            "FILE_SCHEMA(('" + schema + "'));\nENDSEC;\nDATA;\n" + statement + "\nENDSEC;\nEND-ISO-10303-21;\n");
+        auto file = parsed(path);
+        QVERIFY(file);
+        IfcEntity* entity = file->entityById(1);
+        QCOMPARE(entity->type(), standIn);
+        QCOMPARE(QString::fromStdString(entity->typeName()), typeName);
+        QCOMPARE(ids(file->instancesByTypeName(typeName.toStdString())), QList<unsigned int>{1});
+        QVERIFY(QString::fromStdString(entity->toString()).startsWith("#1=" + typeName.toUpper() + "("));
+        const std::vector<std::string> unknown = file->unknownTypeNames();
+        QCOMPARE(unknown.size(), size_t(standIn < 0 ? 1 : 0));
+        if (standIn < 0) {
+            QVERIFY(!entity->is(Type::IfcProduct));
+            return;
+        }
+        QVERIFY(entity->is(Type::IfcProduct));
+        QCOMPARE(ids(file->instancesByType(Type::IfcProduct)), QList<unsigned int>{1});
+        QCOMPARE(QString::fromStdString(entity->getString("Name")), QStringLiteral("Panel"));
+        // Its own attributes beyond the stand-in's are kept by index.
+        QVERIFY(entity->argumentCount() > IfcParse::Schema::entity(standIn).attributeCount);
+    }
+
     void readsAlignmentEntities()
     {
         auto file = parsed(fixture("alignment_ifc4x1.ifc"));
@@ -426,7 +477,7 @@ private slots:
         QTest::addColumn<int>("total");
         QTest::addColumn<int>("products");
         QTest::addColumn<QStringList>("counts"); // type=count, without subtypes
-        QTest::newRow("IFC2X3") << "Sample_entities.ifc" << 466 << 8
+        QTest::newRow("IFC2X3") << "Sample_entities.ifc" << 466 << 10
                                 << QStringList{"IfcPropertySingleValue=81", "IfcCartesianPoint=58", "IfcPolyLoop=41",
                                                "IfcRelDefinesByProperties=24", "IfcSIUnit=14", "IfcBuildingStorey=2",
                                                "IfcDistributionPort=4", "IfcPresentationStyleAssignment=4",

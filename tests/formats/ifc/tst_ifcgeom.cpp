@@ -155,6 +155,87 @@ QByteArray closedShell(double x, int firstId, int& shellId)
     return text;
 }
 
+// An IfcAdvancedBrep (the last instance, brepId) of the unit cube from instance firstId on. Its faces lie
+// on planes, its edges on lines and polylines (one of three points); with a B-spline top the top face is a
+// quadratic B-spline surface through z = 1 at x = 0 and x = 1 that rises to 1.5 at x = 0.5
+// (control height 2), its edges along x quadratic B-spline curves, and the cube holds
+// 1 + 2 (1/2 - 1/3) = 4/3. weights: $ for a non-rational surface. With extrudedSide the face at
+// x = 1 lies on the extrusion of a line along z instead of a plane.
+QByteArray advancedCube(int firstId, bool splineTop, const QByteArray& weights, bool extrudedSide, unsigned int& brepId)
+{
+    QByteArray text;
+    int id = firstId;
+    const auto add = [&](const QByteArray& body) {
+        text += "#" + QByteArray::number(id) + "=" + body + ";\n";
+        return "#" + QByteArray::number(id++);
+    };
+    const auto number = [](double v) { return QByteArray::number(v, 'f', 3); };
+    const auto pointAt = [&](double x, double y, double z) {
+        return add("IFCCARTESIANPOINT((" + number(x) + "," + number(y) + "," + number(z) + "))");
+    };
+    QByteArray points[8];
+    QByteArray vertices[8];
+    for (int i = 0; i < 8; ++i) {
+        points[i] = pointAt(i & 1, (i >> 1) & 1, (i >> 2) & 1);
+        vertices[i] = add("IFCVERTEXPOINT(" + points[i] + ")");
+    }
+    QMap<QPair<int, int>, QByteArray> edges;
+    const auto edge = [&](int a, int b) {
+        const QPair<int, int> key(std::min(a, b), std::max(a, b));
+        if (!edges.contains(key)) {
+            const int from = key.first;
+            const int to = key.second;
+            QByteArray curve;
+            if (splineTop && (from == 4 || from == 6) && to == from + 1) {
+                const double y = from == 4 ? 0.0 : 1.0;
+                curve = add("IFCBSPLINECURVEWITHKNOTS(2,(" + points[from] + "," + pointAt(0.5, y, 2.0) + "," + points[to]
+                            + "),.UNSPECIFIED.,.F.,.F.,(3,3),(0.,1.),.UNSPECIFIED.)");
+            } else if (from == 0 && to == 1) {
+                curve = add("IFCPOLYLINE((" + points[0] + "," + pointAt(0.5, 0, 0) + "," + points[1] + "))");
+            } else if (to - from == 4) {
+                curve = add("IFCLINE(" + points[from] + "," + add("IFCVECTOR(#2,1.)") + ")");
+            } else {
+                curve = add("IFCPOLYLINE((" + points[from] + "," + points[to] + "))");
+            }
+            edges[key] = add("IFCEDGECURVE(" + vertices[from] + "," + vertices[to] + "," + curve + ",.T.)");
+        }
+        return add("IFCORIENTEDEDGE(*,*," + edges[key] + (a < b ? ",.T.)" : ",.F.)"));
+    };
+    const double normals[6][3] = {{0, 0, -1}, {0, 0, 1}, {0, -1, 0}, {0, 1, 0}, {-1, 0, 0}, {1, 0, 0}};
+    QByteArray faces;
+    for (int f = 0; f < 6; ++f) {
+        QByteArray loop;
+        for (int k = 0; k < 4; ++k)
+            loop += QByteArray(k ? "," : "") + edge(cubeFaces[f][k], cubeFaces[f][(k + 1) % 4]);
+        const QByteArray bound = add("IFCFACEOUTERBOUND(" + add("IFCEDGELOOP((" + loop + "))") + ",.T.)");
+        QByteArray surface;
+        if (f == 1 && splineTop) {
+            QByteArray rows;
+            for (int i = 0; i < 3; ++i) {
+                const double z = i == 1 ? 2.0 : 1.0;
+                rows += QByteArray(i ? "," : "") + "(" + pointAt(0.5 * i, 0, z) + "," + pointAt(0.5 * i, 1, z) + ")";
+            }
+            const QByteArray common = "2,1,(" + rows + "),.UNSPECIFIED.,.F.,.F.,.F.,(3,3),(2,2),(0.,1.),(0.,1.),.UNSPECIFIED.";
+            surface = add(weights == "$" ? "IFCBSPLINESURFACEWITHKNOTS(" + common + ")"
+                                         : "IFCRATIONALBSPLINESURFACEWITHKNOTS(" + common + "," + weights + ")");
+        } else if (f == 5 && extrudedSide) {
+            const QByteArray line = add("IFCPOLYLINE((" + add("IFCCARTESIANPOINT((1.,0.))") + ","
+                                        + add("IFCCARTESIANPOINT((1.,1.))") + "))");
+            surface = add("IFCSURFACEOFLINEAREXTRUSION(" + add("IFCARBITRARYOPENPROFILEDEF(.CURVE.,$," + line + ")")
+                          + ",#4,#2,1.)");
+        } else {
+            const double* n = normals[f];
+            const QByteArray axis = add("IFCDIRECTION((" + number(n[0]) + "," + number(n[1]) + "," + number(n[2]) + "))");
+            surface = add("IFCPLANE(" + add("IFCAXIS2PLACEMENT3D(" + points[cubeFaces[f][0]] + "," + axis + ",$)") + ")");
+        }
+        faces += QByteArray(f ? "," : "") + add("IFCADVANCEDFACE((" + bound + ")," + surface + ",.T.)");
+    }
+    const QByteArray shell = add("IFCCLOSEDSHELL((" + faces + "))");
+    brepId = static_cast<unsigned int>(id);
+    add("IFCADVANCEDBREP(" + shell + ")");
+    return text;
+}
+
 // A wall 5 x 0.2 x 3 placed at (100, 0, 0) with two openings 1 x 2 through it, each placed
 // relative to the wall; #40 is a part aggregated into the wall with the wall's own shape; #50 the
 // same wall with an opening that has no shape.
@@ -194,6 +275,11 @@ private slots:
     void mappedItems();
     void clippingHalfSpaces_data();
     void clippingHalfSpaces();
+    void advancedBreps_data();
+    void advancedBreps();
+    void advancedBrepOnACylinder();
+    void boundedSurfaces_data();
+    void boundedSurfaces();
     void csgPrimitives_data();
     void csgPrimitives();
     void booleanResults_data();
@@ -238,6 +324,19 @@ void TestIfcGeomKernel::extrudedProfiles_data()
     QTest::newRow("L") << QByteArray("#50=IFCLSHAPEPROFILEDEF(.AREA.,$,$,0.1,0.08,0.01,$,$,$);\n") << 0.0017;
     QTest::newRow("T") << QByteArray("#50=IFCTSHAPEPROFILEDEF(.AREA.,$,$,0.3,0.2,0.01,0.02,$,$,$,$,$);\n") << 0.0068;
     QTest::newRow("U") << QByteArray("#50=IFCUSHAPEPROFILEDEF(.AREA.,$,$,0.3,0.1,0.01,0.02,$,$,$);\n") << 0.0066;
+    // Fillets fill a concave corner by r^2 (1 - pi / 4), edge radii take as much off a convex one.
+    const double corner = 1.0 - M_PI / 4.0;
+    QTest::newRow("I with fillet and flange edge radii")
+        << QByteArray("#50=IFCISHAPEPROFILEDEF(.AREA.,$,$,0.2,0.3,0.01,0.02,0.01,0.005,$);\n")
+        << 0.0106 + (4 * 1e-4 - 4 * 2.5e-5) * corner;
+    QTest::newRow("L with fillet and edge radii")
+        << QByteArray("#50=IFCLSHAPEPROFILEDEF(.AREA.,$,$,0.1,0.08,0.01,0.008,0.004,$);\n")
+        << 0.0017 + (6.4e-5 - 2 * 1.6e-5) * corner;
+    QTest::newRow("U with fillet and edge radii")
+        << QByteArray("#50=IFCUSHAPEPROFILEDEF(.AREA.,$,$,0.3,0.1,0.01,0.02,0.01,0.005,$);\n")
+        << 0.0066 + (2 * 1e-4 - 2 * 2.5e-5) * corner;
+    QTest::newRow("C with internal fillets")
+        << QByteArray("#50=IFCCSHAPEPROFILEDEF(.AREA.,$,$,0.2,0.1,0.005,0.03,0.004);\n") << 0.0022 + 4 * 1.6e-5 * corner;
     QTest::newRow("arbitrary, clockwise polyline")
         << QByteArray("#40=IFCCARTESIANPOINT((0.,0.));\n#41=IFCCARTESIANPOINT((0.,1.));\n#42=IFCCARTESIANPOINT((4.,1.));\n"
                       "#43=IFCCARTESIANPOINT((4.,0.));\n#44=IFCPOLYLINE((#40,#41,#42,#43,#40));\n"
@@ -311,6 +410,55 @@ void TestIfcGeomKernel::sweptAlongDirectrix_data()
                       "#12=IFCCARTESIANPOINT((4.,3.,0.));\n#13=IFCPOLYLINE((#1,#11,#12));\n"
                       "#20=IFCFIXEDREFERENCESWEPTAREASOLID(#10,$,#13,$,$,#2);\n")
         << M_PI * 0.25 * 7.0 << QVector<double>{0, -0.5, -0.5, 4.5, 3, 0.5};
+    // Parameters count segments of a polyline: 0.5 to 1.5 runs from the middle of the first
+    // segment to the middle of the second.
+    QTest::newRow("between parameters")
+        << QByteArray("#10=IFCCIRCLEPROFILEDEF(.AREA.,$,$,0.5);\n#11=IFCCARTESIANPOINT((4.,0.,0.));\n"
+                      "#12=IFCCARTESIANPOINT((4.,3.,0.));\n#13=IFCPOLYLINE((#1,#11,#12));\n"
+                      "#20=IFCFIXEDREFERENCESWEPTAREASOLID(#10,$,#13,0.5,1.5,#2);\n")
+        << M_PI * 0.25 * 3.5 << QVector<double>{2, -0.5, -0.5, 4.5, 1.5, 0.5};
+    QTest::newRow("between parameters of a circle")
+        << QByteArray("#10=IFCCIRCLEPROFILEDEF(.AREA.,$,$,0.5);\n#11=IFCCIRCLE(#4,3.);\n"
+                      "#20=IFCFIXEDREFERENCESWEPTAREASOLID(#10,$,#11,0.,1.5707963267949,#2);\n")
+        << M_PI * 0.25 * 3.0 * M_PI / 2.0 << QVector<double>{0, 0, -0.5, 3.5, 3.5, 0.5};
+    // On a plane the profile's x axis is the plane's normal: the 1 x 2 rectangle stands 1 high.
+    QTest::newRow("along a curve on a plane")
+        << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,2.);\n#11=IFCCARTESIANPOINT((5.,0.,0.));\n"
+                      "#12=IFCPOLYLINE((#1,#11));\n#13=IFCPLANE(#4);\n"
+                      "#20=IFCSURFACECURVESWEPTAREASOLID(#10,$,#12,$,$,#13);\n")
+        << 10.0 << QVector<double>{0, -1, -0.5, 5, 1, 0.5};
+    QTest::newRow("along a curve on a plane, placed")
+        << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,2.);\n#11=IFCCARTESIANPOINT((5.,0.,0.));\n"
+                      "#12=IFCPOLYLINE((#1,#11));\n#13=IFCPLANE(#4);\n#14=IFCCARTESIANPOINT((0.,0.,10.));\n"
+                      "#15=IFCAXIS2PLACEMENT3D(#14,$,$);\n#20=IFCSURFACECURVESWEPTAREASOLID(#10,#15,#12,0.,1.,#13);\n")
+        << 10.0 << QVector<double>{0, -1, 9.5, 5, 1, 10.5};
+    // On a vertical surface, the extrusion of a circle of radius 3, the profile's x axis is
+    // the radial normal: a quarter of a ring 2.5 to 3.5 from the axis, 2 high, holding
+    // 2 x 3 pi / 2.
+    QTest::newRow("along a curve on a surface of linear extrusion")
+        << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,2.);\n#11=IFCCIRCLE(#4,3.);\n"
+                      "#12=IFCTRIMMEDCURVE(#11,(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(1.5707963267949)),.T.,.PARAMETER.);\n"
+                      "#13=IFCARBITRARYOPENPROFILEDEF(.CURVE.,$,#11);\n#14=IFCSURFACEOFLINEAREXTRUSION(#13,#4,#2,1.);\n"
+                      "#20=IFCSURFACECURVESWEPTAREASOLID(#10,$,#12,$,$,#14);\n")
+        << 3.0 * M_PI << QVector<double>{0, 0, -1, 3.5, 3.5, 1};
+    // The same on the revolution of the line x = 3 about the z axis, both given in a position
+    // whose x y plane is the global x z plane.
+    QTest::newRow("along a curve on a surface of revolution")
+        << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,2.);\n#11=IFCCIRCLE(#4,3.);\n"
+                      "#12=IFCTRIMMEDCURVE(#11,(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(1.5707963267949)),.T.,.PARAMETER.);\n"
+                      "#13=IFCCARTESIANPOINT((3.,-5.));\n#14=IFCCARTESIANPOINT((3.,5.));\n#15=IFCPOLYLINE((#13,#14));\n"
+                      "#16=IFCARBITRARYOPENPROFILEDEF(.CURVE.,$,#15);\n#17=IFCDIRECTION((0.,-1.,0.));\n"
+                      "#18=IFCDIRECTION((1.,0.,0.));\n#19=IFCAXIS2PLACEMENT3D(#1,#17,#18);\n"
+                      "#21=IFCAXIS1PLACEMENT(#1,#3);\n#22=IFCSURFACEOFREVOLUTION(#16,#19,#21);\n"
+                      "#20=IFCSURFACECURVESWEPTAREASOLID(#10,$,#12,$,$,#22);\n")
+        << 3.0 * M_PI << QVector<double>{0, 0, -1, 3.5, 3.5, 1};
+    // Ruled between a 2 x 2 section at the bottom and a 1 x 1 section 3 higher: a frustum of 7.
+    QTest::newRow("sectioned spine")
+        << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,2.,2.);\n#11=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n"
+                      "#12=IFCCARTESIANPOINT((0.,0.,3.));\n#13=IFCAXIS2PLACEMENT3D(#12,$,$);\n"
+                      "#14=IFCPOLYLINE((#1,#12));\n#15=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#14);\n"
+                      "#16=IFCCOMPOSITECURVE((#15),.F.);\n#20=IFCSECTIONEDSPINE(#16,(#10,#11),(#4,#13));\n")
+        << 7.0 << QVector<double>{-1, -1, 0, 1, 1, 3};
 }
 
 void TestIfcGeomKernel::sweptAlongDirectrix()
@@ -351,33 +499,43 @@ void TestIfcGeomKernel::revolvedSolid_data()
 {
     QTest::addColumn<QByteArray>("angle");
     QTest::addColumn<QByteArray>("angleUnit");
+    QTest::addColumn<QByteArray>("endProfile"); // empty: not tapered
     QTest::addColumn<double>("volume");
+    QTest::addColumn<double>("tolerance");
     // A unit square 2 to 3 away from the y axis: volume = angle x 2.5 (the centroid's radius) x 1.
-    QTest::newRow("full turn") << QByteArray("6.28318530717959") << QByteArray() << 2.0 * M_PI * 2.5;
-    QTest::newRow("half turn") << QByteArray("3.14159265358979") << QByteArray() << M_PI * 2.5;
+    QTest::newRow("full turn") << QByteArray("6.28318530717959") << QByteArray() << QByteArray() << 2.0 * M_PI * 2.5 << 1e-6;
+    QTest::newRow("half turn") << QByteArray("3.14159265358979") << QByteArray() << QByteArray() << M_PI * 2.5 << 1e-6;
+    // The side shrinks evenly from 1 to 0.5, the centroid stays 2.5 away:
+    // 2.5 x pi x (1 + 0.5 + 0.25) / 3.
+    QTest::newRow("half turn, tapered") << QByteArray("3.14159265358979") << QByteArray()
+                                        << QByteArray("#15=IFCRECTANGLEPROFILEDEF(.AREA.,$,#11,0.5,0.5);\n")
+                                        << 2.5 * M_PI * 1.75 / 3.0 << 5e-3;
     QTest::newRow("quarter turn in degrees")
         << QByteArray("90.") << QByteArray("#70=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n"
                                           "#71=IFCMEASUREWITHUNIT(IFCPLANEANGLEMEASURE(0.0174532925199433),#70);\n"
                                           "#72=IFCDIMENSIONALEXPONENTS(0,0,0,0,0,0,0);\n"
                                           "#73=IFCCONVERSIONBASEDUNIT(#72,.PLANEANGLEUNIT.,'DEGREE',#71);\n")
-        << M_PI / 2.0 * 2.5;
+        << QByteArray() << M_PI / 2.0 * 2.5 << 1e-6;
 }
 
 void TestIfcGeomKernel::revolvedSolid()
 {
     QFETCH(QByteArray, angle);
     QFETCH(QByteArray, angleUnit);
+    QFETCH(QByteArray, endProfile);
     QFETCH(double, volume);
+    QFETCH(double, tolerance);
     QByteArray data = "#10=IFCCARTESIANPOINT((2.5,0.));\n#11=IFCAXIS2PLACEMENT2D(#10,$);\n"
                       "#12=IFCRECTANGLEPROFILEDEF(.AREA.,$,#11,1.,1.);\n#13=IFCAXIS1PLACEMENT(#1,#3);\n"
-                      "#14=IFCREVOLVEDAREASOLID(#12,$,#13," + angle + ");\n";
+                      + (endProfile.isEmpty() ? "#14=IFCREVOLVEDAREASOLID(#12,$,#13," + angle + ");\n"
+                                              : endProfile + "#14=IFCREVOLVEDAREASOLIDTAPERED(#12,$,#13," + angle + ",#15);\n");
     Fixture fixture(data + angleUnit, "$", "1.E-05", angleUnit.isEmpty() ? QByteArray() : QByteArray(",#73"));
     QVERIFY(fixture.ok());
     Kernel kernel;
     kernel.setUnitsFromFile(fixture.file());
     ShapeItems items;
     QVERIFY2(kernel.convertItem(fixture.entity(14), items), Logger::log().c_str());
-    QVERIFY(std::abs(::volume(items) - volume) < 1e-6);
+    QVERIFY2(std::abs(::volume(items) - volume) < tolerance, qPrintable(QString::number(::volume(items))));
 }
 
 void TestIfcGeomKernel::mappedItems_data()
@@ -455,6 +613,135 @@ void TestIfcGeomKernel::clippingHalfSpaces()
     const QString log = QString::fromStdString(Logger::log());
     QCOMPARE(log.contains(QStringLiteral("[Warning] Subtraction yields unchanged volume:\n#20=")), unchanged);
     QCOMPARE(log.contains(QStringLiteral("boolean_operation() finished with result: true")), !unchanged);
+}
+
+void TestIfcGeomKernel::advancedBreps_data()
+{
+    QTest::addColumn<bool>("splineTop");
+    QTest::addColumn<QByteArray>("weights");
+    QTest::addColumn<bool>("extrudedSide");
+    QTest::addColumn<double>("volume");
+    QTest::addColumn<double>("top");
+    QTest::newRow("planar faces") << false << QByteArray("$") << false << 1.0 << 1.0;
+    QTest::newRow("a face on a surface of linear extrusion") << false << QByteArray("$") << true << 1.0 << 1.0;
+    QTest::newRow("B-spline surface and curves") << true << QByteArray("$") << false << 4.0 / 3.0 << 1.5;
+    // Equal weights leave the shape of the non-rational surface.
+    QTest::newRow("rational B-spline surface") << true << QByteArray("((2.,2.),(2.,2.),(2.,2.))") << false
+                                               << 4.0 / 3.0 << 1.5;
+}
+
+void TestIfcGeomKernel::advancedBreps()
+{
+    QFETCH(bool, splineTop);
+    QFETCH(QByteArray, weights);
+    QFETCH(bool, extrudedSide);
+    QFETCH(double, volume);
+    QFETCH(double, top);
+    unsigned int brep = 0;
+    Fixture fixture(advancedCube(10, splineTop, weights, extrudedSide, brep));
+    QVERIFY(fixture.ok() && fixture.entity(brep));
+    Kernel kernel;
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(brep), items), Logger::log().c_str());
+    QCOMPARE(count(items, TopAbs_SOLID), 1);
+    QVERIFY2(std::abs(::volume(items) - volume) < 1e-4, qPrintable(QString::number(::volume(items))));
+    const Bnd_Box box = boxOf(items);
+    QVERIFY(std::abs(box.CornerMin().X()) < 1e-4 && std::abs(box.CornerMin().Z()) < 1e-4);
+    QVERIFY(std::abs(box.CornerMax().Y() - 1.0) < 1e-4);
+    QVERIFY2(std::abs(box.CornerMax().Z() - top) < 1e-3, qPrintable(QString::number(box.CornerMax().Z())));
+}
+
+void TestIfcGeomKernel::advancedBrepOnACylinder()
+{
+    // Half of a cylinder of radius 1 and height 1 on y >= 0: its curved face on the cylinder,
+    // bounded by two half circles (edges on full IfcCircles between their vertices) and two
+    // lines; it holds pi / 2.
+    Fixture fixture(
+        "#10=IFCCARTESIANPOINT((1.,0.,0.));\n#11=IFCCARTESIANPOINT((-1.,0.,0.));\n"
+        "#12=IFCCARTESIANPOINT((1.,0.,1.));\n#13=IFCCARTESIANPOINT((-1.,0.,1.));\n"
+        "#14=IFCVERTEXPOINT(#10);\n#15=IFCVERTEXPOINT(#11);\n#16=IFCVERTEXPOINT(#12);\n#17=IFCVERTEXPOINT(#13);\n"
+        "#18=IFCCARTESIANPOINT((0.,0.,1.));\n#19=IFCAXIS2PLACEMENT3D(#18,$,$);\n"
+        "#20=IFCCIRCLE(#4,1.);\n#21=IFCCIRCLE(#19,1.);\n#22=IFCPOLYLINE((#10,#12));\n#23=IFCPOLYLINE((#11,#13));\n"
+        "#24=IFCPOLYLINE((#11,#10));\n#25=IFCPOLYLINE((#13,#12));\n"
+        "#31=IFCEDGECURVE(#14,#15,#20,.T.);\n#32=IFCEDGECURVE(#16,#17,#21,.T.);\n"
+        "#33=IFCEDGECURVE(#14,#16,#22,.T.);\n#34=IFCEDGECURVE(#15,#17,#23,.T.);\n"
+        "#35=IFCEDGECURVE(#15,#14,#24,.T.);\n#36=IFCEDGECURVE(#17,#16,#25,.T.);\n"
+        "#40=IFCDIRECTION((0.,0.,-1.));\n#41=IFCAXIS2PLACEMENT3D(#1,#40,$);\n#42=IFCPLANE(#41);\n"
+        "#43=IFCEDGELOOP((#60,#61));\n"
+        "#44=IFCADVANCEDFACE((#72),#42,.T.);\n"
+        "#45=IFCPLANE(#19);\n"
+        "#46=IFCEDGELOOP((#62,#63));\n"
+        "#47=IFCADVANCEDFACE((#73),#45,.T.);\n"
+        "#48=IFCCYLINDRICALSURFACE(#4,1.);\n"
+        "#49=IFCEDGELOOP((#64,#65,#66,"
+        "#67));\n"
+        "#50=IFCADVANCEDFACE((#74),#48,.T.);\n"
+        "#51=IFCDIRECTION((0.,-1.,0.));\n#52=IFCAXIS2PLACEMENT3D(#1,#51,$);\n#53=IFCPLANE(#52);\n"
+        "#54=IFCEDGELOOP((#68,#69,#70,"
+        "#71));\n"
+        "#55=IFCADVANCEDFACE((#75),#53,.T.);\n"
+        "#56=IFCCLOSEDSHELL((#44,#47,#50,#55));\n#57=IFCADVANCEDBREP(#56);\n"
+        "#60=IFCORIENTEDEDGE(*,*,#35,.F.);\n"
+        "#61=IFCORIENTEDEDGE(*,*,#31,.F.);\n"
+        "#62=IFCORIENTEDEDGE(*,*,#32,.T.);\n"
+        "#63=IFCORIENTEDEDGE(*,*,#36,.T.);\n"
+        "#64=IFCORIENTEDEDGE(*,*,#31,.T.);\n"
+        "#65=IFCORIENTEDEDGE(*,*,#34,.T.);\n"
+        "#66=IFCORIENTEDEDGE(*,*,#32,.F.);\n"
+        "#67=IFCORIENTEDEDGE(*,*,#33,.F.);\n"
+        "#68=IFCORIENTEDEDGE(*,*,#33,.T.);\n"
+        "#69=IFCORIENTEDEDGE(*,*,#36,.F.);\n"
+        "#70=IFCORIENTEDEDGE(*,*,#34,.F.);\n"
+        "#71=IFCORIENTEDEDGE(*,*,#35,.T.);\n"
+        "#72=IFCFACEOUTERBOUND(#43,.T.);\n"
+        "#73=IFCFACEOUTERBOUND(#46,.T.);\n"
+        "#74=IFCFACEOUTERBOUND(#49,.T.);\n"
+        "#75=IFCFACEOUTERBOUND(#54,.T.);\n");
+    QVERIFY(fixture.ok() && fixture.entity(57));
+    Kernel kernel;
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(57), items), Logger::log().c_str());
+    QCOMPARE(count(items, TopAbs_SOLID), 1);
+    QVERIFY2(std::abs(::volume(items) - M_PI / 2.0) < 1e-4, qPrintable(QString::number(::volume(items))));
+    const Bnd_Box box = boxOf(items);
+    QVERIFY(std::abs(box.CornerMin().X() + 1.0) < 1e-4 && std::abs(box.CornerMin().Y()) < 1e-4);
+    QVERIFY(std::abs(box.CornerMax().Y() - 1.0) < 1e-4 && std::abs(box.CornerMax().Z() - 1.0) < 1e-4);
+}
+
+void TestIfcGeomKernel::boundedSurfaces_data()
+{
+    QTest::addColumn<QByteArray>("data"); // #20 is the item
+    QTest::addColumn<double>("area");
+    QTest::addColumn<double>("top"); // the highest z
+    // A 4 x 3 rectangle with a 1 x 1 hole on a plane 2 up.
+    QTest::newRow("plane bounded by curves")
+        << QByteArray("#10=IFCCARTESIANPOINTLIST2D(((0.,0.),(4.,0.),(4.,3.),(0.,3.),(0.,0.)));\n#11=IFCINDEXEDPOLYCURVE(#10,$,$);\n"
+                      "#12=IFCCARTESIANPOINTLIST2D(((1.,1.),(2.,1.),(2.,2.),(1.,2.),(1.,1.)));\n#13=IFCINDEXEDPOLYCURVE(#12,$,$);\n"
+                      "#14=IFCCARTESIANPOINT((0.,0.,2.));\n#15=IFCAXIS2PLACEMENT3D(#14,$,$);\n#16=IFCPLANE(#15);\n"
+                      "#20=IFCCURVEBOUNDEDPLANE(#16,#11,(#13));\n")
+        << 11.0 << 2.0;
+    QTest::newRow("trimmed plane") << QByteArray("#16=IFCPLANE(#4);\n#20=IFCRECTANGULARTRIMMEDSURFACE(#16,0.,0.,2.,3.,.T.,.T.);\n")
+                                   << 6.0 << 0.0;
+    // A quarter of the mantle of a cylinder of radius 2, 3 high.
+    QTest::newRow("trimmed cylinder")
+        << QByteArray("#16=IFCCYLINDRICALSURFACE(#4,2.);\n#20=IFCRECTANGULARTRIMMEDSURFACE(#16,0.,0.,1.5707963267949,3.,.T.,.T.);\n")
+        << M_PI * 3.0 << 3.0;
+}
+
+void TestIfcGeomKernel::boundedSurfaces()
+{
+    QFETCH(QByteArray, data);
+    QFETCH(double, area);
+    QFETCH(double, top);
+    Fixture fixture(data);
+    QVERIFY(fixture.ok() && fixture.entity(20));
+    Kernel kernel;
+    ShapeItems items;
+    QVERIFY2(kernel.convertItem(fixture.entity(20), items), Logger::log().c_str());
+    GProp_GProps properties;
+    BRepGProp::SurfaceProperties(placed(items.front()), properties);
+    QVERIFY2(std::abs(properties.Mass() - area) < 1e-6, qPrintable(QString::number(properties.Mass())));
+    QVERIFY(std::abs(boxOf(items).CornerMax().Z() - top) < 1e-6);
 }
 
 void TestIfcGeomKernel::csgPrimitives_data()
@@ -914,6 +1201,17 @@ void TestIfcGeomKernel::unconvertibleItems_data()
         << QStringLiteral("depth");
     QTest::newRow("boolean result containing itself")
         << QByteArray("#10=IFCBLOCK(#4,1.,1.,1.);\n#100=IFCBOOLEANRESULT(.UNION.,#100,#10);\n") << QStringLiteral("nested");
+    QTest::newRow("swept along a curve off its reference surface")
+        << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n#11=IFCCARTESIANPOINT((5.,0.,0.));\n"
+                      "#12=IFCPOLYLINE((#1,#11));\n#13=IFCCYLINDRICALSURFACE(#4,2.);\n"
+                      "#100=IFCSURFACECURVESWEPTAREASOLID(#10,$,#12,$,$,#13);\n")
+        << QStringLiteral("does not lie on the reference surface");
+    QTest::newRow("parameters of a B-spline directrix")
+        << QByteArray("#10=IFCCIRCLEPROFILEDEF(.AREA.,$,$,0.1);\n#11=IFCCARTESIANPOINT((1.,0.,0.));\n"
+                      "#12=IFCCARTESIANPOINT((2.,1.,0.));\n"
+                      "#13=IFCBSPLINECURVEWITHKNOTS(2,(#1,#11,#12),.UNSPECIFIED.,.F.,.F.,(3,3),(0.,1.),.UNSPECIFIED.);\n"
+                      "#100=IFCFIXEDREFERENCESWEPTAREASOLID(#10,$,#13,0.2,0.7,#2);\n")
+        << QStringLiteral("StartParam");
     QTest::newRow("null direction")
         << QByteArray("#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,1.,1.);\n"
                       "#100=IFCEXTRUDEDAREASOLID(#10,$,#11,1.);\n#11=IFCDIRECTION((0.,0.,0.));\n")
@@ -1128,9 +1426,10 @@ void TestIfcGeomIterator::sampleFiles_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("products");
     QTest::addColumn<int>("elements");
-    // The shapes of the IFC2X3 file belong to entities that IFC4 no longer has, so they are no
-    // products; the IFC4 file holds no shape at all.
-    QTest::newRow("IFC2X3") << QStringLiteral("Sample_entities.ifc") << 0 << 0;
+    // The shapes of the IFC2X3 file belong to its two IfcElectricDistributionPoint, a type that
+    // IFC4X1 lacks and that the file reads as IfcFlowController; their mapped faceted breps are
+    // left to the importer's own tessellation. The IFC4 file holds no shape.
+    QTest::newRow("IFC2X3") << QStringLiteral("Sample_entities.ifc") << 2 << 0;
     QTest::newRow("IFC4") << QStringLiteral("small_ifc4.ifc") << 0 << 0;
 }
 

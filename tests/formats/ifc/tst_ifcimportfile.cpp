@@ -133,8 +133,11 @@ private slots:
         Import i;
         testSupport::RecordingProgress progress;
         i.run(writeIfc(i.dir, "small.ifc", SmallFile), &progress);
-        QCOMPARE(i.result.code, 1);
-        QVERIFY(i.result.text.isEmpty());
+        // The wall's shape lies in no representation context: it is reported.
+        QCOMPARE(i.result.code, 2);
+        QCOMPARE(i.result.text, QStringLiteral("1 products were imported without geometry: 1 IfcWall: conversion failed."));
+        QCOMPARE(progress.errors,
+            (QStringList{"WARNING: 1 products were imported without geometry:", "- 1 IfcWall: conversion failed"}));
         QVERIFY(i.factory.model);
         QVERIFY(!i.importer.progress());
         QVERIFY(!i.importer.file());
@@ -189,7 +192,7 @@ private slots:
         i.factory.options.importedBy = QStringLiteral("anna");
         const QString path = writeIfc(i.dir, "small.ifc", SmallFile + application);
         i.run(path, nullptr);
-        QCOMPARE(i.result.code, 1);
+        QVERIFY(i.result.succeeded());
         const model::MetaData& data = i.factory.model->getMetaData();
         QCOMPARE(data.getSourceModelID(), QStringLiteral("IFC Model [small.ifc]"));
         QCOMPARE(i.factory.model->getRoot()->getName(), QStringLiteral("IFC Model [small.ifc]"));
@@ -225,7 +228,7 @@ private slots:
             QCOMPARE(i.importer.getEntity(11)->getDouble("Depth"), 5.0);
         });
         i.run(writeIfc(i.dir, "small.ifc", data), &progress);
-        QCOMPARE(i.result.code, 1);
+        QVERIFY(i.result.succeeded());
         QCOMPARE(progress.probed, 1);
     }
 

@@ -80,7 +80,7 @@ private slots:
             basic::ErrorCode result;
             importer.importFile(result, &factory, path, nullptr);
             delete factory.model;
-            QCOMPARE(result.code, 1);
+            QCOMPARE(result.code, 2); // the wall without a solid is reported
             const std::string log = Logger::log();
             QVERIFY2(log.find("line of an earlier import") == std::string::npos, log.c_str());
             QVERIFY2(log.find("No element created") != std::string::npos, log.c_str());

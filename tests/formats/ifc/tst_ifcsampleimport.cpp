@@ -233,7 +233,7 @@ private slots:
             << 1
                                << "3g46_woBL6sugXeY5_WP6n" << "ifcMaterial" << "Brick";
         QTest::newRow("sample entities")
-            << "Sample_entities.ifc" << "IfcBuilding=1 IfcBuildingStorey=2 IfcProject=1 IfcSite=1"
+            << "Sample_entities.ifc" << "IfcBuilding=1 IfcBuildingStorey=2 IfcElectricDistributionPoint=2 IfcProject=1 IfcSite=1"
             << 2 << "3gabj5DLb5ChBnNNoMhfnv"
             << "ifcLongname" << "OKFB OG Haus A";
         QTest::newRow("composite profile")

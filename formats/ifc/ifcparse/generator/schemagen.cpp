@@ -1,14 +1,19 @@
 // Build-time tool: reads EXPRESS schema files and writes the compact schema table of the IFC
 // parsing library.
 //
-//   ifcschemagen <table.cpp> <types.h> <schema.exp> [<more.exp> ...]
+//   ifcschemagen <table.cpp> <types.h> <schema.exp> [<more.exp> ...] [--foreign <TAG> <other.exp>] ...
 //
 // The first file names the schema; later files add entities and types to it (a name that is
-// already declared is an error). The table holds, sorted by name: every entity with its
+// already declared is an error). Each --foreign file is another schema (IFC2X3, IFC4X3) whose
+// files the parser reads too: its products that the schema lacks are listed with the nearest
+// supertype the schema has, so that their instances are read as that supertype; TAG is the
+// beginning of the FILE_SCHEMA name of such files. The table holds, sorted by name: every entity with its
 // supertype, abstract flag, own explicit attributes in order (name, declared type text, kind of
 // the value at the bottom of the type, aggregate depth, OPTIONAL) and inverse attributes (name,
 // entity, the attribute they invert, single or aggregate); every defined type with its kind and
-// the literals of enumerations or the members of selects. The header gives every entity's
+// the literals of enumerations or the members of selects; the foreign products by schema tag and
+// name with their stand-in entity, or -1 where the stand-in's attributes are not the first
+// attributes of the foreign entity (their instances cannot be read by the stand-in's names). The header gives every entity's
 // index as Ifc4x1::Type::<name>. Exit code 0 on success, 1 with a message on stderr otherwise.
 // Only standard C++: the tool runs on the build host before any library of the project exists.
 
@@ -423,8 +428,61 @@ void writeFile(const std::string& path, const std::string& text)
         throw std::runtime_error("cannot write " + path);
 }
 
+struct ForeignSchema
+{
+    std::string tag;
+    std::string path;
+};
+
+// The attribute names of an entity with those of its supertypes first.
+std::vector<std::string> attributeNames(const std::map<std::string, Entity>& entities, const std::string& name)
+{
+    std::vector<const Entity*> chain;
+    for (auto it = entities.find(name); it != entities.end(); it = entities.find(it->second.supertype))
+        chain.push_back(&it->second);
+    std::vector<std::string> names;
+    for (auto e = chain.rbegin(); e != chain.rend(); ++e)
+        for (const Attribute& a : (*e)->attributes)
+            names.push_back(a.name);
+    return names;
+}
+
+// The rows "{tag, UPPERNAME, name, stand-in}" of the products of a foreign schema that the
+// schema lacks.
+std::string foreignProducts(const ForeignSchema& foreign, const std::map<std::string, Entity>& own,
+                            const std::map<std::string, int>& ownIndex)
+{
+    std::map<std::string, Entity> entities;
+    std::map<std::string, Defined> types;
+    Parser(tokenize(readFile(foreign.path)), foreign.path).parse(entities, types);
+    std::ostringstream rows;
+    for (const auto& entry : entities) {
+        const std::string& name = entry.first;
+        if (own.count(name))
+            continue;
+        std::string standIn;
+        bool product = false;
+        for (auto it = entities.find(entry.second.supertype); it != entities.end();
+             it = entities.find(it->second.supertype)) {
+            if (standIn.empty() && own.count(it->first))
+                standIn = it->first;
+            if (it->first == "IfcProduct")
+                product = true;
+        }
+        if (!product || standIn.empty())
+            continue;
+        const std::vector<std::string> ownNames = attributeNames(own, standIn);
+        const std::vector<std::string> foreignNames = attributeNames(entities, name);
+        const bool readable = foreignNames.size() >= ownNames.size()
+                              && std::equal(ownNames.begin(), ownNames.end(), foreignNames.begin());
+        rows << "    {" << quoted(foreign.tag) << ", " << quoted(upper(name)) << ", " << quoted(name) << ", "
+             << (readable ? ownIndex.at(standIn) : -1) << "},\n";
+    }
+    return rows.str();
+}
+
 void generateTables(const std::string& tablePath, const std::string& headerPath,
-              const std::vector<std::string>& inputs)
+              const std::vector<std::string>& inputs, const std::vector<ForeignSchema>& foreignSchemas)
 {
     std::map<std::string, Entity> entityMap;
     std::map<std::string, Defined> typeMap;
@@ -441,17 +499,7 @@ void generateTables(const std::string& tablePath, const std::string& headerPath,
     for (size_t i = 0; i < entities.size(); ++i)
         entityIndex[entities[i]->name] = static_cast<int>(i);
 
-    auto allAttributes = [&](const std::string& name) {
-        std::vector<const Entity*> chain;
-        for (auto it = entityMap.find(name); it != entityMap.end();
-             it = entityMap.find(it->second.supertype))
-            chain.push_back(&it->second);
-        std::vector<std::string> names;
-        for (auto e = chain.rbegin(); e != chain.rend(); ++e)
-            for (const Attribute& a : (*e)->attributes)
-                names.push_back(a.name);
-        return names;
-    };
+    auto allAttributes = [&](const std::string& name) { return attributeNames(entityMap, name); };
 
     const Resolver resolver(entityMap, typeMap);
     std::ostringstream attrs, invs, ents, tys, members;
@@ -511,6 +559,10 @@ void generateTables(const std::string& tablePath, const std::string& headerPath,
         }
     }
 
+    std::string foreign;
+    for (const ForeignSchema& schema : foreignSchemas)
+        foreign += foreignProducts(schema, entityMap, entityIndex);
+
     std::ostringstream table;
     table << "// Generated by ifcschemagen from the EXPRESS schema files; do not edit.\n"
           << "// The schema is copyright buildingSMART International Limited (see schema/README.md).\n\n"
@@ -520,6 +572,7 @@ void generateTables(const std::string& tablePath, const std::string& headerPath,
           << "const EntityDef entities[] = {\n" << ents.str() << "};\n\n"
           << "const TypeDef types[] = {\n" << tys.str() << "};\n\n"
           << "const char* const members[] = {\n" << members.str() << "    nullptr};\n\n"
+          << "const ForeignProductDef foreignProducts[] = {\n" << foreign << "    {nullptr, nullptr, nullptr, -1}};\n\n"
           << "const int entityCount = " << entities.size() << ";\n"
           << "const int typeCount = " << typeMap.size() << ";\n\n"
           << "} // namespace schemadata\n} // namespace IfcParse\n";
@@ -540,12 +593,26 @@ void generateTables(const std::string& tablePath, const std::string& headerPath,
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        std::cerr << "usage: ifcschemagen <table.cpp> <types.h> <schema.exp> [<more.exp> ...]\n";
+    std::vector<std::string> inputs;
+    std::vector<ForeignSchema> foreign;
+    for (int i = 3; i < argc; ++i) {
+        if (std::string(argv[i]) != "--foreign") {
+            inputs.emplace_back(argv[i]);
+        } else if (i + 2 < argc) {
+            foreign.push_back({argv[i + 1], argv[i + 2]});
+            i += 2;
+        } else {
+            inputs.clear();
+            break;
+        }
+    }
+    if (argc < 4 || inputs.empty()) {
+        std::cerr << "usage: ifcschemagen <table.cpp> <types.h> <schema.exp> [<more.exp> ...]"
+                     " [--foreign <TAG> <other.exp>] ...\n";
         return 1;
     }
     try {
-        generateTables(argv[1], argv[2], std::vector<std::string>(argv + 3, argv + argc));
+        generateTables(argv[1], argv[2], inputs, foreign);
     } catch (const std::exception& e) {
         std::cerr << "ifcschemagen: " << e.what() << "\n";
         return 1;

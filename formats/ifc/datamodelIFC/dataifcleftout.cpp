@@ -1,0 +1,143 @@
+#include "dataifc.h"
+
+#include "factory.h"
+#include "leftoutproducts.h"
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/surface.h>
+#include <model/repository.h>
+
+#include <ifcgeom/kernel.h>
+#include <ifcparse/entity.h>
+#include <ifcparse/exception.h>
+#include <ifcparse/ifc4x1types.h>
+#include <ifcparse/ifcfile.h>
+#include <ifcparse/schema.h>
+
+#include <set>
+#include <vector>
+
+namespace datamodelIFC {
+
+namespace Type = Ifc4x1::Type;
+using IfcParse::IfcEntity;
+
+namespace {
+
+bool hasTriangles(const model::IContainerObject* object)
+{
+    if (const auto* surface = dynamic_cast<const domainGeometry3D::Surface*>(object))
+        return surface->getTriangleCount() > 0;
+    if (const auto* container = dynamic_cast<const model::IContainer*>(object)) {
+        for (const model::IContainerObject* child : container->getChildren()) {
+            if (hasTriangles(child))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool isBodyRepresentation(const IfcEntity* representation)
+{
+    std::string label;
+    if (representation->isSet("RepresentationIdentifier"))
+        label = representation->getString("RepresentationIdentifier");
+    else if (representation->isSet("RepresentationType"))
+        label = representation->getString("RepresentationType");
+    return label == "Body" || label == "Facetation";
+}
+
+// The instance numbers that spatial containment and aggregation name as parts.
+std::set<unsigned int> relatedObjects(IfcParse::IfcFile& file)
+{
+    std::set<unsigned int> related;
+    const auto collect = [&](int type, const char* attribute) {
+        for (const IfcEntity* relation : file.instancesByType(type)) {
+            try {
+                for (const IfcParse::Argument& item : relation->get(attribute).items()) {
+                    if (item.kind() == IfcParse::Argument::Kind::Reference)
+                        related.insert(item.toReference());
+                }
+            } catch (const IfcParse::IfcException&) {
+            }
+        }
+    };
+    collect(Type::IfcRelContainedInSpatialStructure, "RelatedElements");
+    collect(Type::IfcRelAggregates, "RelatedObjects");
+    return related;
+}
+
+} // namespace
+
+QString DataIFC::leftOutReason(const IfcEntity* product) const
+{
+    try {
+        std::vector<const IfcEntity*> items;
+        for (const IfcEntity* representation : product->getEntity("Representation")->getEntities("Representations")) {
+            if (isBodyRepresentation(representation)) {
+                for (const IfcEntity* item : representation->getEntities("Items"))
+                    items.push_back(item);
+            }
+        }
+        std::set<const IfcEntity*> seen;
+        while (!items.empty()) {
+            const IfcEntity* item = items.back();
+            items.pop_back();
+            if (!seen.insert(item).second)
+                continue;
+            if (item->is(Type::IfcMappedItem)) {
+                const IfcEntity* mapped = item->getEntity("MappingSource")->getEntity("MappedRepresentation");
+                for (const IfcEntity* inner : mapped->getEntities("Items"))
+                    items.push_back(inner);
+            } else if (!IfcGeom::Kernel::converts(item)) {
+                return tr("unsupported item %1").arg(QString::fromStdString(item->typeName()));
+            }
+        }
+    } catch (const IfcParse::IfcException&) {
+    }
+    return tr("conversion failed");
+}
+
+LeftOutProducts DataIFC::collectLeftOutProducts()
+{
+    LeftOutProducts leftOut;
+    if (!file() || !factory || !factory->model)
+        return leftOut;
+    const model::Repository* repository = factory->model->getRepository();
+    for (const IfcEntity* product : file()->instancesByType(Type::IfcProduct)) {
+        if (product->is(Type::IfcOpeningElement) || product->is(Type::IfcAnnotation) || product->is(Type::IfcGrid)
+            || !checkForSolidRepresentations(product))
+            continue;
+        const auto found = importedEntities.constFind(product->id());
+        if (found != importedEntities.constEnd() && hasTriangles(repository->getObject(found.value())))
+            continue;
+        leftOut.add(QString::fromStdString(product->typeName()), leftOutReason(product));
+    }
+    // Instances of entities no schema here knows are products when the file's schema says so,
+    // or when they stand in a spatial structure or make up a whole.
+    const std::vector<std::string> unknown = file()->unknownTypeNames();
+    if (unknown.empty())
+        return leftOut;
+    const std::set<unsigned int> related = relatedObjects(*file());
+    for (const std::string& name : unknown) {
+        const IfcParse::ForeignProductDef* foreign = IfcParse::Schema::findForeignProduct(file()->schemaName(), name);
+        const QString type = foreign ? QString::fromLatin1(foreign->name) : QString::fromStdString(name);
+        for (const IfcEntity* instance : file()->instancesByTypeName(name)) {
+            if (foreign || related.count(instance->id()))
+                leftOut.add(type, tr("entity type unknown to the schema"));
+        }
+    }
+    return leftOut;
+}
+
+void DataIFC::reportLeftOutProducts(const LeftOutProducts& leftOut)
+{
+    if (leftOut.isEmpty())
+        return;
+    progressError(tr("WARNING: %1 products were imported without geometry:").arg(leftOut.total()));
+    for (const QString& line : leftOut.lines())
+        progressError(QStringLiteral("- ") + line);
+}
+
+} // namespace datamodelIFC
