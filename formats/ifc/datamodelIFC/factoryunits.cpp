@@ -54,7 +54,9 @@ const Prefix prefixes[] = {
 class InConversion
 {
 public:
-    InConversion(QSet<unsigned int>& units, unsigned int id) : m_units(units), m_id(id)
+    InConversion(QSet<unsigned int>& units, unsigned int id)
+        : m_units(units)
+        , m_id(id)
     {
         m_units.insert(m_id);
     }
@@ -269,8 +271,8 @@ QString Factory::namedUnitCode(const IfcEntity* entity)
         // conversion stops where the loop closes.
         if (m_unitsInConversion.contains(entity->id())) {
             IfcParse::Logger::message(IfcParse::Logger::Warning,
-                QCoreApplication::translate("DataIFC",
-                    "The unit \"%1\" is defined through itself: it is taken as 1.")
+                QCoreApplication::translate(
+                    "DataIFC", "The unit \"%1\" is defined through itself: it is taken as 1.")
                     .arg(name)
                     .toStdString(),
                 entity);

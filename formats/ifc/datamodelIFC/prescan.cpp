@@ -184,7 +184,8 @@ bool readSiteTranslationFromIfc(const QString& fileName, geometry3D::Point& poin
                         if (unit.kind() == Argument::Kind::Reference)
                             units.push_back(unit.toReference());
             } else if (type == "IFCPROJECT" && !projectFound) {
-                projectUnits = referenceAt(step::parseParameterList(instance.parameters), 8); // UnitsInContext
+                projectUnits = referenceAt(
+                    step::parseParameterList(instance.parameters), 8); // UnitsInContext
                 projectFound = true;
             } else if (type == "IFCSITE" && !siteFound) {
                 site = step::parseParameterList(instance.parameters);
@@ -199,7 +200,8 @@ bool readSiteTranslationFromIfc(const QString& fileName, geometry3D::Point& poin
         if (assignment != assignments.end()) {
             for (const unsigned int unit : assignment->second)
                 millimetres = millimetres
-                    || std::find(millimetreUnits.begin(), millimetreUnits.end(), unit) != millimetreUnits.end();
+                    || std::find(millimetreUnits.begin(), millimetreUnits.end(), unit)
+                        != millimetreUnits.end();
         }
 
         const unsigned int placement = referenceAt(site, 5); // ObjectPlacement

@@ -53,7 +53,8 @@ double unitFactor(const IfcEntity* unit)
     std::set<const IfcEntity*> visited;
     while (unit && unit->is(Type::IfcConversionBasedUnit)) {
         if (!visited.insert(unit).second) {
-            Logger::message(Logger::Warning, "The unit is defined through itself: it is taken as 1", unit);
+            Logger::message(
+                Logger::Warning, "The unit is defined through itself: it is taken as 1", unit);
             return 1.0;
         }
         const IfcEntity* measure = unit->getEntity("ConversionFactor");

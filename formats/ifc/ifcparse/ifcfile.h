@@ -30,8 +30,8 @@ namespace IfcParse {
 // Failure contract: init returns false, with an error line in the log (Logger), when the file
 // cannot be opened or mapped or is no ISO 10303-21 text. At the first unreadable token it logs
 // an error line that ends in "Parsing terminated", keeps the instances read before it, and still
-// returns true: callers check terminatedEarly(). Nothing in the file's text can make it crash, hang or
-// allocate beyond what the file holds.
+// returns true: callers check terminatedEarly(). Nothing in the file's text can make it crash, hang
+// or allocate beyond what the file holds.
 //
 // Progress: with a sink set, after every 1000 instances the fraction of the file's bytes read,
 // and 1.0 when the pass is complete.

@@ -364,7 +364,9 @@ private slots:
     {
         const int levels = 21;
         const auto guid = [](const char* kind, int number) {
-            return QStringLiteral("'0%1%2'").arg(QLatin1String(kind)).arg(number, 18, 10, QLatin1Char('0'));
+            return QStringLiteral("'0%1%2'")
+                .arg(QLatin1String(kind))
+                .arg(number, 18, 10, QLatin1Char('0'));
         };
         QByteArray data = "#1=IFCPROJECT('0prj00000000000000000a',$,'Plan',$,$,$,$,$,$);\n"
                           "#10=IFCSITE('0sit00000000000000000a',$,'Site',$,$,$,$,$,$,$,$,$,$,$);\n"

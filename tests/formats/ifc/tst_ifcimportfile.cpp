@@ -281,7 +281,8 @@ private slots:
         for (int v = 0; v < wall->getVertexCount(); ++v)
             top = std::max(top, wall->getVertex(v)->z);
         QCOMPARE(top, 3.0);
-        QVERIFY(QString::fromStdString(IfcParse::Logger::log()).contains(QStringLiteral("defined through itself")));
+        QVERIFY(QString::fromStdString(IfcParse::Logger::log())
+                    .contains(QStringLiteral("defined through itself")));
     }
 
     void failures_data()

@@ -22,8 +22,8 @@
 
 #include <algorithm>
 #include <array>
-#include <memory>
 #include <limits>
+#include <memory>
 
 using datamodelIFC::DataIFC;
 using datamodelIFC::Factory;
@@ -104,15 +104,17 @@ Reference referenceOf(const QString& file)
 {
     Reference reference;
     const QString base = file.left(file.lastIndexOf(QLatin1Char('.')));
-    const QJsonArray products
-        = readJson(referencePath(base + QStringLiteral(".boxes.json"))).value(QStringLiteral("products")).toArray();
+    const QJsonArray products = readJson(referencePath(base + QStringLiteral(".boxes.json")))
+                                    .value(QStringLiteral("products"))
+                                    .toArray();
     for (const QJsonValue& value : products) {
         const QJsonObject product = value.toObject();
         const auto id = static_cast<unsigned int>(product.value(QStringLiteral("id")).toInt());
         reference.boxes.insert(id, boxOf(product.value(QStringLiteral("box")).toArray()));
         reference.types.insert(id, product.value(QStringLiteral("type")).toString());
     }
-    const QJsonArray hand = readJson(referencePath(QStringLiteral("hand-boxes.json"))).value(file).toArray();
+    const QJsonArray hand
+        = readJson(referencePath(QStringLiteral("hand-boxes.json"))).value(file).toArray();
     for (const QJsonValue& value : hand) {
         const QJsonObject product = value.toObject();
         const auto id = static_cast<unsigned int>(product.value(QStringLiteral("id")).toInt());
@@ -141,12 +143,18 @@ private slots:
     {
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("house") << "IfcOpenHouse_IFC4.ifc" << "formats/ifc/";
-        QTest::newRow("sample entities") << "Sample_entities.ifc" << "formats/ifc/";
-        QTest::newRow("composite profile") << "ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc" << "formats/ifc/";
-        QTest::newRow("items in metres") << "items_m.ifc" << "formats/ifc/reference/";
-        QTest::newRow("items in millimetres") << "items_mm.ifc" << "formats/ifc/reference/";
-        QTest::newRow("items in feet") << "items_ft.ifc" << "formats/ifc/reference/";
+        QTest::newRow("house") << "IfcOpenHouse_IFC4.ifc"
+                               << "formats/ifc/";
+        QTest::newRow("sample entities") << "Sample_entities.ifc"
+                                         << "formats/ifc/";
+        QTest::newRow("composite profile") << "ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc"
+                                           << "formats/ifc/";
+        QTest::newRow("items in metres") << "items_m.ifc"
+                                         << "formats/ifc/reference/";
+        QTest::newRow("items in millimetres") << "items_mm.ifc"
+                                              << "formats/ifc/reference/";
+        QTest::newRow("items in feet") << "items_ft.ifc"
+                                       << "formats/ifc/reference/";
     }
 
     void productBoxes()
@@ -171,7 +179,8 @@ private slots:
         QCOMPARE(entities.parse(testSupport::dataPath(folder + file), nullptr).code, 1);
         QStringList wrong;
         for (auto it = reference.boxes.constBegin(); it != reference.boxes.constEnd(); ++it) {
-            const QString label = QStringLiteral("#%1 %2").arg(it.key()).arg(reference.types.value(it.key()));
+            const QString label
+                = QStringLiteral("#%1 %2").arg(it.key()).arg(reference.types.value(it.key()));
             const auto* object = dynamic_cast<const model::IContainerObject*>(
                 model->getRepository()->getObject(importer.importedEntities.value(it.key())));
             Box box;
@@ -192,17 +201,21 @@ private slots:
             }
             for (size_t c = 0; c < 6; ++c) {
                 if (std::abs(box[c] - it.value()[c]) > tolerance) {
-                    wrong << QStringLiteral("%1: %2 instead of %3").arg(label, text(box), text(it.value()));
+                    wrong << QStringLiteral("%1: %2 instead of %3")
+                                 .arg(label, text(box), text(it.value()));
                     break;
                 }
             }
         }
         // A product the references do not know must have no triangles of its own.
-        for (auto it = importer.importedEntities.constBegin(); it != importer.importedEntities.constEnd(); ++it) {
+        for (auto it = importer.importedEntities.constBegin();
+             it != importer.importedEntities.constEnd(); ++it) {
             const IfcParse::IfcEntity* entity = entities.getEntity(it.key());
-            if (!entity || !entity->is(Ifc4x1::Type::IfcProduct) || reference.boxes.contains(it.key()))
+            if (!entity || !entity->is(Ifc4x1::Type::IfcProduct)
+                || reference.boxes.contains(it.key()))
                 continue;
-            const auto* object = dynamic_cast<const Surface*>(model->getRepository()->getObject(it.value()));
+            const auto* object
+                = dynamic_cast<const Surface*>(model->getRepository()->getObject(it.value()));
             if (object && object->getTriangleCount() > 0)
                 wrong << QStringLiteral("#%1 %2: triangles without a reference box")
                              .arg(it.key())

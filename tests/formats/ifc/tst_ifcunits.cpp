@@ -238,7 +238,8 @@ private slots:
         factory.setUnitAssignment(entities(wrapper, {unit}));
         QCOMPARE(factory.lengthUnit, code);
         QCOMPARE(factory.lengthUnitFactor(), 1.0);
-        QVERIFY2(QString::fromStdString(Logger::log()).contains(QStringLiteral("is defined through itself")),
+        QVERIFY2(QString::fromStdString(Logger::log())
+                     .contains(QStringLiteral("is defined through itself")),
             Logger::log().c_str());
     }
 
