@@ -417,20 +417,30 @@ private slots:
 
     void unchangedOrUndatedSourceIsNotAsked_data()
     {
-        QTest::addColumn<bool>("undated");
-        QTest::newRow("older source") << false;
-        QTest::newRow("no import time") << true;
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("older source") << QStringLiteral("later");
+        QTest::newRow("no import time") << QStringLiteral("none");
+        // The project file keeps the import time without its milliseconds.
+        QTest::newRow("stamp of the same second") << QStringLiteral("same second");
     }
     void unchangedOrUndatedSourceIsNotAsked()
     {
-        QFETCH(bool, undated);
+        QFETCH(QString, stamp);
         ProjectFolder project;
         project.stored(QStringLiteral("a.zrixml"), zrixmlFixture);
         const QString source
             = project.source(QStringLiteral("wall.zrixml"), fixture(zrixmlFixture));
+        const QDateTime second = QDateTime::fromString(
+            QDateTime::currentDateTime().addSecs(-60).toString(Qt::ISODate), Qt::ISODate);
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(second.addMSecs(700), QFileDevice::FileModificationTime));
+        }
         Document* document = project.add(QStringLiteral("a.zrixml"), source);
-        document->metaData.setImported(
-            undated ? QDateTime() : QDateTime::currentDateTime().addDays(1));
+        document->metaData.setImported(stamp == QLatin1String("none") ? QDateTime()
+                : stamp == QLatin1String("later")                     ? second.addDays(1)
+                                                                      : second);
 
         const auto result = project.load();
 
