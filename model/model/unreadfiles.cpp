@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 namespace model {
 
@@ -13,6 +14,12 @@ QStringList& files()
 {
     static QStringList paths;
     return paths;
+}
+
+QHash<QString, QList<UnreadEntry>>& entries()
+{
+    static QHash<QString, QList<UnreadEntry>> kept;
+    return kept;
 }
 
 QString normalised(const QString& path)
@@ -46,6 +53,22 @@ QStringList unreadFiles()
 void resetUnreadFiles()
 {
     files().clear();
+    entries().clear();
+}
+
+void keepUnreadEntry(const QString& listPath, const UnreadEntry& entry)
+{
+    QList<UnreadEntry>& kept = entries()[normalised(listPath)];
+    for (const UnreadEntry& known : qAsConst(kept)) {
+        if (QDir::cleanPath(known.fileName) == QDir::cleanPath(entry.fileName))
+            return;
+    }
+    kept.append(entry);
+}
+
+QList<UnreadEntry> unreadEntries(const QString& listPath)
+{
+    return entries().value(normalised(listPath));
 }
 
 } // namespace model

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -14,5 +15,18 @@ bool isUnreadFile(const QString& path);
 // In the order they were marked.
 QStringList unreadFiles();
 void resetUnreadFiles();
+
+// An entry of a model list whose model file could not be read: the list's next write names the
+// file again, so that the model comes back once its file is repaired.
+struct UnreadEntry
+{
+    // Relative to the folder of the list.
+    QString fileName;
+    // The entry's metadata text, empty when it had none.
+    QString metadata;
+};
+void keepUnreadEntry(const QString& listPath, const UnreadEntry& entry);
+// In the order they were kept.
+QList<UnreadEntry> unreadEntries(const QString& listPath);
 
 } // namespace model

@@ -340,8 +340,8 @@ private slots:
             if (code == 1)
                 QVERIFY(tables.contains(QStringLiteral("PropertyTypes")));
             else
-                QCOMPARE(tables, foreignTable ? QStringList {QStringLiteral("Invoices")}
-                                              : QStringList());
+                QCOMPARE(tables,
+                    foreignTable ? QStringList {QStringLiteral("Invoices")} : QStringList());
         }
         QSqlDatabase::removeDatabase(SchemaConnection);
     }
