@@ -286,8 +286,13 @@ void ModelList::readDeferredEntry(QXmlStreamReader& reader, const QString& folde
     int readStatus = -1;
     model::IModel* model = nullptr;
     if (!name.isEmpty()) {
+        // A file that the document list could not read either is not read a second time.
+        const QString path = folder + QLatin1Char('/') + name;
         readStatus = 0;
-        model = m_domain.readModelFile(folder + QLatin1Char('/') + name, readStatus);
+        if (billOfQuantities && model::isUnreadFile(path))
+            readStatus = -1;
+        else
+            model = m_domain.readModelFile(path, readStatus);
         keepUnread(folder, name, json, readStatus, model);
     }
     mergeStatus(status, readStatus);

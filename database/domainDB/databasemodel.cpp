@@ -196,8 +196,9 @@ void DataBaseModel::openSqlite(basic::ErrorCode& result, bool createMissing)
     // already, or into an empty one the caller asked to have made one; never among the
     // tables of another program.
     const QStringList tables = database.tables(QSql::Tables);
-    const bool propertyDatabase
-        = tables.contains(QStringLiteral("PropertyTypes"), Qt::CaseInsensitive);
+    const bool propertyDatabase = !tables.isEmpty()
+        && (tables.contains(QStringLiteral("PropertyTypes"), Qt::CaseInsensitive)
+            || holdsOnlyPropertyTables(tables));
     if (!propertyDatabase && (!tables.isEmpty() || (existed && !createMissing))) {
         database.close();
         result.code = -1;

@@ -295,6 +295,26 @@ private slots:
         QCOMPARE(schedule->getRootTask()->getChildren().size(), 2);
     }
 
+    // The opening names a configuration file it could not read whole, and saving leaves it.
+    void damagedConfigurationFileIsNamedAndKept()
+    {
+        RoundTripFixture project(domainBim::ApplicationConfig::StorageZr2);
+        project.buildProject();
+        velmarCore::NavigatorProject& navigator = project.navigator;
+        QVERIFY(project.save());
+        QVERIFY(navigator.closeProject(false));
+        const QByteArray broken = "<?xml version=\"1.0\"?>\n<ptypes><ptypedata><pt key=";
+        const QString path = project.root.writeFile(QStringLiteral("project/P.ptype.xml"), broken);
+
+        const basic::ErrorCode opened
+            = navigator.readProjectFile(project.projectFile(), model::OpenProjectOptions());
+        QCOMPARE(opened.code, 2);
+        QVERIFY2(opened.message().endsWith(QLatin1Char('\n') + path), qPrintable(opened.message()));
+        QVERIFY(project.save());
+        QCOMPARE(testSupport::readFile(path), broken);
+        QCOMPARE(describeGeometry(navigator).size(), 2 + 3 + 2);
+    }
+
     // A model whose file cannot be read keeps its entry and its file through a save; the
     // opening names the file, and the repaired file brings the model back.
     void unreadModelKeepsItsEntryAndFile_data()
