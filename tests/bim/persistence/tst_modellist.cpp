@@ -403,7 +403,12 @@ private slots:
         QCOMPARE(list.contains(QLatin1String("\"SourceApp\":\"kept\"")), deferred);
 
         testSupport::resetSingletons();
-        fixture.clashProject()->reset();
+        QVERIFY(QFile::remove(fixture.folder.filePath(hashName("gone", "_2"))));
+        const QList<model::IModel*> models = fixture.clashProject()->getModels();
+        for (model::IModel* m : models) {
+            fixture.clashProject()->removeModel(m);
+            delete m;
+        }
         fixture.folder.writeFile(gone, "gone\nGone");
         ModelList(row).readModelList(fixture.folder.path(), status);
         const model::IModel* back = fixture.clashProject()->getModel(QStringLiteral("gone"));
