@@ -364,8 +364,6 @@ void ModelList::keepUnread(const QString& folder, const QString& name, const QSt
     model::markUnreadFile(path);
     if (model)
         return;
-    m_domain.bimProject->progressError(
-        tr("Model file [%1] could not be read; its entry and file are kept.").arg(path));
     model::keepUnreadEntry(listPath(folder), {name, metadata});
 }
 

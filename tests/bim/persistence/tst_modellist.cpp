@@ -288,9 +288,7 @@ private slots:
         QTest::newRow("missing model file")
             << QByteArray("<l><modellist><model><file>gone.mod</file></model>"
                           "<model><file>two.mod</file></model></modellist></l>")
-            << -1 << QStringList({"two"})
-            << QStringList({"Model file [%1/gone.mod] could not be read; its entry and file are "
-                            "kept."});
+            << -1 << QStringList({"two"}) << QStringList();
         QTest::newRow("names leaving the folder")
             << QByteArray("<l><model><file>../one.mod</file></model>"
                           "<model><file>/etc/two.mod</file></model>"

@@ -376,7 +376,9 @@ private slots:
             QCOMPARE(project.navigator.getDocumentModel()->itemCount(), 0);
             QVERIFY(!project.navigator.hasProjectContent());
         } else {
-            QCOMPARE(result.code, 1);
+            // The project opens, naming the model it could not read.
+            QCOMPARE(result.code, 2);
+            QVERIFY(result.message().endsWith(QStringLiteral("/a.modGEO.zrixml")));
             QCOMPARE(project.navigator.getProjectInfo().getFileName(), project.projectFile());
         }
     }
