@@ -383,6 +383,21 @@ private slots:
         }
     }
 
+    // Opened by the user, a project with a model it could not read says which.
+    void userIsToldWhichModelCouldNotBeRead()
+    {
+        OpenFixture project;
+        project.root.writeFile(QStringLiteral("project/a.modGEO.zrixml"), "<zri><object3D");
+        QVERIFY(project.navigator.closeProject(false));
+        project.prompts.enqueue(int(QMessageBox::Ok));
+
+        project.navigator.openProjectWithCheck(project.projectFile());
+
+        QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Opening Project")});
+        QVERIFY(project.prompts.askedTexts().first().endsWith(project.storedModel()));
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(), project.projectFile());
+    }
+
     void damagedPropertyProgramsStop()
     {
         OpenFixture project;
