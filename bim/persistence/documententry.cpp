@@ -570,8 +570,9 @@ void writeDocument(QXmlStreamWriter& writer, const Document& document, const QSt
     const model::MetaData metaData = document.getMetaData();
     writer.writeStartElement(elementName);
     writeText(writer, AttrSourceModelId, metaData.getSourceModelID());
-    writeText(writer, AttrModelId, document.getModelID());
-    writeText(writer, AttrModelName, document.getModelName());
+    // An entry whose model could not be loaded keeps the identifier and name it was read with.
+    writeText(writer, AttrModelId, document.model ? document.getModelID() : document.modelID);
+    writeText(writer, AttrModelName, document.model ? document.getModelName() : document.modelName);
     writer.writeAttribute(AttrImported, dateTimeText(metaData.getImported()));
     writeText(writer, AttrImportedBy, metaData.getImportedBy());
     writer.writeAttribute(AttrExported, dateTimeText(metaData.getExportCreated()));

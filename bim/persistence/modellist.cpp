@@ -1,5 +1,7 @@
 #include "modellist.h"
 
+#include "projectfiles.h"
+
 #include <domainBim/bimproject.h>
 
 #include <basicGui/promptservice.h>
@@ -17,6 +19,7 @@
 #include <model/project.h>
 #include <model/propertysections.h>
 #include <model/relationsections.h>
+#include <model/unreadfiles.h>
 #include <model/xmlreading.h>
 
 #include <QDir>
@@ -164,6 +167,7 @@ void ModelList::readModelList(const QString& folder, int& status)
     }
     if (reader.hasError()) {
         status = -2;
+        model::markUnreadFile(path);
         m_domain.bimProject->progressError(tr("Error: %1, line: %2, column: %3")
                                                .arg(reader.errorString())
                                                .arg(reader.lineNumber())
@@ -235,6 +239,7 @@ void ModelList::readImmediateEntry(QXmlStreamReader& reader, const QString& fold
             model::IModel* model
                 = m_domain.readModelFile(folder + QLatin1Char('/') + name, readStatus);
             mergeStatus(status, readStatus);
+            keepUnread(folder, name, QString(), readStatus, model);
             if (model)
                 addReadModel(model, name);
         }
@@ -281,8 +286,14 @@ void ModelList::readDeferredEntry(QXmlStreamReader& reader, const QString& folde
     int readStatus = -1;
     model::IModel* model = nullptr;
     if (!name.isEmpty()) {
+        // A file that the document list could not read either is not read a second time.
+        const QString path = folder + QLatin1Char('/') + name;
         readStatus = 0;
-        model = m_domain.readModelFile(folder + QLatin1Char('/') + name, readStatus);
+        if (billOfQuantities && model::isUnreadFile(path))
+            readStatus = -1;
+        else
+            model = m_domain.readModelFile(path, readStatus);
+        keepUnread(folder, name, json, readStatus, model);
     }
     mergeStatus(status, readStatus);
     if (!model || isListedModel(model))
@@ -344,6 +355,18 @@ bool ModelList::addReadModel(model::IModel* model, const QString& fileName)
     return true;
 }
 
+void ModelList::keepUnread(const QString& folder, const QString& name, const QString& metadata,
+    int readStatus, const model::IModel* model) const
+{
+    if (readStatus >= 0 && model)
+        return;
+    const QString path = folder + QLatin1Char('/') + name;
+    model::markUnreadFile(path);
+    if (model)
+        return;
+    model::keepUnreadEntry(listPath(folder), {name, metadata});
+}
+
 void ModelList::readRelations(QXmlStreamReader& reader, int& status)
 {
     if (m_domain.readRelationsFromDatabase && m_domain.readRelationsFromDatabase() == 1) {
@@ -371,11 +394,24 @@ void ModelList::readRelations(QXmlStreamReader& reader, int& status)
 
 // --- Writing ---
 
-QHash<QString, QString> ModelList::modelFileNames() const
+QHash<QString, QString> ModelList::modelFileNames(const QString& folder) const
 {
     QHash<QString, QString> names;
     QSet<QString> taken;
     const QList<model::IModel*>& models = m_domain.project->getModels();
+    if (!folder.isEmpty()) {
+        for (const model::UnreadEntry& entry : model::unreadEntries(listPath(folder)))
+            taken.insert(QDir::cleanPath(entry.fileName));
+        // A model read only in part stays named after the file it could not read whole.
+        for (const model::IModel* model : models) {
+            const QString stored = model->getMetaData().getProjectFileName();
+            if (m_domain.isDomainModel(model) && !stored.isEmpty()
+                && model::isUnreadFile(folder + QLatin1Char('/') + stored)) {
+                names.insert(model->getID(), stored);
+                taken.insert(QDir::cleanPath(stored));
+            }
+        }
+    }
     if (m_domain.naming == ModelListDomain::Naming::KeepStored) {
         for (const model::IModel* model : models) {
             const QString stored = model->getMetaData().getProjectFileName();
@@ -433,7 +469,7 @@ bool ModelList::writeListFile(const QString& folder, int& status)
 {
     // Every model is named before the list is written, so that the entries and the model files
     // agree.
-    const QHash<QString, QString> names = modelFileNames();
+    const QHash<QString, QString> names = modelFileNames(folder);
     for (model::IModel* model : m_domain.project->getModels()) {
         if (!names.contains(model->getID()))
             continue;
@@ -444,12 +480,12 @@ bool ModelList::writeListFile(const QString& folder, int& status)
             data.addModification();
         data.setProjectFileName(name);
     }
-    return basic::writeXmlDocumentFile(
-        listPath(folder), m_domain.rootElement, [this, &status](QXmlStreamWriter& writer) {
+    return writeProjectXmlFile(
+        listPath(folder), m_domain.rootElement, [this, &status, &folder](QXmlStreamWriter& writer) {
             if (m_domain.writeRootAttributes)
                 m_domain.writeRootAttributes(writer);
             writer.writeStartElement(modelListElement);
-            writeModelEntries(writer);
+            writeModelEntries(writer, folder);
             writer.writeEndElement();
 
             int repositoryStatus = 0;
@@ -471,21 +507,34 @@ bool ModelList::writeListFile(const QString& folder, int& status)
         });
 }
 
-void ModelList::writeModelEntries(QXmlStreamWriter& writer)
+void ModelList::writeModelEntries(QXmlStreamWriter& writer, const QString& folder)
 {
+    const auto writeEntry = [this, &writer](const QString& fileName, const QString& metadata) {
+        writer.writeTextElement(fileElement, fileName);
+        if (m_domain.writesMetadata) {
+            writer.writeStartElement(metadataElement);
+            writer.writeCDATA(metadata);
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+    };
+    QSet<QString> written;
     for (model::IModel* model : m_domain.project->getModels()) {
         if (!m_domain.isDomainModel(model))
             continue;
         writer.writeStartElement(modelElement);
         if (m_domain.writeDatabaseEntry)
             m_domain.writeDatabaseEntry(writer, model);
-        writer.writeTextElement(fileElement, model->getMetaData().getProjectFileName());
-        if (m_domain.writesMetadata) {
-            writer.writeStartElement(metadataElement);
-            writer.writeCDATA(model->getMetaData().toJson());
-            writer.writeEndElement();
-        }
-        writer.writeEndElement();
+        const QString fileName = model->getMetaData().getProjectFileName();
+        written.insert(QDir::cleanPath(fileName));
+        writeEntry(fileName, model->getMetaData().toJson());
+    }
+    // The models that could not be read keep their entries, with the metadata they had.
+    for (const model::UnreadEntry& entry : model::unreadEntries(listPath(folder))) {
+        if (written.contains(QDir::cleanPath(entry.fileName)))
+            continue;
+        writer.writeStartElement(modelElement);
+        writeEntry(entry.fileName, entry.metadata);
     }
 }
 
@@ -520,6 +569,10 @@ void ModelList::writeModelFiles(const QString& folder, int& status)
                 status = -1;
             continue;
         }
+        // A model read only in part leaves its file as it was.
+        if (model::isUnreadFile(
+                folder + QLatin1Char('/') + model->getMetaData().getProjectFileName()))
+            continue;
         int fileStatus = 0;
         m_domain.writeModelFile(folder, model, fileStatus);
         if (fileStatus < 0)

@@ -125,7 +125,9 @@ public:
 
     // Reads the list file of the folder into the domain project. Status -1 when it cannot be
     // opened (nothing logged), -2 after an XML error (what was read stays), a negative status
-    // of a section or entry, else 1.
+    // of a section or entry, else 1. A damaged list and the files of models that could not be
+    // read are marked unread (model::markUnreadFile); the entries of models that could not be
+    // read are kept (model::keepUnreadEntry), and the next write names them again.
     void readModelList(const QString& folder, int& status);
     // Reads one "model" element, the reader standing on its start tag. The caller sets the
     // status to 0 first.
@@ -139,8 +141,9 @@ public:
     QString listPath(const QString& folder) const;
     // The file names the models of the domain get on writing, in project order, keyed by model
     // identifier. Two models whose short hashes collide get distinct names: the later one a
-    // free name "<hash>_<n>", or the one it already has of that form.
-    QHash<QString, QString> modelFileNames() const;
+    // free name "<hash>_<n>", or the one it already has of that form. With the folder, the files
+    // of the list's entries whose model could not be read are taken as well.
+    QHash<QString, QString> modelFileNames(const QString& folder = QString()) const;
 
     // A group's readProject: reads the list of the folder; the list status when negative,
     // else 1.
@@ -164,9 +167,13 @@ private:
     bool isListedModel(model::IModel* model) const;
     // Adds the model, names it and tells the domain; false when it was refused as listed.
     bool addReadModel(model::IModel* model, const QString& fileName);
+    // A model file that could not be read whole stays as it is; without a model, the entry
+    // is kept for the next write of the list.
+    void keepUnread(const QString& folder, const QString& name, const QString& metadata,
+        int readStatus, const model::IModel* model) const;
 
     bool writeListFile(const QString& folder, int& status);
-    void writeModelEntries(QXmlStreamWriter& writer);
+    void writeModelEntries(QXmlStreamWriter& writer, const QString& folder);
     void writeRelations(QXmlStreamWriter& writer, int& status) const;
     void writeModelFiles(const QString& folder, int& status);
 

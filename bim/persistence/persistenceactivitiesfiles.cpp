@@ -48,7 +48,7 @@ void PersistenceActivities::writeModelList(
     const QString path = projectFilePath(project, folder, activitiesFileSuffix);
     int result = 0;
     const bool written = !path.isEmpty()
-        && basic::writeXmlDocumentFile(
+        && writeProjectXmlFile(
             path, QStringLiteral("domainActivities"), [&](QXmlStreamWriter& writer) {
                 writeSettings(writer, project.getSettings());
                 int repositoryStatus = 0;
@@ -89,7 +89,8 @@ void PersistenceActivities::readModelList(
     QByteArray data;
     status = readProjectXmlFile(projectFilePath(project, folder, activitiesFileSuffix),
         tr("Reading Activities Model List from [%1] ..."), projectProgress(project), data);
-    if (status < 0)
+    // A damaged file is read up to its error, which keeps the status.
+    if (status == -1)
         return;
     QXmlStreamReader reader(data);
     while (!reader.atEnd()) {

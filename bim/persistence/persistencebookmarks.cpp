@@ -1,6 +1,7 @@
 #include "persistencebookmarks.h"
 
 #include "persistencefolders.h"
+#include "projectfiles.h"
 
 #include <model/bookmark.h>
 #include <model/bookmarkfiles.h>
@@ -34,7 +35,7 @@ void PersistenceBookmarks::writeDomainBookmarks(
     model::IProject& project, const QString& path, int& status)
 {
     const bool written
-        = basic::writeXmlDocumentFile(path, RootElement, [&project](QXmlStreamWriter& writer) {
+        = writeProjectXmlFile(path, RootElement, [&project](QXmlStreamWriter& writer) {
               writer.writeStartElement(HierarchyElement);
               model::writeBookmarks(columnBookmarks(*project.getObjectHierarchy()), writer,
                   model::ITypedBookmark::KindGlobal);
@@ -55,7 +56,8 @@ void PersistenceBookmarks::writeDomainBookmarks(
 void PersistenceBookmarks::readDomainBookmarks(model::IProject& project, const QString& path)
 {
     QByteArray content;
-    if (readXmlFile(path, content) < 0)
+    // A damaged file is read up to its error.
+    if (readXmlFile(path, content) == -1)
         return;
     QXmlStreamReader reader(content);
     while (!reader.atEnd()) {

@@ -1,6 +1,7 @@
 #include "persistencecalculationconfig.h"
 
 #include "persistencefolders.h"
+#include "projectfiles.h"
 
 #include <domainBim/calculationconfig.h>
 
@@ -26,7 +27,8 @@ void PersistenceCalculationConfig::read(CalculationConfig& config, const QString
 {
     CalculationConfig read(config);
     QByteArray content;
-    if (readXmlFile(path, content) > 0) {
+    // A damaged file is read up to its error.
+    if (readXmlFile(path, content) != -1) {
         QXmlStreamReader reader(content);
         while (!reader.atEnd()) {
             if (reader.readNext() != QXmlStreamReader::StartElement)
@@ -47,7 +49,7 @@ void PersistenceCalculationConfig::write(
     int& status, const CalculationConfig& config, const QString& path)
 {
     const bool written
-        = basic::writeXmlDocumentFile(path, RootElement, [&config](QXmlStreamWriter& writer) {
+        = writeProjectXmlFile(path, RootElement, [&config](QXmlStreamWriter& writer) {
               basic::writeUserAndDate(writer);
               writer.writeEmptyElement(PcRootElement);
               writer.writeAttribute(IdAttribute, config.getPcRoot());

@@ -3,6 +3,7 @@
 #include "persistencebookmarks.h"
 #include "persistencefolders.h"
 #include "persistencetooltipoptions.h"
+#include "projectfiles.h"
 
 #include <domainBim/bimproject.h>
 #include <domainBim/domainbuildingstructure.h>
@@ -256,7 +257,7 @@ void writeUserFile(model::IObjectHierarchy& hierarchy, const QString& folder,
 {
     model::TableColumnsModel& columns = *hierarchy.getTableColumnsModel();
     const bool written = ensureFolder(folder)
-        && basic::writeXmlDocumentFile(
+        && writeProjectXmlFile(
             folder + QLatin1Char('/') + fileName, root, [&](QXmlStreamWriter& writer) {
                 if (withUserAndDate)
                     basic::writeUserAndDate(writer);

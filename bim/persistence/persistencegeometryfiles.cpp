@@ -70,7 +70,7 @@ void PersistenceGeometry::writeModelList(
     const QString path = projectFilePath(project, folder, modelListSuffix);
     int repositoryStatus = 0;
     const bool written = !path.isEmpty()
-        && basic::writeXmlDocumentFile(
+        && writeProjectXmlFile(
             path, QStringLiteral("domainGeometry"), [&](QXmlStreamWriter& writer) {
                 model::writeRepository(writer, model::IdIndexMapper(), *project.getRepository(),
                     QSet<QString>(), repositoryStatus);
@@ -110,7 +110,7 @@ void PersistenceGeometry::writeSelectionSetsFile(
     const QString path = projectFilePath(project, folder, selectionSetsSuffix);
     domainGeometry3D::SelectionSetsContainer* root = project.getSelectionSets().getRoot();
     const bool written = !path.isEmpty()
-        && basic::writeXmlDocumentFile(path, QStringLiteral("objects"),
+        && writeProjectXmlFile(path, QStringLiteral("objects"),
             [&](QXmlStreamWriter& writer) { writeSelectionSetsXml(writer, project, root); });
     status = written ? 1 : -1;
 }

@@ -1,6 +1,7 @@
 #include "persistencepropertytypes.h"
 
 #include "persistencefolders.h"
+#include "projectfiles.h"
 
 #include <domainBim/bimproject.h>
 
@@ -39,21 +40,18 @@ int PersistencePropertyTypes::writePropertyTypes(const QString& path)
     const QHash<QString, model::PropertyType*> registry = model::PropertyType::getRegistry();
     QStringList keys = registry.keys();
     std::sort(keys.begin(), keys.end());
-    const bool written
-        = basic::writeXmlDocumentFile(path, RootElement, [&](QXmlStreamWriter& writer) {
-              writer.writeStartElement(DataElement);
-              for (const QString& key : qAsConst(keys)) {
-                  const model::PropertyType* type = registry.value(key);
-                  writer.writeEmptyElement(TypeElement);
-                  writer.writeAttribute(KeyAttribute, basic::xmlSafeText(key));
-                  writer.writeAttribute(
-                      DisplayNameAttribute, basic::xmlSafeText(type->getDisplayName()));
-                  writer.writeAttribute(UnitAttribute, basic::xmlSafeText(type->getUnit()));
-                  writer.writeAttribute(
-                      InheritableAttribute, basic::boolToString(type->isInheritable()));
-              }
-              writer.writeEndElement();
-          });
+    const bool written = writeProjectXmlFile(path, RootElement, [&](QXmlStreamWriter& writer) {
+        writer.writeStartElement(DataElement);
+        for (const QString& key : qAsConst(keys)) {
+            const model::PropertyType* type = registry.value(key);
+            writer.writeEmptyElement(TypeElement);
+            writer.writeAttribute(KeyAttribute, basic::xmlSafeText(key));
+            writer.writeAttribute(DisplayNameAttribute, basic::xmlSafeText(type->getDisplayName()));
+            writer.writeAttribute(UnitAttribute, basic::xmlSafeText(type->getUnit()));
+            writer.writeAttribute(InheritableAttribute, basic::boolToString(type->isInheritable()));
+        }
+        writer.writeEndElement();
+    });
     if (!written)
         return -1;
     for (model::PropertyType* type : registry)
@@ -64,7 +62,8 @@ int PersistencePropertyTypes::writePropertyTypes(const QString& path)
 void PersistencePropertyTypes::readPropertyTypes(const QString& path)
 {
     QByteArray content;
-    if (readXmlFile(path, content) < 0)
+    // A damaged file is read up to its error.
+    if (readXmlFile(path, content) == -1)
         return;
     QXmlStreamReader reader(content);
     while (!reader.atEnd()) {

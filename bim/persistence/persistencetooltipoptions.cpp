@@ -1,6 +1,7 @@
 #include "persistencetooltipoptions.h"
 
 #include "persistencefolders.h"
+#include "projectfiles.h"
 
 #include <xqtglData/overlaypainteroptions.h>
 
@@ -32,7 +33,8 @@ void writeValue(QXmlStreamWriter& writer, const QString& element, int value)
 void PersistenceTooltipOptions::read(xqtgl::OverlayPainterOptions& options, const QString& path)
 {
     QByteArray content;
-    if (readXmlFile(path, content) < 0)
+    // A damaged file is read up to its error.
+    if (readXmlFile(path, content) == -1)
         return;
     std::optional<int> maxItems;
     std::optional<int> borderWidth;
@@ -61,7 +63,7 @@ void PersistenceTooltipOptions::write(int& status, const QString& rootElement,
     const xqtgl::OverlayPainterOptions& options, const QString& path)
 {
     const bool written
-        = basic::writeXmlDocumentFile(path, rootElement, [&options](QXmlStreamWriter& writer) {
+        = writeProjectXmlFile(path, rootElement, [&options](QXmlStreamWriter& writer) {
               writer.writeStartElement(PainterElement);
               writeValue(writer, MaxItemsElement, options.maxItems());
               writeValue(writer, BorderWidthElement, options.borderWidthSelected());

@@ -1,8 +1,10 @@
 #include "projectfiles.h"
 
 #include <basic/progress.h>
+#include <basic/serializable.h>
 #include <model/globalproject.h>
 #include <model/project.h>
+#include <model/unreadfiles.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -36,6 +38,7 @@ int readProjectXmlFile(const QString& path, QByteArray& data, QString& errorText
         reader.readNext();
     if (!reader.hasError())
         return 1;
+    model::markUnreadFile(path);
     errorText
         = QCoreApplication::translate("domainBim::ProjectFiles", "Error: %1, line: %2, column: %3")
               .arg(reader.errorString())
@@ -57,6 +60,13 @@ int readProjectXmlFile(
     if (status < 0)
         progress->error(errorText);
     return status;
+}
+
+bool writeProjectXmlFile(const QString& path, const QString& rootElement,
+    const std::function<void(QXmlStreamWriter&)>& writeContent)
+{
+    return model::isUnreadFile(path)
+        || basic::writeXmlDocumentFile(path, rootElement, writeContent);
 }
 
 } // namespace domainBim

@@ -26,6 +26,7 @@
 #include <geometry/point3d.h>
 
 #include <model/changerecord.h>
+#include <model/unreadfiles.h>
 
 #include <basicGui/promptservice.h>
 
@@ -183,6 +184,7 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
     clearTopViews();
     setProjectInfo(domainBim::NavigatorProjectInfo());
     m_messageFiles.clear();
+    model::resetUnreadFiles();
 
     if (view) {
         view->setPaintingSuppressed(false);

@@ -34,6 +34,7 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <model/globalproject.h>
+#include <model/unreadfiles.h>
 
 #include <basicGui/promptservice.h>
 
@@ -141,6 +142,10 @@ private:
     void reportBoqNotImported(const QString& source);
     void applyTransformations(
         const Document& document, domainGeometry3D::Model& model, const QString& source) const;
+    // A model whose stored file inside the project folder could not be read keeps its entry,
+    // without a model, and its file stays as it is until the user removes the model; false for
+    // a file outside the folder, whose entry is dropped.
+    bool keepUnloaded(Document* document, Document::Kind kind);
 
     NavigatorProject& m_navigator;
     QString m_directory;
@@ -326,7 +331,14 @@ bool DocumentListLoader::sourceChanged(
     const Document& document, const QString& source, bool check) const
 {
     const QDateTime imported = document.getMetaData().getImported();
-    return check && imported.isValid() && QFileInfo(source).lastModified() > imported;
+    if (!check || !imported.isValid())
+        return false;
+    // The project file keeps the import time to the second: a source written in the same
+    // second as its import is no newer than it.
+    QDateTime modified = QFileInfo(source).lastModified();
+    if (imported.time().msec() == 0)
+        modified = modified.addMSecs(-modified.time().msec());
+    return modified > imported;
 }
 
 bool DocumentListLoader::wantsUpdate(
@@ -350,7 +362,20 @@ bool DocumentListLoader::loadGeometry(Document* document, const QString& source,
             tr("Source file [%1] could not be imported again; the stored model is loaded.")
                 .arg(source));
     }
-    return m_navigator.reloadDocumentModel(m_directory, document);
+    return m_navigator.reloadDocumentModel(m_directory, document)
+        || keepUnloaded(document, Document::KindGeometry);
+}
+
+bool DocumentListLoader::keepUnloaded(Document* document, Document::Kind kind)
+{
+    const QString path = projectFilePath(m_directory, document->getMetaData().getProjectFileName());
+    if (path.isEmpty())
+        return false;
+    model::markUnreadFile(path);
+    document->kind = kind;
+    document->model = nullptr;
+    m_navigator.getDocumentModel()->addDocument(document);
+    return true;
 }
 
 bool DocumentListLoader::reimportGeometry(const Document& document, const QString& source)
@@ -405,7 +430,8 @@ bool DocumentListLoader::loadSchedule(Document* document, const QString& source,
         && reimportSchedule(*document, source)) {
         return false;
     }
-    return m_navigator.reloadDocumentSchedule(m_directory, document);
+    return m_navigator.reloadDocumentSchedule(m_directory, document)
+        || keepUnloaded(document, Document::KindSchedule);
 }
 
 bool DocumentListLoader::reimportSchedule(const Document& document, const QString& source)
@@ -474,7 +500,8 @@ bool DocumentListLoader::loadBoq(Document* document, const QString& source, bool
     model::IProject* project = m_navigator.getDomainBoq()->getProject();
     if (changed && wantsUpdate(m_boqAnswer, *document, source, project))
         reportBoqNotImported(source);
-    return m_navigator.reloadDocumentBoq(m_directory, document);
+    return m_navigator.reloadDocumentBoq(m_directory, document)
+        || keepUnloaded(document, Document::KindWorkScope);
 }
 
 void DocumentListLoader::reportBoqNotImported(const QString& source)

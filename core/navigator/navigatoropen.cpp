@@ -37,6 +37,7 @@
 #include <basic/fileutils.h>
 #include <basic/identifiers.h>
 #include <basic/versionnumber.h>
+#include <model/unreadfiles.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -221,8 +222,8 @@ basic::ErrorCode NavigatorProject::readProjectFile(
     // A damaged project file would open as an empty project, and the next save would write
     // that over the file.
     if (dataRead.code == -2)
-        return basic::ErrorCode(-11,
-            tr("Unable to read the project file. The file may be damaged or corrupted."));
+        return basic::ErrorCode(
+            -11, tr("Unable to read the project file. The file may be damaged or corrupted."));
     if (connection.getDbArchType() == 2) {
         connection.ConnectionName = db::getDbTypeName(connection.DbType);
         if (openRdbmsConnectionGui(fileName, connection, options) < 0) {
@@ -294,6 +295,16 @@ basic::ErrorCode NavigatorProject::readProjectFile(
         const QString remark = QStringLiteral(" (") + tr("with warnings") + QStringLiteral(": ")
             + warnings.join(QStringLiteral(", ")) + QLatin1Char(')');
         progressError(tr("Project [%1] opened %2.").arg(fileName, remark));
+    }
+    // Files that could not be read whole stay as they are until the user repairs or removes
+    // them; the next save writes everything else.
+    const QStringList unread = model::unreadFiles();
+    if (!unread.isEmpty()) {
+        const QString text = tr("These files of the project could not be read and are kept as "
+                                "they are:")
+            + QLatin1Char('\n') + unread.join(QLatin1Char('\n'));
+        progressError(text);
+        return basic::ErrorCode(2, text);
     }
     return basic::ErrorCode(1, QString());
 }
@@ -511,6 +522,11 @@ void NavigatorProject::openProjectWithCheck(const QString& fileName)
     const basic::ErrorCode result = readProjectFile(fileName, options);
     if (result.code < 0 && result.code != -2)
         showOpenError(result);
+    if (result.code == 2) {
+        emit signalCloseSplashScreen();
+        basicGui::prompts().message(nullptr, basicGui::IPromptService::Icon::Warning,
+            tr("Opening Project"), result.message(), QMessageBox::Ok, QMessageBox::Ok);
+    }
 }
 
 void NavigatorProject::showOpenError(const basic::ErrorCode& result)

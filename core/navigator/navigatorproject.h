@@ -232,8 +232,10 @@ public:
     };
     // Turns the documents read from the project data file into loaded models, inside one
     // transaction of the document model. A document that joins the document model leaves the
-    // list; the documents left at the end are deleted. The version text is the one the project
-    // data file recorded.
+    // list; the documents left at the end are deleted. A model whose stored file in the project
+    // folder could not be read joins without its model, and its file is marked unread
+    // (model::markUnreadFile), so that saving keeps both. The version text is the one the
+    // project data file recorded.
     DocumentListResult loadDocumentList(QList<domainBim::Document*>& documents,
         const QString& projectFile, const QString& versionText, model::OpenProjectOptions options);
     // Asked when a model's source file changed since its import; answers the button clicked

@@ -138,7 +138,7 @@ void DataBaseModel::openDatabase(
     switch (connection.DbType) {
     case ConnectionData::DbTypeSqlite:
         basic::traceMessage(QStringLiteral("OPEN SQLITE"));
-        openSqlite(result);
+        openSqlite(result, createMissing);
         break;
     case ConnectionData::DbTypeAccess:
         basic::traceMessage(QStringLiteral("OPEN ACCESS"));
@@ -177,10 +177,12 @@ void DataBaseModel::notifyTypesAndValues()
         model::nextPropertyValuesChangeNumber(), QList<model::IObject*>());
 }
 
-void DataBaseModel::openSqlite(basic::ErrorCode& result)
+void DataBaseModel::openSqlite(basic::ErrorCode& result, bool createMissing)
 {
     ConnectionData& data = connectionData();
     data.ConnectionName = QStringLiteral("sqliteDB") + QString::number(sqliteCounter++);
+    // A path without a file names a new database, which the tables are made for.
+    const bool existed = QFileInfo::exists(data.FileName);
     QSqlDatabase database
         = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), data.ConnectionName);
     database.setDatabaseName(data.FileName);
@@ -188,6 +190,20 @@ void DataBaseModel::openSqlite(basic::ErrorCode& result)
     if (!openSqliteFile(database, error)) {
         result.code = -1;
         result.text = tr("Could not open database.\n[%1]").arg(error);
+        return;
+    }
+    // The tables of the property database are written only into a database that is one
+    // already, or into an empty one the caller asked to have made one; never among the
+    // tables of another program.
+    const QStringList tables = database.tables(QSql::Tables);
+    const bool propertyDatabase = !tables.isEmpty()
+        && (tables.contains(QStringLiteral("PropertyTypes"), Qt::CaseInsensitive)
+            || holdsOnlyPropertyTables(tables));
+    if (!propertyDatabase && (!tables.isEmpty() || (existed && !createMissing))) {
+        database.close();
+        result.code = -1;
+        result.text = tr("Could not open database.\n[%1]")
+                          .arg(tr("The file %1 is not a property database.").arg(data.FileName));
         return;
     }
     setModelConnectionNames(data.ConnectionName);

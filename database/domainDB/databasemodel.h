@@ -43,7 +43,9 @@ public:
     void openDB(basic::ErrorCode& result, db::ConnectionData connection, bool flag) override;
     bool isOpen() const override;
     // Code 2 when already open, -10 for a type other than SQLite, MS Access and SQL Server.
-    // `createMissing` lets a missing SQL Server database be created.
+    // `createMissing` lets a missing SQL Server database be created, and the tables of the
+    // property database be made in an existing SQLite file that holds no tables; a SQLite file
+    // holding the tables of another program never opens.
     void openDatabase(basic::ErrorCode& result, db::ConnectionData connection, bool createMissing);
     // The name of a second connection to the project database of the local copy in use, or an
     // empty text; the caller removes it.
@@ -324,7 +326,7 @@ private:
     DataBasePropertyGroupModel m_propertyGroupModel;
 
 private:
-    void openSqlite(basic::ErrorCode& result);
+    void openSqlite(basic::ErrorCode& result, bool createMissing);
     void openAccess(basic::ErrorCode& result);
     void openSqlServer(basic::ErrorCode& result, bool createMissing);
     void closeConnection();

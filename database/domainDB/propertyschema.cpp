@@ -10,6 +10,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
+
 namespace domainDB {
 
 namespace {
@@ -262,6 +264,35 @@ bool updatePropertySchema(QSqlDatabase connection, int triggerDbType, QString* e
     if (error)
         *error = update.error();
     return !update.failed();
+}
+
+const QSet<QString>& propertySchemaTables()
+{
+    // Read from a schema made in memory, so that the list follows the schema.
+    static const QSet<QString> names = [] {
+        const QString name = QStringLiteral("propertySchemaTables");
+        QSet<QString> tables;
+        {
+            QSqlDatabase memory = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            memory.setDatabaseName(QStringLiteral(":memory:"));
+            if (memory.open()) {
+                updatePropertySchema(memory, db::ConnectionData::DbTypeSqlite);
+                for (const QString& table : memory.tables(QSql::Tables))
+                    tables.insert(table.toLower());
+                memory.close();
+            }
+        }
+        QSqlDatabase::removeDatabase(name);
+        return tables;
+    }();
+    return names;
+}
+
+bool holdsOnlyPropertyTables(const QStringList& tables)
+{
+    const QSet<QString>& known = propertySchemaTables();
+    return std::all_of(tables.begin(), tables.end(),
+        [&known](const QString& table) { return known.contains(table.toLower()); });
 }
 
 } // namespace domainDB

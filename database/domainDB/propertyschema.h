@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace domainDB {
 
@@ -11,5 +13,9 @@ namespace domainDB {
 // letter case. Every failure is skipped and the next step runs; false when a statement failed,
 // with the first error in `error` when given.
 bool updatePropertySchema(QSqlDatabase connection, int triggerDbType, QString* error = nullptr);
+// The names of the tables that updatePropertySchema creates, in lower case.
+const QSet<QString>& propertySchemaTables();
+// Whether every table of the list belongs to the property database, in any letter case.
+bool holdsOnlyPropertyTables(const QStringList& tables);
 
 } // namespace domainDB

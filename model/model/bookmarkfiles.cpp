@@ -3,6 +3,7 @@
 #include "bookmarkmodels.h"
 #include "domainmask.h"
 #include "tablecolumnsmodel.h"
+#include "unreadfiles.h"
 
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
@@ -132,6 +133,9 @@ int readVisibleColumns(TableColumnsModel& table, QXmlStreamReader& reader, const
 basic::ErrorCode writePropertyTypeBookmarkFile(
     const PropertyTypeBookmarkModel& model, const QString& fileName, int type)
 {
+    // A file that could not be read whole stays as it is.
+    if (isUnreadFile(fileName))
+        return basic::ErrorCode(1, QString());
     const bool written = basic::writeXmlDocumentFile(
         fileName, propertyTypeRootElement, [&](QXmlStreamWriter& writer) {
             writer.writeStartElement(bookmarkListElement);
@@ -173,13 +177,14 @@ int readPropertyTypeBookmarkFile(PropertyTypeBookmarkModel& model, const QString
             read.push_back(std::move(current));
         }
     }
+    // The bookmarks read before an error stay.
     if (reader.hasError())
-        return -2;
+        markUnreadFile(fileName);
     model.beginUpdate();
     for (std::unique_ptr<PropertyTypeBookmark>& bookmark : read)
         model.addBookmark(bookmark.release());
     model.endUpdate();
-    return 1;
+    return reader.hasError() ? -2 : 1;
 }
 
 } // namespace model

@@ -5,6 +5,7 @@
 #include "propertytypetree.h"
 #include "resourceicons.h"
 #include "tablecolumnsmodel.h"
+#include "unreadfiles.h"
 
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
@@ -245,6 +246,11 @@ void FilterBookmarkModel::writeFile(int& status, const QString& path, int kindFi
             writer.writeEndElement();
         }
     };
+    // A file that could not be read whole stays as it is.
+    if (isUnreadFile(path)) {
+        status = 1;
+        return;
+    }
     status = basic::writeXmlDocumentFile(path, filterListElement, writeContent) ? 1 : -1;
 }
 
@@ -274,6 +280,7 @@ void FilterBookmarkModel::readFile(const QString& path, int& status)
         }
     }
     if (reader.hasError()) {
+        markUnreadFile(path);
         // A file cut short inside a bookmark counts as unreadable, any other fault as malformed.
         status
             = current && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError ? -1 : -2;

@@ -84,6 +84,19 @@ void collectElementsUsing(
     }
 }
 
+// Every model the project holds whose elements may show its materials: the default model, the
+// models of the list and the model lent for post-processing.
+QList<const Model*> heldModels(const Project& project)
+{
+    QList<const Model*> models {project.getDefaultModel()};
+    for (const Model* model : project.getGeometricModels())
+        models.append(model);
+    const Model* lent = project.getPostProcessModel();
+    if (!models.contains(lent))
+        models.append(lent);
+    return models;
+}
+
 } // namespace
 
 Model* findModelOfMaterial(
@@ -102,8 +115,7 @@ Model* findModelOfMaterial(
 QList<GeometricElement*> getElementsUsingMaterial(const Project& project, const Material* material)
 {
     QList<GeometricElement*> elements;
-    collectElementsUsing(project.getDefaultModel(), material, elements);
-    for (const Model* model : project.getGeometricModels())
+    for (const Model* model : heldModels(project))
         collectElementsUsing(model, material, elements);
     return elements;
 }
@@ -222,9 +234,8 @@ bool MaterialModel::deleteMaterial(Material* material, int& errorCode)
     }
     // An element showing another material now (under a colour scheme, say) may still return
     // to this one; one that no repository lists still shows it.
-    const QList<Model*> models = m_project->getGeometricModels();
-    if (holdsMaterial(defaultModel, material)
-        || std::any_of(models.begin(), models.end(),
+    const QList<const Model*> models = heldModels(*m_project);
+    if (std::any_of(models.begin(), models.end(),
             [material](const Model* model) { return holdsMaterial(model, material); })) {
         errorCode = -2;
         return false;

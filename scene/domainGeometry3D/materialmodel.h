@@ -19,9 +19,10 @@ class Project;
 
 // The first geometry model of the project's list that holds the material; else, when asked,
 // the default model when it holds it; else null.
-Model* findModelOfMaterial(const Project& project, const Material* material, bool includeDefaultModel);
+Model* findModelOfMaterial(
+    const Project& project, const Material* material, bool includeDefaultModel);
 // The geometric elements that show the material now: those of the default model first, then
-// those of every geometry model, each from its repository.
+// those of every geometry model and of the post-processing model, each from its repository.
 QList<GeometricElement*> getElementsUsingMaterial(const Project& project, const Material* material);
 
 // The geometry project's table of all display materials in use: those of its models and those it

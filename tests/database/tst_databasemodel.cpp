@@ -296,6 +296,56 @@ private slots:
         QCOMPARE(file.readAll(), text);
     }
 
+    void fileThatIsNoPropertyDatabaseOpensOnlyWhenAskedToBeMadeOne_data()
+    {
+        QTest::addColumn<bool>("foreignTable");
+        QTest::addColumn<bool>("create");
+        QTest::addColumn<int>("code");
+        QTest::newRow("empty file") << false << false << -1;
+        QTest::newRow("empty file to be made one") << false << true << 1;
+        QTest::newRow("database of another program") << true << false << -1;
+        QTest::newRow("database of another program to be made one") << true << true << -1;
+    }
+
+    void fileThatIsNoPropertyDatabaseOpensOnlyWhenAskedToBeMadeOne()
+    {
+        QFETCH(bool, foreignTable);
+        QFETCH(bool, create);
+        QFETCH(int, code);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("other.db"), QByteArray());
+        if (foreignTable) {
+            {
+                QSqlDatabase other
+                    = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SchemaConnection);
+                other.setDatabaseName(path);
+                QVERIFY(other.open());
+                QVERIFY(QSqlQuery(other).exec(QStringLiteral("CREATE TABLE Invoices (Id int)")));
+            }
+            QSqlDatabase::removeDatabase(SchemaConnection);
+        }
+        {
+            DataBaseModel database(nullptr);
+            basic::ErrorCode result;
+            database.openDatabase(result, sqliteFile(path), create);
+            QCOMPARE(result.code, code);
+            QCOMPARE(database.isOpen(), code == 1);
+        }
+        {
+            QSqlDatabase check
+                = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), SchemaConnection);
+            check.setDatabaseName(path);
+            QVERIFY(check.open());
+            const QStringList tables = check.tables();
+            if (code == 1)
+                QVERIFY(tables.contains(QStringLiteral("PropertyTypes")));
+            else
+                QCOMPARE(tables,
+                    foreignTable ? QStringList {QStringLiteral("Invoices")} : QStringList());
+        }
+        QSqlDatabase::removeDatabase(SchemaConnection);
+    }
+
     // A crafted project file element whose user name would add a driver of its choosing: the
     // driver manager must never be asked to load it.
     void hostileUserNameOfAProjectFileStaysAValue()

@@ -290,6 +290,33 @@ private slots:
         QCOMPARE(element->getMaterial(), own);
     }
 
+    // The model lent for post-processing is held by the project like the listed ones: its
+    // original material stays, and a material it only shows is taken back from it.
+    void countsTheLentPostProcessModelWhenAMaterialIsInUse()
+    {
+        MaterialSite site;
+        Material* own = site.materials.createMaterial(QStringLiteral("own"));
+        site.models.emplace_back(site.makeModel(QStringLiteral("post"), 0));
+        domainGeometry3D::Model* lent = site.models.back().get();
+        auto* original = MaterialSite::addCube(lent, lent->getRoot(), QStringLiteral("p1"));
+        original->setInitialMaterial(own);
+        original->setMaterial(site.red);
+        site.project->setPostProcessModel(lent);
+        int errorCode = 0;
+        QVERIFY(!site.materials.deleteMaterial(own, errorCode));
+        QCOMPARE(errorCode, -2);
+        original->resetMaterial();
+        QCOMPARE(original->getMaterial(), own);
+
+        Material* shown = site.materials.createMaterial(QStringLiteral("shown"));
+        auto* showing = MaterialSite::addCube(lent, lent->getRoot(), QStringLiteral("p2"));
+        showing->setInitialMaterial(site.grey);
+        showing->setMaterial(shown);
+        QVERIFY(site.materials.deleteMaterial(shown, errorCode));
+        QCOMPARE(showing->getMaterial(), site.grey);
+        site.project->setPostProcessModel(nullptr);
+    }
+
     // An element of a model's tree that its repository does not list still holds the material.
     void refusesToDeleteAMaterialShownByAnUnlistedElement()
     {

@@ -228,6 +228,21 @@ class TestDocumentEntry : public QObject
 private slots:
     void init() { testSupport::resetSingletons(); }
 
+    // An entry whose model could not be loaded is written with the identifier and name it was
+    // read with, so that the model loads under them once its file is repaired.
+    void unloadedModelKeepsItsIdentity()
+    {
+        Document document;
+        document.kind = Document::KindGeometry;
+        document.modelID = QStringLiteral("model-a");
+        document.modelName = QStringLiteral("Structure");
+        fillMetaData(document.getMetaData());
+        const std::unique_ptr<Document> read = readOne(write(document));
+        QVERIFY(read);
+        QCOMPARE(read->modelID, QStringLiteral("model-a"));
+        QCOMPARE(read->modelName, QStringLiteral("Structure"));
+    }
+
     void everyKindRoundTrips_data()
     {
         QTest::addColumn<int>("kind");

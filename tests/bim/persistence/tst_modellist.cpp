@@ -15,6 +15,7 @@
 #include <model/propertydata.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
+#include <model/unreadfiles.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -349,6 +350,68 @@ private slots:
             QStringLiteral("one.mod"));
         QCOMPARE(fixture.progress.errors,
             QStringList({"Model file [one.mod] already added to project!"}));
+    }
+
+    // The entry of a model whose file could not be read is written again, with its metadata,
+    // and no model of the list takes its file; a model read only in part leaves its file as it
+    // was. Once the file is back, the model is read again.
+    void unreadModelKeepsItsEntry_data()
+    {
+        QTest::addColumn<bool>("deferred");
+        QTest::newRow("immediate") << false;
+        QTest::newRow("deferred") << true;
+    }
+    void unreadModelKeepsItsEntry()
+    {
+        QFETCH(bool, deferred);
+        ListFixture fixture;
+        fixture.folder.writeFile(QStringLiteral("one.mod"), "one\nOne");
+        fixture.folder.writeFile(QStringLiteral("part.mod"), "part\nPart");
+        const QString gone = hashName(QStringLiteral("gone"));
+        const QByteArray metadata = deferred ? "<metadata><![CDATA[{\"SourceApp\":\"kept\"}]]>"
+                                               "</metadata>"
+                                             : "";
+        fixture.writeList("<l><model><file>" + gone.toUtf8() + "</file>" + metadata
+            + "</model><model><file>one.mod</file></model><model><file>part.mod</file></model>"
+              "</l>");
+        ModelListDomain row = fixture.domain();
+        row.entryForm = deferred ? ModelListDomain::EntryForm::Deferred
+                                 : ModelListDomain::EntryForm::Immediate;
+        row.writesMetadata = deferred;
+        const auto readFile = row.readModelFile;
+        row.readModelFile = [readFile](const QString& path, int& status) {
+            model::IModel* read = readFile(path, status);
+            if (path.endsWith(QLatin1String("part.mod")))
+                status = -2;
+            return read;
+        };
+        int status = 0;
+        ModelList(row).readModelList(fixture.folder.path(), status);
+        QCOMPARE(fixture.modelIds(), QStringList({"one", "part"}));
+        // A model added later with the identifier of the unread one gets a file of its own.
+        fixture.addModel(QStringLiteral("gone"), QStringLiteral("Gone again"));
+
+        ModelList(row).writeModelList(fixture.folder.path(), status);
+        QCOMPARE(fixture.written, QStringList({hashName("one"), hashName("gone", "_2")}));
+        QCOMPARE(testSupport::readFile(fixture.folder.filePath(QStringLiteral("part.mod"))),
+            QByteArray("part\nPart"));
+        const QString list = QString::fromUtf8(
+            testSupport::readFile(fixture.folder.filePath(QStringLiteral("site.prjCD.xml"))));
+        QCOMPARE(list.count(QStringLiteral("<file>") + gone + QStringLiteral("</file>")), 1);
+        QCOMPARE(list.contains(QLatin1String("\"SourceApp\":\"kept\"")), deferred);
+
+        testSupport::resetSingletons();
+        QVERIFY(QFile::remove(fixture.folder.filePath(hashName("gone", "_2"))));
+        const QList<model::IModel*> models = fixture.clashProject()->getModels();
+        for (model::IModel* m : models) {
+            fixture.clashProject()->removeModel(m);
+            delete m;
+        }
+        fixture.folder.writeFile(gone, "gone\nGone");
+        ModelList(row).readModelList(fixture.folder.path(), status);
+        const model::IModel* back = fixture.clashProject()->getModel(QStringLiteral("gone"));
+        QVERIFY(back);
+        QCOMPARE(back->getName(), QStringLiteral("Gone"));
     }
 
     void missingListLogsNothing()

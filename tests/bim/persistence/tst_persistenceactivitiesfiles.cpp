@@ -228,14 +228,14 @@ private slots:
         QCOMPARE(status, -1);
         QVERIFY(fixture.progress.messages.isEmpty());
 
-        const QDateTime start = fixture.project().getSettings().getProjectStart();
+        // What was read before the error stays.
         fixture.writeFile(activitiesFile(
             "<settings start=\"2030-01-01T08:00:00\"/><linkSection><link pre=\"t1\" suc=\"t2\">")
                               .replace("</anyRoot>", ""));
         PersistenceActivities::readProject(fixture.project(), fixture.folder.path(), status);
         QCOMPARE(status, -2);
-        QCOMPARE(fixture.project().getSettings().getProjectStart(), start);
-        QVERIFY(fixture.project().getTaskRelation().getTaskLinks().isEmpty());
+        QCOMPARE(fixture.project().getSettings().getProjectStart(),
+            QDateTime::fromString(QStringLiteral("2030-01-01T08:00:00"), Qt::ISODate));
         QVERIFY(fixture.progress.errors.value(0).startsWith(QStringLiteral("Error: ")));
         QVERIFY(fixture.progress.errors.value(0).endsWith(
             QStringLiteral("\nFile: %1").arg(fixture.filePath())));

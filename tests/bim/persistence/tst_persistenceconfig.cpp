@@ -1,15 +1,19 @@
 #include "../testbimproject.h"
 
+#include <persistence/persistenceactivities.h>
 #include <persistence/persistencebookmarks.h>
 #include <persistence/persistencecalculationconfig.h>
 #include <persistence/persistencedomainconfig.h>
 #include <persistence/persistencegeometry.h>
 #include <persistence/persistencelinkrules.h>
+#include <persistence/persistencepropertytypes.h>
 #include <persistence/persistencetooltipoptions.h>
 
 #include <domainBim/calculationconfig.h>
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
+
+#include <domainActivities/activityproject.h>
 
 #include <domainGeometry3D/geometryproject.h>
 
@@ -21,6 +25,7 @@
 #include <model/objecthierarchy.h>
 #include <model/project.h>
 #include <model/tablecolumnsmodel.h>
+#include <model/unreadfiles.h>
 
 #include <xqtglData/overlaypainteroptions.h>
 
@@ -32,12 +37,15 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using bimTestSupport::TestBimProject;
@@ -83,7 +91,48 @@ QStringList filterNames(model::IProject& project)
     return filterBookmarks(project).bookmarkNames();
 }
 
+// Reads or writes the files of one kind in the project folder.
+using FileStep = std::function<void(TestBimProject&, const QString& folder)>;
+
+void readDomain(TestBimProject& project, Domain domain, const QString& folder)
+{
+    int status = 0;
+    PersistenceDomainConfig::readConfig(project, domain, folder, status);
+}
+
+void writeDomain(TestBimProject& project, Domain domain, const QString& folder)
+{
+    int status = 0;
+    PersistenceDomainConfig::writeConfig(project, domain, folder, nullptr, status);
+}
+
+QString calculationConfigPath(const QString& folder)
+{
+    return folder + "/" + ProjectName + ".global/cfgTools4D.xml";
+}
+
+QString propertyTypesPath(const QString& folder)
+{
+    return folder + "/" + ProjectName + ".ptype.xml";
+}
+
+domainActivities::ActivityProject& activities(TestBimProject& project)
+{
+    return *project.getDomainActivities()->getProject();
+}
+
+QByteArray damaged(const QByteArray& content, const QString& damage)
+{
+    if (damage == "cut in half")
+        return content.left(content.size() / 2);
+    if (damage == "zero bytes")
+        return QByteArray();
+    return content + "stray line\n";
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(FileStep)
 
 // The configuration and bookmark files of the domains, the tooltip and 4D settings files.
 class TestPersistenceConfig : public QObject
@@ -322,8 +371,10 @@ private slots:
         QCOMPARE(options.widthThumbs(), 80);
         const QString damaged
             = folder.writeFile("damaged.xml", "<x><maxItems v=\"3\"/><widthThumbs v=\"9\"></x>");
+        // A damaged file is read up to its error.
         domainBim::PersistenceTooltipOptions::read(options, damaged);
-        QCOMPARE(options.widthThumbs(), 80);
+        QCOMPARE(options.maxItems(), 3);
+        QCOMPARE(options.widthThumbs(), 9);
     }
 
     // A failed global write is reported with its path and does not stop the user's file.
@@ -443,6 +494,121 @@ private slots:
         domainBim::PersistenceCalculationConfig::write(
             status, written, folder.filePath("missing/cfgTools4D.xml"));
         QCOMPARE(status, -1);
+    }
+
+    // A file that could not be read whole is not replaced by what was read of it: the next
+    // save leaves it as it is, and the opening can name it.
+    void damagedFileIsNotOverwritten_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<FileStep>("read");
+        QTest::addColumn<FileStep>("write");
+        QTest::addColumn<QString>("damage");
+        struct Kind
+        {
+            const char* name;
+            QString file;
+            FileStep read;
+            FileStep write;
+        };
+        const auto domainKind = [](const char* name, const QString& file, Domain domain) {
+            return Kind {name, file,
+                [domain](TestBimProject& project, const QString& folder) {
+                    readDomain(project, domain, folder);
+                },
+                [domain](TestBimProject& project, const QString& folder) {
+                    writeDomain(project, domain, folder);
+                }};
+        };
+        const FileStep readTypeBookmarks = [](TestBimProject& project, const QString&) {
+            domainBim::PersistencePropertyTypes::readBookmarks(project);
+        };
+        const FileStep writeTypeBookmarks = [](TestBimProject& project, const QString&) {
+            domainBim::PersistencePropertyTypes::writeBookmarks(project);
+        };
+        const QList<Kind> kinds {{"property types", ProjectName + ".ptype.xml",
+                                     [](TestBimProject&, const QString& folder) {
+                                         domainBim::PersistencePropertyTypes::readPropertyTypes(
+                                             propertyTypesPath(folder));
+                                     },
+                                     [](TestBimProject&, const QString& folder) {
+                                         domainBim::PersistencePropertyTypes::writePropertyTypes(
+                                             propertyTypesPath(folder));
+                                     }},
+            {"global property-type bookmarks", ProjectName + ".global/bkmPropTypes.xml",
+                readTypeBookmarks, writeTypeBookmarks},
+            {"session property-type bookmarks", ProjectName + ".session.anna/bkmPropTypes.xml",
+                readTypeBookmarks, writeTypeBookmarks},
+            domainKind("building-structure bookmarks", ProjectName + ".global/bkmBS.xml",
+                Domain::BuildingStructure),
+            domainKind("building-structure user configuration",
+                ProjectName + ".session.anna/cfgBS.xml", Domain::BuildingStructure),
+            domainKind("geometry bookmarks", ProjectName + ".global/bkmGEO.xml", Domain::Geometry),
+            domainKind("geometry filter bookmarks", ProjectName + ".global/bkmGEOFilter.xml",
+                Domain::Geometry),
+            domainKind(
+                "geometry tooltip options", ProjectName + ".global/cfgGEO.xml", Domain::Geometry),
+            {"4D calculation configuration", ProjectName + ".global/cfgTools4D.xml",
+                [](TestBimProject&, const QString& folder) {
+                    domainBim::CalculationConfig config;
+                    domainBim::PersistenceCalculationConfig::read(
+                        config, calculationConfigPath(folder));
+                },
+                [](TestBimProject&, const QString& folder) {
+                    int status = 0;
+                    domainBim::PersistenceCalculationConfig::write(
+                        status, domainBim::CalculationConfig(), calculationConfigPath(folder));
+                }},
+            {"activities list", ProjectName + ".prjACT.xml",
+                [](TestBimProject& project, const QString& folder) {
+                    int status = 0;
+                    domainBim::PersistenceActivities::readProject(
+                        activities(project), folder, status);
+                },
+                [](TestBimProject& project, const QString& folder) {
+                    domainBim::PersistenceActivities::writeProject(activities(project), folder);
+                }}};
+        for (const Kind& kind : kinds) {
+            for (const char* damage : {"cut in half", "zero bytes", "stray line"}) {
+                QTest::addRow("%s, %s", kind.name, damage)
+                    << kind.file << kind.read << kind.write << QString(damage);
+            }
+        }
+    }
+
+    void damagedFileIsNotOverwritten()
+    {
+        QFETCH(QString, file);
+        QFETCH(FileStep, read);
+        QFETCH(FileStep, write);
+        QFETCH(QString, damage);
+        const testSupport::TempFolder folder;
+        QVERIFY(QDir(folder.path()).mkpath(ProjectName + ".global"));
+        QVERIFY(QDir(folder.path()).mkpath(ProjectName + ".session.anna"));
+        const QString path = folder.filePath(file);
+        {
+            auto saved = openProject(folder.path(), "anna");
+            write(*saved, folder.path());
+        }
+        const QByteArray content = testSupport::readFile(path);
+        QVERIFY2(content.contains("<?xml"), qPrintable(path));
+        const QByteArray broken = damaged(content, damage);
+        folder.writeFile(file, broken);
+
+        auto reopened = openProject(folder.path(), "anna");
+        read(*reopened, folder.path());
+        write(*reopened, folder.path());
+        QCOMPARE(testSupport::readFile(path), broken);
+        QCOMPARE(model::unreadFiles(), QStringList {QFileInfo(path).absoluteFilePath()});
+
+        // Once the projects are closed, the repaired file is read and written again.
+        model::resetUnreadFiles();
+        folder.writeFile(file, content);
+        auto repaired = openProject(folder.path(), "anna");
+        read(*repaired, folder.path());
+        write(*repaired, folder.path());
+        QVERIFY(model::unreadFiles().isEmpty());
+        QVERIFY(testSupport::readFile(path).contains("<?xml"));
     }
 };
 

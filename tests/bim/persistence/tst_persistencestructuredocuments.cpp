@@ -324,13 +324,18 @@ private slots:
         QCOMPARE(fixture.structure()->getModels().size(), 1);
         auto* m = dynamic_cast<BuildingStructureModel*>(fixture.structure()->getModels().first());
         QCOMPARE(childIds(m->getRootElement()), rootChildren);
-        // What was read is written again as a sound file.
+        // What was read is written again as a sound file; a file read only in part stays as it
+        // was, under its own name.
         m->getMetaData().addModification();
         QCOMPARE(PersistenceBuildingStructure(&fixture.project)
                      .writeProject(folder.path(), nullptr, nullptr),
             1);
-        QVERIFY(basic::isWellFormedXml(
-            bimTestSupport::fileBytes(folder.filePath(m->getMetaData().getProjectFileName()))));
+        const QByteArray written
+            = bimTestSupport::fileBytes(folder.filePath(m->getMetaData().getProjectFileName()));
+        if (status < 0)
+            QCOMPARE(written, modelFile);
+        else
+            QVERIFY(basic::isWellFormedXml(written));
     }
 };
 

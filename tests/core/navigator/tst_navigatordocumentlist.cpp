@@ -19,6 +19,7 @@
 #include <model/changerecord.h>
 #include <model/model.h>
 #include <model/project.h>
+#include <model/unreadfiles.h>
 
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
@@ -189,18 +190,22 @@ private slots:
             useGuid);
     }
 
-    void unreadableStoredModelIsLeftOut_data()
+    // A stored model inside the project folder that cannot be read keeps its entry, without a
+    // model, and its file is kept from the next save; one outside the folder is left out.
+    void unreadableStoredModelKeepsItsEntry_data()
     {
         QTest::addColumn<QString>("storedName");
-        QTest::newRow("missing") << QStringLiteral("missing.zrixml");
-        QTest::newRow("outside the folder") << QStringLiteral("../outside.zrixml");
-        QTest::newRow("absolute outside") << QStringLiteral("<root>/outside.zrixml");
-        QTest::newRow("damaged") << QStringLiteral("truncated.zrixml");
-        QTest::newRow("damaged schedule") << QStringLiteral("broken.tsxml");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("missing") << QStringLiteral("missing.zrixml") << true;
+        QTest::newRow("outside the folder") << QStringLiteral("../outside.zrixml") << false;
+        QTest::newRow("absolute outside") << QStringLiteral("<root>/outside.zrixml") << false;
+        QTest::newRow("damaged") << QStringLiteral("truncated.zrixml") << true;
+        QTest::newRow("damaged schedule") << QStringLiteral("broken.tsxml") << true;
     }
-    void unreadableStoredModelIsLeftOut()
+    void unreadableStoredModelKeepsItsEntry()
     {
         QFETCH(QString, storedName);
+        QFETCH(bool, kept);
         ProjectFolder project;
         project.root.writeFile(QStringLiteral("outside.zrixml"), fixture(zrixmlFixture));
         project.stored(
@@ -208,14 +213,22 @@ private slots:
         project.root.writeFile(QStringLiteral("project/broken.tsxml"), "<schedule><task");
         storedName.replace(QStringLiteral("<root>"), project.root.path());
         const int modelsBefore = project.geometryModels();
-        project.add(storedName);
+        Document* document = project.add(storedName);
 
         project.load();
 
-        QVERIFY(project.documents.isEmpty());
-        QCOMPARE(project.loadedDocuments(), 0);
+        QCOMPARE(project.loadedDocuments(), kept ? 1 : 0);
         QCOMPARE(project.geometryModels(), modelsBefore);
         QVERIFY(!project.progress.errors.isEmpty());
+        const QString path = QDir::cleanPath(project.directory() + QLatin1Char('/') + storedName);
+        QCOMPARE(model::isUnreadFile(path), kept);
+        if (kept) {
+            QCOMPARE(project.navigator.getDocumentModel()->getDocuments().first(), document);
+            QVERIFY(!document->model);
+            project.documents.removeOne(document);
+        } else {
+            QVERIFY(project.documents.isEmpty());
+        }
     }
 
     void missingDatabases_data()
@@ -417,20 +430,30 @@ private slots:
 
     void unchangedOrUndatedSourceIsNotAsked_data()
     {
-        QTest::addColumn<bool>("undated");
-        QTest::newRow("older source") << false;
-        QTest::newRow("no import time") << true;
+        QTest::addColumn<QString>("stamp");
+        QTest::newRow("older source") << QStringLiteral("later");
+        QTest::newRow("no import time") << QStringLiteral("none");
+        // The project file keeps the import time without its milliseconds.
+        QTest::newRow("stamp of the same second") << QStringLiteral("same second");
     }
     void unchangedOrUndatedSourceIsNotAsked()
     {
-        QFETCH(bool, undated);
+        QFETCH(QString, stamp);
         ProjectFolder project;
         project.stored(QStringLiteral("a.zrixml"), zrixmlFixture);
         const QString source
             = project.source(QStringLiteral("wall.zrixml"), fixture(zrixmlFixture));
+        const QDateTime second = QDateTime::fromString(
+            QDateTime::currentDateTime().addSecs(-60).toString(Qt::ISODate), Qt::ISODate);
+        {
+            QFile file(source);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.setFileTime(second.addMSecs(700), QFileDevice::FileModificationTime));
+        }
         Document* document = project.add(QStringLiteral("a.zrixml"), source);
-        document->metaData.setImported(
-            undated ? QDateTime() : QDateTime::currentDateTime().addDays(1));
+        document->metaData.setImported(stamp == QLatin1String("none") ? QDateTime()
+                : stamp == QLatin1String("later")                     ? second.addDays(1)
+                                                                      : second);
 
         const auto result = project.load();
 

@@ -376,9 +376,26 @@ private slots:
             QCOMPARE(project.navigator.getDocumentModel()->itemCount(), 0);
             QVERIFY(!project.navigator.hasProjectContent());
         } else {
-            QCOMPARE(result.code, 1);
+            // The project opens, naming the model it could not read.
+            QCOMPARE(result.code, 2);
+            QVERIFY(result.message().endsWith(QStringLiteral("/a.modGEO.zrixml")));
             QCOMPARE(project.navigator.getProjectInfo().getFileName(), project.projectFile());
         }
+    }
+
+    // Opened by the user, a project with a model it could not read says which.
+    void userIsToldWhichModelCouldNotBeRead()
+    {
+        OpenFixture project;
+        project.root.writeFile(QStringLiteral("project/a.modGEO.zrixml"), "<zri><object3D");
+        QVERIFY(project.navigator.closeProject(false));
+        project.prompts.enqueue(int(QMessageBox::Ok));
+
+        project.navigator.openProjectWithCheck(project.projectFile());
+
+        QCOMPARE(project.prompts.askedTitles(), QStringList {QStringLiteral("Opening Project")});
+        QVERIFY(project.prompts.askedTexts().first().endsWith(project.storedModel()));
+        QCOMPARE(project.navigator.getProjectInfo().getFileName(), project.projectFile());
     }
 
     void damagedPropertyProgramsStop()

@@ -37,6 +37,9 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
 #include <QtTest>
 
 namespace {
@@ -78,6 +81,15 @@ QStringList describeGeometry(velmarCore::NavigatorProject& navigator)
         }
     }
     return lines;
+}
+
+const domainBim::Document* documentOf(velmarCore::NavigatorProject& navigator, const QString& id)
+{
+    for (const domainBim::Document* document : navigator.getDocumentModel()->getDocuments()) {
+        if (document->modelID == id)
+            return document;
+    }
+    return nullptr;
 }
 
 // A project built in code and saved into the folder "project" of a temporary folder: two
@@ -281,6 +293,82 @@ private slots:
         QCOMPARE(schedule->getID(), QStringLiteral("model-schedule-1"));
         QCOMPARE(schedule->getName(), QStringLiteral("Works"));
         QCOMPARE(schedule->getRootTask()->getChildren().size(), 2);
+    }
+
+    // The opening names a configuration file it could not read whole, and saving leaves it.
+    void damagedConfigurationFileIsNamedAndKept()
+    {
+        RoundTripFixture project(domainBim::ApplicationConfig::StorageZr2);
+        project.buildProject();
+        velmarCore::NavigatorProject& navigator = project.navigator;
+        QVERIFY(project.save());
+        QVERIFY(navigator.closeProject(false));
+        const QByteArray broken = "<?xml version=\"1.0\"?>\n<ptypes><ptypedata><pt key=";
+        const QString path = project.root.writeFile(QStringLiteral("project/P.ptype.xml"), broken);
+
+        const basic::ErrorCode opened
+            = navigator.readProjectFile(project.projectFile(), model::OpenProjectOptions());
+        QCOMPARE(opened.code, 2);
+        QVERIFY2(opened.message().endsWith(QLatin1Char('\n') + path), qPrintable(opened.message()));
+        QVERIFY(project.save());
+        QCOMPARE(testSupport::readFile(path), broken);
+        QCOMPARE(describeGeometry(navigator).size(), 2 + 3 + 2);
+    }
+
+    // A model whose file cannot be read keeps its entry and its file through a save; the
+    // opening names the file, and the repaired file brings the model back.
+    void unreadModelKeepsItsEntryAndFile_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::newRow("cut in half") << QStringLiteral("cut in half");
+        QTest::newRow("missing") << QStringLiteral("missing");
+    }
+    void unreadModelKeepsItsEntryAndFile()
+    {
+        QFETCH(QString, damage);
+        RoundTripFixture project(domainBim::ApplicationConfig::StorageZrixml);
+        project.buildProject();
+        velmarCore::NavigatorProject& navigator = project.navigator;
+        QVERIFY(project.save());
+        const QStringList geometry = describeGeometry(navigator);
+        const domainBim::Document* saved = documentOf(navigator, QStringLiteral("model-a"));
+        QVERIFY(saved);
+        const QString path = QFileInfo(project.projectFile()).absolutePath() + QLatin1Char('/')
+            + saved->getMetaData().getProjectFileName();
+        const QByteArray intact = testSupport::readFile(path);
+        QVERIFY(!intact.isEmpty());
+        QVERIFY(navigator.closeProject(false));
+        if (damage == QLatin1String("missing")) {
+            QVERIFY(QFile::remove(path));
+            project.prompts.enqueue(int(QMessageBox::Yes));
+        } else {
+            project.root.writeFile(QStringLiteral("project/") + QFileInfo(path).fileName(),
+                intact.left(intact.size() / 2));
+        }
+        const QByteArray broken = testSupport::readFile(path);
+
+        const basic::ErrorCode opened
+            = navigator.readProjectFile(project.projectFile(), model::OpenProjectOptions());
+        QCOMPARE(opened.code, 2);
+        QVERIFY2(opened.message().contains(path), qPrintable(opened.message()));
+        QCOMPARE(navigator.getDomainGeometry()->getProject()->getGeometricModels().size(), 1);
+        const domainBim::Document* kept = documentOf(navigator, QStringLiteral("model-a"));
+        QVERIFY(kept);
+        QVERIFY(!kept->model);
+
+        QVERIFY(project.save());
+        QCOMPARE(QFile::exists(path), damage != QLatin1String("missing"));
+        QCOMPARE(testSupport::readFile(path), broken);
+
+        QVERIFY(navigator.closeProject(false));
+        project.root.writeFile(QStringLiteral("project/") + QFileInfo(path).fileName(), intact);
+        QVERIFY(project.closeAndReopen());
+        // The kept entry now follows those of the loaded models.
+        QStringList reopened = describeGeometry(navigator);
+        QStringList expected = geometry;
+        reopened.sort();
+        expected.sort();
+        QCOMPARE(reopened.join(QLatin1Char('\n')), expected.join(QLatin1Char('\n')));
     }
 };
 

@@ -1,0 +1,74 @@
+#include "unreadfiles.h"
+
+#include <basic/singletons.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+namespace model {
+
+namespace {
+
+QStringList& files()
+{
+    static QStringList paths;
+    return paths;
+}
+
+QHash<QString, QList<UnreadEntry>>& entries()
+{
+    static QHash<QString, QList<UnreadEntry>> kept;
+    return kept;
+}
+
+QString normalised(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+const basic::SingletonResetRegistrar registrar(&resetUnreadFiles);
+
+} // namespace
+
+void markUnreadFile(const QString& path)
+{
+    if (path.isEmpty())
+        return;
+    const QString file = normalised(path);
+    if (!files().contains(file))
+        files().append(file);
+}
+
+bool isUnreadFile(const QString& path)
+{
+    return !path.isEmpty() && files().contains(normalised(path));
+}
+
+QStringList unreadFiles()
+{
+    return files();
+}
+
+void resetUnreadFiles()
+{
+    files().clear();
+    entries().clear();
+}
+
+void keepUnreadEntry(const QString& listPath, const UnreadEntry& entry)
+{
+    QList<UnreadEntry>& kept = entries()[normalised(listPath)];
+    for (const UnreadEntry& known : qAsConst(kept)) {
+        if (QDir::cleanPath(known.fileName) == QDir::cleanPath(entry.fileName))
+            return;
+    }
+    kept.append(entry);
+}
+
+QList<UnreadEntry> unreadEntries(const QString& listPath)
+{
+    return entries().value(normalised(listPath));
+}
+
+} // namespace model

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace model {
+
+// The files of the open project that could not be read whole: cut short, empty, or with text
+// after their end. Their writers leave them as they are, so that a save never replaces a
+// damaged file by the little that was read of it; the opening names them to the user. The set
+// is emptied when a project is closed. Paths are compared in their absolute, cleaned form.
+void markUnreadFile(const QString& path);
+bool isUnreadFile(const QString& path);
+// In the order they were marked.
+QStringList unreadFiles();
+void resetUnreadFiles();
+
+// An entry of a model list whose model file could not be read: the list's next write names the
+// file again, so that the model comes back once its file is repaired.
+struct UnreadEntry
+{
+    // Relative to the folder of the list.
+    QString fileName;
+    // The entry's metadata text, empty when it had none.
+    QString metadata;
+};
+void keepUnreadEntry(const QString& listPath, const UnreadEntry& entry);
+// In the order they were kept.
+QList<UnreadEntry> unreadEntries(const QString& listPath);
+
+} // namespace model
