@@ -1,10 +1,13 @@
 #include "../windowfixture.h"
 
 #include <velmarApp/addressbarwidget.h>
+#include <velmarApp/mainmenuwidget.h>
 #include <velmarApp/projectmenuwidget.h>
+#include <velmarApp/viewpointslistwidget.h>
 
 #include <testSupport/testregistry.h>
 
+#include <QQuickItem>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -59,6 +62,28 @@ private slots:
         QTRY_VERIFY(window.isFullScreen());
         QVERIFY(!window.eventFilter(window.projectMenu->ui.frame, &doubleClick));
         QTRY_VERIFY(!window.isFullScreen());
+    }
+
+    // A viewpoint saved while the viewpoint page is open shows in the page's list at once.
+    void aSavedViewpointShowsInTheListAtOnce()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.show();
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        window.mainMenu->ui.toolButtonViewpoints->setChecked(true);
+        window.onViewpointsClicked();
+        settle();
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.viewpointsPanel));
+        QQuickItem* root = window.viewpointsPanel->ui.declarativeView->rootObject();
+        QVERIFY(root);
+        auto* list = root->findChild<QQuickItem*>(QStringLiteral("listView"));
+        QVERIFY(list);
+        const int before = list->property("count").toInt();
+        window.saveViewpointByName(QStringLiteral("North"));
+        QTRY_COMPARE(list->property("count").toInt(), before + 1);
+        window.saveViewpointByName(QStringLiteral("South"));
+        QTRY_COMPARE(list->property("count").toInt(), before + 2);
     }
 };
 
