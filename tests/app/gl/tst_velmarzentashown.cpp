@@ -3,10 +3,12 @@
 #include <velmarApp/addressbarwidget.h>
 #include <velmarApp/mainmenuwidget.h>
 #include <velmarApp/projectmenuwidget.h>
+#include <velmarApp/saveviewpointwidget.h>
 #include <velmarApp/viewpointslistwidget.h>
 
 #include <testSupport/testregistry.h>
 
+#include <QApplication>
 #include <QQuickItem>
 #include <QSettings>
 #include <QSplitter>
@@ -80,7 +82,17 @@ private slots:
         auto* list = root->findChild<QQuickItem*>(QStringLiteral("listView"));
         QVERIFY(list);
         const int before = list->property("count").toInt();
-        window.saveViewpointByName(QStringLiteral("North"));
+        // As the user does it: "+" on the page, a name, SAVE.
+        QTest::mouseClick(window.viewpointsPanel->ui.toolButtonSaveViewpoint, Qt::LeftButton);
+        SaveViewpointWidget* panel = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* candidate = qobject_cast<SaveViewpointWidget*>(widget))
+                panel = candidate;
+        }
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+        panel->ui.lineEditVpName->setText(QStringLiteral("North"));
+        QTest::mouseClick(panel->ui.toolButtonSave, Qt::LeftButton);
         QTRY_COMPARE(list->property("count").toInt(), before + 1);
         window.saveViewpointByName(QStringLiteral("South"));
         QTRY_COMPARE(list->property("count").toInt(), before + 2);
