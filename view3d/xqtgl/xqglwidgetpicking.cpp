@@ -116,7 +116,8 @@ QVector<quint32> xQGLWidget::readPickIds(int x, int y, int width, int height)
     const QSize frame = framebufferSize();
     const QRect area
         = framebufferRect(QRect(x, y, width, height)).intersected(QRect(QPoint(0, 0), frame));
-    if (area.isEmpty())
+    // Without OpenGL (a platform that offers none) there is no frame to pick in.
+    if (area.isEmpty() || !isValid())
         return ids;
     doneCurrent();
     if (QGLPixelBuffer::hasOpenGLPbuffers()) {
@@ -234,7 +235,7 @@ geometry3D::Point xQGLWidget::getWorldPointAt(int x, int y, bool* hit)
     const qreal ratio = devicePixelRatioF();
     const QSize frame = framebufferSize();
     const QPoint pixel(int(std::floor((x + 0.5) * ratio)), int(std::floor((y + 0.5) * ratio)));
-    if (m_renderBackend && QRect(QPoint(0, 0), frame).contains(pixel))
+    if (m_renderBackend && isValid() && QRect(QPoint(0, 0), frame).contains(pixel))
         m_renderBackend->readDepth(pixel.x(), frame.height() - 1 - pixel.y(), 1, 1, &depth);
     if (hit) {
         *hit = double(depth) > 1e-12 && depth < 1.0f;
