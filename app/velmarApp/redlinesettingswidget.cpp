@@ -5,6 +5,9 @@
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandlerredlining.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+
 namespace {
 
 const QString redliningModeName = QStringLiteral("redline");
@@ -18,6 +21,8 @@ RedLineSettingsWidget::RedLineSettingsWidget(QWidget* parent, Qt::WindowFlags fl
 {
     qRegisterMetaType<xqtgl::RedliningSettings>("xqtgl::RedliningSettings");
     ui.setupUi(this);
+    // The press that closes the popup is handed on by the panel itself, only to the view.
+    setAttribute(Qt::WA_NoMouseReplay);
     connect(ui.comboBoxLineSize, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &RedLineSettingsWidget::changeSettings);
     const QToolButton* choices[] = {ui.toolButtonDraw, ui.toolButtonRect, ui.toolButtonEllipse,
@@ -90,6 +95,20 @@ void RedLineSettingsWidget::changeSettings()
         }
     }
     emit settingsChanged(m_settings);
+}
+
+void RedLineSettingsWidget::mousePressEvent(QMouseEvent* event)
+{
+    const bool closingPress = windowType() == Qt::Popup && !rect().contains(event->pos());
+    QWidget::mousePressEvent(event);
+    if (!closingPress || !m_view || !m_view->isVisible())
+        return;
+    const QPoint position = m_view->mapFromGlobal(event->globalPos());
+    if (!m_view->rect().contains(position) || QApplication::widgetAt(event->globalPos()) != m_view)
+        return;
+    QMouseEvent press(QEvent::MouseButtonPress, position, event->globalPos(), event->button(),
+        event->buttons(), event->modifiers());
+    QCoreApplication::sendEvent(m_view, &press);
 }
 
 xqtgl::xQGLView* RedLineSettingsWidget::redliningViewpoint() const

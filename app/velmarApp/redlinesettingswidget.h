@@ -52,6 +52,11 @@ public slots:
 signals:
     void settingsChanged(xqtgl::RedliningSettings settings);
 
+protected:
+    // As a popup, a press outside closes the panel; one over the view also goes on to the
+    // view, so that the stroke it begins is drawn with the pen just chosen.
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
     // The view's redlining viewpoint; null without a view or without one.
     xqtgl::xQGLView* redliningViewpoint() const;

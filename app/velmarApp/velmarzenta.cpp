@@ -280,9 +280,6 @@ void velmarZenta::setupViewpointsPanel()
         &velmarZenta::deleteViewpoint);
     xqtgl::xQGLViewModel* viewpoints = glView->getViewpointModel();
     viewpointListModel.setViewpointModel(viewpoints);
-    connect(viewpoints, &QAbstractItemModel::modelReset, &viewpointListModel,
-        &ViewpointListModel::modelReset);
-    viewpointListModel.modelReset();
     viewpointListModel.setView(glView);
     viewpointsPanel->ui.declarativeView->rootContext()->setContextProperty(
         QStringLiteral("myModel"), &viewpointListModel);

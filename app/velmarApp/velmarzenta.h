@@ -18,6 +18,7 @@
 #include <basic/progress.h>
 
 #include <QMainWindow>
+#include <QPointF>
 #include <QPointer>
 #include <QUrl>
 
@@ -297,6 +298,9 @@ private:
     void updateTwoFingerTouch(QTouchEvent* event);
     void updateOneFingerTouch(QTouchEvent* event);
     void resetTouchState();
+    // A tap is the user's click: the view's handler gets a left click at the finger, with the
+    // cursor there, as the handlers read it.
+    void deliverTap(const QPointF& position);
     void installTouchHandler(xqtgl::xQGLWidgetHandler* handler);
     // The touch-in-progress flag of the installed touch handler.
     void setHandlerTouchActive(bool active);
@@ -327,6 +331,9 @@ private:
     bool suppressRelease = false;
     bool twoFingerSeen = false;
     bool panEngaged = false;
+    // One finger down that has not moved the view: lifting it is a tap.
+    bool tapPossible = false;
+    QPointF tapPosition;
     double panThreshold = 30.0;
     double panScale = 0.0;
     xqtgl::xQGLCamera savedCamera;

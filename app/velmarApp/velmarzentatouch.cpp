@@ -11,7 +11,9 @@
 
 #include <geometry/ray.h>
 
+#include <QCursor>
 #include <QLineF>
+#include <QMouseEvent>
 #include <QTouchEvent>
 
 #include <cmath>
@@ -28,6 +30,7 @@ void velmarZenta::resetTouchState()
     suppressRelease = false;
     twoFingerSeen = false;
     panEngaged = false;
+    tapPossible = false;
     panThreshold = 30.0;
 }
 
@@ -131,6 +134,9 @@ void velmarZenta::beginTouch(QTouchEvent* event)
     savedCamera = glView->getCamera();
 
     const QList<QTouchEvent::TouchPoint>& points = event->touchPoints();
+    tapPossible = points.size() == 1;
+    if (tapPossible)
+        tapPosition = points.first().pos();
     QPointF sum;
     for (const QTouchEvent::TouchPoint& point : points)
         sum += point.pos();
@@ -151,6 +157,8 @@ void velmarZenta::beginTouch(QTouchEvent* event)
 
 void velmarZenta::endTouch()
 {
+    const bool tap = tapPossible;
+    tapPossible = false;
     panThreshold = 30.0;
     touchActive = false;
     suppressRelease = true;
@@ -159,12 +167,38 @@ void velmarZenta::endTouch()
     glView->setFastPaint(false);
     glView->update();
     setHandlerTouchActive(false);
+    // After the touch sequence has ended, as a click follows the press it is made of.
+    if (tap) {
+        const QPointF position = tapPosition;
+        QMetaObject::invokeMethod(
+            this, [this, position] { deliverTap(position); }, Qt::QueuedConnection);
+    }
+}
+
+void velmarZenta::deliverTap(const QPointF& position)
+{
+    if (!touchHandler)
+        return;
+    const QPoint pixel = position.toPoint();
+    const QPoint global = glView->mapToGlobal(pixel);
+    QCursor::setPos(global);
+    // The mouse events the system may make from the touch stay swallowed; these are the
+    // window's own.
+    suppressRelease = false;
+    QMouseEvent press(
+        QEvent::MouseButtonPress, pixel, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(glView, &press);
+    QMouseEvent release(
+        QEvent::MouseButtonRelease, pixel, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(glView, &release);
+    suppressRelease = true;
 }
 
 void velmarZenta::updateTwoFingerTouch(QTouchEvent* event)
 {
     if (auto* pins = qobject_cast<velmarCore::CreateObjectHandlerZenta*>(touchHandler))
         pins->setSkipNextRelease(true);
+    tapPossible = false;
     glView->setFastPaint(true);
 
     const QTouchEvent::TouchPoint& first = event->touchPoints().at(0);
@@ -211,6 +245,7 @@ void velmarZenta::updateOneFingerTouch(QTouchEvent* event)
     // A dead zone at the start of an orbit, so that a tap stays a tap.
     if (!glView->isFastPaint() && std::abs(fx) < 0.001 && std::abs(fy) < 0.001)
         return;
+    tapPossible = false;
     glView->setFastPaint(true);
     xqtgl::xQGLCamera camera(savedCamera);
     camera.orbitHorizontal(fx * -2 * pi);

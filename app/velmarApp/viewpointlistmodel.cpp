@@ -4,6 +4,8 @@
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 
+#include <algorithm>
+
 namespace {
 
 const int PreviewHeight = 100;
@@ -14,7 +16,49 @@ ViewpointListModel::ViewpointListModel() = default;
 
 void ViewpointListModel::setViewpointModel(xqtgl::xQGLViewModel* viewpointModel)
 {
+    if (m_viewpointModel)
+        disconnect(m_viewpointModel, nullptr, this, nullptr);
+    beginResetModel();
     m_viewpointModel = viewpointModel;
+    endResetModel();
+    if (!viewpointModel)
+        return;
+    connect(viewpointModel, &QAbstractItemModel::modelReset, this, &ViewpointListModel::modelReset);
+    connect(
+        viewpointModel, &QAbstractItemModel::rowsInserted, this, &ViewpointListModel::modelReset);
+    connect(
+        viewpointModel, &QAbstractItemModel::rowsRemoved, this, &ViewpointListModel::modelReset);
+    connect(viewpointModel, &QAbstractItemModel::rowsMoved, this, &ViewpointListModel::modelReset);
+    connect(
+        viewpointModel, &QAbstractItemModel::layoutChanged, this, &ViewpointListModel::modelReset);
+    connect(viewpointModel, &QAbstractItemModel::dataChanged, this,
+        &ViewpointListModel::viewpointRowsChanged);
+    connect(viewpointModel, &xqtgl::xQGLViewModel::viewpointChanged, this,
+        &ViewpointListModel::viewpointChanged);
+}
+
+void ViewpointListModel::viewpointRowsChanged(
+    const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    const int count = rowCount();
+    if (count == 0)
+        return;
+    // The table model announces a change of everything with invalid indices.
+    const int first = topLeft.isValid() ? std::max(0, topLeft.row()) : 0;
+    const int last = bottomRight.isValid() ? std::min(count - 1, bottomRight.row()) : count - 1;
+    if (first > last)
+        return;
+    ++m_revision;
+    emit dataChanged(index(first), index(last));
+}
+
+void ViewpointListModel::viewpointChanged(xqtgl::xQGLView* viewpoint)
+{
+    const int row = m_viewpointModel ? m_viewpointModel->getViewpoints().indexOf(viewpoint) : -1;
+    if (row < 0 || row >= rowCount())
+        return;
+    ++m_revision;
+    emit dataChanged(index(row), index(row));
 }
 
 void ViewpointListModel::setView(xqtgl::xQGLWidget* view)
@@ -38,12 +82,14 @@ QVariant ViewpointListModel::data(const QModelIndex& index, int role) const
         return view->name;
     if (role == CommentRole)
         return view->getAnnotation();
+    if (role == PreviewRole)
+        return QStringLiteral("image://vp/%1/%2").arg(index.row()).arg(m_revision);
     return QVariant();
 }
 
 QHash<int, QByteArray> ViewpointListModel::roleNames() const
 {
-    return {{NameRole, "vpName"}, {CommentRole, "vpComment"}};
+    return {{NameRole, "vpName"}, {CommentRole, "vpComment"}, {PreviewRole, "vpPreview"}};
 }
 
 xqtgl::xQGLView* ViewpointListModel::viewpoint(int row) const
@@ -59,12 +105,12 @@ void ViewpointListModel::deleteCurrentViewpoint()
     if (!current)
         return;
     m_viewpointModel->removeViewpoints({current});
-    modelReset();
 }
 
 void ViewpointListModel::modelReset()
 {
     beginResetModel();
+    ++m_revision;
     endResetModel();
 }
 
@@ -88,7 +134,7 @@ ImageProvider::ImageProvider(const ViewpointListModel* list)
 QPixmap ImageProvider::requestPixmap(const QString& id, QSize* size, const QSize& requestedSize)
 {
     Q_UNUSED(requestedSize)
-    const xqtgl::xQGLView* view = m_list->viewpoint(id.toInt());
+    const xqtgl::xQGLView* view = m_list->viewpoint(id.section(QLatin1Char('/'), 0, 0).toInt());
     const QPixmap preview = view
         ? view->getPreview().scaledToHeight(PreviewHeight, Qt::FastTransformation)
         : QPixmap();

@@ -11,8 +11,8 @@ class xQGLWidget;
 
 // The list behind the viewpoint page: row r is the viewpoint at position r of the project's
 // viewpoint model. Neither the viewpoint model nor the 3D view is owned; both are set by the
-// owner, who also resets the list whenever the viewpoint model resets. The list emits no row
-// changes of its own.
+// owner. The list follows the viewpoint model: it resets whenever rows come, go or move there,
+// and a changed viewpoint (renamed, or saved anew with a new picture) changes its row.
 class ViewpointListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -21,7 +21,10 @@ public:
     enum Roles {
         NameRole = 33,
         // The whole annotation, the part after "-----" included.
-        CommentRole = 34
+        CommentRole = 34,
+        // The preview's address for the page, "image://vp/<row>/<revision>": the revision
+        // changes with every change of the list, so that the page asks for a new picture.
+        PreviewRole = 36
     };
 
     ViewpointListModel();
@@ -41,9 +44,9 @@ public:
     // The viewpoint of a row; null outside the list or without a viewpoint model.
     xqtgl::xQGLView* viewpoint(int row) const;
 
-    // Removes the current viewpoint from the viewpoint model (which deletes it) and resets
-    // the list; nothing without a current viewpoint. The current index stays, so it stands
-    // for the viewpoint that followed, or for none after the last one.
+    // Removes the current viewpoint from the viewpoint model (which deletes it; the list
+    // resets with the model); nothing without a current viewpoint. The current index stays, so it
+    // stands for the viewpoint that followed, or for none after the last one.
     void deleteCurrentViewpoint();
 
 public slots:
@@ -54,12 +57,17 @@ public slots:
     void showViewpoint(int row);
 
 private:
+    void viewpointRowsChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void viewpointChanged(xqtgl::xQGLView* viewpoint);
+
     xqtgl::xQGLViewModel* m_viewpointModel = nullptr;
     xqtgl::xQGLWidget* m_view = nullptr;
     int m_currentIndex = -1;
+    int m_revision = 0;
 };
 
-// The preview pictures of the viewpoint page, asked for as "image://vp/<row>". The row is read
+// The preview pictures of the viewpoint page, asked for as "image://vp/<row>", optionally
+// followed by "/" and a revision that only tells the page's picture cache apart. The row is read
 // as a decimal number, a text that is none reading as row 0; a row outside the list gives an
 // empty pixmap. A preview is scaled to 100 pixels high, unsmoothed.
 class ImageProvider : public QQuickImageProvider

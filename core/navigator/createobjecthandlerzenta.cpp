@@ -86,7 +86,9 @@ void CreateObjectHandlerZenta::mouse_released(QMouseEvent*)
         return;
     xqtgl::xQGLWidget* view = widget();
     const QPoint cursor = xqtgl::cursorPositionIn(view);
-    if (m_pressedButton == Qt::RightButton && !isDragged() && m_project) {
+    // A finger's tap arrives as a left button; a left click places a pin as well.
+    const bool placing = m_pressedButton == Qt::RightButton || m_pressedButton == Qt::LeftButton;
+    if (placing && !isDragged() && m_project) {
         bool hit = false;
         const geometry3D::Point point = view->getWorldPointAt(cursor.x(), cursor.y(), &hit);
         if (hit) {

@@ -14,8 +14,13 @@ namespace {
 
 // The largest float, the start of every minimum search.
 constexpr double kHuge = 3.4028234663852886e38;
-// Apexes must lie at least this clearly on the left of the edge they close.
+// Apexes must lie at least this clearly on the left of the edge they close: by this area (and
+// twice their distance from the edge), or by this sine of their angle seen from the farther end
+// of the edge. The angle keeps fine rings (thousands of points on a small circle, whose
+// neighbouring corners span areas far below any fixed one) meshable, while points on a line
+// stay out however long the line.
 constexpr double kMinArea = 1e-8;
+constexpr double kMinSine = 1e-9;
 
 bool isFinite(const Vertex* v)
 {
@@ -180,12 +185,13 @@ Vertex* DelaunayMeshGenerator::findApex(const Vertex* a, const Vertex* b)
     m_ranking.clear();
     for (int i = 0; i < m_candidates.size(); ++i) {
         const Vertex* p = m_candidates.at(i);
-        if (p == a || p == b || triangleArea(*a, *b, *p) < kMinArea)
+        if (p == a || p == b)
             continue;
         const Point pa = *p - *a;
         const Point pb = *p - *b;
         const double h = 2.0 * (pa.x * normal.x + pa.y * normal.y);
-        if (h < kMinArea)
+        const bool clearByArea = triangleArea(*a, *b, *p) >= kMinArea && h >= kMinArea;
+        if (!clearByArea && !(h > 2.0 * kMinSine * std::max(p->distance(*a), p->distance(*b))))
             continue;
         const double t = (pa.x * pb.x + pa.y * pb.y) / h;
         if (t < kHuge)

@@ -329,8 +329,26 @@ private slots:
 
 namespace {
 
-
 } // namespace
+
+// Records the mouse presses and releases a widget gets and keeps them from it.
+class MouseRecorder : public QObject
+{
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress
+            && event->type() != QEvent::MouseButtonRelease)
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        events.append({int(event->type()), int(mouse->button())});
+        positions.append(mouse->pos());
+        return true;
+    }
+
+    QList<QPair<int, int>> events;
+    QList<QPoint> positions;
+};
 
 class TestVelmarZentaTouch : public QObject
 {
@@ -433,6 +451,54 @@ private slots:
         QVERIFY(fixture.window.eventFilter(view, &release));
         QVERIFY(!fixture.window.eventFilter(view, &press));
         QVERIFY(!fixture.window.eventFilter(view, &release));
+    }
+
+    // A lifted finger that did not move the view is the user's click: the view's handler gets
+    // a left click there, with the cursor at the finger, as the handlers read it.
+    void aTapReachesTheHandlerAsALeftClick_data()
+    {
+        QTest::addColumn<QString>("gesture");
+        QTest::addColumn<bool>("clicked");
+        QTest::newRow("tap") << "tap" << true;
+        QTest::newRow("one finger orbits") << "orbit" << false;
+        QTest::newRow("two fingers") << "two" << false;
+    }
+
+    void aTapReachesTheHandlerAsALeftClick()
+    {
+        QFETCH(QString, gesture);
+        QFETCH(bool, clicked);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        window.setPinMode();
+        xqtgl::xQGLWidget* view = window.getGLWidget();
+        // Installed last, the recorder sees the view's events first and keeps them.
+        MouseRecorder recorder;
+        view->installEventFilter(&recorder);
+        const QPointF at(200, 300);
+        if (gesture == QLatin1String("two")) {
+            touch(
+                view, QEvent::TouchBegin, {{at, at}, {at + QPointF(200, 0), at + QPointF(200, 0)}});
+            touch(view, QEvent::TouchEnd, {{at, at}, {at + QPointF(200, 0), at + QPointF(200, 0)}});
+        } else {
+            touch(view, QEvent::TouchBegin, {{at, at}});
+            if (gesture == QLatin1String("orbit"))
+                touch(view, QEvent::TouchUpdate, {{at, at + QPointF(40, 0)}});
+            touch(view, QEvent::TouchEnd, {{at, at}});
+        }
+        // The click follows once the touch sequence is over.
+        QVERIFY(recorder.events.isEmpty());
+        QCoreApplication::processEvents();
+        view->removeEventFilter(&recorder);
+        if (!clicked) {
+            QVERIFY(recorder.events.isEmpty());
+            return;
+        }
+        QCOMPARE(recorder.events,
+            (QList<QPair<int, int>> {{QEvent::MouseButtonPress, Qt::LeftButton},
+                {QEvent::MouseButtonRelease, Qt::LeftButton}}));
+        QCOMPARE(recorder.positions, (QList<QPoint> {QPoint(200, 300), QPoint(200, 300)}));
+        QCOMPARE(view->mapFromGlobal(QCursor::pos()), QPoint(200, 300));
     }
 
     void liftingTwoFingersInPinModePlacesNoPin()

@@ -93,6 +93,39 @@ private slots:
         QVERIFY(!list.data(QModelIndex(), ViewpointListModel::NameRole).isValid());
     }
 
+    // A viewpoint saved or deleted anywhere shows in the list at once; one saved anew over an
+    // existing one changes its row and the address of its preview, so that the page shows the
+    // new picture.
+    void theListFollowsChangesOfTheViewpointModel()
+    {
+        ViewpointFixture fixture;
+        ViewpointListModel& list = fixture.list;
+        QAbstractItemModelTester tester(
+            &list, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QSignalSpy reset(&list, &QAbstractItemModel::modelReset);
+        QSignalSpy changed(&list, &QAbstractItemModel::dataChanged);
+
+        fixture.model.addViewpoint(1, newViewpoint(QStringLiteral("D")));
+        QCOMPARE(reset.count(), 1);
+        QCOMPARE(fixture.names(), QStringList({"A", "B", "C", "D"}));
+
+        const QString preview
+            = list.data(list.index(1), ViewpointListModel::PreviewRole).toString();
+        QVERIFY(preview.startsWith(QLatin1String("image://vp/1/")));
+        fixture.model.viewpointRetaken(fixture.model.getViewpoints().at(1));
+        QVERIFY(!changed.isEmpty());
+        QCOMPARE(changed.last().at(0).toModelIndex().row(), 1);
+        QCOMPARE(changed.last().at(1).toModelIndex().row(), 1);
+        const QString retaken
+            = list.data(list.index(1), ViewpointListModel::PreviewRole).toString();
+        QVERIFY(retaken.startsWith(QLatin1String("image://vp/1/")));
+        QVERIFY(retaken != preview);
+
+        fixture.model.removeViewpoints({fixture.model.getViewpoints().at(0)});
+        QCOMPARE(reset.count(), 2);
+        QCOMPARE(fixture.names(), QStringList({"B", "C", "D"}));
+    }
+
     void showViewpoint_data()
     {
         QTest::addColumn<int>("row");
@@ -151,6 +184,7 @@ private slots:
         QTest::addColumn<QSize>("size");
         QTest::newRow("0") << "0" << QSize(400, 100);
         QTest::newRow("large thumbnail first") << "1" << QSize(50, 100);
+        QTest::newRow("row with the list's revision") << "1/7" << QSize(50, 100);
         QTest::newRow("not a number") << "x" << QSize(400, 100);
         QTest::newRow("no picture") << "2" << QSize();
         QTest::newRow("negative") << "-1" << QSize();

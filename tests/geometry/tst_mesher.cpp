@@ -325,6 +325,9 @@ private slots:
         QTest::newRow("large circle") << Rings {circle(2000, 100, 5, -3)} << none << 1998;
         QTest::newRow("large circle with a hole")
             << Rings {circle(2000, 100, 0, 0), reversed(circle(500, 40, 10, 5))} << none << 2500;
+        // Neighbouring corners of a fine ring span areas far below any fixed tolerance.
+        QTest::newRow("fine circle of 4,000 points")
+            << Rings {circle(4000, 1, 0, 0)} << none << 3998;
     }
 
     void regions()

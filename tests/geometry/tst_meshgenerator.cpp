@@ -50,6 +50,29 @@ Ring circle(int n, double radius, double cx, double cy)
     return ring;
 }
 
+// Points alternately on two circles: a ring with deep notches.
+Ring star(int n, double inner, double outer, double cx, double cy)
+{
+    Ring ring;
+    for (int i = 0; i < n; ++i) {
+        const double angle = 2.0 * M_PI * i / n;
+        const double radius = i % 2 == 0 ? outer : inner;
+        ring.append(Point(cx + radius * std::cos(angle), cy + radius * std::sin(angle), 0));
+    }
+    return ring;
+}
+
+// The areas of the rings above.
+double circleArea(int n, double radius)
+{
+    return 0.5 * n * radius * radius * std::sin(2.0 * M_PI / n);
+}
+
+double starArea(int n, double inner, double outer)
+{
+    return 0.5 * n * inner * outer * std::sin(2.0 * M_PI / n);
+}
+
 // The plane z = 0 laid into a tilted plane through (10, -5, 3) with an orthonormal frame; areas
 // and turning sense are kept, the normal becomes (1, -2, 2) / 3.
 const Point tiltedNormal(1.0 / 3.0, -2.0 / 3.0, 2.0 / 3.0);
@@ -280,6 +303,11 @@ private slots:
         QTest::newRow("tilted L-shape") << tilted(lShape) << true << QString() << 3.0;
         QTest::newRow("tilted circle") << tilted(circle(200, 5, 1, 2)) << true << QString()
                                        << 100 * 25 * std::sin(2.0 * M_PI / 200);
+        // A measured outline of thousands of points: neighbouring corners span tiny areas.
+        QTest::newRow("convex ring of 4,000 points")
+            << circle(4000, 1, 0, 0) << true << QString() << circleArea(4000, 1);
+        QTest::newRow("tilted notched ring of 4,000 points")
+            << tilted(star(4000, 0.95, 1, 0, 0)) << true << QString() << starArea(4000, 0.95, 1);
         // A repeated point is one vertex, named by its first index.
         QTest::newRow("ring touching itself")
             << touching << true << QStringLiteral("0 1 5, 1 2 3") << 2.0;
@@ -377,6 +405,12 @@ private slots:
                    reversed(circle(12, 4, 0, 20)), circle(12, 4, 0, -20)}
             << false << up << true << -1 << 460
             << 200 * 2500 * std::sin(2 * M_PI / 400) - 5 * 6 * 16 * std::sin(2 * M_PI / 12);
+        QTest::newRow("fine ring with fine holes")
+            << circle(4000, 1, 0, 0)
+            << Rings {reversed(circle(200, 0.02, -0.4, 0)),
+                   reversed(star(300, 0.02, 0.03, 0.45, 0))}
+            << false << up << true << 4502 << 4500
+            << circleArea(4000, 1) - circleArea(200, 0.02) - starArea(300, 0.02, 0.03);
         // The hole is cut at (3, 3) into two triangles that share that new point.
         QTest::newRow("self-touching hole is cut apart")
             << rectangle(0, 0, 10, 10) << Rings {bowTie} << false << up << true << -1 << 9 << 98.0;

@@ -165,6 +165,16 @@ void xQGLViewModel::emitViewpointChanged(xQGLView* viewpoint)
     emit viewpointChanged(viewpoint);
 }
 
+void xQGLViewModel::viewpointRetaken(xQGLView* viewpoint)
+{
+    const int row = m_items.indexOf(viewpoint);
+    if (row < 0)
+        return;
+    emitViewpointChanged(viewpoint);
+    if (row < rowCount() && columnCount() > 0)
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1));
+}
+
 void xQGLViewModel::setShowCreatedColumn(bool show)
 {
     m_showCreatedColumn = show;

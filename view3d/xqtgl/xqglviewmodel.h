@@ -60,6 +60,9 @@ public:
     void clearViewpoints();
     // Marks the model modified and emits viewpointChanged; the viewpoints call it.
     void emitViewpointChanged(xQGLView* viewpoint);
+    // Tells the views that a held viewpoint was taken anew (camera, pictures and all): its row
+    // changed in every column, and the viewpoint changed. Nothing for a viewpoint not held.
+    void viewpointRetaken(xQGLView* viewpoint);
 
     // Whether column 3 is the Created column; the extra columns follow the fixed ones. Callers
     // reset the model afterwards so that views see the new columns.

@@ -112,9 +112,15 @@ void xQGLWidget::initializeGL()
 void xQGLWidget::resizeGL(int width, int height)
 {
     // A collapsed view (no width or no height) keeps the last ratio: the frame's projection
-    // divides by it, and the camera needs a finite one.
-    if (width > 0 && height > 0)
+    // divides by it, and the camera needs a finite one. The new ratio is no move of the user's:
+    // the markup of the redlining viewpoint keeps its place over the resized view, and the
+    // frame that follows the resize shows the new ratio.
+    if (width > 0 && height > 0) {
+        const bool busy = m_delegate->isBusy();
+        m_delegate->setBusy(true);
         m_camera.setAspectRatio(double(width) / double(height));
+        m_delegate->setBusy(busy);
+    }
     emit widgetResized();
 }
 
@@ -166,6 +172,22 @@ void xQGLWidget::resizeEvent(QResizeEvent* event)
     QGLWidget::resizeEvent(event);
 }
 
+QSize xQGLWidget::framebufferSize() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QSize(qRound(width() * ratio), qRound(height() * ratio));
+}
+
+QRect xQGLWidget::framebufferRect(const QRect& viewRect) const
+{
+    const qreal ratio = devicePixelRatioF();
+    const QPoint topLeft(
+        int(std::floor(viewRect.x() * ratio)), int(std::floor(viewRect.y() * ratio)));
+    const QPoint end(int(std::ceil((viewRect.x() + viewRect.width()) * ratio)),
+        int(std::ceil((viewRect.y() + viewRect.height()) * ratio)));
+    return QRect(topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y()));
+}
+
 Matrix4 xQGLWidget::viewMatrix() const
 {
     const geometry3D::Point& eye = m_camera.getEye();
@@ -209,7 +231,9 @@ void xQGLWidget::renderFrame()
     emit eyePositionChanged(m_camera.getEye());
 
     RenderCommands& commands = *m_renderCommands;
-    m_renderBackend->beginFrame(commands, width(), height(), viewMatrix(), projectionMatrix());
+    const QSize frame = framebufferSize();
+    m_renderBackend->beginFrame(
+        commands, frame.width(), frame.height(), viewMatrix(), projectionMatrix());
     addLights();
     addClipPlanes();
     if (m_options.drawOrigin())

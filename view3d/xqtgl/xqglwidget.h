@@ -365,6 +365,13 @@ public:
     // Selects the item hit by the ray from the eye towards the surface point under the pixel.
     virtual void selectAtDepthPoint(int x, int y, int mode, bool shift);
 
+    // Pixels of the view (the widget pixels of mouse positions and of every call here) differ
+    // from framebuffer pixels on a scaled screen: the frame, the pick buffer and the depth and
+    // colour reads have the widget's size times its device pixel ratio.
+    QSize framebufferSize() const;
+    // The framebuffer pixels that cover the rectangle of view pixels, top-left origin.
+    QRect framebufferRect(const QRect& viewRect) const;
+
     // Draws the identifier frame of the given size into the current context; x and y are
     // ignored.
     void renderIds(int x, int y, int width, int height);

@@ -41,17 +41,41 @@ double radians(double degrees)
     return degrees / 180.0 * M_PI;
 }
 
-// Moves the camera a step toward (direction > 0) or away from the point on the plane of the
-// point of interest under the pixel. A short distance is doubled ahead first when
-// extendShortDistance is set; otherwise the camera is left alone.
-void zoomTowards(xQGLWidget* view, const QPoint& pixel, int direction, bool extendShortDistance)
+// The wheel reports its turn in eighths of a degree; one notch is 15 degrees.
+constexpr double notchDelta = 120.0;
+// Zooming back by one notch moves the eye this share of its distance away.
+constexpr double zoomBackStep = 0.25;
+// A surface under the cursor is the wheel's target when it is nearer than this share of the
+// distance to the plane of the point of interest.
+constexpr double nearerSurfaceShare = 0.999;
+// Zooming toward a surface keeps the eye this many near distances away from it, so that the
+// near plane never cuts the surface away.
+constexpr double closestSurfaceInNearDistances = 1.5;
+
+// The share of the way to the target that the given number of notches moves the eye; negative
+// away from it. Notches multiply, so that eight eighths of a notch make one notch.
+double zoomShare(double notches)
+{
+    if (notches >= 0.0)
+        return 1.0 - std::pow(1.0 - zoomStep, notches);
+    return 1.0 - std::pow(1.0 + zoomBackStep, -notches);
+}
+
+// Moves the camera by the number of notches toward (notches > 0) or away from the point under
+// the pixel: the surface point there when throughSurface is not set and the depth buffer holds
+// one between the eye and the plane of the point of interest, otherwise the point on that
+// plane. Each step takes a fixed share of the distance to that point, so that zooming in toward
+// a surface comes ever closer without passing through it. A short distance is doubled ahead
+// first when extendShortDistance is set; otherwise the camera is left alone.
+void zoomTowards(xQGLWidget* view, const QPoint& pixel, double notches, bool extendShortDistance,
+    bool throughSurface)
 {
     xQGLCamera camera(view->getCamera());
     Point v = camera.getPointOfInterest() - camera.getEye();
     if (v.length() < shortestZoomDistance) {
         if (!extendShortDistance)
             return;
-        if (direction > 0) {
+        if (notches > 0.0) {
             v = v * 2.0;
             camera.setPointOfInterest(camera.getPointOfInterest() + v);
         }
@@ -65,10 +89,29 @@ void zoomTowards(xQGLWidget* view, const QPoint& pixel, int direction, bool exte
     const Point a = up * (tangent * length * ((height - 2.0 * pixel.y()) / height));
     const Point b = right
         * (camera.getAspectRatio() * tangent * length * ((2.0 * pixel.x() - width) / width));
-    const Point poi = camera.getPointOfInterest();
     const Point eye = camera.getEye();
-    camera.setPointOfInterest(poi + (a + b) * (zoomStep * direction));
-    camera.setEye(eye + (poi + a + b - eye) * (zoomStep * direction));
+    Point target = camera.getPointOfInterest() + a + b;
+    double share = zoomShare(notches);
+    if (!throughSurface) {
+        bool hit = false;
+        view->makeCurrent();
+        const Point surface = view->getWorldPointAt(pixel.x(), pixel.y(), &hit);
+        // Only a surface clearly before that plane counts: one on it or behind it leaves the
+        // step as it is, whatever the depth buffer's rounding.
+        const double distance = (surface - eye).length();
+        if (hit && (surface - eye).dot(v) > 0.0
+            && distance < nearerSurfaceShare * (target - eye).length()) {
+            target = surface;
+            const double closest = closestSurfaceInNearDistances * camera.getNear();
+            if (share > 0.0 && (1.0 - share) * distance < closest)
+                share = std::max(0.0, 1.0 - closest / distance);
+        }
+    }
+    // The eye-to-interest vector shrinks by the same share: the view keeps its direction.
+    const Point movedEye = eye + (target - eye) * share;
+    const Point toInterest = camera.getPointOfInterest() - eye;
+    camera.setPointOfInterest(movedEye + toInterest * (1.0 - share));
+    camera.setEye(movedEye);
     view->getCamera() = camera;
 }
 
@@ -103,14 +146,16 @@ QCursor xQGLWidget_ZoomHandler::getCursor() const
 
 void xQGLWidget_ZoomHandler::zoomWithWheel(QWheelEvent* event, xQGLWidget* view)
 {
+    // High-resolution wheels and touch pads send parts of a notch.
     const int delta = event->angleDelta().y();
-    const int direction = delta > 0 ? 1 : (delta < 0 ? -1 : 0);
-    zoomTowards(view, cursorPositionIn(view), direction, true);
+    if (delta == 0)
+        return;
+    zoomTowards(view, cursorPositionIn(view), delta / notchDelta, true, false);
 }
 
 void xQGLWidget_ZoomHandler::zoomTowardsPixel(int x, int y)
 {
-    zoomTowards(widget(), QPoint(x, y), 1, false);
+    zoomTowards(widget(), QPoint(x, y), 1.0, false, true);
 }
 
 Point xQGLWidget_ZoomHandler::pixelRayDirection(const QPoint& pixel) const

@@ -444,7 +444,11 @@ bool xQGLWidget::drawBackdrop(const QPixmap& pixmap)
                     std::min(height, top + backdropTileSize) - 1));
             if (tile.isEmpty())
                 continue;
-            painter.drawPixmap(tile, pixmap, tile);
+            // A frame read back on a scaled screen covers the view at its pixel ratio.
+            const qreal ratio = pixmap.devicePixelRatio();
+            painter.drawPixmap(QRectF(tile.x() / ratio, tile.y() / ratio, tile.width() / ratio,
+                                   tile.height() / ratio),
+                pixmap, QRectF(tile));
         }
     }
     painter.end();

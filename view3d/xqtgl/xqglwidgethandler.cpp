@@ -91,7 +91,10 @@ QImage xQGLWidgetHandler::stillFrame() const
     if (m_widget->isPaintingSuppressed())
         return QImage();
     m_widget->renderFrame();
-    return m_widget->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
+    // In framebuffer pixels; painters that draw it or over it take view pixels.
+    QImage frame = m_widget->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32);
+    frame.setDevicePixelRatio(m_widget->devicePixelRatioF());
+    return frame;
 }
 
 bool xQGLWidgetHandler::isCancelKey(QKeyEvent*) const

@@ -111,22 +111,23 @@ QVector<quint32> xQGLWidget::readPickIds(int x, int y, int width, int height)
 {
     QSet<quint32> seen;
     QVector<quint32> ids;
-    const int viewWidth = this->width();
-    const int viewHeight = this->height();
-    // Pixels outside the view hold no defined identifiers.
-    const QRect area = QRect(x, y, width, height).intersected(QRect(0, 0, viewWidth, viewHeight));
-    if (area.isEmpty())
+    // The identifier frame has the size of the shown frame, in framebuffer pixels. Pixels
+    // outside the view hold no defined identifiers.
+    const QSize frame = framebufferSize();
+    const QRect area
+        = framebufferRect(QRect(x, y, width, height)).intersected(QRect(QPoint(0, 0), frame));
+    // Without OpenGL (a platform that offers none) there is no frame to pick in.
+    if (area.isEmpty() || !isValid())
         return ids;
     doneCurrent();
     if (QGLPixelBuffer::hasOpenGLPbuffers()) {
-        if (!m_pickingBuffer || m_pickingBuffer->size() != QSize(viewWidth, viewHeight)) {
+        if (!m_pickingBuffer || m_pickingBuffer->size() != frame) {
             m_pickingBuffer.reset();
             QGLFormat format = QGLFormat::defaultFormat();
             if (applicationMode > 1)
                 format.setAlphaBufferSize(8);
             format.setDoubleBuffer(false);
-            m_pickingBuffer
-                = std::make_unique<QGLPixelBuffer>(QSize(viewWidth, viewHeight), format, this);
+            m_pickingBuffer = std::make_unique<QGLPixelBuffer>(frame, format, this);
         }
         m_pickingBuffer->makeCurrent();
         const int bufferHeight = m_pickingBuffer->height();
@@ -150,10 +151,11 @@ QVector<quint32> xQGLWidget::readPickIds(int x, int y, int width, int height)
     if (pickingFallbackWidget->size() != size())
         pickingFallbackWidget->resize(size());
     pickingFallbackWidget->show();
-    renderIds(0, 0, viewWidth, viewHeight);
+    renderIds(0, 0, frame.width(), frame.height());
     const QImage image = pickingFallbackWidget->grabFrameBuffer(false);
-    for (int row = area.top(); row <= area.bottom(); ++row) {
-        for (int column = area.left(); column <= area.right(); ++column) {
+    const QRect read = area.intersected(image.rect());
+    for (int row = read.top(); row <= read.bottom(); ++row) {
+        for (int column = read.left(); column <= read.right(); ++column) {
             const QRgb pixel = image.pixel(column, row);
             collectId(decodeId(qRed(pixel), qGreen(pixel), qBlue(pixel)), seen, ids);
         }
@@ -228,9 +230,13 @@ void xQGLWidget::selectAtDepthPoint(int x, int y, int mode, bool shift)
 
 geometry3D::Point xQGLWidget::getWorldPointAt(int x, int y, bool* hit)
 {
+    // The framebuffer pixel under the middle of the view pixel; none outside the frame.
     float depth = 1.0f;
-    if (m_renderBackend)
-        m_renderBackend->readDepth(x, height() - 1 - y, 1, 1, &depth);
+    const qreal ratio = devicePixelRatioF();
+    const QSize frame = framebufferSize();
+    const QPoint pixel(int(std::floor((x + 0.5) * ratio)), int(std::floor((y + 0.5) * ratio)));
+    if (m_renderBackend && isValid() && QRect(QPoint(0, 0), frame).contains(pixel))
+        m_renderBackend->readDepth(pixel.x(), frame.height() - 1 - pixel.y(), 1, 1, &depth);
     if (hit) {
         *hit = double(depth) > 1e-12 && depth < 1.0f;
         if (!*hit)

@@ -164,6 +164,7 @@ xQGLView* xQGLWidget::saveViewpointGui(bool writeImageFile, QString name)
             : nullptr;
         if (existing) {
             captureViewpoint(existing, writeImageFile, true, answers.saveDimensioning);
+            m_viewpointModel->viewpointRetaken(existing);
             return existing;
         }
         name = answers.name;

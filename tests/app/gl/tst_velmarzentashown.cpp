@@ -1,10 +1,15 @@
 #include "../windowfixture.h"
 
 #include <velmarApp/addressbarwidget.h>
+#include <velmarApp/mainmenuwidget.h>
 #include <velmarApp/projectmenuwidget.h>
+#include <velmarApp/saveviewpointwidget.h>
+#include <velmarApp/viewpointslistwidget.h>
 
 #include <testSupport/testregistry.h>
 
+#include <QApplication>
+#include <QQuickItem>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
@@ -59,6 +64,38 @@ private slots:
         QTRY_VERIFY(window.isFullScreen());
         QVERIFY(!window.eventFilter(window.projectMenu->ui.frame, &doubleClick));
         QTRY_VERIFY(!window.isFullScreen());
+    }
+
+    // A viewpoint saved while the viewpoint page is open shows in the page's list at once.
+    void aSavedViewpointShowsInTheListAtOnce()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.show();
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        window.mainMenu->ui.toolButtonViewpoints->setChecked(true);
+        window.onViewpointsClicked();
+        settle();
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.viewpointsPanel));
+        QQuickItem* root = window.viewpointsPanel->ui.declarativeView->rootObject();
+        QVERIFY(root);
+        auto* list = root->findChild<QQuickItem*>(QStringLiteral("listView"));
+        QVERIFY(list);
+        const int before = list->property("count").toInt();
+        // As the user does it: "+" on the page, a name, SAVE.
+        QTest::mouseClick(window.viewpointsPanel->ui.toolButtonSaveViewpoint, Qt::LeftButton);
+        SaveViewpointWidget* panel = nullptr;
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            if (auto* candidate = qobject_cast<SaveViewpointWidget*>(widget))
+                panel = candidate;
+        }
+        QVERIFY(panel);
+        QTRY_VERIFY(panel->isVisible());
+        panel->ui.lineEditVpName->setText(QStringLiteral("North"));
+        QTest::mouseClick(panel->ui.toolButtonSave, Qt::LeftButton);
+        QTRY_COMPARE(list->property("count").toInt(), before + 1);
+        window.saveViewpointByName(QStringLiteral("South"));
+        QTRY_COMPARE(list->property("count").toInt(), before + 2);
     }
 };
 

@@ -364,8 +364,18 @@ private slots:
         QVERIFY(!sameState(expected, stateOf(twin.getCamera()), 1e-3));
     }
 
-    void touchRightClickPlacesPinsIntoOneModel()
+    // A finger's tap reaches the handler as a left button.
+    void touchClickPlacesPinsIntoOneModel_data()
     {
+        QTest::addColumn<int>("pressed");
+        QTest::newRow("right click") << int(Qt::RightButton);
+        QTest::newRow("left click or tap") << int(Qt::LeftButton);
+    }
+
+    void touchClickPlacesPinsIntoOneModel()
+    {
+        QFETCH(int, pressed);
+        const auto button = Qt::MouseButton(pressed);
         ViewFixture fixture;
         QVERIFY(fixture.view);
         bool created = false;
@@ -373,7 +383,7 @@ private slots:
         QCOMPARE(fixture.view->navigationMode(), QStringLiteral("pin"));
         QVERIFY(fixture.pinsModels().isEmpty());
 
-        fixture.click(Qt::RightButton, Centre);
+        fixture.click(button, Centre);
         QVERIFY(created);
         QCOMPARE(fixture.pinsModels().size(), 1);
         domainGeometry3D::GeometricContainer* container = handler->getPinContainer();
@@ -382,7 +392,7 @@ private slots:
         QVERIFY(fixture.nothingSelected());
 
         created = false;
-        fixture.click(Qt::RightButton, QPoint(Centre.x() + 30, Centre.y()));
+        fixture.click(button, QPoint(Centre.x() + 30, Centre.y()));
         QVERIFY(created);
         QCOMPARE(fixture.pinsModels().size(), 1);
         QCOMPARE(handler->getPinContainer(), container);
@@ -394,7 +404,7 @@ private slots:
     {
         QTest::addColumn<QString>("gesture");
         QTest::addColumn<bool>("templates");
-        QTest::newRow("left click") << "left" << true;
+        QTest::newRow("left drag") << "left drag" << true;
         QTest::newRow("sky") << "sky" << true;
         QTest::newRow("right drag") << "drag" << true;
         QTest::newRow("after a gesture of several fingers") << "skip" << true;
@@ -410,8 +420,9 @@ private slots:
         bool created = false;
         CreateObjectHandlerZenta* handler = fixture.installTouchHandler(&created);
         const CameraState before = stateOf(fixture.view->getCamera());
-        if (gesture == QLatin1String("left")) {
-            fixture.click(Qt::LeftButton, Centre);
+        if (gesture == QLatin1String("left drag")) {
+            fixture.drag(Qt::LeftButton, Centre, Centre + QPoint(0, 60));
+            QVERIFY(!sameState(stateOf(fixture.view->getCamera()), before, 1e-6));
         } else if (gesture == QLatin1String("sky")) {
             fixture.click(Qt::RightButton, Sky);
         } else if (gesture == QLatin1String("drag")) {

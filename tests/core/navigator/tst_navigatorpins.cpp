@@ -13,6 +13,8 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/surface.h>
 
+#include <geometry/boundingbox.h>
+
 #include <model/objecthierarchy.h>
 #include <model/objectlinks.h>
 #include <model/property.h>
@@ -232,6 +234,25 @@ private slots:
         QVERIFY(links->hasLink(face, pin));
         // Made only: not registered, until the model takes it here.
         QVERIFY(!fixture.model->getRepository()->getObject(pin->getID()));
+        fixture.model->getRepository()->addObject(pin);
+    }
+
+    // At the scale a program starts with, a pin is large enough to see and to tap when the
+    // view shows a whole house (some 20 metres across 1,000 pixels: 25 pixels and more).
+    void aPinOfTheStartScaleCanBeSeenAndTapped()
+    {
+        PinFixture fixture;
+        fixture.setEye(Point(0, 0, 10));
+        domainGeometry3D::Surface* face = fixture.addSurface(QStringLiteral("face"),
+            {Point(-1, -1, 0), Point(1, -1, 0), Point(1, 1, 0), Point(-1, 1, 0)}, false);
+        domainGeometry3D::Surface* pin = fixture.navigator.createPinElement(
+            Point(0, 0, 0), face, fixture.c2, fixture.model, CreateObjectOptions::instance());
+        QVERIFY(pin);
+        geometry3D::BoundingBox box;
+        for (int i = 0; pin->getVertex(i); ++i)
+            box.extend(*pin->getVertex(i));
+        QVERIFY2(box.maxX - box.minX >= 0.5, qPrintable(QString::number(box.maxX - box.minX)));
+        QVERIFY2(box.maxZ - box.minZ >= 1.0, qPrintable(QString::number(box.maxZ - box.minZ)));
         fixture.model->getRepository()->addObject(pin);
     }
 

@@ -7,6 +7,7 @@
 #include <xqtgl/xqglwidget_orbithandler.h>
 #include <xqtgl/xqglwidget_walkhandler.h>
 #include <xqtgl/xqglwidget_zoomhandler.h>
+#include <xqtglData/rendermaterials.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -42,7 +43,7 @@ class TestCameraDrag : public QObject
 
 private:
     std::unique_ptr<xqtgl::RenderBackendGLCompatibility> m_backend;
-    std::unique_ptr<StubSceneGraph> m_scene;
+    std::unique_ptr<ItemSceneGraph> m_scene;
     std::unique_ptr<xQGLWidget> m_view;
 
     void wheel(int delta)
@@ -59,9 +60,12 @@ private slots:
     {
         testSupport::resetSingletons();
         m_backend = std::make_unique<xqtgl::RenderBackendGLCompatibility>();
-        m_scene = std::make_unique<StubSceneGraph>();
+        m_scene = std::make_unique<ItemSceneGraph>();
         m_view = std::make_unique<xQGLWidget>();
         m_view->resize(200, 100);
+        // Nothing is drawn: the wheel zooms toward the plane of the point of interest.
+        m_view->getOptions().setDrawGrid(false);
+        m_view->getOptions().setDrawOrigin(false);
         m_view->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
         m_view->setSceneGraph(m_scene.get());
@@ -103,6 +107,66 @@ private slots:
         QVERIFY2(closeTo(camera.getEye(), eye), describe(camera.getEye()).constData());
         QVERIFY2(closeTo(camera.getPointOfInterest(), pointOfInterest),
             describe(camera.getPointOfInterest()).constData());
+    }
+
+    // A high-resolution wheel or a touch pad sends parts of a notch: eight eighths zoom as far
+    // as one notch, either way.
+    void partsOfANotchAddUpToOne_data()
+    {
+        QTest::addColumn<int>("delta");
+        QTest::addColumn<int>("events");
+        QTest::addColumn<Point>("eye");
+        QTest::newRow("eighths forward") << 15 << 8 << Point(-6, 0, 0);
+        QTest::newRow("eighths back") << -15 << 8 << Point(-10, 0, 0);
+        QTest::newRow("one eighth forward") << 15 << 1 << Point(-8 * std::pow(0.75, 0.125), 0, 0);
+        QTest::newRow("two notches in one event") << 240 << 1 << Point(-8 * 0.75 * 0.75, 0, 0);
+    }
+
+    void partsOfANotchAddUpToOne()
+    {
+        QFETCH(int, delta);
+        QFETCH(int, events);
+        QFETCH(Point, eye);
+        for (int i = 0; i < events; ++i)
+            wheel(delta);
+        const xQGLCamera& camera = m_view->getCamera();
+        QVERIFY2(closeTo(camera.getEye(), eye), describe(camera.getEye()).constData());
+        // The view keeps its direction; the point of interest comes closer with the eye.
+        QVERIFY(closeTo(camera.getPointOfInterest() - camera.getEye(), eye * -1.0));
+    }
+
+    // With a wall under the cursor between the eye and a far point of interest, each notch
+    // takes a quarter of the distance to the wall: twelve notches come close to it and stop
+    // short of the near plane, and the wall is still under the cursor.
+    void wheelStepsApproachTheSurfaceUnderTheCursor()
+    {
+        const int grey
+            = xqtgl::RenderMaterials::instance().createFlatMaterial({0.5f, 0.5f, 0.5f, 1.0f});
+        m_scene->addItem(
+            1, xFacingSquare(2.0, 50.0f, grey), geometry3D::BoundingBox(2, 2, -50, 50, -50, 50));
+        xQGLCamera& camera = m_view->getCamera();
+        camera.setEye(Point(10, 0, 0));
+        camera.setPointOfInterest(Point(-90, 0, 0));
+        m_view->repaint();
+        const double closest = 1.5 * camera.getNear();
+        double distance = 8.0;
+        for (int notch = 0; notch < 12; ++notch) {
+            wheel(120);
+            distance = std::max(0.75 * distance, closest);
+            QVERIFY2(std::abs(camera.getEye().x - 2.0 - distance) < 0.01 * distance,
+                describe(camera.getEye()).constData());
+        }
+        QCOMPARE(distance, closest);
+        QVERIFY(std::abs(camera.getEye().y) < 1e-6 && std::abs(camera.getEye().z) < 1e-6);
+        QVERIFY(camera.getPointOfInterest().x < 2.0);
+        const QPoint centre(m_view->width() / 2, m_view->height() / 2);
+        bool hit = false;
+        m_view->getWorldPointAt(centre.x(), centre.y(), &hit);
+        QVERIFY(hit);
+        // Back out again by the same rule.
+        wheel(-120);
+        QVERIFY2(std::abs(camera.getEye().x - 2.0 - 1.25 * distance) < 0.01 * distance,
+            describe(camera.getEye()).constData());
     }
 
     void orthographicWheelScalesTheViewHeight()

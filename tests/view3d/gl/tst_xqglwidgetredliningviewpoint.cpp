@@ -159,6 +159,27 @@ private slots:
         QCOMPARE(pixel(43, 75), QColor(Qt::green));
     }
 
+    // A panel that opens beside the view or a resized window changes the view's aspect: the
+    // markup stays, drawn over the new size, until the user moves the camera.
+    void resizingTheViewKeepsTheMarkup()
+    {
+        m_view->resize(200, 150);
+        m_view->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_view.get()));
+        auto current = viewpoint(QStringLiteral("North"));
+        call("setAsRedliningVp", current.get());
+        const double ratio = m_view->getCamera().getAspectRatio();
+
+        m_view->resize(320, 150);
+        QTRY_COMPARE(m_view->size(), QSize(320, 150));
+        QTRY_VERIFY(m_view->getCamera().getAspectRatio() != ratio);
+        QCOMPARE(m_view->getRedliningViewpoint(), current.get());
+        QCOMPARE(listed(current.get()), 1);
+
+        m_view->getCamera().setEye(geometry3D::Point(3, 4, 5));
+        QVERIFY(!m_view->getRedliningViewpoint());
+    }
+
     void aViewpointWithoutSizeTakesTheView()
     {
         m_view->resize(120, 90);

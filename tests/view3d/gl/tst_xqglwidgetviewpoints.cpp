@@ -375,6 +375,7 @@ private slots:
         m_view->getOptions().setClipPlaneActive(true, 0);
         QSignalSpy activated(m_view.get(), &xQGLWidget::viewpointActivated);
         QSignalSpy reset(m_model.get(), &QAbstractItemModel::modelReset);
+        QSignalSpy rowChanged(m_model.get(), &QAbstractItemModel::dataChanged);
 
         QCOMPARE(m_view->saveViewpointGui(true), existing);
 
@@ -394,6 +395,14 @@ private slots:
         QCOMPARE(activated.count(), 0);
         QCOMPARE(reset.count(), 0);
         QVERIFY(!m_view->getRedliningViewpoint());
+        // The lists learn that the row shows another picture now.
+        QCOMPARE(rowChanged.count(), 1);
+        const QModelIndex first = rowChanged.first().at(0).toModelIndex();
+        const QModelIndex last = rowChanged.first().at(1).toModelIndex();
+        QCOMPARE(first.row(), 0);
+        QCOMPARE(first.column(), 0);
+        QCOMPARE(last.row(), 0);
+        QCOMPARE(last.column(), m_model->columnCount() - 1);
     }
 
     void cancellingChangesNothing()
