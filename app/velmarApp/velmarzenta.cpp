@@ -24,12 +24,14 @@
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
@@ -38,6 +40,7 @@
 #include <QStateMachine>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -316,7 +319,7 @@ void velmarZenta::arrangeLayout(int mode, bool fullScreen, bool debug)
         ui.frameLeftHeaderMenu->setFixedHeight(48);
     resizeEvent(nullptr);
     if (fullScreen)
-        showFullScreen();
+        fillScreen();
     projectMenu->ui.frameSensorLog->setVisible(debug);
 
     adjacentProjectsView = new QTextBrowser(glView);
@@ -363,7 +366,29 @@ void velmarZenta::toggleFullscreen()
     if (isFullScreen())
         showNormal();
     else
-        showFullScreen();
+        fillScreen();
+}
+
+void velmarZenta::fillScreen()
+{
+    showFullScreen();
+    // A window manager gives a full-screen window the whole screen; without one (a kiosk
+    // display, a bare X server) the window does it itself.
+    const QScreen* screen = windowHandle() ? windowHandle()->screen() : nullptr;
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(screen->geometry());
+}
+
+void velmarZenta::closeEvent(QCloseEvent* event)
+{
+    if (isProjectShown() && viewpointsModified && !confirmLeaveProject()) {
+        event->ignore();
+        return;
+    }
+    saveSettingsOnQuit();
+    event->accept();
 }
 
 void velmarZenta::onQuitApplication()

@@ -40,6 +40,7 @@ class RedLineSettingsWidget;
 class SaveProjectWidget;
 class SaveViewpointWidget;
 class ViewpointsListWidget;
+class QCloseEvent;
 class QFrame;
 class QLabel;
 class QState;
@@ -119,8 +120,8 @@ public:
     xqtgl::xQGLWidgetHandler* getTouchHandler() const { return touchHandler; }
     // The page the side panel shows.
     QWidget* currentSidePage() const;
-    // Eye 10 units outside the scene box's lower corner and above its top, looking at its
-    // centre; the view repaints.
+    // The whole scene box in view, seen from above its lower corner (xQGLCamera::frameBox);
+    // the view repaints.
     void fitCameraToScene();
     // The folder archives and downloads are unpacked into: the system's temporary folder's
     // "velmarZenta". Created before each use, never emptied.
@@ -247,6 +248,10 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Every way of closing the window (the window manager's close, Alt+F4, close()) asks the
+    // save question first when viewpoints or pins changed; a cancel keeps the window open.
+    // A window that closes writes the settings as quitting does.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void setupGLView();
@@ -262,6 +267,8 @@ private:
     void setupRedliningSettings();
     void setupStateMachine();
     void setupSensors();
+    // Full screen, also where no window manager sizes the window.
+    void fillScreen();
     // The recent projects other than the open one whose outline holds the last fix, as links
     // in the adjacent-projects view.
     void showAdjacentProjects();
@@ -285,6 +292,9 @@ private:
     // Closes the open project without a question of the navigator's own.
     void closeCurrentProject();
     void addRecentProject(const QString& path);
+    // Tells why the project of the path did not open, in the status line and a message box,
+    // and returns to the start page.
+    void showOpenFailure(const QString& path, const basic::ErrorCode& result);
     domainGeometry3D::Project* geometryProject() const;
     // The file printPdf writes.
     QString pdfFileName();

@@ -325,6 +325,79 @@ private slots:
         QVERIFY(fixture.fileName().isEmpty());
         QCOMPARE(window.panelState(), 1);
     }
+
+    // Closing the window by any path is a way of leaving the project too.
+    void closingTheWindowAsksFirstWhenSomethingChanged_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("unchanged") << false << QString() << false << true;
+        QTest::newRow("save") << true << "toolButtonSave" << true << true;
+        QTest::newRow("do not save") << true << "toolButtonDoNotSave" << false << true;
+        QTest::newRow("cancel") << true << "toolButtonAbort" << false << false;
+    }
+    void closingTheWindowAsksFirstWhenSomethingChanged()
+    {
+        QFETCH(bool, changed);
+        QFETCH(QString, button);
+        QFETCH(bool, saved);
+        QFETCH(bool, closed);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        window.show();
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        window.setViewpointsModified(changed);
+        if (!button.isEmpty())
+            fixture.prompts.enqueue(QVariantMap {{button, true}});
+        QCOMPARE(window.close(), closed);
+        QCOMPARE(fixture.prompts.askedTitles().size(), changed ? 1 : 0);
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(!window.getNavigator().getSaveReport().isEmpty(), saved);
+        QCOMPARE(window.isVisible(), !closed);
+    }
+
+    // A project that does not open says why and leaves the user on the start page.
+    void aProjectThatDoesNotOpenTellsWhy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing.pfs" << QByteArray() << "does not exist";
+        QTest::newRow("unreadable version")
+            << "B.pfs" << QByteArray("<project version=\"next\"/>") << "version information";
+        QTest::newRow("cut off") << "C.pfs" << QByteArray("cut") << "damaged";
+        QTest::newRow("upper-case suffix") << "D.PFS" << QByteArray("copy") << ".PFS";
+    }
+    void aProjectThatDoesNotOpenTellsWhy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        const QString path = fixture.projects.filePath(name);
+        if (!content.isEmpty()) {
+            QByteArray bytes = content;
+            if (content == "cut" || content == "copy") {
+                bytes = testSupport::readFile(
+                    writeProjectFile(fixture.projects, QStringLiteral("whole.pfs")));
+                if (content == "cut")
+                    bytes.truncate(bytes.indexOf("version=") + 40);
+            }
+            fixture.projects.writeFile(name, bytes);
+        }
+        window.openProjectFromFile(path);
+        settle();
+        QVERIFY(fixture.fileName().isEmpty());
+        QCOMPARE(window.panelState(), 1);
+        const QString line = window.ui.labelProgress->text();
+        QVERIFY2(line.contains(path) && line.contains(reason), qPrintable(line));
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList {"Opening Project failed"});
+        QVERIFY2(fixture.prompts.askedTexts().value(0).contains(reason),
+            qPrintable(fixture.prompts.askedTexts().value(0)));
+    }
 };
 
 namespace {
@@ -601,9 +674,7 @@ private slots:
         info.fileName = fixture.projects.filePath(QStringLiteral("A.pfs"));
         fixture.window.setViewpointsModified(true);
         fixture.window.onProjectOpened(info);
-        const geometry3D::BoundingBox box = view->getBoundingBox();
-        QCOMPARE(view->getCamera().getEye(),
-            geometry3D::Point(box.minX - 10, box.minY - 10, box.maxZ + 10));
+        QVERIFY(seesTheWholeScene(view));
         QVERIFY(!fixture.window.isViewpointsModified());
     }
 
@@ -693,9 +764,7 @@ private slots:
         xqtgl::xQGLWidget* view = window.getGLWidget();
         placeCamera(view);
         window.home();
-        const geometry3D::BoundingBox box = view->getBoundingBox();
-        QCOMPARE(view->getCamera().getEye(),
-            geometry3D::Point(box.minX - 10, box.minY - 10, box.maxZ + 10));
+        QVERIFY(seesTheWholeScene(view));
         QVERIFY(!window.mainMenu->ui.toolButtonViewpoints->isChecked());
         QCOMPARE(window.panelState(), 3);
     }

@@ -39,7 +39,7 @@ Rectangle {
                 }
                 Image {
                     cache: false
-                    source: "image://vp/" + index
+                    source: index >= 0 ? "image://vp/" + index : ""
                 }
             }
 
