@@ -75,8 +75,9 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     setupProjectMenu();
     setupViewpointsPanel();
 
+    // The web-form page, the heaviest of all with its browser engine, is made when first
+    // shown (ensureWebFormsPanel): a start page without a project costs no browser.
     showStartupLine(tr("%1 - Setup WebForms ..."));
-    setupWebFormsPanel();
     setupQuickInfoPanel();
     setupRedliningSettings();
 
@@ -135,7 +136,7 @@ velmarZenta::~velmarZenta()
 {
     // The machine animates the widgets below; it goes first.
     delete stateMachine;
-    if (viewpointsPanel)
+    if (viewpointsPanel && imageProvider)
         viewpointsPanel->ui.declarativeView->engine()->removeImageProvider(QStringLiteral("vp"));
     // The view goes before the navigator that gave it the scene.
     glView->removeEventFilter(this);
@@ -183,6 +184,7 @@ void velmarZenta::setupGLView()
     connect(ui.toolButtonSplitViewLeft, &QToolButton::clicked, this, &velmarZenta::splitViewLeft);
     connect(ui.toolButtonSplitViewRight, &QToolButton::clicked, this, &velmarZenta::splitViewRight);
     connect(&glView->getCamera(), &xqtgl::xQGLCamera::changed, this, &velmarZenta::onCameraChanged);
+    connect(glView, &xqtgl::xQGLWidget::selectionFinished, this, &velmarZenta::onSelectionFinished);
 }
 
 void velmarZenta::setupSidePanel()
@@ -230,8 +232,10 @@ void velmarZenta::setupNotesPanel()
     notesPanel->setProject(&navigator);
 }
 
-void velmarZenta::setupWebFormsPanel()
+void velmarZenta::ensureWebFormsPanel()
 {
+    if (webFormsPanel)
+        return;
     webFormsPanel = new WebFormsWidget(&navigator, sidePanel);
     sidePanelLayout->addWidget(webFormsPanel);
     webFormsPanel->formView()->setHeaderVisible(false);
@@ -247,6 +251,7 @@ void velmarZenta::setupMainMenu()
         &velmarZenta::toggleFullscreen);
     connect(mainMenu->ui.toolButtonViewpoints, &QToolButton::clicked, this,
         &velmarZenta::onViewpointsClicked);
+    connect(mainMenu->ui.toolButtonNotes, &QToolButton::clicked, this, &velmarZenta::onNotesClicked);
     connect(ui.toolButtonMainMenu, &QToolButton::clicked, this, &velmarZenta::showMainMenu);
     connect(
         ui.toolButtonShowHideRedLining, &QToolButton::clicked, this, &velmarZenta::showRedLining);
@@ -287,6 +292,13 @@ void velmarZenta::setupViewpointsPanel()
         &ViewpointListModel::modelReset);
     viewpointListModel.modelReset();
     viewpointListModel.setView(glView);
+}
+
+void velmarZenta::ensureViewpointsPage()
+{
+    // The page's QML engine is made when the page is first shown.
+    if (imageProvider)
+        return;
     viewpointsPanel->ui.declarativeView->rootContext()->setContextProperty(
         QStringLiteral("myModel"), &viewpointListModel);
     imageProvider = new ImageProvider(&viewpointListModel);

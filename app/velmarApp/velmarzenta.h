@@ -182,6 +182,11 @@ public slots:
     void transform_State2ToWebForms();
     void transform_State2ToObjectInfo();
     void onViewpointsClicked();
+    // The main menu's NOTES: the notes page in the side panel.
+    void onNotesClicked();
+    // A finished selection in the view: the "Object Info" page shows the selected objects'
+    // quick information (IFC type, name, properties) and slides in when something is selected.
+    void onSelectionFinished();
     void splitView();
     void splitViewLeft();
     void splitViewRight();
@@ -259,10 +264,12 @@ private:
     void setupAddressBar();
     void setupProjectListPage();
     void setupNotesPanel();
-    void setupWebFormsPanel();
     void setupMainMenu();
     void setupProjectMenu();
     void setupViewpointsPanel();
+    // The viewpoint page's list and the web-form page are made when first shown.
+    void ensureViewpointsPage();
+    void ensureWebFormsPanel();
     void setupQuickInfoPanel();
     void setupRedliningSettings();
     void setupStateMachine();

@@ -206,7 +206,8 @@ void velmarZenta::onProjectClosed(domainBim::ProjectClosedInfo)
     QMetaObject::invokeMethod(
         glView, "setAsRedliningVp", Qt::DirectConnection, Q_ARG(xqtgl::xQGLView*, nullptr));
     projectListPage->ui.declarativeView->engine()->clearComponentCache();
-    viewpointsPanel->ui.declarativeView->engine()->clearComponentCache();
+    if (imageProvider)
+        viewpointsPanel->ui.declarativeView->engine()->clearComponentCache();
     viewpointListModel.modelReset();
     notesPanel->clear();
     if (adjacentProjectsView) {

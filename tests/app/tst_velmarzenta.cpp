@@ -1,5 +1,6 @@
 #include <velmarApp/addressbarwidget.h>
 #include <velmarApp/closeprojectwidget.h>
+#include <velmarApp/commentswidget.h>
 #include <velmarApp/datasheetwidget.h>
 #include <velmarApp/mainmenuwidget.h>
 #include <velmarApp/projectlistwidget.h>
@@ -19,7 +20,11 @@
 #include <domainBim/navigatorprojectinfo.h>
 
 #include <domainGeometry3D/colorschememodel.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/scenegraph.h>
+#include <domainGeometry3D/surface.h>
 
 #include <xqtgl/xqglview.h>
 
@@ -34,6 +39,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QQmlEngine>
+#include <QQuickWidget>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -324,6 +331,72 @@ private slots:
         window.transform_Back();
         QVERIFY(fixture.fileName().isEmpty());
         QCOMPARE(window.panelState(), 1);
+    }
+
+    // The browser engine of the web forms and the viewpoint page's QML are made when first
+    // shown: the start page costs neither.
+    void heavyPagesAreMadeWhenFirstShown()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        QVERIFY(!window.webFormsPanel);
+        QVERIFY(window.viewpointsPanel->ui.declarativeView->source().isEmpty());
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        QVERIFY(window.webFormsPanel);
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.webFormsPanel));
+        QVERIFY(window.viewpointsPanel->ui.declarativeView->source().isEmpty());
+        window.transform_State2ToViewPoints();
+        QCOMPARE(window.viewpointsPanel->ui.declarativeView->status(), QQuickWidget::Ready);
+        QVERIFY(window.viewpointsPanel->ui.declarativeView->engine()->imageProvider(
+            QStringLiteral("vp")));
+    }
+
+    // The road of a tap ends in the quick information of what it selected.
+    void aSelectionShowsItsObjectInfo()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.webFormsPanel));
+        domainBim::DomainGeometry* domain = window.getNavigator().getDomainGeometry();
+        domainGeometry3D::Model* model
+            = domain->createModel(QStringLiteral("M"), true, QString(), QStringLiteral("top"));
+        auto* wall = new domainGeometry3D::Surface(
+            domain->findContainer(model->getID(), QStringLiteral("top")),
+            QStringLiteral("w1"), QStringLiteral("Front wall"));
+        wall->setTriangles({geometry3D::Point(0, 0, 0), geometry3D::Point(1, 0, 0),
+                               geometry3D::Point(0, 0, 1)},
+            {0, 1, 2}, {}, 1e-5);
+        model->getRepository()->addObject(wall);
+        domainGeometry3D::Project* geometry = domain->getProject();
+        geometry->setSelected(wall, true);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+        emit window.getGLWidget()->selectionFinished();
+        settle();
+        QCOMPARE(window.panelState(), 3);
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
+        const QString shown = window.quickInfoPanel->ui.textBrowser->toPlainText();
+        QVERIFY2(shown.contains(QStringLiteral("Front wall")), qPrintable(shown));
+        // A tap on empty space clears the page and leaves it where it is.
+        geometry->setSelectedAll(false);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+        emit window.getGLWidget()->selectionFinished();
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
+        QVERIFY(window.quickInfoPanel->ui.textBrowser->toPlainText().contains(
+            QStringLiteral("No objects selected.")));
+    }
+
+    void theMainMenuReachesTheNotesPage()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        window.mainMenu->ui.toolButtonViewpoints->setChecked(true);
+        window.mainMenu->ui.toolButtonNotes->click();
+        settle();
+        QCOMPARE(window.panelState(), 3);
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.notesPanel));
+        QVERIFY(!window.mainMenu->ui.toolButtonViewpoints->isChecked());
     }
 
     // Closing the window by any path is a way of leaving the project too.
