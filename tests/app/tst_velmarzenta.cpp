@@ -11,6 +11,7 @@
 #include <velmarApp/startoptions.h>
 #include <velmarApp/velmarzenta.h>
 #include <velmarApp/viewpointslistwidget.h>
+#include <velmarApp/webformswidget.h>
 
 #include "windowfixture.h"
 

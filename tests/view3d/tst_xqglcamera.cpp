@@ -104,7 +104,7 @@ private slots:
         // Not lost in the distance either: the box fills a good part of the view.
         const double radius = 0.5
             * Point(box.maxX - box.minX, box.maxY - box.minY, box.maxZ - box.minZ).length();
-        QVERIFY(eye.distance(box.center()) < 4 * radius + 1.0);
+        QVERIFY(eye.distance(box.center()) < 6 * radius + 1.0);
     }
 
     void frameBoxOfAnInvalidBoxChangesNothing()

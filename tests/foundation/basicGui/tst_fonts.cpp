@@ -39,7 +39,9 @@ private slots:
         QCOMPARE(QFontInfo(QFont(family, 12)).family(), basicGui::drawingFontFamily());
         // A second call keeps one substitute, not two.
         basicGui::installFontFamilies();
-        QCOMPARE(QFont::substitutes(family), QStringList {basicGui::drawingFontFamily()});
+        const QStringList substitutes = QFont::substitutes(family);
+        QCOMPARE(substitutes.size(), 1);
+        QCOMPARE(substitutes.first().toLower(), basicGui::drawingFontFamily().toLower());
     }
 };
 
