@@ -375,22 +375,25 @@ void velmarZenta::onSplitterMoved(int, int)
 
 void velmarZenta::toggleFullscreen()
 {
-    if (isFullScreen())
-        showNormal();
-    else
+    if (!isFullScreen()) {
         fillScreen();
+        return;
+    }
+    // As with filling the screen, the window goes back to its normal place itself.
+    const QRect normal = normalGeometry();
+    showNormal();
+    if (QWindow* window = windowHandle(); window && normal.isValid())
+        window->setGeometry(normal);
 }
 
 void velmarZenta::fillScreen()
 {
     showFullScreen();
     // A window manager gives a full-screen window the whole screen; without one (a kiosk
-    // display, a bare X server) the window does it itself.
-    const QScreen* screen = windowHandle() ? windowHandle()->screen() : nullptr;
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (screen)
-        setGeometry(screen->geometry());
+    // display, a bare X server) the window takes it itself. Through the platform window, so
+    // that the widget keeps its full-screen state and its normal geometry.
+    if (QWindow* window = windowHandle())
+        window->setGeometry(window->screen()->geometry());
 }
 
 void velmarZenta::closeEvent(QCloseEvent* event)
