@@ -491,8 +491,8 @@ private:
         const QString& objectId, const QString& name, const char* kind);
     void createOpenings(const IfcParse::IfcEntity* element, model::IContainer* container,
         domainGeometry3D::Surface* surface);
-    // The entities on the path of the running hierarchy walk.
-    QSet<unsigned int> m_walkPath;
+    // The entities the running hierarchy walk has met.
+    QSet<unsigned int> m_walked;
 
     domainGeometry3D::Material* materialFromStyles(const IfcParse::IfcEntity* styledItem) const;
     // Geometry conversion: the object that takes the element's mesh, or null.

@@ -55,23 +55,6 @@ unsigned int referencedId(const IfcEntity* entity, const char* attribute)
     return target ? target->id() : 0;
 }
 
-// Keeps the entity on the walk's path while the visit of it runs.
-class PathEntry
-{
-public:
-    PathEntry(QSet<unsigned int>& path, unsigned int id) : m_path(path), m_id(id)
-    {
-        m_path.insert(m_id);
-    }
-    ~PathEntry() { m_path.remove(m_id); }
-    PathEntry(const PathEntry&) = delete;
-    PathEntry& operator=(const PathEntry&) = delete;
-
-private:
-    QSet<unsigned int>& m_path;
-    unsigned int m_id;
-};
-
 // What the walk made for one entity: the container its children go to and the surface that
 // takes its openings (either may be null).
 struct HierarchyObjects
@@ -342,10 +325,13 @@ void DataIFC::createObjectHierarchyFromEntity(
     IfcEntity* entity = getEntity(id);
     if (!entity || !entity->is(Type::IfcRoot) || !factory)
         return;
-    // A file whose decomposition runs in a circle would otherwise be walked without end.
-    if (m_walkPath.contains(id))
+    // Each entity is walked once: a part that several wholes share stays under the first, and
+    // a decomposition that runs in a circle ends where it closes.
+    if (level == 0 && !parent)
+        m_walked.clear();
+    if (m_walked.contains(id))
         return;
-    const PathEntry onPath(m_walkPath, id);
+    m_walked.insert(id);
 
     const QString typeName = QString::fromStdString(entity->typeName());
     if (!entity->is(Type::IfcProduct) && !entity->is(Type::IfcProject)) {

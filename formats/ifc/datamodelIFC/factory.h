@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -322,6 +323,9 @@ private:
     // that unit's code; 0 when the file states none. It holds while lengthUnit is that code.
     double m_statedLengthFactor = 0.0;
     QString m_statedLengthUnit;
+    // The conversion-based units whose conversion is under way, to find a unit defined
+    // through itself.
+    QSet<unsigned int> m_unitsInConversion;
     // The unit lengthUnitFactor last warned about, so that the log says it once.
     mutable QString m_warnedLengthUnit;
     mutable bool m_warnedOnce = false;

@@ -50,6 +50,23 @@ const Prefix prefixes[] = {
     {"ATTO", 1e-18, "a"},
 };
 
+// Marks a unit as being converted while it lives.
+class InConversion
+{
+public:
+    InConversion(QSet<unsigned int>& units, unsigned int id) : m_units(units), m_id(id)
+    {
+        m_units.insert(m_id);
+    }
+    ~InConversion() { m_units.remove(m_id); }
+    InConversion(const InConversion&) = delete;
+    InConversion& operator=(const InConversion&) = delete;
+
+private:
+    QSet<unsigned int>& m_units;
+    unsigned int m_id;
+};
+
 const Prefix* findPrefix(const QString& text)
 {
     const QString word = text.toUpper();
@@ -248,9 +265,21 @@ QString Factory::namedUnitCode(const IfcEntity* entity)
             return QString();
         if (!listed(name).isEmpty())
             return name;
+        // A unit defined through itself, directly or over others, has no factor: its
+        // conversion stops where the loop closes.
+        if (m_unitsInConversion.contains(entity->id())) {
+            IfcParse::Logger::message(IfcParse::Logger::Warning,
+                QCoreApplication::translate("DataIFC",
+                    "The unit \"%1\" is defined through itself: it is taken as 1.")
+                    .arg(name)
+                    .toStdString(),
+                entity);
+            return QString();
+        }
         QString base;
         double value = 0.0;
         if (entity->isSet("ConversionFactor")) {
+            const InConversion inConversion(m_unitsInConversion, entity->id());
             const IfcEntity* conversion = entity->getEntity("ConversionFactor");
             value = conversion->get("ValueComponent").untyped().toDouble();
             base = convertIfcUnit(conversion->getEntity("UnitComponent"));

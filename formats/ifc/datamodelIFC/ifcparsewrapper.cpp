@@ -40,16 +40,14 @@ basic::ErrorCode IfcParseWrapper::parse(const QString& fileName, basic::IProgres
     auto file = std::make_unique<IfcParse::IfcFile>();
     file->setProgress(progress);
     bool initialised = false;
-    QString log;
     {
-        LogCapture capture;
+        const LogCapture capture;
         initialised = file->init(QFile::encodeName(fileName).toStdString());
-        log = capture.text();
     }
     file->setProgress(nullptr);
     if (!initialised)
         return basic::ErrorCode(-1, tr("Could not initialize file."));
-    if (log.trimmed().endsWith(QLatin1String("Parsing terminated")))
+    if (file->terminatedEarly())
         return basic::ErrorCode(-2, tr("Parsing terminated."));
     m_file = std::move(file);
     return basic::ErrorCode(1, QString());

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -160,8 +161,11 @@ bool readSiteTranslationFromIfc(const QString& fileName, geometry3D::Point& poin
     try {
         // One pass for the units and the site's placement, then one for each link of the chain
         // (each may point forward or back).
-        unsigned int millimetreUnit = 0;
-        std::vector<unsigned int> assignedUnits;
+        std::vector<unsigned int> millimetreUnits;
+        std::map<unsigned int, std::vector<unsigned int>> assignments;
+        unsigned int firstAssignment = 0;
+        unsigned int projectUnits = 0;
+        bool projectFound = false;
         std::vector<Argument> site;
         bool siteFound = false;
         forEachInstance(data, end, [&](const step::InstanceText& instance) {
@@ -169,22 +173,34 @@ bool readSiteTranslationFromIfc(const QString& fileName, geometry3D::Point& poin
             if (type == "IFCSIUNIT") {
                 const std::vector<Argument> values = step::parseParameterList(instance.parameters);
                 if (isEnumeration(values, 1, "LENGTHUNIT") && isEnumeration(values, 2, "MILLI"))
-                    millimetreUnit = instance.id;
+                    millimetreUnits.push_back(instance.id);
             } else if (type == "IFCUNITASSIGNMENT") {
                 const std::vector<Argument> values = step::parseParameterList(instance.parameters);
-                assignedUnits.clear();
+                if (!firstAssignment)
+                    firstAssignment = instance.id;
+                std::vector<unsigned int>& units = assignments[instance.id];
                 if (!values.empty() && values[0].kind() == Argument::Kind::List)
                     for (const Argument& unit : values[0].items())
                         if (unit.kind() == Argument::Kind::Reference)
-                            assignedUnits.push_back(unit.toReference());
+                            units.push_back(unit.toReference());
+            } else if (type == "IFCPROJECT" && !projectFound) {
+                projectUnits = referenceAt(step::parseParameterList(instance.parameters), 8); // UnitsInContext
+                projectFound = true;
             } else if (type == "IFCSITE" && !siteFound) {
                 site = step::parseParameterList(instance.parameters);
                 siteFound = true;
             }
             return false;
         });
-        const bool millimetres = millimetreUnit != 0
-            && std::find(assignedUnits.begin(), assignedUnits.end(), millimetreUnit) != assignedUnits.end();
+        // The length unit is the one the project's unit assignment names (the file's first
+        // assignment without a project that names one); other units of the file do not count.
+        const auto assignment = assignments.find(projectUnits ? projectUnits : firstAssignment);
+        bool millimetres = false;
+        if (assignment != assignments.end()) {
+            for (const unsigned int unit : assignment->second)
+                millimetres = millimetres
+                    || std::find(millimetreUnits.begin(), millimetreUnits.end(), unit) != millimetreUnits.end();
+        }
 
         const unsigned int placement = referenceAt(site, 5); // ObjectPlacement
         const unsigned int relative = placement ? referenceAt(parametersOf(data, end, placement), 1) : 0;

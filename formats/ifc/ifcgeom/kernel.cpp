@@ -45,19 +45,24 @@ double prefixFactor(const IfcEntity* unit)
     return 1.0;
 }
 
-// The SI value of one unit of an IfcSIUnit or IfcConversionBasedUnit.
-double unitFactor(const IfcEntity* unit, int depth = 0)
+// The SI value of one unit of an IfcSIUnit or IfcConversionBasedUnit; 1 with a warning for a
+// unit defined through itself, directly or over others.
+double unitFactor(const IfcEntity* unit)
 {
-    if (!unit || depth > 8)
-        return 1.0;
-    if (unit->is(Type::IfcSIUnit))
-        return prefixFactor(unit);
-    if (unit->is(Type::IfcConversionBasedUnit)) {
+    double factor = 1.0;
+    std::set<const IfcEntity*> visited;
+    while (unit && unit->is(Type::IfcConversionBasedUnit)) {
+        if (!visited.insert(unit).second) {
+            Logger::message(Logger::Warning, "The unit is defined through itself: it is taken as 1", unit);
+            return 1.0;
+        }
         const IfcEntity* measure = unit->getEntity("ConversionFactor");
-        return measure->get("ValueComponent").toDouble()
-               * unitFactor(measure->getEntity("UnitComponent"), depth + 1);
+        factor *= measure->get("ValueComponent").toDouble();
+        unit = measure->getEntity("UnitComponent");
     }
-    return 1.0;
+    if (unit && unit->is(Type::IfcSIUnit))
+        factor *= prefixFactor(unit);
+    return factor;
 }
 
 bool isBodyIdentifier(const IfcEntity* representation)
@@ -80,9 +85,15 @@ bool isModelContext(const IfcEntity* context)
     return false;
 }
 
+// The whole matrix, scale factor included. A gp_GTrsf made from a gp_Trsf keeps the factor
+// apart from its matrix, and a product with a transformation of general form multiplies the
+// matrices only, which drops it.
 gp_GTrsf toGTrsf(const gp_Trsf& trsf)
 {
-    return gp_GTrsf(trsf);
+    gp_GTrsf result;
+    result.SetVectorialPart(trsf.VectorialPart());
+    result.SetTranslationPart(trsf.TranslationPart());
+    return result;
 }
 
 } // namespace

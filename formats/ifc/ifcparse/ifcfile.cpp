@@ -161,6 +161,7 @@ void IfcFile::clear()
     inversesBuilt_.store(false);
     inverseRefs_.clear();
     schemaName_.clear();
+    terminatedEarly_ = false;
     if (mapping_)
         munmap(mapping_, static_cast<size_t>(size_));
     mapping_ = nullptr;
@@ -219,6 +220,7 @@ bool IfcFile::init(const std::string& path)
 
 void IfcFile::reportUnreadable(const char* at, const std::string& what, const char* begin, const char* end)
 {
+    terminatedEarly_ = true;
     const long line = 1 + std::count(begin, at, '\n');
     std::string near(at, std::min<const char*>(at + 24, end));
     near = near.substr(0, near.find_first_of("\r\n"));

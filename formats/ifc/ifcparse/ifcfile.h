@@ -30,7 +30,7 @@ namespace IfcParse {
 // Failure contract: init returns false, with an error line in the log (Logger), when the file
 // cannot be opened or mapped or is no ISO 10303-21 text. At the first unreadable token it logs
 // an error line that ends in "Parsing terminated", keeps the instances read before it, and still
-// returns true: callers check the log. Nothing in the file's text can make it crash, hang or
+// returns true: callers check terminatedEarly(). Nothing in the file's text can make it crash, hang or
 // allocate beyond what the file holds.
 //
 // Progress: with a sink set, after every 1000 instances the fraction of the file's bytes read,
@@ -56,6 +56,8 @@ public:
 
     // The first name of the header's FILE_SCHEMA, as written ("IFC2X3", "IFC4"); empty when none.
     const std::string& schemaName() const { return schemaName_; }
+    // Whether the last init stopped at an unreadable token before the end of the file.
+    bool terminatedEarly() const { return terminatedEarly_; }
 
     size_t instanceCount() const { return records_.size(); }
     // The instance with that number; throws IfcException "No entity with id #%d available in
@@ -120,6 +122,7 @@ private:
     const char* data_ = nullptr;
     std::uint64_t size_ = 0;
     std::string schemaName_;
+    bool terminatedEarly_ = false;
 
     std::vector<Record> records_;
     // By record (owned), each made when first asked for; the table is made when the file is read.

@@ -357,6 +357,46 @@ private slots:
             QStringLiteral("0str00000000000000000a:c"));
     }
 
+    // Wholes that share their parts: each of the two proxies of a level aggregates both of the
+    // next, for 21 levels. Each proxy is visited once and made once, under the first whole that
+    // reaches it.
+    void sharedPartsAreWalkedOnce()
+    {
+        const int levels = 21;
+        const auto guid = [](const char* kind, int number) {
+            return QStringLiteral("'0%1%2'").arg(QLatin1String(kind)).arg(number, 18, 10, QLatin1Char('0'));
+        };
+        QByteArray data = "#1=IFCPROJECT('0prj00000000000000000a',$,'Plan',$,$,$,$,$,$);\n"
+                          "#10=IFCSITE('0sit00000000000000000a',$,'Site',$,$,$,$,$,$,$,$,$,$,$);\n"
+                          "#2=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#10));\n"
+                          "#3=IFCRELAGGREGATES('0agg00000000000000000b',$,$,$,#10,(#100,#101));\n";
+        for (int level = 0; level < levels; ++level) {
+            for (int side = 0; side < 2; ++side) {
+                const int number = 100 + 2 * level + side;
+                data += QStringLiteral("#%1=IFCBUILDINGELEMENTPROXY(%2,$,'Part',$,$,$,$,$,$);\n")
+                            .arg(number)
+                            .arg(guid("prx", number))
+                            .toLatin1();
+                if (level + 1 < levels)
+                    data += QStringLiteral("#%1=IFCRELAGGREGATES(%2,$,$,$,#%3,(#%4,#%5));\n")
+                                .arg(1000 + number)
+                                .arg(guid("agg", number))
+                                .arg(number)
+                                .arg(100 + 2 * (level + 1))
+                                .arg(101 + 2 * (level + 1))
+                                .toLatin1();
+            }
+        }
+        Walk w(data, [](domainBim::ImportOptions& o) { o.importGenericObjects = true; });
+        QVERIFY(w.parsed);
+        QCOMPARE(w.importer.processedCount, 1 + 2 * levels);
+        QCOMPARE(w.importer.importedEntities.size(), 2 + 2 * levels);
+        QCOMPARE(w.factory.createdObjects.size(), 1 + 2 * levels);
+        // The parts of the second proxy of a level stand under the first one.
+        QCOMPARE(w.parentId(104), w.id(102));
+        QCOMPARE(w.parentId(105), w.id(102));
+    }
+
     // A product with the project's GlobalId must not take the project container's place.
     void productWithTheProjectsGlobalId()
     {

@@ -4,7 +4,10 @@
 
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/surface.h>
+#include <ifcparse/logger.h>
 #include <model/metadata.h>
+#include <model/repository.h>
 
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
@@ -244,6 +247,43 @@ private slots:
             QVERIFY2(qIsFinite(fraction), qPrintable(QString::number(fraction)));
     }
 
+    // A length unit defined through itself counts as metres, in the hierarchy and the
+    // geometry alike, with a warning; the import goes on.
+    void aUnitDefinedThroughItselfIsOne()
+    {
+        Import i;
+        i.run(writeIfc(i.dir, "cubit.ifc", R"(
+#1=IFCPROJECT('0prj00000000000000000a',$,'Plan',$,$,$,$,(#5),#2);
+#2=IFCUNITASSIGNMENT((#3));
+#3=IFCCONVERSIONBASEDUNIT(#4,.LENGTHUNIT.,'Cubit',#9);
+#4=IFCDIMENSIONALEXPONENTS(1,0,0,0,0,0,0);
+#9=IFCMEASUREWITHUNIT(IFCLENGTHMEASURE(0.5),#3);
+#5=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#6,$);
+#6=IFCAXIS2PLACEMENT3D(#7,$,$);
+#7=IFCCARTESIANPOINT((0.,0.,0.));
+#8=IFCDIRECTION((0.,0.,1.));
+#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,2.,1.);
+#11=IFCEXTRUDEDAREASOLID(#10,#6,#8,3.);
+#12=IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#11));
+#13=IFCPRODUCTDEFINITIONSHAPE($,$,(#12));
+#20=IFCBUILDINGSTOREY('0sty00000000000000000a',$,'Level 1',$,$,$,$,$,$,$);
+#21=IFCRELAGGREGATES('0agg00000000000000000a',$,$,$,#1,(#20));
+#22=IFCWALL('0wal00000000000000000a',$,'Wall',$,$,$,#13,$,$);
+#23=IFCRELCONTAINEDINSPATIALSTRUCTURE('0cnt00000000000000000a',$,$,$,(#22),#20);
+)"),
+            nullptr);
+        QCOMPARE(i.result.code, 1);
+        QCOMPARE(i.factory.lengthUnitFactor(), 1.0);
+        const auto* wall = dynamic_cast<const domainGeometry3D::Surface*>(
+            i.factory.model->getRepository()->getObject(i.importer.importedEntities.value(22)));
+        QVERIFY(wall && wall->getVertexCount() > 0);
+        double top = 0.0;
+        for (int v = 0; v < wall->getVertexCount(); ++v)
+            top = std::max(top, wall->getVertex(v)->z);
+        QCOMPARE(top, 3.0);
+        QVERIFY(QString::fromStdString(IfcParse::Logger::log()).contains(QStringLiteral("defined through itself")));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QByteArray>("data");
@@ -254,6 +294,13 @@ private slots:
                                       << "Could not initialize file." << "Could not initialize file.";
         QTest::newRow("unreadable token")
             << QByteArray("#1=IFCPROJECT('0prj00000000000000000a',$,$,$,$,$,$,$,$);\n#2=%%%;")
+            << -2 << "Parsing terminated.\nUnexpected token found, maybe the file is corrupt."
+            << "Parsing terminated.";
+        // The parser's warning about the duplicate comes after its last error line.
+        QTest::newRow("cut off after a duplicated instance")
+            << QByteArray("#1=IFCPROJECT('0prj00000000000000000a',$,$,$,$,$,$,$,$);\n"
+                          "#2=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCCARTESIANPOINT((1.,0.,0.));\n"
+                          "#3=IFCWALL('0wal0000")
             << -2 << "Parsing terminated.\nUnexpected token found, maybe the file is corrupt."
             << "Parsing terminated.";
         QTest::newRow("no project") << QByteArray("#1=IFCCARTESIANPOINT((0.,0.,0.));") << -3

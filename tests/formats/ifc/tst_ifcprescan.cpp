@@ -86,6 +86,16 @@ private slots:
                                                                 << Point(1, 2, 0);
         QTest::newRow("millimetre unit not assigned")
             << millimetres + "#32=IFCUNITASSIGNMENT((#31));\n" + site + chain << true << Point(1000, 2000, 0);
+        // The unit is the one the assignment names, not another length unit of the file.
+        QTest::newRow("a second millimetre unit, not assigned")
+            << millimetres + assigned + "#33=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n" + site + chain << true
+            << Point(1, 2, 0);
+        QTest::newRow("the project's assignment, not a library's")
+            << "#1=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,$,$,$,$,$,$,#36);\n"
+               "#34=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#36=IFCUNITASSIGNMENT((#34,#31));\n"
+                + millimetres + "#37=IFCUNITASSIGNMENT((#30));\n"
+                "#38=IFCPROJECTLIBRARY('1YvctVUKr0kugbFTf53O9L',$,$,$,$,$,$,$,#37);\n" + site + chain
+            << true << Point(1000, 2000, 0);
         QTest::newRow("site on three lines")
             << "#10=IFCSITE('1kTvXnbbzCWw8lcMd1dR4o',$,\n'Site',$,$,\r\n#20,$,$,.ELEMENT.,$,$,$,$,$)\n;\n" + chain << true
             << Point(1000, 2000, 0);

@@ -217,6 +217,31 @@ private slots:
             QVERIFY(QString::fromStdString(Logger::log()).contains(QStringLiteral("\"%1\"").arg(code)));
     }
 
+    // A conversion-based unit defined through itself, directly or over another unit, ends its
+    // conversion where the loop closes: lengths in it count as metres, with a warning.
+    void aUnitDefinedThroughItselfIsOne_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("directly") << 57 << "cubit";
+        QTest::newRow("over a second unit") << 59 << "ell";
+    }
+
+    void aUnitDefinedThroughItselfIsOne()
+    {
+        QFETCH(int, unit);
+        QFETCH(QString, code);
+        IfcParseWrapper wrapper;
+        QCOMPARE(wrapper.parse(fixture("units_ifc2x3.ifc"), nullptr).code, 1);
+        Logger::clear();
+        Factory factory;
+        factory.setUnitAssignment(entities(wrapper, {unit}));
+        QCOMPARE(factory.lengthUnit, code);
+        QCOMPARE(factory.lengthUnitFactor(), 1.0);
+        QVERIFY2(QString::fromStdString(Logger::log()).contains(QStringLiteral("is defined through itself")),
+            Logger::log().c_str());
+    }
+
     void aUnitRegisteredUnderAPrefixName()
     {
         UnitCatalog::instance();

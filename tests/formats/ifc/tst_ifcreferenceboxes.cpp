@@ -1,0 +1,216 @@
+#include <datamodelIFC/dataifc.h>
+#include <datamodelIFC/factory.h>
+#include <datamodelIFC/ifcparsewrapper.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/surface.h>
+#include <ifcparse/entity.h>
+#include <ifcparse/ifc4x1types.h>
+#include <model/repository.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <limits>
+
+using datamodelIFC::DataIFC;
+using datamodelIFC::Factory;
+using domainGeometry3D::Surface;
+
+namespace {
+
+// xmin, ymin, zmin, xmax, ymax, zmax in metres.
+using Box = std::array<double, 6>;
+
+const double tolerance = 0.01;
+
+QString referencePath(const QString& name)
+{
+    return testSupport::dataPath(QStringLiteral("formats/ifc/reference/") + name);
+}
+
+QJsonObject readJson(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonObject();
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+Box boxOf(const QJsonArray& values)
+{
+    Box box {};
+    for (int i = 0; i < 6; ++i)
+        box[static_cast<size_t>(i)] = values.at(i).toDouble();
+    return box;
+}
+
+QString text(const Box& box)
+{
+    QStringList parts;
+    for (const double v : box)
+        parts << QString::number(v, 'f', 4);
+    return parts.join(QLatin1Char(' '));
+}
+
+// The box of the node's own triangles: a surface's, or those of the parts below a container;
+// the openings a surface keeps are no part of it.
+void extend(const model::IContainerObject* node, Box& box, int& points)
+{
+    if (const auto* surface = dynamic_cast<const Surface*>(node)) {
+        if (surface->getTriangleCount() == 0)
+            return;
+        for (int i = 0; i < surface->getVertexCount(); ++i) {
+            const geometry3D::Point* p = surface->getVertex(i);
+            const double xyz[3] = {p->x, p->y, p->z};
+            for (size_t c = 0; c < 3; ++c) {
+                box[c] = std::min(box[c], xyz[c]);
+                box[c + 3] = std::max(box[c + 3], xyz[c]);
+            }
+            ++points;
+        }
+        return;
+    }
+    if (const auto* container = dynamic_cast<const model::IContainer*>(node)) {
+        for (const model::IContainerObject* child : container->getChildren()) {
+            const auto* part = dynamic_cast<const Surface*>(child);
+            if (!part || !part->isOpening())
+                extend(child, box, points);
+        }
+    }
+}
+
+// The reference of a file: web-ifc's boxes by instance number, then the hand-computed ones,
+// which take the place of web-ifc's where both give one.
+struct Reference
+{
+    QMap<unsigned int, Box> boxes;
+    QMap<unsigned int, QString> types;
+};
+
+Reference referenceOf(const QString& file)
+{
+    Reference reference;
+    const QString base = file.left(file.lastIndexOf(QLatin1Char('.')));
+    const QJsonArray products
+        = readJson(referencePath(base + QStringLiteral(".boxes.json"))).value(QStringLiteral("products")).toArray();
+    for (const QJsonValue& value : products) {
+        const QJsonObject product = value.toObject();
+        const auto id = static_cast<unsigned int>(product.value(QStringLiteral("id")).toInt());
+        reference.boxes.insert(id, boxOf(product.value(QStringLiteral("box")).toArray()));
+        reference.types.insert(id, product.value(QStringLiteral("type")).toString());
+    }
+    const QJsonArray hand = readJson(referencePath(QStringLiteral("hand-boxes.json"))).value(file).toArray();
+    for (const QJsonValue& value : hand) {
+        const QJsonObject product = value.toObject();
+        const auto id = static_cast<unsigned int>(product.value(QStringLiteral("id")).toInt());
+        reference.boxes.insert(id, boxOf(product.value(QStringLiteral("box")).toArray()));
+        reference.types.insert(id, product.value(QStringLiteral("type")).toString());
+    }
+    return reference;
+}
+
+} // namespace
+
+// Every product of real and generated files against the boxes an independent reader gives.
+class TestIfcReferenceBoxes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    // Every product with a reference box has its own triangles within a centimetre of it, in
+    // world coordinates and metres, whatever the file's length unit; no product has triangles
+    // without a reference box.
+    void productBoxes_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("house") << "IfcOpenHouse_IFC4.ifc" << "formats/ifc/";
+        QTest::newRow("sample entities") << "Sample_entities.ifc" << "formats/ifc/";
+        QTest::newRow("composite profile") << "ISSUE_044_test_IFCCOMPOSITEPROFILEDEF.ifc" << "formats/ifc/";
+        QTest::newRow("items in metres") << "items_m.ifc" << "formats/ifc/reference/";
+        QTest::newRow("items in millimetres") << "items_mm.ifc" << "formats/ifc/reference/";
+        QTest::newRow("items in feet") << "items_ft.ifc" << "formats/ifc/reference/";
+    }
+
+    void productBoxes()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, folder);
+        const Reference reference = referenceOf(file);
+        QVERIFY(!reference.boxes.isEmpty());
+
+        testSupport::ScopedPrompts prompts;
+        testSupport::RecordingProgress progress;
+        Factory factory;
+        factory.options.readAllProperties = false;
+        DataIFC importer;
+        basic::ErrorCode result;
+        importer.importFile(result, &factory, testSupport::dataPath(folder + file), &progress);
+        const std::unique_ptr<domainGeometry3D::Model> model(factory.model);
+        QCOMPARE(result.code, 1);
+        QVERIFY(model);
+
+        datamodelIFC::IfcParseWrapper entities;
+        QCOMPARE(entities.parse(testSupport::dataPath(folder + file), nullptr).code, 1);
+        QStringList wrong;
+        for (auto it = reference.boxes.constBegin(); it != reference.boxes.constEnd(); ++it) {
+            const QString label = QStringLiteral("#%1 %2").arg(it.key()).arg(reference.types.value(it.key()));
+            const auto* object = dynamic_cast<const model::IContainerObject*>(
+                model->getRepository()->getObject(importer.importedEntities.value(it.key())));
+            Box box;
+            box.fill(std::numeric_limits<double>::max());
+            std::fill(box.begin() + 3, box.end(), std::numeric_limits<double>::lowest());
+            int points = 0;
+            if (object)
+                extend(object, box, points);
+            if (points == 0) {
+                // Products of types the IFC4X1 schema lacks (IFC2X3's
+                // IfcElectricDistributionPoint) are measured once the import makes them.
+                const IfcParse::IfcEntity* entity = entities.getEntity(it.key());
+                if (entity && entity->type() < 0)
+                    qInfo("%s: a type unknown to the schema, not imported", qPrintable(label));
+                else
+                    wrong << label + QStringLiteral(": no triangles");
+                continue;
+            }
+            for (size_t c = 0; c < 6; ++c) {
+                if (std::abs(box[c] - it.value()[c]) > tolerance) {
+                    wrong << QStringLiteral("%1: %2 instead of %3").arg(label, text(box), text(it.value()));
+                    break;
+                }
+            }
+        }
+        // A product the references do not know must have no triangles of its own.
+        for (auto it = importer.importedEntities.constBegin(); it != importer.importedEntities.constEnd(); ++it) {
+            const IfcParse::IfcEntity* entity = entities.getEntity(it.key());
+            if (!entity || !entity->is(Ifc4x1::Type::IfcProduct) || reference.boxes.contains(it.key()))
+                continue;
+            const auto* object = dynamic_cast<const Surface*>(model->getRepository()->getObject(it.value()));
+            if (object && object->getTriangleCount() > 0)
+                wrong << QStringLiteral("#%1 %2: triangles without a reference box")
+                             .arg(it.key())
+                             .arg(QString::fromStdString(entity->typeName()));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+    }
+};
+
+VELMAR_TEST(TestIfcReferenceBoxes)
+#include "tst_ifcreferenceboxes.moc"
