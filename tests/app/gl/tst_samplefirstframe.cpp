@@ -132,8 +132,6 @@ private slots:
         const geometry3D::BoundingBox box = view->getBoundingBox();
         const geometry3D::BoundingBox reference = referenceBox();
         QVERIFY(reference.isValid());
-        QEXPECT_FAIL("", "the sample's mapped items (roof slabs, window members) are still placed "
-                         "at a thousand times their size", Continue);
         QVERIFY2(box.isEqual(reference, 0.01),
             qPrintable(QStringLiteral("scene %1 %2 %3 %4 %5 %6")
                            .arg(box.minX)
