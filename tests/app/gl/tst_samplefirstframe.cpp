@@ -128,6 +128,16 @@ private slots:
         QVERIFY2(picked * 4 >= meshed.size(),
             qPrintable(QStringLiteral("%1 of %2 picked").arg(picked).arg(meshed.size())));
 
+        // HOME after some navigation returns to the first frame.
+        const geometry3D::Point firstEye = view->getCamera().getEye();
+        const geometry3D::Point firstPoint = view->getCamera().getPointOfInterest();
+        view->getCamera().orbitHorizontal(40.0);
+        view->getCamera().zoom(0.5);
+        QVERIFY(view->getCamera().getEye().distance(firstEye) > 1.0);
+        window.home();
+        QVERIFY(view->getCamera().getEye().distance(firstEye) < 1e-6);
+        QVERIFY(view->getCamera().getPointOfInterest().distance(firstPoint) < 1e-6);
+
         // The scene is the building the independent reader sees, to the centimetre.
         const geometry3D::BoundingBox box = view->getBoundingBox();
         const geometry3D::BoundingBox reference = referenceBox();
