@@ -251,7 +251,8 @@ void velmarZenta::setupMainMenu()
         &velmarZenta::toggleFullscreen);
     connect(mainMenu->ui.toolButtonViewpoints, &QToolButton::clicked, this,
         &velmarZenta::onViewpointsClicked);
-    connect(mainMenu->ui.toolButtonNotes, &QToolButton::clicked, this, &velmarZenta::onNotesClicked);
+    connect(
+        mainMenu->ui.toolButtonNotes, &QToolButton::clicked, this, &velmarZenta::onNotesClicked);
     connect(ui.toolButtonMainMenu, &QToolButton::clicked, this, &velmarZenta::showMainMenu);
     connect(
         ui.toolButtonShowHideRedLining, &QToolButton::clicked, this, &velmarZenta::showRedLining);

@@ -136,8 +136,7 @@ void velmarZenta::showOpenFailure(const QString& path, const basic::ErrorCode& r
     emit sig_State2ToStart();
     m_panelState = 1;
     // The closing of the half-opened project wrote its own line; the reason goes last.
-    message(tr("Project [%1] not opened: %2")
-                .arg(path, result.message().simplified()));
+    message(tr("Project [%1] not opened: %2").arg(path, result.message().simplified()));
     // A cancel by the user needs no explanation.
     if (result.code != -2)
         navigator.showOpenError(result);

@@ -15,8 +15,8 @@ private slots:
     void everyNamedResourceExists()
     {
         // The libraries and the program; the tests and benchmarks name their own fixtures.
-        const QStringList folders {"foundation", "geometry", "render", "model", "scene",
-            "view3d", "bim", "core", "database", "domains", "formats", "server", "app"};
+        const QStringList folders {"foundation", "geometry", "render", "model", "scene", "view3d",
+            "bim", "core", "database", "domains", "formats", "server", "app"};
         const QRegularExpression named(QStringLiteral(
             "(?:qrc|(?<![A-Za-z0-9_])):(/[^/\"'()<>\\s][^\"'()<>\\n]*?"
             "\\.(?:png|svg|jpg|jpeg|gif|ico|bmp|qml|js|html|css|qss|xml|json))(?![A-Za-z0-9])"));

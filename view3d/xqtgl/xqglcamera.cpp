@@ -336,8 +336,7 @@ void xQGLCamera::frameBox(const geometry3D::BoundingBox& box)
     const double halfAngle = std::min(halfVertical, halfHorizontal);
     // A little room around the sphere so that no corner touches the frame, and the whole
     // sphere beyond the near plane.
-    const double distance
-        = std::max(1.05 * radius / std::sin(halfAngle), 2.0 * m_near + radius);
+    const double distance = std::max(1.05 * radius / std::sin(halfAngle), 2.0 * m_near + radius);
     const Point eye = centre + Point(-1.0, -1.0, 1.0).normalized() * distance;
     m_up = Point(0.0, 0.0, 1.0);
     if (m_far < distance + 2.0 * radius)

@@ -32,9 +32,9 @@ bool copyFolder(const QString& from, const QString& to)
 // The committed reference box of the sample's geometry, in metres.
 geometry3D::BoundingBox referenceBox()
 {
-    const QList<QByteArray> lines
-        = testSupport::readFile(testSupport::dataPath(QStringLiteral("app/ifcopenhouse-reference-box.txt")))
-              .split('\n');
+    const QList<QByteArray> lines = testSupport::readFile(
+        testSupport::dataPath(QStringLiteral("app/ifcopenhouse-reference-box.txt")))
+                                        .split('\n');
     for (const QByteArray& line : lines) {
         if (line.startsWith('#') || line.trimmed().isEmpty())
             continue;
@@ -103,8 +103,8 @@ private slots:
             for (const int sx : {-1, 1})
                 for (const int sy : {-1, 1})
                     for (const int sz : {-1, 1}) {
-                        const geometry3D::Point corner(box[0] + sx * box[3],
-                            box[1] + sy * box[4], box[2] + sz * box[5]);
+                        const geometry3D::Point corner(
+                            box[0] + sx * box[3], box[1] + sy * box[4], box[2] + sz * box[5]);
                         bool inFront = false;
                         const QPoint pixel = view->worldToScreenClipped(corner, &inFront);
                         if (!inFront || !frame.contains(pixel))

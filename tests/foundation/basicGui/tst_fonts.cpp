@@ -28,8 +28,8 @@ private slots:
     void formFamiliesLeadToTheDrawingFamily_data()
     {
         QTest::addColumn<QString>("family");
-        for (const char* family :
-            {"Swis721 Lt BT", "Swiss721 Lt BT", "MS Shell Dlg 2", "Segoe UI", "Segoe UI Light", "Arial"})
+        for (const char* family : {"Swis721 Lt BT", "Swiss721 Lt BT", "MS Shell Dlg 2", "Segoe UI",
+                 "Segoe UI Light", "Arial"})
             QTest::newRow(family) << QString::fromLatin1(family);
     }
 
