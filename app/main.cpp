@@ -4,6 +4,8 @@
 
 #include <navigator/appconfig.h>
 
+#include <basicGui/fonts.h>
+
 #include <projectapi/remotechannel.h>
 
 #include <QApplication>
@@ -25,6 +27,7 @@ const QString applicationDisplayName = QStringLiteral("VELMAR zenta");
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    basicGui::installFontFamilies();
     velmarCore::setupApplicationInfo(&application, applicationKey, applicationDisplayName);
     QNetworkProxyFactory::setUseSystemConfiguration(true);
     const velmarCore::AppConfig config

@@ -18,6 +18,8 @@
 #include <navigator/navigatorproject.h>
 
 #include <domainBim/documentmodel.h>
+#include <domainBim/domaingeometry.h>
+#include <domainGeometry3D/geometryproject.h>
 #include <domainBim/importoptions.h>
 
 #include <basicGui/promptservice.h>
@@ -210,6 +212,13 @@ int main(int argc, char** argv)
         navigator.newProject(options);
         const int modelsBefore = navigator.getDocumentModel()->countGeometryModels();
         navigator.addDocuments({ifcCopy}, false, domainBim::ImportOptions());
+
+        // The sample shows the house as built: its openings are voids, not boxes drawn over
+        // the windows they hold.
+        domainGeometry3D::Project* geometry = navigator.getDomainGeometry()->getProject();
+        domainGeometry3DGL::PainterOptions painter = geometry->getPainterOptions();
+        painter.drawNegative = false;
+        geometry->setPainterOptions(painter);
 
         if (navigator.getDocumentModel()->countGeometryModels() <= modelsBefore)
             result = fail(QStringLiteral("The IFC file gave no model [%1]").arg(ifcCopy));

@@ -18,6 +18,8 @@ packages=(
     libquazip1-qt5-dev zlib1g-dev libboost-dev libicu-dev libxerces-c-dev
     libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
     libocct-data-exchange-dev libocct-ocaf-dev libocct-visualization-dev
+    # the fonts the program draws its texts with (DejaVu Sans, with the measure labels' signs)
+    fontconfig fonts-dejavu-core
     # OpenGL on Mesa and a virtual display for tests and headless runs
     libgl1-mesa-dri libglu1-mesa-dev mesa-utils xvfb xauth
     # the smoke test finds and closes the program's window through the X server

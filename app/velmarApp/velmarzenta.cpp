@@ -24,12 +24,14 @@
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QResizeEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSettings>
 #include <QSplitter>
@@ -38,6 +40,7 @@
 #include <QStateMachine>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 
@@ -72,8 +75,9 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     setupProjectMenu();
     setupViewpointsPanel();
 
+    // The web-form page, the heaviest of all with its browser engine, is made when first
+    // shown (ensureWebFormsPanel): a start page without a project costs no browser.
     showStartupLine(tr("%1 - Setup WebForms ..."));
-    setupWebFormsPanel();
     setupQuickInfoPanel();
     setupRedliningSettings();
 
@@ -132,7 +136,7 @@ velmarZenta::~velmarZenta()
 {
     // The machine animates the widgets below; it goes first.
     delete stateMachine;
-    if (viewpointsPanel)
+    if (viewpointsPanel && imageProvider)
         viewpointsPanel->ui.declarativeView->engine()->removeImageProvider(QStringLiteral("vp"));
     // The view goes before the navigator that gave it the scene.
     glView->removeEventFilter(this);
@@ -180,6 +184,7 @@ void velmarZenta::setupGLView()
     connect(ui.toolButtonSplitViewLeft, &QToolButton::clicked, this, &velmarZenta::splitViewLeft);
     connect(ui.toolButtonSplitViewRight, &QToolButton::clicked, this, &velmarZenta::splitViewRight);
     connect(&glView->getCamera(), &xqtgl::xQGLCamera::changed, this, &velmarZenta::onCameraChanged);
+    connect(glView, &xqtgl::xQGLWidget::selectionFinished, this, &velmarZenta::onSelectionFinished);
 }
 
 void velmarZenta::setupSidePanel()
@@ -227,8 +232,10 @@ void velmarZenta::setupNotesPanel()
     notesPanel->setProject(&navigator);
 }
 
-void velmarZenta::setupWebFormsPanel()
+void velmarZenta::ensureWebFormsPanel()
 {
+    if (webFormsPanel)
+        return;
     webFormsPanel = new WebFormsWidget(&navigator, sidePanel);
     sidePanelLayout->addWidget(webFormsPanel);
     webFormsPanel->formView()->setHeaderVisible(false);
@@ -244,6 +251,8 @@ void velmarZenta::setupMainMenu()
         &velmarZenta::toggleFullscreen);
     connect(mainMenu->ui.toolButtonViewpoints, &QToolButton::clicked, this,
         &velmarZenta::onViewpointsClicked);
+    connect(
+        mainMenu->ui.toolButtonNotes, &QToolButton::clicked, this, &velmarZenta::onNotesClicked);
     connect(ui.toolButtonMainMenu, &QToolButton::clicked, this, &velmarZenta::showMainMenu);
     connect(
         ui.toolButtonShowHideRedLining, &QToolButton::clicked, this, &velmarZenta::showRedLining);
@@ -281,6 +290,13 @@ void velmarZenta::setupViewpointsPanel()
     xqtgl::xQGLViewModel* viewpoints = glView->getViewpointModel();
     viewpointListModel.setViewpointModel(viewpoints);
     viewpointListModel.setView(glView);
+}
+
+void velmarZenta::ensureViewpointsPage()
+{
+    // The page's QML engine is made when the page is first shown.
+    if (imageProvider)
+        return;
     viewpointsPanel->ui.declarativeView->rootContext()->setContextProperty(
         QStringLiteral("myModel"), &viewpointListModel);
     imageProvider = new ImageProvider(&viewpointListModel);
@@ -313,7 +329,7 @@ void velmarZenta::arrangeLayout(int mode, bool fullScreen, bool debug)
         ui.frameLeftHeaderMenu->setFixedHeight(48);
     resizeEvent(nullptr);
     if (fullScreen)
-        showFullScreen();
+        fillScreen();
     projectMenu->ui.frameSensorLog->setVisible(debug);
 
     adjacentProjectsView = new QTextBrowser(glView);
@@ -357,10 +373,35 @@ void velmarZenta::onSplitterMoved(int, int)
 
 void velmarZenta::toggleFullscreen()
 {
-    if (isFullScreen())
-        showNormal();
-    else
-        showFullScreen();
+    if (!isFullScreen()) {
+        fillScreen();
+        return;
+    }
+    // As with filling the screen, the window goes back to its normal place itself.
+    const QRect normal = normalGeometry();
+    showNormal();
+    if (QWindow* window = windowHandle(); window && normal.isValid())
+        window->setGeometry(normal);
+}
+
+void velmarZenta::fillScreen()
+{
+    showFullScreen();
+    // A window manager gives a full-screen window the whole screen; without one (a kiosk
+    // display, a bare X server) the window takes it itself. Through the platform window, so
+    // that the widget keeps its full-screen state and its normal geometry.
+    if (QWindow* window = windowHandle())
+        window->setGeometry(window->screen()->geometry());
+}
+
+void velmarZenta::closeEvent(QCloseEvent* event)
+{
+    if (isProjectShown() && viewpointsModified && !confirmLeaveProject()) {
+        event->ignore();
+        return;
+    }
+    saveSettingsOnQuit();
+    event->accept();
 }
 
 void velmarZenta::onQuitApplication()

@@ -41,6 +41,7 @@ class RedLineSettingsWidget;
 class SaveProjectWidget;
 class SaveViewpointWidget;
 class ViewpointsListWidget;
+class QCloseEvent;
 class QFrame;
 class QLabel;
 class QState;
@@ -120,8 +121,8 @@ public:
     xqtgl::xQGLWidgetHandler* getTouchHandler() const { return touchHandler; }
     // The page the side panel shows.
     QWidget* currentSidePage() const;
-    // Eye 10 units outside the scene box's lower corner and above its top, looking at its
-    // centre; the view repaints.
+    // The whole scene box in view, seen from above its lower corner (xQGLCamera::frameBox);
+    // the view repaints.
     void fitCameraToScene();
     // The folder archives and downloads are unpacked into: the system's temporary folder's
     // "velmarZenta". Created before each use, never emptied.
@@ -182,6 +183,11 @@ public slots:
     void transform_State2ToWebForms();
     void transform_State2ToObjectInfo();
     void onViewpointsClicked();
+    // The main menu's NOTES: the notes page in the side panel.
+    void onNotesClicked();
+    // A finished selection in the view: the "Object Info" page shows the selected objects'
+    // quick information (IFC type, name, properties) and slides in when something is selected.
+    void onSelectionFinished();
     void splitView();
     void splitViewLeft();
     void splitViewRight();
@@ -248,6 +254,10 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // Every way of closing the window (the window manager's close, Alt+F4, close()) asks the
+    // save question first when viewpoints or pins changed; a cancel keeps the window open.
+    // A window that closes writes the settings as quitting does.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void setupGLView();
@@ -255,14 +265,18 @@ private:
     void setupAddressBar();
     void setupProjectListPage();
     void setupNotesPanel();
-    void setupWebFormsPanel();
     void setupMainMenu();
     void setupProjectMenu();
     void setupViewpointsPanel();
+    // The viewpoint page's list and the web-form page are made when first shown.
+    void ensureViewpointsPage();
+    void ensureWebFormsPanel();
     void setupQuickInfoPanel();
     void setupRedliningSettings();
     void setupStateMachine();
     void setupSensors();
+    // Full screen, also where no window manager sizes the window.
+    void fillScreen();
     // The recent projects other than the open one whose outline holds the last fix, as links
     // in the adjacent-projects view.
     void showAdjacentProjects();
@@ -286,6 +300,9 @@ private:
     // Closes the open project without a question of the navigator's own.
     void closeCurrentProject();
     void addRecentProject(const QString& path);
+    // Tells why the project of the path did not open, in the status line and a message box,
+    // and returns to the start page.
+    void showOpenFailure(const QString& path, const basic::ErrorCode& result);
     domainGeometry3D::Project* geometryProject() const;
     // The file printPdf writes.
     QString pdfFileName();

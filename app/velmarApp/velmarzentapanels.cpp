@@ -102,6 +102,7 @@ void velmarZenta::transform_StartToState2()
 
 void velmarZenta::transform_State2ToViewPoints()
 {
+    ensureViewpointsPage();
     showSidePage(viewpointsPanel);
 }
 
@@ -112,6 +113,7 @@ void velmarZenta::transform_State2ToNotes()
 
 void velmarZenta::transform_State2ToWebForms()
 {
+    ensureWebFormsPanel();
     showSidePage(webFormsPanel);
 }
 
@@ -130,6 +132,36 @@ void velmarZenta::onViewpointsClicked()
         transform_State2ToViewPoints();
     else
         transform_State2ToWebForms();
+}
+
+void velmarZenta::onNotesClicked()
+{
+    mainMenu->ui.toolButtonViewpoints->setChecked(false);
+    mainMenu->hide();
+    if (m_panelState == 1)
+        return;
+    if (m_panelState == 3) {
+        emit sig_State3ToState2();
+        m_panelState = 2;
+    }
+    transform_State2ToNotes();
+}
+
+void velmarZenta::onSelectionFinished()
+{
+    if (m_panelState == 1)
+        return;
+    quickInfoPanel->renderObjectInfo();
+    // A tap that selects something shows what it is; one that clears the selection leaves
+    // the page the user looks at.
+    if (!glView->hasSelectedObjects() || (m_panelState == 3 && currentSidePage() == quickInfoPanel))
+        return;
+    mainMenu->ui.toolButtonViewpoints->setChecked(false);
+    if (m_panelState == 3) {
+        emit sig_State3ToState2();
+        m_panelState = 2;
+    }
+    transform_State2ToObjectInfo();
 }
 
 QPoint velmarZenta::questionPosition() const

@@ -118,10 +118,28 @@ void velmarZenta::openProjectFromFile(const QString& path)
     }
 
     closeCurrentProject();
-    navigator.readProjectFile(path, options);
+    const basic::ErrorCode opened = navigator.readProjectFile(path, options);
     addRecentProject(path);
     viewpointListModel.modelReset();
+    if (!opened.succeeded()) {
+        showOpenFailure(path, opened);
+        return;
+    }
     transform_State2ToWebForms();
+}
+
+void velmarZenta::showOpenFailure(const QString& path, const basic::ErrorCode& result)
+{
+    // Nothing is open: back to the start page, where the user can pick another project.
+    if (m_panelState == 3)
+        emit sig_State3ToState2();
+    emit sig_State2ToStart();
+    m_panelState = 1;
+    // The closing of the half-opened project wrote its own line; the reason goes last.
+    message(tr("Project [%1] not opened: %2").arg(path, result.message().simplified()));
+    // A cancel by the user needs no explanation.
+    if (result.code != -2)
+        navigator.showOpenError(result);
 }
 
 void velmarZenta::openProjectFromUrl(const QString& address)
@@ -147,8 +165,7 @@ void velmarZenta::fitCameraToScene()
 {
     const geometry3D::BoundingBox box = glView->getBoundingBox();
     xqtgl::xQGLCamera camera(glView->getCamera());
-    camera.setEye(geometry3D::Point(box.minX - 10, box.minY - 10, box.maxZ + 10));
-    camera.setPointOfInterest(box.center());
+    camera.frameBox(box);
     glView->getCamera() = camera;
     glView->update();
 }
@@ -188,7 +205,8 @@ void velmarZenta::onProjectClosed(domainBim::ProjectClosedInfo)
     QMetaObject::invokeMethod(
         glView, "setAsRedliningVp", Qt::DirectConnection, Q_ARG(xqtgl::xQGLView*, nullptr));
     projectListPage->ui.declarativeView->engine()->clearComponentCache();
-    viewpointsPanel->ui.declarativeView->engine()->clearComponentCache();
+    if (imageProvider)
+        viewpointsPanel->ui.declarativeView->engine()->clearComponentCache();
     viewpointListModel.modelReset();
     notesPanel->clear();
     if (adjacentProjectsView) {

@@ -135,9 +135,15 @@ QPixmap ImageProvider::requestPixmap(const QString& id, QSize* size, const QSize
 {
     Q_UNUSED(requestedSize)
     const xqtgl::xQGLView* view = m_list->viewpoint(id.section(QLatin1Char('/'), 0, 0).toInt());
-    const QPixmap preview = view
-        ? view->getPreview().scaledToHeight(PreviewHeight, Qt::FastTransformation)
-        : QPixmap();
+    QPixmap preview;
+    if (view && !view->getPreview().isNull())
+        preview = view->getPreview().scaledToHeight(PreviewHeight, Qt::FastTransformation);
+    // An entry without a picture, or one the list view asks for while it drops a row
+    // (index -1), shows an empty square: a null picture would be reported as a failure.
+    if (preview.isNull()) {
+        preview = QPixmap(PreviewHeight, PreviewHeight);
+        preview.fill(Qt::transparent);
+    }
     if (size)
         *size = preview.size();
     return preview;

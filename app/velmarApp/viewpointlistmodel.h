@@ -68,8 +68,9 @@ private:
 
 // The preview pictures of the viewpoint page, asked for as "image://vp/<row>", optionally
 // followed by "/" and a revision that only tells the page's picture cache apart. The row is read
-// as a decimal number, a text that is none reading as row 0; a row outside the list gives an
-// empty pixmap. A preview is scaled to 100 pixels high, unsmoothed.
+// as a decimal number, a text that is none reading as row 0; a row outside the list or a
+// viewpoint without a picture gives a transparent square of 100 pixels. A preview is scaled to
+// 100 pixels high, unsmoothed.
 class ImageProvider : public QQuickImageProvider
 {
 public:

@@ -73,6 +73,31 @@ static void BM_ProgramWithoutProject(benchmark::State& state)
 }
 BENCHMARK(BM_ProgramWithoutProject)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The yardstick of the figure above: a bare Qt window with an OpenGL view, measured the same
+// way, a second after its window appeared.
+static void BM_BareGLWindow(benchmark::State& state)
+{
+    application();
+    for (auto _ : state) {
+        ProgramRun run;
+        if (!run.start(QStringLiteral(VELMAR_BARE_GL_WINDOW), {})) {
+            state.SkipWithError("the bare window did not start");
+            return;
+        }
+        xcb_window_t window = 0;
+        if (!waitUntil(
+                [&] { return (window = run.windows.mainWindow(run.program.processId())) != 0; },
+                60000)) {
+            state.SkipWithError("the bare window did not appear");
+            return;
+        }
+        waitUntil([] { return false; }, 1000);
+        state.counters["rss_MB"] = double(run.residentMemory()) / megabyte;
+        close(run, window);
+    }
+}
+BENCHMARK(BM_BareGLWindow)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // The program started on the sample project: the time from the start to the building in the
 // 3D view, and the resident memory then. Goal: within two seconds.
 static void BM_SampleShown(benchmark::State& state)

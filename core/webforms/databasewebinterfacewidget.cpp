@@ -135,6 +135,11 @@ DataBaseWebInterfaceWidget::DataBaseWebInterfaceWidget(
     connect(m_textBrowserDebugConsole, &QWidget::customContextMenuRequested, this,
         &DataBaseWebInterfaceWidget::_onContextMenuRequested_DebugOutput);
     updateAllowedFolders();
+    // A view made while a project is open shows that project's forms at once.
+    if (m_project->hasProjectContent()) {
+        reloadPage();
+        showNavigation(m_project->getWebFormsManager().sourceCount() > 1);
+    }
 }
 
 DataBaseWebInterfaceWidget::~DataBaseWebInterfaceWidget()

@@ -1,5 +1,6 @@
 #include <velmarApp/addressbarwidget.h>
 #include <velmarApp/closeprojectwidget.h>
+#include <velmarApp/commentswidget.h>
 #include <velmarApp/datasheetwidget.h>
 #include <velmarApp/mainmenuwidget.h>
 #include <velmarApp/projectlistwidget.h>
@@ -10,6 +11,7 @@
 #include <velmarApp/startoptions.h>
 #include <velmarApp/velmarzenta.h>
 #include <velmarApp/viewpointslistwidget.h>
+#include <velmarApp/webformswidget.h>
 
 #include "windowfixture.h"
 
@@ -19,7 +21,11 @@
 #include <domainBim/navigatorprojectinfo.h>
 
 #include <domainGeometry3D/colorschememodel.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/scenegraph.h>
+#include <domainGeometry3D/surface.h>
 
 #include <xqtgl/xqglview.h>
 
@@ -34,6 +40,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QQmlEngine>
+#include <QQuickWidget>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSplitter>
@@ -324,6 +332,145 @@ private slots:
         window.transform_Back();
         QVERIFY(fixture.fileName().isEmpty());
         QCOMPARE(window.panelState(), 1);
+    }
+
+    // The browser engine of the web forms and the viewpoint page's QML are made when first
+    // shown: the start page costs neither.
+    void heavyPagesAreMadeWhenFirstShown()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        QVERIFY(!window.webFormsPanel);
+        QVERIFY(window.viewpointsPanel->ui.declarativeView->source().isEmpty());
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        QVERIFY(window.webFormsPanel);
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.webFormsPanel));
+        QVERIFY(window.viewpointsPanel->ui.declarativeView->source().isEmpty());
+        window.transform_State2ToViewPoints();
+        QCOMPARE(window.viewpointsPanel->ui.declarativeView->status(), QQuickWidget::Ready);
+        QVERIFY(window.viewpointsPanel->ui.declarativeView->engine()->imageProvider(
+            QStringLiteral("vp")));
+    }
+
+    // The road of a tap ends in the quick information of what it selected.
+    void aSelectionShowsItsObjectInfo()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.webFormsPanel));
+        domainBim::DomainGeometry* domain = window.getNavigator().getDomainGeometry();
+        domainGeometry3D::Model* model
+            = domain->createModel(QStringLiteral("M"), true, QString(), QStringLiteral("top"));
+        auto* wall = new domainGeometry3D::Surface(
+            domain->findContainer(model->getID(), QStringLiteral("top")),
+            QStringLiteral("w1"), QStringLiteral("Front wall"));
+        wall->setTriangles({geometry3D::Point(0, 0, 0), geometry3D::Point(1, 0, 0),
+                               geometry3D::Point(0, 0, 1)},
+            {0, 1, 2}, {}, 1e-5);
+        model->getRepository()->addObject(wall);
+        domainGeometry3D::Project* geometry = domain->getProject();
+        geometry->setSelected(wall, true);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+        emit window.getGLWidget()->selectionFinished();
+        settle();
+        QCOMPARE(window.panelState(), 3);
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
+        const QString shown = window.quickInfoPanel->ui.textBrowser->toPlainText();
+        QVERIFY2(shown.contains(QStringLiteral("Front wall")), qPrintable(shown));
+        // A tap on empty space clears the page and leaves it where it is.
+        geometry->setSelectedAll(false);
+        domainGeometry3D::SceneGraph::instance()->forceUpdate();
+        emit window.getGLWidget()->selectionFinished();
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
+        QVERIFY(window.quickInfoPanel->ui.textBrowser->toPlainText().contains(
+            QStringLiteral("No objects selected.")));
+    }
+
+    void theMainMenuReachesTheNotesPage()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        window.mainMenu->ui.toolButtonViewpoints->setChecked(true);
+        window.mainMenu->ui.toolButtonNotes->click();
+        settle();
+        QCOMPARE(window.panelState(), 3);
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.notesPanel));
+        QVERIFY(!window.mainMenu->ui.toolButtonViewpoints->isChecked());
+    }
+
+    // Closing the window by any path is a way of leaving the project too.
+    void closingTheWindowAsksFirstWhenSomethingChanged_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<bool>("saved");
+        QTest::addColumn<bool>("closed");
+        QTest::newRow("unchanged") << false << QString() << false << true;
+        QTest::newRow("save") << true << "toolButtonSave" << true << true;
+        QTest::newRow("do not save") << true << "toolButtonDoNotSave" << false << true;
+        QTest::newRow("cancel") << true << "toolButtonAbort" << false << false;
+    }
+    void closingTheWindowAsksFirstWhenSomethingChanged()
+    {
+        QFETCH(bool, changed);
+        QFETCH(QString, button);
+        QFETCH(bool, saved);
+        QFETCH(bool, closed);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        window.show();
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        window.setViewpointsModified(changed);
+        if (!button.isEmpty())
+            fixture.prompts.enqueue(QVariantMap {{button, true}});
+        QCOMPARE(window.close(), closed);
+        QCOMPARE(fixture.prompts.askedTitles().size(), changed ? 1 : 0);
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(!window.getNavigator().getSaveReport().isEmpty(), saved);
+        QCOMPARE(window.isVisible(), !closed);
+    }
+
+    // A project that does not open says why and leaves the user on the start page.
+    void aProjectThatDoesNotOpenTellsWhy_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("missing") << "missing.pfs" << QByteArray() << "does not exist";
+        QTest::newRow("unreadable version")
+            << "B.pfs" << QByteArray("<project version=\"next\"/>") << "version information";
+        QTest::newRow("cut off") << "C.pfs" << QByteArray("cut") << "damaged";
+        QTest::newRow("upper-case suffix") << "D.PFS" << QByteArray("copy") << ".PFS";
+    }
+    void aProjectThatDoesNotOpenTellsWhy()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, reason);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        const QString path = fixture.projects.filePath(name);
+        if (!content.isEmpty()) {
+            QByteArray bytes = content;
+            if (content == "cut" || content == "copy") {
+                bytes = testSupport::readFile(
+                    writeProjectFile(fixture.projects, QStringLiteral("whole.pfs")));
+                if (content == "cut")
+                    bytes.truncate(bytes.indexOf("version=") + 40);
+            }
+            fixture.projects.writeFile(name, bytes);
+        }
+        window.openProjectFromFile(path);
+        settle();
+        QVERIFY(fixture.fileName().isEmpty());
+        QCOMPARE(window.panelState(), 1);
+        const QString line = window.ui.labelProgress->text();
+        QVERIFY2(line.contains(path) && line.contains(reason), qPrintable(line));
+        QCOMPARE(fixture.prompts.askedTitles(), QStringList {"Opening Project failed"});
+        QVERIFY2(fixture.prompts.askedTexts().value(0).contains(reason),
+            qPrintable(fixture.prompts.askedTexts().value(0)));
     }
 };
 
@@ -667,9 +814,7 @@ private slots:
         info.fileName = fixture.projects.filePath(QStringLiteral("A.pfs"));
         fixture.window.setViewpointsModified(true);
         fixture.window.onProjectOpened(info);
-        const geometry3D::BoundingBox box = view->getBoundingBox();
-        QCOMPARE(view->getCamera().getEye(),
-            geometry3D::Point(box.minX - 10, box.minY - 10, box.maxZ + 10));
+        QVERIFY(seesTheWholeScene(view));
         QVERIFY(!fixture.window.isViewpointsModified());
     }
 
@@ -759,9 +904,7 @@ private slots:
         xqtgl::xQGLWidget* view = window.getGLWidget();
         placeCamera(view);
         window.home();
-        const geometry3D::BoundingBox box = view->getBoundingBox();
-        QCOMPARE(view->getCamera().getEye(),
-            geometry3D::Point(box.minX - 10, box.minY - 10, box.maxZ + 10));
+        QVERIFY(seesTheWholeScene(view));
         QVERIFY(!window.mainMenu->ui.toolButtonViewpoints->isChecked());
         QCOMPARE(window.panelState(), 3);
     }

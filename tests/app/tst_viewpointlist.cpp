@@ -186,9 +186,11 @@ private slots:
         QTest::newRow("large thumbnail first") << "1" << QSize(50, 100);
         QTest::newRow("row with the list's revision") << "1/7" << QSize(50, 100);
         QTest::newRow("not a number") << "x" << QSize(400, 100);
-        QTest::newRow("no picture") << "2" << QSize();
-        QTest::newRow("negative") << "-1" << QSize();
-        QTest::newRow("row count") << "3" << QSize();
+        // What has no picture gets an empty square, never a null picture that the page
+        // would report as a failure.
+        QTest::newRow("no picture") << "2" << QSize(100, 100);
+        QTest::newRow("negative") << "-1" << QSize(100, 100);
+        QTest::newRow("row count") << "3" << QSize(100, 100);
     }
     void previews()
     {
@@ -198,9 +200,8 @@ private slots:
         ImageProvider provider(&fixture.list);
         QSize reported;
         const QPixmap preview = provider.requestPixmap(id, &reported, QSize(10, 10));
-        QCOMPARE(preview.isNull(), !size.isValid());
-        if (size.isValid())
-            QCOMPARE(preview.size(), size);
+        QCOMPARE(preview.size(), size);
+        QCOMPARE(reported, size);
     }
 
     void providerServesThePage()

@@ -19,6 +19,8 @@
 #include <QTouchEvent>
 #include <QtTest>
 
+#include <cmath>
+
 // The main window's test fixtures, shared by the tests with and without a display.
 namespace windowTests {
 
@@ -132,6 +134,30 @@ inline void touch(QWidget* view, QEvent::Type type, const QList<Finger>& fingers
     }
     QTouchEvent event(type, device, Qt::NoModifier, state, points);
     QCoreApplication::sendEvent(view, &event);
+}
+
+// Whether every corner of the view's scene box lies in the camera's field of view, in front
+// of it, seen from above the box's lower corner.
+inline bool seesTheWholeScene(const xqtgl::xQGLWidget* view)
+{
+    const geometry3D::BoundingBox box = view->getBoundingBox();
+    const xqtgl::xQGLCamera& camera = view->getCamera();
+    const geometry3D::Point forward = camera.getDirection().normalized();
+    const geometry3D::Point right = forward.cross(camera.getUp()).normalized();
+    const geometry3D::Point up = right.cross(forward);
+    const double tangent = std::tan(camera.getAngle() * M_PI / 360.0);
+    const geometry3D::Point& eye = camera.getEye();
+    bool inView = eye.x < box.minX && eye.y < box.minY && eye.z > box.maxZ;
+    for (const double x : {box.minX, box.maxX})
+        for (const double y : {box.minY, box.maxY})
+            for (const double z : {box.minZ, box.maxZ}) {
+                const geometry3D::Point v = geometry3D::Point(x, y, z) - eye;
+                const double depth = v.dot(forward);
+                inView = inView && depth > camera.getNear() && depth < camera.getFar()
+                    && std::abs(v.dot(up)) <= depth * tangent
+                    && std::abs(v.dot(right)) <= depth * tangent * camera.getAspectRatio();
+            }
+    return inView;
 }
 
 // A perspective camera 10 above and 10 in front of the origin, looking at it.

@@ -1,6 +1,7 @@
 #include <xqtgl/xqglcamera.h>
 
 #include <basic/identifiers.h>
+#include <geometry/boundingbox.h>
 
 #include <testSupport/testregistry.h>
 
@@ -14,6 +15,7 @@ using geometry3D::Point;
 using xqtgl::xQGLCamera;
 
 Q_DECLARE_METATYPE(geometry3D::Point)
+Q_DECLARE_METATYPE(geometry3D::BoundingBox)
 
 namespace {
 
@@ -43,6 +45,28 @@ void lookAlongMinusX(xQGLCamera& camera)
     camera.setEye(Point(10.0, 0.0, 0.0));
 }
 
+// The corners of the box that lie outside the camera's field of view (or behind its near or
+// beyond its far plane).
+int cornersOutOfView(const xQGLCamera& camera, const geometry3D::BoundingBox& box)
+{
+    const Point forward = camera.getDirection().normalized();
+    const Point right = forward.cross(camera.getUp()).normalized();
+    const Point up = right.cross(forward);
+    const double tangent = std::tan(camera.getAngle() * M_PI / 360.0);
+    int outside = 0;
+    for (const double x : {box.minX, box.maxX})
+        for (const double y : {box.minY, box.maxY})
+            for (const double z : {box.minZ, box.maxZ}) {
+                const Point v = Point(x, y, z) - camera.getEye();
+                const double depth = v.dot(forward);
+                const bool inside = depth > camera.getNear() && depth < camera.getFar()
+                    && std::abs(v.dot(up)) <= depth * tangent
+                    && std::abs(v.dot(right)) <= depth * tangent * camera.getAspectRatio();
+                outside += inside ? 0 : 1;
+            }
+    return outside;
+}
+
 } // namespace
 
 class TestXQGLCamera : public QObject
@@ -50,6 +74,47 @@ class TestXQGLCamera : public QObject
     Q_OBJECT
 
 private slots:
+    void frameBoxShowsTheWholeBoxFromAboveItsLowerCorner_data()
+    {
+        QTest::addColumn<geometry3D::BoundingBox>("box");
+        QTest::addColumn<double>("aspect");
+        QTest::newRow("house in metres") << geometry3D::BoundingBox(0, 12, 0, 8, -1, 7) << 1.5;
+        QTest::newRow("house in millimetres")
+            << geometry3D::BoundingBox(0, 12000, 0, 8000, -1000, 7000) << 1.5;
+        QTest::newRow("far from the origin")
+            << geometry3D::BoundingBox(5e5, 5e5 + 30, 2e5, 2e5 + 10, 100, 110) << 1.5;
+        QTest::newRow("tall view") << geometry3D::BoundingBox(0, 40, 0, 2, 0, 1) << 0.5;
+        QTest::newRow("a point") << geometry3D::BoundingBox(3, 3, 4, 4, 5, 5) << 1.0;
+    }
+    void frameBoxShowsTheWholeBoxFromAboveItsLowerCorner()
+    {
+        QFETCH(geometry3D::BoundingBox, box);
+        QFETCH(double, aspect);
+        xQGLCamera camera;
+        camera.setAspectRatio(aspect);
+        camera.setEye(Point(1, 2, 30));
+        QSignalSpy changed(&camera, &xQGLCamera::changed);
+        camera.frameBox(box);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(isNear(camera.getPointOfInterest(), box.center(), 1e-6));
+        QCOMPARE(cornersOutOfView(camera, box), 0);
+        const Point& eye = camera.getEye();
+        QVERIFY(eye.x < box.minX && eye.y < box.minY && eye.z > box.maxZ);
+        QCOMPARE(camera.getUp(), Point(0, 0, 1));
+        // Not lost in the distance either: the box fills a good part of the view.
+        const double radius = 0.5
+            * Point(box.maxX - box.minX, box.maxY - box.minY, box.maxZ - box.minZ).length();
+        QVERIFY(eye.distance(box.center()) < 6 * radius + 1.0);
+    }
+
+    void frameBoxOfAnInvalidBoxChangesNothing()
+    {
+        xQGLCamera camera;
+        const xQGLCamera before(camera);
+        camera.frameBox(geometry3D::BoundingBox());
+        QVERIFY(camera == before);
+    }
+
     void defaultsAndCopies()
     {
         xQGLCamera camera;

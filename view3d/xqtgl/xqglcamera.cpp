@@ -1,6 +1,7 @@
 #include "xqglcamera.h"
 
 #include <basic/identifiers.h>
+#include <geometry/boundingbox.h>
 
 #include <QVariantList>
 
@@ -318,6 +319,35 @@ void xQGLCamera::setEyeAndPointOfInterest(const Point* eye, const Point* poi)
     m_eye = *eye;
     placePointOfInterest(*poi);
     if (m_eye != oldEye || m_poi != oldPoi)
+        commitChange();
+}
+
+void xQGLCamera::frameBox(const geometry3D::BoundingBox& box)
+{
+    if (!box.isValid())
+        return;
+    const Point centre = box.center();
+    // The sphere around the box; a point-like box still gets a view of some size.
+    const double radius = std::max(
+        0.5 * Point(box.maxX - box.minX, box.maxY - box.minY, box.maxZ - box.minZ).length(),
+        minimumEyeDistance);
+    const double halfVertical = m_angle * M_PI / 360.0;
+    const double halfHorizontal = std::atan(std::tan(halfVertical) * std::max(m_aspectRatio, 1e-3));
+    const double halfAngle = std::min(halfVertical, halfHorizontal);
+    // A little room around the sphere so that no corner touches the frame, and the whole
+    // sphere beyond the near plane.
+    const double distance = std::max(1.05 * radius / std::sin(halfAngle), 2.0 * m_near + radius);
+    const Point eye = centre + Point(-1.0, -1.0, 1.0).normalized() * distance;
+    m_up = Point(0.0, 0.0, 1.0);
+    if (m_far < distance + 2.0 * radius)
+        m_far = distance + 2.0 * radius;
+    if (isOrthographic())
+        m_orthoHeight = 1.05 * radius / std::min(std::max(m_aspectRatio, 1e-3), 1.0);
+    const Point oldEye = m_eye;
+    const Point oldPoi = m_poi;
+    setEyeAndPointOfInterest(&eye, &centre);
+    // Eye and point may have stood where they are, with the far plane or height changed.
+    if (m_eye == oldEye && m_poi == oldPoi)
         commitChange();
 }
 

@@ -12,6 +12,10 @@ class QXmlStreamWriter;
 #include <memory>
 #include <vector>
 
+namespace geometry3D {
+class BoundingBox;
+}
+
 namespace xqtgl {
 
 // The camera of the 3D view: where the viewer stands (eye), what it looks at (point of
@@ -118,6 +122,12 @@ public:
     void moveSideways(double distance);
     // Eye and point of interest along the screen's up direction.
     void moveAlongCameraUp(double distance);
+    // Looks at the centre of the box from above its lower corner (from -x, -y and +z, the
+    // screen's up along +z), so far away that the whole box lies in the field of view of the
+    // camera's angle and aspect ratio, whatever the box's size and units; the far plane moves
+    // out when the box would reach past it, and an orthographic view gets the box's height.
+    // An invalid box changes nothing.
+    void frameBox(const geometry3D::BoundingBox& box);
     // Orthographic: scales the view height by the factor; a factor of 0 or less (or NaN) is
     // refused. Perspective: moves the eye by factor × (point of interest − eye); refused when
     // it would come within 0.01 of the point of interest.

@@ -2,6 +2,8 @@
 
 #include <xqtgl/xqglwidget.h>
 
+#include <basicGui/fonts.h>
+
 #include <geometry/plane.h>
 #include <geometry/polygon3d.h>
 #include <geometry/triangle.h>
@@ -18,7 +20,6 @@ namespace xqtgl {
 namespace {
 
 const QColor labelFill(250, 250, 250, 255);
-const QString labelFamily = QStringLiteral("Arial");
 constexpr double nearTolerance = 0.00001;
 constexpr double degreesPerRadian = 57.29577951308232;
 
@@ -56,7 +57,7 @@ void drawTextLabel(QPainter* painter, const QPoint& anchor, const QPoint& offset
 {
     painter->save();
     painter->setPen(QPen(color, 0));
-    const QFont font(labelFamily, pointSize, QFont::Normal, false);
+    const QFont font(basicGui::drawingFontFamily(), pointSize, QFont::Normal, false);
     painter->setFont(font);
     painter->setBrush(QBrush(labelFill, Qt::SolidPattern));
     painter->setRenderHint(QPainter::Antialiasing, true);
@@ -109,7 +110,7 @@ void drawMeasureLabel(QPainter* painter, const QColor& lineColor, const QPoint& 
     QPen pen(lineColor, 2);
     painter->setPen(pen);
     painter->setBrush(QBrush(labelFill, Qt::SolidPattern));
-    painter->setFont(QFont(labelFamily, 8));
+    painter->setFont(QFont(basicGui::drawingFontFamily(), 8));
     painter->setRenderHint(QPainter::Antialiasing, true);
     painter->drawLine(screen1, screen2);
     pen.setColor(Qt::black);

@@ -7,6 +7,7 @@
 #include <xqtglData/xqgllocation.h>
 
 #include <basic/color.h>
+#include <basicGui/fonts.h>
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -389,7 +390,7 @@ void xQGLWidget::paintLocationOverlay(
         return;
 
     painter->save();
-    painter->setFont(QFont(QStringLiteral("Arial"), locationLabelPointSize));
+    painter->setFont(QFont(basicGui::drawingFontFamily(), locationLabelPointSize));
     const QPen framePen(Qt::blue, 0);
     painter->setPen(framePen);
     painter->setRenderHint(QPainter::Antialiasing);

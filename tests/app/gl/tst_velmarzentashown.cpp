@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QQuickItem>
+#include <QScreen>
 #include <QSettings>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QWindow>
 #include <QtTest>
 
 using namespace windowTests;
@@ -50,6 +52,22 @@ private slots:
         QCOMPARE(window.getGLWidget()->size(), window.ui.graphicsView->size());
         // After every resize the project menu waits left of its frame.
         QCOMPARE(window.projectMenu->x(), -window.projectMenu->width());
+    }
+
+    void fullScreenFillsTheScreenWithoutAWindowManager()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.show();
+        const QRect normal = window.geometry();
+        const QRect screen = window.windowHandle()->screen()->geometry();
+        QVERIFY(normal != screen);
+        window.arrangeLayout(2, true, false);
+        QTRY_COMPARE(window.geometry(), screen);
+        QCOMPARE(window.getGLWidget()->size(), window.ui.graphicsView->size());
+        window.toggleFullscreen();
+        QTRY_VERIFY(!window.isFullScreen());
+        QTRY_COMPARE(window.geometry().size(), normal.size());
     }
 
     void doubleTapsOnTheBarsToggleFullScreen()

@@ -13,7 +13,8 @@ struct RecordedTexts
 };
 
 // A paint device of size x size pixels that keeps the texts painted on it, one entry per
-// laid-out line with the position it was drawn at, and draws nothing.
+// laid-out line with the position it was drawn at, and draws nothing. A line that Qt hands
+// over in several runs (a sign the font lacks comes from another font) is kept as one entry.
 class TextRecorder : public QPaintDevice
 {
 public:
@@ -75,14 +76,26 @@ private:
         void drawEllipse(const QRectF&) override { }
         void drawTextItem(const QPointF& position, const QTextItem& item) override
         {
-            m_texts->append(item.text().trimmed());
-            m_positions->append(position);
+            const bool continuesLine = !m_texts->isEmpty()
+                && qAbs(position.y() - m_lineEnd.y()) < 0.01
+                && qAbs(position.x() - m_lineEnd.x()) < 0.5;
+            if (continuesLine) {
+                m_line += item.text();
+                m_texts->last() = m_line.trimmed();
+            } else {
+                m_line = item.text();
+                m_texts->append(m_line.trimmed());
+                m_positions->append(position);
+            }
+            m_lineEnd = position + QPointF(item.width(), 0);
         }
         Type type() const override { return User; }
 
     private:
         QStringList* m_texts;
         QList<QPointF>* m_positions;
+        QString m_line;
+        QPointF m_lineEnd;
     };
 
     int m_size;

@@ -1,0 +1,158 @@
+#include "../windowfixture.h"
+
+#include <domainGeometry3D/scenegraph.h>
+
+#include <testSupport/testregistry.h>
+
+#include <QDirIterator>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+using namespace windowTests;
+
+namespace {
+
+// Copies the folder's files and subfolders into the target folder, without the lock of an
+// opening that the build left; false when one failed.
+bool copyFolder(const QString& from, const QString& to)
+{
+    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString source = files.next();
+        if (source.endsWith(QLatin1String(".lck.xml")))
+            continue;
+        const QString target = to + source.mid(from.size());
+        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))
+            return false;
+    }
+    return true;
+}
+
+// The committed reference box of the sample's geometry, in metres.
+geometry3D::BoundingBox referenceBox()
+{
+    const QList<QByteArray> lines = testSupport::readFile(
+        testSupport::dataPath(QStringLiteral("app/ifcopenhouse-reference-box.txt")))
+                                        .split('\n');
+    for (const QByteArray& line : lines) {
+        if (line.startsWith('#') || line.trimmed().isEmpty())
+            continue;
+        const QList<QByteArray> v = line.simplified().split(' ');
+        if (v.size() == 6)
+            return geometry3D::BoundingBox(v[0].toDouble(), v[3].toDouble(), v[1].toDouble(),
+                v[4].toDouble(), v[2].toDouble(), v[5].toDouble());
+    }
+    return geometry3D::BoundingBox();
+}
+
+} // namespace
+
+// The bundled sample project opened in the main window as a user opens it: its first frame
+// shows the whole building.
+class TestSampleFirstFrame : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+    void init()
+    {
+        testSupport::resetSingletons();
+        QSettings().remove(settingsKey);
+    }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void firstFrameShowsEveryElementOfTheSample()
+    {
+        const QFileInfo sample(QStringLiteral(VELMAR_SAMPLE_PROJECT));
+        QVERIFY2(sample.exists(), VELMAR_SAMPLE_PROJECT);
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        QVERIFY(copyFolder(sample.absolutePath(), fixture.projects.path()));
+        fixture.show();
+        window.arrangeLayout(2, false, false);
+        QSignalSpy opened(&window.getNavigator(), &velmarCore::NavigatorProject::projectOpened);
+        // The sample was written by this build's version, the window's configuration is of an
+        // older one: the question about converting it is answered as a user would.
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        window.openProjectFromFile(fixture.projects.filePath(sample.fileName()));
+        QVERIFY2(opened.count() == 1,
+            qPrintable(window.ui.labelProgress->text() + QLatin1Char('\n')
+                + fixture.prompts.askedTitles().join(QLatin1Char('\n'))));
+        settle();
+        xqtgl::xQGLWidget* view = window.getGLWidget();
+        view->updateGL();
+        const QRect frame = view->rect();
+        QVERIFY(frame.width() > 300 && frame.height() > 300);
+
+        // Every element with a mesh lies wholly in the frame, in front of the camera.
+        domainGeometry3D::SceneGraph* scene = domainGeometry3D::SceneGraph::instance();
+        QList<quint32> meshed;
+        QStringList outside;
+        for (quint32 item = 1; item <= scene->count(); ++item) {
+            const qint32 kind = scene->itemKind(item);
+            if ((kind != domainGeometry3D::SceneGraph::KindSurface
+                    && kind != domainGeometry3D::SceneGraph::KindProxy)
+                || !scene->isItemVisible(item) || scene->isItemSuppressed(item))
+                continue;
+            const std::array<float, 6> box = scene->itemBox(item);
+            if (box[3] <= 0 && box[4] <= 0 && box[5] <= 0)
+                continue;
+            meshed << item;
+            for (const int sx : {-1, 1})
+                for (const int sy : {-1, 1})
+                    for (const int sz : {-1, 1}) {
+                        const geometry3D::Point corner(
+                            box[0] + sx * box[3], box[1] + sy * box[4], box[2] + sz * box[5]);
+                        bool inFront = false;
+                        const QPoint pixel = view->worldToScreenClipped(corner, &inFront);
+                        if (!inFront || !frame.contains(pixel))
+                            outside << QStringLiteral("item %1 at (%2, %3, %4)")
+                                           .arg(item)
+                                           .arg(corner.x)
+                                           .arg(corner.y)
+                                           .arg(corner.z);
+                    }
+        }
+        QVERIFY2(meshed.size() >= 30, qPrintable(QString::number(meshed.size())));
+        outside.removeDuplicates();
+        QVERIFY2(outside.isEmpty(), qPrintable(outside.mid(0, 10).join(QLatin1Char('\n'))));
+
+        // The pick pass over the whole frame finds a good share of them: the rest may hide
+        // behind others, but not under one slab or outside the view.
+        view->selectAt(0, 0, frame.width(), frame.height(), 0, true, false);
+        int picked = 0;
+        for (const quint32 item : qAsConst(meshed))
+            picked += scene->isItemSelected(item) ? 1 : 0;
+        QVERIFY2(picked * 4 >= meshed.size(),
+            qPrintable(QStringLiteral("%1 of %2 picked").arg(picked).arg(meshed.size())));
+
+        // HOME after some navigation returns to the first frame.
+        const geometry3D::Point firstEye = view->getCamera().getEye();
+        const geometry3D::Point firstPoint = view->getCamera().getPointOfInterest();
+        view->getCamera().orbitHorizontal(40.0);
+        view->getCamera().zoom(0.5);
+        QVERIFY(view->getCamera().getEye().distance(firstEye) > 1.0);
+        window.home();
+        QVERIFY(view->getCamera().getEye().distance(firstEye) < 1e-6);
+        QVERIFY(view->getCamera().getPointOfInterest().distance(firstPoint) < 1e-6);
+
+        // The scene is the building the independent reader sees, to the centimetre.
+        const geometry3D::BoundingBox box = view->getBoundingBox();
+        const geometry3D::BoundingBox reference = referenceBox();
+        QVERIFY(reference.isValid());
+        QVERIFY2(box.isEqual(reference, 0.01),
+            qPrintable(QStringLiteral("scene %1 %2 %3 %4 %5 %6")
+                           .arg(box.minX)
+                           .arg(box.minY)
+                           .arg(box.minZ)
+                           .arg(box.maxX)
+                           .arg(box.maxY)
+                           .arg(box.maxZ)));
+    }
+};
+
+VELMAR_TEST(TestSampleFirstFrame)
+
+#include "tst_samplefirstframe.moc"

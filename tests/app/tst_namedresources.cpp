@@ -1,0 +1,62 @@
+#include <testSupport/testregistry.h>
+
+#include <QDirIterator>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+// Every picture, page and style that a form, a QML page, a style sheet or the code names by
+// its resource path (":/..." or "qrc:/...") is in one of the program's resource bundles.
+class TestNamedResources : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void everyNamedResourceExists()
+    {
+        // The libraries and the program; the tests and benchmarks name their own fixtures.
+        const QStringList folders {"foundation", "geometry", "render", "model", "scene", "view3d",
+            "bim", "core", "database", "domains", "formats", "server", "app"};
+        const QRegularExpression named(QStringLiteral(
+            "(?:qrc|(?<![A-Za-z0-9_])):(/[^/\"'()<>\\s][^\"'()<>\\n]*?"
+            "\\.(?:png|svg|jpg|jpeg|gif|ico|bmp|qml|js|html|css|qss|xml|json))(?![A-Za-z0-9])"));
+        QStringList missing;
+        int names = 0;
+        for (const QString& folder : folders) {
+            QDirIterator files(QStringLiteral(VELMAR_SOURCE_DIR "/") + folder,
+                {"*.ui", "*.qml", "*.qss", "*.cpp", "*.h"}, QDir::Files,
+                QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                QFile file(files.next());
+                QVERIFY(file.open(QIODevice::ReadOnly));
+                const QString text = QString::fromUtf8(file.readAll());
+                QRegularExpressionMatchIterator found = named.globalMatch(text);
+                while (found.hasNext()) {
+                    const QString path = found.next().captured(1);
+                    ++names;
+                    if (!QFile::exists(QLatin1Char(':') + path))
+                        missing << path + QStringLiteral(" (")
+                                + file.fileName().mid(int(sizeof(VELMAR_SOURCE_DIR)))
+                                + QLatin1Char(')');
+                }
+            }
+        }
+        // The walk found the forms' and pages' pictures at all.
+        QVERIFY(names > 100);
+        missing.removeDuplicates();
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
+    }
+
+    void thePicturesArePictures()
+    {
+        // A picture in a bundle that no image reader understands shows as a blank button.
+        for (const char* path : {":/velmarZenta/Resources/splash - orange.png",
+                 ":/velmarZenta/Resources/office_building_sw_64x64.png",
+                 ":/misc/Resources/misc/pin2_32x32.png", ":/misc/Resources/misc/lock_16x16.png"})
+            QVERIFY2(!QImage(QString::fromUtf8(path)).isNull(), path);
+    }
+};
+
+VELMAR_TEST(TestNamedResources)
+
+#include "tst_namedresources.moc"
