@@ -112,7 +112,9 @@ bool NavigatorProject::saveProjectWait(
     }
     beginSaving(showDialog);
     // Every file of the save is staged and takes its place together with the others at the end.
+    // Without a staging folder (an unwritable folder) the files are written directly.
     basic::SaveJournal journal(basic::SaveJournal::stagingFolderFor(file));
+    const bool staged = journal.isActive();
     const ModifiedMarks modified(
         getProjects(-1), getDomainGeometry()->getProject()->getDefaultModel());
     m_saveReport.clear();
@@ -225,7 +227,7 @@ bool NavigatorProject::saveProjectWait(
     if (failed) {
         journal.rollBack();
         modified.restore();
-    } else if (!journal.commit(&journalError)) {
+    } else if (staged && !journal.commit(&journalError)) {
         progressError(tr("Could not write file [%1].").arg(journalError));
         failed = true;
     }

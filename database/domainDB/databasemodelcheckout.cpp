@@ -404,7 +404,7 @@ bool DataBaseModel::moveValuesToDeleted(const QString& connectionName, const QSt
 
 bool DataBaseModel::checkInDeletions(const QString& valueTable, const QString& deletedTable,
     const QString& connectionName, const QDateTime& checkOutTime, const ObjectIndexMapping& mapping,
-    const LocalIndexTable& byLocalIndex)
+    const LocalIndexTable& byLocalIndex, const QSet<int>& types)
 {
     QSqlQuery local(connection());
     local.prepare(QStringLiteral("SELECT RecIndex, TypeID, ObjIndex, Deleted, DeletedBy FROM ")
@@ -426,7 +426,7 @@ bool DataBaseModel::checkInDeletions(const QString& valueTable, const QString& d
 
 bool DataBaseModel::checkInValues(const QString& valueTable, const QString& valueColumn,
     const QString& connectionName, const QDateTime& checkOutTime, const ObjectIndexMapping& mapping,
-    const LocalIndexTable& byLocalIndex)
+    const LocalIndexTable& byLocalIndex, const QSet<int>& types)
 {
     QSqlDatabase project = QSqlDatabase::database(connectionName, false);
     int nextId = db::getMaxValue(project, valueTable, QStringLiteral("Id"));

@@ -160,8 +160,10 @@ QString SaveJournal::stagingFolderFor(const QString& projectFile)
 QString SaveJournal::stage(const QString& target)
 {
     const QString path = absolute(target);
-    // Only the files of the folder the journal belongs to take part; others are written directly.
-    if (!isPathInsideFolder(path, ownerFolder(m_folder)) || path.startsWith(m_folder + QLatin1Char('/')))
+    // Only the files of the folder the journal belongs to take part; others are written
+    // directly, and so is a target that no file can replace (a folder): its write fails now.
+    if (!isPathInsideFolder(path, ownerFolder(m_folder))
+        || path.startsWith(m_folder + QLatin1Char('/')) || QFileInfo(path).isDir())
         return target;
     QMutexLocker lock(&m_mutex);
     for (const auto& entry : qAsConst(m_entries)) {

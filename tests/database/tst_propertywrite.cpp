@@ -332,7 +332,7 @@ private slots:
         DataBaseModel reopened {&d.global};
         basic::ErrorCode opened;
         reopened.openDB(opened, d.model.getConnectionData(), false);
-        QCOMPARE(opened.code, 1);
+        QVERIFY(opened.succeeded());
         reopened.loadObjectIndexMap();
         const int index = reopened.getObjectIndex(ids.at(0));
         QCOMPARE(d.column(QStringLiteral("SELECT sValue FROM PropertyString WHERE ObjIndex = %1")

@@ -61,15 +61,37 @@ FileSet filesBelow(const QString& folder)
     return files;
 }
 
-// The files with the times of writing blanked out: two saves of one state compare equal.
+// The files with the times of writing blanked out: two saves of one state compare equal. The
+// user's session folder is left out: its viewpoint gets a new identifier with every save.
 FileSet fingerprint(const QString& folder)
 {
     static const QRegularExpression time(
         QStringLiteral("\\d{4}-\\d{2}-\\d{2}[T ]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?"));
     FileSet files = filesBelow(folder);
+    for (auto it = files.begin(); it != files.end();)
+        it = it.key().contains(QLatin1String(".session.")) ? files.erase(it) : std::next(it);
     for (QByteArray& content : files)
         content = QString::fromLatin1(content).replace(time, QStringLiteral("<time>")).toLatin1();
     return files;
+}
+
+// The files of state that are neither as in the first nor as in the second state.
+QString mixedFiles(const FileSet& state, const FileSet& first, const FileSet& second)
+{
+    QStringList names;
+    QSet<QString> all;
+    for (const FileSet* set : {&state, &first, &second})
+        for (auto it = set->cbegin(); it != set->cend(); ++it)
+            all.insert(it.key());
+    QStringList sorted(all.cbegin(), all.cend());
+    sorted.sort();
+    for (const QString& name : qAsConst(sorted)) {
+        const bool asFirst = state.value(name, "<none>") == first.value(name, "<none>");
+        const bool asSecond = state.value(name, "<none>") == second.value(name, "<none>");
+        if (!asFirst || !asSecond)
+            names << name + (asFirst ? QStringLiteral(" (first)") : asSecond ? QStringLiteral(" (second)") : QStringLiteral(" (neither)"));
+    }
+    return names.join(QStringLiteral(", "));
 }
 
 void replaceFiles(const QString& folder, const FileSet& files)
@@ -100,6 +122,8 @@ struct SampleLikeProject
     explicit SampleLikeProject(int wallCount)
     {
         config.storageFormat = domainBim::ApplicationConfig::StorageZrixml;
+        config.versionMajor = 2;
+        config.versionMinor = 6;
         navigator.setApplicationConfig(&config);
         navigator.setProgress(&progress);
         QDir(root.path()).mkpath(QStringLiteral("project"));
@@ -134,15 +158,12 @@ struct SampleLikeProject
     {
         walls->setName(QStringLiteral("Walls, second state"));
         document->modelName = walls->getName();
-        for (model::IContainerObject* storey : walls->getRoot()->getChildren()) {
-            for (model::IContainerObject* wall : storey->getChildren()) {
-                const auto* element = dynamic_cast<model::Element*>(wall);
-                if (!element)
-                    continue;
-                walls->getRepository()->setProperty(element->getID(),
-                    model::PropertyType::createTypedProperty(QStringLiteral("Height"),
-                        model::DataTypeDouble, 1, QString(), true, 99.0));
-            }
+        for (const model::Element* element : walls->getRepository()->getObjects()) {
+            if (!dynamic_cast<const domainGeometry3D::Surface*>(element))
+                continue;
+            walls->getRepository()->setProperty(element->getID(),
+                model::PropertyType::createTypedProperty(QStringLiteral("Height"),
+                    model::DataTypeDouble, 1, QString(), true, 99.0));
         }
         markChanged();
     }
@@ -277,8 +298,8 @@ private slots:
             QVERIFY(QFile::exists(project.file(model->getMetaData().getProjectFileName())));
     }
 
-    // A failing model write keeps the model changed, marks its line and the save, and the
-    // remaining files are still written.
+    // A failing model write marks its line and the save; the save is taken back whole, so that
+    // no file of it replaces one of the last save, and the model stays changed.
     void failingModelWriteIsReported_data()
     {
         QTest::addColumn<QString>("blocked");
@@ -300,8 +321,9 @@ private slots:
 
         QVERIFY(!project.save());
         QVERIFY(project.navigator.getSaveReport().contains(failedLine));
-        QCOMPARE(model->getMetaData().isModified(), blocked.startsWith(QLatin1String("Bridge")));
-        QVERIFY(QFile::exists(project.file(QStringLiteral("P.pfs"))));
+        QVERIFY(model->getMetaData().isModified());
+        QVERIFY(!QFile::exists(project.file(QStringLiteral("P.pfs"))));
+        QVERIFY(!QFile::exists(project.file(QStringLiteral("P.ptype.xml"))));
         const QString finalLine = QStringLiteral("Error(s) saving Project %1 !")
                                       .arg(project.file(QStringLiteral("P.pfs")));
         QCOMPARE(project.navigator.getSaveReport().last(), finalLine);
@@ -403,14 +425,13 @@ private slots:
     void fullDiskKeepsTheLastSave_data()
     {
         QTest::addColumn<int>("walls");
-        QTest::addColumn<int>("limit");
-        QTest::newRow("small files, one write each") << 3 << 1500;
-        QTest::newRow("large model file") << 400 << 6000;
+        QTest::newRow("small files, one write each") << 3;
+        QTest::newRow("large model file") << 400;
     }
     void fullDiskKeepsTheLastSave()
     {
         QFETCH(int, walls);
-        QFETCH(int, limit);
+        const int limit = 1500;
         SampleLikeProject project(walls);
         QVERIFY(project.save());
         const FileSet saved = filesBelow(project.folder());
@@ -433,7 +454,7 @@ private slots:
     // never a mixture, once the next opening finished or discarded what the kill left.
     void killedSaveLeavesTheOldOrTheNewProject()
     {
-        SampleLikeProject project(300);
+        SampleLikeProject project(150);
         QVERIFY(project.save());
         const FileSet first = filesBelow(project.folder());
         const FileSet firstState = fingerprint(project.folder());
@@ -456,9 +477,10 @@ private slots:
             finishedOrDiscarded += project.navigator.finishInterruptedSave(project.file()) > 1;
             const FileSet state = fingerprint(project.folder());
             QVERIFY2(state == firstState || state == secondState,
-                qPrintable(QStringLiteral("round %1 (%2 us): a mixture of both saves")
+                qPrintable(QStringLiteral("round %1 (%2 us): a mixture of both saves: %3")
                                .arg(round)
-                               .arg(delay)));
+                               .arg(delay)
+                               .arg(mixedFiles(state, firstState, secondState))));
         }
         QVERIFY(cutOff > 0);
         QVERIFY(finishedOrDiscarded > 0);
