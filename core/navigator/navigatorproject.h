@@ -479,9 +479,10 @@ public:
     // The save driver: writes the project file set into the folder of the file, each step
     // reported in the save report (and in the saving dialog when there is one) with "OK",
     // "Up to date" or "ERRORS". An empty file asks for one; nothing happens while a save, an
-    // opening or an export runs (reported). All or nothing: the files are staged and take
-    // their places together once every one was written; any failure leaves the files of the
-    // last save as they were. True when every file was written.
+    // opening or an export runs (reported). The files are staged and take their places
+    // together at the end, so that a save cut off anywhere leaves the last save; a project data
+    // file that could not be written takes the whole save back. True when every file was
+    // written.
     bool saveProjectWait(int msecs, bool emitSavedAgain, bool showDialog, const QString& file);
     // A property database in the current project folder moves beside the target as
     // "<name>.db"; an existing file there is replaced only by a complete copy. Status 1 moved,

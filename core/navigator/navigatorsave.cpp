@@ -222,17 +222,19 @@ bool NavigatorProject::saveProjectWait(
         reportSavingOk();
     }
 
-    // All or nothing: a save with an error leaves the files of the last save as they were.
+    // The written files take their places together. Without its project data file nothing of
+    // the save counts: the files of the last save stay as they were.
     QString journalError;
-    if (failed) {
+    bool dataFileWritten = status >= 0;
+    if (!dataFileWritten) {
         journal.rollBack();
         modified.restore();
     } else if (staged && !journal.commit(&journalError)) {
         progressError(tr("Could not write file [%1].").arg(journalError));
+        modified.restore();
         failed = true;
+        dataFileWritten = false;
     }
-    // Without its project data file the project was not saved.
-    const bool dataFileWritten = status >= 0 && !failed;
     if (dataFileWritten)
         emit projectSaved(domainBim::ProjectSavedInfo {getProjectInfo().getFileName()});
     const QString finalLine

@@ -133,7 +133,8 @@ SaveJournal::SaveJournal(const QString& stagingFolder)
 {
     // What an earlier save left here is finished or discarded before this one stages anything.
     recover(m_folder);
-    if (!QDir().mkpath(m_folder))
+    // Only the staging folder itself is made: a save into a folder that is gone still fails.
+    if (!QDir().mkdir(m_folder))
         return;
     SaveJournal* none = nullptr;
     m_active = activeJournal.compare_exchange_strong(none, this);
@@ -161,9 +162,11 @@ QString SaveJournal::stage(const QString& target)
 {
     const QString path = absolute(target);
     // Only the files of the folder the journal belongs to take part; others are written
-    // directly, and so is a target that no file can replace (a folder): its write fails now.
+    // directly, and so is a target that no file can take the place of (a folder, or a folder
+    // that is missing or no folder): its write fails now, where its writer reports it.
     if (!isPathInsideFolder(path, ownerFolder(m_folder))
-        || path.startsWith(m_folder + QLatin1Char('/')) || QFileInfo(path).isDir())
+        || path.startsWith(m_folder + QLatin1Char('/')) || QFileInfo(path).isDir()
+        || !QFileInfo(QFileInfo(path).absolutePath()).isDir())
         return target;
     QMutexLocker lock(&m_mutex);
     for (const auto& entry : qAsConst(m_entries)) {
