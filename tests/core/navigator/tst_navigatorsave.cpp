@@ -21,6 +21,7 @@
 #include <model/metadata.h>
 
 #include <basic/identifiers.h>
+#include <basic/wholefile.h>
 
 #include "testnavigator.h"
 #include "wallmodels.h"
@@ -483,6 +484,22 @@ private slots:
         }
         QVERIFY(cutOff > 0);
         QVERIFY(finishedOrDiscarded > 0);
+
+        // Opening the project does the same: a save cut off half-way leaves its staging folder,
+        // and the opening finishes or discards it before it reads anything.
+        replaceFiles(project.folder(), first);
+        project.markChanged();
+        const QString staging = basic::SaveJournal::stagingFolderFor(project.file());
+        for (qint64 delay = saveUs / 2; !QFileInfo::exists(staging) && delay > 0; delay /= 2) {
+            replaceFiles(project.folder(), first);
+            testSupport::killChildAfter([&project] { project.save(); }, delay);
+        }
+        QVERIFY(QFileInfo::exists(staging));
+        QVERIFY(project.navigator.closeProject(false));
+        QCOMPARE(project.navigator.readProjectFile(project.file(), model::OpenProjectOptions()).code, 1);
+        QVERIFY(!QFileInfo::exists(staging));
+        const FileSet opened = fingerprint(project.folder());
+        QVERIFY(opened == firstState || opened == secondState);
     }
 
     // While a save runs (the window handles events on every progress line), closing, opening,
