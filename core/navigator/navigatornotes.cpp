@@ -234,7 +234,8 @@ void NavigatorProject::importNotes(const QString& archive)
         }
         const QString target = folder + QLatin1Char('/') + name;
         basic::WholeFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commitWhole()) {
+        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()
+            || !out.commitWhole()) {
             progressError(tr("Could not write file [%1].").arg(target));
             continue;
         }

@@ -172,9 +172,9 @@ int NavigatorProject::finishInterruptedSave(const QString& fileName)
     if (result == 2)
         progressMessage(tr("The interrupted save of project [%1] was completed.").arg(fileName));
     else if (result == 3)
-        progressMessage(
-            tr("An interrupted save of project [%1] was discarded; the project opens as last saved.")
-                .arg(fileName));
+        progressMessage(tr(
+            "An interrupted save of project [%1] was discarded; the project opens as last saved.")
+                            .arg(fileName));
     else if (result < 0)
         progressError(tr("The interrupted save of project [%1] could not be completed: %2")
                           .arg(fileName, error));

@@ -420,7 +420,8 @@ int DataBaseModel::getObjectIndex(const QString& objectId)
     if (found != m_objectIndexById.cend())
         return found.value();
     QSqlQuery query(connection());
-    query.prepare(QStringLiteral("SELECT ObjIndex FROM ObjID_ObjIndex WHERE ObjID = :id ORDER BY ObjIndex"));
+    query.prepare(
+        QStringLiteral("SELECT ObjIndex FROM ObjID_ObjIndex WHERE ObjID = :id ORDER BY ObjIndex"));
     query.bindValue(QStringLiteral(":id"), objectId);
     if (!query.exec())
         return -1;
@@ -438,8 +439,7 @@ void DataBaseModel::loadObjectIndexMap()
     query.setForwardOnly(true);
     // An identifier with several rows (written by older versions) has its lowest index, as in
     // getObjectIndex.
-    if (!query.exec(
-            QStringLiteral("SELECT ObjID, ObjIndex FROM ObjID_ObjIndex ORDER BY ObjIndex")))
+    if (!query.exec(QStringLiteral("SELECT ObjID, ObjIndex FROM ObjID_ObjIndex ORDER BY ObjIndex")))
         return;
     int rows = 0;
     while (query.next()) {

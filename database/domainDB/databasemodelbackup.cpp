@@ -269,8 +269,9 @@ bool DataBaseModel::dumpPropertyTypes(QTextStream& out, basic::IProgress* progre
     using K = FieldKind;
     return SectionWriter(out, connection(), progress)
         .write(QStringLiteral("PropertyTypes"),
-            QStringLiteral("SELECT Id, Name, UnitCode, Datatype, Created, CreatedBy, Deleted, "
-                           "DeletedBy, Comment, Domain, DisplayName FROM PropertyTypes ORDER BY Id"),
+            QStringLiteral(
+                "SELECT Id, Name, UnitCode, Datatype, Created, CreatedBy, Deleted, "
+                "DeletedBy, Comment, Domain, DisplayName FROM PropertyTypes ORDER BY Id"),
             {K::Integer, K::Text, K::Text, K::Text, K::DateTime, K::Text, K::DateTime, K::Text,
                 K::Text, K::Text, K::Text},
             QDateTime(), false);

@@ -34,7 +34,8 @@ basic::ErrorCode save(const Zr2Writer& writer, const WriteStream& write, const Q
             return basic::ErrorCode(-2, Zr2File::tr("The model is too large to compress."));
     }
     basic::WholeFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commitWhole()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !file.commitWhole()) {
         return basic::ErrorCode(
             -2, Zr2File::tr("Could not write file [%1]: %2").arg(fileName, file.errorString()));
     }

@@ -274,7 +274,8 @@ basic::ErrorCode ZriWriterBinary::writeModelFile(
         }
     }
     basic::WholeFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commitWhole()) {
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !file.commitWhole()) {
         m_result = basic::ErrorCode(
             -1, tr("Could not write file [%1]: %2").arg(fileName, file.errorString()));
     }

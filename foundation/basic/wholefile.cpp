@@ -197,7 +197,8 @@ bool SaveJournal::commit(QString* error)
 {
     if (!m_active) {
         if (error)
-            *error = QStringLiteral("%1: no save in progress").arg(QDir::toNativeSeparators(m_folder));
+            *error
+                = QStringLiteral("%1: no save in progress").arg(QDir::toNativeSeparators(m_folder));
         return false;
     }
     finish();

@@ -412,7 +412,8 @@ int close(Writer* writer)
         const qint64 moviEnd = writer->file.pos();
         const qint64 fileSize = moviEnd + index.size();
         if (!writeAll(*writer, index) || !writer->file.seek(0)
-            || !writeAll(*writer, headers(*writer, moviEnd, fileSize)) || !writer->file.commitWhole())
+            || !writeAll(*writer, headers(*writer, moviEnd, fileSize))
+            || !writer->file.commitWhole())
             result = AVIERR_FILEWRITE;
     }
     if (result != AVIERR_OK)

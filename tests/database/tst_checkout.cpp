@@ -302,8 +302,9 @@ private slots:
         QSqlDatabase shared = project.inspector;
         QCOMPARE(stringValue(shared, 1, roofs).toString(), QStringLiteral("roof"));
         QVERIFY(stringValue(shared, 4, roofs).isNull());
-        QCOMPARE(single(shared, QStringLiteral("SELECT count(*) FROM PropertyStringDel WHERE "
-                                               "TypeID = ?"),
+        QCOMPARE(single(shared,
+                     QStringLiteral("SELECT count(*) FROM PropertyStringDel WHERE "
+                                    "TypeID = ?"),
                      {roofs})
                      .toInt(),
             0);

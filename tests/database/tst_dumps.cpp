@@ -280,7 +280,8 @@ private slots:
                           "9/-/1/-/1/-/0.5/-//-//-//-//-/\nEND PropertyDouble\n")
             << true;
         QTest::newRow("damaged byte in UTF-8")
-            << QByteArray("2024-03-12T14:15:00\nBEGIN ObjID_ObjIndex\n\xc3\x9c""ber/-/1/-/\n"
+            << QByteArray("2024-03-12T14:15:00\nBEGIN ObjID_ObjIndex\n\xc3\x9c"
+                          "ber/-/1/-/\n"
                           "w\xff/-/2/-/\nEND ObjID_ObjIndex\n")
             << true;
         QTest::newRow("record short of fields")
@@ -317,7 +318,8 @@ private slots:
     {
         FilledDatabase database;
         database.folder.writeFile(QStringLiteral("p_dbBak/2024-03-12-14-15.bak"),
-            "x\nBEGIN ObjID_ObjIndex\n\xdc""ber/-/4/-/\nEND ObjID_ObjIndex\nBEGIN PropertyTypes\n"
+            "x\nBEGIN ObjID_ObjIndex\n\xdc"
+            "ber/-/4/-/\nEND ObjID_ObjIndex\nBEGIN PropertyTypes\n"
             "3/-/T/-/m/-/xs:string/-//-//-//-//-//-/\nEND PropertyTypes\n");
         QVERIFY(database.model.restoreBackup({}, nullptr));
         QSqlDatabase connection = database.connection();
@@ -332,7 +334,8 @@ private slots:
     {
         FilledDatabase database;
         run(database.connection(),
-            QStringLiteral("UPDATE PropertyTypes SET Domain = 'activities', DisplayName = 'Shown'"));
+            QStringLiteral(
+                "UPDATE PropertyTypes SET Domain = 'activities', DisplayName = 'Shown'"));
         QVERIFY(database.model.createBackup(nullptr));
         run(database.connection(),
             QStringLiteral("UPDATE PropertyTypes SET Domain = NULL, DisplayName = NULL"));

@@ -335,8 +335,9 @@ private slots:
         QVERIFY(opened.succeeded());
         reopened.loadObjectIndexMap();
         const int index = reopened.getObjectIndex(ids.at(0));
-        QCOMPARE(d.column(QStringLiteral("SELECT sValue FROM PropertyString WHERE ObjIndex = %1")
-                              .arg(index)),
+        QCOMPARE(
+            d.column(
+                QStringLiteral("SELECT sValue FROM PropertyString WHERE ObjIndex = %1").arg(index)),
             QVariantList {QStringLiteral("w")});
     }
 
@@ -344,8 +345,9 @@ private slots:
     void duplicateIndexRowsResolveToTheLowest()
     {
         WriteDatabase d;
-        d.exec(QStringLiteral("INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (7, 'X', 7), "
-                              "(4, 'X', 4)"));
+        d.exec(
+            QStringLiteral("INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (7, 'X', 7), "
+                           "(4, 'X', 4)"));
         QCOMPARE(d.model.getObjectIndex(QStringLiteral("X")), 4);
         DataBaseModel other {&d.global};
         basic::ErrorCode opened;
@@ -362,7 +364,8 @@ private slots:
                          model::DomainGeometry, QStringLiteral("2024-13-01"), true, true, QString())
                      .code,
             -1);
-        QVERIFY(d.column(QStringLiteral("SELECT Id FROM PropertyTypes WHERE Name = 'D'")).isEmpty());
+        QVERIFY(
+            d.column(QStringLiteral("SELECT Id FROM PropertyTypes WHERE Name = 'D'")).isEmpty());
         QVERIFY(d.column(QStringLiteral("SELECT Id FROM PropertyDate")).isEmpty());
         QVERIFY(d.column(QStringLiteral("SELECT Id FROM ObjID_ObjIndex")).isEmpty());
     }

@@ -156,8 +156,8 @@ private slots:
         const QVector<Point> points {Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0), Point(0, 1, 0),
             Point(5, 0, 0), Point(6, 0, 0), Point(6, 1, 0)};
         // The second ring has no triangle; the third shares one corner with the triangles.
-        surface.setTriangles(points, {0, 1, 2, 0, 2, 3}, {}, {0, 0},
-            {{0, 1, 2, 3}, {4, 5, 6}, {2, 5, 4}}, 1e-5);
+        surface.setTriangles(
+            points, {0, 1, 2, 0, 2, 3}, {}, {0, 0}, {{0, 1, 2, 3}, {4, 5, 6}, {2, 5, 4}}, 1e-5);
         QCOMPARE(surface.getTriangleCount(), 2);
         QCOMPARE(surface.getVertexCount(), 7);
         QCOMPARE(surface.getPolygon(0)->outline.size(), 4);

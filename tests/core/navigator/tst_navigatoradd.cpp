@@ -191,9 +191,10 @@ private slots:
     void objectGivenTwiceLeavesNothingBehind()
     {
         AddFixture project;
-        const QByteArray mesh = "<p nr=\"0\" x=\"0\" y=\"0\" z=\"0\"/><p nr=\"1\" x=\"1\" y=\"0\" z=\"0\"/>"
-                                "<p nr=\"2\" x=\"1\" y=\"1\" z=\"0\"/><face shape=\"Planar\">"
-                                "<t p1=\"0\" p2=\"1\" p3=\"2\"/></face>";
+        const QByteArray mesh
+            = "<p nr=\"0\" x=\"0\" y=\"0\" z=\"0\"/><p nr=\"1\" x=\"1\" y=\"0\" z=\"0\"/>"
+              "<p nr=\"2\" x=\"1\" y=\"1\" z=\"0\"/><face shape=\"Planar\">"
+              "<t p1=\"0\" p2=\"1\" p3=\"2\"/></face>";
         writeFile(project.path("twice.zrixml"),
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?><objects projectID=\"T\" zriversion=\"1.4\">"
             "<objectSection version=\"1.4\" unit=\"m\"><rootContainer ID=\"R\" name=\"R\">"

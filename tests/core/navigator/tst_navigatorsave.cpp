@@ -52,7 +52,8 @@ using FileSet = QMap<QString, QByteArray>;
 FileSet filesBelow(const QString& folder)
 {
     FileSet files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    QDirIterator it(
+        folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         QFile file(path);
@@ -90,7 +91,10 @@ QString mixedFiles(const FileSet& state, const FileSet& first, const FileSet& se
         const bool asFirst = state.value(name, "<none>") == first.value(name, "<none>");
         const bool asSecond = state.value(name, "<none>") == second.value(name, "<none>");
         if (!asFirst || !asSecond)
-            names << name + (asFirst ? QStringLiteral(" (first)") : asSecond ? QStringLiteral(" (second)") : QStringLiteral(" (neither)"));
+            names << name
+                    + (asFirst         ? QStringLiteral(" (first)")
+                            : asSecond ? QStringLiteral(" (second)")
+                                       : QStringLiteral(" (neither)"));
     }
     return names.join(QStringLiteral(", "));
 }
@@ -129,7 +133,8 @@ struct SampleLikeProject
         navigator.setProgress(&progress);
         QDir(root.path()).mkpath(QStringLiteral("project"));
         geometry()->setDefaultModel(new domainGeometry3D::Model(QStringLiteral("default")));
-        walls = testSupport::createWallModel(QStringLiteral("walls"), QStringLiteral("Walls"), wallCount);
+        walls = testSupport::createWallModel(
+            QStringLiteral("walls"), QStringLiteral("Walls"), wallCount);
         walls->getMetaData().setExportFileName(QStringLiteral("/imports/House.ifc"));
         document = testSupport::listGeometryModel(navigator, walls);
         document->modelID = walls->getID();
@@ -163,8 +168,8 @@ struct SampleLikeProject
             if (!dynamic_cast<const domainGeometry3D::Surface*>(element))
                 continue;
             walls->getRepository()->setProperty(element->getID(),
-                model::PropertyType::createTypedProperty(QStringLiteral("Height"),
-                    model::DataTypeDouble, 1, QString(), true, 99.0));
+                model::PropertyType::createTypedProperty(
+                    QStringLiteral("Height"), model::DataTypeDouble, 1, QString(), true, 99.0));
         }
         markChanged();
     }
@@ -496,7 +501,8 @@ private slots:
         }
         QVERIFY(QFileInfo::exists(staging));
         QVERIFY(project.navigator.closeProject(false));
-        QCOMPARE(project.navigator.readProjectFile(project.file(), model::OpenProjectOptions()).code, 1);
+        QCOMPARE(
+            project.navigator.readProjectFile(project.file(), model::OpenProjectOptions()).code, 1);
         QVERIFY(!QFileInfo::exists(staging));
         const FileSet opened = fingerprint(project.folder());
         QVERIFY(opened == firstState || opened == secondState);
@@ -539,7 +545,8 @@ private slots:
         QVERIFY(intruder.errors.contains(QStringLiteral("Project saving is in progress!")));
 
         QVERIFY(project.navigator.closeProject(false));
-        QCOMPARE(project.navigator.readProjectFile(project.file(), model::OpenProjectOptions()).code, 1);
+        QCOMPARE(
+            project.navigator.readProjectFile(project.file(), model::OpenProjectOptions()).code, 1);
         const QList<domainGeometry3D::Model*> models = project.geometry()->getGeometricModels();
         QCOMPARE(models.size(), 1);
         QCOMPARE(models.first()->getRepository()->getObjects().size(), objects);

@@ -19,8 +19,7 @@ QByteArray contents(const QString& path)
 bool writeWhole(const QString& path, const QByteArray& data)
 {
     basic::WholeFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size()
-        && file.commitWhole();
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commitWhole();
 }
 
 void writeJournal(const QString& folder, const QByteArray& text)
@@ -68,7 +67,8 @@ private slots:
         const QString a = folder.writeFile(QStringLiteral("a.txt"), "old a");
         const QString b = folder.filePath(QStringLiteral("sub/b.txt"));
         QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("sub"))));
-        const QString staging = basic::SaveJournal::stagingFolderFor(folder.filePath(QStringLiteral("P.pfs")));
+        const QString staging
+            = basic::SaveJournal::stagingFolderFor(folder.filePath(QStringLiteral("P.pfs")));
         {
             basic::SaveJournal journal(staging);
             QVERIFY(journal.isActive());
@@ -94,7 +94,8 @@ private slots:
     {
         testSupport::TempFolder folder;
         const QString a = folder.writeFile(QStringLiteral("a.txt"), "old a");
-        const QString staging = basic::SaveJournal::stagingFolderFor(folder.filePath(QStringLiteral("P.pfs")));
+        const QString staging
+            = basic::SaveJournal::stagingFolderFor(folder.filePath(QStringLiteral("P.pfs")));
         {
             basic::SaveJournal journal(staging);
             QVERIFY(writeWhole(a, "new a"));
@@ -134,7 +135,8 @@ private slots:
         testSupport::TempFolder root;
         const QString project = root.filePath(QStringLiteral("project"));
         const QString path = root.writeFile(QStringLiteral("project/a.txt"), "old a");
-        const QString staging = basic::SaveJournal::stagingFolderFor(project + QStringLiteral("/P.pfs"));
+        const QString staging
+            = basic::SaveJournal::stagingFolderFor(project + QStringLiteral("/P.pfs"));
         root.writeFile(QStringLiteral("project/.P.saving/1"), "new a");
         root.writeFile(QStringLiteral("a.txt"), "outside");
         if (!journal.isEmpty())

@@ -13,8 +13,7 @@ namespace {
 void sleepMicroseconds(long long us)
 {
     timespec pause {time_t(us / 1000000), long(us % 1000000) * 1000};
-    while (nanosleep(&pause, &pause) != 0) {
-    }
+    while (nanosleep(&pause, &pause) != 0) { }
 }
 
 // The child's exit code, -2 when it was ended by a signal, -1 while it still runs.
