@@ -131,6 +131,9 @@ bool WholeFile::commitWhole()
 SaveJournal::SaveJournal(const QString& stagingFolder)
     : m_folder(absolute(stagingFolder))
 {
+    // One at a time: the folder of an active journal is not touched.
+    if (activeJournal.load())
+        return;
     // What an earlier save left here is finished or discarded before this one stages anything.
     recover(m_folder);
     // Only the staging folder itself is made: a save into a folder that is gone still fails.
@@ -138,6 +141,8 @@ SaveJournal::SaveJournal(const QString& stagingFolder)
         return;
     SaveJournal* none = nullptr;
     m_active = activeJournal.compare_exchange_strong(none, this);
+    if (!m_active)
+        QDir().rmdir(m_folder);
 }
 
 SaveJournal::~SaveJournal()

@@ -100,9 +100,14 @@ private slots:
             basic::SaveJournal journal(staging);
             QVERIFY(writeWhole(a, "new a"));
             QVERIFY(writeWhole(folder.filePath(QStringLiteral("n.txt")), "new"));
-            // A second journal is refused while one is active.
+            // A second journal is refused while one is active, and leaves the first one's
+            // staged files alone.
             basic::SaveJournal second(folder.filePath(QStringLiteral(".other")));
             QVERIFY(!second.isActive());
+            QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral(".other"))));
+            basic::SaveJournal same(staging);
+            QVERIFY(!same.isActive());
+            QVERIFY(QFileInfo::exists(staging + QStringLiteral("/1")));
         }
         QCOMPARE(contents(a), QByteArray("old a"));
         QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("n.txt"))));
