@@ -171,6 +171,10 @@ QPoint velmarZenta::questionPosition() const
 
 bool velmarZenta::confirmLeaveProject()
 {
+    // The window handles events while a save writes its progress: leaving now would empty the
+    // project under the running save.
+    if (navigator.busyStatus() == velmarCore::NavigatorProject::SavingBusy)
+        return false;
     if (viewpointsModified) {
         if (!saveProjectDialog) {
             saveProjectDialog = new SaveProjectWidget(nullptr, Qt::FramelessWindowHint);

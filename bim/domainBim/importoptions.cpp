@@ -3,9 +3,9 @@
 #include "maptext.h"
 
 #include <basic/identifiers.h>
+#include <basic/wholefile.h>
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -434,7 +434,7 @@ bool ImportOptions::setImportRuleCondition(
 
 basic::ErrorCode ImportOptions::writeImportRules(const QString& fileName) const
 {
-    QSaveFile file(fileName);
+    basic::WholeFile file(fileName);
     if (file.open(QIODevice::WriteOnly)) {
         QXmlStreamWriter writer(&file);
         writer.setAutoFormatting(true);
@@ -466,7 +466,7 @@ basic::ErrorCode ImportOptions::writeImportRules(const QString& fileName) const
         writer.writeEndDocument();
         if (writer.hasError())
             file.cancelWriting();
-        if (file.commit())
+        if (file.commitWhole())
             return basic::ErrorCode(1, QString());
     }
     return basic::ErrorCode(-1,

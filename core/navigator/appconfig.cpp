@@ -8,13 +8,13 @@
 #include <basic/language.h>
 #include <basic/platform.h>
 #include <basic/textutils.h>
+#include <basic/wholefile.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
 #include <QStandardPaths>
 #include <QXmlSimpleReader>
@@ -292,13 +292,13 @@ QString AppConfig::save() const
         QFile::remove(backupPath(path));
         QFile::copy(path, backupPath(path));
     }
-    QSaveFile file(path);
+    basic::WholeFile file(path);
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
     if (written) {
         QXmlStreamWriter writer(&file);
         writer.setAutoFormatting(true);
         write(writer);
-        written = !writer.hasError() && file.commit();
+        written = !writer.hasError() && file.commitWhole();
     }
     if (!written) {
         basicGui::critical(nullptr, QCoreApplication::translate("AppConfig", "Writing config file"),

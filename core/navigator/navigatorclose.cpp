@@ -110,6 +110,10 @@ int NavigatorProject::askSaveOnClose()
 
 bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
 {
+    if (busyStatus() == SavingBusy) {
+        progressError(busyError().message());
+        return false;
+    }
     if (ask && hasProjectContent() && askSaveOnClose() == 2)
         return false;
 

@@ -1,5 +1,7 @@
 #include "navigatorproject.h"
 
+#include <basic/wholefile.h>
+
 #include "openprojectfromurlwidget.h"
 #include "weblogindialog.h"
 
@@ -16,7 +18,6 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QScreen>
 #include <QUrl>
 
@@ -324,7 +325,7 @@ void NavigatorProject::finishDownload()
     state.progress.progressMessage(tr("Download finished, processing ... "));
     const std::unique_ptr<QSaveFile> target = std::move(state.target);
     const QByteArray received = std::exchange(state.received, QByteArray());
-    if (!target || target->write(received) != received.size() || !target->commit()) {
+    if (!target || target->write(received) != received.size() || !basic::commitSaveFile(*target)) {
         failDownload(tr("Could not write file [%1]").arg(target ? target->fileName() : QString()));
         return;
     }

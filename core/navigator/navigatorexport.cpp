@@ -16,9 +16,9 @@
 #include <basicGui/promptservice.h>
 
 #include <basic/platform.h>
+#include <basic/wholefile.h>
 
 #include <QDateTime>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <exception>
@@ -51,7 +51,7 @@ bool isAbort(const basic::ErrorCode& result)
 template <typename Write>
 basic::ErrorCode saveZriDocument(datamodelZri::ZriWriter& writer, const QString& path, Write write)
 {
-    QSaveFile file(path);
+    basic::WholeFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return basic::ErrorCode(-2, file.errorString());
     QXmlStreamWriter stream(&file);
@@ -63,7 +63,7 @@ basic::ErrorCode saveZriDocument(datamodelZri::ZriWriter& writer, const QString&
         return result.code < 0 || isAbort(result) ? result
                                                   : basic::ErrorCode(-1, result.message());
     }
-    if (stream.hasError() || !file.commit())
+    if (stream.hasError() || !file.commitWhole())
         return basic::ErrorCode(-1, file.errorString());
     return basic::ErrorCode(1, QString());
 }

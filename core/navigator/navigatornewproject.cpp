@@ -89,6 +89,10 @@ void NavigatorProject::importDefaultModel(basic::ErrorCode& result, const QStrin
 
 void NavigatorProject::newProject(const NewProjectOptions& options)
 {
+    if (busyStatus() == SavingBusy) {
+        progressError(busyError().message());
+        return;
+    }
     if (options.closeCurrentProject) {
         if (!closeProject(options.askBeforeClosing, false))
             return;

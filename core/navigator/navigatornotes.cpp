@@ -5,6 +5,7 @@
 #include <basicGui/promptservice.h>
 
 #include <basic/progress.h>
+#include <basic/wholefile.h>
 
 #include <QBuffer>
 #include <QDataStream>
@@ -14,7 +15,6 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QTextFormat>
 #include <QTextStream>
 #include <QUrl>
@@ -148,7 +148,7 @@ bool NavigatorProject::writeNotesData(const QString& path)
     // exists it follows the list, also when every note was deleted.
     if (m_commentDocumentsModel->itemCount() == 0 && !QFileInfo::exists(path))
         return true;
-    QSaveFile file(path);
+    basic::WholeFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QDataStream stream(&file);
@@ -158,7 +158,7 @@ bool NavigatorProject::writeNotesData(const QString& path)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commitWhole();
 }
 
 namespace {
@@ -233,8 +233,9 @@ void NavigatorProject::importNotes(const QString& archive)
             continue;
         }
         const QString target = folder + QLatin1Char('/') + name;
-        QSaveFile out(target);
-        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size() || !out.commit()) {
+        basic::WholeFile out(target);
+        if (!out.open(QIODevice::WriteOnly) || out.write(data) != data.size()
+            || !out.commitWhole()) {
             progressError(tr("Could not write file [%1].").arg(target));
             continue;
         }

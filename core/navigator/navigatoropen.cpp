@@ -1,5 +1,7 @@
 #include "navigatorproject.h"
 
+#include <basic/wholefile.h>
+
 #include <persistence/persistenceactivities.h>
 #include <persistence/persistenceautomation.h>
 #include <persistence/persistenceboq.h>
@@ -163,22 +165,34 @@ bool NavigatorProject::loadDefaultModel(
     return loaded;
 }
 
+int NavigatorProject::finishInterruptedSave(const QString& fileName)
+{
+    QString error;
+    const int result
+        = basic::SaveJournal::recover(basic::SaveJournal::stagingFolderFor(fileName), &error);
+    if (result == 2)
+        progressMessage(tr("The interrupted save of project [%1] was completed.").arg(fileName));
+    else if (result == 3)
+        progressMessage(tr(
+            "An interrupted save of project [%1] was discarded; the project opens as last saved.")
+                            .arg(fileName));
+    else if (result < 0)
+        progressError(tr("The interrupted save of project [%1] could not be completed: %2")
+                          .arg(fileName, error));
+    return result;
+}
+
 basic::ErrorCode NavigatorProject::readProjectFile(
     const QString& fileName, model::OpenProjectOptions options)
 {
-    switch (busyStatus()) {
-    case SavingBusy:
-        return basic::ErrorCode(-3, tr("Project saving is in progress!"));
-    case OpeningBusy:
-        return basic::ErrorCode(-4, tr("Project opening is already in progress!"));
-    case ExportBusy:
-        return basic::ErrorCode(-5, tr("Project export is in progress!"));
-    case NotBusy:
-        break;
-    }
+    const basic::ErrorCode busy = busyError();
+    if (!busy.succeeded())
+        return busy;
     const QFileInfo file(fileName);
     if (!file.exists())
         return basic::ErrorCode(-6, tr("Project\n%1\ndoes not exist.").arg(fileName));
+    if (file.suffix() == QLatin1String("pfs"))
+        finishInterruptedSave(fileName);
     const QString suffix = file.suffix();
     const bool archive = suffix == QLatin1String("zra");
     if (suffix != QLatin1String("pfs") && !archive)

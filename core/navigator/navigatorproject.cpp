@@ -183,6 +183,21 @@ NavigatorProject::BusyStatus NavigatorProject::busyStatus() const
     return NotBusy;
 }
 
+basic::ErrorCode NavigatorProject::busyError() const
+{
+    switch (busyStatus()) {
+    case SavingBusy:
+        return basic::ErrorCode(SavingBusy, tr("Project saving is in progress!"));
+    case OpeningBusy:
+        return basic::ErrorCode(OpeningBusy, tr("Project opening is already in progress!"));
+    case ExportBusy:
+        return basic::ErrorCode(ExportBusy, tr("Project export is in progress!"));
+    case NotBusy:
+        break;
+    }
+    return basic::ErrorCode(1, QString());
+}
+
 bool NavigatorProject::hasProjectContent() const
 {
     if (!getProjectInfo().getFileName().isEmpty() || getDocumentModel()->itemCount() > 0)

@@ -194,6 +194,9 @@ public:
     // Whether a save, an opening or an export runs (in this order of precedence); reading and
     // saving a project refuse to start unless NotBusy.
     BusyStatus busyStatus() const;
+    // The refusal of an operation that cannot start while busyStatus() is not NotBusy: the
+    // status as code with its message; code 1 and no message when nothing runs.
+    basic::ErrorCode busyError() const;
     // Projects are locked while open only when this is on; it starts off.
     bool isProjectLocking() const { return m_projectLocking; }
 
@@ -358,6 +361,10 @@ public:
     // The "version" of the first "project" element of the file, at any depth; empty when the
     // file cannot be read as XML or the element or its attribute is missing.
     static QString readProjectFileVersion(const QString& fileName);
+    // Finishes a save of the project that was cut off while its files took their places, or
+    // discards one cut off before, so that the project opens as one save left it; reported.
+    // The result of basic::SaveJournal::recover.
+    int finishInterruptedSave(const QString& fileName);
     // Adds the project property records of ".prjProp.xml"; true when they were read.
     bool readProjectProperties();
     // The view configurations that projects before version 1.5 kept in the project file.
@@ -474,7 +481,10 @@ public:
     // The save driver: writes the project file set into the folder of the file, each step
     // reported in the save report (and in the saving dialog when there is one) with "OK",
     // "Up to date" or "ERRORS". An empty file asks for one; nothing happens while a save, an
-    // opening or an export runs. True when every file was written.
+    // opening or an export runs (reported). The files are staged and take their places
+    // together at the end, so that a save cut off anywhere leaves the last save; a project data
+    // file that could not be written takes the whole save back. True when every file was
+    // written.
     bool saveProjectWait(int msecs, bool emitSavedAgain, bool showDialog, const QString& file);
     // A property database in the current project folder moves beside the target as
     // "<name>.db"; an existing file there is replaced only by a complete copy. Status 1 moved,
@@ -877,8 +887,9 @@ public slots:
     void openProjectFromUrl();
     // --- end of download ---
     // --- closing ---
-    // Empties the project without deleting it; false only when the user cancelled in the save
-    // prompt. The server database stays connected when keepServerDatabase is set.
+    // Empties the project without deleting it; false when the user cancelled in the save
+    // prompt, and while a save runs (reported: the save would otherwise write the emptied
+    // project). The server database stays connected when keepServerDatabase is set.
     bool closeProject(bool ask, bool keepServerDatabase);
     bool closeProject(bool ask) { return closeProject(ask, false); }
     // --- end of closing ---

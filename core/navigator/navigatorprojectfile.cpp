@@ -31,12 +31,12 @@
 #include <basic/platform.h>
 #include <basic/progress.h>
 #include <basic/serializable.h>
+#include <basic/wholefile.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -239,7 +239,7 @@ void NavigatorProject::writeProjectDataFile(
     const QString& fileName, const SavingOptions& options, int& status)
 {
     basic::IProgress* out = progress();
-    QSaveFile file(fileName);
+    basic::WholeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         status = -1;
         if (out)
@@ -248,7 +248,7 @@ void NavigatorProject::writeProjectDataFile(
     }
     if (out)
         out->message(tr("Write project data ..."));
-    if (!writeProjectData(&file, options) || !file.commit()) {
+    if (!writeProjectData(&file, options) || !file.commitWhole()) {
         status = -1;
         if (out)
             out->error(tr("Could not write file [%1]").arg(fileName));

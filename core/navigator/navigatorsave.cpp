@@ -29,8 +29,11 @@
 #include <domainGeometry3D/selectionsettree.h>
 
 #include <model/metadata.h>
+#include <model/model.h>
+#include <model/project.h>
 
 #include <basic/identifiers.h>
+#include <basic/wholefile.h>
 
 #include <QDir>
 #include <QFileInfo>
@@ -40,6 +43,38 @@ namespace velmarCore {
 namespace {
 
 const QString continued = QStringLiteral(" ... ");
+
+// The changed marks of every model: a save that is taken back gives them back, so that the
+// next save writes the models again.
+class ModifiedMarks
+{
+public:
+    explicit ModifiedMarks(const QList<model::IProject*>& projects, model::IModel* defaultModel)
+    {
+        for (model::IProject* project : projects) {
+            if (!project)
+                continue;
+            for (model::IModel* model : project->getModels())
+                remember(model);
+        }
+        remember(defaultModel);
+    }
+
+    void restore() const
+    {
+        for (model::IModel* model : m_modified)
+            model->getMetaData().setModified();
+    }
+
+private:
+    void remember(model::IModel* model)
+    {
+        if (model && model->getMetaData().isModified() && !m_modified.contains(model))
+            m_modified.append(model);
+    }
+
+    QList<model::IModel*> m_modified;
+};
 
 } // namespace
 
@@ -71,9 +106,17 @@ bool NavigatorProject::saveProjectWait(
         saveProjectAs();
         return false;
     }
-    if (busyStatus() != NotBusy)
+    if (busyStatus() != NotBusy) {
+        progressError(busyError().message());
         return false;
+    }
     beginSaving(showDialog);
+    // Every file of the save is staged and takes its place together with the others at the end.
+    // Without a staging folder (an unwritable folder) the files are written directly.
+    basic::SaveJournal journal(basic::SaveJournal::stagingFolderFor(file));
+    const bool staged = journal.isActive();
+    const ModifiedMarks modified(
+        getProjects(-1), getDomainGeometry()->getProject()->getDefaultModel());
     m_saveReport.clear();
     setSavingStatus(tr("Saving Project"));
     domainBim::NavigatorProjectInfo info = getProjectInfo();
@@ -179,8 +222,19 @@ bool NavigatorProject::saveProjectWait(
         reportSavingOk();
     }
 
-    // Without its project data file the project was not saved.
-    const bool dataFileWritten = status >= 0;
+    // The written files take their places together. Without its project data file nothing of
+    // the save counts: the files of the last save stay as they were.
+    QString journalError;
+    bool dataFileWritten = status >= 0;
+    if (!dataFileWritten) {
+        journal.rollBack();
+        modified.restore();
+    } else if (staged && !journal.commit(&journalError)) {
+        progressError(tr("Could not write file [%1].").arg(journalError));
+        modified.restore();
+        failed = true;
+        dataFileWritten = false;
+    }
     if (dataFileWritten)
         emit projectSaved(domainBim::ProjectSavedInfo {getProjectInfo().getFileName()});
     const QString finalLine

@@ -21,12 +21,12 @@
 #include <basic/platform.h>
 #include <basic/progress.h>
 #include <basic/versionnumber.h>
+#include <basic/wholefile.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextStream>
 
 namespace velmarCore {
@@ -239,13 +239,13 @@ bool NavigatorProject::saveMessage(const QString& html, const QDate& date)
     for (int counter = 2; QFileInfo::exists(path); ++counter)
         path = stem + QLatin1Char('~') + QString::number(counter) + ending;
     progressMessage(tr("Saving Message ..."));
-    QSaveFile file(path);
+    basic::WholeFile file(path);
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
     if (written) {
         QTextStream stream(&file);
         stream << html;
         stream.flush();
-        written = stream.status() == QTextStream::Ok && file.commit();
+        written = stream.status() == QTextStream::Ok && file.commitWhole();
     }
     if (!written) {
         progressError(tr("Message could not be saved."));

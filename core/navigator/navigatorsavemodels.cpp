@@ -33,10 +33,10 @@
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
+#include <basic/wholefile.h>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace velmarCore {
@@ -331,14 +331,14 @@ int NavigatorProject::writeScheduleFile(
         appendSavingText(
             tr("Writing Schedule [%1]").arg(QFileInfo(path).fileName()) + QLatin1Char(' '));
         if (metaData.isModified()) {
-            QSaveFile file(path);
+            basic::WholeFile file(path);
             bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
             if (written) {
                 QXmlStreamWriter writer(&file);
                 writer.setAutoFormatting(true);
                 writer.setAutoFormattingIndent(2);
                 written = domainActivities::writeTaskModelXml(schedule, writer, progress())
-                    && file.commit();
+                    && file.commitWhole();
             }
             if (written) {
                 metaData.clearModified();

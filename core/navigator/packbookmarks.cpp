@@ -13,10 +13,10 @@
 #include <basic/progress.h>
 #include <basic/serializable.h>
 #include <basic/textutils.h>
+#include <basic/wholefile.h>
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -365,7 +365,7 @@ void PackProjectBookmarkModel::writeFile(
         return;
     }
     status = -1;
-    QSaveFile file(path);
+    basic::WholeFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return;
     QXmlStreamWriter writer(&file);
@@ -393,7 +393,7 @@ void PackProjectBookmarkModel::writeFile(
     }
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (!writer.hasError() && file.commit())
+    if (!writer.hasError() && file.commitWhole())
         status = 1;
 }
 

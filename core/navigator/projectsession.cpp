@@ -16,6 +16,7 @@
 #include <basic/platform.h>
 #include <basic/progress.h>
 #include <basic/serializable.h>
+#include <basic/wholefile.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -89,9 +89,9 @@ bool NavigatorProject::writeSessionData(const QString& projectFileName)
         numbers.append(QString::number(index + 1));
     }
 
-    QSaveFile file(folder + QLatin1Char('/') + ViewpointFileName);
+    basic::WholeFile file(folder + QLatin1Char('/') + ViewpointFileName);
     if (!file.open(QIODevice::WriteOnly)) {
-        sessionMessage(sessionText("Could not write file [%1]").arg(file.fileName()));
+        sessionMessage(sessionText("Could not write file [%1]").arg(file.target()));
         return false;
     }
     QXmlStreamWriter writer(&file);
@@ -110,8 +110,8 @@ bool NavigatorProject::writeSessionData(const QString& projectFileName)
     writer.writeEndElement();
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (writer.hasError() || !file.commit()) {
-        sessionMessage(sessionText("Could not write file [%1]").arg(file.fileName()));
+    if (writer.hasError() || !file.commitWhole()) {
+        sessionMessage(sessionText("Could not write file [%1]").arg(file.target()));
         return false;
     }
     return true;

@@ -4,11 +4,11 @@
 
 #include <basic/platform.h>
 #include <basic/serializable.h>
+#include <basic/wholefile.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QScriptEngine>
 #include <QSet>
 #include <QTextStream>
@@ -198,13 +198,13 @@ bool ScriptingModel::writeScripts(const QString& folder)
         for (int counter = 1; used.contains(name); ++counter)
             name = QStringLiteral("%1~(%2)").arg(base).arg(counter);
         used.insert(name);
-        QSaveFile file(directory.filePath(name + ScriptSuffix));
+        basic::WholeFile file(directory.filePath(name + ScriptSuffix));
         if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
             QTextStream stream(&file);
             stream << script.code;
             stream.flush();
         }
-        if (file.commit())
+        if (file.commitWhole())
             written.append(name + ScriptSuffix);
         else
             complete = false;

@@ -10,12 +10,12 @@
 #include <xqtgl/xqglwidget.h>
 
 #include <basic/identifiers.h>
+#include <basic/wholefile.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QHostAddress>
 #include <QRandomGenerator>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTcpServer>
 
@@ -47,12 +47,12 @@ QByteArray newToken()
 // Written whole, readable and writable by the owner alone before the token goes in.
 bool writeTokenFile(const QString& path, const QByteArray& token)
 {
-    QSaveFile file(path);
+    basic::WholeFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
         return false;
-    return file.write(token) == token.size() && file.commit();
+    return file.write(token) == token.size() && file.commitWhole();
 }
 
 } // namespace

@@ -436,7 +436,8 @@ int DataBaseModel::getObjectIndex(const QString& objectId)
     if (found != m_objectIndexById.cend())
         return found.value();
     QSqlQuery query(connection());
-    query.prepare(QStringLiteral("SELECT ObjIndex FROM ObjID_ObjIndex WHERE ObjID = :id"));
+    query.prepare(
+        QStringLiteral("SELECT ObjIndex FROM ObjID_ObjIndex WHERE ObjID = :id ORDER BY ObjIndex"));
     query.bindValue(QStringLiteral(":id"), objectId);
     if (!query.exec())
         return -1;
@@ -452,13 +453,17 @@ void DataBaseModel::loadObjectIndexMap()
     m_objectIndexById.clear();
     QSqlQuery query(connection());
     query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("SELECT ObjID, ObjIndex FROM ObjID_ObjIndex")))
+    // An identifier with several rows (written by older versions) has its lowest index, as in
+    // getObjectIndex.
+    if (!query.exec(QStringLiteral("SELECT ObjID, ObjIndex FROM ObjID_ObjIndex ORDER BY ObjIndex")))
         return;
     int rows = 0;
     while (query.next()) {
         if (rows > 0 && rows % 100 == 0)
             progressMessage(tr("Get object index %1").arg(rows));
-        m_objectIndexById.insert(query.value(0).toString(), query.value(1).toInt());
+        const QString id = query.value(0).toString();
+        if (!m_objectIndexById.contains(id))
+            m_objectIndexById.insert(id, query.value(1).toInt());
         ++rows;
     }
     if (rows > 100)

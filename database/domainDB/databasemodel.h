@@ -230,6 +230,8 @@ public:
         const QString& unit) override;
     basic::ErrorCode deletePropertyTypes(
         const QList<model::PropertyTypeKey>& keys, int& deleted) override;
+    // Deletes the objects' values of one type, each recorded for check-in; -3 (nothing deleted)
+    // when the type is locked, -4 without a connection.
     int deletePropertyValues(
         const QString& name, int dataType, const QList<model::Element*>& objects) override;
     bool hasBackupFeature() const override { return true; }
@@ -374,17 +376,21 @@ public:
     void gatherObjectIndexes(const QString& connectionName, int side, ObjectIndexMapping& mapping);
     void createObjectIndexes(
         const QString& connectionName, ObjectIndexMapping& mapping, int& result);
+    // Check-in merges the deletions and values of the checked-out types only (their ids in
+    // `types`): the others are locked by someone else, and the copy's rows of them are stale.
     // False when a statement on the project connection failed.
     bool checkInDeletions(const QString& valueTable, const QString& deletedTable,
         const QString& connectionName, const QDateTime& checkOutTime,
-        const ObjectIndexMapping& mapping, const LocalIndexTable& byLocalIndex);
+        const ObjectIndexMapping& mapping, const LocalIndexTable& byLocalIndex,
+        const QSet<int>& types);
     // Moves the project's values of the type and object into the deleted-values table.
     bool moveValuesToDeleted(const QString& connectionName, const QString& valueTable,
         const QString& deletedTable, const QVariant& typeId, int objectIndex,
         const QVariant& deleted, const QVariant& deletedBy);
     bool checkInValues(const QString& valueTable, const QString& valueColumn,
         const QString& connectionName, const QDateTime& checkOutTime,
-        const ObjectIndexMapping& mapping, const LocalIndexTable& byLocalIndex);
+        const ObjectIndexMapping& mapping, const LocalIndexTable& byLocalIndex,
+        const QSet<int>& types);
 
     // False when the dump could not be written completely; an earlier backup is never
     // overwritten.
@@ -486,8 +492,8 @@ public:
     int setPropertyValue(const QString& name, int datatype, uint domainMask, const QVariant& value);
     using model::BaseDbModel::setPropertyValue;
     // Makes the type when missing and a row holding the default value for every object that
-    // has none. 1 created, -1 failure (nothing written), -2 no or more than 5000 identifiers,
-    // -3 type locked.
+    // has none; an identifier listed twice counts once. 1 created, -1 failure (nothing written),
+    // -2 no or more than 5000 identifiers, -3 type locked.
     basic::ErrorCode createPropertyByElementList(const QString& name, int datatype,
         const QString& unit, int domainMask, bool inheritable, const QVariant& defaultValue,
         const QStringList& objectIds, bool& typeCreated);
@@ -497,7 +503,8 @@ public:
     // A property with empty values for the selected objects of the domains.
     void createProperty(basic::ErrorCode& result, const QString& name, int datatype,
         const QString& unit, int domainMask, bool inheritable);
-    // Writes the value, creating the type and missing rows first with `createIfMissing`.
+    // Writes the value, creating the type and missing rows first with `createIfMissing`; a
+    // value its type cannot hold (a date text that names no date) gives -1 with nothing written.
     basic::ErrorCode setPropertyValueForElements(const QVector<model::Element*>& objects,
         const QString& name, int datatype, int domainMask, const QVariant& value,
         bool createIfMissing, bool inheritable, const QString& unit);

@@ -1,4 +1,7 @@
 #include "databasemodel.h"
+
+#include <basic/wholefile.h>
+
 #include "dumpformat.h"
 #include "propertyschema.h"
 #include "querysteps.h"
@@ -8,7 +11,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QTextStream>
 
@@ -147,22 +149,26 @@ private:
     basic::IProgress* m_progress;
 };
 
-// Runs the handler for each record line of a section with at least `required` fields, up to
-// the line that ends the section; false when a handler failed or the dump breaks off before
-// that line.
+// Runs the handler for each record line of a section up to the line that ends the section;
+// false when a handler failed, a record has fewer than `required` fields, or the dump breaks
+// off or begins another section before that line.
 bool forEachRecord(QTextStream& in, int required,
     const std::function<bool(const QStringList& fields, int lineNumber)>& handler)
 {
     int lineNumber = 0;
     bool ok = true;
-    while (!in.atEnd()) {
+    while (ok && !in.atEnd()) {
         const QString line = in.readLine();
         if (dump::isSectionEnd(line))
-            return ok;
+            return true;
+        // The next section before this one's end: the dump lost a line.
+        if (dump::isSectionBegin(line))
+            return false;
+        if (line.trimmed().isEmpty())
+            continue;
         ++lineNumber;
         const QStringList fields = dump::splitRecord(line);
-        if (fields.size() >= required && ok)
-            ok = handler(fields, lineNumber);
+        ok = fields.size() >= required && handler(fields, lineNumber);
     }
     return false;
 }
@@ -263,10 +269,11 @@ bool DataBaseModel::dumpPropertyTypes(QTextStream& out, basic::IProgress* progre
     using K = FieldKind;
     return SectionWriter(out, connection(), progress)
         .write(QStringLiteral("PropertyTypes"),
-            QStringLiteral("SELECT Id, Name, UnitCode, Datatype, Created, CreatedBy, Deleted, "
-                           "DeletedBy, Comment FROM PropertyTypes ORDER BY Id"),
+            QStringLiteral(
+                "SELECT Id, Name, UnitCode, Datatype, Created, CreatedBy, Deleted, "
+                "DeletedBy, Comment, Domain, DisplayName FROM PropertyTypes ORDER BY Id"),
             {K::Integer, K::Text, K::Text, K::Text, K::DateTime, K::Text, K::DateTime, K::Text,
-                K::Text},
+                K::Text, K::Text, K::Text},
             QDateTime(), false);
 }
 
@@ -337,7 +344,7 @@ bool DataBaseModel::createBackup(basic::IProgress* progress)
     QString fileName = stem + BackupSuffix;
     for (int sequence = 2; QFileInfo::exists(fileName); ++sequence)
         fileName = stem + QLatin1Char('.') + QString::number(sequence) + BackupSuffix;
-    QSaveFile file(fileName);
+    basic::WholeFile file(fileName);
     ok = ok && file.open(QIODevice::WriteOnly);
     if (ok) {
         QTextStream out(&file);
@@ -347,7 +354,7 @@ bool DataBaseModel::createBackup(basic::IProgress* progress)
         out.flush();
         ok = ok && out.status() == QTextStream::Ok;
         if (ok)
-            ok = file.commit();
+            ok = file.commitWhole();
         else
             file.cancelWriting();
     }
@@ -386,8 +393,9 @@ bool DataBaseModel::importDump(const QString& path, bool lastFile, basic::IProgr
         progressLine(progress, tr("Could not open file [%1]").arg(path));
         return false;
     }
-    const QString text = dump::decode(file.readAll());
-    const bool read = file.error() == QFileDevice::NoError;
+    QString text;
+    const bool decoded = dump::decode(file.readAll(), text);
+    const bool read = decoded && file.error() == QFileDevice::NoError;
     file.close();
     m_dumpObjectIdByIndex.clear();
     m_dumpIndexesByObjectId.clear();
@@ -476,8 +484,8 @@ bool DataBaseModel::importPropertyTypes(QTextStream& in, basic::IProgress* progr
     QSqlQuery query(database);
     query.prepare(QStringLiteral(
         "INSERT INTO PropertyTypes (Id, Name, UnitCode, Datatype, Created, CreatedBy, Deleted, "
-        "DeletedBy, Comment) VALUES (:id, :name, :unitcode, :datatype, :created, :createdBy, "
-        ":deleted, :deletedBy, :comment)"));
+        "DeletedBy, Comment, Domain, DisplayName) VALUES (:id, :name, :unitcode, :datatype, "
+        ":created, :createdBy, :deleted, :deletedBy, :comment, :domain, :displayName)"));
     QSqlQuery removeValues(database);
     return forEachRecord(in, 4, [&](const QStringList& fields, int lineNumber) {
         const auto field = [&fields](int i) { return fields.value(i); };
@@ -493,6 +501,14 @@ bool DataBaseModel::importPropertyTypes(QTextStream& in, basic::IProgress* progr
         query.bindValue(QStringLiteral(":deleted"), fieldValue(field(6), FieldKind::DateTime));
         query.bindValue(QStringLiteral(":deletedBy"), field(7));
         query.bindValue(QStringLiteral(":comment"), field(8));
+        // Dumps of older versions end with the comment: their types get no domain or display
+        // name, as an empty field does.
+        const auto optional = [&field](int i) {
+            const QString text = field(i);
+            return text.isEmpty() ? QVariant(QVariant::String) : QVariant(text);
+        };
+        query.bindValue(QStringLiteral(":domain"), optional(9));
+        query.bindValue(QStringLiteral(":displayName"), optional(10));
         if (!executeTraced(query))
             return false;
         if (field(3) == QLatin1String("deleted")) {

@@ -404,7 +404,7 @@ bool DataBaseModel::moveValuesToDeleted(const QString& connectionName, const QSt
 
 bool DataBaseModel::checkInDeletions(const QString& valueTable, const QString& deletedTable,
     const QString& connectionName, const QDateTime& checkOutTime, const ObjectIndexMapping& mapping,
-    const LocalIndexTable& byLocalIndex)
+    const LocalIndexTable& byLocalIndex, const QSet<int>& types)
 {
     QSqlQuery local(connection());
     local.prepare(QStringLiteral("SELECT RecIndex, TypeID, ObjIndex, Deleted, DeletedBy FROM ")
@@ -413,6 +413,8 @@ bool DataBaseModel::checkInDeletions(const QString& valueTable, const QString& d
     if (!executeTraced(local))
         return false;
     while (local.next()) {
+        if (!types.contains(local.value(1).toInt()))
+            continue;
         const int projectIndex = projectIndexOf(local.value(2).toInt(), mapping, byLocalIndex);
         if (projectIndex >= 0
             && !moveValuesToDeleted(connectionName, valueTable, deletedTable, local.value(1),
@@ -424,7 +426,7 @@ bool DataBaseModel::checkInDeletions(const QString& valueTable, const QString& d
 
 bool DataBaseModel::checkInValues(const QString& valueTable, const QString& valueColumn,
     const QString& connectionName, const QDateTime& checkOutTime, const ObjectIndexMapping& mapping,
-    const LocalIndexTable& byLocalIndex)
+    const LocalIndexTable& byLocalIndex, const QSet<int>& types)
 {
     QSqlDatabase project = QSqlDatabase::database(connectionName, false);
     int nextId = db::getMaxValue(project, valueTable, QStringLiteral("Id"));
@@ -452,10 +454,12 @@ bool DataBaseModel::checkInValues(const QString& valueTable, const QString& valu
         + QStringLiteral(", created, createdBy, updated, updatedBy) VALUES ( :index, :objIndex, "
                          ":typeID, :value, :created, :createdBy, :updated, :updatedBy)"));
     while (local.next()) {
+        const QVariant typeId = local.value(2);
+        if (!types.contains(typeId.toInt()))
+            continue;
         const int projectIndex = projectIndexOf(local.value(1).toInt(), mapping, byLocalIndex);
         if (projectIndex < 0)
             continue;
-        const QVariant typeId = local.value(2);
         select.bindValue(QStringLiteral(":objIndex"), projectIndex);
         select.bindValue(QStringLiteral(":typeID"), typeId);
         if (!executeTraced(select))
@@ -489,6 +493,9 @@ void DataBaseModel::checkIn(basic::IProgress* progress, int& result)
         return;
     }
     const QList<DataBasePropertyTypeRecord> checkedIn = m_propertyTypeModel.unlockedRecords();
+    QSet<int> checkedInTypes;
+    for (const DataBasePropertyTypeRecord& record : checkedIn)
+        checkedInTypes.insert(record.id);
     basic::traceMessage(QStringLiteral("%1 unlocked props").arg(checkedIn.size()));
     const QString projectName = openRemoteDB();
     if (projectName.isEmpty()) {
@@ -524,13 +531,13 @@ void DataBaseModel::checkIn(basic::IProgress* progress, int& result)
                 merged = merged
                     && checkInDeletions(QLatin1String(table.table),
                         QLatin1String(table.deletedTable), projectName, checkOutTime, mapping,
-                        byLocalIndex);
+                        byLocalIndex, checkedInTypes);
             if (merged)
                 progressLine(progress, tr("Update properties. Please wait ..."));
             for (const ValueTable& table : CheckInTables)
                 merged = merged
                     && checkInValues(QLatin1String(table.table), QLatin1String(table.column),
-                        projectName, checkOutTime, mapping, byLocalIndex);
+                        projectName, checkOutTime, mapping, byLocalIndex, checkedInTypes);
             merged = merged && project.commit();
             if (!merged)
                 project.rollback();

@@ -51,6 +51,59 @@ bool execute(QSqlDatabase connection, const QString& statement, QString& error)
     return false;
 }
 
+// The form in which a value is stored in the value table of its data type; false for a date or
+// date-time text that names none.
+bool storedValue(int datatype, const QVariant& value, QVariant& bound)
+{
+    const QString text = value.toString();
+    switch (datatype) {
+    case model::DataTypeDate: {
+        const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+        if (!text.isEmpty() && !date.isValid())
+            return false;
+        bound = date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant(QVariant::String);
+        return true;
+    }
+    case model::DataTypeDateTime: {
+        // A date-time of a script arrives as one, not as its text.
+        const QDateTime time = value.type() == QVariant::DateTime
+            ? value.toDateTime()
+            : QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddThh:mm:ss"));
+        if (!text.isEmpty() && !time.isValid())
+            return false;
+        bound = time.isValid() ? QVariant(time.toString(Qt::ISODate)) : QVariant(QVariant::String);
+        return true;
+    }
+    case model::DataTypeDouble:
+        bound = value.toDouble();
+        return true;
+    case model::DataTypeLong:
+        bound = value.toInt();
+        return true;
+    case model::DataTypeBoolean:
+        bound = value.toBool() ? 1 : 0;
+        return true;
+    default:
+        bound = value;
+        return true;
+    }
+}
+
+// The identifiers in their first order, each once.
+QStringList uniqueIds(const QStringList& ids)
+{
+    QStringList result;
+    QSet<QString> seen;
+    result.reserve(ids.size());
+    for (const QString& id : ids) {
+        if (!seen.contains(id)) {
+            seen.insert(id);
+            result.append(id);
+        }
+    }
+    return result;
+}
+
 } // namespace
 
 bool DataBaseModel::beginAtomicWrite(QSqlDatabase connection, QString& error)
@@ -171,38 +224,8 @@ int DataBaseModel::setPropertyValueForObjectIds(
     query.finish();
 
     QVariant bound;
-    const QString text = value.toString();
-    switch (datatype) {
-    case model::DataTypeDate: {
-        const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-        if (!text.isEmpty() && !date.isValid())
-            return -1;
-        bound = date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant(QVariant::String);
-        break;
-    }
-    case model::DataTypeDateTime: {
-        // A date-time of a script arrives as one, not as its text.
-        const QDateTime time = value.type() == QVariant::DateTime
-            ? value.toDateTime()
-            : QDateTime::fromString(text, QStringLiteral("yyyy-MM-ddThh:mm:ss"));
-        if (!text.isEmpty() && !time.isValid())
-            return -1;
-        bound = time.isValid() ? QVariant(time.toString(Qt::ISODate)) : QVariant(QVariant::String);
-        break;
-    }
-    case model::DataTypeDouble:
-        bound = value.toDouble();
-        break;
-    case model::DataTypeLong:
-        bound = value.toInt();
-        break;
-    case model::DataTypeBoolean:
-        bound = value.toBool() ? 1 : 0;
-        break;
-    default:
-        bound = value;
-        break;
-    }
+    if (!storedValue(datatype, value, bound))
+        return -1;
     if (!rowIds.isEmpty()) {
         QSqlQuery update(db);
         update.prepare(QStringLiteral("UPDATE %1 SET %2 = :value , Updated = :dt , UpdatedBy = "
@@ -265,8 +288,10 @@ bool DataBaseModel::createObjectIndexes(const QStringList& objectIds, QList<int>
 
 basic::ErrorCode DataBaseModel::createPropertyByElementList(const QString& name, int datatype,
     const QString& unit, int domainMask, bool inheritable, const QVariant& defaultValue,
-    const QStringList& objectIds, bool& typeCreated)
+    const QStringList& listedIds, bool& typeCreated)
 {
+    // An identifier listed twice gets one index row and one value row.
+    const QStringList objectIds = uniqueIds(listedIds);
     const QString defaultText = defaultValue.toString();
     if (name.trimmed().isEmpty()) {
         progressMessage(tr("Property name must not be empty."));
@@ -482,6 +507,10 @@ basic::ErrorCode DataBaseModel::setPropertyValueForIds(const QStringList& object
     bool inheritable, const QString& unit)
 {
     const int stored = storedDatatype(datatype);
+    // A value that cannot be stored is refused before anything is created.
+    QVariant bound;
+    if (!storedValue(stored, value, bound))
+        return basic::ErrorCode(-1, QString());
     if (createIfMissing) {
         bool created = false;
         const basic::ErrorCode result = createPropertyByElementList(
@@ -604,6 +633,10 @@ int DataBaseModel::deletePropertyValues(
             indexes.append(index);
     }
     const int typeId = getPropertyTypeId(model::PropertyTypeKey(name, dataType));
+    if (typeId >= 0 && m_propertyTypeModel.recordById(typeId).isLocked()) {
+        progressMessage(tr("Property '%1' is locked.").arg(name));
+        return -3;
+    }
     const QString table = valueTableForDatatype(dataType).first;
     if (table.isEmpty()) {
         progressMessage(tr("Table name is empty."));

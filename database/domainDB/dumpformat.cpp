@@ -87,14 +87,48 @@ bool isSectionEnd(const QString& line)
     return line.startsWith(QLatin1String("END")) && !line.contains(FieldSeparator);
 }
 
-QString decode(const QByteArray& bytes)
+bool isSectionBegin(const QString& line)
 {
-    QTextCodec::ConverterState state;
-    const QString text
-        = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars == 0)
-        return text;
-    return QTextCodec::codecForName("Windows-1252")->toUnicode(bytes);
+    return line.startsWith(QLatin1String("BEGIN ")) && !line.contains(FieldSeparator);
+}
+
+bool decode(const QByteArray& bytes, QString& text)
+{
+    // Counts the non-ASCII sequences that are well-formed UTF-8 and the bytes that are not.
+    int wellFormed = 0;
+    int malformed = 0;
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const int size = bytes.size();
+    for (int i = 0; i < size;) {
+        const unsigned char lead = data[i];
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        const int length = lead >= 0xc2 && lead <= 0xdf ? 2
+            : lead >= 0xe0 && lead <= 0xef              ? 3
+            : lead >= 0xf0 && lead <= 0xf4              ? 4
+                                                        : 0;
+        bool valid = length > 0 && i + length <= size;
+        for (int k = 1; valid && k < length; ++k)
+            valid = (data[i + k] & 0xc0) == 0x80;
+        if (valid) {
+            ++wellFormed;
+            i += length;
+        } else {
+            ++malformed;
+            ++i;
+        }
+    }
+    if (malformed == 0) {
+        text = QString::fromUtf8(bytes);
+        return true;
+    }
+    // An older 8-bit dump has no UTF-8 sequence at all; one that has some is UTF-8 with damage.
+    if (wellFormed > 0)
+        return false;
+    text = QTextCodec::codecForName("Windows-1252")->toUnicode(bytes);
+    return true;
 }
 
 } // namespace domainDB::dump

@@ -23,8 +23,11 @@ QString joinRecord(const QStringList& fields);
 // A line that ends a section: it begins with "END" and, unlike every record line, has no
 // field separator.
 bool isSectionEnd(const QString& line);
+// A line that opens a section: "BEGIN" and the section's name, no field separator.
+bool isSectionBegin(const QString& line);
 // The text of a dump file: UTF-8, or, for dumps written in an older 8-bit encoding, Windows-1252.
-QString decode(const QByteArray& bytes);
+// A file that mixes both (UTF-8 text with a damaged byte) cannot be read exactly: false.
+bool decode(const QByteArray& bytes, QString& text);
 
 } // namespace dump
 

@@ -5,8 +5,8 @@
 #include <domainActivities/taskvisualisationmodel.h>
 
 #include <basic/serializable.h>
+#include <basic/wholefile.h>
 
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
@@ -19,7 +19,7 @@ namespace {
 bool writeTableFile(const QString& fileName, const QString& rootName,
     const std::function<void(QXmlStreamWriter&)>& writeContent)
 {
-    QSaveFile file(fileName);
+    basic::WholeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     QXmlStreamWriter writer(&file);
@@ -35,7 +35,7 @@ bool writeTableFile(const QString& fileName, const QString& rootName,
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commitWhole();
 }
 
 // One "mapItem" per assigned task, in the order of the task identifiers.

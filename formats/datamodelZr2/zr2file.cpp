@@ -3,9 +3,9 @@
 #include "zr2writer.h"
 
 #include <basic/packedstream.h>
+#include <basic/wholefile.h>
 
 #include <QBuffer>
-#include <QSaveFile>
 
 #include <functional>
 
@@ -33,8 +33,9 @@ basic::ErrorCode save(const Zr2Writer& writer, const WriteStream& write, const Q
         if (bytes.isEmpty())
             return basic::ErrorCode(-2, Zr2File::tr("The model is too large to compress."));
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    basic::WholeFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !file.commitWhole()) {
         return basic::ErrorCode(
             -2, Zr2File::tr("Could not write file [%1]: %2").arg(fileName, file.errorString()));
     }

@@ -211,6 +211,16 @@ void FactoryBase::dropOrphanReference(GeometricContainer* waiting)
         discard(earlier);
 }
 
+void FactoryBase::replaceEarlierElement(const QString& id, const model::IContainer* parent)
+{
+    auto* earlier = dynamic_cast<GeometricElement*>(m_objects.value(id));
+    if (!earlier || !earlier->getParent() || !earlier->getChildren().isEmpty()
+        || identity(earlier) == dynamic_cast<const void*>(parent))
+        return;
+    qWarning().noquote() << "WARNING: Element read again replaces the earlier one:" << id;
+    deleteReplaced(earlier);
+}
+
 void FactoryBase::forgetObject(model::Element* object)
 {
     if (m_objects.value(object->getID()) == object)
@@ -239,9 +249,7 @@ Surface* FactoryBase::createObject3D(model::IContainer* parent, const QString& i
     if (!parent && !waiting)
         return nullptr;
     dropOrphanReference(waiting);
-    if (m_objects.contains(id))
-        qWarning().noquote() << "WARNING: Duplicate ID passed to FactoryBase::createObject3D() :"
-                             << id;
+    replaceEarlierElement(id, parent);
     auto* surface = new Surface(parent, id, name);
     surface->setOpening(opening);
     registerObject(surface);
@@ -261,9 +269,7 @@ domainGeometry3D::GenericElement* FactoryBase::createGenericObject(
         initModel();
     if (!parent)
         return nullptr;
-    if (m_objects.contains(id))
-        qWarning().noquote()
-            << "WARNING: Duplicate ID passed to FactoryBase::createGenericObject() :" << id;
+    replaceEarlierElement(id, parent);
     auto* element = new domainGeometry3D::GenericElement(parent, id, name);
     registerObject(element);
     return element;
@@ -278,6 +284,7 @@ T* FactoryBase::createElement(model::IContainer* parent, const QString& id, cons
     if (!parent && !waiting)
         return nullptr;
     dropOrphanReference(waiting);
+    replaceEarlierElement(id, parent);
     auto* element = new T(parent, id, name);
     registerObject(element);
     if (waiting)

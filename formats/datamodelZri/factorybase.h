@@ -125,6 +125,11 @@ private:
     T* createElement(model::IContainer* parent, const QString& id, const QString& name);
     void deleteReplaced(domainGeometry3D::GeometricElement* element) override;
     void dropOrphanReference(domainGeometry3D::GeometricContainer* waiting);
+    // An element read again under an identifier takes the place of the earlier one in the
+    // tree: the earlier element is taken out and deleted, so that the tree never holds an
+    // element the repository no longer names (the model's deletion and the scene graph would
+    // meet it after it is gone). Containers and elements with children stay as they are.
+    void replaceEarlierElement(const QString& id, const model::IContainer* parent);
     // Takes the element out of the tables and the repository and deletes it.
     void discard(domainGeometry3D::GeometricElement* element);
     void removeEmptyContainers();

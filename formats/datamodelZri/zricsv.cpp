@@ -1,5 +1,7 @@
 #include "zricsv.h"
 
+#include <basic/wholefile.h>
+
 #include "datazri.h"
 #include "factorybase.h"
 
@@ -18,7 +20,6 @@
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextCodec>
 #include <QTextStream>
 #include <QtDebug>
@@ -265,14 +266,14 @@ CsvWriter::~CsvWriter() = default;
 basic::ErrorCode CsvWriter::writeFile(
     domainGeometry3D::Model* model, const QString& fileName, basic::IProgress* progress)
 {
-    QSaveFile file(fileName);
+    basic::WholeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         return basic::ErrorCode(
             -1, tr("Could not open file [%1] for writing: %2").arg(fileName, file.errorString()));
     }
     QTextStream stream(&file);
     stream.setCodec(QTextCodec::codecForName("UTF-8"));
-    if (!writeDocument(model, stream, progress) || !file.commit()) {
+    if (!writeDocument(model, stream, progress) || !file.commitWhole()) {
         return basic::ErrorCode(
             -1, tr("Could not write file [%1]: %2").arg(fileName, file.errorString()));
     }

@@ -19,13 +19,13 @@
 #include <basicGui/promptservice.h>
 
 #include <basic/platform.h>
+#include <basic/wholefile.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 #include <QtDebug>
@@ -345,7 +345,7 @@ void ZriWriter::writeLinkRecord(
 basic::ErrorCode ZriWriter::writeMappingFile(
     const QString& fileName, const std::function<bool(QXmlStreamWriter&)>& write)
 {
-    QSaveFile file(fileName);
+    basic::WholeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
         m_result = basic::ErrorCode(
             -1, tr("Could not open file [%1] for writing: %2").arg(fileName, file.errorString()));
@@ -354,7 +354,7 @@ basic::ErrorCode ZriWriter::writeMappingFile(
     QXmlStreamWriter writer(&file);
     writer.setAutoFormatting(true);
     writer.setAutoFormattingIndent(2);
-    if (!write(writer) || !file.commit()) {
+    if (!write(writer) || !file.commitWhole()) {
         file.cancelWriting();
         m_result = basic::ErrorCode(
             -1, tr("Could not write file [%1]: %2").arg(fileName, file.errorString()));

@@ -16,9 +16,9 @@
 
 #include <basic/identifiers.h>
 #include <basic/platform.h>
+#include <basic/wholefile.h>
 
 #include <QDateTime>
-#include <QSaveFile>
 #include <QXmlStreamWriter>
 
 namespace datamodelZri {
@@ -233,7 +233,7 @@ basic::ErrorCode ZriWriter::writeModelFile(
 {
     if (!model)
         return basic::ErrorCode(-1, tr("No model"));
-    QSaveFile file(fileName);
+    basic::WholeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) {
         return basic::ErrorCode(
             -1, tr("Could not open file [%1] for writing: %2").arg(fileName, file.errorString()));
@@ -245,7 +245,7 @@ basic::ErrorCode ZriWriter::writeModelFile(
         file.cancelWriting();
         return m_result;
     }
-    if (writer.hasError() || !file.commit()) {
+    if (writer.hasError() || !file.commitWhole()) {
         m_result = basic::ErrorCode(
             -1, tr("Could not write file [%1]: %2").arg(fileName, file.errorString()));
     }

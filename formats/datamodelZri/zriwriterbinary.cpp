@@ -21,10 +21,10 @@
 #include <model/repository.h>
 
 #include <basic/packedstream.h>
+#include <basic/wholefile.h>
 
 #include <QBuffer>
 #include <QDataStream>
-#include <QSaveFile>
 #include <QtDebug>
 
 #include <algorithm>
@@ -273,8 +273,9 @@ basic::ErrorCode ZriWriterBinary::writeModelFile(
             return m_result;
         }
     }
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    basic::WholeFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
+        || !file.commitWhole()) {
         m_result = basic::ErrorCode(
             -1, tr("Could not write file [%1]: %2").arg(fileName, file.errorString()));
     }

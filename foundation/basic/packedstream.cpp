@@ -2,13 +2,13 @@
 
 #include "fileutils.h"
 #include "progress.h"
+#include "wholefile.h"
 
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -171,14 +171,14 @@ ErrorCode ZipUnzip::compressFiles(const QString& targetPath, const QString& base
     if (packed.isEmpty())
         return assemblyFailed;
 
-    QSaveFile target(targetPath);
+    WholeFile target(targetPath);
     if (!target.open(QIODevice::WriteOnly))
         return ErrorCode(-4, tr("File [%1] could not be opened for writing.").arg(targetPath));
     QDataStream out(&target);
     out.setVersion(QDataStream::Qt_4_8);
     out << packed;
     // Without a commit the old file stays as it was.
-    if (out.status() != QDataStream::Ok || !target.commit())
+    if (out.status() != QDataStream::Ok || !target.commitWhole())
         return ErrorCode(-4, tr("File [%1] could not be written.").arg(targetPath));
 
     if (omitted)
@@ -285,11 +285,11 @@ ErrorCode ZipUnzip::extractPackedFiles(
         const QString target = QDir::cleanPath(root + QLatin1Char('/') + relativePaths.at(i));
         if (progress)
             progress->message(tr("Extracting File [%1] ...").arg(relativePaths.at(i)));
-        QSaveFile file(target);
+        WholeFile file(target);
         const bool done = record.makePath(QFileInfo(target).path()) && record.prepareFile(target)
             && file.open(QIODevice::WriteOnly)
             && file.write(archive.files.at(i).contents) == archive.files.at(i).contents.size()
-            && file.commit();
+            && file.commitWhole();
         if (!done) {
             record.rollBack();
             written.clear();

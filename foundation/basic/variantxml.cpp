@@ -1,9 +1,10 @@
 #include "serializable.h"
 
+#include "wholefile.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -261,7 +262,7 @@ void writeVariantMapToXml(const QVariantMap& map, QXmlStreamWriter& writer,
 bool writeVariantMapToXmlFile(const QVariantMap& map, const QString& path,
     const QStringList& attributeKeys, int precision, const QString& separator)
 {
-    QSaveFile file(path);
+    WholeFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QXmlStreamWriter writer(&file);
@@ -271,7 +272,7 @@ bool writeVariantMapToXmlFile(const QVariantMap& map, const QString& path,
     writeVariantMapToXml(map, writer, attributeKeys, precision, separator);
     writer.writeEndDocument();
     // Without a commit the save file is discarded and the old file stays as it was.
-    return !writer.hasError() && file.commit();
+    return !writer.hasError() && file.commitWhole();
 }
 
 QString xmlListItemName(const QString& listName)

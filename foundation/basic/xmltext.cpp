@@ -1,9 +1,9 @@
 #include "serializable.h"
 
 #include "platform.h"
+#include "wholefile.h"
 
 #include <QDateTime>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -79,7 +79,7 @@ QString xmlSchemaInstanceNamespace()
 bool writeXmlDocumentFile(const QString& path, const QString& rootElement,
     const std::function<void(QXmlStreamWriter&)>& writeContent)
 {
-    QSaveFile file(path);
+    WholeFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QXmlStreamWriter writer(&file);
@@ -92,7 +92,7 @@ bool writeXmlDocumentFile(const QString& path, const QString& rootElement,
     writer.writeEndElement();
     writer.writeEndDocument();
     // Without a commit the save file is discarded and the old file stays as it was.
-    return !writer.hasError() && file.commit();
+    return !writer.hasError() && file.commitWhole();
 }
 
 bool isWellFormedXml(const QByteArray& data, QString* error)

@@ -2,6 +2,7 @@
 
 #include "fileutils.h"
 #include "progress.h"
+#include "wholefile.h"
 
 #include <JlCompress.h>
 #include <quazip.h>
@@ -13,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace basic {
 
@@ -150,7 +150,7 @@ bool compressFolderToZip(
     if (!QDir().mkpath(archiveInfo.absolutePath()))
         return false;
     // Written through a save file, so a failure keeps an archive that was there before.
-    QSaveFile output(archiveInfo.absoluteFilePath());
+    WholeFile output(archiveInfo.absoluteFilePath());
     if (!output.open(QIODevice::WriteOnly))
         return false;
     QuaZip zip(&output);
@@ -176,7 +176,7 @@ bool compressFolderToZip(
         }
     }
     zip.close();
-    return zip.getZipError() == ZIP_OK && output.commit();
+    return zip.getZipError() == ZIP_OK && output.commitWhole();
 }
 
 bool extractZipFile(const QString& archive, const QString& entryName, const QString& destination)
@@ -216,7 +216,7 @@ bool extractZipEntry(QuaZip* zip, const QString& entryName, const QString& desti
     if (!input.open(QIODevice::ReadOnly))
         return false;
     // The save file keeps a partly written copy from ever appearing under the destination name.
-    QSaveFile output(destination);
+    WholeFile output(destination);
     bool copied = output.open(QIODevice::WriteOnly);
     char block[blockSize];
     while (copied) {
@@ -229,7 +229,7 @@ bool extractZipEntry(QuaZip* zip, const QString& entryName, const QString& desti
     }
     // Closing the entry checks its CRC.
     input.close();
-    if (!copied || input.getZipError() != UNZ_OK || !output.commit())
+    if (!copied || input.getZipError() != UNZ_OK || !output.commitWhole())
         return false;
     const QFile::Permissions permissions = info.getPermissions();
     if (permissions)
@@ -300,9 +300,9 @@ bool writeBcfVersionFile(const QString& path, int code)
     if (!templateFile.open(QIODevice::ReadOnly))
         return false;
     const QByteArray content = templateFile.readAll();
-    QSaveFile file(path);
+    WholeFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size()
-        && file.commit();
+        && file.commitWhole();
 }
 
 } // namespace basic

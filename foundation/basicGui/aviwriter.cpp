@@ -3,12 +3,12 @@
 #include "promptservice.h"
 
 #include <basic/platform.h>
+#include <basic/wholefile.h>
 
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QImage>
 #include <QImageWriter>
-#include <QSaveFile>
 #include <QVector>
 #include <QtEndian>
 
@@ -55,7 +55,7 @@ struct Writer
     {
     }
 
-    QSaveFile file;
+    basic::WholeFile file;
     int framePeriod = 0;
     qint64 fileSizeLimit = maximumFileSize;
     bool hasVideoStream = false;
@@ -412,7 +412,8 @@ int close(Writer* writer)
         const qint64 moviEnd = writer->file.pos();
         const qint64 fileSize = moviEnd + index.size();
         if (!writeAll(*writer, index) || !writer->file.seek(0)
-            || !writeAll(*writer, headers(*writer, moviEnd, fileSize)) || !writer->file.commit())
+            || !writeAll(*writer, headers(*writer, moviEnd, fileSize))
+            || !writer->file.commitWhole())
             result = AVIERR_FILEWRITE;
     }
     if (result != AVIERR_OK)

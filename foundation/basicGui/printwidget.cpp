@@ -5,6 +5,7 @@
 
 #include <basic/platform.h>
 #include <basic/singletons.h>
+#include <basic/wholefile.h>
 
 #include <QCoreApplication>
 #include <QDate>
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QUrl>
@@ -39,14 +39,14 @@ bool replaceFile(const QString& source, const QString& target)
     const QByteArray content = input.readAll();
     if (content.isEmpty())
         return false;
-    QSaveFile output(target);
+    basic::WholeFile output(target);
     if (!output.open(QIODevice::WriteOnly))
         return false;
     if (output.write(content) != content.size()) {
         output.cancelWriting();
         return false;
     }
-    return output.commit();
+    return output.commitWhole();
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 #include "widgethelpers.h"
 
+#include <basic/wholefile.h>
+
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QScreen>
 #include <QWidget>
 
@@ -77,14 +78,14 @@ void setElidedText(QWidget* widget, const QString& text, Qt::TextElideMode mode,
 
 bool savePixmapAsPng(const QPixmap& pixmap, const QString& path)
 {
-    QSaveFile file(path);
+    basic::WholeFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     if (!pixmap.save(&file, "PNG")) {
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commitWhole();
 }
 
 } // namespace basicGui

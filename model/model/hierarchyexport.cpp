@@ -7,8 +7,8 @@
 
 #include <basic/progress.h>
 #include <basic/serializable.h>
+#include <basic/wholefile.h>
 
-#include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
 
@@ -69,7 +69,7 @@ QString csvField(const QString& text, QChar separator)
 
 bool saveExportFile(const QString& path, const std::function<bool(QTextStream& stream)>& write)
 {
-    QSaveFile file(path);
+    basic::WholeFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QTextStream stream(&file);
@@ -80,7 +80,7 @@ bool saveExportFile(const QString& path, const std::function<bool(QTextStream& s
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commitWhole();
 }
 
 // --- The run of one export -------------------------------------------------------------------

@@ -4,11 +4,11 @@
 
 #include <basic/progress.h>
 #include <basic/serializable.h>
+#include <basic/wholefile.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -51,7 +51,7 @@ basic::ErrorCode writeAlignmentRegionsFile(
 {
     const basic::ErrorCode failure(-1,
         QCoreApplication::translate(TranslationContext, "Could not write to file '%1'.").arg(path));
-    QSaveFile file(path);
+    basic::WholeFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return failure;
     QXmlStreamWriter writer(&file);
@@ -64,7 +64,7 @@ basic::ErrorCode writeAlignmentRegionsFile(
         alignment->writeRegionsXml(writer);
     writer.writeEndElement();
     writer.writeEndDocument();
-    if (writer.hasError() || !file.commit())
+    if (writer.hasError() || !file.commitWhole())
         return failure;
     return basic::ErrorCode(1, QString());
 }

@@ -1,6 +1,7 @@
 #include "quickinfomodel.h"
 
 #include <basic/singletons.h>
+#include <basic/wholefile.h>
 
 #include <basicGui/promptservice.h>
 
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegExp>
-#include <QSaveFile>
 #include <QSet>
 #include <QTextStream>
 
@@ -153,14 +153,14 @@ bool QuickInfoModel::saveText(const QString& path, const QString& text, bool sho
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
     const model::IGlobalProject* global = getProject() ? getProject()->getGlobalProject() : nullptr;
-    QSaveFile file(path);
+    basic::WholeFile file(path);
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Text);
     if (written) {
         QTextStream stream(&file);
         stream.setCodec("UTF-8");
         stream << text;
         stream.flush();
-        written = stream.status() == QTextStream::Ok && file.commit();
+        written = stream.status() == QTextStream::Ok && file.commitWhole();
     }
     if (written) {
         if (global)

@@ -104,9 +104,10 @@ void Surface::setTriangles(const QVector<geometry3D::Point>& points,
     };
     for (const quint32 index : indices)
         collect(index);
-    if (indices.isEmpty()) {
-        for (const QVector<quint32>& outline : outlines) {
-            for (const quint32 index : outline)
+    // Outline points that no triangle uses are kept too: a polygon keeps its whole outline.
+    for (const QVector<quint32>& outline : outlines) {
+        for (const quint32 index : outline) {
+            if (index < quint32(points.size()) && latestUse[index] < 0)
                 collect(index);
         }
     }

@@ -319,6 +319,24 @@ private slots:
         QCOMPARE(window.panelState(), closed ? 1 : 3);
     }
 
+    // Back while a save runs (its progress lines let the window handle the click): no question,
+    // the project stays open and shown.
+    void backWhileSavingKeepsTheProject()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        const QString path = writeProjectFile(fixture.projects, QStringLiteral("A.pfs"));
+        fixture.openFromStartPage(path);
+        window.getNavigator().beginSaving(false);
+        fixture.prompts.enqueue(QVariantMap {{"toolButtonClose", true}});
+        window.transform_Back();
+        settle();
+        window.getNavigator().endSaving();
+        QVERIFY(fixture.prompts.askedTitles().isEmpty());
+        QCOMPARE(fixture.fileName(), path);
+        QCOMPARE(window.panelState(), 3);
+    }
+
     // The save panel remembers a cancel only for the showing in which it was given.
     void aCancelledSaveQuestionDoesNotStickToTheNextBack()
     {

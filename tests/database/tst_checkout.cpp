@@ -278,6 +278,39 @@ private slots:
             QFileInfo(copy).absolutePath() + QStringLiteral("/~") + QFileInfo(copy).fileName()));
     }
 
+    // Roofs stays with the shared database (it is locked in the copy): neither a cleared nor a
+    // changed Roofs cell of the copy reaches it, while the Walls edits do.
+    void checkInMergesOnlyTheCheckedOutTypes()
+    {
+        ProjectWithDatabase project;
+        project.checkOutAndEdit();
+        QSqlDatabase copy = project.modelConnection();
+        const QDateTime now = QDateTime::currentDateTime().addSecs(1);
+        const int roofs = project.roofs.id;
+        QVERIFY(run(copy, QStringLiteral("DELETE FROM PropertyString WHERE Id = 3")));
+        QVERIFY(run(copy,
+            QStringLiteral("INSERT INTO PropertyStringDel (RecIndex, TypeID, Deleted, DeletedBy, "
+                           "ObjIndex) VALUES (3, ?, ?, 'offline', 1)"),
+            {roofs, now}));
+        addValue(copy, 5, 2, roofs, QStringLiteral("stale"));
+        QVERIFY(
+            run(copy, QStringLiteral("UPDATE PropertyString SET Created = ? WHERE Id = 5"), {now}));
+        int result = 0;
+        project.model.checkIn(nullptr, result);
+        QCOMPARE(result, 1);
+
+        QSqlDatabase shared = project.inspector;
+        QCOMPARE(stringValue(shared, 1, roofs).toString(), QStringLiteral("roof"));
+        QVERIFY(stringValue(shared, 4, roofs).isNull());
+        QCOMPARE(single(shared,
+                     QStringLiteral("SELECT count(*) FROM PropertyStringDel WHERE "
+                                    "TypeID = ?"),
+                     {roofs})
+                     .toInt(),
+            0);
+        QCOMPARE(stringValue(shared, 1, project.walls.id).toString(), QStringLiteral("new"));
+    }
+
     // A merge that fails half-way changes nothing in the project database and keeps the copy.
     void failedMergeLeavesTheProjectDatabaseAsItWas()
     {

@@ -273,6 +273,20 @@ private slots:
                           "5/-/A/-//-/xs:string/-/\n"
                           "5/-/B/-//-/xs:string/-/\nEND PropertyTypes\n")
             << true;
+        // Without the END line the double record would land in the long table.
+        QTest::newRow("missing end line")
+            << QByteArray("2024-03-12T14:15:00\nBEGIN PropertyLong\n"
+                          "9/-/1/-/1/-/43/-//-//-//-//-/\nBEGIN PropertyDouble\n"
+                          "9/-/1/-/1/-/0.5/-//-//-//-//-/\nEND PropertyDouble\n")
+            << true;
+        QTest::newRow("damaged byte in UTF-8")
+            << QByteArray("2024-03-12T14:15:00\nBEGIN ObjID_ObjIndex\n\xc3\x9c"
+                          "ber/-/1/-/\n"
+                          "w\xff/-/2/-/\nEND ObjID_ObjIndex\n")
+            << true;
+        QTest::newRow("record short of fields")
+            << QByteArray("2024-03-12T14:15:00\nBEGIN PropertyLong\n9/-/1/-/\nEND PropertyLong\n")
+            << true;
         QTest::newRow("missing file") << QByteArray() << true;
         QTest::newRow("no backups") << QByteArray() << false;
     }
@@ -296,6 +310,42 @@ private slots:
                 QStringLiteral("Database is NOT restored from backup files."));
         QVERIFY(database.model.isOpen());
         QCOMPARE(database.fullDump(), before);
+    }
+
+    // A dump of an older version: 8-bit text and property types without domain and display
+    // name.
+    void olderDumpStillRestores()
+    {
+        FilledDatabase database;
+        database.folder.writeFile(QStringLiteral("p_dbBak/2024-03-12-14-15.bak"),
+            "x\nBEGIN ObjID_ObjIndex\n\xdc"
+            "ber/-/4/-/\nEND ObjID_ObjIndex\nBEGIN PropertyTypes\n"
+            "3/-/T/-/m/-/xs:string/-//-//-//-//-//-/\nEND PropertyTypes\n");
+        QVERIFY(database.model.restoreBackup({}, nullptr));
+        QSqlDatabase connection = database.connection();
+        QCOMPARE(single(connection, QStringLiteral("SELECT ObjID FROM ObjID_ObjIndex")).toString(),
+            QStringLiteral("\u00DCber"));
+        QVERIFY(single(connection, QStringLiteral("SELECT Domain FROM PropertyTypes WHERE Id = 3"))
+                    .isNull());
+    }
+
+    // The domain and display name of a type survive a backup and its restore.
+    void typeDomainAndDisplayNameRoundTrip()
+    {
+        FilledDatabase database;
+        run(database.connection(),
+            QStringLiteral(
+                "UPDATE PropertyTypes SET Domain = 'activities', DisplayName = 'Shown'"));
+        QVERIFY(database.model.createBackup(nullptr));
+        run(database.connection(),
+            QStringLiteral("UPDATE PropertyTypes SET Domain = NULL, DisplayName = NULL"));
+        QVERIFY(database.model.restoreBackup({}, nullptr));
+        QSqlDatabase connection = database.connection();
+        QCOMPARE(single(connection, QStringLiteral("SELECT Domain FROM PropertyTypes")).toString(),
+            QStringLiteral("activities"));
+        QCOMPARE(
+            single(connection, QStringLiteral("SELECT DisplayName FROM PropertyTypes")).toString(),
+            QStringLiteral("Shown"));
     }
 
     // Object indexes of later dumps are mapped to the index the object got first.

@@ -309,6 +309,87 @@ private slots:
             (QVariantList {basic::currentUserName(), basic::currentUserName()}));
     }
 
+    // One identifier listed twice: one index row and one value row, and the value is the one
+    // found again through a fresh object-index map (as after reopening).
+    void identifierListedTwiceIsWrittenOnce()
+    {
+        WriteDatabase d;
+        const QStringList ids {d.ids().at(0), d.ids().at(1), d.ids().at(0)};
+        QCOMPARE(d.model
+                     .setPropertyValueForIds(ids, QStringLiteral("S"), model::DataTypeString,
+                         model::DomainGeometry, QStringLiteral("v"), true, true, QString())
+                     .code,
+            1);
+        QCOMPARE(d.column(QStringLiteral("SELECT COUNT(*) FROM ObjID_ObjIndex WHERE ObjID = '%1'")
+                              .arg(ids.at(0))),
+            QVariantList {1});
+        QCOMPARE(d.column(QStringLiteral("SELECT COUNT(*) FROM PropertyString")), QVariantList {2});
+        QCOMPARE(d.model
+                     .setPropertyValueForIds(ids, QStringLiteral("S"), model::DataTypeString,
+                         model::DomainGeometry, QStringLiteral("w"), true, true, QString())
+                     .code,
+            1);
+        DataBaseModel reopened {&d.global};
+        basic::ErrorCode opened;
+        reopened.openDB(opened, d.model.getConnectionData(), false);
+        QVERIFY(opened.succeeded());
+        reopened.loadObjectIndexMap();
+        const int index = reopened.getObjectIndex(ids.at(0));
+        QCOMPARE(
+            d.column(
+                QStringLiteral("SELECT sValue FROM PropertyString WHERE ObjIndex = %1").arg(index)),
+            QVariantList {QStringLiteral("w")});
+    }
+
+    // Duplicate rows of older versions: the map and the single look-up agree on the lowest index.
+    void duplicateIndexRowsResolveToTheLowest()
+    {
+        WriteDatabase d;
+        d.exec(
+            QStringLiteral("INSERT INTO ObjID_ObjIndex (Id, ObjID, ObjIndex) VALUES (7, 'X', 7), "
+                           "(4, 'X', 4)"));
+        QCOMPARE(d.model.getObjectIndex(QStringLiteral("X")), 4);
+        DataBaseModel other {&d.global};
+        basic::ErrorCode opened;
+        other.openDB(opened, d.model.getConnectionData(), false);
+        other.loadObjectIndexMap();
+        QCOMPARE(other.getObjectIndex(QStringLiteral("X")), 4);
+    }
+
+    void valueItsTypeCannotHoldCreatesNothing()
+    {
+        WriteDatabase d;
+        QCOMPARE(d.model
+                     .setPropertyValueForIds(d.ids(), QStringLiteral("D"), model::DataTypeDate,
+                         model::DomainGeometry, QStringLiteral("2024-13-01"), true, true, QString())
+                     .code,
+            -1);
+        QVERIFY(
+            d.column(QStringLiteral("SELECT Id FROM PropertyTypes WHERE Name = 'D'")).isEmpty());
+        QVERIFY(d.column(QStringLiteral("SELECT Id FROM PropertyDate")).isEmpty());
+        QVERIFY(d.column(QStringLiteral("SELECT Id FROM ObjID_ObjIndex")).isEmpty());
+    }
+
+    // A locked type keeps its values, whether deleted directly or through the provider's
+    // write of an empty text.
+    void lockedTypeKeepsItsValues()
+    {
+        WriteDatabase d;
+        QCOMPARE(d.create(QStringLiteral("L"), model::DataTypeLong, 0, d.ids()).code, 1);
+        const int typeId = d.model.getPropertyTypeId(
+            model::PropertyTypeKey(QStringLiteral("L"), model::DataTypeLong));
+        d.exec(QStringLiteral("UPDATE PropertyTypes SET LockedBy = 'someone' WHERE Id = %1")
+                   .arg(typeId));
+        d.model.propertyTypeModel()->updateFromDataBase(false);
+        QCOMPARE(
+            d.model.deletePropertyValues(QStringLiteral("L"), model::DataTypeLong, d.elements), -3);
+        d.model.setPropertyValue(
+            d.ids().at(1), QStringLiteral("L"), model::DataTypeLong, QString());
+        QCOMPARE(d.column(QStringLiteral("SELECT COUNT(*) FROM PropertyLong")), QVariantList {3});
+        QCOMPARE(
+            d.column(QStringLiteral("SELECT COUNT(*) FROM PropertyLongDel")), QVariantList {0});
+    }
+
     void objectsUpdatedSince()
     {
         WriteDatabase d;

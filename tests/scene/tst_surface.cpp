@@ -150,6 +150,26 @@ private slots:
         QVERIFY(surface.getPolygon(0)->triangles.isEmpty());
     }
 
+    void untessellatedPolygonKeepsItsWholeOutlineBesideTriangles()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        const QVector<Point> points {Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0), Point(0, 1, 0),
+            Point(5, 0, 0), Point(6, 0, 0), Point(6, 1, 0)};
+        // The second ring has no triangle; the third shares one corner with the triangles.
+        surface.setTriangles(
+            points, {0, 1, 2, 0, 2, 3}, {}, {0, 0}, {{0, 1, 2, 3}, {4, 5, 6}, {2, 5, 4}}, 1e-5);
+        QCOMPARE(surface.getTriangleCount(), 2);
+        QCOMPARE(surface.getVertexCount(), 7);
+        QCOMPARE(surface.getPolygon(0)->outline.size(), 4);
+        QCOMPARE(surface.getPolygon(1)->outline.size(), 3);
+        const QVector<quint32> third = surface.getPolygon(2)->outline;
+        QCOMPARE(third.size(), 3);
+        QCOMPARE(*surface.getVertex(int(third.at(0))), Point(1, 1, 0));
+        QCOMPARE(*surface.getVertex(int(third.at(1))), Point(6, 0, 0));
+        QCOMPARE(third.at(2), surface.getPolygon(1)->outline.at(0));
+        QVERIFY(surface.getPolygon(1)->triangles.isEmpty());
+    }
+
     void setTrianglesReplacesFormerTextureCoordinates()
     {
         Surface surface(nullptr, QStringLiteral("s"), QString());

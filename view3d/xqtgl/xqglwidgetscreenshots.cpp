@@ -1,5 +1,7 @@
 #include "xqglwidget.h"
 
+#include <basic/wholefile.h>
+
 #include <basicGui/promptservice.h>
 
 #include <QApplication>
@@ -10,7 +12,6 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace xqtgl {
@@ -23,11 +24,11 @@ constexpr int pdfResolution = 1200;
 // Writes the whole file or, on failure, leaves whatever was there before.
 bool writeImage(const QImage& image, const QString& fileName, const QByteArray& format)
 {
-    QSaveFile file(fileName);
+    basic::WholeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     QImageWriter writer(&file, format);
-    return writer.write(image) && file.commit();
+    return writer.write(image) && file.commitWhole();
 }
 
 QByteArray suffixFormat(const QString& fileName)
@@ -122,7 +123,7 @@ void xQGLWidget::saveScreenshotAsPdf(QString fileName)
     const QImage image = grabCurrentFrame();
     if (image.isNull())
         return;
-    QSaveFile file(fileName);
+    basic::WholeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly))
         return;
     {
@@ -139,7 +140,7 @@ void xQGLWidget::saveScreenshotAsPdf(QString fileName)
         painter.setPen(outline);
         painter.drawRect(target);
     }
-    file.commit();
+    file.commitWhole();
 }
 
 void xQGLWidget::copyToClippboard()

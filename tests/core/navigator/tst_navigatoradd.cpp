@@ -185,6 +185,40 @@ class TestNavigatorAdd : public QObject
 private slots:
     void cleanup() { testSupport::resetSingletons(); }
 
+    // One object3D element given twice: the last one read is the element, and the first leaves
+    // nothing behind that the next project would touch (under AddressSanitizer a freed element
+    // met in the scene graph ends the test).
+    void objectGivenTwiceLeavesNothingBehind()
+    {
+        AddFixture project;
+        const QByteArray mesh
+            = "<p nr=\"0\" x=\"0\" y=\"0\" z=\"0\"/><p nr=\"1\" x=\"1\" y=\"0\" z=\"0\"/>"
+              "<p nr=\"2\" x=\"1\" y=\"1\" z=\"0\"/><face shape=\"Planar\">"
+              "<t p1=\"0\" p2=\"1\" p3=\"2\"/></face>";
+        writeFile(project.path("twice.zrixml"),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?><objects projectID=\"T\" zriversion=\"1.4\">"
+            "<objectSection version=\"1.4\" unit=\"m\"><rootContainer ID=\"R\" name=\"R\">"
+            "<container ID=\"C\" name=\"Storey\"><object3D ID=\"A\" name=\"First\"/>"
+            "<object3D ID=\"A\" name=\"Second\"/></container></rootContainer></objectSection>"
+            "<objectDataSection version=\"1.4\"><data3D refID=\"A\">"
+                + mesh + "</data3D></objectDataSection></objects>");
+        project.add({QStringLiteral("twice.zrixml")});
+        QCOMPARE(project.documentCount(), 1);
+        const QList<domainGeometry3D::Model*> models
+            = project.navigator.getDomainGeometry()->getProject()->getGeometricModels();
+        QCOMPARE(models.size(), 1);
+        model::Element* element = models.first()->getRepository()->getObject(QStringLiteral("A"));
+        QVERIFY(element);
+        QCOMPARE(element->getName(), QStringLiteral("Second"));
+        QCOMPARE(element->getParent()->getChildren().size(), 1);
+
+        velmarCore::NewProjectOptions options;
+        options.closeCurrentProject = true;
+        project.navigator.newProject(options);
+        QCOMPARE(project.documentCount(), 0);
+        project.navigator.newProject(options);
+    }
+
     void detectsXmlFileType_data()
     {
         QTest::addColumn<QByteArray>("xml");

@@ -21,8 +21,11 @@
 #include <model/metadata.h>
 
 #include <basic/identifiers.h>
+#include <basic/wholefile.h>
 
 #include "testnavigator.h"
+#include "wallmodels.h"
+#include <testSupport/childprocess.h>
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 
@@ -30,13 +33,147 @@
 #include <testSupport/testsupport.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <functional>
 #include <utility>
 
 namespace {
+
+using FileSet = QMap<QString, QByteArray>;
+
+// Every file below the folder, hidden ones included, by relative path.
+FileSet filesBelow(const QString& folder)
+{
+    FileSet files;
+    QDirIterator it(
+        folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        files.insert(QDir(folder).relativeFilePath(path),
+            file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>"));
+    }
+    return files;
+}
+
+// The files with the times of writing blanked out: two saves of one state compare equal. The
+// user's session folder is left out: its viewpoint gets a new identifier with every save.
+FileSet fingerprint(const QString& folder)
+{
+    static const QRegularExpression time(
+        QStringLiteral("\\d{4}-\\d{2}-\\d{2}[T ]\\d{2}:\\d{2}(:\\d{2}(\\.\\d+)?)?"));
+    FileSet files = filesBelow(folder);
+    for (auto it = files.begin(); it != files.end();)
+        it = it.key().contains(QLatin1String(".session.")) ? files.erase(it) : std::next(it);
+    for (QByteArray& content : files)
+        content = QString::fromLatin1(content).replace(time, QStringLiteral("<time>")).toLatin1();
+    return files;
+}
+
+// The files of state that are neither as in the first nor as in the second state.
+QString mixedFiles(const FileSet& state, const FileSet& first, const FileSet& second)
+{
+    QStringList names;
+    QSet<QString> all;
+    for (const FileSet* set : {&state, &first, &second})
+        for (auto it = set->cbegin(); it != set->cend(); ++it)
+            all.insert(it.key());
+    QStringList sorted(all.cbegin(), all.cend());
+    sorted.sort();
+    for (const QString& name : qAsConst(sorted)) {
+        const bool asFirst = state.value(name, "<none>") == first.value(name, "<none>");
+        const bool asSecond = state.value(name, "<none>") == second.value(name, "<none>");
+        if (!asFirst || !asSecond)
+            names << name
+                    + (asFirst         ? QStringLiteral(" (first)")
+                            : asSecond ? QStringLiteral(" (second)")
+                                       : QStringLiteral(" (neither)"));
+    }
+    return names.join(QStringLiteral(", "));
+}
+
+void replaceFiles(const QString& folder, const FileSet& files)
+{
+    QDir(folder).removeRecursively();
+    for (auto it = files.cbegin(); it != files.cend(); ++it) {
+        const QString path = folder + QLatin1Char('/') + it.key();
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(it.value());
+    }
+}
+
+// A project like the sample: a default model and one geometry model of walls with property
+// values, listed as a document, saved as "project/P.pfs". The second state renames the model and
+// changes every wall's height, so that the project data file and the model file both change.
+struct SampleLikeProject
+{
+    testSupport::TempFolder root;
+    velmarCore::NavigatorProject navigator;
+    testSupport::RecordingProgress progress;
+    testSupport::ScopedPrompts prompts;
+    velmarCore::AppConfig config;
+    domainGeometry3D::Model* walls = nullptr;
+    domainBim::Document* document = nullptr;
+
+    explicit SampleLikeProject(int wallCount)
+    {
+        config.storageFormat = domainBim::ApplicationConfig::StorageZrixml;
+        config.versionMajor = 2;
+        config.versionMinor = 6;
+        navigator.setApplicationConfig(&config);
+        navigator.setProgress(&progress);
+        QDir(root.path()).mkpath(QStringLiteral("project"));
+        geometry()->setDefaultModel(new domainGeometry3D::Model(QStringLiteral("default")));
+        walls = testSupport::createWallModel(
+            QStringLiteral("walls"), QStringLiteral("Walls"), wallCount);
+        walls->getMetaData().setExportFileName(QStringLiteral("/imports/House.ifc"));
+        document = testSupport::listGeometryModel(navigator, walls);
+        document->modelID = walls->getID();
+        document->modelName = walls->getName();
+        markChanged();
+    }
+    ~SampleLikeProject()
+    {
+        navigator.closeProject(false);
+        navigator.removeProgress(&progress);
+    }
+
+    domainGeometry3D::Project* geometry() const
+    {
+        return navigator.getDomainGeometry()->getProject();
+    }
+    QString folder() const { return root.filePath(QStringLiteral("project")); }
+    QString file() const { return root.filePath(QStringLiteral("project/P.pfs")); }
+    bool save() { return navigator.saveProjectWait(0, false, false, file()); }
+
+    void markChanged()
+    {
+        walls->getMetaData().setModified();
+        geometry()->getDefaultModel()->getMetaData().setModified();
+    }
+    void changeToSecondState()
+    {
+        walls->setName(QStringLiteral("Walls, second state"));
+        document->modelName = walls->getName();
+        for (const model::Element* element : walls->getRepository()->getObjects()) {
+            if (!dynamic_cast<const domainGeometry3D::Surface*>(element))
+                continue;
+            walls->getRepository()->setProperty(element->getID(),
+                model::PropertyType::createTypedProperty(
+                    QStringLiteral("Height"), model::DataTypeDouble, 1, QString(), true, 99.0));
+        }
+        markChanged();
+    }
+};
 
 // A project built in code: one imported geometry model per source name, saved into the
 // folder "project" of a temporary folder.
@@ -285,6 +422,134 @@ private slots:
             boq->removeModel(model);
             delete model;
         }
+    }
+
+    // A full disk (a file size limit in a child process): the save reports failure and every
+    // file of the last save stays as it was, also when each failing file is small enough to be
+    // written only in the final flush.
+    void fullDiskKeepsTheLastSave_data()
+    {
+        QTest::addColumn<int>("walls");
+        QTest::newRow("small files, one write each") << 3;
+        QTest::newRow("large model file") << 400;
+    }
+    void fullDiskKeepsTheLastSave()
+    {
+        QFETCH(int, walls);
+        const int limit = 1500;
+        SampleLikeProject project(walls);
+        QVERIFY(project.save());
+        const FileSet saved = filesBelow(project.folder());
+        QVERIFY(saved.contains(QStringLiteral("P.pfs")));
+        QVERIFY(saved.value(QStringLiteral("P.pfs")).size() > limit);
+        project.changeToSecondState();
+        const int result = testSupport::runInChild(
+            [&project] {
+                const bool ok = project.save();
+                const QString last = project.navigator.getSaveReport().value(
+                    project.navigator.getSaveReport().size() - 1);
+                return ok ? 1 : last.startsWith(QLatin1String("Error(s) saving Project")) ? 0 : 2;
+            },
+            limit);
+        QCOMPARE(result, 0);
+        QCOMPARE(filesBelow(project.folder()), saved);
+    }
+
+    // A save killed at random moments leaves the project as the last save or as the new one,
+    // never a mixture, once the next opening finished or discarded what the kill left.
+    void killedSaveLeavesTheOldOrTheNewProject()
+    {
+        SampleLikeProject project(150);
+        QVERIFY(project.save());
+        const FileSet first = filesBelow(project.folder());
+        const FileSet firstState = fingerprint(project.folder());
+        project.changeToSecondState();
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(project.save());
+        const qint64 saveUs = timer.nsecsElapsed() / 1000;
+        const FileSet secondState = fingerprint(project.folder());
+        QVERIFY(firstState != secondState);
+
+        QRandomGenerator random(20261219);
+        int cutOff = 0;
+        int finishedOrDiscarded = 0;
+        for (int round = 0; round < 20; ++round) {
+            replaceFiles(project.folder(), first);
+            project.markChanged();
+            const qint64 delay = qint64(random.bounded(double(saveUs) * 1.5));
+            cutOff += testSupport::killChildAfter([&project] { project.save(); }, delay) ? 1 : 0;
+            finishedOrDiscarded += project.navigator.finishInterruptedSave(project.file()) > 1;
+            const FileSet state = fingerprint(project.folder());
+            QVERIFY2(state == firstState || state == secondState,
+                qPrintable(QStringLiteral("round %1 (%2 us): a mixture of both saves: %3")
+                               .arg(round)
+                               .arg(delay)
+                               .arg(mixedFiles(state, firstState, secondState))));
+        }
+        QVERIFY(cutOff > 0);
+        QVERIFY(finishedOrDiscarded > 0);
+
+        // Opening the project does the same: a save cut off half-way leaves its staging folder,
+        // and the opening finishes or discards it before it reads anything.
+        replaceFiles(project.folder(), first);
+        project.markChanged();
+        const QString staging = basic::SaveJournal::stagingFolderFor(project.file());
+        for (qint64 delay = saveUs / 2; !QFileInfo::exists(staging) && delay > 0; delay /= 2) {
+            replaceFiles(project.folder(), first);
+            testSupport::killChildAfter([&project] { project.save(); }, delay);
+        }
+        QVERIFY(QFileInfo::exists(staging));
+        QVERIFY(project.navigator.closeProject(false));
+        QCOMPARE(
+            project.navigator.readProjectFile(project.file(), model::OpenProjectOptions()).code, 1);
+        QVERIFY(!QFileInfo::exists(staging));
+        const FileSet opened = fingerprint(project.folder());
+        QVERIFY(opened == firstState || opened == secondState);
+    }
+
+    // While a save runs (the window handles events on every progress line), closing, opening,
+    // a new project and another save are refused with the saving status; the save writes the
+    // whole project.
+    void saveInProgressRefusesCloseOpenAndSave()
+    {
+        SampleLikeProject project(5);
+        QVERIFY(project.save());
+        project.markChanged();
+        const int objects = project.walls->getRepository()->getObjects().size();
+        struct Intruder : testSupport::RecordingProgress
+        {
+            std::function<void()> act;
+            void message(const QString& text) override
+            {
+                if (act && text == QLatin1String("Handle model ..."))
+                    std::exchange(act, nullptr)();
+            }
+        } intruder;
+        bool closed = true;
+        basic::ErrorCode opened;
+        bool savedAgain = true;
+        intruder.act = [&] {
+            closed = project.navigator.closeProject(false);
+            opened = project.navigator.readProjectFile(project.file(), model::OpenProjectOptions());
+            project.navigator.newProject(velmarCore::NewProjectOptions());
+            savedAgain = project.navigator.saveProjectWait(0, false, false, project.file());
+        };
+        project.navigator.setProgress(&intruder);
+        QVERIFY(project.save());
+        project.navigator.setProgress(&project.progress);
+        QVERIFY(!closed);
+        QCOMPARE(opened.code, int(velmarCore::NavigatorProject::SavingBusy));
+        QCOMPARE(opened.message(), QStringLiteral("Project saving is in progress!"));
+        QVERIFY(!savedAgain);
+        QVERIFY(intruder.errors.contains(QStringLiteral("Project saving is in progress!")));
+
+        QVERIFY(project.navigator.closeProject(false));
+        QCOMPARE(
+            project.navigator.readProjectFile(project.file(), model::OpenProjectOptions()).code, 1);
+        const QList<domainGeometry3D::Model*> models = project.geometry()->getGeometricModels();
+        QCOMPARE(models.size(), 1);
+        QCOMPARE(models.first()->getRepository()->getObjects().size(), objects);
     }
 
     void busyNavigatorDoesNotSave()

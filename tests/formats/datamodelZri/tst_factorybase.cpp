@@ -63,12 +63,14 @@ private slots:
         auto model = takeModel(factory);
         factory.model = model.get();
         QCOMPARE(walls->getParent(), static_cast<model::IContainer*>(model->getRoot()));
-        Surface* first = factory.createObject3D(walls, "s", "First", false, {});
+        factory.createObject3D(walls, "s", "First", false, {});
         Surface* second = factory.createObject3D(walls, "s", "Second", false, {});
-        QCOMPARE(walls->childCount(), 2);
+        // The later element takes the earlier one's place in the tree too: the tree keeps no
+        // element that the repository no longer names.
+        QCOMPARE(walls->childCount(), 1);
+        QCOMPARE(dynamic_cast<Surface*>(walls->getChildren().value(0)), second);
         QCOMPARE(factory.getObject("s"), second);
         QCOMPARE(model->getRepository()->getObject("s"), second);
-        QVERIFY(first != second);
         // Elements other than containers and proxies need a parent.
         QVERIFY(!factory.createGenericObject(nullptr, "g", "G"));
         QVERIFY(!factory.createObjectLines(nullptr, "l", "L"));

@@ -1,0 +1,158 @@
+#include <basic/wholefile.h>
+
+#include <testSupport/childprocess.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+bool writeWhole(const QString& path, const QByteArray& data)
+{
+    basic::WholeFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(data) == data.size() && file.commitWhole();
+}
+
+void writeJournal(const QString& folder, const QByteArray& text)
+{
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/journal"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+}
+
+} // namespace
+
+class TestWholeFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    // A small file whose only write fails in the final flush (a file size limit, as on a full
+    // disk): the commit fails and the old file stays.
+    void failedFinalFlushKeepsTheOldFile_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::newRow("small, written in the final flush") << 3000;
+        QTest::newRow("larger than the write buffer") << 100000;
+    }
+    void failedFinalFlushKeepsTheOldFile()
+    {
+        QFETCH(int, size);
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("f.xml"), "old");
+        const QByteArray data(size, 'x');
+        QCOMPARE(testSupport::runInChild([&] { return writeWhole(path, data) ? 1 : 0; }, 1000), 0);
+        QCOMPARE(contents(path), QByteArray("old"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files), QStringList {QStringLiteral("f.xml")});
+        QCOMPARE(testSupport::runInChild([&] { return writeWhole(path, data) ? 1 : 0; }), 1);
+        QCOMPARE(contents(path), data);
+    }
+
+    void journalReplacesEveryFileAtCommit()
+    {
+        testSupport::TempFolder folder;
+        const QString a = folder.writeFile(QStringLiteral("a.txt"), "old a");
+        const QString b = folder.filePath(QStringLiteral("sub/b.txt"));
+        QVERIFY(QDir().mkpath(folder.filePath(QStringLiteral("sub"))));
+        const QString staging
+            = basic::SaveJournal::stagingFolderFor(folder.filePath(QStringLiteral("P.pfs")));
+        {
+            basic::SaveJournal journal(staging);
+            QVERIFY(journal.isActive());
+            QCOMPARE(basic::SaveJournal::active(), &journal);
+            QVERIFY(writeWhole(a, "new a"));
+            QVERIFY(writeWhole(b, "new b"));
+            QVERIFY(writeWhole(a, "newer a"));
+            // Nothing takes its place before the commit.
+            QCOMPARE(contents(a), QByteArray("old a"));
+            QVERIFY(!QFile::exists(b));
+            QVERIFY(journal.commit());
+            QVERIFY(!basic::SaveJournal::active());
+        }
+        QCOMPARE(contents(a), QByteArray("newer a"));
+        QCOMPARE(contents(b), QByteArray("new b"));
+        QVERIFY(!QFileInfo::exists(staging));
+        // Without a journal files are written directly.
+        QVERIFY(writeWhole(a, "direct"));
+        QCOMPARE(contents(a), QByteArray("direct"));
+    }
+
+    void journalNotCommittedChangesNothing()
+    {
+        testSupport::TempFolder folder;
+        const QString a = folder.writeFile(QStringLiteral("a.txt"), "old a");
+        const QString staging
+            = basic::SaveJournal::stagingFolderFor(folder.filePath(QStringLiteral("P.pfs")));
+        {
+            basic::SaveJournal journal(staging);
+            QVERIFY(writeWhole(a, "new a"));
+            QVERIFY(writeWhole(folder.filePath(QStringLiteral("n.txt")), "new"));
+            // A second journal is refused while one is active, and leaves the first one's
+            // staged files alone.
+            basic::SaveJournal second(folder.filePath(QStringLiteral(".other")));
+            QVERIFY(!second.isActive());
+            QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral(".other"))));
+            basic::SaveJournal same(staging);
+            QVERIFY(!same.isActive());
+            QVERIFY(QFileInfo::exists(staging + QStringLiteral("/1")));
+        }
+        QCOMPARE(contents(a), QByteArray("old a"));
+        QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("n.txt"))));
+        QVERIFY(!QFileInfo::exists(staging));
+        QVERIFY(!basic::SaveJournal::active());
+    }
+
+    // What a killed save leaves: staged files with a complete journal are moved into place,
+    // without one (or with a cut-off one) they are dropped; a journal entry that leaves the
+    // folder is not followed.
+    void recoverFinishesOrDiscards_data()
+    {
+        QTest::addColumn<QByteArray>("journal");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QByteArray>("a");
+        QTest::newRow("complete journal")
+            << QByteArray("velmar save journal 1\n1\ta.txt\n2\tb.txt\nend\n") << 2
+            << QByteArray("new a");
+        QTest::newRow("no journal") << QByteArray() << 3 << QByteArray("old a");
+        QTest::newRow("cut-off journal")
+            << QByteArray("velmar save journal 1\n1\ta.txt\n") << 3 << QByteArray("old a");
+        QTest::newRow("entry outside the folder")
+            << QByteArray("velmar save journal 1\n1\t../a.txt\nend\n") << 3 << QByteArray("old a");
+    }
+    void recoverFinishesOrDiscards()
+    {
+        QFETCH(QByteArray, journal);
+        QFETCH(int, result);
+        QFETCH(QByteArray, a);
+        testSupport::TempFolder root;
+        const QString project = root.filePath(QStringLiteral("project"));
+        const QString path = root.writeFile(QStringLiteral("project/a.txt"), "old a");
+        const QString staging
+            = basic::SaveJournal::stagingFolderFor(project + QStringLiteral("/P.pfs"));
+        root.writeFile(QStringLiteral("project/.P.saving/1"), "new a");
+        root.writeFile(QStringLiteral("a.txt"), "outside");
+        if (!journal.isEmpty())
+            writeJournal(staging, journal);
+        QCOMPARE(basic::SaveJournal::recover(staging), result);
+        QCOMPARE(contents(path), a);
+        QCOMPARE(contents(root.filePath(QStringLiteral("a.txt"))), QByteArray("outside"));
+        QVERIFY(!QFileInfo::exists(staging));
+        QCOMPARE(basic::SaveJournal::recover(staging), 1);
+    }
+};
+
+VELMAR_TEST(TestWholeFile)
+#include "tst_wholefile.moc"
