@@ -15,7 +15,11 @@ export CCACHE_DIR="${CCACHE_DIR:-$root/.ccache}"
 build="$root/build-bench"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DVELMAR_BUILD_TESTS=OFF -DVELMAR_BUILD_BENCH=ON >/dev/null
-cmake --build "$build" --parallel "$(nproc)" --target ifcImportBench ifcBenchFiles ifcppImport
+targets=(ifcImportBench ifcBenchFiles)
+if cmake --build "$build" --target help | grep -q '^ifcppImport:'; then
+    targets+=(ifcppImport)
+fi
+cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]}"
 
 if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
     echo "bench-ifc.sh: node and npm are needed for web-ifc and for reading the project's figures" >&2
