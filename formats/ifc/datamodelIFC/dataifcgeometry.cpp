@@ -156,6 +156,7 @@ bool DataIFC::createGeometryWithIfcGeom(bool writeLog)
 
     IfcGeom::Iterator<double> iterator(iteratorSettings(options), file(), geometryThreads);
     iterator.setPrecision(options.ifcModelPrecision);
+    iterator.setWorkerProcesses(true);
     const bool initialized = iterator.initialize();
     if (!initialized && !hasFacetedGeometry(*file()))
         progressMessage(tr("WARNING: No 3D objects found."));

@@ -81,6 +81,7 @@ public:
     {
     }
 
+    const ElementInfo& info() const { return info_; }
     unsigned int id() const { return info_.id; }
     const std::string& name() const { return info_.name; }
     const std::string& type() const { return info_.type; }

@@ -7,8 +7,18 @@
 #include <ifcparse/ifcfile.h>
 #include <ifcparse/logger.h>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -100,13 +110,27 @@ private:
 
 } // namespace
 
-// The threads that convert the products ahead of the one taken, each with its own kernel. With
-// no thread, take converts on the calling thread.
+// What converts the products ahead of the one taken: threads or worker processes.
 template<typename P>
 class Iterator<P>::Workers
 {
 public:
-    Workers(const Iterator& iterator, int threads)
+    Workers() = default;
+    virtual ~Workers() = default;
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
+
+    // The outcome of the product, converted or waited for; products are taken in order.
+    virtual Outcome take(size_t index) = 0;
+};
+
+// The threads that convert the products ahead of the one taken, each with its own kernel. With
+// no thread, take converts on the calling thread.
+template<typename P>
+class Iterator<P>::Threads : public Iterator<P>::Workers
+{
+public:
+    Threads(const Iterator& iterator, int threads)
         : iterator_(iterator), outcomes_(iterator.products_.size()), ready_(iterator.products_.size(), false),
           ahead_(aheadPerThread * static_cast<size_t>(threads)),
           inline_(iterator.kernel_, iterator.settings_.get(IteratorSettings::RenewCachePeriodically))
@@ -122,7 +146,7 @@ public:
         }
     }
 
-    ~Workers()
+    ~Threads() override
     {
         {
             std::lock_guard<std::mutex> lock(mutex_);
@@ -133,10 +157,7 @@ public:
             thread.join();
     }
 
-    Workers(const Workers&) = delete;
-    Workers& operator=(const Workers&) = delete;
-
-    Outcome take(size_t index)
+    Outcome take(size_t index) override
     {
         if (threads_.empty())
             return iterator_.convertProduct(inline_.forProduct(index), index);
@@ -187,6 +208,344 @@ private:
     std::vector<std::thread> threads_;
 };
 
+namespace {
+
+// The outcome of a product as a worker process sends it through its pipe: its index, whether it
+// made an element, the element's data, its log lines.
+class Frame
+{
+public:
+    void number(uint64_t value) { bytes(&value, sizeof value); }
+    void text(const std::string& value)
+    {
+        number(value.size());
+        bytes(value.data(), value.size());
+    }
+    template<typename T>
+    void values(const T* data, size_t count)
+    {
+        number(count);
+        bytes(data, count * sizeof(T));
+    }
+    template<typename T>
+    void values(const std::vector<T>& list)
+    {
+        values(list.data(), list.size());
+    }
+    void bytes(const void* data, size_t size) { buffer_.append(static_cast<const char*>(data), size); }
+
+    const std::string& buffer() const { return buffer_; }
+
+private:
+    std::string buffer_;
+};
+
+// Reads back what a Frame wrote; false once the text runs short.
+class FrameReader
+{
+public:
+    explicit FrameReader(const std::string& buffer) : buffer_(buffer) {}
+
+    bool number(uint64_t& value) { return bytes(&value, sizeof value); }
+    bool text(std::string& value)
+    {
+        uint64_t size = 0;
+        if (!number(size) || size > buffer_.size() - at_)
+            return false;
+        value.assign(buffer_, at_, size);
+        at_ += size;
+        return true;
+    }
+    template<typename T>
+    bool values(std::vector<T>& list)
+    {
+        uint64_t count = 0;
+        if (!number(count) || count > (buffer_.size() - at_) / sizeof(T))
+            return false;
+        list.resize(count);
+        return bytes(list.data(), count * sizeof(T));
+    }
+    bool bytes(void* data, size_t size)
+    {
+        if (size > buffer_.size() - at_)
+            return false;
+        if (size > 0)
+            std::memcpy(data, buffer_.data() + at_, size);
+        at_ += size;
+        return true;
+    }
+
+private:
+    const std::string& buffer_;
+    size_t at_ = 0;
+};
+
+// Writes all of the bytes; false when the pipe is closed.
+bool writeAll(int fd, const char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
+// Reads exactly size bytes; false at the end of the pipe or on an error.
+bool readAll(int fd, char* data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t got = ::read(fd, data, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        data += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// The counter the worker processes take their products from, in memory they all share.
+struct SharedCounter
+{
+    std::atomic<uint64_t> next {0};
+};
+static_assert(std::atomic<uint64_t>::is_always_lock_free, "the worker processes count without locks");
+
+} // namespace
+
+// Worker processes that convert the products, each a copy of this process made when the
+// iterator starts, with the parsed file and the configured kernel in it: they share no
+// OpenCascade object, no reference count and no allocator, which threads in one process do.
+// Each process takes the next product from a shared counter and sends its outcome through its
+// own pipe; a thread per pipe reads the outcomes, at most a window ahead of the one taken (the
+// pipe then fills and the process waits). A product that no process delivered, because one
+// ended early, converts on the taking thread once all have ended.
+template<typename P>
+class Iterator<P>::Processes : public Iterator<P>::Workers
+{
+public:
+    Processes(const Iterator& iterator, int processes)
+        : iterator_(iterator), outcomes_(iterator.products_.size()), ready_(iterator.products_.size(), false),
+          ahead_(aheadPerThread * static_cast<size_t>(processes)),
+          inline_(iterator.kernel_, iterator.settings_.get(IteratorSettings::RenewCachePeriodically))
+    {
+        void* shared = mmap(nullptr, sizeof(SharedCounter), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (shared == MAP_FAILED)
+            return;
+        counter_ = new (shared) SharedCounter;
+        std::vector<int> pipes;
+        for (int i = 0; i < processes; ++i) {
+            int ends[2] = {-1, -1};
+            if (pipe2(ends, O_CLOEXEC) != 0)
+                break;
+            const pid_t child = fork();
+            if (child == 0) {
+                for (int fd : pipes)
+                    ::close(fd);
+                ::close(ends[0]);
+                work(ends[1]);
+            }
+            ::close(ends[1]);
+            if (child < 0) {
+                ::close(ends[0]);
+                break;
+            }
+            children_.push_back(child);
+            pipes.push_back(ends[0]);
+        }
+        running_ = pipes.size();
+        for (int fd : pipes) {
+            try {
+                readers_.emplace_back([this, fd] { read(fd); });
+            } catch (const std::system_error&) {
+                ::close(fd);
+                std::lock_guard<std::mutex> lock(mutex_);
+                --running_;
+            }
+        }
+    }
+
+    ~Processes() override
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wanted_.notify_all();
+        for (pid_t child : children_)
+            kill(child, SIGKILL);
+        for (std::thread& reader : readers_)
+            reader.join();
+        for (pid_t child : children_) {
+            while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+            }
+        }
+        if (counter_)
+            munmap(counter_, sizeof(SharedCounter));
+    }
+
+    // Whether any worker process runs.
+    bool started() const { return !children_.empty(); }
+
+    Outcome take(size_t index) override
+    {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [&] { return bool(ready_[index]) || running_ == 0; });
+        taken_ = index + 1;
+        if (!ready_[index]) {
+            lock.unlock();
+            return iterator_.convertProduct(inline_.forProduct(index), index);
+        }
+        Outcome outcome = std::move(outcomes_[index]);
+        lock.unlock();
+        wanted_.notify_all();
+        return outcome;
+    }
+
+private:
+    // The worker process: converts products until none is left, then ends without running
+    // this process's exit handlers.
+    [[noreturn]] void work(int fd)
+    {
+        signal(SIGPIPE, SIG_IGN);
+        RunKernel kernel(iterator_.kernel_, iterator_.settings_.get(IteratorSettings::RenewCachePeriodically));
+        const uint64_t total = outcomes_.size();
+        for (uint64_t index = counter_->next++; index < total; index = counter_->next++) {
+            const Outcome outcome = iterator_.convertProduct(kernel.forProduct(index), index);
+            Frame frame;
+            frame.number(index);
+            encode(outcome, frame);
+            const uint64_t size = frame.buffer().size();
+            if (!writeAll(fd, reinterpret_cast<const char*>(&size), sizeof size)
+                || !writeAll(fd, frame.buffer().data(), frame.buffer().size()))
+                break;
+        }
+        ::close(fd);
+        _exit(0);
+    }
+
+    // Reads the outcomes of one process until its pipe ends.
+    void read(int fd)
+    {
+        std::string buffer;
+        for (;;) {
+            uint64_t size = 0;
+            if (!readAll(fd, reinterpret_cast<char*>(&size), sizeof size) || size > (uint64_t(1) << 40))
+                break;
+            buffer.resize(size);
+            if (!readAll(fd, &buffer[0], buffer.size()))
+                break;
+            FrameReader frame(buffer);
+            uint64_t index = 0;
+            Outcome outcome;
+            if (!frame.number(index) || index >= outcomes_.size() || !decode(frame, outcome))
+                break;
+            std::unique_lock<std::mutex> lock(mutex_);
+            outcomes_[index] = std::move(outcome);
+            ready_[index] = true;
+            done_.notify_all();
+            wanted_.wait(lock, [&] { return stop_ || index < taken_ + ahead_; });
+            if (stop_)
+                break;
+        }
+        ::close(fd);
+        std::lock_guard<std::mutex> lock(mutex_);
+        --running_;
+        done_.notify_all();
+    }
+
+    static void encode(const Outcome& outcome, Frame& frame)
+    {
+        frame.number(outcome.element ? 1 : 0);
+        if (outcome.element) {
+            const TriangulationElement<P>& element = *outcome.element;
+            const ElementInfo& info = element.info();
+            frame.number(info.id);
+            frame.text(info.name);
+            frame.text(info.type);
+            frame.text(info.guid);
+            frame.text(info.context);
+            frame.number(info.representationId);
+            frame.values(element.matrix().data(), element.matrix().size());
+            const Triangulation<P>& mesh = element.geometry();
+            frame.values(mesh.verts);
+            frame.values(mesh.faces);
+            frame.values(mesh.materialIds);
+            frame.number(mesh.materials.size());
+            for (const SurfaceStyle& style : mesh.materials) {
+                frame.number(style.id);
+                frame.text(style.name);
+                frame.number(style.hasColour ? 1 : 0);
+                frame.values(style.colour.data(), style.colour.size());
+                frame.bytes(&style.transparency, sizeof style.transparency);
+            }
+        }
+        frame.text(outcome.log);
+    }
+
+    static bool decode(FrameReader& frame, Outcome& outcome)
+    {
+        uint64_t hasElement = 0;
+        if (!frame.number(hasElement))
+            return false;
+        if (hasElement) {
+            ElementInfo info;
+            uint64_t id = 0;
+            uint64_t representation = 0;
+            std::vector<P> matrix;
+            Triangulation<P> mesh;
+            uint64_t materials = 0;
+            if (!frame.number(id) || !frame.text(info.name) || !frame.text(info.type) || !frame.text(info.guid)
+                || !frame.text(info.context) || !frame.number(representation) || !frame.values(matrix)
+                || matrix.size() != 12 || !frame.values(mesh.verts) || !frame.values(mesh.faces)
+                || !frame.values(mesh.materialIds) || !frame.number(materials))
+                return false;
+            info.id = static_cast<unsigned int>(id);
+            info.representationId = static_cast<unsigned int>(representation);
+            for (uint64_t m = 0; m < materials; ++m) {
+                SurfaceStyle style;
+                uint64_t styleId = 0;
+                uint64_t hasColour = 0;
+                std::vector<double> colour;
+                if (!frame.number(styleId) || !frame.text(style.name) || !frame.number(hasColour)
+                    || !frame.values(colour) || colour.size() != 3
+                    || !frame.bytes(&style.transparency, sizeof style.transparency))
+                    return false;
+                style.id = static_cast<unsigned int>(styleId);
+                style.hasColour = hasColour != 0;
+                std::copy(colour.begin(), colour.end(), style.colour.begin());
+                mesh.materials.push_back(std::move(style));
+            }
+            std::array<P, 12> placement {};
+            std::copy(matrix.begin(), matrix.end(), placement.begin());
+            outcome.element =
+                std::make_unique<TriangulationElement<P>>(std::move(info), placement, std::move(mesh));
+        }
+        return frame.text(outcome.log);
+    }
+
+    const Iterator& iterator_;
+    SharedCounter* counter_ = nullptr;
+    std::mutex mutex_;
+    std::condition_variable wanted_; // a product was taken, or the iterator ends
+    std::condition_variable done_;   // an outcome arrived, or a process ended
+    std::vector<Outcome> outcomes_;
+    std::vector<bool> ready_;
+    size_t taken_ = 0;
+    size_t ahead_;
+    size_t running_ = 0; // the pipes still read
+    bool stop_ = false;
+    RunKernel inline_;
+    std::vector<pid_t> children_;
+    std::vector<std::thread> readers_;
+};
+
 template<typename P>
 Iterator<P>::Iterator(IteratorSettings settings, IfcParse::IfcFile* file, int threads)
     : settings_(settings), file_(file), threads_(threadCount(threads))
@@ -222,7 +581,14 @@ bool Iterator<P>::initialize()
         if (Kernel::bodyRepresentation(product))
             products_.push_back(product);
     }
-    workers_ = std::make_unique<Workers>(*this, products_.size() > 1 ? threads_ : 1);
+    const int workers = products_.size() > 1 ? threads_ : 1;
+    if (workerProcesses_ && workers > 1) {
+        auto processes = std::make_unique<Processes>(*this, workers);
+        if (processes->started())
+            workers_ = std::move(processes);
+    }
+    if (!workers_)
+        workers_ = std::make_unique<Threads>(*this, workers);
     return advance();
 }
 

@@ -42,6 +42,13 @@ public:
 
     Kernel& kernel() { return kernel_; }
     int threads() const { return threads_; }
+    // Products convert in as many worker processes as threads, each a copy of this process
+    // made at initialize, instead of on threads: the conversions then share no OpenCascade
+    // object, whose reference counts and collection allocator slow threads down. The elements and
+    // the log are the same. Threads convert when no process can be made. Takes effect at
+    // initialize.
+    void setWorkerProcesses(bool processes) { workerProcesses_ = processes; }
+
     // The modelling precision of every product, in metres, instead of the file's; 0 or less:
     // the file's. Takes effect at initialize.
     void setPrecision(double metres) { precision_ = metres; }
@@ -58,6 +65,8 @@ public:
 private:
     struct Outcome;
     class Workers;
+    class Threads;
+    class Processes;
 
     bool advance();
     Outcome convertProduct(Kernel& kernel, size_t index) const;
@@ -67,6 +76,7 @@ private:
     IfcParse::IfcFile* file_;
     int threads_;
     double precision_ = 0.0;
+    bool workerProcesses_ = false;
     Kernel kernel_;
     std::vector<IfcParse::IfcEntity*> products_;
     size_t done_ = 0;

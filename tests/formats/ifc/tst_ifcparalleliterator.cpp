@@ -10,6 +10,8 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -64,21 +66,31 @@ QByteArray wallsWithOpenings(int count)
 using Converted = std::tuple<unsigned int, std::string, std::array<double, 12>, std::vector<double>, std::vector<int>,
                              std::vector<int>>;
 
+// Everything else an element carries: its data and its materials.
+using Described = std::tuple<std::string, std::string, std::string, unsigned int,
+                             std::vector<std::tuple<unsigned int, std::string, bool, std::array<double, 3>, double>>>;
+
 struct Run
 {
     std::vector<Converted> elements;
+    std::vector<Described> descriptions;
     std::string log;
 };
 
-Run convertAll(IfcFile& file, int settings, int threads)
+Run convertAll(IfcFile& file, int settings, int threads, bool processes = false)
 {
     Logger::clear();
     Run run;
     IfcGeom::Iterator<double> iterator(IteratorSettings(settings), &file, threads);
+    iterator.setWorkerProcesses(processes);
     for (bool more = iterator.initialize(); more; more = iterator.next()) {
         const IfcGeom::TriangulationElement<double>& e = *iterator.get();
         run.elements.emplace_back(e.id(), e.guid(), e.matrix(), e.geometry().verts, e.geometry().faces,
                                   e.geometry().materialIds);
+        Described described {e.name(), e.type(), e.context(), e.info().representationId, {}};
+        for (const IfcGeom::SurfaceStyle& style : e.geometry().materials)
+            std::get<4>(described).emplace_back(style.id, style.name, style.hasColour, style.colour, style.transparency);
+        run.descriptions.push_back(std::move(described));
     }
     run.log = Logger::log();
     return run;
@@ -86,7 +98,8 @@ Run convertAll(IfcFile& file, int settings, int threads)
 
 } // namespace
 
-// Products converted on many threads come out, with their log, as from one thread.
+// Products converted on many threads, or in worker processes, come out, with their log, as from
+// one thread.
 class TestIfcParallelIterator : public QObject
 {
     Q_OBJECT
@@ -121,9 +134,46 @@ private slots:
         }
     }
 
+    // Worker processes hand out every element, with its styles, and the log of one thread.
+    void processesGiveWhatOneThreadGives_data()
+    {
+        QTest::addColumn<QString>("sample");
+        QTest::newRow("walls with openings") << QString();
+        QTest::newRow("sample house: mapped items, styles, clippings") << QStringLiteral("IfcOpenHouse_IFC4.ifc");
+    }
+
+    void processesGiveWhatOneThreadGives()
+    {
+        QFETCH(QString, sample);
+        testSupport::TempFolder folder;
+        const QString path = sample.isEmpty()
+            ? folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(15))
+            : testSupport::dataPath(QStringLiteral("formats/ifc/") + sample);
+        IfcFile file;
+        QVERIFY(file.init(QFile::encodeName(path).toStdString()));
+
+        const Run one = convertAll(file, 0, 1);
+        QVERIFY(one.elements.size() > 10);
+        const bool styled = std::any_of(one.descriptions.begin(), one.descriptions.end(),
+            [](const Described& d) { return !std::get<4>(d).empty(); });
+        QCOMPARE(styled, !sample.isEmpty());
+        const Run many = convertAll(file, 0, 4, true);
+        QVERIFY(many.elements == one.elements);
+        QVERIFY(many.descriptions == one.descriptions);
+        QCOMPARE(many.log, one.log);
+    }
+
     // An iterator left early stops its threads, and the log holds only the products taken.
+    void leftEarly_data()
+    {
+        QTest::addColumn<bool>("processes");
+        QTest::newRow("threads") << false;
+        QTest::newRow("processes") << true;
+    }
+
     void leftEarly()
     {
+        QFETCH(bool, processes);
         testSupport::TempFolder folder;
         IfcFile file;
         QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(10))).toStdString()));
@@ -136,6 +186,7 @@ private slots:
         Logger::clear();
         {
             IfcGeom::Iterator<double> iterator(IteratorSettings(), &file, 4);
+            iterator.setWorkerProcesses(processes);
             QVERIFY(iterator.initialize());
             QCOMPARE(iterator.get()->guid(), std::string("w0"));
             QCOMPARE(iterator.done(), size_t(1));

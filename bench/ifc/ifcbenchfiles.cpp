@@ -1,0 +1,27 @@
+// Writes the large files of the IFC import benchmark:
+//   ifcBenchFiles building OUT.ifc             the generated building of 50,000 products
+//   ifcBenchFiles tiled SAMPLE.ifc N OUT.ifc   N copies of the sample side by side
+
+#include "benchfiles.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv)
+{
+    bool written = false;
+    if (argc == 3 && std::strcmp(argv[1], "building") == 0) {
+        written = benchFiles::writeGeneratedBuilding(QString::fromLocal8Bit(argv[2]));
+    } else if (argc == 5 && std::strcmp(argv[1], "tiled") == 0) {
+        written = benchFiles::writeTiledCopies(QString::fromLocal8Bit(argv[2]), QString::fromLatin1(argv[3]).toInt(),
+            QString::fromLocal8Bit(argv[4]));
+    } else {
+        std::fprintf(stderr, "usage: ifcBenchFiles building OUT.ifc | ifcBenchFiles tiled SAMPLE.ifc COPIES OUT.ifc\n");
+        return 2;
+    }
+    if (!written)
+        std::fprintf(stderr, "ifcBenchFiles: the file could not be written\n");
+    return written ? 0 : 1;
+}
