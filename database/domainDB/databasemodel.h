@@ -383,10 +383,10 @@ public:
         const QString& connectionName, const QDateTime& checkOutTime,
         const ObjectIndexMapping& mapping, const LocalIndexTable& byLocalIndex,
         const QSet<int>& types);
-    // Moves the project's values of the type and object into the deleted-values table.
+    // Moves the project's rows rowIds of the type and object into the deleted-values table.
     bool moveValuesToDeleted(const QString& connectionName, const QString& valueTable,
         const QString& deletedTable, const QVariant& typeId, int objectIndex,
-        const QVariant& deleted, const QVariant& deletedBy);
+        const QVector<int>& rowIds, const QVariant& deleted, const QVariant& deletedBy);
     bool checkInValues(const QString& valueTable, const QString& valueColumn,
         const QString& connectionName, const QDateTime& checkOutTime,
         const ObjectIndexMapping& mapping, const LocalIndexTable& byLocalIndex,

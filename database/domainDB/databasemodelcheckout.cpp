@@ -14,8 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QVector>
 
 namespace domainDB {
 
@@ -66,6 +69,24 @@ int projectIndexOf(int localIndex, const DataBaseModel::ObjectIndexMapping& mapp
     if (objectId == byLocalIndex.constEnd())
         return -1;
     return mapping.value(*objectId).projectIndex;
+}
+
+// The value rows of a table by object index and type, for the given types only; each key's
+// row identifiers in ascending order. False when the table cannot be read.
+bool readValueRows(QSqlDatabase database, const QString& valueTable, const QSet<int>& types,
+    QHash<QPair<int, int>, QVector<int>>& rows)
+{
+    QSqlQuery query(database);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT Id, ObjIndex, TypeID FROM ") + valueTable
+            + QStringLiteral(" ORDER BY Id")))
+        return false;
+    while (query.next()) {
+        const int typeId = query.value(2).toInt();
+        if (types.contains(typeId))
+            rows[qMakePair(query.value(1).toInt(), typeId)].append(query.value(0).toInt());
+    }
+    return true;
 }
 
 } // namespace
@@ -370,36 +391,29 @@ void DataBaseModel::createObjectIndexes(
 }
 
 bool DataBaseModel::moveValuesToDeleted(const QString& connectionName, const QString& valueTable,
-    const QString& deletedTable, const QVariant& typeId, int objectIndex, const QVariant& deleted,
-    const QVariant& deletedBy)
+    const QString& deletedTable, const QVariant& typeId, int objectIndex,
+    const QVector<int>& rowIds, const QVariant& deleted, const QVariant& deletedBy)
 {
     QSqlDatabase project = QSqlDatabase::database(connectionName, false);
-    QSqlQuery select(project);
-    select.prepare(QStringLiteral("SELECT Id, TypeID, ObjIndex FROM ") + valueTable
-        + QStringLiteral(" WHERE TypeID = :typeID AND ObjIndex = :objIndex"));
-    select.bindValue(QStringLiteral(":typeID"), typeId);
-    select.bindValue(QStringLiteral(":objIndex"), objectIndex);
-    if (!executeTraced(select))
-        return false;
     QSqlQuery insert(project);
     insert.prepare(QStringLiteral("INSERT INTO ") + deletedTable
         + QStringLiteral(" (RecIndex, TypeID, Deleted, DeletedBy, ObjIndex) VALUES (:recIndex, "
                          ":typeId, :deleted, :deletedBy, :objindex)"));
-    while (select.next()) {
-        insert.bindValue(QStringLiteral(":recIndex"), select.value(0));
-        insert.bindValue(QStringLiteral(":typeId"), select.value(1));
+    QSqlQuery remove(project);
+    remove.prepare(QStringLiteral("DELETE FROM ") + valueTable + QStringLiteral(" WHERE Id = :id"));
+    for (int rowId : rowIds) {
+        insert.bindValue(QStringLiteral(":recIndex"), rowId);
+        insert.bindValue(QStringLiteral(":typeId"), typeId);
         insert.bindValue(QStringLiteral(":deleted"), deleted);
         insert.bindValue(QStringLiteral(":deletedBy"), deletedBy);
-        insert.bindValue(QStringLiteral(":objindex"), select.value(2));
+        insert.bindValue(QStringLiteral(":objindex"), objectIndex);
         if (!executeTraced(insert))
             return false;
+        remove.bindValue(QStringLiteral(":id"), rowId);
+        if (!executeTraced(remove))
+            return false;
     }
-    QSqlQuery remove(project);
-    remove.prepare(QStringLiteral("DELETE FROM ") + valueTable
-        + QStringLiteral(" WHERE TypeID = :typeID AND ObjIndex = :objIndex"));
-    remove.bindValue(QStringLiteral(":typeID"), typeId);
-    remove.bindValue(QStringLiteral(":objIndex"), objectIndex);
-    return executeTraced(remove);
+    return true;
 }
 
 bool DataBaseModel::checkInDeletions(const QString& valueTable, const QString& deletedTable,
@@ -412,13 +426,21 @@ bool DataBaseModel::checkInDeletions(const QString& valueTable, const QString& d
     local.bindValue(QStringLiteral(":dt"), checkOutTime);
     if (!executeTraced(local))
         return false;
+    // The project's rows are read once; each deletion then finds its rows without a scan.
+    QHash<QPair<int, int>, QVector<int>> projectRows;
+    if (!readValueRows(QSqlDatabase::database(connectionName, false), valueTable, types,
+            projectRows))
+        return false;
     while (local.next()) {
-        if (!types.contains(local.value(1).toInt()))
+        const int typeId = local.value(1).toInt();
+        if (!types.contains(typeId))
             continue;
         const int projectIndex = projectIndexOf(local.value(2).toInt(), mapping, byLocalIndex);
-        if (projectIndex >= 0
-            && !moveValuesToDeleted(connectionName, valueTable, deletedTable, local.value(1),
-                projectIndex, local.value(3), local.value(4)))
+        if (projectIndex < 0)
+            continue;
+        const QVector<int> rowIds = projectRows.take(qMakePair(projectIndex, typeId));
+        if (!moveValuesToDeleted(connectionName, valueTable, deletedTable, local.value(1),
+                projectIndex, rowIds, local.value(3), local.value(4)))
             return false;
     }
     return true;
@@ -440,14 +462,15 @@ bool DataBaseModel::checkInValues(const QString& valueTable, const QString& valu
     local.bindValue(QStringLiteral(":dt2"), checkOutTime);
     if (!executeTraced(local))
         return false;
-    QSqlQuery select(project);
-    select.prepare(QStringLiteral("SELECT Id FROM ") + valueTable
-        + QStringLiteral(" WHERE ObjIndex = :objIndex AND TypeID = :typeID"));
+    // The project's rows are read once, so that each changed value finds the rows it replaces
+    // without a scan of the table.
+    QHash<QPair<int, int>, QVector<int>> projectRows;
+    if (!readValueRows(project, valueTable, types, projectRows))
+        return false;
     QSqlQuery update(project);
     update.prepare(QStringLiteral("UPDATE ") + valueTable + QStringLiteral(" SET ") + valueColumn
         + QStringLiteral(" = :value, created = :created, createdBy = :createdBy, updated = "
-                         ":updated, updatedBy = :updatedBy WHERE ObjIndex = :objIndex AND TypeID "
-                         "= :typeID"));
+                         ":updated, updatedBy = :updatedBy WHERE Id = :id"));
     QSqlQuery insert(project);
     insert.prepare(QStringLiteral("INSERT INTO ") + valueTable
         + QStringLiteral(" (Id, ObjIndex, TypeID, ") + valueColumn
@@ -460,24 +483,30 @@ bool DataBaseModel::checkInValues(const QString& valueTable, const QString& valu
         const int projectIndex = projectIndexOf(local.value(1).toInt(), mapping, byLocalIndex);
         if (projectIndex < 0)
             continue;
-        select.bindValue(QStringLiteral(":objIndex"), projectIndex);
-        select.bindValue(QStringLiteral(":typeID"), typeId);
-        if (!executeTraced(select))
+        QVector<int>& rowIds = projectRows[qMakePair(projectIndex, typeId.toInt())];
+        const auto bindValue = [&local](QSqlQuery& write) {
+            write.bindValue(QStringLiteral(":value"), local.value(3));
+            write.bindValue(QStringLiteral(":created"), local.value(4));
+            write.bindValue(QStringLiteral(":createdBy"), local.value(5));
+            write.bindValue(QStringLiteral(":updated"), local.value(6));
+            write.bindValue(QStringLiteral(":updatedBy"), local.value(7));
+        };
+        // Every row the project holds for the object and type takes the value.
+        for (int rowId : qAsConst(rowIds)) {
+            update.bindValue(QStringLiteral(":id"), rowId);
+            bindValue(update);
+            if (!executeTraced(update))
+                return false;
+        }
+        if (!rowIds.isEmpty())
+            continue;
+        insert.bindValue(QStringLiteral(":index"), ++nextId);
+        insert.bindValue(QStringLiteral(":objIndex"), projectIndex);
+        insert.bindValue(QStringLiteral(":typeID"), typeId);
+        bindValue(insert);
+        if (!executeTraced(insert))
             return false;
-        const bool found = select.next();
-        select.finish();
-        QSqlQuery& write = found ? update : insert;
-        if (!found)
-            write.bindValue(QStringLiteral(":index"), ++nextId);
-        write.bindValue(QStringLiteral(":objIndex"), projectIndex);
-        write.bindValue(QStringLiteral(":typeID"), typeId);
-        write.bindValue(QStringLiteral(":value"), local.value(3));
-        write.bindValue(QStringLiteral(":created"), local.value(4));
-        write.bindValue(QStringLiteral(":createdBy"), local.value(5));
-        write.bindValue(QStringLiteral(":updated"), local.value(6));
-        write.bindValue(QStringLiteral(":updatedBy"), local.value(7));
-        if (!executeTraced(write))
-            return false;
+        rowIds.append(nextId);
     }
     return true;
 }

@@ -278,6 +278,39 @@ private slots:
             QFileInfo(copy).absolutePath() + QStringLiteral("/~") + QFileInfo(copy).fileName()));
     }
 
+    // Rows the shared database holds twice for one object and type (older databases have
+    // them) all take the merged value, and a deletion moves each of them, one deleted record
+    // per row.
+    void checkInReachesEveryRowOfAnObjectAndType()
+    {
+        ProjectWithDatabase project;
+        const int walls = project.walls.id;
+        addValue(project.modelConnection(), 7, 1, walls, QStringLiteral("old twin"));
+        addValue(project.modelConnection(), 8, 3, walls, QStringLiteral("doomed twin"));
+        // Made before the check-out, as the copy's unchanged rows are.
+        QVERIFY(run(project.modelConnection(),
+            QStringLiteral("UPDATE PropertyString SET Created = ? WHERE Id IN (7, 8)"),
+            {QDateTime::currentDateTime().addSecs(-3600)}));
+        project.checkOutAndEdit();
+        int result = 0;
+        project.model.checkIn(nullptr, result);
+        QCOMPARE(result, 1);
+
+        QSqlDatabase shared = project.inspector;
+        QCOMPARE(single(shared,
+                     QStringLiteral("SELECT count(*) FROM PropertyString WHERE ObjIndex = 1 AND "
+                                    "TypeID = ? AND sValue = 'new'"),
+                     {walls})
+                     .toInt(),
+            2);
+        QVERIFY(stringValue(shared, 3, walls).isNull());
+        QCOMPARE(single(shared,
+                     QStringLiteral("SELECT group_concat(RecIndex) FROM (SELECT RecIndex FROM "
+                                    "PropertyStringDel WHERE ObjIndex = 3 ORDER BY RecIndex)"))
+                     .toString(),
+            QStringLiteral("2,8"));
+    }
+
     // Roofs stays with the shared database (it is locked in the copy): neither a cleared nor a
     // changed Roofs cell of the copy reaches it, while the Walls edits do.
     void checkInMergesOnlyTheCheckedOutTypes()
