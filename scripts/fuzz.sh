@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs every fuzz target of tests/fuzz for the given number of seconds (default 600), at most
-# four at once, under the sanitizer build (build-test/, made by scripts/build.sh test).
+# four at once, under AddressSanitizer and UBSan in a tree of its own (build-fuzz/), whose
+# readers report the blocks they pass, so that inputs reaching new code join the corpus.
 #   scripts/fuzz.sh [seconds] [target...]
 # Inputs that crashed or hung land in fuzz-findings/<target>/; copy them to
 # tests/data/fuzz/<target>/ once the reader is mended, where the test run reads them again.
@@ -12,7 +13,12 @@ targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(ifc zrixml zrb zr2 pfs zra)
 
 export CCACHE_DIR="${CCACHE_DIR:-$root/.ccache}"
-cmake --build "$root/build-test" --parallel "${FUZZ_BUILD_JOBS:-4}" --target velmarFuzz || exit 1
+export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}"
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+build="$root/build-fuzz"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMAR_SANITIZE=ON \
+    -DVELMAR_BUILD_TESTS=ON -DVELMAR_FUZZ_COVERAGE=ON >/dev/null || exit 1
+cmake --build "$build" --parallel "${FUZZ_BUILD_JOBS:-4}" --target velmarFuzz || exit 1
 
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:suppressions=$root/tests/asan.supp"
@@ -39,7 +45,7 @@ running=0
 for target in "${targets[@]}"; do
     mkdir -p "$out/$target"
     # shellcheck disable=SC2046
-    "$root/build-test/bin/velmarFuzz" "$target" "$seconds" "$out/$target" $(seeds "$target") \
+    "$build/bin/velmarFuzz" "$target" "$seconds" "$out/$target" $(seeds "$target") \
         >"$out/$target.log" 2>&1 &
     running=$((running + 1))
     if [ "$running" -ge 4 ]; then

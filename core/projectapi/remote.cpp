@@ -240,7 +240,7 @@ void Remote::remoteReadCommand()
         received();
 }
 
-void Remote::commandTooLong(QTcpSocket* socket, int count)
+void Remote::closeReceived(QTcpSocket* socket)
 {
     --m_openConnections;
     socket->disconnect(this);
@@ -248,18 +248,22 @@ void Remote::commandTooLong(QTcpSocket* socket, int count)
         timer->disconnect(this);
     socket->abort();
     socket->deleteLater();
+}
+
+void Remote::commandTooLong(QTcpSocket* socket, int count)
+{
+    closeReceived(socket);
     logCommand(tr("[%1] Command refused: it is longer than %2 bytes.").arg(count).arg(MaxCommandSize));
 }
 
 void Remote::commandReceived(QTcpSocket* socket, int count)
 {
-    --m_openConnections;
-    socket->disconnect(this);
-    for (QTimer* timer : socket->findChildren<QTimer*>())
-        timer->disconnect(this);
+    if (socket->bytesAvailable() > MaxCommandSize) {
+        commandTooLong(socket, count);
+        return;
+    }
     const QString text = QString::fromLatin1(socket->readAll());
-    socket->abort();
-    socket->deleteLater();
+    closeReceived(socket);
 
     if (count % CountStep == 0 && m_listener)
         m_listener->messageCountReached(count);

@@ -143,6 +143,8 @@ private:
     bool acceptsReceived(const QString& text);
     // A received connection brought more than MaxCommandSize bytes.
     void commandTooLong(QTcpSocket* socket, int count);
+    // Ends a received connection, read or not.
+    void closeReceived(QTcpSocket* socket);
     void sendReply(const QString& cmdId, int status, const QString& message);
     // Sends a refusal without waiting: the GUI thread goes on while the connection is made,
     // and a companion port that does not answer costs nothing but the dropped refusal.
