@@ -667,8 +667,9 @@ private slots:
 
         QCOMPARE(project.documentCount(), 1);
         QVERIFY(location.globalRefPointSet());
-        QCOMPARE(location.globalRefPoint().x, 3500000.0);
-        QCOMPARE(location.globalRefPoint().y, 5600000.0);
+        // The house is drawn in millimetres; the global point is in metres.
+        QCOMPARE(location.globalRefPoint().x, 3500.0);
+        QCOMPARE(location.globalRefPoint().y, 5600.0);
         QVERIFY(project.progress.messages.contains(
             QStringLiteral("Global coordinates set from IFC file!")));
     }
