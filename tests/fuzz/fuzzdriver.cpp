@@ -6,8 +6,9 @@
 // mutations (for the packed archive also inside its compressed payload, so that the changes
 // reach the archive's own layout) and runs the target on it. The input at hand is kept in
 // memory; when AddressSanitizer or UndefinedBehaviorSanitizer end the process it is written
-// to "crash-<sha1>" in the findings folder, and an input that runs longer than the hang limit
-// to "hang-<sha1>". Built with "-fsanitize-coverage=trace-pc" the readers report the blocks
+// to "crash-<hash>" in the findings folder, an input that runs longer than the hang limit to
+// "hang-<hash>", and one after which LeakSanitizer finds memory that nothing refers to any more
+// to "leak-<hash>". Built with "-fsanitize-coverage=trace-pc" the readers report the blocks
 // they run through; an input that reaches a block never seen before joins the corpus. At the
 // end the driver prints one line: target, executions, corpus size, blocks seen, seconds.
 
@@ -18,7 +19,6 @@
 #include <testSupport/testsupport.h>
 
 #include <QApplication>
-#include <QCryptographicHash>
 #include <QDataStream>
 #include <QDir>
 #include <QDirIterator>
@@ -27,15 +27,18 @@
 #include <QtEndian>
 
 #include <sanitizer/common_interface_defs.h>
+#include <sanitizer/lsan_interface.h>
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <thread>
 #include <unordered_set>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -50,7 +53,7 @@ size_t blocks = 0;
 std::atomic<bool> tracing {false};
 
 QByteArray currentInput;
-QString findingsFolder;
+char findingsPath[3000] = {};
 std::atomic<qint64> runStarted {0};
 
 qint64 nowMs()
@@ -60,17 +63,30 @@ qint64 nowMs()
         .count();
 }
 
+// Written from the sanitizer's death callback and the hang watchdog: no allocation, only
+// system calls, and the name from a hash of the bytes.
 void saveFinding(const char* kind)
 {
-    const QByteArray hash
-        = QCryptographicHash::hash(currentInput, QCryptographicHash::Sha1).toHex();
-    const QByteArray path = QFile::encodeName(findingsFolder) + '/' + kind + '-' + hash;
-    std::FILE* file = std::fopen(path.constData(), "wb");
-    if (!file)
+    const char* bytes = currentInput.constData();
+    const size_t size = size_t(currentInput.size());
+    std::uint64_t hash = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ std::uint8_t(bytes[i])) * 1099511628211ull;
+    char path[4096];
+    std::snprintf(path, sizeof(path), "%s/%s-%016llx", findingsPath, kind,
+        static_cast<unsigned long long>(hash));
+    const int file = ::open(path, O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (file < 0)
         return;
-    std::fwrite(currentInput.constData(), 1, size_t(currentInput.size()), file);
-    std::fclose(file);
-    std::fprintf(stderr, "velmarFuzz: %s input written to %s\n", kind, path.constData());
+    size_t written = 0;
+    while (written < size) {
+        const ssize_t step = ::write(file, bytes + written, size - written);
+        if (step <= 0)
+            break;
+        written += size_t(step);
+    }
+    ::close(file);
+    std::fprintf(stderr, "velmarFuzz: %s input written to %s\n", kind, path);
 }
 
 extern "C" void saveCrash()
@@ -105,7 +121,8 @@ QList<QByteArray> readSeeds(const QStringList& paths, const QString& suffix)
         for (const QString& file : qAsConst(files)) {
             if (QFileInfo(path).isDir() && QFileInfo(file).suffix() != suffix
                 && !QFileInfo(file).fileName().startsWith(QLatin1String("crash-"))
-                && !QFileInfo(file).fileName().startsWith(QLatin1String("hang-")))
+                && !QFileInfo(file).fileName().startsWith(QLatin1String("hang-"))
+                && !QFileInfo(file).fileName().startsWith(QLatin1String("leak-")))
                 continue;
             const QByteArray bytes = testSupport::readFile(file);
             if (!bytes.isEmpty() && bytes.size() <= MaxInputSize)
@@ -283,8 +300,12 @@ int main(int argc, char** argv)
     }
     const QString target = arguments.at(1);
     const int seconds = arguments.at(2).toInt();
-    findingsFolder = arguments.at(3);
+    const QString findingsFolder = QDir(arguments.at(3)).absolutePath();
     QDir().mkpath(findingsFolder);
+    const QByteArray encoded = QFile::encodeName(findingsFolder);
+    if (encoded.size() >= int(sizeof(findingsPath)))
+        return 2;
+    std::memcpy(findingsPath, encoded.constData(), size_t(encoded.size()) + 1);
     QList<QByteArray> corpus = readSeeds(arguments.mid(4), fuzzTargets::suffix(target));
     if (corpus.isEmpty())
         corpus.append(QByteArray("x"));
@@ -324,13 +345,19 @@ int main(int argc, char** argv)
         tracing = false;
         runStarted = 0;
         ++executions;
+        // A leak is found with the input that made it, and the run goes on.
+        if (__lsan_do_recoverable_leak_check() != 0)
+            saveFinding("leak");
         if (blocks > known) {
             if (executions > seedCount)
                 corpus.append(input);
             known = blocks;
         }
     }
+    // What ends the process from here on (leaks found at its end) is no input's fault.
+    __sanitizer_set_death_callback(nullptr);
     fuzzTargets::shutDown();
+    testSupport::resetSingletons();
     std::printf("%s executions=%lld corpus=%d blocks=%zu seconds=%.0f\n", qPrintable(target),
         executions, int(corpus.size()), blocks, double(clock.elapsed()) / 1000.0);
     return 0;
