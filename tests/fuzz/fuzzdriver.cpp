@@ -324,6 +324,7 @@ int main(int argc, char** argv)
     // The seeds run unchanged first.
     int seedIndex = 0;
     const int seedCount = corpus.size();
+    bool checkLeaks = true;
     while (clock.elapsed() < qint64(seconds) * 1000) {
         QByteArray input;
         if (seedIndex < seedCount) {
@@ -345,9 +346,13 @@ int main(int argc, char** argv)
         tracing = false;
         runStarted = 0;
         ++executions;
-        // A leak is found with the input that made it, and the run goes on.
-        if (__lsan_do_recoverable_leak_check() != 0)
+        // A leak is found with the input that made it. The sanitizer reports every leak
+        // it finds each time, so only the first is the input's own; the run goes on for
+        // crashes and hangs.
+        if (checkLeaks && __lsan_do_recoverable_leak_check() != 0) {
             saveFinding("leak");
+            checkLeaks = false;
+        }
         if (blocks > known) {
             if (executions > seedCount)
                 corpus.append(input);
