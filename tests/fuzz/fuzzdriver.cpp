@@ -52,6 +52,21 @@ unsigned char* coverageMap = nullptr;
 size_t blocks = 0;
 std::atomic<bool> tracing {false};
 
+// Blocks handed out and taken back while a run goes on: only a run that leaves more behind
+// than it found is searched for leaks, a search that takes as long as many runs.
+std::atomic<long long> allocations {0};
+std::atomic<long long> releases {0};
+
+void countAllocation(const volatile void*, size_t)
+{
+    allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+void countRelease(const volatile void*)
+{
+    releases.fetch_add(1, std::memory_order_relaxed);
+}
+
 QByteArray currentInput;
 char findingsPath[3000] = {};
 std::atomic<qint64> runStarted {0};
@@ -275,6 +290,10 @@ private:
 } // namespace
 
 // Called by code built with -fsanitize-coverage=trace-pc at every block; unused otherwise.
+// GCC ships no header that declares it; the runtime has it.
+extern "C" int __sanitizer_install_malloc_and_free_hooks(
+    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
+
 extern "C" void __sanitizer_cov_trace_pc()
 {
     if (!tracing.load(std::memory_order_relaxed))
@@ -313,6 +332,7 @@ int main(int argc, char** argv)
     static unsigned char map[CoverageSlots];
     coverageMap = map;
     __sanitizer_set_death_callback(&saveCrash);
+    __sanitizer_install_malloc_and_free_hooks(&countAllocation, &countRelease);
     std::thread(&watchForHangs).detach();
 
     Mutator mutator(quint32(::getpid()) ^ quint32(nowMs()));
@@ -340,6 +360,8 @@ int main(int argc, char** argv)
             }
         }
         currentInput = input;
+        const long long allocatedBefore = allocations.load();
+        const long long releasedBefore = releases.load();
         runStarted = nowMs();
         tracing = true;
         fuzzTargets::run(target, input);
@@ -349,7 +371,9 @@ int main(int argc, char** argv)
         // A leak is found with the input that made it. The sanitizer reports every leak
         // it finds each time, so only the first is the input's own; the run goes on for
         // crashes and hangs.
-        if (checkLeaks && __lsan_do_recoverable_leak_check() != 0) {
+        const bool keptBlocks
+            = allocations.load() - allocatedBefore > releases.load() - releasedBefore;
+        if (checkLeaks && keptBlocks && __lsan_do_recoverable_leak_check() != 0) {
             saveFinding("leak");
             checkLeaks = false;
         }
@@ -365,5 +389,7 @@ int main(int argc, char** argv)
     testSupport::resetSingletons();
     std::printf("%s executions=%lld corpus=%d blocks=%zu seconds=%.0f\n", qPrintable(target),
         executions, int(corpus.size()), blocks, double(clock.elapsed()) / 1000.0);
+    // The sanitizer's check at the process's end leaves without flushing.
+    std::fflush(stdout);
     return 0;
 }
