@@ -377,8 +377,13 @@ void DocumentAdder::addModel(const Route& route, const QString& file, bool last)
     int status = runImport(route, file, model);
     m_options.modelId = modelId;
     if (status > 0 && !m_interactive && sharesIdentifiers(model)) {
+        // The namespace belongs to this file alone, not to the files after it.
+        const QString nameSpace = m_options.nameSpace;
+        const bool containersOnly = m_options.namespaceForContainersOnly;
         status = addUnderNamespace(route, file, model);
         m_options.modelId = modelId;
+        m_options.nameSpace = nameSpace;
+        m_options.namespaceForContainersOnly = containersOnly;
     }
     if (const char* text = status > 0 ? route.record.added : route.record.failed)
         record(translated(text).arg(file));

@@ -624,15 +624,28 @@ private slots:
         model::IModel* first = project.navigator.getDocumentModel()->getDocuments().first()->model;
         const QString copy = project.path(QStringLiteral("copy.") + suffix);
         QVERIFY(QFile::copy(original, copy));
+        // A model of its own after the copy keeps its identifiers.
+        domainBim::Document* other = project.addModel(QStringLiteral("b"), "B", 1);
+        const QString otherFile = project.path(QStringLiteral("other.") + suffix);
+        project.prompts.enqueue(true);
+        if (suffix == QLatin1String("zrb"))
+            project.navigator.exportDocumentToZrb(other, otherFile);
+        else
+            project.navigator.exportDocumentToZri(other, otherFile, zriOptions(other->model));
+        project.prompts.clear();
+        project.navigator.getDocumentModel()->removeDocument(other);
 
-        project.add({QFileInfo(copy).fileName()});
+        project.add({QFileInfo(copy).fileName(), QFileInfo(otherFile).fileName()});
 
-        QCOMPARE(project.documentCount(), added ? 2 : 1);
+        QCOMPARE(project.documentCount(), added ? 3 : 2);
+        QVERIFY(project.navigator.getDocumentModel()->getDocuments().last()->model->getRepository()
+                    ->getObject(QStringLiteral("b-w0")));
         QCOMPARE(project.prompts.unexpectedPrompts(), 0);
         const QList<domainBim::Document*> documents = project.navigator.getDocumentModel()->getDocuments();
         QCOMPARE(documents.first()->model, first);
         if (added) {
-            const QList<model::Element*> objects = documents.last()->model->getRepository()->getObjects();
+            const QList<model::Element*> objects
+                = documents.at(1)->model->getRepository()->getObjects();
             QVERIFY(!objects.isEmpty());
             for (const model::Element* object : objects)
                 QVERIFY2(!first->getRepository()->getObject(object->getID()),
@@ -640,11 +653,11 @@ private slots:
             QVERIFY(changeTexts(project.navigator).contains(
                 QStringLiteral("File added: [%1]").arg(copy)));
         } else {
-            QCOMPARE(project.navigator.getDomainGeometry()->getProject()->getModels().size(), 1);
+            QCOMPARE(project.navigator.getDomainGeometry()->getProject()->getModels().size(), 2);
             QCOMPARE(project.progress.errors.size(), 1);
             QVERIFY(project.progress.errors.first().contains(copy));
-            QCOMPARE(changeTexts(project.navigator).last(),
-                QStringLiteral("File [%1] could not be added").arg(copy));
+            QVERIFY(changeTexts(project.navigator).contains(
+                QStringLiteral("File [%1] could not be added").arg(copy)));
         }
     }
 
