@@ -124,9 +124,14 @@ public:
     // The whole scene box in view, seen from above its lower corner (xQGLCamera::frameBox);
     // the view repaints.
     void fitCameraToScene();
-    // The folder archives and downloads are unpacked into: the system's temporary folder's
-    // "velmarZenta". Created before each use, never emptied.
+    // The folder archives and downloads are unpacked into, readable by the user alone: the
+    // system's temporary folder's "velmarZenta-<user id>", made with mode 0700 on first use and
+    // never emptied. When that name is taken by a folder that is not private (another user's,
+    // a link, one open to others), the process makes and keeps a new private folder beside it.
+    // Empty when no private folder can be made.
     static QString unpackFolder();
+    // The address as the recent-project list keeps it: a web address without its password.
+    static QString recordedAddress(const QString& address);
 
     // Makes the sensor control of every window set up later; a null factory restores the
     // platform's sensors.

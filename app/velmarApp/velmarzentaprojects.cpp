@@ -14,13 +14,21 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/singletons.h>
+#include <basic/tempdirectory.h>
+
 #include <QDateTime>
-#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QQmlEngine>
 #include <QQuickWidget>
 #include <QStandardPaths>
 #include <QTextBrowser>
+#include <QUrl>
+
+#include <cstdlib>
+
+#include <unistd.h>
 
 namespace {
 
@@ -41,12 +49,45 @@ QString quickInfoTemplatePath(const QString& projectFile)
         + QStringLiteral(".templates/QuickInfo.ZENTA.html");
 }
 
+// The private folder that replaces a fixed one taken by someone else, kept for the process.
+QString& replacementUnpackFolder()
+{
+    static QString folder;
+    return folder;
+}
+
+void forgetReplacementUnpackFolder()
+{
+    replacementUnpackFolder().clear();
+}
+
+const basic::SingletonResetRegistrar unpackFolderReset(&forgetReplacementUnpackFolder);
+
 } // namespace
 
 QString velmarZenta::unpackFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::TempLocation)
-        + QStringLiteral("/velmarZenta");
+    QString& replacement = replacementUnpackFolder();
+    if (!replacement.isEmpty() && basic::makePrivateFolder(replacement).succeeded())
+        return replacement;
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation)
+        + QStringLiteral("/velmarZenta-%1").arg(::geteuid());
+    if (basic::makePrivateFolder(base).succeeded())
+        return base;
+    // mkdtemp makes the folder with mode 0700 under a name nobody could have taken before.
+    QByteArray pattern = QFile::encodeName(base) + "-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return QString();
+    replacement = QFile::decodeName(pattern);
+    return replacement;
+}
+
+QString velmarZenta::recordedAddress(const QString& address)
+{
+    const QUrl url(address);
+    if (!url.isValid() || url.password().isEmpty())
+        return address;
+    return url.toString(QUrl::RemovePassword);
 }
 
 bool velmarZenta::isProjectShown() const
@@ -108,8 +149,10 @@ void velmarZenta::openProjectFromFile(const QString& path)
             navigator.runExtractDialog(path);
         } else {
             const QString folder = unpackFolder();
-            if (!QDir().mkpath(folder))
+            if (folder.isEmpty()) {
+                message(tr("Could not create a private folder to unpack [%1]").arg(path));
                 return;
+            }
             closeCurrentProject();
             navigator.uncompressAndOpen(path, folder, this, options);
         }
@@ -145,8 +188,9 @@ void velmarZenta::showOpenFailure(const QString& path, const basic::ErrorCode& r
 void velmarZenta::openProjectFromUrl(const QString& address)
 {
     const QString folder = unpackFolder();
-    if (!QDir().mkpath(folder)) {
-        message(tr("Could not create directory [%1]").arg(folder));
+    if (folder.isEmpty()) {
+        message(tr("Could not create a private folder to unpack [%1]")
+                    .arg(recordedAddress(address)));
         return;
     }
     if (isProjectShown() && !confirmLeaveProject())
@@ -158,7 +202,7 @@ void velmarZenta::openProjectFromUrl(const QString& address)
         m_panelState = 2;
     emit sig_StartToState2();
     navigator.downloadProject(QUrl(address), folder, this, false, false);
-    addRecentProject(address);
+    addRecentProject(recordedAddress(address));
 }
 
 void velmarZenta::fitCameraToScene()

@@ -1,5 +1,7 @@
 #include "navigatorproject.h"
 
+#include <datamodelIFC/prescan.h>
+
 #include <datamodelZr2/datazr2.h>
 #include <datamodelZri/datazri.h>
 #include <datamodelZri/zriactivitysectionreader.h>
@@ -55,7 +57,9 @@ enum class OffsetPreset {
     // The default, with x and y from the root container of a zrixml file.
     Zrixml,
     // The default, with x and y from the header of a zr2 file.
-    Zr2
+    Zr2,
+    // The default, with x and y from the placement of the IFC file's site.
+    Ifc
 };
 
 // The namespace presets of a model route.
@@ -130,7 +134,7 @@ const QList<Route>& routes()
             false},
         {{"zr2"}, {}, "ZR2 [", OffsetPreset::Zr2, NamePreset::ApplyToAll, "zr2", fileRecord,
             NAV_TR("Global coordinates set from ZR2 file!"), true},
-        {{"ifc"}, {}, "IFC [", OffsetPreset::Default, NamePreset::Ifc, "ifc", fileRecord,
+        {{"ifc"}, {}, "IFC [", OffsetPreset::Ifc, NamePreset::Ifc, "ifc", fileRecord,
             NAV_TR("Global coordinates set from IFC file!"), true},
         {{"dwg"}, {}, "DWG [", OffsetPreset::Default, NamePreset::ApplyToAll, "dwg", fileRecord,
             NAV_TR("Global coordinates set from DWG user transformation!"), true},
@@ -281,6 +285,15 @@ private:
     void noteDisabledTextures();
     // The status of the route's importer; the model, when one was added.
     int runImport(const Route& route, const QString& file, model::IModel*& model);
+    // Whether an object of the new geometry model has the identifier of an object of another
+    // geometry model of the project; found objects would then be the other model's.
+    bool sharesIdentifiers(const model::IModel* model) const;
+    // Takes the model out again and, for the formats whose readers put a namespace before the
+    // identifiers, imports the file once more under the namespace of its file name. A model
+    // that still shares identifiers, or one of another format, is refused with an error line.
+    // The status of the second import, or -1 when the file was refused.
+    int addUnderNamespace(const Route& route, const QString& file, model::IModel*& model);
+    void takeModelOut(model::IModel* model);
     void presetOffset(const Route& route, const QString& file);
     void presetNames(const Route& route, const QString& file);
     void takeGlobalPoint(const Route& route);
@@ -361,8 +374,17 @@ void DocumentAdder::addModel(const Route& route, const QString& file, bool last)
     model::IModel* model = nullptr;
     // An identifier an import chose for its model must not pass on to the next file's model.
     const QString modelId = m_options.modelId;
-    const int status = runImport(route, file, model);
+    int status = runImport(route, file, model);
     m_options.modelId = modelId;
+    if (status > 0 && !m_interactive && sharesIdentifiers(model)) {
+        // The namespace belongs to this file alone, not to the files after it.
+        const QString nameSpace = m_options.nameSpace;
+        const bool containersOnly = m_options.namespaceForContainersOnly;
+        status = addUnderNamespace(route, file, model);
+        m_options.modelId = modelId;
+        m_options.nameSpace = nameSpace;
+        m_options.namespaceForContainersOnly = containersOnly;
+    }
     if (const char* text = status > 0 ? route.record.added : route.record.failed)
         record(translated(text).arg(file));
     if (route.globalMessage && status > 0)
@@ -372,6 +394,66 @@ void DocumentAdder::addModel(const Route& route, const QString& file, bool last)
         importActivityMappings(file, model);
     if (route.importer == QLatin1String("orthoimage") && last)
         noteDisabledTextures();
+}
+
+bool DocumentAdder::sharesIdentifiers(const model::IModel* model) const
+{
+    const auto* added = dynamic_cast<const domainGeometry3D::Model*>(model);
+    if (!added)
+        return false;
+    const QList<model::IModel*>& models
+        = m_navigator.getDomainGeometry()->getProject()->getModels();
+    const QList<model::Element*> objects = added->getRepository()->getObjects();
+    for (const model::IModel* other : models) {
+        const auto* geometry = dynamic_cast<const domainGeometry3D::Model*>(other);
+        if (!geometry || geometry == added)
+            continue;
+        for (const model::Element* object : objects) {
+            if (geometry->getRepository()->getObject(object->getID()))
+                return true;
+        }
+    }
+    return false;
+}
+
+void DocumentAdder::takeModelOut(model::IModel* model)
+{
+    // The document goes without its model, so that the change log does not record a removal
+    // of what was never added.
+    domainBim::DocumentModel* documents = m_navigator.getDocumentModel();
+    if (Document* document = documents->findDocumentByModel(model)) {
+        document->model = nullptr;
+        documents->removeDocument(document);
+    }
+    m_navigator.removeModel(model, false);
+}
+
+int DocumentAdder::addUnderNamespace(const Route& route, const QString& file, model::IModel*& model)
+{
+    takeModelOut(model);
+    model = nullptr;
+    const QString nameSpace = fileNamespace(file);
+    const bool readsNamespace = route.importer == QLatin1String("zrixml")
+        || route.importer == QLatin1String("zr2") || route.importer == QLatin1String("ifc");
+    if (readsNamespace && m_options.nameSpace != nameSpace) {
+        m_options.nameSpace = nameSpace;
+        m_options.namespaceForContainersOnly = false;
+        const int status = runImport(route, file, model);
+        if (status <= 0 || !sharesIdentifiers(model)) {
+            if (status > 0)
+                m_navigator.progressMessage(
+                    tr("The identifiers of [%1] are already in the project; the model was added "
+                       "under the namespace [%2].")
+                        .arg(file, nameSpace));
+            return status;
+        }
+        takeModelOut(model);
+        model = nullptr;
+    }
+    m_navigator.progressError(tr("The identifiers of [%1] are already in the project; the file "
+                                 "was not added. Add it with a namespace of its own.")
+                                  .arg(file));
+    return -1;
 }
 
 void DocumentAdder::noteDisabledTextures()
@@ -464,10 +546,13 @@ void DocumentAdder::presetOffset(const Route& route, const QString& file)
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
+    geometry3D::Point site;
     const bool read = (route.offset == OffsetPreset::Zrixml
                           && datamodelZri::readRootContainerTransformationFromZrixml(file, x, y, z))
         || (route.offset == OffsetPreset::Zr2
-            && datamodelZr2::DataZr2::readTransformation(file, x, y, z));
+            && datamodelZr2::DataZr2::readTransformation(file, x, y, z))
+        || (route.offset == OffsetPreset::Ifc && datamodelIFC::readSiteTranslationFromIfc(file, site)
+            && ((x = site.x), (y = site.y), true));
     if (read && !place.globalRefPointSet()) {
         offset.x = x;
         offset.y = y;

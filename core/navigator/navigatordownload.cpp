@@ -9,6 +9,8 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/tempdirectory.h>
+
 #include <QAuthenticator>
 #include <QDir>
 #include <QGuiApplication>
@@ -143,6 +145,11 @@ void NavigatorProject::downloadProject(const QUrl& url, const QString& folder,
     }
     const QString path = folder + QLatin1Char('/') + name;
     state.progress.progressStatus(tr("Output Dir = %1, File %2").arg(folder, path));
+    // QSaveFile writes through a link at its target into the file the link names.
+    if (basic::isSymbolicLink(path)) {
+        failDownload(tr("The target [%1] is a link; the download does not follow it").arg(path));
+        return;
+    }
     state.target = std::make_unique<QSaveFile>(path);
     if (!state.target->open(QIODevice::WriteOnly)) {
         state.target.reset();
@@ -325,6 +332,12 @@ void NavigatorProject::finishDownload()
     state.progress.progressMessage(tr("Download finished, processing ... "));
     const std::unique_ptr<QSaveFile> target = std::move(state.target);
     const QByteArray received = std::exchange(state.received, QByteArray());
+    if (target && basic::isSymbolicLink(target->fileName())) {
+        target->cancelWriting();
+        failDownload(tr("The target [%1] is a link; the download does not follow it")
+                         .arg(target->fileName()));
+        return;
+    }
     if (!target || target->write(received) != received.size() || !basic::commitSaveFile(*target)) {
         failDownload(tr("Could not write file [%1]").arg(target ? target->fileName() : QString()));
         return;

@@ -19,14 +19,17 @@ void report(basic::IProgress* progress, const QString& text)
 }
 
 // The index of the project data file among the archive's entries: the last entry whose path
-// below the base folder ends in ".pfs"; -1 when there is none.
+// below the base folder ends in ".pfs", files packed from outside the project aside; -1 when
+// there is none.
 int projectDataEntry(const basic::PackedArchive& archive)
 {
+    const QString outside = basic::ZipUnzip::outsideFolderName() + QLatin1Char('/');
     int found = -1;
     for (int i = 0; i < archive.files.size(); ++i) {
         const QString relative
             = basic::ZipUnzip::relativePath(archive.files.at(i).path, archive.baseFolder);
-        if (!relative.isEmpty() && QFileInfo(relative).suffix() == projectDataSuffix)
+        if (!relative.isEmpty() && !relative.startsWith(outside)
+            && QFileInfo(relative).suffix() == projectDataSuffix)
             found = i;
     }
     return found;

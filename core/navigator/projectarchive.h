@@ -39,7 +39,8 @@ public:
     static QString archivePath(const QString& name, const QString& projectFolder);
 
     // Packs the listed files (absolute paths) that exist; the folder of the project data file
-    // is the archive's base folder. Code 2 when some were missing, below 1 when the archive
+    // is the archive's base folder, and files outside it are packed below its folder
+    // basic::ZipUnzip::outsideFolderName(), so that they unpack inside the target as well. Code 2 when some were missing, below 1 when the archive
     // was not written (a file could not be read, or the archive not written whole).
     static basic::ErrorCode pack(const QString& archive, const QString& projectDataFile,
         const QStringList& files, basic::IProgress* progress);

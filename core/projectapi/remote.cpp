@@ -214,24 +214,56 @@ void Remote::remoteReadCommand()
     QTcpSocket* socket = m_server->nextPendingConnection();
     if (!socket)
         return;
+    if (m_openConnections >= MaxOpenConnections) {
+        logCommand(tr("Command refused: too many connections are open."));
+        socket->abort();
+        socket->deleteLater();
+        return;
+    }
+    ++m_openConnections;
+    // Qt reads no further than one byte beyond the limit, so a longer command never lands in
+    // memory whole.
+    socket->setReadBufferSize(MaxCommandSize + 1);
     auto* timer = new QTimer(socket);
     timer->setSingleShot(true);
     const auto received = [this, socket, count]() { commandReceived(socket, count); };
     connect(socket, &QTcpSocket::disconnected, this, received);
     connect(timer, &QTimer::timeout, this, received);
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, count]() {
+        if (socket->bytesAvailable() > MaxCommandSize)
+            commandTooLong(socket, count);
+    });
     timer->start(ReadTimeout);
-    if (socket->state() != QAbstractSocket::ConnectedState)
+    if (socket->bytesAvailable() > MaxCommandSize)
+        commandTooLong(socket, count);
+    else if (socket->state() != QAbstractSocket::ConnectedState)
         received();
+}
+
+void Remote::closeReceived(QTcpSocket* socket)
+{
+    --m_openConnections;
+    socket->disconnect(this);
+    for (QTimer* timer : socket->findChildren<QTimer*>())
+        timer->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void Remote::commandTooLong(QTcpSocket* socket, int count)
+{
+    closeReceived(socket);
+    logCommand(tr("[%1] Command refused: it is longer than %2 bytes.").arg(count).arg(MaxCommandSize));
 }
 
 void Remote::commandReceived(QTcpSocket* socket, int count)
 {
-    socket->disconnect(this);
-    for (QTimer* timer : socket->findChildren<QTimer*>())
-        timer->disconnect(this);
+    if (socket->bytesAvailable() > MaxCommandSize) {
+        commandTooLong(socket, count);
+        return;
+    }
     const QString text = QString::fromLatin1(socket->readAll());
-    socket->abort();
-    socket->deleteLater();
+    closeReceived(socket);
 
     if (count % CountStep == 0 && m_listener)
         m_listener->messageCountReached(count);
@@ -263,8 +295,45 @@ bool Remote::acceptsReceived(const QString& text)
     const QString reason = token.isEmpty() ? tr("Command refused: it carries no token.")
                                            : tr("Command refused: its token is wrong.");
     logCommand(reason);
-    sendReply(attributes.value(QStringLiteral("cmdID")).toString(), RefusedStatus, reason);
+    sendRefusal(attributes.value(QStringLiteral("cmdID")).toString(), reason);
     return false;
+}
+
+void Remote::sendRefusal(const QString& cmdId, const QString& message)
+{
+    if (cmdId.isEmpty() || m_pendingRefusals >= MaxPendingRefusals)
+        return;
+    ++m_pendingRefusals;
+    const QByteArray text = QStringLiteral("<cmd cmdID=\"%1\" status=\"%2\" statusMsg=\"%3\" />")
+                                .arg(escaped(cmdId), QString::number(RefusedStatus), escaped(message))
+                                .toLatin1();
+    auto* socket = new QTcpSocket(this);
+    auto* timer = new QTimer(socket);
+    timer->setSingleShot(true);
+    const auto finish = [this, socket]() {
+        if (socket->property("finished").toBool())
+            return;
+        socket->setProperty("finished", true);
+        --m_pendingRefusals;
+        socket->disconnect(this);
+        socket->abort();
+        socket->deleteLater();
+    };
+    connect(socket, &QTcpSocket::connected, this, [socket, text]() {
+        socket->write(text);
+        socket->disconnectFromHost();
+    });
+    connect(socket, &QTcpSocket::disconnected, this, finish);
+    connect(socket, &QTcpSocket::errorOccurred, this, finish);
+    connect(timer, &QTimer::timeout, this, finish);
+    timer->start(ConnectWait + DisconnectWait);
+    socket->connectToHost(QHostAddress(QHostAddress::LocalHost), m_port, QIODevice::WriteOnly);
+}
+
+void Remote::refuseWithoutHost(Command& command)
+{
+    command.status = NoHostStatus;
+    command.message = tr("The remote-control channel has no window.");
 }
 
 void Remote::sendReply(const QString& cmdId, int status, const QString& message)
@@ -553,8 +622,11 @@ void Remote::cmdMessage(Command& command)
 {
     logCommand(QStringLiteral("cmd: 'showMessage'"));
     const QString text = command.characterData();
-    if (m_host)
-        m_host->showMessage(text);
+    if (!m_host) {
+        refuseWithoutHost(command);
+        return;
+    }
+    m_host->showMessage(text);
     command.status = 1;
 }
 
@@ -599,8 +671,11 @@ void Remote::cmdShowAll(Command& command)
 void Remote::cmdHome(Command& command)
 {
     logCommand(QStringLiteral("cmd: 'home'"));
-    if (m_host)
-        m_host->home();
+    if (!m_host) {
+        refuseWithoutHost(command);
+        return;
+    }
+    m_host->home();
     command.status = 1;
 }
 
@@ -698,11 +773,13 @@ void Remote::cmdGetWinPosSize(Command& command)
 void Remote::cmdSetWinPosSize(Command& command)
 {
     logCommand(QStringLiteral("cmd: 'SetWindowPosSize'"));
-    if (QWidget* window = m_host ? m_host->window : nullptr) {
-        window->move(command.integer(QStringLiteral("x")), command.integer(QStringLiteral("y")));
-        window->resize(
-            command.integer(QStringLiteral("w")), command.integer(QStringLiteral("h")));
+    QWidget* window = m_host ? m_host->window : nullptr;
+    if (!window) {
+        refuseWithoutHost(command);
+        return;
     }
+    window->move(command.integer(QStringLiteral("x")), command.integer(QStringLiteral("y")));
+    window->resize(command.integer(QStringLiteral("w")), command.integer(QStringLiteral("h")));
     command.status = 1;
 }
 

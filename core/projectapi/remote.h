@@ -52,8 +52,10 @@ public:
 // are owned elsewhere and must outlive the channel.
 //
 // With a token set, a received command runs only when its command element carries the
-// attribute "token" with that text; any other received command gets a reply with status
-// RefusedStatus and runs nothing. Commands handed to executeCommand directly (the script
+// attribute "token" with that text; any other received command runs nothing and gets a reply
+// with status RefusedStatus, sent without waiting for the companion (a port that does not
+// answer loses the reply). Commands that need the window host fail with NoHostStatus without
+// one. Commands handed to executeCommand directly (the script
 // operation "message" of a running script) need no token.
 class Remote : public QObject, public basic::IProgressDelegate
 {
@@ -64,6 +66,15 @@ public:
     static constexpr int RefusedStatus = -401;
     // How long a connection may stay open before what arrived is taken as the command.
     static constexpr int ReadTimeout = 30000;
+    // The most bytes one received command may have; a longer one is cut off unread, whatever
+    // its token.
+    static constexpr qint64 MaxCommandSize = 1024 * 1024;
+    // The most received connections read at once; further ones are closed at once.
+    static constexpr int MaxOpenConnections = 16;
+    // The most refusals on their way to the companion at once; further ones are not sent.
+    static constexpr int MaxPendingRefusals = 8;
+    // The status of a command the channel cannot run because it has no window host.
+    static constexpr int NoHostStatus = -1;
 
     Remote(NavigatorProject* project, ProjectAPI* api, QTcpServer* server, IRemoteHost* host,
         quint16 port, const QString& instanceId, IRemoteListener* listener = nullptr,
@@ -130,7 +141,16 @@ private:
     void commandReceived(QTcpSocket* socket, int count);
     // Checks the token of a received command; false, with the refusal sent, when it fails.
     bool acceptsReceived(const QString& text);
+    // A received connection brought more than MaxCommandSize bytes.
+    void commandTooLong(QTcpSocket* socket, int count);
+    // Ends a received connection, read or not.
+    void closeReceived(QTcpSocket* socket);
     void sendReply(const QString& cmdId, int status, const QString& message);
+    // Sends a refusal without waiting: the GUI thread goes on while the connection is made,
+    // and a companion port that does not answer costs nothing but the dropped refusal.
+    void sendRefusal(const QString& cmdId, const QString& message);
+    // The outcome of a command that needs the window host when there is none.
+    void refuseWithoutHost(Command& command);
     void logCommand(const QString& line) const;
     // The list's items with the separator between them, cut into messages a little longer
     // than 1500 characters, and sent in order.
@@ -193,6 +213,8 @@ private:
     bool m_selectionNotifications = true;
     QString m_instanceId;
     QByteArray m_token;
+    int m_openConnections = 0;
+    int m_pendingRefusals = 0;
 };
 
 } // namespace velmarCore

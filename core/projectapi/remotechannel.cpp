@@ -19,6 +19,11 @@
 #include <QStandardPaths>
 #include <QTcpServer>
 
+#include <csignal>
+#include <cstring>
+
+#include <unistd.h>
+
 namespace velmarCore {
 
 namespace {
@@ -55,6 +60,52 @@ bool writeTokenFile(const QString& path, const QByteArray& token)
     return file.write(token) == token.size() && file.commitWhole();
 }
 
+// The token file is removed when a signal ends the process, too. The handler uses only what
+// is safe in a signal handler: the name is kept as bytes ahead of time, and the action the
+// signal had before is put back and the signal raised again, so the process ends (or the
+// earlier handler runs) as it would have without the channel.
+constexpr int EndingSignals[] = {SIGTERM, SIGINT, SIGHUP};
+constexpr int EndingSignalCount = int(sizeof(EndingSignals) / sizeof(EndingSignals[0]));
+char tokenFileForSignal[4096] = {};
+struct sigaction previousActions[EndingSignalCount];
+bool signalsWatched = false;
+
+extern "C" void removeTokenFileOnSignal(int signal)
+{
+    if (tokenFileForSignal[0] != 0)
+        ::unlink(tokenFileForSignal);
+    for (int i = 0; i < EndingSignalCount; ++i) {
+        if (EndingSignals[i] == signal)
+            ::sigaction(signal, &previousActions[i], nullptr);
+    }
+    ::raise(signal);
+}
+
+bool watchEndingSignals(const QString& tokenFile)
+{
+    const QByteArray name = QFile::encodeName(tokenFile);
+    if (signalsWatched || name.size() >= int(sizeof(tokenFileForSignal)))
+        return false;
+    std::memcpy(tokenFileForSignal, name.constData(), size_t(name.size()) + 1);
+    struct sigaction action {};
+    action.sa_handler = &removeTokenFileOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int i = 0; i < EndingSignalCount; ++i)
+        ::sigaction(EndingSignals[i], &action, &previousActions[i]);
+    signalsWatched = true;
+    return true;
+}
+
+void unwatchEndingSignals()
+{
+    if (!signalsWatched)
+        return;
+    for (int i = 0; i < EndingSignalCount; ++i)
+        ::sigaction(EndingSignals[i], &previousActions[i], nullptr);
+    tokenFileForSignal[0] = 0;
+    signalsWatched = false;
+}
+
 } // namespace
 
 RemoteChannel::RemoteChannel(NavigatorProject& project)
@@ -69,6 +120,8 @@ RemoteChannel::~RemoteChannel()
     m_remote.reset();
     if (m_server)
         m_server->close();
+    if (m_watchesSignals)
+        unwatchEndingSignals();
     if (!m_tokenFile.isEmpty())
         QFile::remove(m_tokenFile);
 }
@@ -106,6 +159,7 @@ std::unique_ptr<RemoteChannel> RemoteChannel::start(NavigatorProject& project,
         return nullptr;
     }
     channel->m_tokenFile = tokenFile;
+    channel->m_watchesSignals = watchEndingSignals(tokenFile);
 
     channel->m_remote = std::make_unique<Remote>(&project, scriptApiOf(project),
         channel->m_server.get(), host, quint16(settings.remoteCompanionPort), basic::createId(),

@@ -20,7 +20,9 @@ struct AppConfigSettings;
 // selection and camera changes of the 3D view the project has when the channel starts; and a secret token that every received command must carry, written
 // at start into the user's runtime folder, readable by the user alone. The global project
 // holds the channel's remote-control object while the channel lives. Ending the channel
-// closes the server, removes the token file and empties the global project's reference.
+// closes the server, removes the token file and empties the global project's reference; a
+// SIGTERM, SIGINT or SIGHUP that ends the process while the channel lives removes the token
+// file as well.
 class RemoteChannel
 {
 public:
@@ -46,6 +48,7 @@ private:
     std::unique_ptr<QTcpServer> m_server;
     std::unique_ptr<Remote> m_remote;
     QString m_tokenFile;
+    bool m_watchesSignals = false;
 };
 
 } // namespace velmarCore

@@ -2,6 +2,7 @@
 
 #include "fileutils.h"
 #include "progress.h"
+#include "singletons.h"
 #include "wholefile.h"
 
 #include <QDataStream>
@@ -9,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStorageInfo>
 #include <QtEndian>
 
 #include <zlib.h>
@@ -62,6 +64,37 @@ bool readBytes(QDataStream& in, QByteArray& bytes)
     return in.status() == QDataStream::Ok;
 }
 
+qint64 fileSystemFreeSpace(const QString& folder)
+{
+    const QStorageInfo storage(folder);
+    return storage.isValid() ? storage.bytesAvailable() : -1;
+}
+
+ZipUnzip::FreeSpaceFunction& freeSpaceFunction()
+{
+    static ZipUnzip::FreeSpaceFunction function = &fileSystemFreeSpace;
+    return function;
+}
+
+void resetFreeSpaceFunction()
+{
+    freeSpaceFunction() = &fileSystemFreeSpace;
+}
+
+const SingletonResetRegistrar freeSpaceReset(&resetFreeSpaceFunction);
+
+// The nearest folder of the path (itself included) that exists.
+QString existingFolder(QString path)
+{
+    while (!QFileInfo(path).isDir()) {
+        const QString parent = QFileInfo(path).path();
+        if (parent == path)
+            return QString();
+        path = parent;
+    }
+    return path;
+}
+
 } // namespace
 
 QByteArray compress(const QByteArray& data, int level)
@@ -111,6 +144,26 @@ bool uncompress(const QByteArray& data, QByteArray& result)
     return true;
 }
 
+QString ZipUnzip::storedPath(const QString& file, const QString& baseFolder)
+{
+    const QString prefix
+        = baseFolder.endsWith(QLatin1Char('/')) ? baseFolder : baseFolder + QLatin1Char('/');
+    const QString absolute = QDir::cleanPath(QFileInfo(file).absoluteFilePath());
+    if (file.startsWith(prefix) && absolute.startsWith(prefix))
+        return file;
+    QString rest = absolute;
+    while (rest.startsWith(QLatin1Char('/')))
+        rest.remove(0, 1);
+    static const QRegularExpression drive(QStringLiteral("^([A-Za-z]):(/|$)"));
+    rest.replace(drive, QStringLiteral("\\1\\2"));
+    return prefix + outsideFolderName() + QLatin1Char('/') + rest;
+}
+
+void ZipUnzip::setFreeSpaceFunction(FreeSpaceFunction function)
+{
+    freeSpaceFunction() = function ? std::move(function) : FreeSpaceFunction(&fileSystemFreeSpace);
+}
+
 ErrorCode ZipUnzip::compressFiles(const QString& targetPath, const QString& basePath,
     const QStringList& files, bool skipMissing, IProgress* progress)
 {
@@ -151,7 +204,7 @@ ErrorCode ZipUnzip::compressFiles(const QString& targetPath, const QString& base
         if (size > maxArraySize)
             return unprocessable(path);
         // Checked before appending: a QByteArray that cannot grow further would throw.
-        const qint64 entrySize = 4 + 2 * qint64(path.size()) + 4 + size;
+        const qint64 entrySize = 4 + 2 * qint64(storedPath(path, baseFolder).size()) + 4 + size;
         if (inner.size() + entrySize > maxInnerSize)
             return assemblyFailed;
         const QByteArray contents = file.read(size);
@@ -159,7 +212,7 @@ ErrorCode ZipUnzip::compressFiles(const QString& targetPath, const QString& base
             return unprocessable(path);
         // writeBytes gives an empty file the count 0 of the layout, where a null array would
         // be written as 0xFFFFFFFF.
-        stream << path;
+        stream << storedPath(path, baseFolder);
         stream.writeBytes(contents.constData(), uint(contents.size()));
         if (stream.status() != QDataStream::Ok)
             return assemblyFailed;
@@ -263,6 +316,16 @@ ErrorCode ZipUnzip::extractPackedFiles(
 {
     written.clear();
     const QString root = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    qint64 needed = 0;
+    for (const PackedFile& entry : qAsConst(archive.files))
+        needed += entry.contents.size();
+    const qint64 free = freeSpaceFunction()(existingFolder(root));
+    if (free >= 0 && needed > free)
+        return ErrorCode(-5,
+            tr("The archive needs %1 bytes, but only %2 bytes are free in [%3].")
+                .arg(needed)
+                .arg(free)
+                .arg(root));
     ExtractionRecord record;
     if (!record.makePath(root)) {
         record.rollBack();

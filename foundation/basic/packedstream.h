@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 namespace basic {
 
 class IProgress;
@@ -45,9 +47,17 @@ class ZipUnzip
     Q_DECLARE_TR_FUNCTIONS(ZipUnzip)
 
 public:
+    // The folder inside an archive that holds the files packed from outside the base folder.
+    static QString outsideFolderName() { return QStringLiteral("outside-project"); }
+    // The path a listed file is stored under: unchanged below the base folder; a file outside
+    // it goes below the base folder's outsideFolderName(), followed by its own absolute path
+    // without the root (a drive letter loses its colon), so that unpacking keeps it inside the
+    // target folder.
+    static QString storedPath(const QString& file, const QString& baseFolder);
+
     // Packs the files that exist, in list order, with the absolute folder of basePath as the
-    // base folder. Missing files end the packing with -1 unless skipMissing, which omits them
-    // and gives code 2. The archive is assembled in memory (so bounded by what one QByteArray
+    // base folder, each under its storedPath. Missing files end the packing with -1 unless
+    // skipMissing, which omits them and gives code 2. The archive is assembled in memory (so bounded by what one QByteArray
     // holds, just under 2 GB) and written only when everything was read.
     static ErrorCode compressFiles(const QString& targetPath, const QString& basePath,
         const QStringList& files, bool skipMissing, IProgress* progress);
@@ -64,13 +74,20 @@ public:
     // Unpacks an archive into folder: every file goes to folder + its path relative to the base
     // folder, missing folders are created. written receives the files written, in archive
     // order. An entry that is not below the base folder or would land outside folder gives -3,
-    // a folder or file that cannot be written -4; in both cases nothing is left behind, and
-    // files that the archive had already replaced are put back as they were.
+    // a folder or file that cannot be written -4, and contents larger than the free space of
+    // the folder's file system -5 before anything is written; in all these cases nothing is
+    // left behind, and files that the archive had already replaced are put back as they were.
     static ErrorCode extractPackedFiles(const QString& archivePath, const QString& folder,
         QStringList& written, IProgress* progress);
     // The same for an archive read before.
     static ErrorCode extractPackedFiles(const PackedArchive& archive, const QString& folder,
         QStringList& written, IProgress* progress);
+
+    // The bytes free for the user on the file system of a folder (which exists), or -1 when
+    // unknown. Replaceable process-wide, for instance to try a nearly full disk; a null
+    // function restores the file system's figure, and so does resetting the singletons.
+    using FreeSpaceFunction = std::function<qint64(const QString& folder)>;
+    static void setFreeSpaceFunction(FreeSpaceFunction function);
 };
 
 } // namespace basic

@@ -3,9 +3,58 @@
 #include "fileutils.h"
 #include "identifiers.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+
+#include <cerrno>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace basic {
+
+namespace {
+
+QString translate(const char* text)
+{
+    return QCoreApplication::translate("basic::TempDirectory", text);
+}
+
+} // namespace
+
+ErrorCode makePrivateFolder(const QString& path)
+{
+    if (path.isEmpty())
+        return ErrorCode(-1, translate("No folder given."));
+    const QByteArray name = QFile::encodeName(QDir::cleanPath(path));
+    if (::mkdir(name.constData(), S_IRWXU) == 0) {
+        // The mode given to mkdir passes the umask; the folder must be the user's alone even
+        // under an unusual one.
+        if (::chmod(name.constData(), S_IRWXU) != 0)
+            return ErrorCode(-1, translate("The folder [%1] could not be made private.").arg(path));
+        return ErrorCode(1, QStringLiteral("OK"));
+    }
+    if (errno != EEXIST)
+        return ErrorCode(-1, translate("The folder [%1] could not be created.").arg(path));
+    struct stat status {};
+    if (::lstat(name.constData(), &status) != 0)
+        return ErrorCode(-1, translate("The folder [%1] could not be created.").arg(path));
+    if (S_ISLNK(status.st_mode) || !S_ISDIR(status.st_mode))
+        return ErrorCode(-1, translate("[%1] is not a folder of its own.").arg(path));
+    if (status.st_uid != ::geteuid())
+        return ErrorCode(-1, translate("The folder [%1] belongs to another user.").arg(path));
+    if ((status.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+        return ErrorCode(-1, translate("The folder [%1] is open to other users.").arg(path));
+    return ErrorCode(1, QStringLiteral("OK"));
+}
+
+bool isSymbolicLink(const QString& path)
+{
+    struct stat status {};
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &status) == 0
+        && S_ISLNK(status.st_mode);
+}
 
 TempDirectory::~TempDirectory()
 {
@@ -25,7 +74,7 @@ QString TempDirectory::create()
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
     const QString path = base + QStringLiteral("zr_") + createGuid() + QLatin1Char('/');
-    if (QDir().mkpath(path))
+    if (makePrivateFolder(path).succeeded())
         m_path = path;
     return m_path;
 }

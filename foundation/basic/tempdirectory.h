@@ -1,9 +1,20 @@
 #pragma once
 
+#include <basic/errorcode.h>
+
 #include <QHash>
 #include <QString>
 
 namespace basic {
+
+// Makes the folder (its parent must exist) with mode 0700, or checks that the folder already
+// there is private: a real folder, not a link, owned by this user, closed to group and others.
+// A folder that fails the check is left as it is and refused with code -1; only a folder this
+// function accepts may take files that other users must not read or replace.
+ErrorCode makePrivateFolder(const QString& path);
+
+// Whether the path names a symbolic link (dangling ones too).
+bool isSymbolicLink(const QString& path);
 
 // A temporary folder that removes itself, with everything in it, when the object goes.
 class TempDirectory
@@ -16,7 +27,7 @@ public:
     virtual ~TempDirectory();
 
     // Makes the folder on the first call: below the system's temporary path, named "zr_" and a
-    // new GUID, returned with a trailing "/". Later calls return the same path. An empty text
+    // new GUID, private to the user (see makePrivateFolder), returned with a trailing "/". Later calls return the same path. An empty text
     // when the folder cannot be made; the next call then tries again with a new name.
     QString create();
     // The folder's path, empty until create() succeeded.

@@ -51,6 +51,8 @@
 
 #include <cmath>
 
+#include <unistd.h>
+
 using namespace windowTests;
 
 class TestStartOptions : public QObject
@@ -794,6 +796,60 @@ private slots:
         QCOMPARE(fixture.window.panelState(), 2);
         QVERIFY2(fixture.window.ui.labelProgress->text().contains(velmarZenta::unpackFolder()),
             qPrintable(fixture.window.ui.labelProgress->text()));
+    }
+
+    // The recent-project list, and with it the settings file, never holds a typed password.
+    void addressesAreRecordedWithoutTheirPassword()
+    {
+        WindowFixture fixture;
+        fixture.window.openProject(QStringLiteral("http://alice:S3cretPw@127.0.0.1:9/house.zra"));
+        QCOMPARE(fixture.recentPaths(), QStringList {"http://alice@127.0.0.1:9/house.zra"});
+        fixture.window.saveSettingsOnQuit();
+        QSettings settings;
+        settings.sync();
+        QVERIFY(!testSupport::readFile(settings.fileName()).contains("S3cretPw"));
+        QVERIFY(!fixture.window.ui.labelProgress->text().contains(QLatin1String("S3cretPw")));
+    }
+
+    void unpackFolderIsPrivate_data()
+    {
+        QTest::addColumn<QString>("planted");
+        QTest::newRow("nothing there") << "";
+        QTest::newRow("folder open to all") << "open";
+        QTest::newRow("link to a folder elsewhere") << "link";
+        QTest::newRow("file") << "file";
+    }
+    // Archives and downloads go to a folder only the user can enter, never into one that
+    // someone made first under the fixed name, nor through a link.
+    void unpackFolderIsPrivate()
+    {
+        QFETCH(QString, planted);
+        testSupport::TempFolder temp;
+        const QByteArray previous = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp.path().toLocal8Bit());
+        const QString fixed = temp.filePath(QStringLiteral("velmarZenta-%1").arg(::geteuid()));
+        const QString elsewhere = temp.filePath(QStringLiteral("elsewhere"));
+        QVERIFY(QDir().mkdir(elsewhere));
+        if (planted == QLatin1String("open")) {
+            QVERIFY(QDir().mkdir(fixed));
+            QVERIFY(QFile::setPermissions(fixed, QFileDevice::Permissions(0x7777)));
+        } else if (planted == QLatin1String("link")) {
+            QVERIFY(QFile::link(elsewhere, fixed));
+        } else if (planted == QLatin1String("file")) {
+            temp.writeFile(QFileInfo(fixed).fileName(), "x");
+        }
+
+        const QString folder = velmarZenta::unpackFolder();
+        const QString again = velmarZenta::unpackFolder();
+        qputenv("TMPDIR", previous);
+
+        QCOMPARE(folder == fixed, planted.isEmpty());
+        QCOMPARE(again, folder);
+        QVERIFY(folder.startsWith(temp.path() + QLatin1Char('/')));
+        const QFileInfo info(folder);
+        QVERIFY(info.isDir() && !info.isSymLink());
+        QCOMPARE(info.permissions() & 0x0077, QFileDevice::Permissions());
+        QCOMPARE(QDir(elsewhere).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
     }
 
     void loadFromTheAddressBarNeedsAnExistingFile()

@@ -629,6 +629,98 @@ private slots:
                 "Could not add Default Database. Database has already been added.")});
     }
 
+    void aCopyOfAModelIsNeverAddedWithItsIdentifiers_data()
+    {
+        QTest::addColumn<QString>("suffix");
+        QTest::addColumn<bool>("added");
+        QTest::newRow("zrixml, under a namespace") << "zrixml" << true;
+        QTest::newRow("zrb, whose reader knows no namespace") << "zrb" << false;
+    }
+    // Added without a dialog, a model whose identifiers are already in the project gets the
+    // namespace of its file name, so that no identifier finds the other model's object after
+    // a save and reopening; where the format has no namespace the file is refused.
+    void aCopyOfAModelIsNeverAddedWithItsIdentifiers()
+    {
+        QFETCH(QString, suffix);
+        QFETCH(bool, added);
+        AddFixture project;
+        domainBim::Document* document = project.addModel(QStringLiteral("a"), "A", 2);
+        const QString original = project.path(QStringLiteral("house.") + suffix);
+        project.prompts.enqueue(true);
+        if (suffix == QLatin1String("zrb"))
+            project.navigator.exportDocumentToZrb(document, original);
+        else
+            project.navigator.exportDocumentToZri(document, original, zriOptions(document->model));
+        project.prompts.clear();
+        project.navigator.getDocumentModel()->removeDocument(document);
+        project.add({QFileInfo(original).fileName()});
+        QCOMPARE(project.documentCount(), 1);
+        model::IModel* first = project.navigator.getDocumentModel()->getDocuments().first()->model;
+        const QString copy = project.path(QStringLiteral("copy.") + suffix);
+        QVERIFY(QFile::copy(original, copy));
+        // A model of its own after the copy keeps its identifiers.
+        domainBim::Document* other = project.addModel(QStringLiteral("b"), "B", 1);
+        const QString otherFile = project.path(QStringLiteral("other.") + suffix);
+        project.prompts.enqueue(true);
+        if (suffix == QLatin1String("zrb"))
+            project.navigator.exportDocumentToZrb(other, otherFile);
+        else
+            project.navigator.exportDocumentToZri(other, otherFile, zriOptions(other->model));
+        project.prompts.clear();
+        project.navigator.getDocumentModel()->removeDocument(other);
+
+        project.add({QFileInfo(copy).fileName(), QFileInfo(otherFile).fileName()});
+
+        QCOMPARE(project.documentCount(), added ? 3 : 2);
+        QVERIFY(project.navigator.getDocumentModel()->getDocuments().last()->model->getRepository()
+                    ->getObject(QStringLiteral("b-w0")));
+        QCOMPARE(project.prompts.unexpectedPrompts(), 0);
+        const QList<domainBim::Document*> documents = project.navigator.getDocumentModel()->getDocuments();
+        QCOMPARE(documents.first()->model, first);
+        if (added) {
+            const QList<model::Element*> objects
+                = documents.at(1)->model->getRepository()->getObjects();
+            QVERIFY(!objects.isEmpty());
+            for (const model::Element* object : objects)
+                QVERIFY2(!first->getRepository()->getObject(object->getID()),
+                    qPrintable(object->getID()));
+            QVERIFY(changeTexts(project.navigator).contains(
+                QStringLiteral("File added: [%1]").arg(copy)));
+        } else {
+            QCOMPARE(project.navigator.getDomainGeometry()->getProject()->getModels().size(), 2);
+            QCOMPARE(project.progress.errors.size(), 1);
+            QVERIFY(project.progress.errors.first().contains(copy));
+            QVERIFY(changeTexts(project.navigator).contains(
+                QStringLiteral("File [%1] could not be added").arg(copy)));
+        }
+    }
+
+    // A georeferenced IFC file added to a project without a global point gives it the
+    // placement of its site.
+    void ifcSiteSetsTheGlobalPoint()
+    {
+        AddFixture project;
+        QByteArray ifc = testSupport::readFile(
+            testSupport::dataPath(QStringLiteral("formats/ifc/IfcOpenHouse_IFC4.ifc")));
+        const QByteArray origin = "#21=IFCCARTESIANPOINT((0.,0.,0.));";
+        QVERIFY(ifc.contains(origin));
+        ifc.replace(origin, "#21=IFCCARTESIANPOINT((3500000.,5600000.,12.));");
+        project.root.writeFile(QStringLiteral("site.ifc"), ifc);
+        const domainGeometry::LocationData& location
+            = project.navigator.getDomainGeometry()->getProject()->getLocationData();
+        QVERIFY(!location.globalRefPointSet());
+
+        project.add({QStringLiteral("site.ifc")});
+
+        QCOMPARE(project.documentCount(), 1);
+        QVERIFY(location.globalRefPointSet());
+        // The house is drawn in millimetres; the global point is in metres.
+        QCOMPARE(location.globalRefPoint().x, 3500.0);
+        QCOMPARE(location.globalRefPoint().y, 5600.0);
+        QVERIFY(project.progress.messages.contains(
+            QStringLiteral("Global coordinates set from IFC file!")));
+    }
+
     // A model whose root carries a translation gives the project its global point, once.
     void firstModelSetsGlobalPointOnce()
     {

@@ -223,6 +223,41 @@ private slots:
         QVERIFY(!folder.isEmpty() || !QFileInfo::exists(QStringLiteral("/x.zra")));
     }
 
+    void linkAtTarget_data()
+    {
+        QTest::addColumn<bool>("victimExists");
+        QTest::newRow("to a file of the user") << true;
+        QTest::newRow("to a file not yet there") << false;
+    }
+    // A link planted at the target name is never written through: the file it names stays as
+    // it was (or is not made), the link stays a link and nothing is opened.
+    void linkAtTarget()
+    {
+        QFETCH(bool, victimExists);
+        DownloadFixture fixture;
+        const QString victim = fixture.root.filePath(QStringLiteral("victim.txt"));
+        if (victimExists)
+            fixture.root.writeFile(QStringLiteral("victim.txt"), "the user's own file");
+        const QString target = fixture.folder() + QStringLiteral("/Tower.zra");
+        QVERIFY(QFile::link(victim, target));
+        TestWebServer server;
+        server.respond = [](const QByteArray&) { return answer("200 OK", "planted content"); };
+
+        fixture.navigator.downloadProject(server.url(QStringLiteral("/Tower.zra")),
+            fixture.folder(), &fixture.progress, true, true);
+        QTest::qWait(300);
+
+        QCOMPARE(fixture.progress.errors,
+            QStringList {QStringLiteral(
+                "The target [%1] is a link; the download does not follow it").arg(target)});
+        QCOMPARE(QFile::exists(victim), victimExists);
+        if (victimExists)
+            QCOMPARE(testSupport::readFile(victim),
+                QByteArray("the user's own file"));
+        QVERIFY(QFileInfo(target).isSymLink());
+        QCOMPARE(fixture.navigator.opened, QStringList());
+    }
+
     // The window starts the download with its own progress and both flags set; its Cancel
     // stops the transfer, which then leaves nothing behind. A second call shows the same
     // window with its lines emptied.

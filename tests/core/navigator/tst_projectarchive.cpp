@@ -182,6 +182,83 @@ private slots:
         QCOMPARE(fixture.openFile(), target + QStringLiteral("/P.pfs"));
     }
 
+    // Every kind of file the user may pick unpacks below the target: files outside the
+    // project folder land below its "outside-project" folder, under their own path, and never
+    // count as the project's data file.
+    void packThenUnpackKeepsEveryKindOfEntry()
+    {
+        testSupport::TempFolder root;
+        const QString project = root.filePath(QStringLiteral("project"));
+        const QVector<QPair<QString, QByteArray>> inside {{"P.pfs", "<project/>"},
+            {"sub/deep/a.txt", "deep"}, {"empty.txt", ""}, {".hidden", "h"},
+            {"Grün Plan (2).txt", "umlaut"}};
+        QStringList files;
+        for (const auto& entry : inside)
+            files << root.writeFile(QStringLiteral("project/") + entry.first, entry.second);
+        const QString outside = root.writeFile(QStringLiteral("shared/plan.pdf"), "plan");
+        const QString outsideProject = root.writeFile(QStringLiteral("shared/P.pfs"), "other");
+        files << outside << outsideProject
+              << project + QStringLiteral("/../shared/via-parent.txt");
+        root.writeFile(QStringLiteral("shared/via-parent.txt"), "parent");
+        files = velmarCore::ProjectArchive::absoluteFiles(files, project);
+
+        const QString archive = root.filePath(QStringLiteral("P.zra"));
+        QCOMPARE(velmarCore::ProjectArchive::pack(
+                     archive, project + QStringLiteral("/P.pfs"), files, nullptr)
+                     .code,
+            1);
+        const QString target = root.filePath(QStringLiteral("out"));
+        const velmarCore::ProjectArchive::Unpacked unpacked
+            = velmarCore::ProjectArchive::unpack(archive, target, nullptr);
+
+        QCOMPARE(unpacked.result.code, 1);
+        QCOMPARE(unpacked.projectDataFile, target + QStringLiteral("/P.pfs"));
+        for (const auto& entry : inside)
+            QCOMPARE(readAll(target + QLatin1Char('/') + entry.first), entry.second);
+        const QString below = target + QStringLiteral("/outside-project");
+        QCOMPARE(readAll(below + outside), QByteArray("plan"));
+        QCOMPARE(readAll(below + outsideProject), QByteArray("other"));
+        QCOMPARE(readAll(below + root.filePath(QStringLiteral("shared/via-parent.txt"))),
+            QByteArray("parent"));
+        QCOMPARE(listTree(root.filePath(QStringLiteral("shared"))),
+            QStringList({"P.pfs", "plan.pdf", "via-parent.txt"}));
+    }
+
+    void unpackingNeedsTheFreeSpace_data()
+    {
+        QTest::addColumn<qint64>("free");
+        QTest::addColumn<int>("code");
+        QTest::newRow("one byte short") << qint64(1099) << -5;
+        QTest::newRow("just enough") << qint64(1100) << 1;
+        QTest::newRow("unknown") << qint64(-1) << 1;
+    }
+    // An archive whose files would not fit on the disk is refused before anything is written.
+    void unpackingNeedsTheFreeSpace()
+    {
+        QFETCH(qint64, free);
+        QFETCH(int, code);
+        testSupport::TempFolder root;
+        const QString base = QStringLiteral("/work/P");
+        const QString archive = root.writeFile(QStringLiteral("P.zra"),
+            archiveBytes(base, 2,
+                {{base + QStringLiteral("/P.pfs"), QByteArray(100, 'p')},
+                    {base + QStringLiteral("/sub/big.bin"), QByteArray(1000, 'b')}}));
+        QString asked;
+        basic::ZipUnzip::setFreeSpaceFunction([free, &asked](const QString& folder) {
+            asked = folder;
+            return free;
+        });
+        const QString target = root.filePath(QStringLiteral("new/out"));
+        const velmarCore::ProjectArchive::Unpacked unpacked
+            = velmarCore::ProjectArchive::unpack(archive, target, nullptr);
+
+        QCOMPARE(unpacked.result.code, code);
+        QCOMPARE(asked, root.path());
+        QCOMPARE(QFileInfo::exists(root.filePath(QStringLiteral("new"))), code == 1);
+        if (code == 1)
+            QCOMPARE(readAll(target + QStringLiteral("/sub/big.bin")).size(), 1000);
+    }
+
     void packsTheCheckedFilesOfABookmark()
     {
         ArchiveFixture fixture;

@@ -115,9 +115,10 @@ private slots:
         QVERIFY(result.message().contains(fixture.outside));
         QCOMPARE(fixture.progress.errors.filter(fixture.outside).size(), 2);
 
-        // The same file, picked by the user, goes in.
+        // The same file, picked by the user, goes in, below the archive's outside folder.
         fixture.bookmarks().createBookmark(QStringLiteral("Mine"), 1, {pfs, fixture.outside}, {});
-        QCOMPARE(fixture.pack(QStringLiteral("Mine"), result), QStringList({pfs, fixture.outside}));
+        QCOMPARE(fixture.pack(QStringLiteral("Mine"), result),
+            QStringList({pfs, basic::ZipUnzip::storedPath(fixture.outside, fixture.folder())}));
         QCOMPARE(result.code, 1);
     }
 
@@ -234,7 +235,7 @@ private slots:
         const QStringList packed = fixture.pack(QStringLiteral("Shared"), result);
         QVERIFY(packed.contains(copy + QStringLiteral("/Q.pfs")));
         QVERIFY(packed.contains(copy + QStringLiteral("/Q.templates/a.html")));
-        QVERIFY(packed.contains(fixture.outside));
+        QVERIFY(packed.contains(basic::ZipUnzip::storedPath(fixture.outside, copy)));
     }
 
     // Save-as copies the whole project: every file the old project would pack is packed by

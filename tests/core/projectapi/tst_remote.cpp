@@ -33,6 +33,11 @@
 
 #include <functional>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using testSupport::RemoteProject;
 
 namespace {
@@ -55,6 +60,51 @@ void setText(RemoteProject& project, const QString& id, const QString& name, con
         model::PropertyType::createTypedProperty(
             name, model::DataTypeString, 1, QString(), true, value));
 }
+
+// A port on 127.0.0.1 whose listening socket takes no further connection: its queue is full
+// and nothing accepts, so a connection attempt waits until it gives up.
+class FullPort
+{
+public:
+    FullPort()
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof(address);
+        if (m_listener < 0
+            || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0
+            || ::listen(m_listener, 0) != 0
+            || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            const int client = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+            ::connect(client, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+            m_clients.append(client);
+        }
+    }
+    ~FullPort()
+    {
+        for (int client : qAsConst(m_clients))
+            ::close(client);
+        if (m_listener >= 0)
+            ::close(m_listener);
+    }
+    quint16 port() const { return m_port; }
+    bool isFull() const
+    {
+        QTcpSocket probe;
+        probe.connectToHost(QHostAddress(QHostAddress::LocalHost), m_port);
+        return m_port != 0 && !probe.waitForConnected(300);
+    }
+
+private:
+    int m_listener = -1;
+    quint16 m_port = 0;
+    QList<int> m_clients;
+};
 
 } // namespace
 
@@ -571,6 +621,86 @@ private slots:
         silent.disconnectFromHost();
         QCOMPARE(project.companion.messages(),
             QStringList({"<instance ID=\"instance-1\" />", reply("late", 1, "Instance: [instance-1]")}));
+    }
+
+    // A companion port that takes no connection (a local process holds it and accepts
+    // nothing) does not hold up the window: refusals are sent without waiting for it.
+    void refusalsNeverWaitForTheCompanion()
+    {
+        RemoteProject project;
+        FullPort full;
+        QVERIFY(full.isFull());
+        project.remote = std::make_unique<velmarCore::Remote>(&project.navigator,
+            velmarCore::scriptApiOf(project.navigator), &project.server, &project.host,
+            full.port(), QStringLiteral("instance-1"), &project.listener);
+        QObject::connect(&project.server, &QTcpServer::newConnection, project.remote.get(),
+            &velmarCore::Remote::remoteReadCommand);
+        project.remote->setToken("secret");
+        const auto refusals = [&project]() {
+            return project.listener.lines.filter(QStringLiteral("Command refused")).size();
+        };
+
+        QElapsedTimer clock;
+        clock.start();
+        for (int i = 0; i < 3; ++i)
+            testSupport::sendCommand(project.server.serverPort(), "<cmdHome cmdID=\"x\"/>");
+        QTRY_COMPARE_WITH_TIMEOUT(refusals(), 3, 10000);
+        QVERIFY2(clock.elapsed() < 2500, qPrintable(QString::number(clock.elapsed())));
+        QCOMPARE(project.host.homes, 0);
+    }
+
+    void theLengthIsLimitedBeforeTheToken_data()
+    {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<int>("homes");
+        QTest::newRow("at the limit") << velmarCore::Remote::MaxCommandSize << 1;
+        QTest::newRow("one byte more") << velmarCore::Remote::MaxCommandSize + 1 << 0;
+        QTest::newRow("ten times the limit") << 10 * velmarCore::Remote::MaxCommandSize << 0;
+    }
+    // A received command longer than the limit is cut off unread, even with the right token.
+    void theLengthIsLimitedBeforeTheToken()
+    {
+        QFETCH(qint64, size);
+        QFETCH(int, homes);
+        RemoteProject project;
+        project.remote->setToken("secret");
+        QByteArray command("<cmdHome token=\"secret\"");
+        command += QByteArray(int(size) - command.size() - 2, ' ');
+        command += "/>";
+        QTcpSocket sender;
+        sender.connectToHost(QHostAddress(QHostAddress::LocalHost), project.server.serverPort());
+        QVERIFY(sender.waitForConnected(1000));
+        sender.write(command);
+        sender.disconnectFromHost();
+        const QString refused = QStringLiteral("Command refused: it is longer than %1 bytes.")
+                                    .arg(velmarCore::Remote::MaxCommandSize);
+        QTRY_VERIFY_WITH_TIMEOUT(project.host.homes > 0
+                || project.listener.lines.join('\n').contains(refused),
+            20000);
+        QCOMPARE(project.host.homes, homes);
+        QCOMPARE(project.listener.lines.join('\n').contains(refused), homes == 0);
+    }
+
+    void windowCommandsFailWithoutAHost_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::newRow("home") << "<cmdHome cmdID=\"1\"/>";
+        QTest::newRow("message") << "<cmdMessage cmdID=\"1\">hello</cmdMessage>";
+        QTest::newRow("window placement") << "<cmdSetWinPosSize cmdID=\"1\" x=\"1\" w=\"9\"/>";
+    }
+    void windowCommandsFailWithoutAHost()
+    {
+        QFETCH(QString, command);
+        RemoteProject project;
+        project.remote = std::make_unique<velmarCore::Remote>(&project.navigator,
+            velmarCore::scriptApiOf(project.navigator), &project.server, nullptr,
+            project.companion.port(), QStringLiteral("instance-1"), &project.listener);
+        basic::ErrorCode outcome;
+        const QStringList sent = project.run(command, &outcome);
+        QCOMPARE(outcome.code, velmarCore::Remote::NoHostStatus);
+        QCOMPARE(sent,
+            QStringList {reply("1", velmarCore::Remote::NoHostStatus,
+                "The remote-control channel has no window.")});
     }
 
     void scriptsReachTheChannelThroughTheProject()

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <csignal>
+
 using testSupport::RemoteProject;
 
 namespace {
@@ -98,10 +100,49 @@ private slots:
         QVERIFY(!project.navigator.getRemote());
     }
 
+    void signalsThatEndTheProgramRemoveTheTokenFile_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM") << SIGTERM;
+        QTest::newRow("SIGINT") << SIGINT;
+        QTest::newRow("SIGHUP") << SIGHUP;
+    }
+    // The signal still reaches what handled it before the channel started.
+    void signalsThatEndTheProgramRemoveTheTokenFile()
+    {
+        QFETCH(int, signal);
+        struct sigaction recording {};
+        recording.sa_handler = &recordSignal;
+        sigemptyset(&recording.sa_mask);
+        struct sigaction original {};
+        QCOMPARE(::sigaction(signal, &recording, &original), 0);
+        s_received = 0;
+        {
+            RemoteProject project;
+            velmarCore::AppConfigSettings settings;
+            settings.remoteControl = true;
+            settings.remoteControlPort = 0;
+            settings.remoteCompanionPort = project.companion.port();
+            auto channel = velmarCore::RemoteChannel::start(
+                project.navigator, settings, &project.host, &project.listener);
+            QVERIFY(channel);
+            QVERIFY(QFile::exists(channel->tokenFile()));
+            ::raise(signal);
+            QVERIFY(!QFile::exists(channel->tokenFile()));
+            QCOMPARE(int(s_received), signal);
+        }
+        ::sigaction(signal, &original, nullptr);
+    }
+
 private:
+    static void recordSignal(int signal) { s_received = signal; }
+    static volatile std::sig_atomic_t s_received;
+
     std::unique_ptr<testSupport::TempFolder> m_runtime;
     QByteArray m_previousRuntime;
 };
+
+volatile std::sig_atomic_t TestRemoteChannel::s_received = 0;
 
 VELMAR_TEST(TestRemoteChannel)
 #include "tst_remotechannel.moc"

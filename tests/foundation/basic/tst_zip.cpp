@@ -14,7 +14,17 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_mode & 07777
+                                                                      : mode_t(0);
+}
 
 class LineSink : public basic::IProgress
 {
@@ -532,6 +542,7 @@ private slots:
             QVERIFY(path.endsWith(QLatin1Char('/')));
             QVERIFY(basic::isGuid(path.mid(prefix.size()).chopped(1)));
             QVERIFY(QFileInfo(path).isDir());
+            QCOMPARE(modeOf(path), mode_t(0700));
             QCOMPARE(directory.create(), path);
             QCOMPARE(directory.path(), path);
 
@@ -564,6 +575,61 @@ private slots:
         QVERIFY(missing.isEmpty());
         QVERIFY(made.startsWith(temp.path() + QStringLiteral("/zr_")));
         QVERIFY(QFileInfo(made).isDir());
+    }
+
+    // A missing folder is made for the user alone, whatever the umask allows.
+    void makesMissingFolderPrivate()
+    {
+        testSupport::TempFolder root;
+        const QString path = root.filePath(QStringLiteral("private"));
+        const mode_t previous = ::umask(0);
+        const basic::ErrorCode made = basic::makePrivateFolder(path);
+        ::umask(previous);
+        QVERIFY(made.succeeded());
+        QCOMPARE(modeOf(path), mode_t(0700));
+        QVERIFY(basic::makePrivateFolder(path).succeeded());
+    }
+
+    void refusesWhatIsNotPrivate_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("readable by all") << "folder" << 0755;
+        QTest::newRow("writable by all, sticky") << "folder" << 01777;
+        QTest::newRow("group may enter") << "folder" << 0710;
+        QTest::newRow("link to a private folder") << "link" << 0700;
+        QTest::newRow("plain file") << "file" << 0600;
+    }
+    // Something already standing at the name is left alone and refused unless it is a private
+    // folder of the user's own.
+    void refusesWhatIsNotPrivate()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, mode);
+        testSupport::TempFolder root;
+        const QString path = root.filePath(QStringLiteral("taken"));
+        if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+            QCOMPARE(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+        } else if (kind == QLatin1String("link")) {
+            const QString elsewhere = root.filePath(QStringLiteral("elsewhere"));
+            QVERIFY(basic::makePrivateFolder(elsewhere).succeeded());
+            QVERIFY(QFile::link(elsewhere, path));
+        } else {
+            root.writeFile(QStringLiteral("taken"), "x");
+        }
+        const mode_t before = modeOf(path);
+
+        QVERIFY(basic::makePrivateFolder(path).failed());
+        QCOMPARE(modeOf(path), before);
+        QCOMPARE(QFileInfo(path).isSymLink(), kind == QLatin1String("link"));
+    }
+
+    void refusesAnotherUsersFolder()
+    {
+        if (::geteuid() == 0)
+            QSKIP("Every folder is the superuser's own.");
+        QVERIFY(basic::makePrivateFolder(QStringLiteral("/")).failed());
     }
 
     void removesHiddenEntriesAndLinksButNotTheirTargets()

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// The readers that take files from outside, each as one entry that takes any bytes: the
+// mutation driver and the regression test over the inputs it once found feed them alike. A
+// target must return, whatever the bytes; a crash, a hang or a sanitizer report is a fault of
+// the reader.
+namespace fuzzTargets {
+
+// "ifc" (the IFC parser, every attribute of every instance read), "zrixml", "zrb" and "zr2"
+// (the model imports of the project navigator), "pfs" (the project data file reader) and
+// "zra" (the packed archive: read, project data file taken out, unpacked).
+QStringList names();
+
+// The file suffix a target's inputs carry.
+QString suffix(const QString& target);
+
+// Runs the target on the bytes; the reader's status (an unknown target gives -1000). Needs a
+// QApplication. Each run starts from an empty project.
+int run(const QString& target, const QByteArray& data);
+
+// Ends the navigator and the scratch folder the runs share; call it before the application
+// ends.
+void shutDown();
+
+} // namespace fuzzTargets
