@@ -135,8 +135,18 @@ model::IContainerObject* Model::getRootObject() const
 void Model::deleteObjects(const QList<model::Element*>& objects, QSet<model::Element*>& removed,
     QHash<QString, QSet<model::IProperty*>>& taken, basic::IProgress* progress)
 {
+    // The own geometry of a composite that hangs in no container goes with the container.
+    QList<model::Element*> withReferences = objects;
+    const QSet<model::Element*> listed(objects.cbegin(), objects.cend());
+    for (model::Element* object : objects) {
+        auto* container = dynamic_cast<GeometricContainer*>(object);
+        GeometricElement* reference = container ? container->getReference() : nullptr;
+        if (reference && !reference->getParent() && !listed.contains(reference)
+            && !withReferences.contains(reference))
+            withReferences.append(reference);
+    }
     QSet<model::Element*> removedHere;
-    model::IModel::deleteObjects(objects, removedHere, taken, progress);
+    model::IModel::deleteObjects(withReferences, removedHere, taken, progress);
     for (model::Element* object : qAsConst(removedHere)) {
         if (auto* container = dynamic_cast<GeometricContainer*>(object))
             m_transformations.remove(container);
