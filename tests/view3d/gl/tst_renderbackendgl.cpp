@@ -484,7 +484,7 @@ private slots:
             QVERIFY(command);
             command->primitive = xqtgl::Triangles;
             command->indexCount = 6;
-            command->payload.litMesh = {vertices, normals, texCoords, indices, quint32(material)};
+            command->payload.litMesh = {vertices, normals, texCoords, indices, quint32(material), 0};
         };
         addLitSquare(left);
         if (unlitKind == xqtgl::ColourBatch) {
@@ -498,7 +498,7 @@ private slots:
             command->primitive = xqtgl::Triangles;
             command->indexCount = 3;
             if (unlitKind == xqtgl::IdMesh) {
-                command->payload.idMesh = {corner, indices, 7};
+                command->payload.idMesh = {corner, indices, 7, 0};
             } else {
                 command->payload.colourMesh.vertices = corner;
                 command->payload.colourMesh.indices = indices;

@@ -1,0 +1,203 @@
+#include "meshbuffers.h"
+
+#include <xqtglData/rendercommands.h>
+#include <xqtglData/renderobjects.h>
+
+#include <QOpenGLFunctions_1_5>
+
+#include <algorithm>
+#include <cstring>
+
+namespace xqtgl {
+
+namespace {
+
+// Indices are drawn as GL_UNSIGNED_INT.
+constexpr size_t indexBytes = sizeof(quint32);
+
+} // namespace
+
+MeshBuffers::MeshBuffers(QOpenGLFunctions_1_5* functions)
+    : m_gl(functions)
+{
+}
+
+MeshBuffers::~MeshBuffers()
+{
+    for (Arena& arena : m_arenas)
+        deleteArena(arena);
+}
+
+void MeshBuffers::forget()
+{
+    m_arenas.clear();
+    m_entries.clear();
+    m_fillArena = ~0u;
+}
+
+quint32 MeshBuffers::arenaCount() const
+{
+    return quint32(std::count_if(m_arenas.begin(), m_arenas.end(),
+        [](const Arena& arena) { return arena.arrayBuffer != 0; }));
+}
+
+bool MeshBuffers::place(quint32 meshId, const RenderMesh& mesh, Place& result)
+{
+    if (meshId >= m_entries.size())
+        m_entries.resize(size_t(meshId) + 1);
+    Entry& entry = m_entries[meshId];
+    if (entry.serial != mesh.serial) {
+        release(entry);
+        if (!upload(mesh, entry))
+            return false;
+    }
+    const Arena& arena = m_arenas[entry.arena];
+    result.arrayBuffer = arena.arrayBuffer;
+    result.elementBuffer = arena.elementBuffer;
+    result.firstIndex = entry.firstIndex;
+    return true;
+}
+
+void MeshBuffers::releaseStale(const RenderObjects& objects)
+{
+    if (objects.releasedMeshes() == m_releasedMeshes)
+        return;
+    m_releasedMeshes = objects.releasedMeshes();
+    for (size_t id = 0; id < m_entries.size(); ++id) {
+        Entry& entry = m_entries[id];
+        if (!entry.serial)
+            continue;
+        const RenderMesh* mesh = objects.mesh(quint32(id));
+        if (!mesh || mesh->serial != entry.serial)
+            release(entry);
+    }
+}
+
+bool MeshBuffers::upload(const RenderMesh& mesh, Entry& entry)
+{
+    // The caller may be drawing from other buffers: their bindings are put back.
+    ++m_changes;
+    GLint boundArray = 0;
+    GLint boundElements = 0;
+    m_gl->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &boundArray);
+    m_gl->glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &boundElements);
+    const bool uploaded = store(mesh, entry);
+    m_gl->glBindBuffer(GL_ARRAY_BUFFER, GLuint(boundArray));
+    m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(boundElements));
+    return uploaded;
+}
+
+bool MeshBuffers::store(const RenderMesh& mesh, Entry& entry)
+{
+    quint32 arenaIndex = 0;
+    if (!arenaFor(mesh.vertexCount, mesh.indexCount, arenaIndex))
+        return false;
+    Arena& arena = m_arenas[arenaIndex];
+    const quint32 firstVertex = arena.vertexCount;
+
+    m_scratch.resize(std::max(size_t(mesh.vertexCount) * sizeof(RenderVertex),
+        size_t(mesh.indexCount) * indexBytes));
+    auto* vertices = reinterpret_cast<RenderVertex*>(m_scratch.data());
+    for (quint32 v = 0; v < mesh.vertexCount; ++v) {
+        RenderVertex& vertex = vertices[v];
+        std::memcpy(vertex.position, mesh.vertices + size_t(v) * 3, sizeof(vertex.position));
+        if (mesh.normals)
+            std::memcpy(vertex.normal, mesh.normals + size_t(v) * 3, sizeof(vertex.normal));
+        else
+            std::fill(std::begin(vertex.normal), std::end(vertex.normal), 0.0f);
+        if (mesh.texCoords)
+            std::memcpy(vertex.texCoord, mesh.texCoords + size_t(v) * 2, sizeof(vertex.texCoord));
+        else
+            std::fill(std::begin(vertex.texCoord), std::end(vertex.texCoord), 0.0f);
+    }
+    m_gl->glBindBuffer(GL_ARRAY_BUFFER, arena.arrayBuffer);
+    m_gl->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(size_t(firstVertex) * sizeof(RenderVertex)),
+        GLsizeiptr(size_t(mesh.vertexCount) * sizeof(RenderVertex)), vertices);
+
+    auto* indices = reinterpret_cast<quint32*>(m_scratch.data());
+    for (quint32 i = 0; i < mesh.indexCount; ++i)
+        indices[i] = mesh.indices[i] + firstVertex;
+    m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, arena.elementBuffer);
+    m_gl->glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(size_t(arena.indexCount) * indexBytes),
+        GLsizeiptr(size_t(mesh.indexCount) * indexBytes), indices);
+
+    entry.serial = mesh.serial;
+    entry.arena = arenaIndex;
+    entry.firstIndex = arena.indexCount;
+    arena.vertexCount += mesh.vertexCount;
+    arena.indexCount += mesh.indexCount;
+    ++arena.meshes;
+    return true;
+}
+
+bool MeshBuffers::arenaFor(quint32 vertices, quint32 indices, quint32& arena)
+{
+    const auto fits = [&](const Arena& candidate) {
+        return candidate.arrayBuffer && vertices <= candidate.vertexCapacity - candidate.vertexCount
+            && indices <= candidate.indexCapacity - candidate.indexCount;
+    };
+    if (m_fillArena < m_arenas.size() && fits(m_arenas[m_fillArena])) {
+        arena = m_fillArena;
+        return true;
+    }
+    // A mesh larger than an arena gets one of its own size and leaves the fill arena as it is.
+    const bool large = vertices > ArenaVertices || indices > ArenaIndices;
+    Arena made;
+    made.vertexCapacity = std::max(vertices, large ? 0u : ArenaVertices);
+    made.indexCapacity = std::max(indices, large ? 0u : ArenaIndices);
+    GLuint buffers[2] = {0, 0};
+    m_gl->glGenBuffers(2, buffers);
+    if (!buffers[0] || !buffers[1]) {
+        m_gl->glDeleteBuffers(2, buffers);
+        return false;
+    }
+    made.arrayBuffer = buffers[0];
+    made.elementBuffer = buffers[1];
+    m_gl->glBindBuffer(GL_ARRAY_BUFFER, made.arrayBuffer);
+    m_gl->glBufferData(GL_ARRAY_BUFFER,
+        GLsizeiptr(size_t(made.vertexCapacity) * sizeof(RenderVertex)), nullptr, GL_STATIC_DRAW);
+    m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, made.elementBuffer);
+    m_gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(made.indexCapacity) * indexBytes),
+        nullptr, GL_STATIC_DRAW);
+
+    const auto slot = std::find_if(m_arenas.begin(), m_arenas.end(),
+        [](const Arena& candidate) { return candidate.arrayBuffer == 0; });
+    arena = quint32(slot - m_arenas.begin());
+    if (slot == m_arenas.end())
+        m_arenas.push_back(made);
+    else
+        *slot = made;
+    if (!large)
+        m_fillArena = arena;
+    return true;
+}
+
+void MeshBuffers::release(Entry& entry)
+{
+    if (!entry.serial)
+        return;
+    Arena& arena = m_arenas[entry.arena];
+    entry.serial = 0;
+    if (--arena.meshes)
+        return;
+    // The space of an arena is reused once all its meshes are gone; the fill arena starts
+    // over, any other is deleted.
+    if (entry.arena == m_fillArena) {
+        arena.vertexCount = 0;
+        arena.indexCount = 0;
+    } else {
+        deleteArena(arena);
+    }
+}
+
+void MeshBuffers::deleteArena(Arena& arena)
+{
+    if (!arena.arrayBuffer)
+        return;
+    const GLuint buffers[2] = {arena.arrayBuffer, arena.elementBuffer};
+    m_gl->glDeleteBuffers(2, buffers);
+    ++m_changes;
+    arena = Arena();
+}
+
+} // namespace xqtgl
