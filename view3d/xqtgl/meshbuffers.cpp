@@ -180,14 +180,7 @@ void MeshBuffers::release(Entry& entry)
     entry.serial = 0;
     if (--arena.meshes)
         return;
-    // The space of an arena is reused once all its meshes are gone; the fill arena starts
-    // over, any other is deleted.
-    if (entry.arena == m_fillArena) {
-        arena.vertexCount = 0;
-        arena.indexCount = 0;
-    } else {
-        deleteArena(arena);
-    }
+    deleteArena(arena);
 }
 
 void MeshBuffers::deleteArena(Arena& arena)

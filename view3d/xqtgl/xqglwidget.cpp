@@ -210,6 +210,8 @@ void xQGLWidget::renderFrame()
 
     RenderCommands& commands = *m_renderCommands;
     m_renderBackend->beginFrame(commands, width(), height(), viewMatrix(), projectionMatrix());
+    const bool fastPass = m_options.enableFastPaint() && m_fastPaint;
+    commands.fastFrame = fastPass;
     addLights();
     addClipPlanes();
     if (m_options.drawOrigin())
@@ -220,7 +222,6 @@ void xQGLWidget::renderFrame()
         drawGrid();
     if (m_sceneGraph)
         m_sceneGraph->draw(commands);
-    const bool fastPass = m_options.enableFastPaint() && m_fastPaint;
     for (xQGLPainter* painter : qAsConst(m_painters)) {
         if (fastPass)
             painter->paintGLFast(&commands, &m_options);
@@ -302,6 +303,9 @@ void xQGLWidget::setFastPaint(bool on)
         return;
     m_fastPaint = on;
     emit fastPaintChanged(on);
+    // A fast frame leaves out what is small on screen: the full frame follows when it ends.
+    if (!on)
+        update();
 }
 
 void xQGLWidget::setSceneGraph(ISceneGraph* graph)
