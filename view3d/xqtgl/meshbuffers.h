@@ -17,7 +17,8 @@ class RenderObjects;
 // already count from the arena's first vertex, so that every mesh of an arena draws with the
 // same array pointers. A mesh is uploaded when it is first drawn and again when its id holds
 // another mesh; its place is given up when the mesh is freed, and an arena without meshes
-// is deleted (its space is not reused before). The context must be current for every call, the destructor included.
+// is deleted (its space is not reused before). The context must be current for every call,
+// the destructor included.
 class MeshBuffers
 {
 public:
