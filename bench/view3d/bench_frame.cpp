@@ -207,7 +207,8 @@ public:
         glLightfv(GL_LIGHT1, GL_SPECULAR, black);
         glLightfv(GL_LIGHT1, GL_POSITION, second);
         glEnable(GL_LIGHTING);
-        const xqtgl::RenderMaterial* entry = xqtgl::RenderMaterials::instance().getMaterial(material);
+        const xqtgl::RenderMaterial* entry
+            = xqtgl::RenderMaterials::instance().getMaterial(material);
         glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, entry->colour);
         glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, entry->secondColour);
         glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, entry->specular);
@@ -323,8 +324,8 @@ private:
         xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
         for (int row = 0; row < gridSide; ++row) {
             for (int col = 0; col < gridSide; ++col) {
-                const Column shape
-                    = column(float(col), float(row), 0.3f, 3.0f, quint32(sidesPerMillion * millions));
+                const Column shape = column(
+                    float(col), float(row), 0.3f, 3.0f, quint32(sidesPerMillion * millions));
                 const quint32 mesh = objects.createMesh(objects.createObject(), xqtgl::Triangles,
                     shape.vertices.data(), shape.normals.data(), nullptr, shape.vertexCount(),
                     shape.indices.data(), quint32(shape.indices.size()), 0, 0, 0);

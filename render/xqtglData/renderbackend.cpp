@@ -93,12 +93,14 @@ void selectFastFrameCommands(RenderCommands& commands)
     }
     std::sort(meshes.begin(), meshes.end(),
         [](const SizedCommand& a, const SizedCommand& b) { return a.pixels > b.pixels; });
+    // The largest mesh is drawn even when it alone exceeds the budget.
     quint64 indices = 0;
-    for (const SizedCommand& mesh : meshes) {
-        indices += mesh.command.indexCount;
-        if (indices > RenderBackend::FastFrameIndexBudget)
-            break;
-        queue.at(kept++) = mesh.command;
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        const quint32 count = meshes[i].command.indexCount;
+        if (i > 0 && indices + count > RenderBackend::FastFrameIndexBudget)
+            continue;
+        indices += count;
+        queue.at(kept++) = meshes[i].command;
     }
     queue.truncate(kept);
 }
@@ -154,7 +156,8 @@ const RenderMesh* RenderBackend::meshToDraw(const RenderCommands& commands, quin
     if (!meshId)
         return nullptr;
     const RenderMesh* mesh = RenderObjects::instance().mesh(meshId);
-    if (!mesh || (m_frustumCulling && !boxInFrustum(commands.frustum, mesh->centre, mesh->halfSize)))
+    if (!mesh
+        || (m_frustumCulling && !boxInFrustum(commands.frustum, mesh->centre, mesh->halfSize)))
         return nullptr;
     return mesh;
 }

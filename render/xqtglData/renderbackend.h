@@ -47,8 +47,9 @@ public:
         const Matrix4& projection);
     // Sorts the scene queue by key; the overlay and pick queues keep their order. In a fast
     // frame the scene queue first loses the meshes whose bounding sphere is below
-    // FastFrameMinimumPixels across on screen and then, largest on screen first, those beyond
-    // FastFrameIndexBudget indices; meshes of one key follow each other largest first.
+    // FastFrameMinimumPixels across on screen; then, largest on screen first, each mesh is
+    // kept while it fits into FastFrameIndexBudget indices (the largest always is). Kept
+    // meshes of one key follow each other largest first.
     virtual void sort(RenderCommands& commands);
     // Filter 1 asks for linear filtering, anything else for nearest; pixels are width × height
     // × 4 bytes RGBA. The texture name, or 0 when none could be made.

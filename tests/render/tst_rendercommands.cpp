@@ -108,8 +108,7 @@ quint32 lineMesh(int material)
 quint32 squareMesh(float x, float y, float half, int material, quint32 indexCount = 3)
 {
     xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
-    const float vertices[]
-        = {x - half, y - half, 0, x + half, y - half, 0, x + half, y + half, 0};
+    const float vertices[] = {x - half, y - half, 0, x + half, y - half, 0, x + half, y + half, 0};
     std::vector<quint32> indices(indexCount);
     for (quint32 i = 0; i < indexCount; ++i)
         indices[i] = i % 3;
@@ -508,17 +507,17 @@ private slots:
         const int first = litMaterial(1.0f);
         const int second = litMaterial(1.0f);
         const quint32 budget = xqtgl::RenderBackend::FastFrameIndexBudget;
-        // Largest first: big, medium (within the budget), heavy (beyond it), then tiny
-        // (below the pixel limit).
-        const quint32 medium = squareMesh(0, 0, 0.4f, first);
-        const quint32 heavy = squareMesh(0, 0, 0.3f, second, budget / 3 * 2);
+        // Largest first: big, heavy (beyond the budget after big), medium (within it), then
+        // tiny (below the pixel limit).
+        const quint32 medium = squareMesh(0, 0, 0.3f, first);
+        const quint32 heavy = squareMesh(0, 0, 0.4f, second, budget / 3 * 2);
         const quint32 tiny = squareMesh(0, 0, 0.005f, second);
         const quint32 big = squareMesh(0, 0, 0.6f, first, budget / 3 * 2);
-        const auto addScene = [&](bool fast) {
+        const auto addScene = [&](bool fast, const std::vector<quint32>& meshes) {
             m_backend->beginFrame(
                 commands, 200, 100, xqtgl::identityMatrix(), xqtgl::identityMatrix());
             commands.fastFrame = fast;
-            for (const quint32 mesh : {medium, heavy, tiny, big})
+            for (const quint32 mesh : meshes)
                 m_backend->addMesh(commands, mesh);
             m_backend->beginLines(commands, opaqueRed, 1);
             addVertices(*m_backend, commands, 2);
@@ -526,15 +525,21 @@ private slots:
             m_backend->sort(commands);
         };
 
-        addScene(true);
+        addScene(true, {medium, heavy, tiny, big});
         const CommandQueue& scene = commands.queues[xqtgl::SceneQueue];
         QCOMPARE(scene.count(), 3u);
         QCOMPARE(scene.at(0).kind, int(xqtgl::ColourBatch));
         QCOMPARE(scene.at(1).payload.litMesh.mesh, big);
         QCOMPARE(scene.at(2).payload.litMesh.mesh, medium);
 
-        addScene(false);
+        addScene(false, {medium, heavy, tiny, big});
         QCOMPARE(scene.count(), 5u);
+
+        // The largest mesh stays even beyond the budget on its own.
+        const quint32 huge = squareMesh(0, 0, 0.8f, first, (budget / 3 + 1) * 3);
+        addScene(true, {medium, huge});
+        QCOMPARE(scene.count(), 2u);
+        QCOMPARE(scene.at(1).payload.litMesh.mesh, huge);
     }
 
     void colourMeshes()

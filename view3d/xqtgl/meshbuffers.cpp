@@ -95,8 +95,8 @@ bool MeshBuffers::store(const RenderMesh& mesh, Entry& entry)
     Arena& arena = m_arenas[arenaIndex];
     const quint32 firstVertex = arena.vertexCount;
 
-    m_scratch.resize(std::max(size_t(mesh.vertexCount) * sizeof(RenderVertex),
-        size_t(mesh.indexCount) * indexBytes));
+    m_scratch.resize(std::max(
+        size_t(mesh.vertexCount) * sizeof(RenderVertex), size_t(mesh.indexCount) * indexBytes));
     auto* vertices = reinterpret_cast<RenderVertex*>(m_scratch.data());
     for (quint32 v = 0; v < mesh.vertexCount; ++v) {
         RenderVertex& vertex = vertices[v];

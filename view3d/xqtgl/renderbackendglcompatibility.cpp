@@ -511,8 +511,8 @@ bool RenderBackendGLCompatibility::bufferedMeshState(
     }
     default: {
         const quint32 identifier = command.payload.idMesh.identifier;
-        state.colour = {channel(identifier), channel(identifier >> 8), channel(identifier >> 16),
-            1.0f};
+        state.colour
+            = {channel(identifier), channel(identifier >> 8), channel(identifier >> 16), 1.0f};
         break;
     }
     }
@@ -578,7 +578,6 @@ void RenderBackendGLCompatibility::bindBuffers(quint32 arrayBuffer, quint32 elem
         ++m_statistics.stateChanges;
     }
 }
-
 
 void RenderBackendGLCompatibility::setClientMode(ClientMode mode)
 {

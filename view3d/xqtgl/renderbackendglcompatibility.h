@@ -112,8 +112,8 @@ private:
     void forgetContext(QOpenGLContext* context);
     // The state and place of a mesh command that draws from the buffers; false for every other
     // command.
-    bool bufferedMeshState(const DrawCommand& command, quint32 mode, MeshState& state,
-        quint32& firstIndex);
+    bool bufferedMeshState(
+        const DrawCommand& command, quint32 mode, MeshState& state, quint32& firstIndex);
     // Sets the state of a buffered mesh command and opens a pending draw with it.
     void drawBufferedMesh(const DrawCommand& command, const MeshState& state);
     void flushMeshDraws();

@@ -502,7 +502,8 @@ private slots:
             QVERIFY(command);
             command->primitive = xqtgl::Triangles;
             command->indexCount = 6;
-            command->payload.litMesh = {vertices, normals, texCoords, indices, quint32(material), 0};
+            command->payload.litMesh
+                = {vertices, normals, texCoords, indices, quint32(material), 0};
         };
         addLitSquare(left);
         if (unlitKind == xqtgl::ColourBatch) {
@@ -732,7 +733,8 @@ private slots:
     // its last mesh.
     void meshBuffersPackMeshesAndFreeTheirArenas()
     {
-        auto* functions = QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_1_5>();
+        auto* functions
+            = QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_1_5>();
         QVERIFY(functions && functions->initializeOpenGLFunctions());
         xqtgl::MeshBuffers buffers(functions);
         auto first = std::make_unique<SquareMesh>(0.0f);
@@ -764,13 +766,13 @@ private slots:
     // out exactly those outside, and no pixel changes.
     void frustumCullingChangesNoPixel()
     {
-        const int material = xqtgl::RenderMaterials::instance().createLitMaterial(
-            black, white, black, 0.0f, 0);
+        const int material
+            = xqtgl::RenderMaterials::instance().createLitMaterial(black, white, black, 0.0f, 0);
         std::vector<std::unique_ptr<SquareMesh>> squares;
         for (int row = -4; row <= 4; ++row) {
             for (int col = -4; col <= 4; ++col) {
-                squares.push_back(std::make_unique<SquareMesh>(-0.1f * float(row + col), true,
-                    false, QRectF(col * 0.5, row * 0.5, 0.4, 0.4)));
+                squares.push_back(std::make_unique<SquareMesh>(
+                    -0.1f * float(row + col), true, false, QRectF(col * 0.5, row * 0.5, 0.4, 0.4)));
                 squares.back()->setMaterial(material);
             }
         }
