@@ -15,6 +15,12 @@ namespace {
 // Indices are drawn as GL_UNSIGNED_INT.
 constexpr size_t indexBytes = sizeof(quint32);
 
+// Floats of a vertex: position and normal, then texture coordinates when it has them.
+size_t vertexFloats(bool texCoords)
+{
+    return texCoords ? 8 : 6;
+}
+
 } // namespace
 
 MeshBuffers::MeshBuffers(QOpenGLFunctions_1_5* functions)
@@ -32,7 +38,7 @@ void MeshBuffers::forget()
 {
     m_arenas.clear();
     m_entries.clear();
-    m_fillArena = ~0u;
+    m_fillArenas[0] = m_fillArenas[1] = ~0u;
 }
 
 quint32 MeshBuffers::arenaCount() const
@@ -55,6 +61,8 @@ bool MeshBuffers::place(quint32 meshId, const RenderMesh& mesh, Place& result)
     result.arrayBuffer = arena.arrayBuffer;
     result.elementBuffer = arena.elementBuffer;
     result.firstIndex = entry.firstIndex;
+    result.texCoords = arena.texCoords;
+    result.stride = int(vertexFloats(arena.texCoords) * sizeof(float));
     return true;
 }
 
@@ -89,30 +97,31 @@ bool MeshBuffers::upload(const RenderMesh& mesh, Entry& entry)
 
 bool MeshBuffers::store(const RenderMesh& mesh, Entry& entry)
 {
+    const bool texCoords = mesh.texCoords;
     quint32 arenaIndex = 0;
-    if (!arenaFor(mesh.vertexCount, mesh.indexCount, arenaIndex))
+    if (!arenaFor(mesh.vertexCount, mesh.indexCount, texCoords, arenaIndex))
         return false;
     Arena& arena = m_arenas[arenaIndex];
     const quint32 firstVertex = arena.vertexCount;
 
-    m_scratch.resize(std::max(
-        size_t(mesh.vertexCount) * sizeof(RenderVertex), size_t(mesh.indexCount) * indexBytes));
-    auto* vertices = reinterpret_cast<RenderVertex*>(m_scratch.data());
+    const size_t floats = vertexFloats(texCoords);
+    const size_t vertexBytes = floats * sizeof(float);
+    m_scratch.resize(
+        std::max(size_t(mesh.vertexCount) * vertexBytes, size_t(mesh.indexCount) * indexBytes));
+    auto* vertices = reinterpret_cast<float*>(m_scratch.data());
     for (quint32 v = 0; v < mesh.vertexCount; ++v) {
-        RenderVertex& vertex = vertices[v];
-        std::memcpy(vertex.position, mesh.vertices + size_t(v) * 3, sizeof(vertex.position));
+        float* vertex = vertices + size_t(v) * floats;
+        std::copy_n(mesh.vertices + size_t(v) * 3, 3, vertex);
         if (mesh.normals)
-            std::memcpy(vertex.normal, mesh.normals + size_t(v) * 3, sizeof(vertex.normal));
+            std::copy_n(mesh.normals + size_t(v) * 3, 3, vertex + 3);
         else
-            std::fill(std::begin(vertex.normal), std::end(vertex.normal), 0.0f);
-        if (mesh.texCoords)
-            std::memcpy(vertex.texCoord, mesh.texCoords + size_t(v) * 2, sizeof(vertex.texCoord));
-        else
-            std::fill(std::begin(vertex.texCoord), std::end(vertex.texCoord), 0.0f);
+            std::fill_n(vertex + 3, 3, 0.0f);
+        if (texCoords)
+            std::copy_n(mesh.texCoords + size_t(v) * 2, 2, vertex + 6);
     }
     m_gl->glBindBuffer(GL_ARRAY_BUFFER, arena.arrayBuffer);
-    m_gl->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(size_t(firstVertex) * sizeof(RenderVertex)),
-        GLsizeiptr(size_t(mesh.vertexCount) * sizeof(RenderVertex)), vertices);
+    m_gl->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(size_t(firstVertex) * vertexBytes),
+        GLsizeiptr(size_t(mesh.vertexCount) * vertexBytes), vertices);
 
     auto* indices = reinterpret_cast<quint32*>(m_scratch.data());
     for (quint32 i = 0; i < mesh.indexCount; ++i)
@@ -130,14 +139,16 @@ bool MeshBuffers::store(const RenderMesh& mesh, Entry& entry)
     return true;
 }
 
-bool MeshBuffers::arenaFor(quint32 vertices, quint32 indices, quint32& arena)
+bool MeshBuffers::arenaFor(quint32 vertices, quint32 indices, bool texCoords, quint32& arena)
 {
+    quint32& fillArena = m_fillArenas[texCoords ? 1 : 0];
     const auto fits = [&](const Arena& candidate) {
-        return candidate.arrayBuffer && vertices <= candidate.vertexCapacity - candidate.vertexCount
+        return candidate.arrayBuffer && candidate.texCoords == texCoords
+            && vertices <= candidate.vertexCapacity - candidate.vertexCount
             && indices <= candidate.indexCapacity - candidate.indexCount;
     };
-    if (m_fillArena < m_arenas.size() && fits(m_arenas[m_fillArena])) {
-        arena = m_fillArena;
+    if (fillArena < m_arenas.size() && fits(m_arenas[fillArena])) {
+        arena = fillArena;
         return true;
     }
     // A mesh larger than an arena gets one of its own size and leaves the fill arena as it is.
@@ -145,6 +156,7 @@ bool MeshBuffers::arenaFor(quint32 vertices, quint32 indices, quint32& arena)
     Arena made;
     made.vertexCapacity = std::max(vertices, large ? 0u : ArenaVertices);
     made.indexCapacity = std::max(indices, large ? 0u : ArenaIndices);
+    made.texCoords = texCoords;
     GLuint buffers[2] = {0, 0};
     m_gl->glGenBuffers(2, buffers);
     if (!buffers[0] || !buffers[1]) {
@@ -155,7 +167,8 @@ bool MeshBuffers::arenaFor(quint32 vertices, quint32 indices, quint32& arena)
     made.elementBuffer = buffers[1];
     m_gl->glBindBuffer(GL_ARRAY_BUFFER, made.arrayBuffer);
     m_gl->glBufferData(GL_ARRAY_BUFFER,
-        GLsizeiptr(size_t(made.vertexCapacity) * sizeof(RenderVertex)), nullptr, GL_STATIC_DRAW);
+        GLsizeiptr(size_t(made.vertexCapacity) * vertexFloats(texCoords) * sizeof(float)), nullptr,
+        GL_STATIC_DRAW);
     m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, made.elementBuffer);
     m_gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(made.indexCapacity) * indexBytes),
         nullptr, GL_STATIC_DRAW);
@@ -168,7 +181,7 @@ bool MeshBuffers::arenaFor(quint32 vertices, quint32 indices, quint32& arena)
     else
         *slot = made;
     if (!large)
-        m_fillArena = arena;
+        fillArena = arena;
     return true;
 }
 

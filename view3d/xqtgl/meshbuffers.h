@@ -12,8 +12,9 @@ struct RenderMesh;
 class RenderObjects;
 
 // The copies of render meshes in vertex buffer objects of one OpenGL context. Meshes are
-// packed into arenas: one array buffer of interleaved RenderVertex records (position, normal,
-// texture coordinates; zeros where the mesh has none) and one element buffer whose indices
+// packed into arenas: one array buffer of interleaved vertices (position, normal and, in the
+// arenas of meshes with texture coordinates, those; zero normals where a mesh has none) and
+// one element buffer whose indices
 // already count from the arena's first vertex, so that every mesh of an arena draws with the
 // same array pointers. A mesh is uploaded when it is first drawn and again when its id holds
 // another mesh; its place is given up when the mesh is freed, and an arena without meshes
@@ -28,6 +29,8 @@ public:
         quint32 arrayBuffer = 0;
         quint32 elementBuffer = 0;
         quint32 firstIndex = 0; // in the element buffer
+        int stride = 0; // bytes per vertex: normals from byte 12, texture coordinates from 24
+        bool texCoords = false;
     };
 
     explicit MeshBuffers(QOpenGLFunctions_1_5* functions);
@@ -62,6 +65,7 @@ private:
         quint32 vertexCount = 0; // used from the start
         quint32 indexCount = 0;
         quint32 meshes = 0; // meshes with a place in it
+        bool texCoords = false; // its vertices carry texture coordinates
     };
     struct Entry
     {
@@ -74,14 +78,15 @@ private:
     // The upload itself; it leaves the arena's buffers bound.
     bool store(const RenderMesh& mesh, Entry& entry);
     // The arena that takes the counts, made when none does; false when OpenGL gives no buffer.
-    bool arenaFor(quint32 vertices, quint32 indices, quint32& arena);
+    bool arenaFor(quint32 vertices, quint32 indices, bool texCoords, quint32& arena);
     void release(Entry& entry);
     void deleteArena(Arena& arena);
 
     QOpenGLFunctions_1_5* m_gl;
     std::vector<Arena> m_arenas; // deleted arenas stay as empty slots with buffer 0
     std::vector<Entry> m_entries; // by mesh id
-    quint32 m_fillArena = ~0u; // the arena new meshes go to first; none at first
+    // The arenas new meshes without and with texture coordinates go to first; none at first.
+    quint32 m_fillArenas[2] = {~0u, ~0u};
     quint64 m_releasedMeshes = 0;
     quint64 m_changes = 0;
     std::vector<char> m_scratch;

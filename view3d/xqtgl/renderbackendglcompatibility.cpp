@@ -52,6 +52,10 @@ bool primitiveMode(int primitive, GLenum& mode)
     }
 }
 
+// Where normals and texture coordinates start in a vertex of the mesh buffers.
+constexpr size_t normalOffset = 3 * sizeof(float);
+constexpr size_t texCoordOffset = 6 * sizeof(float);
+
 // A binding cache value no buffer has: the next binding is made whatever it is.
 constexpr quint32 unknownBuffer = ~0u;
 
@@ -119,8 +123,8 @@ bool RenderBackendGLCompatibility::MeshState::operator==(const MeshState& other)
 {
     return kind == other.kind && flags == other.flags && mode == other.mode
         && arrayBuffer == other.arrayBuffer && elementBuffer == other.elementBuffer
-        && normals == other.normals && texCoords == other.texCoords && material == other.material
-        && colour == other.colour && size == other.size;
+        && stride == other.stride && normals == other.normals && texCoords == other.texCoords
+        && material == other.material && colour == other.colour && size == other.size;
 }
 
 RenderBackendGLCompatibility::RenderBackendGLCompatibility() = default;
@@ -497,6 +501,7 @@ bool RenderBackendGLCompatibility::bufferedMeshState(
     state.mode = mode;
     state.arrayBuffer = place.arrayBuffer;
     state.elementBuffer = place.elementBuffer;
+    state.stride = place.stride;
     switch (command.kind) {
     case LitMesh:
         state.normals = command.payload.litMesh.normals;
@@ -530,17 +535,17 @@ void RenderBackendGLCompatibility::drawBufferedMesh(
         applyMaterial(int(state.material));
         setNormalArray(state.normals);
         if (state.normals)
-            setNormalPointer(immediateStride, bufferOffset(offsetof(RenderVertex, normal)));
+            setNormalPointer(state.stride, bufferOffset(normalOffset));
         setTexCoordArray(state.texCoords);
         if (state.texCoords)
-            setTexCoordPointer(immediateStride, bufferOffset(offsetof(RenderVertex, texCoord)));
+            setTexCoordPointer(state.stride, bufferOffset(texCoordOffset));
     } else {
         setClientMode(Unlit);
         setPointAndLineSize(state.size);
         setColour(state.colour[0], state.colour[1], state.colour[2], state.colour[3]);
         unbindTexture();
     }
-    setVertexPointer(immediateStride, bufferOffset(offsetof(RenderVertex, position)));
+    setVertexPointer(state.stride, bufferOffset(0));
     m_pending.open = true;
     m_pending.state = state;
 }

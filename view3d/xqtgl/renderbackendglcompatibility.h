@@ -74,6 +74,7 @@ private:
         quint32 mode = 0;
         quint32 arrayBuffer = 0;
         quint32 elementBuffer = 0;
+        int stride = 0;
         bool normals = false;
         bool texCoords = false;
         quint32 material = 0;
