@@ -400,6 +400,24 @@ void BM_DrawFrame(benchmark::State& state)
 }
 BENCHMARK(BM_DrawFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// The same frame with every mesh drawn from its own client-side arrays, as without buffers.
+void BM_DrawFrameFromClientArrays(benchmark::State& state)
+{
+    Scene* scene = sceneOrSkip(state, int(state.range(0)));
+    if (!scene)
+        return;
+    scene->backend().setMeshBuffers(false);
+    for (auto _ : state)
+        scene->drawScene();
+    scene->backend().setMeshBuffers(true);
+    setCounters(state, *scene);
+}
+BENCHMARK(BM_DrawFrameFromClientArrays)
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
 // The anchor of BM_DrawFrame: the same triangles in one vertex buffer, one draw call.
 void BM_DrawOneBuffer(benchmark::State& state)
 {
