@@ -28,9 +28,9 @@ class MeshBuffers;
 //
 // The OpenGL state it changes is cached only inside drawFrame: the cache starts from the
 // defaults at the beginning of a frame, and the end of the frame returns OpenGL to them, line
-// width and point size included. Consecutive commands of one material, colour or size change
-// no state; each draws with its own arrays. Of the frame's lights as many are drawn as
-// OpenGL has (GL_MAX_LIGHTS).
+// width and point size included, and with no buffer bound. Consecutive commands of one
+// material, colour or size change no state. Of the frame's lights as many are drawn as OpenGL
+// has (GL_MAX_LIGHTS).
 class RenderBackendGLCompatibility : public RenderBackend
 {
 public:

@@ -400,6 +400,11 @@ private slots:
         GLint bound = -1;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         QCOMPARE(bound, 0);
+        for (GLenum binding : {GL_ARRAY_BUFFER_BINDING, GL_ELEMENT_ARRAY_BUFFER_BINDING}) {
+            bound = -1;
+            glGetIntegerv(binding, &bound);
+            QCOMPARE(bound, 0);
+        }
 
         // The next frame starts from the same state: the cached state is not carried over.
         beginFrame();
