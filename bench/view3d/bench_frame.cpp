@@ -10,11 +10,15 @@
 #include <QGLWidget>
 #include <QImage>
 #include <QMatrix4x4>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_1_5>
 #include <QWindow>
 #include <QtGui/qopengl.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -22,11 +26,11 @@ using xqtgl::RenderBackendGLCompatibility;
 
 namespace {
 
-// A scene of 10,000 elements with 1,000,000 triangles: columns of 100 triangles each (a prism
-// of 25 sides with both caps) on a 100 × 100 grid one metre apart, seen whole from above a
-// corner, in a window of 1280 × 720 pixels.
+// A scene of 10,000 elements: columns of 4 triangles per side (a prism with both caps) on a
+// 100 × 100 grid one metre apart, seen whole from above a corner, in a window of 1280 × 720
+// pixels. 25 sides make 1,000,000 triangles, 250 sides 10,000,000.
 constexpr int gridSide = 100;
-constexpr int sides = 25;
+constexpr int sidesPerMillion = 25;
 constexpr int frameWidth = 1280;
 constexpr int frameHeight = 720;
 constexpr int materialCount = 16;
@@ -47,11 +51,11 @@ struct Column
     quint32 vertexCount() const { return quint32(vertices.size() / 3); }
 };
 
-Column column(float x, float y, float radius, float height)
+Column column(float x, float y, float radius, float height, quint32 sides)
 {
     const float pi = std::acos(-1.0f);
     Column result;
-    for (int i = 0; i <= sides; ++i) {
+    for (quint32 i = 0; i <= sides; ++i) {
         const float angle = 2.0f * pi * float(i) / float(sides);
         const float c = std::cos(angle);
         const float s = std::sin(angle);
@@ -67,7 +71,7 @@ Column column(float x, float y, float radius, float height)
         const float nz = z > 0.0f ? 1.0f : -1.0f;
         const quint32 centre = result.vertexCount();
         result.add(x, y, z, 0.0f, 0.0f, nz);
-        for (int i = 0; i < sides; ++i) {
+        for (quint32 i = 0; i < sides; ++i) {
             const float angle = 2.0f * pi * float(i) / float(sides);
             result.add(
                 x + radius * std::cos(angle), y + radius * std::sin(angle), z, 0.0f, 0.0f, nz);
@@ -94,63 +98,22 @@ QApplication& application()
     return app;
 }
 
-// The window, the back end, the frame record and the scene's meshes, made once.
-class Scene
+// The window and the back end, made once, shared by the scenes of every size.
+class Window
 {
 public:
-    static Scene& instance()
+    static Window& instance()
     {
         application();
-        static Scene scene;
-        return scene;
+        static Window window;
+        return window;
     }
 
     bool isValid() const { return m_widget->isValid(); }
-    quint32 triangleCount() const { return m_triangles; }
     RenderBackendGLCompatibility& backend() { return m_backend; }
 
-    void beginFrame()
-    {
-        QMatrix4x4 view;
-        view.lookAt(QVector3D(-40, -40, 60), QVector3D(50, 50, 0), QVector3D(0, 0, 1));
-        QMatrix4x4 projection;
-        projection.perspective(50.0f, float(frameWidth) / float(frameHeight), 1.0f, 1000.0f);
-        m_backend.beginFrame(
-            *m_commands, frameWidth, frameHeight, matrix(view), matrix(projection));
-    }
-
-    void drawScene()
-    {
-        beginFrame();
-        const basic::Color4 black(0.0f, 0.0f, 0.0f, 1.0f);
-        const basic::Color4 grey(0.3f, 0.3f, 0.3f, 1.0f);
-        const basic::Color4 white(0.8f, 0.8f, 0.8f, 1.0f);
-        m_backend.addLight(*m_commands, grey, white, black, {-100, -50, 200});
-        m_backend.addLight(*m_commands, black, grey, black, {200, 150, 100});
-        for (const quint32 mesh : m_meshes)
-            m_backend.addMesh(*m_commands, mesh);
-        finishFrame();
-    }
-
-    // Each element's identifier is its position in the grid plus one.
-    void drawIdentifiers()
-    {
-        beginFrame();
-        for (size_t i = 0; i < m_meshes.size(); ++i)
-            m_backend.addIdMesh(*m_commands, m_meshes[i], quint32(i + 1));
-        finishFrame();
-    }
-
-    // The identifier under a window pixel (origin bottom left) of the frame drawn last.
-    quint32 identifierAt(int x, int y)
-    {
-        uchar bytes[4] = {0, 0, 0, 0};
-        m_backend.readPixels(x, y, 1, 1, bytes);
-        return quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16;
-    }
-
 private:
-    Scene()
+    Window()
     {
         QGLFormat format;
         format.setDepth(true);
@@ -162,12 +125,198 @@ private:
         m_widget->windowHandle()->resize(frameWidth, frameHeight);
         m_widget->makeCurrent();
         glReadBuffer(GL_BACK);
-        m_commands = std::make_unique<xqtgl::RenderCommands>();
+    }
 
-        std::vector<int> materials;
+    std::unique_ptr<QGLWidget> m_widget;
+    RenderBackendGLCompatibility m_backend;
+};
+
+// The scene's meshes in one vertex buffer of positions and normals and one index buffer,
+// drawn with one material by one glDrawElements: the fastest the same triangles can be drawn
+// through the fixed-function pipeline.
+class OneBuffer
+{
+public:
+    void add(const Column& shape)
+    {
+        const quint32 first = quint32(m_vertices.size() / 6);
+        for (size_t v = 0; v < shape.vertices.size() / 3; ++v) {
+            m_vertices.insert(m_vertices.end(), shape.vertices.begin() + long(v * 3),
+                shape.vertices.begin() + long(v * 3 + 3));
+            m_vertices.insert(m_vertices.end(), shape.normals.begin() + long(v * 3),
+                shape.normals.begin() + long(v * 3 + 3));
+        }
+        for (const quint32 index : shape.indices)
+            m_indices.push_back(index + first);
+    }
+
+    // Uploads the arrays and frees them; the context must be current.
+    void upload()
+    {
+        m_gl = QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_1_5>();
+        if (!m_gl || !m_gl->initializeOpenGLFunctions()) {
+            m_gl = nullptr;
+            return;
+        }
+        GLuint buffers[2] = {0, 0};
+        m_gl->glGenBuffers(2, buffers);
+        m_arrayBuffer = buffers[0];
+        m_elementBuffer = buffers[1];
+        m_gl->glBindBuffer(GL_ARRAY_BUFFER, m_arrayBuffer);
+        m_gl->glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m_vertices.size() * sizeof(float)),
+            m_vertices.data(), GL_STATIC_DRAW);
+        m_gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_elementBuffer);
+        m_gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m_indices.size() * sizeof(quint32)),
+            m_indices.data(), GL_STATIC_DRAW);
+        m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        m_indexCount = GLsizei(m_indices.size());
+        std::vector<float>().swap(m_vertices);
+        std::vector<quint32>().swap(m_indices);
+    }
+
+    bool isValid() const { return m_gl; }
+
+    // The frame as the back end draws it, lights and material included, with one draw call.
+    void draw(const xqtgl::Matrix4& view, const xqtgl::Matrix4& projection, int material)
+    {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClearDepth(1.0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glViewport(0, 0, frameWidth, frameHeight);
+        glEnable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glMatrixMode(GL_PROJECTION);
+        glLoadMatrixf(projection.data());
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(view.data());
+        const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        const GLfloat grey[4] = {0.3f, 0.3f, 0.3f, 1.0f};
+        const GLfloat white[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+        const GLfloat first[4] = {-100, -50, 200, 1};
+        const GLfloat second[4] = {200, 150, 100, 1};
+        glEnable(GL_LIGHT0);
+        glLightfv(GL_LIGHT0, GL_AMBIENT, grey);
+        glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+        glLightfv(GL_LIGHT0, GL_SPECULAR, black);
+        glLightfv(GL_LIGHT0, GL_POSITION, first);
+        glEnable(GL_LIGHT1);
+        glLightfv(GL_LIGHT1, GL_AMBIENT, black);
+        glLightfv(GL_LIGHT1, GL_DIFFUSE, grey);
+        glLightfv(GL_LIGHT1, GL_SPECULAR, black);
+        glLightfv(GL_LIGHT1, GL_POSITION, second);
+        glEnable(GL_LIGHTING);
+        const xqtgl::RenderMaterial* entry
+            = xqtgl::RenderMaterials::instance().getMaterial(material);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, entry->colour);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, entry->secondColour);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, entry->specular);
+        glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, entry->shininess);
+
+        constexpr GLsizei stride = 6 * sizeof(float);
+        m_gl->glBindBuffer(GL_ARRAY_BUFFER, m_arrayBuffer);
+        m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_elementBuffer);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        glVertexPointer(3, GL_FLOAT, stride, nullptr);
+        glNormalPointer(GL_FLOAT, stride, reinterpret_cast<const void*>(std::uintptr_t(12)));
+        glDrawElements(GL_TRIANGLES, m_indexCount, GL_UNSIGNED_INT, nullptr);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glDisableClientState(GL_VERTEX_ARRAY);
+        m_gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        glDisable(GL_LIGHTING);
+        glDisable(GL_LIGHT0);
+        glDisable(GL_LIGHT1);
+        glDisable(GL_BLEND);
+        glDisable(GL_DEPTH_TEST);
+        glFinish();
+    }
+
+private:
+    std::vector<float> m_vertices;
+    std::vector<quint32> m_indices;
+    QOpenGLFunctions_1_5* m_gl = nullptr;
+    GLuint m_arrayBuffer = 0;
+    GLuint m_elementBuffer = 0;
+    GLsizei m_indexCount = 0;
+};
+
+// The frame record and the meshes of a scene of some million triangles, made once per size.
+class Scene
+{
+public:
+    static Scene& instance(int millions)
+    {
+        static std::map<int, std::unique_ptr<Scene>> scenes;
+        std::unique_ptr<Scene>& scene = scenes[millions];
+        if (!scene)
+            scene.reset(new Scene(millions));
+        return *scene;
+    }
+
+    bool isValid() const { return Window::instance().isValid(); }
+    quint32 triangleCount() const { return m_triangles; }
+    RenderBackendGLCompatibility& backend() { return Window::instance().backend(); }
+
+    void beginFrame()
+    {
+        backend().beginFrame(*m_commands, frameWidth, frameHeight, m_view, m_projection);
+    }
+
+    // A fast frame is one drawn while the camera moves.
+    void drawScene(bool fast = false)
+    {
+        RenderBackendGLCompatibility& renderer = backend();
+        beginFrame();
+        m_commands->fastFrame = fast;
+        const basic::Color4 black(0.0f, 0.0f, 0.0f, 1.0f);
+        const basic::Color4 grey(0.3f, 0.3f, 0.3f, 1.0f);
+        const basic::Color4 white(0.8f, 0.8f, 0.8f, 1.0f);
+        renderer.addLight(*m_commands, grey, white, black, {-100, -50, 200});
+        renderer.addLight(*m_commands, black, grey, black, {200, 150, 100});
+        for (const quint32 mesh : m_meshes)
+            renderer.addMesh(*m_commands, mesh);
+        finishFrame();
+    }
+
+    // Each element's identifier is its position in the grid plus one.
+    void drawIdentifiers()
+    {
+        RenderBackendGLCompatibility& renderer = backend();
+        beginFrame();
+        for (size_t i = 0; i < m_meshes.size(); ++i)
+            renderer.addIdMesh(*m_commands, m_meshes[i], quint32(i + 1));
+        finishFrame();
+    }
+
+    // The identifier under a window pixel (origin bottom left) of the frame drawn last.
+    quint32 identifierAt(int x, int y)
+    {
+        uchar bytes[4] = {0, 0, 0, 0};
+        backend().readPixels(x, y, 1, 1, bytes);
+        return quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16;
+    }
+
+    void drawOneBuffer() { m_oneBuffer.draw(m_view, m_projection, m_materials.front()); }
+    bool hasOneBuffer() const { return m_oneBuffer.isValid(); }
+
+private:
+    explicit Scene(int millions)
+    {
+        Window::instance();
+        m_commands = std::make_unique<xqtgl::RenderCommands>();
+        QMatrix4x4 view;
+        view.lookAt(QVector3D(-40, -40, 60), QVector3D(50, 50, 0), QVector3D(0, 0, 1));
+        QMatrix4x4 projection;
+        projection.perspective(50.0f, float(frameWidth) / float(frameHeight), 1.0f, 1000.0f);
+        m_view = matrix(view);
+        m_projection = matrix(projection);
+
         for (int i = 0; i < materialCount; ++i) {
             const float shade = 0.3f + 0.7f * float(i) / float(materialCount);
-            materials.push_back(xqtgl::RenderMaterials::instance().createLitMaterial(
+            m_materials.push_back(xqtgl::RenderMaterials::instance().createLitMaterial(
                 basic::Color4(0.2f, 0.2f, 0.2f, 1.0f),
                 basic::Color4(shade, 0.5f, 1.0f - shade, 1.0f),
                 basic::Color4(0.1f, 0.1f, 0.1f, 1.0f), 16.0f, 0));
@@ -175,16 +324,19 @@ private:
         xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
         for (int row = 0; row < gridSide; ++row) {
             for (int col = 0; col < gridSide; ++col) {
-                const Column shape = column(float(col), float(row), 0.3f, 3.0f);
+                const Column shape = column(
+                    float(col), float(row), 0.3f, 3.0f, quint32(sidesPerMillion * millions));
                 const quint32 mesh = objects.createMesh(objects.createObject(), xqtgl::Triangles,
                     shape.vertices.data(), shape.normals.data(), nullptr, shape.vertexCount(),
                     shape.indices.data(), quint32(shape.indices.size()), 0, 0, 0);
                 objects.setCurrentMaterial(
-                    mesh, materials[size_t(row * gridSide + col) % materials.size()]);
+                    mesh, m_materials[size_t(row * gridSide + col) % m_materials.size()]);
                 m_meshes.push_back(mesh);
                 m_triangles += quint32(shape.indices.size() / 3);
+                m_oneBuffer.add(shape);
             }
         }
+        m_oneBuffer.upload();
     }
 
     static xqtgl::Matrix4 matrix(const QMatrix4x4& m)
@@ -197,22 +349,28 @@ private:
     // The frame is timed until OpenGL has drawn it, not only until it has taken the calls.
     void finishFrame()
     {
-        m_backend.sort(*m_commands);
-        m_backend.drawFrame(*m_commands, basic::Color4(0.0f, 0.0f, 0.0f, 1.0f));
+        backend().sort(*m_commands);
+        backend().drawFrame(*m_commands, basic::Color4(0.0f, 0.0f, 0.0f, 1.0f));
         glFinish();
     }
 
-    std::unique_ptr<QGLWidget> m_widget;
-    RenderBackendGLCompatibility m_backend;
     std::unique_ptr<xqtgl::RenderCommands> m_commands;
+    xqtgl::Matrix4 m_view;
+    xqtgl::Matrix4 m_projection;
+    std::vector<int> m_materials;
+    OneBuffer m_oneBuffer;
     std::vector<quint32> m_meshes;
     quint32 m_triangles = 0;
 };
 
 // The scene, or none when there is no OpenGL context to draw with (the benchmark is skipped).
-Scene* sceneOrSkip(benchmark::State& state)
+Scene* sceneOrSkip(benchmark::State& state, int millions = 1)
 {
-    Scene& scene = Scene::instance();
+    if (!Window::instance().isValid()) {
+        state.SkipWithError("no OpenGL context");
+        return nullptr;
+    }
+    Scene& scene = Scene::instance(millions);
     if (scene.isValid())
         return &scene;
     state.SkipWithError("no OpenGL context");
@@ -225,20 +383,68 @@ void setCounters(benchmark::State& state, Scene& scene)
         = scene.backend().lastFrameStatistics();
     state.counters["triangles"] = scene.triangleCount();
     state.counters["drawCalls"] = statistics.drawCalls;
+    state.counters["openGLDraws"] = statistics.openGLDraws;
     state.counters["stateChanges"] = statistics.stateChanges;
 }
 
-// A frame of the scene pass: lights, the lit meshes by material, drawn and finished.
+// A frame of the scene pass: lights, the lit meshes by material, drawn and finished. The
+// argument is the scene's millions of triangles.
 void BM_DrawFrame(benchmark::State& state)
 {
-    Scene* scene = sceneOrSkip(state);
+    Scene* scene = sceneOrSkip(state, int(state.range(0)));
     if (!scene)
         return;
     for (auto _ : state)
         scene->drawScene();
     setCounters(state, *scene);
 }
-BENCHMARK(BM_DrawFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_DrawFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The same frame with every mesh drawn from its own client-side arrays, as without buffers.
+void BM_DrawFrameFromClientArrays(benchmark::State& state)
+{
+    Scene* scene = sceneOrSkip(state, int(state.range(0)));
+    if (!scene)
+        return;
+    scene->backend().setMeshBuffers(false);
+    for (auto _ : state)
+        scene->drawScene();
+    scene->backend().setMeshBuffers(true);
+    setCounters(state, *scene);
+}
+BENCHMARK(BM_DrawFrameFromClientArrays)
+    ->Arg(1)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(2.0);
+
+// The anchor of BM_DrawFrame: the same triangles in one vertex buffer, one draw call.
+void BM_DrawOneBuffer(benchmark::State& state)
+{
+    Scene* scene = sceneOrSkip(state, int(state.range(0)));
+    if (!scene)
+        return;
+    if (!scene->hasOneBuffer()) {
+        state.SkipWithError("no OpenGL 1.5");
+        return;
+    }
+    for (auto _ : state)
+        scene->drawOneBuffer();
+    state.counters["triangles"] = scene->triangleCount();
+}
+BENCHMARK(BM_DrawOneBuffer)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// A frame drawn while the camera moves: the meshes largest on screen within the budget.
+void BM_FastFrame(benchmark::State& state)
+{
+    Scene* scene = sceneOrSkip(state, int(state.range(0)));
+    if (!scene)
+        return;
+    for (auto _ : state)
+        scene->drawScene(true);
+    setCounters(state, *scene);
+}
+BENCHMARK(BM_FastFrame)->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The identifier pass of the same scene: one flat identifier colour per element.
 void BM_PickFrame(benchmark::State& state)

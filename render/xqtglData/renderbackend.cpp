@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace xqtgl {
 
@@ -39,6 +40,71 @@ quint32 primitiveKeyBits(int primitive)
     return (quint32(primitive) & 0x3) << KeyPrimitiveShift;
 }
 
+// The render mesh a scene command draws; 0 for batches and commands of no mesh.
+quint32 commandMesh(const DrawCommand& command)
+{
+    switch (command.kind) {
+    case LitMesh:
+        return command.payload.litMesh.mesh;
+    case ColourMesh:
+        return command.payload.colourMesh.mesh;
+    default:
+        return 0;
+    }
+}
+
+// Pixels across the mesh's bounding sphere in the frame; infinite when the eye is inside it.
+float pixelsAcross(const RenderCommands& commands, const RenderMesh& mesh)
+{
+    const Matrix4& m = commands.viewProjection;
+    const float* c = mesh.centre;
+    const float w = m[3] * c[0] + m[7] * c[1] + m[11] * c[2] + m[15];
+    if (w <= mesh.radius)
+        return std::numeric_limits<float>::infinity();
+    const float scale = std::max(std::fabs(commands.projection[0]) * float(commands.width),
+        std::fabs(commands.projection[5]) * float(commands.height));
+    return mesh.radius * scale / w;
+}
+
+// A scene command and its size on screen for the selection of a fast frame.
+struct SizedCommand
+{
+    DrawCommand command;
+    float pixels;
+};
+
+// Keeps the scene commands a fast frame draws (see RenderBackend::sort) in the queue's order.
+void selectFastFrameCommands(RenderCommands& commands)
+{
+    CommandQueue& queue = commands.queues[SceneQueue];
+    const RenderObjects& objects = RenderObjects::instance();
+    std::vector<SizedCommand> meshes;
+    quint32 kept = 0;
+    for (quint32 i = 0; i < queue.count(); ++i) {
+        const DrawCommand& command = queue.at(i);
+        const RenderMesh* mesh = objects.mesh(commandMesh(command));
+        if (!mesh) {
+            queue.at(kept++) = command;
+            continue;
+        }
+        const float pixels = pixelsAcross(commands, *mesh);
+        if (pixels >= RenderBackend::FastFrameMinimumPixels)
+            meshes.push_back({command, pixels});
+    }
+    std::sort(meshes.begin(), meshes.end(),
+        [](const SizedCommand& a, const SizedCommand& b) { return a.pixels > b.pixels; });
+    // The largest mesh is drawn even when it alone exceeds the budget.
+    quint64 indices = 0;
+    for (size_t i = 0; i < meshes.size(); ++i) {
+        const quint32 count = meshes[i].command.indexCount;
+        if (i > 0 && indices + count > RenderBackend::FastFrameIndexBudget)
+            continue;
+        indices += count;
+        queue.at(kept++) = meshes[i].command;
+    }
+    queue.truncate(kept);
+}
+
 } // namespace
 
 RenderBackend::RenderBackend() = default;
@@ -66,6 +132,7 @@ void RenderBackend::beginFrame(
     commands.immediateIndexCount = 0;
     commands.clipPlaneCount = 0;
     commands.lightCount = 0;
+    commands.fastFrame = false;
     commands.immediateVertices = m_vertices.data();
     commands.immediateIndices = m_indices.data();
     // A batch left open in an earlier frame has no place in this one.
@@ -74,7 +141,25 @@ void RenderBackend::beginFrame(
 
 void RenderBackend::sort(RenderCommands& commands)
 {
+    // The selection leaves the kept meshes largest first, and the stable sort keeps that
+    // order among the commands of one key.
+    if (commands.fastFrame) {
+        selectFastFrameCommands(commands);
+        commands.queues[SceneQueue].stableSortByKey();
+        return;
+    }
     commands.queues[SceneQueue].sortByKey();
+}
+
+const RenderMesh* RenderBackend::meshToDraw(const RenderCommands& commands, quint32 meshId) const
+{
+    if (!meshId)
+        return nullptr;
+    const RenderMesh* mesh = RenderObjects::instance().mesh(meshId);
+    if (!mesh
+        || (m_frustumCulling && !boxInFrustum(commands.frustum, mesh->centre, mesh->halfSize)))
+        return nullptr;
+    return mesh;
 }
 
 DrawCommand* RenderBackend::allocCommand(RenderCommands& commands, int queue, int kind)
@@ -212,9 +297,7 @@ void RenderBackend::drawScreenRectFrame(
 
 void RenderBackend::addMesh(RenderCommands& commands, quint32 meshId)
 {
-    if (!meshId)
-        return;
-    const RenderMesh* mesh = RenderObjects::instance().mesh(meshId);
+    const RenderMesh* mesh = meshToDraw(commands, meshId);
     if (!mesh)
         return;
     const int materialIndex = mesh->currentMaterial;
@@ -232,14 +315,15 @@ void RenderBackend::addMesh(RenderCommands& commands, quint32 meshId)
     if (!command)
         return;
     if (lit) {
-        command->payload.litMesh = {
-            mesh->vertices, mesh->normals, mesh->texCoords, mesh->indices, quint32(materialIndex)};
+        command->payload.litMesh = {mesh->vertices, mesh->normals, mesh->texCoords, mesh->indices,
+            quint32(materialIndex), meshId};
     } else {
         ColourMeshPayload& payload = command->payload.colourMesh;
         payload.vertices = mesh->vertices;
         payload.indices = mesh->indices;
         std::copy(material->colour, material->colour + 4, payload.colour);
         payload.width = width;
+        payload.mesh = meshId;
     }
     command->key = (quint32(materialIndex) & KeyMaterialMask) | primitiveKeyBits(mesh->primitive)
         | (lit ? quint32(KeyLit) : 0u) | (transparent ? quint32(KeyTransparent) : 0u);
@@ -258,6 +342,7 @@ void RenderBackend::addMesh(RenderCommands& commands, quint32 meshId)
     depthOnly->payload.colourMesh.vertices = mesh->vertices;
     depthOnly->payload.colourMesh.indices = mesh->indices;
     depthOnly->payload.colourMesh.width = width;
+    depthOnly->payload.colourMesh.mesh = meshId;
     depthOnly->flags |= DepthOnly;
     depthOnly->key = primitiveKeyBits(mesh->primitive) | KeyDepthOnly;
     depthOnly->firstIndex = commands.immediateIndexCount;
@@ -267,9 +352,7 @@ void RenderBackend::addMesh(RenderCommands& commands, quint32 meshId)
 
 void RenderBackend::addIdMesh(RenderCommands& commands, quint32 meshId, quint32 identifier)
 {
-    if (!meshId)
-        return;
-    const RenderMesh* mesh = RenderObjects::instance().mesh(meshId);
+    const RenderMesh* mesh = meshToDraw(commands, meshId);
     if (!mesh)
         return;
     DrawCommand* command = allocCommand(commands, PickQueue, IdMesh);
@@ -278,7 +361,7 @@ void RenderBackend::addIdMesh(RenderCommands& commands, quint32 meshId, quint32 
     command->firstIndex = commands.immediateIndexCount;
     command->indexCount = mesh->indexCount;
     command->primitive = mesh->primitive;
-    command->payload.idMesh = {mesh->vertices, mesh->indices, identifier};
+    command->payload.idMesh = {mesh->vertices, mesh->indices, identifier, meshId};
 }
 
 void RenderBackend::addClipPlane(RenderCommands& commands, const Vec4f& plane)

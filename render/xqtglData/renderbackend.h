@@ -14,6 +14,8 @@ class Color4;
 
 namespace xqtgl {
 
+struct RenderMesh;
+
 // The process-wide render back end: it sets a frame up, lets the producers append commands to
 // the frame's record, sorts the scene queue and draws all queues. This class holds everything
 // that needs no OpenGL, including the immediate vertex and index arrays that every view's
@@ -29,6 +31,9 @@ public:
     // Limits of the immediate arrays; they grow on demand up to these.
     static constexpr quint32 VertexCapacity = 0x80000;
     static constexpr quint32 IndexCapacity = 0x100000;
+    // What a fast frame (the camera moving) leaves out of the scene queue.
+    static constexpr float FastFrameMinimumPixels = 4.0f;
+    static constexpr quint32 FastFrameIndexBudget = 1500000;
 
     RenderBackend();
     virtual ~RenderBackend();
@@ -40,7 +45,11 @@ public:
     // immediate arrays to the record. The record's clip-new-commands flag keeps its value.
     virtual void beginFrame(RenderCommands& commands, int width, int height, const Matrix4& view,
         const Matrix4& projection);
-    // Sorts the scene queue by key; the overlay and pick queues keep their order.
+    // Sorts the scene queue by key; the overlay and pick queues keep their order. In a fast
+    // frame the scene queue first loses the meshes whose bounding sphere is below
+    // FastFrameMinimumPixels across on screen; then, largest on screen first, each mesh is
+    // kept while it fits into FastFrameIndexBudget indices (the largest always is). Kept
+    // meshes of one key follow each other largest first.
     virtual void sort(RenderCommands& commands);
     // Filter 1 asks for linear filtering, anything else for nearest; pixels are width × height
     // × 4 bytes RGBA. The texture name, or 0 when none could be made.
@@ -63,6 +72,10 @@ public:
     // Multisampling for the scene and overlay queues; copied from the view options per frame.
     bool multisample() const { return m_multisample; }
     void setMultisample(bool multisample) { m_multisample = multisample; }
+    // Meshes whose box lies outside the frame's frustum get no command (on by default; they
+    // would not reach a pixel).
+    bool frustumCulling() const { return m_frustumCulling; }
+    void setFrustumCulling(bool cull) { m_frustumCulling = cull; }
     // Material textures are bound; set from the painter options.
     bool textures() const { return m_textures; }
     void setTextures(bool textures) { m_textures = textures; }
@@ -99,9 +112,11 @@ public:
 
     // The colour commands of a render mesh in the scene queue, by its current material: a lit
     // mesh, or a flat or line colour mesh; a transparent material adds a depth-only companion
-    // that is sorted after every colour command. Nothing for mesh 0 or a mesh without material.
+    // that is sorted after every colour command. Nothing for mesh 0, a mesh without material
+    // and, with frustum culling, a mesh outside the frustum.
     void addMesh(RenderCommands& commands, quint32 meshId);
-    // The identifier command of a render mesh in the pick queue; nothing for mesh 0.
+    // The identifier command of a render mesh in the pick queue; nothing for mesh 0 and, with
+    // frustum culling, a mesh outside the frustum.
     void addIdMesh(RenderCommands& commands, quint32 meshId, quint32 identifier);
     // The next command of a queue, cleared, with its kind and, when the record asks for it,
     // the Clipped flag; none when the queue is full or does not exist. Valid until the next
@@ -121,7 +136,11 @@ private:
     void openBatch(
         RenderCommands& commands, int primitive, const basic::Color4& colour, float size);
 
+    // The mesh when it exists and, with frustum culling, reaches into the frame's frustum.
+    const RenderMesh* meshToDraw(const RenderCommands& commands, quint32 meshId) const;
+
     bool m_cullBackFaces = false;
+    bool m_frustumCulling = true;
     bool m_multisample = false;
     bool m_textures = false;
 

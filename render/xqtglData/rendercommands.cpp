@@ -38,6 +38,12 @@ void CommandQueue::sortByKey()
         [](const DrawCommand& a, const DrawCommand& b) { return a.key < b.key; });
 }
 
+void CommandQueue::stableSortByKey()
+{
+    std::stable_sort(m_storage.begin(), m_storage.begin() + m_count,
+        [](const DrawCommand& a, const DrawCommand& b) { return a.key < b.key; });
+}
+
 RenderCommands::RenderCommands()
     : view(identityMatrix())
     , projection(identityMatrix())
@@ -167,6 +173,19 @@ Frustum frustumPlanes(const Matrix4& m)
         frustum.magnitudes[p][3] = 0.0f;
     }
     return frustum;
+}
+
+bool boxInFrustum(const Frustum& frustum, const float* centre, const float* halfSize)
+{
+    for (int plane = 0; plane < 6; ++plane) {
+        const float* n = frustum.planes[plane];
+        const float* magnitude = frustum.magnitudes[plane];
+        const float reach = n[0] * centre[0] + n[1] * centre[1] + n[2] * centre[2]
+            + magnitude[0] * halfSize[0] + magnitude[1] * halfSize[1] + magnitude[2] * halfSize[2];
+        if (reach < -n[3])
+            return false;
+    }
+    return true;
 }
 
 int squaredDistance(const QPoint& a, const QPoint& b)

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <array>
 #include <type_traits>
 #include <vector>
@@ -74,6 +75,7 @@ struct LitMeshPayload
     const float* texCoords; // may be null
     const quint32* indices;
     quint32 material;
+    quint32 mesh; // the render mesh whose arrays these are; 0 for arrays of no mesh
 };
 
 struct ColourMeshPayload
@@ -82,6 +84,7 @@ struct ColourMeshPayload
     const quint32* indices;
     float colour[4];
     float width; // line width and point size
+    quint32 mesh; // as in LitMeshPayload
 };
 
 struct IdMeshPayload
@@ -89,6 +92,7 @@ struct IdMeshPayload
     const float* vertices;
     const quint32* indices;
     quint32 identifier;
+    quint32 mesh; // as in LitMeshPayload
 };
 
 // One draw command: six common words and a payload whose layout depends on the kind. Commands
@@ -162,6 +166,10 @@ public:
     void clear() { m_count = 0; }
     // Ascending by key as an unsigned number, moving whole commands; not stable.
     void sortByKey();
+    // The same, keeping the order of commands of one key.
+    void stableSortByKey();
+    // Forgets the commands from position count on.
+    void truncate(quint32 count) { m_count = std::min(count, m_count); }
 
 private:
     std::vector<DrawCommand> m_storage;
@@ -202,6 +210,9 @@ struct RenderCommands
 
     // Set by the scene graph around its meshes: every command created meanwhile is clipped.
     bool clipNewCommands = false;
+    // Set by the view while the camera moves; beginFrame clears it. Sorting such a frame keeps
+    // of the scene queue's meshes only the largest on screen (see RenderBackend::sort).
+    bool fastFrame = false;
 
     // World planes; a point stays visible when a·x + b·y + c·z + d >= 0.
     float clipPlanes[MaxClipPlanes][4];
@@ -220,6 +231,9 @@ Matrix4 multiplyMatrix(const Matrix4& a, const Matrix4& b);
 Matrix4 lookAtMatrix(float eyeX, float eyeY, float eyeZ, float centreX, float centreY,
     float centreZ, float upX, float upY, float upZ);
 Frustum frustumPlanes(const Matrix4& viewProjection);
+// Whether the box of centre and half size reaches inside every plane of the frustum (boxes
+// that lie outside although no single plane has them all outside count as inside).
+bool boxInFrustum(const Frustum& frustum, const float* centre, const float* halfSize);
 
 // Squared pixel distance of two widget points, for click and drag thresholds; saturates at the
 // largest int instead of overflowing.

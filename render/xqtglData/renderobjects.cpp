@@ -146,6 +146,7 @@ void RenderObjects::freeMesh(quint32 meshId)
     std::free(m_meshes[meshId].vertices);
     m_meshes[meshId] = emptyMesh();
     m_freeMeshes.push_back(meshId);
+    ++m_releasedMeshes;
 }
 
 void RenderObjects::releaseAllMeshes()
@@ -153,6 +154,7 @@ void RenderObjects::releaseAllMeshes()
     for (RenderMesh& mesh : m_meshes)
         std::free(mesh.vertices);
     m_meshes.clear();
+    ++m_releasedMeshes;
 }
 
 quint32 RenderObjects::createMesh(quint32 objectId, int primitive, const float* vertices,
@@ -207,6 +209,7 @@ quint32 RenderObjects::createMesh(quint32 objectId, int primitive, const float* 
     mesh.baseMaterial = baseMaterial;
     mesh.currentMaterial = 0;
     mesh.object = objectId;
+    mesh.serial = m_nextSerial++;
     float squaredRadius = 0.0f;
     for (int axis = 0; axis < 3; ++axis) {
         mesh.centre[axis] = (minimum[axis] + maximum[axis]) / 2.0f;

@@ -48,6 +48,9 @@ struct RenderMesh
     quint32 previous; // neighbours in the object's chain, 0 at the ends
     quint32 next;
     quint32 object; // the owning object
+    // Tells this mesh's arrays from those of every earlier mesh that had the same id, so that
+    // copies of them (vertex buffers) know when they are stale; never 0 for an existing mesh.
+    quint64 serial;
 };
 
 // The process-wide registry of render objects and meshes by integer id; id 0 of both means
@@ -115,6 +118,9 @@ public:
     void setCurrentMaterial(quint32 meshId, int material);
     // Switches the Enabled flag of an existing mesh.
     void setMeshEnabled(quint32 meshId, bool enabled);
+    // Counts the meshes freed so far; a copy of mesh arrays need look for stale meshes only
+    // when it changed.
+    quint64 releasedMeshes() const { return m_releasedMeshes; }
     // Replaces the material an existing mesh returns to when it shows no particular state
     // (an element whose display material changed); the drawn material stays until it is set.
     void setBaseMaterial(quint32 meshId, int material);
@@ -131,6 +137,9 @@ private:
     std::vector<quint32> m_freeObjects;
     std::vector<RenderMesh> m_meshes;
     std::vector<quint32> m_freeMeshes;
+    // Neither is reset with the registry: serials stay unique for the whole process.
+    quint64 m_nextSerial = 1;
+    quint64 m_releasedMeshes = 0;
 };
 
 } // namespace xqtgl

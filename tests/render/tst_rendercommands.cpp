@@ -14,6 +14,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 using xqtgl::CommandQueue;
 using xqtgl::DrawCommand;
@@ -98,6 +99,21 @@ quint32 lineMesh(int material)
     const quint32 indices[] = {0, 1};
     const quint32 mesh = objects.createMesh(objects.createObject(), xqtgl::Lines, vertices, nullptr,
         nullptr, 2, indices, 2, material, 0, 0);
+    objects.setCurrentMaterial(mesh, material);
+    return mesh;
+}
+
+// A flat triangle mesh with a box from (x - half, y - half) to (x + half, y + half) at z = 0,
+// its one triangle listed indexCount / 3 times.
+quint32 squareMesh(float x, float y, float half, int material, quint32 indexCount = 3)
+{
+    xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+    const float vertices[] = {x - half, y - half, 0, x + half, y - half, 0, x + half, y + half, 0};
+    std::vector<quint32> indices(indexCount);
+    for (quint32 i = 0; i < indexCount; ++i)
+        indices[i] = i % 3;
+    const quint32 mesh = objects.createMesh(objects.createObject(), xqtgl::Triangles, vertices,
+        nullptr, nullptr, 3, indices.data(), indexCount, material, 0, 0);
     objects.setCurrentMaterial(mesh, material);
     return mesh;
 }
@@ -223,6 +239,7 @@ private slots:
         m_backend->addClipPlane(commands, {0, 0, 1, 0});
         m_backend->addLight(commands, opaqueRed, opaqueRed, opaqueRed, {0, 0, 10});
         m_backend->setClipCommands(commands);
+        commands.fastFrame = true;
 
         const Matrix4 view = translation(0, 0, -5);
         const Matrix4 projection = scaling(2, 2, 1);
@@ -238,6 +255,7 @@ private slots:
         for (const CommandQueue& queue : commands.queues)
             QCOMPARE(queue.count(), 0u);
         QCOMPARE(commands.immediateVertexCount, 0u);
+        QVERIFY(!commands.fastFrame);
         QCOMPARE(commands.immediateIndexCount, 0u);
         QCOMPARE(commands.clipPlaneCount, 0u);
         QCOMPARE(commands.lightCount, 0u);
@@ -436,6 +454,7 @@ private slots:
         QVERIFY(!colour.payload.litMesh.texCoords);
         QCOMPARE(colour.payload.litMesh.indices, mesh->indices);
         QCOMPARE(colour.payload.litMesh.material, 7u);
+        QCOMPARE(colour.payload.litMesh.mesh, meshId);
 
         const DrawCommand& depth = scene.at(1);
         QCOMPARE(depth.kind, int(xqtgl::ColourMesh));
@@ -447,6 +466,80 @@ private slots:
         for (float c : depth.payload.colourMesh.colour)
             QCOMPARE(c, 0.0f);
         QCOMPARE(depth.payload.colourMesh.width, 0.0f);
+        QCOMPARE(depth.payload.colourMesh.mesh, meshId);
+    }
+
+    // The frame's frustum is the clip cube from -1 to 1 on every axis.
+    void frustumCullingLeavesOutMeshesOutside_data()
+    {
+        QTest::addColumn<float>("x");
+        QTest::addColumn<float>("y");
+        QTest::addColumn<bool>("culling");
+        QTest::addColumn<bool>("drawn");
+        QTest::newRow("inside") << 0.0f << 0.0f << true << true;
+        QTest::newRow("across the right plane") << 1.2f << 0.0f << true << true;
+        QTest::newRow("right of the frustum") << 1.6f << 0.0f << true << false;
+        QTest::newRow("below the frustum") << 0.0f << -1.6f << true << false;
+        QTest::newRow("outside without culling") << 1.6f << 0.0f << false << true;
+    }
+
+    void frustumCullingLeavesOutMeshesOutside()
+    {
+        QFETCH(float, x);
+        QFETCH(float, y);
+        QFETCH(bool, culling);
+        QFETCH(bool, drawn);
+        RenderCommands& commands = *m_commands;
+        m_backend->setFrustumCulling(culling);
+        const quint32 mesh = squareMesh(x, y, 0.5f, litMaterial(1.0f));
+        m_backend->addMesh(commands, mesh);
+        m_backend->addIdMesh(commands, mesh, 1);
+        const quint32 count = drawn ? 1u : 0u;
+        QCOMPARE(commands.queues[xqtgl::SceneQueue].count(), count);
+        QCOMPARE(commands.queues[xqtgl::PickQueue].count(), count);
+    }
+
+    // In the 200 × 100 frame of the identity matrices a mesh's sphere is 200 × its radius
+    // pixels across.
+    void fastFrameKeepsTheLargestMeshesWithinTheBudget()
+    {
+        RenderCommands& commands = *m_commands;
+        const int first = litMaterial(1.0f);
+        const int second = litMaterial(1.0f);
+        const quint32 budget = xqtgl::RenderBackend::FastFrameIndexBudget;
+        // Largest first: big, heavy (beyond the budget after big), medium (within it), then
+        // tiny (below the pixel limit).
+        const quint32 medium = squareMesh(0, 0, 0.3f, first);
+        const quint32 heavy = squareMesh(0, 0, 0.4f, second, budget / 3 * 2);
+        const quint32 tiny = squareMesh(0, 0, 0.005f, second);
+        const quint32 big = squareMesh(0, 0, 0.6f, first, budget / 3 * 2);
+        const auto addScene = [&](bool fast, const std::vector<quint32>& meshes) {
+            m_backend->beginFrame(
+                commands, 200, 100, xqtgl::identityMatrix(), xqtgl::identityMatrix());
+            commands.fastFrame = fast;
+            for (const quint32 mesh : meshes)
+                m_backend->addMesh(commands, mesh);
+            m_backend->beginLines(commands, opaqueRed, 1);
+            addVertices(*m_backend, commands, 2);
+            m_backend->endBatch(commands);
+            m_backend->sort(commands);
+        };
+
+        addScene(true, {medium, heavy, tiny, big});
+        const CommandQueue& scene = commands.queues[xqtgl::SceneQueue];
+        QCOMPARE(scene.count(), 3u);
+        QCOMPARE(scene.at(0).kind, int(xqtgl::ColourBatch));
+        QCOMPARE(scene.at(1).payload.litMesh.mesh, big);
+        QCOMPARE(scene.at(2).payload.litMesh.mesh, medium);
+
+        addScene(false, {medium, heavy, tiny, big});
+        QCOMPARE(scene.count(), 5u);
+
+        // The largest mesh stays even beyond the budget on its own.
+        const quint32 huge = squareMesh(0, 0, 0.8f, first, (budget / 3 + 1) * 3);
+        addScene(true, {medium, huge});
+        QCOMPARE(scene.count(), 2u);
+        QCOMPARE(scene.at(1).payload.litMesh.mesh, huge);
     }
 
     void colourMeshes()

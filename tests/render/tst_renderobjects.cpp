@@ -187,6 +187,25 @@ private slots:
         QCOMPARE(addSegment(object, 0), 11u);
     }
 
+    // Copies of a mesh's arrays tell a new mesh under a reused id by its serial, and look for
+    // freed meshes when the release count moves.
+    void aReusedIdCarriesANewSerial()
+    {
+        const quint32 object = objects().createObject();
+        const quint32 mesh = addSegment(object, 0);
+        const quint64 serial = objects().mesh(mesh)->serial;
+        QVERIFY(serial);
+        const quint64 released = objects().releasedMeshes();
+        objects().deleteMesh(object, mesh);
+        QCOMPARE(objects().releasedMeshes(), released + 1);
+        QCOMPARE(addSegment(object, 1), mesh);
+        QVERIFY(objects().mesh(mesh)->serial != serial);
+        objects().reset();
+        QVERIFY(objects().releasedMeshes() > released + 1);
+        QCOMPARE(addSegment(objects().createObject(), 0), 1u);
+        QVERIFY(objects().mesh(1)->serial > serial);
+    }
+
     void deletingFromTheChain()
     {
         const quint32 object = objects().createObject();

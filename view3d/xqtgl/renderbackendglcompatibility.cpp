@@ -1,12 +1,19 @@
 #include "renderbackendglcompatibility.h"
 
+#include "meshbuffers.h"
+
 #include <xqtglData/rendermaterials.h>
+#include <xqtglData/renderobjects.h>
 
 #include <basic/color.h>
 
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_1_5>
 #include <QtGui/qopengl.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 
 namespace xqtgl {
@@ -45,6 +52,56 @@ bool primitiveMode(int primitive, GLenum& mode)
     }
 }
 
+// Where normals and texture coordinates start in a vertex of the mesh buffers.
+constexpr size_t normalOffset = 3 * sizeof(float);
+constexpr size_t texCoordOffset = 6 * sizeof(float);
+
+// A binding cache value no buffer has: the next binding is made whatever it is.
+constexpr quint32 unknownBuffer = ~0u;
+
+// A byte offset into the bound buffer where OpenGL takes a pointer.
+const void* bufferOffset(size_t bytes)
+{
+    return reinterpret_cast<const void*>(std::uintptr_t(bytes));
+}
+
+// The render mesh whose arrays a mesh command draws, and its id; none for other commands.
+const RenderMesh* commandMesh(const DrawCommand& command, quint32& meshId)
+{
+    meshId = 0;
+    const float* vertices = nullptr;
+    const quint32* indices = nullptr;
+    switch (command.kind) {
+    case LitMesh:
+        meshId = command.payload.litMesh.mesh;
+        vertices = command.payload.litMesh.vertices;
+        indices = command.payload.litMesh.indices;
+        break;
+    case ColourMesh:
+        meshId = command.payload.colourMesh.mesh;
+        vertices = command.payload.colourMesh.vertices;
+        indices = command.payload.colourMesh.indices;
+        break;
+    case IdMesh:
+        meshId = command.payload.idMesh.mesh;
+        vertices = command.payload.idMesh.vertices;
+        indices = command.payload.idMesh.indices;
+        break;
+    default:
+        return nullptr;
+    }
+    const RenderMesh* mesh = meshId ? RenderObjects::instance().mesh(meshId) : nullptr;
+    // A command made by hand may name a mesh but point elsewhere; it draws what it points to.
+    if (!mesh || mesh->vertices != vertices || mesh->indices != indices
+        || command.indexCount > mesh->indexCount)
+        return nullptr;
+    if (command.kind == LitMesh
+        && (command.payload.litMesh.normals != mesh->normals
+            || command.payload.litMesh.texCoords != mesh->texCoords))
+        return nullptr;
+    return mesh;
+}
+
 // Identifier and byte colours: each byte is one colour channel.
 float channel(quint32 byte)
 {
@@ -62,9 +119,59 @@ quint32 openGLLightCount(const RenderCommands& commands)
 
 } // namespace
 
+bool RenderBackendGLCompatibility::MeshState::operator==(const MeshState& other) const
+{
+    return kind == other.kind && flags == other.flags && mode == other.mode
+        && arrayBuffer == other.arrayBuffer && elementBuffer == other.elementBuffer
+        && stride == other.stride && normals == other.normals && texCoords == other.texCoords
+        && material == other.material && colour == other.colour && size == other.size;
+}
+
 RenderBackendGLCompatibility::RenderBackendGLCompatibility() = default;
 
-RenderBackendGLCompatibility::~RenderBackendGLCompatibility() = default;
+RenderBackendGLCompatibility::~RenderBackendGLCompatibility()
+{
+    // Buffers of a context that is not current go when that context goes.
+    QOpenGLContext* current = QOpenGLContext::currentContext();
+    for (ContextBuffers& context : m_contexts) {
+        QObject::disconnect(context.destroyed);
+        if (context.context != current)
+            context.buffers->forget();
+    }
+}
+
+RenderBackendGLCompatibility::ContextBuffers* RenderBackendGLCompatibility::currentContextBuffers()
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (!context)
+        return nullptr;
+    for (ContextBuffers& known : m_contexts) {
+        if (known.context == context)
+            return known.functions ? &known : nullptr;
+    }
+    ContextBuffers made;
+    made.context = context;
+    made.functions = context->versionFunctions<QOpenGLFunctions_1_5>();
+    if (made.functions && !made.functions->initializeOpenGLFunctions())
+        made.functions = nullptr;
+    made.buffers = std::make_unique<MeshBuffers>(made.functions);
+    made.destroyed = QObject::connect(context, &QOpenGLContext::aboutToBeDestroyed,
+        [this, context]() { forgetContext(context); });
+    m_contexts.push_back(std::move(made));
+    return m_contexts.back().functions ? &m_contexts.back() : nullptr;
+}
+
+void RenderBackendGLCompatibility::forgetContext(QOpenGLContext* context)
+{
+    const auto known = std::find_if(m_contexts.begin(), m_contexts.end(),
+        [context](const ContextBuffers& candidate) { return candidate.context == context; });
+    if (known == m_contexts.end())
+        return;
+    QObject::disconnect(known->destroyed);
+    known->buffers->forget();
+    m_contexts.erase(known);
+    m_frameBuffers = nullptr;
+}
 
 quint32 RenderBackendGLCompatibility::createTexture(
     quint32 width, quint32 height, int filter, bool mipmaps, const uchar* pixels)
@@ -132,15 +239,24 @@ void RenderBackendGLCompatibility::drawFrame(
     m_lightCount = openGLLightCount(commands);
     m_statistics = FrameStatistics();
     resetCachedState();
+    m_frameBuffers = m_useMeshBuffers ? currentContextBuffers() : nullptr;
+    if (m_frameBuffers) {
+        m_frameBuffers->buffers->releaseStale(RenderObjects::instance());
+        // Whatever else drew in the context may have left buffers bound.
+        m_frameBuffers->functions->glBindBuffer(GL_ARRAY_BUFFER, 0);
+        m_frameBuffers->functions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+    }
     for (int queue = 0; queue < QueueCount; ++queue) {
         setQueueState(queue);
         loadFrameState(commands);
         const CommandQueue& commandQueue = commands.queues[queue];
         for (quint32 i = 0; i < commandQueue.count(); ++i)
             drawCommand(commands, commandQueue.at(i));
+        flushMeshDraws();
         endQueueState(queue);
     }
     restoreDefaultState(commands);
+    m_frameBuffers = nullptr;
 }
 
 void RenderBackendGLCompatibility::resetCachedState()
@@ -159,10 +275,15 @@ void RenderBackendGLCompatibility::resetCachedState()
     m_vertexPointer = ArrayPointer();
     m_normalPointer = ArrayPointer();
     m_texCoordPointer = ArrayPointer();
+    m_arrayBuffer = 0;
+    m_elementBuffer = 0;
+    m_pending.open = false;
 }
 
 void RenderBackendGLCompatibility::restoreDefaultState(const RenderCommands& commands)
 {
+    flushMeshDraws();
+    bindBuffers(0, 0);
     setClientMode(NoArrays);
     unbindTexture();
     setClipPlanesEnabled(commands, false);
@@ -253,6 +374,23 @@ void RenderBackendGLCompatibility::loadFrameState(const RenderCommands& commands
 void RenderBackendGLCompatibility::drawCommand(
     const RenderCommands& commands, const DrawCommand& command)
 {
+    GLenum drawMode = GL_POINTS;
+    MeshState state;
+    quint32 firstIndex = 0;
+    if (primitiveMode(command.primitive, drawMode)
+        && bufferedMeshState(command, drawMode, state, firstIndex)) {
+        if (!(m_pending.open && m_pending.state == state)) {
+            flushMeshDraws();
+            setClipPlanesEnabled(commands, command.flags & Clipped);
+            drawBufferedMesh(command, state);
+        }
+        m_pending.counts.push_back(GLsizei(command.indexCount));
+        m_pending.offsets.push_back(bufferOffset(size_t(firstIndex) * sizeof(quint32)));
+        ++m_statistics.drawCalls;
+        return;
+    }
+    flushMeshDraws();
+    bindBuffers(0, 0);
     setClipPlanesEnabled(commands, command.flags & Clipped);
     setDepthWrites(!(command.flags & NoDepthWrite));
     setColourWrites(!(command.flags & DepthOnly));
@@ -334,6 +472,116 @@ void RenderBackendGLCompatibility::drawCommand(
         return;
     glDrawElements(mode, GLsizei(command.indexCount), GL_UNSIGNED_INT, indices);
     ++m_statistics.drawCalls;
+    ++m_statistics.openGLDraws;
+}
+
+bool RenderBackendGLCompatibility::bufferedMeshState(
+    const DrawCommand& command, quint32 mode, MeshState& state, quint32& firstIndex)
+{
+    if (!m_frameBuffers)
+        return false;
+    quint32 meshId = 0;
+    const RenderMesh* mesh = commandMesh(command, meshId);
+    if (!mesh)
+        return false;
+    MeshBuffers& buffers = *m_frameBuffers->buffers;
+    const quint64 changes = buffers.changes();
+    MeshBuffers::Place place;
+    const bool placed = buffers.place(meshId, *mesh, place);
+    // A deleted buffer is unbound; the bindings are made again before the next use.
+    if (buffers.changes() != changes && !m_pending.open) {
+        m_arrayBuffer = unknownBuffer;
+        m_elementBuffer = unknownBuffer;
+    }
+    if (!placed)
+        return false;
+    firstIndex = place.firstIndex;
+    state.kind = command.kind;
+    state.flags = command.flags;
+    state.mode = mode;
+    state.arrayBuffer = place.arrayBuffer;
+    state.elementBuffer = place.elementBuffer;
+    state.stride = place.stride;
+    switch (command.kind) {
+    case LitMesh:
+        state.normals = command.payload.litMesh.normals;
+        state.texCoords = command.payload.litMesh.texCoords;
+        state.material = command.payload.litMesh.material;
+        break;
+    case ColourMesh: {
+        const ColourMeshPayload& payload = command.payload.colourMesh;
+        std::copy(payload.colour, payload.colour + 4, state.colour.begin());
+        state.size = payload.width;
+        break;
+    }
+    default: {
+        const quint32 identifier = command.payload.idMesh.identifier;
+        state.colour
+            = {channel(identifier), channel(identifier >> 8), channel(identifier >> 16), 1.0f};
+        break;
+    }
+    }
+    return true;
+}
+
+void RenderBackendGLCompatibility::drawBufferedMesh(
+    const DrawCommand& command, const MeshState& state)
+{
+    setDepthWrites(!(command.flags & NoDepthWrite));
+    setColourWrites(!(command.flags & DepthOnly));
+    bindBuffers(state.arrayBuffer, state.elementBuffer);
+    if (command.kind == LitMesh) {
+        setClientMode(Lit);
+        applyMaterial(int(state.material));
+        setNormalArray(state.normals);
+        if (state.normals)
+            setNormalPointer(state.stride, bufferOffset(normalOffset));
+        setTexCoordArray(state.texCoords);
+        if (state.texCoords)
+            setTexCoordPointer(state.stride, bufferOffset(texCoordOffset));
+    } else {
+        setClientMode(Unlit);
+        setPointAndLineSize(state.size);
+        setColour(state.colour[0], state.colour[1], state.colour[2], state.colour[3]);
+        unbindTexture();
+    }
+    setVertexPointer(state.stride, bufferOffset(0));
+    m_pending.open = true;
+    m_pending.state = state;
+}
+
+void RenderBackendGLCompatibility::flushMeshDraws()
+{
+    if (!m_pending.open)
+        return;
+    m_pending.open = false;
+    const GLenum mode = m_pending.state.mode;
+    if (m_pending.counts.size() == 1) {
+        glDrawElements(mode, m_pending.counts[0], GL_UNSIGNED_INT, m_pending.offsets[0]);
+    } else {
+        m_frameBuffers->functions->glMultiDrawElements(mode, m_pending.counts.data(),
+            GL_UNSIGNED_INT, m_pending.offsets.data(), GLsizei(m_pending.counts.size()));
+    }
+    ++m_statistics.openGLDraws;
+    m_pending.counts.clear();
+    m_pending.offsets.clear();
+}
+
+void RenderBackendGLCompatibility::bindBuffers(quint32 arrayBuffer, quint32 elementBuffer)
+{
+    if (!m_frameBuffers)
+        return;
+    QOpenGLFunctions_1_5* gl = m_frameBuffers->functions;
+    if (arrayBuffer != m_arrayBuffer) {
+        gl->glBindBuffer(GL_ARRAY_BUFFER, arrayBuffer);
+        m_arrayBuffer = arrayBuffer;
+        ++m_statistics.stateChanges;
+    }
+    if (elementBuffer != m_elementBuffer) {
+        gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, elementBuffer);
+        m_elementBuffer = elementBuffer;
+        ++m_statistics.stateChanges;
+    }
 }
 
 void RenderBackendGLCompatibility::setClientMode(ClientMode mode)
@@ -431,12 +679,14 @@ void RenderBackendGLCompatibility::setColour(float red, float green, float blue,
 }
 
 bool RenderBackendGLCompatibility::changePointer(
-    ArrayPointer& pointer, int stride, const void* data)
+    ArrayPointer& pointer, int stride, const void* data) const
 {
-    if (pointer.stride == stride && pointer.data == data)
+    // The same pointer means another array once another buffer is bound.
+    if (pointer.stride == stride && pointer.data == data && pointer.buffer == m_arrayBuffer)
         return false;
     pointer.stride = stride;
     pointer.data = data;
+    pointer.buffer = m_arrayBuffer;
     return true;
 }
 

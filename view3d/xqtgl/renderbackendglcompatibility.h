@@ -2,30 +2,46 @@
 
 #include <xqtglData/renderbackend.h>
 
+#include <QMetaObject>
+
 #include <array>
+#include <memory>
+#include <vector>
+
+class QOpenGLContext;
+class QOpenGLFunctions_1_5;
 
 namespace xqtgl {
 
-// The render back end that draws with fixed-function OpenGL 1.x and client-side vertex arrays:
-// the frame's three queues in order, the render materials with their textures, and the
-// read-back of colour and depth pixels for picking. One instance serves every view; the caller
-// makes the view's OpenGL context current (with a depth buffer) before every call.
+class MeshBuffers;
+
+// The render back end that draws with fixed-function OpenGL: the frame's three queues in
+// order, the render materials with their textures, and the read-back of colour and depth
+// pixels for picking. One instance serves every view; the caller makes the view's OpenGL
+// context current (with a depth buffer) before every call.
+//
+// Render meshes are drawn from vertex buffer objects (OpenGL 1.5) that each context keeps of
+// them (MeshBuffers): uploaded when first drawn, again when the mesh id holds a new mesh,
+// freed with the mesh or the context. Consecutive mesh commands of one state and one buffer
+// are drawn by one glMultiDrawElements. Immediate batches, commands whose arrays belong to no
+// render mesh and contexts without OpenGL 1.5 draw from client-side arrays.
 //
 // The OpenGL state it changes is cached only inside drawFrame: the cache starts from the
 // defaults at the beginning of a frame, and the end of the frame returns OpenGL to them, line
-// width and point size included. Consecutive commands of one material, colour or size change
-// no state; each draws with its own arrays. Of the frame's lights as many are drawn as
-// OpenGL has (GL_MAX_LIGHTS).
+// width and point size included, and with no buffer bound. Consecutive commands of one
+// material, colour or size change no state. Of the frame's lights as many are drawn as OpenGL
+// has (GL_MAX_LIGHTS).
 class RenderBackendGLCompatibility : public RenderBackend
 {
 public:
-    // What the last frame asked of OpenGL command by command: draw calls, and changes of the
-    // cached state (arrays on and off, lighting, material, texture, clip planes, masks,
-    // colour, point and line size). The array pointers of each command are not counted:
-    // every mesh draws from arrays of its own.
+    // What the last frame asked of OpenGL: the commands drawn, the OpenGL draw calls they took,
+    // and changes of the cached state (arrays on and off, lighting, material, texture, clip
+    // planes, masks, colour, point and line size, buffer bindings). Array pointers are not
+    // counted.
     struct FrameStatistics
     {
         quint32 drawCalls = 0;
+        quint32 openGLDraws = 0;
         quint32 stateChanges = 0;
     };
 
@@ -43,7 +59,46 @@ public:
 
     const FrameStatistics& lastFrameStatistics() const { return m_statistics; }
 
+    // Whether render meshes are drawn from vertex buffers (on by default); off, every command
+    // draws from client-side arrays, for comparison.
+    bool meshBuffers() const { return m_useMeshBuffers; }
+    void setMeshBuffers(bool on) { m_useMeshBuffers = on; }
+
 private:
+    // The state a buffered mesh command draws with; commands of equal state and buffers join
+    // one draw call.
+    struct MeshState
+    {
+        qint32 kind = 0;
+        quint32 flags = 0;
+        quint32 mode = 0;
+        quint32 arrayBuffer = 0;
+        quint32 elementBuffer = 0;
+        int stride = 0;
+        bool normals = false;
+        bool texCoords = false;
+        quint32 material = 0;
+        std::array<float, 4> colour = {0.0f, 0.0f, 0.0f, 0.0f};
+        float size = 0.0f;
+
+        bool operator==(const MeshState& other) const;
+    };
+    // Mesh commands taken but not yet drawn: offsets into the element buffer and counts.
+    struct PendingDraw
+    {
+        bool open = false;
+        MeshState state;
+        std::vector<int> counts;
+        std::vector<const void*> offsets;
+    };
+    struct ContextBuffers
+    {
+        QOpenGLContext* context = nullptr;
+        QMetaObject::Connection destroyed;
+        std::unique_ptr<MeshBuffers> buffers;
+        QOpenGLFunctions_1_5* functions = nullptr;
+    };
+
     enum ClientMode { NoArrays = 0, Unlit = 1, Lit = 2 };
 
     void resetCachedState();
@@ -52,6 +107,18 @@ private:
     void endQueueState(int queue);
     void loadFrameState(const RenderCommands& commands);
     void drawCommand(const RenderCommands& commands, const DrawCommand& command);
+
+    // The buffers of the current context, made on its first frame; none without OpenGL 1.5.
+    ContextBuffers* currentContextBuffers();
+    void forgetContext(QOpenGLContext* context);
+    // The state and place of a mesh command that draws from the buffers; false for every other
+    // command.
+    bool bufferedMeshState(
+        const DrawCommand& command, quint32 mode, MeshState& state, quint32& firstIndex);
+    // Sets the state of a buffered mesh command and opens a pending draw with it.
+    void drawBufferedMesh(const DrawCommand& command, const MeshState& state);
+    void flushMeshDraws();
+    void bindBuffers(quint32 arrayBuffer, quint32 elementBuffer);
 
     void setClientMode(ClientMode mode);
     // Lit mode only: on for every lit command that has normals.
@@ -81,9 +148,10 @@ private:
     {
         int stride = -1;
         const void* data = nullptr;
+        quint32 buffer = 0;
     };
     // Whether a pointer differs from the one given last; remembers it.
-    static bool changePointer(ArrayPointer& pointer, int stride, const void* data);
+    bool changePointer(ArrayPointer& pointer, int stride, const void* data) const;
 
     ClientMode m_clientMode = NoArrays;
     bool m_lighting = false;
@@ -105,6 +173,13 @@ private:
     // The frame's lights that OpenGL has.
     quint32 m_lightCount = 0;
     FrameStatistics m_statistics;
+
+    bool m_useMeshBuffers = true;
+    std::vector<ContextBuffers> m_contexts;
+    ContextBuffers* m_frameBuffers = nullptr; // of the frame being drawn
+    quint32 m_arrayBuffer = 0; // bound buffers
+    quint32 m_elementBuffer = 0;
+    PendingDraw m_pending;
 };
 
 } // namespace xqtgl

@@ -234,6 +234,8 @@ void xQGLWidget::renderFrame()
     const QSize frame = framebufferSize();
     m_renderBackend->beginFrame(
         commands, frame.width(), frame.height(), viewMatrix(), projectionMatrix());
+    const bool fastPass = m_options.enableFastPaint() && m_fastPaint;
+    commands.fastFrame = fastPass;
     addLights();
     addClipPlanes();
     if (m_options.drawOrigin())
@@ -244,7 +246,6 @@ void xQGLWidget::renderFrame()
         drawGrid();
     if (m_sceneGraph)
         m_sceneGraph->draw(commands);
-    const bool fastPass = m_options.enableFastPaint() && m_fastPaint;
     for (xQGLPainter* painter : qAsConst(m_painters)) {
         if (fastPass)
             painter->paintGLFast(&commands, &m_options);
@@ -326,6 +327,9 @@ void xQGLWidget::setFastPaint(bool on)
         return;
     m_fastPaint = on;
     emit fastPaintChanged(on);
+    // A fast frame leaves out what is small on screen: the full frame follows when it ends.
+    if (!on)
+        update();
 }
 
 void xQGLWidget::setSceneGraph(ISceneGraph* graph)

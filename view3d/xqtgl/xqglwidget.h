@@ -93,8 +93,9 @@ public:
     void removePainter(xQGLPainter* painter);
     const QList<xQGLPainter*>& getPainters() const { return m_painters; }
 
-    // Set by the modes while the user drags: the grid is left out and the 3D painters use
-    // their fast pass when the options allow it.
+    // Set by the modes while the user drags: the grid is left out and, when the options allow
+    // it, the 3D painters use their fast pass and the frame keeps only the meshes largest on
+    // screen. Switching it off schedules the full frame.
     void setFastPaint(bool on);
     bool isFastPaint() const { return m_fastPaint; }
     // While set, paint events and frames draw nothing and the view shows its last image; set

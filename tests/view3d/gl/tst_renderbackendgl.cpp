@@ -1,3 +1,4 @@
+#include <xqtgl/meshbuffers.h>
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtglData/rendermaterials.h>
 #include <xqtglData/renderobjects.h>
@@ -8,11 +9,15 @@
 #include <testSupport/testsupport.h>
 
 #include <QGLWidget>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions_1_5>
 #include <QtGui/qopengl.h>
 #include <QtTest>
 
 #include <array>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 // Red, green, blue and alpha bytes of one read-back pixel.
 using Pixel = std::array<int, 4>;
@@ -58,9 +63,14 @@ QByteArray describe(const Pixel& p)
 // viewer and texture coordinates, in an object of its own.
 struct SquareMesh
 {
-    explicit SquareMesh(float z, bool withNormals = true, bool withTexCoords = true)
+    explicit SquareMesh(float z, bool withNormals = true, bool withTexCoords = true,
+        const QRectF& area = QRectF(-1, -1, 2, 2))
     {
-        const float vertices[] = {-1, -1, z, 1, -1, z, 1, 1, z, -1, 1, z};
+        const float l = float(area.left());
+        const float r = float(area.right());
+        const float b = float(area.top());
+        const float t = float(area.bottom());
+        const float vertices[] = {l, b, z, r, b, z, r, t, z, l, t, z};
         const float normals[] = {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1};
         const float texCoords[] = {0, 0, 1, 0, 1, 1, 0, 1};
         const quint32 indices[] = {0, 1, 2, 0, 2, 3};
@@ -133,6 +143,14 @@ private:
     }
 
     void addSquare(const basic::Color4& colour, float z) { addRect(colour, z, -1, -1, 1, 1); }
+
+    // Every pixel of the frame drawn last, RGBA.
+    std::vector<uchar> image()
+    {
+        std::vector<uchar> pixels(size_t(frameSize * frameSize * 4));
+        m_backend->readPixels(0, 0, frameSize, frameSize, pixels.data());
+        return pixels;
+    }
 
     bool isDepth(int x, int y, float expected) { return std::abs(depth(x, y) - expected) < 1e-5f; }
 
@@ -382,6 +400,11 @@ private slots:
         GLint bound = -1;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
         QCOMPARE(bound, 0);
+        for (GLenum binding : {GL_ARRAY_BUFFER_BINDING, GL_ELEMENT_ARRAY_BUFFER_BINDING}) {
+            bound = -1;
+            glGetIntegerv(binding, &bound);
+            QCOMPARE(bound, 0);
+        }
 
         // The next frame starts from the same state: the cached state is not carried over.
         beginFrame();
@@ -484,7 +507,8 @@ private slots:
             QVERIFY(command);
             command->primitive = xqtgl::Triangles;
             command->indexCount = 6;
-            command->payload.litMesh = {vertices, normals, texCoords, indices, quint32(material)};
+            command->payload.litMesh
+                = {vertices, normals, texCoords, indices, quint32(material), 0};
         };
         addLitSquare(left);
         if (unlitKind == xqtgl::ColourBatch) {
@@ -498,7 +522,7 @@ private slots:
             command->primitive = xqtgl::Triangles;
             command->indexCount = 3;
             if (unlitKind == xqtgl::IdMesh) {
-                command->payload.idMesh = {corner, indices, 7};
+                command->payload.idMesh = {corner, indices, 7, 0};
             } else {
                 command->payload.colourMesh.vertices = corner;
                 command->payload.colourMesh.indices = indices;
@@ -622,6 +646,185 @@ private slots:
             command->payload.colourBatch.colour, command->payload.colourBatch.colour + 4, 1.0f);
         drawFrame();
         QVERIFY2(isNear(pixel(60, 5), pixelOf(green)), describe(pixel(60, 5)).constData());
+    }
+
+    // Every kind of mesh command looks the same drawn from the vertex buffers as from the
+    // meshes' own arrays; meshes of one state share a draw call.
+    void meshBuffersDrawWhatClientArraysDraw()
+    {
+        const std::array<uchar, 4> bluePixel = {0, 0, 255, 255};
+        const quint32 texture = m_backend->createTexture(1, 1, 0, false, bluePixel.data());
+        m_backend->setTextures(true);
+        xqtgl::RenderMaterials& materials = xqtgl::RenderMaterials::instance();
+        const int textured = materials.createLitMaterial(black, white, black, 0.0f, texture);
+        const int lit = materials.createLitMaterial(black, red, black, 0.0f, 0);
+        const int unlitRed = materials.createLitMaterial(black, red, black, 0.0f, 0);
+        const int translucent = materials.createLitMaterial(
+            black, basic::Color4(0.0f, 1.0f, 0.0f, 0.5f), black, 0.0f, 0);
+        const int flat = materials.createFlatMaterial(green);
+        const int line = materials.createLineMaterial(white, 3.0f);
+        const SquareMesh background(0.5f);
+        const SquareMesh lower(0.0f, true, false, QRectF(-0.9, -0.9, 0.8, 0.4));
+        const SquareMesh upper(0.0f, true, false, QRectF(-0.9, -0.4, 0.8, 0.4));
+        const SquareMesh withoutNormals(0.0f, false, false, QRectF(0.1, -0.9, 0.8, 0.8));
+        const SquareMesh glass(-0.2f, true, false, QRectF(-0.5, 0.0, 1.0, 0.9));
+        const SquareMesh square(-0.1f, false, false, QRectF(0.5, 0.5, 0.4, 0.4));
+        background.setMaterial(textured);
+        lower.setMaterial(lit);
+        upper.setMaterial(lit);
+        withoutNormals.setMaterial(unlitRed);
+        glass.setMaterial(translucent);
+        square.setMaterial(flat);
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        const float ends[] = {-1, 0.95f, -0.3f, 1, 0.95f, -0.3f};
+        const quint32 ends01[] = {0, 1};
+        const quint32 lineMesh = objects.createMesh(
+            objects.createObject(), xqtgl::Lines, ends, nullptr, nullptr, 2, ends01, 2, 0, 0, 0);
+        objects.setCurrentMaterial(lineMesh, line);
+        const std::vector<quint32> meshes = {background.mesh, lower.mesh, upper.mesh,
+            withoutNormals.mesh, glass.mesh, square.mesh, lineMesh};
+
+        const auto draw = [&](bool buffers, bool identifiers) {
+            m_backend->setMeshBuffers(buffers);
+            beginFrame();
+            addWhiteLight();
+            for (size_t i = 0; i < meshes.size(); ++i) {
+                if (identifiers)
+                    m_backend->addIdMesh(*m_commands, meshes[i], quint32(i % 2 + 1) * 0x10203);
+                else
+                    m_backend->addMesh(*m_commands, meshes[i]);
+            }
+            drawFrame();
+            return image();
+        };
+        for (const bool identifiers : {false, true}) {
+            const std::vector<uchar> fromArrays = draw(false, identifiers);
+            const auto arrays = m_backend->lastFrameStatistics();
+            const std::vector<uchar> fromBuffers = draw(true, identifiers);
+            const auto buffers = m_backend->lastFrameStatistics();
+            QVERIFY(fromBuffers == fromArrays);
+            QCOMPARE(buffers.drawCalls, arrays.drawCalls);
+            QCOMPARE(arrays.openGLDraws, arrays.drawCalls);
+            if (!identifiers)
+                QVERIFY(buffers.openGLDraws < buffers.drawCalls);
+        }
+        QVERIFY(!isNear(pixel(20, 40), pixelOf(clearGrey)));
+        m_backend->deleteTexture(texture);
+    }
+
+    // A mesh freed and replaced by another under the same id is uploaded again.
+    void aMeshReplacedUnderItsIdIsDrawnAnew()
+    {
+        const int material = xqtgl::RenderMaterials::instance().createFlatMaterial(red);
+        auto left = std::make_unique<SquareMesh>(0.0f, false, false, QRectF(-1, -1, 1, 2));
+        left->setMaterial(material);
+        const quint32 id = left->mesh;
+        m_backend->addMesh(*m_commands, id);
+        drawFrame();
+        QVERIFY(isNear(pixel(10, 32), pixelOf(red)));
+
+        xqtgl::RenderObjects::instance().deleteObject(left->object);
+        const SquareMesh right(0.0f, false, false, QRectF(0, -1, 1, 2));
+        QCOMPARE(right.mesh, id);
+        right.setMaterial(material);
+        beginFrame();
+        m_backend->addMesh(*m_commands, id);
+        drawFrame();
+        QVERIFY(isNear(pixel(10, 32), pixelOf(clearGrey)));
+        QVERIFY(isNear(pixel(50, 32), pixelOf(red)));
+    }
+
+    // Meshes share an arena whose indices count from its first vertex; the arena goes with
+    // its last mesh.
+    void meshBuffersPackMeshesAndFreeTheirArenas()
+    {
+        auto* functions
+            = QOpenGLContext::currentContext()->versionFunctions<QOpenGLFunctions_1_5>();
+        QVERIFY(functions && functions->initializeOpenGLFunctions());
+        xqtgl::MeshBuffers buffers(functions);
+        auto first = std::make_unique<SquareMesh>(0.0f);
+        auto second = std::make_unique<SquareMesh>(0.5f);
+        xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
+        xqtgl::MeshBuffers::Place a;
+        xqtgl::MeshBuffers::Place b;
+        QVERIFY(buffers.place(first->mesh, *objects.mesh(first->mesh), a));
+        QVERIFY(buffers.place(second->mesh, *objects.mesh(second->mesh), b));
+        QCOMPARE(buffers.arenaCount(), 1u);
+        QCOMPARE(b.arrayBuffer, a.arrayBuffer);
+        QCOMPARE(b.firstIndex, 6u);
+        std::array<quint32, 6> indices = {};
+        functions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.elementBuffer);
+        functions->glGetBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(6 * sizeof(quint32)),
+            GLsizeiptr(sizeof(indices)), indices.data());
+        functions->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+        QCOMPARE(indices, (std::array<quint32, 6> {4, 5, 6, 4, 6, 7}));
+
+        objects.deleteObject(first->object);
+        buffers.releaseStale(objects);
+        QCOMPARE(buffers.arenaCount(), 1u);
+        objects.deleteObject(second->object);
+        buffers.releaseStale(objects);
+        QCOMPARE(buffers.arenaCount(), 0u);
+    }
+
+    // Seen in perspective, squares inside, across and outside the frustum; culling leaves
+    // out exactly those outside, and no pixel changes.
+    void frustumCullingChangesNoPixel()
+    {
+        const int material
+            = xqtgl::RenderMaterials::instance().createLitMaterial(black, white, black, 0.0f, 0);
+        std::vector<std::unique_ptr<SquareMesh>> squares;
+        for (int row = -4; row <= 4; ++row) {
+            for (int col = -4; col <= 4; ++col) {
+                squares.push_back(std::make_unique<SquareMesh>(
+                    -0.1f * float(row + col), true, false, QRectF(col * 0.5, row * 0.5, 0.4, 0.4)));
+                squares.back()->setMaterial(material);
+            }
+        }
+        const xqtgl::Matrix4 view = xqtgl::lookAtMatrix(0, 0, 2.5f, 0, 0, 0, 0, 1, 0);
+        // 60 degrees, square, near 0.5, far 10.
+        const float f = 1.0f / std::tan(0.5236f);
+        const xqtgl::Matrix4 projection
+            = {f, 0, 0, 0, 0, f, 0, 0, 0, 0, -10.5f / 9.5f, -1, 0, 0, -10.0f / 9.5f, 0};
+        const auto draw = [&](bool culling) {
+            m_backend->setFrustumCulling(culling);
+            m_backend->beginFrame(*m_commands, frameSize, frameSize, view, projection);
+            addWhiteLight();
+            for (const auto& square : squares)
+                m_backend->addMesh(*m_commands, square->mesh);
+            drawFrame();
+            return image();
+        };
+        const std::vector<uchar> all = draw(false);
+        QCOMPARE(m_backend->lastFrameStatistics().drawCalls, quint32(squares.size()));
+        const std::vector<uchar> culled = draw(true);
+        const quint32 drawn = m_backend->lastFrameStatistics().drawCalls;
+        QVERIFY(culled == all);
+        QVERIFY(drawn > 0 && drawn < quint32(squares.size()));
+    }
+
+    // A fast frame leaves out what is below a few pixels; the full frame after it is the
+    // frame drawn without fast paint.
+    void fullFrameAfterAFastOneEqualsAFrameWithoutFastPaint()
+    {
+        xqtgl::RenderMaterials& materials = xqtgl::RenderMaterials::instance();
+        const SquareMesh ground(0.5f, false, false);
+        const SquareMesh speck(0.0f, false, false, QRectF(-0.03, -0.03, 0.06, 0.06));
+        ground.setMaterial(materials.createFlatMaterial(blue));
+        speck.setMaterial(materials.createFlatMaterial(red));
+        const auto draw = [&](bool fast) {
+            beginFrame();
+            m_commands->fastFrame = fast;
+            m_backend->addMesh(*m_commands, ground.mesh);
+            m_backend->addMesh(*m_commands, speck.mesh);
+            drawFrame();
+            return image();
+        };
+        const std::vector<uchar> reference = draw(false);
+        QVERIFY(isNear(pixel(32, 32), pixelOf(red)));
+        draw(true);
+        QVERIFY(isNear(pixel(32, 32), pixelOf(blue)));
+        QVERIFY(draw(false) == reference);
     }
 
     void textureSizeBeyondOpenGLGivesNoTexture()

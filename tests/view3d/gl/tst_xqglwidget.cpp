@@ -406,6 +406,22 @@ private slots:
         delete painter;
     }
 
+    // The frame drawn while the camera moves leaves out what is small on screen; the full
+    // frame follows without being asked for when the movement ends.
+    void endOfFastPaintDrawsTheFullFrame()
+    {
+        std::unique_ptr<xQGLWidget> view = makeView(32);
+        QVERIFY(view);
+        auto* painter = new CoverPainter(basic::Color4(0.0f, 0.0f, 1.0f, 1.0f), 0);
+        view->addPainter(painter);
+        view->setFastPaint(true);
+        view->repaint();
+        QCOMPARE(painter->fastPasses, 1);
+        painter->normalPasses = 0;
+        view->setFastPaint(false);
+        QTRY_COMPARE(painter->normalPasses, 1);
+    }
+
     void orthographicFrameStartsAtTheEye()
     {
         std::unique_ptr<xQGLWidget> view = makeView(32);

@@ -1,0 +1,209 @@
+#include "meshbuffers.h"
+
+#include <xqtglData/rendercommands.h>
+#include <xqtglData/renderobjects.h>
+
+#include <QOpenGLFunctions_1_5>
+
+#include <algorithm>
+#include <cstring>
+
+namespace xqtgl {
+
+namespace {
+
+// Indices are drawn as GL_UNSIGNED_INT.
+constexpr size_t indexBytes = sizeof(quint32);
+
+// Floats of a vertex: position and normal, then texture coordinates when it has them.
+size_t vertexFloats(bool texCoords)
+{
+    return texCoords ? 8 : 6;
+}
+
+} // namespace
+
+MeshBuffers::MeshBuffers(QOpenGLFunctions_1_5* functions)
+    : m_gl(functions)
+{
+}
+
+MeshBuffers::~MeshBuffers()
+{
+    for (Arena& arena : m_arenas)
+        deleteArena(arena);
+}
+
+void MeshBuffers::forget()
+{
+    m_arenas.clear();
+    m_entries.clear();
+    m_fillArenas[0] = m_fillArenas[1] = ~0u;
+}
+
+quint32 MeshBuffers::arenaCount() const
+{
+    return quint32(std::count_if(m_arenas.begin(), m_arenas.end(),
+        [](const Arena& arena) { return arena.arrayBuffer != 0; }));
+}
+
+bool MeshBuffers::place(quint32 meshId, const RenderMesh& mesh, Place& result)
+{
+    if (meshId >= m_entries.size())
+        m_entries.resize(size_t(meshId) + 1);
+    Entry& entry = m_entries[meshId];
+    if (entry.serial != mesh.serial) {
+        release(entry);
+        if (!upload(mesh, entry))
+            return false;
+    }
+    const Arena& arena = m_arenas[entry.arena];
+    result.arrayBuffer = arena.arrayBuffer;
+    result.elementBuffer = arena.elementBuffer;
+    result.firstIndex = entry.firstIndex;
+    result.texCoords = arena.texCoords;
+    result.stride = int(vertexFloats(arena.texCoords) * sizeof(float));
+    return true;
+}
+
+void MeshBuffers::releaseStale(const RenderObjects& objects)
+{
+    if (objects.releasedMeshes() == m_releasedMeshes)
+        return;
+    m_releasedMeshes = objects.releasedMeshes();
+    for (size_t id = 0; id < m_entries.size(); ++id) {
+        Entry& entry = m_entries[id];
+        if (!entry.serial)
+            continue;
+        const RenderMesh* mesh = objects.mesh(quint32(id));
+        if (!mesh || mesh->serial != entry.serial)
+            release(entry);
+    }
+}
+
+bool MeshBuffers::upload(const RenderMesh& mesh, Entry& entry)
+{
+    // The caller may be drawing from other buffers: their bindings are put back.
+    ++m_changes;
+    GLint boundArray = 0;
+    GLint boundElements = 0;
+    m_gl->glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &boundArray);
+    m_gl->glGetIntegerv(GL_ELEMENT_ARRAY_BUFFER_BINDING, &boundElements);
+    const bool uploaded = store(mesh, entry);
+    m_gl->glBindBuffer(GL_ARRAY_BUFFER, GLuint(boundArray));
+    m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, GLuint(boundElements));
+    return uploaded;
+}
+
+bool MeshBuffers::store(const RenderMesh& mesh, Entry& entry)
+{
+    const bool texCoords = mesh.texCoords;
+    quint32 arenaIndex = 0;
+    if (!arenaFor(mesh.vertexCount, mesh.indexCount, texCoords, arenaIndex))
+        return false;
+    Arena& arena = m_arenas[arenaIndex];
+    const quint32 firstVertex = arena.vertexCount;
+
+    const size_t floats = vertexFloats(texCoords);
+    const size_t vertexBytes = floats * sizeof(float);
+    m_scratch.resize(
+        std::max(size_t(mesh.vertexCount) * vertexBytes, size_t(mesh.indexCount) * indexBytes));
+    auto* vertices = reinterpret_cast<float*>(m_scratch.data());
+    for (quint32 v = 0; v < mesh.vertexCount; ++v) {
+        float* vertex = vertices + size_t(v) * floats;
+        std::copy_n(mesh.vertices + size_t(v) * 3, 3, vertex);
+        if (mesh.normals)
+            std::copy_n(mesh.normals + size_t(v) * 3, 3, vertex + 3);
+        else
+            std::fill_n(vertex + 3, 3, 0.0f);
+        if (texCoords)
+            std::copy_n(mesh.texCoords + size_t(v) * 2, 2, vertex + 6);
+    }
+    m_gl->glBindBuffer(GL_ARRAY_BUFFER, arena.arrayBuffer);
+    m_gl->glBufferSubData(GL_ARRAY_BUFFER, GLintptr(size_t(firstVertex) * vertexBytes),
+        GLsizeiptr(size_t(mesh.vertexCount) * vertexBytes), vertices);
+
+    auto* indices = reinterpret_cast<quint32*>(m_scratch.data());
+    for (quint32 i = 0; i < mesh.indexCount; ++i)
+        indices[i] = mesh.indices[i] + firstVertex;
+    m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, arena.elementBuffer);
+    m_gl->glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLintptr(size_t(arena.indexCount) * indexBytes),
+        GLsizeiptr(size_t(mesh.indexCount) * indexBytes), indices);
+
+    entry.serial = mesh.serial;
+    entry.arena = arenaIndex;
+    entry.firstIndex = arena.indexCount;
+    arena.vertexCount += mesh.vertexCount;
+    arena.indexCount += mesh.indexCount;
+    ++arena.meshes;
+    return true;
+}
+
+bool MeshBuffers::arenaFor(quint32 vertices, quint32 indices, bool texCoords, quint32& arena)
+{
+    quint32& fillArena = m_fillArenas[texCoords ? 1 : 0];
+    const auto fits = [&](const Arena& candidate) {
+        return candidate.arrayBuffer && candidate.texCoords == texCoords
+            && vertices <= candidate.vertexCapacity - candidate.vertexCount
+            && indices <= candidate.indexCapacity - candidate.indexCount;
+    };
+    if (fillArena < m_arenas.size() && fits(m_arenas[fillArena])) {
+        arena = fillArena;
+        return true;
+    }
+    // A mesh larger than an arena gets one of its own size and leaves the fill arena as it is.
+    const bool large = vertices > ArenaVertices || indices > ArenaIndices;
+    Arena made;
+    made.vertexCapacity = std::max(vertices, large ? 0u : ArenaVertices);
+    made.indexCapacity = std::max(indices, large ? 0u : ArenaIndices);
+    made.texCoords = texCoords;
+    GLuint buffers[2] = {0, 0};
+    m_gl->glGenBuffers(2, buffers);
+    if (!buffers[0] || !buffers[1]) {
+        m_gl->glDeleteBuffers(2, buffers);
+        return false;
+    }
+    made.arrayBuffer = buffers[0];
+    made.elementBuffer = buffers[1];
+    m_gl->glBindBuffer(GL_ARRAY_BUFFER, made.arrayBuffer);
+    m_gl->glBufferData(GL_ARRAY_BUFFER,
+        GLsizeiptr(size_t(made.vertexCapacity) * vertexFloats(texCoords) * sizeof(float)), nullptr,
+        GL_STATIC_DRAW);
+    m_gl->glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, made.elementBuffer);
+    m_gl->glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(size_t(made.indexCapacity) * indexBytes),
+        nullptr, GL_STATIC_DRAW);
+
+    const auto slot = std::find_if(m_arenas.begin(), m_arenas.end(),
+        [](const Arena& candidate) { return candidate.arrayBuffer == 0; });
+    arena = quint32(slot - m_arenas.begin());
+    if (slot == m_arenas.end())
+        m_arenas.push_back(made);
+    else
+        *slot = made;
+    if (!large)
+        fillArena = arena;
+    return true;
+}
+
+void MeshBuffers::release(Entry& entry)
+{
+    if (!entry.serial)
+        return;
+    Arena& arena = m_arenas[entry.arena];
+    entry.serial = 0;
+    if (--arena.meshes)
+        return;
+    deleteArena(arena);
+}
+
+void MeshBuffers::deleteArena(Arena& arena)
+{
+    if (!arena.arrayBuffer)
+        return;
+    const GLuint buffers[2] = {arena.arrayBuffer, arena.elementBuffer};
+    m_gl->glDeleteBuffers(2, buffers);
+    ++m_changes;
+    arena = Arena();
+}
+
+} // namespace xqtgl
