@@ -32,6 +32,21 @@ void collectDetachedReferences(
     }
 }
 
+// Containers below the container whose own geometry is one of the removed objects keep no
+// pointer to it. Only addresses are compared: the removed objects are gone.
+void forgetRemovedReferences(
+    const model::IContainer* container, const QSet<model::Element*>& removed)
+{
+    for (model::IContainerObject* child : container->getChildren()) {
+        if (auto* node = dynamic_cast<GeometricContainer*>(child)) {
+            if (removed.contains(static_cast<model::Element*>(node->getReference())))
+                node->setReference(nullptr);
+        }
+        if (auto* inner = dynamic_cast<const model::IContainer*>(child))
+            forgetRemovedReferences(inner, removed);
+    }
+}
+
 int countElementsBelow(const model::IContainer* container)
 {
     int count = 0;
@@ -147,6 +162,7 @@ void Model::deleteObjects(const QList<model::Element*>& objects, QSet<model::Ele
     }
     QSet<model::Element*> removedHere;
     model::IModel::deleteObjects(withReferences, removedHere, taken, progress);
+    forgetRemovedReferences(m_root, removedHere);
     for (model::Element* object : qAsConst(removedHere)) {
         if (auto* container = dynamic_cast<GeometricContainer*>(object))
             m_transformations.remove(container);
