@@ -2,9 +2,13 @@
 
 #include <domainGeometry3D/scenegraph.h>
 
+#include <basic/fileutils.h>
+
 #include <testSupport/testregistry.h>
 
-#include <QDirIterator>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
@@ -13,37 +17,36 @@ using namespace windowTests;
 
 namespace {
 
-// Copies the folder's files and subfolders into the target folder, without the lock of an
-// opening that the build left; false when one failed.
-bool copyFolder(const QString& from, const QString& to)
+// The sample project copied into the folder as a user would have it, without the lock of an
+// opening that the build left; its project file's path, empty when the copy failed.
+QString copySample(const QFileInfo& sample, const QString& folder)
 {
-    QDirIterator files(from, QDir::Files, QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        const QString source = files.next();
-        if (source.endsWith(QLatin1String(".lck.xml")))
-            continue;
-        const QString target = to + source.mid(from.size());
-        if (!QDir().mkpath(QFileInfo(target).absolutePath()) || !QFile::copy(source, target))
-            return false;
-    }
-    return true;
+    const QString target = folder + QLatin1Char('/') + sample.dir().dirName();
+    if (!basic::copyDirectory(sample.absolutePath(), target))
+        return QString();
+    for (const QString& lock : QDir(target).entryList({QStringLiteral("*.lck.xml")}, QDir::Files))
+        QFile::remove(target + QLatin1Char('/') + lock);
+    return target + QLatin1Char('/') + sample.fileName();
 }
 
-// The committed reference box of the sample's geometry, in metres.
+// The union of the web-ifc boxes of the sample's products (the IFC tests' reference data), in
+// metres.
 geometry3D::BoundingBox referenceBox()
 {
-    const QList<QByteArray> lines = testSupport::readFile(
-        testSupport::dataPath(QStringLiteral("app/ifcopenhouse-reference-box.txt")))
-                                        .split('\n');
-    for (const QByteArray& line : lines) {
-        if (line.startsWith('#') || line.trimmed().isEmpty())
-            continue;
-        const QList<QByteArray> v = line.simplified().split(' ');
-        if (v.size() == 6)
-            return geometry3D::BoundingBox(v[0].toDouble(), v[3].toDouble(), v[1].toDouble(),
-                v[4].toDouble(), v[2].toDouble(), v[5].toDouble());
+    const QJsonArray products = QJsonDocument::fromJson(testSupport::readFile(testSupport::dataPath(
+        QStringLiteral("formats/ifc/reference/IfcOpenHouse_IFC4.boxes.json"))))
+                                    .object()
+                                    .value(QStringLiteral("products"))
+                                    .toArray();
+    geometry3D::BoundingBox box;
+    for (const QJsonValue& product : products) {
+        const QJsonArray b = product.toObject().value(QStringLiteral("box")).toArray();
+        if (b.size() == 6) {
+            box.extend(geometry3D::BoundingBox(b[0].toDouble(), b[3].toDouble(), b[1].toDouble(),
+                b[4].toDouble(), b[2].toDouble(), b[5].toDouble()));
+        }
     }
-    return geometry3D::BoundingBox();
+    return box;
 }
 
 } // namespace
@@ -69,14 +72,15 @@ private slots:
         QVERIFY2(sample.exists(), VELMAR_SAMPLE_PROJECT);
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
-        QVERIFY(copyFolder(sample.absolutePath(), fixture.projects.path()));
+        const QString copy = copySample(sample, fixture.projects.path());
+        QVERIFY(!copy.isEmpty());
         fixture.show();
         window.arrangeLayout(2, false, false);
         QSignalSpy opened(&window.getNavigator(), &velmarCore::NavigatorProject::projectOpened);
         // The sample was written by this build's version, the window's configuration is of an
         // older one: the question about converting it is answered as a user would.
         fixture.prompts.enqueue(int(QMessageBox::Ok));
-        window.openProjectFromFile(fixture.projects.filePath(sample.fileName()));
+        window.openProjectFromFile(copy);
         QVERIFY2(opened.count() == 1,
             qPrintable(window.ui.labelProgress->text() + QLatin1Char('\n')
                 + fixture.prompts.askedTitles().join(QLatin1Char('\n'))));
