@@ -26,9 +26,10 @@ packages=(
     libxcb1-dev
     # benchmarks
     libbenchmark-dev
-    # the anchors that the benchmarks measure against: CGAL (with Eigen) and the IFC reader IFC++
+    # the anchors that the benchmarks measure against: CGAL (with Eigen), the IFC reader IFC++
     # with its Carve geometry (scripts/bench-ifc.sh; its other anchor, web-ifc, needs node and npm)
-    libcgal-dev libeigen3-dev libifcplusplus-dev
+    # and the XML parser pugixml
+    libcgal-dev libeigen3-dev libifcplusplus-dev libpugixml-dev
 )
 
 missing=()

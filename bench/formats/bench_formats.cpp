@@ -18,6 +18,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <pugixml.hpp>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -157,6 +159,17 @@ Model* readNative(const QString& path, basic::ErrorCode& result)
     return std::exchange(factory.model, nullptr);
 }
 
+// The same read through the general XML reader alone, as zrixml files were read before the
+// object data sections got a reader of their own.
+Model* readNativeGeneral(const QString& path, basic::ErrorCode& result)
+{
+    datamodelZri::FactoryBase factory;
+    datamodelZri::DataZri driver(nullptr);
+    driver.setGeneralReaderOnly(true);
+    driver.importFile(result, &factory, path, nullptr);
+    return std::exchange(factory.model, nullptr);
+}
+
 Model* readZr2(const QString& path, basic::ErrorCode& result)
 {
     datamodelZr2::Factory factory;
@@ -215,12 +228,57 @@ void readBenchmark(benchmark::State& state, Writer write, Reader read, const QSt
     state.counters["nodes"] = nodes;
 }
 
+// The anchor: a plain DOM parse of the zrixml file the write benchmark left, and the write of
+// that document, by pugixml.
+void anchorParseBenchmark(benchmark::State& state)
+{
+    const QString path = benchFiles().path(QStringLiteral("zrixml"));
+    if (!QFileInfo::exists(path) && writeZrixml(benchFiles().model.get(), path).code != 1) {
+        state.SkipWithError("the model file was not written");
+        return;
+    }
+    const QByteArray file = QFile::encodeName(path);
+    for (auto _ : state) {
+        pugi::xml_document document;
+        if (!document.load_file(file.constData()))
+            state.SkipWithError("pugixml did not parse the file");
+        benchmark::DoNotOptimize(document.first_child());
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(path).size());
+}
+
+void anchorWriteBenchmark(benchmark::State& state)
+{
+    const QString path = benchFiles().path(QStringLiteral("zrixml"));
+    if (!QFileInfo::exists(path) && writeZrixml(benchFiles().model.get(), path).code != 1) {
+        state.SkipWithError("the model file was not written");
+        return;
+    }
+    pugi::xml_document document;
+    if (!document.load_file(QFile::encodeName(path).constData())) {
+        state.SkipWithError("pugixml did not parse the file");
+        return;
+    }
+    const QByteArray target = QFile::encodeName(benchFiles().path(QStringLiteral("pugixml")));
+    for (auto _ : state) {
+        if (!document.save_file(target.constData(), "  "))
+            state.SkipWithError("pugixml did not write the file");
+    }
+    state.SetBytesProcessed(state.iterations() * QFileInfo(QFile::decodeName(target)).size());
+}
+
 } // namespace
 
+BENCHMARK(anchorParseBenchmark)->Name("anchor/pugixml_parse")->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(anchorWriteBenchmark)->Name("anchor/pugixml_write")->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK_CAPTURE(writeBenchmark, zrixml, writeZrixml, QStringLiteral("zrixml"))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK_CAPTURE(readBenchmark, zrixml, writeZrixml, readNative, QStringLiteral("zrixml"))
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
+BENCHMARK_CAPTURE(readBenchmark, zrixml_general_reader, writeZrixml, readNativeGeneral,
+    QStringLiteral("zrixml"))
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2);
 BENCHMARK_CAPTURE(writeBenchmark, zrb, writeZrb, QStringLiteral("zrb"))

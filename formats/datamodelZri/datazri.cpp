@@ -1,10 +1,13 @@
 #include "datazri.h"
 
+#include "zrisectionfeed.h"
+
 #include "factorybase.h"
 #include "zribinary.h"
 #include "zriformat.h"
 #include "zrinames.h"
 #include "zriobjectsectionreader.h"
+#include "zrisectionfeed.h"
 #include "zritopologysectionreader.h"
 
 #include <domainBim/bimproject.h>
@@ -27,6 +30,7 @@
 #include <QtDebug>
 
 #include <cmath>
+#include <memory>
 
 namespace datamodelZri {
 
@@ -167,15 +171,57 @@ void DataZri::importFile(basic::ErrorCode& result, domainBim::FactoryGeometry* f
 bool DataZri::importFileZRIXML(const QString& fileName)
 {
     QFile file(fileName);
-    if (!openImportFile(file, QIODevice::ReadOnly | QIODevice::Text))
+    if (!openImportFile(file, QIODevice::ReadOnly))
         return false;
     m_filePath = fileName;
     m_fileSize = file.size();
+    m_errorLine = -1;
+    m_errorColumn = -1;
     progressMessage(logPrefix() + tr("Reading ZRI file ..."));
-    const qint64 step = 1 + m_fileSize / 10000;
 
-    QXmlStreamReader reader(&file);
-    while (!reader.atEnd()) {
+    // A UTF-8 document is read from memory, its object data sections by the section reader's
+    // own reader; any other through the general reader alone.
+    const uchar* mapped = m_generalReaderOnly || m_fileSize <= 0 ? nullptr : file.map(0, m_fileSize);
+    const char* data = reinterpret_cast<const char*>(mapped);
+    std::unique_ptr<ZriSectionFeed> feed;
+    if (data && ZriSectionFeed::canFeed(data, m_fileSize))
+        feed = std::make_unique<ZriSectionFeed>(data, m_fileSize, true);
+    QXmlStreamReader reader;
+    if (feed) {
+        reader.setDevice(&feed->buffer());
+    } else {
+        file.close();
+        if (!openImportFile(file, QIODevice::ReadOnly | QIODevice::Text))
+            return false;
+        reader.setDevice(&file);
+    }
+    m_sectionFeed = feed.get();
+    const bool read = readDocument(reader);
+    m_sectionFeed = nullptr;
+    feed.reset();
+    file.close();
+    if (!read)
+        return false;
+
+    FactoryBase* target = factory();
+    if (!target || !target->model) {
+        fail(-1, tr("ERROR: No Model!"));
+        progressError(m_result.text);
+        return false;
+    }
+    target->model->getMetaData().setExportFileName(m_filePath);
+    target->resolveObjectReferences();
+    target->resolveProxyReferences();
+    progressValue(1.0);
+    progressMessage(tr("Ok"));
+    fail(1, QStringLiteral("OK"));
+    return true;
+}
+
+bool DataZri::readDocument(QXmlStreamReader& reader)
+{
+    const qint64 step = 1 + m_fileSize / 10000;
+    while (!reader.atEnd() || feedRest(reader)) {
         if (progressCanceled()) {
             reader.raiseError(aborted);
             break;
@@ -203,8 +249,6 @@ bool DataZri::importFileZRIXML(const QString& fileName)
             || name == names::objectDataSection || name == names::topologySection)
             readSection(reader);
     }
-    file.close();
-
     if (reader.hasError()) {
         if (reader.errorString() == aborted) {
             progressMessage(tr("Import aborted!"));
@@ -215,32 +259,34 @@ bool DataZri::importFileZRIXML(const QString& fileName)
             "<DataZri::importFileZRIXML> ERROR: XML parse error in file [%1], %2, line %3, "
             "column %4, char offset %5!")
                                     .arg(m_filePath, reader.errorString())
-                                    .arg(reader.lineNumber())
-                                    .arg(reader.columnNumber())
+                                    .arg(m_errorLine >= 0 ? m_errorLine : reader.lineNumber())
+                                    .arg(m_errorLine >= 0 ? m_errorColumn : reader.columnNumber())
                                     .arg(reader.characterOffset());
         // A partly read model is never handed on: a truncated project model opened and saved
         // again would lose the rest for good.
         fail(-2,
             tr("ERROR: File could not be parsed correctly! %1 (line %2, column %3)")
                 .arg(reader.errorString())
-                .arg(reader.lineNumber())
-                .arg(reader.columnNumber()));
+                .arg(m_errorLine >= 0 ? m_errorLine : reader.lineNumber())
+                .arg(m_errorLine >= 0 ? m_errorColumn : reader.columnNumber()));
         progressError(m_result.text);
         return false;
     }
-    FactoryBase* target = factory();
-    if (!target || !target->model) {
-        fail(-1, tr("ERROR: No Model!"));
-        progressError(m_result.text);
-        return false;
-    }
-    target->model->getMetaData().setExportFileName(m_filePath);
-    target->resolveObjectReferences();
-    target->resolveProxyReferences();
-    progressValue(1.0);
-    progressMessage(tr("Ok"));
-    fail(1, QStringLiteral("OK"));
     return true;
+}
+
+bool DataZri::feedRest(QXmlStreamReader& reader)
+{
+    // A section the feed stopped before that no section reader took is given to the general
+    // reader as it stands.
+    return m_sectionFeed && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError
+        && m_sectionFeed->feedRest();
+}
+
+void DataZri::setErrorPosition(qint64 line, qint64 column)
+{
+    m_errorLine = line;
+    m_errorColumn = column;
 }
 
 void DataZri::addSetMember(model::HierarchyProxy* reference, const QString& id)

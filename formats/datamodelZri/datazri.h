@@ -46,6 +46,8 @@ namespace datamodelZri {
 // section reader works against: identifier mapping, import namespace, unit scale, skipped
 // objects and the transformations of root containers. A document that does not read to its
 // end hands on no model.
+class ZriSectionFeed;
+
 class DataZri : public IObjectProvider
 {
     Q_DECLARE_TR_FUNCTIONS(DataZri)
@@ -85,6 +87,15 @@ public:
     QString fileName() const override;
     const QString& filePath() const { return m_filePath; }
     qint64 fileSize() const { return m_fileSize; }
+    // While a UTF-8 document is read: the feed of the general reader, which leaves the object
+    // data sections to the section reader's own reader; null otherwise.
+    ZriSectionFeed* sectionFeed() const { return m_sectionFeed; }
+    // Where in the document a section reader of its own met the error it raised on the general
+    // reader.
+    void setErrorPosition(qint64 line, qint64 column);
+    // Reads the document with the general XML reader alone (the default reads the object data
+    // sections with the section reader's own reader).
+    void setGeneralReaderOnly(bool generalOnly) { m_generalReaderOnly = generalOnly; }
     const basic::ErrorCode& result() const { return m_result; }
     domainBim::BimProject* globalProject() const override { return m_globalProject; }
     // The project's default geometry model, where the object section looks up a material the
@@ -159,6 +170,10 @@ public:
 private:
     void readIdMappingElement(QXmlStreamReader& reader);
     void readSection(QXmlStreamReader& reader);
+    // The document's elements through the section readers; false after an error, with the
+    // result set.
+    bool readDocument(QXmlStreamReader& reader);
+    bool feedRest(QXmlStreamReader& reader);
     void fail(int code, const QString& text);
     void settleSetMembers(bool modelKept);
     void rotateAndScale(double& x, double& y, double& z) const;
@@ -168,6 +183,10 @@ private:
     QHash<QString, QPair<QString, QString>> m_levelLinks;
     qint64 m_fileSize = 0;
     QString m_filePath;
+    ZriSectionFeed* m_sectionFeed = nullptr;
+    bool m_generalReaderOnly = false;
+    qint64 m_errorLine = -1;
+    qint64 m_errorColumn = -1;
     double m_unitScale = 1.0;
     domainBim::BimProject* m_globalProject = nullptr;
     domainBuildingStructure::BuildingStructureModel* m_buildingStructureModel = nullptr;

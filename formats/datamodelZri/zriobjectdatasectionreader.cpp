@@ -20,6 +20,9 @@
 
 #include <basic/mathutils.h>
 
+#include "fastxmlreader.h"
+#include "zrisectionfeed.h"
+
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtDebug>
@@ -48,10 +51,10 @@ double readNumber(QStringView text)
 
 // Up to count numbers of a text split at single blanks, empty pieces kept; a missing or empty
 // piece reads as 0.
-QVector<double> readComponents(const QStringRef& text, int count)
+QVector<double> readComponents(QStringView text, int count)
 {
     QVector<double> values(count, 0.0);
-    const QVector<QStringRef> pieces = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+    const QList<QStringView> pieces = text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
     for (int i = 0; i < count && i < pieces.size(); ++i)
         values[i] = readNumber(pieces.at(i));
     return values;
@@ -62,7 +65,35 @@ QString triangleKey(quint32 a, quint32 b, quint32 c)
     return QStringLiteral("%1/%2/%3").arg(a).arg(b).arg(c);
 }
 
-bool isDataElement(const QStringRef& name)
+// The alignment's own reader stops on the token after the element, which the section loop
+// takes next.
+bool readAlignmentElement(
+    domainGeometry3D::ObjectAlignment& alignment, QXmlStreamReader& reader, bool& pendingToken)
+{
+    if (!alignment.readXml(reader))
+        return false;
+    pendingToken = true;
+    return true;
+}
+
+// The alignment's reader reads the element's bytes; the section reader stays on its end tag.
+bool readAlignmentElement(
+    domainGeometry3D::ObjectAlignment& alignment, FastXmlReader& reader, bool& pendingToken)
+{
+    const QByteArray bytes = reader.readElementBytes();
+    if (reader.hasError())
+        return false;
+    QXmlStreamReader element(bytes);
+    while (!element.atEnd() && !element.isStartElement())
+        element.readNext();
+    const bool read = alignment.readXml(element);
+    if (element.hasError())
+        reader.raiseError(element.errorString());
+    pendingToken = false;
+    return read;
+}
+
+bool isDataElement(QStringView name)
 {
     return name == names::data3D || name == names::dataLines || name == names::dataText
         || name == names::dataAlignment || name == names::dataContainer;
@@ -81,7 +112,8 @@ QString ZriObjectDataSectionReader::logPrefix() const
     return m_driver.fileName();
 }
 
-bool ZriObjectDataSectionReader::cancelled(QXmlStreamReader& reader) const
+template <typename Reader>
+bool ZriObjectDataSectionReader::cancelled(Reader& reader) const
 {
     if (!m_driver.progressCanceled())
         return false;
@@ -89,13 +121,39 @@ bool ZriObjectDataSectionReader::cancelled(QXmlStreamReader& reader) const
     return true;
 }
 
-void ZriObjectDataSectionReader::reportOffset(const QXmlStreamReader& reader) const
+template <typename Reader>
+void ZriObjectDataSectionReader::reportOffset(const Reader& reader) const
 {
     if (m_driver.fileSize() > 0)
         m_driver.progressValue(double(reader.characterOffset()) / double(m_driver.fileSize()));
 }
 
 bool ZriObjectDataSectionReader::readObjectDataSection(QXmlStreamReader& reader)
+{
+    ZriSectionFeed* feed = m_driver.sectionFeed();
+    if (!feed || !feed->atCutSection(reader))
+        return readSection(reader);
+    // The general reader stands on the start tag of a section whose content it was not given:
+    // the section is read from the document's bytes, and the feed goes on after it.
+    FastXmlReader fast(
+        feed->sectionBegin(), feed->dataEnd(), feed->sectionLine(), feed->sectionOffset());
+    fast.setReleasingPassedPages(feed->isFileMapping());
+    fast.readNext();
+    const bool read = readSection(fast);
+    if (fast.hasError() || !fast.isEndElement()) {
+        if (!fast.hasError())
+            fast.raiseError(tr("The section ends before its end tag."));
+        m_driver.setErrorPosition(fast.lineNumber(), fast.columnNumber());
+        reader.raiseError(fast.errorString());
+        return false;
+    }
+    feed->resume(fast.tokenOffset(), fast.tokenLineNumber());
+    reader.skipCurrentElement();
+    return read && !reader.hasError();
+}
+
+template <typename Reader>
+bool ZriObjectDataSectionReader::readSection(Reader& reader)
 {
     if (!m_options.importObjectData) {
         reader.skipCurrentElement();
@@ -115,7 +173,7 @@ bool ZriObjectDataSectionReader::readObjectDataSection(QXmlStreamReader& reader)
             break;
         if (!reader.isStartElement())
             continue;
-        const QStringRef name = reader.name();
+        const auto name = reader.name();
         if (name == names::data3D)
             readData3D(reader);
         else if (name == names::dataLines)
@@ -133,8 +191,8 @@ bool ZriObjectDataSectionReader::readObjectDataSection(QXmlStreamReader& reader)
     return true;
 }
 
-template <typename T>
-T* ZriObjectDataSectionReader::findObject(QXmlStreamReader& reader, const char* function)
+template <typename T, typename Reader>
+T* ZriObjectDataSectionReader::findObject(Reader& reader, const char* function)
 {
     const QString id = m_driver.objectId(reader.attributes().value(names::refId));
     if (m_driver.isSkipped(id))
@@ -180,8 +238,9 @@ void ZriObjectDataSectionReader::selectRoot(GeometricContainer* root)
     m_driver.selectRootTransformation(root);
 }
 
+template <typename Reader>
 bool ZriObjectDataSectionReader::skipNestedData(
-    QXmlStreamReader& reader, const char* function) const
+    Reader& reader, const char* function) const
 {
     if (!isDataElement(reader.name()))
         return false;
@@ -191,10 +250,11 @@ bool ZriObjectDataSectionReader::skipNestedData(
     return true;
 }
 
+template <typename Reader>
 geometry3D::Point ZriObjectDataSectionReader::readTransformedPoint(
-    const QXmlStreamReader& reader) const
+    const Reader& reader) const
 {
-    const QXmlStreamAttributes attributes = reader.attributes();
+    const auto attributes = reader.attributes();
     double x = readNumber(attributes.value(names::pointX));
     double y = readNumber(attributes.value(names::pointY));
     double z = readNumber(attributes.value(names::pointZ));
@@ -202,11 +262,12 @@ geometry3D::Point ZriObjectDataSectionReader::readTransformedPoint(
     return geometry3D::Point(x, y, z);
 }
 
+template <typename Reader>
 bool ZriObjectDataSectionReader::readCorner(
-    const QXmlStreamReader& reader, const char* function, int corner, quint32& number) const
+    const Reader& reader, const char* function, int corner, quint32& number) const
 {
     const QLatin1String names3[] = {names::corner1, names::corner2, names::corner3};
-    const QStringRef text = reader.attributes().value(names3[corner - 1]);
+    const auto text = reader.attributes().value(names3[corner - 1]);
     uint value = 0;
     if (!readUnsigned(text, value)) {
         qWarning().noquote() << QStringLiteral(
@@ -243,7 +304,8 @@ void ZriObjectDataSectionReader::clearSurfaceBuffers()
     m_triangleKeys.clear();
 }
 
-void ZriObjectDataSectionReader::readData3D(QXmlStreamReader& reader)
+template <typename Reader>
+void ZriObjectDataSectionReader::readData3D(Reader& reader)
 {
     static const char function[] = "datamodelZri::ZriObjectDataSectionReader::readData3D";
     m_surface = findObject<Surface>(reader, function);
@@ -272,7 +334,7 @@ void ZriObjectDataSectionReader::readData3D(QXmlStreamReader& reader)
         }
         if (!reader.isStartElement())
             continue;
-        const QStringRef name = reader.name();
+        const auto name = reader.name();
         if (name == names::point) {
             readPoint(reader);
             if (m_points.size() % 1000 == 1)
@@ -298,7 +360,8 @@ void ZriObjectDataSectionReader::readData3D(QXmlStreamReader& reader)
     m_surface = nullptr;
 }
 
-void ZriObjectDataSectionReader::readPoint(QXmlStreamReader& reader)
+template <typename Reader>
+void ZriObjectDataSectionReader::readPoint(Reader& reader)
 {
     m_points.append(readTransformedPoint(reader));
     reader.skipCurrentElement();
@@ -316,8 +379,9 @@ bool ZriObjectDataSectionReader::parseTexCoords(QStringView text, basic::Triangl
     return true;
 }
 
+template <typename Reader>
 void ZriObjectDataSectionReader::readTexCoords(
-    QXmlStreamReader& reader, QVector<basic::TriangleUV>& records)
+    Reader& reader, QVector<basic::TriangleUV>& records)
 {
     basic::TriangleUV record;
     if (parseTexCoords(reader.attributes().value(names::textureCoords), record))
@@ -325,7 +389,8 @@ void ZriObjectDataSectionReader::readTexCoords(
     reader.skipCurrentElement();
 }
 
-void ZriObjectDataSectionReader::readTriangle(QXmlStreamReader& reader)
+template <typename Reader>
+void ZriObjectDataSectionReader::readTriangle(Reader& reader)
 {
     quint32 corners[3];
     for (int i = 0; i < 3; ++i) {
@@ -386,7 +451,8 @@ void ZriObjectDataSectionReader::readTriangle(QXmlStreamReader& reader)
     m_texCoords += records;
 }
 
-void ZriObjectDataSectionReader::readPolyline(QXmlStreamReader& reader)
+template <typename Reader>
+void ZriObjectDataSectionReader::readPolyline(Reader& reader)
 {
     static const QRegularExpression whiteSpace(QStringLiteral("\\s+"));
     const QString text = reader.attributes().value(names::polylinePoints).toString();
@@ -485,15 +551,16 @@ void ZriObjectDataSectionReader::replaceElement(GeometricElement* old, model::El
     delete old;
 }
 
+template <typename Reader>
 void ZriObjectDataSectionReader::readOptObb(
-    QXmlStreamReader& reader, domainGeometry3D::GeometryBoundedElement* target)
+    Reader& reader, domainGeometry3D::GeometryBoundedElement* target)
 {
-    const QXmlStreamAttributes attributes = reader.attributes();
-    const QStringRef texts[]
+    const auto attributes = reader.attributes();
+    const QStringView texts[]
         = {attributes.value(names::obbReference), attributes.value(names::obbEdgeX),
             attributes.value(names::obbEdgeY), attributes.value(names::obbEdgeZ)};
     const bool given = std::any_of(
-        std::begin(texts), std::end(texts), [](const QStringRef& text) { return !text.isEmpty(); });
+        std::begin(texts), std::end(texts), [](QStringView text) { return !text.isEmpty(); });
     if (given && target) {
         QVector<double> values = readComponents(texts[0], 3);
         double cx = values[0], cy = values[1], cz = values[2];
@@ -513,14 +580,15 @@ void ZriObjectDataSectionReader::readOptObb(
     reader.skipCurrentElement();
 }
 
+template <typename Reader>
 void ZriObjectDataSectionReader::readOptObbXY(
-    QXmlStreamReader& reader, domainGeometry3D::GeometryBoundedElement* target)
+    Reader& reader, domainGeometry3D::GeometryBoundedElement* target)
 {
-    const QXmlStreamAttributes attributes = reader.attributes();
-    const QStringRef texts[] = {attributes.value(names::obbReference),
+    const auto attributes = reader.attributes();
+    const QStringView texts[] = {attributes.value(names::obbReference),
         attributes.value(names::obbEdgeX), attributes.value(names::obbEdgeY)};
     const bool given = std::any_of(
-        std::begin(texts), std::end(texts), [](const QStringRef& text) { return !text.isEmpty(); });
+        std::begin(texts), std::end(texts), [](QStringView text) { return !text.isEmpty(); });
     if (given && target) {
         QVector<double> values = readComponents(texts[0], 2);
         double cx = values[0], cy = values[1], cz = 0.0;
@@ -541,7 +609,8 @@ void ZriObjectDataSectionReader::readOptObbXY(
     reader.skipCurrentElement();
 }
 
-void ZriObjectDataSectionReader::readDataLines(QXmlStreamReader& reader)
+template <typename Reader>
+void ZriObjectDataSectionReader::readDataLines(Reader& reader)
 {
     static const char function[] = "datamodelZri::ZriObjectDataSectionReader::readDataLines";
     auto* lines = findObject<domainGeometry3D::ObjectLines>(reader, function);
@@ -572,7 +641,8 @@ void ZriObjectDataSectionReader::readDataLines(QXmlStreamReader& reader)
     qWarning().noquote() << QStringLiteral("ERROR");
 }
 
-void ZriObjectDataSectionReader::readLine(QXmlStreamReader& reader)
+template <typename Reader>
+void ZriObjectDataSectionReader::readLine(Reader& reader)
 {
     quint32 first = 0;
     quint32 second = 0;
@@ -581,7 +651,8 @@ void ZriObjectDataSectionReader::readLine(QXmlStreamReader& reader)
     reader.skipCurrentElement();
 }
 
-void ZriObjectDataSectionReader::readDataText(QXmlStreamReader& reader)
+template <typename Reader>
+void ZriObjectDataSectionReader::readDataText(Reader& reader)
 {
     static const char function[] = "datamodelZri::ZriObjectDataSectionReader::readDataText";
     auto* text = findObject<domainGeometry3D::ObjectText>(reader, function);
@@ -593,7 +664,7 @@ void ZriObjectDataSectionReader::readDataText(QXmlStreamReader& reader)
     geometry3D::PointList points;
     QVector<domainGeometry3D::TextItem> items;
     // The element's own attributes describe one item, when they give a text.
-    const QXmlStreamAttributes own = reader.attributes();
+    const auto own = reader.attributes();
     if (!own.value(names::textContent).isEmpty()) {
         domainGeometry3D::TextItem item;
         item.text = own.value(names::textContent).toString();
@@ -617,7 +688,7 @@ void ZriObjectDataSectionReader::readDataText(QXmlStreamReader& reader)
                 ++depth;
             continue;
         }
-        const QXmlStreamAttributes attributes = reader.attributes();
+        const auto attributes = reader.attributes();
         domainGeometry3D::TextItem item;
         item.height = readNumber(attributes.value(names::textHeight));
         const double rz = attributes.hasAttribute(names::textRotation)
@@ -650,7 +721,15 @@ void ZriObjectDataSectionReader::readDataText(QXmlStreamReader& reader)
     }
 }
 
-void ZriObjectDataSectionReader::readDataAlignment(QXmlStreamReader& reader)
+template <typename Reader>
+bool ZriObjectDataSectionReader::readAlignment(
+    domainGeometry3D::ObjectAlignment& alignment, Reader& reader)
+{
+    return readAlignmentElement(alignment, reader, m_pendingToken);
+}
+
+template <typename Reader>
+void ZriObjectDataSectionReader::readDataAlignment(Reader& reader)
 {
     static const char function[] = "datamodelZri::ZriObjectDataSectionReader::readDataAlignment";
     qDebug().noquote() << QStringLiteral("<%1>").arg(QLatin1String(function));
@@ -659,11 +738,9 @@ void ZriObjectDataSectionReader::readDataAlignment(QXmlStreamReader& reader)
         reader.skipCurrentElement();
         return;
     }
-    // The alignment's points are taken as written, without any transformation. Its reader
-    // stops on the token after the element, which the section loop takes next.
-    if (!alignment->readXml(reader))
+    // The alignment's points are taken as written, without any transformation.
+    if (!readAlignment(*alignment, reader))
         return;
-    m_pendingToken = true;
     FactoryBase* factory = m_driver.factory();
     if (!factory->model)
         return;
@@ -680,7 +757,8 @@ void ZriObjectDataSectionReader::readDataAlignment(QXmlStreamReader& reader)
     domainGeometry3D::createStationParts(alignment, *factory->model);
 }
 
-void ZriObjectDataSectionReader::readDataContainer(QXmlStreamReader& reader)
+template <typename Reader>
+void ZriObjectDataSectionReader::readDataContainer(Reader& reader)
 {
     static const char function[] = "datamodelZri::ZriObjectDataSectionReader::readDataContainer";
     auto* container = findObject<GeometricContainer>(reader, function);

@@ -21,6 +21,7 @@ namespace domainGeometry3D {
 class GeometricContainer;
 class GeometricElement;
 class GeometryBoundedElement;
+class ObjectAlignment;
 class Surface;
 } // namespace domainGeometry3D
 
@@ -45,26 +46,40 @@ public:
     // From the start tag of "objectDataSection" to its end tag. False when the stream carries
     // an error afterwards (cancelled, or the document is damaged).
     bool readObjectDataSection(QXmlStreamReader& reader);
+    // The same for a reader of the section's bytes, from its start tag to its end tag.
+    template <typename Reader> bool readSection(Reader& reader);
 
     // The data elements, each from its start tag to its end tag.
-    void readData3D(QXmlStreamReader& reader);
-    void readDataLines(QXmlStreamReader& reader);
-    void readDataText(QXmlStreamReader& reader);
-    void readDataAlignment(QXmlStreamReader& reader);
-    void readDataContainer(QXmlStreamReader& reader);
+    template <typename Reader>
+    void readData3D(Reader& reader);
+    template <typename Reader>
+    void readDataLines(Reader& reader);
+    template <typename Reader>
+    void readDataText(Reader& reader);
+    template <typename Reader>
+    void readDataAlignment(Reader& reader);
+    template <typename Reader>
+    void readDataContainer(Reader& reader);
 
     // The children of "data3D" and "dataLines", each from its start tag to its end tag.
-    void readPoint(QXmlStreamReader& reader);
-    void readTriangle(QXmlStreamReader& reader);
+    template <typename Reader>
+    void readPoint(Reader& reader);
+    template <typename Reader>
+    void readTriangle(Reader& reader);
     // Appends the texture record of a "tex" child when its "coords" hold six numbers.
-    void readTexCoords(QXmlStreamReader& reader, QVector<basic::TriangleUV>& records);
+    template <typename Reader>
+    void readTexCoords(Reader& reader, QVector<basic::TriangleUV>& records);
     // Reads the ring of a "pl" start tag; the reader stays on the start tag, since the
     // tessellation triangles inside it belong to the surface.
-    void readPolyline(QXmlStreamReader& reader);
-    void readLine(QXmlStreamReader& reader);
+    template <typename Reader>
+    void readPolyline(Reader& reader);
+    template <typename Reader>
+    void readLine(Reader& reader);
     // The optimal box and plan box of the target; null reads and drops them.
-    void readOptObb(QXmlStreamReader& reader, domainGeometry3D::GeometryBoundedElement* target);
-    void readOptObbXY(QXmlStreamReader& reader, domainGeometry3D::GeometryBoundedElement* target);
+    template <typename Reader>
+    void readOptObb(Reader& reader, domainGeometry3D::GeometryBoundedElement* target);
+    template <typename Reader>
+    void readOptObbXY(Reader& reader, domainGeometry3D::GeometryBoundedElement* target);
 
     // Six numbers separated by blanks, as the texture coordinates u, v of three corners.
     static bool parseTexCoords(QStringView text, basic::TriangleUV& record);
@@ -73,21 +88,28 @@ private:
     // The object of the element's "refID" when it is of class T, its root container's
     // transformation selected; null (with a diagnostic for a missing object or a wrong class)
     // when the element is to be passed over.
-    template <typename T> T* findObject(QXmlStreamReader& reader, const char* function);
+    template <typename T, typename Reader> T* findObject(Reader& reader, const char* function);
     domainGeometry3D::GeometricContainer* containerRoot(
         domainGeometry3D::GeometricContainer* container) const;
     void selectRoot(domainGeometry3D::GeometricContainer* root);
-    bool cancelled(QXmlStreamReader& reader) const;
-    void reportOffset(const QXmlStreamReader& reader) const;
+    template <typename Reader>
+    bool cancelled(Reader& reader) const;
+    template <typename Reader>
+    void reportOffset(const Reader& reader) const;
     // Corner 1, 2 or 3 ("p1", "p2", "p3") when it names a point read before.
+    template <typename Reader>
     bool readCorner(
-        const QXmlStreamReader& reader, const char* function, int corner, quint32& number) const;
-    geometry3D::Point readTransformedPoint(const QXmlStreamReader& reader) const;
+        const Reader& reader, const char* function, int corner, quint32& number) const;
+    template <typename Reader>
+    geometry3D::Point readTransformedPoint(const Reader& reader) const;
     void clearSurfaceBuffers();
     void finishSurface();
     void replaceByLines();
     // Passes the element over; a data element does not nest in another one.
-    bool skipNestedData(QXmlStreamReader& reader, const char* function) const;
+    template <typename Reader>
+    bool readAlignment(domainGeometry3D::ObjectAlignment& alignment, Reader& reader);
+    template <typename Reader>
+    bool skipNestedData(Reader& reader, const char* function) const;
     void replaceElement(domainGeometry3D::GeometricElement* old, model::Element* replacement);
     QString logPrefix() const;
 

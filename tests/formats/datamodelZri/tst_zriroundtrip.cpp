@@ -65,9 +65,10 @@ public:
     }
 
     // Imports the file; the model read, or null with the result's message.
-    Model* read(const QString& path)
+    Model* read(const QString& path, bool generalReaderOnly = false)
     {
         m_driver = std::make_unique<DataZri>(&m_global);
+        m_driver->setGeneralReaderOnly(generalReaderOnly);
         FactoryBase factory;
         // A model of the project, as the project's opening reads into; the property section
         // is written from the project's values.
@@ -171,6 +172,81 @@ private slots:
         QVERIFY(readAgain);
         const QByteArray writtenAgain = second.write(readAgain, propertyForm);
         QCOMPARE(withoutWriteTime(writtenAgain), withoutWriteTime(written));
+    }
+
+    void bothReadersGiveTheSameModel_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        for (const QString& folder : {QStringLiteral("formats/zrixml"), QStringLiteral("fuzz/zrixml")}) {
+            const QDir fixtures(testSupport::dataPath(folder));
+            for (const QString& name : fixtures.entryList({QStringLiteral("*.zrixml")}, QDir::Files))
+                QTest::newRow(qPrintable(folder + QLatin1Char('/') + name)) << fixtures.filePath(name);
+        }
+    }
+
+    // The object data sections of a UTF-8 document are read from its bytes by a reader of their
+    // own: every document reads to the same model, or fails with the same code, as through the
+    // general XML reader alone.
+    void bothReadersGiveTheSameModel()
+    {
+        QFETCH(QString, fixture);
+        auto code = [&fixture](bool generalReaderOnly) {
+            FactoryBase factory;
+            DataZri driver(nullptr);
+            driver.setGeneralReaderOnly(generalReaderOnly);
+            basic::ErrorCode result;
+            driver.importFile(result, &factory, fixture, nullptr);
+            delete std::exchange(factory.model, nullptr);
+            return result.code;
+        };
+        const int generalCode = code(true);
+        QCOMPARE(code(false), generalCode);
+        if (generalCode != 1)
+            return;
+        RoundTrip general;
+        Model* generalModel = general.read(fixture, true);
+        RoundTrip own;
+        Model* ownModel = own.read(fixture);
+        QVERIFY(generalModel && ownModel);
+        QCOMPARE(withoutWriteTime(own.write(ownModel, QStringLiteral("1.7"))),
+            withoutWriteTime(general.write(generalModel, QStringLiteral("1.7"))));
+    }
+
+    // A damaged object data section fails the import with the line of the fault in the file.
+    void aDamagedSectionNamesItsLine_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<int>("line");
+        QTest::newRow("tag mismatch") << QByteArray("<data3D refID=\"S\">\n<p x=\"0\"/>\n</data3d>") << 7;
+        QTest::newRow("unterminated tag") << QByteArray("<data3D refID=\"S\">\n\n<p x=\"0\"") << 7;
+        QTest::newRow("undeclared entity") << QByteArray("<data3D refID=\"&nbsp;\"/>") << 5;
+        QTest::newRow("attribute twice") << QByteArray("\n<data3D refID=\"S\" refID=\"T\"/>") << 6;
+    }
+
+    void aDamagedSectionNamesItsLine()
+    {
+        QFETCH(QByteArray, section);
+        QFETCH(int, line);
+        const QByteArray document = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                    "<objects projectID=\"P\">\n"
+                                    "  <objectSection version=\"1.4\"><rootContainer ID=\"R\" name=\"R\">"
+                                    "<object3D ID=\"S\" name=\"S\"/></rootContainer></objectSection>\n"
+                                    "  <objectDataSection version=\"1.4\">\n"
+            + section + "\n  </objectDataSection>\n</objects>\n";
+        testSupport::TempFolder folder;
+        const QString path = folder.writeFile(QStringLiteral("damaged.zrixml"), document);
+        for (const bool generalReaderOnly : {false, true}) {
+            FactoryBase factory;
+            DataZri driver(nullptr);
+            driver.setGeneralReaderOnly(generalReaderOnly);
+            basic::ErrorCode result;
+            driver.importFile(result, &factory, path, nullptr);
+            QVERIFY(!factory.model);
+            QCOMPARE(result.code, -2);
+            if (!generalReaderOnly)
+                QVERIFY2(result.text.contains(QStringLiteral("(line %1,").arg(line)),
+                    qPrintable(result.text));
+        }
     }
 
     // The medium model holds one of everything; its first read already shows each feature.

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QLatin1String>
+#include <QString>
+#include <QStringView>
+#include <QVarLengthArray>
+#include <QVector>
+#include <QXmlStreamReader>
+
+namespace datamodelZri {
+
+class FastXmlReader;
+
+// The attributes of the reader's current start tag. Valid until the reader moves on.
+class FastXmlAttributes
+{
+public:
+    explicit FastXmlAttributes(const FastXmlReader& reader)
+        : m_reader(&reader)
+    {
+    }
+
+    // The value of the attribute, empty when the tag has none of that name.
+    QStringView value(QLatin1String name) const;
+    bool hasAttribute(QLatin1String name) const;
+
+private:
+    const FastXmlReader* m_reader;
+};
+
+// A pull reader of UTF-8 XML content in memory, with the calls of QXmlStreamReader that the
+// section readers use and the same tokens: start tags (an empty-element tag as a start and an
+// end), end tags, text and CDATA as characters, comments and processing instructions. Names and
+// texts are handed out as views that stay valid until the next token. The content must be
+// well-formed: the first fault stops the reader with an error, as QXmlStreamReader does. A
+// document type declaration is a fault here; the predefined entities and character
+// references are the only references.
+class FastXmlReader
+{
+public:
+    using TokenType = QXmlStreamReader::TokenType;
+
+    // The bytes must outlive the reader. The line and byte offset of the first byte count
+    // into the positions reported.
+    FastXmlReader(const char* begin, const char* end, qint64 firstLine = 1, qint64 firstOffset = 0);
+
+    // For bytes of a read-only file mapping: pages the reader has passed are handed back to the
+    // system as it goes (they are read again from the file should they be needed), so that a
+    // large file does not stay in the process's memory as a whole.
+    void setReleasingPassedPages(bool releasing) { m_releasing = releasing; }
+
+    TokenType readNext();
+    TokenType tokenType() const { return m_type; }
+    bool atEnd() const { return m_atEnd; }
+    bool isStartElement() const { return m_type == QXmlStreamReader::StartElement; }
+    bool isEndElement() const { return m_type == QXmlStreamReader::EndElement; }
+    bool isCharacters() const { return m_type == QXmlStreamReader::Characters; }
+    bool isWhitespace() const;
+
+    // The element's name on a start or end tag.
+    QStringView name() const;
+    FastXmlAttributes attributes() const { return FastXmlAttributes(*this); }
+    // The characters of a text token.
+    QStringView text() const;
+
+    bool readNextStartElement();
+    void skipCurrentElement();
+    // From a start tag: the bytes of the whole element, its tags included; the reader is left
+    // on its end tag. Empty after an error.
+    QByteArray readElementBytes();
+
+    void raiseError(const QString& message);
+    bool hasError() const { return !m_error.isEmpty(); }
+    QString errorString() const { return m_error; }
+    qint64 lineNumber() const;
+    // The line on which the current token begins.
+    qint64 tokenLineNumber() const;
+    qint64 columnNumber() const;
+    // The byte offset of the reader in the whole file.
+    qint64 characterOffset() const { return m_firstOffset + (m_position - m_begin); }
+    // The byte offset in the whole file at which the current token begins.
+    qint64 tokenOffset() const { return m_firstOffset + (m_tokenBegin - m_begin); }
+
+private:
+    friend class FastXmlAttributes;
+
+    struct Attribute
+    {
+        const char* name;
+        int nameLength;
+        int valueBegin;
+        int valueLength;
+    };
+
+    TokenType fail(const QString& message);
+    void releasePassedPages();
+    TokenType readMarkup();
+    TokenType readStartTag();
+    TokenType readEndTag();
+    TokenType readText();
+    TokenType readDelimited(const char* terminator, TokenType type, int skip);
+    // Appends the decoded characters of [from, to) to the buffer; false on a bad reference.
+    bool decode(const char* from, const char* to, bool attribute);
+    bool appendReference(const char*& from, const char* to);
+    const char* scanName(const char* from) const;
+    const Attribute* findAttribute(QLatin1String name) const;
+
+    const char* m_begin;
+    const char* m_end;
+    const char* m_position;
+    const char* m_tokenBegin;
+    qint64 m_firstLine;
+    qint64 m_firstOffset;
+
+    bool m_releasing = false;
+    const char* m_released = nullptr;
+    qint64 m_releasedLines = 0;
+
+    TokenType m_type = QXmlStreamReader::NoToken;
+    bool m_atEnd = false;
+    bool m_closePending = false;
+    QString m_error;
+
+    // The names of the open elements, as bytes of the content.
+    QVector<QPair<const char*, int>> m_open;
+    int m_nameLength = 0;
+    QVarLengthArray<Attribute, 16> m_attributes;
+    // The decoded characters of the current token: the name, the attribute values, the text.
+    QVector<char16_t> m_chars;
+    int m_nameBegin = 0;
+    int m_textBegin = 0;
+    int m_textLength = 0;
+};
+
+} // namespace datamodelZri

@@ -1,0 +1,134 @@
+#include <datamodelZri/fastxmlreader.h>
+
+#include <testSupport/testregistry.h>
+
+#include <QStringList>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+using datamodelZri::FastXmlReader;
+
+namespace {
+
+// The tokens of a reader as text, one line each; the last line is "error" when it stopped on
+// one.
+template <typename Reader> QStringList tokens(Reader& reader, const QStringList& attributeNames)
+{
+    QStringList lines;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        switch (reader.tokenType()) {
+        case QXmlStreamReader::StartElement: {
+            QString line = QStringLiteral("start ") + reader.name().toString();
+            const auto attributes = reader.attributes();
+            for (const QString& name : attributeNames) {
+                if (attributes.hasAttribute(QLatin1String(name.toLatin1())))
+                    line += QLatin1Char(' ') + name + QStringLiteral("=[")
+                        + attributes.value(QLatin1String(name.toLatin1())).toString()
+                        + QLatin1Char(']');
+            }
+            lines << line;
+            break;
+        }
+        case QXmlStreamReader::EndElement:
+            lines << QStringLiteral("end ") + reader.name().toString();
+            break;
+        case QXmlStreamReader::Characters:
+            lines << QStringLiteral("text%1 [%2]")
+                         .arg(reader.isWhitespace() ? QStringLiteral(" blank") : QString(),
+                             reader.text().toString());
+            break;
+        case QXmlStreamReader::Comment:
+            lines << QStringLiteral("comment [%1]").arg(reader.text().toString());
+            break;
+        case QXmlStreamReader::ProcessingInstruction:
+            lines << QStringLiteral("instruction");
+            break;
+        default:
+            break;
+        }
+    }
+    if (reader.hasError())
+        lines << QStringLiteral("error");
+    return lines;
+}
+
+} // namespace
+
+class TestFastXmlReader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsAsTheGeneralReader_data()
+    {
+        QTest::addColumn<QByteArray>("xml");
+        QTest::newRow("nested and empty") << QByteArray("<a x=\"1\"><b/><c y='2'></c></a>");
+        QTest::newRow("blanks and text") << QByteArray("<a>\n  <b>text</b>\n  \t</a>");
+        QTest::newRow("references") << QByteArray(
+            "<a x=\"&lt;&amp;&gt;&quot;&apos;&#65;&#x42;&#x1F600;\">&lt;b&gt; &#233;</a>");
+        QTest::newRow("line ends and blanks in values")
+            << QByteArray("<a x=\"one\r\ntwo\tthree\nfour\" y=\"&#10;&#9;\">x\r\ny\rz</a>");
+        QTest::newRow("utf-8") << QByteArray("<a x=\"M\xc3\xbcller \xe2\x82\xac\">\xc3\xa4\xc3\xb6</a>");
+        QTest::newRow("cdata, comment, instruction")
+            << QByteArray("<a><![CDATA[ <x> & ]]><!-- note --><?pi data?> </a>");
+        QTest::newRow("blank cdata") << QByteArray("<a><![CDATA[   ]]></a>");
+        QTest::newRow("blanks inside tags") << QByteArray("<a  x = \"1\"  ><b\n/></a >");
+        QTest::newRow("tag mismatch") << QByteArray("<a><b></a></b>");
+        QTest::newRow("unterminated element") << QByteArray("<a><b>");
+        QTest::newRow("unterminated tag") << QByteArray("<a x=\"1\"");
+        QTest::newRow("unterminated value") << QByteArray("<a x=\"1></a>");
+        QTest::newRow("attribute twice") << QByteArray("<a x=\"1\" x=\"2\"/>");
+        QTest::newRow("no blank between attributes") << QByteArray("<a x=\"1\"y=\"2\"/>");
+        QTest::newRow("value without quotes") << QByteArray("<a x=1/>");
+        QTest::newRow("lt in value") << QByteArray("<a x=\"<\"/>");
+        QTest::newRow("undeclared entity") << QByteArray("<a>&nbsp;</a>");
+        QTest::newRow("bad character reference") << QByteArray("<a>&#0;</a>");
+        QTest::newRow("unterminated reference") << QByteArray("<a>&amp</a>");
+        QTest::newRow("unterminated comment") << QByteArray("<a><!-- x </a>");
+        QTest::newRow("end tag without start") << QByteArray("<a></a></b>");
+        QTest::newRow("name starting with a digit") << QByteArray("<a><1/></a>");
+    }
+
+    void readsAsTheGeneralReader()
+    {
+        QFETCH(QByteArray, xml);
+        const QStringList names {QStringLiteral("x"), QStringLiteral("y")};
+        QXmlStreamReader general(xml);
+        FastXmlReader own(xml.constData(), xml.constData() + xml.size());
+        QCOMPARE(tokens(own, names), tokens(general, names));
+    }
+
+    // The bytes of an element, and the reader on its end tag.
+    void readsTheBytesOfAnElement()
+    {
+        const QByteArray xml("<a><b x=\"1\"><c/></b><d/></a>");
+        FastXmlReader reader(xml.constData(), xml.constData() + xml.size());
+        reader.readNext();
+        QVERIFY(reader.readNextStartElement());
+        QCOMPARE(reader.readElementBytes(), QByteArray("<b x=\"1\"><c/></b>"));
+        QVERIFY(reader.isEndElement());
+        QVERIFY(reader.readNextStartElement());
+        QCOMPARE(reader.readElementBytes(), QByteArray("<d/>"));
+        QCOMPARE(reader.name(), QLatin1String("d"));
+        QVERIFY(!reader.readNextStartElement());
+        QCOMPARE(reader.name(), QLatin1String("a"));
+    }
+
+    // Lines count from the first line given; an error stops the reader.
+    void reportsTheLineOfAnError()
+    {
+        const QByteArray xml("<a>\n<b>\n</c>");
+        FastXmlReader reader(xml.constData(), xml.constData() + xml.size(), 10, 100);
+        while (!reader.atEnd())
+            reader.readNext();
+        QVERIFY(reader.hasError());
+        QCOMPARE(reader.lineNumber(), 12);
+        QCOMPARE(reader.tokenType(), QXmlStreamReader::Invalid);
+        reader.readNext();
+        QCOMPARE(reader.tokenType(), QXmlStreamReader::Invalid);
+    }
+};
+
+VELMAR_TEST(TestFastXmlReader)
+#include "tst_fastxmlreader.moc"
