@@ -1,6 +1,7 @@
 #include "fastxmlreader.h"
 
 #include <QCoreApplication>
+#include <QTextCodec>
 
 #ifdef Q_OS_UNIX
 #include <sys/mman.h>
@@ -322,11 +323,8 @@ FastXmlReader::TokenType FastXmlReader::readDelimited(
     if (type == QXmlStreamReader::Characters && m_open.isEmpty())
         return fail(tr("Text outside of the element."));
     m_textBegin = 0;
-    if (type != QXmlStreamReader::ProcessingInstruction) {
-        const QString text = QString::fromUtf8(from, int(p - from));
-        m_chars.resize(text.size());
-        std::copy(text.utf16(), text.utf16() + text.size(), m_chars.begin());
-    }
+    if (type != QXmlStreamReader::ProcessingInstruction && !appendUtf8(from, p))
+        return m_type;
     // A CDATA section is never white space to the readers.
     m_textLength = type == QXmlStreamReader::Characters ? -m_chars.size() : m_chars.size();
     m_position = p + length;
@@ -359,10 +357,8 @@ bool FastXmlReader::decode(const char* from, const char* to, bool attribute)
         if (ascii) {
             m_chars.resize(start + int(chunkEnd - from));
             std::copy(from, chunkEnd, m_chars.begin() + start);
-        } else {
-            const QString text = QString::fromUtf8(from, int(chunkEnd - from));
-            m_chars.resize(start + text.size());
-            std::copy(text.utf16(), text.utf16() + text.size(), m_chars.begin() + start);
+        } else if (!appendUtf8(from, chunkEnd)) {
+            return false;
         }
         // Line ends read as one line feed; in attribute values every literal blank
         // character reads as a space.
@@ -383,6 +379,22 @@ bool FastXmlReader::decode(const char* from, const char* to, bool attribute)
         if (amp && !appendReference(from, to))
             return false;
     }
+    return true;
+}
+
+bool FastXmlReader::appendUtf8(const char* from, const char* to)
+{
+    // Bytes that are no UTF-8 stop the reader, as they stop the general reader.
+    static QTextCodec* const utf8 = QTextCodec::codecForMib(106);
+    QTextCodec::ConverterState state;
+    const QString text = utf8->toUnicode(from, int(to - from), &state);
+    if (state.invalidChars > 0 || state.remainingChars > 0) {
+        fail(tr("Encountered incorrectly encoded content."));
+        return false;
+    }
+    const int start = m_chars.size();
+    m_chars.resize(start + text.size());
+    std::copy(text.utf16(), text.utf16() + text.size(), m_chars.begin() + start);
     return true;
 }
 

@@ -102,6 +102,8 @@ private:
     // Appends the decoded characters of [from, to) to the buffer; false on a bad reference.
     bool decode(const char* from, const char* to, bool attribute);
     bool appendReference(const char*& from, const char* to);
+    // Appends the characters of UTF-8 bytes; false when they are none.
+    bool appendUtf8(const char* from, const char* to);
     const char* scanName(const char* from) const;
     const Attribute* findAttribute(QLatin1String name) const;
 

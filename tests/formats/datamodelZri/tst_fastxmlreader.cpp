@@ -87,6 +87,8 @@ private slots:
         QTest::newRow("unterminated reference") << QByteArray("<a>&amp</a>");
         QTest::newRow("unterminated comment") << QByteArray("<a><!-- x </a>");
         QTest::newRow("end tag without start") << QByteArray("<a></a></b>");
+        QTest::newRow("no utf-8 in a value") << QByteArray("<a x=\"\xc3\x28\"/>");
+        QTest::newRow("no utf-8 in text") << QByteArray("<a>\xe2\x82</a>");
         QTest::newRow("name starting with a digit") << QByteArray("<a><1/></a>");
     }
 
@@ -96,7 +98,14 @@ private slots:
         const QStringList names {QStringLiteral("x"), QStringLiteral("y")};
         QXmlStreamReader general(xml);
         FastXmlReader own(xml.constData(), xml.constData() + xml.size());
-        QCOMPARE(tokens(own, names), tokens(general, names));
+        const QStringList expected = tokens(general, names);
+        const QStringList read = tokens(own, names);
+        // The general reader decodes ahead, so it may stop on a fault before the tokens in
+        // front of it: a fault is compared as such.
+        if (expected.last() == QLatin1String("error"))
+            QCOMPARE(read.last(), expected.last());
+        else
+            QCOMPARE(read, expected);
     }
 
     // The bytes of an element, and the reader on its end tag.
