@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QUrl>
+#include <QVariantMap>
 #include <QWidget>
 
 #include <memory>
@@ -36,16 +37,20 @@ class ProjectAPI;
 
 namespace velmarCoreGui {
 
+class WebFormSelector;
+class WebFormsProgressWidget;
+
 // The side-panel host of one web form: a page that reads and drives the project through the
 // script objects it finds in its JavaScript window, under a header with the page title, a URL
 // bar and a footer with the database-update controls, beside a debug console.
 //
-// Only pages the program loads itself get the script objects ("velmarAPI", a fresh project API
-// for every load, "velmarQuon", this widget, and "velmarSensor" when the program reads device
-// sensors): the web-form sources, files of the project folder, the addresses given to loadUrl
-// or typed into the URL bar, and pages below their folders. A page a link or a script led
-// elsewhere runs without them. Local files are readable only inside the project folder and
-// the folders of the local forms the program loaded.
+// Only the program's own forms get the script objects ("velmarAPI", a fresh project API for
+// every load, "velmarQuon", this widget, and "velmarSensor" when the program reads device
+// sensors): files of the project folder and the web-form sources (the local form, the global
+// forms, the bookmarks) with the pages below their folders (isProgramForm). Every other page
+// runs without them, however it was reached: typed into the URL bar, given to loadUrl, by a
+// link, a redirect or a script. Local files are readable only inside the project folder and
+// the folders of the local form sources.
 class DataBaseWebInterfaceWidget : public QWidget
 {
     Q_OBJECT
@@ -59,6 +64,9 @@ public:
     // going through the filter first.
     void setupIcons(QObject* eventFilter, const QString& footerStyleSheet);
     modelGui::WebViewWrapperWidget* getWebViewWrapper() const { return m_webView; }
+    // Asks for the bookmark's name, proposing name; a confirmed name that is not empty is
+    // stored for the URL (an earlier bookmark of the URL is renamed).
+    void addBookmarkWithPrompt(const QString& url, const QString& name);
     // The project API the current page sees as "velmarAPI"; null before the first load.
     velmarCore::ProjectAPI* scriptApi() const { return m_scriptApi.get(); }
 
@@ -84,6 +92,20 @@ public slots:
     void redirectUrl(const QString& originalUrl, const QString& redirectUrl);
     double getZoomFactor();
     void setZoomFactor(double factor);
+    // The progress panel over the page. The options "text", "bar" and "label" (shown unless
+    // false), "closeButton" (false unless true) and "title"; the page and the header are
+    // disabled while the panel shows.
+    void showProgress(const QVariantMap& options);
+    // Hides and empties the panel; the page and the header are enabled again.
+    void hideProgress();
+    // Without a panel the next four do nothing; each processes pending events.
+    void clearProgressMessage();
+    void showProgressMessage(const QString& text);
+    void showProgressMessageLabel(const QString& text);
+    void showProgressValue(double fraction);
+    void showProgressMessageConsole(const QString& text);
+    // 0 before the first showProgress, 1 while the panel shows, 2 when it is hidden.
+    int getProgressState();
     void processEvents();
     void enableInterruptJavaScriptMsg(bool enable);
     void clearMemoryCaches();
@@ -107,10 +129,7 @@ private:
     void handleUrlChanged(const QUrl& url);
     void showPageTitle(const QString& title);
     void updateHomeToolTip();
-    void addBookmarkWithPrompt(const QString& url, const QString& name);
-    // Loads a URL the program or the user chose: its page gets the script objects.
-    void loadTrusted(const QUrl& url);
-    bool isTrusted(const QUrl& url) const;
+    void loadPage(const QUrl& url);
     void updateAllowedFolders();
     QString projectDirectory() const;
 
@@ -124,8 +143,6 @@ private:
     QString m_lockedIcon = QStringLiteral(":/misc/Resources/misc/lock_16x16.png");
     // Prefix and replacement, in the order they were first given.
     QList<QPair<QString, QString>> m_urlRedirects;
-    // The addresses loaded by the program or typed by the user.
-    QList<QUrl> m_trustedUrls;
 
     QFrame* m_frameHeader = nullptr;
     QLabel* m_labelHeaderTitle = nullptr;
@@ -133,6 +150,7 @@ private:
     QToolButton* m_toolButtonHome = nullptr;
     QLineEdit* m_lineEditURL = nullptr;
     QToolButton* m_toolButtonAddBookmark = nullptr;
+    WebFormSelector* m_toolButtonBookmarks = nullptr;
     QSplitter* m_splitter = nullptr;
     QFrame* m_frameDebugConsole = nullptr;
     QTextBrowser* m_textBrowserDebugConsole = nullptr;
@@ -141,6 +159,8 @@ private:
     QLabel* m_labelFooter = nullptr;
     QToolButton* m_toolButtonImmediateUpdate = nullptr;
     QToolButton* m_toolButtonUpdateFromDatabase = nullptr;
+    // Created by the first showProgress; a child of the host.
+    WebFormsProgressWidget* m_progressPanel = nullptr;
 };
 
 } // namespace velmarCoreGui
