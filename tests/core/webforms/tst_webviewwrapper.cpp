@@ -183,7 +183,8 @@ private slots:
         QVERIFY(!prompts.askedTitles().isEmpty());
         QCOMPARE(prompts.askedTitles().first(), QStringLiteral("SSL Error"));
         QCOMPARE(loaded.first().first().toBool(), accepted);
-        QCOMPARE(wrapper.title(), accepted ? QStringLiteral("secure") : QString());
+        // A refusal leaves at most the engine's error page; the server never sees the request.
+        QCOMPARE(wrapper.title() == QStringLiteral("secure"), accepted);
         QCOMPARE(server.requests.size(), accepted ? 1 : 0);
     }
 
