@@ -254,7 +254,7 @@ void DataBaseWebInterfaceWidget::setupIcons(QObject* eventFilter, const QString&
     m_toolButtonConsole->hide();
     m_toolButtonImmediateUpdate->setChecked(false);
     m_toolButtonImmediateUpdate->setIcon(QIcon(m_unlockedIcon));
-    m_webView->installTouchFilter(eventFilter);
+    m_webView->enableTouch(eventFilter);
 }
 
 QString DataBaseWebInterfaceWidget::projectDirectory() const
