@@ -85,6 +85,7 @@ DataBaseWebInterfaceWidget::DataBaseWebInterfaceWidget(
 
     m_webView->setConsoleWidget(m_textBrowserDebugConsole);
     m_webView->setTitleChangedHandler([this](const QString& title) { showPageTitle(title); });
+    m_webView->setLoadFinishedHandler([this](bool ok) { onPageLoadFinished(ok); });
     m_webView->addWindowObjectClearedHandler([this] { exposeScriptObjects(); });
     m_webView->setLinkClickedHandler([this](const QUrl& url) { handleLinkClicked(url); });
     m_webView->setUrlChangedHandler([this](const QUrl& url) { handleUrlChanged(url); });
@@ -96,6 +97,10 @@ DataBaseWebInterfaceWidget::DataBaseWebInterfaceWidget(
     connect(m_toolButtonUpdateFromDatabase, &QToolButton::clicked, this,
         &DataBaseWebInterfaceWidget::processUpdate);
     if (m_databaseModel) {
+        connect(m_databaseModel, &model::BaseDbModel::sigChangeLock, this,
+            &DataBaseWebInterfaceWidget::lockTable);
+        connect(m_databaseModel, &model::BaseDbModel::sigUpdateFinished, this,
+            &DataBaseWebInterfaceWidget::onDbUpdateFinished);
         onImmediateUpdateChanged(m_databaseModel->isImmediateUpdate());
         connect(m_databaseModel, &model::BaseDbModel::sigImmediateUpdateChanged, this,
             &DataBaseWebInterfaceWidget::onImmediateUpdateChanged);
@@ -304,7 +309,9 @@ void DataBaseWebInterfaceWidget::handleLinkClicked(const QUrl& url)
                 tr("URL '%1' could not be opened.").arg(decision.url.toString()));
         return;
     case LinkDecision::LoadInPage:
-        loadPage(decision.url);
+        // A click during a write-back would reload the page under it.
+        if (!m_writingBack)
+            loadPage(decision.url);
         return;
     }
 }

@@ -27,6 +27,9 @@ struct ProjectOpenedInfo;
 namespace domainDB {
 class DataBaseModel;
 }
+namespace model {
+class Element;
+}
 namespace modelGui {
 class WebViewWrapperWidget;
 }
@@ -71,6 +74,11 @@ public:
     velmarCore::ProjectAPI* scriptApi() const { return m_scriptApi.get(); }
 
 public slots:
+    // Locks the bound elements with placeholders while the values are stale; false refills.
+    void lockTable(bool locked);
+    void onDbUpdateFinished();
+    // Writes the values the user changed back into the property database.
+    void dataChanged();
     void setFooterVisible(bool visible);
     void setHeaderVisible(bool visible);
     void showNavigation(bool visible);
@@ -123,6 +131,13 @@ private slots:
     void _onContextMenuRequested_DebugOutput(const QPoint& point);
 
 private:
+    // Fills every bound element (input, select, textarea with "pName" and "pType") with the
+    // value of its property over the selected objects, or over those "pObjIDs" lists.
+    void fillForm();
+    void writeBackForm();
+    void onPageLoadFinished(bool ok);
+    // The objects of a "pObjIDs" text; domainMask becomes the domain of the last one found.
+    QList<model::Element*> listedObjects(const QString& ids, int& domainMask) const;
     void buildForm();
     void exposeScriptObjects();
     void handleLinkClicked(const QUrl& url);
@@ -159,6 +174,9 @@ private:
     QLabel* m_labelFooter = nullptr;
     QToolButton* m_toolButtonImmediateUpdate = nullptr;
     QToolButton* m_toolButtonUpdateFromDatabase = nullptr;
+    // Binding key to the text the last fill wrote into the element.
+    QHash<QString, QString> m_shownValues;
+    bool m_writingBack = false;
     // Created by the first showProgress; a child of the host.
     WebFormsProgressWidget* m_progressPanel = nullptr;
 };
