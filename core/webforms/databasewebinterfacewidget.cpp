@@ -14,8 +14,10 @@
 
 #include <domainBim/projectlifecycleinfo.h>
 
+#include <modelGui/exportpreviewwidget.h>
 #include <modelGui/webviewwrapperwidget.h>
 
+#include <basicGui/printwidget.h>
 #include <basicGui/promptservice.h>
 #include <basicGui/textbrowserprogress.h>
 
@@ -32,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QScreen>
 #include <QSplitter>
 #include <QTextBrowser>
@@ -76,6 +79,18 @@ DataBaseWebInterfaceWidget::DataBaseWebInterfaceWidget(
     connect(m_toolButtonImmediateUpdate, &QToolButton::clicked, this,
         &DataBaseWebInterfaceWidget::onImmediateUpdateClicked);
     connect(m_toolButtonHome, &QToolButton::clicked, this, &DataBaseWebInterfaceWidget::reloadPage);
+    connect(m_toolButtonReloadPageBottom, &QToolButton::clicked, this,
+        &DataBaseWebInterfaceWidget::reloadPage);
+    m_printPanel = std::make_unique<basicGui::PrintWidget>(nullptr, Qt::Popup);
+    m_templatePreview = new modelGui::ExportPreviewWidget(
+        nullptr, this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    connect(m_printMenu, &QMenu::triggered, this, &DataBaseWebInterfaceWidget::onMenuItemTriggered);
+    connect(m_toolButtonPrintView, &QToolButton::clicked, this,
+        &DataBaseWebInterfaceWidget::showPrintTools);
+    connect(m_printPanel.get(), qOverload<QPrinter*>(&basicGui::PrintWidget::printDocument), this,
+        &DataBaseWebInterfaceWidget::printPreview);
+    connect(m_toolButtonSavePicture, &QToolButton::clicked, this,
+        &DataBaseWebInterfaceWidget::savePicture);
     connect(m_toolButtonConsole, &QToolButton::clicked, this, &DataBaseWebInterfaceWidget::showConsole);
 
     showConsole(false);
@@ -159,6 +174,12 @@ void DataBaseWebInterfaceWidget::buildForm()
     header->addWidget(headerIcon);
     header->addWidget(m_labelHeaderTitle);
     header->addStretch();
+    m_toolButtonPrintView = toolButton(m_frameHeader, "toolButtonPrintView",
+        QStringLiteral(":/print/Resources/print/printer_32x32.png"),
+        tr("Print Document, Export to PDF"), QSize(36, 36));
+    m_toolButtonPrintView->setIconSize(QSize(32, 32));
+    header->addWidget(m_toolButtonPrintView);
+    header->addStretch();
     grid->addWidget(m_frameHeader, 0, 0);
 
     m_frameURL = frame(this, "frameURL",
@@ -237,6 +258,20 @@ void DataBaseWebInterfaceWidget::buildForm()
     m_toolButtonUpdateFromDatabase->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toolButtonUpdateFromDatabase->setText(tr("Update"));
     m_toolButtonUpdateFromDatabase->setToolTip(tr("Update Form from Database"));
+    m_toolButtonSavePicture = toolButton(m_frameFooter, "toolButtonSavePicture", QString(), QString());
+    m_toolButtonSavePicture->hide();
+    m_toolButtonReloadPageBottom = toolButton(m_frameFooter, "toolButtonReloadPageBottom",
+        QStringLiteral(":/navigation/Resources/navigation/home_16x16.png"), QString());
+    m_toolButtonReloadPageBottom->hide();
+    m_toolButtonPrintByTemplate = toolButton(m_frameFooter, "toolButtonPrintByTemplate",
+        QStringLiteral(":/print/Resources/print/printer_32x32.png"), QString());
+    m_toolButtonPrintByTemplate->setIconSize(QSize(16, 16));
+    m_toolButtonPrintByTemplate->setPopupMode(QToolButton::InstantPopup);
+    m_printMenu = new QMenu(m_toolButtonPrintByTemplate);
+    m_toolButtonPrintByTemplate->setMenu(m_printMenu);
+    footer->addWidget(m_toolButtonSavePicture);
+    footer->addWidget(m_toolButtonReloadPageBottom);
+    footer->addWidget(m_toolButtonPrintByTemplate);
     footer->addWidget(m_toolButtonConsole);
     footer->addStretch();
     footer->addWidget(m_labelFooter);

@@ -10,7 +10,10 @@
 
 #include <memory>
 
+class QAction;
 class QFrame;
+class QMenu;
+class QPrinter;
 class QLabel;
 class QLineEdit;
 class QSplitter;
@@ -18,6 +21,7 @@ class QTextBrowser;
 class QToolButton;
 
 namespace basicGui {
+class PrintWidget;
 class TextBrowserProgress;
 }
 namespace domainBim {
@@ -29,8 +33,10 @@ class DataBaseModel;
 }
 namespace model {
 class Element;
+class IContainerObject;
 }
 namespace modelGui {
+class ExportPreviewWidget;
 class WebViewWrapperWidget;
 }
 namespace velmarCore {
@@ -79,6 +85,19 @@ public slots:
     void onDbUpdateFinished();
     // Writes the values the user changed back into the property database.
     void dataChanged();
+    // Fills the template and prints it into the PDF file (relative to the project folder, a
+    // free name "<base>-(n).pdf" when the file exists; asked for when empty); answers the
+    // path written (relative inside the project folder), empty when cancelled, or "Error".
+    QString createPdfByTemplate(const QString& templateFileName, const QString& pdfFileName);
+    // The page settings of template PDFs: paper size, orientation, margins in millimetres.
+    void setPaperSize(int paperSize);
+    void setOrientation(int orientation);
+    void setPageMargins(double L, double R, double T, double B);
+    double getPageMarginTop();
+    double getPageMarginBottom();
+    double getPageMarginLeft();
+    double getPageMarginRight();
+    void savePicture();
     void setFooterVisible(bool visible);
     void setHeaderVisible(bool visible);
     void showNavigation(bool visible);
@@ -120,6 +139,13 @@ public slots:
     void disableObjectCache();
 
 private slots:
+    void printPreview(QPrinter* printer);
+    void printByTemplate(const QString& templateFN);
+    // The "PDF" and "Picture" actions and one action per printTemplate element of the page.
+    void updatePrintMenu();
+    void onMenuItemTriggered(QAction* action);
+    void printToPdf();
+    void showPrintTools();
     void onImmediateUpdateChanged(bool immediate);
     void onImmediateUpdateClicked();
     void onUrlEntered();
@@ -135,6 +161,13 @@ private:
     // value of its property over the selected objects, or over those "pObjIDs" lists.
     void fillForm();
     void writeBackForm();
+    // The template's text with its "[[...]]" placeholders filled; "ERROR" when it is missing.
+    QString fillPrintTemplate(const QString& templateFileName);
+    QString placeholderValue(const QString& key, const QList<model::IContainerObject*>& selected);
+    // "<project folder>/<project name>.templates".
+    QString templatesFolder() const;
+    // The folder of the page's local file; empty for other pages.
+    QString pageFolder() const;
     void onPageLoadFinished(bool ok);
     // The objects of a "pObjIDs" text; domainMask becomes the domain of the last one found.
     QList<model::Element*> listedObjects(const QString& ids, int& domainMask) const;
@@ -174,6 +207,19 @@ private:
     QLabel* m_labelFooter = nullptr;
     QToolButton* m_toolButtonImmediateUpdate = nullptr;
     QToolButton* m_toolButtonUpdateFromDatabase = nullptr;
+    QToolButton* m_toolButtonPrintView = nullptr;
+    QToolButton* m_toolButtonPrintByTemplate = nullptr;
+    QToolButton* m_toolButtonSavePicture = nullptr;
+    QToolButton* m_toolButtonReloadPageBottom = nullptr;
+    QMenu* m_printMenu = nullptr;
+    // Menu text to (template name, template file).
+    QHash<QString, QPair<QString, QString>> m_printTemplates;
+    // A popup window without parent.
+    std::unique_ptr<basicGui::PrintWidget> m_printPanel;
+    // A dialog window of the host.
+    modelGui::ExportPreviewWidget* m_templatePreview = nullptr;
+    // The folder the picture dialog opens in; the user's documents at first.
+    QString m_pictureFolder;
     // Binding key to the text the last fill wrote into the element.
     QHash<QString, QString> m_shownValues;
     bool m_writingBack = false;

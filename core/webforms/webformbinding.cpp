@@ -365,6 +365,7 @@ void DataBaseWebInterfaceWidget::onPageLoadFinished(bool)
         else
             lockTable(true);
     }
+    updatePrintMenu();
 }
 
 } // namespace velmarCoreGui
