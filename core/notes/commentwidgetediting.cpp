@@ -72,8 +72,8 @@ QList<Picture> paragraphPictures(const QTextCursor& cursor)
     for (QTextBlock::iterator it = cursor.block().begin(); !it.atEnd(); ++it) {
         const QTextFragment fragment = it.fragment();
         if (fragment.isValid() && fragment.charFormat().isImageFormat())
-            pictures.append({fragment.position(), fragment.length(),
-                fragment.charFormat().toImageFormat()});
+            pictures.append(
+                {fragment.position(), fragment.length(), fragment.charFormat().toImageFormat()});
     }
     return pictures;
 }
@@ -114,8 +114,8 @@ QString documentListTarget(const QString& path, const QString& projectDirectory)
 QImage documentPreview(const QFileInfo& file)
 {
     for (const char* suffix : {".png", ".jpg", ".JPG"}) {
-        const QString candidate
-            = file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QLatin1String(suffix);
+        const QString candidate = file.absolutePath() + QLatin1Char('/') + file.completeBaseName()
+            + QLatin1String(suffix);
         if (QFileInfo::exists(candidate))
             return QImage(candidate);
     }
@@ -143,7 +143,8 @@ void CommentWidget::createActions()
         action->setPriority(QAction::LowPriority);
         return action;
     };
-    boldAction = makeAction(themeIcon("format-text-bold", ":/font/Resources/font/font_style_bold_32x32.png"),
+    boldAction = makeAction(
+        themeIcon("format-text-bold", ":/font/Resources/font/font_style_bold_32x32.png"),
         tr("&Bold"), Qt::CTRL + Qt::Key_B, true);
     QFont bold;
     bold.setBold(true);
@@ -164,8 +165,9 @@ void CommentWidget::createActions()
     underlineAction->setFont(underline);
     connect(underlineAction, &QAction::triggered, this, &CommentWidget::textUnderline);
 
-    alignLeftAction = makeAction(QIcon(QStringLiteral(":/font/Resources/font/text_align_left_green_32x32.png")),
-        tr("&Left"), Qt::CTRL + Qt::Key_L, true);
+    alignLeftAction
+        = makeAction(QIcon(QStringLiteral(":/font/Resources/font/text_align_left_green_32x32.png")),
+            tr("&Left"), Qt::CTRL + Qt::Key_L, true);
     connect(alignLeftAction, &QAction::triggered, this, &CommentWidget::textAlignLeft);
     alignCenterAction = makeAction(
         QIcon(QStringLiteral(":/font/Resources/font/text_align_center_green_32x32.png")),
@@ -182,8 +184,7 @@ void CommentWidget::createActions()
 
     textColorAction = new QAction(QIcon(swatch(Qt::black)), tr("&Color..."), this);
     connect(textColorAction, &QAction::triggered, this, &CommentWidget::textColor);
-    backgroundColorAction
-        = new QAction(QIcon(swatch(Qt::white)), tr("&Background Color..."), this);
+    backgroundColorAction = new QAction(QIcon(swatch(Qt::white)), tr("&Background Color..."), this);
     connect(backgroundColorAction, &QAction::triggered, this, &CommentWidget::textBgColor);
 }
 
@@ -314,7 +315,8 @@ void CommentWidget::currentCharFormatChanged(const QTextCharFormat& format)
 void CommentWidget::updateFontControls(const QFont& font)
 {
     QFontComboBox* family = toolsWidget->getComboFont();
-    family->setCurrentIndex(family->findText(QFontInfo(font).family(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    family->setCurrentIndex(
+        family->findText(QFontInfo(font).family(), Qt::MatchExactly | Qt::MatchCaseSensitive));
     QComboBox* size = toolsWidget->getComboSize();
     size->setCurrentIndex(size->findText(QString::number(font.pointSize())));
     boldAction->setChecked(font.bold());
@@ -464,8 +466,7 @@ void CommentWidget::insertDocumentList()
             previews.insert(target, preview);
     }
     // The map keeps its keys in code-unit order.
-    QString html = QStringLiteral(
-        "<table width=\"100%\" cellpadding=\"3\" cellspacing=\"1\">");
+    QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"3\" cellspacing=\"1\">");
     for (auto it = files.cbegin(); it != files.cend(); ++it) {
         const QString& target = it.key();
         html += QStringLiteral("<tr bgcolor=\"#f4f4f4\"><td><a href=\"%1\">")
@@ -504,8 +505,7 @@ void CommentWidget::insertImage()
     if (lastPictureFolder.isEmpty()) {
         lastPictureFolder = project->getProjectDirectory();
         if (lastPictureFolder.isEmpty())
-            lastPictureFolder
-                = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            lastPictureFolder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     }
     QList<QByteArray> formats = QImageWriter::supportedImageFormats();
     if (formats.contains("JPEG"))
@@ -516,8 +516,8 @@ void CommentWidget::insertImage()
         filter += name.toUpper() + QStringLiteral(" (*.") + name.toLower() + QStringLiteral(");;");
     }
     filter += tr("All Files (*.*)");
-    const QString path = basicGui::prompts().openFileName(
-        nullptr, tr("Open Picture"), lastPictureFolder, filter);
+    const QString path
+        = basicGui::prompts().openFileName(nullptr, tr("Open Picture"), lastPictureFolder, filter);
     if (path.isEmpty())
         return;
     lastPictureFolder = QFileInfo(path).absolutePath();

@@ -214,7 +214,8 @@ QString CommentWidget::exportNotesArchive(
     const basic::ErrorCode packed = basic::ZipUnzip::compressFiles(
         archive, projectFile.isEmpty() ? archive : projectFile, files, false, nullptr);
     if (packed.failed())
-        return tr("The notes archive [%1] could not be written.\n%2").arg(archive, packed.message());
+        return tr("The notes archive [%1] could not be written.\n%2")
+            .arg(archive, packed.message());
     QString message = tr("Exported\n%1 documents to file\n[%2].").arg(sets.size()).arg(archive);
     if (!leftOut.isEmpty())
         message += QStringLiteral("\n\n")
@@ -279,10 +280,10 @@ void CommentWidget::importDocuments()
 {
     if (!project)
         return;
-    const QStringList files = basicGui::prompts().openFileNames(nullptr, tr("Import Notes"),
-        dialogFolder(),
-        tr("Template HTML") + QStringLiteral(" (*.html);;") + tr("velmar Notes")
-            + QStringLiteral(" (*.nts)"));
+    const QStringList files
+        = basicGui::prompts().openFileNames(nullptr, tr("Import Notes"), dialogFolder(),
+            tr("Template HTML") + QStringLiteral(" (*.html);;") + tr("velmar Notes")
+                + QStringLiteral(" (*.nts)"));
     if (files.isEmpty())
         return;
     const QString suffix = QFileInfo(files.first()).suffix();

@@ -32,8 +32,8 @@ const QString toolsStyle = QStringLiteral(
     " QFrame#lineToolBar_1, QFrame#lineToolBar_2, QFrame#lineToolBar_3 {"
     " border: none; border-left: 1px dotted #999999; margin-left: 5px; }");
 
-QToolButton* iconButton(QWidget* parent, const char* context, const char* name,
-    const char* toolTip, const char* icon, bool checkable)
+QToolButton* iconButton(QWidget* parent, const char* context, const char* name, const char* toolTip,
+    const char* icon, bool checkable)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
@@ -46,8 +46,8 @@ QToolButton* iconButton(QWidget* parent, const char* context, const char* name,
 }
 
 // A button of the insert and export lists: the text beside its icon, at least 48 high.
-QToolButton* listButton(QWidget* parent, const char* context, const char* name, const char* text,
-    const char* icon)
+QToolButton* listButton(
+    QWidget* parent, const char* context, const char* name, const char* text, const char* icon)
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(QLatin1String(name));
@@ -149,10 +149,11 @@ struct TextEditToolsWidget::Form
         fontGrid->addWidget(comboFont, 1, 0);
         fontGrid->addWidget(comboSize, 1, 1);
         int column = 2;
-        for (QWidget* widget : {static_cast<QWidget*>(toolButtonBold),
-                 static_cast<QWidget*>(toolButtonItalic), static_cast<QWidget*>(toolButtonUnderline),
-                 static_cast<QWidget*>(labelFg), static_cast<QWidget*>(toolButtonFontColor),
-                 static_cast<QWidget*>(labelBg), static_cast<QWidget*>(toolButtonBackgroundColor)})
+        for (QWidget* widget :
+            {static_cast<QWidget*>(toolButtonBold), static_cast<QWidget*>(toolButtonItalic),
+                static_cast<QWidget*>(toolButtonUnderline), static_cast<QWidget*>(labelFg),
+                static_cast<QWidget*>(toolButtonFontColor), static_cast<QWidget*>(labelBg),
+                static_cast<QWidget*>(toolButtonBackgroundColor)})
             fontGrid->addWidget(widget, 1, column++);
         row->addWidget(frameFont);
 
@@ -160,9 +161,10 @@ struct TextEditToolsWidget::Form
         auto* frameParagraph = new QFrame(form);
         frameParagraph->setObjectName(QStringLiteral("frameParagraph"));
         auto* paragraphGrid = new QGridLayout(frameParagraph);
-        paragraphGrid->addWidget(boldLabel(frameParagraph, context, "label_4", "Paragraph"), 0, 0, 1, 4);
-        toolButtonAlignLeft = iconButton(frameParagraph, context, "toolButtonAlignLeft", "Align Left",
-            ":/font/Resources/font/text_align_left_green_32x32.png", true);
+        paragraphGrid->addWidget(
+            boldLabel(frameParagraph, context, "label_4", "Paragraph"), 0, 0, 1, 4);
+        toolButtonAlignLeft = iconButton(frameParagraph, context, "toolButtonAlignLeft",
+            "Align Left", ":/font/Resources/font/text_align_left_green_32x32.png", true);
         toolButtonAlignLeft->setAutoRaise(true);
         toolButtonAlignRight = iconButton(frameParagraph, context, "toolButtonAlignRight",
             "Align Right", ":/font/Resources/font/text_align_right_green_32x32.png", true);
@@ -185,7 +187,8 @@ struct TextEditToolsWidget::Form
         imageRow->setContentsMargins(0, 0, 0, 0);
         imageRow->addWidget(separator(frameImageSize, "lineToolBar_2"));
         auto* imageGrid = new QGridLayout();
-        imageGrid->addWidget(boldLabel(frameImageSize, context, "label_5", "Image Size"), 0, 0, 1, 2);
+        imageGrid->addWidget(
+            boldLabel(frameImageSize, context, "label_5", "Image Size"), 0, 0, 1, 2);
         spinBoxImageW = sizeBox(frameImageSize, "spinBoxImageW", "Image Width");
         spinBoxImageH = sizeBox(frameImageSize, "spinBoxImageH", "Image Height");
         toolButtonImageOriginalSize = iconButton(frameImageSize, context,
@@ -217,31 +220,70 @@ TextEditToolsWidget::TextEditToolsWidget(QWidget* parent, Qt::WindowFlags flags)
 
 TextEditToolsWidget::~TextEditToolsWidget() = default;
 
-QFontComboBox* TextEditToolsWidget::getComboFont() const { return ui->comboFont; }
-QComboBox* TextEditToolsWidget::getComboSize() const { return ui->comboSize; }
-QToolButton* TextEditToolsWidget::getToolButtonBold() const { return ui->toolButtonBold; }
-QToolButton* TextEditToolsWidget::getToolButtonItalic() const { return ui->toolButtonItalic; }
-QToolButton* TextEditToolsWidget::getToolButtonUnderline() const { return ui->toolButtonUnderline; }
-QToolButton* TextEditToolsWidget::getToolButtonFontColor() const { return ui->toolButtonFontColor; }
+QFontComboBox* TextEditToolsWidget::getComboFont() const
+{
+    return ui->comboFont;
+}
+QComboBox* TextEditToolsWidget::getComboSize() const
+{
+    return ui->comboSize;
+}
+QToolButton* TextEditToolsWidget::getToolButtonBold() const
+{
+    return ui->toolButtonBold;
+}
+QToolButton* TextEditToolsWidget::getToolButtonItalic() const
+{
+    return ui->toolButtonItalic;
+}
+QToolButton* TextEditToolsWidget::getToolButtonUnderline() const
+{
+    return ui->toolButtonUnderline;
+}
+QToolButton* TextEditToolsWidget::getToolButtonFontColor() const
+{
+    return ui->toolButtonFontColor;
+}
 QToolButton* TextEditToolsWidget::getToolButtonBackgroundColor() const
 {
     return ui->toolButtonBackgroundColor;
 }
-QToolButton* TextEditToolsWidget::getToolButtonAlignLeft() const { return ui->toolButtonAlignLeft; }
-QToolButton* TextEditToolsWidget::getToolButtonAlignRight() const { return ui->toolButtonAlignRight; }
+QToolButton* TextEditToolsWidget::getToolButtonAlignLeft() const
+{
+    return ui->toolButtonAlignLeft;
+}
+QToolButton* TextEditToolsWidget::getToolButtonAlignRight() const
+{
+    return ui->toolButtonAlignRight;
+}
 QToolButton* TextEditToolsWidget::getToolButtonAlignCenter() const
 {
     return ui->toolButtonAlignCenter;
 }
-QToolButton* TextEditToolsWidget::getToolButtonAlignBlock() const { return ui->toolButtonAlignBlock; }
-QComboBox* TextEditToolsWidget::getComboStyle() const { return ui->comboStyle; }
-QSpinBox* TextEditToolsWidget::getSpinBoxImageW() const { return ui->spinBoxImageW; }
-QSpinBox* TextEditToolsWidget::getSpinBoxImageH() const { return ui->spinBoxImageH; }
+QToolButton* TextEditToolsWidget::getToolButtonAlignBlock() const
+{
+    return ui->toolButtonAlignBlock;
+}
+QComboBox* TextEditToolsWidget::getComboStyle() const
+{
+    return ui->comboStyle;
+}
+QSpinBox* TextEditToolsWidget::getSpinBoxImageW() const
+{
+    return ui->spinBoxImageW;
+}
+QSpinBox* TextEditToolsWidget::getSpinBoxImageH() const
+{
+    return ui->spinBoxImageH;
+}
 QToolButton* TextEditToolsWidget::getToolButtonImageOriginalSize() const
 {
     return ui->toolButtonImageOriginalSize;
 }
-QFrame* TextEditToolsWidget::getFrameImageSize() const { return ui->frameImageSize; }
+QFrame* TextEditToolsWidget::getFrameImageSize() const
+{
+    return ui->frameImageSize;
+}
 
 struct TextEditInsertWidget::Form
 {
@@ -336,7 +378,10 @@ ExportNotesWidget::ExportNotesWidget(QWidget* parent, Qt::WindowFlags flags)
 
 ExportNotesWidget::~ExportNotesWidget() = default;
 
-QToolButton* ExportNotesWidget::getToolButtonExportHTML() const { return ui->toolButtonExportHTML; }
+QToolButton* ExportNotesWidget::getToolButtonExportHTML() const
+{
+    return ui->toolButtonExportHTML;
+}
 QToolButton* ExportNotesWidget::getToolButtonExportArchive() const
 {
     return ui->toolButtonExportArchive;

@@ -20,10 +20,10 @@ void setTextItalic(QTextEdit* edit, bool on);
 void setTextFamily(QTextEdit* edit, const QString& family);
 // Sizes of 0 and below change nothing.
 void setTextPointSize(QTextEdit* edit, double size);
-// Style 0 takes the cursor's paragraph out of its list (it keeps the indent it had before); 1 disc, 2 circle, 3 square, 4 decimal,
-// 5 and 6 lower and upper letters, 7 and 8 lower and upper Roman numbers, anything else disc.
-// A paragraph in a list keeps the list's indent; one outside a list moves its indent to the
-// new list. One undo step.
+// Style 0 takes the cursor's paragraph out of its list (it keeps the indent it had before); 1 disc,
+// 2 circle, 3 square, 4 decimal, 5 and 6 lower and upper letters, 7 and 8 lower and upper Roman
+// numbers, anything else disc. A paragraph in a list keeps the list's indent; one outside a list
+// moves its indent to the new list. One undo step.
 void setTextListStyle(QTextEdit* edit, int style);
 // A colour dialog that starts from the current text colour; a chosen colour becomes the text
 // (background) colour. The answer is invalid when the dialog was cancelled.

@@ -650,6 +650,11 @@ void DataBaseWebInterfaceWidget::onProjectClosed(const domainBim::ProjectClosedI
     showNavigation(m_project->getWebFormsManager().sourceCount() > 1);
 }
 
+void DataBaseWebInterfaceWidget::toggleNavigation()
+{
+    m_frameURL->setVisible(!m_frameURL->isVisibleTo(this));
+}
+
 void DataBaseWebInterfaceWidget::_clearDebugOutput()
 {
     m_textBrowserDebugConsole->setPlainText(EmptyConsole);

@@ -146,6 +146,8 @@ private slots:
     void onMenuItemTriggered(QAction* action);
     void printToPdf();
     void showPrintTools();
+    // Shows the URL bar when it is hidden, hides it otherwise.
+    void toggleNavigation();
     void onImmediateUpdateChanged(bool immediate);
     void onImmediateUpdateClicked();
     void onUrlEntered();

@@ -46,8 +46,8 @@ QList<QWebElement> formElements(modelGui::WebViewWrapperWidget& page)
 bool isCheckbox(const QWebElement& element)
 {
     return element.tagName().compare(QLatin1String("input"), Qt::CaseInsensitive) == 0
-        && element.attribute(QStringLiteral("type")).compare(
-               QLatin1String("checkbox"), Qt::CaseInsensitive)
+        && element.attribute(QStringLiteral("type"))
+               .compare(QLatin1String("checkbox"), Qt::CaseInsensitive)
         == 0;
 }
 
@@ -105,10 +105,10 @@ QList<QWebElement> companions(modelGui::WebViewWrapperWidget& page, const QWebEl
     QString id = checkbox.attribute(QStringLiteral("id"));
     if (id.isEmpty())
         return {};
-    id.replace(QLatin1Char('\\'), QLatin1String("\\\\")).replace(QLatin1Char('\''), QLatin1String("\\'"));
+    id.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+        .replace(QLatin1Char('\''), QLatin1String("\\'"));
     QList<QWebElement> found;
-    const QWebElementCollection inputs
-        = page.findAll(QStringLiteral("input[parent='%1']").arg(id));
+    const QWebElementCollection inputs = page.findAll(QStringLiteral("input[parent='%1']").arg(id));
     for (const QWebElement& input : inputs)
         found.append(input);
     return found;
@@ -249,8 +249,8 @@ void DataBaseWebInterfaceWidget::fillForm()
             const domainDB::DataBasePropertyTypeRecord type
                 = m_databaseModel->getPropertyType(name, datatype);
             const bool editable = !type.isLocked() && !readOnly;
-            element.evaluateJavaScript(
-                editable ? QStringLiteral("this.readOnly = false;") : QStringLiteral("this.readOnly = true;"));
+            element.evaluateJavaScript(editable ? QStringLiteral("this.readOnly = false;")
+                                                : QStringLiteral("this.readOnly = true;"));
         }
     }
 }
@@ -319,7 +319,8 @@ void DataBaseWebInterfaceWidget::writeBackForm()
         QList<model::Element*> objects;
         basic::ErrorCode prepared;
         if (ids.isEmpty()) {
-            prepared = m_databaseModel->createPropertyForSelection(name, datatype, QString(), mask, true);
+            prepared = m_databaseModel->createPropertyForSelection(
+                name, datatype, QString(), mask, true);
         } else {
             objects = listedObjects(ids, mask);
             prepared = m_databaseModel->setPropertyValues(
@@ -331,14 +332,16 @@ void DataBaseWebInterfaceWidget::writeBackForm()
             result = ids.isEmpty()
                 ? m_databaseModel->setPropertyValue(name, datatype, uint(mask), value)
                 : m_databaseModel
-                      ->setPropertyValues(objects, name, datatype, mask, value, false, true, QString())
+                      ->setPropertyValues(
+                          objects, name, datatype, mask, value, false, true, QString())
                       .code;
         }
         if (result < 0) {
             notWritten.append(QLatin1Char('\'') + name + QLatin1Char('\''));
             if (isCheckbox(element))
-                element.evaluateJavaScript(basic::toBool(old) ? QStringLiteral("this.checked = true;")
-                                                              : QStringLiteral("this.checked = false;"));
+                element.evaluateJavaScript(basic::toBool(old)
+                        ? QStringLiteral("this.checked = true;")
+                        : QStringLiteral("this.checked = false;"));
             else
                 setValue(element, old);
         } else {

@@ -93,7 +93,8 @@ QString DataBaseWebInterfaceWidget::placeholderValue(
     const QStringList parts = key.split(QStringLiteral("##"), Qt::KeepEmptyParts);
     if (parts.size() == 3) {
         const int datatype = model::stringToDataType(parts.at(2));
-        if (parts.at(0) != QLatin1String("GlobalProject") || projectInfoType(parts.at(1)) != datatype)
+        if (parts.at(0) != QLatin1String("GlobalProject")
+            || projectInfoType(parts.at(1)) != datatype)
             return QString();
         const std::unique_ptr<model::IProperty> value
             = m_project->getProjectProperty(parts.at(1), datatype);
@@ -107,9 +108,8 @@ QString DataBaseWebInterfaceWidget::placeholderValue(
                                      .arg(scriptLiteral(parts.at(1))))
             .toString();
     }
-    model::IProject* geometry = m_project->getDomainGeometry()
-        ? m_project->getDomainGeometry()->getProject()
-        : nullptr;
+    model::IProject* geometry
+        = m_project->getDomainGeometry() ? m_project->getDomainGeometry()->getProject() : nullptr;
     if (!geometry || selected.isEmpty())
         return QString();
     return model::CommonProperties(geometry)
@@ -136,11 +136,13 @@ QString DataBaseWebInterfaceWidget::fillPrintTemplate(const QString& templateFil
     QList<model::IContainerObject*> selected;
     for (model::Element* element : qAsConst(elements))
         selected.append(element);
-    for (const QString& key : model::extractPlaceholders(text, QStringLiteral("[["), QStringLiteral("]]"))) {
+    for (const QString& key :
+        model::extractPlaceholders(text, QStringLiteral("[["), QStringLiteral("]]"))) {
         const int parts = key.split(QStringLiteral("##"), Qt::KeepEmptyParts).size();
         if (parts != 2 && parts != 3)
             continue;
-        text.replace(QStringLiteral("[[") + key + QStringLiteral("]]"), placeholderValue(key, selected));
+        text.replace(
+            QStringLiteral("[[") + key + QStringLiteral("]]"), placeholderValue(key, selected));
     }
     return text;
 }
@@ -162,8 +164,9 @@ void DataBaseWebInterfaceWidget::updatePrintMenu()
         ++position;
         if (!m_printTemplates.contains(text))
             m_printMenu->addAction(text);
-        m_printTemplates.insert(text, qMakePair(element.attribute(QStringLiteral("name")),
-                                          element.attribute(QStringLiteral("file"))));
+        m_printTemplates.insert(text,
+            qMakePair(element.attribute(QStringLiteral("name")),
+                element.attribute(QStringLiteral("file"))));
     }
 }
 
@@ -198,12 +201,14 @@ QString DataBaseWebInterfaceWidget::createPdfByTemplate(
             return QString();
     } else {
         const QString name = withPdfSuffix(pdfFileName);
-        QFileInfo file(QDir::isRelativePath(name) ? projectDirectory() + QLatin1Char('/') + name : name);
+        QFileInfo file(
+            QDir::isRelativePath(name) ? projectDirectory() + QLatin1Char('/') + name : name);
         if (!QDir().mkpath(file.absolutePath()))
             return QStringLiteral("Error");
         for (int n = 1; file.exists(); ++n)
-            file = QFileInfo(file.absolutePath() + QLatin1Char('/') + QFileInfo(name).completeBaseName()
-                + QStringLiteral("-(%1).").arg(n) + QFileInfo(name).suffix());
+            file = QFileInfo(file.absolutePath() + QLatin1Char('/')
+                + QFileInfo(name).completeBaseName() + QStringLiteral("-(%1).").arg(n)
+                + QFileInfo(name).suffix());
         target = file.absoluteFilePath();
     }
     const QString html = fillPrintTemplate(templateFileName);

@@ -129,8 +129,8 @@ bool WebFormSelector::eventFilter(QObject* watched, QEvent* event)
         return QToolButton::eventFilter(watched, event);
     QMenu context(this);
     const QString home = manager->resolveHomeForm();
-    const auto addAction = [this, &context, &location](
-                               const QString& icon, const QString& text, void (WebFormSelector::*slot)()) {
+    const auto addAction = [this, &context, &location](const QString& icon, const QString& text,
+                               void (WebFormSelector::*slot)()) {
         QAction* action = context.addAction(QIcon(icon), text);
         actionUrls.insert(action, location);
         connect(action, &QAction::triggered, this, slot);

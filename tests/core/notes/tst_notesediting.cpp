@@ -96,19 +96,27 @@ private slots:
         QTest::addColumn<QString>("action");
         QTest::addColumn<QString>("fragment");
         QTest::addColumn<bool>("present");
-        QTest::newRow("bold word under cursor") << 8 << 8 << "bold"
-                                                << "alpha <span style=\" font-weight:600;\">beta" << true;
-        QTest::newRow("italic selection") << 0 << 3 << "italic"
-                                          << "<span style=\" font-style:italic;\">alp</span>ha" << true;
-        QTest::newRow("underline") << 1 << 1 << "underline"
-                                   << "<span style=\" text-decoration: underline;\">alpha</span> beta"
-                                   << true;
-        QTest::newRow("point size") << 0 << 5 << "size 14" << "font-size:14pt;\">alpha</span>" << true;
-        QTest::newRow("point size 0 changes nothing") << 0 << 5 << "size 0" << "<span" << false;
-        QTest::newRow("family") << 0 << 5 << "family" << "font-family:'Courier';\">alpha" << true;
-        QTest::newRow("style 9 is disc") << 2 << 2 << "list 9" << "<ul style" << true;
-        QTest::newRow("roman upper") << 2 << 2 << "list 8" << "<ol type=\"I\"" << true;
-        QTest::newRow("standard outside a list") << 2 << 2 << "list 0" << "<ul" << false;
+        QTest::newRow("bold word under cursor")
+            << 8 << 8 << "bold"
+            << "alpha <span style=\" font-weight:600;\">beta" << true;
+        QTest::newRow("italic selection")
+            << 0 << 3 << "italic"
+            << "<span style=\" font-style:italic;\">alp</span>ha" << true;
+        QTest::newRow("underline")
+            << 1 << 1 << "underline"
+            << "<span style=\" text-decoration: underline;\">alpha</span> beta" << true;
+        QTest::newRow("point size") << 0 << 5 << "size 14"
+                                    << "font-size:14pt;\">alpha</span>" << true;
+        QTest::newRow("point size 0 changes nothing") << 0 << 5 << "size 0"
+                                                      << "<span" << false;
+        QTest::newRow("family") << 0 << 5 << "family"
+                                << "font-family:'Courier';\">alpha" << true;
+        QTest::newRow("style 9 is disc") << 2 << 2 << "list 9"
+                                         << "<ul style" << true;
+        QTest::newRow("roman upper") << 2 << 2 << "list 8"
+                                     << "<ol type=\"I\"" << true;
+        QTest::newRow("standard outside a list") << 2 << 2 << "list 0"
+                                                 << "<ul" << false;
     }
 
     void formatting()
@@ -216,13 +224,15 @@ private slots:
         prompts.enqueue(directory + QStringLiteral("/docs/plan.pdf"));
         editor.select(0, 4);
         editor.invoke("onChooseLinkToFileClicked");
-        QCOMPARE(formatAt(editor.text()->document(), 1).anchorHref(), QStringLiteral("docs/plan.pdf"));
+        QCOMPARE(
+            formatAt(editor.text()->document(), 1).anchorHref(), QStringLiteral("docs/plan.pdf"));
     }
 
     void insertedViewpointLinksToIt()
     {
         Editor editor(QStringLiteral("x"));
-        xqtgl::xQGLView* viewpoint = editor.project.add(QStringLiteral("Site A"), QStringLiteral("v1"));
+        xqtgl::xQGLView* viewpoint
+            = editor.project.add(QStringLiteral("Site A"), QStringLiteral("v1"));
         viewpoint->setLargeThumbnail(QPixmap::fromImage(QImage(400, 300, QImage::Format_RGB32)));
         editor.editor.insertViewpoint(viewpoint);
         QTextDocument* document = editor.text()->document();
@@ -230,7 +240,8 @@ private slots:
         QCOMPARE(formatAt(document, 0).anchorHref(), QStringLiteral("vp;Site A"));
         QCOMPARE(formatAt(document, 0).toolTip(), QStringLiteral("Viewpoint [Site A]"));
         QVERIFY(!formatAt(document, 1).isAnchor());
-        QVERIFY(!QImage::fromData(editor.note().images.value(QStringLiteral("viewpoint-v1.png"))).isNull());
+        QVERIFY(!QImage::fromData(editor.note().images.value(QStringLiteral("viewpoint-v1.png")))
+                     .isNull());
     }
 
     void insertedPicturesAreAtMost500Wide_data()
@@ -264,14 +275,16 @@ private slots:
     // empty document, never on the deleted note.
     void afterClosingTheSlotsTouchNoDeletedNote()
     {
-        Editor editor(QStringLiteral("<p>note <img src=\"a.png\" width=\"30\" height=\"20\"/></p>"));
+        Editor editor(
+            QStringLiteral("<p>note <img src=\"a.png\" width=\"30\" height=\"20\"/></p>"));
         QPointer<QTextDocument> shown = editor.text()->document();
         editor.project.navigator.closeProject(false);
         QVERIFY(shown.isNull());
         QVERIFY(!editor.text()->isEnabled());
         QVERIFY(editor.text()->toPlainText().isEmpty());
-        for (const char* slot : {"textBold", "textItalic", "setTooltips", "insertUserAndDate",
-                 "setImageSizeToOriginal", "increaseImageSize", "addAnchor", "cursorPositionChanged"})
+        for (const char* slot :
+            {"textBold", "textItalic", "setTooltips", "insertUserAndDate", "setImageSizeToOriginal",
+                "increaseImageSize", "addAnchor", "cursorPositionChanged"})
             editor.invoke(slot);
         editor.editor.insertViewpoint(editor.project.add(QStringLiteral("Site")));
         QCOMPARE(editor.editor.getCurrentRow(), -1);
@@ -282,9 +295,12 @@ private slots:
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("picture");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("halved") << 150 << "width=\"300\" height=\"200\"" << "a.png 150x100";
-        QTest::newRow("below 10") << 9 << "width=\"300\" height=\"200\"" << "a.png 300x200";
-        QTest::newRow("height below 10") << 30 << "width=\"300\" height=\"20\"" << "a.png 300x20";
+        QTest::newRow("halved") << 150 << "width=\"300\" height=\"200\""
+                                << "a.png 150x100";
+        QTest::newRow("below 10") << 9 << "width=\"300\" height=\"200\""
+                                  << "a.png 300x200";
+        QTest::newRow("height below 10") << 30 << "width=\"300\" height=\"20\""
+                                         << "a.png 300x20";
     }
 
     void pictureWidthKeepsTheAspect()

@@ -113,7 +113,8 @@ private slots:
             QStringLiteral("<a href=\"docs/plan.pdf\">plan</a> <a href=\"%1\">key</a> "
                            "<a href=\"docs/key.txt\">linked</a> <a href=\"%2\">up</a>")
                 .arg(secret,
-                    QDir(project.project.navigator.getProjectDirectory()).relativeFilePath(secret)));
+                    QDir(project.project.navigator.getProjectDirectory())
+                        .relativeFilePath(secret)));
 
         const QString archive = project.path(QStringLiteral("out.nts"));
         const QString message = project.editor.exportNotesArchive(archive, project.all());
@@ -147,15 +148,17 @@ private slots:
         const QString folderArchive = project.path(QStringLiteral("archive.nts"));
         QVERIFY(QDir().mkpath(folderArchive));
         const QString message = project.editor.exportNotesArchive(folderArchive, project.all());
-        QVERIFY2(message.startsWith(QStringLiteral("The notes archive [%1] could not be written.")
-                                        .arg(folderArchive)),
+        QVERIFY2(
+            message.startsWith(
+                QStringLiteral("The notes archive [%1] could not be written.").arg(folderArchive)),
             qPrintable(message));
     }
 
     void archiveImportsIntoAnotherProject()
     {
         NotesProject source;
-        xqtgl::xQGLView* viewpoint = source.project.add(QStringLiteral("Site A"), QStringLiteral("v1"));
+        xqtgl::xQGLView* viewpoint
+            = source.project.add(QStringLiteral("Site A"), QStringLiteral("v1"));
         Q_UNUSED(viewpoint)
         writeFile(source.path(QStringLiteral("docs/plan.pdf")), "plan");
         DocumentSet* first = source.addNote(QStringLiteral("Plan"),
@@ -181,7 +184,8 @@ private slots:
         QCOMPARE(imported->document->toPlainText(), first->document->toPlainText());
         QVERIFY(!QImage::fromData(imported->images.value(QStringLiteral("p.png"))).isNull());
         QVERIFY(target.project.model().getViewpointByName(QStringLiteral("Site A"), true));
-        QRegularExpression link(QStringLiteral("href=\"([^\"]*\\.import-\\d{14}\\.notes/plan\\.pdf)\""));
+        QRegularExpression link(
+            QStringLiteral("href=\"([^\"]*\\.import-\\d{14}\\.notes/plan\\.pdf)\""));
         const QRegularExpressionMatch match = link.match(imported->document->toHtml());
         QVERIFY(match.hasMatch());
         QFile plan(target.path(match.captured(1)));
@@ -192,7 +196,8 @@ private slots:
     void htmlExportStaysInItsFolder()
     {
         NotesProject project;
-        DocumentSet* note = project.addNote(QStringLiteral("../../escape"), QStringLiteral("<img src=\"a.png\"/>"));
+        DocumentSet* note = project.addNote(
+            QStringLiteral("../../escape"), QStringLiteral("<img src=\"a.png\"/>"));
         project.addImage(note, QStringLiteral("a.png"));
         project.addImage(note, QStringLiteral("../b.png"));
         note->document->setHtml(QStringLiteral("<img src=\"a.png\"/><img src=\"../b.png\"/>"));
@@ -214,9 +219,11 @@ private slots:
     {
         NotesProject project;
         project.addNote(QStringLiteral("Visit"), QStringLiteral("<p>x</p>"));
-        velmarCore::AppConfig config {QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
+        velmarCore::AppConfig config {
+            QStringLiteral("velmarZENTA"), QStringLiteral("VELMAR zenta")};
         config.emailProgram = QStringLiteral("mailer");
-        config.emailArguments = QStringList {QStringLiteral("--attach"), QStringLiteral("$TMPFILE")};
+        config.emailArguments
+            = QStringList {QStringLiteral("--attach"), QStringLiteral("$TMPFILE")};
         config.emailSubject = QStringLiteral("Notes");
         project.project.navigator.setApplicationConfig(&config);
         QStringList started;
@@ -229,7 +236,8 @@ private slots:
         project.selectAll();
         project.editor.getExportWidget()->getToolButtonSendArchive()->click();
         const QString archive = project.path(QStringLiteral("notes-export.nts"));
-        QCOMPARE(started, QStringList({QStringLiteral("mailer"), QStringLiteral("--attach"), archive}));
+        QCOMPARE(
+            started, QStringList({QStringLiteral("mailer"), QStringLiteral("--attach"), archive}));
         QCOMPARE(entryNames(archive),
             QStringList({QStringLiteral("-0-Visit.html"), QStringLiteral("viewpoints.vpxml")}));
         QCOMPARE(project.prompts.unexpectedPrompts(), 0);

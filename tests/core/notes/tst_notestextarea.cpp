@@ -138,7 +138,8 @@ private slots:
         data.setImageData(QImage(10, 10, QImage::Format_RGB32));
         data.setHtml(QStringLiteral("<b>caption</b>"));
         note.area.insertFromMimeData(&data);
-        QCOMPARE(note.note->document->toPlainText(), QString(QChar(0xfffc)) + QStringLiteral(" caption"));
+        QCOMPARE(note.note->document->toPlainText(),
+            QString(QChar(0xfffc)) + QStringLiteral(" caption"));
     }
 
     void withoutAProjectOrANoteNothingIsInserted()

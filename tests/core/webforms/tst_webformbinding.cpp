@@ -82,7 +82,10 @@ struct BoundForm
             .value;
     }
     modelGui::WebViewWrapperWidget* page() const { return host->getWebViewWrapper(); }
-    QString js(const QString& script) const { return page()->evaluateJavaScript(script).toString(); }
+    QString js(const QString& script) const
+    {
+        return page()->evaluateJavaScript(script).toString();
+    }
     QString value(const char* id) const
     {
         return js(QStringLiteral("document.getElementById('%1').value").arg(QLatin1String(id)));
@@ -122,15 +125,15 @@ private slots:
             form.store(QString::fromLatin1(id), QStringLiteral("Note"), model::DataTypeString,
                 QStringLiteral("a\n\"b\"\\"));
         form.store(QStringLiteral("a-w0"), QStringLiteral("Done"), model::DataTypeBoolean, true);
-        QVERIFY(form.load(
-            "<input id='h' pName='Height' pType='xs:double'>"
-            "<input id='n' pName='Name' pType='xs:string'>"
-            "<textarea id='t' pName='Note' pType='xs:string'></textarea>"
-            "<input id='c' type='checkbox' pName='Done' pType='xs:boolean'><input id='cc' parent='c'>"
-            "<input id='o' pName='Height' pType='xs:double' pObjIDs='a-w0;;a-w2'>"
-            "<input id='e' pName='Missing' pType='xs:string'>"
-            "<input id='r' pName='Name' pType='xs:string' pReadOnly='TRUE '>"
-            "<input id='u' pName='Name' pType='xs:text'>"));
+        QVERIFY(form.load("<input id='h' pName='Height' pType='xs:double'>"
+                          "<input id='n' pName='Name' pType='xs:string'>"
+                          "<textarea id='t' pName='Note' pType='xs:string'></textarea>"
+                          "<input id='c' type='checkbox' pName='Done' pType='xs:boolean'><input "
+                          "id='cc' parent='c'>"
+                          "<input id='o' pName='Height' pType='xs:double' pObjIDs='a-w0;;a-w2'>"
+                          "<input id='e' pName='Missing' pType='xs:string'>"
+                          "<input id='r' pName='Name' pType='xs:string' pReadOnly='TRUE '>"
+                          "<input id='u' pName='Name' pType='xs:text'>"));
         QCOMPARE(form.value("h"), QStringLiteral("..."));
         QCOMPARE(form.value("n"), QStringLiteral("[abc]"));
         QCOMPARE(form.value("t"), QStringLiteral("a\n\"b\"\\"));
@@ -138,17 +141,21 @@ private slots:
         QCOMPARE(form.value("cc"), QStringLiteral("[true]"));
         QCOMPARE(form.value("o"), QStringLiteral("[3]"));
         QCOMPARE(form.value("e"), QString());
-        QCOMPARE(form.js(QStringLiteral("document.getElementById('r').readOnly")), QStringLiteral("true"));
-        QCOMPARE(form.js(QStringLiteral("document.getElementById('n').readOnly")), QStringLiteral("false"));
+        QCOMPARE(form.js(QStringLiteral("document.getElementById('r').readOnly")),
+            QStringLiteral("true"));
+        QCOMPARE(form.js(QStringLiteral("document.getElementById('n').readOnly")),
+            QStringLiteral("false"));
         QCOMPARE(form.prompts.askedTexts(),
             QStringList {QStringLiteral("Unknown datatype [xs:text] at tag [INPUT/Name]")});
 
         form.host->lockTable(true);
         QCOMPARE(form.value("n"), QStringLiteral("###"));
-        QCOMPARE(form.js(QStringLiteral("document.getElementById('n').disabled")), QStringLiteral("true"));
+        QCOMPARE(form.js(QStringLiteral("document.getElementById('n').disabled")),
+            QStringLiteral("true"));
         form.host->lockTable(false);
         QCOMPARE(form.value("n"), QStringLiteral("[abc]"));
-        QCOMPARE(form.js(QStringLiteral("document.getElementById('n').disabled")), QStringLiteral("false"));
+        QCOMPARE(form.js(QStringLiteral("document.getElementById('n').disabled")),
+            QStringLiteral("false"));
     }
 
     // The page's text reaches the database as a value, quotes and all; unchanged elements
@@ -168,13 +175,23 @@ private slots:
                     .arg(QStringLiteral("\"O'Brien\\\"); DROP TABLE PropertyTypes; --\"")));
         QCOMPARE(form.messages().last(), QStringLiteral("Data written to Database."));
         for (const char* id : {"a-w0", "a-w1"})
-            QCOMPARE(form.stored(QString::fromLatin1(id), QStringLiteral("Name"), model::DataTypeString)
-                         .toString(),
+            QCOMPARE(
+                form.stored(QString::fromLatin1(id), QStringLiteral("Name"), model::DataTypeString)
+                    .toString(),
                 text);
-        QVERIFY(form.stored(QStringLiteral("a-w0"), QStringLiteral("Count"), model::DataTypeLong).isNull());
-        QCOMPARE(form.stored(QStringLiteral("a-w2"), QStringLiteral("Count"), model::DataTypeLong).toInt(), 12);
-        QCOMPARE(form.stored(QStringLiteral("a-w0"), QStringLiteral("Height"), model::DataTypeDouble).toDouble(), 3.0);
-        QCOMPARE(form.stored(QStringLiteral("a-w1"), QStringLiteral("Height"), model::DataTypeDouble).toDouble(), 4.0);
+        QVERIFY(form.stored(QStringLiteral("a-w0"), QStringLiteral("Count"), model::DataTypeLong)
+                    .isNull());
+        QCOMPARE(form.stored(QStringLiteral("a-w2"), QStringLiteral("Count"), model::DataTypeLong)
+                     .toInt(),
+            12);
+        QCOMPARE(
+            form.stored(QStringLiteral("a-w0"), QStringLiteral("Height"), model::DataTypeDouble)
+                .toDouble(),
+            3.0);
+        QCOMPARE(
+            form.stored(QStringLiteral("a-w1"), QStringLiteral("Height"), model::DataTypeDouble)
+                .toDouble(),
+            4.0);
         QCOMPARE(form.value("n"), text);
     }
 
@@ -183,9 +200,11 @@ private slots:
         BoundForm form;
         form.navigator.clearSelection();
         QVERIFY(form.load("<input id='n' pName='Name' pType='xs:string'>"));
-        form.js(QStringLiteral("document.getElementById('n').value = 'x'; velmarQuon.dataChanged();"));
+        form.js(
+            QStringLiteral("document.getElementById('n').value = 'x'; velmarQuon.dataChanged();"));
         QCOMPARE(form.messages().last(), QStringLiteral("No elements selected."));
-        QVERIFY(form.stored(QStringLiteral("a-w0"), QStringLiteral("Name"), model::DataTypeString).isNull());
+        QVERIFY(form.stored(QStringLiteral("a-w0"), QStringLiteral("Name"), model::DataTypeString)
+                    .isNull());
     }
 };
 

@@ -73,8 +73,8 @@ struct PrintingForm
         basic::ErrorCode opened;
         navigator.getDataBaseModel()->openDB(opened, connection, false);
         navigator.selectObject(QStringLiteral("a-w0"), true);
-        model::Element* wall
-            = navigator.getDomainGeometry()->getProject()->findObject(QStringLiteral("a-w0"), nullptr);
+        model::Element* wall = navigator.getDomainGeometry()->getProject()->findObject(
+            QStringLiteral("a-w0"), nullptr);
         navigator.getDataBaseModel()->setPropertyValues(QList<model::Element*> {wall},
             QStringLiteral("Height"), model::DataTypeDouble, model::DomainGeometry, 2.5, true, true,
             QString());
@@ -134,15 +134,16 @@ private slots:
         QVERIFY(form.load("<script>function getPrintTextBlock(name) { return 'is ' + name; }"
                           "</script><printTemplate file='report.html'></printTemplate>"
                           "<printTemplate file='other.html'></printTemplate>"));
-        auto* button = form.host->findChild<QToolButton*>(QStringLiteral("toolButtonPrintByTemplate"));
+        auto* button
+            = form.host->findChild<QToolButton*>(QStringLiteral("toolButtonPrintByTemplate"));
         QVERIFY(!button->isHidden());
         QStringList entries;
         for (QAction* action : button->menu()->actions())
             entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
-        QCOMPARE(entries,
-            QStringList({"PDF", "Picture", "-", "Action-0", "Action-1"}));
+        QCOMPARE(entries, QStringList({"PDF", "Picture", "-", "Action-0", "Action-1"}));
 
-        const QString create = QStringLiteral("velmarQuon.createPdfByTemplate('report.html', 'out/report')");
+        const QString create
+            = QStringLiteral("velmarQuon.createPdfByTemplate('report.html', 'out/report')");
         QCOMPARE(form.js(create), QStringLiteral("out/report.pdf"));
         QCOMPARE(form.js(create), QStringLiteral("out/report-(1).pdf"));
         QCOMPARE(form.desktop.opened,
@@ -161,9 +162,11 @@ private slots:
     {
         PrintingForm form;
         QVERIFY(form.load("<p>form</p>"));
-        QVERIFY(form.host->findChild<QToolButton*>(QStringLiteral("toolButtonPrintByTemplate"))->isHidden());
+        QVERIFY(form.host->findChild<QToolButton*>(QStringLiteral("toolButtonPrintByTemplate"))
+                    ->isHidden());
         form.prompts.enqueue(int(QMessageBox::Ok));
-        QCOMPARE(form.host->createPdfByTemplate(QStringLiteral("none.html"), QStringLiteral("x.pdf")),
+        QCOMPARE(
+            form.host->createPdfByTemplate(QStringLiteral("none.html"), QStringLiteral("x.pdf")),
             QStringLiteral("x.pdf"));
         QCOMPARE(form.prompts.askedTexts(),
             QStringList {QStringLiteral("Template file\nnone.html\ndoes not exist.")});
