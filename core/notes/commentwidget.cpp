@@ -82,8 +82,8 @@ CommentWidget::CommentWidget(QWidget* parent)
     setUpTools();
     connect(textEdit, &QTextEdit::currentCharFormatChanged, this,
         &CommentWidget::currentCharFormatChanged);
-    connect(textEdit, &QTextEdit::cursorPositionChanged, this,
-        &CommentWidget::cursorPositionChanged);
+    connect(
+        textEdit, &QTextEdit::cursorPositionChanged, this, &CommentWidget::cursorPositionChanged);
     connect(textEdit, &QTextBrowser::anchorClicked, this, &CommentWidget::slotAnchorClicked);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
         &CommentWidget::clipboardDataChanged);

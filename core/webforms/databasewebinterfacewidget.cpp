@@ -2,8 +2,8 @@
 
 #include "webformlinks.h"
 #include "webformselector.h"
-#include "webformtrust.h"
 #include "webformsprogresswidget.h"
+#include "webformtrust.h"
 
 #include <projectapi/projectapi.h>
 
@@ -258,7 +258,8 @@ void DataBaseWebInterfaceWidget::buildForm()
     m_toolButtonUpdateFromDatabase->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toolButtonUpdateFromDatabase->setText(tr("Update"));
     m_toolButtonUpdateFromDatabase->setToolTip(tr("Update Form from Database"));
-    m_toolButtonSavePicture = toolButton(m_frameFooter, "toolButtonSavePicture", QString(), QString());
+    m_toolButtonSavePicture
+        = toolButton(m_frameFooter, "toolButtonSavePicture", QString(), QString());
     m_toolButtonSavePicture->hide();
     m_toolButtonReloadPageBottom = toolButton(m_frameFooter, "toolButtonReloadPageBottom",
         QStringLiteral(":/navigation/Resources/navigation/home_16x16.png"), QString());

@@ -34,7 +34,7 @@ class DataBaseModel;
 namespace model {
 class Element;
 class IContainerObject;
-}
+} // namespace model
 namespace modelGui {
 class ExportPreviewWidget;
 class WebViewWrapperWidget;

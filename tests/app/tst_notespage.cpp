@@ -7,9 +7,9 @@
 
 #include <testSupport/testregistry.h>
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QItemSelectionModel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -309,7 +309,8 @@ private slots:
         editor.ui.toolButtonAddDocument->click();
         editor.ui.toolButtonAddDocument_2->click();
         QCOMPARE(notes.listedTitles(),
-            QStringList({QStringLiteral("Site"), QStringLiteral("newNote"), QStringLiteral("newNote~(2)")}));
+            QStringList({QStringLiteral("Site"), QStringLiteral("newNote"),
+                QStringLiteral("newNote~(2)")}));
         QCOMPARE(editor.getCurrentRow(), 2);
         QCOMPARE(editor.getTextEdit()->document(), notes.document(2));
 
@@ -334,7 +335,8 @@ private slots:
         editor.ui.tableView->selectionModel()->setCurrentIndex(
             notes.model().index(2, 0), QItemSelectionModel::NoUpdate);
         editor.ui.toolButtonMoveUp->click();
-        QCOMPARE(prompts.askedTexts(), QStringList {QStringLiteral("Please select at least one item!")});
+        QCOMPARE(
+            prompts.askedTexts(), QStringList {QStringLiteral("Please select at least one item!")});
         QCOMPARE(notes.listedTitles(), QStringList({"a", "b", "c"}));
 
         editor.ui.tableView->setCurrentIndex(notes.model().index(2, 0));

@@ -224,12 +224,15 @@ private slots:
         QVERIFY(project.save());
         QCOMPARE(project.reopen().code, 1);
 
-        QCOMPARE(project.titles(), (QStringList {QStringLiteral("Site"), QStringLiteral("Roof 2")}));
+        QCOMPARE(
+            project.titles(), (QStringList {QStringLiteral("Site"), QStringLiteral("Roof 2")}));
         const DocumentSet* site = project.notes().getDocumentSet(0);
         QCOMPARE(QImage::fromData(site->images.value(QStringLiteral("Site.png"))).pixel(0, 0),
             QColor(Qt::red).rgb());
-        const QImage shown = site->document->resource(QTextDocument::ImageResource,
-            QUrl(QStringLiteral("Site.png"))).value<QImage>();
+        const QImage shown
+            = site->document
+                  ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("Site.png")))
+                  .value<QImage>();
         QCOMPARE(shown.size(), QSize(4, 3));
         roof = project.notes().getDocumentSet(1);
         QVERIFY(roof->readOnly);

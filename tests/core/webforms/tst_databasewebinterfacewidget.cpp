@@ -24,15 +24,15 @@
 
 #include <QAction>
 #include <QDesktopServices>
-#include <QMenu>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QProgressBar>
 #include <QSignalSpy>
-#include <QTextBrowser>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolButton>
 #include <QWebFrame>
 #include <QWebPage>
@@ -286,15 +286,16 @@ private slots:
                 return testSupport::httpAnswer("302 Found", QByteArray(),
                     "Location: " + server.url(QStringLiteral("/other/page.html")).toEncoded()
                         + "\r\n");
-            return testSupport::httpAnswer("200 OK", titled("Elsewhere"),
-                QByteArrayLiteral("Content-Type: text/html\r\n"));
+            return testSupport::httpAnswer(
+                "200 OK", titled("Elsewhere"), QByteArrayLiteral("Content-Type: text/html\r\n"));
         };
         const QString elsewhere = server.url(QStringLiteral("/other/page.html")).toString();
         const QString file = form.projectDir() + QStringLiteral("/forms/a.html");
         const QByteArray frame = path == QLatin1String("frame")
             ? "<iframe src=\"" + elsewhere.toUtf8() + "\"></iframe>"
             : QByteArray();
-        writeFile(file, titled("Form", "<a id=\"go\" href=\"" + elsewhere.toUtf8() + "\">go</a>" + frame));
+        writeFile(file,
+            titled("Form", "<a id=\"go\" href=\"" + elsewhere.toUtf8() + "\">go</a>" + frame));
         QVERIFY(form.load([&] { form.host->loadUrl(file); }));
         QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,undefined"));
 
@@ -304,9 +305,10 @@ private slots:
                 && child->title() == QLatin1String("Elsewhere"));
             QCOMPARE(child->evaluateJavaScript(ObjectTypes).toString(),
                 QStringLiteral("undefined,undefined,undefined"));
-            QVERIFY(child->evaluateJavaScript(QStringLiteral(
-                        "(function() { try { return typeof parent.velmarAPI; }"
-                        " catch (e) { return 'blocked'; } })()"))
+            QVERIFY(child
+                        ->evaluateJavaScript(
+                            QStringLiteral("(function() { try { return typeof parent.velmarAPI; }"
+                                           " catch (e) { return 'blocked'; } })()"))
                         .toString()
                 != QLatin1String("object"));
             return;
@@ -328,7 +330,8 @@ private slots:
                 writeFile(form.projectDir() + QStringLiteral("/page.html"), titled("Own"));
                 form.host->redirectUrl(QUrl::fromLocalFile(form.projectDir()).toString(),
                     server.url(QStringLiteral("/other")).toString());
-                form.host->loadUrl(QUrl::fromLocalFile(form.projectDir() + "/page.html").toString());
+                form.host->loadUrl(
+                    QUrl::fromLocalFile(form.projectDir() + "/page.html").toString());
             },
             [&] {
                 const QString start = server.url(QStringLiteral("/forms/start.html")).toString();
@@ -362,7 +365,8 @@ private slots:
         QVERIFY(panel);
         const velmarCoreGui::WebFormsProgressWidget::Form& ui = panel->form();
         QCOMPARE(host.getProgressState(), 1);
-        QVERIFY(!ui.textBrowser->isHidden() && !ui.progressBar->isHidden() && !ui.label->isHidden());
+        QVERIFY(
+            !ui.textBrowser->isHidden() && !ui.progressBar->isHidden() && !ui.label->isHidden());
         QVERIFY(ui.frameTitle->isHidden());
         QVERIFY(!form.page()->isEnabled());
 
@@ -373,8 +377,8 @@ private slots:
         QCOMPARE(ui.textBrowser->toPlainText(), QStringLiteral("step"));
         QCOMPARE(ui.label->text(), QStringLiteral("label"));
 
-        host.showProgress({{QStringLiteral("title"), QStringLiteral("Job")},
-            {QStringLiteral("bar"), false}});
+        host.showProgress(
+            {{QStringLiteral("title"), QStringLiteral("Job")}, {QStringLiteral("bar"), false}});
         QVERIFY(!ui.frameTitle->isHidden());
         QVERIFY(ui.toolButtonClose->isHidden());
         QVERIFY(ui.progressBar->isHidden());
@@ -399,8 +403,9 @@ private slots:
         const auto entries = [selector] {
             QStringList texts;
             for (QAction* action : selector->sourceMenu()->actions())
-                texts << (action->isSeparator() ? QStringLiteral("-")
-                                                : action->text() + (action->isChecked() ? "*" : ""));
+                texts << (action->isSeparator()
+                        ? QStringLiteral("-")
+                        : action->text() + (action->isChecked() ? "*" : ""));
             return texts;
         };
         QMetaObject::invokeMethod(selector, "_onShowMenu");
@@ -410,15 +415,16 @@ private slots:
 
         velmarCore::WebFormsManager& manager = form.navigator.getWebFormsManager();
         writeFile(form.projectDir() + QStringLiteral("/DbInputForm.html"), titled("Local"));
-        const QString site = QStringLiteral("http://forms.example/very/long/path/to/the/site/form.html");
+        const QString site
+            = QStringLiteral("http://forms.example/very/long/path/to/the/site/form.html");
         manager.setBookmark(site, QStringLiteral("Site"));
         manager.setSources({QStringLiteral("http://g/one.html")});
         manager.setHomeForm(site);
         QMetaObject::invokeMethod(selector, "_onShowMenu");
         QCOMPARE(entries(),
             QStringList({QStringLiteral("Default Page (DbInputForm.html)"), QStringLiteral("-"),
-                QStringLiteral("Site (http://forms.exam ... the/site/form.html)*"), QStringLiteral("-"),
-                QStringLiteral("Global 1 (http://g/one.html)")}));
+                QStringLiteral("Site (http://forms.exam ... the/site/form.html)*"),
+                QStringLiteral("-"), QStringLiteral("Global 1 (http://g/one.html)")}));
         selector->sourceMenu()->hide();
 
         const QString local = form.projectDir() + QStringLiteral("/DbInputForm.html");
