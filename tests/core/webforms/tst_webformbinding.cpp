@@ -22,6 +22,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
@@ -193,6 +194,78 @@ private slots:
                 .toDouble(),
             4.0);
         QCOMPARE(form.value("n"), text);
+    }
+
+    // A value typed into an element of each datatype the database stores is stored by that
+    // datatype and shown again by the refill that follows the write.
+    void everyDatatypeWritesAndShowsBack_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("string") << "xs:string"
+                                << "a \"b\""
+                                << "a \"b\"";
+        QTest::newRow("long") << "xs:long"
+                              << "42"
+                              << "42";
+        QTest::newRow("long no number") << "xs:long"
+                                        << "x"
+                                        << "0";
+        QTest::newRow("double") << "xs:double"
+                                << "2.5"
+                                << "2.5";
+        QTest::newRow("boolean") << "xs:boolean"
+                                 << "TRUE "
+                                 << "true";
+        QTest::newRow("date") << "xs:date"
+                              << "2024-02-29"
+                              << "2024-02-29";
+        QTest::newRow("date today") << "xs:date"
+                                    << "h" << QDate::currentDate().toString(Qt::ISODate);
+        QTest::newRow("dateTime") << "xs:dateTime"
+                                  << "2024-02-29T10:11:12"
+                                  << "2024-02-29T10:11:12";
+        QTest::newRow("anyURI") << "xs:anyURI"
+                                << "http://h/x"
+                                << "http://h/x";
+    }
+
+    void everyDatatypeWritesAndShowsBack()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        BoundForm form;
+        QVERIFY(form.load(
+            QStringLiteral("<input id='v' pName='Value' pType='%1'>").arg(type).toUtf8()));
+        form.js(QStringLiteral("document.getElementById('v').value = %1; velmarQuon.dataChanged();")
+                    .arg(QStringLiteral("'%1'").arg(
+                        QString(typed).replace(QLatin1Char('"'), QLatin1String("\\\"")))));
+        QCOMPARE(form.messages().last(), QStringLiteral("Data written to Database."));
+        form.host->onDbUpdateFinished();
+        QCOMPARE(form.value("v"), shown);
+    }
+
+    // With immediate update off a new selection locks the bound elements until the update.
+    void staleValuesAreLocked()
+    {
+        BoundForm form;
+        form.store(QStringLiteral("a-w0"), QStringLiteral("Name"), model::DataTypeString, "n");
+        form.database().setImmediateUpdate(false);
+        QVERIFY(form.load("<input id='n' pName='Name' pType='xs:string'>"
+                          "<input id='c' type='checkbox' pName='Done' pType='xs:boolean'>"
+                          "<input id='free'>"));
+        QCOMPARE(form.value("n"), QStringLiteral("###"));
+        QCOMPARE(form.value("c"), QStringLiteral("false"));
+        QCOMPARE(form.value("free"), QString());
+        form.navigator.selectObject(QStringLiteral("a-w1"), false);
+        form.database().updateFromDB();
+        QCOMPARE(form.value("n"), QStringLiteral("###"));
+        form.host->processUpdate();
+        QCOMPARE(form.value("n"), QStringLiteral("n"));
+        QCOMPARE(form.js(QStringLiteral("document.getElementById('n').disabled")),
+            QStringLiteral("false"));
     }
 
     void withoutSelectionNothingIsWritten()
