@@ -243,6 +243,21 @@ private slots:
         QCOMPARE(project.prompts.unexpectedPrompts(), 0);
     }
 
+    void sendingNeedsASavedProject()
+    {
+        NotesProject project;
+        project.addNote(QStringLiteral("Visit"), QStringLiteral("<p>x</p>"));
+        project.project.navigator.setProjectInfo(domainBim::NavigatorProjectInfo());
+        project.selectAll();
+        project.prompts.enqueue(int(QMessageBox::Ok));
+        project.editor.getExportWidget()->getToolButtonSendArchive()->click();
+        QCOMPARE(project.prompts.askedTexts(),
+            QStringList {QStringLiteral("Please save project first.")});
+        QVERIFY(QDir(project.path(QString()))
+                    .entryList(QStringList {QStringLiteral("*.nts")})
+                    .isEmpty());
+    }
+
     void noSelectionAsksForOne()
     {
         NotesProject project;
