@@ -119,22 +119,21 @@ void WebFormSelector::_onSetHomeForm()
     _onShowMenu();
 }
 
-bool WebFormSelector::eventFilter(QObject* watched, QEvent* event)
+std::unique_ptr<QMenu> WebFormSelector::contextMenuFor(const QString& location)
 {
-    if (watched != menu || event->type() != QEvent::MouseButtonPress || !manager
-        || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
-        return QToolButton::eventFilter(watched, event);
-    const QString location = actionUrls.value(menu->activeAction());
-    if (location.isEmpty())
-        return QToolButton::eventFilter(watched, event);
-    QMenu context(this);
-    const QString home = manager->resolveHomeForm();
-    const auto addAction = [this, &context, &location](const QString& icon, const QString& text,
+    auto context = std::make_unique<QMenu>(this);
+    if (!manager)
+        return context;
+    QMenu* built = context.get();
+    const auto addAction = [this, built, &location](const QString& icon, const QString& text,
                                void (WebFormSelector::*slot)()) {
-        QAction* action = context.addAction(QIcon(icon), text);
+        QAction* action = built->addAction(QIcon(icon), text);
         actionUrls.insert(action, location);
+        // The entry goes with its action.
+        connect(action, &QObject::destroyed, this, [this, action] { actionUrls.remove(action); });
         connect(action, &QAction::triggered, this, slot);
     };
+    const QString home = manager->resolveHomeForm();
     if (home.isEmpty() || !location.endsWith(home))
         addAction(QStringLiteral(":/navigation/Resources/navigation/home_16x16.png"),
             tr("Set as 'Home' WebForm"), &WebFormSelector::_onSetHomeForm);
@@ -144,10 +143,20 @@ bool WebFormSelector::eventFilter(QObject* watched, QEvent* event)
         addAction(QStringLiteral(":/misc/Resources/misc/pencil_16x16.png"), tr("Rename"),
             &WebFormSelector::_onRenameBookmark);
     }
-    if (!context.actions().isEmpty())
-        context.exec(QCursor::pos());
-    for (QAction* action : context.actions())
-        actionUrls.remove(action);
+    return context;
+}
+
+bool WebFormSelector::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != menu || event->type() != QEvent::MouseButtonPress || !manager
+        || static_cast<QMouseEvent*>(event)->button() != Qt::RightButton)
+        return QToolButton::eventFilter(watched, event);
+    const QString location = actionUrls.value(menu->activeAction());
+    if (location.isEmpty())
+        return QToolButton::eventFilter(watched, event);
+    const std::unique_ptr<QMenu> context = contextMenuFor(location);
+    if (!context->actions().isEmpty())
+        context->exec(QCursor::pos());
     return QToolButton::eventFilter(watched, event);
 }
 

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QToolButton>
 
+#include <memory>
+
 class QAction;
 class QMenu;
 
@@ -29,6 +31,9 @@ public:
     // Neither is owned.
     void setSources(velmarCore::WebFormsManager* manager, DataBaseWebInterfaceWidget* host);
     QMenu* sourceMenu() const { return menu; }
+    // The context menu of an entry's location: "Set as 'Home' WebForm" unless it is the home
+    // form, "Remove" and "Rename" for a bookmark; possibly without actions.
+    std::unique_ptr<QMenu> contextMenuFor(const QString& location);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 

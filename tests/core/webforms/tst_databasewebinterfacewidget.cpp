@@ -427,6 +427,31 @@ private slots:
                 QStringLiteral("-"), QStringLiteral("Global 1 (http://g/one.html)")}));
         selector->sourceMenu()->hide();
 
+        const auto texts = [](const std::unique_ptr<QMenu>& menu) {
+            QStringList names;
+            for (QAction* action : menu->actions())
+                names << action->text();
+            return names;
+        };
+        QCOMPARE(texts(selector->contextMenuFor(site)),
+            QStringList({QStringLiteral("Remove"), QStringLiteral("Rename")}));
+        const QString global = QStringLiteral("http://g/one.html");
+        std::unique_ptr<QMenu> globalMenu = selector->contextMenuFor(global);
+        QCOMPARE(texts(globalMenu), QStringList {QStringLiteral("Set as 'Home' WebForm")});
+        globalMenu->actions().first()->trigger();
+        selector->sourceMenu()->hide();
+        QCOMPARE(manager.resolveHomeForm(), global);
+        QVERIFY(form.host->findChild<QToolButton*>(QStringLiteral("toolButtonHome"))
+                    ->toolTip()
+                    .contains(global));
+        QVERIFY(texts(selector->contextMenuFor(global)).isEmpty());
+        selector->contextMenuFor(site)->actions().at(1)->trigger();
+        selector->sourceMenu()->hide();
+        QVERIFY(manager.projectBookmarks().isEmpty());
+        QCOMPARE(entries(),
+            QStringList({QStringLiteral("Default Page (DbInputForm.html)"), QStringLiteral("-"),
+                QStringLiteral("Global 1 (http://g/one.html)*")}));
+
         const QString local = form.projectDir() + QStringLiteral("/DbInputForm.html");
         QVERIFY(form.load([&] { selector->sourceMenu()->actions().first()->trigger(); }));
         QCOMPARE(form.page()->url(), QUrl::fromLocalFile(local));
