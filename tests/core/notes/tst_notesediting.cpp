@@ -4,10 +4,15 @@
 
 #include "../viewpoints/viewpointfixture.h"
 
+#include <basic/platform.h>
+
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
 #include <QPointer>
@@ -226,6 +231,51 @@ private slots:
         editor.invoke("onChooseLinkToFileClicked");
         QCOMPARE(
             formatAt(editor.text()->document(), 1).anchorHref(), QStringLiteral("docs/plan.pdf"));
+    }
+
+    // Targets relative to the project folder keep their leading "/", others are file
+    // addresses; the list is sorted and previews are at most 200 wide.
+    void documentListLinksTheChosenFiles()
+    {
+        testSupport::ScopedPrompts prompts;
+        Editor editor(QStringLiteral("x"));
+        const QString directory = editor.project.navigator.getProjectDirectory();
+        testSupport::TempFolder elsewhere;
+        const auto file = [](const QString& path) {
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            QFile out(path);
+            out.open(QIODevice::WriteOnly);
+        };
+        file(directory + QStringLiteral("/docs/b.pdf"));
+        file(directory + QStringLiteral("/docs/a.pdf"));
+        file(elsewhere.filePath(QStringLiteral("c.pdf")));
+        QImage preview(1000, 500, QImage::Format_RGB32);
+        preview.fill(Qt::gray);
+        QVERIFY(preview.save(directory + QStringLiteral("/docs/b.png")));
+        prompts.enqueue(QStringList(
+            {directory + QStringLiteral("/docs/b.pdf"), elsewhere.filePath(QStringLiteral("c.pdf")),
+                directory + QStringLiteral("/docs/a.pdf")}));
+        editor.invoke("insertDocumentList");
+        const QString html = editor.text()->toHtml();
+        const int a = html.indexOf(QStringLiteral("href=\"/docs/a.pdf\""));
+        const int b = html.indexOf(QStringLiteral("href=\"/docs/b.pdf\""));
+        const int c = html.indexOf(
+            QStringLiteral("href=\"%1\"")
+                .arg(QUrl::fromLocalFile(elsewhere.filePath(QStringLiteral("c.pdf"))).toString()));
+        QVERIFY(a >= 0 && b > a && c > b);
+        QVERIFY(html.contains(QStringLiteral("width=\"200\"")));
+        QCOMPARE(editor.text()->toPlainText().count(QStringLiteral(".pdf")), 2);
+    }
+
+    void userAndDateStampTakesNoFormat()
+    {
+        Editor editor(QStringLiteral("<b>bold</b>"));
+        editor.select(4, 4);
+        editor.invoke("insertUserAndDate");
+        const QTextCharFormat stamp = formatAt(editor.text()->document(), 6);
+        QVERIFY(stamp.fontWeight() != QFont::Bold);
+        QVERIFY(editor.text()->toPlainText().startsWith(
+            QStringLiteral("bold") + basic::currentUserName()));
     }
 
     void insertedViewpointLinksToIt()
