@@ -24,6 +24,8 @@ packages=(
     libgl1-mesa-dri libglu1-mesa-dev mesa-utils xvfb xauth
     # the smoke test finds and closes the program's window through the X server
     libxcb1-dev
+    # the tests read the text and page count of written PDF files
+    poppler-utils
     # benchmarks
     libbenchmark-dev
     # the anchors that the benchmarks measure against: CGAL (with Eigen), the IFC reader IFC++

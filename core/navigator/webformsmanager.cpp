@@ -76,6 +76,13 @@ int WebFormsManager::sourceCount() const
     return m_bookmarks.size() + (hasLocalForm() ? 1 : 0) + m_sources.size();
 }
 
+void WebFormsManager::removeBookmark(const QString& url)
+{
+    m_bookmarks.erase(std::remove_if(m_bookmarks.begin(), m_bookmarks.end(),
+                          [&url](const Bookmark& bookmark) { return bookmark.url == url; }),
+        m_bookmarks.end());
+}
+
 bool WebFormsManager::isBookmark(const QString& url) const
 {
     return std::any_of(m_bookmarks.begin(), m_bookmarks.end(),

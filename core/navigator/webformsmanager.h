@@ -57,10 +57,15 @@ public:
     // Replaces the bookmarks first, then sets the home form.
     bool fromVariantMap(const QVariantMap& map) override;
 
-private:
-    QString localForm() const;
+    // The project's own form "<dir>/DbInputForm.html", and whether that file exists.
+    QString localFormPath() const { return localForm(); }
     bool hasLocalForm() const;
     bool isBookmark(const QString& url) const;
+    // Removes the bookmark of the URL; nothing when there is none.
+    void removeBookmark(const QString& url);
+
+private:
+    QString localForm() const;
 
     QString m_projectDirectory;
     QStringList m_sources;

@@ -1,9 +1,20 @@
 #include "commentwidget.h"
 
+#include "textedit.h"
+#include "texteditpanels.h"
+
 #include <navigator/navigatorproject.h>
 #include <viewpoints/commentdocumentsmodel.h>
 
+#include <basicGui/printwidget.h>
 #include <basicGui/promptservice.h>
+#include <basicGui/widgethelpers.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QPrinter>
+#include <QSpinBox>
 
 #include <QFileInfo>
 #include <QGridLayout>
@@ -33,19 +44,79 @@ const char* const listShownIcon = ":/navigation/Resources/navigation/hamburger-M
 CommentWidget::CommentWidget(QWidget* parent)
     : QWidget(parent)
     , defaultStyleSheet(QStringLiteral("a {color: black; }"))
+    , exportWidget(std::make_unique<ExportNotesWidget>())
     , emptyDocument(new QTextDocument(this))
 {
     ui.setupUi(this);
 
-    textEdit = new QTextBrowser(ui.frameCentralView);
+    connect(exportWidget->getToolButtonExportHTML(), &QToolButton::clicked, this,
+        &CommentWidget::exportDocuments);
+    connect(exportWidget->getToolButtonExportArchive(), &QToolButton::clicked, this,
+        qOverload<>(&CommentWidget::exportNotesArchive));
+    connect(exportWidget->getToolButtonSendArchive(), &QToolButton::clicked, this,
+        &CommentWidget::sendNotesArchive);
+    connect(ui.toolButtonExport, &QToolButton::clicked, this, &CommentWidget::onShowExportWidget);
+    exportWidget->hide();
+
+    toolsWidget = std::make_unique<TextEditToolsWidget>();
+    toolsWidget->hide();
+    printWidget = std::make_unique<basicGui::PrintWidget>();
+    printWidget->hide();
+    connect(printWidget.get(), qOverload<QPrinter*>(&basicGui::PrintWidget::printDocument), this,
+        &CommentWidget::printPreview);
+    insertWidget = std::make_unique<TextEditInsertWidget>();
+    insertWidget->hide();
+
+    textEdit = new TextEdit(ui.frameCentralView);
     textEdit->setObjectName(QStringLiteral("textEdit"));
     // Links only raise anchorClicked; what a click does is the editor's decision.
     textEdit->setOpenLinks(false);
     textEdit->setEnabled(false);
     textEdit->setStyleSheet(QStringLiteral("QFrame { border: none; }"));
     textEdit->viewport()->setAcceptDrops(true);
+    textEdit->setUndoRedoEnabled(true);
     textEdit->setDocument(emptyDocument);
     ui.centralLayout->addWidget(textEdit, 0, 0);
+
+    createActions();
+    setUpTools();
+    connect(textEdit, &QTextEdit::currentCharFormatChanged, this,
+        &CommentWidget::currentCharFormatChanged);
+    connect(
+        textEdit, &QTextEdit::cursorPositionChanged, this, &CommentWidget::cursorPositionChanged);
+    connect(textEdit, &QTextBrowser::anchorClicked, this, &CommentWidget::slotAnchorClicked);
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this,
+        &CommentWidget::clipboardDataChanged);
+    connect(insertWidget->getToolButtonInsertImage(), &QToolButton::clicked, this,
+        &CommentWidget::insertImage);
+    connect(insertWidget->getToolButtonSetUserAndDate(), &QToolButton::clicked, this,
+        &CommentWidget::insertUserAndDate);
+    connect(insertWidget->getToolButtonInsertNewViewpoint(), &QToolButton::clicked, this,
+        &CommentWidget::insertNewViewpoint);
+    connect(insertWidget->getToolButtonInsertDocumentList(), &QToolButton::clicked, this,
+        &CommentWidget::insertDocumentList);
+    connect(toolsWidget->getSpinBoxImageW(), qOverload<int>(&QSpinBox::valueChanged), this,
+        &CommentWidget::changeImageWidth);
+    connect(toolsWidget->getToolButtonImageOriginalSize(), &QToolButton::clicked, this,
+        &CommentWidget::setImageSizeToOriginal);
+
+    connect(ui.toolButtonAddDocument, &QToolButton::clicked, this,
+        qOverload<>(&CommentWidget::addCommentDocument));
+    connect(ui.toolButtonAddDocument_2, &QToolButton::clicked, this,
+        qOverload<>(&CommentWidget::addCommentDocument));
+    connect(ui.toolButtonRemoveDocument, &QToolButton::clicked, this,
+        &CommentWidget::removeCommentDocument);
+    connect(ui.toolButtonMoveUp, &QToolButton::clicked, this, &CommentWidget::moveCurrentUp);
+    connect(ui.toolButtonMoveDown, &QToolButton::clicked, this, &CommentWidget::moveCurrentDown);
+    connect(ui.toolButtonImport, &QToolButton::clicked, this, &CommentWidget::importDocuments);
+    connect(ui.toolButtonInsert, &QToolButton::clicked, this, &CommentWidget::showInsertTools);
+    connect(ui.toolButtonTools, &QToolButton::clicked, this, &CommentWidget::showTools);
+    connect(ui.toolButtonPrint, &QToolButton::clicked, this, &CommentWidget::showPrintTools);
+    connect(ui.toolButtonChooseFile, &QToolButton::clicked, this,
+        &CommentWidget::onChooseLinkToFileClicked);
+    connect(ui.lineEditAnchor, &QLineEdit::returnPressed, this, &CommentWidget::addAnchor);
+    connect(ui.toolButtonSetAnchor, &QToolButton::clicked, this, &CommentWidget::addAnchor);
+    connect(ui.toolButtonRemoveAnchor, &QToolButton::clicked, this, &CommentWidget::removeAnchor);
 
     connect(ui.toolButtonCollapse, &QToolButton::clicked, this,
         &CommentWidget::showHideDocumentList);
@@ -58,6 +129,10 @@ CommentWidget::CommentWidget(QWidget* parent)
     connect(ui.pushButtonClearFilter, &QPushButton::clicked, this, &CommentWidget::resetFilter);
 
     textEdit->setFocus();
+    updateFontControls(textEdit->font());
+    updateTextColorIcon(textEdit->textColor());
+    cursorPositionChanged();
+    ui.tableView->installEventFilter(this);
     hideDocumentList();
 }
 
@@ -75,6 +150,7 @@ void CommentWidget::setProject(velmarCore::NavigatorProject* navigator)
         disconnect(notesModel(), nullptr, this, nullptr);
     }
     project = navigator;
+    textEdit->navigator = navigator;
     velmarCore::CommentDocumentsModel* model = notesModel();
     ui.tableView->setModel(model);
     if (!model)
@@ -116,6 +192,7 @@ void CommentWidget::showDocument(int row)
     document->setHtml(html);
     set->setTitle(title);
     textEdit->setDocument(document);
+    setTooltips();
     textEdit->setEnabled(true);
 
     const QModelIndex index = model->index(r, 0);
@@ -139,6 +216,149 @@ void CommentWidget::clearEditor()
     textEdit->setDocument(emptyDocument);
     textEdit->setEnabled(false);
     currentRow = -1;
+}
+
+velmarCore::DocumentSet* CommentWidget::shownSet() const
+{
+    velmarCore::CommentDocumentsModel* model = notesModel();
+    return model ? model->findDocumentSet(textEdit->document()) : nullptr;
+}
+
+QList<velmarCore::DocumentSet*> CommentWidget::selectedSets() const
+{
+    QList<velmarCore::DocumentSet*> sets;
+    velmarCore::CommentDocumentsModel* model = notesModel();
+    if (!model || !ui.tableView->selectionModel())
+        return sets;
+    for (const QModelIndex& index : ui.tableView->selectionModel()->selectedRows(0)) {
+        if (velmarCore::DocumentSet* set = model->getDocumentSet(index.row()))
+            sets.append(set);
+    }
+    return sets;
+}
+
+void CommentWidget::addCommentDocument()
+{
+    velmarCore::CommentDocumentsModel* model = notesModel();
+    if (!model)
+        return;
+    velmarCore::DocumentSet* set = model->createDocumentSet();
+    set->document->setDefaultStyleSheet(defaultStyleSheet);
+    set->document->setDocumentMargin(20);
+    textEdit->setDocument(set->document.get());
+    textEdit->setEnabled(true);
+    showDocument(model->rowCount() - 1);
+}
+
+velmarCore::DocumentSet* CommentWidget::addCommentDocument(const QString& html)
+{
+    velmarCore::CommentDocumentsModel* model = notesModel();
+    if (!model)
+        return nullptr;
+    velmarCore::DocumentSet* set = model->createDocumentSet();
+    const QString title = set->title();
+    set->document->setDefaultStyleSheet(defaultStyleSheet);
+    set->document->setDocumentMargin(20);
+    set->document->setHtml(html);
+    // A title element of the HTML names the note; otherwise it keeps its new title.
+    if (set->title().isEmpty())
+        set->setTitle(title);
+    return set;
+}
+
+void CommentWidget::removeCommentDocument()
+{
+    velmarCore::CommentDocumentsModel* model = notesModel();
+    const QModelIndex current = ui.tableView->currentIndex();
+    velmarCore::DocumentSet* set
+        = model && current.isValid() ? model->getDocumentSet(current.row()) : nullptr;
+    if (!set)
+        return;
+    // The model's reset takes the note out of the text area before it is deleted here.
+    model->removeDocumentSet(set);
+    showDocument(0);
+}
+
+void CommentWidget::moveCurrentUp()
+{
+    moveCurrent(true);
+}
+
+void CommentWidget::moveCurrentDown()
+{
+    moveCurrent(false);
+}
+
+void CommentWidget::moveCurrent(bool up)
+{
+    velmarCore::CommentDocumentsModel* model = notesModel();
+    if (!model)
+        return;
+    const QModelIndex current = ui.tableView->currentIndex();
+    const QModelIndexList selected = ui.tableView->selectionModel()->selectedRows(0);
+    if (selected.isEmpty()) {
+        basicGui::information(this, up ? tr("Move Items Up") : tr("Move Items Down"),
+            tr("Please select at least one item!"));
+        return;
+    }
+    QModelIndexList rows;
+    for (const QModelIndex& index : selected)
+        rows.append(model->index(index.row(), 0));
+    if (up)
+        model->moveUp(rows);
+    else
+        model->moveDown(rows);
+    ui.tableView->setFocus();
+    if (!current.isValid())
+        return;
+    const int row = current.row() + (up ? -1 : 1);
+    if ((up && current.row() > 0) || (!up && current.row() < model->rowCount() - 1)) {
+        const QModelIndex moved = model->index(row, current.column());
+        ui.tableView->setCurrentIndex(moved);
+        updatePageLabelFromIndex(moved);
+    }
+}
+
+bool CommentWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui.tableView && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::ControlModifier
+            && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            moveCurrent(key->key() == Qt::Key_Up);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CommentWidget::showTools()
+{
+    basicGui::placePopup(
+        ui.toolButtonTools, toolsWidget.get(), 2, QPoint(0, -toolsWidget->height()));
+}
+
+void CommentWidget::showPrintTools()
+{
+    basicGui::placePopup(ui.toolButtonPrint, printWidget.get(), 2, QPoint(0, 0));
+}
+
+void CommentWidget::showInsertTools()
+{
+    basicGui::placePopup(ui.toolButtonInsert, insertWidget.get(), 2, QPoint(0, 0));
+}
+
+void CommentWidget::onShowExportWidget()
+{
+    basicGui::placePopup(ui.toolButtonExport, exportWidget.get(), 0, QPoint(0, 0));
+}
+
+void CommentWidget::clipboardDataChanged()
+{
+}
+
+void CommentWidget::textSelectionChanged(bool)
+{
 }
 
 void CommentWidget::setScrollBarPolicies(

@@ -129,6 +129,121 @@ QVariant CommentDocumentsModel::data(const QModelIndex& index, int role) const
     return set ? QVariant(set->title()) : QVariant();
 }
 
+bool CommentDocumentsModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    DocumentSet* set = index.isValid() && index.column() == 0 && role == Qt::EditRole
+        ? getDocumentSet(index.row())
+        : nullptr;
+    if (!set)
+        return false;
+    const QString title = value.toString();
+    if (title != set->title()) {
+        set->setTitle(title);
+        emit dataChanged(index, index);
+    }
+    return true;
+}
+
+Qt::ItemFlags CommentDocumentsModel::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags base = basic::TableModel::flags(index);
+    return index.isValid() ? base | Qt::ItemIsEditable : base;
+}
+
+void CommentDocumentsModel::sort(int column, Qt::SortOrder order)
+{
+    if (column != 0)
+        return;
+    beginUpdate();
+    std::stable_sort(m_sets.begin(), m_sets.end(),
+        [order](const std::unique_ptr<DocumentSet>& a, const std::unique_ptr<DocumentSet>& b) {
+            const int compared = a->title().compare(b->title(), Qt::CaseSensitive);
+            return order == Qt::AscendingOrder ? compared < 0 : compared > 0;
+        });
+    endUpdate();
+}
+
+DocumentSet* CommentDocumentsModel::findDocumentSet(const QTextDocument* document) const
+{
+    for (const std::unique_ptr<DocumentSet>& set : m_sets) {
+        if (document && set->document.get() == document)
+            return set.get();
+    }
+    return nullptr;
+}
+
+DocumentSet* CommentDocumentsModel::createDocumentSet()
+{
+    auto set = std::make_unique<DocumentSet>();
+    set->setTitle(tr("newNote"));
+    DocumentSet* created = set.get();
+    addDocumentSet(std::move(set));
+    return created;
+}
+
+std::unique_ptr<DocumentSet> CommentDocumentsModel::removeDocumentSet(DocumentSet* set)
+{
+    std::unique_ptr<DocumentSet> taken;
+    beginUpdate();
+    for (auto it = m_sets.begin(); it != m_sets.end();) {
+        if (it->get() == set) {
+            taken = std::move(*it);
+            it = m_sets.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    endUpdate();
+    return taken;
+}
+
+void CommentDocumentsModel::moveUp(const QModelIndexList& indexes)
+{
+    beginUpdate();
+    const DocumentSet* first = nullptr;
+    for (const QModelIndex& index : indexes) {
+        const int row = index.row();
+        if (index.column() != 0 || row < 0 || row >= itemCount())
+            continue;
+        if (row > 0)
+            std::swap(m_sets.at(size_t(row)), m_sets.at(size_t(row - 1)));
+        else
+            first = m_sets.front().get();
+    }
+    if (first && m_sets.front().get() != first) {
+        auto it = std::find_if(m_sets.begin(), m_sets.end(),
+            [first](const std::unique_ptr<DocumentSet>& set) { return set.get() == first; });
+        std::unique_ptr<DocumentSet> moved = std::move(*it);
+        m_sets.erase(it);
+        m_sets.insert(m_sets.begin(), std::move(moved));
+    }
+    endUpdate();
+}
+
+void CommentDocumentsModel::moveDown(const QModelIndexList& indexes)
+{
+    beginUpdate();
+    const DocumentSet* last = nullptr;
+    const int count = itemCount();
+    for (auto index = indexes.crbegin(); index != indexes.crend(); ++index) {
+        const int row = index->row();
+        if (index->column() != 0 || row < 0 || row >= count)
+            continue;
+        if (row < count - 1)
+            std::swap(m_sets.at(size_t(row)), m_sets.at(size_t(row + 1)));
+        else
+            last = m_sets.back().get();
+    }
+    if (last && m_sets.back().get() != last) {
+        auto it = std::find_if(m_sets.begin(), m_sets.end(),
+            [last](const std::unique_ptr<DocumentSet>& set) { return set.get() == last; });
+        std::unique_ptr<DocumentSet> moved = std::move(*it);
+        m_sets.erase(it);
+        m_sets.push_back(std::move(moved));
+    }
+    endUpdate();
+}
+
 void CommentDocumentsModel::addDocumentSet(std::unique_ptr<DocumentSet> set)
 {
     QSet<QString> taken;

@@ -56,16 +56,36 @@ public:
     QString itemText(int i) const override;
     // The title in column 0 for the display and edit roles; nothing else.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // The title of a valid index in column 0 under the edit role; dataChanged only when the
+    // title changed. Titles are not made unique here.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Column 0 only: by title in UTF-16 code-unit order, then a model reset.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     // Appends the note; a title taken already by a listed note becomes "<title>~(n)" with the
     // first free n from 2. The model is reset.
     void addDocumentSet(std::unique_ptr<DocumentSet> set);
     // Null when the row lies outside the list.
     DocumentSet* getDocumentSet(int row) const;
+    // The first note whose document is the given one; null when none is.
+    DocumentSet* findDocumentSet(const QTextDocument* document) const;
+    // A new empty note titled "newNote" (made unique), appended.
+    DocumentSet* createDocumentSet();
+    // Takes the note out of the list and hands it to the caller, who deletes it once its
+    // document is no longer shown; null when the model does not hold it. The model is reset.
+    std::unique_ptr<DocumentSet> removeDocumentSet(DocumentSet* set);
     // Deletes every note inside one model reset.
     void clear();
     // Whether any note holds text other than blanks.
     bool hasText() const;
+
+public slots:
+    // Each row above 0 changes places with the row above it, in the given order; a note on
+    // row 0 that the exchanges moved away goes back to the top. Column 0 only; one reset.
+    void moveUp(const QModelIndexList& indexes);
+    // The mirror of moveUp, walking the indexes from the last one.
+    void moveDown(const QModelIndexList& indexes);
 
 private:
     std::vector<std::unique_ptr<DocumentSet>> m_sets;

@@ -1,6 +1,9 @@
 #include "databasewebinterfacewidget.h"
 
 #include "webformlinks.h"
+#include "webformselector.h"
+#include "webformsprogresswidget.h"
+#include "webformtrust.h"
 
 #include <projectapi/projectapi.h>
 
@@ -11,8 +14,10 @@
 
 #include <domainBim/projectlifecycleinfo.h>
 
+#include <modelGui/exportpreviewwidget.h>
 #include <modelGui/webviewwrapperwidget.h>
 
+#include <basicGui/printwidget.h>
 #include <basicGui/promptservice.h>
 #include <basicGui/textbrowserprogress.h>
 
@@ -29,6 +34,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPrinter>
 #include <QScreen>
 #include <QSplitter>
 #include <QTextBrowser>
@@ -62,29 +68,6 @@ QFrame* frame(QWidget* parent, const char* name, const QString& styleSheet)
     return made;
 }
 
-// The text as a URL; an absolute local path becomes a file URL.
-QUrl urlFromText(const QString& text)
-{
-    const QUrl url(text);
-    if (url.scheme().isEmpty() && QDir::isAbsolutePath(text))
-        return QUrl::fromLocalFile(text);
-    return url;
-}
-
-// Same scheme, host and port, and the path at or below the folder of the base's path.
-bool isBelow(const QUrl& url, const QUrl& base)
-{
-    if (url.adjusted(QUrl::RemoveFragment) == base.adjusted(QUrl::RemoveFragment))
-        return true;
-    if (url.scheme() != base.scheme() || url.host() != base.host() || url.port() != base.port())
-        return false;
-    const QString folder = base.adjusted(QUrl::RemoveFilename | QUrl::RemoveQuery
-                                             | QUrl::RemoveFragment)
-                               .path();
-    const QString path = QDir::cleanPath(url.path());
-    return !folder.isEmpty() && (path + QLatin1Char('/')).startsWith(folder);
-}
-
 } // namespace
 
 DataBaseWebInterfaceWidget::DataBaseWebInterfaceWidget(
@@ -96,15 +79,28 @@ DataBaseWebInterfaceWidget::DataBaseWebInterfaceWidget(
     connect(m_toolButtonImmediateUpdate, &QToolButton::clicked, this,
         &DataBaseWebInterfaceWidget::onImmediateUpdateClicked);
     connect(m_toolButtonHome, &QToolButton::clicked, this, &DataBaseWebInterfaceWidget::reloadPage);
+    connect(m_toolButtonReloadPageBottom, &QToolButton::clicked, this,
+        &DataBaseWebInterfaceWidget::reloadPage);
+    m_printPanel = std::make_unique<basicGui::PrintWidget>(nullptr, Qt::Popup);
+    m_templatePreview = new modelGui::ExportPreviewWidget(
+        nullptr, this, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
+    connect(m_printMenu, &QMenu::triggered, this, &DataBaseWebInterfaceWidget::onMenuItemTriggered);
+    connect(m_toolButtonPrintView, &QToolButton::clicked, this,
+        &DataBaseWebInterfaceWidget::showPrintTools);
+    connect(m_printPanel.get(), qOverload<QPrinter*>(&basicGui::PrintWidget::printDocument), this,
+        &DataBaseWebInterfaceWidget::printPreview);
+    connect(m_toolButtonSavePicture, &QToolButton::clicked, this,
+        &DataBaseWebInterfaceWidget::savePicture);
     connect(m_toolButtonConsole, &QToolButton::clicked, this, &DataBaseWebInterfaceWidget::showConsole);
 
     showConsole(false);
     m_frameURL->hide();
-
+    m_toolButtonBookmarks->setSources(&m_project->getWebFormsManager(), this);
     m_project->getWebFormsManager().setObserver([this] { updateHomeToolTip(); });
 
     m_webView->setConsoleWidget(m_textBrowserDebugConsole);
     m_webView->setTitleChangedHandler([this](const QString& title) { showPageTitle(title); });
+    m_webView->setLoadFinishedHandler([this](bool ok) { onPageLoadFinished(ok); });
     m_webView->addWindowObjectClearedHandler([this] { exposeScriptObjects(); });
     m_webView->setLinkClickedHandler([this](const QUrl& url) { handleLinkClicked(url); });
     m_webView->setUrlChangedHandler([this](const QUrl& url) { handleUrlChanged(url); });
@@ -116,6 +112,10 @@ DataBaseWebInterfaceWidget::DataBaseWebInterfaceWidget(
     connect(m_toolButtonUpdateFromDatabase, &QToolButton::clicked, this,
         &DataBaseWebInterfaceWidget::processUpdate);
     if (m_databaseModel) {
+        connect(m_databaseModel, &model::BaseDbModel::sigChangeLock, this,
+            &DataBaseWebInterfaceWidget::lockTable);
+        connect(m_databaseModel, &model::BaseDbModel::sigUpdateFinished, this,
+            &DataBaseWebInterfaceWidget::onDbUpdateFinished);
         onImmediateUpdateChanged(m_databaseModel->isImmediateUpdate());
         connect(m_databaseModel, &model::BaseDbModel::sigImmediateUpdateChanged, this,
             &DataBaseWebInterfaceWidget::onImmediateUpdateChanged);
@@ -174,6 +174,12 @@ void DataBaseWebInterfaceWidget::buildForm()
     header->addWidget(headerIcon);
     header->addWidget(m_labelHeaderTitle);
     header->addStretch();
+    m_toolButtonPrintView = toolButton(m_frameHeader, "toolButtonPrintView",
+        QStringLiteral(":/print/Resources/print/printer_32x32.png"),
+        tr("Print Document, Export to PDF"), QSize(36, 36));
+    m_toolButtonPrintView->setIconSize(QSize(32, 32));
+    header->addWidget(m_toolButtonPrintView);
+    header->addStretch();
     grid->addWidget(m_frameHeader, 0, 0);
 
     m_frameURL = frame(this, "frameURL",
@@ -190,9 +196,17 @@ void DataBaseWebInterfaceWidget::buildForm()
     m_toolButtonAddBookmark = toolButton(m_frameURL, "toolButtonAddBookmark",
         QStringLiteral(":/addremove/Resources/addremove/add_green_16x16.png"),
         tr("Add current URL to Bookmarks"));
+    m_toolButtonBookmarks = new WebFormSelector(m_frameURL);
+    m_toolButtonBookmarks->setObjectName(QStringLiteral("toolButtonBookmarks"));
+    m_toolButtonBookmarks->setAutoRaise(true);
+    m_toolButtonBookmarks->setFixedSize(24, 24);
+    m_toolButtonBookmarks->setIcon(
+        QIcon(QStringLiteral(":/search/Resources/search/book_bookmark_popup_16x16.png")));
+    m_toolButtonBookmarks->setToolTip(tr("Bookmarks"));
     urlRow->addWidget(m_toolButtonHome);
     urlRow->addWidget(m_lineEditURL);
     urlRow->addWidget(m_toolButtonAddBookmark);
+    urlRow->addWidget(m_toolButtonBookmarks);
     grid->addWidget(m_frameURL, 1, 0);
 
     m_splitter = new QSplitter(Qt::Vertical, this);
@@ -244,6 +258,21 @@ void DataBaseWebInterfaceWidget::buildForm()
     m_toolButtonUpdateFromDatabase->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_toolButtonUpdateFromDatabase->setText(tr("Update"));
     m_toolButtonUpdateFromDatabase->setToolTip(tr("Update Form from Database"));
+    m_toolButtonSavePicture
+        = toolButton(m_frameFooter, "toolButtonSavePicture", QString(), QString());
+    m_toolButtonSavePicture->hide();
+    m_toolButtonReloadPageBottom = toolButton(m_frameFooter, "toolButtonReloadPageBottom",
+        QStringLiteral(":/navigation/Resources/navigation/home_16x16.png"), QString());
+    m_toolButtonReloadPageBottom->hide();
+    m_toolButtonPrintByTemplate = toolButton(m_frameFooter, "toolButtonPrintByTemplate",
+        QStringLiteral(":/print/Resources/print/printer_32x32.png"), QString());
+    m_toolButtonPrintByTemplate->setIconSize(QSize(16, 16));
+    m_toolButtonPrintByTemplate->setPopupMode(QToolButton::InstantPopup);
+    m_printMenu = new QMenu(m_toolButtonPrintByTemplate);
+    m_toolButtonPrintByTemplate->setMenu(m_printMenu);
+    footer->addWidget(m_toolButtonSavePicture);
+    footer->addWidget(m_toolButtonReloadPageBottom);
+    footer->addWidget(m_toolButtonPrintByTemplate);
     footer->addWidget(m_toolButtonConsole);
     footer->addStretch();
     footer->addWidget(m_labelFooter);
@@ -266,7 +295,7 @@ void DataBaseWebInterfaceWidget::setupIcons(QObject* eventFilter, const QString&
     m_toolButtonConsole->hide();
     m_toolButtonImmediateUpdate->setChecked(false);
     m_toolButtonImmediateUpdate->setIcon(QIcon(m_unlockedIcon));
-    m_webView->installTouchFilter(eventFilter);
+    m_webView->enableTouch(eventFilter);
 }
 
 QString DataBaseWebInterfaceWidget::projectDirectory() const
@@ -277,8 +306,10 @@ QString DataBaseWebInterfaceWidget::projectDirectory() const
 void DataBaseWebInterfaceWidget::exposeScriptObjects()
 {
     // The page now being loaded; a page outside the program's own gets no script objects.
-    if (!isTrusted(m_webView->url()))
+    if (!isProgramForm(m_webView->url(), projectDirectory(), m_project->getWebFormsManager())) {
+        m_scriptApi.reset();
         return;
+    }
     auto api = std::make_unique<velmarCore::ProjectAPI>(m_project);
     api->setProgress(m_consoleProgress.get());
     m_webView->addToJavaScriptWindowObject(QStringLiteral("velmarAPI"), api.get());
@@ -288,42 +319,14 @@ void DataBaseWebInterfaceWidget::exposeScriptObjects()
     m_scriptApi = std::move(api);
 }
 
-bool DataBaseWebInterfaceWidget::isTrusted(const QUrl& url) const
-{
-    if (url.isEmpty() || url == QUrl(QStringLiteral("about:blank")))
-        return true;
-    if (url.isLocalFile() && !projectDirectory().isEmpty()
-        && isInsideFolder(url.toLocalFile(), projectDirectory()))
-        return true;
-    const velmarCore::WebFormsManager& forms = m_project->getWebFormsManager();
-    QList<QUrl> bases = m_trustedUrls;
-    for (const QString& source : forms.sources())
-        bases.append(urlFromText(source));
-    for (const velmarCore::WebFormsManager::Bookmark& bookmark : forms.projectBookmarks())
-        bases.append(urlFromText(bookmark.url));
-    for (const QUrl& base : bases)
-        if (base.isValid() && isBelow(url, base))
-            return true;
-    return false;
-}
-
 void DataBaseWebInterfaceWidget::updateAllowedFolders()
 {
-    QStringList folders {projectDirectory()};
-    QList<QUrl> loaded = m_trustedUrls;
-    for (const QString& source : m_project->getWebFormsManager().sources())
-        loaded.append(urlFromText(source));
-    for (const QUrl& url : loaded)
-        if (url.isLocalFile())
-            folders.append(QFileInfo(url.toLocalFile()).absolutePath());
-    m_webView->setAllowedFolders(folders);
+    m_webView->setAllowedFolders(formFolders(projectDirectory(), m_project->getWebFormsManager()));
 }
 
-void DataBaseWebInterfaceWidget::loadTrusted(const QUrl& url)
+void DataBaseWebInterfaceWidget::loadPage(const QUrl& url)
 {
-    const QUrl plain = url.adjusted(QUrl::RemoveFragment);
-    if (!m_trustedUrls.contains(plain))
-        m_trustedUrls.append(plain);
+    // The sources and the project folder may have changed since the last load.
     updateAllowedFolders();
     m_webView->setUrl(url);
 }
@@ -342,9 +345,9 @@ void DataBaseWebInterfaceWidget::handleLinkClicked(const QUrl& url)
                 tr("URL '%1' could not be opened.").arg(decision.url.toString()));
         return;
     case LinkDecision::LoadInPage:
-        // The project folder may have moved since the last load.
-        updateAllowedFolders();
-        m_webView->setUrl(decision.url);
+        // A click during a write-back would reload the page under it.
+        if (!m_writingBack)
+            loadPage(decision.url);
         return;
     }
 }
@@ -439,6 +442,7 @@ void DataBaseWebInterfaceWidget::onImmediateUpdateClicked()
 void DataBaseWebInterfaceWidget::reloadPage()
 {
     m_textBrowserDebugConsole->setPlainText(EmptyConsole);
+    hideProgress();
     const QString home = m_project->getWebFormsManager().resolveHomeForm();
     if (home.isEmpty()) {
         m_webView->setHtml(QStringLiteral("<html><head></head><body><p>"
@@ -447,7 +451,7 @@ void DataBaseWebInterfaceWidget::reloadPage()
             + tr("(No DbInputForm.html)") + QStringLiteral("</span></p></body></html>"));
     } else if (QFileInfo(home).isFile()) {
         clearMemoryCaches();
-        loadTrusted(QUrl::fromLocalFile(QFileInfo(home).absoluteFilePath()));
+        loadPage(QUrl::fromLocalFile(QFileInfo(home).absoluteFilePath()));
     } else {
         loadUrl(home);
     }
@@ -461,14 +465,14 @@ void DataBaseWebInterfaceWidget::loadUrl(const QString& url)
     m_lineEditURL->setText(url);
     m_frameHeader->show();
     m_frameFooter->show();
-    loadTrusted(urlFromText(m_lineEditURL->text()));
+    loadPage(urlFromText(m_lineEditURL->text()));
 }
 
 void DataBaseWebInterfaceWidget::onUrlEntered()
 {
     m_frameHeader->show();
     m_frameFooter->show();
-    loadTrusted(urlFromText(m_lineEditURL->text()));
+    loadPage(urlFromText(m_lineEditURL->text()));
 }
 
 void DataBaseWebInterfaceWidget::addSuffix(const QString& suffix)
@@ -504,6 +508,83 @@ double DataBaseWebInterfaceWidget::getZoomFactor()
 void DataBaseWebInterfaceWidget::setZoomFactor(double factor)
 {
     m_webView->setZoomFactor(factor);
+}
+
+void DataBaseWebInterfaceWidget::showProgress(const QVariantMap& options)
+{
+    if (!m_progressPanel) {
+        m_progressPanel = new WebFormsProgressWidget(this);
+        m_progressPanel->connectClose(this, SLOT(hideProgress()));
+    }
+    m_progressPanel->setLogVisible(options.value(QStringLiteral("text"), true).toBool());
+    m_progressPanel->setBarVisible(options.value(QStringLiteral("bar"), true).toBool());
+    m_progressPanel->setLabelVisible(options.value(QStringLiteral("label"), true).toBool());
+    m_progressPanel->setCloseButtonVisible(
+        options.value(QStringLiteral("closeButton"), false).toBool());
+    m_progressPanel->setTitle(options.value(QStringLiteral("title")).toString());
+    m_progressPanel->adjustSize();
+    m_progressPanel->move((m_webView->width() - m_progressPanel->width()) / 2,
+        (m_webView->height() - m_progressPanel->height()) / 2);
+    m_progressPanel->show();
+    m_progressPanel->raise();
+    m_progressPanel->adjustSize();
+    m_webView->setEnabled(false);
+    m_frameHeader->setEnabled(false);
+}
+
+void DataBaseWebInterfaceWidget::hideProgress()
+{
+    if (m_progressPanel) {
+        m_progressPanel->hide();
+        m_progressPanel->reset();
+    }
+    m_webView->setEnabled(true);
+    m_frameHeader->setEnabled(true);
+}
+
+void DataBaseWebInterfaceWidget::clearProgressMessage()
+{
+    if (!m_progressPanel)
+        return;
+    m_progressPanel->clearMessages();
+    processEvents();
+}
+
+void DataBaseWebInterfaceWidget::showProgressMessage(const QString& text)
+{
+    if (!m_progressPanel)
+        return;
+    m_progressPanel->appendMessage(text);
+    processEvents();
+}
+
+void DataBaseWebInterfaceWidget::showProgressMessageLabel(const QString& text)
+{
+    if (!m_progressPanel)
+        return;
+    m_progressPanel->setLabelText(text);
+    processEvents();
+}
+
+void DataBaseWebInterfaceWidget::showProgressValue(double fraction)
+{
+    if (!m_progressPanel)
+        return;
+    m_progressPanel->setValue(fraction);
+    processEvents();
+}
+
+void DataBaseWebInterfaceWidget::showProgressMessageConsole(const QString& text)
+{
+    m_textBrowserDebugConsole->append(text);
+    processEvents();
+}
+
+int DataBaseWebInterfaceWidget::getProgressState()
+{
+    if (!m_progressPanel)
+        return 0;
+    return m_progressPanel->isHidden() ? 2 : 1;
 }
 
 void DataBaseWebInterfaceWidget::processEvents()
@@ -568,6 +649,11 @@ void DataBaseWebInterfaceWidget::onProjectClosed(const domainBim::ProjectClosedI
     m_frameHeader->show();
     reloadPage();
     showNavigation(m_project->getWebFormsManager().sourceCount() > 1);
+}
+
+void DataBaseWebInterfaceWidget::toggleNavigation()
+{
+    m_frameURL->setVisible(!m_frameURL->isVisibleTo(this));
 }
 
 void DataBaseWebInterfaceWidget::_clearDebugOutput()

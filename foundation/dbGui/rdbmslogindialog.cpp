@@ -5,6 +5,8 @@
 
 #include <basic/email.h>
 
+#include <basicGui/promptservice.h>
+
 namespace dbGui {
 
 RdbmsLoginDialog::RdbmsLoginDialog(QWidget* parent, Qt::WindowFlags flags)
@@ -51,7 +53,7 @@ int RdbmsLoginDialog::execLogin(
     // Each run connects Login once.
     connect(m_ui->pushButtonLogin, &QPushButton::clicked, this, &RdbmsLoginDialog::onLoginClicked,
         Qt::UniqueConnection);
-    const int result = exec();
+    const int result = basicGui::prompts().runDialog(this);
     if (result == QDialog::Accepted) {
         userName = m_ui->lineEditEmail->text();
         password = m_ui->lineEditPassword->text();

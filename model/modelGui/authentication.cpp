@@ -8,6 +8,7 @@
 #include <QDialogButtonBox>
 #include <QFrame>
 #include <QGridLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkProxy>
@@ -122,6 +123,7 @@ void askAuthentication(const QString& title, const QString& user, const QString&
         return;
     AuthenticationDialog dialog;
     dialog.setWindowTitle(title);
+    dialog.setWindowIcon(QIcon(QStringLiteral(":/network/Resources/network/log_in_16x16.png")));
     dialog.m_site->setText(authenticator->realm());
     if (!user.isEmpty() || !password.isEmpty()) {
         dialog.m_user->setText(user);

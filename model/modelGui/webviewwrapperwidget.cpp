@@ -5,11 +5,17 @@
 
 #include <basic/singletons.h>
 
+#include <basicGui/promptservice.h>
+
 #include <QAuthenticator>
+#include <QImage>
 #include <QLabel>
 #include <QNetworkProxy>
 #include <QNetworkReply>
+#include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
+#include <QSslError>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 #include <QWebFrame>
@@ -42,6 +48,10 @@ WebViewWrapperWidget::WebViewWrapperWidget(QWidget* parent, Qt::WindowFlags flag
     connect(m_unlockButton, &QPushButton::clicked, this, &WebViewWrapperWidget::onUnlockClicked);
     connect(m_webView, &QWebView::titleChanged, this, &WebViewWrapperWidget::onTitleChanged);
     connect(m_page, &QWebPage::loadFinished, this, &WebViewWrapperWidget::onLoadFinished);
+    connect(m_page, &QWebPage::unsupportedContent, this,
+        &WebViewWrapperWidget::onUnsupportedContent);
+    connect(m_page, &QWebPage::downloadRequested, this,
+        &WebViewWrapperWidget::onDownloadRequested);
     connect(m_page->mainFrame(), &QWebFrame::javaScriptWindowObjectCleared, this,
         &WebViewWrapperWidget::onJavaScriptWindowObjectCleared);
     connect(m_page->networkAccessManager(), &QNetworkAccessManager::authenticationRequired, this,
@@ -49,6 +59,8 @@ WebViewWrapperWidget::WebViewWrapperWidget(QWidget* parent, Qt::WindowFlags flag
     connect(m_page->networkAccessManager(),
         &QNetworkAccessManager::proxyAuthenticationRequired, this,
         &WebViewWrapperWidget::onProxyAuthenticationRequired);
+    connect(m_page->networkAccessManager(), &QNetworkAccessManager::sslErrors, this,
+        &WebViewWrapperWidget::onSslErrors);
     connect(m_webView, &QWebView::linkClicked, this, &WebViewWrapperWidget::onLinkClicked);
     connect(m_webView, &QWebView::urlChanged, this, &WebViewWrapperWidget::onUrlChanged);
     wrappers.append(this);
@@ -179,7 +191,7 @@ void WebViewWrapperWidget::stop()
     m_webView->stop();
 }
 
-void WebViewWrapperWidget::installTouchFilter(QObject* filter)
+void WebViewWrapperWidget::enableTouch(QObject* filter)
 {
     m_webView->setAttribute(Qt::WA_AcceptTouchEvents, true);
     m_webView->installEventFilter(filter);
@@ -215,6 +227,11 @@ void WebViewWrapperWidget::setConsoleWidget(QTextEdit* console)
     m_page->setConsoleWidget(console);
 }
 
+void WebViewWrapperWidget::setConsoleProgress(basic::IProgress* progress)
+{
+    m_page->setConsoleProgress(progress);
+}
+
 void WebViewWrapperWidget::setAskToInterruptScripts(bool ask)
 {
     m_page->setAskToInterruptScripts(ask);
@@ -223,6 +240,65 @@ void WebViewWrapperWidget::setAskToInterruptScripts(bool ask)
 void WebViewWrapperWidget::setAllowedFolders(const QStringList& folders)
 {
     m_page->folderBoundAccess()->setAllowedFolders(folders);
+}
+
+QSize WebViewWrapperWidget::expandViewport()
+{
+    const QSize contents = m_page->mainFrame()->contentsSize();
+    m_page->setViewportSize(contents);
+    return contents;
+}
+
+void WebViewWrapperWidget::restoreViewport()
+{
+    m_page->setViewportSize(m_webView->size());
+}
+
+bool WebViewWrapperWidget::savePicture(const QString& fileName)
+{
+    const QSize contents = expandViewport();
+    QImage image(contents, QImage::Format_ARGB32);
+    bool saved = false;
+    if (!image.isNull()) {
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        m_page->mainFrame()->render(&painter);
+        painter.end();
+        saved = image.save(fileName);
+    }
+    restoreViewport();
+    return saved;
+}
+
+double WebViewWrapperWidget::printScale(const QSize& contents, const QSizeF& page)
+{
+    if (contents.width() <= 0 || contents.height() <= 0)
+        return 1.0;
+    return qMin(page.width() / contents.width(), page.height() / contents.height());
+}
+
+void WebViewWrapperWidget::print(QPrinter* printer)
+{
+    if (!printer)
+        return;
+    const QSize contents = expandViewport();
+    QPainter painter;
+    if (painter.begin(printer)) {
+        const double scale
+            = printScale(contents, printer->pageRect(QPrinter::DevicePixel).size());
+        painter.scale(scale, scale);
+        m_page->mainFrame()->render(&painter);
+        painter.end();
+    }
+    restoreViewport();
+}
+
+void WebViewWrapperWidget::printToPdf(const QString& fileName)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    print(&printer);
 }
 
 void WebViewWrapperWidget::setTitleChangedHandler(std::function<void(const QString&)> handler)
@@ -295,6 +371,15 @@ void WebViewWrapperWidget::onLoadFinished(bool ok)
         m_loadFinishedHandler(ok);
 }
 
+void WebViewWrapperWidget::onUnsupportedContent(QNetworkReply* reply)
+{
+    // The page hands the reply over: drop it without reading.
+    if (!reply)
+        return;
+    reply->abort();
+    reply->deleteLater();
+}
+
 void WebViewWrapperWidget::onJavaScriptWindowObjectCleared()
 {
     for (const std::function<void()>& handler : m_windowObjectClearedHandlers)
@@ -311,6 +396,27 @@ void WebViewWrapperWidget::onProxyAuthenticationRequired(
     const QNetworkProxy& proxy, QAuthenticator* authenticator)
 {
     askProxyAuthentication(proxy, authenticator);
+}
+
+void WebViewWrapperWidget::onSslErrors(QNetworkReply* reply, const QList<QSslError>& errors)
+{
+    if (!reply || errors.isEmpty())
+        return;
+    QStringList lines;
+    for (const QSslError& error : errors)
+        lines << error.errorString();
+    const QMessageBox::StandardButton answer = basicGui::prompts().message(this,
+        basicGui::IPromptService::Icon::Warning, tr("SSL Error"),
+        tr("The identity of the server %1 could not be verified:\n%2\n\nLoad the page anyway?")
+            .arg(reply->url().host(), lines.join(QLatin1Char('\n'))),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No);
+    // Only the listed errors of this one reply are let through; every other reply asks again.
+    if (answer == QMessageBox::Yes)
+        reply->ignoreSslErrors(errors);
+}
+
+void WebViewWrapperWidget::onDownloadRequested(const QNetworkRequest&)
+{
 }
 
 void WebViewWrapperWidget::onLinkClicked(const QUrl& url)

@@ -12,10 +12,17 @@ class QAuthenticator;
 class QLabel;
 class QNetworkProxy;
 class QNetworkReply;
+class QNetworkRequest;
+class QPrinter;
 class QPushButton;
+class QSslError;
 class QStackedWidget;
 class QTextEdit;
 class QWebView;
+
+namespace basic {
+class IProgress;
+}
 
 namespace modelGui {
 
@@ -46,14 +53,16 @@ public:
     void scrollPage(int dx, int dy);
     void stop();
     // The web view accepts touch events and passes its events through the filter first.
-    void installTouchFilter(QObject* filter);
+    void enableTouch(QObject* filter);
     QUrl url() const;
     QString title() const;
     void clearHistory();
     double zoomFactor() const;
     void setZoomFactor(double factor);
-    // The page's script console messages go to the text widget (not owned).
+    // The page's script console messages go to the text widget or to the progress sink's
+    // message line (neither owned); setting one clears the other.
     void setConsoleWidget(QTextEdit* console);
+    void setConsoleProgress(basic::IProgress* progress);
     // Whether a long-running script leads to the question to stop it (else it runs on).
     void setAskToInterruptScripts(bool ask);
     // Local files that the page may read; see FolderBoundNetworkAccess.
@@ -66,6 +75,15 @@ public:
     void addWindowObjectClearedHandler(std::function<void()> handler);
     void setLinkClickedHandler(std::function<void(const QUrl&)> handler);
     void setUrlChangedHandler(std::function<void(const QUrl&)> handler);
+
+    // The whole page (its contents size, not the visible part) as an image file whose format
+    // follows the suffix; false when the file could not be written.
+    bool savePicture(const QString& fileName);
+    // The whole page on one printed page, scaled to fit and keeping its proportions.
+    void print(QPrinter* printer);
+    void printToPdf(const QString& fileName);
+    // The one factor for both axes that fits contents of the given size onto the page.
+    static double printScale(const QSize& contents, const QSizeF& page);
 
     QWebView* webView() const { return m_webView; }
     WebPage* page() const { return m_page; }
@@ -80,9 +98,13 @@ private slots:
     void onUnlockClicked();
     void onTitleChanged(const QString& title);
     void onLoadFinished(bool ok);
+    void onUnsupportedContent(QNetworkReply* reply);
     void onJavaScriptWindowObjectCleared();
     void onAuthenticationRequired(QNetworkReply* reply, QAuthenticator* authenticator);
     void onProxyAuthenticationRequired(const QNetworkProxy& proxy, QAuthenticator* authenticator);
+    // Certificate errors fail the reply unless the user chooses to continue for this reply.
+    void onSslErrors(QNetworkReply* reply, const QList<QSslError>& errors);
+    void onDownloadRequested(const QNetworkRequest& request);
     void onLinkClicked(const QUrl& url);
     void onUrlChanged(const QUrl& url);
 
@@ -90,6 +112,9 @@ private:
     void buildForm();
     void showGate(bool closed);
     void replayPending();
+    // Sets the page's viewport to its contents size until restoreViewport().
+    QSize expandViewport();
+    void restoreViewport();
 
     QStackedWidget* m_stack = nullptr;
     QLabel* m_gateLabel = nullptr;

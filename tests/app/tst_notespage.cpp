@@ -7,6 +7,7 @@
 
 #include <testSupport/testregistry.h>
 
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -298,6 +299,54 @@ private slots:
         QCOMPARE(prompts.askedTitles(), QStringList {QStringLiteral("Save Notes")});
         QCOMPARE(prompts.askedTexts(),
             QStringList {QStringLiteral("Empty project name. The project must be saved first.")});
+    }
+
+    void addingAndRemovingNotes()
+    {
+        Notes notes({"Site"});
+        CommentWidget editor;
+        editor.setProject(&notes.navigator);
+        editor.ui.toolButtonAddDocument->click();
+        editor.ui.toolButtonAddDocument_2->click();
+        QCOMPARE(notes.listedTitles(),
+            QStringList({QStringLiteral("Site"), QStringLiteral("newNote"),
+                QStringLiteral("newNote~(2)")}));
+        QCOMPARE(editor.getCurrentRow(), 2);
+        QCOMPARE(editor.getTextEdit()->document(), notes.document(2));
+
+        for (int i = 0; i < 3; ++i) {
+            editor.ui.tableView->setCurrentIndex(notes.model().index(0, 0));
+            editor.ui.toolButtonRemoveDocument->click();
+        }
+        QCOMPARE(notes.model().rowCount(), 0);
+        QCOMPARE(editor.ui.labelPage->text(), QStringLiteral("..."));
+        QVERIFY(!editor.getTextEdit()->isEnabled());
+        QVERIFY(editor.getTextEdit()->toPlainText().isEmpty());
+        editor.getTextEdit()->grab();
+    }
+
+    void movingNeedsASelectedNote()
+    {
+        testSupport::ScopedPrompts prompts;
+        prompts.enqueue(int(QMessageBox::Ok));
+        Notes notes({"a", "b", "c"});
+        CommentWidget editor;
+        editor.setProject(&notes.navigator);
+        editor.ui.tableView->selectionModel()->setCurrentIndex(
+            notes.model().index(2, 0), QItemSelectionModel::NoUpdate);
+        editor.ui.toolButtonMoveUp->click();
+        QCOMPARE(
+            prompts.askedTexts(), QStringList {QStringLiteral("Please select at least one item!")});
+        QCOMPARE(notes.listedTitles(), QStringList({"a", "b", "c"}));
+
+        editor.ui.tableView->setCurrentIndex(notes.model().index(2, 0));
+        // Up alone moves the cursor (and so the selected row) to b.
+        QTest::keyClick(editor.ui.tableView, Qt::Key_Up);
+        QCOMPARE(notes.listedTitles(), QStringList({"a", "b", "c"}));
+        QTest::keyClick(editor.ui.tableView, Qt::Key_Up, Qt::ControlModifier);
+        QCOMPARE(notes.listedTitles(), QStringList({"b", "a", "c"}));
+        QTest::keyClick(editor.ui.tableView, Qt::Key_Down, Qt::ControlModifier);
+        QCOMPARE(notes.listedTitles(), QStringList({"a", "b", "c"}));
     }
 };
 

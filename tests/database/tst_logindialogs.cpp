@@ -6,6 +6,7 @@
 #include <db/database.h>
 #include <db/sqlhelpers.h>
 
+#include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 
 #include <QCheckBox>
@@ -16,7 +17,6 @@
 #include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QTextBrowser>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -68,11 +68,21 @@ public:
     const QString Name = QStringLiteral("loginTest");
 };
 
-// Runs the step once the dialog's own event loop runs.
-void whenShown(const std::function<void()>& step)
+// Runs the step on the dialog that the prompt service is asked to show, then answers with the
+// dialog's own result.
+class DialogSteps : public testSupport::ScopedPrompts
 {
-    QTimer::singleShot(0, step);
-}
+public:
+    int runDialog(QDialog* dialog) override
+    {
+        dialog->setResult(QDialog::Rejected);
+        if (step)
+            step();
+        return dialog->result();
+    }
+
+    std::function<void()> step;
+};
 
 } // namespace
 
@@ -168,24 +178,23 @@ private slots:
     }
 
     // The dialog runs again after a failed login with the error; only an accepted run hands
-    // the entries back.
+    // the entries back. It runs through the prompt service, which here plays the user.
     void execLoginHandsBackTheEntries()
     {
+        DialogSteps prompts;
         dbGui::RdbmsLoginDialog dialog(nullptr, Qt::WindowTitleHint | Qt::WindowSystemMenuHint);
         QString user = QStringLiteral("anna@example.de");
         QString password = QStringLiteral("old");
         bool messageShown = false;
         bool filled = false;
-        // The steps record what they see and always close the dialog, so that a fault cannot
-        // leave it waiting.
-        whenShown([&] {
+        prompts.step = [&] {
             messageShown = !child<QFrame>(dialog, "frameMessages")->isHidden()
                 && child<QTextBrowser>(dialog, "textBrowserMessages")->toPlainText()
                     == QStringLiteral("Login failed");
             filled = child<QPushButton>(dialog, "pushButtonLogin")->isEnabled();
             child<QLineEdit>(dialog, "lineEditPassword")->setText(QStringLiteral("typed"));
             child<QPushButton>(dialog, "pushButtonCancel")->click();
-        });
+        };
         QCOMPARE(dialog.execLogin(
                      user, password, QStringLiteral("Header"), QStringLiteral("Login failed")),
             0);
@@ -195,15 +204,13 @@ private slots:
         QCOMPARE(child<QLabel>(dialog, "labelHeader")->text(), QStringLiteral("Header"));
         QCOMPARE(password, QStringLiteral("old"));
 
-        whenShown([&] {
+        prompts.step = [&] {
             messageShown = !child<QFrame>(dialog, "frameMessages")->isHidden();
             filled = child<QLineEdit>(dialog, "lineEditPassword")->text() == QStringLiteral("old");
             child<QLineEdit>(dialog, "lineEditEmail")->setText(QStringLiteral("berg@example.de"));
             child<QLineEdit>(dialog, "lineEditPassword")->setText(QStringLiteral("new"));
             child<QPushButton>(dialog, "pushButtonLogin")->click();
-            if (dialog.isVisible())
-                dialog.reject();
-        });
+        };
         QCOMPARE(dialog.execLogin(user, password, QStringLiteral("Header"), QString()), 1);
         QVERIFY(!messageShown);
         QVERIFY(filled);

@@ -194,6 +194,52 @@ private slots:
         QCOMPARE(project.notes().rowCount(), 0);
     }
 
+    // Two notes with pictures read from the notes file, changed and written, then read again.
+    void changedNotesWithPicturesComeBack()
+    {
+        Project project;
+        for (const QString& title : {QStringLiteral("Site"), QStringLiteral("Roof")}) {
+            project.addNote(title, QStringLiteral("<p>%1<img src=\"%1.png\"/></p>").arg(title));
+            DocumentSet* set = project.notes().getDocumentSet(project.notes().itemCount() - 1);
+            QImage image(4, 3, QImage::Format_RGB32);
+            image.fill(title == QLatin1String("Site") ? Qt::red : Qt::blue);
+            QByteArray png;
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, "PNG");
+            set->images.insert(title + QStringLiteral(".png"), png);
+            set->document->addResource(
+                QTextDocument::ImageResource, QUrl(title + QStringLiteral(".png")), image);
+        }
+        QVERIFY(project.save());
+        QCOMPARE(project.reopen().code, 1);
+
+        DocumentSet* roof = project.notes().getDocumentSet(1);
+        QCOMPARE(QImage::fromData(roof->images.value(QStringLiteral("Roof.png"))).pixel(0, 0),
+            QColor(Qt::blue).rgb());
+        roof->setTitle(QStringLiteral("Roof 2"));
+        roof->readOnly = true;
+        roof->document->setHtml(QStringLiteral("<p>new text</p>"));
+        roof->setTitle(QStringLiteral("Roof 2"));
+        QVERIFY(project.save());
+        QCOMPARE(project.reopen().code, 1);
+
+        QCOMPARE(
+            project.titles(), (QStringList {QStringLiteral("Site"), QStringLiteral("Roof 2")}));
+        const DocumentSet* site = project.notes().getDocumentSet(0);
+        QCOMPARE(QImage::fromData(site->images.value(QStringLiteral("Site.png"))).pixel(0, 0),
+            QColor(Qt::red).rgb());
+        const QImage shown
+            = site->document
+                  ->resource(QTextDocument::ImageResource, QUrl(QStringLiteral("Site.png")))
+                  .value<QImage>();
+        QCOMPARE(shown.size(), QSize(4, 3));
+        roof = project.notes().getDocumentSet(1);
+        QVERIFY(roof->readOnly);
+        QVERIFY(roof->images.isEmpty());
+        QCOMPARE(roof->document->toPlainText(), QStringLiteral("new text"));
+    }
+
     // Without notes no file is made; a project whose notes were all deleted keeps none of them.
     void savingWithoutNotes()
     {

@@ -84,6 +84,78 @@ private slots:
         QVERIFY(!model.getDocumentSet(0));
     }
 
+    // Rows given to a move, in the given order, over the notes a, b, c, d.
+    void movesKeepBlocksTogether_data()
+    {
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QString>("order");
+        QTest::newRow("up from the top stays") << true << QList<int> {0, 1} << "abcd";
+        QTest::newRow("up one") << true << QList<int> {2} << "acbd";
+        QTest::newRow("up a block") << true << QList<int> {1, 2} << "bcad";
+        QTest::newRow("down from the bottom stays") << false << QList<int> {2, 3} << "abcd";
+        QTest::newRow("down one") << false << QList<int> {1} << "acbd";
+        QTest::newRow("down a block") << false << QList<int> {0, 1} << "cabd";
+    }
+
+    void movesKeepBlocksTogether()
+    {
+        QFETCH(bool, up);
+        QFETCH(QList<int>, rows);
+        QFETCH(QString, order);
+        CommentDocumentsModel model;
+        QAbstractItemModelTester tester(&model);
+        for (const char* title : {"a", "b", "c", "d"})
+            model.addDocumentSet(note(QString::fromLatin1(title)));
+        QModelIndexList indexes;
+        for (int row : rows)
+            indexes << model.index(row, 0);
+        if (up)
+            model.moveUp(indexes);
+        else
+            model.moveDown(indexes);
+        QString titles;
+        for (int row = 0; row < model.rowCount(); ++row)
+            titles += model.getDocumentSet(row)->title();
+        QCOMPARE(titles, order);
+    }
+
+    void sortingRenamingAndRemoving()
+    {
+        CommentDocumentsModel model;
+        QAbstractItemModelTester tester(&model);
+        for (const char* title : {"a", "B", "b"})
+            model.addDocumentSet(note(QString::fromLatin1(title)));
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        model.sort(1, Qt::DescendingOrder);
+        QCOMPARE(resets.count(), 0);
+        model.sort(0, Qt::DescendingOrder);
+        QCOMPARE(resets.count(), 1);
+        const auto titles = [&model] {
+            QStringList listed;
+            for (int row = 0; row < model.rowCount(); ++row)
+                listed << model.getDocumentSet(row)->title();
+            return listed;
+        };
+        QCOMPARE(titles(), QStringList({"b", "a", "B"}));
+
+        QVERIFY(model.flags(model.index(0, 0)) & Qt::ItemIsEditable);
+        QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+        QVERIFY(model.setData(model.index(0, 0), QStringLiteral("b")));
+        QCOMPARE(changes.count(), 0);
+        QVERIFY(model.setData(model.index(0, 0), QStringLiteral("a")));
+        QCOMPARE(changes.count(), 1);
+        QVERIFY(!model.setData(model.index(0, 0), QStringLiteral("x"), Qt::DisplayRole));
+
+        DocumentSet* created = model.createDocumentSet();
+        QCOMPARE(model.createDocumentSet()->title(), QStringLiteral("newNote~(2)"));
+        QCOMPARE(model.findDocumentSet(created->document.get()), created);
+        std::unique_ptr<DocumentSet> removed = model.removeDocumentSet(created);
+        QCOMPARE(removed.get(), created);
+        QVERIFY(!model.findDocumentSet(created->document.get()));
+        QCOMPARE(model.rowCount(), 4);
+    }
+
     void searchTextHoldsTitleTextAndLinks()
     {
         CommentDocumentsModel model;

@@ -1,4 +1,8 @@
 #include <webforms/databasewebinterfacewidget.h>
+#include <webforms/webformselector.h>
+#include <webforms/webformsprogresswidget.h>
+
+#include <navigator/webformsmanager.h>
 
 #include "../navigator/testwebserver.h"
 
@@ -18,14 +22,19 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QToolButton>
+#include <QWebFrame>
 #include <QWebPage>
 #include <QWebView>
 #include <QtTest>
@@ -250,6 +259,203 @@ private slots:
             [&] { form.js(go.arg(server.url(QStringLiteral("/other/page.html")).toString())); }));
         QCOMPARE(form.page()->title(), QStringLiteral("/other/page.html"));
         QCOMPARE(form.js(ObjectTypes), QStringLiteral("undefined,undefined,undefined"));
+    }
+
+    // However a page of another address is reached from a trusted form, it finds none of the
+    // script objects; the trusted form itself has them.
+    void onlyTheProgramsFormsGetTheScriptObjects_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("url bar") << "url bar";
+        QTest::newRow("loadUrl from the form's script") << "script";
+        QTest::newRow("link") << "link";
+        QTest::newRow("script sets the location") << "location";
+        QTest::newRow("redirect rule") << "redirect rule";
+        QTest::newRow("redirect of the server") << "server redirect";
+        QTest::newRow("frame inside the form") << "frame";
+    }
+
+    void onlyTheProgramsFormsGetTheScriptObjects()
+    {
+        QFETCH(QString, path);
+        FormHost form;
+        testSupport::TestWebServer server;
+        server.respond = [&server](const QByteArray& head) {
+            const QByteArray requested = head.split(' ').value(1);
+            if (requested == "/forms/start.html")
+                return testSupport::httpAnswer("302 Found", QByteArray(),
+                    "Location: " + server.url(QStringLiteral("/other/page.html")).toEncoded()
+                        + "\r\n");
+            return testSupport::httpAnswer(
+                "200 OK", titled("Elsewhere"), QByteArrayLiteral("Content-Type: text/html\r\n"));
+        };
+        const QString elsewhere = server.url(QStringLiteral("/other/page.html")).toString();
+        const QString file = form.projectDir() + QStringLiteral("/forms/a.html");
+        const QByteArray frame = path == QLatin1String("frame")
+            ? "<iframe src=\"" + elsewhere.toUtf8() + "\"></iframe>"
+            : QByteArray();
+        writeFile(file,
+            titled("Form", "<a id=\"go\" href=\"" + elsewhere.toUtf8() + "\">go</a>" + frame));
+        QVERIFY(form.load([&] { form.host->loadUrl(file); }));
+        QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,undefined"));
+
+        if (path == QLatin1String("frame")) {
+            QWebFrame* child = nullptr;
+            QTRY_VERIFY((child = form.page()->page()->mainFrame()->childFrames().value(0))
+                && child->title() == QLatin1String("Elsewhere"));
+            QCOMPARE(child->evaluateJavaScript(ObjectTypes).toString(),
+                QStringLiteral("undefined,undefined,undefined"));
+            QVERIFY(child
+                        ->evaluateJavaScript(
+                            QStringLiteral("(function() { try { return typeof parent.velmarAPI; }"
+                                           " catch (e) { return 'blocked'; } })()"))
+                        .toString()
+                != QLatin1String("object"));
+            return;
+        }
+        const std::function<void()> steps[] = {
+            [&] {
+                auto* line = form.host->findChild<QLineEdit*>(QStringLiteral("lineEditURL"));
+                line->setText(elsewhere);
+                QTest::keyClick(line, Qt::Key_Return);
+            },
+            [&] { form.js(QStringLiteral("velmarQuon.loadUrl('%1')").arg(elsewhere)); },
+            [&] {
+                form.js(QStringLiteral("var e = document.createEvent('MouseEvents');"
+                                       " e.initEvent('click', true, true);"
+                                       " document.getElementById('go').dispatchEvent(e);"));
+            },
+            [&] { form.js(QStringLiteral("window.location.href = '%1'").arg(elsewhere)); },
+            [&] {
+                writeFile(form.projectDir() + QStringLiteral("/page.html"), titled("Own"));
+                form.host->redirectUrl(QUrl::fromLocalFile(form.projectDir()).toString(),
+                    server.url(QStringLiteral("/other")).toString());
+                form.host->loadUrl(
+                    QUrl::fromLocalFile(form.projectDir() + "/page.html").toString());
+            },
+            [&] {
+                const QString start = server.url(QStringLiteral("/forms/start.html")).toString();
+                form.navigator.getWebFormsManager().setBookmark(start, QStringLiteral("Start"));
+                form.host->loadUrl(start);
+            },
+        };
+        const QStringList paths {QStringLiteral("url bar"), QStringLiteral("script"),
+            QStringLiteral("link"), QStringLiteral("location"), QStringLiteral("redirect rule"),
+            QStringLiteral("server redirect")};
+        form.load(steps[paths.indexOf(path)]);
+        QTRY_COMPARE(form.page()->title(), QStringLiteral("Elsewhere"));
+        QCOMPARE(form.page()->url().toString(), elsewhere);
+        QCOMPARE(form.js(ObjectTypes), QStringLiteral("undefined,undefined,undefined"));
+        QVERIFY(!form.host->scriptApi());
+    }
+
+    void theProgressPanelCoversThePageWhileItShows()
+    {
+        FormHost form;
+        DataBaseWebInterfaceWidget& host = *form.host;
+        auto* console = host.findChild<QTextBrowser*>(QStringLiteral("textBrowserDebugConsole"));
+        QCOMPARE(host.getProgressState(), 0);
+        host.showProgressMessage(QStringLiteral("lost"));
+        host.showProgressMessageConsole(QStringLiteral("kept"));
+        QVERIFY(!host.findChild<velmarCoreGui::WebFormsProgressWidget*>());
+        QVERIFY(console->toPlainText().endsWith(QLatin1String("kept")));
+
+        host.showProgress({});
+        auto* panel = host.findChild<velmarCoreGui::WebFormsProgressWidget*>();
+        QVERIFY(panel);
+        const velmarCoreGui::WebFormsProgressWidget::Form& ui = panel->form();
+        QCOMPARE(host.getProgressState(), 1);
+        QVERIFY(
+            !ui.textBrowser->isHidden() && !ui.progressBar->isHidden() && !ui.label->isHidden());
+        QVERIFY(ui.frameTitle->isHidden());
+        QVERIFY(!form.page()->isEnabled());
+
+        host.showProgressValue(0.257);
+        QCOMPARE(ui.progressBar->value(), 25);
+        host.showProgressMessage(QStringLiteral("step"));
+        host.showProgressMessageLabel(QStringLiteral("label"));
+        QCOMPARE(ui.textBrowser->toPlainText(), QStringLiteral("step"));
+        QCOMPARE(ui.label->text(), QStringLiteral("label"));
+
+        host.showProgress(
+            {{QStringLiteral("title"), QStringLiteral("Job")}, {QStringLiteral("bar"), false}});
+        QVERIFY(!ui.frameTitle->isHidden());
+        QVERIFY(ui.toolButtonClose->isHidden());
+        QVERIFY(ui.progressBar->isHidden());
+        QCOMPARE(ui.textBrowser->toPlainText(), QStringLiteral("step"));
+
+        host.showProgress({{QStringLiteral("closeButton"), true}});
+        QVERIFY(!ui.frameTitle->isHidden());
+        QVERIFY(!ui.toolButtonClose->isHidden());
+        ui.toolButtonClose->click();
+        QCOMPARE(host.getProgressState(), 2);
+        QVERIFY(form.page()->isEnabled());
+        QVERIFY(ui.textBrowser->toPlainText().isEmpty());
+        QCOMPARE(ui.progressBar->value(), 0);
+    }
+
+    void theSelectorListsTheFormSources()
+    {
+        FormHost form;
+        auto* selector = form.host->findChild<velmarCoreGui::WebFormSelector*>(
+            QStringLiteral("toolButtonBookmarks"));
+        QVERIFY(selector);
+        const auto entries = [selector] {
+            QStringList texts;
+            for (QAction* action : selector->sourceMenu()->actions())
+                texts << (action->isSeparator()
+                        ? QStringLiteral("-")
+                        : action->text() + (action->isChecked() ? "*" : ""));
+            return texts;
+        };
+        QMetaObject::invokeMethod(selector, "_onShowMenu");
+        QCOMPARE(entries(), QStringList {QStringLiteral("(no WebForm sources defined)")});
+        QVERIFY(!selector->sourceMenu()->isEnabled());
+        selector->sourceMenu()->hide();
+
+        velmarCore::WebFormsManager& manager = form.navigator.getWebFormsManager();
+        writeFile(form.projectDir() + QStringLiteral("/DbInputForm.html"), titled("Local"));
+        const QString site
+            = QStringLiteral("http://forms.example/very/long/path/to/the/site/form.html");
+        manager.setBookmark(site, QStringLiteral("Site"));
+        manager.setSources({QStringLiteral("http://g/one.html")});
+        manager.setHomeForm(site);
+        QMetaObject::invokeMethod(selector, "_onShowMenu");
+        QCOMPARE(entries(),
+            QStringList({QStringLiteral("Default Page (DbInputForm.html)"), QStringLiteral("-"),
+                QStringLiteral("Site (http://forms.exam ... the/site/form.html)*"),
+                QStringLiteral("-"), QStringLiteral("Global 1 (http://g/one.html)")}));
+        selector->sourceMenu()->hide();
+
+        const auto texts = [](const std::unique_ptr<QMenu>& menu) {
+            QStringList names;
+            for (QAction* action : menu->actions())
+                names << action->text();
+            return names;
+        };
+        QCOMPARE(texts(selector->contextMenuFor(site)),
+            QStringList({QStringLiteral("Remove"), QStringLiteral("Rename")}));
+        const QString global = QStringLiteral("http://g/one.html");
+        std::unique_ptr<QMenu> globalMenu = selector->contextMenuFor(global);
+        QCOMPARE(texts(globalMenu), QStringList {QStringLiteral("Set as 'Home' WebForm")});
+        globalMenu->actions().first()->trigger();
+        selector->sourceMenu()->hide();
+        QCOMPARE(manager.resolveHomeForm(), global);
+        QVERIFY(form.host->findChild<QToolButton*>(QStringLiteral("toolButtonHome"))
+                    ->toolTip()
+                    .contains(global));
+        QVERIFY(texts(selector->contextMenuFor(global)).isEmpty());
+        selector->contextMenuFor(site)->actions().at(1)->trigger();
+        selector->sourceMenu()->hide();
+        QVERIFY(manager.projectBookmarks().isEmpty());
+        QCOMPARE(entries(),
+            QStringList({QStringLiteral("Default Page (DbInputForm.html)"), QStringLiteral("-"),
+                QStringLiteral("Global 1 (http://g/one.html)*")}));
+
+        const QString local = form.projectDir() + QStringLiteral("/DbInputForm.html");
+        QVERIFY(form.load([&] { selector->sourceMenu()->actions().first()->trigger(); }));
+        QCOMPARE(form.page()->url(), QUrl::fromLocalFile(local));
+        QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,undefined"));
     }
 
     void externalLinksGoToTheDesktop()

@@ -1,10 +1,19 @@
+#include "../navigator/testwebserver.h"
+
 #include <modelGui/webpage.h>
 #include <modelGui/webviewwrapperwidget.h>
 
+#include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QWebFrame>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTextEdit>
@@ -25,6 +34,36 @@ int shownPage(const WebViewWrapperWidget& wrapper)
 {
     return wrapper.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentIndex();
 }
+
+QByteArray titledPage(const QByteArray& head)
+{
+    // "GET /name HTTP/1.1": the page is titled with its name.
+    const QByteArray name = head.split(' ').value(1).mid(1);
+    return testSupport::httpAnswer(QByteArrayLiteral("200 OK"),
+        "<html><head><title>" + name + "</title></head><body></body></html>",
+        QByteArrayLiteral("Content-Type: text/html\r\n"));
+}
+
+// Records what the log-in dialog shows and cancels it.
+class AuthenticationRecorder : public testSupport::ScopedPrompts
+{
+public:
+    int runDialog(QDialog* dialog) override
+    {
+        titles << dialog->windowTitle();
+        user = dialog->findChild<QLineEdit*>(QStringLiteral("userEdit"))->text();
+        password = dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->text();
+        message = dialog->findChild<QLabel*>(QStringLiteral("labelMessage"))->text();
+        site = dialog->findChild<QLabel*>(QStringLiteral("siteDescription"))->text();
+        return QDialog::Rejected;
+    }
+
+    QStringList titles;
+    QString user;
+    QString password;
+    QString message;
+    QString site;
+};
 
 } // namespace
 
@@ -96,6 +135,140 @@ private slots:
         WebViewWrapperWidget::unlockAll();
         emit wrapper.webView()->linkClicked(link);
         QCOMPARE(clicked, QList<QUrl>({link}));
+    }
+
+    void theServerSeesOnlyTheLastHeldBackUrl()
+    {
+        testSupport::TestWebServer server;
+        server.respond = titledPage;
+        WebViewWrapperWidget wrapper;
+        WebViewWrapperWidget::lockAll();
+        wrapper.setUrl(server.url(QStringLiteral("/first")));
+        wrapper.setUrl(server.url(QStringLiteral("/second")));
+        QTest::qWait(100);
+        QVERIFY(server.requests.isEmpty());
+
+        QSignalSpy loaded(wrapper.page(), &QWebPage::loadFinished);
+        WebViewWrapperWidget::unlockAll();
+        QVERIFY(loaded.wait(10000));
+        QCOMPARE(loaded.first().first().toBool(), true);
+        QCOMPARE(wrapper.title(), QStringLiteral("second"));
+        QCOMPARE(server.requests.size(), 1);
+        QVERIFY(server.requests.first().startsWith("GET /second "));
+    }
+
+    void certificateErrorsNeedTheUsersYes_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("yes loads the page") << true;
+        QTest::newRow("no leaves it unloaded") << false;
+    }
+
+    void certificateErrorsNeedTheUsersYes()
+    {
+        QFETCH(bool, accepted);
+        if (!QSslSocket::supportsSsl())
+            QSKIP("No TLS support in this Qt.");
+        testSupport::ScopedPrompts prompts;
+        testSupport::TlsTestServer server(testSupport::dataPath(QStringLiteral("tls/selfsigned.crt")),
+            testSupport::dataPath(QStringLiteral("tls/selfsigned.key")));
+        QVERIFY(server.isReady());
+        server.respond = titledPage;
+        prompts.enqueue(int(accepted ? QMessageBox::Yes : QMessageBox::No));
+        WebViewWrapperWidget wrapper;
+        QSignalSpy loaded(wrapper.page(), &QWebPage::loadFinished);
+        wrapper.setUrl(server.url(QStringLiteral("/secure")));
+        QVERIFY(loaded.wait(20000));
+
+        QVERIFY(!prompts.askedTitles().isEmpty());
+        QCOMPARE(prompts.askedTitles().first(), QStringLiteral("SSL Error"));
+        QCOMPARE(loaded.first().first().toBool(), accepted);
+        // A refusal leaves at most the engine's error page; the server never sees the request.
+        QCOMPARE(wrapper.title() == QStringLiteral("secure"), accepted);
+        QCOMPARE(server.requests.size(), accepted ? 1 : 0);
+    }
+
+    void rejectedCredentialsOfTheAddressAreOfferedAgain()
+    {
+        AuthenticationRecorder prompts;
+        testSupport::TestWebServer server;
+        server.respond = [](const QByteArray&) {
+            return testSupport::httpAnswer(QByteArrayLiteral("401 Unauthorized"), "no",
+                QByteArrayLiteral("WWW-Authenticate: Basic realm=\"plans\"\r\n"));
+        };
+        QUrl url = server.url(QStringLiteral("/private"));
+        url.setUserName(QStringLiteral("ann"));
+        url.setPassword(QStringLiteral("wrong"));
+        WebViewWrapperWidget wrapper;
+        QSignalSpy loaded(wrapper.page(), &QWebPage::loadFinished);
+        wrapper.setUrl(url);
+        QVERIFY(loaded.wait(10000));
+
+        QCOMPARE(prompts.titles, QStringList({QStringLiteral("HTTP Authentication Required")}));
+        QCOMPARE(prompts.user, QStringLiteral("ann"));
+        QCOMPARE(prompts.password, QStringLiteral("wrong"));
+        QCOMPARE(prompts.site, QStringLiteral("plans"));
+        QCOMPARE(prompts.message,
+            QStringLiteral("Wrong authentication data, please enter user name and password."));
+    }
+
+    void printScaleFitsTheWholePage_data()
+    {
+        QTest::addColumn<QSize>("contents");
+        QTest::addColumn<QSizeF>("page");
+        QTest::addColumn<double>("scale");
+        QTest::newRow("height limits") << QSize(1000, 3000) << QSizeF(2000, 3000) << 1.0;
+        QTest::newRow("width limits") << QSize(1000, 3000) << QSizeF(500, 3000) << 0.5;
+        QTest::newRow("empty page contents") << QSize(0, 0) << QSizeF(500, 700) << 1.0;
+    }
+
+    void printScaleFitsTheWholePage()
+    {
+        QFETCH(QSize, contents);
+        QFETCH(QSizeF, page);
+        QFETCH(double, scale);
+        QCOMPARE(WebViewWrapperWidget::printScale(contents, page), scale);
+    }
+
+    void thePictureHoldsTheWholePage()
+    {
+        QTemporaryDir folder;
+        WebViewWrapperWidget wrapper;
+        wrapper.resize(200, 150);
+        QSignalSpy loaded(wrapper.page(), &QWebPage::loadFinished);
+        wrapper.setHtml(QStringLiteral("<html><body style=\"margin:0\">"
+                                       "<div style=\"width:300px;height:900px\"></div>"
+                                       "</body></html>"));
+        QVERIFY(loaded.count() > 0 || loaded.wait(5000));
+        const QString file = folder.filePath(QStringLiteral("page.png"));
+        QVERIFY(wrapper.savePicture(file));
+        const QImage picture(file);
+        QVERIFY(picture.height() >= 900);
+        QCOMPARE(picture.size(), wrapper.page()->mainFrame()->contentsSize());
+        QCOMPARE(wrapper.page()->viewportSize(), wrapper.webView()->size());
+    }
+
+    void longScriptsAskOnlyWhenWanted_data()
+    {
+        QTest::addColumn<bool>("ask");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("not asked") << false << int(QMessageBox::Yes) << false;
+        QTest::newRow("asked, yes") << true << int(QMessageBox::Yes) << true;
+        QTest::newRow("asked, no") << true << int(QMessageBox::No) << false;
+    }
+
+    void longScriptsAskOnlyWhenWanted()
+    {
+        QFETCH(bool, ask);
+        QFETCH(int, answer);
+        QFETCH(bool, stop);
+        testSupport::ScopedPrompts prompts;
+        prompts.enqueue(answer);
+        WebViewWrapperWidget wrapper;
+        wrapper.setAskToInterruptScripts(ask);
+        QCOMPARE(wrapper.page()->shouldInterruptJavaScript(), stop);
+        QCOMPARE(prompts.askedTitles().size(), ask ? 1 : 0);
     }
 
     void consoleMessagesCarryTheirLine()

@@ -1,0 +1,7 @@
+#include "dropacceptor.h"
+
+namespace model {
+
+IDropAcceptor::~IDropAcceptor() = default;
+
+} // namespace model

@@ -1,0 +1,7 @@
+#include "rdbms.h"
+
+namespace model {
+
+IRdbms::~IRdbms() = default;
+
+} // namespace model
