@@ -287,6 +287,10 @@ void velmarZenta::setupViewpointsPanel()
         &velmarZenta::saveViewpoint);
     connect(viewpointsPanel->ui.toolButtonDeleteViewpoint, &QToolButton::clicked, this,
         &velmarZenta::deleteViewpoint);
+    connect(viewpointsPanel->ui.toolButtonExportBcf, &QToolButton::clicked, this,
+        &velmarZenta::exportViewpointsAsBcf);
+    connect(viewpointsPanel->ui.toolButtonImportBcf, &QToolButton::clicked, this,
+        &velmarZenta::importViewpointsFromBcf);
     xqtgl::xQGLViewModel* viewpoints = glView->getViewpointModel();
     viewpointListModel.setViewpointModel(viewpoints);
     viewpointListModel.setView(glView);

@@ -226,6 +226,10 @@ public slots:
     void saveViewpoint();
     void saveViewpointByName(const QString& name);
     void deleteViewpoint();
+    // BCF archives of the viewpoint page: the current viewpoint, or all without one, is
+    // exported; an archive's topics are imported into the list.
+    void exportViewpointsAsBcf();
+    void importViewpointsFromBcf();
     // Each click of a sort button flips its order; the first sorts by last opening and by
     // name descending, by distance ascending.
     void sortProjectListByLastOpen();

@@ -16,6 +16,7 @@
 #include "windowfixture.h"
 
 #include <navigator/createobjecthandlerzenta.h>
+#include <viewpoints/viewpointmodel.h>
 
 #include <domainBim/domaingeometry.h>
 #include <domainBim/navigatorprojectinfo.h>
@@ -28,6 +29,7 @@
 #include <domainGeometry3D/surface.h>
 
 #include <xqtgl/xqglview.h>
+#include <xqtgl/xqglviewmodel.h>
 
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidget_selecthandler.h>
@@ -38,6 +40,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QDir>
+#include <QMessageBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QQmlEngine>
@@ -249,6 +252,39 @@ private slots:
         QCOMPARE(window.sidePanel->pos(), QPoint(0, 0));
         window.transform_State2ToObjectInfo();
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
+    }
+
+    // The viewpoint page writes the current viewpoint into a BCF archive and reads one back.
+    void viewpointPageExportsAndImportsBcf()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        xqtgl::xQGLViewModel* viewpoints = window.getNavigator().getViewPointModel();
+        const QString id = QStringLiteral("a1b2c3d4-0000-4000-8000-0000000000aa");
+        auto* viewpoint = new xqtgl::xQGLView(id, QStringLiteral("me"), QDateTime());
+        viewpoint->setName(QStringLiteral("Roof"));
+        viewpoints->addViewpoint(0, viewpoint);
+        viewpoints->resetModel();
+
+        const QString archive = fixture.projects.filePath(QStringLiteral("roof"));
+        fixture.prompts.enqueue(archive);
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        window.viewpointsPanel->ui.toolButtonExportBcf->click();
+        QVERIFY(QFileInfo::exists(archive + QStringLiteral(".bcf")));
+
+        viewpoints->removeViewpoints({viewpoint});
+        fixture.prompts.enqueue(archive + QStringLiteral(".bcf"));
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        window.viewpointsPanel->ui.toolButtonImportBcf->click();
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(fixture.prompts.askedTitles(),
+            QStringList({"BCF Export Viewpoints", "BCF Export Viewpoints",
+                "BCF Import Viewpoints", "BCF Import Viewpoints"}));
+        const xqtgl::xQGLView* imported = viewpoints->getViewpointById(id);
+        QVERIFY(imported);
+        QCOMPARE(imported->name, QStringLiteral("Roof"));
+        QVERIFY(window.isViewpointsModified());
     }
 
     void startToState2OnlyChangesTheState()
