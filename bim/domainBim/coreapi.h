@@ -2,15 +2,28 @@
 
 #include <basic/progress.h>
 
+#include <QDateTime>
 #include <QObject>
+#include <QStringList>
 #include <QVariant>
+
+namespace model {
+class Element;
+class IContainer;
+class IContainerObject;
+} // namespace model
 
 namespace domainBim {
 
 class BimProject;
 
-// The script object "velmarAPI" through which scripts read the project they run in. Every
-// object works on the one project it was created with.
+// The script object "velmarAPI" through which scripts read the project they run in: the first
+// level of the script API, which the automation, project and navigator levels extend by slots
+// only. Every object works on the one project it was created with and keeps nothing else, so
+// every slot answers from the project's state at the moment of the call. Slots never throw:
+// a failure is the empty text, list or map, false, 0 or a negative status. Identifier lists
+// travel as one text in which each identifier is followed by ";". Lines that slots write go to
+// the progress sink the owner set and are dropped without one.
 class CoreAPI : public QObject, public basic::IProgressDelegate
 {
     Q_OBJECT
@@ -20,6 +33,16 @@ public:
     ~CoreAPI() override;
 
     BimProject* getBimProject() const { return m_project; }
+
+    // --- Object lookup of every level ---
+    // The object of the identifier in the first domain project of the mask, in the fixed
+    // domain order (geometry, activities, documents, building structure, take-off, bill of
+    // quantities, types, process components, resources, checks, clash detection); null when
+    // none holds it. As the domain element, as a tree node and as a container (null when the
+    // object is none).
+    model::Element* findElement(const QString& id, int domainMask) const;
+    model::IContainerObject* findObject(const QString& id, int domainMask) const;
+    model::IContainer* findContainer(const QString& id, int domainMask) const;
 
     // --- Property database queries ---
     // The script's own statements on the project's property database: a forward-only cursor
