@@ -23,6 +23,7 @@
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/scenegraph.h>
 #include <domainGeometry3D/surface.h>
 
 #include <model/objectlinks.h>
@@ -194,6 +195,9 @@ struct ScriptProject
 {
     ScriptProject() { project.deletesDocuments = true; }
 
+    // The process-wide scene that answers the geometric objects' state.
+    std::unique_ptr<domainGeometry3D::SceneGraph> scene
+        = std::make_unique<domainGeometry3D::SceneGraph>();
     TestBimProject project;
     ScriptFixture fixture {project};
 };
