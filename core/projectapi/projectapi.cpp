@@ -7,6 +7,7 @@
 
 #include <domainBim/domaingeometry.h>
 
+#include <xqtgl/xqglview.h>
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandlerredlining.h>
@@ -52,13 +53,14 @@ bool setBuiltInMode(xqtgl::xQGLWidget* view, const QString& mode)
 }
 
 // A new pin handler of the navigator on the view, placing by the shared options set here; the
-// created-pins list starts afresh. Nothing for a project other than the navigator.
-void installPinMode(xqtgl::xQGLWidget* view, domainBim::BimProject* project,
+// created-pins list starts afresh. False, with nothing installed, for a project other than the
+// navigator.
+bool installPinMode(xqtgl::xQGLWidget* view, domainBim::BimProject* project,
     const QString& containerId, int type, double scale)
 {
     auto* navigator = qobject_cast<NavigatorProject*>(project);
     if (!navigator)
-        return;
+        return false;
     navigator->clearCreatedObjectIds();
     auto* handler = new CreateObjectHandler(view);
     CreateObjectOptions& options = CreateObjectHandler::createObjectOptions();
@@ -67,6 +69,7 @@ void installPinMode(xqtgl::xQGLWidget* view, domainBim::BimProject* project,
     handler->setNavigator(navigator);
     handler->setContainerId(containerId);
     view->setWidgetHandler(handler);
+    return true;
 }
 
 // A colour of the redlining map: "red", "green" and "blue" in any case, else any name that
@@ -184,11 +187,12 @@ bool ProjectAPI::setHandlerMode(const QVariantMap& handlerInfo)
     if (setBuiltInMode(view, mode))
         return true;
     if (mode == QLatin1String("redline")) {
-        if (qobject_cast<NavigatorProject*>(getBimProject())) {
-            auto* handler = new xqtgl::xQGLWidgetHandlerRedlining(view);
-            view->setWidgetHandler(handler);
-            handler->setSettings(redliningSettings(handlerInfo));
-        }
+        // Only the navigator project draws redlining; elsewhere nothing is installed.
+        if (!qobject_cast<NavigatorProject*>(getBimProject()))
+            return false;
+        auto* handler = new xqtgl::xQGLWidgetHandlerRedlining(view);
+        view->setWidgetHandler(handler);
+        handler->setSettings(redliningSettings(handlerInfo));
         return true;
     }
     if (mode != QLatin1String("pin"))
@@ -197,10 +201,10 @@ bool ProjectAPI::setHandlerMode(const QVariantMap& handlerInfo)
                           .toString()
                           .compare(QLatin1String("cube"), Qt::CaseInsensitive)
         == 0;
-    installPinMode(view, getBimProject(), handlerInfo.value(QStringLiteral("containerID")).toString(),
+    return installPinMode(view, getBimProject(),
+        handlerInfo.value(QStringLiteral("containerID")).toString(),
         cube ? CreateObjectOptions::Box : CreateObjectOptions::Pin,
         handlerInfo.value(QStringLiteral("scaleX"), DefaultPinScale).toDouble());
-    return true;
 }
 
 ProjectAPI* scriptApiOf(NavigatorProject& project)

@@ -2,7 +2,15 @@
 
 #include <domainBim/automationapi.h>
 
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
 #include <memory>
+
+namespace xqtgl {
+class xQGLView;
+}
 
 namespace velmarCore {
 
@@ -34,10 +42,85 @@ public slots:
     // Activates the first viewpoint of exactly that name in the 3D view: 1, or -1 when there
     // is none.
     int showViewpoint(const QString& name);
+    // The same by identifier.
+    int showViewpointByID(const QString& id);
+    // "list": one map per viewpoint in list order with "ID", "name" and "annotation".
+    QVariantMap getViewpointList();
+    // "ID", "Name" and, when the viewpoint has object data, "comments" (one map per status
+    // entry: "ID", "AssignedTo", "Assigned", "Status" as a word, "VerbalStatus", "Comment").
+    // Empty for an unknown identifier.
+    QVariantMap getViewpointMetadata(const QString& id);
+    // Adds to (removes from) the shown elements of a viewpoint that has object data the
+    // elements of the ";"-separated identifiers; nothing for a viewpoint without object data.
+    void addToViewPoint(const QString& vpID, const QString& objIdList);
+    void removeFromViewPoint(const QString& vpID, const QString& objIdList);
+    // A new viewpoint of the current view (an empty name becomes "Viewpoint", a taken one gets
+    // "~(n)") with the description; its identifier, empty when none was made.
+    QString saveViewpoint(const QString& name, bool saveVisible = true, bool saveSelected = false,
+        const QString& desc = QString(), bool saveRedlining = false, bool copyMeasureItems = false);
     // Removes the viewpoint of the identifier from the list; false when there is none.
     bool deleteViewpointByID(const QString& id);
     // Empties the viewpoint list; always true.
     bool deleteAllViewpoints();
+    // The current frame as Base64 PNG; saved to an image file.
+    QString getCurrentViewAsImage();
+    bool saveCurrentViewToFile(const QString& filename);
+
+    // --- Viewpoints as JSON (navigator project only) ---
+    // The viewpoint's map form less the keys of blacklist; empty for an unknown identifier.
+    QVariantMap getViewpointAsJsonObject(const QString& vpID, const QStringList& blacklist = {});
+    // A new viewpoint of the map; its identifier, or the failure code as text.
+    QString createViewpointFromJsonObject(const QVariantMap& vm);
+    // "vptVEList", "vptSEList" and "vptStatusList"; empty without object data.
+    QVariantMap getViewpointObjectDataAsJsonObject(const QString& vpID);
+    // -1 unknown viewpoint, 0 a map without any of the three lists or nothing read, 1 read.
+    int setViewpointObjectDataFromJsonObject(const QString& vpID, const QVariantMap& vm);
+    QVariantMap getViewpointMeasureItemsAsJsonObject(const QString& vpID);
+    // -1 unknown viewpoint, 1 when a known key was read, else 0.
+    int addMeasureItemsToViewpointFromJsonObject(const QString& vpID, const QVariantMap& vm);
+
+    // --- Views applied without storing ---
+    // Applies the viewpoint map through a scratch viewpoint: camera, clip planes, clipping
+    // options, redlining and measure items (none when the map has none).
+    void applyViewByJsonObject(const QVariantMap& vm);
+    // Replaces the view's measure items by those of the map.
+    void applyMeasureItemsFromJsonObject(const QVariantMap& vm);
+
+    // --- Camera and clipping ---
+    QVariantMap getCameraAsJsonObject();
+    // Sets the keys present on the view's camera.
+    void setCameraFromJsonObject(const QVariantMap& camJSON);
+    // Deprecated forms with the older keys.
+    QVariantMap getCamera();
+    void setCamera(const QVariantMap& cam);
+    // Clip plane 0 to 5 of the view as "enabled", "nx", "ny", "nz", "d"; empty for another
+    // index or without a view.
+    QVariantMap getClipping(int i);
+    // Sets clip plane i (0 to 5) of the view; another index or a zero normal changes nothing.
+    void setClipping(int i, const QVariantMap& clp);
+
+    // --- Opening, saving, import and BCF (navigator project only) ---
+    // Opens the project file or archive; the open reports through its own progress.
+    void openProject(const QString& url, bool useSessionData);
+    // Saves the project in place without a dialog: 1 saved, -1 not saved (also for a project
+    // that has no file yet).
+    int saveProject();
+    // Packs the saved project into the archive (".zra" appended when missing) with the pack
+    // bookmark: 1 packed, -2 never saved, -1 packing failed.
+    int saveZRA(const QString& zra_filename, const QString& pack_bookmark);
+    // "documents" writes the documents configuration: 1; any other name -2.
+    int saveDomain(const QString& domainName);
+    // Imports a model file; the identifier of a model it added (a geometry model's first), or
+    // the int -1.
+    QVariant importModel(
+        const QString& filename, bool showDialog = true, const QVariantMap& options = {});
+    // Imports the topics of a ".bcf"/".bcfzip" file; false for another suffix or a failure.
+    bool importBCF(const QString& sourceFilePath);
+    // Writes the listed viewpoints as one archive "<folder of targetPath>/<base>.<suffix>" of
+    // BCF "1.0", "2.0" or "2.1"; its path, empty for another version, no viewpoint or a
+    // failure, and "invalid arguments" for an empty target path or name.
+    QString exportBCF(const QStringList& sourceIds, const QString& targetPath,
+        const QString& targetFileBaseName, const QString& bcfVersion = QStringLiteral("2.1"));
 
     // --- Interaction modes ---
     // Deprecated: writes the deprecation lines, then switches the 3D view to the mode
@@ -53,8 +136,13 @@ public slots:
     // "brushColor" (none when empty); or "pin" (navigator project only) placing boxes when
     // "mode" is "cube" in any case, else pins, scaled by "scaleX" (0.2 when absent), into the
     // container "containerID". Entering pin mode empties the created-pins list. False without
-    // a 3D view, without "type" or for any other type, with nothing changed.
+    // a 3D view, without "type", for any other type, and for "redline" and "pin" outside the
+    // navigator project, with nothing changed.
     bool setHandlerMode(const QVariantMap& handlerInfo);
+
+private:
+    // Scratch viewpoint of applyViewByJsonObject, made on first use.
+    std::unique_ptr<xqtgl::xQGLView> m_jsonView;
 };
 
 // The script API of the project's script table, made and handed to the table on first use.

@@ -1,3 +1,5 @@
+#include "../../bim/testbimproject.h"
+
 #include <projectapi/projectapi.h>
 
 #include <navigator/createobjecthandler.h>
@@ -6,6 +8,7 @@
 
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/navigatorprojectinfo.h>
 
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandlerredlining.h>
@@ -18,6 +21,8 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
@@ -232,6 +237,64 @@ private slots:
             project.api->setNavigationMode(QString::fromLatin1(unknown), QStringLiteral("top"));
             QCOMPARE(project.view->navigationMode(), QStringLiteral("zoom"));
         }
+    }
+
+    void modesOutsideTheNavigatorProject_data()
+    {
+        QTest::addColumn<QVariantMap>("map");
+        QTest::addColumn<bool>("set");
+        QTest::newRow("select") << QVariantMap {{"type", "select"}} << true;
+        QTest::newRow("redline installs nothing") << QVariantMap {{"type", "redline"}} << false;
+        QTest::newRow("pin installs nothing")
+            << QVariantMap {{"type", "pin"}, {"containerID", "top"}} << false;
+    }
+
+    // A project other than the navigator draws no redlining and places no pins: the mode is
+    // refused, and the view keeps its handler.
+    void modesOutsideTheNavigatorProject()
+    {
+        QFETCH(QVariantMap, map);
+        QFETCH(bool, set);
+        bimTestSupport::TestBimProject bim;
+        xqtgl::xQGLWidget view(nullptr);
+        bim.getDomainGeometry()->getProject()->setView(&view, &view.getOptions());
+        view.set_mode_orbit();
+        velmarCore::ProjectAPI api(&bim);
+        QCOMPARE(api.setHandlerMode(map), set);
+        QCOMPARE(view.navigationMode(), set ? map.value("type").toString() : QStringLiteral("orbit"));
+        bim.getDomainGeometry()->getProject()->setView(nullptr, nullptr);
+    }
+
+    // Saving from a script answers what the save did.
+    void saveProjectAnswersTheOutcome()
+    {
+        testSupport::TempFolder folder;
+        ApiProject project;
+        QCOMPARE(project.api->saveProject(), -1); // no project file: nothing to save in place
+        domainBim::NavigatorProjectInfo info;
+        info.setFileName(folder.filePath(QStringLiteral("P.pfs")));
+        project.navigator.setProjectInfo(info);
+        QCOMPARE(project.api->saveProject(), 1);
+        QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("P.pfs"))));
+
+        // A file where the project's folder would be: nothing can be written.
+        QFile blocker(folder.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        info.setFileName(folder.filePath(QStringLiteral("file/P.pfs")));
+        project.navigator.setProjectInfo(info);
+        QCOMPARE(project.api->saveProject(), -1);
+    }
+
+    void saveZraAndDomain()
+    {
+        testSupport::TempFolder folder;
+        ApiProject project;
+        QCOMPARE(project.api->saveZRA(folder.filePath(QStringLiteral("pack")), QString()), -2);
+        QCOMPARE(project.api->saveDomain(QStringLiteral("Documents")), -2);
+        QCOMPARE(project.api->saveDomain(QStringLiteral("documents")), 1);
+        QCOMPARE(project.api->importModel(folder.filePath(QStringLiteral("none.ifc")), false),
+            QVariant(-1));
     }
 };
 
