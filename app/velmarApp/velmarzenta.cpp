@@ -253,6 +253,8 @@ void velmarZenta::setupMainMenu()
         &velmarZenta::onViewpointsClicked);
     connect(
         mainMenu->ui.toolButtonNotes, &QToolButton::clicked, this, &velmarZenta::onNotesClicked);
+    connect(
+        mainMenu->ui.toolButtonScripts, &QToolButton::clicked, this, &velmarZenta::showScripts);
     connect(ui.toolButtonMainMenu, &QToolButton::clicked, this, &velmarZenta::showMainMenu);
     connect(
         ui.toolButtonShowHideRedLining, &QToolButton::clicked, this, &velmarZenta::showRedLining);

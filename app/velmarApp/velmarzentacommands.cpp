@@ -6,6 +6,7 @@
 #include "projectlistwidget.h"
 #include "redlinesettingswidget.h"
 #include "saveviewpointwidget.h"
+#include "scriptswidget.h"
 #include "theme.h"
 #include "viewpointbcfexchange.h"
 
@@ -242,6 +243,14 @@ void velmarZenta::exportViewpointsAsBcf()
     else if (xqtgl::xQGLViewModel* viewpoints = viewpointListModel.viewpointModel())
         chosen = viewpoints->getViewpoints();
     exportViewpointsToBcf(this, viewpointListModel.viewpointModel(), chosen);
+}
+
+void velmarZenta::showScripts()
+{
+    if (!scriptsWindow)
+        scriptsWindow = new ScriptsWidget(navigator, this);
+    scriptsWindow->show();
+    scriptsWindow->raise();
 }
 
 void velmarZenta::importViewpointsFromBcf()

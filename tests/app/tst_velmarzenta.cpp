@@ -7,6 +7,7 @@
 #include <velmarApp/projectmenuwidget.h>
 #include <velmarApp/redlinesettingswidget.h>
 #include <velmarApp/saveprojectwidget.h>
+#include <velmarApp/scriptswidget.h>
 #include <velmarApp/sensorcontrol.h>
 #include <velmarApp/startoptions.h>
 #include <velmarApp/velmarzenta.h>
@@ -16,6 +17,7 @@
 #include "windowfixture.h"
 
 #include <navigator/createobjecthandlerzenta.h>
+#include <navigator/scriptingmodel.h>
 #include <viewpoints/viewpointmodel.h>
 
 #include <domainBim/domaingeometry.h>
@@ -40,7 +42,10 @@
 #include <testSupport/testsupport.h>
 
 #include <QDir>
+#include <QListView>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QLabel>
 #include <QQmlEngine>
@@ -285,6 +290,29 @@ private slots:
         QVERIFY(imported);
         QCOMPARE(imported->name, QStringLiteral("Roof"));
         QVERIFY(window.isViewpointsModified());
+    }
+
+    // The main menu opens the project's scripts; a run shows its result, a throwing script
+    // its line and message.
+    void scriptsWindowRunsTheProjectsScripts()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        velmarCore::ScriptingModel& scripts = window.getNavigator().getScriptingModel();
+        scripts.clear();
+        scripts.appendScript(QStringLiteral("typeof velmarAPI.saveViewpoint"), QStringLiteral("api"));
+        scripts.appendScript(QStringLiteral("var a = 1;\nnoSuchCall();"), QStringLiteral("broken"));
+        window.mainMenu->ui.toolButtonScripts->click();
+        QVERIFY(window.scriptsWindow && window.scriptsWindow->isVisible());
+        QCOMPARE(window.scriptsWindow->scriptList->model()->rowCount(), 2);
+        window.scriptsWindow->runButton->click();
+        window.scriptsWindow->scriptList->setCurrentIndex(
+            window.scriptsWindow->scriptList->model()->index(1, 0));
+        window.scriptsWindow->runButton->click();
+        QCOMPARE(window.scriptsWindow->console->toPlainText(),
+            QStringLiteral("> api\nfunction\n> broken\nERROR\nuncaught exception at line 2\n"
+                           ": ReferenceError: Can't find variable: noSuchCall"));
     }
 
     void startToState2OnlyChangesTheState()
