@@ -99,6 +99,47 @@ public slots:
     // Sets clip plane i (0 to 5) of the view; another index or a zero normal changes nothing.
     void setClipping(int i, const QVariantMap& clp);
 
+    // --- Visibility, selection and zoom ---
+    // Identifier lists are split at ";" (empty parts find nothing); domain texts are read as
+    // the script API's domain filters. Guarded slots do nothing while one of them runs.
+    void showAll(bool repaint, const QString& domainCombination = QStringLiteral("geometry"));
+    void hideAll(bool repaint, const QString& domainCombination = QStringLiteral("geometry"));
+    // Guarded; includeBlocked and ignoreObjectLocking have no effect.
+    void showElements(const QString& idList, bool includeBlocked = false,
+        const QString& domainCombination = QStringLiteral("geometry"));
+    // Hides everything else in the domains first. Guarded.
+    void showElementsOnly(
+        const QString& idList, const QString& domainCombination = QStringLiteral("geometry"));
+    void hideElements(const QString& idList, bool ignoreObjectLocking = false,
+        const QString& domainCombination = QStringLiteral("geometry"));
+    // Identifiers each followed by ";".
+    QString getVisible(const QString& domainFilter = QStringLiteral("geometry"));
+    QStringList getVisibleElements(const QString& domainFilter = QStringLiteral("geometry"));
+    bool hasVisible(const QString& domainFilter = QStringLiteral("all"));
+    int countVisible(const QString& domainFilter = QStringLiteral("geometry"));
+    QString getSelected(const QString& domainFilter = QStringLiteral("geometry"));
+    QStringList getSelectedElements(const QString& domainFilter = QStringLiteral("geometry"));
+    bool hasSelected(const QString& domainFilter = QStringLiteral("all"));
+    int countSelected(const QString& domainFilter = QStringLiteral("geometry"));
+    void clearSelection(
+        bool repaint, const QString& domainCombination = QStringLiteral("geometry"));
+    void selectVisible();
+    void selectVisibleGeometric();
+    // Adds the listed elements to the selection (flag true) or takes them from it.
+    void selectElements(const QString& idList, bool flag,
+        const QString& domainCombination = QStringLiteral("geometry"));
+    void zoomToSelected();
+    void zoomToVisible();
+    void zoomTopView();
+    // Frames the listed geometric elements and the geometric elements of listed containers.
+    // Guarded.
+    void zoomToObjects(const QString& objIDs);
+    // Frames a 4 m cube about the Gauss-Krueger point or the GPS position (height 0).
+    void zoomToLocationGK(double rw, double hw, double h);
+    void zoomToLocationGps(double lat, double lon);
+    // Moves eye and point of interest sideways onto the GPS position.
+    void moveToLocationGps(double lat, double lon);
+
     // --- Opening, saving, import and BCF (navigator project only) ---
     // Opens the project file or archive; the open reports through its own progress.
     void openProject(const QString& url, bool useSessionData);
@@ -141,6 +182,8 @@ public slots:
     bool setHandlerMode(const QVariantMap& handlerInfo);
 
 private:
+    // Guarded slots run only while no other guarded slot of this object runs.
+    int m_nestingDepth = 0;
     // Scratch viewpoint of applyViewByJsonObject, made on first use.
     std::unique_ptr<xqtgl::xQGLView> m_jsonView;
 };
