@@ -168,8 +168,8 @@ void ProjectAPI::setNavigationMode(const QString& mode, const QString& pinModeCo
     if (!view || setBuiltInMode(view, mode))
         return;
     if (mode == QLatin1String("pin"))
-        installPinMode(view, getBimProject(), pinModeContainerID, CreateObjectOptions::Pin,
-            DefaultPinScale);
+        installPinMode(
+            view, getBimProject(), pinModeContainerID, CreateObjectOptions::Pin, DefaultPinScale);
 }
 
 void ProjectAPI::setNavigationMode(const QString& mode)
@@ -205,6 +205,48 @@ bool ProjectAPI::setHandlerMode(const QVariantMap& handlerInfo)
         handlerInfo.value(QStringLiteral("containerID")).toString(),
         cube ? CreateObjectOptions::Box : CreateObjectOptions::Pin,
         handlerInfo.value(QStringLiteral("scaleX"), DefaultPinScale).toDouble());
+}
+
+QVariantMap ProjectAPI::getHandlerMode()
+{
+    xqtgl::xQGLWidget* view = viewOf(getBimProject());
+    if (!view)
+        return QVariantMap();
+    const QString type = view->navigationMode();
+    QVariantMap map {{QStringLiteral("type"), type}};
+    if (type == QLatin1String("redline")) {
+        if (auto* handler
+            = qobject_cast<xqtgl::xQGLWidgetHandlerRedlining*>(view->currentHandler())) {
+            static const QStringList tools {QStringLiteral("selection"), QStringLiteral("rect"),
+                QStringLiteral("oval"), QStringLiteral("line"), QStringLiteral("text"),
+                QStringLiteral("freehand"), QStringLiteral("erase"), QStringLiteral("arrow")};
+            const xqtgl::RedliningSettings settings = handler->getSettings();
+            if (settings.mode >= 0 && settings.mode < tools.size())
+                map.insert(QStringLiteral("mode"), tools.at(settings.mode));
+            map.insert(QStringLiteral("penWidth"), settings.pen.width());
+            map.insert(QStringLiteral("penColor"), settings.pen.color().name());
+            map.insert(QStringLiteral("brushColor"), settings.brush.color().name());
+        }
+    } else if (type == QLatin1String("pin")) {
+        if (auto* handler = qobject_cast<CreateObjectHandler*>(view->currentHandler())) {
+            const int kind = CreateObjectHandler::createObjectOptions().type;
+            map.insert(QStringLiteral("mode"),
+                kind == CreateObjectOptions::Box       ? QStringLiteral("cube")
+                    : kind == CreateObjectOptions::Pin ? QStringLiteral("pin")
+                                                       : QStringLiteral("unknown"));
+            map.insert(QStringLiteral("containerID"), handler->getContainerId());
+        }
+    }
+    return map;
+}
+
+QString ProjectAPI::getNavigationMode()
+{
+    progressError(QStringLiteral("USE OF DEPRECATED METHOD [%1]")
+                      .arg(QStringLiteral("QString velmarCore::ProjectAPI::getNavigationMode()")));
+    progressError(QStringLiteral("Use ProjectAPI::getHandlerMode() instead!"));
+    xqtgl::xQGLWidget* view = viewOf(getBimProject());
+    return view ? view->navigationMode() : QString();
 }
 
 ProjectAPI* scriptApiOf(NavigatorProject& project)

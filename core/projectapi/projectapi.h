@@ -180,6 +180,12 @@ public slots:
     // a 3D view, without "type", for any other type, and for "redline" and "pin" outside the
     // navigator project, with nothing changed.
     bool setHandlerMode(const QVariantMap& handlerInfo);
+    // The active mode as "type" and, for redlining, "mode", "penWidth", "penColor" and
+    // "brushColor", for pin placing "mode" ("pin" or "cube") and "containerID"; empty without a
+    // 3D view.
+    QVariantMap getHandlerMode();
+    // Deprecated: the active mode's name.
+    QString getNavigationMode();
 
 private:
     // Guarded slots run only while no other guarded slot of this object runs.

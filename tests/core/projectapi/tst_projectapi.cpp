@@ -218,6 +218,46 @@ private slots:
         QVERIFY(project.view->getWidgetHandler() != handler);
     }
 
+    void handlerModeReadsBack_data()
+    {
+        QTest::addColumn<QVariantMap>("set");
+        QTest::addColumn<QVariantMap>("read");
+        QTest::newRow("redline in capitals, no width, no brush")
+            << QVariantMap {{"type", "redline"}, {"mode", "RECT"}, {"penColor", "RED"}}
+            << QVariantMap {{"type", "redline"}, {"mode", "rect"}, {"penWidth", 0},
+                   {"penColor", "#ff0000"}, {"brushColor", "#000000"}};
+        QTest::newRow("cubes without scale")
+            << QVariantMap {{"type", "pin"}, {"mode", "cube"}, {"containerID", "top"}}
+            << QVariantMap {{"type", "pin"}, {"mode", "cube"}, {"containerID", "top"}};
+        QTest::newRow("orbit") << QVariantMap {{"type", "orbit"}} << QVariantMap {{"type", "orbit"}};
+    }
+
+    void handlerModeReadsBack()
+    {
+        QFETCH(QVariantMap, set);
+        QFETCH(QVariantMap, read);
+        ApiProject project;
+        QVERIFY(project.api->setHandlerMode(set));
+        QCOMPARE(project.api->getHandlerMode(), read);
+    }
+
+    void unknownModesAreRefused_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("walk") << "walk";
+        QTest::newRow("measuring in capitals") << "Measure3DGL";
+        QTest::newRow("touchselect") << "touchselect";
+    }
+
+    void unknownModesAreRefused()
+    {
+        QFETCH(QString, type);
+        ApiProject project;
+        project.view->set_mode_pan();
+        QVERIFY(!project.api->setHandlerMode({{"type", type}}));
+        QCOMPARE(project.api->getHandlerMode(), QVariantMap({{"type", "pan"}}));
+    }
+
     void withoutAViewNothingIsSet()
     {
         ApiProject project;
