@@ -140,6 +140,33 @@ public slots:
     // Moves eye and point of interest sideways onto the GPS position.
     void moveToLocationGps(double lat, double lon);
 
+    // --- Visualisation, display options and lights ---
+    // The process-wide visualisation mode; repaints the view unless told not to.
+    void setVisualisationMode(int mode, bool repaint = true);
+    int getVisualisationMode();
+    // Repaints the 3D view at once.
+    void repaint3DView();
+    // The view's display options in their map form; setting reads only the keys present.
+    QVariantMap getVisualizationOptions();
+    void setVisualizationOptions(const QVariantMap& opt);
+    // The geometry painter's options (navigator project only); setting reads the keys present.
+    QVariantMap getPainterOptions();
+    void setPainterOptions(const QVariantMap& opt);
+    // Lights 0 to 5 in their map form; setting reads entry i into light i (up to eight), a
+    // light whose entry holds no known key staying as it was.
+    QVariantList getLightSources();
+    void setLightSources(const QVariantList& lList);
+    // Shows the object tooltip of the template of that name: its row, -1 for an unknown name
+    // (or without a geometry domain), -2 outside the navigator project.
+    int activateObjTooltip(const QString& name);
+    void deactivateObjTooltip();
+    QString getActiveTooltipName();
+    // The dimensions painter of the selection (navigator project only).
+    void showDimensionsPainter(bool showAABB, bool showOOBB);
+    void hideDimensionsPainter();
+    // Deprecated: applies the colour scheme of that name; 1, or -1 when there is none.
+    int showColorSchema(const QString& name);
+
     // --- Opening, saving, import and BCF (navigator project only) ---
     // Opens the project file or archive; the open reports through its own progress.
     void openProject(const QString& url, bool useSessionData);

@@ -172,6 +172,33 @@ private slots:
                " velmarAPI.getViewpointAsJsonObject(a, []).annotation, m.saveVis, m.saveSel,"
                " m.annotation]"
             << R"x([["Door","Bare","A","A~(1)"],"first",true,false,""])x";
+        QTest::newRow("six of the eight lights are read")
+            << "var before = velmarAPI.getLightSources();"
+               "velmarAPI.setLightSources([{enabled: false}, {unknownKey: 1}]);"
+               "var after = velmarAPI.getLightSources();"
+               "[after.length, after[0].enabled, JSON.stringify(after[1]) == "
+               "JSON.stringify(before[1])]"
+            << "[6,false,true]";
+        QTest::newRow("display options keep the keys not given")
+            << "var grid = velmarAPI.getVisualizationOptions().drawGrid;"
+               "velmarAPI.setVisualizationOptions({drawGrid: !grid});"
+               "var o = velmarAPI.getVisualizationOptions(); [o.drawGrid == !grid, typeof "
+               "o.lineStep]"
+            << R"([true,"number"])";
+        QTest::newRow("painter options") << "var solid = velmarAPI.getPainterOptions().drawSolid;"
+                                            "velmarAPI.setPainterOptions({drawSolid: !solid});"
+                                            "velmarAPI.getPainterOptions().drawSolid == !solid"
+                                         << "true";
+        QTest::newRow("visualisation mode") << "var old = velmarAPI.getVisualisationMode(); "
+                                               "velmarAPI.setVisualisationMode(old + 1, false);"
+                                               "var now = velmarAPI.getVisualisationMode(); "
+                                               "velmarAPI.setVisualisationMode(old, false);"
+                                               "now - old"
+                                            << "1";
+        QTest::newRow("unknown tooltip and colour scheme")
+            << "[velmarAPI.activateObjTooltip('none'), velmarAPI.getActiveTooltipName(),"
+               " velmarAPI.showColorSchema('none')]"
+            << R"([-1,"",-1])";
         QTest::newRow("deleting by identifier") << "[velmarAPI.deleteViewpointByID('vp-bare'), "
                                                    "velmarAPI.deleteViewpointByID('vp-bare'),"
                                                    " velmarAPI.getViewpointList().list.length]"
