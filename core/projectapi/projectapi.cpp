@@ -255,6 +255,8 @@ ProjectAPI* scriptApiOf(NavigatorProject& project)
     if (auto* api = qobject_cast<ProjectAPI*>(scripts.getScriptApi()))
         return api;
     auto api = std::make_unique<ProjectAPI>(&project);
+    // The project's own scripts may do what its user may.
+    api->setTrusted(true);
     ProjectAPI* made = api.get();
     scripts.setScriptApi(std::move(api));
     return made;

@@ -28,6 +28,11 @@ public:
     explicit ProjectAPI(domainBim::BimProject* project);
     ~ProjectAPI() override;
 
+    // Whether the caller may start programs, open links and show file dialogs; false at
+    // construction. The script table's API is trusted.
+    void setTrusted(bool trusted) { m_trusted = trusted; }
+    bool isTrusted() const { return m_trusted; }
+
 public slots:
     // --- User interaction ---
     // Runs the text as one remote-control command of the project's channel and answers its
@@ -37,6 +42,27 @@ public slots:
     // Sends the text to the companion program; false when the program has no remote-control
     // channel. True does not mean that the companion received it.
     bool sendRemoteMessage(const QString& message);
+    // Only trusted callers (the scripts of the project's own script table, pages that the web
+    // forms trust) start programs, open links or show file dialogs; for any other caller these
+    // slots write a refusal line and do nothing (the dialogs answer an empty text).
+    // Starts the program (as given, beside the program, or in the project folder) detached with
+    // the blank-separated arguments, quoted parts kept whole; nothing when it is not found.
+    void startEXE(const QString& prg, const QString& args);
+    // Through the desktop's handler, or the project's own link handling.
+    void openLink(const QString& url, bool useDesktopService);
+    QString showOpenFileDialog(const QString& caption = QString(),
+        const QString& directory = QString(), const QString& filter = QString());
+    QString showSaveFileDialog(const QString& caption = QString(),
+        const QString& directory = QString(), const QString& filter = QString());
+
+    // --- Elements of the domains ---
+    // Identifiers of all elements, each followed by ";".
+    QString getAll(const QString& domainFilter = QStringLiteral("geometry"));
+    QStringList getAllElements(const QString& domainFilter = QStringLiteral("geometry"));
+    // Leaves visible only the elements whose property matches the pattern (a pattern beginning
+    // with "#" starts afresh from all elements, any other narrows the visible ones).
+    void filterElements(const QString& pName, const QString& pType, const QString& pattern,
+        bool checkInh = true, const QString& domainCombination = QStringLiteral("geometry"));
 
     // --- Viewpoints ---
     // Activates the first viewpoint of exactly that name in the 3D view: 1, or -1 when there
@@ -217,6 +243,9 @@ public slots:
 private:
     // Guarded slots run only while no other guarded slot of this object runs.
     int m_nestingDepth = 0;
+    bool m_trusted = false;
+    // False, with a refusal line naming the slot, for an untrusted caller.
+    bool trustedFor(const char* slot);
     // Scratch viewpoint of applyViewByJsonObject, made on first use.
     std::unique_ptr<xqtgl::xQGLView> m_jsonView;
 };

@@ -1,5 +1,6 @@
 #include "../../bim/testbimproject.h"
 
+#include <projectapi/navigatorprojectapi.h>
 #include <projectapi/projectapi.h>
 
 #include <navigator/createobjecthandler.h>
@@ -18,6 +19,8 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/surface.h>
 
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -50,7 +53,8 @@ struct ApiProject
         domainGeometry3D::Model* model = navigator.getDomainGeometry()->createModel(
             QStringLiteral("M"), true, QString(), QStringLiteral("top"));
         top = navigator.getDomainGeometry()->findContainer(model->getID(), QStringLiteral("top"));
-        floor = new domainGeometry3D::Surface(top, QStringLiteral("floor"), QStringLiteral("floor"));
+        floor
+            = new domainGeometry3D::Surface(top, QStringLiteral("floor"), QStringLiteral("floor"));
         floor->setTriangles({Point(-1, -1, 0), Point(1, -1, 0), Point(1, 1, 0), Point(-1, 1, 0)},
             {0, 1, 2, 0, 2, 3}, {}, 1e-6);
         floor->computeTriangleNormals();
@@ -74,9 +78,8 @@ struct ApiProject
         geometry->setSelected(floor, true);
         QList<model::Element*> created;
         int status = 0;
-        QCOMPARE(navigator.createPins({top}, Point(0, 0, 0), CreateObjectOptions(), created,
-                     status),
-            1);
+        QCOMPARE(
+            navigator.createPins({top}, Point(0, 0, 0), CreateObjectOptions(), created, status), 1);
     }
     CreateObjectHandler* pinHandler() const
     {
@@ -102,12 +105,11 @@ private slots:
         QTest::addColumn<QString>("container");
         QTest::newRow("old text form") << QVariantMap() << 0 << 0.2 << "top";
         QTest::newRow("cube in capitals, no scale")
-            << QVariantMap {{"type", "pin"}, {"mode", "CUBE"}, {"containerID", "top"}} << 1
-            << 0.2 << "top";
-        QTest::newRow("pin with scale")
-            << QVariantMap {{"type", "pin"}, {"mode", "pin"}, {"scaleX", 0.75},
-                   {"containerID", "top"}}
-            << 0 << 0.75 << "top";
+            << QVariantMap {{"type", "pin"}, {"mode", "CUBE"}, {"containerID", "top"}} << 1 << 0.2
+            << "top";
+        QTest::newRow("pin with scale") << QVariantMap {{"type", "pin"}, {"mode", "pin"},
+            {"scaleX", 0.75}, {"containerID", "top"}}
+                                        << 0 << 0.75 << "top";
         QTest::newRow("other kind, no container")
             << QVariantMap {{"type", "pin"}, {"mode", "sphere"}} << 0 << 0.2 << "";
     }
@@ -151,7 +153,8 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<QString>("mode");
         QTest::newRow("built-in") << QVariantMap {{"type", "orbit"}} << true << "orbit";
-        QTest::newRow("built-in, other case") << QVariantMap {{"type", "Orbit"}} << false << "select";
+        QTest::newRow("built-in, other case")
+            << QVariantMap {{"type", "Orbit"}} << false << "select";
         QTest::newRow("walk") << QVariantMap {{"type", "walk"}} << false << "select";
         QTest::newRow("pin, other case") << QVariantMap {{"type", "Pin"}} << false << "select";
         QTest::newRow("no type") << QVariantMap {{"mode", "cube"}} << false << "select";
@@ -175,21 +178,18 @@ private slots:
         QTest::addColumn<QString>("pen");
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("brush");
-        QTest::newRow("named colours in capitals, no width, empty brush")
-            << QVariantMap {{"type", "redline"}, {"mode", "Rect"}, {"penColor", "RED"},
-                   {"brushColor", ""}}
-            << 1 << "#ff0000" << 0 << "";
-        QTest::newRow("hash colour, solid brush")
-            << QVariantMap {{"type", "redline"}, {"mode", "ARROW"}, {"penColor", "#123456"},
-                   {"penWidth", 3}, {"brushColor", "Blue"}}
-            << 7 << "#123456" << 3 << "#0000ff";
+        QTest::newRow("named colours in capitals, no width, empty brush") << QVariantMap {
+            {"type", "redline"}, {"mode", "Rect"}, {"penColor", "RED"},
+            {"brushColor", ""}} << 1 << "#ff0000" << 0 << "";
+        QTest::newRow("hash colour, solid brush") << QVariantMap {{"type", "redline"},
+            {"mode", "ARROW"}, {"penColor", "#123456"}, {"penWidth", 3}, {"brushColor", "Blue"}}
+                                                  << 7 << "#123456" << 3 << "#0000ff";
         QTest::newRow("selection keeps freehand, unreadable colour")
             << QVariantMap {{"type", "redline"}, {"mode", "selection"}, {"penColor", "nocolour"}}
             << 5 << "" << 0 << "";
-        QTest::newRow("keyword colour")
-            << QVariantMap {{"type", "redline"}, {"mode", "erase"}, {"penColor", "orange"},
-                   {"brushColor", "Green"}}
-            << 6 << "#ffa500" << 0 << "#00ff00";
+        QTest::newRow("keyword colour") << QVariantMap {{"type", "redline"}, {"mode", "erase"},
+            {"penColor", "orange"}, {"brushColor", "Green"}}
+                                        << 6 << "#ffa500" << 0 << "#00ff00";
     }
     void redlineTakesItsToolPenAndBrushFromTheMap()
     {
@@ -200,8 +200,8 @@ private slots:
         QFETCH(QString, brush);
         ApiProject project;
         QVERIFY(project.api->setHandlerMode(map));
-        auto* handler = qobject_cast<xqtgl::xQGLWidgetHandlerRedlining*>(
-            project.view->getWidgetHandler());
+        auto* handler
+            = qobject_cast<xqtgl::xQGLWidgetHandlerRedlining*>(project.view->getWidgetHandler());
         QVERIFY(handler);
         const xqtgl::RedliningSettings& settings = handler->getSettings();
         QCOMPARE(settings.mode, tool);
@@ -229,7 +229,8 @@ private slots:
         QTest::newRow("cubes without scale")
             << QVariantMap {{"type", "pin"}, {"mode", "cube"}, {"containerID", "top"}}
             << QVariantMap {{"type", "pin"}, {"mode", "cube"}, {"containerID", "top"}};
-        QTest::newRow("orbit") << QVariantMap {{"type", "orbit"}} << QVariantMap {{"type", "orbit"}};
+        QTest::newRow("orbit") << QVariantMap {{"type", "orbit"}}
+                               << QVariantMap {{"type", "orbit"}};
     }
 
     void handlerModeReadsBack()
@@ -301,7 +302,8 @@ private slots:
         view.set_mode_orbit();
         velmarCore::ProjectAPI api(&bim);
         QCOMPARE(api.setHandlerMode(map), set);
-        QCOMPARE(view.navigationMode(), set ? map.value("type").toString() : QStringLiteral("orbit"));
+        QCOMPARE(
+            view.navigationMode(), set ? map.value("type").toString() : QStringLiteral("orbit"));
         bim.getDomainGeometry()->getProject()->setView(nullptr, nullptr);
     }
 
@@ -324,6 +326,38 @@ private slots:
         info.setFileName(folder.filePath(QStringLiteral("file/P.pfs")));
         project.navigator.setProjectInfo(info);
         QCOMPARE(project.api->saveProject(), -1);
+    }
+
+    // The project's own scripts may open dialogs and start programs; a web page's API object
+    // may not.
+    void onlyTrustedCallersActOutsideTheProgram()
+    {
+        testSupport::TempFolder folder;
+        testSupport::ScopedPrompts prompts;
+        ApiProject project;
+        QVERIFY(project.api->isTrusted());
+        prompts.enqueue(folder.filePath(QStringLiteral("chosen.txt")));
+        QCOMPARE(project.api->showOpenFileDialog(), folder.filePath(QStringLiteral("chosen.txt")));
+        QCOMPARE(prompts.askedTitles(), QStringList {"Open File"});
+        const QString made = folder.filePath(QStringLiteral("made by a script"));
+        project.api->startEXE(
+            QStringLiteral("/bin/sh"), QStringLiteral("-c \"touch '%1'\"").arg(made));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(made), 5000);
+
+        velmarCore::NavigatorProjectAPI page(&project.navigator);
+        testSupport::RecordingProgress progress;
+        page.setProgress(&progress);
+        QVERIFY(!page.isTrusted());
+        QVERIFY(page.showSaveFileDialog().isEmpty());
+        const QString refused = folder.filePath(QStringLiteral("made by a page"));
+        page.startEXE(QStringLiteral("/bin/sh"), QStringLiteral("-c \"touch '%1'\"").arg(refused));
+        page.openLink(QStringLiteral("file:///tmp"), true);
+        QCOMPARE(prompts.askedTitles(), QStringList {"Open File"});
+        QCOMPARE(progress.errors.size(), 3);
+        QVERIFY(progress.errors.first().contains(QStringLiteral("showSaveFileDialog")));
+        QTest::qWait(300);
+        QVERIFY(!QFileInfo::exists(refused));
+        page.removeProgress(&progress);
     }
 
     void saveZraAndDomain()

@@ -80,6 +80,15 @@ private slots:
                "var kept = velmarAPI.getSelected();"
                "velmarAPI.clearSelection(true); [kept, velmarAPI.getSelected()]"
             << R"(["w1;",""])";
+        QTest::newRow("all elements") << "var all = velmarAPI.getAllElements();"
+                                         "[all.indexOf('w1') >= 0, all.indexOf('s3') >= 0, "
+                                         "velmarAPI.getAll().split(';').length"
+                                         " == all.length + 1]"
+                                      << "[true,true,true]";
+        QTest::newRow("filtering by a property")
+            << "velmarAPI.filterElements('Material', 'xs:string', '#Brick');"
+               "velmarAPI.getVisibleElements()"
+            << R"(["w3"])";
         QTest::newRow("a domain filter that names no domain")
             << "[velmarAPI.countVisible('nothing'), velmarAPI.hasVisible('nothing')]"
             << "[0,false]";
