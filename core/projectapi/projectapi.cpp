@@ -7,10 +7,12 @@
 
 #include <domainBim/domaingeometry.h>
 
+#include <xqtgl/measureitemspainter.h>
 #include <xqtgl/xqglview.h>
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandlerredlining.h>
+#include <xqtgl/xqglwidgetoverlayhandler.h>
 
 #include <QBrush>
 #include <QColor>
@@ -247,6 +249,52 @@ QString ProjectAPI::getNavigationMode()
     progressError(QStringLiteral("Use ProjectAPI::getHandlerMode() instead!"));
     xqtgl::xQGLWidget* view = viewOf(getBimProject());
     return view ? view->navigationMode() : QString();
+}
+
+QStringList ProjectAPI::getCreatedPins()
+{
+    auto* navigator = qobject_cast<NavigatorProject*>(getBimProject());
+    return navigator ? navigator->getCreatedObjectIds() : QStringList();
+}
+
+void ProjectAPI::clearMeasureItems()
+{
+    xqtgl::xQGLWidget* view = viewOf(getBimProject());
+    if (!view)
+        return;
+    if (xqtgl::MeasureItemsPainter* items = view->getMeasureItemsPainter()) {
+        items->clear();
+        view->repaint();
+    }
+    if (view->navigationMode().startsWith(QLatin1String("measure"))) {
+        if (auto* tool = qobject_cast<xqtgl::xQGLWidgetOverlayHandler*>(view->currentHandler()))
+            tool->resetTool();
+        view->repaint();
+    }
+}
+
+void ProjectAPI::setDocumentsTooltipsVisible(bool v)
+{
+    if (auto* navigator = qobject_cast<NavigatorProject*>(getBimProject()))
+        navigator->setDocumentsTooltipVisible(v);
+}
+
+bool ProjectAPI::getDocumentsTooltipsVisible()
+{
+    auto* navigator = qobject_cast<NavigatorProject*>(getBimProject());
+    return navigator && navigator->isDocumentsTooltipVisible();
+}
+
+void ProjectAPI::setResourcesTooltipsVisible(bool v)
+{
+    if (auto* navigator = qobject_cast<NavigatorProject*>(getBimProject()))
+        navigator->setResourcesTooltipVisible(v);
+}
+
+bool ProjectAPI::getResourcesTooltipsVisible()
+{
+    auto* navigator = qobject_cast<NavigatorProject*>(getBimProject());
+    return navigator && navigator->isResourcesTooltipVisible();
 }
 
 ProjectAPI* scriptApiOf(NavigatorProject& project)

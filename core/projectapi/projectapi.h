@@ -233,6 +233,17 @@ public slots:
     // a 3D view, without "type", for any other type, and for "redline" and "pin" outside the
     // navigator project, with nothing changed.
     bool setHandlerMode(const QVariantMap& handlerInfo);
+    // --- Pins, measurements and tooltips ---
+    // The identifiers of the objects the pin tool placed since pin mode was entered.
+    QStringList getCreatedPins();
+    // Clears the view's measure items and the measurement of an active measuring mode.
+    void clearMeasureItems();
+    // The documents' and the resources' tooltips in the 3D view (navigator project only).
+    void setDocumentsTooltipsVisible(bool v);
+    bool getDocumentsTooltipsVisible();
+    void setResourcesTooltipsVisible(bool v);
+    bool getResourcesTooltipsVisible();
+
     // The active mode as "type" and, for redlining, "mode", "penWidth", "penColor" and
     // "brushColor", for pin placing "mode" ("pin" or "cube") and "containerID"; empty without a
     // 3D view.

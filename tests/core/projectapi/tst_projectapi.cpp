@@ -11,6 +11,7 @@
 #include <domainBim/domaingeometry.h>
 #include <domainBim/navigatorprojectinfo.h>
 
+#include <xqtgl/measureitemspainter.h>
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandlerredlining.h>
 
@@ -358,6 +359,21 @@ private slots:
         QTest::qWait(300);
         QVERIFY(!QFileInfo::exists(refused));
         page.removeProgress(&progress);
+    }
+
+    // The pins placed since pin mode was entered, and measure items cleared from a script.
+    void createdPinsAndClearedMeasurements()
+    {
+        ApiProject project;
+        project.placePin();
+        QCOMPARE(project.api->getCreatedPins(), project.navigator.getCreatedObjectIds());
+        QCOMPARE(project.api->getCreatedPins().size(), 1);
+        QVERIFY(project.api->setHandlerMode({{"type", "pin"}, {"containerID", "top"}}));
+        QVERIFY(project.api->getCreatedPins().isEmpty());
+
+        project.view->getMeasureItemsPainter()->items().appendPoint(Point(1, 2, 3));
+        project.api->clearMeasureItems();
+        QVERIFY(project.view->getMeasureItemsPainter()->items().isEmpty());
     }
 
     void saveZraAndDomain()
