@@ -190,6 +190,13 @@ public slots:
     // The dimensions painter of the selection (navigator project only).
     void showDimensionsPainter(bool showAABB, bool showOOBB);
     void hideDimensionsPainter();
+    // Looks at the least-volume oriented box of the listed elements (containers with the
+    // elements below them) from the side, the top or the front, from whichever of the two
+    // opposite faces lies nearer the eye, and frames it; "Height", "Length" and "Width" of the
+    // box. Guarded: empty while another guarded slot runs.
+    QVariantMap showElementsOOBBSide(const QString& IDList, double prec = 0.01);
+    QVariantMap showElementsOOBBTop(const QString& IDList, double prec = 0.01);
+    QVariantMap showElementsOOBBFront(const QString& idList, double prec = 0.01);
     // Deprecated: applies the colour scheme of that name; 1, or -1 when there is none.
     int showColorSchema(const QString& name);
 
@@ -255,6 +262,8 @@ private:
     // Guarded slots run only while no other guarded slot of this object runs.
     int m_nestingDepth = 0;
     bool m_trusted = false;
+    // The oriented-box views: 0 side, 1 top, 2 front.
+    QVariantMap showElementsOOBB(const QString& idList, double prec, int face);
     // False, with a refusal line naming the slot, for an untrusted caller.
     bool trustedFor(const char* slot);
     // Scratch viewpoint of applyViewByJsonObject, made on first use.

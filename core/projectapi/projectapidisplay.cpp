@@ -11,9 +11,19 @@
 #include <xqtglData/xqglwidgetoptions.h>
 
 #include <domainGeometry3D/colorschememodel.h>
+#include <domainGeometry3D/elementcollection.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/objecttooltipmodel.h>
 #include <domainGeometry3D/painteroptions.h>
+
+#include <geometry/boundingbox.h>
+#include <geometry/obb.h>
+
+#include <model/element.h>
+
+#include <QVector>
 
 #include <algorithm>
 
@@ -157,6 +167,74 @@ void ProjectAPI::hideDimensionsPainter()
 {
     if (NavigatorProject* navigator = navigatorOf(getBimProject()))
         navigator->removeDimensionsPainter();
+}
+
+QVariantMap ProjectAPI::showElementsOOBBSide(const QString& IDList, double prec)
+{
+    return showElementsOOBB(IDList, prec, 0);
+}
+
+QVariantMap ProjectAPI::showElementsOOBBTop(const QString& IDList, double prec)
+{
+    return showElementsOOBB(IDList, prec, 1);
+}
+
+QVariantMap ProjectAPI::showElementsOOBBFront(const QString& idList, double prec)
+{
+    return showElementsOOBB(idList, prec, 2);
+}
+
+QVariantMap ProjectAPI::showElementsOOBB(const QString& idList, double prec, int face)
+{
+    xqtgl::xQGLWidget* view = viewOf(getBimProject());
+    if (m_nestingDepth > 0 || !view)
+        return QVariantMap();
+    ++m_nestingDepth;
+    domainGeometry3D::Project* geometry = getBimProject()->getDomainGeometry()->getProject();
+    QList<geometry3D::Point*> vertices;
+    for (const QString& id : idList.split(QLatin1Char(';'))) {
+        model::Element* found = geometry->findObject(id, nullptr);
+        if (dynamic_cast<domainGeometry3D::GeometricElement*>(found)
+            || dynamic_cast<domainGeometry3D::GeometricContainer*>(found))
+            domainGeometry3D::collectVertices(dynamic_cast<model::IContainer*>(found), vertices);
+    }
+    QVector<geometry3D::Point> points;
+    geometry3D::BoundingBox box;
+    for (const geometry3D::Point* vertex : qAsConst(vertices)) {
+        points.append(*vertex);
+        box.extend(*vertex);
+    }
+    const geometry3D::OBB oriented = geometry3D::OBB::fromPoints(points, prec);
+    int h = 0;
+    int l = 0;
+    int w = 0;
+    oriented.axisOrder(h, l, w);
+    const QVariantMap dimensions {{QStringLiteral("Height"), oriented.height()},
+        {QStringLiteral("Length"), oriented.length()}, {QStringLiteral("Width"), oriented.width()}};
+    const geometry3D::Point eh = oriented.axis(h);
+    const geometry3D::Point el = oriented.axis(l);
+    const geometry3D::Point ew = oriented.axis(w);
+    geometry3D::Point a;
+    geometry3D::Point across;
+    if (face == 0) {
+        a = oriented.origin + (el + eh) * 0.5;
+        across = ew;
+    } else if (face == 1) {
+        a = oriented.origin + (el + ew) * 0.5;
+        across = eh;
+    } else {
+        a = oriented.origin + (eh + ew) * 0.5;
+        across = el;
+    }
+    const geometry3D::Point b = a + across;
+    xqtgl::xQGLCamera camera(view->getCamera());
+    const geometry3D::Point eye = camera.getEye();
+    camera.setEye(a.distance(eye) < b.distance(eye) ? a : b);
+    camera.setPointOfInterest(oriented.center());
+    view->getCamera() = camera;
+    view->zoomBoundingBox(box);
+    --m_nestingDepth;
+    return dimensions;
 }
 
 int ProjectAPI::showColorSchema(const QString& name)

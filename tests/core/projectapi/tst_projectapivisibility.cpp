@@ -102,6 +102,21 @@ private slots:
         QCOMPARE(project.harness->evaluate(script), expected);
     }
 
+    // The top view of the row of walls looks down onto it from above, where the camera is, and
+    // gives the row's dimensions.
+    void orientedBoxViewFromTheTop()
+    {
+        VisibilityProject project;
+        project.view->getCamera().setEye(geometry3D::Point(2, 1, 50));
+        const QString answer = project.harness->evaluate(
+            QStringLiteral("var d = velmarAPI.showElementsOOBBTop('c-walls');"
+                           "[Math.round(d.Height * 1000), Math.round(d.Length * 1000), "
+                           "Math.round(d.Width * 1000)]"));
+        QVERIFY2(answer == QStringLiteral("[1000,7000,1000]"), qPrintable(answer));
+        const xqtgl::xQGLCamera& camera = project.view->getCamera();
+        QVERIFY(camera.getEye().z > camera.getPointOfInterest().z);
+    }
+
     // Zooming onto a container frames its geometric elements: the view looks at their centre.
     void zoomToObjectsFramesTheElements()
     {
