@@ -8,6 +8,9 @@
 
 #include <memory>
 
+namespace model {
+class Element;
+}
 namespace xqtgl {
 class xQGLView;
 }
@@ -160,6 +163,12 @@ public slots:
     // Frames the listed geometric elements and the geometric elements of listed containers.
     // Guarded.
     void zoomToObjects(const QString& objIDs);
+    // Frames the positions of all, the selected, the visible or the listed documents, with a
+    // margin of 2 m; nothing when there are none.
+    void zoomToAllDocuments();
+    void zoomToSelectedDocuments();
+    void zoomToVisibleDocuments();
+    void zoomToDocuments(const QStringList& idList);
     // Frames a 4 m cube about the Gauss-Krueger point or the GPS position (height 0).
     void zoomToLocationGK(double rw, double hw, double h);
     void zoomToLocationGps(double lat, double lon);
@@ -262,6 +271,8 @@ private:
     // Guarded slots run only while no other guarded slot of this object runs.
     int m_nestingDepth = 0;
     bool m_trusted = false;
+    // Frames the documents' positions with the zoom margin.
+    void zoomToDocumentList(const QList<model::Element*>& documents);
     // The oriented-box views: 0 side, 1 top, 2 front.
     QVariantMap showElementsOOBB(const QString& idList, double prec, int face);
     // False, with a refusal line naming the slot, for an untrusted caller.

@@ -2,6 +2,9 @@
 
 #include <domainBim/bimproject.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+
+#include <domainDocuments/documentproject.h>
 
 #include <xqtgl/xqglwidget.h>
 
@@ -293,6 +296,52 @@ void ProjectAPI::zoomToObjects(const QString& objIDs)
     }
     if (xqtgl::xQGLWidget* view = viewOf(getBimProject()))
         view->zoomBoundingBox(box);
+}
+
+void ProjectAPI::zoomToDocumentList(const QList<model::Element*>& documents)
+{
+    xqtgl::xQGLWidget* view = viewOf(getBimProject());
+    domainBim::DomainDocuments* domain = getBimProject()->getDomainDocuments();
+    if (!view || !domain || documents.isEmpty())
+        return;
+    geometry3D::BoundingBox box = domain->getProject()->getBoundingBox(documents);
+    if (!box.isValid())
+        return;
+    box.enlarge(ZoomMargin);
+    view->zoomBoundingBox(box);
+}
+
+void ProjectAPI::zoomToAllDocuments()
+{
+    if (domainBim::DomainDocuments* domain = getBimProject()->getDomainDocuments()) {
+        QSet<model::Element*> all;
+        domain->getProject()->getAllElements(all);
+        zoomToDocumentList(all.values());
+    }
+}
+
+void ProjectAPI::zoomToSelectedDocuments()
+{
+    if (domainBim::DomainDocuments* domain = getBimProject()->getDomainDocuments()) {
+        QSet<model::Element*> selected;
+        domain->getProject()->getSelectedObjects(selected);
+        zoomToDocumentList(selected.values());
+    }
+}
+
+void ProjectAPI::zoomToVisibleDocuments()
+{
+    if (domainBim::DomainDocuments* domain = getBimProject()->getDomainDocuments()) {
+        QSet<model::Element*> visible;
+        domain->getProject()->getVisibleObjects(visible);
+        zoomToDocumentList(visible.values());
+    }
+}
+
+void ProjectAPI::zoomToDocuments(const QStringList& idList)
+{
+    if (domainBim::DomainDocuments* domain = getBimProject()->getDomainDocuments())
+        zoomToDocumentList(findAll(domain->getProject(), idList));
 }
 
 void ProjectAPI::zoomToLocationGK(double rw, double hw, double h)

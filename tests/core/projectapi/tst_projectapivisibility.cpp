@@ -89,6 +89,11 @@ private slots:
             << "velmarAPI.filterElements('Material', 'xs:string', '#Brick');"
                "velmarAPI.getVisibleElements()"
             << R"(["w3"])";
+        QTest::newRow("no documents to zoom onto")
+            << "var before = JSON.stringify(velmarAPI.getCameraAsJsonObject());"
+               "velmarAPI.zoomToDocuments(['none']); velmarAPI.zoomToAllDocuments();"
+               "JSON.stringify(velmarAPI.getCameraAsJsonObject()) == before"
+            << "true";
         QTest::newRow("a domain filter that names no domain")
             << "[velmarAPI.countVisible('nothing'), velmarAPI.hasVisible('nothing')]"
             << "[0,false]";
