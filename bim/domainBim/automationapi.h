@@ -66,6 +66,155 @@ public slots:
     // elements that got it; -1 when no material has the identifier.
     int setMaterialToObjects(const QString& matId, const QString& objectIds);
 
+    // --- Models, containers and objects ---
+    // Whether the object is a geometric container or another tree container that is no
+    // geometric element.
+    bool isContainer(const QString& id);
+    // The first direct child of exactly that name of the parent found in the domains.
+    QString findContainerByName(const QString& parentId, const QString& name, const QString& lookupDomain);
+    QString findContainerByName(const QString& parentId, const QString& name);
+    // The geometric sub-container of that name, made when missing (never below a model's root).
+    QString getContainerByName(const QString& parentId, const QString& name);
+    // The geometric containers below the root of every geometry model of the name.
+    QStringList getRootContainerList(const QString& modelName);
+    // Deprecated: the container of that name below the root of the geometry model of that
+    // name, both made when missing; "-1" when the model allows no writing.
+    QString getRootContainerByName(const QString& modelName, const QString& rootContainerName);
+    // Deprecated: the first geometry model, or the last building-structure model, of the name.
+    QString getModelByName(const QString& name, const QString& domainFilter);
+    QString getModelByName(const QString& name);
+    // The model that holds the object.
+    QString getModelByElement(const QString& id, const QString& domainFilter);
+    QString getModelByElement(const QString& id);
+    QStringList getModelListByName(const QString& name, const QString& domain);
+    QStringList getModelListByName(const QString& name);
+    QStringList getModelListByDomain(const QString& domainFilter);
+    QStringList getModelListByDomain();
+    QString getRootNodeByModel(const QString& modelId);
+    QStringList getRootNodeListByDomain(const QString& domainFilter);
+    QStringList getRootNodeListByDomain();
+    QVariantMap getModelMetaData(const QString& modelId);
+    // 1 removed (with its document), -1 unknown, -2 the model allows no writing.
+    int deleteModel(const QString& id);
+    // 1 synchronised with its folder, -1 unknown, -2 no documents container.
+    int synchronizeDocumentContainer(const QString& containerId);
+    // A new generic object below the geometric container: its identifier, "-1" unknown
+    // parent, "-2" no container, empty for a model's root or a model that allows no writing.
+    QString createObject(const QString& parentId, const QString& name);
+    void setName(const QString& objIdList, const QString& name);
+    // 1 changed, 0 already so, -1 no geometric container.
+    int setAsComposite(const QString& id, bool composite);
+    // The element's map form with its geometry; "ERROR" for unknown objects.
+    QVariantMap getAsJSON(const QString& objId);
+    // Values every script API object of the project shares until the project closes.
+    void setTempValue(const QString& name, const QVariant& value);
+    QVariant getTempValue(const QString& name);
+    QStringList getListOfTempValues();
+    void clearListOfTempValues();
+    // One nested reset of the domain's object tree: the depth after the call, -1 no domain.
+    int startProjectTransaction(const QString& domain);
+    int startProjectTransaction();
+    int endProjectTransaction(const QString& domain);
+    int endProjectTransaction();
+    void reorderElements();
+
+    // --- Alignment regions ---
+    // A region of the first range of "range" (clipped to the stations) with "name", "offset",
+    // "offsetZ", "width", "value" (appended to the name) and "color": its identifier; "-1" no
+    // alignment, "-3" no range or an empty one, "-4" a range outside the stations.
+    QString addRegionToAlignment(const QString& alignmentId, const QVariantMap& setting);
+    int removeAllRegionsFromAlignment(const QString& alignmentId);
+    // 1 done; -1 no alignment (searched over the project without an identifier), -2 no such
+    // region, -3 an empty range.
+    int addRangeToRegion(
+        const QString& regionId, double fromStation, double toStation, const QString& alignmentId);
+    int addRangeToRegion(const QString& regionId, double fromStation, double toStation);
+    int removeRangeFromRegion(
+        const QString& regionId, double fromStation, double toStation, const QString& alignmentId);
+    int removeRangeFromRegion(const QString& regionId, double fromStation, double toStation);
+    int removeAllRangesFromRegion(const QString& regionId, const QString& alignmentId);
+    int removeAllRangesFromRegion(const QString& regionId);
+
+    // --- Boxes and geometric tests ---
+    // Every operation leaves out elements with a vertex that is not a finite number and
+    // surfaces without a triangle of positive area, answering as for an unknown object.
+    // The scene's box; (-2, -2, 0) to (2, 2, 2) while it has none.
+    double getBBoxMinX();
+    double getBBoxMaxX();
+    double getBBoxMinY();
+    double getBBoxMaxY();
+    double getBBoxMinZ();
+    double getBBoxMaxZ();
+    void updateBoundingBox3DView();
+    // "minX" ... "maxZ" of the listed geometric elements and composite containers.
+    QVariantMap getBoundingBoxCommon(const QString& objIdList);
+    // The stored oriented (or plan) boxes of the listed elements: computed when missing, or
+    // always by the update slots; the number computed.
+    int calcOOBB(const QString& objIdList, double eps);
+    int calcOOBB(const QString& objIdList);
+    int updateOOBB(const QString& obIDList, double eps);
+    int updateOOBB(const QString& obIDList);
+    int calcOOBBxy(const QString& objIdList, double eps);
+    int calcOOBBxy(const QString& objIdList);
+    int updateOOBBxy(const QString& objIdList, double eps);
+    int updateOOBBxy(const QString& objIdList);
+    // One box over the vertices of the listed elements and the elements below listed
+    // containers: "origin" and the edges "axis1" to "axis3"; the plan box with "height".
+    QVariantMap getOOBBCommon(const QString& objIdList);
+    QVariantMap getOOBBxyCommon(const QString& objIdList);
+    // The overlap degree (0 to 1) of the two elements' oriented boxes; 0 apart.
+    double checkOverlapOBB(const QString& id1, const QString& id2, double eps);
+    // Whether surface 1 lies inside the closed surface 2.
+    bool isIncludedIn(const QString& objId1, const QString& objId2);
+    // 1 inside the surface (or a surface of the container), 0 on it, -1 outside, -2 no
+    // surface or container.
+    int isPointIncludedIn(double x, double y, double z, const QString& objId, double tol);
+    int isPointIncludedIn(double x, double y, double z, const QString& objId);
+    // 1 when triangles of the two surfaces intersect, 0 not, -1 no surfaces.
+    int checkIntersection(const QString& objId1, const QString& objId2, double tolerance);
+    int checkIntersection(const QString& objId1, const QString& objId2);
+    // The shortest distance between the surfaces' triangles, 0 when they intersect; -1 for
+    // no surfaces, else the measurement's negative code.
+    double calcDistance(const QString& objId1, const QString& objId2);
+
+    // --- Cutting, merging, openings and plans ---
+    // A failed operation changes nothing.
+    // The parts of the surface on both sides of the plane ("px", "py", "pz", "nx", "ny",
+    // "nz"; z = 0 by default) below the parent, or below the surface for an empty parent.
+    QStringList cutObject(const QString& parentId, const QString& objId, const QVariantMap& plane);
+    QStringList cutObject(const QString& parentId, const QString& objId);
+    // One new surface of the listed surfaces below the container: its identifier; "-1" no
+    // container, "-2" no surfaces, "-3" no model, empty when fewer than two were merged.
+    QString mergeObjects(const QString& parentContainerId, const QString& idList, bool skipClosed,
+        bool keepTransparency);
+    QString mergeObjects(const QString& parentContainerId, const QString& idList, bool skipClosed);
+    QString mergeObjects(const QString& parentContainerId, const QString& idList);
+    // The listed surfaces become openings of the host: their count; -1 no host, -2 no
+    // openings, -8 the host lies in no model.
+    int setAsOpening(const QString& objId, const QString& openingIDList);
+    // The plan of the listed elements as an SVG document ("resolution", "width", "height",
+    // "viewBox" as options).
+    QString getProjectionAsSvg(const QString& idList, const QVariantMap& options);
+    QString getProjectionAsSvg(const QString& idList);
+
+    // --- Contacts, links and the cloud ---
+    // 1 when the surfaces touch ("locflag", "checkall", "tol", "angle", "oppdir"), 0 not, -1
+    // and -2 when the first or second is no surface.
+    int hasContact(const QString& objId1, const QString& objId2, const QVariantMap& options);
+    int hasContact(const QString& objId1, const QString& objId2);
+    // The contact surface below the container: its identifier, empty without contact, "-1" or
+    // "-2" no surfaces, "-3" no container, "-4" no writable model.
+    QString createContactObject(const QString& parentId, const QString& objId1,
+        const QString& objId2, const QString& matId, const QVariantMap& options);
+    QString createContactObject(
+        const QString& parentId, const QString& objId1, const QString& objId2, const QString& matId);
+    // Links the object to the listed geometric objects: their number, -1 unknown object.
+    int setLinkedObjects(const QString& elementID, const QString& IDList);
+    int removeLinkedObjects(const QString& id, const QString& linkedIdList);
+    int removeAllLinkedObjects(const QString& id);
+    // "Url", "User" and "Password" of the cloud connection; the password is kept masked.
+    void setCloudSettings(const QVariantMap& vm);
+
     // --- Object tooltips and locks ---
     // The names of the geometry domain's tooltip templates in table order.
     QStringList getListOfObjTooltips();
