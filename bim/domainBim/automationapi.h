@@ -135,6 +135,23 @@ public slots:
     int removeAllRangesFromRegion(const QString& regionId, const QString& alignmentId);
     int removeAllRangesFromRegion(const QString& regionId);
 
+    // --- Selection sets ---
+    // A new set of the name below the geometric container, or at the top of the tree.
+    QString createSelectionSet(const QString& name, const QString& parentID);
+    QString createSelectionSet(const QString& name);
+    QStringList getRootNodeListSelectionSets(const QString& domainFilter);
+    QStringList getRootNodeListSelectionSets();
+    // 1 done; -1 no selection set; -2 (adding) an identifier named no geometric object.
+    int addToSelectionSetGeometry(const QString& setId, const QString& objectIDList);
+    int removeFromSelectionSetGeometry(const QString& setId, const QString& objectIDList);
+    bool removeSelectionSet(const QString& selsetID);
+    // A tree of sets grouping the geometric objects by the values of the listed property
+    // keys (or of one xs:string property): the top set's identifier; empty for a key the
+    // geometry domain does not offer.
+    QString createSelectionSets(
+        const QString& propertyTypes, const QString& rootName, const QVariantMap& config);
+    QString createSelectionSets(const QString& propertyTypes, const QString& rootName);
+
     // --- Boxes and geometric tests ---
     // Every operation leaves out elements with a vertex that is not a finite number and
     // surfaces without a triangle of positive area, answering as for an unknown object.
