@@ -61,6 +61,33 @@ public slots:
     // no model to keep it.
     QString createMaterial(const QString& matXml, const QString& modelId);
     QString createMaterial(const QString& matXml);
+    // 1 deleted, -1 unknown, -2 not one of the project's own or some element's original one.
+    int deleteMaterial(const QString& matId);
+    QStringList getMaterialList();
+    // The material as an XML document; empty for an unknown identifier.
+    QString getMaterialAsXmlByID(const QString& matId);
+    // "ID", "Name", "diff", "ambi", "spec", "tran" and "shin".
+    QVariantMap getMaterial(const QString& matId);
+    QString getMaterialIDByName(const QString& matName);
+    // Takes the colours, transparency, shininess and texture of the XML's material over.
+    void updateMaterial(const QString& matId, const QString& xmlMat);
+    // The listed elements show their original material made transparent ("-T_" and the
+    // transparency after its identifier and name, made once): their number.
+    int setTransparency(const QString& objectIds, float defaultTransparency);
+    int setTransparency(const QString& objectIds);
+    // Every element shows its original material again and no colour scheme is active.
+    void resetMaterials(bool updateUI);
+    void resetMaterials();
+    // A scheme colouring the leaf sets below the selection set: its unique name.
+    QString createColorSchema(const QString& setContainerId, const QString& name);
+    QString createColorSchemaFromCurrentMaterials(
+        const QString& name, bool updateExisting, const QVariantMap& options);
+    QString createColorSchemaFromCurrentMaterials(const QString& name, bool updateExisting);
+    // Removes the schemes whose names match the wildcard pattern: their number.
+    int deleteColorSchema(const QString& namePattern);
+    QStringList getColorSchemaList();
+    QString getCurrentColorSchema();
+    bool activateColorSchemaByName(const QString& name);
     // Gives the material of the identifier to the geometric elements of the identifier list
     // and to every geometric element below the listed containers. The number of distinct
     // elements that got it; -1 when no material has the identifier.
