@@ -162,6 +162,34 @@ public slots:
     int removeAllRangesFromRegion(const QString& regionId, const QString& alignmentId);
     int removeAllRangesFromRegion(const QString& regionId);
 
+    // --- Schedule visualisations and task modes ---
+    // {"list": [{"name", "id"}, ...]} of the schedule's 4D styles in table order.
+    QVariantMap getVisualisationList();
+    // The listed tasks (parts trimmed) take the style: 1, or -1 for an unknown style.
+    int setVisualisationByID(const QString& taskIDList, const QString& visID);
+    int removeVisualisation(const QString& taskIDList);
+    // 1 set, -1 no task, -2 the schedule refused the mode.
+    int setTaskMode(const QString& taskID, int mode);
+
+    // --- Documents by location and date ---
+    // [{"ID", "d"}] of the documents (all, or those listed) within the distance in metres
+    // around the point, by the square rule; the range search needs listed documents and
+    // takes points as "lat#lon".
+    QVariantList findDocumentsByLocationGps(
+        double lat, double lon, double distance, const QStringList& idList);
+    QVariantList findDocumentsByLocationGps(double lat, double lon, double distance);
+    QVariantList findDocumentsByLocationRangeGps(
+        const QStringList& gpsCoordinates, double distance, const QStringList& idList);
+    QVariantList findDocumentsByLocationRangeGps(const QStringList& gpsCoordinates, double distance);
+    QVariantList findDocumentsByLocationGk(
+        double rw, double hw, double distance, const QStringList& idList);
+    QVariantList findDocumentsByLocationGk(double rw, double hw, double distance);
+    // The documents created within the period, or with useRef referring to dates within it.
+    QStringList findDocumentsByDate(
+        const QDateTime& start, const QDateTime& end, const QStringList& idList, bool useRef);
+    QStringList findDocumentsByDate(const QDateTime& start, const QDateTime& end, const QStringList& idList);
+    QStringList findDocumentsByDate(const QDateTime& start, const QDateTime& end);
+
     // --- Selection sets ---
     // A new set of the name below the geometric container, or at the top of the tree.
     QString createSelectionSet(const QString& name, const QString& parentID);
