@@ -253,6 +253,8 @@ void velmarZenta::setupMainMenu()
         &velmarZenta::onViewpointsClicked);
     connect(
         mainMenu->ui.toolButtonNotes, &QToolButton::clicked, this, &velmarZenta::onNotesClicked);
+    connect(
+        mainMenu->ui.toolButtonScripts, &QToolButton::clicked, this, &velmarZenta::showScripts);
     connect(ui.toolButtonMainMenu, &QToolButton::clicked, this, &velmarZenta::showMainMenu);
     connect(
         ui.toolButtonShowHideRedLining, &QToolButton::clicked, this, &velmarZenta::showRedLining);
@@ -287,6 +289,10 @@ void velmarZenta::setupViewpointsPanel()
         &velmarZenta::saveViewpoint);
     connect(viewpointsPanel->ui.toolButtonDeleteViewpoint, &QToolButton::clicked, this,
         &velmarZenta::deleteViewpoint);
+    connect(viewpointsPanel->ui.toolButtonExportBcf, &QToolButton::clicked, this,
+        &velmarZenta::exportViewpointsAsBcf);
+    connect(viewpointsPanel->ui.toolButtonImportBcf, &QToolButton::clicked, this,
+        &velmarZenta::importViewpointsFromBcf);
     xqtgl::xQGLViewModel* viewpoints = glView->getViewpointModel();
     viewpointListModel.setViewpointModel(viewpoints);
     viewpointListModel.setView(glView);

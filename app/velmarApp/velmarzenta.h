@@ -40,6 +40,7 @@ class ProjectMenuWidget;
 class RedLineSettingsWidget;
 class SaveProjectWidget;
 class SaveViewpointWidget;
+class ScriptsWidget;
 class ViewpointsListWidget;
 class QCloseEvent;
 class QFrame;
@@ -150,6 +151,7 @@ public:
     CommentsWidget* notesPanel = nullptr;
     WebFormsWidget* webFormsPanel = nullptr;
     ViewpointsListWidget* viewpointsPanel = nullptr;
+    ScriptsWidget* scriptsWindow = nullptr;
     DataSheetWidget* quickInfoPanel = nullptr;
     RedLineSettingsWidget* redlineSettings = nullptr;
     QFrame* sidePanel = nullptr;
@@ -226,6 +228,12 @@ public slots:
     void saveViewpoint();
     void saveViewpointByName(const QString& name);
     void deleteViewpoint();
+    // BCF archives of the viewpoint page: the current viewpoint, or all without one, is
+    // exported; an archive's topics are imported into the list.
+    void exportViewpointsAsBcf();
+    // The project's scripts window, made on first use.
+    void showScripts();
+    void importViewpointsFromBcf();
     // Each click of a sort button flips its order; the first sorts by last opening and by
     // name descending, by distance ascending.
     void sortProjectListByLastOpen();

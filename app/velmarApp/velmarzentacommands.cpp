@@ -6,7 +6,9 @@
 #include "projectlistwidget.h"
 #include "redlinesettingswidget.h"
 #include "saveviewpointwidget.h"
+#include "scriptswidget.h"
 #include "theme.h"
+#include "viewpointbcfexchange.h"
 
 #include <navigator/projectdatafile.h>
 
@@ -231,6 +233,30 @@ void velmarZenta::deleteViewpoint()
 {
     viewpointListModel.deleteCurrentViewpoint();
     viewpointsModified = true;
+}
+
+void velmarZenta::exportViewpointsAsBcf()
+{
+    QList<xqtgl::xQGLView*> chosen;
+    if (xqtgl::xQGLView* current = viewpointListModel.viewpoint(viewpointListModel.currentIndex()))
+        chosen.append(current);
+    else if (xqtgl::xQGLViewModel* viewpoints = viewpointListModel.viewpointModel())
+        chosen = viewpoints->getViewpoints();
+    exportViewpointsToBcf(this, viewpointListModel.viewpointModel(), chosen);
+}
+
+void velmarZenta::showScripts()
+{
+    if (!scriptsWindow)
+        scriptsWindow = new ScriptsWidget(navigator, this);
+    scriptsWindow->show();
+    scriptsWindow->raise();
+}
+
+void velmarZenta::importViewpointsFromBcf()
+{
+    if (importBcfArchive(this, viewpointListModel.viewpointModel()))
+        viewpointsModified = true;
 }
 
 void velmarZenta::sortProjectList(int column)

@@ -1,5 +1,7 @@
 #include "scriptingmodel.h"
 
+#include <basic/progress.h>
+
 #include <domainBim/bimproject.h>
 
 #include <basic/platform.h>
@@ -12,8 +14,12 @@
 #include <QScriptEngine>
 #include <QSet>
 #include <QTextStream>
+#include <QVector>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <numeric>
 
 namespace velmarCore {
 
@@ -115,6 +121,133 @@ QVariant ScriptingModel::data(const QModelIndex& index, int role) const
         || (role != Qt::DisplayRole && role != Qt::EditRole))
         return QVariant();
     return m_scripts.at(index.row()).name;
+}
+
+bool ScriptingModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole || index.column() != 0
+        || index.row() >= m_scripts.size())
+        return false;
+    const QString name = value.toString();
+    if (m_scripts.at(index.row()).name != name) {
+        m_scripts[index.row()].name = name;
+        emit dataChanged(index, index);
+    }
+    return true;
+}
+
+Qt::ItemFlags ScriptingModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags result = basic::TableModel::flags(index);
+    if (index.isValid())
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+Qt::DropActions ScriptingModel::supportedDropActions() const
+{
+    return Qt::CopyAction | Qt::MoveAction | Qt::LinkAction;
+}
+
+void ScriptingModel::sort(int column, Qt::SortOrder order)
+{
+    if (column != 0)
+        return;
+    emit layoutAboutToBeChanged();
+    const int count = std::min(rowCount(), int(m_scripts.size()));
+    std::stable_sort(m_scripts.begin(), m_scripts.begin() + count,
+        [order](const ScriptEntry& a, const ScriptEntry& b) {
+            return order == Qt::AscendingOrder ? a.name < b.name : !(a.name < b.name);
+        });
+    emit layoutChanged();
+}
+
+void ScriptingModel::moveUp(const QModelIndexList& indexList)
+{
+    // Rows are moved as positions of the original entries, so that the entry marked at the top
+    // can be found again.
+    QVector<int> order(m_scripts.size());
+    std::iota(order.begin(), order.end(), 0);
+    int marked = -1;
+    for (const QModelIndex& index : indexList) {
+        if (index.column() != 0 || index.row() >= order.size())
+            continue;
+        if (index.row() > 0)
+            std::swap(order[index.row()], order[index.row() - 1]);
+        else
+            marked = order.first();
+    }
+    if (marked >= 0 && order.first() != marked) {
+        order.removeOne(marked);
+        order.prepend(marked);
+    }
+    applyOrder(order);
+}
+
+void ScriptingModel::moveDown(const QModelIndexList& indexList)
+{
+    QVector<int> order(m_scripts.size());
+    std::iota(order.begin(), order.end(), 0);
+    const int last = int(order.size()) - 1;
+    int marked = -1;
+    for (int n = indexList.size() - 1; n >= 0; --n) {
+        const QModelIndex& index = indexList.at(n);
+        if (index.column() != 0 || index.row() > last)
+            continue;
+        if (index.row() == last)
+            marked = order.last();
+        else
+            std::swap(order[index.row()], order[index.row() + 1]);
+    }
+    if (marked >= 0 && order.last() != marked) {
+        order.removeOne(marked);
+        order.append(marked);
+    }
+    applyOrder(order);
+}
+
+void ScriptingModel::applyOrder(const QVector<int>& order)
+{
+    QList<ScriptEntry> ordered;
+    ordered.reserve(order.size());
+    for (const int i : order)
+        ordered.append(m_scripts.at(i));
+    beginResetModel();
+    m_scripts = ordered;
+    endResetModel();
+}
+
+const ScriptEntry* ScriptingModel::findScriptByName(const QString& name) const
+{
+    for (const ScriptEntry& entry : m_scripts) {
+        if (entry.name == name)
+            return &entry;
+    }
+    return nullptr;
+}
+
+QVariant ScriptingModel::callScriptByName(
+    const ScriptEntry& script, const QString& prefix, basic::IProgress* progress)
+{
+    const QString code = prefix + script.code;
+    QScriptEngine* engine = getScriptEngine();
+    engine->clearExceptions();
+    const QScriptValue result = engine->evaluate(code, QString(), 1);
+    if (engine->hasUncaughtException()) {
+        const QString line
+            = tr("uncaught exception at line %1").arg(engine->uncaughtExceptionLineNumber());
+        const QString message = QStringLiteral(": %1").arg(result.toString());
+        if (progress) {
+            progress->error(QStringLiteral("ERROR"));
+            progress->error(line);
+            progress->error(message);
+        }
+        engine->abortEvaluation(QScriptValue());
+        return QString(QStringLiteral("ERROR:") + line + message);
+    }
+    if (progress)
+        progress->error(result.toString());
+    return result.toVariant();
 }
 
 void ScriptingModel::appendScript(const QString& code, const QString& name)

@@ -3,14 +3,19 @@
 #include <basic/tablemodel.h>
 
 #include <QList>
+#include <QModelIndexList>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 #include <memory>
 
 class QScriptEngine;
 
+namespace basic {
+class IProgress;
+}
 namespace domainBim {
 class BimProject;
 }
@@ -42,6 +47,13 @@ public:
     QString itemText(int i) const override;
     // The name in column 0, for display and editing.
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Renames the script of column 0 (edit role only); true also when the name stayed.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // Names are editable.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override;
+    // Column 0 by name (stable, case-sensitive); other columns leave the order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
 
     const QList<ScriptEntry>& getScripts() const { return m_scripts; }
     void appendScript(const QString& code, const QString& name);
@@ -64,7 +76,22 @@ public:
     // -1 with "ERROR: script is empty" for a blank text, or with "ERROR:uncaught exception
     // at line <n>: <exception>" when the script throws.
     QVariant runScript(const QString& script, int& status);
+    // The first script of exactly that name, or null.
+    const ScriptEntry* findScriptByName(const QString& name) const;
+    // Evaluates the prefix followed directly by the script's code in the table's engine. The
+    // result, or after an uncaught exception "ERROR:uncaught exception at line <n>: <text>";
+    // with a progress object the lines "ERROR", "uncaught exception at line <n>" and
+    // ": <text>", or the result's text, go to its error lines.
+    QVariant callScriptByName(
+        const ScriptEntry& script, const QString& prefix, basic::IProgress* progress);
 
+public slots:
+    // Move the scripts of the column-0 indexes one row up (down); a script at the top (bottom)
+    // stays there.
+    void moveUp(const QModelIndexList& indexList);
+    void moveDown(const QModelIndexList& indexList);
+
+public:
     static QStringList readScriptFileList(const QString& folder);
     // Replaces the scripts by those the folder lists; a listed file that does not open, or
     // whose name would lead out of the folder, is left out.
@@ -76,6 +103,9 @@ public:
     bool writeScripts(const QString& folder);
 
 private:
+    // Puts the entries into the order of their former rows.
+    void applyOrder(const QVector<int>& order);
+
     domainBim::BimProject* m_project;
     QList<ScriptEntry> m_scripts;
     std::unique_ptr<QObject> m_api;

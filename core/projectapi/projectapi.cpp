@@ -7,9 +7,12 @@
 
 #include <domainBim/domaingeometry.h>
 
+#include <xqtgl/measureitemspainter.h>
+#include <xqtgl/xqglview.h>
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandlerredlining.h>
+#include <xqtgl/xqglwidgetoverlayhandler.h>
 
 #include <QBrush>
 #include <QColor>
@@ -52,13 +55,14 @@ bool setBuiltInMode(xqtgl::xQGLWidget* view, const QString& mode)
 }
 
 // A new pin handler of the navigator on the view, placing by the shared options set here; the
-// created-pins list starts afresh. Nothing for a project other than the navigator.
-void installPinMode(xqtgl::xQGLWidget* view, domainBim::BimProject* project,
+// created-pins list starts afresh. False, with nothing installed, for a project other than the
+// navigator.
+bool installPinMode(xqtgl::xQGLWidget* view, domainBim::BimProject* project,
     const QString& containerId, int type, double scale)
 {
     auto* navigator = qobject_cast<NavigatorProject*>(project);
     if (!navigator)
-        return;
+        return false;
     navigator->clearCreatedObjectIds();
     auto* handler = new CreateObjectHandler(view);
     CreateObjectOptions& options = CreateObjectHandler::createObjectOptions();
@@ -67,6 +71,7 @@ void installPinMode(xqtgl::xQGLWidget* view, domainBim::BimProject* project,
     handler->setNavigator(navigator);
     handler->setContainerId(containerId);
     view->setWidgetHandler(handler);
+    return true;
 }
 
 // A colour of the redlining map: "red", "green" and "blue" in any case, else any name that
@@ -165,8 +170,8 @@ void ProjectAPI::setNavigationMode(const QString& mode, const QString& pinModeCo
     if (!view || setBuiltInMode(view, mode))
         return;
     if (mode == QLatin1String("pin"))
-        installPinMode(view, getBimProject(), pinModeContainerID, CreateObjectOptions::Pin,
-            DefaultPinScale);
+        installPinMode(
+            view, getBimProject(), pinModeContainerID, CreateObjectOptions::Pin, DefaultPinScale);
 }
 
 void ProjectAPI::setNavigationMode(const QString& mode)
@@ -184,11 +189,12 @@ bool ProjectAPI::setHandlerMode(const QVariantMap& handlerInfo)
     if (setBuiltInMode(view, mode))
         return true;
     if (mode == QLatin1String("redline")) {
-        if (qobject_cast<NavigatorProject*>(getBimProject())) {
-            auto* handler = new xqtgl::xQGLWidgetHandlerRedlining(view);
-            view->setWidgetHandler(handler);
-            handler->setSettings(redliningSettings(handlerInfo));
-        }
+        // Only the navigator project draws redlining; elsewhere nothing is installed.
+        if (!qobject_cast<NavigatorProject*>(getBimProject()))
+            return false;
+        auto* handler = new xqtgl::xQGLWidgetHandlerRedlining(view);
+        view->setWidgetHandler(handler);
+        handler->setSettings(redliningSettings(handlerInfo));
         return true;
     }
     if (mode != QLatin1String("pin"))
@@ -197,10 +203,98 @@ bool ProjectAPI::setHandlerMode(const QVariantMap& handlerInfo)
                           .toString()
                           .compare(QLatin1String("cube"), Qt::CaseInsensitive)
         == 0;
-    installPinMode(view, getBimProject(), handlerInfo.value(QStringLiteral("containerID")).toString(),
+    return installPinMode(view, getBimProject(),
+        handlerInfo.value(QStringLiteral("containerID")).toString(),
         cube ? CreateObjectOptions::Box : CreateObjectOptions::Pin,
         handlerInfo.value(QStringLiteral("scaleX"), DefaultPinScale).toDouble());
-    return true;
+}
+
+QVariantMap ProjectAPI::getHandlerMode()
+{
+    xqtgl::xQGLWidget* view = viewOf(getBimProject());
+    if (!view)
+        return QVariantMap();
+    const QString type = view->navigationMode();
+    QVariantMap map {{QStringLiteral("type"), type}};
+    if (type == QLatin1String("redline")) {
+        if (auto* handler
+            = qobject_cast<xqtgl::xQGLWidgetHandlerRedlining*>(view->currentHandler())) {
+            static const QStringList tools {QStringLiteral("selection"), QStringLiteral("rect"),
+                QStringLiteral("oval"), QStringLiteral("line"), QStringLiteral("text"),
+                QStringLiteral("freehand"), QStringLiteral("erase"), QStringLiteral("arrow")};
+            const xqtgl::RedliningSettings settings = handler->getSettings();
+            if (settings.mode >= 0 && settings.mode < tools.size())
+                map.insert(QStringLiteral("mode"), tools.at(settings.mode));
+            map.insert(QStringLiteral("penWidth"), settings.pen.width());
+            map.insert(QStringLiteral("penColor"), settings.pen.color().name());
+            map.insert(QStringLiteral("brushColor"), settings.brush.color().name());
+        }
+    } else if (type == QLatin1String("pin")) {
+        if (auto* handler = qobject_cast<CreateObjectHandler*>(view->currentHandler())) {
+            const int kind = CreateObjectHandler::createObjectOptions().type;
+            map.insert(QStringLiteral("mode"),
+                kind == CreateObjectOptions::Box       ? QStringLiteral("cube")
+                    : kind == CreateObjectOptions::Pin ? QStringLiteral("pin")
+                                                       : QStringLiteral("unknown"));
+            map.insert(QStringLiteral("containerID"), handler->getContainerId());
+        }
+    }
+    return map;
+}
+
+QString ProjectAPI::getNavigationMode()
+{
+    progressError(QStringLiteral("USE OF DEPRECATED METHOD [%1]")
+                      .arg(QStringLiteral("QString velmarCore::ProjectAPI::getNavigationMode()")));
+    progressError(QStringLiteral("Use ProjectAPI::getHandlerMode() instead!"));
+    xqtgl::xQGLWidget* view = viewOf(getBimProject());
+    return view ? view->navigationMode() : QString();
+}
+
+QStringList ProjectAPI::getCreatedPins()
+{
+    auto* navigator = qobject_cast<NavigatorProject*>(getBimProject());
+    return navigator ? navigator->getCreatedObjectIds() : QStringList();
+}
+
+void ProjectAPI::clearMeasureItems()
+{
+    xqtgl::xQGLWidget* view = viewOf(getBimProject());
+    if (!view)
+        return;
+    if (xqtgl::MeasureItemsPainter* items = view->getMeasureItemsPainter()) {
+        items->clear();
+        view->repaint();
+    }
+    if (view->navigationMode().startsWith(QLatin1String("measure"))) {
+        if (auto* tool = qobject_cast<xqtgl::xQGLWidgetOverlayHandler*>(view->currentHandler()))
+            tool->resetTool();
+        view->repaint();
+    }
+}
+
+void ProjectAPI::setDocumentsTooltipsVisible(bool v)
+{
+    if (auto* navigator = qobject_cast<NavigatorProject*>(getBimProject()))
+        navigator->setDocumentsTooltipVisible(v);
+}
+
+bool ProjectAPI::getDocumentsTooltipsVisible()
+{
+    auto* navigator = qobject_cast<NavigatorProject*>(getBimProject());
+    return navigator && navigator->isDocumentsTooltipVisible();
+}
+
+void ProjectAPI::setResourcesTooltipsVisible(bool v)
+{
+    if (auto* navigator = qobject_cast<NavigatorProject*>(getBimProject()))
+        navigator->setResourcesTooltipVisible(v);
+}
+
+bool ProjectAPI::getResourcesTooltipsVisible()
+{
+    auto* navigator = qobject_cast<NavigatorProject*>(getBimProject());
+    return navigator && navigator->isResourcesTooltipVisible();
 }
 
 ProjectAPI* scriptApiOf(NavigatorProject& project)
@@ -209,6 +303,8 @@ ProjectAPI* scriptApiOf(NavigatorProject& project)
     if (auto* api = qobject_cast<ProjectAPI*>(scripts.getScriptApi()))
         return api;
     auto api = std::make_unique<ProjectAPI>(&project);
+    // The project's own scripts may do what its user may.
+    api->setTrusted(true);
     ProjectAPI* made = api.get();
     scripts.setScriptApi(std::move(api));
     return made;

@@ -464,14 +464,14 @@ void ViewPointModel::importViewpoints(basic::ErrorCode& result, const QString& f
     }
     const QString suffix = QFileInfo(fileName).suffix().toLower();
     if (suffix.startsWith(QLatin1String("bcf"))) {
-        result = basic::ErrorCode(-1, tr("BCF import is not available."));
-        return;
-    }
-    if (suffix != QLatin1String("vpxml")) {
+        result = importBcf(fileName);
+        resetModel();
+    } else if (suffix == QLatin1String("vpxml")) {
+        result = readViewpointDocument(fileName);
+    } else {
         result = basic::ErrorCode(-1, tr("Wrong file format"));
         return;
     }
-    result = readViewpointDocument(fileName);
     if (result.failed())
         return;
     m_project->progressMessage(tr("Viewpoint imported from file %1.").arg(fileName));

@@ -82,20 +82,6 @@ model::Element* ViewPointModel::findElement(const QString& id) const
     return geometryProject()->findObject(id, nullptr);
 }
 
-QStringList ViewPointModel::exportBcf(basic::ErrorCode& result,
-    const QList<xqtgl::xQGLView*>& /*viewpoints*/, const QString& /*folder*/, int /*bcfVersion*/,
-    bool /*oneArchiveEach*/, bool /*overwrite*/)
-{
-    result = basic::ErrorCode(-1, tr("BCF export is not available."));
-    return {};
-}
-
-void ViewPointModel::exportBcfTopics(basic::ErrorCode& result,
-    const QList<xqtgl::xQGLView*>& /*viewpoints*/, const QString& /*archive*/, int /*bcfVersion*/)
-{
-    result = basic::ErrorCode(-1, tr("BCF export is not available."));
-}
-
 QString ViewPointModel::imagePath(const QString& id) const
 {
     if (id.isEmpty() || id.contains(QLatin1Char('/')) || id.contains(QLatin1Char('\\')))

@@ -3,7 +3,9 @@
 #include <xqtgl/xqglviewmodel.h>
 
 #include <basic/errorcode.h>
+#include <basic/serializable.h>
 
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QSet>
@@ -12,6 +14,7 @@
 #include <QVariantMap>
 #include <QVector>
 
+class QFileInfo;
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
@@ -20,6 +23,9 @@ class IProgress;
 }
 namespace domainBim {
 class BimProject;
+}
+namespace domainGeometry {
+class LocationData;
 }
 namespace domainGeometry3D {
 class Project;
@@ -55,14 +61,73 @@ public:
     // Writes the viewpoints into a ".vpxml" file, whole; false when it cannot be written.
     bool exportViewpoints(
         const QString& fileName, const QList<xqtgl::xQGLView*>& viewpoints) override;
-    // BCF is not supported: the result is a failure with its reason, and nothing is written.
+    // One BCF topic folder per viewpoint in the folder (made when missing), "bcf.version" beside
+    // them; with oneArchiveEach every topic is packed into an archive of its own beside the
+    // folder ("<ID>.bcf" for 2.1, ".bcfzip" otherwise; a taken name gets "~1", "~2", ... unless
+    // overwrite is set) and its folder removed. Answers the topic folders or the archives. A
+    // topic or file that cannot be written stops the export with code -1 naming it; an archive
+    // is replaced only when the new one was written whole.
     QStringList exportBcf(basic::ErrorCode& result, const QList<xqtgl::xQGLView*>& viewpoints,
         const QString& folder, int bcfVersion, bool oneArchiveEach, bool overwrite) override;
+    // Every viewpoint a topic of the one archive, assembled in a private temporary folder; the
+    // archive is written only when every topic was.
     void exportBcfTopics(basic::ErrorCode& result, const QList<xqtgl::xQGLView*>& viewpoints,
         const QString& archive, int bcfVersion) override;
-    // Adds the viewpoints of a ".vpxml" file (suffix in any letter case). -1 with the reason
-    // for a missing, damaged or BCF file or another suffix, which change nothing; 1 otherwise.
+    // Adds the viewpoints of a ".vpxml" file or updates and adds those of a BCF archive (a
+    // suffix beginning with "bcf"), suffixes in any letter case. -1 with the reason for a
+    // missing or damaged file or another suffix, which change nothing; 1 otherwise.
     void importViewpoints(basic::ErrorCode& result, const QString& fileName) override;
+
+    // ---- BCF export (topic layout: bcf.h)
+    // Writes the topic folder "<parent>/<ID>" with its markup, visualisation, snapshot and
+    // extension files (and for 1.0 the visible-objects file), backing up the standard files
+    // that are there already, and "bcf.version" into the parent. Answers the topic folder;
+    // empty on failure, with the reason in error.
+    QString writeBcfTopic(xqtgl::xQGLView* viewpoint, const QString& parentFolder, int bcfVersion,
+        QString* error = nullptr);
+    // Each writer answers whether the file was written whole; the visualisation answers the
+    // viewpoint GUID it wrote through viewpointGuid.
+    bool writeBcfViewpointFile(const xqtgl::xQGLView* viewpoint, const QString& path,
+        int bcfVersion, QString* viewpointGuid = nullptr);
+    bool writeBcfMarkupFile(const xqtgl::xQGLView* viewpoint, const QString& viewpointGuid,
+        const QString& path, int bcfVersion);
+    bool writeBcfVisibleObjectsFile(const xqtgl::xQGLView* viewpoint, const QString& path);
+    bool writeBcfExtensionFile(
+        const xqtgl::xQGLView* viewpoint, const QString& viewpointGuid, const QString& path);
+    // The keyed maps of "markup.bcf" and "viewpoint.bcfv" (keys "<nnnnn><separator><name>").
+    QVariantMap bcfMarkupToVariantMap(const xqtgl::xQGLView* viewpoint,
+        const QString& viewpointGuid, int bcfVersion, const QString& separator) const;
+    QVariantMap bcfVisualizationInfoToVariantMap(const xqtgl::xQGLView* viewpoint,
+        const QString& viewpointGuid, int bcfVersion, const QString& separator) const;
+    // Adds "Components" to the map when the element sets give it any content.
+    void bcfComponentsToVariantMap(QVariantMap& map, const QSet<QString>& visible,
+        const QSet<QString>& selected, int bcfVersion, basic::XmlKeyCounter& keys) const;
+
+    // ---- BCF import
+    // Reads every topic of the archive into the list: a topic updates the viewpoint of its
+    // identifier or adds a new one. 1 when at least one topic was read; -1 when the archive
+    // cannot be extracted (also an entry that would leave the extraction folder) or holds no
+    // readable topic. Skipped topics are named on the project's message line.
+    basic::ErrorCode importBcf(const QString& archive);
+    // 21 for "2.1", 20 for "2.0", 10 for anything else.
+    static int readBcfVersion(const QString& path);
+    // False when the topic was skipped: no markup or visualisation file, or a damaged markup.
+    bool importBcfTopic(const QFileInfo& folder, int bcfVersion);
+    // False when the markup is damaged (unreadable, malformed, without its root or with a
+    // topic GUID that is no GUID); the reason goes to the message line.
+    bool readBcfMarkup(xqtgl::xQGLView* view, const QString& path, int bcfVersion);
+    bool readBcfMarkup2(xqtgl::xQGLView* view, xqtgl::ViewpointData* data, const QString& path,
+        int bcfVersion);
+    void readBcfAssignment(xqtgl::xQGLView* view, const QString& path);
+    void readBcfViewpoint(xqtgl::xQGLView* view, const QString& path, int bcfVersion);
+    bool readBcfVisualizationInfo2(xqtgl::xQGLView* view, xqtgl::ViewpointData* data,
+        const QString& path, int bcfVersion);
+    // The elements of the components: with defaultOn every element but those named, otherwise
+    // those named with the direct element children of composite containers among them.
+    QSet<model::Element*> bcfComponentsToElements(
+        const QVariantList& components, bool defaultOn, int bcfVersion, bool selection) const;
+    void readBcfExtension(xqtgl::xQGLView* view, const QString& path, bool isNew);
+    void readBcfVisibleObjects(xqtgl::xQGLView* view, const QString& path);
 
     // ---- The viewpoint document: root "vpList" with its sections
     // Writes the sections of the viewpoints, in the given order, into the open root element;
@@ -131,8 +196,15 @@ private:
     // The object of the identifier in the geometry project, or null.
     model::Element* findElement(const QString& id) const;
     void applyMeasureItems(const xqtgl::xQGLView& viewpoint) const;
+    // The model and global reference points of the geometry project's location.
+    const domainGeometry::LocationData& location() const;
+    // Fills the element table of the 1.0 reader from the geometry project.
+    void rebuildBcfElementTable();
 
     domainBim::BimProject* m_project;
+    // Element identifiers, with and without namespace, to the elements of the geometry project
+    // at the start of the topic being imported.
+    QHash<QString, model::Element*> m_bcfElementTable;
 };
 
 } // namespace velmarCore

@@ -89,7 +89,7 @@ QVariantMap ViewpointStatus::toBcfCommentMap(const QString& topicGuid, const QSt
     QVariantMap map;
     if (bcfVersion <= 20) {
         if (!verbalStatus.isEmpty())
-            map.insert(verbalStatusKey, verbalStatus);
+            map.insert(keys.nextKey(verbalStatusKey), verbalStatus);
         map.insert(keys.nextKey(QStringLiteral("Status")), bcfStatusText(bcfStatus));
     }
     map.insert(keys.nextKey(QStringLiteral("Guid")), id);

@@ -7,6 +7,7 @@
 #include <velmarApp/projectmenuwidget.h>
 #include <velmarApp/redlinesettingswidget.h>
 #include <velmarApp/saveprojectwidget.h>
+#include <velmarApp/scriptswidget.h>
 #include <velmarApp/sensorcontrol.h>
 #include <velmarApp/startoptions.h>
 #include <velmarApp/velmarzenta.h>
@@ -16,6 +17,8 @@
 #include "windowfixture.h"
 
 #include <navigator/createobjecthandlerzenta.h>
+#include <navigator/scriptingmodel.h>
+#include <viewpoints/viewpointmodel.h>
 
 #include <domainBim/domaingeometry.h>
 #include <domainBim/navigatorprojectinfo.h>
@@ -28,6 +31,7 @@
 #include <domainGeometry3D/surface.h>
 
 #include <xqtgl/xqglview.h>
+#include <xqtgl/xqglviewmodel.h>
 
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidget_selecthandler.h>
@@ -38,6 +42,10 @@
 #include <testSupport/testsupport.h>
 
 #include <QDir>
+#include <QListView>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QFileInfo>
 #include <QLabel>
 #include <QQmlEngine>
@@ -249,6 +257,62 @@ private slots:
         QCOMPARE(window.sidePanel->pos(), QPoint(0, 0));
         window.transform_State2ToObjectInfo();
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(window.quickInfoPanel));
+    }
+
+    // The viewpoint page writes the current viewpoint into a BCF archive and reads one back.
+    void viewpointPageExportsAndImportsBcf()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        xqtgl::xQGLViewModel* viewpoints = window.getNavigator().getViewPointModel();
+        const QString id = QStringLiteral("a1b2c3d4-0000-4000-8000-0000000000aa");
+        auto* viewpoint = new xqtgl::xQGLView(id, QStringLiteral("me"), QDateTime());
+        viewpoint->setName(QStringLiteral("Roof"));
+        viewpoints->addViewpoint(0, viewpoint);
+        viewpoints->resetModel();
+
+        const QString archive = fixture.projects.filePath(QStringLiteral("roof"));
+        fixture.prompts.enqueue(archive);
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        window.viewpointsPanel->ui.toolButtonExportBcf->click();
+        QVERIFY(QFileInfo::exists(archive + QStringLiteral(".bcf")));
+
+        viewpoints->removeViewpoints({viewpoint});
+        fixture.prompts.enqueue(archive + QStringLiteral(".bcf"));
+        fixture.prompts.enqueue(int(QMessageBox::Ok));
+        window.viewpointsPanel->ui.toolButtonImportBcf->click();
+        QCOMPARE(fixture.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(fixture.prompts.askedTitles(),
+            QStringList({"BCF Export Viewpoints", "BCF Export Viewpoints",
+                "BCF Import Viewpoints", "BCF Import Viewpoints"}));
+        const xqtgl::xQGLView* imported = viewpoints->getViewpointById(id);
+        QVERIFY(imported);
+        QCOMPARE(imported->name, QStringLiteral("Roof"));
+        QVERIFY(window.isViewpointsModified());
+    }
+
+    // The main menu opens the project's scripts; a run shows its result, a throwing script
+    // its line and message.
+    void scriptsWindowRunsTheProjectsScripts()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("A.pfs")));
+        velmarCore::ScriptingModel& scripts = window.getNavigator().getScriptingModel();
+        scripts.clear();
+        scripts.appendScript(QStringLiteral("typeof velmarAPI.saveViewpoint"), QStringLiteral("api"));
+        scripts.appendScript(QStringLiteral("var a = 1;\nnoSuchCall();"), QStringLiteral("broken"));
+        window.mainMenu->ui.toolButtonScripts->click();
+        QVERIFY(window.scriptsWindow && window.scriptsWindow->isVisible());
+        QCOMPARE(window.scriptsWindow->scriptList->model()->rowCount(), 2);
+        window.scriptsWindow->runButton->click();
+        window.scriptsWindow->scriptList->setCurrentIndex(
+            window.scriptsWindow->scriptList->model()->index(1, 0));
+        window.scriptsWindow->runButton->click();
+        QCOMPARE(window.scriptsWindow->console->toPlainText(),
+            QStringLiteral("> api\nfunction\n> broken\nERROR\nuncaught exception at line 2\n"
+                           ": ReferenceError: Can't find variable: noSuchCall"));
     }
 
     void startToState2OnlyChangesTheState()

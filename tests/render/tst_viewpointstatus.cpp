@@ -93,19 +93,19 @@ private slots:
         QTest::addColumn<int>("bcfStatus");
         QTest::addColumn<QVariantMap>("expected");
 
-        const QVariantMap topic {{key(5, "Guid"), "topic-guid"}};
+        const QVariantMap topic {{key(6, "Guid"), "topic-guid"}};
         QTest::newRow("BCF 1.0 takes the given comment text")
             << 10 << 2
-            << QVariantMap {{"VerbalStatus", "Open"}, {key(0, "Status"), "Warning"},
-                   {key(1, "Guid"), "11111111-2222-3333-4444-555555555555"},
-                   {key(2, "Date"), "2024-03-05T14:30:15"}, {key(3, "Author"), "anna"},
-                   {key(4, "Comment"), "annotation"}, {key(6, "Topic"), topic}};
+            << QVariantMap {{key(0, "VerbalStatus"), "Open"}, {key(1, "Status"), "Warning"},
+                   {key(2, "Guid"), "11111111-2222-3333-4444-555555555555"},
+                   {key(3, "Date"), "2024-03-05T14:30:15"}, {key(4, "Author"), "anna"},
+                   {key(5, "Comment"), "annotation"}, {key(7, "Topic"), topic}};
         QTest::newRow("BCF 2.0 keeps the entry's comment, unknown code")
             << 20 << 5
-            << QVariantMap {{"VerbalStatus", "Open"}, {key(0, "Status"), "Unknown"},
-                   {key(1, "Guid"), "11111111-2222-3333-4444-555555555555"},
-                   {key(2, "Date"), "2024-03-05T14:30:15"}, {key(3, "Author"), "anna"},
-                   {key(4, "Comment"), "own comment"}, {key(6, "Topic"), topic}};
+            << QVariantMap {{key(0, "VerbalStatus"), "Open"}, {key(1, "Status"), "Unknown"},
+                   {key(2, "Guid"), "11111111-2222-3333-4444-555555555555"},
+                   {key(3, "Date"), "2024-03-05T14:30:15"}, {key(4, "Author"), "anna"},
+                   {key(5, "Comment"), "own comment"}, {key(7, "Topic"), topic}};
         QTest::newRow("BCF 2.1 refers to the viewpoint, without status")
             << 21 << 1
             << QVariantMap {{key(0, "Guid"), "11111111-2222-3333-4444-555555555555"},
@@ -131,7 +131,7 @@ private slots:
         ViewpointStatus status = sampleEntry();
         status.verbalStatus.clear();
         const QVariantMap map = status.toBcfCommentMap("t", "v", QString(), 10, "__");
-        QVERIFY(!map.contains("VerbalStatus"));
+        QVERIFY(!map.contains("00000__VerbalStatus"));
         QCOMPARE(map.value("00000__Status").toString(), QStringLiteral("Warning"));
         QCOMPARE(map.value("00004__Comment").toString(), QStringLiteral("own comment"));
     }

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <memory>
 
 namespace xqtgl {
 namespace {
@@ -82,6 +83,15 @@ void ViewpointData::addStatus(const ViewpointStatus& status, bool unique)
             return;
     }
     statuses.append(new ViewpointStatus(status));
+}
+
+bool ViewpointData::takeLastStatus(ViewpointStatus& status)
+{
+    if (statuses.isEmpty())
+        return false;
+    std::unique_ptr<ViewpointStatus> last(statuses.takeLast());
+    status = *last;
+    return true;
 }
 
 void ViewpointData::copyStatuses(const QList<ViewpointStatus*>& from)

@@ -44,6 +44,9 @@ public:
 
     // Appends a copy of the entry; with unique, not when an entry of its identifier exists.
     void addStatus(const ViewpointStatus& status, bool unique);
+    // Copies the last entry into status and removes it from the list; false (status unchanged)
+    // when the list is empty.
+    bool takeLastStatus(ViewpointStatus& status);
 
     // Identifiers of the elements stored as visible and as selected.
     QSet<QString> visible;

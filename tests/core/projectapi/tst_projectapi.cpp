@@ -1,3 +1,6 @@
+#include "../../bim/testbimproject.h"
+
+#include <projectapi/navigatorprojectapi.h>
 #include <projectapi/projectapi.h>
 
 #include <navigator/createobjecthandler.h>
@@ -6,7 +9,9 @@
 
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/navigatorprojectinfo.h>
 
+#include <xqtgl/measureitemspainter.h>
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandlerredlining.h>
 
@@ -15,9 +20,13 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/surface.h>
 
+#include <testSupport/recordingprogress.h>
+#include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
@@ -45,7 +54,8 @@ struct ApiProject
         domainGeometry3D::Model* model = navigator.getDomainGeometry()->createModel(
             QStringLiteral("M"), true, QString(), QStringLiteral("top"));
         top = navigator.getDomainGeometry()->findContainer(model->getID(), QStringLiteral("top"));
-        floor = new domainGeometry3D::Surface(top, QStringLiteral("floor"), QStringLiteral("floor"));
+        floor
+            = new domainGeometry3D::Surface(top, QStringLiteral("floor"), QStringLiteral("floor"));
         floor->setTriangles({Point(-1, -1, 0), Point(1, -1, 0), Point(1, 1, 0), Point(-1, 1, 0)},
             {0, 1, 2, 0, 2, 3}, {}, 1e-6);
         floor->computeTriangleNormals();
@@ -69,9 +79,8 @@ struct ApiProject
         geometry->setSelected(floor, true);
         QList<model::Element*> created;
         int status = 0;
-        QCOMPARE(navigator.createPins({top}, Point(0, 0, 0), CreateObjectOptions(), created,
-                     status),
-            1);
+        QCOMPARE(
+            navigator.createPins({top}, Point(0, 0, 0), CreateObjectOptions(), created, status), 1);
     }
     CreateObjectHandler* pinHandler() const
     {
@@ -97,12 +106,11 @@ private slots:
         QTest::addColumn<QString>("container");
         QTest::newRow("old text form") << QVariantMap() << 0 << 0.2 << "top";
         QTest::newRow("cube in capitals, no scale")
-            << QVariantMap {{"type", "pin"}, {"mode", "CUBE"}, {"containerID", "top"}} << 1
-            << 0.2 << "top";
-        QTest::newRow("pin with scale")
-            << QVariantMap {{"type", "pin"}, {"mode", "pin"}, {"scaleX", 0.75},
-                   {"containerID", "top"}}
-            << 0 << 0.75 << "top";
+            << QVariantMap {{"type", "pin"}, {"mode", "CUBE"}, {"containerID", "top"}} << 1 << 0.2
+            << "top";
+        QTest::newRow("pin with scale") << QVariantMap {{"type", "pin"}, {"mode", "pin"},
+            {"scaleX", 0.75}, {"containerID", "top"}}
+                                        << 0 << 0.75 << "top";
         QTest::newRow("other kind, no container")
             << QVariantMap {{"type", "pin"}, {"mode", "sphere"}} << 0 << 0.2 << "";
     }
@@ -146,7 +154,8 @@ private slots:
         QTest::addColumn<bool>("answer");
         QTest::addColumn<QString>("mode");
         QTest::newRow("built-in") << QVariantMap {{"type", "orbit"}} << true << "orbit";
-        QTest::newRow("built-in, other case") << QVariantMap {{"type", "Orbit"}} << false << "select";
+        QTest::newRow("built-in, other case")
+            << QVariantMap {{"type", "Orbit"}} << false << "select";
         QTest::newRow("walk") << QVariantMap {{"type", "walk"}} << false << "select";
         QTest::newRow("pin, other case") << QVariantMap {{"type", "Pin"}} << false << "select";
         QTest::newRow("no type") << QVariantMap {{"mode", "cube"}} << false << "select";
@@ -170,21 +179,18 @@ private slots:
         QTest::addColumn<QString>("pen");
         QTest::addColumn<int>("width");
         QTest::addColumn<QString>("brush");
-        QTest::newRow("named colours in capitals, no width, empty brush")
-            << QVariantMap {{"type", "redline"}, {"mode", "Rect"}, {"penColor", "RED"},
-                   {"brushColor", ""}}
-            << 1 << "#ff0000" << 0 << "";
-        QTest::newRow("hash colour, solid brush")
-            << QVariantMap {{"type", "redline"}, {"mode", "ARROW"}, {"penColor", "#123456"},
-                   {"penWidth", 3}, {"brushColor", "Blue"}}
-            << 7 << "#123456" << 3 << "#0000ff";
+        QTest::newRow("named colours in capitals, no width, empty brush") << QVariantMap {
+            {"type", "redline"}, {"mode", "Rect"}, {"penColor", "RED"},
+            {"brushColor", ""}} << 1 << "#ff0000" << 0 << "";
+        QTest::newRow("hash colour, solid brush") << QVariantMap {{"type", "redline"},
+            {"mode", "ARROW"}, {"penColor", "#123456"}, {"penWidth", 3}, {"brushColor", "Blue"}}
+                                                  << 7 << "#123456" << 3 << "#0000ff";
         QTest::newRow("selection keeps freehand, unreadable colour")
             << QVariantMap {{"type", "redline"}, {"mode", "selection"}, {"penColor", "nocolour"}}
             << 5 << "" << 0 << "";
-        QTest::newRow("keyword colour")
-            << QVariantMap {{"type", "redline"}, {"mode", "erase"}, {"penColor", "orange"},
-                   {"brushColor", "Green"}}
-            << 6 << "#ffa500" << 0 << "#00ff00";
+        QTest::newRow("keyword colour") << QVariantMap {{"type", "redline"}, {"mode", "erase"},
+            {"penColor", "orange"}, {"brushColor", "Green"}}
+                                        << 6 << "#ffa500" << 0 << "#00ff00";
     }
     void redlineTakesItsToolPenAndBrushFromTheMap()
     {
@@ -195,8 +201,8 @@ private slots:
         QFETCH(QString, brush);
         ApiProject project;
         QVERIFY(project.api->setHandlerMode(map));
-        auto* handler = qobject_cast<xqtgl::xQGLWidgetHandlerRedlining*>(
-            project.view->getWidgetHandler());
+        auto* handler
+            = qobject_cast<xqtgl::xQGLWidgetHandlerRedlining*>(project.view->getWidgetHandler());
         QVERIFY(handler);
         const xqtgl::RedliningSettings& settings = handler->getSettings();
         QCOMPARE(settings.mode, tool);
@@ -211,6 +217,47 @@ private slots:
         // Entering the mode again starts a new handler.
         QVERIFY(project.api->setHandlerMode({{"type", "redline"}}));
         QVERIFY(project.view->getWidgetHandler() != handler);
+    }
+
+    void handlerModeReadsBack_data()
+    {
+        QTest::addColumn<QVariantMap>("set");
+        QTest::addColumn<QVariantMap>("read");
+        QTest::newRow("redline in capitals, no width, no brush")
+            << QVariantMap {{"type", "redline"}, {"mode", "RECT"}, {"penColor", "RED"}}
+            << QVariantMap {{"type", "redline"}, {"mode", "rect"}, {"penWidth", 0},
+                   {"penColor", "#ff0000"}, {"brushColor", "#000000"}};
+        QTest::newRow("cubes without scale")
+            << QVariantMap {{"type", "pin"}, {"mode", "cube"}, {"containerID", "top"}}
+            << QVariantMap {{"type", "pin"}, {"mode", "cube"}, {"containerID", "top"}};
+        QTest::newRow("orbit") << QVariantMap {{"type", "orbit"}}
+                               << QVariantMap {{"type", "orbit"}};
+    }
+
+    void handlerModeReadsBack()
+    {
+        QFETCH(QVariantMap, set);
+        QFETCH(QVariantMap, read);
+        ApiProject project;
+        QVERIFY(project.api->setHandlerMode(set));
+        QCOMPARE(project.api->getHandlerMode(), read);
+    }
+
+    void unknownModesAreRefused_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::newRow("walk") << "walk";
+        QTest::newRow("measuring in capitals") << "Measure3DGL";
+        QTest::newRow("touchselect") << "touchselect";
+    }
+
+    void unknownModesAreRefused()
+    {
+        QFETCH(QString, type);
+        ApiProject project;
+        project.view->set_mode_pan();
+        QVERIFY(!project.api->setHandlerMode({{"type", type}}));
+        QCOMPARE(project.api->getHandlerMode(), QVariantMap({{"type", "pan"}}));
     }
 
     void withoutAViewNothingIsSet()
@@ -232,6 +279,112 @@ private slots:
             project.api->setNavigationMode(QString::fromLatin1(unknown), QStringLiteral("top"));
             QCOMPARE(project.view->navigationMode(), QStringLiteral("zoom"));
         }
+    }
+
+    void modesOutsideTheNavigatorProject_data()
+    {
+        QTest::addColumn<QVariantMap>("map");
+        QTest::addColumn<bool>("set");
+        QTest::newRow("select") << QVariantMap {{"type", "select"}} << true;
+        QTest::newRow("redline installs nothing") << QVariantMap {{"type", "redline"}} << false;
+        QTest::newRow("pin installs nothing")
+            << QVariantMap {{"type", "pin"}, {"containerID", "top"}} << false;
+    }
+
+    // A project other than the navigator draws no redlining and places no pins: the mode is
+    // refused, and the view keeps its handler.
+    void modesOutsideTheNavigatorProject()
+    {
+        QFETCH(QVariantMap, map);
+        QFETCH(bool, set);
+        bimTestSupport::TestBimProject bim;
+        xqtgl::xQGLWidget view(nullptr);
+        bim.getDomainGeometry()->getProject()->setView(&view, &view.getOptions());
+        view.set_mode_orbit();
+        velmarCore::ProjectAPI api(&bim);
+        QCOMPARE(api.setHandlerMode(map), set);
+        QCOMPARE(
+            view.navigationMode(), set ? map.value("type").toString() : QStringLiteral("orbit"));
+        bim.getDomainGeometry()->getProject()->setView(nullptr, nullptr);
+    }
+
+    // Saving from a script answers what the save did.
+    void saveProjectAnswersTheOutcome()
+    {
+        testSupport::TempFolder folder;
+        ApiProject project;
+        QCOMPARE(project.api->saveProject(), -1); // no project file: nothing to save in place
+        domainBim::NavigatorProjectInfo info;
+        info.setFileName(folder.filePath(QStringLiteral("P.pfs")));
+        project.navigator.setProjectInfo(info);
+        QCOMPARE(project.api->saveProject(), 1);
+        QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("P.pfs"))));
+
+        // A file where the project's folder would be: nothing can be written.
+        QFile blocker(folder.filePath(QStringLiteral("file")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        info.setFileName(folder.filePath(QStringLiteral("file/P.pfs")));
+        project.navigator.setProjectInfo(info);
+        QCOMPARE(project.api->saveProject(), -1);
+    }
+
+    // The project's own scripts may open dialogs and start programs; a web page's API object
+    // may not.
+    void onlyTrustedCallersActOutsideTheProgram()
+    {
+        testSupport::TempFolder folder;
+        testSupport::ScopedPrompts prompts;
+        ApiProject project;
+        QVERIFY(project.api->isTrusted());
+        prompts.enqueue(folder.filePath(QStringLiteral("chosen.txt")));
+        QCOMPARE(project.api->showOpenFileDialog(), folder.filePath(QStringLiteral("chosen.txt")));
+        QCOMPARE(prompts.askedTitles(), QStringList {"Open File"});
+        const QString made = folder.filePath(QStringLiteral("made by a script"));
+        project.api->startEXE(
+            QStringLiteral("/bin/sh"), QStringLiteral("-c \"touch '%1'\"").arg(made));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(made), 5000);
+
+        velmarCore::NavigatorProjectAPI page(&project.navigator);
+        testSupport::RecordingProgress progress;
+        page.setProgress(&progress);
+        QVERIFY(!page.isTrusted());
+        QVERIFY(page.showSaveFileDialog().isEmpty());
+        const QString refused = folder.filePath(QStringLiteral("made by a page"));
+        page.startEXE(QStringLiteral("/bin/sh"), QStringLiteral("-c \"touch '%1'\"").arg(refused));
+        page.openLink(QStringLiteral("file:///tmp"), true);
+        QCOMPARE(prompts.askedTitles(), QStringList {"Open File"});
+        QCOMPARE(progress.errors.size(), 3);
+        QVERIFY(progress.errors.first().contains(QStringLiteral("showSaveFileDialog")));
+        QTest::qWait(300);
+        QVERIFY(!QFileInfo::exists(refused));
+        page.removeProgress(&progress);
+    }
+
+    // The pins placed since pin mode was entered, and measure items cleared from a script.
+    void createdPinsAndClearedMeasurements()
+    {
+        ApiProject project;
+        project.placePin();
+        QCOMPARE(project.api->getCreatedPins(), project.navigator.getCreatedObjectIds());
+        QCOMPARE(project.api->getCreatedPins().size(), 1);
+        QVERIFY(project.api->setHandlerMode({{"type", "pin"}, {"containerID", "top"}}));
+        QVERIFY(project.api->getCreatedPins().isEmpty());
+
+        project.view->getMeasureItemsPainter()->items().appendPoint(Point(1, 2, 3));
+        project.api->clearMeasureItems();
+        QVERIFY(project.view->getMeasureItemsPainter()->items().isEmpty());
+    }
+
+    void saveZraAndDomain()
+    {
+        testSupport::TempFolder folder;
+        ApiProject project;
+        QCOMPARE(project.api->saveZRA(folder.filePath(QStringLiteral("pack")), QString()), -2);
+        QCOMPARE(project.api->saveDomain(QStringLiteral("Documents")), -2);
+        QCOMPARE(project.api->saveDomain(QStringLiteral("documents")), 1);
+        QCOMPARE(project.api->importModel(folder.filePath(QStringLiteral("none.ifc")), false),
+            QVariant(-1));
     }
 };
 

@@ -1,4 +1,4 @@
-#include "viewpointfixture.h"
+#include "bcffixture.h"
 
 #include <xqtgl/measuredimension.h>
 #include <xqtgl/viewpointdata.h>
@@ -12,10 +12,12 @@
 #include <testSupport/testregistry.h>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtTest>
 
 using testSupport::sorted;
+using testSupport::BcfProject;
 using testSupport::ViewpointFixture;
 
 namespace {
@@ -137,6 +139,50 @@ private slots:
         QCOMPARE(full->getMeasureItems()->items().faceCount(), 1);
     }
 
+    // The project viewpoint file of five objects and three viewpoints, byte for byte: the
+    // file is what other versions of the program read. Only the saving stamp varies.
+    void projectViewpointFileGolden()
+    {
+        BcfProject project;
+        xqtgl::xQGLView* full = project.add(QStringLiteral("full"));
+        full->saveSel = true;
+        full->setAnnotation(QStringLiteral("north & south"));
+        xqtgl::xQGLCamera camera;
+        camera.setEye(geometry3D::Point(12.5, -4, 3));
+        camera.setPointOfInterest(geometry3D::Point(0, 0, 1));
+        full->setCamera(camera);
+        full->setClipPlane(geometry3D::Plane(geometry3D::Point(0, 0, 1), 2.5), 4);
+        full->setClipPlaneActive(true, 4);
+        xqtgl::ViewpointData* data = full->getViewpointData(true);
+        for (const char* id : {"e1", "e2", "e4"})
+            data->addVisible(project.element(QString::fromLatin1(id)));
+        data->addSelected(project.element(QStringLiteral("e5")));
+        xqtgl::ViewpointStatus entry;
+        entry.id = QStringLiteral("s1");
+        entry.verbalStatus = QStringLiteral("open");
+        entry.bcfStatus = 3;
+        entry.assigned = QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9));
+        entry.assignedBy = QStringLiteral("ann");
+        entry.assignedTo = QStringLiteral("bob");
+        entry.comment = QStringLiteral("look");
+        data->addStatus(entry, false);
+        full->getMeasureItems(true)->items().appendPoint(geometry3D::Point(5432109.0, 1.5, -2));
+        project.add(QStringLiteral("bare"))->getViewpointData(true)->addVisible(
+            project.element(QStringLiteral("e3")));
+        project.add(QStringLiteral("plain"));
+
+        const QString path = project.folder.filePath(QStringLiteral("P.vp.xml"));
+        int status = 0;
+        project.navigator.writeViewpointsFile(status, path);
+        QCOMPARE(status, 1);
+        QString written = QString::fromUtf8(testSupport::fileContent(path));
+        written.replace(QRegularExpression(QStringLiteral(" saved=\"[^\"]*\"")),
+            QStringLiteral(" saved=\"STAMP\""));
+        const QString golden = QString::fromUtf8(
+            testSupport::readFile(testSupport::dataPath(QStringLiteral("viewpoints/P.vp.xml"))));
+        QCOMPARE(written, golden);
+    }
+
     void importRefusals_data()
     {
         QTest::addColumn<QString>("name");
@@ -148,8 +194,9 @@ private slots:
                                  << QStringLiteral("Could not open file [%1]");
         QTest::newRow("xml suffix")
             << QStringLiteral("a.xml") << valid << -1 << QStringLiteral("Wrong file format");
+        // A suffix beginning with "bcf" in any letter case goes to the BCF import.
         QTest::newRow("bcf in capitals") << QStringLiteral("a.BCFZIP") << valid << -1
-                                         << QStringLiteral("BCF import is not available.");
+                                         << QStringLiteral("BCF Import: Could not extract archive [%1]");
         QTest::newRow("damaged") << QStringLiteral("a.vpxml") << valid.left(valid.size() - 12) << -2
                                  << QStringLiteral("Could not read file [%1]: ");
         QTest::newRow("damaged camera")

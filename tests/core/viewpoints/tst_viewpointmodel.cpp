@@ -257,23 +257,6 @@ private slots:
         QVERIFY(!model.saveImage(QStringLiteral("a"), image));
         QVERIFY(model.loadImage(QStringLiteral("a")).isNull());
     }
-
-    void bcfIsRefused()
-    {
-        ViewpointFixture project;
-        basic::ErrorCode result;
-        QVERIFY(project.model()
-                    .exportBcf(result, {project.add(QStringLiteral("v"))}, project.folder.path(),
-                        21, true, false)
-                    .isEmpty());
-        QCOMPARE(result.code, -1);
-        QCOMPARE(result.text, QStringLiteral("BCF export is not available."));
-        result.reset();
-        project.model().exportBcfTopics(
-            result, {}, project.folder.filePath(QStringLiteral("a.bcf")), 21);
-        QCOMPARE(result.text, QStringLiteral("BCF export is not available."));
-        QCOMPARE(QDir(project.folder.path()).entryList(QDir::Files), QStringList());
-    }
 };
 
 VELMAR_TEST(TestViewPointModel)

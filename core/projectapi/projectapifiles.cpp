@@ -1,0 +1,150 @@
+#include "projectapi.h"
+
+#include <navigator/navigatorproject.h>
+#include <viewpoints/viewpointmodel.h>
+
+#include <domainBim/importoptions.h>
+#include <domainBim/navigatorprojectinfo.h>
+
+#include <xqtgl/xqglview.h>
+
+#include <model/globalproject.h>
+
+#include <basic/zip.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+// The opening, saving, import and BCF slots of the project API.
+
+namespace velmarCore {
+
+namespace {
+
+NavigatorProject* navigatorOf(domainBim::BimProject* project)
+{
+    return qobject_cast<NavigatorProject*>(project);
+}
+
+// The identifiers of the list that the earlier list lacks.
+QStringList addedIds(const QStringList& now, const QStringList& before)
+{
+    const QSet<QString> earlier(before.cbegin(), before.cend());
+    QStringList added;
+    for (const QString& id : now) {
+        if (!earlier.contains(id))
+            added.append(id);
+    }
+    return added;
+}
+
+constexpr int AllDomains = 0xffffff;
+constexpr int GeometryDomain = 1;
+
+} // namespace
+
+void ProjectAPI::openProject(const QString& url, bool useSessionData)
+{
+    model::OpenProjectOptions options;
+    options.flags[0] = false;
+    options.flags[1] = false;
+    options.flags[5] = useSessionData;
+    if (NavigatorProject* navigator = navigatorOf(getBimProject()))
+        navigator->readProjectFile(url, options);
+}
+
+int ProjectAPI::saveProject()
+{
+    NavigatorProject* navigator = navigatorOf(getBimProject());
+    if (!navigator)
+        return -1;
+    // In place only: a project without a file would need the file dialog.
+    const QString file = navigator->getProjectInfo().getFileName();
+    if (file.isEmpty())
+        return -1;
+    return navigator->saveProjectWait(3000, false, false, file) ? 1 : -1;
+}
+
+int ProjectAPI::saveZRA(const QString& zra_filename, const QString& pack_bookmark)
+{
+    NavigatorProject* navigator = navigatorOf(getBimProject());
+    if (!navigator)
+        return -1;
+    if (navigator->getProjectInfo().getFileName().isEmpty())
+        return -2;
+    QString archive = zra_filename;
+    if (!archive.toLower().endsWith(QLatin1String(".zra")))
+        archive += QStringLiteral(".zra");
+    basic::ErrorCode result;
+    navigator->compressProject(result, archive, pack_bookmark);
+    return result.code >= 1 ? 1 : -1;
+}
+
+int ProjectAPI::saveDomain(const QString& domainName)
+{
+    NavigatorProject* navigator = navigatorOf(getBimProject());
+    if (!navigator)
+        return -1;
+    if (domainName != QLatin1String("documents"))
+        return -2;
+    navigator->saveDocumentsConfig();
+    return 1;
+}
+
+QVariant ProjectAPI::importModel(const QString& filename, bool showDialog, const QVariantMap&)
+{
+    NavigatorProject* navigator = navigatorOf(getBimProject());
+    if (!navigator)
+        return -1;
+    domainBim::ImportOptions options;
+    if (QFileInfo(filename).suffix().toLower().contains(QLatin1String("zri")))
+        options.importOpenings = false;
+    const QStringList before = navigator->getModelIds(AllDomains);
+    navigator->addDocument(filename, showDialog, options);
+    QStringList added = addedIds(navigator->getModelIds(GeometryDomain), before);
+    if (added.isEmpty())
+        added = addedIds(navigator->getModelIds(AllDomains), before);
+    if (added.isEmpty())
+        return -1;
+    return added.first();
+}
+
+bool ProjectAPI::importBCF(const QString& sourceFilePath)
+{
+    NavigatorProject* navigator = navigatorOf(getBimProject());
+    if (!navigator
+        || !QFileInfo(sourceFilePath).suffix().toLower().startsWith(QLatin1String("bcf")))
+        return false;
+    basic::ErrorCode result;
+    navigator->getViewPointModel()->importViewpoints(result, sourceFilePath);
+    return result.code > 0;
+}
+
+QString ProjectAPI::exportBCF(const QStringList& sourceIds, const QString& targetPath,
+    const QString& targetFileBaseName, const QString& bcfVersion)
+{
+    NavigatorProject* navigator = navigatorOf(getBimProject());
+    if (!navigator)
+        return QString();
+    if (targetPath.isEmpty() || targetFileBaseName.isEmpty())
+        return QStringLiteral("invalid arguments");
+    const int code = basic::bcfVersionCode(bcfVersion);
+    if (code == 0)
+        return QString();
+    const QString target = QFileInfo(targetPath).absolutePath() + QLatin1Char('/')
+        + targetFileBaseName + QLatin1Char('.') + basic::bcfSuffix(code);
+    ViewPointModel* viewpoints = navigator->getViewPointModel();
+    QList<xqtgl::xQGLView*> chosen;
+    for (const QString& id : sourceIds) {
+        if (xqtgl::xQGLView* viewpoint = viewpoints->getViewpointById(id))
+            chosen.append(viewpoint);
+    }
+    if (chosen.isEmpty())
+        return QString();
+    basic::ErrorCode result;
+    viewpoints->exportBcfTopics(result, chosen, target, code);
+    return result.code > 0 ? target : QString();
+}
+
+} // namespace velmarCore

@@ -1,0 +1,550 @@
+#include "bcf.h"
+#include "viewpointmodel.h"
+
+#include <domainBim/bimproject.h>
+
+#include <xqtgl/viewpointdata.h>
+#include <xqtgl/viewpointxml.h>
+#include <xqtgl/xqglview.h>
+
+#include <xqtglData/viewpointstatus.h>
+
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/locationdata.h>
+
+#include <model/element.h>
+
+#include <basicGui/promptservice.h>
+
+#include <basic/identifiers.h>
+#include <basic/platform.h>
+#include <basic/progress.h>
+#include <basic/tempdirectory.h>
+#include <basic/textutils.h>
+#include <basic/wholefile.h>
+#include <basic/zip.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmarCore {
+
+const QString bcfMarkupFileName = QStringLiteral("markup.bcf");
+const QString bcfViewpointFileName = QStringLiteral("viewpoint.bcfv");
+const QString bcfSnapshotFileName = QStringLiteral("snapshot.png");
+const QString bcfExtensionFileName = QStringLiteral("extension.velmar.xml");
+const QString bcfVisibleObjectsFileName = QStringLiteral("visibleObjects.velmar.xml");
+const QString bcfKeySeparator = QStringLiteral("###");
+
+namespace {
+
+using geometry3D::Point;
+
+const QStringList markupAttributes {QStringLiteral("Guid"), QStringLiteral("IfcProject")};
+const QStringList visualizationAttributes {QStringLiteral("Guid"), QStringLiteral("IfcGuid"),
+    QStringLiteral("DefaultVisibility"), QStringLiteral("Visible"), QStringLiteral("Selected")};
+const QStringList extensionAttributes {QStringLiteral("ID"), QStringLiteral("name"),
+    QStringLiteral("saveSel"), QStringLiteral("saveVis"), QStringLiteral("x"), QStringLiteral("y"),
+    QStringLiteral("z"), QStringLiteral("near"), QStringLiteral("far"), QStringLiteral("angle"),
+    QStringLiteral("orthoH"), QStringLiteral("pro"), QStringLiteral("drawEdges"),
+    QStringLiteral("edgeColor"), QStringLiteral("edgeWidth"), QStringLiteral("drawFaces"),
+    QStringLiteral("fillColorMode"), QStringLiteral("fillOpaqueOnly"), QStringLiteral("fillColor"),
+    QStringLiteral("sh"), QStringLiteral("sw")};
+// What the extension file leaves to the standard files or drops.
+const QStringList extensionExcludedKeys {QStringLiteral("clippinglist"), QStringLiteral("clp"),
+    QStringLiteral("largeThumb"), QStringLiteral("thumb"), QStringLiteral("annotation"),
+    QStringLiteral("longAnnotation"), QStringLiteral("created"), QStringLiteral("createdBy"),
+    QStringLiteral("name")};
+
+// A ".bcfv" up vector: vertical for a horizontal view, else perpendicular to the view in its
+// vertical plane; a view straight up or down takes +Y.
+Point bcfUpVector(const Point& direction)
+{
+    if (std::abs(direction.z) < 1e-5)
+        return Point(0, 0, 1);
+    const Point up(direction.x, direction.y,
+        -(direction.x * direction.x + direction.y * direction.y) / direction.z);
+    if (up.length() < 1e-12)
+        return Point(0, 1, 0);
+    return up.normalized();
+}
+
+QVariantMap pointMap(const Point& point, basic::XmlKeyCounter& keys)
+{
+    QVariantMap map;
+    map.insert(keys.nextKey(QStringLiteral("X")), point.x);
+    map.insert(keys.nextKey(QStringLiteral("Y")), point.y);
+    map.insert(keys.nextKey(QStringLiteral("Z")), point.z);
+    return map;
+}
+
+QString isoDate(const QDateTime& time)
+{
+    return time.toString(Qt::ISODate);
+}
+
+QStringList sortedIds(const QSet<QString>& ids)
+{
+    QStringList list(ids.cbegin(), ids.cend());
+    std::sort(list.begin(), list.end());
+    return list;
+}
+
+// Copies an existing file to "<name>.<yyyy-MM-dd-hh-mm>.bak" unless that copy exists already.
+bool backUpFile(const QString& path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    const QString backup = path + QLatin1Char('.')
+        + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd-hh-mm"))
+        + QStringLiteral(".bak");
+    return QFileInfo::exists(backup) || QFile::copy(path, backup);
+}
+
+bool writePng(const QPixmap& image, const QString& path)
+{
+    basic::WholeFile file(path);
+    return file.open(QIODevice::WriteOnly) && image.save(&file, "PNG") && file.commitWhole();
+}
+
+// Whether an identifier can name a folder of its own.
+bool isFolderName(const QString& id)
+{
+    return !id.isEmpty() && id != QLatin1String(".") && id != QLatin1String("..")
+        && basic::toValidFileName(id) == id;
+}
+
+QString bcfArchiveSuffix(int bcfVersion)
+{
+    return QLatin1Char('.') + basic::bcfSuffix(bcfVersion);
+}
+
+} // namespace
+
+QString derivedBcfIfcGuid(const QString& id)
+{
+    const QString ifcGuid = basic::toIfcGuid(basic::hashToGuid(id));
+    return ifcGuid.left(17) + QStringLiteral("zrbcf");
+}
+
+QString toBcfIfcGuid(const QString& id, bool ifcMode, bool derive)
+{
+    const QString part = basic::removeNamespace(id);
+    const QString candidate = ifcMode ? part.left(22) : part;
+    if (basic::isIfcGuid(candidate))
+        return candidate;
+    if (ifcMode) {
+        for (const int length : {38, 36, 32}) {
+            const QString guid = part.left(length);
+            if (basic::isGuid(guid))
+                return basic::toIfcGuid(guid);
+        }
+    } else if (basic::isGuid(part)) {
+        return basic::toIfcGuid(part);
+    }
+    return derive ? derivedBcfIfcGuid(id) : QString();
+}
+
+void addBcfComponents(QVariantMap& map, const QStringList& ids, int visibilityMode,
+    const QSet<QString>& selected, basic::XmlKeyCounter& keys)
+{
+    for (const QString& id : ids) {
+        QVariantMap component;
+        const QString guid = toBcfIfcGuid(id, false, true);
+        if (!guid.isEmpty())
+            component.insert(keys.nextKey(QStringLiteral("IfcGuid")), guid);
+        if (visibilityMode == 0 || visibilityMode == 1)
+            component.insert(
+                keys.nextKey(QStringLiteral("Visible")), basic::boolToString(visibilityMode == 1));
+        if (visibilityMode == 1 && selected.contains(id))
+            component.insert(keys.nextKey(QStringLiteral("Selected")), QStringLiteral("true"));
+        if (id != guid) {
+            component.insert(
+                keys.nextKey(QStringLiteral("OriginatingSystem")), QStringLiteral("VELMAR"));
+            component.insert(keys.nextKey(QStringLiteral("AuthoringToolId")), id);
+        }
+        map.insert(keys.nextKey(QStringLiteral("Component")), component);
+    }
+}
+
+const domainGeometry::LocationData& ViewPointModel::location() const
+{
+    return geometryProject()->getLocationData();
+}
+
+void ViewPointModel::bcfComponentsToVariantMap(QVariantMap& map, const QSet<QString>& visible,
+    const QSet<QString>& selected, int bcfVersion, basic::XmlKeyCounter& keys) const
+{
+    QSet<model::Element*> elements;
+    geometryProject()->getAllElements(elements);
+    QStringList all;
+    all.reserve(elements.size());
+    for (const model::Element* element : qAsConst(elements))
+        all.append(element->getID());
+    std::sort(all.begin(), all.end());
+
+    const bool defaultHidden
+        = visible.size() < all.size() / 2 || (bcfVersion == 20 && !selected.isEmpty());
+    QStringList selectedIds;
+    QStringList exceptions;
+    for (const QString& id : qAsConst(all)) {
+        if (selected.contains(id))
+            selectedIds.append(id);
+        if (defaultHidden == visible.contains(id))
+            exceptions.append(id);
+    }
+
+    const QString componentsKey = keys.nextKey(QStringLiteral("Components"));
+    QVariantMap components;
+    if (bcfVersion == 20) {
+        addBcfComponents(components, exceptions, defaultHidden ? 1 : 0,
+            QSet<QString>(selectedIds.cbegin(), selectedIds.cend()), keys);
+    } else {
+        if (!selectedIds.isEmpty()) {
+            const QString selectionKey = keys.nextKey(QStringLiteral("Selection"));
+            QVariantMap selection;
+            addBcfComponents(selection, selectedIds, 2, QSet<QString>(), keys);
+            components.insert(selectionKey, selection);
+        }
+        if (!exceptions.isEmpty()) {
+            const QString visibilityKey = keys.nextKey(QStringLiteral("Visibility"));
+            QVariantMap visibility;
+            visibility.insert(keys.nextKey(QStringLiteral("DefaultVisibility")),
+                basic::boolToString(!defaultHidden));
+            const QString exceptionsKey = keys.nextKey(QStringLiteral("Exceptions"));
+            QVariantMap exceptionList;
+            addBcfComponents(exceptionList, exceptions, 2, QSet<QString>(), keys);
+            visibility.insert(exceptionsKey, exceptionList);
+            components.insert(visibilityKey, visibility);
+        }
+    }
+    if (!components.isEmpty())
+        map.insert(componentsKey, components);
+}
+
+QVariantMap ViewPointModel::bcfVisualizationInfoToVariantMap(const xqtgl::xQGLView* viewpoint,
+    const QString& viewpointGuid, int bcfVersion, const QString& separator) const
+{
+    basic::XmlKeyCounter keys;
+    keys.separator = separator;
+    QVariantMap info;
+    if (bcfVersion == 21)
+        info.insert(keys.nextKey(QStringLiteral("Guid")), viewpointGuid);
+    const xqtgl::ViewpointData* data = viewpoint->getViewpointData();
+    if (bcfVersion >= 20 && data)
+        bcfComponentsToVariantMap(info, data->visible, data->selected, bcfVersion, keys);
+
+    const domainGeometry::LocationData& place = location();
+    const Point offset = place.globalRefPoint() - place.modelRefPoint();
+    const xqtgl::xQGLCamera& camera = viewpoint->camera;
+    const Point direction = camera.getDirection();
+    const bool orthographic = camera.isOrthographic();
+    const QString cameraKey = keys.nextKey(
+        orthographic ? QStringLiteral("OrthogonalCamera") : QStringLiteral("PerspectiveCamera"));
+    QVariantMap cameraMap;
+    const QString eyeKey = keys.nextKey(QStringLiteral("CameraViewPoint"));
+    cameraMap.insert(eyeKey, pointMap(camera.getEye() + offset, keys));
+    const QString directionKey = keys.nextKey(QStringLiteral("CameraDirection"));
+    cameraMap.insert(directionKey, pointMap(direction, keys));
+    const QString upKey = keys.nextKey(QStringLiteral("CameraUpVector"));
+    cameraMap.insert(upKey, pointMap(bcfUpVector(direction), keys));
+    if (orthographic)
+        cameraMap.insert(
+            keys.nextKey(QStringLiteral("ViewToWorldScale")), camera.getOrthoHeight() * 1.05);
+    else
+        cameraMap.insert(keys.nextKey(QStringLiteral("FieldOfView")),
+            std::min(60.0, std::max(45.0, camera.getAngle() * 1.25)));
+    info.insert(cameraKey, cameraMap);
+
+    if (bcfVersion >= 20 && viewpoint->hasActiveClipPlane()) {
+        const QString planesKey = keys.nextKey(QStringLiteral("ClippingPlanes"));
+        QVariantMap planes;
+        // Keys keep the order of creation: the highest index is written first.
+        for (int i = xqtgl::xQGLView::ClipPlaneCount - 1; i >= 0; --i) {
+            if (!viewpoint->isClipPlaneActive(i))
+                continue;
+            const geometry3D::Plane plane = viewpoint->getClipPlane(i);
+            const QString planeKey = keys.nextKey(QStringLiteral("ClippingPlane"));
+            QVariantMap entry;
+            const QString locationKey = keys.nextKey(QStringLiteral("Location"));
+            entry.insert(locationKey, pointMap(plane.normal * plane.d + offset, keys));
+            const QString normalKey = keys.nextKey(QStringLiteral("Direction"));
+            entry.insert(normalKey, pointMap(Point(0, 0, 0) - plane.normal, keys));
+            planes.insert(planeKey, entry);
+        }
+        info.insert(planesKey, planes);
+    }
+    return QVariantMap {{QStringLiteral("VisualizationInfo"), info}};
+}
+
+QVariantMap ViewPointModel::bcfMarkupToVariantMap(const xqtgl::xQGLView* viewpoint,
+    const QString& viewpointGuid, int bcfVersion, const QString& separator) const
+{
+    basic::XmlKeyCounter keys;
+    keys.separator = separator;
+    QVariantMap markup;
+    const QString headerKey = keys.nextKey(QStringLiteral("Header"));
+    markup.insert(headerKey, QVariantMap {{keys.nextKey(QStringLiteral("File")), QString()}});
+
+    const xqtgl::ViewpointData* data = viewpoint->getViewpointData();
+    const QString topicKey = keys.nextKey(QStringLiteral("Topic"));
+    QVariantMap topic;
+    topic.insert(keys.nextKey(QStringLiteral("Guid")), viewpoint->id);
+    topic.insert(keys.nextKey(QStringLiteral("Title")), viewpoint->name);
+    if (bcfVersion >= 20) {
+        topic.insert(keys.nextKey(QStringLiteral("CreationDate")), isoDate(viewpoint->created));
+        topic.insert(keys.nextKey(QStringLiteral("CreationAuthor")), viewpoint->createdBy);
+        if (data && !data->statuses.isEmpty())
+            topic.insert(
+                keys.nextKey(QStringLiteral("AssignedTo")), data->statuses.last()->assignedTo);
+        topic.insert(keys.nextKey(QStringLiteral("Description")), viewpoint->getAnnotation());
+    }
+    markup.insert(topicKey, topic);
+
+    if (data) {
+        // Readers of 2.x take the comments last first, the 1.0 reader in document order: both
+        // bring the entries back in their order.
+        const int count = data->statuses.size();
+        for (int n = 0; n < count; ++n) {
+            const int i = bcfVersion == 10 ? n : count - 1 - n;
+            markup.insert(keys.nextKey(QStringLiteral("Comment")),
+                data->statuses.at(i)->toBcfCommentMap(viewpoint->id, viewpointGuid,
+                    viewpoint->getAnnotation(), bcfVersion, separator));
+        }
+    }
+    if (bcfVersion >= 20) {
+        QVariantMap viewpoints;
+        viewpoints.insert(keys.nextKey(QStringLiteral("Guid")), viewpointGuid);
+        viewpoints.insert(keys.nextKey(QStringLiteral("Viewpoint")), bcfViewpointFileName);
+        viewpoints.insert(keys.nextKey(QStringLiteral("Snapshot")), bcfSnapshotFileName);
+        markup.insert(keys.nextKey(QStringLiteral("Viewpoints")), viewpoints);
+    }
+    return QVariantMap {{QStringLiteral("Markup"), markup}};
+}
+
+bool ViewPointModel::writeBcfViewpointFile(
+    const xqtgl::xQGLView* viewpoint, const QString& path, int bcfVersion, QString* viewpointGuid)
+{
+    const QString guid
+        = viewpoint->getBcfVpID().isEmpty() ? viewpoint->fingerprint() : viewpoint->getBcfVpID();
+    if (viewpointGuid)
+        *viewpointGuid = guid;
+    return basic::writeVariantMapToXmlFile(
+        bcfVisualizationInfoToVariantMap(viewpoint, guid, bcfVersion, bcfKeySeparator), path,
+        visualizationAttributes, 6, bcfKeySeparator);
+}
+
+bool ViewPointModel::writeBcfMarkupFile(const xqtgl::xQGLView* viewpoint,
+    const QString& viewpointGuid, const QString& path, int bcfVersion)
+{
+    return basic::writeVariantMapToXmlFile(
+        bcfMarkupToVariantMap(viewpoint, viewpointGuid, bcfVersion, bcfKeySeparator), path,
+        markupAttributes, 6, bcfKeySeparator);
+}
+
+bool ViewPointModel::writeBcfVisibleObjectsFile(
+    const xqtgl::xQGLView* viewpoint, const QString& path)
+{
+    basic::WholeFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QXmlStreamWriter writer(&file);
+    writer.setAutoFormatting(true);
+    writer.setAutoFormattingIndent(2);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("VisibleObjectsExtension"));
+    writer.writeAttribute(QStringLiteral("xmlns:xsi"), basic::xmlSchemaInstanceNamespace());
+    writer.writeAttribute(QStringLiteral("xmlns:xsd"), basic::xmlSchemaInstanceNamespace());
+    xqtgl::writeViewpoint(viewpoint, &writer);
+    if (const xqtgl::ViewpointData* data = viewpoint->getViewpointData()) {
+        writer.writeStartElement(QStringLiteral("VisibleObjects"));
+        for (const QString& id : sortedIds(data->visible)) {
+            writer.writeEmptyElement(QStringLiteral("obj"));
+            writer.writeAttribute(QStringLiteral("id"), id);
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndDocument();
+    return !writer.hasError() && file.commitWhole();
+}
+
+bool ViewPointModel::writeBcfExtensionFile(
+    const xqtgl::xQGLView* viewpoint, const QString& viewpointGuid, const QString& path)
+{
+    xqtgl::xQGLView copy(viewpointGuid, basic::currentUserName(), QDateTime::currentDateTime());
+    copy.copyContentFrom(*viewpoint);
+    copy.copyRedliningFrom(*viewpoint);
+    QVariantMap content = copy.toVariantMap(extensionExcludedKeys);
+    content.insert(QStringLiteral("ID"), viewpointGuid);
+    const QVariantMap root {{QStringLiteral("VelmarExtensionBCF"),
+        QVariantMap {{QStringLiteral("viewpointlist"),
+            QVariantMap {{QStringLiteral("viewpoint"), content}}}}}};
+    return basic::writeVariantMapToXmlFile(root, path, extensionAttributes, 6, QString());
+}
+
+QString ViewPointModel::writeBcfTopic(
+    xqtgl::xQGLView* viewpoint, const QString& parentFolder, int bcfVersion, QString* error)
+{
+    const auto fail = [error](const QString& text) {
+        if (error)
+            *error = text;
+        return QString();
+    };
+    if (!isFolderName(viewpoint->id))
+        return fail(
+            tr("The identifier of viewpoint [%1] cannot name a folder.").arg(viewpoint->id));
+    if (!QFileInfo(parentFolder).isDir())
+        return fail(tr("Folder [%1] does not exist.").arg(QDir::toNativeSeparators(parentFolder)));
+    const QString topic = parentFolder + QLatin1Char('/') + viewpoint->id;
+    if (!QDir().mkpath(topic))
+        return fail(tr("Could not create folder [%1].").arg(QDir::toNativeSeparators(topic)));
+    const auto notWritten = [&fail](const QString& path) {
+        return fail(tr("Could not write file [%1].").arg(QDir::toNativeSeparators(path)));
+    };
+
+    const QString viewpointFile = topic + QLatin1Char('/') + bcfViewpointFileName;
+    QString viewpointGuid;
+    if (!backUpFile(viewpointFile)
+        || !writeBcfViewpointFile(viewpoint, viewpointFile, bcfVersion, &viewpointGuid))
+        return notWritten(viewpointFile);
+    const QString markupFile = topic + QLatin1Char('/') + bcfMarkupFileName;
+    if (!backUpFile(markupFile)
+        || !writeBcfMarkupFile(viewpoint, viewpointGuid, markupFile, bcfVersion))
+        return notWritten(markupFile);
+    QPixmap snapshot = loadImage(viewpoint->id);
+    if (snapshot.isNull())
+        snapshot = viewpoint->getPreview();
+    const QString snapshotFile = topic + QLatin1Char('/') + bcfSnapshotFileName;
+    // A viewpoint without any picture has no snapshot to give.
+    if (!snapshot.isNull() && (!backUpFile(snapshotFile) || !writePng(snapshot, snapshotFile)))
+        return notWritten(snapshotFile);
+    if (bcfVersion == 10) {
+        const QString visibleFile = topic + QLatin1Char('/') + bcfVisibleObjectsFileName;
+        if (!writeBcfVisibleObjectsFile(viewpoint, visibleFile))
+            return notWritten(visibleFile);
+    }
+    const QString extensionFile = topic + QLatin1Char('/') + bcfExtensionFileName;
+    if (!writeBcfExtensionFile(viewpoint, viewpointGuid, extensionFile))
+        return notWritten(extensionFile);
+    const QString versionFile = parentFolder + QStringLiteral("/bcf.version");
+    if (!basic::writeBcfVersionFile(versionFile, bcfVersion))
+        return notWritten(versionFile);
+    return topic;
+}
+
+QStringList ViewPointModel::exportBcf(basic::ErrorCode& result,
+    const QList<xqtgl::xQGLView*>& viewpoints, const QString& folder, int bcfVersion,
+    bool oneArchiveEach, bool overwrite)
+{
+    result.reset();
+    if (viewpoints.isEmpty()) {
+        result = basic::ErrorCode(-1, tr("Viewpoint list is empty"));
+        return {};
+    }
+    if (bcfVersion != 10 && bcfVersion != 20 && bcfVersion != 21) {
+        result = basic::ErrorCode(-1, tr("Unknown BCF version %1").arg(bcfVersion));
+        return {};
+    }
+    if (!QDir().mkpath(folder)) {
+        result = basic::ErrorCode(
+            -1, tr("Path [%1] does not exist and cannot be created.").arg(folder));
+        return {};
+    }
+    QStringList written;
+    for (xqtgl::xQGLView* viewpoint : viewpoints) {
+        QString parent = folder;
+        if (oneArchiveEach) {
+            parent = folder + QLatin1Char('/') + viewpoint->id;
+            if (!isFolderName(viewpoint->id) || !QDir().mkpath(parent)) {
+                result = basic::ErrorCode(-1,
+                    tr("Path of viewpoint [%1] does not exist and cannot be created.")
+                        .arg(QDir::toNativeSeparators(parent)));
+                return {};
+            }
+        }
+        QString error;
+        if (writeBcfTopic(viewpoint, parent, bcfVersion, &error).isEmpty()) {
+            result = basic::ErrorCode(-1, error);
+            return {};
+        }
+        written.append(folder + QLatin1Char('/') + viewpoint->id);
+    }
+    if (!oneArchiveEach) {
+        result = basic::ErrorCode(1, QString());
+        return written;
+    }
+
+    QStringList archives;
+    const QString suffix = bcfArchiveSuffix(bcfVersion);
+    for (const QString& topicFolder : qAsConst(written)) {
+        const QFileInfo info(topicFolder);
+        const QString parent = info.absolutePath();
+        const QString base = basic::toValidFileName(info.fileName()).trimmed();
+        QString archive = parent + QLatin1Char('/') + base + suffix;
+        for (int n = 1; !overwrite && QFileInfo::exists(archive); ++n)
+            archive
+                = parent + QLatin1Char('/') + base + QLatin1Char('~') + QString::number(n) + suffix;
+        m_project->progressMessage(QStringLiteral("Compress viewpoints to [%1]").arg(archive));
+        QCoreApplication::processEvents();
+        if (!basic::compressFolderToZip(topicFolder, archive, m_project->progress(), true)) {
+            basicGui::warning(nullptr, tr("BCF Export Viewpoints"),
+                QStringLiteral("Could not compress viewpoints to %1").arg(archive));
+            result = basic::ErrorCode(-1, tr("Could not compress viewpoint to %1").arg(archive));
+            return {};
+        }
+        QDir(topicFolder).removeRecursively();
+        archives.append(archive);
+    }
+    result = basic::ErrorCode(1, QString());
+    return archives;
+}
+
+void ViewPointModel::exportBcfTopics(basic::ErrorCode& result,
+    const QList<xqtgl::xQGLView*>& viewpoints, const QString& archive, int bcfVersion)
+{
+    result.reset();
+    if (viewpoints.isEmpty()) {
+        result = basic::ErrorCode(-1, tr("Viewpoint list is empty"));
+        return;
+    }
+    if (bcfVersion != 10 && bcfVersion != 20 && bcfVersion != 21) {
+        result = basic::ErrorCode(-1, tr("Unknown BCF version %1").arg(bcfVersion));
+        return;
+    }
+    basic::TempDirectory work;
+    QString folder = work.create();
+    if (folder.endsWith(QLatin1Char('/')))
+        folder.chop(1);
+    if (folder.isEmpty()) {
+        result = basic::ErrorCode(-1,
+            tr("Path of viewpoint [%1] does not exist and cannot be created.")
+                .arg(QDir::toNativeSeparators(QDir::tempPath())));
+        return;
+    }
+    for (xqtgl::xQGLView* viewpoint : viewpoints) {
+        QString error;
+        if (writeBcfTopic(viewpoint, folder, bcfVersion, &error).isEmpty()) {
+            result = basic::ErrorCode(-1, error);
+            return;
+        }
+    }
+    m_project->progressMessage(QStringLiteral("Compress viewpoints to [%1]").arg(archive));
+    QCoreApplication::processEvents();
+    if (!basic::compressFolderToZip(folder, archive, m_project->progress(), true)) {
+        basicGui::warning(nullptr, tr("BCF Export Viewpoints"),
+            QStringLiteral("Could not compress viewpoints to %1").arg(archive));
+        result = basic::ErrorCode(-1, tr("Could not compress viewpoint to %1").arg(archive));
+        return;
+    }
+    result = basic::ErrorCode(1, QString());
+}
+
+} // namespace velmarCore

@@ -1,0 +1,789 @@
+#include "bcf.h"
+#include "viewpointmodel.h"
+
+#include <domainBim/bimproject.h>
+
+#include <xqtgl/viewpointdata.h>
+#include <xqtgl/xqglview.h>
+
+#include <xqtglData/viewpointstatus.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/locationdata.h>
+
+#include <model/element.h>
+
+#include <basic/identifiers.h>
+#include <basic/mathutils.h>
+#include <basic/progress.h>
+#include <basic/serializable.h>
+#include <basic/tempdirectory.h>
+#include <basic/textutils.h>
+#include <basic/zip.h>
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPixmap>
+#include <QXmlStreamReader>
+
+#include <cmath>
+#include <memory>
+
+namespace velmarCore {
+
+namespace {
+
+using geometry3D::Point;
+
+const QString componentKey = QStringLiteral("Component");
+
+QDateTime bcfCommentDate(const QString& text)
+{
+    const int dot = text.indexOf(QLatin1Char('.'));
+    return QDateTime::fromString(dot < 0 ? text : text.left(dot), Qt::ISODate);
+}
+
+QString withoutCarriageReturns(QString text)
+{
+    return text.remove(QLatin1Char('\r'));
+}
+
+bool isTrueText(const QVariant& value)
+{
+    const QString text = value.toString();
+    return text == QLatin1String("true") || text == QLatin1String("1");
+}
+
+// The values of every key of the name, the one later in the document first.
+QVariantList valuesNamed(const QVariant& element, const QString& name)
+{
+    QVariantList entries;
+    const QVariantMap map = element.toMap();
+    for (const QVariant& value : map.values(name))
+        entries.append(value);
+    return entries;
+}
+
+// A point of "X", "Y", "Z" keys; missing coordinates are 0, present ones fill the flags.
+Point bcfPoint(const QVariant& value, bool present[3] = nullptr)
+{
+    const QVariantMap map = value.toMap();
+    const QString names[3] = {QStringLiteral("X"), QStringLiteral("Y"), QStringLiteral("Z")};
+    double coordinates[3] = {0.0, 0.0, 0.0};
+    for (int i = 0; i < 3; ++i) {
+        const bool has = map.contains(names[i]);
+        if (has)
+            coordinates[i] = map.value(names[i]).toString().toDouble();
+        if (present)
+            present[i] = has;
+    }
+    return Point(coordinates[0], coordinates[1], coordinates[2]);
+}
+
+// Reads to the end of the current element; hands each start element inside to the function,
+// which answers true when it has read on to that element's end.
+template <typename Visit> void readUntilEnd(QXmlStreamReader& reader, Visit visit)
+{
+    int depth = 1;
+    while (!reader.atEnd() && depth > 0) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            ++depth;
+            const QString child = reader.qualifiedName().toString();
+            if (visit(child))
+                --depth;
+        } else if (reader.isEndElement()) {
+            --depth;
+        }
+    }
+}
+
+// The text of the current element, read on to its end.
+QString nextText(QXmlStreamReader& reader)
+{
+    return reader.readElementText(QXmlStreamReader::IncludeChildElements);
+}
+
+// The point of a 1.0 "CameraViewPoint" or "CameraDirection" element.
+Point readStreamPoint(QXmlStreamReader& reader)
+{
+    Point point;
+    readUntilEnd(reader, [&](const QString& child) {
+        if (child == QLatin1String("X"))
+            point.x = nextText(reader).toDouble();
+        else if (child == QLatin1String("Y"))
+            point.y = nextText(reader).toDouble();
+        else if (child == QLatin1String("Z"))
+            point.z = nextText(reader).toDouble();
+        else
+            return false;
+        return true;
+    });
+    return point;
+}
+
+// Why the markup file cannot be read as a topic's markup; empty when it can.
+QString markupDamage(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return ViewPointModel::tr("BCF Import: Markup XML file not found or no <Markup> tag: [%1]")
+            .arg(path);
+    const QByteArray content = file.readAll();
+    QString error;
+    if (!basic::isWellFormedXml(content, &error))
+        return ViewPointModel::tr("BCF Import: Markup file [%1] is damaged: %2").arg(path, error);
+    QXmlStreamReader reader(content);
+    if (!reader.readNextStartElement() || reader.name() != QLatin1String("Markup"))
+        return ViewPointModel::tr("BCF Import: Markup XML file not found or no <Markup> tag: [%1]")
+            .arg(path);
+    while (reader.readNextStartElement()) {
+        if (reader.name() != QLatin1String("Topic")) {
+            reader.skipCurrentElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (attributes.hasAttribute(QStringLiteral("Guid"))
+            && !basic::isGuid(attributes.value(QStringLiteral("Guid")).toString()))
+            return ViewPointModel::tr("BCF Import: Markup file [%1] names no valid topic GUID [%2]")
+                .arg(path, attributes.value(QStringLiteral("Guid")).toString());
+        break;
+    }
+    return QString();
+}
+
+// One file of each kind in a topic folder: the last in name order wins.
+struct TopicFiles
+{
+    QString markup;
+    QString visualization;
+    QString snapshot;
+    QString visibleObjects;
+    QString extension;
+    QString assignment;
+
+    explicit TopicFiles(const QString& folder)
+    {
+        const QFileInfoList entries = QDir(folder).entryInfoList(
+            QDir::Files | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        for (const QFileInfo& entry : entries) {
+            const QString suffix = entry.suffix();
+            const QString path = entry.absoluteFilePath();
+            if (suffix == QLatin1String("bcf"))
+                markup = path;
+            else if (suffix == QLatin1String("bcfv"))
+                visualization = path;
+            else if (suffix == QLatin1String("png"))
+                snapshot = path;
+            else if (entry.fileName() == bcfVisibleObjectsFileName)
+                visibleObjects = path;
+            else if (entry.fileName() == bcfExtensionFileName)
+                extension = path;
+            else if (suffix == QLatin1String("xml"))
+                assignment = path;
+        }
+    }
+};
+
+} // namespace
+
+int bcfStatusFromText(const QString& text)
+{
+    if (text == QLatin1String("Error"))
+        return 1;
+    if (text == QLatin1String("Warning"))
+        return 2;
+    if (text == QLatin1String("Info"))
+        return 3;
+    return 0;
+}
+
+void bcfPointToModel(Point& point, const domainGeometry::LocationData* location)
+{
+    if (location)
+        point -= location->globalRefPoint() - location->modelRefPoint();
+}
+
+bool bcfComponentsDefaultVisible(const QVariantMap& components)
+{
+    const QVariantList entries = valuesNamed(components, componentKey);
+    if (entries.isEmpty())
+        return true;
+    for (const QVariant& entry : entries) {
+        const QString visible = entry.toMap().value(QStringLiteral("Visible")).toString();
+        if (visible == QLatin1String("false") || visible == QLatin1String("0"))
+            return true;
+    }
+    return false;
+}
+
+int clipPlaneSlotOfNormal(const Point& normal)
+{
+    const double length = normal.length();
+    if (!(length > 0.0))
+        return -1;
+    const double components[3] = {normal.x, normal.y, normal.z};
+    for (int axis = 0; axis < 3; ++axis) {
+        const double angle
+            = std::acos(std::max(-1.0, std::min(1.0, components[axis] / length))) * 180.0 / M_PI;
+        if (angle < 45.0)
+            return 2 * axis;
+        if (angle > 135.0)
+            return 2 * axis + 1;
+    }
+    return -1;
+}
+
+void ViewPointModel::rebuildBcfElementTable()
+{
+    m_bcfElementTable.clear();
+    QSet<model::Element*> elements;
+    geometryProject()->getAllElements(elements);
+    for (model::Element* element : qAsConst(elements)) {
+        m_bcfElementTable.insert(element->getID(), element);
+        m_bcfElementTable.insert(basic::removeNamespace(element->getID()), element);
+    }
+}
+
+int ViewPointModel::readBcfVersion(const QString& path)
+{
+    basic::ErrorCode result;
+    const QVariantMap map = basic::readXmlFileToVariantMap(result, path, false);
+    const QString version = map.value(QStringLiteral("Version"))
+                                .toMap()
+                                .value(QStringLiteral("VersionId"))
+                                .toString();
+    if (version == QLatin1String("2.1"))
+        return 21;
+    if (version == QLatin1String("2.0"))
+        return 20;
+    return 10;
+}
+
+basic::ErrorCode ViewPointModel::importBcf(const QString& archive)
+{
+    basic::TempDirectory folder;
+    const QString path = folder.create();
+    if (path.isEmpty())
+        return basic::ErrorCode(-1, tr("BCF Import: No temporary folder for [%1]").arg(archive));
+    const QStringList files = basic::extractZip(archive, path, m_project->progress());
+    if (files.isEmpty())
+        return basic::ErrorCode(-1, tr("BCF Import: Could not extract archive [%1]").arg(archive));
+
+    int version = 10;
+    QSet<QString> folderSet;
+    for (int i = 0; i < files.size(); ++i) {
+        const QFileInfo file(files.at(i));
+        if (file.suffix() == QLatin1String("version"))
+            version = readBcfVersion(file.absoluteFilePath());
+        m_project->progressMessage(
+            tr("BCF: Uncompressed file %1/%2 [%3]").arg(i).arg(files.size()).arg(file.fileName()));
+        folderSet.insert(file.absolutePath());
+    }
+    QStringList folders(folderSet.cbegin(), folderSet.cend());
+    folders.sort();
+    int imported = 0;
+    for (const QString& topicFolder : qAsConst(folders)) {
+        const QFileInfo info(topicFolder);
+        if (info.isDir() && basic::isGuid(info.completeBaseName()) && importBcfTopic(info, version))
+            ++imported;
+    }
+    if (imported == 0)
+        return basic::ErrorCode(
+            -1, tr("BCF Import: No topic could be read from [%1]").arg(archive));
+    return basic::ErrorCode(1, QString());
+}
+
+bool ViewPointModel::importBcfTopic(const QFileInfo& folder, int bcfVersion)
+{
+    const TopicFiles files(folder.absoluteFilePath());
+    if (files.markup.isEmpty() || files.visualization.isEmpty()) {
+        m_project->progressMessage(
+            tr("BCF Import: Topic folder [%1] has no markup or no visualization file; skipped.")
+                .arg(folder.absoluteFilePath()));
+        return false;
+    }
+    // A damaged markup would leave the viewpoint half updated: the topic is left out whole.
+    const QString damage = markupDamage(files.markup);
+    if (!damage.isEmpty()) {
+        m_project->progressMessage(damage);
+        return false;
+    }
+    const int version = files.visibleObjects.isEmpty() ? bcfVersion : 10;
+    rebuildBcfElementTable();
+
+    const QString id = folder.completeBaseName();
+    std::unique_ptr<xqtgl::xQGLView> created;
+    xqtgl::xQGLView* view = getViewpointById(id);
+    if (!view) {
+        created = std::make_unique<xqtgl::xQGLView>(
+            id, QStringLiteral("bcfImport"), QDateTime::currentDateTime());
+        view = created.get();
+    }
+
+    if (!files.snapshot.isEmpty()) {
+        QFile snapshotFile(files.snapshot);
+        QPixmap image;
+        if (snapshotFile.open(QIODevice::ReadOnly) && image.loadFromData(snapshotFile.readAll())) {
+            saveImage(id, image);
+            view->setThumbnail(image, true);
+            view->setLargeThumbnail(image);
+        }
+    }
+    view->deleteMeasureItems();
+    view->saveVis = true;
+    view->saveSel = false;
+    readBcfMarkup(view, files.markup, version);
+    readBcfViewpoint(view, files.visualization, version);
+    if (!files.assignment.isEmpty())
+        readBcfAssignment(view, files.assignment);
+    if (!files.extension.isEmpty())
+        readBcfExtension(view, files.extension, bool(created));
+    if (!files.visibleObjects.isEmpty())
+        readBcfVisibleObjects(view, files.visibleObjects);
+    if (created)
+        addViewpoint(0, created.release());
+    resetModel();
+    return true;
+}
+
+bool ViewPointModel::readBcfMarkup(xqtgl::xQGLView* view, const QString& path, int bcfVersion)
+{
+    xqtgl::ViewpointData* data = view->getViewpointData(true);
+    const auto append
+        = [view](const QString& text) { view->setAnnotation(view->getAnnotation() + text); };
+    append(QStringLiteral("\n-- ") + QDateTime::currentDateTime().toString(Qt::ISODate)
+        + QStringLiteral("--"));
+    if (bcfVersion > 10)
+        return readBcfMarkup2(view, data, path, bcfVersion);
+
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_project->progressMessage(tr("Could not open file [%1]").arg(path));
+        return false;
+    }
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const QStringRef name = reader.qualifiedName();
+        if (name == QLatin1String("Header")) {
+            readUntilEnd(reader, [&](const QString& child) {
+                if (child == QLatin1String("File")) {
+                    const QXmlStreamAttributes attributes = reader.attributes();
+                    append(QStringLiteral("\nIfcProject: ")
+                        + attributes.value(QStringLiteral("IfcProject")).toString());
+                    append(QStringLiteral("\nIfcSpatialStructureElement: ")
+                        + attributes.value(QStringLiteral("IfcSpatialStructureElement"))
+                              .toString());
+                }
+                return false;
+            });
+        } else if (name == QLatin1String("Topic")) {
+            readUntilEnd(reader, [&](const QString& child) {
+                if (child == QLatin1String("ReferenceLink")) {
+                    append(QLatin1Char('\n') + nextText(reader));
+                } else if (child == QLatin1String("Title")) {
+                    const QString title = nextText(reader);
+                    if (view->name.isEmpty())
+                        view->setName(title);
+                } else {
+                    return false;
+                }
+                return true;
+            });
+            append(QStringLiteral("\n(BCF)"));
+        } else if (name == QLatin1String("Comment")) {
+            xqtgl::ViewpointStatus status;
+            status.id = reader.attributes().value(QStringLiteral("Guid")).toString();
+            readUntilEnd(reader, [&](const QString& child) {
+                if (child == QLatin1String("VerbalStatus")) {
+                    status.verbalStatus = nextText(reader);
+                } else if (child == QLatin1String("Status")) {
+                    status.bcfStatus = bcfStatusFromText(nextText(reader));
+                } else if (child == QLatin1String("Date")) {
+                    status.assigned = bcfCommentDate(nextText(reader));
+                } else if (child == QLatin1String("Author")) {
+                    status.assignedBy = nextText(reader);
+                } else if (child == QLatin1String("Comment")) {
+                    status.comment = withoutCarriageReturns(nextText(reader));
+                } else if (child == QLatin1String("Topic")) {
+                    reader.skipCurrentElement();
+                } else {
+                    return false;
+                }
+                return true;
+            });
+            data->addStatus(status, true);
+        }
+    }
+    return !reader.hasError();
+}
+
+bool ViewPointModel::readBcfMarkup2(
+    xqtgl::xQGLView* view, xqtgl::ViewpointData* data, const QString& path, int /*bcfVersion*/)
+{
+    if (!view || !data || path.isEmpty())
+        return false;
+    basic::ErrorCode result;
+    const QVariantMap root = basic::readXmlFileToVariantMap(result, path, false);
+    if (!root.contains(QStringLiteral("Markup"))) {
+        m_project->progressMessage(
+            tr("BCF Import: Markup XML file not found or no <Markup> tag: [%1]").arg(path));
+        return false;
+    }
+    const QVariantMap markup = root.value(QStringLiteral("Markup")).toMap();
+    const QVariantMap topic = markup.value(QStringLiteral("Topic")).toMap();
+    if (topic.contains(QStringLiteral("Title")))
+        view->setName(topic.value(QStringLiteral("Title")).toString());
+    const QString description = topic.value(QStringLiteral("Description")).toString();
+    if (topic.contains(QStringLiteral("CreationAuthor")))
+        view->createdBy = topic.value(QStringLiteral("CreationAuthor")).toString()
+            + QStringLiteral(" (BCF Import)");
+    if (topic.contains(QStringLiteral("CreationDate")))
+        view->created = QDateTime::fromString(
+            topic.value(QStringLiteral("CreationDate")).toString(), Qt::ISODate);
+    const QString assignedTo = topic.value(QStringLiteral("AssignedTo")).toString();
+
+    for (const QVariant& value : valuesNamed(markup, QStringLiteral("Comment"))) {
+        const QVariantMap comment = value.toMap();
+        xqtgl::ViewpointStatus status;
+        const auto text
+            = [&comment](const char* key) { return comment.value(QLatin1String(key)).toString(); };
+        if (comment.contains(QStringLiteral("Guid")))
+            status.id = text("Guid");
+        if (comment.contains(QStringLiteral("VerbalStatus")))
+            status.verbalStatus = text("VerbalStatus");
+        if (comment.contains(QStringLiteral("Status")))
+            status.bcfStatus = bcfStatusFromText(text("Status"));
+        if (comment.contains(QStringLiteral("Date")))
+            status.assigned = bcfCommentDate(text("Date"));
+        if (comment.contains(QStringLiteral("Author")))
+            status.assignedBy = text("Author");
+        if (comment.contains(QStringLiteral("Comment")))
+            status.comment = withoutCarriageReturns(text("Comment"));
+        data->addStatus(status, true);
+    }
+    if (!assignedTo.isEmpty() && !data->statuses.isEmpty())
+        data->statuses.last()->assignedTo = assignedTo;
+    view->setAnnotation(description);
+    return true;
+}
+
+void ViewPointModel::readBcfAssignment(xqtgl::xQGLView* view, const QString& path)
+{
+    xqtgl::ViewpointData* data = view->getViewpointData(true);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_project->progressMessage(tr("Could not open file [%1]").arg(path));
+        return;
+    }
+    xqtgl::ViewpointStatus status;
+    data->takeLastStatus(status);
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement() && reader.qualifiedName() == QLatin1String("AssignTo"))
+            status.assignedTo = nextText(reader);
+    }
+    data->addStatus(status, false);
+}
+
+void ViewPointModel::readBcfViewpoint(xqtgl::xQGLView* view, const QString& path, int bcfVersion)
+{
+    xqtgl::ViewpointData* data = view->getViewpointData(true);
+    if (bcfVersion > 10) {
+        readBcfVisualizationInfo2(view, data, path, bcfVersion);
+        return;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_project->progressMessage(tr("Could not open file [%1]").arg(path));
+        return;
+    }
+    const domainGeometry::LocationData* place = &location();
+    xqtgl::xQGLCamera camera;
+    QHash<QString, QString> pairs;
+    QStringList pairOrder;
+    QXmlStreamReader reader(&file);
+    const auto readCamera = [&](bool orthographic) {
+        camera.setProjection(orthographic ? 1 : 0);
+        readUntilEnd(reader, [&](const QString& child) {
+            if (child == QLatin1String("CameraViewPoint")) {
+                Point eye = readStreamPoint(reader);
+                bcfPointToModel(eye, place);
+                camera.setEye(eye);
+                return true;
+            }
+            if (child == QLatin1String("CameraDirection")) {
+                const Point direction = readStreamPoint(reader);
+                camera.setPointOfInterest(
+                    camera.getEye() + direction * (orthographic ? 1000.0 : 1.0));
+                return true;
+            }
+            if (child == QLatin1String("CameraUpVector")) {
+                readStreamPoint(reader);
+                return true;
+            }
+            if (orthographic && child == QLatin1String("ViewToWorldScale"))
+                camera.setOrthoHeight(nextText(reader).toDouble() * 0.25);
+            else if (!orthographic && child == QLatin1String("FieldOfView"))
+                camera.setAngle(nextText(reader).toDouble() / 1.25);
+            else
+                return false;
+            return true;
+        });
+    };
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        const QStringRef name = reader.qualifiedName();
+        if (name == QLatin1String("Component")) {
+            const QString ifcGuid = reader.attributes().value(QStringLiteral("IfcGuid")).toString();
+            readUntilEnd(reader, [&](const QString& child) {
+                if (child != QLatin1String("AuthoringToolId"))
+                    return false;
+                const QString authoringId = nextText(reader);
+                if (!authoringId.isEmpty()) {
+                    if (!pairs.contains(authoringId))
+                        pairOrder.append(authoringId);
+                    pairs.insert(authoringId, ifcGuid);
+                }
+                return true;
+            });
+        } else if (name == QLatin1String("OrthogonalCamera")) {
+            readCamera(true);
+        } else if (name == QLatin1String("PerspectiveCamera")) {
+            readCamera(false);
+        }
+    }
+    view->setCamera(camera);
+    for (const QString& authoringId : qAsConst(pairOrder)) {
+        const QString ifcGuid = pairs.value(authoringId);
+        model::Element* element = m_bcfElementTable.value(authoringId);
+        if (!element && !ifcGuid.isEmpty())
+            element = m_bcfElementTable.value(ifcGuid);
+        if (!element && !ifcGuid.isEmpty())
+            element = m_bcfElementTable.value(basic::ifcGuidToXmlId(ifcGuid));
+        if (element)
+            data->addSelected(element);
+    }
+}
+
+bool ViewPointModel::readBcfVisualizationInfo2(
+    xqtgl::xQGLView* view, xqtgl::ViewpointData* data, const QString& path, int bcfVersion)
+{
+    if (!view || !data || path.isEmpty())
+        return false;
+    basic::ErrorCode result;
+    const QVariantMap root = basic::readXmlFileToVariantMap(result, path, false);
+    if (!root.contains(QStringLiteral("VisualizationInfo"))) {
+        m_project->progressMessage(
+            tr("BCF Import: Visualization XML file not found or no <VisualizationInfo> tag: [%1]")
+                .arg(path));
+        return false;
+    }
+    const QVariantMap info = root.value(QStringLiteral("VisualizationInfo")).toMap();
+    const domainGeometry::LocationData* place = &location();
+
+    const bool orthographic = info.contains(QStringLiteral("OrthogonalCamera"));
+    if (orthographic || info.contains(QStringLiteral("PerspectiveCamera"))) {
+        const QVariantMap cameraMap = info.value(orthographic ? QStringLiteral("OrthogonalCamera")
+                                                              : QStringLiteral("PerspectiveCamera"))
+                                          .toMap();
+        xqtgl::xQGLCamera camera;
+        camera.setProjection(orthographic ? 1 : 0);
+        Point eye = bcfPoint(cameraMap.value(QStringLiteral("CameraViewPoint")));
+        bcfPointToModel(eye, place);
+        camera.setEye(eye);
+        if (cameraMap.contains(QStringLiteral("CameraDirection"))) {
+            bool present[3];
+            const Point direction
+                = bcfPoint(cameraMap.value(QStringLiteral("CameraDirection")), present);
+            const double factor = orthographic ? 1000.0 : 1.0;
+            const Point& from = camera.getEye();
+            camera.setPointOfInterest(Point(present[0] ? direction.x * factor + from.x : 0.0,
+                present[1] ? direction.y * factor + from.y : 0.0,
+                present[2] ? direction.z * factor + from.z : 0.0));
+        } else {
+            camera.setPointOfInterest(Point(0, 0, 0));
+        }
+        if (!orthographic && cameraMap.contains(QStringLiteral("FieldOfView"))) {
+            const double field
+                = cameraMap.value(QStringLiteral("FieldOfView")).toString().toDouble();
+            camera.setAngle(basic::isEqual(field, 60.0, 1e-5) ? 50.0 : field / 1.25);
+        }
+        if (orthographic && cameraMap.contains(QStringLiteral("ViewToWorldScale")))
+            camera.setOrthoHeight(
+                cameraMap.value(QStringLiteral("ViewToWorldScale")).toString().toDouble());
+        view->setCamera(camera);
+    }
+
+    const QVariant planes = info.value(QStringLiteral("ClippingPlanes"));
+    for (const QVariant& value : valuesNamed(planes, QStringLiteral("ClippingPlane"))) {
+        const QVariantMap entry = value.toMap();
+        const Point direction = bcfPoint(entry.value(QStringLiteral("Direction")));
+        if (!(direction.length() > 0.0))
+            continue;
+        const Point normal = direction * (-1.0 / direction.length());
+        Point point = bcfPoint(entry.value(QStringLiteral("Location")));
+        bcfPointToModel(point, place);
+        const int slot = clipPlaneSlotOfNormal(normal);
+        if (slot < 0 || view->isClipPlaneActive(slot))
+            continue;
+        view->setClipPlane(geometry3D::Plane(point, normal), slot);
+        view->setClipPlaneActive(true, slot);
+    }
+
+    view->saveVis = true;
+    view->saveSel = false;
+    const auto toIds = [](const QSet<model::Element*>& elements) {
+        QSet<QString> ids;
+        for (const model::Element* element : elements)
+            ids.insert(element->getID());
+        return ids;
+    };
+    const QVariantMap components = info.value(QStringLiteral("Components")).toMap();
+    if (components.isEmpty()) {
+        QSet<model::Element*> all;
+        geometryProject()->getAllElements(all);
+        data->visible = toIds(all);
+    } else if (bcfVersion == 21) {
+        if (components.contains(QStringLiteral("Visibility"))) {
+            const QVariantMap visibility = components.value(QStringLiteral("Visibility")).toMap();
+            const bool defaultOn
+                = isTrueText(visibility.value(QStringLiteral("DefaultVisibility")));
+            data->visible = toIds(bcfComponentsToElements(
+                valuesNamed(visibility.value(QStringLiteral("Exceptions")), componentKey),
+                defaultOn, 21, false));
+        }
+        if (components.contains(QStringLiteral("Selection"))) {
+            view->saveSel = true;
+            data->selected = toIds(bcfComponentsToElements(
+                valuesNamed(components.value(QStringLiteral("Selection")), componentKey), false, 21,
+                true));
+        }
+    } else {
+        const QVariantList entries = valuesNamed(components, componentKey);
+        const QSet<model::Element*> visible
+            = bcfComponentsToElements(entries, bcfComponentsDefaultVisible(components), 20, false);
+        if (!visible.isEmpty())
+            data->visible = toIds(visible);
+        const QSet<model::Element*> selected = bcfComponentsToElements(entries, false, 20, true);
+        if (!selected.isEmpty()) {
+            view->saveSel = true;
+            data->selected = toIds(selected);
+        }
+    }
+    if (info.contains(QStringLiteral("Guid")))
+        view->setBcfVpID(info.value(QStringLiteral("Guid")).toString());
+    return true;
+}
+
+QSet<model::Element*> ViewPointModel::bcfComponentsToElements(
+    const QVariantList& components, bool defaultOn, int bcfVersion, bool selection) const
+{
+    QSet<model::Element*> all;
+    geometryProject()->getAllElements(all);
+    QHash<QString, model::Element*> table;
+    for (model::Element* element : qAsConst(all)) {
+        const QString bare = basic::removeNamespace(element->getID());
+        table.insert(element->getID(), element);
+        table.insert(bare, element);
+        const QString ifcGuid = basic::toIfcGuid(bare);
+        if (!ifcGuid.isEmpty())
+            table.insert(ifcGuid, element);
+        // The GlobalId the export derived for an identifier that is none, for programs that
+        // hand back the GlobalId without the authoring identifier.
+        table.insert(toBcfIfcGuid(element->getID(), false, true), element);
+    }
+    QSet<model::Element*> result = defaultOn ? all : QSet<model::Element*>();
+    for (const QVariant& value : components) {
+        const QVariantMap component = value.toMap();
+        if (bcfVersion == 20 && selection
+            && !isTrueText(component.value(QStringLiteral("Selected"))))
+            continue;
+        if (bcfVersion == 20 && !selection) {
+            const bool visible = !component.contains(QStringLiteral("Visible"))
+                || isTrueText(component.value(QStringLiteral("Visible")));
+            if (visible == defaultOn)
+                continue;
+        }
+        const QString authoringId = component.value(QStringLiteral("AuthoringToolId")).toString();
+        model::Element* element = authoringId.isEmpty() ? nullptr : table.value(authoringId);
+        if (!element) {
+            const QString ifcGuid = component.value(QStringLiteral("IfcGuid")).toString();
+            element = ifcGuid.isEmpty() ? nullptr : table.value(ifcGuid);
+        }
+        if (!element)
+            continue;
+        if (defaultOn) {
+            result.remove(element);
+            continue;
+        }
+        result.insert(element);
+        const auto* container = dynamic_cast<const domainGeometry3D::GeometricContainer*>(element);
+        if (container && container->isComposite()) {
+            for (model::IContainerObject* child : container->getChildren()) {
+                if (auto* childElement = dynamic_cast<model::Element*>(child))
+                    result.insert(childElement);
+            }
+        }
+    }
+    return result;
+}
+
+void ViewPointModel::readBcfExtension(xqtgl::xQGLView* view, const QString& path, bool isNew)
+{
+    basic::ErrorCode result;
+    const QVariantMap root = basic::readXmlFileToVariantMap(result, path, true);
+    const QVariant extension = root.value(QStringLiteral("VelmarExtensionBCF"));
+    if (extension.userType() != QMetaType::QVariantMap)
+        return;
+    const QVariant list = extension.toMap().value(QStringLiteral("viewpointlist"));
+    // A list without an entry, or with several, offers no viewpoint to apply.
+    if (list.userType() != QMetaType::QVariantMap || list.toMap().isEmpty())
+        return;
+    QVariant first = list.toMap().first();
+    if (first.userType() != QMetaType::QVariantMap)
+        return;
+    QVariantMap entry = first.toMap();
+    if (entry.contains(QStringLiteral("ID"))) {
+        if (!isNew && entry.value(QStringLiteral("ID")).toString() != view->getBcfVpID())
+            return;
+        entry.remove(QStringLiteral("ID"));
+    }
+    view->clearRedliningItems();
+    view->fromVariantMap(entry);
+}
+
+void ViewPointModel::readBcfVisibleObjects(xqtgl::xQGLView* view, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_project->progressMessage(tr("Could not open file [%1]").arg(path));
+        return;
+    }
+    xqtgl::ViewpointData* data = view->getViewpointData(true);
+    view->saveVis = true;
+    data->clearVisible();
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement() || reader.qualifiedName() != QLatin1String("VisibleObjects"))
+            continue;
+        readUntilEnd(reader, [&](const QString& child) {
+            if (child == QLatin1String("obj"))
+                data->addVisible(
+                    findElement(reader.attributes().value(QStringLiteral("id")).toString()));
+            return false;
+        });
+    }
+}
+
+} // namespace velmarCore

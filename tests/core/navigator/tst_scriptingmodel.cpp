@@ -1,0 +1,167 @@
+#include <navigator/navigatorproject.h>
+#include <navigator/scriptingmodel.h>
+#include <projectapi/navigatorprojectapi.h>
+#include <projectapi/projectapi.h>
+
+#include <domainBim/domaingeometry.h>
+
+#include <domainBim/domains.h>
+
+#include <model/project.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QStringList names(const velmarCore::ScriptingModel& scripts)
+{
+    QStringList list;
+    for (const velmarCore::ScriptEntry& entry : scripts.getScripts())
+        list << entry.name;
+    return list;
+}
+
+} // namespace
+
+class TestScriptingModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void moves_data()
+    {
+        QTest::addColumn<bool>("up");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("up with the top row stays")
+            << true << QList<int> {0, 1} << QStringList {"a", "b", "c", "d"};
+        QTest::newRow("up with row 2")
+            << true << QList<int> {2} << QStringList {"a", "c", "b", "d"};
+        QTest::newRow("down with the last row stays")
+            << false << QList<int> {3} << QStringList {"a", "b", "c", "d"};
+        QTest::newRow("down with rows 1 and 2")
+            << false << QList<int> {1, 2} << QStringList {"a", "d", "b", "c"};
+    }
+
+    void moves()
+    {
+        QFETCH(bool, up);
+        QFETCH(QList<int>, rows);
+        QFETCH(QStringList, expected);
+        velmarCore::ScriptingModel scripts(nullptr);
+        for (const char* name : {"a", "b", "c", "d"})
+            scripts.appendScript(QString(), QString::fromLatin1(name));
+        QModelIndexList indexes;
+        for (int row : rows)
+            indexes << scripts.index(row, 0);
+        if (up)
+            scripts.moveUp(indexes);
+        else
+            scripts.moveDown(indexes);
+        QCOMPARE(names(scripts), expected);
+    }
+
+    void editingAndSorting()
+    {
+        velmarCore::ScriptingModel scripts(nullptr);
+        for (const char* name : {"b", "B", "a"})
+            scripts.appendScript(QString(), QString::fromLatin1(name));
+        QSignalSpy changed(&scripts, &QAbstractItemModel::dataChanged);
+        QVERIFY(scripts.setData(scripts.index(0, 0), QStringLiteral("b")));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(!scripts.setData(scripts.index(0, 0), QStringLiteral("x"), Qt::DisplayRole));
+        QVERIFY(scripts.setData(scripts.index(0, 0), QStringLiteral("c")));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(scripts.flags(scripts.index(0, 0)) & Qt::ItemIsEditable);
+        scripts.sort(1);
+        QCOMPARE(names(scripts), QStringList({"c", "B", "a"}));
+        scripts.sort(0);
+        QCOMPARE(names(scripts), QStringList({"B", "a", "c"}));
+        scripts.appendScript(QStringLiteral("1"), QStringLiteral("a"));
+        QCOMPARE(scripts.findScriptByName(QStringLiteral("a")), &scripts.getScripts().at(1));
+        QVERIFY(!scripts.findScriptByName(QStringLiteral("A")));
+    }
+
+    void callingByName_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QVariant>("result");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("a prefix hands values over")
+            << "var n = 5;"
+            << "n * 2" << QVariant(10) << QStringList {"10"};
+        QTest::newRow("a throwing script names its line")
+            << ""
+            << "var a = 1;\nnope();"
+            << QVariant(
+                   "ERROR:uncaught exception at line 2: ReferenceError: Can't find variable: nope")
+            << QStringList {"ERROR", "uncaught exception at line 2",
+                   ": ReferenceError: Can't find variable: nope"};
+    }
+
+    // A page runs a table script in the table's engine; its lines go to the page's progress.
+    void callingByName()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(QString, code);
+        QFETCH(QVariant, result);
+        QFETCH(QStringList, lines);
+        velmarCore::NavigatorProject navigator;
+        navigator.getScriptingModel().appendScript(code, QStringLiteral("s"));
+        velmarCore::NavigatorProjectAPI page(&navigator);
+        testSupport::RecordingProgress progress;
+        page.setProgress(&progress);
+        QCOMPARE(page.callScriptByName(QStringLiteral("s"), prefix).toString(), result.toString());
+        QCOMPARE(progress.errors, lines);
+        QCOMPARE(page.callScriptByName(QStringLiteral("none")).toString(),
+            QStringLiteral("ERROR: Script does not exist."));
+        page.removeProgress(&progress);
+    }
+
+    // Globals a called script sets stay in the table's engine, where the table's API is.
+    void calledScriptsShareTheTablesEngine()
+    {
+        velmarCore::NavigatorProject navigator;
+        navigator.getScriptingModel().appendScript(
+            QStringLiteral("kept = typeof velmarAPI.showViewpoint; kept"), QStringLiteral("s"));
+        velmarCore::NavigatorProjectAPI page(&navigator);
+        QCOMPARE(page.callScriptByName(QStringLiteral("s")).toString(), QStringLiteral("function"));
+        int status = 0;
+        QCOMPARE(navigator.getScriptingModel().runScript(QStringLiteral("kept"), status).toString(),
+            QStringLiteral("function"));
+        QCOMPARE(status, 1);
+    }
+
+    // A selection change of the schedules reaches the page once on the tick, by its domain's
+    // name only.
+    void selectionSignalsOnTheTick()
+    {
+        velmarCore::NavigatorProject navigator;
+        velmarCore::NavigatorProjectAPI page(&navigator);
+        QStringList heard;
+        connect(&page, &velmarCore::NavigatorProjectAPI::selectionChanged, this,
+            [&heard] { heard << QStringLiteral("selection"); });
+        connect(&page, &velmarCore::NavigatorProjectAPI::selectionChangedByDomain, this,
+            [&heard](const QString& name) { heard << name; });
+        connect(&page, &velmarCore::NavigatorProjectAPI::visibilityChangedByDomain, this,
+            [&heard](const QString& name) { heard << QStringLiteral("visibility ") + name; });
+        model::IProject* activities = navigator.getDomainActivities()->getProject();
+        activities->setSelected(nullptr, true);
+        activities->setSelected(nullptr, false);
+        activities->setVisible(nullptr, true);
+        activities->updateTick(0);
+        QCOMPARE(heard, QStringList({"activities", "visibility activities"}));
+    }
+};
+
+VELMAR_TEST(TestScriptingModel)
+#include "tst_scriptingmodel.moc"

@@ -1,0 +1,420 @@
+#include "bcffixture.h"
+
+#include <viewpoints/bcf.h>
+
+#include <xqtgl/viewpointdata.h>
+#include <xqtgl/viewpointmeasureitems.h>
+
+#include <xqtglData/viewpointstatus.h>
+
+#include <basic/identifiers.h>
+
+#include <testSupport/recordingprogress.h>
+#include <testSupport/testregistry.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QtTest>
+
+using testSupport::BcfProject;
+using testSupport::sorted;
+using testSupport::ZipEntries;
+
+namespace {
+
+const QString topicA = QStringLiteral("a1b2c3d4-0000-4000-8000-000000000001");
+const QString topicB = QStringLiteral("a1b2c3d4-0000-4000-8000-000000000002");
+
+void compareCameras(const xqtgl::xQGLCamera& actual, const xqtgl::xQGLCamera& expected)
+{
+    QVERIFY(actual.getEye().distance(expected.getEye()) < 1e-9);
+    QVERIFY(actual.getPointOfInterest().distance(expected.getPointOfInterest()) < 1e-9);
+    QVERIFY(std::abs(actual.getAngle() - expected.getAngle()) < 1e-9);
+    QVERIFY(std::abs(actual.getOrthoHeight() - expected.getOrthoHeight()) < 1e-9);
+    QCOMPARE(actual.getProjection(), expected.getProjection());
+}
+
+QByteArray pngBytes()
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+const QByteArray version21 = QByteArrayLiteral(
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<Version VersionId=\"2.1\"><DetailedVersion>2.1</DetailedVersion></Version>\n");
+
+// A 2.1 topic as another program writes it: an orthogonal camera, an exceptions list, lines,
+// bitmaps and colourings that are passed over, comments that name their viewpoint and two
+// viewpoints, of which the one sorting last is read.
+ZipEntries otherProgramArchive(const QString& e1Guid, const QString& e3Guid)
+{
+    const QByteArray markup = QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+        "<Markup xmlns:xsd=\"http://www.w3.org/2001/XMLSchema\">\r\n"
+        "  <Header><File IfcProject=\"0abc\" isExternal=\"true\"><Filename>a.ifc</Filename>"
+        "</File></Header>\r\n"
+        "  <Topic Guid=\"a1b2c3d4-0000-4000-8000-000000000001\" TopicType=\"Issue\""
+        " TopicStatus=\"Open\">\r\n"
+        "    <Title>Pipe clash</Title>\r\n"
+        "    <Labels>MEP</Labels>\r\n"
+        "    <CreationDate>2019-04-01T09:30:00+02:00</CreationDate>\r\n"
+        "    <CreationAuthor>max@example.org</CreationAuthor>\r\n"
+        "    <AssignedTo>eve@example.org</AssignedTo>\r\n"
+        "    <Description>Pipe runs through the beam</Description>\r\n"
+        "  </Topic>\r\n"
+        "  <Comment Guid=\"b0000001-0000-4000-8000-000000000000\">\r\n"
+        "    <Date>2019-04-01T10:00:00.123+02:00</Date>\r\n"
+        "    <Author>max@example.org</Author>\r\n"
+        "    <Comment>Please move\r\nthe pipe</Comment>\r\n"
+        "    <Viewpoint Guid=\"c0000001-0000-4000-8000-000000000000\"/>\r\n"
+        "  </Comment>\r\n"
+        "  <Comment Guid=\"b0000002-0000-4000-8000-000000000000\">\r\n"
+        "    <Date>2019-04-02T11:00:00</Date>\r\n"
+        "    <Author>eve@example.org</Author>\r\n"
+        "    <Comment>Done</Comment>\r\n"
+        "    <Viewpoint Guid=\"c0000002-0000-4000-8000-000000000000\"/>\r\n"
+        "  </Comment>\r\n"
+        "  <Viewpoints Guid=\"c0000001-0000-4000-8000-000000000000\">"
+        "<Viewpoint>viewpoint.bcfv</Viewpoint><Snapshot>snapshot.png</Snapshot></Viewpoints>\r\n"
+        "  <Viewpoints Guid=\"c0000002-0000-4000-8000-000000000000\">"
+        "<Viewpoint>viewpoint2.bcfv</Viewpoint></Viewpoints>\r\n"
+        "</Markup>\r\n");
+    const QByteArray first = QByteArrayLiteral(
+        "<?xml version=\"1.0\"?><VisualizationInfo Guid=\"c0000001-0000-4000-8000-000000000000\">"
+        "<PerspectiveCamera><CameraViewPoint><X>1</X><Y>1</Y><Z>1</Z></CameraViewPoint>"
+        "<CameraDirection><X>1</X><Y>0</Y><Z>0</Z></CameraDirection>"
+        "<CameraUpVector><X>0</X><Y>0</Y><Z>1</Z></CameraUpVector>"
+        "<FieldOfView>60</FieldOfView></PerspectiveCamera></VisualizationInfo>");
+    const QByteArray second = QByteArrayLiteral(
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<VisualizationInfo Guid=\"c0000002-0000-4000-8000-000000000000\">\n"
+        "  <Components>\n"
+        "    <ViewSetupHints SpacesVisible=\"false\" OpeningsVisible=\"false\"/>\n"
+        "    <Selection><Component IfcGuid=\"@e3\"/></Selection>\n"
+        "    <Visibility DefaultVisibility=\"false\"><Exceptions>\n"
+        "      <Component "
+        "IfcGuid=\"@e1\"><OriginatingSystem>Other</OriginatingSystem></Component>\n"
+        "      <Component IfcGuid=\"@e3\"/>\n"
+        "      <Component IfcGuid=\"0000000000000000000000\"/>\n"
+        "    </Exceptions></Visibility>\n"
+        "    <Coloring><Color Color=\"FF00FF00\"><Component IfcGuid=\"@e1\"/></Color></Coloring>\n"
+        "  </Components>\n"
+        "  <OrthogonalCamera>\n"
+        "    <CameraViewPoint><X>1012.5</X><Y>2004</Y><Z>30</Z></CameraViewPoint>\n"
+        "    <CameraDirection><X>0</X><Y>0</Y><Z>-1</Z></CameraDirection>\n"
+        "    <CameraUpVector><X>0</X><Y>1</Y><Z>0</Z></CameraUpVector>\n"
+        "    <ViewToWorldScale>40</ViewToWorldScale>\n"
+        "  </OrthogonalCamera>\n"
+        "  <Lines><Line><StartPoint><X>0</X><Y>0</Y><Z>0</Z></StartPoint>"
+        "<EndPoint><X>1</X><Y>1</Y><Z>1</Z></EndPoint></Line></Lines>\n"
+        "  <ClippingPlanes>\n"
+        "    <ClippingPlane><Location><X>1001</X><Y>2000</Y><Z>0</Z></Location>"
+        "<Direction><X>0.6</X><Y>0</Y><Z>0.8</Z></Direction></ClippingPlane>\n"
+        "    <ClippingPlane><Location><X>1001</X><Y>2000</Y><Z>0</Z></Location>"
+        "<Direction><X>1</X><Y>0</Y><Z>0</Z></Direction></ClippingPlane>\n"
+        "    <ClippingPlane><Location><X>1000</X><Y>2000</Y><Z>3</Z></Location>"
+        "<Direction><X>0</X><Y>0</Y><Z>1</Z></Direction></ClippingPlane>\n"
+        "    <ClippingPlane><Location><X>1000</X><Y>2000</Y><Z>4</Z></Location>"
+        "<Direction><X>0</X><Y>0</Y><Z>1</Z></Direction></ClippingPlane>\n"
+        "  </ClippingPlanes>\n"
+        "  <Bitmap><Bitmap>PNG</Bitmap><Reference>b.png</Reference><Location><X>0</X><Y>0</Y>"
+        "<Z>0</Z></Location><Normal><X>0</X><Y>0</Y><Z>1</Z></Normal><Up><X>0</X><Y>1</Y>"
+        "<Z>0</Z></Up><Height>1</Height></Bitmap>\n"
+        "</VisualizationInfo>\n");
+    QByteArray secondWithIds = second;
+    secondWithIds.replace("@e1", e1Guid.toLatin1()).replace("@e3", e3Guid.toLatin1());
+    const QString folder = topicA + QLatin1Char('/');
+    return {{QStringLiteral("bcf.version"), version21}, {folder + "markup.bcf", markup},
+        {folder + "viewpoint.bcfv", first}, {folder + "viewpoint2.bcfv", secondWithIds},
+        {folder + "snapshot.png", pngBytes()}};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(geometry3D::Point)
+
+class TestBcfImport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::addColumn<QString>("suffix");
+        QTest::newRow("BCF 1.0") << 10 << "bcfzip";
+        QTest::newRow("BCF 2.0") << 20 << "bcfzip";
+        QTest::newRow("BCF 2.1") << 21 << "bcf";
+    }
+
+    // Exported from one project and imported into a fresh one, a viewpoint keeps its camera,
+    // clip planes, objects and comments.
+    void roundTrip()
+    {
+        QFETCH(int, version);
+        QFETCH(QString, suffix);
+        BcfProject source;
+        source.location().setGlobalRefPoint(500, -200, 10);
+        xqtgl::xQGLView* viewpoint = source.add(QStringLiteral("Stair"), topicA);
+        viewpoint->setAnnotation(QStringLiteral("Handrail missing"));
+        xqtgl::xQGLCamera camera;
+        camera.setProjection(1);
+        camera.setOrthoHeight(12.5);
+        camera.setEye(geometry3D::Point(4.5, -2.25, 9));
+        camera.setPointOfInterest(geometry3D::Point(1, 2, 0.5));
+        viewpoint->setCamera(camera);
+        viewpoint->setClipPlane(geometry3D::Plane(geometry3D::Point(-1, 0, 0), 1.5), 1);
+        viewpoint->setClipPlaneActive(true, 1);
+        viewpoint->saveSel = true;
+        xqtgl::ViewpointData* data = viewpoint->getViewpointData(true);
+        for (const char* id : {"e1", "e2", "e4"})
+            data->addVisible(source.element(QString::fromLatin1(id)));
+        data->addSelected(source.element(QStringLiteral("e4")));
+        for (const char* comment : {"one", "two"}) {
+            xqtgl::ViewpointStatus status;
+            status.comment = QString::fromLatin1(comment);
+            status.bcfStatus = 2;
+            status.assigned = QDateTime(QDate(2023, 7, 8), QTime(9, 10, 11));
+            status.assignedBy = QStringLiteral("ann");
+            data->addStatus(status, false);
+        }
+        const QString archive = source.folder.filePath(QStringLiteral("out.") + suffix);
+        basic::ErrorCode result;
+        source.model().exportBcfTopics(result, {viewpoint}, archive, version);
+        QCOMPARE(result.code, 1);
+
+        BcfProject target;
+        target.location().setGlobalRefPoint(500, -200, 10);
+        target.model().importViewpoints(result, archive);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(target.model().rowCount(), 1);
+        const xqtgl::xQGLView* imported = target.model().getViewpointById(topicA);
+        QVERIFY(imported);
+        QCOMPARE(imported->name, QStringLiteral("Stair"));
+        compareCameras(imported->camera, viewpoint->camera);
+        QVERIFY(imported->isClipPlaneActive(1) || version == 10);
+        if (version != 10) {
+            const geometry3D::Plane plane = imported->getClipPlane(1);
+            QVERIFY(plane.normal.distance(geometry3D::Point(-1, 0, 0)) < 1e-9);
+            QVERIFY(std::abs(plane.d - 1.5) < 1e-9);
+        }
+        const xqtgl::ViewpointData* importedData = imported->getViewpointData();
+        QVERIFY(importedData);
+        QCOMPARE(sorted(importedData->visible), QStringList({"e1", "e2", "e4"}));
+        // BCF 1.0 visualisations carry no components, so no selection.
+        QCOMPARE(
+            sorted(importedData->selected), version == 10 ? QStringList() : QStringList({"e4"}));
+        QCOMPARE(importedData->statuses.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const xqtgl::ViewpointStatus* expected = data->statuses.at(i);
+            const xqtgl::ViewpointStatus* actual = importedData->statuses.at(i);
+            QCOMPARE(actual->id, expected->id);
+            QCOMPARE(actual->assigned, expected->assigned);
+            QCOMPARE(actual->assignedBy, expected->assignedBy);
+            QCOMPARE(
+                actual->comment, version == 10 ? viewpoint->getAnnotation() : expected->comment);
+            QCOMPARE(actual->bcfStatus, version == 21 ? 0 : 2);
+        }
+
+        // The same archive again updates the viewpoint: no second viewpoint, no second comment.
+        target.model().importViewpoints(result, archive);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(target.model().rowCount(), 1);
+        QCOMPARE(imported->getViewpointData()->statuses.size(), 2);
+    }
+
+    // A BCF 2.1 archive of another program comes in with its camera, components and comments.
+    void archiveOfAnotherProgram()
+    {
+        testSupport::RecordingProgress progress;
+        BcfProject project;
+        project.location().setGlobalRefPoint(1000, 2000, 0);
+        project.navigator.setProgress(&progress);
+        const QString archive = project.folder.filePath(QStringLiteral("other.bcf"));
+        // The other program knows the elements by the GlobalIds it was given, without their
+        // authoring identifiers.
+        testSupport::writeZip(archive,
+            otherProgramArchive(velmarCore::toBcfIfcGuid(QStringLiteral("e1"), false, true),
+                velmarCore::toBcfIfcGuid(QStringLiteral("e3"), false, true)));
+        basic::ErrorCode result;
+        project.model().importViewpoints(result, archive);
+        QCOMPARE(result.code, 1);
+        const xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
+        QVERIFY(view);
+        QCOMPARE(view->name, QStringLiteral("Pipe clash"));
+        QCOMPARE(view->getAnnotation(), QStringLiteral("Pipe runs through the beam"));
+        QCOMPARE(view->createdBy, QStringLiteral("max@example.org (BCF Import)"));
+        QCOMPARE(view->getBcfVpID(), QStringLiteral("c0000002-0000-4000-8000-000000000000"));
+        QVERIFY(view->camera.isOrthographic());
+        QVERIFY(view->camera.getEye().distance(geometry3D::Point(12.5, 4, 30)) < 1e-9);
+        QVERIFY(
+            view->camera.getPointOfInterest().distance(geometry3D::Point(12.5, 4, -970)) < 1e-3);
+        QCOMPARE(view->camera.getOrthoHeight(), 40.0);
+        // Of the planes for one slot the one written last wins.
+        QVERIFY(view->isClipPlaneActive(5));
+        QVERIFY(std::abs(view->getClipPlane(5).d - -4.0) < 1e-9);
+        QVERIFY(view->isClipPlaneActive(1));
+        QVERIFY(std::abs(view->getClipPlane(1).d - -1.0) < 1e-9);
+        for (int slot : {0, 2, 3, 4})
+            QVERIFY(!view->isClipPlaneActive(slot));
+        QCOMPARE(view->getThumbnail().size(), QSize(8, 6));
+        const xqtgl::ViewpointData* data = view->getViewpointData();
+        QCOMPARE(sorted(data->visible), QStringList({"e1", "e3"}));
+        QCOMPARE(sorted(data->selected), QStringList({"e3"}));
+        QVERIFY(view->saveSel);
+        QCOMPARE(data->statuses.size(), 2);
+        const xqtgl::ViewpointStatus* first = data->statuses.at(0);
+        QCOMPARE(first->id, QStringLiteral("b0000002-0000-4000-8000-000000000000"));
+        QCOMPARE(first->comment, QStringLiteral("Done"));
+        const xqtgl::ViewpointStatus* second = data->statuses.at(1);
+        QCOMPARE(second->comment, QStringLiteral("Please move\nthe pipe"));
+        QCOMPARE(second->assigned, QDateTime(QDate(2019, 4, 1), QTime(10, 0, 0)));
+        QCOMPARE(second->assignedBy, QStringLiteral("max@example.org"));
+        QCOMPARE(second->assignedTo, QStringLiteral("eve@example.org"));
+    }
+
+    // A BCF 1.0 topic of another program: its camera by the 1.0 rules, its components only
+    // through their authoring identifiers, its comments in document order.
+    void bcf10OfAnotherProgram()
+    {
+        BcfProject project;
+        const QByteArray markup = QByteArrayLiteral(
+            "<?xml version=\"1.0\"?><Markup><Header><File IfcProject=\"P1\"/></Header>"
+            "<Topic Guid=\"a1b2c3d4-0000-4000-8000-000000000001\"><ReferenceLink>http://x/1"
+            "</ReferenceLink><Title>Old issue</Title></Topic>"
+            "<Comment Guid=\"b1\"><VerbalStatus>Open</VerbalStatus><Status>Error</Status>"
+            "<Date>2015-06-01T10:00:00.5</Date><Author>al</Author><Comment>fix</Comment>"
+            "<Topic Guid=\"a1b2c3d4-0000-4000-8000-000000000001\"/></Comment>"
+            "<Comment Guid=\"b2\"><Status>warning</Status><Comment>later</Comment></Comment>"
+            "</Markup>");
+        const QByteArray visualization = QByteArrayLiteral(
+            "<?xml version=\"1.0\"?><VisualizationInfo><Components>"
+            "<Component IfcGuid=\"x\"><AuthoringToolId>e2</AuthoringToolId></Component>"
+            "<Component IfcGuid=\"e3\"/></Components>"
+            "<OrthogonalCamera><CameraViewPoint><X>1</X><Y>2</Y><Z>3</Z></CameraViewPoint>"
+            "<CameraDirection><X>0</X><Y>1</Y><Z>0</Z></CameraDirection>"
+            "<ViewToWorldScale>40</ViewToWorldScale></OrthogonalCamera></VisualizationInfo>");
+        const QString archive = project.folder.filePath(QStringLiteral("old.bcfzip"));
+        testSupport::writeZip(archive,
+            {{topicA + "/markup.bcf", markup}, {topicA + "/viewpoint.bcfv", visualization}});
+        basic::ErrorCode result;
+        project.model().importViewpoints(result, archive);
+        QCOMPARE(result.code, 1);
+        const xqtgl::xQGLView* view = project.model().getViewpointById(topicA);
+        QVERIFY(view);
+        QCOMPARE(view->name, QStringLiteral("Old issue"));
+        QVERIFY(view->getAnnotation().endsWith(
+            QStringLiteral("\nIfcProject: P1\nIfcSpatialStructureElement: \nhttp://x/1\n(BCF)")));
+        QVERIFY(view->camera.isOrthographic());
+        QCOMPARE(view->camera.getOrthoHeight(), 10.0);
+        QVERIFY(view->camera.getPointOfInterest().distance(geometry3D::Point(1, 1002, 3)) < 1e-9);
+        const xqtgl::ViewpointData* data = view->getViewpointData();
+        QCOMPARE(sorted(data->selected), QStringList({"e2"}));
+        QCOMPARE(data->statuses.size(), 2);
+        QCOMPARE(data->statuses.at(0)->verbalStatus, QStringLiteral("Open"));
+        QCOMPARE(data->statuses.at(0)->bcfStatus, 1);
+        QCOMPARE(data->statuses.at(0)->assigned, QDateTime(QDate(2015, 6, 1), QTime(10, 0)));
+        QCOMPARE(data->statuses.at(1)->bcfStatus, 0);
+        QCOMPARE(data->statuses.at(1)->comment, QStringLiteral("later"));
+    }
+
+    void damagedArchives_data()
+    {
+        QTest::addColumn<ZipEntries>("entries");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QStringList>("imported");
+        const QByteArray markup
+            = QByteArrayLiteral("<Markup><Topic><Title>T</Title></Topic></Markup>");
+        const QByteArray visualization = QByteArrayLiteral("<VisualizationInfo/>");
+        const ZipEntries good {
+            {topicB + "/markup.bcf", markup}, {topicB + "/viewpoint.bcfv", visualization}};
+        QTest::newRow("missing markup")
+            << (ZipEntries {{topicA + "/viewpoint.bcfv", visualization}} + good)
+            << "has no markup or no visualization file" << QStringList {topicB};
+        QTest::newRow("cut-off markup") << (ZipEntries {{topicA + "/markup.bcf", markup.left(20)},
+                                                {topicA + "/viewpoint.bcfv", visualization}}
+            + good) << "is damaged" << QStringList {topicB};
+        QTest::newRow("markup with a bad GUID")
+            << (ZipEntries {{topicA + "/markup.bcf",
+                                QByteArrayLiteral("<Markup><Topic Guid=\"no-guid\"/></Markup>")},
+                    {topicA + "/viewpoint.bcfv", visualization}}
+                   + good)
+            << "names no valid topic GUID [no-guid]" << QStringList {topicB};
+        QTest::newRow("an entry that leaves the folder")
+            << (ZipEntries {{"../" + topicA + "/markup.bcf", markup}} + good)
+            << "Could not extract archive" << QStringList();
+    }
+
+    // Damaged parts of an archive are named; what is sound still comes in.
+    void damagedArchives()
+    {
+        QFETCH(ZipEntries, entries);
+        QFETCH(QString, message);
+        QFETCH(QStringList, imported);
+        testSupport::RecordingProgress progress;
+        BcfProject project;
+        project.navigator.setProgress(&progress);
+        const QString archive = project.folder.filePath(QStringLiteral("in/a.bcf"));
+        QVERIFY(QDir().mkpath(project.folder.filePath(QStringLiteral("in"))));
+        testSupport::writeZip(archive, entries);
+        basic::ErrorCode result;
+        project.model().importViewpoints(result, archive);
+        QCOMPARE(result.code, imported.isEmpty() ? -1 : 1);
+        QCOMPARE(sorted(project.model().getViewpointIds()), imported);
+        const QString said = progress.messages.join(QLatin1Char('\n')) + result.message();
+        QVERIFY2(said.contains(message), qPrintable(said));
+        QVERIFY(!QFileInfo::exists(QDir::tempPath() + QLatin1Char('/') + topicA));
+    }
+
+    void truncatedArchive()
+    {
+        BcfProject project;
+        const QString whole = project.folder.filePath(QStringLiteral("whole.bcf"));
+        testSupport::writeZip(whole,
+            {{topicA + "/markup.bcf", QByteArray(4000, 'x')},
+                {topicA + "/viewpoint.bcfv", QByteArrayLiteral("<VisualizationInfo/>")}});
+        const QByteArray bytes = testSupport::fileContent(whole);
+        const QString cut = project.folder.filePath(QStringLiteral("cut.bcf"));
+        QFile file(cut);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes.left(bytes.size() / 2));
+        file.close();
+        basic::ErrorCode result;
+        project.model().importViewpoints(result, cut);
+        QCOMPARE(result.code, -1);
+        QVERIFY(result.message().contains(QStringLiteral("Could not extract archive")));
+        QCOMPARE(project.model().rowCount(), 0);
+    }
+
+    void clipPlaneSlots_data()
+    {
+        QTest::addColumn<geometry3D::Point>("normal");
+        QTest::addColumn<int>("slot");
+        QTest::newRow("-X") << geometry3D::Point(-1, 0, 0) << 1;
+        QTest::newRow("53 degrees from -X, 143 from +Z") << geometry3D::Point(-0.6, 0, -0.8) << 5;
+        QTest::newRow("+Y") << geometry3D::Point(0, 2, 0) << 2;
+        QTest::newRow("no axis within 45 degrees") << geometry3D::Point(1, 1, 1) << -1;
+        QTest::newRow("zero") << geometry3D::Point(0, 0, 0) << -1;
+    }
+
+    void clipPlaneSlots()
+    {
+        QFETCH(geometry3D::Point, normal);
+        QFETCH(int, slot);
+        QCOMPARE(velmarCore::clipPlaneSlotOfNormal(normal), slot);
+    }
+};
+
+VELMAR_TEST(TestBcfImport)
+#include "tst_bcfimport.moc"
