@@ -311,6 +311,8 @@ void DataBaseWebInterfaceWidget::exposeScriptObjects()
         return;
     }
     auto api = std::make_unique<velmarCore::ProjectAPI>(m_project);
+    // The program's own forms may start programs, open links and show file dialogs.
+    api->setTrusted(true);
     api->setProgress(m_consoleProgress.get());
     m_webView->addToJavaScriptWindowObject(QStringLiteral("velmarAPI"), api.get());
     m_webView->addToJavaScriptWindowObject(QStringLiteral("velmarQuon"), this);
