@@ -154,11 +154,15 @@ BaseModelWidget::BaseModelWidget(model::IObjectHierarchy* itemModel, model::IPro
         connect(visible, &model::TableColumnsVisibleModel::orderChanged, this,
             &BaseModelWidget::onColumnsOrderChanged);
     }
+    if (project && !project->observers().contains(this))
+        project->observers().append(this);
     updateCompleterLists();
 }
 
 BaseModelWidget::~BaseModelWidget()
 {
+    if (m_project)
+        m_project->observers().removeAll(this);
     if (m_treeView) {
         m_treeView->setModel(nullptr);
         m_treeView->disconnect(this);
@@ -341,6 +345,29 @@ QStyledItemDelegate* BaseModelWidget::getDelegateForColumn(const model::Property
 void BaseModelWidget::updateDetailsWidget()
 {
     m_filterSettings->reset();
+}
+
+void BaseModelWidget::onProjectReset(model::IProject*)
+{
+    updateDetailsWidget();
+}
+
+void BaseModelWidget::onModelAdded(model::IProject*, model::IModel*)
+{
+}
+
+void BaseModelWidget::onModelRemoved(model::IProject*, model::IModel*)
+{
+    updateDetailsWidget();
+}
+
+void BaseModelWidget::onModelsAdded(model::IProject*, const QSet<model::IModel*>&)
+{
+}
+
+void BaseModelWidget::onModelsRemoved(model::IProject*, const QSet<model::IModel*>&)
+{
+    updateDetailsWidget();
 }
 
 // --- Selection readers -------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <model/hierarchyexport.h>
 #include <model/objecthierarchy.h>
+#include <model/projectservices.h>
 #include <model/propertytype.h>
 
 #include <QList>
@@ -45,7 +46,9 @@ class TableActionsWidget;
 // objects and the objects linked to them, editing links, stepping to selected or visible
 // items, keeping the tree state across resets, arranging the tree, exporting and reporting.
 // The subclass creates the tree view in setupTreeView and supplies the linked-object workers.
-class BaseModelWidget : public QWidget, public basic::IProgressDelegate
+class BaseModelWidget : public QWidget,
+                        public basic::IProgressDelegate,
+                        public model::IProjectObserver
 {
     Q_OBJECT
 
@@ -76,6 +79,14 @@ public:
     void updateColumnActionTexts(int column);
 
     virtual void updateDetailsWidget();
+
+    // A reset of the project and removed models bring the details up to date; added ones
+    // change nothing here.
+    void onProjectReset(model::IProject* project) override;
+    void onModelAdded(model::IProject* project, model::IModel* model) override;
+    void onModelRemoved(model::IProject* project, model::IModel* model) override;
+    void onModelsAdded(model::IProject* project, const QSet<model::IModel*>& models) override;
+    void onModelsRemoved(model::IProject* project, const QSet<model::IModel*>& models) override;
     virtual QWidget* getTableConfigWidget() = 0;
     virtual void collectSelectedItems(QSet<model::IContainerObject*>& items, bool includeSub);
     virtual void collectSelectedElements(QSet<model::Element*>& elements, bool includeSub);

@@ -2,7 +2,9 @@
 #include <modelGui/basetreeview.h>
 #include <modelGui/exportpreviewwidget.h>
 #include <modelGui/exportreportdialog.h>
+#include <modelGui/filterwidgets.h>
 
+#include <model/filtermodel.h>
 #include <model/objectlinks.h>
 #include <model/project.h>
 #include <model/tablecolumnsmodel.h>
@@ -322,6 +324,17 @@ private slots:
             model::ExportOptions(), htmlStream, columns, {s.group}, nullptr, nullptr);
         htmlStream.flush();
         QCOMPARE(preview->content(), html);
+    }
+
+    void aRemovedModelClearsTheFilterStrip()
+    {
+        Schedule s;
+        modelTestSupport::TestModel* extra = s.projects.tasks.createModel(QStringLiteral("extra"));
+        s.projects.tasks.getFilterModel()->setFilters(
+            {model::Filter(QStringLiteral("t*"), model::PropertyTypeKey(QStringLiteral("zrName"), model::DataTypeString))});
+        QCOMPARE(s.panel->filterSettings()->stripTexts().size(), 1);
+        s.projects.tasks.deleteModel(extra);
+        QVERIFY(s.panel->filterSettings()->stripTexts().isEmpty());
     }
 
     void theReportDepthStartsAtTheDeepestSelectedContainer()
