@@ -45,7 +45,13 @@ public:
         auto* layout = new QVBoxLayout(this);
         auto* tree = new modelGui::BaseTreeView(this);
         setupTreeView(tree);
+        tree->installEventFilter(this);
         layout->addWidget(tree);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return handleTreeViewKeyPress(watched, event) || BaseModelWidget::eventFilter(watched, event);
     }
 
     QWidget* getTableConfigWidget() override { return nullptr; }
@@ -216,6 +222,38 @@ private slots:
         model::IProject& project = linked ? static_cast<model::IProject&>(s.projects.elements)
                                           : s.projects.tasks;
         QCOMPARE(Schedule::names(project, selection), on);
+    }
+
+    void keysReachTheSlotFamilies_data()
+    {
+        QTest::addColumn<char>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("linked");
+        QTest::addColumn<QStringList>("visible");
+        QTest::newRow("- hides with contained items") << '-' << int(Qt::NoModifier) << false
+                                                      << QStringList {"t3"};
+        QTest::newRow("shift - hides the row only") << '-' << int(Qt::ShiftModifier) << false
+                                                    << QStringList {"t1", "t2", "t3"};
+        QTest::newRow("# isolates with contained items") << '#' << int(Qt::NoModifier) << false
+                                                         << QStringList {"t1", "t2"};
+        QTest::newRow("ctrl - hides linked with contained items")
+            << '-' << int(Qt::ControlModifier) << true << QStringList {"e3"};
+        QTest::newRow("ctrl shift # isolates linked of the row") << '#'
+            << int(Qt::ControlModifier | Qt::ShiftModifier) << true << QStringList();
+    }
+
+    void keysReachTheSlotFamilies()
+    {
+        QFETCH(char, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, linked);
+        QFETCH(QStringList, visible);
+        Schedule s;
+        s.selectRows({s.group});
+        QTest::keyClick(s.panel->treeView(), key, Qt::KeyboardModifiers(modifiers));
+        model::IProject& project = linked ? static_cast<model::IProject&>(s.projects.elements)
+                                          : s.projects.tasks;
+        QCOMPARE(Schedule::names(project, false), visible);
     }
 
     void linksFollowTheVisibleAndSelectedObjects()
