@@ -131,6 +131,7 @@ private slots:
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
         fixture.show();
+        window.arrangeLayout(1, false, false);
         fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("T.pfs")));
         velmarCore::NavigatorProject& navigator = window.getNavigator();
         domainGeometry3D::Model* walls
@@ -143,6 +144,8 @@ private slots:
         ObjectTableWidget* table = window.objectTablePanel;
         QVERIFY(table);
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(table));
+        // The page fills the side panel.
+        QCOMPARE(table->size(), table->parentWidget()->size());
         model::IProject* geometry = navigator.getDomainGeometry()->getProject();
         QCOMPARE(table->project(), geometry);
         QVERIFY(!window.getGLWidget()->hasSelectedObjects());
