@@ -132,6 +132,9 @@ void TableColumnsConfigWidget::buildForm()
     splitter->setHandleWidth(5);
     splitter->setChildrenCollapsible(false);
     grid->addWidget(splitter, 1, 0);
+    // The header and the footer keep their heights; the lists take the rest.
+    grid->setRowMinimumHeight(0, 48);
+    grid->setRowStretch(1, 1);
 
     auto* left = new QWidget(splitter);
     auto* leftLayout = new QVBoxLayout(left);
