@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QDateTime>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QSpinBox>
 #include <QTextStream>
@@ -250,7 +251,9 @@ private slots:
         QFETCH(QStringList, visible);
         Schedule s;
         s.selectRows({s.group});
-        QTest::keyClick(s.panel->treeView(), key, Qt::KeyboardModifiers(modifiers));
+        // Sent, not simulated, so that the modifiers do not stay with the application.
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::KeyboardModifiers(modifiers), QString(QLatin1Char(key)));
+        QCoreApplication::sendEvent(s.panel->treeView(), &press);
         model::IProject& project = linked ? static_cast<model::IProject&>(s.projects.elements)
                                           : s.projects.tasks;
         QCOMPARE(Schedule::names(project, false), visible);

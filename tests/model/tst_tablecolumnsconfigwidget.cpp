@@ -190,7 +190,8 @@ private slots:
     {
         Fixture f;
         QTableView* available = f.window.getPropertyListView();
-        available->selectRow(0);
+        available->selectionModel()->select(f.table()->index(0, 0),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
         available->selectionModel()->select(f.table()->index(2, 0),
             QItemSelectionModel::Select | QItemSelectionModel::Rows);
         f.window.showSelected();
