@@ -13,11 +13,14 @@
 #include "saveviewpointwidget.h"
 #include "sensorcontrol.h"
 #include "theme.h"
+#include "objecttablewidget.h"
 #include "viewpointslistwidget.h"
 #include "webformswidget.h"
 
 #include <basic/velmarsensor.h>
 #include <basicGui/screenkeyboard.h>
+#include <domainBim/domaingeometry.h>
+#include <domainGeometry3D/geometryproject.h>
 #include <viewpoints/viewpointmodel.h>
 #include <webforms/databasewebinterfacewidget.h>
 #include <xqtgl/xqglview.h>
@@ -152,6 +155,8 @@ velmarZenta::~velmarZenta()
     // navigator.
     delete webFormsPanel;
     webFormsPanel = nullptr;
+    delete objectTablePanel;
+    objectTablePanel = nullptr;
     navigator.setSensor(nullptr);
     m_sensorObject.reset();
     sensorControl.reset();
@@ -241,6 +246,16 @@ void velmarZenta::ensureWebFormsPanel()
     webFormsPanel->formView()->setHeaderVisible(false);
 }
 
+void velmarZenta::ensureObjectTablePanel()
+{
+    model::IProject* geometry = navigator.getDomainGeometry()->getProject();
+    if (objectTablePanel && objectTablePanel->project() == geometry)
+        return;
+    delete objectTablePanel;
+    objectTablePanel = new ObjectTableWidget(geometry, sidePanel);
+    sidePanelLayout->addWidget(objectTablePanel);
+}
+
 void velmarZenta::setupMainMenu()
 {
     mainMenu = new MainMenuWidget(nullptr, Qt::Popup);
@@ -255,6 +270,8 @@ void velmarZenta::setupMainMenu()
         mainMenu->ui.toolButtonNotes, &QToolButton::clicked, this, &velmarZenta::onNotesClicked);
     connect(
         mainMenu->ui.toolButtonScripts, &QToolButton::clicked, this, &velmarZenta::showScripts);
+    connect(mainMenu->ui.toolButtonObjects, &QToolButton::clicked, this,
+        &velmarZenta::onObjectTableClicked);
     connect(ui.toolButtonMainMenu, &QToolButton::clicked, this, &velmarZenta::showMainMenu);
     connect(
         ui.toolButtonShowHideRedLining, &QToolButton::clicked, this, &velmarZenta::showRedLining);

@@ -30,6 +30,7 @@ class AddressBarWidget;
 class CloseProjectWidget;
 class CommentsWidget;
 class WebFormsWidget;
+class ObjectTableWidget;
 class ConfigPinSizeWidget;
 class GpsCameraControl;
 class SensorControl;
@@ -150,6 +151,7 @@ public:
     ProjectMenuWidget* projectMenu = nullptr;
     CommentsWidget* notesPanel = nullptr;
     WebFormsWidget* webFormsPanel = nullptr;
+    ObjectTableWidget* objectTablePanel = nullptr;
     ViewpointsListWidget* viewpointsPanel = nullptr;
     ScriptsWidget* scriptsWindow = nullptr;
     DataSheetWidget* quickInfoPanel = nullptr;
@@ -192,6 +194,8 @@ public slots:
     void onViewpointsClicked();
     // The main menu's NOTES: the notes page in the side panel.
     void onNotesClicked();
+    // The table of the open project's objects in the side panel.
+    void onObjectTableClicked();
     // A finished selection in the view: the "Object Info" page shows the selected objects'
     // quick information (IFC type, name, properties) and slides in when something is selected.
     void onSelectionFinished();
@@ -284,6 +288,7 @@ private:
     // The viewpoint page's list and the web-form page are made when first shown.
     void ensureViewpointsPage();
     void ensureWebFormsPanel();
+    void ensureObjectTablePanel();
     void setupQuickInfoPanel();
     void setupRedliningSettings();
     void setupStateMachine();

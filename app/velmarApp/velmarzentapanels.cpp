@@ -5,6 +5,7 @@
 #include "commentswidget.h"
 #include "datasheetwidget.h"
 #include "mainmenuwidget.h"
+#include "objecttablewidget.h"
 #include "projectlistwidget.h"
 #include "projectmenuwidget.h"
 #include "saveprojectwidget.h"
@@ -145,6 +146,20 @@ void velmarZenta::onNotesClicked()
         m_panelState = 2;
     }
     transform_State2ToNotes();
+}
+
+void velmarZenta::onObjectTableClicked()
+{
+    mainMenu->ui.toolButtonViewpoints->setChecked(false);
+    mainMenu->hide();
+    if (m_panelState == 1)
+        return;
+    if (m_panelState == 3) {
+        emit sig_State3ToState2();
+        m_panelState = 2;
+    }
+    ensureObjectTablePanel();
+    showSidePage(objectTablePanel);
 }
 
 void velmarZenta::onSelectionFinished()

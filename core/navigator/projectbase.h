@@ -65,7 +65,7 @@ public:
     // "major.minor.patch", with ".build" appended when asked.
     QString getApplicationVersionText(bool withBuildNumber) const;
     QString getProductName() const;
-    int getKeyboardLayout() const;
+    int getKeyboardLayout() const override;
     QFont getApplicationFont() const;
 
     // --- Selection ---

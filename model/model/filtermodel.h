@@ -39,6 +39,7 @@ public:
     ~FilterModel() override;
 
     int changeDepth() const { return m_changeDepth; }
+    IProject* getProject() const { return m_project; }
     // The filters applied since the list was last emptied, oldest first.
     QList<Filter> getFilters() const { return m_filters; }
     FilterBookmarkModel* getBookmarkModel() { return &m_bookmarks; }

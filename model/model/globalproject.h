@@ -68,6 +68,9 @@ public:
     virtual QString getProjectDirectory() const = 0;
     virtual QString getProjectName() const = 0;
     virtual const QString& getProjectUser() const = 0;
+    // The keyboard layout of the application configuration; 1 changes the meaning of "*" in
+    // the domain panels.
+    virtual int getKeyboardLayout() const { return 0; }
 
     // The eight project information keys, then the keys of the project-wide properties.
     virtual QList<PropertyTypeKey> getPropertyTypeKeys() const;

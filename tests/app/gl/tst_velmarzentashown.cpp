@@ -1,10 +1,18 @@
 #include "../windowfixture.h"
+#include "../../core/navigator/wallmodels.h"
 
 #include <velmarApp/addressbarwidget.h>
 #include <velmarApp/mainmenuwidget.h>
+#include <velmarApp/objecttablewidget.h>
 #include <velmarApp/projectmenuwidget.h>
 #include <velmarApp/saveviewpointwidget.h>
 #include <velmarApp/viewpointslistwidget.h>
+
+#include <modelGui/basetreeview.h>
+
+#include <domainBim/domaingeometry.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <model/objecthierarchy.h>
 
 #include <testSupport/testregistry.h>
 
@@ -114,6 +122,52 @@ private slots:
         QTRY_COMPARE(list->property("count").toInt(), before + 1);
         window.saveViewpointByName(QStringLiteral("South"));
         QTRY_COMPARE(list->property("count").toInt(), before + 2);
+    }
+
+    // The object table of the side panel: a row chosen there is the object selected in the
+    // 3D view.
+    void aRowOfTheObjectTableIsSelectedInTheView()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.show();
+        window.arrangeLayout(1, false, false);
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("T.pfs")));
+        velmarCore::NavigatorProject& navigator = window.getNavigator();
+        domainGeometry3D::Model* walls
+            = testSupport::createWallModel(QStringLiteral("w"), QStringLiteral("Walls"), 3);
+        testSupport::listGeometryModel(navigator, walls);
+        settle();
+
+        window.onObjectTableClicked();
+        settle();
+        ObjectTableWidget* table = window.objectTablePanel;
+        QVERIFY(table);
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(table));
+        // The page fills the side panel.
+        QCOMPARE(table->size(), table->parentWidget()->size());
+        model::IProject* geometry = navigator.getDomainGeometry()->getProject();
+        QCOMPARE(table->project(), geometry);
+        QVERIFY(!window.getGLWidget()->hasSelectedObjects());
+
+        model::Element* wall = walls->getRepository()->getObject(QStringLiteral("w-w1"));
+        QVERIFY(wall);
+        table->treeView()->expandAll();
+        const QModelIndex row = table->itemModel()->createIndexForObject(0, wall);
+        QVERIFY(row.isValid());
+        table->treeView()->selectionModel()->select(
+            row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        QTRY_VERIFY(window.getGLWidget()->hasSelectedObjects());
+        QCOMPARE(geometry->isSelected(wall), 1);
+        QSet<model::Element*> selected;
+        geometry->getSelectedObjects(selected);
+        QCOMPARE(selected, QSet<model::Element*>({wall}));
+
+        // Isolating the row leaves only that wall visible.
+        table->showDomainObjectsOnly();
+        QSet<model::Element*> visible;
+        geometry->getVisibleObjects(visible);
+        QCOMPARE(visible, QSet<model::Element*>({wall}));
     }
 };
 

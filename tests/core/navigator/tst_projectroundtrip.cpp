@@ -23,14 +23,20 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/selectionsettree.h>
+#include <domainGeometry3D/smartsetcontainer.h>
+#include <domainGeometry3D/smartsetrules.h>
 #include <domainGeometry3D/surface.h>
 
+#include <model/filtermodel.h>
 #include <model/metadata.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
 
 #include "wallmodels.h"
+
+#include <modelGui/filterwidgets.h>
 
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
@@ -216,6 +222,37 @@ class TestProjectRoundTrip : public QObject
 
 private slots:
     void cleanup() { testSupport::resetSingletons(); }
+
+    // A smart set made from the filter in the filter settings keeps its filter in the project.
+    void aSmartSetOfTheFilterReopens()
+    {
+        RoundTripFixture project(int(domainBim::ApplicationConfig::StorageZrixml));
+        project.addGeometryModel(QStringLiteral("model-a"), QStringLiteral("Structure"), 3);
+        domainGeometry3D::Project* geometry = project.navigator.getDomainGeometry()->getProject();
+        const model::PropertyTypeKey height(QStringLiteral("Height"), model::DataTypeDouble);
+        geometry->getFilterModel()->filterElements(height, QStringLiteral(">3.5"), true, 0.0001);
+        modelGui::FilterSettingsWidget settings(nullptr, Qt::Window);
+        settings.setFilterModel(geometry->getFilterModel());
+        QVERIFY(QMetaObject::invokeMethod(&settings, "createSmartSetFromFilter"));
+        QVERIFY(project.save());
+        QVERIFY(project.closeAndReopen());
+
+        geometry = project.navigator.getDomainGeometry()->getProject();
+        domainGeometry3D::SelectionSetsContainer* root = geometry->getSelectionSets().getRoot();
+        domainGeometry3D::SmartSetContainer* smart = nullptr;
+        for (int i = 0; root && i < root->childCount() && !smart; ++i)
+            smart = dynamic_cast<domainGeometry3D::SmartSetContainer*>(root->childAt(i));
+        QVERIFY(smart);
+        if (auto* found = geometry->getSelectionSets().findSelectionSet(smart->getID()))
+            smart = dynamic_cast<domainGeometry3D::SmartSetContainer*>(found);
+        QVERIFY(smart);
+        QCOMPARE(int(smart->getRules().size()), 1);
+        const auto* rule = dynamic_cast<const domainGeometry3D::RuleFilter*>(smart->getRules().front().get());
+        QVERIFY(rule);
+        QCOMPARE(rule->getFilterItems().size(), 1);
+        QCOMPARE(rule->getFilterItems().first().getKey(), height);
+        QCOMPARE(rule->getFilterItems().first().getPattern(), QStringLiteral(">3.5"));
+    }
 
     void savedProjectReopensAlike_data()
     {
