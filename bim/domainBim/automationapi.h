@@ -426,12 +426,12 @@ private:
     // The next CSV record of the stream; false at its end or inside unclosed quotes.
     bool readCsvRecord(QTextStream& stream, QChar delimiter, QChar quote, QStringList& record) const;
 
-    std::unique_ptr<QFile> m_outputFile;
-    std::unique_ptr<QTextStream> m_outputStream;
-    std::unique_ptr<QFile> m_csvFile;
-    std::unique_ptr<QTextStream> m_csvStream;
-    QChar m_csvDelimiter = QLatin1Char(';');
-    QChar m_csvQuoteChar = QLatin1Char('"');
+    std::unique_ptr<QFile> outputFile;
+    std::unique_ptr<QTextStream> outputStream;
+    std::unique_ptr<QFile> csvFile;
+    std::unique_ptr<QTextStream> csvStream;
+    QChar csvDelimiter = QLatin1Char(';');
+    QChar csvQuoteChar = QLatin1Char('"');
 };
 
 } // namespace domainBim
