@@ -171,6 +171,11 @@ public slots:
     // 1 set, -1 no task, -2 the schedule refused the mode.
     int setTaskMode(const QString& taskID, int mode);
 
+    // The day-by-day values of the property over the tasks of the schedule ("StartDay",
+    // "EndDay", "CheckInherited", "VisibleTasks", "BaseIndex"), keyed by ISO date.
+    QVariantMap calcPropertyValuesOverTime(
+        const QString& propName, const QString& propType, const QVariantMap& options);
+
     // --- Documents by location and date ---
     // [{"ID", "d"}] of the documents (all, or those listed) within the distance in metres
     // around the point, by the square rule; the range search needs listed documents and
