@@ -171,6 +171,11 @@ public slots:
     // 1 set, -1 no task, -2 the schedule refused the mode.
     int setTaskMode(const QString& taskID, int mode);
 
+    // The day-by-day values of the property over the tasks of the schedule ("StartDay",
+    // "EndDay", "CheckInherited", "VisibleTasks", "BaseIndex"), keyed by ISO date.
+    QVariantMap calcPropertyValuesOverTime(
+        const QString& propName, const QString& propType, const QVariantMap& options);
+
     // --- Documents by location and date ---
     // [{"ID", "d"}] of the documents (all, or those listed) within the distance in metres
     // around the point, by the square rule; the range search needs listed documents and
@@ -426,12 +431,12 @@ private:
     // The next CSV record of the stream; false at its end or inside unclosed quotes.
     bool readCsvRecord(QTextStream& stream, QChar delimiter, QChar quote, QStringList& record) const;
 
-    std::unique_ptr<QFile> m_outputFile;
-    std::unique_ptr<QTextStream> m_outputStream;
-    std::unique_ptr<QFile> m_csvFile;
-    std::unique_ptr<QTextStream> m_csvStream;
-    QChar m_csvDelimiter = QLatin1Char(';');
-    QChar m_csvQuoteChar = QLatin1Char('"');
+    std::unique_ptr<QFile> outputFile;
+    std::unique_ptr<QTextStream> outputStream;
+    std::unique_ptr<QFile> csvFile;
+    std::unique_ptr<QTextStream> csvStream;
+    QChar csvDelimiter = QLatin1Char(';');
+    QChar csvQuoteChar = QLatin1Char('"');
 };
 
 } // namespace domainBim

@@ -58,11 +58,14 @@ bool isFinite(const geometry3D::Point& point)
 
 // Whether every vertex of the element is a finite point; a non-finite one takes the element
 // out of every geometric operation.
-bool hasFiniteVertices(domainGeometry3D::GeometricElement* element)
+bool hasFiniteVertices(const domainGeometry3D::GeometricElement* element)
 {
-    for (const geometry3D::Point* vertex : element->getVertexList())
-        if (!isFinite(*vertex))
+    const int count = element->getVertexCount();
+    for (int i = 0; i < count; ++i) {
+        const geometry3D::Point* vertex = element->getVertex(i);
+        if (vertex && !isFinite(*vertex))
             return false;
+    }
     return true;
 }
 

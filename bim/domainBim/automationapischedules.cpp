@@ -12,7 +12,10 @@
 #include <basic/errorcode.h>
 #include <basic/geovalues.h>
 
+#include <QDate>
 #include <QSet>
+
+#include <model/propertytype.h>
 
 namespace domainBim {
 
@@ -77,6 +80,24 @@ int AutomationAPI::setTaskMode(const QString& taskID, int mode)
     basic::ErrorCode result;
     activities->setTaskMode(result, task, mode);
     return result.code < 0 ? -2 : 1;
+}
+
+QVariantMap AutomationAPI::calcPropertyValuesOverTime(
+    const QString& propName, const QString& propType, const QVariantMap& options)
+{
+    domainActivities::PropertyOverTimeOptions record;
+    record.key = model::PropertyTypeKey(propName, model::stringToDataType(propType));
+    record.inherited = options.value(QStringLiteral("CheckInherited"), false).toBool() ? 1 : 0;
+    record.firstDay = options.value(QStringLiteral("StartDay"), QDate::currentDate()).toDate();
+    record.lastDay = options.value(QStringLiteral("EndDay"), QDate::currentDate()).toDate();
+    record.visibleTasksOnly = options.value(QStringLiteral("VisibleTasks"), false).toBool();
+    QVector<double> values;
+    activitiesOf(getBimProject())->calcPropertyValuesOverTime(
+        record, values, options.value(QStringLiteral("BaseIndex"), 0).toInt());
+    QVariantMap days;
+    for (int i = 0; i < values.size(); ++i)
+        days.insert(record.firstDay.addDays(i).toString(Qt::ISODate), values.at(i));
+    return days;
 }
 
 // --- Documents by location and date -------------------------------------------------------

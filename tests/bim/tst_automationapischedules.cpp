@@ -8,6 +8,8 @@
 #include <domainGeometry3D/gausskrueger.h>
 
 #include <model/model.h>
+#include <model/propertytype.h>
+#include <model/repository.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -41,6 +43,45 @@ private slots:
                      " velmarAPI.setTaskMode('t1', 2), velmarAPI.getTaskMode('t1'),"
                      " velmarAPI.setTaskMode('t1', 7), velmarAPI.setTaskMode('w1', 1)]")),
             QStringLiteral("[[{\"id\":\"v1\",\"name\":\"Walls\"}],1,\"v1\",-1,1,false,1,2,-2,-1]"));
+    }
+
+    void propertyValuesOverTime()
+    {
+        bimTestSupport::ScriptProject scripted;
+        bimTestSupport::ScriptFixture& f = scripted.fixture;
+        // t1 (walls w1 and w2 of height 3 each) and t2 (its own cost 100) run Monday to
+        // Tuesday with two working days; Wednesday is free.
+        const QDateTime monday(QDate(2024, 6, 3), QTime(8, 0));
+        for (domainActivities::Task* task : {f.t1, f.t2}) {
+            task->setStart(monday);
+            task->setFinish(monday.addDays(1));
+            task->setDuration(2);
+            task->setDurationUnit(domainActivities::Task::UnitDays);
+        }
+        model::PropertyType::registerType(QStringLiteral("Cost"), model::DataTypeDouble,
+            f.activities->getType(), QString(), true, QString());
+        f.activities->getRepository()->addPropertyType(
+            model::PropertyTypeKey(QStringLiteral("Cost"), model::DataTypeDouble));
+        f.activities->setObjectPropertyValue(
+            QStringLiteral("t2"), QStringLiteral("Cost"), model::DataTypeDouble, 100.0, true);
+        domainBim::AutomationAPI api(&scripted.project);
+        bimTestSupport::ScriptHarness harness(&api);
+        const QString period = QStringLiteral(
+            "{StartDay: new Date(2024, 5, 3), EndDay: new Date(2024, 5, 5)}");
+        QCOMPARE(harness.evaluate(QStringLiteral("velmarAPI.calcPropertyValuesOverTime('Cost', "
+                                                 "'xs:double', %1)")
+                                      .arg(period)),
+            QStringLiteral("{\"2024-06-03\":50,\"2024-06-04\":50,\"2024-06-05\":0}"));
+        QCOMPARE(harness.evaluate(QStringLiteral("velmarAPI.calcPropertyValuesOverTime('Height', "
+                                                 "'xs:double', %1)")
+                                      .arg(period)),
+            QStringLiteral("{\"2024-06-03\":3,\"2024-06-04\":3,\"2024-06-05\":0}"));
+        QCOMPARE(harness.evaluate(QStringLiteral(
+                     "[velmarAPI.calcPropertyValuesOverTime('Cost', 'xs:double',"
+                     " {StartDay: new Date(2024, 5, 5), EndDay: new Date(2024, 5, 3)}),"
+                     " velmarAPI.calcPropertyValuesOverTime('Cost', 'xs:double',"
+                     " {StartDay: new Date(2024, 5, 3), EndDay: new Date(2024, 5, 3), BaseIndex: 7})]")),
+            QStringLiteral("[{},{\"2024-06-03\":0}]"));
     }
 
     void documentsByLocationAndDate()
