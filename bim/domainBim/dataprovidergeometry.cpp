@@ -162,12 +162,45 @@ const basic::SingletonResetRegistrar resetRegistrar([] {
     compositeCounter() = 0;
 });
 
-const QHash<QString, int>& geometricRows()
+// The tables of the geometric properties; every name belongs to one.
+enum class Group { CompositeId, Count, Box, PlanBox, OrientedBox, Quantity, Structure };
+
+struct Row
 {
-    static const QHash<QString, int> rows = [] {
-        QHash<QString, int> byName;
-        for (const GeometricType& row : GeometricTypes)
-            byName.insert(QString::fromLatin1(row.name), row.dataType);
+    int dataType;
+    Group group;
+};
+
+bool isOrientedBoxName(const QString& name)
+{
+    return name.startsWith(QLatin1String("zrOOBB")) && !name.startsWith(QLatin1String("zrOOBBxy"));
+}
+
+Group groupOf(const QString& name)
+{
+    if (name == QLatin1String("zrCompositeID") || name == QLatin1String("zrCompositeIndex"))
+        return Group::CompositeId;
+    if (name.startsWith(QLatin1String("zrCount")))
+        return Group::Count;
+    if (name.startsWith(QLatin1String("zrBBox")))
+        return Group::Box;
+    if (name.startsWith(QLatin1String("zrOOBBxy")))
+        return Group::PlanBox;
+    if (isOrientedBoxName(name))
+        return Group::OrientedBox;
+    if (GeometricQuantities::isQuantity(name))
+        return Group::Quantity;
+    return Group::Structure;
+}
+
+const QHash<QString, Row>& geometricRows()
+{
+    static const QHash<QString, Row> rows = [] {
+        QHash<QString, Row> byName;
+        for (const GeometricType& row : GeometricTypes) {
+            const QString name = QString::fromLatin1(row.name);
+            byName.insert(name, {row.dataType, groupOf(name)});
+        }
         return byName;
     }();
     return rows;
@@ -335,9 +368,46 @@ Answer planBoxAnswer(const QString& name, const geometry2D::OBB& box)
     return Answer::nonNegative(box.shorterAxis());
 }
 
-bool isOrientedBoxName(const QString& name)
+// The value object of the type; numbers and flags directly, without the text round trip of
+// the general conversion.
+model::IProperty* makeValue(model::PropertyType* type, const QVariant& value)
 {
-    return name.startsWith(QLatin1String("zrOOBB")) && !name.startsWith(QLatin1String("zrOOBBxy"));
+    switch (type->getDataType()) {
+    case model::DataTypeDouble:
+        return new model::PropertyDouble(value.toDouble(), type);
+    case model::DataTypeLong:
+        return new model::PropertyLong(value.toLongLong(), type);
+    case model::DataTypeBoolean:
+        return new model::PropertyBool(value.toBool(), type);
+    default:
+        return type->createProperty(value);
+    }
+}
+
+// The quantities of the calculators: of surfaces, lines and composite containers.
+Answer quantityAnswer(
+    DataProviderGeometry& provider, const QString& name, model::IObject* object)
+{
+    GeometricQuantities quantities(provider);
+    const bool linesLength = name == QLatin1String("zrLinesLength");
+    if (auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object))
+        return linesLength ? Answer::base() : Answer::of(quantities.ofSurface(name, *surface));
+    if (linesLength) {
+        auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(object);
+        return lines ? Answer::of(quantities.linesLength(*lines)) : Answer::base();
+    }
+    auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object);
+    if (GeometricQuantities::isAggregatedArea(name) && container) {
+        return container->isComposite() ? Answer::of(quantities.ofComposite(name, *container))
+                                        : Answer::absent();
+    }
+    if (GeometricQuantities::isBoxContactArea(name)
+        && dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object)) {
+        return container && container->isComposite()
+            ? Answer::of(quantities.ofComposite(name, *container))
+            : Answer::absent();
+    }
+    return Answer::base();
 }
 
 } // namespace
@@ -372,15 +442,14 @@ model::IProperty* DataProviderGeometry::getProperty(model::IContainerObject* nod
     const auto row = geometricRows().constFind(name);
     model::IObject* object = node ? node->getObject() : nullptr;
     // An unresolved proxy still answers what it is and what it refers to.
-    const bool proxy = dynamic_cast<domainGeometry3D::GeometricProxy*>(node) != nullptr;
-    if (row == geometricRows().constEnd() || row.value() != dataType || (!object && !proxy))
+    if (row == geometricRows().constEnd() || row->dataType != dataType
+        || (!object && !dynamic_cast<domainGeometry3D::GeometricProxy*>(node)))
         return DataProviderBase::getProperty(node, name, dataType, inherited, foundInherited);
 
+    // The casts are made where a table needs them: they are a large part of a cached read.
     Answer answer;
-    auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
-    auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
-    auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object);
-    if (name == QLatin1String("zrCompositeID") || name == QLatin1String("zrCompositeIndex")) {
+    switch (row->group) {
+    case Group::CompositeId: {
         bool fromParent = false;
         const QString id = compositeIdOf(node, fromParent);
         if (foundInherited)
@@ -389,39 +458,41 @@ model::IProperty* DataProviderGeometry::getProperty(model::IContainerObject* nod
             answer = Answer::absent();
         else
             answer = Answer::of(name == QLatin1String("zrCompositeID") ? id : compositeIndex(id));
-    } else if (name.startsWith(QLatin1String("zrCount"))) {
+        break;
+    }
+    case Group::Count:
         answer = countAnswer(name, object);
-    } else if (name.startsWith(QLatin1String("zrBBox"))) {
+        break;
+    case Group::Box: {
+        auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
         answer = bounded ? boxAnswer(name, *bounded) : Answer::base();
-    } else if (name.startsWith(QLatin1String("zrOOBBxy"))) {
+        break;
+    }
+    case Group::PlanBox: {
+        auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
         const geometry2D::OBB* box = bounded ? bounded->peekPlanOBB() : nullptr;
         answer = !bounded ? Answer::base() : box ? planBoxAnswer(name, *box) : Answer::absent();
-    } else if (isOrientedBoxName(name)) {
+        break;
+    }
+    case Group::OrientedBox: {
+        auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
         const geometry3D::OBB* box = bounded ? bounded->peekOBB() : nullptr;
         answer = !bounded ? Answer::base() : box ? orientedBoxAnswer(name, *box) : Answer::absent();
-    } else if (GeometricQuantities::isQuantity(name)) {
-        GeometricQuantities quantities(*this);
-        auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(object);
-        if (name == QLatin1String("zrLinesLength"))
-            answer = lines ? Answer::of(quantities.linesLength(*lines)) : Answer::base();
-        else if (surface)
-            answer = Answer::of(quantities.ofSurface(name, *surface));
-        else if (GeometricQuantities::isAggregatedArea(name) && container)
-            answer = container->isComposite() ? Answer::of(quantities.ofComposite(name, *container))
-                                              : Answer::absent();
-        else if (GeometricQuantities::isBoxContactArea(name) && bounded)
-            answer = container && container->isComposite()
-                ? Answer::of(quantities.ofComposite(name, *container))
-                : Answer::absent();
-    } else {
+        break;
+    }
+    case Group::Quantity:
+        answer = quantityAnswer(*this, name, object);
+        break;
+    case Group::Structure:
         answer = structureAnswer(name, node, object);
+        break;
     }
 
     if (answer.kind == Answer::Base)
         return DataProviderBase::getProperty(node, name, dataType, inherited, foundInherited);
     if (answer.kind == Answer::Absent)
         return nullptr;
-    lastGeometricProperty().reset(type->createProperty(answer.value));
+    lastGeometricProperty().reset(makeValue(type, answer.value));
     return lastGeometricProperty().get();
 }
 
