@@ -18,6 +18,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QAbstractItemModelTester>
+#include <QScriptEngine>
 #include <QtTest>
 
 #include <functional>
@@ -165,6 +166,35 @@ private slots:
         found = false;
         QVERIFY(!fixture.get(fixture.child, name, model::DataTypeDouble, false, &found));
         QVERIFY(found);
+    }
+
+    // A value climbs from the top of a three-level tree; every object on the way keeps it as
+    // inherited, so that the next read evaluates nothing.
+    void scriptValueClimbsThreeLevels()
+    {
+        CheckDomainFixture fixture;
+        TestContainer* middle = fixture.testModel->addContainer(QStringLiteral("Middle"), fixture.parent);
+        TestElement* leaf = fixture.testModel->addElement(QStringLiteral("Leaf"), middle);
+        const QString name = QStringLiteral("TopFive");
+        fixture.provider.getPropertyCodeModel()->addPropertyCode(name, model::DataTypeDouble,
+            QString(),
+            QStringLiteral("runs = (typeof runs == 'undefined' ? 0 : runs) + 1;"
+                           "velmarThis.name() == 'Parent' ? 5 : undefined"),
+            QString(), true);
+        bool found = false;
+        const model::IProperty* value = fixture.get(leaf, name, model::DataTypeDouble, true, &found);
+        QVERIFY(value);
+        QCOMPARE(value->getValue().toDouble(), 5.0);
+        QVERIFY(found);
+        QScriptValue global = fixture.provider.getScriptEngine()->globalObject();
+        QCOMPARE(global.property(QStringLiteral("runs")).toInt32(), 3);
+        QVERIFY(global.property(QStringLiteral("velmarThis")).isNull());
+        QCOMPARE(fixture.get(middle, name, model::DataTypeDouble, true, &found)->getValue().toDouble(),
+            5.0);
+        QVERIFY(found);
+        QVERIFY(fixture.get(fixture.parent, name, model::DataTypeDouble, true, &found));
+        QVERIFY(!found);
+        QCOMPARE(global.property(QStringLiteral("runs")).toInt32(), 3);
     }
 
     void sameValueChangeNumberClearsCachesOnce()
