@@ -1,6 +1,9 @@
 #include "buildingstructureelement.h"
 
+#include <domainGeometry3D/locationdata.h>
 #include <domainGeometry3D/objectalignment.h>
+
+#include <basic/geovalues.h>
 
 #include <array>
 
@@ -130,6 +133,37 @@ void BuildingStructureElement::setAlignment(const domainGeometry3D::ObjectAlignm
 double BuildingStructureElement::getReferenceLocationTo() const
 {
     return m_locationTo ? *m_locationTo : getReferenceLocationFrom();
+}
+
+basic::GeoLocation BuildingStructureElement::getPointAtStation(
+    double station, const domainGeometry::LocationData& location, int& status) const
+{
+    status = -4;
+    if (station == 0.0) {
+        status = -2;
+        return basic::GeoLocation();
+    }
+    const domainGeometry3D::ObjectAlignment* alignment = nullptr;
+    if (m_type == typeBsAlignment) {
+        alignment = getAlignment();
+        if (!alignment)
+            status = -3;
+    } else {
+        for (model::IContainer* node = getParent(); node && !alignment; node = node->getParent()) {
+            const auto* element = dynamic_cast<const BuildingStructureElement*>(node);
+            if (!element)
+                continue;
+            if (element->getBsType() != typeBsAlignment)
+                status = -4;
+            else if (!(alignment = element->getAlignment()))
+                status = -3;
+        }
+    }
+    if (!alignment)
+        return basic::GeoLocation();
+    status = 1;
+    const geometry3D::Point point = alignment->getPointAtStation(station);
+    return location.modelToGeographic(point.x, point.y);
 }
 
 const geometry3D::Point* BuildingStructureElement::getReferencePoint()

@@ -15,6 +15,12 @@
 #include <memory>
 #include <optional>
 
+namespace basic {
+class GeoLocation;
+} // namespace basic
+namespace domainGeometry {
+class LocationData;
+} // namespace domainGeometry
 namespace domainGeometry3D {
 class ObjectAlignment;
 } // namespace domainGeometry3D
@@ -108,6 +114,14 @@ public:
     // A copy without parent named "Alignment", whose identifier is the element's followed by
     // "alignment".
     void setAlignment(const domainGeometry3D::ObjectAlignment* alignment);
+
+    // The latitude and longitude of the point at the station of the alignment that stands
+    // for the element: its own when it is an alignment, else that of the nearest ancestor that
+    // is an alignment with geometry. Status 1 found; -2 the station is exactly 0; -3 the
+    // alignment (the element itself, or the last alignment ancestor passed) has no geometry;
+    // -4 no alignment stands above the element. The zero position unless found.
+    basic::GeoLocation getPointAtStation(
+        double station, const domainGeometry::LocationData& location, int& status) const;
 
     // --- Stations along an alignment, in metres.
     void setReferenceLocationFrom(double station) { m_locationFrom = station; }

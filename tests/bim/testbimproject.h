@@ -23,6 +23,10 @@ public:
     QString getProjectDirectory() const override { return projectDirectory; }
     QString getProjectName() const override { return projectName; }
     const QString& getProjectUser() const override { return projectUser; }
+    // From the project information, as the project navigator answers them.
+    QString getNumberCode() const override { return getProjectInfo().getNumberCode(); }
+    QString getShortDescription() const override { return getProjectInfo().getShortDescription(); }
+    QString getLongDescription() const override { return getProjectInfo().getLongDescription(); }
     basic::ErrorCode readProjectFile(const QString&, model::OpenProjectOptions) override;
     // The projects added to `projects` whose domain bit is in the mask, in the order added,
     // before the domains' own.

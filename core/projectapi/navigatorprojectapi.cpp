@@ -1,0 +1,12 @@
+#include "navigatorprojectapi.h"
+
+namespace velmarCore {
+
+NavigatorProjectAPI::NavigatorProjectAPI(domainBim::BimProject* project)
+    : ProjectAPI(project)
+{
+}
+
+NavigatorProjectAPI::~NavigatorProjectAPI() = default;
+
+} // namespace velmarCore
