@@ -72,6 +72,31 @@ public slots:
         bool createType);
     int setPropertyValueDB(const QString& objIdList, const QString& propName,
         const QString& propDataType, const QString& propDomain, const QVariant& value);
+
+    // Whether the property database is a checked-out local copy.
+    bool dbIsLocalCopy();
+    // The file of the property database's connection, with native separators; empty without.
+    QString dbGetFilepath();
+    // Nested transactions of the property database, shared with the program's own: false when
+    // the statement failed. Ending at depth 0 does nothing and answers true.
+    bool startTransaction();
+    bool endTransaction();
+    bool dbGetImmediateUpdate();
+    void dbSetImmediateUpdate(bool immediate);
+    // 1 when a value cache of the datatype was dropped for the name, -1 for an unknown
+    // datatype name or "void".
+    int dbClearCache(const QString& propName, const QString& propType);
+    // Drops every value cache of the property database once its update ends.
+    void dbClearCacheAll();
+    // Deletes the values of the property of the listed objects (of any domain; identifiers
+    // that name none are skipped) from the property database. 0 deleted; -1 the datatype has
+    // no value table; -2 the delete failed; -3 the type is locked; -4 the database is not
+    // open; -5 no object found.
+    int dbDeleteProperty(const QString& objIdList, const QString& propName, const QString& propType);
+    // Creates the table from the column definitions ("Name VARCHAR(100)") or adds the columns
+    // it lacks: 1 done, -1 the property database is not open, -2 the database refused ("DB
+    // ERROR: %1" goes to the progress).
+    int dbAssertTable(const QString& tableName, const QStringList& columnsList);
 };
 
 } // namespace domainBim
