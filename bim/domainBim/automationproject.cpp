@@ -47,16 +47,67 @@ void AutomationBase::setGlobal(const QString& name, QObject* object)
 }
 
 AutomationProject::AutomationProject(BimProject* project, QObject* parent)
-    : QObject(parent)
+    : basic::TableModel(parent)
     , AutomationBase(project)
 {
 }
 
 AutomationProject::~AutomationProject() = default;
 
+const QStringList& AutomationProject::headerLabels() const
+{
+    static const QStringList labels {tr("Active"), tr("Run"), tr("# Rules"), tr("Trigger"),
+        tr("Target"), tr("Description")};
+    return labels;
+}
+
+QVariant AutomationProject::data(const QModelIndex& index, int role) const
+{
+    const AutomationRun* run = index.isValid() ? runAt(index.row()) : nullptr;
+    if (!run || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return QVariant();
+    switch (index.column()) {
+    case ColumnActive:
+        return run->isActive();
+    case ColumnRun:
+        return run->getName();
+    case ColumnRules:
+        return QStringLiteral(" - %1 -").arg(run->ruleCount());
+    case ColumnTrigger:
+        return automationTriggersToString(run->getTriggers());
+    case ColumnTarget:
+        return automationTargetToString(run->getTarget());
+    case ColumnDescription:
+        return run->getDescription();
+    default:
+        return QVariant();
+    }
+}
+
+Qt::ItemFlags AutomationProject::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags defaults = basic::TableModel::flags(index);
+    return index.column() == ColumnActive ? defaults | Qt::ItemIsEditable : defaults;
+}
+
+bool AutomationProject::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    AutomationRun* run = index.isValid() ? runAt(index.row()) : nullptr;
+    if (!run || role != Qt::EditRole || index.column() != ColumnActive)
+        return false;
+    if (run->isActive() != value.toBool()) {
+        run->setActive(value.toBool());
+        emit dataChanged(index, index);
+    }
+    return true;
+}
+
 void AutomationProject::addRun(std::unique_ptr<AutomationRun> run)
 {
     m_runs.push_back(std::move(run));
+    beginResetModel();
+    setCachedRowCount(runCount());
+    endResetModel();
 }
 
 AutomationRun* AutomationProject::runAt(int row) const
@@ -78,7 +129,10 @@ int AutomationProject::countActive() const
 
 void AutomationProject::clear()
 {
+    beginResetModel();
     m_runs.clear();
+    setCachedRowCount(0);
+    endResetModel();
 }
 
 void AutomationProject::runTriggered(int trigger, model::IModel* model)

@@ -3,8 +3,7 @@
 #include <domainBim/mappingapi.h>
 
 #include <basic/progress.h>
-
-#include <QObject>
+#include <basic/tablemodel.h>
 
 #include <memory>
 #include <vector>
@@ -51,14 +50,26 @@ private:
 };
 
 // The project's automation: the runs that execute scripts when something happens to the
-// project, in the order they were added. The project creates it empty; it owns its runs.
-class AutomationProject : public QObject, public AutomationBase
+// project, in the order they were added, and the table that lists them (active flag, name,
+// rule count, triggers, target, description; only the active flag is editable). The project
+// creates it empty; it owns its runs.
+class AutomationProject : public basic::TableModel, public AutomationBase
 {
     Q_OBJECT
 
 public:
+    enum Column { ColumnActive, ColumnRun, ColumnRules, ColumnTrigger, ColumnTarget, ColumnDescription };
+
     explicit AutomationProject(BimProject* project, QObject* parent = nullptr);
     ~AutomationProject() override;
+
+    const QStringList& headerLabels() const override;
+    void swapItems(int, int) override { }
+    int itemCount() const override { return runCount(); }
+    QString itemText(int) const override { return QString(); }
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
     void addRun(std::unique_ptr<AutomationRun> run);
     // Null outside the list.

@@ -47,6 +47,33 @@ int automationTriggerFromString(const QString& text)
     return triggers;
 }
 
+QString automationTriggersToString(int triggers)
+{
+    static const struct
+    {
+        int bit;
+        const char* name;
+    } order[] = {{TriggerModelAdded, "onModelAdded;"}, {TriggerModelRemoved, "onModelRemoved;"},
+        {TriggerModelUpdated, "onModelUpdated;"}, {TriggerProjectOpened, "onProjectOpened;"},
+        {TriggerProjectCreated, "onProjectCreated;"}, {TriggerProjectClosed, "onProjectClosed;"},
+        {TriggerUserRequest, "onUserRequest;"}};
+    QString text;
+    for (const auto& entry : order) {
+        if (triggers & entry.bit)
+            text += QLatin1String(entry.name);
+    }
+    return text;
+}
+
+QString automationTargetToString(int target)
+{
+    if (target == AutomationRun::TargetProject)
+        return QStringLiteral("project");
+    if (target == AutomationRun::TargetModel)
+        return QStringLiteral("model");
+    return QString(QChar(0));
+}
+
 namespace {
 
 QString trRule(const char* text)

@@ -40,6 +40,11 @@ int automationTargetFromString(const QString& text);
 // The bits of the trigger names ("onModelAdded", ...) that occur anywhere in the text,
 // case-sensitive; separators do not matter.
 int automationTriggerFromString(const QString& text);
+// The names of the set bits, each followed by ";": added, removed, updated, opened, created,
+// closed, user request. Empty without bits.
+QString automationTriggersToString(int triggers);
+// "project", "model", else one U+0000 character.
+QString automationTargetToString(int target);
 
 // One step of an automation run: a script, the property filter that selects the objects it
 // works on and the domains in which they are selected.

@@ -11,6 +11,7 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QAbstractItemModelTester>
 #include <QtTest>
 
 using domainBim::AutomationProject;
@@ -99,6 +100,40 @@ private slots:
         fixture.progress.messages.clear();
         fixture.automation().onUserRequested();
         QCOMPARE(fixture.progress.messages.filter("Result [").size(), 2);
+    }
+
+    void tableListsTheRuns()
+    {
+        AutomationFixture fixture;
+        AutomationProject& table = fixture.automation();
+        QAbstractItemModelTester tester(&table);
+        fixture.load("<automationrun name=\"Both\" target=\"project\" "
+                     "trigger=\"onProjectOpened onModelAdded\"><desc>Two events</desc>"
+                     "<src>1</src><src>2</src><src>3</src></automationrun>"
+                     "<automationrun name=\"Closing\" trigger=\"onProjectClosed\"/>");
+        QCOMPARE(table.rowCount(), 2);
+        QCOMPARE(table.columnCount(), 6);
+        QCOMPARE(table.headerData(2, Qt::Horizontal).toString(), QStringLiteral("# Rules"));
+        const auto cell = [&](int row, int column) {
+            return table.data(table.index(row, column)).toString();
+        };
+        QCOMPARE(QStringList({cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4), cell(0, 5)}),
+            QStringList({"true", "Both", " - 3 -", "onModelAdded;onProjectOpened;", "project",
+                "Two events"}));
+        QCOMPARE(cell(1, 3), QStringLiteral("onProjectClosed;"));
+        QCOMPARE(cell(1, 4), QString(QChar(0)));
+
+        QSignalSpy changes(&table, &QAbstractItemModel::dataChanged);
+        QVERIFY(!table.setData(table.index(0, 2), false));
+        QVERIFY(table.setData(table.index(0, 0), true));
+        QCOMPARE(changes.size(), 0);
+        QVERIFY(table.setData(table.index(0, 0), false));
+        QCOMPARE(changes.size(), 1);
+        QVERIFY(!fixture.automation().runAt(0)->isActive());
+        QVERIFY(table.flags(table.index(0, 0)) & Qt::ItemIsEditable);
+        QVERIFY(!(table.flags(table.index(0, 1)) & Qt::ItemIsEditable));
+        table.clear();
+        QCOMPARE(table.rowCount(), 0);
     }
 
     void setRulesFillTheListsOfOneRun()
