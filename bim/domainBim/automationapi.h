@@ -4,7 +4,14 @@
 
 #include <QVariant>
 
+namespace domainGeometry3D {
+class GeometricElement;
+}
+
 namespace domainBim {
+
+class PropertyCode;
+class PropertyCodeModel;
 
 // The script API level that changes the project: models, objects, materials and property
 // values written into the project's database. Every operation answers its failure as a value
@@ -97,6 +104,58 @@ public slots:
     // it lacks: 1 done, -1 the property database is not open, -2 the database refused ("DB
     // ERROR: %1" goes to the progress).
     int dbAssertTable(const QString& tableName, const QStringList& columnsList);
+
+    // --- Wire modes of the geometry project ---
+    // "reset" in any case clears every wire flag; another name shows that schema.
+    void showWireModeSchema(const QString& name);
+    void clearWireMode();
+    // The geometric elements of the identifier list (";"-separated, of any domain).
+    void setObjectsToWireMode(const QString& ids, bool wired);
+    // A schema of the listed elements under the name, made unique ("name~(2)"); its name.
+    QString createWireModeSchema(const QString& ids, const QString& wmName, bool overwrite);
+    QString createWireModeSchema(const QString& ids, const QString& wmName);
+    // The elements drawn as wire frame, each identifier followed by ";".
+    QString getWired();
+    int countWired();
+
+    // --- Property scripts of the domains' providers ---
+    // Per domain name the entries ("Name", "DataType", and for a registered type
+    // "DisplayName", "Unit", "IsInheritable") of its scripts in table order.
+    QVariantMap getPropertyScriptList();
+    // The texts of the first script of the key among the domains' providers; empty without.
+    QString getPropertyScriptCode(const QString& domain, const QString& pname, const QString& datatype);
+    QString getPropertyScriptFgColor(
+        const QString& domain, const QString& pname, const QString& datatype);
+    QString getPropertyScriptBgColor(
+        const QString& domain, const QString& pname, const QString& datatype);
+    // 1 set, 0 no such script, -1 without a project.
+    int setPropertyScriptCode(const QString& domain, const QString& pname, const QString& datatype,
+        const QString& code);
+    int setPropertyScriptFgColor(const QString& domain, const QString& pname,
+        const QString& datatype, const QString& code);
+    int setPropertyScriptBgColor(const QString& domain, const QString& pname,
+        const QString& datatype, const QString& code);
+    // A script in every provider of the domains; "Name" and "DataType" of the last one added.
+    QVariantMap addPropertyScript(const QString& domain, const QString& pname,
+        const QString& datatype, const QString& code);
+    QVariantMap addPropertyScript(const QString& domain, const QString& pname, const QString& datatype);
+    // The number of scripts removed, at most one per provider.
+    int removePropertyScript(const QString& domain, const QString& pname, const QString& datatype);
+    void propertyScriptClearCache();
+    void propertyScriptClearCache(const QString& domain, const QString& pname, const QString& datatype);
+    // "IsCached", and for a registered type "IsInheritable", "Unit", "DisplayName".
+    QVariantMap getPropertyScriptOptions(
+        const QString& domain, const QString& pname, const QString& datatype);
+    // Sets the options the map holds: 1 done, 0 no such script, -1 without a project.
+    int setPropertyScriptOptions(const QString& domain, const QString& pname,
+        const QString& datatype, const QVariantMap& opt);
+
+private:
+    // The scripts' tables of the domains' providers, in the project's domain order.
+    QList<PropertyCodeModel*> scriptTables(const QString& domain) const;
+    // The first script of the key among them; null when none has it.
+    PropertyCode* findScript(const QString& domain, const QString& pname, const QString& datatype) const;
+    QList<domainGeometry3D::GeometricElement*> geometricElements(const QString& ids) const;
 };
 
 } // namespace domainBim
