@@ -105,6 +105,31 @@ public slots:
     // ERROR: %1" goes to the progress).
     int dbAssertTable(const QString& tableName, const QStringList& columnsList);
 
+    // --- Property values ---
+    // Writes one value through the domain projects ("GlobalProject": the project-wide
+    // property). 1 written, -1 no project or no project took it, -2 an unknown datatype, -3
+    // refused (read-only). An empty value removes the stored one.
+    int setPropertyValue(
+        const QString& objId, const QString& propName, const QString& propDataType, const QVariant& value);
+    // Writes into the repository of the domain project that holds the object, registering a
+    // missing type only with createType. 1, -1 unknown object, -2 unknown datatype, -3 failed.
+    int setPropertyValueRepository(const QString& objId, const QString& propName,
+        const QString& propDataType, const QVariant& value, bool createType);
+    int setPropertyValueRepository(const QString& objId, const QString& propName,
+        const QString& propDataType, const QVariant& value);
+    // Deletes the object's own value: 2 deleted, 1 there was none, -1 unknown object, -2 no
+    // project or model, -3 the property may not be deleted, -4 the value stayed.
+    int deleteProperty(const QString& objId, const QString& propName, const QString& propDatatype);
+    // The distinct values of the property over every object of the domains, equal values of
+    // several domains once; with getNullValues one empty value for the objects without one.
+    QList<QVariant> getPropertyValues(const QString& propName, const QString& propDatatype,
+        int maxValues, const QString& domainName, bool getNullValues);
+    QList<QVariant> getPropertyValues(const QString& propName, const QString& propDatatype,
+        int maxValues, const QString& domainName);
+    QList<QVariant> getPropertyValues(
+        const QString& propName, const QString& propDatatype, int maxValues);
+    QList<QVariant> getPropertyValues(const QString& propName, const QString& propDatatype);
+
     // --- Wire modes of the geometry project ---
     // "reset" in any case clears every wire flag; another name shows that schema.
     void showWireModeSchema(const QString& name);
