@@ -78,13 +78,6 @@ void addRootChild(model::IModel* owner, model::Element* child)
 
 } // namespace
 
-AutomationAPI::AutomationAPI(BimProject* project, QObject* parent)
-    : CoreAPI(project, parent)
-{
-}
-
-AutomationAPI::~AutomationAPI() = default;
-
 bool AutomationAPI::hasElement(const QString& id)
 {
     int mask = AllDomains;

@@ -7,6 +7,10 @@
 namespace domainGeometry3D {
 class GeometricElement;
 }
+#include <memory>
+
+class QFile;
+class QTextStream;
 
 namespace domainBim {
 
@@ -22,6 +26,7 @@ class AutomationAPI : public CoreAPI
 
 public:
     explicit AutomationAPI(BimProject* project, QObject* parent = nullptr);
+    // Text still buffered for the open output file reaches it before the file closes.
     ~AutomationAPI() override;
 
 public slots:
@@ -66,6 +71,274 @@ public slots:
     // and to every geometric element below the listed containers. The number of distinct
     // elements that got it; -1 when no material has the identifier.
     int setMaterialToObjects(const QString& matId, const QString& objectIds);
+
+    // --- Models, containers and objects ---
+    // Whether the object is a geometric container or another tree container that is no
+    // geometric element.
+    bool isContainer(const QString& id);
+    // The first direct child of exactly that name of the parent found in the domains.
+    QString findContainerByName(const QString& parentId, const QString& name, const QString& lookupDomain);
+    QString findContainerByName(const QString& parentId, const QString& name);
+    // The geometric sub-container of that name, made when missing (never below a model's root).
+    QString getContainerByName(const QString& parentId, const QString& name);
+    // The geometric containers below the root of every geometry model of the name.
+    QStringList getRootContainerList(const QString& modelName);
+    // Deprecated: the container of that name below the root of the geometry model of that
+    // name, both made when missing; "-1" when the model allows no writing.
+    QString getRootContainerByName(const QString& modelName, const QString& rootContainerName);
+    // Deprecated: the first geometry model, or the last building-structure model, of the name.
+    QString getModelByName(const QString& name, const QString& domainFilter);
+    QString getModelByName(const QString& name);
+    // The model that holds the object.
+    QString getModelByElement(const QString& id, const QString& domainFilter);
+    QString getModelByElement(const QString& id);
+    QStringList getModelListByName(const QString& name, const QString& domain);
+    QStringList getModelListByName(const QString& name);
+    QStringList getModelListByDomain(const QString& domainFilter);
+    QStringList getModelListByDomain();
+    QString getRootNodeByModel(const QString& modelId);
+    QStringList getRootNodeListByDomain(const QString& domainFilter);
+    QStringList getRootNodeListByDomain();
+    QVariantMap getModelMetaData(const QString& modelId);
+    // 1 removed (with its document), -1 unknown, -2 the model allows no writing.
+    int deleteModel(const QString& id);
+    // 1 synchronised with its folder, -1 unknown, -2 no documents container.
+    int synchronizeDocumentContainer(const QString& containerId);
+    // A new generic object below the geometric container: its identifier, "-1" unknown
+    // parent, "-2" no container, empty for a model's root or a model that allows no writing.
+    QString createObject(const QString& parentId, const QString& name);
+    void setName(const QString& objIdList, const QString& name);
+    // 1 changed, 0 already so, -1 no geometric container.
+    int setAsComposite(const QString& id, bool composite);
+    // The element's map form with its geometry; "ERROR" for unknown objects.
+    QVariantMap getAsJSON(const QString& objId);
+    // Values every script API object of the project shares until the project closes.
+    void setTempValue(const QString& name, const QVariant& value);
+    QVariant getTempValue(const QString& name);
+    QStringList getListOfTempValues();
+    void clearListOfTempValues();
+    // One nested reset of the domain's object tree: the depth after the call, -1 no domain.
+    int startProjectTransaction(const QString& domain);
+    int startProjectTransaction();
+    int endProjectTransaction(const QString& domain);
+    int endProjectTransaction();
+    void reorderElements();
+
+    // --- Alignment regions ---
+    // A region of the first range of "range" (clipped to the stations) with "name", "offset",
+    // "offsetZ", "width", "value" (appended to the name) and "color": its identifier; "-1" no
+    // alignment, "-3" no range or an empty one, "-4" a range outside the stations.
+    QString addRegionToAlignment(const QString& alignmentId, const QVariantMap& setting);
+    int removeAllRegionsFromAlignment(const QString& alignmentId);
+    // 1 done; -1 no alignment (searched over the project without an identifier), -2 no such
+    // region, -3 an empty range.
+    int addRangeToRegion(
+        const QString& regionId, double fromStation, double toStation, const QString& alignmentId);
+    int addRangeToRegion(const QString& regionId, double fromStation, double toStation);
+    int removeRangeFromRegion(
+        const QString& regionId, double fromStation, double toStation, const QString& alignmentId);
+    int removeRangeFromRegion(const QString& regionId, double fromStation, double toStation);
+    int removeAllRangesFromRegion(const QString& regionId, const QString& alignmentId);
+    int removeAllRangesFromRegion(const QString& regionId);
+
+    // --- Boxes and geometric tests ---
+    // Every operation leaves out elements with a vertex that is not a finite number and
+    // surfaces without a triangle of positive area, answering as for an unknown object.
+    // The scene's box; (-2, -2, 0) to (2, 2, 2) while it has none.
+    double getBBoxMinX();
+    double getBBoxMaxX();
+    double getBBoxMinY();
+    double getBBoxMaxY();
+    double getBBoxMinZ();
+    double getBBoxMaxZ();
+    void updateBoundingBox3DView();
+    // "minX" ... "maxZ" of the listed geometric elements and composite containers.
+    QVariantMap getBoundingBoxCommon(const QString& objIdList);
+    // The stored oriented (or plan) boxes of the listed elements: computed when missing, or
+    // always by the update slots; the number computed.
+    int calcOOBB(const QString& objIdList, double eps);
+    int calcOOBB(const QString& objIdList);
+    int updateOOBB(const QString& obIDList, double eps);
+    int updateOOBB(const QString& obIDList);
+    int calcOOBBxy(const QString& objIdList, double eps);
+    int calcOOBBxy(const QString& objIdList);
+    int updateOOBBxy(const QString& objIdList, double eps);
+    int updateOOBBxy(const QString& objIdList);
+    // One box over the vertices of the listed elements and the elements below listed
+    // containers: "origin" and the edges "axis1" to "axis3"; the plan box with "height".
+    QVariantMap getOOBBCommon(const QString& objIdList);
+    QVariantMap getOOBBxyCommon(const QString& objIdList);
+    // The overlap degree (0 to 1) of the two elements' oriented boxes; 0 apart.
+    double checkOverlapOBB(const QString& id1, const QString& id2, double eps);
+    // Whether surface 1 lies inside the closed surface 2.
+    bool isIncludedIn(const QString& objId1, const QString& objId2);
+    // 1 inside the surface (or a surface of the container), 0 on it, -1 outside, -2 no
+    // surface or container.
+    int isPointIncludedIn(double x, double y, double z, const QString& objId, double tol);
+    int isPointIncludedIn(double x, double y, double z, const QString& objId);
+    // 1 when triangles of the two surfaces intersect, 0 not, -1 no surfaces.
+    int checkIntersection(const QString& objId1, const QString& objId2, double tolerance);
+    int checkIntersection(const QString& objId1, const QString& objId2);
+    // The shortest distance between the surfaces' triangles, 0 when they intersect; -1 for
+    // no surfaces, else the measurement's negative code.
+    double calcDistance(const QString& objId1, const QString& objId2);
+
+    // --- Cutting, merging, openings and plans ---
+    // A failed operation changes nothing.
+    // The parts of the surface on both sides of the plane ("px", "py", "pz", "nx", "ny",
+    // "nz"; z = 0 by default) below the parent, or below the surface for an empty parent.
+    QStringList cutObject(const QString& parentId, const QString& objId, const QVariantMap& plane);
+    QStringList cutObject(const QString& parentId, const QString& objId);
+    // One new surface of the listed surfaces below the container: its identifier; "-1" no
+    // container, "-2" no surfaces, "-3" no model, empty when fewer than two were merged.
+    QString mergeObjects(const QString& parentContainerId, const QString& idList, bool skipClosed,
+        bool keepTransparency);
+    QString mergeObjects(const QString& parentContainerId, const QString& idList, bool skipClosed);
+    QString mergeObjects(const QString& parentContainerId, const QString& idList);
+    // The listed surfaces become openings of the host: their count; -1 no host, -2 no
+    // openings, -8 the host lies in no model.
+    int setAsOpening(const QString& objId, const QString& openingIDList);
+    // The plan of the listed elements as an SVG document ("resolution", "width", "height",
+    // "viewBox" as options).
+    QString getProjectionAsSvg(const QString& idList, const QVariantMap& options);
+    QString getProjectionAsSvg(const QString& idList);
+
+    // --- Contacts, links and the cloud ---
+    // 1 when the surfaces touch ("locflag", "checkall", "tol", "angle", "oppdir"), 0 not, -1
+    // and -2 when the first or second is no surface.
+    int hasContact(const QString& objId1, const QString& objId2, const QVariantMap& options);
+    int hasContact(const QString& objId1, const QString& objId2);
+    // The contact surface below the container: its identifier, empty without contact, "-1" or
+    // "-2" no surfaces, "-3" no container, "-4" no writable model.
+    QString createContactObject(const QString& parentId, const QString& objId1,
+        const QString& objId2, const QString& matId, const QVariantMap& options);
+    QString createContactObject(
+        const QString& parentId, const QString& objId1, const QString& objId2, const QString& matId);
+    // Links the object to the listed geometric objects: their number, -1 unknown object.
+    int setLinkedObjects(const QString& elementID, const QString& IDList);
+    int removeLinkedObjects(const QString& id, const QString& linkedIdList);
+    int removeAllLinkedObjects(const QString& id);
+    // "Url", "User" and "Password" of the cloud connection; the password is kept masked.
+    void setCloudSettings(const QVariantMap& vm);
+
+    // --- Object tooltips and locks ---
+    // The names of the geometry domain's tooltip templates in table order.
+    QStringList getListOfObjTooltips();
+    // The objects of the list (parts untrimmed, looked up in every domain) join or leave the
+    // object set of the first template of exactly that name; an unknown name changes nothing.
+    void addObjectListToTooltip(const QString& idList, const QString& tooltipname);
+    void removeObjectListFromTooltip(const QString& idList, const QString& tooltipname);
+    // The geometric objects of the list (parts trimmed) are locked or unlocked in one call.
+    void lockObjects(const QString& idList);
+    void unlockObjects(const QString& idList);
+    void unlockAllObjects();
+    // The locked objects of the geometry domain, each followed by ";".
+    QString getLocked();
+    int countLocked();
+
+    // --- The object iterator the project keeps for every script API object ---
+    // No list, before the first element.
+    void itClear();
+    // The objects of the domains (a first call) or of the list (later calls) whose property
+    // value matches the wildcard pattern; the new count.
+    int itByFilter(const QString& propName, const QString& propDatatype,
+        const QString& filterPattern, bool checkInh, const QString& domain);
+    int itByFilter(const QString& propName, const QString& propDatatype,
+        const QString& filterPattern, bool checkInh);
+    int itByFilter(
+        const QString& propName, const QString& propDatatype, const QString& filterPattern);
+    // Keeps (or, unset, collects) the elements whose status "visible", "selected", "wired" or
+    // "locked" is enabled or not; -1 for another status or a domain text that names none.
+    int itFilterByStatus(const QString& status, bool enabled, const QString& domain);
+    int itFilterByStatus(const QString& status, bool enabled);
+    int itFilterByStatus(const QString& status);
+    // The objects of the identifier list in order; a blank text keeps the list and answers 0.
+    int itByObjectList(const QString& idList);
+    QString itGetObjectList();
+    bool itHasNext();
+    // The next identifier; empty when unset or past the end.
+    QString itNext();
+    int itCount();
+    void itToFront();
+    // The distinct values of the property over the list, texts or numbers to 4 decimals, at
+    // most maxValues of them when it is positive.
+    QList<QVariant> itGetAvailablePropertyValues(
+        const QString& propName, const QString& propDatatype, int maxValues);
+    // Fills the property database's cache of the property for the list's objects.
+    void itSetupDbCache(const QString& propName, const QString& propType);
+    // The listed geometric elements take the material of the identifier.
+    void itSetMaterial(const QString& matId);
+    // Colours the listed geometric elements (all of the project when none is listed) by a
+    // material named after each value, or after the interval of the value.
+    void itColorCode(const QString& propName, const QString& propDT);
+    void itColorCodeNumber(const QString& propName, const QString& propDT, double intervalSize);
+    // Oriented boxes of the listed elements, in space and in plan: those without one, or all.
+    void itCalcOOBB(double eps);
+    void itUpdateOOBB(double eps);
+    void itCalcOOBBxy(double eps);
+    void itUpdateOOBBxy(double eps);
+
+    // --- Files, CSV files, images and directories ---
+    // Paths are used as given; a bare file name of the marked slots lies in the project's
+    // folder, and those slots fail while the project has no file. Text is written as UTF-8
+    // unless the script names another codec. A write answers true only when every byte
+    // reached the file.
+    // 1 made, 0 there already, -1 failed.
+    int createDirectory(const QString& path, const QString& dirName);
+    // The file replaced whole by the content (marked; closes the output file of that path).
+    bool writeFile(const QString& filePath, const QString& content, const QString& encoding);
+    bool writeFile(const QString& filePath, const QString& content);
+    // The content appended (marked; the output file stays open).
+    bool appendToFile(const QString& filePath, const QString& content, const QString& encoding);
+    bool appendToFile(const QString& filePath, const QString& content);
+    // Marked.
+    bool removeFile(const QString& filePath);
+    // Never over an existing target.
+    bool copyFile(const QString& fnFrom, const QString& fnTo);
+    bool moveFile(const QString& fnFrom, const QString& fnTo);
+    // Marked: whether the file or folder exists.
+    bool checkIfFileExists(const QString& filePath);
+    // The output file, created or truncated (marked), which writeToFile fills until closeFile.
+    bool openFile(const QString& filePath, const QString& encoding);
+    bool openFile(const QString& filePath);
+    bool writeToFile(const QString& content);
+    bool closeFile();
+    // The lines of the text file; with ignoreLineBreakesInDoubleQuotes a line break inside
+    // double quotes stays in its element.
+    QStringList readTextFile(
+        const QString& filename, bool ignoreLineBreakesInDoubleQuotes, const QString& codec);
+    QStringList readTextFile(const QString& filename, bool ignoreLineBreakesInDoubleQuotes);
+    QStringList readTextFile(const QString& filename);
+    // UTF-8 unless another codec is named, which reads every byte as one Latin-1 character;
+    // the text ends before the first zero byte.
+    QString readTextFileAsString(const QString& filename, const QString& codec);
+    QString readTextFileAsString(const QString& filename);
+    // "csv": the list of records, each a list of fields; empty for an unreadable file or an
+    // empty delimiter or quote.
+    QVariantMap readCsvFile(
+        const QString& filename, const QString& delimiter, const QString& quoteSign);
+    QVariantMap readCsvFile(const QString& filename, const QString& delimiter);
+    QVariantMap readCsvFile(const QString& filename);
+    // The CSV file for csvNextLine (marked): 1 open, 0 no project file for a bare name, -1 no
+    // delimiter, -2 no quote, -3 not readable.
+    int csvOpen(const QString& filename, const QString& delimiter, const QString& quoteSign);
+    int csvOpen(const QString& filename, const QString& delimiter);
+    int csvOpen(const QString& filename);
+    // The next record; empty at the end or when no CSV file is open.
+    QStringList csvNextLine();
+    bool csvHasNextLine();
+    bool csvClose();
+    // The image file as Base64, as it is or converted to "jpg", "png", "bmp" or "gif"; empty
+    // for a file that is no image.
+    QString readImageFile(const QString& filename, const QString& targetFormat);
+    QString readImageFile(const QString& filename);
+    // "Name", "AbsoluteFilePath", "AbsolutePath", "SizeInBytes", "CreationDateTime",
+    // "LastModifiedDateTime", "IsReadable", "IsWritable" and "IsDirectory" of each entry,
+    // ordered by "name", "size", "time" or else by name ignoring case.
+    QVariantList getDirectoryEntryList(
+        const QString& dirPath, bool filesOnly, const QString& orderBy);
+    QVariantList getDirectoryEntryList(const QString& dirPath, bool filesOnly);
+    QVariantList getDirectoryEntryList(const QString& dirPath);
 
     // --- The property database ---
     // Writes the value of the property (name, "xs:" datatype) for the listed objects, each
@@ -181,6 +454,18 @@ private:
     // The first script of the key among them; null when none has it.
     PropertyCode* findScript(const QString& domain, const QString& pname, const QString& datatype) const;
     QList<domainGeometry3D::GeometricElement*> geometricElements(const QString& ids) const;
+    // The path of a marked slot: a bare name inside the project's folder; empty when the
+    // project has no file then.
+    QString projectRelativePath(const QString& path) const;
+    // The next CSV record of the stream; false at its end or inside unclosed quotes.
+    bool readCsvRecord(QTextStream& stream, QChar delimiter, QChar quote, QStringList& record) const;
+
+    std::unique_ptr<QFile> m_outputFile;
+    std::unique_ptr<QTextStream> m_outputStream;
+    std::unique_ptr<QFile> m_csvFile;
+    std::unique_ptr<QTextStream> m_csvStream;
+    QChar m_csvDelimiter = QLatin1Char(';');
+    QChar m_csvQuoteChar = QLatin1Char('"');
 };
 
 } // namespace domainBim

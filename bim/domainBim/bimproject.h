@@ -252,6 +252,8 @@ public:
     // --- The script object iterator ---
     // No list, position -1; the project navigator calls it whenever objects may go.
     void itClear();
+    // The list of the iterator; null while it is unset.
+    const QList<model::IObject*>* itObjects() const { return m_iteratorObjects; }
     // Before the first object.
     void itToFront() { m_iteratorPosition = -1; }
     int itCount() const;

@@ -144,28 +144,28 @@ QString filterText(const QVariant& value)
     }
 }
 
-// The computed-property provider of the object's domain; null for objects of domains that
-// offer no values here.
+// The project of the object's domain, which answers its stored values and those its
+// providers compute; null for objects of domains that offer no values here.
 model::IPropertyProvider* providerOfObject(const BimProject& project, model::IObject* object)
 {
     if (dynamic_cast<domainGeometry3D::GeometricElement*>(object))
-        return project.getDomainGeometry()->getDataProvider();
+        return project.getDomainGeometry()->getProject();
     if (dynamic_cast<domainActivities::Task*>(object))
-        return project.getDomainActivities()->getDataProvider();
+        return project.getDomainActivities()->getProject();
     if (dynamic_cast<domainDocuments::DocumentsBaseElement*>(object))
-        return project.getDomainDocuments()->getDataProvider();
+        return project.getDomainDocuments()->getProject();
     if (dynamic_cast<domainBuildingStructure::BuildingStructureElement*>(object))
-        return project.getDomainBuildingStructure()->getDataProvider();
+        return project.getDomainBuildingStructure()->getProject();
     if (dynamic_cast<domainQto::QtoBaseElement*>(object))
-        return project.getDomainQto() ? project.getDomainQto()->getDataProvider() : nullptr;
+        return project.getDomainQto() ? project.getDomainQto()->getProject() : nullptr;
     if (dynamic_cast<domainWorkScope::WorkScopeBaseElement*>(object))
-        return project.getDomainBoq()->getDataProvider();
+        return project.getDomainBoq()->getProject();
     if (dynamic_cast<domainTypes::TypeItem*>(object))
-        return project.getDomainTypes()->getDataProvider();
+        return project.getDomainTypes()->getProject();
     if (dynamic_cast<domainResources::ResourceItem*>(object))
-        return project.getDomainResources()->getDataProvider();
+        return project.getDomainResources()->getProject();
     if (dynamic_cast<domainProcessComponents::ProcessComponent*>(object))
-        return project.getDomainProcessComponents()->getDataProvider();
+        return project.getDomainProcessComponents()->getProject();
     return nullptr;
 }
 

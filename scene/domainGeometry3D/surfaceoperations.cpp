@@ -4,6 +4,7 @@
 
 #include <QLineF>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <limits>
 #include <memory>
@@ -86,6 +87,8 @@ geometry3D::Point Surface::surfaceNormalAt(
 
 void Surface::drawPlan(QPainter& painter) const
 {
+    // One path of all edges, so that a plan writer sees the surface as one drawing.
+    QPainterPath path;
     for (const Edge& edge : m_edges) {
         const geometry3D::Point* p1 = getVertex(int(edge.first));
         const geometry3D::Point* p2 = getVertex(int(edge.second));
@@ -93,9 +96,13 @@ void Surface::drawPlan(QPainter& painter) const
             continue;
         const double dx = p2->x - p1->x;
         const double dy = p2->y - p1->y;
-        if (dx * dx + dy * dy > planEdgeLimit)
-            painter.drawLine(QLineF(p1->x, -p1->y, p2->x, -p2->y));
+        if (dx * dx + dy * dy > planEdgeLimit) {
+            path.moveTo(p1->x, -p1->y);
+            path.lineTo(p2->x, -p2->y);
+        }
     }
+    if (!path.isEmpty())
+        painter.drawPath(path);
 }
 
 } // namespace domainGeometry3D

@@ -51,6 +51,7 @@ namespace bimTestSupport {
 //     c-axes "Axes":   the alignment "axis" through (0,0,0), (10,0,0), (10,10,0), from
 //                      station 100
 //
+// The geometry project has a default model, which keeps the materials that scripts make.
 // Walls carry "Material" (xs:string: Concrete, Concrete, Brick, Wood) and "Height" (xs:double:
 // 3, 3, 2.5, 4). The schedule "Schedule" (identifier "m-schedule") holds the tasks t1 "Walls",
 // linked to w1 and w2, and t2 "Roof", linked to s1.
@@ -64,6 +65,8 @@ public:
               QStringLiteral("Site"), true, QStringLiteral("m-site"), QStringLiteral("c-top")))
         , top(dynamic_cast<model::IContainer*>(model->getRootContainer()->childAt(0)))
     {
+        // As in an open project: the default model keeps the materials that scripts make.
+        geometry->setDefaultModel(new domainGeometry3D::Model);
         auto* walls = container(top, QStringLiteral("c-walls"), QStringLiteral("Walls"));
         w1 = box(walls, QStringLiteral("w1"), 0);
         opening = quad(w1, QStringLiteral("w1-door"), {{0.2, 0, 0}, {0.6, 0, 0}, {0.6, 0, 0.8}});
@@ -111,8 +114,13 @@ public:
         links->addLink(t2, roof, QString(), time);
     }
 
-    // The models go with their documents.
-    ~ScriptFixture() { project.getDocumentModel()->clear(); }
+    // As the project navigator does when objects go, the iterator lets go of them first.
+    ~ScriptFixture()
+    {
+        project.itClear();
+        project.getDocumentModel()->clear();
+        geometry->setDefaultModel(nullptr);
+    }
 
     ScriptFixture(const ScriptFixture&) = delete;
     ScriptFixture& operator=(const ScriptFixture&) = delete;

@@ -11,6 +11,7 @@
 
 #include <QPaintEngine>
 #include <QPainter>
+#include <QPainterPath>
 #include <QtTest>
 
 using domainGeometry3D::GeometricContainer;
@@ -58,6 +59,14 @@ private:
         {
             for (int i = 0; i < count; ++i)
                 lines.append(drawn[i]);
+        }
+        // Each line of a path of straight pieces.
+        void drawPath(const QPainterPath& path) override
+        {
+            for (int i = 0; i + 1 < path.elementCount(); ++i) {
+                if (path.elementAt(i + 1).isLineTo())
+                    lines.append(QLineF(path.elementAt(i), path.elementAt(i + 1)));
+            }
         }
         Type type() const override { return User; }
 
