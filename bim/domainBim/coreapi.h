@@ -180,6 +180,32 @@ public slots:
         const QString& propType, bool inh);
     QVariant getPropertyValue(const QString& objId, const QString& propName,
         const QString& propType);
+    // The same with a formula answered as its text.
+    QVariant getPropertySource(const QString& objId, const QString& propName,
+        const QString& propType, bool inh);
+    QVariant getPropertySource(const QString& objId, const QString& propName,
+        const QString& propType);
+    // Deprecated: the value as text (numbers with "." and up to 15 digits, ISO dates).
+    QString getPropertyValueAsString(const QString& objId, const QString& propName,
+        const QString& propType, bool inh);
+    QString getPropertyValueAsString(const QString& objId, const QString& propName,
+        const QString& propType);
+    // Deprecated: the unit of the type of the object's value.
+    QString getPropertyUnit(const QString& objId, const QString& propName,
+        const QString& propType, bool inh);
+    QString getPropertyUnit(const QString& objId, const QString& propName,
+        const QString& propType);
+    // The unit of the registered type; empty when it is not registered.
+    QString getPropertyUnit(const QString& propName, const QString& propType);
+    // Whether the object's value comes from an ancestor.
+    bool isPropertyInherited(const QString& objId, const QString& propName, const QString& propType);
+    // The common value or range text of the listed objects, per domain project, joined by ";".
+    QString getPropertyValueRange(const QString& idList, const QString& propName,
+        const QString& propType, const QString& domainFilter);
+    QString getPropertyValueRange(
+        const QString& idList, const QString& propName, const QString& propType);
+    // Deprecated: the distinct value texts per domain project, appended.
+    QStringList getPropertyValueList(const QString& propName, const QString& propType, int maxValues);
 
     // --- Property type lists ---
     // "Name", "DataType", "DisplayName" (the name when it has none), "Unit" and "Domain" of the

@@ -1,0 +1,91 @@
+#include "scriptharness.h"
+
+#include <domainBim/coreapi.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+// Property values, sources, units, inheritance and ranges as scripts read them through the core
+// level of "velmarAPI", against the script fixture project (walls w1 to w4 with "Material"
+// and "Height"; w1-door is the opening of w1).
+class TestCoreApiPropertyValues : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void slotsAnswerScripts_data()
+    {
+        bimTestSupport::addScriptColumns();
+        const auto row = [](const char* name, const QString& script, const QString& expected) {
+            QTest::newRow(name) << script << expected;
+        };
+        row("value and source of a formula",
+            "[velmarAPI.getPropertyValue('w2', 'Calc', 'xs:double'),"
+            " velmarAPI.getPropertySource('w2', 'Calc', 'xs:double')]",
+            "[2,\"=1+1\"]");
+        row("unknown datatype name", "velmarAPI.getPropertyValue('w1', 'Height', 'xs:text')",
+            "undefined");
+        row("inherited from the wall",
+            "[velmarAPI.getPropertyValue('w1-door', 'Height', 'xs:double'),"
+            " velmarAPI.getPropertySource('w1-door', 'Height', 'xs:double', false),"
+            " velmarAPI.isPropertyInherited('w1-door', 'Height', 'xs:double'),"
+            " velmarAPI.isPropertyInherited('w1', 'Height', 'xs:double'),"
+            " velmarAPI.isPropertyInherited('GlobalProject', 'Height', 'xs:double')]",
+            "[3,null,true,false,false]");
+        row("value as text and units, with the deprecation lines",
+            "[velmarAPI.getPropertyValueAsString('w3', 'Height', 'xs:double'),"
+            " velmarAPI.getPropertyValueAsString('w3', 'Nothing', 'xs:double'),"
+            " velmarAPI.getPropertyUnit('w3', 'Height', 'xs:double'),"
+            " velmarAPI.getPropertyUnit('Height', 'xs:double'),"
+            " velmarAPI.getPropertyUnit('Unregistered', 'xs:double')]",
+            "[\"2.5\",\"\",\"m\",\"m\",\"\"]");
+        row("range over objects",
+            "[velmarAPI.getPropertyValueRange('w1; ;w2;', 'Material', 'xs:string'),"
+            " velmarAPI.getPropertyValueRange('w1;w3', 'Height', 'xs:double', 'geometry'),"
+            " velmarAPI.getPropertyValueRange(' w1', 'Material', 'xs:string'),"
+            " velmarAPI.getPropertyValueRange('c-slabs', 'Material', 'xs:string')]",
+            "[\"Concrete\",\"[2.500/3.000]\",\"\",\"\"]");
+        row("distinct value texts",
+            "velmarAPI.getPropertyValueList('Height', 'xs:double', 0).sort()",
+            "[\"2,5000\",\"3,0000\",\"4,0000\"]");
+    }
+
+    void slotsAnswerScripts()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, expected);
+        bimTestSupport::ScriptProject scripted;
+        scripted.fixture.setValue(
+            QStringLiteral("w2"), QStringLiteral("Calc"), model::DataTypeDouble, "=1+1");
+        model::PropertyType* height
+            = model::PropertyType::lookupByName(QStringLiteral("Height"), model::DataTypeDouble);
+        QVERIFY(height);
+        height->setUnit(QStringLiteral("m"));
+        domainBim::CoreAPI api(&scripted.project);
+        bimTestSupport::ScriptHarness harness(&api);
+        QCOMPARE(harness.evaluate(script), expected);
+    }
+
+    void deprecatedSlotsSayWhatToUse()
+    {
+        bimTestSupport::ScriptProject scripted;
+        domainBim::CoreAPI api(&scripted.project);
+        bimTestSupport::ScriptHarness harness(&api);
+        harness.evaluate("velmarAPI.getPropertyUnit('w1', 'Height', 'xs:double');"
+                         "velmarAPI.getPropertyUnit('w1', 'Height', 'xs:double')");
+        const QStringList lines = harness.progress.errors;
+        QCOMPARE(lines.size(), 4);
+        QCOMPARE(lines.at(0),
+            QStringLiteral("USE OF DEPRECATED METHOD [QString domainBim::CoreAPI::getPropertyUnit("
+                           "QString,QString,QString,bool)]"));
+        QCOMPARE(lines.at(1), QStringLiteral("Use CoreAPI::getPropertyUnit(QString,QString) instead!"));
+    }
+};
+
+VELMAR_TEST(TestCoreApiPropertyValues)
+
+#include "tst_coreapipropertyvalues.moc"
