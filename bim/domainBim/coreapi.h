@@ -207,6 +207,27 @@ public slots:
     // Deprecated: the distinct value texts per domain project, appended.
     QStringList getPropertyValueList(const QString& propName, const QString& propType, int maxValues);
 
+    // --- Formulas and code templates ---
+    // The distinct placeholder texts between the tags ("[[" and "]]" by default).
+    QStringList extractPropertyNames(const QString& code, const QString& startTag, const QString& endTag);
+    QStringList extractPropertyNames(const QString& code, const QString& startTag);
+    QStringList extractPropertyNames(const QString& code);
+    // The formula's number for the object (and the linked placeholders of a second object);
+    // "ERROR#-1" unknown object, "ERROR#-2" unknown second object, "ERROR#-3" no single
+    // domain project.
+    QVariant evaluateFormula(const QString& code, const QString& id, const QString& id_otherdomain);
+    QVariant evaluateFormula(const QString& code, const QString& id);
+    // The code with every "[[name##xs:type(##domain)]]" of the object replaced by its value as
+    // script text: numbers (formatted by frmt with dec decimals when dec is 0 or more), true
+    // or false, or an escaped string literal; "ERROR#-1" or "ERROR#-3" as evaluateFormula.
+    QString prepareJsCode(const QString& code, const QString& id, int dec, const QString& frmt,
+        int fieldWidth, QChar fillChar);
+    QString prepareJsCode(
+        const QString& code, const QString& id, int dec, const QString& frmt, int fieldWidth);
+    QString prepareJsCode(const QString& code, const QString& id, int dec, const QString& frmt);
+    QString prepareJsCode(const QString& code, const QString& id, int dec);
+    QString prepareJsCode(const QString& code, const QString& id);
+
     // --- Property type lists ---
     // "Name", "DataType", "DisplayName" (the name when it has none), "Unit" and "Domain" of the
     // registered type; "ERROR_NUMBER" -1 and "ERROR" for an unknown one.

@@ -49,6 +49,27 @@ private slots:
             " velmarAPI.getPropertyValueRange(' w1', 'Material', 'xs:string'),"
             " velmarAPI.getPropertyValueRange('c-slabs', 'Material', 'xs:string')]",
             "[\"Concrete\",\"[2.500/3.000]\",\"\",\"\"]");
+        row("placeholders",
+            "[velmarAPI.extractPropertyNames('a [[x##xs:double]] b [[y]] [[x##xs:double]]'),"
+            " velmarAPI.extractPropertyNames('<a> <b>', '<', '>'),"
+            " velmarAPI.extractPropertyNames('[[x]]', '', ']]')]",
+            "[[\"x##xs:double\",\"y\"],[\"a\",\"b\"],[]]");
+        row("formulas",
+            "[velmarAPI.evaluateFormula('[[Height##xs:double]] * 2', 'w1'),"
+            " velmarAPI.evaluateFormula('1', 'nobody'),"
+            " velmarAPI.evaluateFormula('1', 'w1', 'nobody')]",
+            "[6,\"ERROR#-1\",\"ERROR#-2\"]");
+        row("code templates",
+            "velmarAPI.prepareJsCode(\"h = [[Height##xs:double]]; m = [[Material##xs:string]];"
+            " n = [[Nope##xs:double]]; s = [[Nope##xs:string]]; c = [[Calc##xs:double]];"
+            " [[Material##xs:string##activities]] [[x]] [[Height##void]]\", 'w2')",
+            "\"h = 3; m = 'Concrete'; n = 0.0; s = ''; c = 2; [[Material##xs:string##activities]]"
+            " [[x]] [[Height##void]]\"");
+        row("code templates with decimals and quotes",
+            "[velmarAPI.prepareJsCode('[[Height##xs:double##geometry]]', 'w3', 2, '%1', 0),"
+            " velmarAPI.prepareJsCode('[[Height##xs:double]]', 'w3', 2, '%1'),"
+            " velmarAPI.prepareJsCode('[[Material##xs:string]]', 'nobody')]",
+            "[\"2.50\",\"      2.50\",\"ERROR#-1\"]");
         row("distinct value texts",
             "velmarAPI.getPropertyValueList('Height', 'xs:double', 0).sort()",
             "[\"2,5000\",\"3,0000\",\"4,0000\"]");
