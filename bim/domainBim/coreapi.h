@@ -207,6 +207,37 @@ public slots:
     // Deprecated: the distinct value texts per domain project, appended.
     QStringList getPropertyValueList(const QString& propName, const QString& propType, int maxValues);
 
+    // --- Property listings and histories ---
+    // One map per property type of the object whose name matches the wildcard pattern:
+    // "Name", "DisplayName", "Type", "Unit", and with a value "isInherited" and "Value" (a
+    // formula as its text). Sorted by key text.
+    QList<QVariant> getPropertyValuesByObject(const QString& objId, const QString& filterpattern);
+    QList<QVariant> getPropertyValuesByObject(const QString& objId);
+    // "id" and "list" of maps "pName", "pType", "pUnit", "pDomain".
+    QVariantMap getPropertyTypesByObject(const QString& objId, const QString& filterPattern);
+    QVariantMap getPropertyTypesByObject(const QString& objId);
+    // Deprecated: "domain" and "list" over the property types of the domains.
+    QVariantMap getPropertyTypesByDomain(const QString& domainName, const QString& filterPattern);
+    QVariantMap getPropertyTypesByDomain(const QString& domainName);
+    // The valid dates of the object's "base@date" properties, ascending.
+    QVariantList getPropertyDateList(
+        const QString& objectId, const QString& propertyBaseName, const QString& propertyType);
+    // Deprecated forms of the date list.
+    QVariantMap getPropertyDateListAsJSON(
+        const QString& objId, const QString& propName, const QString& propType, bool inh);
+    QVariantMap getPropertyDateListAsJSON(
+        const QString& objId, const QString& propName, const QString& propType);
+    QDateTime getPropertyLastDate(
+        const QString& objId, const QString& propName, const QString& propType, bool inh);
+    QDateTime getPropertyLastDate(const QString& objId, const QString& propName, const QString& propType);
+    QDateTime getPropertyFirstDate(
+        const QString& objId, const QString& propName, const QString& propType, bool inh);
+    // The value of the history entry valid on the date that "name@date" names, or of the
+    // latest entry for a bare name.
+    QVariant getPropertyValueByDate(
+        const QString& objId, const QString& propName, const QString& propType, bool inh);
+    QVariant getPropertyValueByDate(const QString& objId, const QString& propName, const QString& propType);
+
     // --- Formulas and code templates ---
     // The distinct placeholder texts between the tags ("[[" and "]]" by default).
     QStringList extractPropertyNames(const QString& code, const QString& startTag, const QString& endTag);
@@ -320,6 +351,9 @@ public slots:
     QVariantMap dbQueryRecordset(const QString& statement, const QString& keyName);
 
 private:
+    // The dates of the object's history names of the base name, invalid ones included, sorted.
+    QList<QDateTime> historyDates(const QString& objId, const QString& baseName);
+
     BimProject* m_project;
 };
 

@@ -70,6 +70,27 @@ private slots:
             " velmarAPI.prepareJsCode('[[Height##xs:double]]', 'w3', 2, '%1'),"
             " velmarAPI.prepareJsCode('[[Material##xs:string]]', 'nobody')]",
             "[\"2.50\",\"      2.50\",\"ERROR#-1\"]");
+        row("listings of an object",
+            "var values = velmarAPI.getPropertyValuesByObject('w2', 'Calc');"
+            "var types = velmarAPI.getPropertyTypesByObject('w1', 'M*');"
+            "[values.length, values[0].Name, values[0].Value, values[0].isInherited,"
+            " types.list.length, types.list[0].pName, types.list[0].pDomain,"
+            " velmarAPI.getPropertyValuesByObject('').length,"
+            " velmarAPI.getPropertyTypesByObject('nobody').list.length,"
+            " velmarAPI.getPropertyTypesByObject('w1', 'material').list.length]",
+            "[1,\"Calc\",\"=1+1\",false,1,\"Material\",\"geometry\",0,0,0]");
+        row("history dates",
+            "velmarAPI.getPropertyDateList('w4', 'Status', 'xs:string').map(function(d) {"
+            " return d.getFullYear() + '-' + (d.getMonth() + 1) + '-' + d.getDate() + ' ' +"
+            " d.getHours(); })",
+            "[\"2021-1-10 12\",\"2021-3-15 12\"]");
+        row("history values",
+            "[velmarAPI.getPropertyValueByDate('w4', 'Status@2021-02-01', 'xs:string'),"
+            " velmarAPI.getPropertyValueByDate('w4', 'Status@2020-12-31', 'xs:string'),"
+            " velmarAPI.getPropertyValueByDate('w4', 'Status', 'xs:string'),"
+            " velmarAPI.getPropertyDateListAsJSON('w4', 'Status', 'xs:string').list.length,"
+            " isNaN(velmarAPI.getPropertyFirstDate('w4', 'Status', 'xs:string', true).getTime())]",
+            "[\"early\",\"none\",\"late\",3,true]");
         row("distinct value texts",
             "velmarAPI.getPropertyValueList('Height', 'xs:double', 0).sort()",
             "[\"2,5000\",\"3,0000\",\"4,0000\"]");
@@ -82,6 +103,12 @@ private slots:
         bimTestSupport::ScriptProject scripted;
         scripted.fixture.setValue(
             QStringLiteral("w2"), QStringLiteral("Calc"), model::DataTypeDouble, "=1+1");
+        const QList<QPair<const char*, const char*>> history {{"Status", "none"},
+            {"Status@2021-03-15", "late"}, {"Status@2021-01-10", "early"}, {"Status@soon", "x"}};
+        for (const auto& entry : history) {
+            scripted.fixture.setValue(QStringLiteral("w4"), QString::fromLatin1(entry.first),
+                model::DataTypeString, QString::fromLatin1(entry.second));
+        }
         model::PropertyType* height
             = model::PropertyType::lookupByName(QStringLiteral("Height"), model::DataTypeDouble);
         QVERIFY(height);
