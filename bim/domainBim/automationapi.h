@@ -403,6 +403,24 @@ public slots:
         const QString& propName, const QString& propDatatype, int maxValues);
     QList<QVariant> getPropertyValues(const QString& propName, const QString& propDatatype);
 
+    // --- Property types ---
+    // Registers the type for the domains: target 1 the project (and its domain projects'
+    // repositories), 2 the active property database, 3 the cloud provider. 1 created, 2 known
+    // already (target 1: its domains widened), -1 unknown datatype or refused, -2 other target.
+    int createPropertyType(const QString& propName, const QString& propDatatype,
+        const QString& uomCode, bool isInh, int target, const QString& domainName);
+    int createPropertyType(const QString& propName, const QString& propDatatype,
+        const QString& uomCode, bool isInh, int target);
+    // "DisplayName", "Unit" and "Domain" (added bits) of the registered type: 1, -1 unknown.
+    int setPropertyTypeMetaData(const QString& pName, const QString& ptype, const QVariantMap& metadata);
+    // Deletes the type in the domain projects: 1 deleted somewhere, -1 empty name, -2 unknown
+    // datatype, -3 no domain, -4 refused or deleted nowhere.
+    int deletePropertyType(const QString& propName, const QString& propDatatype, const QString& domainName);
+    int deletePropertyType(const QString& propName, const QString& propDatatype);
+    // In every domain of the mask; false for an unknown type or when no domain matched.
+    bool setPropertyTypeActive(const QString& pName, const QString& ptype, const QString& domain, bool active);
+    int setAllPropertyTypesActive();
+
     // --- Wire modes of the geometry project ---
     // "reset" in any case clears every wire flag; another name shows that schema.
     void showWireModeSchema(const QString& name);

@@ -4,6 +4,8 @@
 
 #include <model/property.h>
 #include <model/propertymodel.h>
+#include <model/propertytypemodel.h>
+#include <model/repository.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -83,6 +85,45 @@ private slots:
         const QList<QVariant> withNull
             = api.getPropertyValues("Height", "xs:double", 0, "geometry", true);
         QCOMPARE(withNull.size(), 4);
+    }
+
+    void propertyTypesAreCreatedAndSwitched()
+    {
+        bimTestSupport::ScriptProject scripted;
+        domainBim::AutomationAPI api(&scripted.project);
+        QCOMPARE(api.createPropertyType("Load", "xs:nothing", "kN", true, 1), -1);
+        QCOMPARE(api.createPropertyType("Load", "xs:double", "kN", true, 5), -2);
+        QCOMPARE(api.createPropertyType("Load", "xs:double", "kN", true, 2), -1);
+        QCOMPARE(api.createPropertyType("Load", "xs:double", "kN", true, 1, "geometry"), 1);
+        const model::PropertyType* load
+            = model::PropertyType::lookupByName(QStringLiteral("Load"), model::DataTypeDouble);
+        QVERIFY(load);
+        QCOMPARE(load->getDomainMask(), 1);
+        QCOMPARE(load->getUnit(), QStringLiteral("kN"));
+        QVERIFY(scripted.fixture.geometry->getRepository()->hasPropertyType("Load##xs:double"));
+        QCOMPARE(api.createPropertyType("Load", "xs:double", "kN", true, 1, "activities"), 2);
+        QCOMPARE(load->getDomainMask(), 3);
+        QCOMPARE(api.createPropertyType("CloudLoad", "xs:double", "kN", true, 3), 1);
+
+        QCOMPARE(api.setPropertyTypeMetaData("Load", "xs:double",
+                     {{"DisplayName", "zr:Load"}, {"Domain", "documents"}}),
+            1);
+        QCOMPARE(load->getDisplayName(), QStringLiteral("zr:Load"));
+        QCOMPARE(load->getDomainMask(), 7);
+        QCOMPARE(api.setPropertyTypeMetaData("Nothing", "xs:double", {}), -1);
+
+        QVERIFY(api.setPropertyTypeActive("Height", "xs:double", "geometry", false));
+        QVERIFY(!scripted.fixture.geometry->getPropertyTypeModel()->isActive("Height##xs:double"));
+        QVERIFY(!api.setPropertyTypeActive("Nothing", "xs:double", "geometry", false));
+        QCOMPARE(api.setAllPropertyTypesActive(), 1);
+        QVERIFY(scripted.fixture.geometry->getPropertyTypeModel()->isActive("Height##xs:double"));
+
+        QCOMPARE(api.deletePropertyType("", "xs:nothing"), -1);
+        QCOMPARE(api.deletePropertyType("Load", "xs:nothing"), -2);
+        QCOMPARE(api.deletePropertyType("Load", "xs:double", ""), -3);
+        QCOMPARE(api.deletePropertyType("Load", "xs:double", "geometry"), 1);
+        QVERIFY(!scripted.fixture.geometry->getRepository()->hasPropertyType("Load##xs:double"));
+        QCOMPARE(api.deletePropertyType("Load", "xs:double", "geometry"), -4);
     }
 };
 
