@@ -403,6 +403,14 @@ public slots:
         const QString& propName, const QString& propDatatype, int maxValues);
     QList<QVariant> getPropertyValues(const QString& propName, const QString& propDatatype);
 
+    // --- Property lists as JSON ---
+    // The values of the chosen property types of the objects of the chosen domains ("meta",
+    // "domains", "proptypes"), or {"ERROR": text} for invalid options.
+    QVariantMap getPropertyListAsJSON(const QVariantMap& options);
+    // Writes a map of that form into the project ("Prefix", "Suffix", "Target",
+    // "HandleExisting").
+    void setPropertyListAsJSON(const QVariantMap& propmap, const QVariantMap& opt);
+
     // --- Property types ---
     // Registers the type for the domains: target 1 the project (and its domain projects'
     // repositories), 2 the active property database, 3 the cloud provider. 1 created, 2 known
@@ -420,6 +428,17 @@ public slots:
     // In every domain of the mask; false for an unknown type or when no domain matched.
     bool setPropertyTypeActive(const QString& pName, const QString& ptype, const QString& domain, bool active);
     int setAllPropertyTypesActive();
+    // "Name", "ID" and "Type" of every property-type bookmark, in table order.
+    QList<QVariant> getPropertyTypeBookmarkList();
+    // "Name", "ID", "Type" and per domain name the types ("name", "type") the bookmark leaves
+    // active; empty for an unknown identifier.
+    QVariantMap getPropertyTypeBookmarkByID(const QString& bookmarkId);
+    // Every type active, then the bookmark's inactive ones inactive: 1, -1 unknown.
+    int activatePropertyTypeBookmark(const QString& bkmId);
+    int removePropertyTypeBookmarkByID(const QString& bkmId);
+    // A bookmark of "Name" (made unique), "ID" (a new one when taken or empty), "Type" and the
+    // types "PropertyTypes" leaves active per domain (else the current state); its identifier.
+    QString addPropertyTypeBookmark(const QVariantMap& bookmarkConfig);
 
     // --- Wire modes of the geometry project ---
     // "reset" in any case clears every wire flag; another name shows that schema.

@@ -5,6 +5,9 @@
 
 #include <basic/errorcode.h>
 #include <basic/unitcatalog.h>
+#include <basic/identifiers.h>
+#include <model/bookmark.h>
+#include <model/bookmarkmodels.h>
 #include <model/domainmask.h>
 #include <model/project.h>
 #include <model/propertydatabase.h>
@@ -13,7 +16,19 @@
 #include <model/propertytypetree.h>
 #include <model/repository.h>
 
+#include <algorithm>
+
 namespace domainBim {
+
+namespace {
+
+QVariantMap bookmarkEntry(const model::PropertyTypeBookmark& bookmark)
+{
+    return {{QStringLiteral("Name"), bookmark.getName()}, {QStringLiteral("ID"), bookmark.getID()},
+        {QStringLiteral("Type"), bookmark.getType()}};
+}
+
+} // namespace
 
 int AutomationAPI::createPropertyType(const QString& propName, const QString& propDatatype,
     const QString& uomCode, bool isInh, int target, const QString& domainName)
@@ -129,6 +144,93 @@ int AutomationAPI::setAllPropertyTypesActive()
         return -1;
     types->setAllActive(true);
     return 1;
+}
+
+QList<QVariant> AutomationAPI::getPropertyTypeBookmarkList()
+{
+    QList<QVariant> list;
+    model::PropertyTypeModel_Model* types = getBimProject()->getPropertyTypeModel();
+    if (!types)
+        return list;
+    model::PropertyTypeBookmarkModel* bookmarks = types->getBookmarkModel();
+    for (int row = 0; row < bookmarks->bookmarkCount(); ++row)
+        list.append(bookmarkEntry(*bookmarks->bookmarkAt(row)));
+    return list;
+}
+
+QVariantMap AutomationAPI::getPropertyTypeBookmarkByID(const QString& bookmarkId)
+{
+    model::PropertyTypeModel_Model* types = getBimProject()->getPropertyTypeModel();
+    const model::PropertyTypeBookmark* bookmark
+        = types ? types->getBookmarkModel()->findById(bookmarkId) : nullptr;
+    if (!bookmark)
+        return QVariantMap();
+    int status = 0;
+    const model::KeysPerDomain active
+        = types->getBookmarkModel()->getActiveKeysOfBookmark(bookmark, status);
+    QVariantMap perDomain;
+    for (auto domain = active.constBegin(); domain != active.constEnd(); ++domain) {
+        QList<model::PropertyTypeKey> keys = domain.value().values();
+        std::sort(keys.begin(), keys.end(), [](const model::PropertyTypeKey& a,
+                                                const model::PropertyTypeKey& b) {
+            return a.toString() < b.toString();
+        });
+        QVariantList entries;
+        for (const model::PropertyTypeKey& key : qAsConst(keys)) {
+            entries.append(QVariantMap {{QStringLiteral("name"), key.getName()},
+                {QStringLiteral("type"), model::dataTypeToString(key.getDataType())}});
+        }
+        perDomain.insert(model::domainsToString(domain.key()), entries);
+    }
+    QVariantMap entry = bookmarkEntry(*bookmark);
+    entry.insert(QStringLiteral("PropertyTypes"), perDomain);
+    return entry;
+}
+
+int AutomationAPI::activatePropertyTypeBookmark(const QString& bkmId)
+{
+    model::PropertyTypeModel_Model* types = getBimProject()->getPropertyTypeModel();
+    return types && types->getBookmarkModel()->activateBookmarkById(bkmId) ? 1 : -1;
+}
+
+int AutomationAPI::removePropertyTypeBookmarkByID(const QString& bkmId)
+{
+    model::PropertyTypeModel_Model* types = getBimProject()->getPropertyTypeModel();
+    return types && types->getBookmarkModel()->removeBookmarkById(bkmId) ? 1 : -1;
+}
+
+QString AutomationAPI::addPropertyTypeBookmark(const QVariantMap& bookmarkConfig)
+{
+    model::PropertyTypeModel_Model* types = getBimProject()->getPropertyTypeModel();
+    if (!types)
+        return QString();
+    model::PropertyTypeBookmarkModel* bookmarks = types->getBookmarkModel();
+    QString id = bookmarkConfig.value(QStringLiteral("ID")).toString();
+    if (!id.isEmpty() && bookmarks->findById(id))
+        id = basic::createGuid();
+    QString name = bookmarkConfig.value(QStringLiteral("Name")).toString();
+    if (name.isEmpty())
+        name = QStringLiteral("newBookmark");
+    const int kind = bookmarkConfig.value(QStringLiteral("Type")).toInt();
+    model::PropertyTypeBookmark* bookmark = bookmarks->createBookmark(
+        bookmarks->makeUniqueBookmarkName(name), kind == 0 ? 2 : kind, id);
+    if (!bookmark)
+        return QString();
+    const model::KeysPerDomain all = types->getKeysPerDomain();
+    const QVariantMap listed = bookmarkConfig.value(QStringLiteral("PropertyTypes")).toMap();
+    for (auto domain = listed.constBegin(); domain != listed.constEnd(); ++domain) {
+        const int bit = model::domainsFromString(domain.key());
+        if (!all.contains(bit))
+            continue;
+        QSet<model::PropertyTypeKey> inactive = all.value(bit);
+        for (const QVariant& entry : domain.value().toList()) {
+            const QVariantMap type = entry.toMap();
+            inactive.remove(model::PropertyTypeKey(type.value(QStringLiteral("name")).toString(),
+                model::stringToDataType(type.value(QStringLiteral("type")).toString())));
+        }
+        bookmark->setInactiveKeys(bit, inactive);
+    }
+    return bookmark->getID();
 }
 
 } // namespace domainBim

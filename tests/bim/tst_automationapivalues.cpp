@@ -125,6 +125,83 @@ private slots:
         QVERIFY(!scripted.fixture.geometry->getRepository()->hasPropertyType("Load##xs:double"));
         QCOMPARE(api.deletePropertyType("Load", "xs:double", "geometry"), -4);
     }
+
+    void propertyListsRoundTrip()
+    {
+        bimTestSupport::ScriptProject scripted;
+        domainBim::AutomationAPI api(&scripted.project);
+        const auto error = [&](const QVariantMap& options) {
+            return api.getPropertyListAsJSON(options).value("ERROR").toString();
+        };
+        QCOMPARE(error({{"Domains", 1}}), QStringLiteral("'Domains' has invalid value(s)."));
+        QCOMPARE(error({{"PropertyTypeList", QVariantList()}}),
+            QStringLiteral("'PropertyTypeList' defined but empty"));
+        QCOMPARE(error({{"ActivePropertiesBookmark", "none"}}),
+            QStringLiteral("Bookmark 'none' not found"));
+        // A listed type wins over a bookmark that does not exist.
+        QVariantMap list = api.getPropertyListAsJSON({{"Domains", QVariantList {"geometry"}},
+            {"PropertyTypeList", QVariantList {"Material##xs:string"}},
+            {"ActivePropertiesBookmark", "none"}});
+        QVERIFY(!list.contains("ERROR"));
+        QCOMPARE(list.value("proptypes").toMap().value("1").toMap().value("name").toString(),
+            QStringLiteral("Material"));
+        QCOMPARE(list.value("domains").toMap().keys(), QStringList {"geometry"});
+        QVariantList objects = list.value("domains").toMap().value("geometry").toList();
+        int w3 = -1;
+        for (int i = 0; i < objects.size(); ++i) {
+            if (objects.at(i).toMap().value("ID") == "w3")
+                w3 = i;
+        }
+        QVERIFY(w3 >= 0);
+        QCOMPARE(objects.at(w3).toMap().value("1").toString(), QStringLiteral("Brick"));
+
+        QVariantMap changed = objects.at(w3).toMap();
+        changed.insert("1", "Stone");
+        objects = {changed, QVariantMap {{"ID", "nobody"}, {"1", "x"}}};
+        QVariantMap domains = list.value("domains").toMap();
+        domains.insert("geometry", objects);
+        list.insert("domains", domains);
+        api.setPropertyListAsJSON(list, {{"Prefix", "Imp_"}});
+        auto* wall = dynamic_cast<model::IContainerObject*>(
+            scripted.fixture.geometry->findObject("w3", nullptr));
+        const model::IProperty* imported = scripted.fixture.geometry->getProperty(
+            wall, "Imp_Material", model::DataTypeString, false, nullptr);
+        QVERIFY(imported);
+        QCOMPARE(imported->toString(), QStringLiteral("Stone"));
+    }
+
+    void propertyTypeBookmarks()
+    {
+        bimTestSupport::ScriptProject scripted;
+        domainBim::AutomationAPI api(&scripted.project);
+        const QString first = api.addPropertyTypeBookmark({{"Name", "Heights"}, {"Type", 1},
+            {"PropertyTypes",
+                QVariantMap {{"geometry",
+                    QVariantList {QVariantMap {{"name", "Height"}, {"type", "xs:double"}}}}}}});
+        QVERIFY(!first.isEmpty());
+        const QString second = api.addPropertyTypeBookmark({{"Name", "Heights"}, {"ID", first}});
+        QVERIFY(second != first);
+        QCOMPARE(api.getPropertyTypeBookmarkList().size(), 2);
+        QCOMPARE(api.getPropertyTypeBookmarkList().at(1).toMap().value("Name").toString(),
+            QStringLiteral("Heights~(2)"));
+        QCOMPARE(api.getPropertyTypeBookmarkList().at(1).toMap().value("Type").toInt(), 2);
+
+        const QVariantMap described = api.getPropertyTypeBookmarkByID(first);
+        const QVariantList geometry
+            = described.value("PropertyTypes").toMap().value("geometry").toList();
+        QCOMPARE(geometry.size(), 1);
+        QCOMPARE(geometry.at(0).toMap().value("name").toString(), QStringLiteral("Height"));
+        QVERIFY(api.getPropertyTypeBookmarkByID("nothing").isEmpty());
+
+        QCOMPARE(api.activatePropertyTypeBookmark(first), 1);
+        model::PropertyTypeModel* types = scripted.fixture.geometry->getPropertyTypeModel();
+        QVERIFY(types->isActive("Height##xs:double"));
+        QVERIFY(!types->isActive("Material##xs:string"));
+        QCOMPARE(api.activatePropertyTypeBookmark("nothing"), -1);
+        QCOMPARE(api.removePropertyTypeBookmarkByID(second), 1);
+        QCOMPARE(api.removePropertyTypeBookmarkByID(second), -1);
+        QCOMPARE(api.getPropertyTypeBookmarkList().size(), 1);
+    }
 };
 
 VELMAR_TEST(TestAutomationApiValues)
