@@ -353,6 +353,16 @@ public slots:
     int setPropertyValueDB(const QString& objIdList, const QString& propName,
         const QString& propDataType, const QString& propDomain, const QVariant& value);
 
+    // As setPropertyValueDB for identifiers that need not name loaded objects.
+    int writePropertyValueDB(const QString& objIdList, const QString& propName,
+        const QString& propDataType, const QString& propDomain, const QVariant& value,
+        bool createType);
+    int writePropertyValueDB(const QString& objIdList, const QString& propName,
+        const QString& propDataType, const QString& propDomain, const QVariant& value);
+    // Merges the checked-out local copy back into the project database.
+    void dbCheckIn();
+    // Checks the types of the key texts ("name##xs:type") out into a local copy.
+    void dbCheckOut(const QStringList& propList);
     // Whether the property database is a checked-out local copy.
     bool dbIsLocalCopy();
     // The file of the property database's connection, with native separators; empty without.

@@ -7,6 +7,8 @@
 #include <basic/errorcode.h>
 #include <db/sqlhelpers.h>
 #include <model/element.h>
+#include <model/domainmask.h>
+#include <model/propertydatabase.h>
 #include <model/propertytype.h>
 
 #include <QDir>
@@ -17,6 +19,8 @@ namespace domainBim {
 namespace {
 
 constexpr int AllDomains = 0xffffff;
+// The most objects whose values one write may create.
+constexpr int MaxCreatedValues = 5000;
 
 QSqlDatabase connectionOf(const domainDB::DataBaseModel& database)
 {
@@ -24,6 +28,51 @@ QSqlDatabase connectionOf(const domainDB::DataBaseModel& database)
 }
 
 } // namespace
+
+int AutomationAPI::writePropertyValueDB(const QString& objIdList, const QString& propName,
+    const QString& propDataType, const QString& propDomain, const QVariant& value, bool createType)
+{
+    const int dataType = model::stringToDataType(propDataType);
+    if (dataType <= 0)
+        return -5;
+    const int mask = propDomain.isEmpty() ? 1 : model::domainsFromString(propDomain);
+    const QStringList ids = objIdList.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    model::IPropertyDatabase* database = getBimProject()->getActiveDatabase();
+    if (!database)
+        return -1;
+    if (createType && ids.size() > MaxCreatedValues) {
+        progressError(tr("More than %1 elements selected").arg(MaxCreatedValues));
+        return -2;
+    }
+    basic::ErrorCode result;
+    database->writePropertyValues(result, ids, propName, dataType, mask, value, createType, QString(), false);
+    return result.code;
+}
+
+int AutomationAPI::writePropertyValueDB(const QString& objIdList, const QString& propName,
+    const QString& propDataType, const QString& propDomain, const QVariant& value)
+{
+    return writePropertyValueDB(objIdList, propName, propDataType, propDomain, value, true);
+}
+
+void AutomationAPI::dbCheckIn()
+{
+    getBimProject()->getDataBaseModel()->onCheckIn(nullptr);
+}
+
+void AutomationAPI::dbCheckOut(const QStringList& propList)
+{
+    domainDB::DataBaseModel* database = getBimProject()->getDataBaseModel();
+    QList<domainDB::DataBasePropertyTypeRecord> records;
+    for (const QString& entry : propList) {
+        const QStringList parts = entry.split(QStringLiteral("##"));
+        if (parts.size() < 2)
+            continue;
+        records.append(database->getPropertyType(parts.at(0), model::stringToDataType(parts.at(1))));
+    }
+    int result = 0;
+    database->checkOut(records, result);
+}
 
 bool AutomationAPI::dbIsLocalCopy()
 {

@@ -96,6 +96,13 @@ private slots:
             QString("true"));
         QCOMPARE(run("velmarAPI.dbDeleteProperty('w1;', 'Note', 'xs:string')"), QString("-2"));
 
+        QCOMPARE(run("velmarAPI.writePropertyValueDB('ghost;', 'Tag', 'xs:nothing', '', 'x')"),
+            QString("-5"));
+        QCOMPARE(run("var ids = ''; for (var i = 0; i < 5001; ++i) ids += 'g' + i + ';';"
+                     "velmarAPI.writePropertyValueDB(ids, 'Tag', 'xs:string', '', 'x', true)"),
+            QString("-2"));
+        QCOMPARE(run("velmarAPI.writePropertyValueDB('ghost;', 'Tag', 'xs:string', '', 'x', true)"),
+            QString("1"));
         QCOMPARE(run("velmarAPI.dbAssertTable('Rooms', ['Code TEXT'])"), QString("1"));
         QCOMPARE(run("velmarAPI.dbAssertTable('Rooms', ['Code TEXT', 'Area REAL'])"), QString("1"));
         QCOMPARE(run("velmarAPI.dbQueryExec('SELECT Code, Area FROM Rooms')"), QString("true"));
