@@ -359,6 +359,14 @@ public slots:
         bool createType);
     int writePropertyValueDB(const QString& objIdList, const QString& propName,
         const QString& propDataType, const QString& propDomain, const QVariant& value);
+    // Opens the property database: none gives the file beside the project file ("<name>.db"),
+    // a text the SQLite file, a map the connection record. 1 opened, 2 a database is open
+    // already, -1 the opening failed, -2 no usable connection data.
+    int dbOpen(const QVariant& connectionData);
+    int dbOpen();
+    // Closes the active database (a file database leaves the document list); false when none
+    // is open.
+    bool dbClose();
     // Merges the checked-out local copy back into the project database.
     void dbCheckIn();
     // Checks the types of the key texts ("name##xs:type") out into a local copy.

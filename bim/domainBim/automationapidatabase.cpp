@@ -1,17 +1,23 @@
 #include "automationapi.h"
 
 #include "bimproject.h"
+#include "document.h"
+#include "documentmodel.h"
 
 #include <domainDB/databasemodel.h>
 
 #include <basic/errorcode.h>
+#include <basic/platform.h>
 #include <db/sqlhelpers.h>
 #include <model/element.h>
+#include <model/basedbmodel.h>
 #include <model/domainmask.h>
 #include <model/propertydatabase.h>
 #include <model/propertytype.h>
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlDatabase>
 
 namespace domainBim {
@@ -53,6 +59,68 @@ int AutomationAPI::writePropertyValueDB(const QString& objIdList, const QString&
     const QString& propDataType, const QString& propDomain, const QVariant& value)
 {
     return writePropertyValueDB(objIdList, propName, propDataType, propDomain, value, true);
+}
+
+int AutomationAPI::dbOpen(const QVariant& connectionData)
+{
+    BimProject* project = getBimProject();
+    if (project->getActiveDatabase())
+        return 2;
+    db::ConnectionData record;
+    record.setDbType(db::ConnectionData::DbTypeSqlite);
+    if (connectionData.isNull()) {
+        const QString projectFile = project->getProjectInfo().getFileName();
+        if (projectFile.isEmpty())
+            return -2;
+        const QFileInfo file(projectFile);
+        record.FileName = file.absolutePath() + QLatin1Char('/') + file.completeBaseName()
+            + QStringLiteral(".db");
+    } else if (connectionData.type() == QVariant::String) {
+        record.FileName = connectionData.toString();
+    } else if (connectionData.type() == QVariant::Map) {
+        record.fromVariantMap(connectionData.toMap());
+    } else {
+        return -2;
+    }
+    const bool fileDatabase = record.DbType == db::ConnectionData::DbTypeSqlite
+        || record.DbType == db::ConnectionData::DbTypeAccess;
+    if (record.DbType == db::ConnectionData::DbTypeSqlite
+        && !project->getDocumentModel()->getDocumentsBySuffix(QStringLiteral("db")).isEmpty())
+        return 2;
+    domainDB::DataBaseModel* database = project->getDataBaseModel();
+    basic::ErrorCode result;
+    database->openDB(result, record, false);
+    if (!database->isOpen())
+        return -1;
+    if (fileDatabase) {
+        auto* document = new Document;
+        document->kind = Document::KindPropertyDatabase;
+        document->metaData.setExportFileName(record.FileName);
+        document->metaData.setImported(QDateTime::currentDateTime());
+        document->metaData.setImportedBy(basic::currentUserName());
+        project->getDocumentModel()->addDocument(document);
+    }
+    return 1;
+}
+
+int AutomationAPI::dbOpen()
+{
+    return dbOpen(QVariant());
+}
+
+bool AutomationAPI::dbClose()
+{
+    BimProject* project = getBimProject();
+    model::IPropertyDatabase* active = project->getActiveDatabase();
+    auto* database = dynamic_cast<model::BaseDbModel*>(active);
+    if (!database)
+        return false;
+    const db::ConnectionData& record = database->getConnectionData();
+    if (record.DbType == db::ConnectionData::DbTypeSqlite
+        || record.DbType == db::ConnectionData::DbTypeAccess)
+        project->getDocumentModel()->removeDocumentByExportFileName(record.FileName);
+    database->closeDB(1);
+    return true;
 }
 
 void AutomationAPI::dbCheckIn()

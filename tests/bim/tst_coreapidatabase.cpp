@@ -2,6 +2,8 @@
 
 #include <domainBim/automationapi.h>
 #include <domainBim/coreapi.h>
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
 #include <domainDB/databasemodel.h>
 
 #include <testSupport/testregistry.h>
@@ -117,6 +119,31 @@ private slots:
         QVERIFY(run("velmarAPI.dbGetFilepath()").endsWith(QStringLiteral("properties.db")));
         QCOMPARE(run("velmarAPI.dbSetImmediateUpdate(true); velmarAPI.dbGetImmediateUpdate()"),
             QString("true"));
+    }
+
+    void databasesAreOpenedAndClosed()
+    {
+        bimTestSupport::PropertyFixture fixture;
+        domainBim::AutomationAPI api(&fixture.project);
+        QScriptEngine engine;
+        engine.globalObject().setProperty(QStringLiteral("velmarAPI"), engine.newQObject(&api));
+        const auto run = [&](const QString& script) { return engine.evaluate(script).toString(); };
+        domainBim::DocumentModel* documents = fixture.project.getDocumentModel();
+
+        QCOMPARE(run("velmarAPI.dbOpen()"), QString("-2"));
+        QCOMPARE(run("velmarAPI.dbOpen(42)"), QString("-2"));
+        QCOMPARE(run("velmarAPI.dbClose()"), QString("false"));
+        const QString file = fixture.folder.filePath(QStringLiteral("scripted.db"));
+        const int before = documents->getDocuments().size();
+        QCOMPARE(run(QStringLiteral("velmarAPI.dbOpen('%1')").arg(file)), QString("1"));
+        QCOMPARE(documents->getDocuments().size(), before + 1);
+        const domainBim::Document* listed = documents->getDocuments().last();
+        QCOMPARE(listed->kind, int(domainBim::Document::KindPropertyDatabase));
+        QCOMPARE(listed->metaData.getExportFileName(), file);
+        QCOMPARE(run(QStringLiteral("velmarAPI.dbOpen('%1')").arg(file)), QString("2"));
+        QCOMPARE(run("velmarAPI.dbClose()"), QString("true"));
+        QVERIFY(!fixture.project.getDataBaseModel()->isOpen());
+        QCOMPARE(documents->getDocuments().size(), before);
     }
 };
 
