@@ -420,6 +420,23 @@ public slots:
     QList<QVariant> getPropertyValues(
         const QString& propName, const QString& propDatatype, int maxValues);
     QList<QVariant> getPropertyValues(const QString& propName, const QString& propDatatype);
+    // Deprecated form of getPropertyValues for one domain ("geometry" by default).
+    QList<QVariant> getAvailablePropertyValues(const QString& propName,
+        const QString& propDatatype, int maxValues, const QString& domainName);
+    QList<QVariant> getAvailablePropertyValues(
+        const QString& propName, const QString& propDatatype, int maxValues);
+    // The distinct values (inherited ones included) over the listed objects, per domain
+    // project of the mask, appended.
+    QList<QVariant> getPropertyValuesByObjectList(const QString& propName,
+        const QString& propDatatype, bool checkInh, const QString& objIdList, int maxValues,
+        const QString& domainName, bool getNullValues);
+    QList<QVariant> getPropertyValuesByObjectList(const QString& propName,
+        const QString& propDatatype, bool checkInh, const QString& objIdList, int maxValues,
+        const QString& domainName);
+    QList<QVariant> getPropertyValuesByObjectList(const QString& propName,
+        const QString& propDatatype, bool checkInh, const QString& objIdList, int maxValues);
+    QList<QVariant> getPropertyValuesByObjectList(const QString& propName,
+        const QString& propDatatype, bool checkInh, const QString& objIdList);
 
     // --- Property lists as JSON ---
     // The values of the chosen property types of the objects of the chosen domains ("meta",

@@ -199,4 +199,69 @@ QList<QVariant> AutomationAPI::getPropertyValues(const QString& propName, const 
     return getPropertyValues(propName, propDatatype, 0, QStringLiteral("all"), false);
 }
 
+QList<QVariant> AutomationAPI::getAvailablePropertyValues(const QString& propName,
+    const QString& propDatatype, int maxValues, const QString& domainName)
+{
+    progressError(QStringLiteral("USE OF DEPRECATED METHOD [%1]")
+                      .arg(QStringLiteral("domainBim::AutomationAPI::getAvailablePropertyValues("
+                                          "QString,QString,int,QString)")));
+    progressError(QStringLiteral("Use AutomationAPI::getPropertyValues() instead!"));
+    return getPropertyValues(propName, propDatatype, maxValues, domainName, false);
+}
+
+QList<QVariant> AutomationAPI::getAvailablePropertyValues(
+    const QString& propName, const QString& propDatatype, int maxValues)
+{
+    return getAvailablePropertyValues(propName, propDatatype, maxValues, QStringLiteral("geometry"));
+}
+
+QList<QVariant> AutomationAPI::getPropertyValuesByObjectList(const QString& propName,
+    const QString& propDatatype, bool, const QString& objIdList, int maxValues,
+    const QString& domainName, bool getNullValues)
+{
+    QList<QVariant> values;
+    BimProject* project = getBimProject();
+    const int dataType = model::stringToDataType(propDatatype);
+    const int mask = model::domainsFromString(domainName);
+    if (!project || propName.isEmpty() || dataType <= 0 || mask == 0)
+        return values;
+    QList<model::IContainerObject*> nodes;
+    for (const QString& id : objIdList.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        int found = mask;
+        if (auto* node = dynamic_cast<model::IContainerObject*>(project->findObject(id, found)))
+            nodes.append(node);
+    }
+    if (nodes.isEmpty())
+        return values;
+    const model::PropertyTypeKey key(propName, dataType);
+    for (model::IProject* domain : project->getProjects(mask)) {
+        bool stopped = false;
+        values += domain->getDistinctValues(
+            nodes, key, true, true, false, maxValues, &stopped, progress(), getNullValues);
+    }
+    return values;
+}
+
+QList<QVariant> AutomationAPI::getPropertyValuesByObjectList(const QString& propName,
+    const QString& propDatatype, bool checkInh, const QString& objIdList, int maxValues,
+    const QString& domainName)
+{
+    return getPropertyValuesByObjectList(
+        propName, propDatatype, checkInh, objIdList, maxValues, domainName, false);
+}
+
+QList<QVariant> AutomationAPI::getPropertyValuesByObjectList(const QString& propName,
+    const QString& propDatatype, bool checkInh, const QString& objIdList, int maxValues)
+{
+    return getPropertyValuesByObjectList(
+        propName, propDatatype, checkInh, objIdList, maxValues, QStringLiteral("all"), false);
+}
+
+QList<QVariant> AutomationAPI::getPropertyValuesByObjectList(const QString& propName,
+    const QString& propDatatype, bool checkInh, const QString& objIdList)
+{
+    return getPropertyValuesByObjectList(
+        propName, propDatatype, checkInh, objIdList, 0, QStringLiteral("all"), false);
+}
+
 } // namespace domainBim

@@ -85,6 +85,14 @@ private slots:
         const QList<QVariant> withNull
             = api.getPropertyValues("Height", "xs:double", 0, "geometry", true);
         QCOMPARE(withNull.size(), 4);
+
+        // Over a list of objects, inherited values included: the opening of w1 has w1's height.
+        QCOMPARE(sortedTexts(api.getPropertyValuesByObjectList(
+                     "Height", "xs:double", false, "w1-door;w3;nobody;", 0, "geometry")),
+            QStringList({"2.5", "3"}));
+        QVERIFY(api.getPropertyValuesByObjectList("Height", "xs:nothing", true, "w1").isEmpty());
+        QVERIFY(api.getPropertyValuesByObjectList("Height", "xs:double", true, "nobody").isEmpty());
+        QCOMPARE(api.getAvailablePropertyValues("Height", "xs:double", 0).size(), 3);
     }
 
     void propertyTypesAreCreatedAndSwitched()
