@@ -4,8 +4,17 @@
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
 
+#include <domainBim/factorygeometry.h>
+
+#include <domainGeometry3D/elementtests.h>
 #include <domainGeometry3D/genericelement.h>
+#include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/surface.h>
+
+#include <geometry/obb.h>
+
+#include <basic/errorcode.h>
 
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -14,7 +23,9 @@
 
 #include <QCoreApplication>
 #include <QScriptEngine>
+#include <QScriptValueIterator>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -114,5 +125,159 @@ void BM_ScriptSlotCall(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * 100000);
 }
 BENCHMARK(BM_ScriptSlotCall)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// Unit boxes on a grid of spacing 0.8 (neighbours overlap), as surfaces of one model, with
+// "velmarAPI" and the list of their identifiers as the script's "ids".
+struct BoxProject
+{
+    explicit BoxProject(int count)
+    {
+        project.deletesDocuments = true;
+        domainGeometry3D::Model* model = project.getDomainGeometry()->createModel(
+            QStringLiteral("Boxes"), true, QString(), QString());
+        auto* top = dynamic_cast<model::IContainer*>(model->getRootContainer()->childAt(0));
+        const int side = int(std::ceil(std::cbrt(double(count))));
+        for (int i = 0; i < count; ++i) {
+            const double x = 0.8 * (i % side);
+            const double y = 0.8 * ((i / side) % side);
+            const double z = 0.8 * (i / (side * side));
+            const QString id = QStringLiteral("b%1").arg(i);
+            auto* box = new domainGeometry3D::Surface(top, id, id);
+            box->setBox({{x, y, z}, {x + 1, y, z}, {x + 1, y + 1, z}, {x, y + 1, z},
+                {x, y, z + 1}, {x + 1, y, z + 1}, {x + 1, y + 1, z + 1}, {x, y + 1, z + 1}});
+            domainBim::FactoryGeometry::finishSurface(box);
+            model->getRepository()->addObject(box);
+            boxes.append(box);
+            ids.append(id);
+            idList += id + QLatin1Char(';');
+        }
+        api = std::make_unique<domainBim::AutomationAPI>(&project);
+        engine.globalObject().setProperty(QStringLiteral("velmarAPI"), engine.newQObject(api.get()));
+        engine.globalObject().setProperty(QStringLiteral("ids"), qScriptValueFromSequence(&engine, ids));
+    }
+
+    ~BoxProject()
+    {
+        api.reset();
+        project.getDocumentModel()->clear();
+    }
+
+    bimTestSupport::TestBimProject project;
+    std::unique_ptr<domainBim::AutomationAPI> api;
+    QScriptEngine engine;
+    QList<domainGeometry3D::Surface*> boxes;
+    QStringList ids;
+    QString idList;
+};
+
+bool boxesApart(const geometry3D::BoundingBox& a, const geometry3D::BoundingBox& b)
+{
+    return a.minX > b.maxX || b.minX > a.maxX || a.minY > b.maxY || b.minY > a.maxY
+        || a.minZ > b.maxZ || b.minZ > a.maxZ;
+}
+
+// Every pair of 1,000 boxes through checkOverlapOBB, the boxes' oriented boxes computed
+// before.
+void BM_ApiOverlapOfAllPairs(benchmark::State& state)
+{
+    application();
+    BoxProject boxes(int(state.range(0)));
+    boxes.api->calcOOBB(boxes.idList);
+    const QString pairs = QStringLiteral(
+        "var n = 0; for (var i = 0; i < ids.length; ++i) for (var j = i + 1; j < ids.length; ++j)"
+        " if (velmarAPI.checkOverlapOBB(ids[i], ids[j], 0.001) > 0) ++n; n");
+    int overlapping = 0;
+    for (auto _ : state)
+        overlapping = boxes.engine.evaluate(pairs).toInt32();
+    state.counters["overlapping"] = overlapping;
+    state.SetItemsProcessed(state.iterations() * state.range(0) * (state.range(0) - 1) / 2);
+}
+BENCHMARK(BM_ApiOverlapOfAllPairs)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same pairs through the geometry library: the box test, then the oriented boxes.
+void BM_LibraryOverlapOfAllPairs(benchmark::State& state)
+{
+    application();
+    BoxProject boxes(int(state.range(0)));
+    boxes.api->calcOOBB(boxes.idList);
+    int overlapping = 0;
+    for (auto _ : state) {
+        overlapping = 0;
+        for (int i = 0; i < boxes.boxes.size(); ++i)
+            for (int j = i + 1; j < boxes.boxes.size(); ++j) {
+                domainGeometry3D::Surface* a = boxes.boxes.at(i);
+                domainGeometry3D::Surface* b = boxes.boxes.at(j);
+                if (boxesApart(a->getBoundingBox(), b->getBoundingBox()))
+                    continue;
+                double ratio = 0.0;
+                if (geometry3D::OBB::overlaps(a->getOBB(), b->getOBB(), ratio, false, 0.000001)
+                    && ratio > 0.0)
+                    ++overlapping;
+            }
+        benchmark::DoNotOptimize(overlapping);
+    }
+    state.counters["overlapping"] = overlapping;
+    state.SetItemsProcessed(state.iterations() * state.range(0) * (state.range(0) - 1) / 2);
+}
+BENCHMARK(BM_LibraryOverlapOfAllPairs)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Every pair of 1,000 boxes through calcDistance.
+void BM_ApiDistanceOfAllPairs(benchmark::State& state)
+{
+    application();
+    BoxProject boxes(int(state.range(0)));
+    const QString pairs = QStringLiteral(
+        "var sum = 0; for (var i = 0; i < ids.length; ++i) for (var j = i + 1; j < ids.length; ++j)"
+        " sum += velmarAPI.calcDistance(ids[i], ids[j]); sum");
+    double sum = 0.0;
+    for (auto _ : state)
+        sum = boxes.engine.evaluate(pairs).toNumber();
+    state.counters["sum"] = sum;
+    state.SetItemsProcessed(state.iterations() * state.range(0) * (state.range(0) - 1) / 2);
+}
+BENCHMARK(BM_ApiDistanceOfAllPairs)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+void BM_LibraryDistanceOfAllPairs(benchmark::State& state)
+{
+    application();
+    BoxProject boxes(int(state.range(0)));
+    double sum = 0.0;
+    for (auto _ : state) {
+        sum = 0.0;
+        for (int i = 0; i < boxes.boxes.size(); ++i)
+            for (int j = i + 1; j < boxes.boxes.size(); ++j) {
+                basic::ErrorCode status;
+                sum += domainGeometry3D::computeDistance(status, boxes.boxes.at(i), boxes.boxes.at(j));
+            }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.counters["sum"] = sum;
+    state.SetItemsProcessed(state.iterations() * state.range(0) * (state.range(0) - 1) / 2);
+}
+BENCHMARK(BM_LibraryDistanceOfAllPairs)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The oriented boxes of 10,000 boxes, recomputed: one updateOOBB call with the list, against
+// the elements' own computation.
+void BM_ApiOrientedBoxes(benchmark::State& state)
+{
+    application();
+    BoxProject boxes(int(state.range(0)));
+    const QString update = QStringLiteral("velmarAPI.updateOOBB(ids.join(';'), 0.001)");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(boxes.engine.evaluate(update).toInt32());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ApiOrientedBoxes)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_LibraryOrientedBoxes(benchmark::State& state)
+{
+    application();
+    BoxProject boxes(int(state.range(0)));
+    for (auto _ : state)
+        for (domainGeometry3D::Surface* box : std::as_const(boxes.boxes))
+            box->updateOBB(0.001);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_LibraryOrientedBoxes)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace

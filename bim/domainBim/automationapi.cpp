@@ -187,6 +187,12 @@ QString AutomationAPI::createObjectFromXml(const QString& parentId, const QStrin
     else if (auto* components
         = dynamic_cast<domainProcessComponents::ProcessComponentProject*>(domainProject))
         created = components->createObjectFromXml(result, id, parent, objectXML);
+    else if (domainProject) {
+        // The other domains read their own element XML under the identifier given.
+        domainProject->createObjectsFromXml(result, id, parent, objectXML);
+        if (result.code > 0)
+            created = domainProject->findObject(id, nullptr);
+    }
     return created ? created->getID() : QString::number(result.code);
 }
 

@@ -67,6 +67,33 @@ public slots:
     // no model to keep it.
     QString createMaterial(const QString& matXml, const QString& modelId);
     QString createMaterial(const QString& matXml);
+    // 1 deleted, -1 unknown, -2 not one of the project's own or some element's original one.
+    int deleteMaterial(const QString& matId);
+    QStringList getMaterialList();
+    // The material as an XML document; empty for an unknown identifier.
+    QString getMaterialAsXmlByID(const QString& matId);
+    // "ID", "Name", "diff", "ambi", "spec", "tran" and "shin".
+    QVariantMap getMaterial(const QString& matId);
+    QString getMaterialIDByName(const QString& matName);
+    // Takes the colours, transparency, shininess and texture of the XML's material over.
+    void updateMaterial(const QString& matId, const QString& xmlMat);
+    // The listed elements show their original material made transparent ("-T_" and the
+    // transparency after its identifier and name, made once): their number.
+    int setTransparency(const QString& objectIds, float defaultTransparency);
+    int setTransparency(const QString& objectIds);
+    // Every element shows its original material again and no colour scheme is active.
+    void resetMaterials(bool updateUI);
+    void resetMaterials();
+    // A scheme colouring the leaf sets below the selection set: its unique name.
+    QString createColorSchema(const QString& setContainerId, const QString& name);
+    QString createColorSchemaFromCurrentMaterials(
+        const QString& name, bool updateExisting, const QVariantMap& options);
+    QString createColorSchemaFromCurrentMaterials(const QString& name, bool updateExisting);
+    // Removes the schemes whose names match the wildcard pattern: their number.
+    int deleteColorSchema(const QString& namePattern);
+    QStringList getColorSchemaList();
+    QString getCurrentColorSchema();
+    bool activateColorSchemaByName(const QString& name);
     // Gives the material of the identifier to the geometric elements of the identifier list
     // and to every geometric element below the listed containers. The number of distinct
     // elements that got it; -1 when no material has the identifier.
@@ -140,6 +167,56 @@ public slots:
     int removeRangeFromRegion(const QString& regionId, double fromStation, double toStation);
     int removeAllRangesFromRegion(const QString& regionId, const QString& alignmentId);
     int removeAllRangesFromRegion(const QString& regionId);
+
+    // --- Schedule visualisations and task modes ---
+    // {"list": [{"name", "id"}, ...]} of the schedule's 4D styles in table order.
+    QVariantMap getVisualisationList();
+    // The listed tasks (parts trimmed) take the style: 1, or -1 for an unknown style.
+    int setVisualisationByID(const QString& taskIDList, const QString& visID);
+    int removeVisualisation(const QString& taskIDList);
+    // 1 set, -1 no task, -2 the schedule refused the mode.
+    int setTaskMode(const QString& taskID, int mode);
+
+    // The day-by-day values of the property over the tasks of the schedule ("StartDay",
+    // "EndDay", "CheckInherited", "VisibleTasks", "BaseIndex"), keyed by ISO date.
+    QVariantMap calcPropertyValuesOverTime(
+        const QString& propName, const QString& propType, const QVariantMap& options);
+
+    // --- Documents by location and date ---
+    // [{"ID", "d"}] of the documents (all, or those listed) within the distance in metres
+    // around the point, by the square rule; the range search needs listed documents and
+    // takes points as "lat#lon".
+    QVariantList findDocumentsByLocationGps(
+        double lat, double lon, double distance, const QStringList& idList);
+    QVariantList findDocumentsByLocationGps(double lat, double lon, double distance);
+    QVariantList findDocumentsByLocationRangeGps(
+        const QStringList& gpsCoordinates, double distance, const QStringList& idList);
+    QVariantList findDocumentsByLocationRangeGps(const QStringList& gpsCoordinates, double distance);
+    QVariantList findDocumentsByLocationGk(
+        double rw, double hw, double distance, const QStringList& idList);
+    QVariantList findDocumentsByLocationGk(double rw, double hw, double distance);
+    // The documents created within the period, or with useRef referring to dates within it.
+    QStringList findDocumentsByDate(
+        const QDateTime& start, const QDateTime& end, const QStringList& idList, bool useRef);
+    QStringList findDocumentsByDate(const QDateTime& start, const QDateTime& end, const QStringList& idList);
+    QStringList findDocumentsByDate(const QDateTime& start, const QDateTime& end);
+
+    // --- Selection sets ---
+    // A new set of the name below the geometric container, or at the top of the tree.
+    QString createSelectionSet(const QString& name, const QString& parentID);
+    QString createSelectionSet(const QString& name);
+    QStringList getRootNodeListSelectionSets(const QString& domainFilter);
+    QStringList getRootNodeListSelectionSets();
+    // 1 done; -1 no selection set; -2 (adding) an identifier named no geometric object.
+    int addToSelectionSetGeometry(const QString& setId, const QString& objectIDList);
+    int removeFromSelectionSetGeometry(const QString& setId, const QString& objectIDList);
+    bool removeSelectionSet(const QString& selsetID);
+    // A tree of sets grouping the geometric objects by the values of the listed property
+    // keys (or of one xs:string property): the top set's identifier; empty for a key the
+    // geometry domain does not offer.
+    QString createSelectionSets(
+        const QString& propertyTypes, const QString& rootName, const QVariantMap& config);
+    QString createSelectionSets(const QString& propertyTypes, const QString& rootName);
 
     // --- Boxes and geometric tests ---
     // Every operation leaves out elements with a vertex that is not a finite number and
@@ -532,12 +609,12 @@ private:
     // The next CSV record of the stream; false at its end or inside unclosed quotes.
     bool readCsvRecord(QTextStream& stream, QChar delimiter, QChar quote, QStringList& record) const;
 
-    std::unique_ptr<QFile> m_outputFile;
-    std::unique_ptr<QTextStream> m_outputStream;
-    std::unique_ptr<QFile> m_csvFile;
-    std::unique_ptr<QTextStream> m_csvStream;
-    QChar m_csvDelimiter = QLatin1Char(';');
-    QChar m_csvQuoteChar = QLatin1Char('"');
+    std::unique_ptr<QFile> outputFile;
+    std::unique_ptr<QTextStream> outputStream;
+    std::unique_ptr<QFile> csvFile;
+    std::unique_ptr<QTextStream> csvStream;
+    QChar csvDelimiter = QLatin1Char(';');
+    QChar csvQuoteChar = QLatin1Char('"');
 };
 
 } // namespace domainBim

@@ -42,12 +42,12 @@ AutomationAPI::AutomationAPI(BimProject* project, QObject* parent)
 AutomationAPI::~AutomationAPI()
 {
     // The streams go first, so that buffered text reaches its file before the file closes.
-    m_outputStream.reset();
-    m_csvStream.reset();
-    if (m_outputFile)
-        m_outputFile->close();
-    m_outputFile.reset();
-    m_csvFile.reset();
+    outputStream.reset();
+    csvStream.reset();
+    if (outputFile)
+        outputFile->close();
+    outputFile.reset();
+    csvFile.reset();
 }
 
 QString AutomationAPI::projectRelativePath(const QString& path) const
@@ -73,7 +73,7 @@ bool AutomationAPI::writeFile(const QString& filePath, const QString& content, c
     const QString path = projectRelativePath(filePath);
     if (path.isEmpty())
         return false;
-    if (m_outputFile && m_outputFile->fileName() == path)
+    if (outputFile && outputFile->fileName() == path)
         closeFile();
     // The new file takes the old one's place: a device, a pipe or a folder there stays.
     const QFileInfo existing(path);
@@ -133,17 +133,17 @@ bool AutomationAPI::checkIfFileExists(const QString& filePath)
 
 bool AutomationAPI::openFile(const QString& filePath, const QString& encoding)
 {
-    m_outputStream.reset();
-    m_outputFile.reset();
+    outputStream.reset();
+    outputFile.reset();
     const QString path = projectRelativePath(filePath);
     if (path.isEmpty())
         return false;
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return false;
-    m_outputFile = std::move(file);
-    m_outputStream = std::make_unique<QTextStream>(m_outputFile.get());
-    m_outputStream->setCodec(codecNamed(encoding));
+    outputFile = std::move(file);
+    outputStream = std::make_unique<QTextStream>(outputFile.get());
+    outputStream->setCodec(codecNamed(encoding));
     return true;
 }
 
@@ -154,22 +154,22 @@ bool AutomationAPI::openFile(const QString& filePath)
 
 bool AutomationAPI::writeToFile(const QString& content)
 {
-    if (!m_outputStream)
+    if (!outputStream)
         return false;
-    *m_outputStream << content;
-    return m_outputStream->status() == QTextStream::Ok;
+    *outputStream << content;
+    return outputStream->status() == QTextStream::Ok;
 }
 
 bool AutomationAPI::closeFile()
 {
-    if (!m_outputFile)
+    if (!outputFile)
         return false;
-    m_outputStream->flush();
-    const bool written = m_outputStream->status() == QTextStream::Ok && m_outputFile->flush()
-        && m_outputFile->error() == QFileDevice::NoError;
-    m_outputStream.reset();
-    m_outputFile->close();
-    m_outputFile.reset();
+    outputStream->flush();
+    const bool written = outputStream->status() == QTextStream::Ok && outputFile->flush()
+        && outputFile->error() == QFileDevice::NoError;
+    outputStream.reset();
+    outputFile->close();
+    outputFile.reset();
     return written;
 }
 
@@ -333,16 +333,16 @@ int AutomationAPI::csvOpen(const QString& filename, const QString& delimiter, co
         return -1;
     if (quoteSign.isEmpty())
         return -2;
-    m_csvStream.reset();
-    m_csvFile.reset();
-    m_csvDelimiter = delimiter.at(0);
-    m_csvQuoteChar = quoteSign.at(0);
+    csvStream.reset();
+    csvFile.reset();
+    csvDelimiter = delimiter.at(0);
+    csvQuoteChar = quoteSign.at(0);
     auto file = std::make_unique<QFile>(path);
     if (!file->open(QIODevice::ReadOnly | QIODevice::Text))
         return -3;
-    m_csvFile = std::move(file);
-    m_csvStream = std::make_unique<QTextStream>(m_csvFile.get());
-    m_csvStream->setCodec(codecNamed(QString()));
+    csvFile = std::move(file);
+    csvStream = std::make_unique<QTextStream>(csvFile.get());
+    csvStream->setCodec(codecNamed(QString()));
     return 1;
 }
 
@@ -359,23 +359,23 @@ int AutomationAPI::csvOpen(const QString& filename)
 QStringList AutomationAPI::csvNextLine()
 {
     QStringList record;
-    if (m_csvStream)
-        readCsvRecord(*m_csvStream, m_csvDelimiter, m_csvQuoteChar, record);
+    if (csvStream)
+        readCsvRecord(*csvStream, csvDelimiter, csvQuoteChar, record);
     return record;
 }
 
 bool AutomationAPI::csvHasNextLine()
 {
-    return m_csvStream && !m_csvStream->atEnd();
+    return csvStream && !csvStream->atEnd();
 }
 
 bool AutomationAPI::csvClose()
 {
-    if (!m_csvFile)
+    if (!csvFile)
         return false;
-    m_csvStream.reset();
-    m_csvFile->close();
-    m_csvFile.reset();
+    csvStream.reset();
+    csvFile->close();
+    csvFile.reset();
     return true;
 }
 

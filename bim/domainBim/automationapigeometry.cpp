@@ -334,8 +334,9 @@ double AutomationAPI::checkOverlapOBB(const QString& id1, const QString& id2, do
     domainGeometry3D::Project* geometry = geometryOf(getBimProject());
     auto* a = dynamic_cast<domainGeometry3D::GeometricElement*>(geometry->findObject(id1, nullptr));
     auto* b = dynamic_cast<domainGeometry3D::GeometricElement*>(geometry->findObject(id2, nullptr));
-    if (!a || !b || !hasFiniteVertices(a) || !hasFiniteVertices(b))
+    if (!a || !b)
         return 0.0;
+    // Non-finite vertices show in the oriented boxes' numbers, which are checked below.
     const geometry3D::BoundingBox& boxA = a->getBoundingBox();
     const geometry3D::BoundingBox& boxB = b->getBoundingBox();
     if (!boxA.isValid() || !boxB.isValid() || boxA.minX > boxB.maxX
@@ -351,8 +352,11 @@ double AutomationAPI::checkOverlapOBB(const QString& id1, const QString& id2, do
     const geometry3D::OBB obbA = a->getOBB();
     const geometry3D::OBB obbB = b->getOBB();
     // The test measures overlap against the boxes' extents: a flat box has none.
+    if (!isFinite(obbA.origin) || !isFinite(obbB.origin))
+        return 0.0;
     for (int i = 0; i < 3; ++i)
-        if (!(obbA.axisLength(i) > 0.0) || !(obbB.axisLength(i) > 0.0))
+        if (!(obbA.axisLength(i) > 0.0) || !(obbB.axisLength(i) > 0.0) || !std::isfinite(obbA.axisLength(i))
+            || !std::isfinite(obbB.axisLength(i)))
             return 0.0;
     double ratio = 0.0;
     if (!geometry3D::OBB::overlaps(obbA, obbB, ratio, false, 0.000001) || !std::isfinite(ratio))

@@ -5,6 +5,13 @@
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
+
+#include <model/domainmask.h>
+#include <model/globalproject.h>
+#include <model/objectlinks.h>
+#include <model/property.h>
+
+#include <cmath>
 #include <domainGeometry3D/geometryproject.h>
 #include <model/domainmask.h>
 #include <model/linkrulemodel.h>
@@ -150,6 +157,87 @@ void ActivityProject::setTaskMode(basic::ErrorCode& result, Task* task, int mode
     result = basic::ErrorCode(1, QString());
     task->setMode(mode);
     addModificationOf(task);
+}
+
+double ActivityProject::getWorkOnDay(qint64 julianDay, int, const Task* task) const
+{
+    constexpr double HoursPerDay = 8.0;
+    if (QDate::fromJulianDay(julianDay).dayOfWeek() > 5)
+        return 0.0;
+    switch (task ? task->getDurationUnit() : Task::UnitDays) {
+    case Task::UnitMinutes:
+        return HoursPerDay * 60.0;
+    case Task::UnitHours:
+        return HoursPerDay;
+    default:
+        return 1.0;
+    }
+}
+
+void ActivityProject::calcPropertyValuesOverTime(
+    const PropertyOverTimeOptions& options, QVector<double>& values, int baseIndex) const
+{
+    values.clear();
+    if (!options.firstDay.isValid() || !options.lastDay.isValid()
+        || options.firstDay > options.lastDay)
+        return;
+    values.fill(0.0, int(options.firstDay.daysTo(options.lastDay)) + 1);
+    const QString name = options.key.getName();
+    const int dataType = options.key.getDataType();
+    const bool inherited = options.inherited != 0;
+    QHash<QString, model::PropertyTypeKey> ownTypes;
+    const_cast<ActivityProject*>(this)->getPropertyTypes(getType(), ownTypes);
+    const bool taskProperty = ownTypes.contains(options.key.toString());
+    const auto number = [](const model::IProperty* property, bool& valid) {
+        valid = false;
+        const double value = property ? property->getValue().toDouble(&valid) : 0.0;
+        return valid && std::isfinite(value) ? value : (valid = false, 0.0);
+    };
+
+    QSet<model::Element*> elements;
+    getAllElements(elements);
+    for (model::Element* element : std::as_const(elements)) {
+        auto* task = dynamic_cast<Task*>(element);
+        if (!task || !task->getParentTask() || task->getParentTask() == m_activitiesRoot)
+            continue;
+        if (options.visibleTasksOnly && isVisible(task) <= 0)
+            continue;
+        const QDateTime start = task->getStart(baseIndex);
+        const QDateTime finish = task->getFinish(baseIndex);
+        if (!start.isValid() || !finish.isValid() || start.date() > options.lastDay)
+            continue;
+        double value = 0.0;
+        bool valid = false;
+        auto* self = const_cast<ActivityProject*>(this);
+        if (taskProperty) {
+            value = number(self->getProperty(task, name, dataType, inherited, nullptr), valid);
+        } else if (getLinkSet() && getGlobalProject()) {
+            QSet<model::IObject*> linked;
+            getLinkSet()->getLinkedObjects(task, linked);
+            for (model::IObject* object : std::as_const(linked)) {
+                model::IProject* holder = nullptr;
+                model::Element* target
+                    = getGlobalProject()->findObject(object->getID(), model::DomainGeometry, &holder);
+                if (!target || !holder)
+                    continue;
+                const double part
+                    = number(holder->getProperty(target, name, dataType, inherited, nullptr), valid);
+                if (valid)
+                    value += part;
+            }
+        }
+        const qint64 d0 = options.firstDay.daysTo(start.date());
+        const qint64 d1 = options.firstDay.daysTo(finish.date());
+        const double duration = task->getDuration(baseIndex);
+        if (duration < 0.001) {
+            if (d0 >= 0 && d0 < values.size())
+                values[int(d0)] += value;
+            continue;
+        }
+        for (qint64 i = std::max<qint64>(d0, 0); i <= std::min<qint64>(d1, values.size() - 1); ++i)
+            values[int(i)] += value
+                * getWorkOnDay(options.firstDay.addDays(i).toJulianDay(), baseIndex, task) / duration;
+    }
 }
 
 int ActivityProject::getTaskMode(basic::ErrorCode& result, const Task* task) const

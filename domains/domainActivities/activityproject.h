@@ -6,6 +6,10 @@
 #include <domainActivities/taskvisualisationmodel.h>
 
 #include <model/project.h>
+#include <model/propertytype.h>
+
+#include <QDate>
+#include <QVector>
 
 namespace domainGeometry3D {
 class Project;
@@ -16,6 +20,18 @@ namespace domainActivities {
 class IActivityTools;
 class Task;
 class TaskModel;
+
+// What a calculation of property values over time reads: the property (an empty key with the
+// datatype -1 at first), whether inherited values count (1), the first and last day of the
+// period and whether only visible tasks count.
+struct PropertyOverTimeOptions
+{
+    model::PropertyTypeKey key {QString(), -1};
+    int inherited = 1;
+    QDate firstDay;
+    QDate lastDay;
+    bool visibleTasksOnly = false;
+};
 
 // The project of the schedule domain. Its models are task models; the root task of each hangs
 // under the project's activities root, and the schedule's tasks below it. It creates tasks,
@@ -84,6 +100,16 @@ public:
     // Modes 0 to 2; the root task of a task model keeps its mode.
     void setTaskMode(basic::ErrorCode& result, Task* task, int mode);
     int getTaskMode(basic::ErrorCode& result, const Task* task) const;
+    // The working time of the task's calendar on the day, in the unit of its working
+    // duration: the default calendar works Monday to Friday, 8 hours a day.
+    double getWorkOnDay(qint64 julianDay, int baseIndex, const Task* task) const;
+    // One number per day of the period (index 0 its first day), all 0 at first: every task
+    // with valid dates for the base index that starts before the period ends spreads its value
+    // of the property (its own when the schedule offers the property, else the sum over the
+    // linked objects) over its days by working time; a task without working duration adds the
+    // whole value to its first day.
+    void calcPropertyValuesOverTime(
+        const PropertyOverTimeOptions& options, QVector<double>& values, int baseIndex) const;
     // The task model whose repository holds the element; null when none does.
     TaskModel* findTaskModel(const model::Element* element) const;
 

@@ -86,6 +86,25 @@ private slots:
             " velmarAPI.startProjectTransaction('geometry'), velmarAPI.endProjectTransaction(),"
             " velmarAPI.endProjectTransaction(), velmarAPI.startProjectTransaction('xyz')]",
             "[0,1,2,1,0,-1]");
+        row("objects from XML",
+            "var task = velmarAPI.createObjectFromXml('t1', \"<task ID='t2' name='Sub'/>\");"
+            "var g = velmarAPI.createObjectFromXml('c-walls', \"<genericObject ID='fresh' name='G'/>\");"
+            "[task != 't2' && task.length > 0, velmarAPI.getParent(task), velmarAPI.getDomainByElement(task),"
+            " g, velmarAPI.createObjectFromXml('nothing', '<task/>'),"
+            " velmarAPI.createObjectFromXml('c-walls', '<nothing/>'),"
+            " velmarAPI.createObjectFromXml('w1', \"<genericObject name='G'/>\") != '-1']",
+            "[true,\"t1\",\"activities\",\"fresh\",\"-1\",\"-10\",true]");
+        row("transformations",
+            "function at(id) { return velmarAPI.getPointList(id).map(function(p) {"
+            " return [p.x, p.y, p.z].map(function(v) { return Math.round(v * 1e9) / 1e9; }); }); }"
+            "var rot = \"<t><rotate x='0' y='0' z='0' m='0 1 0 -1 0 0 0 0 1'/></t>\";"
+            "[velmarAPI.transformObject('s3', rot), at('s3'),"
+            " velmarAPI.transformObject('s3', \"<rotate x='5' y='5' z='5'/>\"), at('s3')[1],"
+            " velmarAPI.transformObject('s3', \"<scale sx='2'/>\"), at('s3')[1],"
+            " velmarAPI.transformObject('c-walls', \"<scale sx='2'/>\"), at('w1')[1],"
+            " velmarAPI.transformObject('nothing', ''),"
+            " velmarAPI.transformObject('w1', \"<rotate m='0 1'/>\"), at('w1')[1]]",
+            "[1,[[0,0,1],[0,1,1],[-1,0,1],[-1,1,1]],1,[0,1,1],1,[0,0,0],-2,[1,0,0],-1,1,[0,1,0]]");
         row("regions",
             "[velmarAPI.addRegionToAlignment('axis', {range: [110, 110]}),"
             " velmarAPI.addRegionToAlignment('nothing', {}),"

@@ -1,0 +1,200 @@
+#include "automationapi.h"
+#include "bimproject.h"
+#include "domains.h"
+
+#include <domainActivities/activityproject.h>
+#include <domainActivities/task.h>
+#include <domainActivities/taskvisualisationmodel.h>
+#include <domainDocuments/documentelements.h>
+#include <domainDocuments/documentproject.h>
+#include <domainDocuments/documentsearch.h>
+
+#include <basic/errorcode.h>
+#include <basic/geovalues.h>
+
+#include <QDate>
+#include <QSet>
+
+#include <model/propertytype.h>
+
+namespace domainBim {
+
+namespace {
+
+domainActivities::ActivityProject* activitiesOf(BimProject* project)
+{
+    return project->getDomainActivities()->getProject();
+}
+
+// The tasks of the list, parts trimmed, empty ones skipped.
+QList<domainActivities::Task*> tasksOf(domainActivities::ActivityProject* project, const QString& list)
+{
+    QList<domainActivities::Task*> tasks;
+    for (const QString& part : list.split(QLatin1Char(';'))) {
+        const QString id = part.trimmed();
+        if (id.isEmpty())
+            continue;
+        if (auto* task = dynamic_cast<domainActivities::Task*>(project->findObject(id, nullptr)))
+            tasks.append(task);
+    }
+    return tasks;
+}
+
+} // namespace
+
+QVariantMap AutomationAPI::getVisualisationList()
+{
+    QVariantList list;
+    for (const domainActivities::TaskVisualisation* style :
+        activitiesOf(getBimProject())->getVisualisationModel().getVisualisations())
+        list.append(QVariantMap {{QStringLiteral("name"), style->getName()}, {QStringLiteral("id"), style->getID()}});
+    return {{QStringLiteral("list"), list}};
+}
+
+int AutomationAPI::setVisualisationByID(const QString& taskIDList, const QString& visID)
+{
+    domainActivities::ActivityProject* activities = activitiesOf(getBimProject());
+    domainActivities::TaskVisualisationModel& styles = activities->getVisualisationModel();
+    domainActivities::TaskVisualisation* style = styles.findVisualisation(visID);
+    if (!style)
+        return -1;
+    for (domainActivities::Task* task : tasksOf(activities, taskIDList))
+        styles.setTaskVisualisation(task, style);
+    return 1;
+}
+
+int AutomationAPI::removeVisualisation(const QString& taskIDList)
+{
+    domainActivities::ActivityProject* activities = activitiesOf(getBimProject());
+    for (domainActivities::Task* task : tasksOf(activities, taskIDList))
+        activities->getVisualisationModel().removeTaskVisualisation(task);
+    return 1;
+}
+
+int AutomationAPI::setTaskMode(const QString& taskID, int mode)
+{
+    domainActivities::ActivityProject* activities = activitiesOf(getBimProject());
+    auto* task = dynamic_cast<domainActivities::Task*>(activities->findObject(taskID, nullptr));
+    if (!task)
+        return -1;
+    basic::ErrorCode result;
+    activities->setTaskMode(result, task, mode);
+    return result.code < 0 ? -2 : 1;
+}
+
+QVariantMap AutomationAPI::calcPropertyValuesOverTime(
+    const QString& propName, const QString& propType, const QVariantMap& options)
+{
+    domainActivities::PropertyOverTimeOptions record;
+    record.key = model::PropertyTypeKey(propName, model::stringToDataType(propType));
+    record.inherited = options.value(QStringLiteral("CheckInherited"), false).toBool() ? 1 : 0;
+    record.firstDay = options.value(QStringLiteral("StartDay"), QDate::currentDate()).toDate();
+    record.lastDay = options.value(QStringLiteral("EndDay"), QDate::currentDate()).toDate();
+    record.visibleTasksOnly = options.value(QStringLiteral("VisibleTasks"), false).toBool();
+    QVector<double> values;
+    activitiesOf(getBimProject())->calcPropertyValuesOverTime(
+        record, values, options.value(QStringLiteral("BaseIndex"), 0).toInt());
+    QVariantMap days;
+    for (int i = 0; i < values.size(); ++i)
+        days.insert(record.firstDay.addDays(i).toString(Qt::ISODate), values.at(i));
+    return days;
+}
+
+// --- Documents by location and date -------------------------------------------------------
+
+namespace {
+
+// The documents of the list that the documents project holds, or all of its tree.
+QList<domainDocuments::Document*> candidatesOf(BimProject* bim, const QStringList& idList)
+{
+    domainDocuments::DocumentProject* documents = bim->getDomainDocuments()->getProject();
+    if (idList.isEmpty())
+        return domainDocuments::collectDocuments(documents->getProjectRootContainer());
+    QList<domainDocuments::Document*> listed;
+    for (const QString& id : idList)
+        if (auto* document = dynamic_cast<domainDocuments::Document*>(documents->findObject(id, nullptr)))
+            if (!listed.contains(document))
+                listed.append(document);
+    return listed;
+}
+
+QVariantList hitList(const QHash<domainDocuments::Document*, double>& hits)
+{
+    QVariantList list;
+    for (auto it = hits.cbegin(); it != hits.cend(); ++it)
+        list.append(QVariantMap {{QStringLiteral("ID"), it.key()->getID()}, {QStringLiteral("d"), it.value()}});
+    return list;
+}
+
+} // namespace
+
+QVariantList AutomationAPI::findDocumentsByLocationGps(
+    double lat, double lon, double distance, const QStringList& idList)
+{
+    QHash<domainDocuments::Document*, double> hits;
+    domainDocuments::findDocumentsNearPosition(
+        basic::GeoLocation(lat, lon), distance, candidatesOf(getBimProject(), idList), hits);
+    return hitList(hits);
+}
+
+QVariantList AutomationAPI::findDocumentsByLocationGps(double lat, double lon, double distance)
+{
+    return findDocumentsByLocationGps(lat, lon, distance, QStringList());
+}
+
+QVariantList AutomationAPI::findDocumentsByLocationRangeGps(
+    const QStringList& gpsCoordinates, double distance, const QStringList& idList)
+{
+    if (idList.isEmpty())
+        return QVariantList();
+    QList<basic::GeoLocation> points;
+    for (const QString& entry : gpsCoordinates) {
+        const QStringList parts = entry.split(QLatin1Char('#'));
+        points.append(basic::GeoLocation(parts.value(0).toDouble(), parts.value(1).toDouble()));
+    }
+    QHash<domainDocuments::Document*, double> hits;
+    domainDocuments::findDocumentsInRange(points, distance, candidatesOf(getBimProject(), idList), hits);
+    return hitList(hits);
+}
+
+QVariantList AutomationAPI::findDocumentsByLocationRangeGps(const QStringList& gpsCoordinates, double distance)
+{
+    return findDocumentsByLocationRangeGps(gpsCoordinates, distance, QStringList());
+}
+
+QVariantList AutomationAPI::findDocumentsByLocationGk(
+    double rw, double hw, double distance, const QStringList& idList)
+{
+    QHash<domainDocuments::Document*, double> hits;
+    domainDocuments::findDocumentsNearPositionGk(rw, hw, distance, candidatesOf(getBimProject(), idList), hits);
+    return hitList(hits);
+}
+
+QVariantList AutomationAPI::findDocumentsByLocationGk(double rw, double hw, double distance)
+{
+    return findDocumentsByLocationGk(rw, hw, distance, QStringList());
+}
+
+QStringList AutomationAPI::findDocumentsByDate(
+    const QDateTime& start, const QDateTime& end, const QStringList& idList, bool useRef)
+{
+    QSet<domainDocuments::Document*> found;
+    domainDocuments::collectDocumentsByDate(start, end, candidatesOf(getBimProject(), idList), useRef, found);
+    QStringList ids;
+    for (const domainDocuments::Document* document : std::as_const(found))
+        ids.append(document->getID());
+    return ids;
+}
+
+QStringList AutomationAPI::findDocumentsByDate(
+    const QDateTime& start, const QDateTime& end, const QStringList& idList)
+{
+    return findDocumentsByDate(start, end, idList, false);
+}
+
+QStringList AutomationAPI::findDocumentsByDate(const QDateTime& start, const QDateTime& end)
+{
+    return findDocumentsByDate(start, end, QStringList());
+}
+
+} // namespace domainBim
