@@ -4,12 +4,18 @@
 
 #include <QVariant>
 
+namespace domainGeometry3D {
+class GeometricElement;
+}
 #include <memory>
 
 class QFile;
 class QTextStream;
 
 namespace domainBim {
+
+class PropertyCode;
+class PropertyCodeModel;
 
 // The script API level that changes the project: models, objects, materials and property
 // values written into the project's database. Every operation answers its failure as a value
@@ -424,7 +430,179 @@ public slots:
     int setPropertyValueDB(const QString& objIdList, const QString& propName,
         const QString& propDataType, const QString& propDomain, const QVariant& value);
 
+    // As setPropertyValueDB for identifiers that need not name loaded objects.
+    int writePropertyValueDB(const QString& objIdList, const QString& propName,
+        const QString& propDataType, const QString& propDomain, const QVariant& value,
+        bool createType);
+    int writePropertyValueDB(const QString& objIdList, const QString& propName,
+        const QString& propDataType, const QString& propDomain, const QVariant& value);
+    // Opens the property database: none gives the file beside the project file ("<name>.db"),
+    // a text the SQLite file, a map the connection record. 1 opened, 2 a database is open
+    // already, -1 the opening failed, -2 no usable connection data.
+    int dbOpen(const QVariant& connectionData);
+    int dbOpen();
+    // Closes the active database (a file database leaves the document list); false when none
+    // is open.
+    bool dbClose();
+    // Merges the checked-out local copy back into the project database.
+    void dbCheckIn();
+    // Checks the types of the key texts ("name##xs:type") out into a local copy.
+    void dbCheckOut(const QStringList& propList);
+    // Whether the property database is a checked-out local copy.
+    bool dbIsLocalCopy();
+    // The file of the property database's connection, with native separators; empty without.
+    QString dbGetFilepath();
+    // Nested transactions of the property database, shared with the program's own: false when
+    // the statement failed. Ending at depth 0 does nothing and answers true.
+    bool startTransaction();
+    bool endTransaction();
+    bool dbGetImmediateUpdate();
+    void dbSetImmediateUpdate(bool immediate);
+    // 1 when a value cache of the datatype was dropped for the name, -1 for an unknown
+    // datatype name or "void".
+    int dbClearCache(const QString& propName, const QString& propType);
+    // Drops every value cache of the property database once its update ends.
+    void dbClearCacheAll();
+    // Deletes the values of the property of the listed objects (of any domain; identifiers
+    // that name none are skipped) from the property database. 0 deleted; -1 the datatype has
+    // no value table; -2 the delete failed; -3 the type is locked; -4 the database is not
+    // open; -5 no object found.
+    int dbDeleteProperty(const QString& objIdList, const QString& propName, const QString& propType);
+    // Creates the table from the column definitions ("Name VARCHAR(100)") or adds the columns
+    // it lacks: 1 done, -1 the property database is not open, -2 the database refused ("DB
+    // ERROR: %1" goes to the progress).
+    int dbAssertTable(const QString& tableName, const QStringList& columnsList);
+
+    // --- Property values ---
+    // Writes one value through the domain projects ("GlobalProject": the project-wide
+    // property). 1 written, -1 no project or no project took it, -2 an unknown datatype, -3
+    // refused (read-only). An empty value removes the stored one.
+    int setPropertyValue(
+        const QString& objId, const QString& propName, const QString& propDataType, const QVariant& value);
+    // Writes into the repository of the domain project that holds the object, registering a
+    // missing type only with createType. 1, -1 unknown object, -2 unknown datatype, -3 failed.
+    int setPropertyValueRepository(const QString& objId, const QString& propName,
+        const QString& propDataType, const QVariant& value, bool createType);
+    int setPropertyValueRepository(const QString& objId, const QString& propName,
+        const QString& propDataType, const QVariant& value);
+    // Deletes the object's own value: 2 deleted, 1 there was none, -1 unknown object, -2 no
+    // project or model, -3 the property may not be deleted, -4 the value stayed.
+    int deleteProperty(const QString& objId, const QString& propName, const QString& propDatatype);
+    // The distinct values of the property over every object of the domains, equal values of
+    // several domains once; with getNullValues one empty value for the objects without one.
+    QList<QVariant> getPropertyValues(const QString& propName, const QString& propDatatype,
+        int maxValues, const QString& domainName, bool getNullValues);
+    QList<QVariant> getPropertyValues(const QString& propName, const QString& propDatatype,
+        int maxValues, const QString& domainName);
+    QList<QVariant> getPropertyValues(
+        const QString& propName, const QString& propDatatype, int maxValues);
+    QList<QVariant> getPropertyValues(const QString& propName, const QString& propDatatype);
+    // Deprecated form of getPropertyValues for one domain ("geometry" by default).
+    QList<QVariant> getAvailablePropertyValues(const QString& propName,
+        const QString& propDatatype, int maxValues, const QString& domainName);
+    QList<QVariant> getAvailablePropertyValues(
+        const QString& propName, const QString& propDatatype, int maxValues);
+    // The distinct values (inherited ones included) over the listed objects, per domain
+    // project of the mask, appended.
+    QList<QVariant> getPropertyValuesByObjectList(const QString& propName,
+        const QString& propDatatype, bool checkInh, const QString& objIdList, int maxValues,
+        const QString& domainName, bool getNullValues);
+    QList<QVariant> getPropertyValuesByObjectList(const QString& propName,
+        const QString& propDatatype, bool checkInh, const QString& objIdList, int maxValues,
+        const QString& domainName);
+    QList<QVariant> getPropertyValuesByObjectList(const QString& propName,
+        const QString& propDatatype, bool checkInh, const QString& objIdList, int maxValues);
+    QList<QVariant> getPropertyValuesByObjectList(const QString& propName,
+        const QString& propDatatype, bool checkInh, const QString& objIdList);
+
+    // --- Property lists as JSON ---
+    // The values of the chosen property types of the objects of the chosen domains ("meta",
+    // "domains", "proptypes"), or {"ERROR": text} for invalid options.
+    QVariantMap getPropertyListAsJSON(const QVariantMap& options);
+    // Writes a map of that form into the project ("Prefix", "Suffix", "Target",
+    // "HandleExisting").
+    void setPropertyListAsJSON(const QVariantMap& propmap, const QVariantMap& opt);
+
+    // --- Property types ---
+    // Registers the type for the domains: target 1 the project (and its domain projects'
+    // repositories), 2 the active property database, 3 the cloud provider. 1 created, 2 known
+    // already (target 1: its domains widened), -1 unknown datatype or refused, -2 other target.
+    int createPropertyType(const QString& propName, const QString& propDatatype,
+        const QString& uomCode, bool isInh, int target, const QString& domainName);
+    int createPropertyType(const QString& propName, const QString& propDatatype,
+        const QString& uomCode, bool isInh, int target);
+    // "DisplayName", "Unit" and "Domain" (added bits) of the registered type: 1, -1 unknown.
+    int setPropertyTypeMetaData(const QString& pName, const QString& ptype, const QVariantMap& metadata);
+    // Deletes the type in the domain projects: 1 deleted somewhere, -1 empty name, -2 unknown
+    // datatype, -3 no domain, -4 refused or deleted nowhere.
+    int deletePropertyType(const QString& propName, const QString& propDatatype, const QString& domainName);
+    int deletePropertyType(const QString& propName, const QString& propDatatype);
+    // In every domain of the mask; false for an unknown type or when no domain matched.
+    bool setPropertyTypeActive(const QString& pName, const QString& ptype, const QString& domain, bool active);
+    int setAllPropertyTypesActive();
+    // "Name", "ID" and "Type" of every property-type bookmark, in table order.
+    QList<QVariant> getPropertyTypeBookmarkList();
+    // "Name", "ID", "Type" and per domain name the types ("name", "type") the bookmark leaves
+    // active; empty for an unknown identifier.
+    QVariantMap getPropertyTypeBookmarkByID(const QString& bookmarkId);
+    // Every type active, then the bookmark's inactive ones inactive: 1, -1 unknown.
+    int activatePropertyTypeBookmark(const QString& bkmId);
+    int removePropertyTypeBookmarkByID(const QString& bkmId);
+    // A bookmark of "Name" (made unique), "ID" (a new one when taken or empty), "Type" and the
+    // types "PropertyTypes" leaves active per domain (else the current state); its identifier.
+    QString addPropertyTypeBookmark(const QVariantMap& bookmarkConfig);
+
+    // --- Wire modes of the geometry project ---
+    // "reset" in any case clears every wire flag; another name shows that schema.
+    void showWireModeSchema(const QString& name);
+    void clearWireMode();
+    // The geometric elements of the identifier list (";"-separated, of any domain).
+    void setObjectsToWireMode(const QString& ids, bool wired);
+    // A schema of the listed elements under the name, made unique ("name~(2)"); its name.
+    QString createWireModeSchema(const QString& ids, const QString& wmName, bool overwrite);
+    QString createWireModeSchema(const QString& ids, const QString& wmName);
+    // The elements drawn as wire frame, each identifier followed by ";".
+    QString getWired();
+    int countWired();
+
+    // --- Property scripts of the domains' providers ---
+    // Per domain name the entries ("Name", "DataType", and for a registered type
+    // "DisplayName", "Unit", "IsInheritable") of its scripts in table order.
+    QVariantMap getPropertyScriptList();
+    // The texts of the first script of the key among the domains' providers; empty without.
+    QString getPropertyScriptCode(const QString& domain, const QString& pname, const QString& datatype);
+    QString getPropertyScriptFgColor(
+        const QString& domain, const QString& pname, const QString& datatype);
+    QString getPropertyScriptBgColor(
+        const QString& domain, const QString& pname, const QString& datatype);
+    // 1 set, 0 no such script, -1 without a project.
+    int setPropertyScriptCode(const QString& domain, const QString& pname, const QString& datatype,
+        const QString& code);
+    int setPropertyScriptFgColor(const QString& domain, const QString& pname,
+        const QString& datatype, const QString& code);
+    int setPropertyScriptBgColor(const QString& domain, const QString& pname,
+        const QString& datatype, const QString& code);
+    // A script in every provider of the domains; "Name" and "DataType" of the last one added.
+    QVariantMap addPropertyScript(const QString& domain, const QString& pname,
+        const QString& datatype, const QString& code);
+    QVariantMap addPropertyScript(const QString& domain, const QString& pname, const QString& datatype);
+    // The number of scripts removed, at most one per provider.
+    int removePropertyScript(const QString& domain, const QString& pname, const QString& datatype);
+    void propertyScriptClearCache();
+    void propertyScriptClearCache(const QString& domain, const QString& pname, const QString& datatype);
+    // "IsCached", and for a registered type "IsInheritable", "Unit", "DisplayName".
+    QVariantMap getPropertyScriptOptions(
+        const QString& domain, const QString& pname, const QString& datatype);
+    // Sets the options the map holds: 1 done, 0 no such script, -1 without a project.
+    int setPropertyScriptOptions(const QString& domain, const QString& pname,
+        const QString& datatype, const QVariantMap& opt);
+
 private:
+    // The scripts' tables of the domains' providers, in the project's domain order.
+    QList<PropertyCodeModel*> scriptTables(const QString& domain) const;
+    // The first script of the key among them; null when none has it.
+    PropertyCode* findScript(const QString& domain, const QString& pname, const QString& datatype) const;
+    QList<domainGeometry3D::GeometricElement*> geometricElements(const QString& ids) const;
     // The path of a marked slot: a bare name inside the project's folder; empty when the
     // project has no file then.
     QString projectRelativePath(const QString& path) const;

@@ -1,15 +1,27 @@
 #pragma once
 
+#include <domainBim/listapi.h>
+
 #include <model/element.h>
 #include <model/filter.h>
 
+#include <QScriptValue>
 #include <QString>
 
 #include <memory>
 #include <vector>
 
+namespace basic {
+class IProgress;
+}
+
+namespace model {
+class IModel;
+}
+
 namespace domainBim {
 
+class AutomationBase;
 class AutomationProject;
 
 // The events that start automation runs, as bits of a run's trigger set.
@@ -28,6 +40,11 @@ int automationTargetFromString(const QString& text);
 // The bits of the trigger names ("onModelAdded", ...) that occur anywhere in the text,
 // case-sensitive; separators do not matter.
 int automationTriggerFromString(const QString& text);
+// The names of the set bits, each followed by ";": added, removed, updated, opened, created,
+// closed, user request. Empty without bits.
+QString automationTriggersToString(int triggers);
+// "project", "model", else one U+0000 character.
+QString automationTargetToString(int target);
 
 // One step of an automation run: a script, the property filter that selects the objects it
 // works on and the domains in which they are selected.
@@ -46,15 +63,39 @@ public:
     int getDomains() const { return m_domains; }
     void setDomains(int domainMask) { m_domains = domainMask; }
 
+    // Runs the rule in the automation's engine with the run's lists; the lines go to the
+    // progress when one is given. result: 1 done, -1 failed (with the reason in failure()),
+    // 0 before the rule finished.
+    virtual void execute(
+        int& result, AutomationBase& automation, ListAPI& lists, basic::IProgress* progress)
+        = 0;
+    // Why the last execution failed; empty after a success.
+    const QString& failure() const { return m_failure; }
+
+protected:
+    // Sets "velmarAPI" and "velmarMap".
+    static void setCommonGlobals(AutomationBase& automation);
+    // The objects of the domain project of the bit that pass the filter, in tree order; false
+    // when the project has no domain project of the bit.
+    bool selectObjects(AutomationBase& automation, int domainBit, QList<model::IObject*>& hits) const;
+    // Evaluates the code with "velmarThis" set to the object, and points "velmarThis" at
+    // nothing again afterwards, so that no script sees the deleted wrapper.
+    QScriptValue evaluateFor(AutomationBase& automation, model::IObject* object) const;
+    void setFailure(const QString& text) { m_failure = text; }
+
 private:
     QString m_code;
+    QString m_failure;
     model::Filter m_filter;
     int m_domains = 0;
 };
 
-// Runs its script once.
+// Runs its script once; a script that throws fails the rule.
 class RuleScript : public Rule
 {
+public:
+    void execute(
+        int& result, AutomationBase& automation, ListAPI& lists, basic::IProgress* progress) override;
 };
 
 // Stores the objects that the filter selects (and the script, when there is one, accepts) as
@@ -65,6 +106,9 @@ public:
     const QString& getName() const { return m_name; }
     void setName(const QString& name) { m_name = name; }
 
+    void execute(
+        int& result, AutomationBase& automation, ListAPI& lists, basic::IProgress* progress) override;
+
 private:
     QString m_name;
 };
@@ -72,6 +116,9 @@ private:
 // Runs its script once for every object that the filter selects.
 class RuleForEach : public Rule
 {
+public:
+    void execute(
+        int& result, AutomationBase& automation, ListAPI& lists, basic::IProgress* progress) override;
 };
 
 // A named, ordered list of rules that runs when one of its triggers happens. A new run is
@@ -102,6 +149,14 @@ public:
     // Null outside the list.
     Rule* ruleAt(int index) const;
     int ruleCount() const { return int(m_rules.size()); }
+    ListAPI& getLists() { return m_lists; }
+
+    // Runs the rules when the run's triggers hold every bit of the trigger, or on a user
+    // request whatever they hold. status: -1 when a rule failed, else 0.
+    void runIfTriggered(int& status, int trigger, model::IModel* model, basic::IProgress* progress);
+    // Runs every rule in order, also after a failing one; each failure is reported with the
+    // rule's position and reason. The lists are empty before and after.
+    void runRules(int& status, basic::IProgress* progress);
 
 private:
     AutomationProject* m_owner;
@@ -110,6 +165,7 @@ private:
     bool m_active = true;
     QString m_description;
     std::vector<std::unique_ptr<Rule>> m_rules;
+    ListAPI m_lists;
 };
 
 } // namespace domainBim

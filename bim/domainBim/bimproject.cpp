@@ -126,6 +126,8 @@ BimProject::BimProject(QObject* parent)
 BimProject::~BimProject()
 {
     itClear();
+    // The tools leave the schedule project, so they go before the domains.
+    delete m_tools4D;
     delete m_dataBaseModel;
     delete m_propertyTypeModel;
     delete m_domainQto;
@@ -140,7 +142,6 @@ BimProject::~BimProject()
     delete m_domainProcessComponents;
     delete m_domainResources;
     delete m_domainClashDetection;
-    delete m_tools4D;
     delete m_attributeCheckModel;
     delete m_automationProject;
     delete m_networkAccessManager;

@@ -77,7 +77,11 @@ void collectOwnedElements(const model::IContainer* container, QSet<model::Elemen
 {
     for (int i = 0; i < container->countedChildCount(); ++i) {
         model::IContainerObject* child = container->childAt(i);
-        if (auto* element = dynamic_cast<model::Element*>(child->getObject()))
+        // A proxy goes itself; the object it stands for lives elsewhere and stays.
+        auto* element = dynamic_cast<model::Element*>(child);
+        if (!element)
+            element = dynamic_cast<model::Element*>(child->getObject());
+        if (element)
             elements.insert(element);
         if (const auto* inner = dynamic_cast<const model::IContainer*>(child))
             collectOwnedElements(inner, elements);

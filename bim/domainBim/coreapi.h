@@ -180,6 +180,84 @@ public slots:
         const QString& propType, bool inh);
     QVariant getPropertyValue(const QString& objId, const QString& propName,
         const QString& propType);
+    // The same with a formula answered as its text.
+    QVariant getPropertySource(const QString& objId, const QString& propName,
+        const QString& propType, bool inh);
+    QVariant getPropertySource(const QString& objId, const QString& propName,
+        const QString& propType);
+    // Deprecated: the value as text (numbers with "." and up to 15 digits, ISO dates).
+    QString getPropertyValueAsString(const QString& objId, const QString& propName,
+        const QString& propType, bool inh);
+    QString getPropertyValueAsString(const QString& objId, const QString& propName,
+        const QString& propType);
+    // Deprecated: the unit of the type of the object's value.
+    QString getPropertyUnit(const QString& objId, const QString& propName,
+        const QString& propType, bool inh);
+    QString getPropertyUnit(const QString& objId, const QString& propName,
+        const QString& propType);
+    // The unit of the registered type; empty when it is not registered.
+    QString getPropertyUnit(const QString& propName, const QString& propType);
+    // Whether the object's value comes from an ancestor.
+    bool isPropertyInherited(const QString& objId, const QString& propName, const QString& propType);
+    // The common value or range text of the listed objects, per domain project, joined by ";".
+    QString getPropertyValueRange(const QString& idList, const QString& propName,
+        const QString& propType, const QString& domainFilter);
+    QString getPropertyValueRange(
+        const QString& idList, const QString& propName, const QString& propType);
+    // Deprecated: the distinct value texts per domain project, appended.
+    QStringList getPropertyValueList(const QString& propName, const QString& propType, int maxValues);
+
+    // --- Property listings and histories ---
+    // One map per property type of the object whose name matches the wildcard pattern:
+    // "Name", "DisplayName", "Type", "Unit", and with a value "isInherited" and "Value" (a
+    // formula as its text). Sorted by key text.
+    QList<QVariant> getPropertyValuesByObject(const QString& objId, const QString& filterpattern);
+    QList<QVariant> getPropertyValuesByObject(const QString& objId);
+    // "id" and "list" of maps "pName", "pType", "pUnit", "pDomain".
+    QVariantMap getPropertyTypesByObject(const QString& objId, const QString& filterPattern);
+    QVariantMap getPropertyTypesByObject(const QString& objId);
+    // Deprecated: "domain" and "list" over the property types of the domains.
+    QVariantMap getPropertyTypesByDomain(const QString& domainName, const QString& filterPattern);
+    QVariantMap getPropertyTypesByDomain(const QString& domainName);
+    // The valid dates of the object's "base@date" properties, ascending.
+    QVariantList getPropertyDateList(
+        const QString& objectId, const QString& propertyBaseName, const QString& propertyType);
+    // Deprecated forms of the date list.
+    QVariantMap getPropertyDateListAsJSON(
+        const QString& objId, const QString& propName, const QString& propType, bool inh);
+    QVariantMap getPropertyDateListAsJSON(
+        const QString& objId, const QString& propName, const QString& propType);
+    QDateTime getPropertyLastDate(
+        const QString& objId, const QString& propName, const QString& propType, bool inh);
+    QDateTime getPropertyLastDate(const QString& objId, const QString& propName, const QString& propType);
+    QDateTime getPropertyFirstDate(
+        const QString& objId, const QString& propName, const QString& propType, bool inh);
+    // The value of the history entry valid on the date that "name@date" names, or of the
+    // latest entry for a bare name.
+    QVariant getPropertyValueByDate(
+        const QString& objId, const QString& propName, const QString& propType, bool inh);
+    QVariant getPropertyValueByDate(const QString& objId, const QString& propName, const QString& propType);
+
+    // --- Formulas and code templates ---
+    // The distinct placeholder texts between the tags ("[[" and "]]" by default).
+    QStringList extractPropertyNames(const QString& code, const QString& startTag, const QString& endTag);
+    QStringList extractPropertyNames(const QString& code, const QString& startTag);
+    QStringList extractPropertyNames(const QString& code);
+    // The formula's number for the object (and the linked placeholders of a second object);
+    // "ERROR#-1" unknown object, "ERROR#-2" unknown second object, "ERROR#-3" no single
+    // domain project.
+    QVariant evaluateFormula(const QString& code, const QString& id, const QString& id_otherdomain);
+    QVariant evaluateFormula(const QString& code, const QString& id);
+    // The code with every "[[name##xs:type(##domain)]]" of the object replaced by its value as
+    // script text: numbers (formatted by frmt with dec decimals when dec is 0 or more), true
+    // or false, or an escaped string literal; "ERROR#-1" or "ERROR#-3" as evaluateFormula.
+    QString prepareJsCode(const QString& code, const QString& id, int dec, const QString& frmt,
+        int fieldWidth, QChar fillChar);
+    QString prepareJsCode(
+        const QString& code, const QString& id, int dec, const QString& frmt, int fieldWidth);
+    QString prepareJsCode(const QString& code, const QString& id, int dec, const QString& frmt);
+    QString prepareJsCode(const QString& code, const QString& id, int dec);
+    QString prepareJsCode(const QString& code, const QString& id);
 
     // --- Property type lists ---
     // "Name", "DataType", "DisplayName" (the name when it has none), "Unit" and "Domain" of the
@@ -273,6 +351,9 @@ public slots:
     QVariantMap dbQueryRecordset(const QString& statement, const QString& keyName);
 
 private:
+    // The dates of the object's history names of the base name, invalid ones included, sorted.
+    QList<QDateTime> historyDates(const QString& objId, const QString& baseName);
+
     BimProject* m_project;
 };
 

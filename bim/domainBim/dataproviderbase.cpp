@@ -276,6 +276,10 @@ QScriptValue DataProviderBase::evaluate(model::IObject* object, const QScriptPro
     engine->setGlobalObject(global);
     const QScriptValue result = engine->evaluate(program);
     engine->clearExceptions();
+    // The wrapper goes now; no later script may reach it through the global.
+    global.setProperty(QStringLiteral("velmarThis"), QScriptValue(QScriptValue::NullValue),
+        QScriptValue::KeepExistingFlags);
+    engine->setGlobalObject(global);
     return result;
 }
 

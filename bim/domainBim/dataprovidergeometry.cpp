@@ -1,9 +1,21 @@
 #include "dataprovidergeometry.h"
 
+#include "geometricquantities.h"
 #include "geometricvaluecaches.h"
 
-#include <basic/unitcatalog.h>
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometricproxy.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/objectlines.h>
+#include <domainGeometry3D/surface.h>
+
+#include <basic/singletons.h>
+#include <basic/unitcatalog.h>
+#include <model/property.h>
+
+#include <algorithm>
+#include <array>
+#include <memory>
 
 namespace domainBim {
 
@@ -115,6 +127,289 @@ QString unitCode(Unit unit)
     return codes.at(unit);
 }
 
+// The answers of the geometric tables: a value, no property, or the base's answer.
+struct Answer
+{
+    enum Kind { Base, Absent, Value };
+    Kind kind = Base;
+    QVariant value;
+
+    static Answer base() { return {Base, QVariant()}; }
+    static Answer absent() { return {Absent, QVariant()}; }
+    static Answer of(const QVariant& value)
+    {
+        return value.isValid() ? Answer {Value, value} : absent();
+    }
+    // Values below zero make the property absent.
+    static Answer nonNegative(double value) { return value < 0.0 ? absent() : of(value); }
+};
+
+// The value that the last geometric request of any geometry provider returned.
+std::unique_ptr<model::IProperty>& lastGeometricProperty()
+{
+    static std::unique_ptr<model::IProperty> property;
+    return property;
+}
+
+int& compositeCounter()
+{
+    static int counter = 0;
+    return counter;
+}
+
+const basic::SingletonResetRegistrar resetRegistrar([] {
+    lastGeometricProperty().reset();
+    compositeCounter() = 0;
+});
+
+// The tables of the geometric properties; every name belongs to one.
+enum class Group { CompositeId, Count, Box, PlanBox, OrientedBox, Quantity, Structure };
+
+struct Row
+{
+    int dataType;
+    Group group;
+};
+
+bool isOrientedBoxName(const QString& name)
+{
+    return name.startsWith(QLatin1String("zrOOBB")) && !name.startsWith(QLatin1String("zrOOBBxy"));
+}
+
+Group groupOf(const QString& name)
+{
+    if (name == QLatin1String("zrCompositeID") || name == QLatin1String("zrCompositeIndex"))
+        return Group::CompositeId;
+    if (name.startsWith(QLatin1String("zrCount")))
+        return Group::Count;
+    if (name.startsWith(QLatin1String("zrBBox")))
+        return Group::Box;
+    if (name.startsWith(QLatin1String("zrOOBBxy")))
+        return Group::PlanBox;
+    if (isOrientedBoxName(name))
+        return Group::OrientedBox;
+    if (GeometricQuantities::isQuantity(name))
+        return Group::Quantity;
+    return Group::Structure;
+}
+
+const QHash<QString, Row>& geometricRows()
+{
+    static const QHash<QString, Row> rows = [] {
+        QHash<QString, Row> byName;
+        for (const GeometricType& row : GeometricTypes) {
+            const QString name = QString::fromLatin1(row.name);
+            byName.insert(name, {row.dataType, groupOf(name)});
+        }
+        return byName;
+    }();
+    return rows;
+}
+
+bool isCompositeContainer(const model::IObject* object)
+{
+    const auto* container = dynamic_cast<const domainGeometry3D::GeometricContainer*>(object);
+    return container && container->isComposite();
+}
+
+// The identifier of the outermost composite container on the path to the root, or empty.
+QString compositeIdOf(model::IContainerObject* node, bool& inherited)
+{
+    model::IObject* object = node ? node->getObject() : nullptr;
+    if (!object)
+        return QString();
+    model::IContainerObject* parent = node->getParent();
+    if (isCompositeContainer(object)) {
+        bool parentInherited = false;
+        const QString outer = compositeIdOf(parent, parentInherited);
+        inherited = !outer.isEmpty();
+        return outer.isEmpty() ? object->getID() : outer;
+    }
+    if (!dynamic_cast<model::Element*>(object))
+        return QString();
+    inherited = true;
+    bool parentInherited = false;
+    return compositeIdOf(parent, parentInherited);
+}
+
+bool isPartOfComposite(model::IObject* object)
+{
+    auto* element = dynamic_cast<model::Element*>(object);
+    if (!element)
+        return false;
+    for (model::IContainer* parent = element->getParent(); parent; parent = parent->getParent()) {
+        if (isCompositeContainer(parent->getObject()))
+            return true;
+    }
+    return false;
+}
+
+Answer structureAnswer(const QString& name, model::IContainerObject* node, model::IObject* object)
+{
+    auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(object);
+    auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object);
+    auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
+    auto* proxy = dynamic_cast<domainGeometry3D::GeometricProxy*>(node);
+    if (name == QLatin1String("zrRefID")) {
+        if (!proxy)
+            return Answer::absent();
+        model::IObject* target = proxy->getReferencedObject();
+        return Answer::of(target ? target->getID() : proxy->getReferencedId());
+    }
+    if (name == QLatin1String("zrNegRefID")) {
+        if (!surface)
+            return Answer::base();
+        if (!surface->isOpening())
+            return Answer::absent();
+        model::IContainer* parent = surface->getParent();
+        model::IObject* owner = parent ? parent->getObject() : nullptr;
+        return Answer::of(owner ? owner->getID() : QString());
+    }
+    if (name == QLatin1String("zrIsComposite"))
+        return Answer::of(isCompositeContainer(object));
+    if (name == QLatin1String("zrIsPartOfComposite"))
+        return Answer::of(isPartOfComposite(object));
+    if (name == QLatin1String("zrIsProxy"))
+        return Answer::of(proxy != nullptr);
+    if (name == QLatin1String("zrIsContainer"))
+        return Answer::of(dynamic_cast<domainGeometry3D::GeometricContainer*>(object) != nullptr);
+    if (name == QLatin1String("zrIsPart"))
+        return Answer::of(element && element->isCompositePart());
+    if (name == QLatin1String("zrIsOpening"))
+        return Answer::of(surface && surface->isOpening());
+    if (name == QLatin1String("zrHasCurvedSurfacePart"))
+        return Answer::of(surface && surface->hasCurvedPart());
+    if (name == QLatin1String("zrHasOOBB"))
+        return bounded ? Answer::of(bounded->hasOBB()) : Answer::absent();
+    if (name == QLatin1String("zrHasOOBBxy"))
+        return bounded ? Answer::of(bounded->hasOBB2D()) : Answer::absent();
+    return Answer::base();
+}
+
+Answer countAnswer(const QString& name, model::IObject* object)
+{
+    auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(object);
+    if (!element) {
+        if (auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object))
+            element = container->getReference();
+    }
+    if (!element)
+        return Answer::base();
+    if (name == QLatin1String("zrCountTriangles"))
+        return Answer::of(qlonglong(element->getTriangleCount()));
+    if (name == QLatin1String("zrCountLines"))
+        return Answer::of(qlonglong(element->getLineCount()));
+    return Answer::of(qlonglong(element->getVertexCount()));
+}
+
+Answer boxAnswer(const QString& name, domainGeometry3D::GeometryBoundedElement& bounded)
+{
+    const geometry3D::BoundingBox& box = bounded.getBoundingBox();
+    if (!box.isValid())
+        return Answer::absent();
+    static const QHash<QString, int> columns {{QStringLiteral("zrBBoxDX"), 0},
+        {QStringLiteral("zrBBoxDY"), 1}, {QStringLiteral("zrBBoxDZ"), 2},
+        {QStringLiteral("zrBBoxMinX"), 3}, {QStringLiteral("zrBBoxMinY"), 4},
+        {QStringLiteral("zrBBoxMinZ"), 5}, {QStringLiteral("zrBBoxMaxX"), 6},
+        {QStringLiteral("zrBBoxMaxY"), 7}, {QStringLiteral("zrBBoxMaxZ"), 8}};
+    const std::array<double, 9> values {box.maxX - box.minX, box.maxY - box.minY,
+        box.maxZ - box.minZ, box.minX, box.minY, box.minZ, box.maxX, box.maxY, box.maxZ};
+    return Answer::of(values[size_t(columns.value(name))]);
+}
+
+Answer orientedBoxAnswer(const QString& name, const geometry3D::OBB& box)
+{
+    const double l0 = box.axisLength(0);
+    const double l1 = box.axisLength(1);
+    const double l2 = box.axisLength(2);
+    std::array<double, 3> lengths {l0, l1, l2};
+    std::sort(lengths.begin(), lengths.end());
+    std::array<double, 3> areas {l0 * l1, l0 * l2, l1 * l2};
+    std::sort(areas.begin(), areas.end());
+    const double height = box.height();
+    const double length = box.length();
+    const double width = box.width();
+    double value = 0.0;
+    if (name == QLatin1String("zrOOBBVolume"))
+        value = box.volume();
+    else if (name == QLatin1String("zrOOBBHeight"))
+        value = height;
+    else if (name == QLatin1String("zrOOBBLength"))
+        value = length;
+    else if (name == QLatin1String("zrOOBBWidth"))
+        value = width;
+    else if (name == QLatin1String("zrOOBBArea-HW"))
+        value = height * width;
+    else if (name == QLatin1String("zrOOBBArea-LH"))
+        value = length * height;
+    else if (name == QLatin1String("zrOOBBArea-LW"))
+        value = width * length;
+    else if (name == QLatin1String("zrOOBBMaxLength"))
+        value = lengths[2];
+    else if (name == QLatin1String("zrOOBBMinLength"))
+        value = lengths[0];
+    else if (name == QLatin1String("zrOOBBMidLength"))
+        value = std::sqrt(lengths[1] * lengths[1]);
+    else if (name == QLatin1String("zrOOBBMaxArea"))
+        value = areas[2];
+    else if (name == QLatin1String("zrOOBBMinArea"))
+        value = areas[0];
+    else
+        value = areas[1];
+    return Answer::nonNegative(value);
+}
+
+Answer planBoxAnswer(const QString& name, const geometry2D::OBB& box)
+{
+    if (name == QLatin1String("zrOOBBxyArea"))
+        return Answer::nonNegative(box.orientation());
+    if (name == QLatin1String("zrOOBBxyLength"))
+        return Answer::nonNegative(box.longerAxis());
+    return Answer::nonNegative(box.shorterAxis());
+}
+
+// The value object of the type; numbers and flags directly, without the text round trip of
+// the general conversion.
+model::IProperty* makeValue(model::PropertyType* type, const QVariant& value)
+{
+    switch (type->getDataType()) {
+    case model::DataTypeDouble:
+        return new model::PropertyDouble(value.toDouble(), type);
+    case model::DataTypeLong:
+        return new model::PropertyLong(value.toLongLong(), type);
+    case model::DataTypeBoolean:
+        return new model::PropertyBool(value.toBool(), type);
+    default:
+        return type->createProperty(value);
+    }
+}
+
+// The quantities of the calculators: of surfaces, lines and composite containers.
+Answer quantityAnswer(
+    DataProviderGeometry& provider, const QString& name, model::IObject* object)
+{
+    GeometricQuantities quantities(provider);
+    const bool linesLength = name == QLatin1String("zrLinesLength");
+    if (auto* surface = dynamic_cast<domainGeometry3D::Surface*>(object))
+        return linesLength ? Answer::base() : Answer::of(quantities.ofSurface(name, *surface));
+    if (linesLength) {
+        auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(object);
+        return lines ? Answer::of(quantities.linesLength(*lines)) : Answer::base();
+    }
+    auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object);
+    if (GeometricQuantities::isAggregatedArea(name) && container) {
+        return container->isComposite() ? Answer::of(quantities.ofComposite(name, *container))
+                                        : Answer::absent();
+    }
+    if (GeometricQuantities::isBoxContactArea(name)
+        && dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object)) {
+        return container && container->isComposite()
+            ? Answer::of(quantities.ofComposite(name, *container))
+            : Answer::absent();
+    }
+    return Answer::base();
+}
+
 } // namespace
 
 DataProviderGeometry::DataProviderGeometry()
@@ -135,6 +430,80 @@ void DataProviderGeometry::getPropertyTypes(
     DataProviderBase::getPropertyTypes(domainMask, types);
     for (const model::PropertyTypeKey& key : geometricKeys())
         types.insert(key.toString(), key);
+}
+
+model::IProperty* DataProviderGeometry::getProperty(model::IContainerObject* node,
+    const QString& name, int dataType, bool inherited, bool* foundInherited)
+{
+    lastGeometricProperty().reset();
+    model::PropertyType* type = model::PropertyType::lookupByName(name, dataType);
+    if (!type)
+        return nullptr;
+    const auto row = geometricRows().constFind(name);
+    model::IObject* object = node ? node->getObject() : nullptr;
+    // An unresolved proxy still answers what it is and what it refers to.
+    if (row == geometricRows().constEnd() || row->dataType != dataType
+        || (!object && !dynamic_cast<domainGeometry3D::GeometricProxy*>(node)))
+        return DataProviderBase::getProperty(node, name, dataType, inherited, foundInherited);
+
+    // The casts are made where a table needs them: they are a large part of a cached read.
+    Answer answer;
+    switch (row->group) {
+    case Group::CompositeId: {
+        bool fromParent = false;
+        const QString id = compositeIdOf(node, fromParent);
+        if (foundInherited)
+            *foundInherited = fromParent;
+        if (id.isEmpty())
+            answer = Answer::absent();
+        else
+            answer = Answer::of(name == QLatin1String("zrCompositeID") ? id : compositeIndex(id));
+        break;
+    }
+    case Group::Count:
+        answer = countAnswer(name, object);
+        break;
+    case Group::Box: {
+        auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
+        answer = bounded ? boxAnswer(name, *bounded) : Answer::base();
+        break;
+    }
+    case Group::PlanBox: {
+        auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
+        const geometry2D::OBB* box = bounded ? bounded->peekPlanOBB() : nullptr;
+        answer = !bounded ? Answer::base() : box ? planBoxAnswer(name, *box) : Answer::absent();
+        break;
+    }
+    case Group::OrientedBox: {
+        auto* bounded = dynamic_cast<domainGeometry3D::GeometryBoundedElement*>(object);
+        const geometry3D::OBB* box = bounded ? bounded->peekOBB() : nullptr;
+        answer = !bounded ? Answer::base() : box ? orientedBoxAnswer(name, *box) : Answer::absent();
+        break;
+    }
+    case Group::Quantity:
+        answer = quantityAnswer(*this, name, object);
+        break;
+    case Group::Structure:
+        answer = structureAnswer(name, node, object);
+        break;
+    }
+
+    if (answer.kind == Answer::Base)
+        return DataProviderBase::getProperty(node, name, dataType, inherited, foundInherited);
+    if (answer.kind == Answer::Absent)
+        return nullptr;
+    lastGeometricProperty().reset(makeValue(type, answer.value));
+    return lastGeometricProperty().get();
+}
+
+QString DataProviderGeometry::compositeIndex(const QString& compositeId)
+{
+    const auto stored = m_compositeIndexes.constFind(compositeId);
+    if (stored != m_compositeIndexes.constEnd())
+        return stored.value();
+    const QString index = QStringLiteral("Element-%1").arg(compositeCounter()++);
+    m_compositeIndexes.insert(compositeId, index);
+    return index;
 }
 
 void DataProviderGeometry::registerDefaultPropertyTypes()

@@ -21,6 +21,11 @@ public:
     ~DataProviderGeometry() override;
 
     QString getProviderName() const override;
+    // The geometric properties of the node's object (see the tables of the geometric types);
+    // every other request goes to the base. The value lives until the next geometric request
+    // of any geometry provider.
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherited, bool* foundInherited) override;
     // The identity keys and every geometric key, whatever the mask.
     void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
     int getDomainMask() const override { return GeometryDomain; }
@@ -36,6 +41,12 @@ public:
 
     // The keys of the geometric types, in registration order.
     static QList<model::PropertyTypeKey> geometricKeys();
+
+private:
+    // Identity texts of composite containers, numbered in the order of first requests.
+    QString compositeIndex(const QString& compositeId);
+
+    QHash<QString, QString> m_compositeIndexes;
 };
 
 } // namespace domainBim

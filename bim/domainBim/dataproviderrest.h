@@ -7,7 +7,10 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QUrl>
 #include <QVariantMap>
+
+class QNetworkReply;
 
 namespace domainBim {
 
@@ -60,14 +63,45 @@ public:
     void getPropertyTypesOfObject(const QString& objectId, int domainMask,
         QHash<QString, model::PropertyTypeKey>& types) override;
 
+    // The path of the bookmark service below the cloud service's address.
+    const QString& getServicePath() const { return m_servicePath; }
+    // Asks the service at the address for its property-type bookmark lists; the answer comes
+    // with propertyTypeBkmList. False while another request is pending.
+    bool readPropertyTypeBkmList(const QUrl& service);
+    // Posts the JSON text of a bookmark to the service at the address; the reply's lines go to
+    // the progress (may be null). False while another request is pending.
+    bool writePropertyTypeBkm(const QUrl& service, const QByteArray& json, basic::IProgress* progress);
+    bool isRequestPending() const { return m_pendingReply != nullptr; }
+    // Also forgets the progress of a pending write when that is the one going.
+    void removeProgress(basic::IProgress* progress) override;
+
+    // Registers the type and adds it to the provider's types. Code 1 done, -1 "Could not
+    // create." when the type cannot be registered or stored.
+    void createPropertyType(basic::ErrorCode& result, const QString& name, int dataType,
+        const QString& unit, int domainMask, bool inheritable);
+
 signals:
+    // The code is the HTTP status on success and negative on every failure (the negated
+    // status, -1 without one); the message is HTML with the service's text escaped.
     void propertyTypeBkmList(basic::ErrorCode result, QVariantMap list);
 
+private slots:
+    void onProjectInfoChanged();
+    void onReadPropertyTypeBkmListFinished();
+    void onReadPropertyTypeBkmFinished();
+    void onWritePropertyTypeBkmFinished();
+
 private:
+    QNetworkReply* startRequest(const QUrl& service, const QByteArray* body);
+    void finishRequest();
+
     model::Repository m_repository;
     BimProject* m_project;
     QDateTime m_importTime;
     QDateTime m_exportTime;
+    QString m_servicePath;
+    QNetworkReply* m_pendingReply = nullptr;
+    basic::IProgress* m_pendingProgress = nullptr;
 };
 
 } // namespace domainBim

@@ -3,6 +3,7 @@
 #include "propertycode.h"
 
 #include <basic/textutils.h>
+#include <basic/unitcatalog.h>
 #include <model/propertyprovider.h>
 
 #include <QSet>
@@ -146,6 +147,99 @@ QVariant PropertyCodeModel::data(const QModelIndex& index, int role) const
     default:
         return QVariant();
     }
+}
+
+Qt::ItemFlags PropertyCodeModel::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags defaults = basic::TableModel::flags(index);
+    return index.isValid() ? defaults | Qt::ItemIsEditable : defaults;
+}
+
+bool PropertyCodeModel::changeKey(const QModelIndex& index, PropertyCode& script,
+    const model::PropertyType& old, const QString& name, int dataType, bool inheritable,
+    const QString& displayName)
+{
+    const QString keyText = model::PropertyTypeKey::makeKeyString(name, dataType);
+    if (hasKeyText(keyText)) {
+        emit dataError(index, keyText);
+        return false;
+    }
+    const int domainMask = m_provider ? m_provider->getSupportedDomainMask() : 0;
+    model::PropertyType type(dataType, name, domainMask, old.getUnit(), inheritable, false);
+    if (!displayName.isEmpty())
+        type.setDisplayName(displayName);
+    script.setPropertyKey(type.getKey());
+    emit dataChanged(index, index);
+    notifyProvider();
+    return true;
+}
+
+bool PropertyCodeModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    PropertyCode* script = m_codes.value(index.row());
+    model::PropertyType* type
+        = script ? model::PropertyType::lookupByKey(script->getPropertyKey()) : nullptr;
+    if (!type)
+        return false;
+    const QString text = value.toString();
+    switch (index.column()) {
+    case ColumnName:
+        if (text.isEmpty() || text == type->getName())
+            return false;
+        return changeKey(index, *script, *type, text, type->getDataType(), type->isInheritable(),
+            type->hasEmptyDisplayName() ? QString() : type->getDisplayName());
+    case ColumnDisplayName:
+        if (text == displayNameOrName(*type))
+            return false;
+        type->setDisplayName(text);
+        break;
+    case ColumnUnit: {
+        if (text == type->getUnit())
+            return false;
+        const QString known = basic::UnitCatalog::findUnit(text);
+        type->setUnit(known.isEmpty() ? basic::UnitCatalog::ensureUnit(text) : known);
+        break;
+    }
+    case ColumnDataType: {
+        const int dataType = model::stringToDataType(text);
+        if (dataType == type->getDataType())
+            return false;
+        return changeKey(
+            index, *script, *type, type->getName(), dataType, true, displayNameOrName(*type));
+    }
+    default:
+        return false;
+    }
+    emit dataChanged(index, index);
+    notifyProvider();
+    return true;
+}
+
+void PropertyCodeModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < ColumnName || column > ColumnDataType)
+        return;
+    const auto sortText = [column](const PropertyCode* script) {
+        const model::PropertyType* type = model::PropertyType::lookupByKey(script->getPropertyKey());
+        if (!type)
+            return QString();
+        switch (column) {
+        case ColumnName:
+            return type->getName().toLower();
+        case ColumnDisplayName:
+            return displayNameOrName(*type).toLower();
+        case ColumnUnit:
+            return type->getUnit().toLower();
+        default:
+            return model::dataTypeToString(type->getDataType());
+        }
+    };
+    const bool ascending = order == Qt::AscendingOrder;
+    sortShownItems(m_codes, [&](const PropertyCode* a, const PropertyCode* b) {
+        return ascending ? sortText(a) < sortText(b) : sortText(b) < sortText(a);
+    });
 }
 
 const QStringList& PropertyCodeModel::headerLabels() const

@@ -52,13 +52,30 @@ public:
     void clear();
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Every cell is editable.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Edits the script's registered type: a new name or datatype registers a new type (refused
+    // with dataError when another script has that key), a display name or unit changes the
+    // type. True when something changed; the script's texts and caches stay.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    // By name, display name or unit ignoring case, or by datatype name; other columns keep the
+    // order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
     const QStringList& headerLabels() const override;
     void swapItems(int i, int j) override;
     int itemCount() const override { return int(m_codes.size()); }
     QString itemText(int i) const override;
 
+signals:
+    void dataError(const QModelIndex& index, const QString& keyText);
+
 private:
     void notifyProvider();
+    // A new registered type of the name and datatype for the script, keeping the unit, the
+    // display name and (unless `inheritable` says otherwise) the inheritance of the old one.
+    bool changeKey(const QModelIndex& index, PropertyCode& script, const model::PropertyType& old,
+        const QString& name, int dataType, bool inheritable, const QString& displayName);
 
     QList<PropertyCode*> m_codes;
     model::IPropertyProvider* m_provider = nullptr;

@@ -4,6 +4,7 @@
 #include "domainbuildingstructure.h"
 #include "domains.h"
 
+#include <domainActivities/activityproject.h>
 #include <domainBuildingStructure/buildingstructureelement.h>
 #include <domainResources/processcomponents.h>
 
@@ -16,9 +17,22 @@ namespace domainBim {
 Tools4D::Tools4D(BimProject* project)
     : m_project(project)
 {
+    if (domainActivities::ActivityProject* schedules = scheduleProject())
+        schedules->setActivityTools(this);
 }
 
-Tools4D::~Tools4D() = default;
+Tools4D::~Tools4D()
+{
+    domainActivities::ActivityProject* schedules = scheduleProject();
+    if (schedules && schedules->getActivityTools() == this)
+        schedules->setActivityTools(nullptr);
+}
+
+domainActivities::ActivityProject* Tools4D::scheduleProject() const
+{
+    DomainActivities* domain = m_project ? m_project->getDomainActivities() : nullptr;
+    return domain ? domain->getProject() : nullptr;
+}
 
 void Tools4D::resolveRoots(basic::ErrorCode& result)
 {

@@ -2,10 +2,14 @@
 
 #include <domainBim/calculationconfig.h>
 
-#include <basic/progress.h>
+#include <domainActivities/activitytools.h>
 
 namespace basic {
 class ErrorCode;
+}
+
+namespace domainActivities {
+class ActivityProject;
 }
 
 namespace domainBim {
@@ -13,10 +17,12 @@ namespace domainBim {
 class BimProject;
 
 // The 4D tools of the project: they derive schedule tasks from the building structure and the
-// process components, with the settings of the calculation kept here.
-class Tools4D : public basic::IProgressDelegate
+// process components, with the settings of the calculation kept here. They install themselves
+// as the activity tools of the project's schedule project and leave it when they go.
+class Tools4D : public domainActivities::IActivityTools
 {
 public:
+    // A null project gives tools that are installed nowhere.
     explicit Tools4D(BimProject* project);
     Tools4D(const Tools4D&) = delete;
     Tools4D& operator=(const Tools4D&) = delete;
@@ -33,6 +39,8 @@ public:
     void resolveRoots(basic::ErrorCode& result);
 
 private:
+    domainActivities::ActivityProject* scheduleProject() const;
+
     BimProject* m_project;
     CalculationConfig m_calculationConfig;
 };

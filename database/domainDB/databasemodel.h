@@ -230,8 +230,9 @@ public:
         const QString& unit) override;
     basic::ErrorCode deletePropertyTypes(
         const QList<model::PropertyTypeKey>& keys, int& deleted) override;
-    // Deletes the objects' values of one type, each recorded for check-in; -3 (nothing deleted)
-    // when the type is locked, -4 without a connection.
+    // Deletes the objects' values of one type, each recorded for check-in: 0 done; -1 the
+    // datatype has no value table, -2 the delete failed, -3 (nothing deleted) the type is
+    // locked, -4 without a connection.
     int deletePropertyValues(
         const QString& name, int dataType, const QList<model::Element*>& objects) override;
     bool hasBackupFeature() const override { return true; }

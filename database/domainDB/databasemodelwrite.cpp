@@ -654,10 +654,11 @@ int DataBaseModel::deletePropertyValues(
                 rows.append({query.value(0).toInt(), query.value(1).toInt()});
     }
     QString error;
-    if (!deleteValueRows(dataType, typeId, rows, basic::currentUserName(), error))
+    const bool deleted = deleteValueRows(dataType, typeId, rows, basic::currentUserName(), error);
+    if (!deleted)
         progressMessage(error);
     updatePropertyList();
-    return 0;
+    return deleted ? 0 : -2;
 }
 
 int DataBaseModel::getObjectsUpdatedSince(const QList<model::PropertyTypeKey>& keys,

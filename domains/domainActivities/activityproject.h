@@ -17,6 +17,7 @@ class Project;
 
 namespace domainActivities {
 
+class IActivityTools;
 class Task;
 class TaskModel;
 
@@ -81,6 +82,10 @@ public:
     const TaskRelation& getTaskRelation() const { return m_taskRelation; }
     void setLinkedProject(domainGeometry3D::Project* project);
     domainGeometry3D::Project* getLinkedProject() const { return m_linkedProject; }
+    // The tools that update tasks from the rest of the project; not owned. Their owner clears
+    // the pointer before it deletes them.
+    void setActivityTools(IActivityTools* tools) { m_activityTools = tools; }
+    IActivityTools* getActivityTools() const { return m_activityTools; }
 
     // A new task as the last child of the parent (parentless and unregistered without one).
     // An empty or taken identifier is replaced by a new one, an empty name by "newTask". Below
@@ -122,6 +127,7 @@ private:
     model::IObjectHierarchy* m_hierarchy;
     Task* m_activitiesRoot;
     domainGeometry3D::Project* m_linkedProject = nullptr;
+    IActivityTools* m_activityTools = nullptr;
     TaskVisualisationModel m_visualisations;
     TaskRestrictionsModel m_restrictions;
     ActivityProjectSettings m_settings;

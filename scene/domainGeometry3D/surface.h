@@ -223,6 +223,12 @@ public:
     void computeOBBSideAreas(QVector<double>& areas) const;
     void computeOBBSidePartAreas(QVector<double>& areas) const;
     void computeOBBSidePlaneAreas(QVector<double>& areas) const;
+    // Adds the areas of the triangles lying in the side planes of the given box to the sums of
+    // the sides (indexed as OBB::facePlane); a composite measures its surfaces against its own
+    // box this way.
+    void addOBBSidePlaneAreas(const geometry3D::OBB& box, double sums[6]) const;
+    // The six side sums as the three pairs of computeOBBSidePlaneAreas.
+    static void sidePlaneAreaPairs(const double sums[6], QVector<double>& areas);
     // Whether any face is not planar; determines the planarity of faces not yet determined.
     bool hasCurvedPart();
 

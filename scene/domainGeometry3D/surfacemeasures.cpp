@@ -527,13 +527,19 @@ void Surface::computeOBBSidePlaneAreas(QVector<double>& areas) const
     const geometry3D::OBB* box = peekOBB();
     if (!box)
         return;
+    double sums[6] = {0, 0, 0, 0, 0, 0};
+    addOBBSidePlaneAreas(*box, sums);
+    sidePlaneAreaPairs(sums, areas);
+}
+
+void Surface::addOBBSidePlaneAreas(const geometry3D::OBB& box, double sums[6]) const
+{
     geometry3D::Plane planes[6];
     for (int side = 0; side < 6; ++side)
-        planes[side] = box->facePlane(side);
-    const double tolerance = std::clamp(box->length() / 1000.0, 0.001, 0.01);
+        planes[side] = box.facePlane(side);
+    const double tolerance = std::clamp(box.length() / 1000.0, 0.001, 0.01);
     // Per pair the side tried first, then its opposite.
     const BoxSide pairs[3][2] = {{LH, HL}, {WH, HW}, {WL, LW}};
-    double sums[6] = {0, 0, 0, 0, 0, 0};
     for (int t = 0; t < m_triangles.size(); ++t) {
         const geometry3D::Point* corners[3];
         if (!cornersOf(*this, geometry3D::TriangleIndex(t), corners))
@@ -561,6 +567,10 @@ void Surface::computeOBBSidePlaneAreas(QVector<double>& areas) const
             }
         }
     }
+}
+
+void Surface::sidePlaneAreaPairs(const double sums[6], QVector<double>& areas)
+{
     appendPair(areas, sums[LH], sums[HL]);
     appendPair(areas, sums[WH], sums[HW]);
     appendPair(areas, sums[WL], sums[LW]);

@@ -1,6 +1,9 @@
 #include "propertyfixture.h"
 
+#include <domainBim/automationapi.h>
 #include <domainBim/coreapi.h>
+#include <domainBim/document.h>
+#include <domainBim/documentmodel.h>
 #include <domainDB/databasemodel.h>
 
 #include <testSupport/testregistry.h>
@@ -56,5 +59,94 @@ private slots:
     }
 };
 
+// Scripts of the automation change the property database through "velmarAPI".
+class TestAutomationApiDatabase : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void valuesTablesAndTransactions()
+    {
+        bimTestSupport::PropertyFixture fixture;
+        fixture.addElement(QStringLiteral("w1"), QStringLiteral("Wall"));
+        domainBim::AutomationAPI api(&fixture.project);
+        QScriptEngine engine;
+        engine.globalObject().setProperty(QStringLiteral("velmarAPI"), engine.newQObject(&api));
+        const auto run = [&](const QString& script) { return engine.evaluate(script).toString(); };
+
+        QCOMPARE(run("velmarAPI.dbDeleteProperty('nobody;', 'Note', 'xs:string')"), QString("-5"));
+        QCOMPARE(run("velmarAPI.dbDeleteProperty('w1;', 'Note', 'xs:string')"), QString("-4"));
+        QCOMPARE(run("velmarAPI.dbAssertTable('Rooms', ['Code TEXT'])"), QString("-1"));
+        QVERIFY(fixture.openPropertyDatabase());
+
+        QCOMPARE(run("velmarAPI.setPropertyValueDB('w1;', 'Note', 'xs:string', '', 'checked', "
+                     "true)"),
+            QString("1"));
+        QCOMPARE(run("velmarAPI.dbDeleteProperty('w1; nobody;', 'Note', 'xs:string')"),
+            QString("0"));
+        QCOMPARE(run("velmarAPI.dbQueryExec('SELECT COUNT(*) FROM PropertyString') && "
+                     "velmarAPI.dbQueryNext() && velmarAPI.dbQueryValue(0)"),
+            QString("0"));
+        QCOMPARE(run("velmarAPI.dbDeleteProperty('w1;', 'Count', 'xs:int')"), QString("-1"));
+        // A delete that the database refuses is a failure, not a success.
+        QCOMPARE(run("velmarAPI.setPropertyValueDB('w1;', 'Note', 'xs:string', '', 'again', true)"),
+            QString("1"));
+        QCOMPARE(run("velmarAPI.dbQueryExec(\"CREATE TRIGGER keep BEFORE DELETE ON PropertyString "
+                     "BEGIN SELECT RAISE(ABORT, 'kept'); END\")"),
+            QString("true"));
+        QCOMPARE(run("velmarAPI.dbDeleteProperty('w1;', 'Note', 'xs:string')"), QString("-2"));
+
+        QCOMPARE(run("velmarAPI.writePropertyValueDB('ghost;', 'Tag', 'xs:nothing', '', 'x')"),
+            QString("-5"));
+        QCOMPARE(run("var ids = ''; for (var i = 0; i < 5001; ++i) ids += 'g' + i + ';';"
+                     "velmarAPI.writePropertyValueDB(ids, 'Tag', 'xs:string', '', 'x', true)"),
+            QString("-2"));
+        QCOMPARE(run("velmarAPI.writePropertyValueDB('ghost;', 'Tag', 'xs:string', '', 'x', true)"),
+            QString("1"));
+        QCOMPARE(run("velmarAPI.dbAssertTable('Rooms', ['Code TEXT'])"), QString("1"));
+        QCOMPARE(run("velmarAPI.dbAssertTable('Rooms', ['Code TEXT', 'Area REAL'])"), QString("1"));
+        QCOMPARE(run("velmarAPI.dbQueryExec('SELECT Code, Area FROM Rooms')"), QString("true"));
+        QCOMPARE(run("velmarAPI.dbAssertTable('rooms', ['Code TEXT'])"), QString("-2"));
+
+        QCOMPARE(run("velmarAPI.endTransaction()"), QString("true"));
+        QCOMPARE(run("velmarAPI.startTransaction() && velmarAPI.startTransaction()"),
+            QString("true"));
+        QCOMPARE(run("velmarAPI.endTransaction() && velmarAPI.endTransaction()"), QString("true"));
+        QCOMPARE(run("velmarAPI.dbClearCache('Width', 'void')"), QString("-1"));
+        QCOMPARE(run("velmarAPI.dbIsLocalCopy()"), QString("false"));
+        QVERIFY(run("velmarAPI.dbGetFilepath()").endsWith(QStringLiteral("properties.db")));
+        QCOMPARE(run("velmarAPI.dbSetImmediateUpdate(true); velmarAPI.dbGetImmediateUpdate()"),
+            QString("true"));
+    }
+
+    void databasesAreOpenedAndClosed()
+    {
+        bimTestSupport::PropertyFixture fixture;
+        domainBim::AutomationAPI api(&fixture.project);
+        QScriptEngine engine;
+        engine.globalObject().setProperty(QStringLiteral("velmarAPI"), engine.newQObject(&api));
+        const auto run = [&](const QString& script) { return engine.evaluate(script).toString(); };
+        domainBim::DocumentModel* documents = fixture.project.getDocumentModel();
+
+        QCOMPARE(run("velmarAPI.dbOpen()"), QString("-2"));
+        QCOMPARE(run("velmarAPI.dbOpen(42)"), QString("-2"));
+        QCOMPARE(run("velmarAPI.dbClose()"), QString("false"));
+        const QString file = fixture.folder.filePath(QStringLiteral("scripted.db"));
+        const int before = documents->getDocuments().size();
+        QCOMPARE(run(QStringLiteral("velmarAPI.dbOpen('%1')").arg(file)), QString("1"));
+        QCOMPARE(documents->getDocuments().size(), before + 1);
+        const domainBim::Document* listed = documents->getDocuments().last();
+        QCOMPARE(listed->kind, int(domainBim::Document::KindPropertyDatabase));
+        QCOMPARE(listed->metaData.getExportFileName(), file);
+        QCOMPARE(run(QStringLiteral("velmarAPI.dbOpen('%1')").arg(file)), QString("2"));
+        QCOMPARE(run("velmarAPI.dbClose()"), QString("true"));
+        QVERIFY(!fixture.project.getDataBaseModel()->isOpen());
+        QCOMPARE(documents->getDocuments().size(), before);
+    }
+};
+
 VELMAR_TEST(TestCoreApiDatabase)
+VELMAR_TEST(TestAutomationApiDatabase)
 #include "tst_coreapidatabase.moc"

@@ -18,6 +18,7 @@
 #include <testSupport/testsupport.h>
 
 #include <QAbstractItemModelTester>
+#include <QScriptEngine>
 #include <QtTest>
 
 #include <functional>
@@ -167,6 +168,35 @@ private slots:
         QVERIFY(found);
     }
 
+    // A value climbs from the top of a three-level tree; every object on the way keeps it as
+    // inherited, so that the next read evaluates nothing.
+    void scriptValueClimbsThreeLevels()
+    {
+        CheckDomainFixture fixture;
+        TestContainer* middle = fixture.testModel->addContainer(QStringLiteral("Middle"), fixture.parent);
+        TestElement* leaf = fixture.testModel->addElement(QStringLiteral("Leaf"), middle);
+        const QString name = QStringLiteral("TopFive");
+        fixture.provider.getPropertyCodeModel()->addPropertyCode(name, model::DataTypeDouble,
+            QString(),
+            QStringLiteral("runs = (typeof runs == 'undefined' ? 0 : runs) + 1;"
+                           "velmarThis.name() == 'Parent' ? 5 : undefined"),
+            QString(), true);
+        bool found = false;
+        const model::IProperty* value = fixture.get(leaf, name, model::DataTypeDouble, true, &found);
+        QVERIFY(value);
+        QCOMPARE(value->getValue().toDouble(), 5.0);
+        QVERIFY(found);
+        QScriptValue global = fixture.provider.getScriptEngine()->globalObject();
+        QCOMPARE(global.property(QStringLiteral("runs")).toInt32(), 3);
+        QVERIFY(global.property(QStringLiteral("velmarThis")).isNull());
+        QCOMPARE(fixture.get(middle, name, model::DataTypeDouble, true, &found)->getValue().toDouble(),
+            5.0);
+        QVERIFY(found);
+        QVERIFY(fixture.get(fixture.parent, name, model::DataTypeDouble, true, &found));
+        QVERIFY(!found);
+        QCOMPARE(global.property(QStringLiteral("runs")).toInt32(), 3);
+    }
+
     void sameValueChangeNumberClearsCachesOnce()
     {
         CheckDomainFixture fixture;
@@ -306,6 +336,52 @@ private slots:
 
         scripts->clear();
         QCOMPARE(scripts->rowCount(), 0);
+    }
+
+    void editsChangeTheRegisteredTypes()
+    {
+        domainBim::DataProviderDocuments provider;
+        domainBim::PropertyCodeModel* scripts = provider.getPropertyCodeModel();
+        RecordingConsumer consumer;
+        consumer.addPropertyProvider(&provider, false);
+        QAbstractItemModelTester tester(
+            scripts, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        scripts->addPropertyCode(QStringLiteral("Width"), model::DataTypeDouble,
+            QStringLiteral("zr:Width"), QStringLiteral("1"), QString(), true);
+        scripts->addPropertyCode(QStringLiteral("Area"), model::DataTypeDouble, QString(),
+            QStringLiteral("2"), QString(), true);
+        scripts->addPropertyCode(QStringLiteral("Code"), model::DataTypeString, QString(),
+            QStringLiteral("'c'"), QString(), true);
+        QSignalSpy errors(scripts, &domainBim::PropertyCodeModel::dataError);
+        QVERIFY(scripts->flags(scripts->index(0, 2)) & Qt::ItemIsEditable);
+        const int announced = consumer.available.size();
+
+        // A rename onto another script's key is refused; with another datatype it is a new key.
+        QVERIFY(!scripts->setData(scripts->index(1, 0), QStringLiteral("Width")));
+        QCOMPARE(errors.size(), 1);
+        QCOMPARE(errors.at(0).at(1).toString(), QStringLiteral("Width##xs:double"));
+        QVERIFY(scripts->setData(scripts->index(2, 0), QStringLiteral("Width")));
+        QCOMPARE(scripts->getPropertyCode(2)->getPropertyKey().toString(),
+            QStringLiteral("Width##xs:string"));
+        QVERIFY(!scripts->setData(scripts->index(2, 3), QStringLiteral("xs:double")));
+        QCOMPARE(errors.size(), 2);
+        QVERIFY(scripts->setData(scripts->index(0, 0), QStringLiteral("Breadth")));
+        QCOMPARE(scripts->data(scripts->index(0, 1)).toString(), QStringLiteral("zr:Width"));
+
+        QVERIFY(scripts->setData(scripts->index(1, 1), QStringLiteral("Floor area")));
+        QVERIFY(!scripts->setData(scripts->index(1, 1), QStringLiteral("Floor area")));
+        QVERIFY(scripts->setData(scripts->index(1, 2), QStringLiteral("furlong2")));
+        QCOMPARE(scripts->data(scripts->index(1, 2)).toString(), QStringLiteral("furlong2"));
+        QVERIFY(scripts->setData(scripts->index(1, 3), QStringLiteral("xs:long")));
+        QCOMPARE(scripts->data(scripts->index(1, 3)).toString(), QStringLiteral("xs:long"));
+        QCOMPARE(scripts->getPropertyCode(1)->getCode(), QStringLiteral("2"));
+        QCOMPARE(consumer.available.size(), announced + 5);
+
+        scripts->sort(0, Qt::AscendingOrder);
+        QCOMPARE(scripts->data(scripts->index(0, 0)).toString(), QStringLiteral("Area"));
+        QCOMPARE(scripts->data(scripts->index(2, 0)).toString(), QStringLiteral("Width"));
+        scripts->sort(3, Qt::DescendingOrder);
+        QCOMPARE(scripts->data(scripts->index(0, 3)).toString(), QStringLiteral("xs:string"));
     }
 };
 

@@ -4,6 +4,7 @@
 #include <domainBim/domains.h>
 #include <domainBim/tools4d.h>
 
+#include <domainActivities/activityproject.h>
 #include <domainBuildingStructure/buildingstructureelement.h>
 #include <domainBuildingStructure/buildingstructuremodel.h>
 #include <domainResources/processcomponentmodel.h>
@@ -85,6 +86,27 @@ private slots:
         QCOMPARE(messages.messages, message.isEmpty() ? QStringList() : QStringList {message});
         QCOMPARE(config.getBsRootElement(), bsRoot == "BS1" ? storey : nullptr);
         QCOMPARE(config.getPcRootElement(), pcRoot == "PC1" ? component : nullptr);
+    }
+
+    // The project's own tools are the schedule project's; tools made later take their place
+    // and leave no pointer behind when they go.
+    void toolsInstallThemselvesInTheScheduleProject()
+    {
+        bimTestSupport::TestBimProject project;
+        domainActivities::ActivityProject* schedules = project.getDomainActivities()->getProject();
+        QVERIFY(project.getTools4D());
+        QCOMPARE(schedules->getActivityTools(),
+            static_cast<domainActivities::IActivityTools*>(project.getTools4D()));
+        {
+            domainBim::Tools4D replacement(&project);
+            QCOMPARE(schedules->getActivityTools(),
+                static_cast<domainActivities::IActivityTools*>(&replacement));
+            QCOMPARE(replacement.getCalculationConfig().getStart().time(), QTime(8, 0));
+        }
+        QCOMPARE(schedules->getActivityTools(), nullptr);
+        // Tools of no project are installed nowhere.
+        domainBim::Tools4D detached(nullptr);
+        QCOMPARE(schedules->getActivityTools(), nullptr);
     }
 };
 

@@ -277,7 +277,7 @@ private slots:
     }
 
     // A failing insert of a deletion record keeps the value: check-in must learn of every
-    // deletion.
+    // deletion. The failure is answered as one.
     void failedDeletionRecordKeepsValue()
     {
         WriteDatabase d;
@@ -285,7 +285,7 @@ private slots:
         d.exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON PropertyLongDel WHEN "
                               "new.ObjIndex = 2 BEGIN SELECT RAISE(ABORT, 'refused'); END"));
         QCOMPARE(
-            d.model.deletePropertyValues(QStringLiteral("L"), model::DataTypeLong, d.elements), 0);
+            d.model.deletePropertyValues(QStringLiteral("L"), model::DataTypeLong, d.elements), -2);
         QCOMPARE(d.column(QStringLiteral("SELECT COUNT(*) FROM PropertyLong")), QVariantList {3});
         QCOMPARE(
             d.column(QStringLiteral("SELECT COUNT(*) FROM PropertyLongDel")), QVariantList {0});

@@ -1,0 +1,7 @@
+#include "activitytools.h"
+
+namespace domainActivities {
+
+IActivityTools::~IActivityTools() = default;
+
+} // namespace domainActivities
