@@ -14,7 +14,6 @@
 #include <geometry/ray.h>
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 
 #include <cfloat>
 #include <cmath>
@@ -51,29 +50,31 @@ CuttingPlaneHandlerThread::~CuttingPlaneHandlerThread()
 void CuttingPlaneHandlerThread::setOwner(domainGeometry3D::Project* project)
 {
     m_owner = project;
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_hasOwner = project != nullptr;
 }
 
 void CuttingPlaneHandlerThread::setRequestPoint(const Point& point)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_requestPoint = point;
 }
 
 void CuttingPlaneHandlerThread::setSnapMode(int mode)
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_snapMode = mode;
 }
 
 int CuttingPlaneHandlerThread::snapMode() const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_snapMode;
 }
 
 bool CuttingPlaneHandlerThread::stopRequested() const
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     return m_stopRequest;
 }
 
@@ -87,14 +88,17 @@ void CuttingPlaneHandlerThread::stop()
 
 void CuttingPlaneHandlerThread::run()
 {
-    if (!m_owner)
-        return;
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_hasOwner)
+            return;
+    }
     exec();
 }
 
 void CuttingPlaneHandlerThread::onStopSearch()
 {
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_stopRequest = true;
 }
 
@@ -117,7 +121,7 @@ bool CuttingPlaneHandlerThread::beginSearch(Point& request)
     if (m_busy || !m_owner || !m_owner->getView() || !SceneGraph::instance())
         return false;
     m_busy = true;
-    QMutexLocker lock(&m_lock);
+    std::lock_guard<std::mutex> lock(m_lock);
     m_stopRequest = false;
     request = m_requestPoint;
     return true;

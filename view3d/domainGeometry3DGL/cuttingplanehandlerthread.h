@@ -4,9 +4,10 @@
 
 #include <geometry/point3d.h>
 
-#include <QMutex>
 #include <QPointer>
 #include <QThread>
+
+#include <mutex>
 
 namespace model {
 class Element;
@@ -65,7 +66,11 @@ private:
 
     QPointer<domainGeometry3D::Project> m_owner;
     geometry3D::Point m_requestPoint;
-    mutable QMutex m_lock;
+    // A standard mutex, whose locking thread checkers see.
+    mutable std::mutex m_lock;
+    // Whether an owner was set, for the thread's own start; the owner pointer itself is read
+    // on the GUI thread only.
+    bool m_hasOwner = false;
     bool m_stopRequest = false;
     bool m_busy = false;
     int m_snapMode = 1;

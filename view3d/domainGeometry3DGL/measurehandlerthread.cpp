@@ -13,7 +13,6 @@
 #include <geometry/ray.h>
 
 #include <QCoreApplication>
-#include <QMutexLocker>
 
 #include <cfloat>
 
@@ -135,18 +134,20 @@ MeasureHandlerThread::~MeasureHandlerThread()
 void MeasureHandlerThread::setProject(domainGeometry3D::Project* project)
 {
     m_project = project;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_hasProject = project != nullptr;
 }
 
 void MeasureHandlerThread::setRequest(const Point& cursorWorldPoint, const QPoint& cursorPos)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_cursorWorldPoint = cursorWorldPoint;
     m_cursorPos = cursorPos;
 }
 
 void MeasureHandlerThread::setSearchMode(int bits)
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_searchMode = bits;
     m_lineIndex = m_faceIndex = m_polygonIndex = m_triangleIndex = -1;
     m_foundElement = nullptr;
@@ -154,13 +155,13 @@ void MeasureHandlerThread::setSearchMode(int bits)
 
 int MeasureHandlerThread::getSearchMode() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_searchMode;
 }
 
 bool MeasureHandlerThread::isRunning() const
 {
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_running;
 }
 
@@ -174,14 +175,14 @@ void MeasureHandlerThread::stop()
 
 void MeasureHandlerThread::run()
 {
-    if (!m_project)
-        return;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!m_hasProject)
+            return;
         m_running = true;
     }
     exec();
-    QMutexLocker lock(&m_mutex);
+    std::lock_guard<std::mutex> lock(m_mutex);
     m_running = false;
 }
 
@@ -196,7 +197,7 @@ void MeasureHandlerThread::startSearch(bool, bool facesOnly)
     QPoint cursor;
     int bits = 0;
     {
-        QMutexLocker lock(&m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutex);
         world = m_cursorWorldPoint;
         cursor = m_cursorPos;
         bits = m_searchMode;

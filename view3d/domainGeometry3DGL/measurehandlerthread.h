@@ -4,11 +4,12 @@
 
 #include <geometry/point3d.h>
 
-#include <QMutex>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QThread>
+
+#include <mutex>
 
 namespace model {
 class Element;
@@ -122,10 +123,14 @@ private:
     QPointer<domainGeometry3D::Project> m_project;
     geometry3D::Point m_cursorWorldPoint;
     QPoint m_cursorPos;
+    // Whether a project was set, for the thread's own start; the project pointer itself is
+    // read on the GUI thread only.
+    bool m_hasProject = false;
     bool m_running = false;
     int m_searchMode = 1;
     bool m_busy = false;
-    mutable QMutex m_mutex;
+    // A standard mutex, whose locking thread checkers see.
+    mutable std::mutex m_mutex;
     geometry3D::Point m_foundPoint;
     int m_lineIndex = -1;
     int m_faceIndex = -1;
