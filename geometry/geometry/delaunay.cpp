@@ -250,6 +250,8 @@ void DelaunayMeshGenerator::buildTree()
         if (m_candidate[size_t(i)])
             m_order.push_back(i);
     }
+    m_alive = m_order;
+    m_flatSteps = 0;
     if (m_order.empty())
         return;
     m_nodes.push_back(TreeNode {});
@@ -349,8 +351,13 @@ Vertex* DelaunayMeshGenerator::findApex(const Vertex* a, const Vertex* b)
     };
     using Box = std::pair<double, int>;
     const auto later = [](const auto& l, const auto& r) { return r < l; };
+    if (m_flatSteps > 0) {
+        --m_flatSteps;
+        return rankAll(a, b, normal);
+    }
     m_boxes.clear();
     m_ranking.clear();
+    int opened = 0;
     if (m_nodes[0].alive > 0)
         m_boxes.emplace_back(lowerBound(m_nodes[0]), 0);
     for (;;) {
@@ -388,24 +395,63 @@ Vertex* DelaunayMeshGenerator::findApex(const Vertex* a, const Vertex* b)
         }
         for (int k = node.first; k < node.last; ++k) {
             const int i = m_order[size_t(k)];
-            if (!m_candidate[size_t(i)])
+            double t = 0.0;
+            if (!m_candidate[size_t(i)] || !rate(a, b, normal, i, t))
                 continue;
-            const Vertex* p = m_vertices.at(i);
-            if (p == a || p == b)
-                continue;
-            const Point pa = *p - *a;
-            const Point pb = *p - *b;
-            const double h = 2.0 * (pa.x * normal.x + pa.y * normal.y);
-            const bool clearByArea = triangleArea(*a, *b, *p) >= kMinArea && h >= kMinArea;
-            if (!clearByArea && !(h > 2.0 * kMinSine * std::max(p->distance(*a), p->distance(*b))))
-                continue;
-            const double t = (pa.x * pb.x + pa.y * pb.y) / h;
-            if (t < kHuge) {
-                m_ranking.emplace_back(t, i);
-                std::push_heap(m_ranking.begin(), m_ranking.end(), later);
-            }
+            m_ranking.emplace_back(t, i);
+            std::push_heap(m_ranking.begin(), m_ranking.end(), later);
+        }
+        // Where nearly every box has to be opened (points on one circle, whose circle
+        // parameters all agree), ranking them all at once is cheaper.
+        opened += node.last - node.first;
+        if (opened > 64 + m_nodes[0].alive / 4) {
+            m_flatSteps = 32;
+            return rankAll(a, b, normal);
         }
     }
+}
+
+bool DelaunayMeshGenerator::rate(
+    const Vertex* a, const Vertex* b, const Point& normal, int index, double& t) const
+{
+    const Vertex* p = m_vertices.at(index);
+    if (p == a || p == b)
+        return false;
+    const Point pa = *p - *a;
+    const Point pb = *p - *b;
+    const double h = 2.0 * (pa.x * normal.x + pa.y * normal.y);
+    const bool clearByArea = triangleArea(*a, *b, *p) >= kMinArea && h >= kMinArea;
+    if (!clearByArea && !(h > 2.0 * kMinSine * std::max(p->distance(*a), p->distance(*b))))
+        return false;
+    t = (pa.x * pb.x + pa.y * pb.y) / h;
+    return t < kHuge;
+}
+
+Vertex* DelaunayMeshGenerator::rankAll(const Vertex* a, const Vertex* b, const Point& normal)
+{
+    m_ranking.clear();
+    for (size_t k = 0; k < m_alive.size();) {
+        const int i = m_alive[k];
+        if (!m_candidate[size_t(i)]) {
+            m_alive[k] = m_alive.back();
+            m_alive.pop_back();
+            continue;
+        }
+        ++k;
+        double t = 0.0;
+        if (rate(a, b, normal, i, t))
+            m_ranking.emplace_back(t, i);
+    }
+    const auto later = [](const Rank& l, const Rank& r) { return r < l; };
+    std::make_heap(m_ranking.begin(), m_ranking.end(), later);
+    while (!m_ranking.empty()) {
+        std::pop_heap(m_ranking.begin(), m_ranking.end(), later);
+        Vertex* p = m_vertices.at(m_ranking.back().second);
+        m_ranking.pop_back();
+        if (!crossesFront(p, a) && !crossesFront(b, p))
+            return p;
+    }
+    return nullptr;
 }
 
 template <typename Visit>

@@ -197,6 +197,10 @@ private:
     Vertex* findApex(const Vertex* a, const Vertex* b);
     bool crossesFront(const Vertex* p, const Vertex* q);
     void buildTree();
+    // Whether the candidate at the index is clearly on the left of ab, with its t.
+    bool rate(const Vertex* a, const Vertex* b, const Point& normal, int index, double& t) const;
+    // The apex from a ranking of every candidate.
+    Vertex* rankAll(const Vertex* a, const Vertex* b, const Point& normal);
     // The vertex can no longer be a corner.
     void dropCandidate(int index);
     template <typename Visit>
@@ -251,6 +255,11 @@ private:
     std::vector<TreeNode> m_nodes;
     std::vector<int> m_order;
     std::vector<int> m_leafOf;
+    // The candidates in no order, for ranking them all; vertices that can no longer be a
+    // corner leave it where they are met. After a step that had to rank nearly all, the next
+    // steps rank all at once.
+    std::vector<int> m_alive;
+    int m_flatSteps = 0;
     // Kept between steps only to spare allocations.
     std::vector<Rank> m_ranking;
     std::vector<std::pair<double, int>> m_boxes;
