@@ -144,13 +144,13 @@ QString CuttingPlaneHandler::modeName() const
 
 QCursor CuttingPlaneHandler::getCursor() const
 {
-    const bool selecting = m_objects.isEmpty();
-    const QPixmap pixmap(selecting
-            ? QStringLiteral(":/clipping/Resources/clipping/utility_knife_handler_select_32x32.png")
-            : QStringLiteral(":/clipping/Resources/clipping/utility_knife_handler_32x32.png"));
-    if (pixmap.isNull())
-        return QCursor(Qt::CrossCursor);
-    return selecting ? QCursor(pixmap, 3, 28) : QCursor(pixmap, 2, 28);
+    if (m_objects.isEmpty())
+        return QCursor(QPixmap(QStringLiteral(
+                           ":/clipping/Resources/clipping/utility_knife_handler_select_32x32.png")),
+            3, 28);
+    return QCursor(
+        QPixmap(QStringLiteral(":/clipping/Resources/clipping/utility_knife_handler_32x32.png")), 2,
+        28);
 }
 
 bool CuttingPlaneHandler::isCancelKey(QKeyEvent* event) const

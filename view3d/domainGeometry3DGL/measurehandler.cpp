@@ -61,7 +61,7 @@ QVector<IndexTriangle> fanTriangles(int n)
 } // namespace
 
 // What the tool knows about one picked location.
-struct MeasureHandler::Pick
+struct MeasureHandler::MeasurePick
 {
     model::Element* element = nullptr;
     Point point;
@@ -730,10 +730,10 @@ void MeasureHandler::onKeyReleased(QKeyEvent* event)
 
 // Evaluation -------------------------------------------------------------------------------
 
-MeasureHandler::Pick MeasureHandler::makePick(
+MeasureHandler::MeasurePick MeasureHandler::makePick(
     model::Element* element, int face, int triangle, int line, const Point& point) const
 {
-    Pick pick;
+    MeasurePick pick;
     pick.element = element;
     pick.point = point;
     pick.faceIndex = face;
@@ -800,8 +800,8 @@ void MeasureHandler::onFoundPoint(model::Element* element, int faceIndex, int tr
 {
     if (m_overlayPainting)
         return;
-    Pick current = makePick(element, faceIndex, triangleIndex, lineIndex, point);
-    const Pick first = makePick(
+    MeasurePick current = makePick(element, faceIndex, triangleIndex, lineIndex, point);
+    const MeasurePick first = makePick(
         m_firstElement, m_firstFaceIndex, m_firstTriangleIndex, m_firstLineIndex, m_firstPoint);
 
     auto* alignment = dynamic_cast<domainGeometry3D::ObjectAlignment*>(element);
@@ -862,7 +862,7 @@ void MeasureHandler::onFoundPoint(model::Element* element, int faceIndex, int tr
     });
 }
 
-void MeasureHandler::drawMarker(QPainter& painter, const Pick& current)
+void MeasureHandler::drawMarker(QPainter& painter, const MeasurePick& current)
 {
     xqtgl::xQGLWidget* view = widget();
     const QPoint p = view->worldToScreen(m_foundPoint);
@@ -915,7 +915,7 @@ void MeasureHandler::drawMarker(QPainter& painter, const Pick& current)
     }
 }
 
-void MeasureHandler::previewLines(QPainter& painter, const Pick& current)
+void MeasureHandler::previewLines(QPainter& painter, const MeasurePick& current)
 {
     const bool edgeType = m_foundPointType == ptOnEdge || m_foundPointType == ptEdgeMidpoint;
     if (edgeType && current.hasEdge)
@@ -997,7 +997,8 @@ void MeasureHandler::previewPolyline(QPainter& painter, bool polygonsMode)
         drawDashedSegment(painter, ring.first(), p, Qt::darkGray);
 }
 
-bool MeasureHandler::previewDistance(QPainter& painter, const Pick& current, const Pick& first)
+bool MeasureHandler::previewDistance(
+    QPainter& painter, const MeasurePick& current, const MeasurePick& first)
 {
     auto* currentSurface = dynamic_cast<Surface*>(current.element);
     const bool currentFace = m_foundPointType == ptOnFace && current.hasFace && current.hasTriangle;
@@ -1320,7 +1321,7 @@ void MeasureHandler::paint(xqtgl::xQGLWidget* view, QPainter* painter)
     }
 
     if (m_mode == Distance && m_firstElement) {
-        const Pick first = makePick(
+        const MeasurePick first = makePick(
             m_firstElement, m_firstFaceIndex, m_firstTriangleIndex, m_firstLineIndex, m_firstPoint);
         if (m_firstLineIndex != -1 && first.hasEdge)
             drawSegment(p, first.edgeStart, first.edgeEnd, QPen(Qt::red, 2));

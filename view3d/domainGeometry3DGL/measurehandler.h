@@ -127,8 +127,8 @@ public slots:
     void onFoundNothing();
 
 private:
-    struct Pick;
-    Pick makePick(model::Element* element, int face, int triangle, int line,
+    struct MeasurePick;
+    MeasurePick makePick(model::Element* element, int face, int triangle, int line,
         const geometry3D::Point& point) const;
     int searchBits() const;
     void dropFirstPick();
@@ -138,10 +138,10 @@ private:
     void finishPolylineEntry(bool closeIt);
     QString foundElementId() const;
 
-    void previewLines(QPainter& painter, const Pick& current);
+    void previewLines(QPainter& painter, const MeasurePick& current);
     void previewPolyline(QPainter& painter, bool polygonsMode);
-    bool previewDistance(QPainter& painter, const Pick& current, const Pick& first);
-    void drawMarker(QPainter& painter, const Pick& current);
+    bool previewDistance(QPainter& painter, const MeasurePick& current, const MeasurePick& first);
+    void drawMarker(QPainter& painter, const MeasurePick& current);
     void drawEdgeGuide(QPainter& painter, const geometry3D::Point& start,
         const geometry3D::Point& end, const geometry3D::Point& point);
     void drawGridTicks(QPainter& painter, const geometry3D::Point& a, const geometry3D::Point& b,

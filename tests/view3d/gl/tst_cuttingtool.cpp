@@ -102,6 +102,7 @@ private slots:
         CuttingSite site;
         if (!site.view)
             QSKIP("no X server");
+        QVERIFY(!site.tool->getCursor().pixmap().isNull());
         site.move(site.pixelOf(Point(0.3, 0.2, 1)));
         QCOMPARE(site.tool->hoveredObject(), site.box);
         site.defineLine();
