@@ -21,6 +21,9 @@ constexpr double kHuge = 3.4028234663852886e38;
 // stay out however long the line.
 constexpr double kMinArea = 1e-8;
 constexpr double kMinSine = 1e-9;
+// Up to this many vertices the search structures cost more than they spare: every step ranks
+// all candidates and looks at all front edges.
+constexpr int smallMesh = 256;
 
 bool isFinite(const Vertex* v)
 {
@@ -79,6 +82,7 @@ bool DelaunayMeshGenerator::initialize()
 
     QSet<const Vertex*> seen;
     m_vertices = m_mesh->vertices();
+    m_small = m_vertices.size() <= smallMesh;
     for (int i = 0; i < m_vertices.size(); ++i) {
         Vertex* v = m_vertices.at(i);
         if (!resetVertex(v, seen))
@@ -87,7 +91,7 @@ bool DelaunayMeshGenerator::initialize()
             minX = v->x;
             m_leftmost = i;
         }
-        if (!m_vertexIndex.contains(v))
+        if (!m_small && !m_vertexIndex.contains(v))
             m_vertexIndex.insert(v, i);
     }
 
@@ -97,8 +101,8 @@ bool DelaunayMeshGenerator::initialize()
             return false;
     }
     m_candidate.assign(size_t(m_vertices.size()), 0);
-    for (auto it = m_vertexIndex.cbegin(); it != m_vertexIndex.cend(); ++it)
-        m_candidate[size_t(it.value())] = 1;
+    for (int i = 0; i < m_vertices.size(); ++i)
+        m_candidate[size_t(i)] = firstIndexOf(m_vertices.at(i)) == i ? 1 : 0;
     buildGrid();
     for (IEdge* edge : edges) {
         ++edge->first()->activeEdges;
@@ -137,7 +141,7 @@ void DelaunayMeshGenerator::buildGrid()
         maxX = std::max(maxX, v->x);
         maxY = std::max(maxY, v->y);
     }
-    const int count = std::max(1, m_vertexIndex.size());
+    const int count = std::max(1, m_vertices.size());
     const double width = std::max(0.0, maxX - minX);
     const double height = std::max(0.0, maxY - minY);
     // About one vertex per cell over the bounds; a flat or single-point set gets a row.
@@ -151,6 +155,8 @@ void DelaunayMeshGenerator::buildGrid()
     m_originY = minY < kHuge ? minY : 0.0;
     m_columns = std::max(1, std::min(maxCells, int(width / m_cellSize) + 1));
     m_rows = std::max(1, std::min(maxCells, int(height / m_cellSize) + 1));
+    if (m_small)
+        m_columns = m_rows = 1;
     m_edgeCells.assign(size_t(m_columns) * size_t(m_rows), {});
     buildTree();
 }
@@ -252,7 +258,8 @@ void DelaunayMeshGenerator::buildTree()
     }
     m_alive = m_order;
     m_flatSteps = 0;
-    if (m_order.empty())
+    // A small mesh ranks all its candidates at every step.
+    if (m_order.empty() || m_small)
         return;
     m_nodes.push_back(TreeNode {});
     m_nodes[0].first = 0;
@@ -304,6 +311,19 @@ void DelaunayMeshGenerator::buildTree()
     }
 }
 
+int DelaunayMeshGenerator::firstIndexOf(const Vertex* v) const
+{
+    if (!m_small) {
+        const auto it = m_vertexIndex.constFind(v);
+        return it == m_vertexIndex.cend() ? -1 : it.value();
+    }
+    for (int i = 0; i < m_vertices.size(); ++i) {
+        if (m_vertices.at(i) == v)
+            return i;
+    }
+    return -1;
+}
+
 void DelaunayMeshGenerator::dropCandidate(int index)
 {
     if (!m_candidate[size_t(index)])
@@ -326,7 +346,7 @@ Vertex* DelaunayMeshGenerator::findApex(const Vertex* a, const Vertex* b)
     // t >= (d_min^2 - |ab|^2 / 4) / (2 h_max). A ranked candidate is tested against the front
     // once no unopened box can hold a better one, so only the boxes near the apex's circle are
     // opened.
-    if (m_nodes.empty())
+    if (m_nodes.empty() && !m_small)
         return nullptr;
     const double length = a->distance(*b);
     const Point normal(-(b->y - a->y) / length, (b->x - a->x) / length);
@@ -351,6 +371,8 @@ Vertex* DelaunayMeshGenerator::findApex(const Vertex* a, const Vertex* b)
     };
     using Box = std::pair<double, int>;
     const auto later = [](const auto& l, const auto& r) { return r < l; };
+    if (m_small)
+        return rankAll(a, b, normal);
     if (m_flatSteps > 0) {
         --m_flatSteps;
         return rankAll(a, b, normal);
@@ -489,6 +511,26 @@ bool DelaunayMeshGenerator::crossesFront(const Vertex* p, const Vertex* q)
     const double maxX = std::max(p->x, q->x);
     const double minY = std::min(p->y, q->y);
     const double maxY = std::max(p->y, q->y);
+    const auto crossing = [&](const FrontEntry& entry) {
+        const Vertex* u = entry.first;
+        const Vertex* v = entry.second;
+        if (u == p || u == q || v == p || v == q)
+            return false;
+        // Most front edges lie clear of the segment's box.
+        if ((u->x < minX && v->x < minX) || (u->x > maxX && v->x > maxX)
+            || (u->y < minY && v->y < minY) || (u->y > maxY && v->y > maxY))
+            return false;
+        return segmentsCross(*p, *q, *u, *v);
+    };
+    if (m_small) {
+        // Every live edge waits in the queue from its head on.
+        for (size_t k = m_queueHead; k < m_queue.size(); ++k) {
+            const FrontEntry& entry = m_entries[size_t(m_queue[k])];
+            if (entry.alive && crossing(entry))
+                return true;
+        }
+        return false;
+    }
     if (++m_stamp == 0) {
         std::fill(m_entryStamp.begin(), m_entryStamp.end(), 0u);
         m_stamp = 1;
@@ -511,15 +553,7 @@ bool DelaunayMeshGenerator::crossesFront(const Vertex* p, const Vertex* q)
             if (m_entryStamp[size_t(e)] == m_stamp)
                 continue;
             m_entryStamp[size_t(e)] = m_stamp;
-            const Vertex* u = entry.first;
-            const Vertex* v = entry.second;
-            if (u == p || u == q || v == p || v == q)
-                continue;
-            // Most front edges lie clear of the segment's box.
-            if ((u->x < minX && v->x < minX) || (u->x > maxX && v->x > maxX)
-                || (u->y < minY && v->y < minY) || (u->y > maxY && v->y > maxY))
-                continue;
-            if (segmentsCross(*p, *q, *u, *v)) {
+            if (crossing(entry)) {
                 crosses = true;
                 return;
             }
@@ -563,6 +597,15 @@ void DelaunayMeshGenerator::addTriangle(Vertex* a, Vertex* b, Vertex* p)
 
 int DelaunayMeshGenerator::findFrontEdge(const Vertex* u, const Vertex* v) const
 {
+    if (m_small) {
+        // The queue holds the entries in front order, the live ones from its head on.
+        for (size_t k = m_queueHead; k < m_queue.size(); ++k) {
+            const FrontEntry& entry = m_entries[size_t(m_queue[k])];
+            if (entry.alive && entry.first == u && entry.second == v)
+                return m_queue[k];
+        }
+        return -1;
+    }
     const auto it = m_entriesByEnds.constFind(DirectedEdge(u, v));
     if (it == m_entriesByEnds.cend())
         return -1;
@@ -579,9 +622,9 @@ void DelaunayMeshGenerator::releaseFrontEdge(const FrontEntry& entry)
         --v->activeEdges;
         // A vertex that the front has passed completely can no longer be a corner.
         if (v->activeEdges == 0 && v->onFront) {
-            const auto it = m_vertexIndex.constFind(v);
-            if (it != m_vertexIndex.cend())
-                dropCandidate(it.value());
+            const int index = firstIndexOf(v);
+            if (index >= 0)
+                dropCandidate(index);
         }
     }
 }
@@ -593,8 +636,10 @@ void DelaunayMeshGenerator::killFrontEdge(int index)
         return;
     entry.alive = false;
     --m_frontSize;
-    std::vector<int>& same = m_entriesByEnds[DirectedEdge(entry.first, entry.second)];
-    same.erase(std::remove(same.begin(), same.end(), index), same.end());
+    if (!m_small) {
+        std::vector<int>& same = m_entriesByEnds[DirectedEdge(entry.first, entry.second)];
+        same.erase(std::remove(same.begin(), same.end(), index), same.end());
+    }
     dropOwnEdge(entry.edge);
     entry.edge = nullptr;
 }
@@ -610,9 +655,11 @@ int DelaunayMeshGenerator::appendFrontEntry(IEdge* edge)
     m_entryStamp.push_back(0);
     m_queue.push_back(index);
     ++m_frontSize;
-    m_entriesByEnds[DirectedEdge(entry.first, entry.second)].push_back(index);
-    forCellsOfSegment(*entry.first, *entry.second,
-        [this, index](size_t cell) { m_edgeCells[cell].push_back(index); });
+    if (!m_small)
+        m_entriesByEnds[DirectedEdge(entry.first, entry.second)].push_back(index);
+    if (!m_small)
+        forCellsOfSegment(*entry.first, *entry.second,
+            [this, index](size_t cell) { m_edgeCells[cell].push_back(index); });
     return index;
 }
 

@@ -203,6 +203,8 @@ private:
     Vertex* rankAll(const Vertex* a, const Vertex* b, const Point& normal);
     // The vertex can no longer be a corner.
     void dropCandidate(int index);
+    // The vertex's first place in the mesh's vertices, or -1.
+    int firstIndexOf(const Vertex* v) const;
     template <typename Visit>
     void forCellsOfSegment(const Point& p, const Point& q, Visit visit) const;
     bool overlapsEarlierTriangle(const Vertex* a, const Vertex* b, const Vertex* p) const;
@@ -260,6 +262,8 @@ private:
     // steps rank all at once.
     std::vector<int> m_alive;
     int m_flatSteps = 0;
+    // A mesh of few vertices, which goes without the search structures.
+    bool m_small = false;
     // Kept between steps only to spare allocations.
     std::vector<Rank> m_ranking;
     std::vector<std::pair<double, int>> m_boxes;
