@@ -21,6 +21,8 @@
 #include <basicGui/screenkeyboard.h>
 #include <domainBim/domaingeometry.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3DGL/legendpaintermms.h>
+#include <domainGeometry3DGL/scaletranslaterotatewidget.h>
 #include <viewpoints/viewpointmodel.h>
 #include <webforms/databasewebinterfacewidget.h>
 #include <xqtgl/xqglview.h>
@@ -75,6 +77,7 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     setupProjectListPage();
     setupNotesPanel();
     setupMainMenu();
+    setupInteractionTools();
     setupProjectMenu();
     setupViewpointsPanel();
 
