@@ -4,6 +4,7 @@
 #include "clashdetectionmodel.h"
 #include "clashdetectionrun.h"
 
+#include <domainGeometry3D/geometryboundedelement.h>
 #include <domainGeometry3D/geometryproject.h>
 
 #include <model/globalproject.h>
@@ -11,6 +12,10 @@
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
+#include <basic/platform.h>
+#include <basic/textutils.h>
+#include <model/objectlinks.h>
+#include <model/repository.h>
 
 #include <algorithm>
 
@@ -129,6 +134,55 @@ QString ClashDetectionProject::getProviderName() const
     return QStringLiteral("ClashDetection Project");
 }
 
+ClashDetectionRun* ClashDetectionProject::createRun(
+    model::IContainerObject* parent, const QString& id, const QString& name)
+{
+    auto* container = dynamic_cast<model::IContainer*>(parent);
+    if (!container || ClashDetectionRun::owningRun(parent->getObject()))
+        return nullptr;
+    QString runName = name;
+    if (runName.isEmpty()) {
+        QList<ClashDetectionRun*> runs;
+        collectRuns(m_root, runs, 2, 0);
+        QSet<QString> taken;
+        for (const ClashDetectionRun* run : qAsConst(runs))
+            taken.insert(run->getName());
+        runName = basic::makeUniqueName(tr("newClashRun"), taken, QLatin1Char('~'));
+    }
+    auto* run
+        = new ClashDetectionRun(this, container, id.isEmpty() ? basic::createId() : id, runName);
+    if (ClashDetectionModel* model
+        = getModelOfElement(dynamic_cast<ClashDetectionBaseElement*>(parent->getObject()))) {
+        model->getRepository()->addObject(run);
+        model->getMetaData().addModification();
+    }
+    m_hierarchy->sendLayoutChanged();
+    return run;
+}
+
+void ClashDetectionProject::indexResults(ClashDetectionRun* run,
+    QHash<model::IObject*, QList<ClashDetectionResultItem*>>& byElement,
+    QSet<ClashDetectionResultItem*>& results)
+{
+    QList<ClashDetectionResultItem*> items;
+    ClashDetectionRun::collectResultItems(run, items);
+    for (ClashDetectionResultItem* item : qAsConst(items)) {
+        results.insert(item);
+        if (item->getLeftObject())
+            byElement[item->getLeftObject()].append(item);
+        if (item->getRightObject())
+            byElement[item->getRightObject()].append(item);
+    }
+}
+
+QString ClashDetectionProject::getClashFolder(const QString& folder, const QString& name) const
+{
+    model::IGlobalProject* global = getGlobalProject();
+    const QString base = folder.isEmpty() && global ? global->getProjectDirectory() : folder;
+    const QString file = name.isEmpty() && global ? global->getProjectName() : name;
+    return QStringLiteral("%1/%2.clash").arg(base, file);
+}
+
 ClashDetectionModel* ClashDetectionProject::createModel()
 {
     auto* model = new ClashDetectionModel(this, basic::createId());
@@ -160,11 +214,33 @@ void ClashDetectionProject::resolveRunReferences(basic::ErrorCode& result, Clash
     result.reset();
     if (!run)
         return;
+    QSet<QString> unresolved;
+    QList<ClashDetectionResultItem*> results;
+    ClashDetectionRun::collectResultItems(run, results);
+    const QString user = basic::currentUserName();
+    for (ClashDetectionResultItem* result : qAsConst(results)) {
+        if (!result->getLeftObject() && result->resolveLeft(m_geometryProject))
+            getLinkSet()->addLink(result, result->getLeftObject(), user, run->getRunStart());
+        if (!result->getRightObject() && result->resolveRight(m_geometryProject))
+            getLinkSet()->addLink(result, result->getRightObject(), user, run->getRunStart());
+        const bool left = result->getLeftObject();
+        const bool right = result->getRightObject();
+        if (result->resultType != 0) {
+            if (!left)
+                unresolved.insert(result->getLeftID());
+            if (!right)
+                unresolved.insert(result->getRightID());
+        } else if (!left && !right) {
+            if (!result->getLeftID().isEmpty())
+                unresolved.insert(result->getLeftID());
+            else if (!result->getRightID().isEmpty())
+                unresolved.insert(result->getRightID());
+        }
+    }
     QList<ClashDetectionCheckItem*> items;
     collectCheckItems(run->getLeftRoot(), items, 2, 0);
     collectCheckItems(run->getRightRoot(), items, 2, 0);
     model::IGlobalProject* globalProject = getGlobalProject();
-    QSet<QString> unresolved;
     for (ClashDetectionCheckItem* item : qAsConst(items)) {
         if (item->getReferencedObject())
             continue;

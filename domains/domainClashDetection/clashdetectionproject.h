@@ -2,6 +2,9 @@
 
 #include <model/project.h>
 
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 namespace domainGeometry3D {
@@ -19,6 +22,7 @@ namespace domainClashDetection {
 class ClashDetectionBaseElement;
 class ClashDetectionCheckItem;
 class ClashDetectionModel;
+class ClashDetectionResultItem;
 class ClashDetectionRun;
 class Container;
 class IPostProcess;
@@ -73,6 +77,19 @@ public:
     // marked changed. Null for any other parent.
     Container* createContainer(
         model::IContainerObject* parent, const QString& id, const QString& name);
+    // A new run below the parent, registered in the model that holds the parent, which counts a
+    // change. A new identifier when the given one is empty; an empty name becomes
+    // "newClashRun", made unique among all runs with "~(2)", "~(3)" and so on. Null without a
+    // parent and when the parent is or lies inside a run: runs are not nested.
+    ClashDetectionRun* createRun(
+        model::IContainerObject* parent, const QString& id, const QString& name);
+    // Adds every result item below the run to `results` and, under its left and its right
+    // object when they are set, to `byElement`.
+    static void indexResults(ClashDetectionRun* run,
+        QHash<model::IObject*, QList<ClashDetectionResultItem*>>& byElement,
+        QSet<ClashDetectionResultItem*>& results);
+    // "<folder>/<name>.clash", the project's folder and name standing in for empty texts.
+    QString getClashFolder(const QString& folder, const QString& name) const;
     // A new model with a new identifier, counted as changed and added to the project.
     ClashDetectionModel* createModel();
     // The first clash model whose repository holds this very element.
@@ -84,9 +101,10 @@ public:
         int depth, int depthLimit);
     static void collectCheckItems(const model::IContainer* container,
         QList<ClashDetectionCheckItem*>& items, int depth, int depthLimit);
-    // Connects the unresolved check items of the run's left and right set to the objects of the
-    // geometry, schedule, building-structure and types domains they name. Code 1, or -1 with
-    // the list of identifiers that name no object.
+    // Connects the run's result items to the geometric objects they name (each new connection
+    // entered into the link set), and the unresolved check items of the run's left and right
+    // set to the objects of the geometry, schedule, building-structure and types domains they
+    // name. Code 1, or -1 with the sorted list of identifiers that name no object.
     void resolveRunReferences(basic::ErrorCode& result, ClashDetectionRun* run);
     // resolveRunReferences for every run of the model, dropping the reports.
     void resolveCheckItems(ClashDetectionModel* model);

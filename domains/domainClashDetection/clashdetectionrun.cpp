@@ -20,6 +20,8 @@ ClashDetectionRun::ClashDetectionRun(ClashDetectionProject* project, model::ICon
     , m_leftRoot(new ClashDetectionCheckItem(nullptr))
     , m_rightRoot(new ClashDetectionCheckItem(nullptr))
 {
+    m_options.checkClashes = true;
+    m_options.cutLines = true;
 }
 
 ClashDetectionRun::~ClashDetectionRun()
@@ -52,8 +54,43 @@ void ClashDetectionRun::releaseRemovedObjects(
             }
         }
     }
+    QList<ClashDetectionResultItem*> results;
+    collectResultItems(this, results);
+    for (ClashDetectionResultItem* result : qAsConst(results)) {
+        for (model::Element* object : objects) {
+            if (result->forgetObject(object)) {
+                found.insert(object);
+                released = true;
+            }
+        }
+    }
     if (released && getState() == 1)
         setState(2);
+}
+
+void ClashDetectionRun::collectResultItems(
+    const model::IContainer* container, QList<ClashDetectionResultItem*>& results)
+{
+    if (!container)
+        return;
+    for (int i = 0; i < container->childCount(); ++i) {
+        model::IContainerObject* child = container->childAt(i);
+        if (auto* result = dynamic_cast<ClashDetectionResultItem*>(child))
+            results.append(result);
+        else if (auto* folder = dynamic_cast<Container*>(child))
+            collectResultItems(folder, results);
+    }
+}
+
+ClashDetectionRun* ClashDetectionRun::owningRun(model::IObject* object)
+{
+    auto* node = dynamic_cast<model::IContainerObject*>(object);
+    while (node) {
+        if (auto* run = dynamic_cast<ClashDetectionRun*>(node))
+            return run;
+        node = dynamic_cast<model::IContainerObject*>(node->getParent());
+    }
+    return nullptr;
 }
 
 } // namespace domainClashDetection

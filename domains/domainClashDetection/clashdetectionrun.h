@@ -1,7 +1,11 @@
 #pragma once
 
 #include "clashdetectionelements.h"
+#include "clashdetectionrunoptions.h"
 
+#include <model/patternlists.h>
+
+#include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -30,8 +34,42 @@ public:
     bool isActive() const { return m_active; }
     void setActive(bool active) { m_active = active; }
 
-    // The check items of both sets forget the removed objects they point to; each such object
-    // joins `found`. A loaded or saved run is then marked changed.
+    const ClashDetectionRunOptions& getOptions() const { return m_options; }
+    ClashDetectionRunOptions& options() { return m_options; }
+    void setOptions(const ClashDetectionRunOptions& options) { m_options = options; }
+    QDateTime getRunStart() const { return m_runStart; }
+    void setRunStart(const QDateTime& time) { m_runStart = time; }
+    QDateTime getRunFinish() const { return m_runFinish; }
+    void setRunFinish(const QDateTime& time) { m_runFinish = time; }
+    // The last result number given.
+    int getLastNr() const { return m_lastNr; }
+    void setLastNr(int number) { m_lastNr = number; }
+    // The next result number.
+    int takeNextNr() { return ++m_lastNr; }
+    // The post-processing script.
+    QString getCode() const { return m_code; }
+    void setCode(const QString& code) { m_code = code; }
+    model::FilterListModel& getLeftFilters() { return m_leftFilters; }
+    const model::FilterListModel& getLeftFilters() const { return m_leftFilters; }
+    model::FilterListModel& getRightFilters() { return m_rightFilters; }
+    const model::FilterListModel& getRightFilters() const { return m_rightFilters; }
+    // Whether a composite object enters the set as itself (true) or as its parts.
+    bool getLeftKeepComposites() const { return m_leftKeepComposites; }
+    void setLeftKeepComposites(bool keep) { m_leftKeepComposites = keep; }
+    bool getRightKeepComposites() const { return m_rightKeepComposites; }
+    void setRightKeepComposites(bool keep) { m_rightKeepComposites = keep; }
+    // True only while a calculation of the active run is under way.
+    bool isCalculating() const { return m_calculating; }
+    void setCalculating(bool calculating) { m_calculating = calculating; }
+
+    // Appends every result item below the container, through its clash containers.
+    static void collectResultItems(
+        const model::IContainer* container, QList<ClashDetectionResultItem*>& results);
+    // The object when it is a run, else the nearest run among its ancestors, else null.
+    static ClashDetectionRun* owningRun(model::IObject* object);
+
+    // The check items of both sets and the run's result items forget the removed objects they
+    // point to; each such object joins `found`. A loaded run is then marked changed.
     void releaseRemovedObjects(const QList<model::Element*>& objects, QSet<model::Element*>& found);
 
 private:
@@ -39,6 +77,16 @@ private:
     ClashDetectionCheckItem* m_leftRoot;
     ClashDetectionCheckItem* m_rightRoot;
     bool m_active = true;
+    ClashDetectionRunOptions m_options;
+    QDateTime m_runStart;
+    QDateTime m_runFinish;
+    int m_lastNr = 0;
+    QString m_code;
+    model::FilterListModel m_leftFilters;
+    model::FilterListModel m_rightFilters;
+    bool m_leftKeepComposites = true;
+    bool m_rightKeepComposites = true;
+    bool m_calculating = false;
 };
 
 } // namespace domainClashDetection

@@ -2,13 +2,23 @@
 #include <domainClashDetection/clashdetectionmodel.h>
 #include <domainClashDetection/clashdetectionproject.h>
 #include <domainClashDetection/clashdetectionrun.h>
+#include <domainClashDetection/clashdetectionrunoptions.h>
+#include <domainClashDetection/clashsetresolution.h>
 #include <domainClashDetection/ipostprocess.h>
 
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/idomaingeometry.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/surface.h>
 
+#include <model/metadata.h>
 #include <model/objecthierarchy.h>
+#include <model/objectlinks.h>
+#include <model/property.h>
 #include <model/propertytype.h>
+#include <model/repository.h>
 
 #include <basic/errorcode.h>
 
@@ -20,12 +30,15 @@
 
 #include <QtTest>
 
+#include <cmath>
 #include <memory>
 
 using domainClashDetection::ClashDetectionCheckItem;
 using domainClashDetection::ClashDetectionModel;
 using domainClashDetection::ClashDetectionProject;
+using domainClashDetection::ClashDetectionResultItem;
 using domainClashDetection::ClashDetectionRun;
+using domainClashDetection::ClashDetectionRunOptions;
 using domainClashDetection::Container;
 
 namespace {
@@ -439,6 +452,329 @@ private slots:
 
 } // namespace
 
+// The run records, the run's names and the result fields a clash model answers.
+class TestClashRunsAndResults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void createRunGivesUniqueNamesAndRefusesNesting()
+    {
+        Site site;
+        ClashDetectionModel* first = site.clash->createModel();
+        ClashDetectionModel* second = site.clash->createModel();
+        first->getMetaData().clearModified();
+        ClashDetectionRun* run = site.clash->createRun(first->getRoot(), QString(), QString());
+        QVERIFY(run);
+        QCOMPARE(run->getName(), QStringLiteral("newClashRun"));
+        QVERIFY(first->getMetaData().isModified());
+        QCOMPARE(first->getRepository()->getObject(run->getID()), run);
+        QVERIFY(run->getOptions().checkClashes && run->getOptions().cutLines);
+        QVERIFY(!ClashDetectionRunOptions().checkClashes);
+        // Names are unique over all models.
+        site.clash->createRun(second->getRoot(), QString(), QStringLiteral("newClashRun~(2)"));
+        QCOMPARE(site.clash->createRun(second->getRoot(), QString(), QString())->getName(),
+            QStringLiteral("newClashRun~(3)"));
+        // Not below a run, nor below a container inside one.
+        Container* group = site.clash->createContainer(run, QString(), QStringLiteral("pair"));
+        QVERIFY(!site.clash->createRun(run, QString(), QString()));
+        QVERIFY(!site.clash->createRun(group, QString(), QString()));
+        QVERIFY(!site.clash->createRun(nullptr, QString(), QString()));
+        QCOMPARE(run->childCount(), 1);
+        QCOMPARE(ClashDetectionRun::owningRun(group), run);
+    }
+
+    void resultFieldsAsProperties()
+    {
+        Site site;
+        ClashDetectionModel* model = site.clash->createModel();
+        auto* run = new ClashDetectionRun(
+            site.clash.get(), model->getRoot(), QStringLiteral("r"), QStringLiteral("Run"));
+        run->setComment(QStringLiteral("walls"));
+        auto* result = new ClashDetectionResultItem(run, QStringLiteral("c"), QStringLiteral("C"));
+        result->status = 2;
+        result->priority = 3;
+        result->resultType = 2;
+        result->number = 7;
+        result->setLeftID(QStringLiteral("wall"));
+        result->setLines({geometry3D::Line(geometry3D::Point(0, 0, 0), geometry3D::Point(2, 4, 6)),
+            geometry3D::Line(geometry3D::Point(0, 0, 0), geometry3D::Point(0, 0, 1))});
+        model->getRepository()->addObject(run);
+        model->getRepository()->addObject(result);
+        const int text = model::DataTypeString;
+
+        model::IProperty* status
+            = model->getProperty(result, QStringLiteral("Status"), text, false, nullptr);
+        model::IProperty* priority = model->getProperty(
+            result, QStringLiteral("Priority"), model::DataTypeInt, false, nullptr);
+        model::IProperty* box
+            = model->getProperty(result, QStringLiteral("Result:BBox"), text, false, nullptr);
+        model::IProperty* length = model->getProperty(
+            result, QStringLiteral("Result:LinesLength"), model::DataTypeDouble, false, nullptr);
+        model::IProperty* comment
+            = model->getProperty(run, QStringLiteral("Comment"), text, false, nullptr);
+        // All five are held at once; none was freed by the later calls.
+        QVERIFY(status && priority && box && length && comment);
+        QCOMPARE(status->toString(), QStringLiteral("Open"));
+        QCOMPARE(status->getColor(), QColor(QStringLiteral("#ff9600")));
+        QCOMPARE(priority->getValue().toInt(), 3);
+        QVERIFY(!priority->getColor().isValid() && !priority->getColor2().isValid());
+        QCOMPARE(box->toString(),
+            QStringLiteral("{\"cogX\":1,\"cogY\":2,\"cogZ\":3,\"dX\":2,\"dY\":4,\"dZ\":6,"
+                           "\"maxX\":2,\"maxY\":4,\"maxZ\":6,\"minX\":0,\"minY\":0,\"minZ\":0}"));
+        QVERIFY(qAbs(length->getValue().toDouble() - (std::sqrt(56.0) + 1.0)) < 1e-9);
+        QCOMPARE(comment->toString(), QStringLiteral("walls"));
+        QCOMPARE(model->getProperty(result, QStringLiteral("Result:Type"), text, false, nullptr)
+                     ->toString(),
+            QStringLiteral("Clash"));
+        QCOMPARE(model
+                     ->getProperty(result, QStringLiteral("Result:LeftElement"),
+                         model::DataTypeIDREF, false, nullptr)
+                     ->toString(),
+            QStringLiteral("wall"));
+        QVERIFY(!model->getProperty(result, QStringLiteral("Priority"), text, false, nullptr));
+        QVERIFY(!model->getProperty(run, QStringLiteral("Status"), text, false, nullptr));
+
+        QHash<QString, model::PropertyTypeKey> types;
+        model->getPropertyTypes(1, types);
+        QVERIFY(types.isEmpty());
+        model->getPropertyTypes(0xffffff, types);
+        QCOMPARE(types.size(), 15);
+    }
+
+    void settingResultFields_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("modified");
+        QTest::newRow("status text")
+            << "c"
+            << "Status" << QVariant("Resolved, Accepted") << 1 << 6 << true;
+        QTest::newRow("status number") << "c"
+                                       << "Status" << QVariant(2) << 1 << 2 << true;
+        QTest::newRow("unknown text") << "c"
+                                      << "Status" << QVariant("Done") << 1 << 0 << true;
+        QTest::newRow("same status") << "c"
+                                     << "Status" << QVariant(1) << 1 << 1 << false;
+        QTest::newRow("same priority") << "c"
+                                       << "Priority" << QVariant(0) << 1 << 1 << false;
+        QTest::newRow("type") << "c"
+                              << "Result:Type" << QVariant("Clash") << -1 << 1 << false;
+        QTest::newRow("number") << "c"
+                                << "Result:Number" << QVariant(4) << -1 << 1 << false;
+        QTest::newRow("status of a run") << "r"
+                                         << "Status" << QVariant(2) << -1 << 1 << false;
+        QTest::newRow("priority of a run") << "r"
+                                           << "Priority" << QVariant(2) << 0 << 1 << false;
+        QTest::newRow("unknown object") << "x"
+                                        << "Comment" << QVariant("a") << 0 << 1 << false;
+        QTest::newRow("comment") << "r"
+                                 << "Comment" << QVariant("a") << 1 << 1 << true;
+    }
+
+    void settingResultFields()
+    {
+        QFETCH(QString, target);
+        QFETCH(QString, name);
+        QFETCH(QVariant, value);
+        QFETCH(int, answer);
+        QFETCH(int, status);
+        QFETCH(bool, modified);
+        Site site;
+        ClashDetectionModel* model = site.clash->createModel();
+        auto* run = new ClashDetectionRun(
+            site.clash.get(), model->getRoot(), QStringLiteral("r"), QString());
+        auto* result = new ClashDetectionResultItem(run, QStringLiteral("c"), QString());
+        result->status = 1;
+        model->getRepository()->addObject(run);
+        model->getRepository()->addObject(result);
+        model->getMetaData().clearModified();
+        QCOMPARE(model->setPropertyValue(target, name, model::DataTypeString, value), answer);
+        QCOMPARE(result->status, status);
+        QCOMPARE(model->getMetaData().isModified(), modified);
+    }
+
+    void boundingBoxWithoutGeometryOfItsOwn()
+    {
+        ClashDetectionResultItem result(nullptr);
+        QVERIFY(!result.getBoundingBox().isValid());
+        QCOMPARE(result.getLinesLength(), 0.0);
+        geometry3D::Mesh faces;
+        faces.setPointsAndTriangles(
+            {geometry3D::Point(0, 0, 0), geometry3D::Point(1, 0, 0), geometry3D::Point(0, 1, 2)},
+            {geometry3D::IndexTriangle(0, 1, 2)});
+        result.setContactFaces(faces);
+        QCOMPARE(result.getBoundingBox(), geometry3D::BoundingBox(0, 1, 0, 1, 0, 2));
+    }
+
+    void configurationSummary()
+    {
+        ClashDetectionRunOptions options;
+        options.cReportLeft = true;
+        QVERIFY(!options.hasActiveCheck());
+        options.checkClashes = true;
+        QVERIFY(options.hasActiveCheck());
+        QString html = options.toHtml();
+        QVERIFY(html.startsWith(QStringLiteral("<b>Configuration:</b><table>")));
+        QVERIFY(html.contains(QStringLiteral("<tr><td>- Eps Clashes:</td><td>-0.01</td></tr>")));
+        QVERIFY(!html.contains(QStringLiteral("Creation Mode")));
+        options.clspCheckRight = true;
+        options.clspCreationMode = 2;
+        options.contact = true;
+        options.checkDistances = true;
+        options.checkMinDist = false;
+        html = options.toHtml();
+        QVERIFY(html.contains(QStringLiteral("<tr><td>- Creation Mode:</td><td>OOBB</td></tr>")));
+        QVERIFY(html.contains(QStringLiteral("<tr><td>- Extrusion:</td><td>automatic</td></tr>")));
+        QVERIFY(html.contains(QStringLiteral("<tr><td>- Maximum deviation:</td><td>5</td></tr>")));
+        QVERIFY(html.contains(QStringLiteral("<tr><td>- Check Top:</td><td>1</td></tr>")));
+        QVERIFY(!html.contains(QStringLiteral("Minimum Distance")));
+        QVERIFY(html.endsWith(QStringLiteral("</table>")));
+    }
+};
+
+// A geometry model with the composite "wall" of three surfaces, the container "storey" with the
+// surface "slab" that has two parts and an opening, a "CONTACTS" model with one surface, and a
+// task linked to the wall; a run whose left set the rows fill.
+struct SetSite : Site
+{
+    SetSite()
+    {
+        global.addProject(&schedule);
+        geometryModel->setName(QStringLiteral("Building"));
+        geometry->addModel(geometryModel.get());
+        contacts->setName(QStringLiteral("CONTACTS"));
+        geometry->addModel(contacts.get());
+        wall->setComposite(true);
+        for (const char* id : {"w1", "w2", "w3"})
+            new domainGeometry3D::Surface(wall, QLatin1String(id), QString());
+        new domainGeometry3D::Surface(slab, QStringLiteral("p1"), QString());
+        new domainGeometry3D::Surface(slab, QStringLiteral("p2"), QString());
+        slab->addOpening(new domainGeometry3D::Surface(nullptr, QStringLiteral("hole"), QString()));
+        task = schedule.createModel(QStringLiteral("Schedule"))->addElement(QStringLiteral("task"));
+        schedule.getLinkSet()->addLink(task, wall, QStringLiteral("u"), QDateTime());
+        model = clash->createModel();
+        run = clash->createRun(model->getRoot(), QStringLiteral("run"), QStringLiteral("Run"));
+    }
+
+    ~SetSite()
+    {
+        clash.reset();
+        geometry.reset();
+    }
+
+    model::IObject* named(const QString& id) const
+    {
+        for (domainGeometry3D::Model* m : {geometryModel.get(), contacts.get()}) {
+            QList<model::IContainerObject*> nodes;
+            model::collectChildObjects(m->getRoot(), nodes);
+            for (model::IContainerObject* node : qAsConst(nodes)) {
+                if (node->getObject() && node->getObject()->getID() == id)
+                    return node->getObject();
+            }
+        }
+        return id == task->getID() ? task : nullptr;
+    }
+
+    QStringList resolvedIds()
+    {
+        domainClashDetection::ElementSet elements;
+        domainClashDetection::resolveSet(run, domainClashDetection::RunSide::Left, elements);
+        QStringList ids;
+        for (domainGeometry3D::GeometryBoundedElement* element : qAsConst(elements))
+            ids << element->getID();
+        ids.sort();
+        return ids;
+    }
+
+    modelTestSupport::TestProject schedule {&global, 2};
+    std::unique_ptr<domainGeometry3D::Model> geometryModel
+        = std::make_unique<domainGeometry3D::Model>(QStringLiteral("geo"));
+    std::unique_ptr<domainGeometry3D::Model> contacts
+        = std::make_unique<domainGeometry3D::Model>(QStringLiteral("contacts"));
+    domainGeometry3D::GeometricContainer* wall = new domainGeometry3D::GeometricContainer(
+        geometryModel->getRoot(), QStringLiteral("wall"), QStringLiteral("Wall"));
+    domainGeometry3D::GeometricContainer* storey = new domainGeometry3D::GeometricContainer(
+        geometryModel->getRoot(), QStringLiteral("storey"), QStringLiteral("Storey"));
+    domainGeometry3D::Surface* slab
+        = new domainGeometry3D::Surface(storey, QStringLiteral("slab"), QStringLiteral("Slab"));
+    domainGeometry3D::Surface* contactFace
+        = new domainGeometry3D::Surface(contacts->getRoot(), QStringLiteral("face"), QString());
+    model::Element* task = nullptr;
+    ClashDetectionModel* model = nullptr;
+    ClashDetectionRun* run = nullptr;
+};
+
+class TestClashSetResolution : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void sets_data()
+    {
+        QTest::addColumn<QStringList>("items");
+        QTest::addColumn<bool>("keepComposites");
+        QTest::addColumn<QStringList>("resolved");
+        // Without check items: the whole geometry but the models of earlier calculations.
+        QTest::newRow("everything, composites kept")
+            << QStringList() << true << QStringList({"p1", "p2", "wall"});
+        QTest::newRow("everything, composites split")
+            << QStringList() << false << QStringList({"p1", "p2", "w1", "w2", "w3"});
+        QTest::newRow("contacts named") << QStringList({"face"}) << true << QStringList({"face"});
+        QTest::newRow("surface with parts")
+            << QStringList({"slab"}) << true << QStringList({"slab"});
+        QTest::newRow("container above it")
+            << QStringList({"storey"}) << true << QStringList({"p1", "p2"});
+        QTest::newRow("task, composites kept")
+            << QStringList({"task"}) << true << QStringList({"wall"});
+        QTest::newRow("task, composites split")
+            << QStringList({"task"}) << false << QStringList({"w1", "w2", "w3"});
+        QTest::newRow("composite stands for its surface")
+            << QStringList({"wall", "w2"}) << true << QStringList({"wall"});
+        QTest::newRow("unresolved item") << QStringList({"gone"}) << true << QStringList();
+    }
+
+    void sets()
+    {
+        QFETCH(QStringList, items);
+        QFETCH(bool, keepComposites);
+        QFETCH(QStringList, resolved);
+        SetSite site;
+        site.run->setLeftKeepComposites(keepComposites);
+        for (const QString& id : items) {
+            auto* item = new ClashDetectionCheckItem(site.run->getLeftRoot());
+            if (model::IObject* object = site.named(id))
+                item->setReferencedObject(object);
+            else
+                item->setRefID(id);
+        }
+        QCOMPARE(site.resolvedIds(), resolved);
+    }
+
+    void emptyCompositeIsDropped()
+    {
+        SetSite site;
+        auto* empty = new domainGeometry3D::GeometricContainer(
+            site.geometryModel->getRoot(), QStringLiteral("empty"), QString());
+        empty->setComposite(true);
+        QCOMPARE(site.resolvedIds(), QStringList({"p1", "p2", "wall"}));
+        auto* item = new ClashDetectionCheckItem(site.run->getLeftRoot());
+        item->setReferencedObject(empty);
+        QVERIFY(site.resolvedIds().isEmpty());
+    }
+};
+
 VELMAR_TEST(TestClashDetectionProject)
+VELMAR_TEST(TestClashRunsAndResults)
+VELMAR_TEST(TestClashSetResolution)
 
 #include "tst_clashdetectionproject.moc"
