@@ -10,9 +10,15 @@
 #include <QSet>
 #include <QString>
 
+namespace basic {
+class IProgress;
+}
+
 namespace domainClashDetection {
 
+class ClashDetectionModel;
 class ClashDetectionProject;
+class IPostProcess;
 
 // One configured check between the left and the right set of a clash model. Each set is a
 // root check item without parent, owned by the run, whose children stand for the objects the
@@ -62,6 +68,15 @@ public:
     bool isCalculating() const { return m_calculating; }
     void setCalculating(bool calculating) { m_calculating = calculating; }
 
+    // One calculation of the run with its HTML log to the progress (see ClashPairChecks):
+    // both sets resolved, the pairs tested, results refreshed or created; results of earlier
+    // calculations not found again become Resolved, and the run is marked changed. An inactive
+    // run, one without an active test and one with an empty set only log why they stop.
+    void calculate(
+        ClashDetectionProject* project, IPostProcess* postProcess, basic::IProgress* progress);
+    // Hands every child of the run to the project's deletion and marks the run changed.
+    void clearResults(ClashDetectionProject* project);
+
     // Appends every result item below the container, through its clash containers.
     static void collectResultItems(
         const model::IContainer* container, QList<ClashDetectionResultItem*>& results);
@@ -73,6 +88,14 @@ public:
     void releaseRemovedObjects(const QList<model::Element*>& objects, QSet<model::Element*>& found);
 
 private:
+    // Without results, an element of the set gets a result of its own; its own results of
+    // earlier calculations are found again.
+    void reportElementsWithoutResults(
+        const QSet<domainGeometry3D::GeometryBoundedElement*>& elements, bool left,
+        const QHash<model::IObject*, QList<ClashDetectionResultItem*>>& byElement,
+        QSet<ClashDetectionResultItem*>& unconfirmed, ClashDetectionModel* model,
+        const QString& user);
+
     ClashDetectionProject* m_project;
     ClashDetectionCheckItem* m_leftRoot;
     ClashDetectionCheckItem* m_rightRoot;

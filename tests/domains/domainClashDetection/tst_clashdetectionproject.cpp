@@ -1,3 +1,6 @@
+#include "../../scene/meshfixtures.h"
+
+#include <domainClashDetection/clashcalculation.h>
 #include <domainClashDetection/clashdetectionelements.h>
 #include <domainClashDetection/clashdetectionmodel.h>
 #include <domainClashDetection/clashdetectionproject.h>
@@ -25,6 +28,7 @@
 #include <modelTestSupport/testdomain.h>
 #include <modelTestSupport/testglobalproject.h>
 
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -40,6 +44,8 @@ using domainClashDetection::ClashDetectionResultItem;
 using domainClashDetection::ClashDetectionRun;
 using domainClashDetection::ClashDetectionRunOptions;
 using domainClashDetection::Container;
+using geometry3D::Point;
+
 
 namespace {
 
@@ -773,8 +779,227 @@ private slots:
     }
 };
 
+// A geometry model with the surfaces "Left" and "Right" (the unit cube), each the only check
+// item of its side of a run.
+struct CalculationSite : Site
+{
+    CalculationSite()
+    {
+        geometry->addModel(geometryModel.get());
+        meshFixtures::makeBox(*right, Point(0, 0, 0), Point(1, 1, 1));
+        model = clash->createModel();
+        run = clash->createRun(model->getRoot(), QStringLiteral("run"), QStringLiteral("Run"));
+        (new ClashDetectionCheckItem(run->getLeftRoot()))->setReferencedObject(left);
+        (new ClashDetectionCheckItem(run->getRightRoot()))->setReferencedObject(right);
+    }
+
+    ~CalculationSite()
+    {
+        clash.reset();
+        geometry.reset();
+    }
+
+    void placeLeft(const Point& lo, const Point& hi)
+    {
+        meshFixtures::makeBox(*left, lo, hi);
+        left->computeBoundingBox();
+    }
+
+    QList<ClashDetectionResultItem*> results() const
+    {
+        QList<ClashDetectionResultItem*> found;
+        ClashDetectionRun::collectResultItems(run, found);
+        return found;
+    }
+
+    QStringList resultNames() const
+    {
+        QStringList names;
+        for (const ClashDetectionResultItem* result : results())
+            names << result->getName();
+        return names;
+    }
+
+    std::unique_ptr<domainGeometry3D::Model> geometryModel
+        = std::make_unique<domainGeometry3D::Model>(QStringLiteral("geo"));
+    domainGeometry3D::Surface* left = new domainGeometry3D::Surface(
+        geometryModel->getRoot(), QStringLiteral("left"), QStringLiteral("Left"));
+    domainGeometry3D::Surface* right = new domainGeometry3D::Surface(
+        geometryModel->getRoot(), QStringLiteral("right"), QStringLiteral("Right"));
+    ClashDetectionModel* model = nullptr;
+    ClashDetectionRun* run = nullptr;
+    testSupport::RecordingProgress progress;
+};
+
+class TestClashCalculation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void boxPairs_data()
+    {
+        QTest::addColumn<Point>("lo");
+        QTest::addColumn<Point>("hi");
+        QTest::addColumn<QStringList>("names");
+        // The right box is the unit cube; clashes, both inclusions, equal objects and a minimum
+        // distance of 1 m are tested.
+        QTest::newRow("overlapping") << Point(0.5, 0.5, 0.5) << Point(1.5, 1.5, 1.5)
+                                     << QStringList({"CLASH [1]: Left - Right"});
+        QTest::newRow("touching") << Point(1, 0, 0) << Point(2, 1, 1)
+                                  << QStringList({"DISTANCE FAIL - Left / Right"});
+        QTest::newRow("nested") << Point(0.2, 0.2, 0.2) << Point(0.8, 0.8, 0.8)
+                                << QStringList(
+                                       {"INCLUSION - RIGHT includes LEFT: Right includes Left"});
+        QTest::newRow("around") << Point(-1, -1, -1) << Point(2, 2, 2)
+                                << QStringList(
+                                       {"INCLUSION - LEFT includes RIGHT: Left includes Right"});
+        QTest::newRow("half a metre apart") << Point(1.5, 0, 0) << Point(2.5, 1, 1)
+                                            << QStringList({"DISTANCE FAIL - Left / Right"});
+        QTest::newRow("two metres apart") << Point(3, 0, 0) << Point(4, 1, 1) << QStringList();
+        QTest::newRow("identical")
+            << Point(0, 0, 0) << Point(1, 1, 1)
+            << QStringList({"INCLUSION - LEFT includes RIGHT: Left includes Right",
+                   "INCLUSION - RIGHT includes LEFT: Right includes Left",
+                   "EQUAL OBJECTS - Left / Right"});
+    }
+
+    void boxPairs()
+    {
+        QFETCH(Point, lo);
+        QFETCH(Point, hi);
+        QFETCH(QStringList, names);
+        CalculationSite site;
+        site.placeLeft(lo, hi);
+        ClashDetectionRunOptions& options = site.run->options();
+        options.checkInclusionLeft = true;
+        options.checkInclusionRight = true;
+        options.checkEqualObjects = true;
+        options.checkDistances = true;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.resultNames(), names);
+        for (ClashDetectionResultItem* result : site.results()) {
+            QCOMPARE(result->status, 1);
+            QVERIFY(site.clash->getLinkSet()->hasLink(result, site.left));
+        }
+        QVERIFY(site.progress.messages.join(QString()).contains(
+            QStringLiteral("Got <b>1</b> objects in left set and <b>1</b> objects in right set.")));
+    }
+
+    // A recalculation finds a clash again or resolves it.
+    void recalculation_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<bool>("foundAgain");
+        QTest::addColumn<int>("after");
+        QTest::newRow("new found again") << 1 << true << 2;
+        QTest::newRow("resolved found again") << 5 << true << 2;
+        QTest::newRow("assigned found again") << 3 << true << 3;
+        QTest::newRow("ignored found again") << 7 << true << 7;
+        QTest::newRow("open gone") << 2 << false << 5;
+        QTest::newRow("critical gone") << 4 << false << 5;
+        QTest::newRow("accepted gone") << 6 << false << 6;
+        QTest::newRow("ignored gone") << 7 << false << 7;
+    }
+
+    void recalculation()
+    {
+        QFETCH(int, before);
+        QFETCH(bool, foundAgain);
+        QFETCH(int, after);
+        CalculationSite site;
+        site.placeLeft(Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results().size(), 1);
+        ClashDetectionResultItem* result = site.results().first();
+        const int lines = result->getLines().size();
+        QVERIFY(lines > 0);
+        result->status = before;
+        if (!foundAgain)
+            site.placeLeft(Point(3, 0, 0), Point(4, 1, 1));
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results(), QList<ClashDetectionResultItem*>({result}));
+        QCOMPARE(result->status, after);
+        QCOMPARE(result->updated.isValid(), foundAgain);
+        if (foundAgain)
+            QCOMPARE(result->getLines().size(), lines);
+        QCOMPARE(site.run->getLastNr(), 1);
+    }
+
+    void stopsWithoutWork_data()
+    {
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("anyCheck");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("inactive") << false << true << "Run <b>Run</b> is not active.";
+        QTest::newRow("no check") << true << false << "No checks activated for run <b>Run</b><br/>";
+    }
+
+    void stopsWithoutWork()
+    {
+        QFETCH(bool, active);
+        QFETCH(bool, anyCheck);
+        QFETCH(QString, logged);
+        CalculationSite site;
+        site.placeLeft(Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
+        site.run->setActive(active);
+        site.run->options().checkClashes = anyCheck;
+        site.run->options().cReportLeft = true;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QVERIFY(site.progress.messages.join(QString()).contains(logged));
+        QVERIFY(!site.run->getRunStart().isValid());
+        QVERIFY(site.results().isEmpty());
+        QVERIFY(!site.run->isCalculating());
+    }
+
+    void summaryAndInverseReport()
+    {
+        CalculationSite site;
+        site.placeLeft(Point(3, 0, 0), Point(4, 1, 1));
+        site.run->options().cReportLeft = true;
+        site.run->options().cReportInverseOnly = true;
+        site.run->setName(QStringLiteral("<Walls>"));
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.resultNames(), QStringList({"NO RESULT IN LEFT SET: Left"}));
+        const QString log = site.progress.messages.join(QString());
+        QVERIFY(log.contains(QStringLiteral("Run calculation of <b>&lt;Walls&gt;</b>")));
+        QVERIFY(log.contains(QStringLiteral("<b>0 clashes</b><br/>")));
+        QVERIFY(!log.contains(QStringLiteral("inclusions (LEFT)")));
+        QVERIFY(site.run->getRunFinish().isValid());
+        QCOMPARE(site.run->getState(), 2);
+    }
+
+    // Elements without parts include nothing and equal nothing.
+    void elementsWithoutParts()
+    {
+        CalculationSite site;
+        auto* empty = new domainGeometry3D::GeometricContainer(
+            site.geometryModel->getRoot(), QStringLiteral("empty"), QStringLiteral("Empty"));
+        empty->setBoundingBox(geometry3D::BoundingBox(0, 1, 0, 1, 0, 1));
+        auto* other = new domainGeometry3D::GeometricContainer(
+            site.geometryModel->getRoot(), QStringLiteral("other"), QStringLiteral("Other"));
+        other->setBoundingBox(geometry3D::BoundingBox(0, 1, 0, 1, 0, 1));
+        ClashDetectionRunOptions& options = site.run->options();
+        options.checkInclusionLeft = true;
+        options.checkInclusionRight = true;
+        options.checkEqualObjects = true;
+        domainClashDetection::ClashPairChecks checks(
+            site.run, site.model, QStringLiteral("u"), nullptr);
+        domainClashDetection::ClashCounters counters;
+        QSet<ClashDetectionResultItem*> unconfirmed;
+        QCOMPARE(checks.checkPairs({empty}, {other, site.right}, counters, {}, unconfirmed), 1);
+        QCOMPARE(counters.inclusionsLeft, 0);
+        QCOMPARE(counters.inclusionsRight, 0);
+        QCOMPARE(counters.equalObjects, 0);
+        QVERIFY(site.results().isEmpty());
+    }
+};
+
 VELMAR_TEST(TestClashDetectionProject)
 VELMAR_TEST(TestClashRunsAndResults)
 VELMAR_TEST(TestClashSetResolution)
+VELMAR_TEST(TestClashCalculation)
 
 #include "tst_clashdetectionproject.moc"
