@@ -26,6 +26,8 @@ packages=(
     libxcb1-dev
     # benchmarks
     libbenchmark-dev
+    # the anchor of the clash benchmark: the Flexible Collision Library
+    libfcl-dev
     # the anchors that the benchmarks measure against: CGAL (with Eigen) and the IFC reader IFC++
     # with its Carve geometry (scripts/bench-ifc.sh; its other anchor, web-ifc, needs node and npm)
     libcgal-dev libeigen3-dev libifcplusplus-dev
