@@ -28,6 +28,8 @@ packages=(
     libbenchmark-dev
     # the anchor of the clash benchmark: the Flexible Collision Library
     libfcl-dev
+    # the clash report test reads its PDF back as text
+    poppler-utils
     # the anchors that the benchmarks measure against: CGAL (with Eigen) and the IFC reader IFC++
     # with its Carve geometry (scripts/bench-ifc.sh; its other anchor, web-ifc, needs node and npm)
     libcgal-dev libeigen3-dev libifcplusplus-dev
