@@ -160,6 +160,35 @@ ClashDetectionRun* ClashDetectionProject::createRun(
     return run;
 }
 
+void ClashDetectionProject::removeElements(const QList<model::Element*>& elements)
+{
+    QList<model::Element*> all;
+    for (model::Element* element : elements) {
+        all.append(element);
+        QList<model::IContainerObject*> nodes;
+        if (auto* container = dynamic_cast<model::IContainer*>(element))
+            model::collectChildObjects(container, nodes);
+        for (model::IContainerObject* node : qAsConst(nodes)) {
+            if (auto* below = dynamic_cast<model::Element*>(node))
+                all.append(below);
+        }
+    }
+    if (all.isEmpty())
+        return;
+    QSet<model::Element*> removed;
+    QHash<QString, QSet<model::IProperty*>> taken;
+    deleteObjects(all, removed, taken);
+    // Children first: a container never deletes its children.
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        if (auto* container = dynamic_cast<model::IContainer*>(*it)) {
+            model::detachAndDelete(container);
+        } else {
+            (*it)->moveTo(nullptr);
+            delete *it;
+        }
+    }
+}
+
 void ClashDetectionProject::indexResults(ClashDetectionRun* run,
     QHash<model::IObject*, QList<ClashDetectionResultItem*>>& byElement,
     QSet<ClashDetectionResultItem*>& results)

@@ -83,6 +83,9 @@ public:
     // parent and when the parent is or lies inside a run: runs are not nested.
     ClashDetectionRun* createRun(
         model::IContainerObject* parent, const QString& id, const QString& name);
+    // Removes the elements with everything below them from the project (links, models, runs'
+    // references; see deleteObjects) and deletes them.
+    void removeElements(const QList<model::Element*>& elements);
     // Adds every result item below the run to `results` and, under its left and its right
     // object when they are set, to `byElement`.
     static void indexResults(ClashDetectionRun* run,

@@ -287,19 +287,13 @@ void ClashDetectionRun::reportElementsWithoutResults(const ElementSet& elements,
 void ClashDetectionRun::clearResults(ClashDetectionProject* project)
 {
     m_calculating = false;
-    QList<model::IContainerObject*> nodes;
-    model::collectChildObjects(this, nodes);
-    QList<model::Element*> elements;
-    for (model::IContainerObject* node : qAsConst(nodes)) {
-        if (auto* element = dynamic_cast<model::Element*>(node))
-            elements.append(element);
+    QList<model::Element*> children;
+    for (model::IContainerObject* child : getChildren()) {
+        if (auto* element = dynamic_cast<model::Element*>(child))
+            children.append(element);
     }
-    if (project && !elements.isEmpty()) {
-        QSet<model::Element*> removed;
-        QHash<QString, QSet<model::IProperty*>> taken;
-        project->deleteObjects(elements, removed, taken);
-    }
-    deleteChildren();
+    if (project)
+        project->removeElements(children);
     setState(2);
 }
 

@@ -142,7 +142,6 @@ QString ClashReportWriter::itemText(const QString& itemTemplate,
     return text;
 }
 
-
 void ClashReportWriter::fillDocument(QTextDocument& document, const ReportTemplates& templates,
     const QList<domainClashDetection::ClashDetectionResultItem*>& items,
     const PictureSource& pictures) const

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <basic/progress.h>
+
+#include <QList>
+#include <QSet>
+#include <QWidget>
+
+class QComboBox;
+class QProgressBar;
+class QTextBrowser;
+class QTreeView;
+
+namespace model {
+class IContainerObject;
+}
+
+namespace domainClashDetection {
+class ClashDetectionProject;
+class ClashDetectionResultItem;
+class ClashDetectionRun;
+} // namespace domainClashDetection
+
+namespace domainClashDetectionGui {
+
+// The clash panel: the tree of clash models, containers, runs and results, the actions on the
+// selection (new models, runs and containers, calculating and clearing runs, switching them on
+// and off, statuses, reports) and the output of the calculations, which may be cancelled. It
+// shows results in the 3D view: every other object hidden, the left objects in "CLASH A", the
+// right ones in "CLASH B".
+class ClashDetectionWidget : public QWidget, public basic::IProgress
+{
+    Q_OBJECT
+
+public:
+    explicit ClashDetectionWidget(
+        domainClashDetection::ClashDetectionProject* project, QWidget* parent = nullptr);
+    ~ClashDetectionWidget() override;
+
+    // --- basic::IProgress: the calculation output ---
+    void clear() override;
+    void setProgress(double fraction) override;
+    void message(const QString& text) override;
+    void status(const QString& text) override;
+    bool isCanceled() const override { return m_canceled; }
+
+    // The objects of the selected rows; with children also everything below them.
+    QSet<model::IContainerObject*> getSelectedObjects(bool withChildren) const;
+    QTreeView* treeView() const { return m_tree; }
+    QString outputText() const;
+
+    // Hides every other object of the view, shows the objects of the results in the clash
+    // materials and, with zoom, frames them. Missing objects are reported in the output.
+    // Nothing without a view.
+    void showClashResults(
+        const QList<domainClashDetection::ClashDetectionResultItem*>& results, bool zoom);
+
+public slots:
+    void onCreateModelClicked();
+    void onCreateRunClicked();
+    void onCreateContainerClicked();
+    void onDeleteRunsClicked();
+    void onRunChecksClicked();
+    void onClearChecksClicked();
+    void calcSelectedRuns();
+    void clearSelectedRuns();
+    void onCancelClicked();
+    void onSetSelectedClashRunsActive();
+    void onSetSelectedClashRunsInactive();
+    // Every selected result (with children) takes the status; their models count a change.
+    void setStatus(int status);
+    void showConflictedObjects();
+    // A PDF report of the selected visible results from the named template.
+    void createReport(const QString& templateName);
+    void createReportItemPerPage();
+    void createReportTablePerPage();
+
+private:
+    template <class T> QList<T*> selected(bool withChildren) const;
+    QList<domainClashDetection::ClashDetectionResultItem*> selectedResults() const;
+    // The calculation frame: output cleared, the cancel flag cleared, the runs calculated.
+    void calculate(const QList<domainClashDetection::ClashDetectionRun*>& runs);
+    void clearRuns(const QList<domainClashDetection::ClashDetectionRun*>& runs);
+    void setRunsActive(bool active);
+
+    domainClashDetection::ClashDetectionProject* m_project;
+    QTreeView* m_tree;
+    QTextBrowser* m_output;
+    QProgressBar* m_progressBar;
+    QComboBox* m_statusBox;
+    bool m_canceled = false;
+};
+
+// The folder of the last report, shared by all panels.
+QString& reportFolder();
+
+} // namespace domainClashDetectionGui
