@@ -25,6 +25,10 @@
 #include <functional>
 #include <memory>
 
+namespace domainClashDetectionGui {
+class ClashDetectionWidget;
+}
+
 class AboutWidget;
 class AddressBarWidget;
 class CloseProjectWidget;
@@ -149,6 +153,7 @@ public:
     ProjectMenuWidget* projectMenu = nullptr;
     CommentsWidget* notesPanel = nullptr;
     WebFormsWidget* webFormsPanel = nullptr;
+    domainClashDetectionGui::ClashDetectionWidget* clashPanel = nullptr;
     ViewpointsListWidget* viewpointsPanel = nullptr;
     DataSheetWidget* quickInfoPanel = nullptr;
     RedLineSettingsWidget* redlineSettings = nullptr;
@@ -190,6 +195,7 @@ public slots:
     void onViewpointsClicked();
     // The main menu's NOTES: the notes page in the side panel.
     void onNotesClicked();
+    void onClashDetectionClicked();
     // A finished selection in the view: the "Object Info" page shows the selected objects'
     // quick information (IFC type, name, properties) and slides in when something is selected.
     void onSelectionFinished();
@@ -276,6 +282,8 @@ private:
     // The viewpoint page's list and the web-form page are made when first shown.
     void ensureViewpointsPage();
     void ensureWebFormsPanel();
+    // The clash panel, made when first shown and made known to the clash domain.
+    void ensureClashPanel();
     void setupQuickInfoPanel();
     void setupRedliningSettings();
     void setupStateMachine();

@@ -11,6 +11,8 @@
 #include "viewpointslistwidget.h"
 #include "webformswidget.h"
 
+#include <domainClashDetectionGui/clashdetectionwidget.h>
+
 #include <basicGui/promptservice.h>
 #include <xqtgl/xqglwidget.h>
 
@@ -132,6 +134,13 @@ void velmarZenta::onViewpointsClicked()
         transform_State2ToViewPoints();
     else
         transform_State2ToWebForms();
+}
+
+void velmarZenta::onClashDetectionClicked()
+{
+    mainMenu->hide();
+    ensureClashPanel();
+    showSidePage(clashPanel);
 }
 
 void velmarZenta::onNotesClicked()

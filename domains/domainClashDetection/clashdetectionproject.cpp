@@ -160,6 +160,33 @@ ClashDetectionRun* ClashDetectionProject::createRun(
     return run;
 }
 
+QList<ClashDetectionResultItem*> ClashDetectionProject::collectResultsByIds(
+    const QString& idList) const
+{
+    QList<ClashDetectionResultItem*> results;
+    QSet<ClashDetectionResultItem*> seen;
+    for (const QString& part : idList.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString id = part.trimmed();
+        model::Element* object = nullptr;
+        for (model::IModel* model : getModels()) {
+            if ((object = model->getRepository()->getObject(id)))
+                break;
+        }
+        QList<ClashDetectionResultItem*> found;
+        if (auto* result = dynamic_cast<ClashDetectionResultItem*>(object))
+            found.append(result);
+        else if (auto* container = dynamic_cast<model::IContainer*>(object))
+            ClashDetectionRun::collectResultItems(container, found);
+        for (ClashDetectionResultItem* result : qAsConst(found)) {
+            if (!seen.contains(result)) {
+                seen.insert(result);
+                results.append(result);
+            }
+        }
+    }
+    return results;
+}
+
 void ClashDetectionProject::removeElements(const QList<model::Element*>& elements)
 {
     QList<model::Element*> all;

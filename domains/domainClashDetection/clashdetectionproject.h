@@ -83,6 +83,10 @@ public:
     // parent and when the parent is or lies inside a run: runs are not nested.
     ClashDetectionRun* createRun(
         model::IContainerObject* parent, const QString& id, const QString& name);
+    // The result items that a ";"-separated list of identifiers names, in list order and each
+    // once: a result itself, or every result below a run or container. Identifiers that name
+    // nothing are passed over.
+    QList<ClashDetectionResultItem*> collectResultsByIds(const QString& idList) const;
     // Removes the elements with everything below them from the project (links, models, runs'
     // references; see deleteObjects) and deletes them.
     void removeElements(const QList<model::Element*>& elements);

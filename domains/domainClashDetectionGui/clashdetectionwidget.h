@@ -1,5 +1,7 @@
 #pragma once
 
+#include <domainClashDetection/iclashpanel.h>
+
 #include <basic/progress.h>
 
 #include <QList>
@@ -28,7 +30,9 @@ namespace domainClashDetectionGui {
 // and off, statuses, reports) and the output of the calculations, which may be cancelled. It
 // shows results in the 3D view: every other object hidden, the left objects in "CLASH A", the
 // right ones in "CLASH B".
-class ClashDetectionWidget : public QWidget, public basic::IProgress
+class ClashDetectionWidget : public QWidget,
+                             public basic::IProgress,
+                             public domainClashDetection::IClashPanel
 {
     Q_OBJECT
 
@@ -53,7 +57,7 @@ public:
     // materials and, with zoom, frames them. Missing objects are reported in the output.
     // Nothing without a view.
     void showClashResults(
-        const QList<domainClashDetection::ClashDetectionResultItem*>& results, bool zoom);
+        const QList<domainClashDetection::ClashDetectionResultItem*>& results, bool zoom) override;
 
 public slots:
     void onCreateModelClicked();

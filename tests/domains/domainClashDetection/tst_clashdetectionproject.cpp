@@ -46,7 +46,6 @@ using domainClashDetection::ClashDetectionRunOptions;
 using domainClashDetection::Container;
 using geometry3D::Point;
 
-
 namespace {
 
 class NoGeometryDomain : public domainGeometry3D::IDomainGeometry
@@ -491,6 +490,25 @@ private slots:
         QVERIFY(!site.clash->createRun(nullptr, QString(), QString()));
         QCOMPARE(run->childCount(), 1);
         QCOMPARE(ClashDetectionRun::owningRun(group), run);
+    }
+
+    void resultsNamedByIdentifiers()
+    {
+        Site site;
+        ClashDetectionModel* model = site.clash->createModel();
+        ClashDetectionRun* run
+            = site.clash->createRun(model->getRoot(), QStringLiteral("r"), QString());
+        Container* group
+            = site.clash->createContainer(run, QStringLiteral("g"), QStringLiteral("pair"));
+        auto* first = new ClashDetectionResultItem(group, QStringLiteral("a"), QString());
+        auto* second = new ClashDetectionResultItem(run, QStringLiteral("b"), QString());
+        model->getRepository()->addObject(first);
+        model->getRepository()->addObject(second);
+        QCOMPARE(site.clash->collectResultsByIds(QStringLiteral("b;unknown; a;;g")),
+            QList<ClashDetectionResultItem*>({second, first}));
+        QCOMPARE(site.clash->collectResultsByIds(QStringLiteral("r")),
+            QList<ClashDetectionResultItem*>({first, second}));
+        QVERIFY(site.clash->collectResultsByIds(QString()).isEmpty());
     }
 
     void resultFieldsAsProperties()
