@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include <tuple>
+
 namespace domainClashDetection {
 
 namespace {
@@ -35,6 +37,25 @@ QString flag(bool value)
 }
 
 } // namespace
+
+bool ClashDetectionRunOptions::operator==(const ClashDetectionRunOptions& other) const
+{
+    return std::tie(checkClashes, cutLines, checkInclusionLeft, checkInclusionRight,
+               checkEqualObjects, epsClash, epsInclusion, epsEqualObjects, clspCheckLeft,
+               clspCheckRight, clspAutosize, clspExtrusion, clspCreateObjects, clspCreationMode,
+               contact, contact_ckTop, contact_ckBottom, contact_ckLateral, contact_distTol,
+               contact_angleDev, contact_asObj, checkDistances, horizontalOnly, checkMinDist,
+               minDist, checkMaxDist, maxDist, cReportLeft, cReportRight, cReportInverseOnly)
+        == std::tie(other.checkClashes, other.cutLines, other.checkInclusionLeft,
+            other.checkInclusionRight, other.checkEqualObjects, other.epsClash, other.epsInclusion,
+            other.epsEqualObjects, other.clspCheckLeft, other.clspCheckRight, other.clspAutosize,
+            other.clspExtrusion, other.clspCreateObjects, other.clspCreationMode, other.contact,
+            other.contact_ckTop, other.contact_ckBottom, other.contact_ckLateral,
+            other.contact_distTol, other.contact_angleDev, other.contact_asObj,
+            other.checkDistances, other.horizontalOnly, other.checkMinDist, other.minDist,
+            other.checkMaxDist, other.maxDist, other.cReportLeft, other.cReportRight,
+            other.cReportInverseOnly);
+}
 
 bool ClashDetectionRunOptions::hasActiveCheck() const
 {

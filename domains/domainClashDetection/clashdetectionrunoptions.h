@@ -45,6 +45,9 @@ struct ClashDetectionRunOptions
     bool hasActiveCheck() const;
     // The configuration as the HTML block of the calculation log.
     QString toHtml() const;
+
+    bool operator==(const ClashDetectionRunOptions& other) const;
+    bool operator!=(const ClashDetectionRunOptions& other) const { return !(*this == other); }
 };
 
 } // namespace domainClashDetection

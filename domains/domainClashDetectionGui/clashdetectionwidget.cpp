@@ -1,5 +1,6 @@
 #include "clashdetectionwidget.h"
 
+#include "clashdetectiondetailswidget.h"
 #include "clashreport.h"
 
 #include <domainClashDetection/clashdetectionelements.h>
@@ -104,6 +105,7 @@ ClashDetectionWidget::ClashDetectionWidget(
     : QWidget(parent)
     , m_project(project)
     , m_tree(new QTreeView(this))
+    , m_details(new ClashDetectionDetailsWidget(project, this))
     , m_output(new QTextBrowser(this))
     , m_progressBar(new QProgressBar(this))
     , m_statusBox(new QComboBox(this))
@@ -165,7 +167,11 @@ ClashDetectionWidget::ClashDetectionWidget(
     addTool(QStringLiteral("reportTable"), tr("Report Table"),
         &ClashDetectionWidget::createReportTablePerPage);
     layout->addLayout(tools);
-    layout->addWidget(m_tree, 3);
+    auto* middle = new QHBoxLayout;
+    middle->addWidget(m_tree, 3);
+    middle->addWidget(m_details, 2);
+    layout->addLayout(middle, 3);
+    connect(m_tree, &QTreeView::clicked, this, &ClashDetectionWidget::onItemClicked);
     layout->addWidget(m_progressBar);
     layout->addWidget(m_output, 1);
 }
@@ -231,6 +237,14 @@ QList<ClashDetectionResultItem*> ClashDetectionWidget::selectedResults() const
     return selected<ClashDetectionResultItem>(true);
 }
 
+void ClashDetectionWidget::onItemClicked(const QModelIndex& index)
+{
+    auto* node = index.isValid() ? static_cast<model::IContainerObject*>(index.internalPointer())
+                                 : nullptr;
+    if (node && node->getObject())
+        m_details->setObject(node->getObject());
+}
+
 void ClashDetectionWidget::onCreateModelClicked()
 {
     if (!m_project)
@@ -286,6 +300,7 @@ void ClashDetectionWidget::onDeleteRunsClicked()
     QList<model::Element*> elements;
     for (ClashDetectionRun* run : runs)
         elements.append(run);
+    m_details->setObject(nullptr);
     m_project->removeElements(elements);
     if (m_project->getObjectHierarchy())
         m_project->getObjectHierarchy()->sendLayoutChanged();

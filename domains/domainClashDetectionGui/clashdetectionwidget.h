@@ -25,6 +25,8 @@ class ClashDetectionRun;
 
 namespace domainClashDetectionGui {
 
+class ClashDetectionDetailsWidget;
+
 // The clash panel: the tree of clash models, containers, runs and results, the actions on the
 // selection (new models, runs and containers, calculating and clearing runs, switching them on
 // and off, statuses, reports) and the output of the calculations, which may be cancelled. It
@@ -51,6 +53,7 @@ public:
     // The objects of the selected rows; with children also everything below them.
     QSet<model::IContainerObject*> getSelectedObjects(bool withChildren) const;
     QTreeView* treeView() const { return m_tree; }
+    ClashDetectionDetailsWidget* detailsWidget() const { return m_details; }
     QString outputText() const;
 
     // Hides every other object of the view, shows the objects of the results in the clash
@@ -60,6 +63,8 @@ public:
         const QList<domainClashDetection::ClashDetectionResultItem*>& results, bool zoom) override;
 
 public slots:
+    // The row's object goes to the run editor.
+    void onItemClicked(const QModelIndex& index);
     void onCreateModelClicked();
     void onCreateRunClicked();
     void onCreateContainerClicked();
@@ -89,6 +94,7 @@ private:
 
     domainClashDetection::ClashDetectionProject* m_project;
     QTreeView* m_tree;
+    ClashDetectionDetailsWidget* m_details;
     QTextBrowser* m_output;
     QProgressBar* m_progressBar;
     QComboBox* m_statusBox;

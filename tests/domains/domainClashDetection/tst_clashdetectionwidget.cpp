@@ -1,5 +1,6 @@
 #include "../../scene/meshfixtures.h"
 
+#include <domainClashDetectionGui/clashdetectiondetailswidget.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
 
 #include <domainClashDetection/clashdetectionelements.h>
@@ -22,7 +23,10 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QItemSelectionModel>
+#include <QPlainTextEdit>
 #include <QTreeView>
 #include <QtTest>
 
@@ -165,6 +169,35 @@ private slots:
         site.panel->onDeleteRunsClicked();
         QCOMPARE(site.model->getRoot()->childCount(), 0);
         QVERIFY(!site.model->getRepository()->getObject(id));
+    }
+
+    // An edit keeps the options that have no control and marks the run and its model changed.
+    void runEditorEditsInPlace()
+    {
+        PanelSite site;
+        site.run->options().clspCreateObjects = true;
+        site.run->options().minDist = 2.5;
+        site.run->setState(1);
+        site.model->getMetaData().clearModified();
+        domainClashDetectionGui::ClashDetectionDetailsWidget* editor = site.panel->detailsWidget();
+        site.panel->onItemClicked(
+            site.clash->getObjectHierarchy()->createIndexForObject(0, site.run));
+        QCOMPARE(editor->getRun(), site.run);
+        QVERIFY(!site.model->getMetaData().isModified());
+        editor->findChild<QCheckBox*>(QStringLiteral("checkEqualObjects"))->setChecked(true);
+        QVERIFY(site.run->getOptions().checkEqualObjects);
+        QVERIFY(site.run->getOptions().clspCreateObjects);
+        QCOMPARE(site.run->getOptions().minDist, 2.5);
+        QCOMPARE(site.run->getState(), 2);
+        QVERIFY(site.model->getMetaData().isModified());
+        editor->findChild<QCheckBox*>(QStringLiteral("rightKeepComposites"))->setChecked(false);
+        QVERIFY(!site.run->getRightKeepComposites());
+        editor->findChild<QPlainTextEdit*>(QStringLiteral("code"))
+            ->setPlainText(QStringLiteral("x()"));
+        QCOMPARE(site.run->getCode(), QStringLiteral("x()"));
+        editor->setObject(site.model->getRoot());
+        QVERIFY(!editor->getRun());
+        QVERIFY(!editor->isEnabled());
     }
 
     void showingWithoutResults()
