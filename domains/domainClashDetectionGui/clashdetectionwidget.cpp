@@ -7,6 +7,7 @@
 #include <domainClashDetection/clashdetectionmodel.h>
 #include <domainClashDetection/clashdetectionproject.h>
 #include <domainClashDetection/clashdetectionrun.h>
+#include <domainClashDetection/clashexchange.h>
 #include <domainClashDetection/clashsetresolution.h>
 
 #include <domainGeometry3D/elementcollection.h>
@@ -19,6 +20,7 @@
 
 #include <domainQA/resultstatus.h>
 
+#include <basic/errorcode.h>
 #include <basic/platform.h>
 #include <basic/singletons.h>
 #include <basicGui/promptservice.h>
@@ -166,6 +168,10 @@ ClashDetectionWidget::ClashDetectionWidget(
         &ClashDetectionWidget::createReportItemPerPage);
     addTool(QStringLiteral("reportTable"), tr("Report Table"),
         &ClashDetectionWidget::createReportTablePerPage);
+    addTool(QStringLiteral("exportRuns"), tr("Export"), &ClashDetectionWidget::onExportClashRuns);
+    addTool(QStringLiteral("exportRules"), tr("Export Rules"),
+        &ClashDetectionWidget::onExportClashRules);
+    addTool(QStringLiteral("importRuns"), tr("Import"), &ClashDetectionWidget::onImportClashRuns);
     layout->addLayout(tools);
     auto* middle = new QHBoxLayout;
     middle->addWidget(m_tree, 3);
@@ -483,6 +489,49 @@ void ClashDetectionWidget::showClashResults(
         box.enlarge(1.0);
         view->zoomBoundingBox(box);
     }
+}
+
+void ClashDetectionWidget::exportRuns(bool withResults)
+{
+    QList<model::IObject*> elements;
+    for (model::IContainerObject* node : getSelectedObjects(false)) {
+        if (dynamic_cast<ClashDetectionRun*>(node)
+            || dynamic_cast<domainClashDetection::Container*>(node))
+            elements.append(node->getObject());
+    }
+    if (!m_project || elements.isEmpty())
+        return;
+    const QString file = basicGui::prompts().saveFileName(
+        this, tr("Export Clash Runs"), QString(), tr("Clash Runs (*.cd.xml)"));
+    if (file.isEmpty())
+        return;
+    const basic::ErrorCode written
+        = domainClashDetection::exportClashRuns(file, elements, m_project, withResults);
+    if (written.code < 0)
+        basicGui::warning(this, tr("Export Clash Runs"), written.message());
+}
+
+void ClashDetectionWidget::onExportClashRuns()
+{
+    exportRuns(true);
+}
+
+void ClashDetectionWidget::onExportClashRules()
+{
+    exportRuns(false);
+}
+
+void ClashDetectionWidget::onImportClashRuns()
+{
+    if (!m_project)
+        return;
+    const QString file = basicGui::prompts().openFileName(
+        this, tr("Import Clash Runs"), QString(), tr("Clash Runs (*.cd.xml *.modCD.xml)"));
+    if (file.isEmpty())
+        return;
+    if (domainClashDetection::importClashRuns(file, m_project) < 0)
+        basicGui::warning(
+            this, tr("Import Clash Runs"), tr("The file [%1] could not be read whole.").arg(file));
 }
 
 void ClashDetectionWidget::createReport(const QString& templateName)

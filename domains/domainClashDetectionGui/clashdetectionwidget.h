@@ -79,6 +79,11 @@ public slots:
     // Every selected result (with children) takes the status; their models count a change.
     void setStatus(int status);
     void showConflictedObjects();
+    // The selected runs and folders into an exchange file, with or without their results.
+    void onExportClashRuns();
+    void onExportClashRules();
+    // An exchange or clash model file as a new model.
+    void onImportClashRuns();
     // A PDF report of the selected visible results from the named template.
     void createReport(const QString& templateName);
     void createReportItemPerPage();
@@ -91,6 +96,7 @@ private:
     void calculate(const QList<domainClashDetection::ClashDetectionRun*>& runs);
     void clearRuns(const QList<domainClashDetection::ClashDetectionRun*>& runs);
     void setRunsActive(bool active);
+    void exportRuns(bool withResults);
 
     domainClashDetection::ClashDetectionProject* m_project;
     QTreeView* m_tree;

@@ -6,6 +6,7 @@
 #include <domainClashDetection/clashdetectionproject.h>
 #include <domainClashDetection/clashdetectionrun.h>
 #include <domainClashDetection/clashdetectionrunoptions.h>
+#include <domainClashDetection/clashexchange.h>
 #include <domainClashDetection/clashsetresolution.h>
 #include <domainClashDetection/ipostprocess.h>
 
@@ -1015,9 +1016,96 @@ private slots:
     }
 };
 
+// Runs exported to the exchange file and imported again as new models.
+class TestClashExchange : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void roundTripRenamesWhatTheProjectHas()
+    {
+        Site site;
+        ClashDetectionModel* model = site.clash->createModel();
+        Container* group = site.clash->createContainer(
+            model->getRoot(), QStringLiteral("g"), QStringLiteral("Walls"));
+        ClashDetectionRun* run
+            = site.clash->createRun(group, QStringLiteral("run"), QStringLiteral("R"));
+        run->options().checkEqualObjects = true;
+        (new ClashDetectionCheckItem(run->getLeftRoot()))->setRefID(QStringLiteral("geo-1"));
+        auto* result
+            = new ClashDetectionResultItem(run, QStringLiteral("res"), QStringLiteral("C1"));
+        result->status = 3;
+        model->getRepository()->addObject(result);
+        testSupport::TempFolder folder;
+        const QString file = folder.filePath(QStringLiteral("Walls export.cd.xml"));
+        QCOMPARE(
+            domainClashDetection::exportClashRuns(file, {group}, site.clash.get(), true).code, 1);
+
+        QCOMPARE(domainClashDetection::importClashRuns(file, site.clash.get()), 1);
+        QCOMPARE(domainClashDetection::importClashRuns(file, site.clash.get()), 1);
+        QCOMPARE(site.clash->getModels().size(), 3);
+        QSet<QString> runIds {run->getID()};
+        for (int i = 1; i < 3; ++i) {
+            auto* imported = dynamic_cast<ClashDetectionModel*>(site.clash->getModels().at(i));
+            QVERIFY(imported);
+            // The sole container became the root.
+            QCOMPARE(imported->getName(), QStringLiteral("Walls"));
+            QVERIFY(imported->getRoot()->getID() != QStringLiteral("g"));
+            QCOMPARE(imported->getRoot()->getParent(),
+                static_cast<model::IContainer*>(site.clash->getRootContainer()));
+            auto* copy = dynamic_cast<ClashDetectionRun*>(imported->getRoot()->getChildObject(0));
+            QVERIFY(copy);
+            QVERIFY(!runIds.contains(copy->getID()));
+            runIds.insert(copy->getID());
+            QCOMPARE(copy->getState(), 2);
+            QVERIFY(copy->getOptions().checkEqualObjects);
+            QCOMPARE(copy->getLeftRoot()->childCount(), 1);
+            auto* copied = dynamic_cast<ClashDetectionResultItem*>(copy->getChildObject(0));
+            QVERIFY(copied);
+            QVERIFY(copied->getID() != QStringLiteral("res"));
+            QCOMPARE(copied->status, 3);
+            QCOMPARE(imported->getMetaData().getSourceFileName(), file);
+        }
+
+        // Without results the runs travel alone.
+        const QString rules = folder.filePath(QStringLiteral("rules.cd.xml"));
+        QCOMPARE(
+            domainClashDetection::exportClashRuns(rules, {run}, site.clash.get(), false).code, 1);
+        QVERIFY(!testSupport::readFile(rules).contains("resultItem"));
+        QVERIFY(testSupport::readFile(rules).contains("cdRun"));
+    }
+
+    void filesOfOtherKinds()
+    {
+        Site site;
+        testSupport::TempFolder folder;
+        QCOMPARE(domainClashDetection::importClashRuns(
+                     folder.filePath(QStringLiteral("none.cd.xml")), site.clash.get()),
+            -1);
+        const QString empty
+            = folder.writeFile(QStringLiteral("empty.cd.xml"), "<cdExport user=\"u\"/>");
+        QCOMPARE(domainClashDetection::importClashRuns(empty, site.clash.get()), 1);
+        QVERIFY(site.clash->getModels().isEmpty());
+        const QString modelFile = folder.writeFile(QStringLiteral("a.modCD.xml"),
+            "<cditems ID=\"m\" name=\"Ducts\"><elementSection><cdRun ID=\"x\" name=\"A\"/>"
+            "<cdRun ID=\"y\" name=\"B\"/></elementSection></cditems>");
+        QCOMPARE(domainClashDetection::importClashRuns(modelFile, site.clash.get()), 1);
+        QCOMPARE(site.clash->getModels().size(), 1);
+        QCOMPARE(site.clash->getModels().first()->getName(), QStringLiteral("Ducts"));
+        const QString broken = folder.writeFile(QStringLiteral("broken.cd.xml"),
+            "<cdExport><elementSection><cdRun ID=\"z\" name=\"C\"></elementSection>");
+        QCOMPARE(domainClashDetection::importClashRuns(broken, site.clash.get()), -2);
+        QCOMPARE(site.clash->getModels().size(), 2);
+    }
+};
+
 VELMAR_TEST(TestClashDetectionProject)
 VELMAR_TEST(TestClashRunsAndResults)
 VELMAR_TEST(TestClashSetResolution)
 VELMAR_TEST(TestClashCalculation)
+VELMAR_TEST(TestClashExchange)
 
 #include "tst_clashdetectionproject.moc"

@@ -200,6 +200,23 @@ private slots:
         QVERIFY(!editor->isEnabled());
     }
 
+    void exportAndImportThroughTheDialogs()
+    {
+        PanelSite site;
+        testSupport::TempFolder folder;
+        const QString file = folder.filePath(QStringLiteral("runs.cd.xml"));
+        site.select(site.run);
+        site.prompts.enqueue(file);
+        site.panel->onExportClashRuns();
+        QVERIFY(QFile::exists(file));
+        site.prompts.enqueue(file);
+        site.panel->onImportClashRuns();
+        QCOMPARE(site.clash->getModels().size(), 2);
+        QCOMPARE(site.clash->getModels().last()->getName(), QStringLiteral("runs"));
+        QCOMPARE(
+            site.prompts.askedTitles(), QStringList({"Export Clash Runs", "Import Clash Runs"}));
+    }
+
     void showingWithoutResults()
     {
         PanelSite site;
