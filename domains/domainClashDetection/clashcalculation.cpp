@@ -6,6 +6,7 @@
 #include "ipostprocess.h"
 
 #include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometryboundedelement.h>
 #include <domainGeometry3D/surface.h>
 
 #include <domainQA/resultstatus.h>
@@ -142,7 +143,37 @@ ClashPairChecks::ClashPairChecks(ClashDetectionRun* run, ClashDetectionModel* mo
 {
 }
 
-void ClashPairChecks::prepare(const QList<GeometryBoundedElement*>& elements, int& count, int total)
+void ClashPairChecks::prepareClearance(Prepared& prepared) const
+{
+    const ClashDetectionRunOptions& options = m_run->getOptions();
+    GeometryBoundedElement* element = prepared.element;
+    const geometry3D::BoundingBox box = element->getBoundingBox();
+    geometry3D::OBB base;
+    if (options.clspCreationMode == 0) {
+        const geometry2D::OBB plan
+            = element->hasOBB2D() ? element->getOBB2D() : element->computeOBB2D(0.01);
+        base.setOrigin(plan.origin.x, plan.origin.y, box.minZ);
+        base.setAxis(0, plan.axis(0).x, plan.axis(0).y, 0.0);
+        base.setAxis(1, plan.axis(1).x, plan.axis(1).y, 0.0);
+        base.setAxis(2, 0.0, 0.0, box.maxZ - box.minZ);
+    } else if (options.clspCreationMode == 1) {
+        base = element->hasOBB() ? element->getOBB() : element->computeOBB(0.01);
+    } else {
+        return;
+    }
+    if (!base.isValid())
+        return;
+    prepared.clearanceBox = sizeClearanceSpace(base, options.clspAutosize, options.clspExtrusion);
+    prepared.clearanceBox.enlarge(options.epsClash);
+    prepared.clearanceSurface = std::make_shared<Surface>(
+        nullptr, QString(), QStringLiteral("WS:") + element->getName());
+    prepared.clearanceSurface->setBox(prepared.clearanceBox.corners());
+    prepared.clearanceGeometry = prepareGeometry({boxMesh(prepared.clearanceBox)});
+    prepared.candidateBox = prepared.clearanceGeometry.box;
+}
+
+void ClashPairChecks::prepare(
+    const QList<GeometryBoundedElement*>& elements, bool clearance, int& count, int total)
 {
     for (GeometryBoundedElement* element : elements) {
         ++count;
@@ -160,6 +191,9 @@ void ClashPairChecks::prepare(const QList<GeometryBoundedElement*>& elements, in
             meshes.append(clashMesh(part));
         const geometry3D::BoundingBox box = element->getBoundingBox();
         prepared.geometry = prepareGeometry(meshes, &box);
+        prepared.candidateBox = box;
+        if (clearance)
+            prepareClearance(prepared);
         m_prepared.insert(element, prepared);
     }
 }
@@ -184,8 +218,8 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
     const QList<GeometryBoundedElement*> right = rightSet.values();
     int count = 0;
     const int all = left.size() + right.size();
-    prepare(left, count, all);
-    prepare(right, count, all);
+    prepare(left, options.clspCheckLeft, count, all);
+    prepare(right, options.clspCheckRight, count, all);
     message(QStringLiteral("&nbsp;") + tr("%1 secs").arg(seconds(phase.elapsed()))
         + QStringLiteral("<br/>"));
     phase.restart();
@@ -202,10 +236,16 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
     } else {
         QVector<geometry3D::BoundingBox> leftBoxes;
         QVector<geometry3D::BoundingBox> rightBoxes;
-        for (GeometryBoundedElement* element : left)
-            leftBoxes.append(m_prepared.value(element).geometry.box);
-        for (GeometryBoundedElement* element : right)
-            rightBoxes.append(m_prepared.value(element).geometry.box);
+        // Clearance spaces widen the boxes only for the clash test.
+        const bool clashBoxes = options.checkClashes;
+        for (GeometryBoundedElement* element : left) {
+            const Prepared& p = m_prepared[element];
+            leftBoxes.append(clashBoxes ? p.candidateBox : p.geometry.box);
+        }
+        for (GeometryBoundedElement* element : right) {
+            const Prepared& p = m_prepared[element];
+            rightBoxes.append(clashBoxes ? p.candidateBox : p.geometry.box);
+        }
         candidates = findCandidatePairs(leftBoxes, rightBoxes, margin,
             options.checkDistances && options.horizontalOnly,
             [&](int i, int j) { return left.at(i) == right.at(j); });
@@ -240,8 +280,9 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
         const Prepared& r = m_prepared[right.at(candidates.at(k).second)];
         bool crossed = false;
         if (options.checkClashes) {
+            const int before = m_clashes;
             crossed = checkClash(l, r);
-            if (crossed)
+            if (m_clashes != before)
                 ++counters.clashes;
         }
         bool included = false;
@@ -309,10 +350,37 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
 bool ClashPairChecks::checkClash(const Prepared& left, const Prepared& right)
 {
     const ClashDetectionRunOptions& options = m_run->getOptions();
+    const bool leftSpace = options.clspCheckLeft && left.clearanceSurface;
+    const bool rightSpace = options.clspCheckRight && right.clearanceSurface;
+    const ClashTolerance tolerance {options.epsClash, options.cutLines};
     QList<geometry3D::Line> segments;
-    if (!meshesClash(left.geometry, right.geometry, {options.epsClash, options.cutLines},
-            options.cutLines ? &segments : nullptr))
+    QList<geometry3D::Line>* collected = options.cutLines ? &segments : nullptr;
+    auto allInside = [](const QList<Surface*>& parts, Surface* space) {
+        return !parts.isEmpty() && std::all_of(parts.begin(), parts.end(), [space](Surface* part) {
+            return part->isInside(space, false, false, 0.00001);
+        });
+    };
+    bool crossed = false;
+    bool inside = false;
+    if (leftSpace && rightSpace) {
+        crossed
+            = meshesClash(left.clearanceGeometry, right.clearanceGeometry, tolerance, collected);
+        inside = !crossed
+            && (left.clearanceSurface->isInside(right.clearanceSurface.get(), false, false, 0.00001)
+                || right.clearanceSurface->isInside(
+                    left.clearanceSurface.get(), false, false, 0.00001));
+    } else if (rightSpace) {
+        crossed = meshesClash(left.geometry, right.clearanceGeometry, tolerance, collected);
+        inside = !crossed && allInside(left.parts, right.clearanceSurface.get());
+    } else if (leftSpace) {
+        crossed = meshesClash(left.clearanceGeometry, right.geometry, tolerance, collected);
+        inside = !crossed && allInside(right.parts, left.clearanceSurface.get());
+    } else {
+        crossed = meshesClash(left.geometry, right.geometry, tolerance, collected);
+    }
+    if (!crossed && !inside)
         return false;
+    ++m_clashes;
     const QList<ClashDetectionResultItem*> matches
         = refreshMatches(domainQA::TypeClash, left, right, false, false);
     if (matches.isEmpty()) {
@@ -323,13 +391,20 @@ bool ClashPairChecks::checkClash(const Prepared& left, const Prepared& right)
                                 .arg(result->number)
                                 .arg(left.element->getName(), right.element->getName()));
             result->setLines(segments);
+            QList<geometry3D::OBB> spaces;
+            if (options.clspCheckLeft && left.clearanceBox.isValid())
+                spaces.append(left.clearanceBox);
+            if (options.clspCheckRight && right.clearanceBox.isValid())
+                spaces.append(right.clearanceBox);
+            result->setClearanceSpaces(spaces);
         }
     } else {
         if (!segments.isEmpty())
             matches.first()->setLines(segments);
         postProcess(matches.last());
     }
-    return true;
+    // A clash found only by the inside test lets the inclusion tests run.
+    return crossed;
 }
 
 bool ClashPairChecks::checkInclusion(const Prepared& outer, const Prepared& inner) const

@@ -8,6 +8,8 @@
 #include <QSet>
 #include <QString>
 
+#include <memory>
+
 namespace basic {
 class IProgress;
 }
@@ -70,10 +72,17 @@ private:
         domainGeometry3D::GeometryBoundedElement* element = nullptr;
         QList<domainGeometry3D::Surface*> parts;
         PreparedGeometry geometry;
+        // The box of the candidate search: the clearance space's when there is one.
+        geometry3D::BoundingBox candidateBox;
+        geometry3D::OBB clearanceBox;
+        std::shared_ptr<domainGeometry3D::Surface> clearanceSurface;
+        PreparedGeometry clearanceGeometry;
     };
 
-    void prepare(
-        const QList<domainGeometry3D::GeometryBoundedElement*>& elements, int& count, int total);
+    void prepare(const QList<domainGeometry3D::GeometryBoundedElement*>& elements,
+        bool clearance, int& count, int total);
+    // The element's clearance space: its box, a surface over it and its buckets.
+    void prepareClearance(Prepared& prepared) const;
     // The tests of one pair; true when triangles crossed.
     bool checkClash(const Prepared& left, const Prepared& right);
     bool checkInclusion(const Prepared& outer, const Prepared& inner) const;
@@ -96,6 +105,8 @@ private:
     basic::IProgress* m_progress;
     QHash<domainGeometry3D::GeometryBoundedElement*, Prepared> m_prepared;
     const ResultsByElement* m_byElement = nullptr;
+    // Clashes counted so far, by the triangles or by the inside test of a clearance space.
+    int m_clashes = 0;
     QSet<ClashDetectionResultItem*>* m_unconfirmed = nullptr;
 };
 

@@ -271,6 +271,47 @@ bool meshesClashBruteForce(
     return false;
 }
 
+geometry3D::OBB sizeClearanceSpace(const geometry3D::OBB& box, bool autosize, double extrusion)
+{
+    auto upness = [&box](int i) {
+        const double length = box.axisLength(i);
+        return length > 0.0 ? qAbs(box.axis(i).z) / length : 0.0;
+    };
+    int vertical = 0;
+    if (upness(2) > upness(0) && upness(2) > upness(1))
+        vertical = 2;
+    else if (upness(1) > upness(0))
+        vertical = 1;
+    const int a = (vertical + 1) % 3;
+    const int b = (vertical + 2) % 3;
+    const int longHorizontal = box.axisLength(b) > box.axisLength(a) ? b : a;
+    const int shortHorizontal = longHorizontal == a ? b : a;
+    const int extended
+        = box.axisLength(vertical) <= box.axisLength(shortHorizontal) ? vertical : shortHorizontal;
+    const double reach = autosize ? box.axisLength(longHorizontal) : extrusion;
+    geometry3D::OBB sized = box;
+    const double length = box.axisLength(extended);
+    if (!(length > 0.0))
+        return sized;
+    const Point unit = box.axis(extended) * (1.0 / length);
+    sized.origin = box.origin - unit * reach;
+    sized.setAxis(extended, unit * (length + 2.0 * reach));
+    return sized;
+}
+
+ClashMesh boxMesh(const geometry3D::OBB& box)
+{
+    ClashMesh mesh;
+    mesh.points = box.corners();
+    const quint32 faces[6][4]
+        = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    for (const auto& f : faces) {
+        mesh.triangles.append({f[0], f[1], f[2]});
+        mesh.triangles.append({f[0], f[2], f[3]});
+    }
+    return mesh;
+}
+
 BoxTree::BoxTree(const QVector<BoundingBox>& boxes)
     : m_boxes(boxes)
     , m_order(boxes.size())

@@ -2,6 +2,7 @@
 
 #include <geometry/boundingbox.h>
 #include <geometry/line.h>
+#include <geometry/obb.h>
 #include <geometry/point3d.h>
 
 #include <QList>
@@ -74,6 +75,14 @@ bool meshesClash(const PreparedGeometry& left, const PreparedGeometry& right,
 // The same answer from every pair of triangles, without buckets: the reference of the tests.
 bool meshesClashBruteForce(
     const PreparedGeometry& left, const PreparedGeometry& right, const ClashTolerance& tolerance);
+
+// The clearance box of an element's box: it reaches `extrusion` (with autosize the box's
+// longer horizontal edge) further on both sides of its vertical edge when that edge is not
+// longer than the short horizontal one (a slab), else across the short horizontal edge (a
+// standing wall).
+geometry3D::OBB sizeClearanceSpace(const geometry3D::OBB& box, bool autosize, double extrusion);
+// The closed mesh of 12 triangles over the box's corners.
+ClashMesh boxMesh(const geometry3D::OBB& box);
 
 // A tree of boxes for the candidate search, built once over one set's boxes.
 class BoxTree

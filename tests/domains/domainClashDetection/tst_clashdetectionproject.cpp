@@ -990,6 +990,43 @@ private slots:
         QCOMPARE(site.run->getState(), 2);
     }
 
+    void clearanceSpaces_data()
+    {
+        QTest::addColumn<Point>("lo");
+        QTest::addColumn<Point>("hi");
+        QTest::addColumn<bool>("clearance");
+        QTest::addColumn<QStringList>("names");
+        // The right element is the unit cube; its edges are equal, so its vertical edge is
+        // extended: the clearance space runs from z -1 to 2 (less the clash tolerance).
+        QTest::newRow("half a metre off, without space")
+            << Point(1.5, 0.2, 0.2) << Point(1.8, 0.8, 0.8) << false << QStringList();
+        QTest::newRow("half a metre off, with space") << Point(0.2, 0.2,
+            1.5) << Point(0.8, 0.8, 1.8) << true << QStringList({"CLASH [1]: Left - Right"});
+        QTest::newRow("crossing the space's surface") << Point(0.2, 0.2,
+            1.8) << Point(0.8, 0.8, 2.4) << true << QStringList({"CLASH [1]: Left - Right"});
+        QTest::newRow("far off") << Point(0.2, 0.2, 3.0) << Point(0.8, 0.8, 3.5) << true
+                                 << QStringList();
+    }
+
+    void clearanceSpaces()
+    {
+        QFETCH(Point, lo);
+        QFETCH(Point, hi);
+        QFETCH(bool, clearance);
+        QFETCH(QStringList, names);
+        CalculationSite site;
+        site.placeLeft(lo, hi);
+        ClashDetectionRunOptions& options = site.run->options();
+        options.clspCheckRight = clearance;
+        options.clspAutosize = false;
+        options.clspExtrusion = 1.0;
+        options.clspCreationMode = 1;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.resultNames(), names);
+        if (!names.isEmpty())
+            QCOMPARE(site.results().first()->getClearanceSpaces().size(), 1);
+    }
+
     // Elements without parts include nothing and equal nothing.
     void elementsWithoutParts()
     {

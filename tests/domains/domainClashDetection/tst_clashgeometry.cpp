@@ -164,6 +164,31 @@ private slots:
         QCOMPARE(groups.first(), QVector<int>({flat.triangles.size() - 1}));
     }
 
+    void clearanceSpaceSizes()
+    {
+        geometry3D::OBB slab;
+        slab.setOrigin(0, 0, 0);
+        slab.setAxis(0, 4, 0, 0);
+        slab.setAxis(1, 0, 2, 0);
+        slab.setAxis(2, 0, 0, 0.3);
+        // A slab reaches up and down by its longer horizontal edge.
+        const geometry3D::OBB above = domainClashDetection::sizeClearanceSpace(slab, true, 1.0);
+        QCOMPARE(above.origin.z, -4.0);
+        QCOMPARE(above.axisLength(2), 8.3);
+        QCOMPARE(above.axisLength(0), 4.0);
+        geometry3D::OBB wall;
+        wall.setOrigin(0, 0, 0);
+        wall.setAxis(0, 4, 0, 0);
+        wall.setAxis(1, 0, 0.2, 0);
+        wall.setAxis(2, 0, 0, 3);
+        // A standing wall reaches out across its thickness.
+        const geometry3D::OBB beside = domainClashDetection::sizeClearanceSpace(wall, false, 1.0);
+        QCOMPARE(beside.origin.y, -1.0);
+        QCOMPARE(beside.axisLength(1), 2.2);
+        QCOMPARE(beside.axisLength(2), 3.0);
+        QCOMPARE(domainClashDetection::boxMesh(beside).triangles.size(), 12);
+    }
+
     void candidatesKeepTheOrderOfTheDoubleLoop()
     {
         const QVector<BoundingBox> left = {BoundingBox(0, 1, 0, 1, 0, 1),
