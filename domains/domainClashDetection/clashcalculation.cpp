@@ -165,8 +165,8 @@ void ClashPairChecks::prepareClearance(Prepared& prepared) const
         return;
     prepared.clearanceBox = sizeClearanceSpace(base, options.clspAutosize, options.clspExtrusion);
     prepared.clearanceBox.enlarge(options.epsClash);
-    prepared.clearanceSurface = std::make_shared<Surface>(
-        nullptr, QString(), QStringLiteral("WS:") + element->getName());
+    prepared.clearanceSurface
+        = std::make_shared<Surface>(nullptr, QString(), QStringLiteral("WS:") + element->getName());
     prepared.clearanceSurface->setBox(prepared.clearanceBox.corners());
     prepared.clearanceGeometry = prepareGeometry({boxMesh(prepared.clearanceBox)});
     prepared.candidateBox = prepared.clearanceGeometry.box;

@@ -79,8 +79,8 @@ private:
         PreparedGeometry clearanceGeometry;
     };
 
-    void prepare(const QList<domainGeometry3D::GeometryBoundedElement*>& elements,
-        bool clearance, int& count, int total);
+    void prepare(const QList<domainGeometry3D::GeometryBoundedElement*>& elements, bool clearance,
+        int& count, int total);
     // The element's clearance space: its box, a surface over it and its buckets.
     void prepareClearance(Prepared& prepared) const;
     // The tests of one pair; true when triangles crossed.

@@ -3,6 +3,7 @@
 #include "clashdetectionelements.h"
 #include "clashdetectionmodel.h"
 #include "clashdetectionrun.h"
+#include "clashobjecthierarchy.h"
 
 #include <domainGeometry3D/geometryboundedelement.h>
 #include <domainGeometry3D/geometryproject.h>
@@ -55,7 +56,7 @@ ClashDetectionProject::ClashDetectionProject(model::IGlobalProject* globalProjec
     domainGeometry3D::IDomainGeometry* domainGeometry, QObject* parent)
     : model::IProject(DomainBit, globalProject, nullptr, parent)
     , m_root(new Container(nullptr, basic::createId(), QStringLiteral("cd_root")))
-    , m_hierarchy(new model::IObjectHierarchy(m_root, QStringLiteral("domain-cd"), this, nullptr))
+    , m_hierarchy(new ObjectHierarchy(m_root, this))
     , m_domainGeometry(domainGeometry)
     , m_geometryProject(geometryProjectOf(globalProject))
 {
@@ -185,6 +186,47 @@ QList<ClashDetectionResultItem*> ClashDetectionProject::collectResultsByIds(
         }
     }
     return results;
+}
+
+void ClashDetectionProject::groupResultsByPairs(const QList<model::IContainer*>& containers)
+{
+    m_hierarchy->startReset();
+    for (model::IContainer* container : containers) {
+        auto* parent = dynamic_cast<model::IContainerObject*>(container);
+        if (!dynamic_cast<ClashDetectionRun*>(container) && !dynamic_cast<Container*>(container))
+            continue;
+        QHash<QString, QList<ClashDetectionResultItem*>> groups;
+        QStringList order;
+        for (model::IContainerObject* child : container->getChildren()) {
+            auto* result = dynamic_cast<ClashDetectionResultItem*>(child);
+            if (!result)
+                continue;
+            const QString forward = result->getLeftID() + result->getRightID();
+            const QString backward = result->getRightID() + result->getLeftID();
+            const QString key
+                = groups.contains(forward) || !groups.contains(backward) ? forward : backward;
+            if (!groups.contains(key))
+                order.append(key);
+            groups[key].append(result);
+        }
+        for (const QString& key : qAsConst(order)) {
+            const QList<ClashDetectionResultItem*>& members = groups.value(key);
+            const ClashDetectionResultItem* first = members.first();
+            auto side
+                = [](const domainGeometry3D::GeometryBoundedElement* object, const QString& id) {
+                      return object ? object->getName() : QStringLiteral("<%1>").arg(id);
+                  };
+            Container* group = createContainer(parent, QString(),
+                QStringLiteral("[%1]-[%2]")
+                    .arg(side(first->getLeftObject(), first->getLeftID()),
+                        side(first->getRightObject(), first->getRightID())));
+            if (!group)
+                continue;
+            for (ClashDetectionResultItem* result : members)
+                result->moveTo(group);
+        }
+    }
+    m_hierarchy->finishReset();
 }
 
 void ClashDetectionProject::removeElements(const QList<model::Element*>& elements)

@@ -87,6 +87,9 @@ public:
     // once: a result itself, or every result below a run or container. Identifiers that name
     // nothing are passed over.
     QList<ClashDetectionResultItem*> collectResultsByIds(const QString& idList) const;
+    // Moves the results directly below each run or clash container into one new container per
+    // unordered pair of objects, named "[left]-[right]"; results in sub-containers stay.
+    void groupResultsByPairs(const QList<model::IContainer*>& containers);
     // Removes the elements with everything below them from the project (links, models, runs'
     // references; see deleteObjects) and deletes them.
     void removeElements(const QList<model::Element*>& elements);

@@ -168,6 +168,8 @@ ClashDetectionWidget::ClashDetectionWidget(
         &ClashDetectionWidget::createReportItemPerPage);
     addTool(QStringLiteral("reportTable"), tr("Report Table"),
         &ClashDetectionWidget::createReportTablePerPage);
+    addTool(QStringLiteral("groupByPairs"), tr("Group by Pairs"),
+        &ClashDetectionWidget::groupResultItemsByPairs);
     addTool(QStringLiteral("exportRuns"), tr("Export"), &ClashDetectionWidget::onExportClashRuns);
     addTool(QStringLiteral("exportRules"), tr("Export Rules"),
         &ClashDetectionWidget::onExportClashRules);
@@ -418,6 +420,18 @@ void ClashDetectionWidget::setStatus(int status)
         model->getMetaData().addModification();
     if (m_project->getObjectHierarchy())
         m_project->getObjectHierarchy()->sendDataChanged();
+}
+
+void ClashDetectionWidget::groupResultItemsByPairs()
+{
+    if (!m_project)
+        return;
+    QList<model::IContainer*> containers;
+    for (model::IContainerObject* node : getSelectedObjects(true)) {
+        if (auto* container = dynamic_cast<model::IContainer*>(node))
+            containers.append(container);
+    }
+    m_project->groupResultsByPairs(containers);
 }
 
 void ClashDetectionWidget::showConflictedObjects()

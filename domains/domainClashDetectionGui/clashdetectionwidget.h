@@ -79,6 +79,8 @@ public slots:
     // Every selected result (with children) takes the status; their models count a change.
     void setStatus(int status);
     void showConflictedObjects();
+    // The results of every selected run or folder (with children) grouped by their pairs.
+    void groupResultItemsByPairs();
     // The selected runs and folders into an exchange file, with or without their results.
     void onExportClashRuns();
     void onExportClashRules();

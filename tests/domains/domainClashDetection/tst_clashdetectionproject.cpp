@@ -493,6 +493,53 @@ private slots:
         QCOMPARE(ClashDetectionRun::owningRun(group), run);
     }
 
+    void clashTree()
+    {
+        Site site;
+        ClashDetectionModel* model = site.clash->createModel();
+        ClashDetectionRun* run
+            = site.clash->createRun(model->getRoot(), QStringLiteral("r"), QStringLiteral("Run"));
+        auto* first = new ClashDetectionResultItem(run, QStringLiteral("a"), QStringLiteral("A"));
+        first->setLeftID(QStringLiteral("wall"));
+        first->setRightID(QStringLiteral("duct"));
+        auto* second = new ClashDetectionResultItem(run, QStringLiteral("b"), QStringLiteral("B"));
+        second->setLeftID(QStringLiteral("duct"));
+        second->setRightID(QStringLiteral("wall"));
+        auto* third = new ClashDetectionResultItem(run, QStringLiteral("c"), QStringLiteral("C"));
+        third->setLeftID(QStringLiteral("wall"));
+        third->setRightID(QStringLiteral("pipe"));
+        for (auto* result : {first, second, third})
+            model->getRepository()->addObject(result);
+        site.clash->getLinkSet()->addLink(run, first, QStringLiteral("u"), QDateTime());
+        model::IObjectHierarchy* tree = site.clash->getObjectHierarchy();
+        const QModelIndex runIndex = tree->createIndexForObject(0, run);
+        QCOMPARE(runIndex.data().toString(), QStringLiteral("Run (3) ( \u00bb 1)"));
+        QCOMPARE(runIndex.data(Qt::CheckStateRole).toInt(), int(Qt::Checked));
+        QVERIFY(tree->flags(runIndex) & Qt::ItemIsUserCheckable);
+        QCOMPARE(tree->itemData(runIndex).value(Qt::UserRole).toString(),
+            QStringLiteral("<cdRun>r</cdRun>"));
+        QCOMPARE(tree->itemData(tree->createIndexForObject(0, model->getRoot()))
+                     .value(Qt::UserRole)
+                     .toString(),
+            QStringLiteral("<cdRoot>%1</cdRoot>").arg(model->getRoot()->getID()));
+        model->getMetaData().clearModified();
+        QVERIFY(tree->setData(runIndex, Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(!run->isActive());
+        QVERIFY(model->getMetaData().isModified());
+        QVERIFY(!tree->setData(runIndex, Qt::Unchecked, Qt::CheckStateRole));
+
+        // One group per unordered pair of objects.
+        site.clash->groupResultsByPairs({run});
+        QCOMPARE(run->childCount(), 2);
+        auto* pair = dynamic_cast<Container*>(run->getChildObject(0));
+        auto* single = dynamic_cast<Container*>(run->getChildObject(1));
+        QVERIFY(pair && single);
+        QCOMPARE(pair->getName(), QStringLiteral("[<wall>]-[<duct>]"));
+        QCOMPARE(pair->childCount(), 2);
+        QCOMPARE(single->getName(), QStringLiteral("[<wall>]-[<pipe>]"));
+        QCOMPARE(model->getRepository()->getObject(pair->getID()), pair);
+    }
+
     void resultsNamedByIdentifiers()
     {
         Site site;
