@@ -1,5 +1,8 @@
 #include "checkrun.h"
 
+#include "objectcheckproject.h"
+#include "objecthierarchy.h"
+
 #include <model/listsections.h>
 #include <model/xmlreading.h>
 
@@ -159,6 +162,8 @@ CheckRun::CheckRun(
     , CheckBaseElement(parent, id, name)
     , m_project(project)
     , m_rootCheckItem(new ObjectCheckItem(nullptr))
+    , m_checkItemsModel(new ObjectHierarchyCheckItems(m_rootCheckItem, QStringLiteral("CHECKITEMS"),
+          project, project ? project->getPropertyTypeModel() : nullptr))
 {
     if (name.isEmpty())
         setName(QCoreApplication::translate("CheckRun", "newCheckRun"));
@@ -166,7 +171,10 @@ CheckRun::CheckRun(
 
 CheckRun::~CheckRun()
 {
+    m_checkItemsModel->startReset();
     m_rootCheckItem->deleteChildren();
+    m_checkItemsModel->finishReset();
+    delete m_checkItemsModel;
     delete m_rootCheckItem;
 }
 

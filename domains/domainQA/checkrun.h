@@ -15,6 +15,8 @@ class QXmlStreamWriter;
 
 namespace domainQA {
 
+class ObjectHierarchyCheckItems;
+
 // One named rule script of a check run.
 struct AttributeRule
 {
@@ -127,6 +129,8 @@ public:
     void setCreateUndefined(bool value) { m_createUndefined = value; }
 
     ObjectCheckItem* getRootCheckItem() const { return m_rootCheckItem; }
+    // The tree model of the run's check items.
+    ObjectHierarchyCheckItems* getCheckItemsModel() const { return m_checkItemsModel; }
     ObjectCheckProject* getProject() const { return m_project; }
     // Every check item below the root item, depth first in child order.
     QList<ObjectCheckItem*> getCheckItems() const;
@@ -138,6 +142,7 @@ public:
 private:
     ObjectCheckProject* m_project;
     ObjectCheckItem* m_rootCheckItem;
+    ObjectHierarchyCheckItems* m_checkItemsModel;
     model::FilterListModel m_filterList;
     model::PatternListModel m_patternList;
     bool m_active = true;

@@ -3,6 +3,7 @@
 #include <domainQA/checkrun.h>
 #include <domainQA/objectcheckmodel.h>
 #include <domainQA/objectcheckproject.h>
+#include <domainQA/objecthierarchy.h>
 #include <domainQA/resultstatus.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
@@ -11,7 +12,9 @@
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/scenegraph.h>
 
+#include <model/metadata.h>
 #include <model/objecthierarchy.h>
+#include <model/objectlinks.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/propertytypemodel.h>
@@ -408,6 +411,81 @@ private slots:
     }
 };
 
+// The check tree and the check-items tree of a run.
+class TestCheckTrees : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void checkTree()
+    {
+        Site site;
+        CheckRun* run
+            = site.addRun({QStringLiteral("wall"), QStringLiteral("slab"), QStringLiteral("x")});
+        run->setCheckState(1);
+        site.checks->getLinkSet()->addLink(run, site.wall, QStringLiteral("u"), QDateTime());
+        site.checks->getLinkSet()->addLink(run, site.slab, QStringLiteral("u"), QDateTime());
+        model::IObjectHierarchy* tree = site.checks->getObjectHierarchy();
+        QAbstractItemModelTester tester(
+            tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(tree->columnCount(), 2);
+        const QModelIndex runIndex = tree->createIndexForObject(0, run);
+        QCOMPARE(runIndex.data().toString(), QStringLiteral("newCheckRun (3) ( \u00bb 2)"));
+        QCOMPARE(runIndex.data(Qt::EditRole).toString(), QStringLiteral("newCheckRun"));
+        QCOMPARE(tree->index(runIndex.row(), 1, runIndex.parent()).data().toString(),
+            QStringLiteral("Ignored"));
+        QCOMPARE(tree->index(runIndex.row(), 1, runIndex.parent()).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("All objects were excluded from Check Run"));
+        QCOMPARE(tree->itemData(runIndex).value(Qt::UserRole).toString(),
+            QStringLiteral("<qaRun>run</qaRun>"));
+        const QModelIndex rootIndex = tree->createIndexForObject(0, site.model->getRoot());
+        QVERIFY(!tree->index(rootIndex.row(), 1).data().isValid());
+        QVERIFY(rootIndex.data(Qt::FontRole).value<QFont>().bold());
+        QVERIFY(tree->itemData(rootIndex)
+                    .value(Qt::UserRole)
+                    .toString()
+                    .startsWith(QStringLiteral("<qaRoot>")));
+
+        site.model->getMetaData().clearModified();
+        QSignalSpy changed(tree, &QAbstractItemModel::dataChanged);
+        QVERIFY(tree->setData(runIndex, Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(!run->isActive());
+        QVERIFY(site.model->getMetaData().isModified());
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!tree->setData(runIndex, Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(!tree->setData(runIndex, QStringLiteral("newCheckRun"), Qt::EditRole));
+        QVERIFY(tree->setData(runIndex, QStringLiteral("Doors"), Qt::EditRole));
+        QCOMPARE(run->getName(), QStringLiteral("Doors"));
+    }
+
+    void checkItemsTree()
+    {
+        Site site;
+        CheckRun* run = site.addRun({});
+        auto* item = new ObjectCheckItem(run->getRootCheckItem(), QStringLiteral("i"), QString());
+        item->setReferencedId(QStringLiteral("A1"));
+        item->setComment(QStringLiteral("walls"));
+        domainQA::ObjectHierarchyCheckItems* tree = run->getCheckItemsModel();
+        QCOMPARE(tree->columnCount(), 2);
+        const QModelIndex name = tree->index(0, 0);
+        QCOMPARE(name.data().toString(), QStringLiteral("<A1>"));
+        QCOMPARE(tree->index(0, 1).data().toString(), QStringLiteral("walls"));
+        QCOMPARE(tree->itemData(name).value(Qt::UserRole).toString(),
+            QStringLiteral("<qaCheckItem>i</qaCheckItem>"));
+        site.model->getMetaData().clearModified();
+        QSignalSpy changed(tree, &QAbstractItemModel::dataChanged);
+        QVERIFY(tree->setData(tree->index(0, 1), QStringLiteral("walls"), Qt::EditRole));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(tree->setData(tree->index(0, 1), QStringLiteral("slabs"), Qt::EditRole));
+        QCOMPARE(item->getComment(), QStringLiteral("slabs"));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!site.model->getMetaData().isModified());
+    }
+};
+
 class TestObjectCheckProject : public QObject
 {
     Q_OBJECT
@@ -592,6 +670,7 @@ private slots:
 VELMAR_TEST(TestObjectCheckModel)
 VELMAR_TEST(TestResultProperties)
 VELMAR_TEST(TestAttributeCheckFile)
+VELMAR_TEST(TestCheckTrees)
 VELMAR_TEST(TestObjectCheckProject)
 VELMAR_TEST(TestAttributeCheckModel)
 #include "tst_objectcheckproject.moc"
