@@ -143,7 +143,7 @@ ClashPairChecks::ClashPairChecks(ClashDetectionRun* run, ClashDetectionModel* mo
 {
 }
 
-void ClashPairChecks::prepareClearance(Prepared& prepared) const
+void ClashPairChecks::prepareClearance(PreparedElement& prepared) const
 {
     const ClashDetectionRunOptions& options = m_run->getOptions();
     GeometryBoundedElement* element = prepared.element;
@@ -183,19 +183,25 @@ void ClashPairChecks::prepare(
             m_progress->setProgress(double(count) / total);
             m_progress->isCanceled();
         }
-        Prepared prepared;
-        prepared.element = element;
-        collectParts(element, prepared.parts);
-        QVector<ClashMesh> meshes;
-        for (const Surface* part : qAsConst(prepared.parts))
-            meshes.append(clashMesh(part));
-        const geometry3D::BoundingBox box = element->getBoundingBox();
-        prepared.geometry = prepareGeometry(meshes, &box);
-        prepared.candidateBox = box;
-        if (clearance)
-            prepareClearance(prepared);
-        m_prepared.insert(element, prepared);
+        m_prepared.insert(element, prepareElement(element, clearance));
     }
+}
+
+ClashPairChecks::PreparedElement ClashPairChecks::prepareElement(
+    GeometryBoundedElement* element, bool clearance) const
+{
+    PreparedElement prepared;
+    prepared.element = element;
+    collectParts(element, prepared.parts);
+    QVector<ClashMesh> meshes;
+    for (const Surface* part : qAsConst(prepared.parts))
+        meshes.append(clashMesh(part));
+    const geometry3D::BoundingBox box = element->getBoundingBox();
+    prepared.geometry = prepareGeometry(meshes, &box);
+    prepared.candidateBox = box;
+    if (clearance)
+        prepareClearance(prepared);
+    return prepared;
 }
 
 int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rightSet,
@@ -239,11 +245,11 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
         // Clearance spaces widen the boxes only for the clash test.
         const bool clashBoxes = options.checkClashes;
         for (GeometryBoundedElement* element : left) {
-            const Prepared& p = m_prepared[element];
+            const PreparedElement& p = m_prepared[element];
             leftBoxes.append(clashBoxes ? p.candidateBox : p.geometry.box);
         }
         for (GeometryBoundedElement* element : right) {
-            const Prepared& p = m_prepared[element];
+            const PreparedElement& p = m_prepared[element];
             rightBoxes.append(clashBoxes ? p.candidateBox : p.geometry.box);
         }
         candidates = findCandidatePairs(leftBoxes, rightBoxes, margin,
@@ -276,8 +282,8 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
             m_progress->setProgress(double(k) / n);
             m_progress->status(tr("Checking Pair (%1/%2) ...").arg(k + 1).arg(n));
         }
-        const Prepared& l = m_prepared[left.at(candidates.at(k).first)];
-        const Prepared& r = m_prepared[right.at(candidates.at(k).second)];
+        const PreparedElement& l = m_prepared[left.at(candidates.at(k).first)];
+        const PreparedElement& r = m_prepared[right.at(candidates.at(k).second)];
         bool crossed = false;
         if (options.checkClashes) {
             const int before = m_clashes;
@@ -299,8 +305,8 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
             if (options.checkInclusionRight) {
                 // The left element counts as the outer one when both are in both sets.
                 const bool exchange = rightSet.contains(l.element) && leftSet.contains(r.element);
-                const Prepared& w = exchange ? r : l;
-                const Prepared& x = exchange ? l : r;
+                const PreparedElement& w = exchange ? r : l;
+                const PreparedElement& x = exchange ? l : r;
                 if (checkInclusion(x, w)) {
                     included = true;
                     ++counters.inclusionsRight;
@@ -347,7 +353,7 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
     return 1;
 }
 
-bool ClashPairChecks::checkClash(const Prepared& left, const Prepared& right)
+bool ClashPairChecks::checkClash(const PreparedElement& left, const PreparedElement& right)
 {
     const ClashDetectionRunOptions& options = m_run->getOptions();
     const bool leftSpace = options.clspCheckLeft && left.clearanceSurface;
@@ -407,7 +413,8 @@ bool ClashPairChecks::checkClash(const Prepared& left, const Prepared& right)
     return crossed;
 }
 
-bool ClashPairChecks::checkInclusion(const Prepared& outer, const Prepared& inner) const
+bool ClashPairChecks::checkInclusion(
+    const PreparedElement& outer, const PreparedElement& inner) const
 {
     // Without parts on either side nothing lies inside anything.
     if (outer.parts.isEmpty() || inner.parts.isEmpty())
@@ -422,7 +429,8 @@ bool ClashPairChecks::checkInclusion(const Prepared& outer, const Prepared& inne
     return true;
 }
 
-bool ClashPairChecks::checkEqualObjects(const Prepared& left, const Prepared& right) const
+bool ClashPairChecks::checkEqualObjects(
+    const PreparedElement& left, const PreparedElement& right) const
 {
     if (left.parts.isEmpty() || right.parts.isEmpty())
         return false;
@@ -435,7 +443,7 @@ bool ClashPairChecks::checkEqualObjects(const Prepared& left, const Prepared& ri
     return true;
 }
 
-bool ClashPairChecks::checkDistance(const Prepared& left, const Prepared& right) const
+bool ClashPairChecks::checkDistance(const PreparedElement& left, const PreparedElement& right) const
 {
     const ClashDetectionRunOptions& options = m_run->getOptions();
     const double minimum = options.checkMinDist ? options.minDist : -1.0;
@@ -457,8 +465,8 @@ bool ClashPairChecks::checkDistance(const Prepared& left, const Prepared& right)
     return false;
 }
 
-QList<ClashDetectionResultItem*> ClashPairChecks::refreshMatches(
-    int kind, const Prepared& left, const Prepared& right, bool firstOnly, bool ordered)
+QList<ClashDetectionResultItem*> ClashPairChecks::refreshMatches(int kind,
+    const PreparedElement& left, const PreparedElement& right, bool firstOnly, bool ordered)
 {
     QList<ClashDetectionResultItem*> matches;
     for (ClashDetectionResultItem* result : m_byElement->value(left.element)) {

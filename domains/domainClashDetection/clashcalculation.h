@@ -67,7 +67,7 @@ public:
         const ResultsByElement& byElement, QSet<ClashDetectionResultItem*>& unconfirmed);
 
 private:
-    struct Prepared
+    struct PreparedElement
     {
         domainGeometry3D::GeometryBoundedElement* element = nullptr;
         QList<domainGeometry3D::Surface*> parts;
@@ -81,18 +81,21 @@ private:
 
     void prepare(const QList<domainGeometry3D::GeometryBoundedElement*>& elements, bool clearance,
         int& count, int total);
+    // The element's parts and buckets, and with clearance its clearance space.
+    PreparedElement prepareElement(
+        domainGeometry3D::GeometryBoundedElement* element, bool clearance) const;
     // The element's clearance space: its box, a surface over it and its buckets.
-    void prepareClearance(Prepared& prepared) const;
+    void prepareClearance(PreparedElement& prepared) const;
     // The tests of one pair; true when triangles crossed.
-    bool checkClash(const Prepared& left, const Prepared& right);
-    bool checkInclusion(const Prepared& outer, const Prepared& inner) const;
-    bool checkEqualObjects(const Prepared& left, const Prepared& right) const;
-    bool checkDistance(const Prepared& left, const Prepared& right) const;
+    bool checkClash(const PreparedElement& left, const PreparedElement& right);
+    bool checkInclusion(const PreparedElement& outer, const PreparedElement& inner) const;
+    bool checkEqualObjects(const PreparedElement& left, const PreparedElement& right) const;
+    bool checkDistance(const PreparedElement& left, const PreparedElement& right) const;
 
     // Refreshes the matching results of kind among those of the left element whose other
     // element is the right one (all, or only the first); the refreshed ones.
-    QList<ClashDetectionResultItem*> refreshMatches(
-        int kind, const Prepared& left, const Prepared& right, bool firstOnly, bool ordered);
+    QList<ClashDetectionResultItem*> refreshMatches(int kind, const PreparedElement& left,
+        const PreparedElement& right, bool firstOnly, bool ordered);
     void refresh(ClashDetectionResultItem* result);
     ClashDetectionResultItem* createResult(int kind, const QString& name,
         domainGeometry3D::GeometryBoundedElement* left,
@@ -103,7 +106,7 @@ private:
     ClashDetectionModel* m_model;
     QString m_user;
     basic::IProgress* m_progress;
-    QHash<domainGeometry3D::GeometryBoundedElement*, Prepared> m_prepared;
+    QHash<domainGeometry3D::GeometryBoundedElement*, PreparedElement> m_prepared;
     const ResultsByElement* m_byElement = nullptr;
     // Clashes counted so far, by the triangles or by the inside test of a clearance space.
     int m_clashes = 0;

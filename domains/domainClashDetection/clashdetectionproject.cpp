@@ -14,6 +14,7 @@
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
 #include <basic/platform.h>
+#include <basic/progress.h>
 #include <basic/textutils.h>
 #include <model/objectlinks.h>
 #include <model/repository.h>
@@ -186,6 +187,51 @@ QList<ClashDetectionResultItem*> ClashDetectionProject::collectResultsByIds(
         }
     }
     return results;
+}
+
+void ClashDetectionProject::runChecks(basic::IProgress* progress)
+{
+    if (progress)
+        progress->clear();
+    QList<ClashDetectionRun*> runs;
+    collectRuns(m_root, runs, 2, 0);
+    calculateRuns(progress, runs);
+}
+
+void ClashDetectionProject::calculateRuns(
+    basic::IProgress* progress, const QList<ClashDetectionRun*>& runs)
+{
+    m_hierarchy->startReset();
+    for (ClashDetectionRun* run : runs)
+        run->calculate(this, m_postProcess, progress);
+    m_hierarchy->finishReset();
+    if (!progress)
+        return;
+    if (progress->isCanceled()) {
+        progress->setProgress(0.0);
+        progress->message(
+            QStringLiteral("<br><b>") + tr("Calculation aborted.") + QStringLiteral("</b>"));
+    } else {
+        progress->setProgress(1.0);
+        progress->message(
+            QStringLiteral("<br><b>") + tr("Calculation finished.") + QStringLiteral("</b>"));
+    }
+    progress->status(tr("Ready."));
+}
+
+void ClashDetectionProject::clearChecks(basic::IProgress*, const QList<ClashDetectionRun*>& runs)
+{
+    m_hierarchy->startReset();
+    for (ClashDetectionRun* run : runs)
+        run->clearResults(this);
+    m_hierarchy->finishReset();
+}
+
+void ClashDetectionProject::clearAllChecks(basic::IProgress* progress)
+{
+    QList<ClashDetectionRun*> runs;
+    collectRuns(m_root, runs, 2, 0);
+    clearChecks(progress, runs);
 }
 
 void ClashDetectionProject::groupResultsByPairs(const QList<model::IContainer*>& containers)

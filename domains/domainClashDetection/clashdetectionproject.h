@@ -7,6 +7,10 @@
 #include <QSet>
 #include <QString>
 
+namespace basic {
+class IProgress;
+}
+
 namespace domainGeometry3D {
 class IDomainGeometry;
 class Project;
@@ -87,6 +91,15 @@ public:
     // once: a result itself, or every result below a run or container. Identifiers that name
     // nothing are passed over.
     QList<ClashDetectionResultItem*> collectResultsByIds(const QString& idList) const;
+    // Calculates every run of every model in tree order (the progress cleared first).
+    void runChecks(basic::IProgress* progress);
+    // Calculates the runs in list order inside one reset of the tree, then reports
+    // "Calculation finished." or, after a cancel, "Calculation aborted.", and "Ready.".
+    void calculateRuns(basic::IProgress* progress, const QList<ClashDetectionRun*>& runs);
+    // Deletes the results of the runs inside one reset of the tree.
+    void clearChecks(basic::IProgress* progress, const QList<ClashDetectionRun*>& runs);
+    void clearAllChecks(basic::IProgress* progress);
+
     // Moves the results directly below each run or clash container into one new container per
     // unordered pair of objects, named "[left]-[right]"; results in sub-containers stay.
     void groupResultsByPairs(const QList<model::IContainer*>& containers);

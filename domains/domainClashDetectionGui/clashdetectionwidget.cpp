@@ -321,21 +321,7 @@ void ClashDetectionWidget::calculate(const QList<ClashDetectionRun*>& runs)
     // A cancel belongs to the calculation it stopped, not to the next one.
     m_canceled = false;
     clear();
-    model::IObjectHierarchy* hierarchy = m_project->getObjectHierarchy();
-    if (hierarchy)
-        hierarchy->startReset();
-    for (ClashDetectionRun* run : runs)
-        run->calculate(m_project, m_project->getPostProcess(), this);
-    if (hierarchy)
-        hierarchy->finishReset();
-    if (m_canceled) {
-        setProgress(0.0);
-        message(QStringLiteral("<br><b>") + tr("Calculation aborted.") + QStringLiteral("</b>"));
-    } else {
-        setProgress(1.0);
-        message(QStringLiteral("<br><b>") + tr("Calculation finished.") + QStringLiteral("</b>"));
-    }
-    status(tr("Ready."));
+    m_project->calculateRuns(this, runs);
 }
 
 void ClashDetectionWidget::onRunChecksClicked()
@@ -358,13 +344,8 @@ void ClashDetectionWidget::clearRuns(const QList<ClashDetectionRun*>& runs)
     if (!m_project)
         return;
     clear();
-    model::IObjectHierarchy* hierarchy = m_project->getObjectHierarchy();
-    if (hierarchy)
-        hierarchy->startReset();
-    for (ClashDetectionRun* run : runs)
-        run->clearResults(m_project);
-    if (hierarchy)
-        hierarchy->finishReset();
+    m_details->setObject(nullptr);
+    m_project->clearChecks(this, runs);
 }
 
 void ClashDetectionWidget::onClearChecksClicked()
@@ -404,6 +385,81 @@ void ClashDetectionWidget::onSetSelectedClashRunsActive()
 void ClashDetectionWidget::onSetSelectedClashRunsInactive()
 {
     setRunsActive(false);
+}
+
+void ClashDetectionWidget::setStatusNew()
+{
+    setStatus(domainQA::StatusNew);
+}
+
+void ClashDetectionWidget::setStatusOpen()
+{
+    setStatus(domainQA::StatusOpen);
+}
+
+void ClashDetectionWidget::setStatusAssigned()
+{
+    setStatus(domainQA::StatusAssigned);
+}
+
+void ClashDetectionWidget::setStatusCritical()
+{
+    setStatus(domainQA::StatusCritical);
+}
+
+void ClashDetectionWidget::setStatusResolved()
+{
+    setStatus(domainQA::StatusResolved);
+}
+
+void ClashDetectionWidget::setStatusResolvedAccepted()
+{
+    setStatus(domainQA::StatusResolvedAccepted);
+}
+
+void ClashDetectionWidget::setStatusIgnored()
+{
+    setStatus(domainQA::StatusIgnored);
+}
+
+void ClashDetectionWidget::showConflictedObjectsVisibleResults()
+{
+    QList<ClashDetectionResultItem*> results;
+    for (ClashDetectionResultItem* result : selectedResults()) {
+        if (m_project && m_project->isVisible(result) == 1)
+            results.append(result);
+    }
+    if (results.isEmpty()) {
+        basicGui::information(this, tr("Show Conflicted Objects"),
+            tr("No clash result items selected or available!"));
+        return;
+    }
+    showClashResults(results, true);
+}
+
+void ClashDetectionWidget::onDeleteContainerClicked()
+{
+    QList<model::Element*> elements;
+    for (domainClashDetection::Container* container :
+        selected<domainClashDetection::Container>(false)) {
+        if (m_project && container->getParent() != m_project->getRootContainer())
+            elements.append(container);
+    }
+    if (!m_project || elements.isEmpty())
+        return;
+    m_details->setObject(nullptr);
+    m_project->removeElements(elements);
+}
+
+void ClashDetectionWidget::onDeleteItems()
+{
+    QList<model::Element*> elements;
+    for (ClashDetectionResultItem* result : selected<ClashDetectionResultItem>(false))
+        elements.append(result);
+    if (!m_project || elements.isEmpty())
+        return;
+    m_details->setObject(nullptr);
+    m_project->removeElements(elements);
 }
 
 void ClashDetectionWidget::setStatus(int status)

@@ -78,6 +78,18 @@ public slots:
     void onSetSelectedClashRunsInactive();
     // Every selected result (with children) takes the status; their models count a change.
     void setStatus(int status);
+    void setStatusNew();
+    void setStatusOpen();
+    void setStatusAssigned();
+    void setStatusCritical();
+    void setStatusResolved();
+    void setStatusResolvedAccepted();
+    void setStatusIgnored();
+    // The selected results that are visible; runs are not loaded.
+    void showConflictedObjectsVisibleResults();
+    // The selected folders (not the model roots) and result items with what is below them.
+    void onDeleteContainerClicked();
+    void onDeleteItems();
     void showConflictedObjects();
     // The results of every selected run or folder (with children) grouped by their pairs.
     void groupResultItemsByPairs();

@@ -200,6 +200,24 @@ private slots:
         QVERIFY(!editor->isEnabled());
     }
 
+    void deletingResultsAndFolders()
+    {
+        PanelSite site;
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        ClashDetectionResultItem* result = site.results().first();
+        const QString id = result->getID();
+        site.select(result);
+        site.panel->onDeleteItems();
+        QVERIFY(site.results().isEmpty());
+        QVERIFY(!site.model->getRepository()->getObject(id));
+        // A model's root is no folder to delete.
+        site.select(site.model->getRoot());
+        site.panel->onDeleteContainerClicked();
+        QCOMPARE(site.clash->getModels().size(), 1);
+        QCOMPARE(site.model->getRoot()->childCount(), 1);
+    }
+
     void exportAndImportThroughTheDialogs()
     {
         PanelSite site;
