@@ -259,13 +259,21 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
 
     const int n = candidates.size();
     const bool inclusions = options.checkInclusionLeft || options.checkInclusionRight;
+    const bool contactsInMainLoop
+        = options.contact && qAbs(options.epsClash - options.contact_distTol) < 0.0001;
     const bool distanceMin = options.checkDistances && options.checkMinDist;
     const bool distanceMaxOnly = options.checkDistances && !options.checkMinDist;
     QString kinds;
-    if (options.checkClashes && inclusions)
+    if (options.checkClashes && inclusions && contactsInMainLoop)
+        kinds = tr("%1 pairs to be checked (clashes, inclusions, contacts) ...");
+    else if (options.checkClashes && contactsInMainLoop)
+        kinds = tr("%1 pairs to be checked (clashes, contacts) ...");
+    else if (options.checkClashes && inclusions)
         kinds = tr("%1 pairs to be checked (clashes, inclusions) ...");
     else if (options.checkClashes)
         kinds = tr("%1 pairs to be checked (clashes) ...");
+    else if (inclusions && contactsInMainLoop)
+        kinds = tr("%1 pairs to be checked (inclusions, contacts) ...");
     else if (inclusions)
         kinds = tr("%1 pairs to be checked (inclusions) ...");
     else
@@ -318,6 +326,8 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
                 }
             }
         }
+        if (contactsInMainLoop)
+            recordContact(l, r, counters);
         if (options.checkEqualObjects && checkEqualObjects(l, r)) {
             ++counters.equalObjects;
             const QList<ClashDetectionResultItem*> matches
@@ -342,6 +352,23 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
                 else
                     postProcess(matches.last());
             }
+        }
+    }
+    if (options.contact && !contactsInMainLoop) {
+        message(tr("%1 pairs to be checked (contacts) ...").arg(n) + QStringLiteral("<br/>"));
+        QSet<QPair<GeometryBoundedElement*, GeometryBoundedElement*>> handled;
+        for (const auto& candidate : qAsConst(candidates)) {
+            GeometryBoundedElement* a = left.at(candidate.first);
+            GeometryBoundedElement* b = right.at(candidate.second);
+            if (handled.contains(qMakePair(a, b)) || handled.contains(qMakePair(b, a)))
+                continue;
+            handled.insert(qMakePair(a, b));
+            const PreparedElement& l = m_prepared[a];
+            const PreparedElement& r = m_prepared[b];
+            if (margin > options.contact_distTol
+                && !l.geometry.box.overlapsWithin(r.geometry.box, options.contact_distTol))
+                continue;
+            recordContact(l, r, counters);
         }
     }
     message(QStringLiteral("&nbsp;") + tr("%1 secs").arg(seconds(phase.elapsed()))
@@ -441,6 +468,35 @@ bool ClashPairChecks::checkEqualObjects(
             return false;
     }
     return true;
+}
+
+bool ClashPairChecks::checkContact(const PreparedElement& left, const PreparedElement& right) const
+{
+    const ClashDetectionRunOptions& options = m_run->getOptions();
+    const int faces = (options.contact_ckTop ? 1 : 0) | (options.contact_ckBottom ? 2 : 0)
+        | (options.contact_ckLateral ? 4 : 0);
+    if (faces == 0)
+        return false;
+    for (Surface* a : left.parts) {
+        for (Surface* b : right.parts) {
+            if (a->hasContact(
+                    b, faces, false, options.contact_distTol, options.contact_angleDev, true))
+                return true;
+        }
+    }
+    return false;
+}
+
+void ClashPairChecks::recordContact(
+    const PreparedElement& left, const PreparedElement& right, ClashCounters& counters)
+{
+    if (!checkContact(left, right))
+        return;
+    ++counters.contacts;
+    if (refreshMatches(domainQA::TypeContact, left, right, false, false).isEmpty())
+        createResult(domainQA::TypeContact,
+            tr("CONTACT - %1 / %2").arg(left.element->getName(), right.element->getName()),
+            left.element, right.element);
 }
 
 bool ClashPairChecks::checkDistance(const PreparedElement& left, const PreparedElement& right) const

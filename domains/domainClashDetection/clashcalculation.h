@@ -90,6 +90,10 @@ private:
     bool checkClash(const PreparedElement& left, const PreparedElement& right);
     bool checkInclusion(const PreparedElement& outer, const PreparedElement& inner) const;
     bool checkEqualObjects(const PreparedElement& left, const PreparedElement& right) const;
+    // Whether faces of the parts lie against each other within the contact tolerances.
+    bool checkContact(const PreparedElement& left, const PreparedElement& right) const;
+    void recordContact(
+        const PreparedElement& left, const PreparedElement& right, ClashCounters& counters);
     bool checkDistance(const PreparedElement& left, const PreparedElement& right) const;
 
     // Refreshes the matching results of kind among those of the left element whose other

@@ -6,12 +6,19 @@
 #include "clashsetresolution.h"
 #include "ipostprocess.h"
 
+#include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometryboundedelement.h>
+#include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/idomaingeometry.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/materialmodel.h>
+#include <domainGeometry3D/modelrootcontainer.h>
 
 #include <domainQA/resultstatus.h>
 
 #include <basic/errorcode.h>
+#include <basic/identifiers.h>
 #include <basic/platform.h>
 #include <basic/progress.h>
 #include <model/objecthierarchy.h>
@@ -182,6 +189,13 @@ void ClashDetectionRun::calculate(
                 .arg(right.size())
         + QStringLiteral("<br/>"));
 
+    m_contact = CalculationGeometry();
+    m_clearance = CalculationGeometry();
+    if (m_options.contact && m_options.contact_asObj)
+        setupContactModel();
+    if ((m_options.clspCheckLeft || m_options.clspCheckRight) && m_options.clspCreateObjects)
+        setupClearanceModel();
+
     ResultsByElement byElement;
     QSet<ClashDetectionResultItem*> unconfirmed;
     ClashDetectionProject::indexResults(this, byElement, unconfirmed);
@@ -209,6 +223,8 @@ void ClashDetectionRun::calculate(
         }
     }
     m_calculating = false;
+    m_contact = CalculationGeometry();
+    m_clearance = CalculationGeometry();
     if (geometryHierarchy)
         geometryHierarchy->finishReset();
     if (hierarchy)
@@ -282,6 +298,44 @@ void ClashDetectionRun::reportElementsWithoutResults(const ElementSet& elements,
             unconfirmed.remove(result);
         }
     }
+}
+
+ClashDetectionRun::CalculationGeometry ClashDetectionRun::setupModel(
+    const QString& name, const QString& materialName, const QColor& colour)
+{
+    CalculationGeometry geometry;
+    domainGeometry3D::Project* project = m_project ? m_project->getGeometryProject() : nullptr;
+    if (!project)
+        return geometry;
+    const QList<domainGeometry3D::Model*> named = project->getGeometricModelsByName(name);
+    if (!named.isEmpty())
+        geometry.model = named.first();
+    else if (m_project->getDomainGeometry())
+        geometry.model = m_project->getDomainGeometry()->createModel(name);
+    if (!geometry.model)
+        return geometry;
+    geometry.material = project->getMaterialModel().getOrCreateMaterial(materialName, colour, 0.0);
+    if (geometry.material)
+        geometry.material->setShininess(0.5f);
+    geometry.container
+        = new domainGeometry3D::GeometricContainer(geometry.model->getRoot(), basic::createId(),
+            QStringLiteral("Contacts [%1] - %2")
+                .arg(getName(),
+                    QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd_hhmm"))));
+    geometry.model->getRepository()->addObject(geometry.container);
+    return geometry;
+}
+
+void ClashDetectionRun::setupContactModel()
+{
+    m_contact
+        = setupModel(contactModelName(), QStringLiteral("ContactMat"), QColor(200, 200, 255, 255));
+}
+
+void ClashDetectionRun::setupClearanceModel()
+{
+    m_clearance = setupModel(
+        clearanceModelName(), QStringLiteral("ClearingMat"), QColor(240, 128, 128, 255));
 }
 
 void ClashDetectionRun::clearResults(ClashDetectionProject* project)

@@ -5,6 +5,7 @@
 
 #include <model/patternlists.h>
 
+#include <QColor>
 #include <QDateTime>
 #include <QList>
 #include <QSet>
@@ -13,6 +14,12 @@
 namespace basic {
 class IProgress;
 }
+
+namespace domainGeometry3D {
+class GeometricContainer;
+class Material;
+class Model;
+} // namespace domainGeometry3D
 
 namespace domainClashDetection {
 
@@ -74,6 +81,24 @@ public:
     // run, one without an active test and one with an empty set only log why they stop.
     void calculate(
         ClashDetectionProject* project, IPostProcess* postProcess, basic::IProgress* progress);
+    // The geometry models that a calculation leaves its objects in: "CONTACTS" and
+    // "CLEARANCE SPACES", found by name or created through the geometry domain, each with its
+    // material and a new container named after the run and the time. Cleared after every
+    // calculation; the models, containers and materials stay.
+    void setupContactModel();
+    void setupClearanceModel();
+    domainGeometry3D::Model* getContactModel() const { return m_contact.model; }
+    domainGeometry3D::GeometricContainer* getContactContainer() const
+    {
+        return m_contact.container;
+    }
+    domainGeometry3D::Material* getContactMaterial() const { return m_contact.material; }
+    domainGeometry3D::Model* getClearanceModel() const { return m_clearance.model; }
+    domainGeometry3D::GeometricContainer* getClearanceContainer() const
+    {
+        return m_clearance.container;
+    }
+
     // Hands every child of the run to the project's deletion and marks the run changed.
     void clearResults(ClashDetectionProject* project);
 
@@ -88,6 +113,15 @@ public:
     void releaseRemovedObjects(const QList<model::Element*>& objects, QSet<model::Element*>& found);
 
 private:
+    struct CalculationGeometry
+    {
+        domainGeometry3D::Model* model = nullptr;
+        domainGeometry3D::GeometricContainer* container = nullptr;
+        domainGeometry3D::Material* material = nullptr;
+    };
+    CalculationGeometry setupModel(
+        const QString& name, const QString& material, const QColor& colour);
+
     // Without results, an element of the set gets a result of its own; its own results of
     // earlier calculations are found again.
     void reportElementsWithoutResults(
@@ -110,6 +144,8 @@ private:
     bool m_leftKeepComposites = true;
     bool m_rightKeepComposites = true;
     bool m_calculating = false;
+    CalculationGeometry m_contact;
+    CalculationGeometry m_clearance;
 };
 
 } // namespace domainClashDetection

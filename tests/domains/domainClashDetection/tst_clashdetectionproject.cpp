@@ -1074,6 +1074,35 @@ private slots:
             QCOMPARE(site.results().first()->getClearanceSpaces().size(), 1);
     }
 
+    // Faces lying on each other are a contact, tested after the main loop with the default
+    // tolerances; each calculation adds a container to the "CONTACTS" model.
+    void contactsAndTheirModel()
+    {
+        CalculationSite site;
+        domainGeometry3D::Model contacts(QStringLiteral("contacts"));
+        contacts.setName(QStringLiteral("CONTACTS"));
+        site.geometry->addModel(&contacts);
+        site.placeLeft(Point(0.2, 0.2, 1.0), Point(0.8, 0.8, 2.0));
+        site.run->options().contact = true;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.resultNames(), QStringList({"CONTACT - Left / Right"}));
+        QCOMPARE(site.results().first()->resultType, 3);
+        const QString log = site.progress.messages.join(QString());
+        QVERIFY(log.contains(QStringLiteral("1 pairs to be checked (contacts) ...")));
+        QVERIFY(log.contains(QStringLiteral("<b>1 contacts</b>")));
+        QCOMPARE(contacts.getRoot()->childCount(), 1);
+        QVERIFY(contacts.getRoot()->childAt(0)->getObject()->getName().startsWith(
+            QStringLiteral("Contacts [Run] - ")));
+        QVERIFY(!site.run->getContactModel());
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results().size(), 1);
+        QCOMPARE(contacts.getRoot()->childCount(), 2);
+        site.run->options().contact_asObj = false;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(contacts.getRoot()->childCount(), 2);
+        site.geometry->removeModel(&contacts);
+    }
+
     // Elements without parts include nothing and equal nothing.
     void elementsWithoutParts()
     {
