@@ -15,10 +15,10 @@
 #include <model/propertytype.h>
 #include <model/tablecolumnsmodel.h>
 
-#include <QGuiApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QFont>
+#include <QGuiApplication>
 #include <QPixmap>
 
 namespace domainQA {
@@ -47,33 +47,15 @@ QString linkSuffix(const model::IProject* project, model::IObject* object)
     return linked > 0 ? QStringLiteral(" ( %1 %2)").arg(QChar(0x00BB)).arg(linked) : QString();
 }
 
-QString resultIcon(const ObjectCheckResult* result, bool hidden)
+// The program's pictures for a result: the broken link without a checked element, a marked
+// cube for a failed one; the other states show by the colour of the state column.
+QString resultIcon(const ObjectCheckResult* result)
 {
     if (!result->getCheckedElement())
         return QStringLiteral(":/misc/Resources/misc/link_delete_16x16.png");
-    const QString base = QStringLiteral(":/postprocessing/Resources/postprocess/");
-    switch (result->getCheckState()) {
-    case Undefined:
-        return base + QStringLiteral("status_question_darkgrey_light_16x16.png");
-    case Ignored:
-        return base
-            + (hidden ? QStringLiteral("ignored_hidden_16x16.png")
-                      : QStringLiteral("ignored_16x16.png"));
-    case Passed:
-        return base
-            + (hidden ? QStringLiteral("passed_hidden_16x16.png")
-                      : QStringLiteral("passed_16x16.png"));
-    case Warning:
-        return base
-            + (hidden ? QStringLiteral("sign_warning_hidden_16x16.png")
-                      : QStringLiteral("sign_warning_16x16.png"));
-    case Failed:
-        return base
-            + (hidden ? QStringLiteral("error_hidden_16x16.png")
-                      : QStringLiteral("error_red_16x16.png"));
-    default:
-        return QString();
-    }
+    if (result->getCheckState() == Failed)
+        return QStringLiteral(":/items/Resources/items/object_cube_blue_error_16x16.png");
+    return QString();
 }
 
 void markModified(model::IProject* project, CheckBaseElement* element)
@@ -135,18 +117,17 @@ QVariant ObjectHierarchy::data(const QModelIndex& index, int role) const
         if (run) {
             path = hidden
                 ? QStringLiteral(
-                    ":/documents/Resources/documents/document_attachment_white_16x16.png")
-                : QStringLiteral(":/postprocessing/Resources/postprocess/gearwheels_16x16.png");
+                    ":/documents/Resources/documents/document_attachment_hidden_16x16.png")
+                : QStringLiteral(":/items/Resources/items/folder_open_gearwheel_16x16.png");
         } else if (auto* result = dynamic_cast<ObjectCheckResult*>(element)) {
-            path = resultIcon(result, hidden);
+            path = resultIcon(result);
             if (path.isEmpty())
                 return model::IObjectHierarchy::data(index, role);
         } else if (dynamic_cast<Container*>(element)) {
-            path = hidden ? QStringLiteral(":/items/Resources/items/folder_open_hidden_16x16.png")
-                          : QStringLiteral(":/items/Resources/items/folder_open_16x16.png");
+            path = QStringLiteral(":/items/Resources/items/folder_open_16x16.png");
         } else {
-            path = hidden ? QStringLiteral(":/check/Resources/check/checks_light_grey_16x16.png")
-                          : QStringLiteral(":/check/Resources/check/checks_16x16.png");
+            path = hidden ? QStringLiteral(":/items/Resources/items/cubes_hidden_16x16.png")
+                          : QStringLiteral(":/items/Resources/items/object_cube_blue_16x16.png");
         }
         return QPixmap(path);
     }
@@ -295,7 +276,7 @@ QVariant ObjectHierarchyCheckItems::data(const QModelIndex& index, int role) con
         QString path = QStringLiteral(":/misc/Resources/misc/link_delete_16x16.png");
         if (auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object)) {
             path = container->isComposite()
-                ? QStringLiteral(":/items/Resources/items/cubes_16x16.png")
+                ? QStringLiteral(":/items/Resources/items/cubes_composite_16x16.png")
                 : QStringLiteral(":/items/Resources/items/folder_open_cube_16x16.png");
         } else if (dynamic_cast<domainGeometry3D::Surface*>(object)) {
             path = QStringLiteral(":/items/Resources/items/object_cube_blue_16x16.png");
