@@ -513,28 +513,7 @@ void ClashDetectionWidget::showClashResults(
     domainGeometry3D::Material* right
         = clashMaterial(geometry, QStringLiteral("CLASH B"), QColor(0, 170, 255, 255));
     view->hideAll();
-    domainClashDetection::ElementSet linked;
-    for (ClashDetectionResultItem* result : results)
-        domainClashDetection::collectLinkedGeometry(m_project->getLinkSet(), result, linked);
-    QList<model::Element*> visible;
-    QSet<model::Element*> seen;
-    auto show = [&visible, &seen](model::Element* element) {
-        if (element && !seen.contains(element)) {
-            seen.insert(element);
-            visible.append(element);
-        }
-    };
-    for (domainGeometry3D::GeometryBoundedElement* element : qAsConst(linked)) {
-        show(element);
-        auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(element);
-        if (container && container->isComposite()) {
-            QList<domainGeometry3D::Surface*> surfaces;
-            domainGeometry3D::collectSurfaces(container, surfaces, 0, 0);
-            for (domainGeometry3D::Surface* surface : qAsConst(surfaces))
-                show(surface);
-        }
-    }
-    geometry->setVisibleList(visible, true);
+    setLinkedObjectsVisible(true, QSet<ClashDetectionResultItem*>(results.begin(), results.end()));
     geometry->forceUpdate();
     geometry3D::BoundingBox box;
     for (ClashDetectionResultItem* result : results) {
@@ -602,6 +581,36 @@ void ClashDetectionWidget::onImportClashRuns()
     if (domainClashDetection::importClashRuns(file, m_project) < 0)
         basicGui::warning(
             this, tr("Import Clash Runs"), tr("The file [%1] could not be read whole.").arg(file));
+}
+
+void ClashDetectionWidget::setLinkedObjectsVisible(
+    bool visible, const QSet<ClashDetectionResultItem*>& results)
+{
+    domainGeometry3D::Project* geometry = m_project ? m_project->getGeometryProject() : nullptr;
+    if (!geometry)
+        return;
+    domainClashDetection::ElementSet linked;
+    for (ClashDetectionResultItem* result : results)
+        domainClashDetection::collectLinkedGeometry(m_project->getLinkSet(), result, linked);
+    QList<model::Element*> elements;
+    QSet<model::Element*> seen;
+    auto add = [&elements, &seen](model::Element* element) {
+        if (element && !seen.contains(element)) {
+            seen.insert(element);
+            elements.append(element);
+        }
+    };
+    for (domainGeometry3D::GeometryBoundedElement* element : qAsConst(linked)) {
+        add(element);
+        auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(element);
+        if (container && container->isComposite()) {
+            QList<domainGeometry3D::Surface*> surfaces;
+            domainGeometry3D::collectSurfaces(container, surfaces, 0, 0);
+            for (domainGeometry3D::Surface* surface : qAsConst(surfaces))
+                add(surface);
+        }
+    }
+    geometry->setVisibleList(elements, visible);
 }
 
 void ClashDetectionWidget::createReport(const QString& templateName)

@@ -61,6 +61,10 @@ public:
     // Nothing without a view.
     void showClashResults(
         const QList<domainClashDetection::ClashDetectionResultItem*>& results, bool zoom) override;
+    // Shows or hides the geometric objects linked to the results, composites with the surfaces
+    // below them.
+    void setLinkedObjectsVisible(
+        bool visible, const QSet<domainClashDetection::ClashDetectionResultItem*>& results);
 
 public slots:
     // The row's object goes to the run editor.
