@@ -28,6 +28,8 @@ packages=(
     poppler-utils
     # benchmarks
     libbenchmark-dev
+    # the anchor of the clash benchmark: the Flexible Collision Library
+    libfcl-dev
     # the anchors that the benchmarks measure against: CGAL (with Eigen), the IFC reader IFC++
     # with its Carve geometry (scripts/bench-ifc.sh; its other anchor, web-ifc, needs node and npm)
     # and the XML parser pugixml

@@ -17,6 +17,9 @@
 #include "viewpointslistwidget.h"
 #include "webformswidget.h"
 
+#include <domainBim/domains.h>
+#include <domainClashDetectionGui/clashdetectionwidget.h>
+
 #include <basic/velmarsensor.h>
 #include <basicGui/screenkeyboard.h>
 #include <domainBim/domaingeometry.h>
@@ -45,6 +48,7 @@
 #include <QStateMachine>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QToolButton>
 #include <QWindow>
 
 namespace {
@@ -144,6 +148,8 @@ velmarZenta::~velmarZenta()
     delete stateMachine;
     if (viewpointsPanel && imageProvider)
         viewpointsPanel->ui.declarativeView->engine()->removeImageProvider(QStringLiteral("vp"));
+    if (clashPanel)
+        navigator.getDomainClashDetection()->setClashPanel(nullptr);
     // The view goes before the navigator that gave it the scene.
     glView->removeEventFilter(this);
     navigator.setGLWidget(nullptr);
@@ -259,9 +265,25 @@ void velmarZenta::ensureObjectTablePanel()
     sidePanelLayout->addWidget(objectTablePanel);
 }
 
+void velmarZenta::ensureClashPanel()
+{
+    if (clashPanel)
+        return;
+    domainBim::DomainClashDetection* domain = navigator.getDomainClashDetection();
+    clashPanel = new domainClashDetectionGui::ClashDetectionWidget(domain->getProject(), sidePanel);
+    sidePanelLayout->addWidget(clashPanel);
+    domain->setClashPanel(clashPanel);
+}
+
 void velmarZenta::setupMainMenu()
 {
     mainMenu = new MainMenuWidget(nullptr, Qt::Popup);
+    auto* clashButton = new QToolButton(mainMenu);
+    clashButton->setObjectName(QStringLiteral("toolButtonClashDetection"));
+    clashButton->setText(tr("Clash Detection"));
+    clashButton->setToolTip(tr("Clash Detection"));
+    mainMenu->ui.horizontalLayoutRight->addWidget(clashButton);
+    connect(clashButton, &QToolButton::clicked, this, &velmarZenta::onClashDetectionClicked);
     connect(mainMenu->ui.pushButtonBack, &QToolButton::clicked, this, &velmarZenta::transform_Back);
     connect(mainMenu->ui.pushButtonHome, &QToolButton::clicked, this, &velmarZenta::home);
     connect(mainMenu->ui.pushButtonPrintPdf, &QToolButton::clicked, this, &velmarZenta::printPdf);

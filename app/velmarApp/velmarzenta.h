@@ -25,6 +25,10 @@
 #include <functional>
 #include <memory>
 
+namespace domainClashDetectionGui {
+class ClashDetectionWidget;
+}
+
 class AboutWidget;
 class AddressBarWidget;
 class CloseProjectWidget;
@@ -159,6 +163,7 @@ public:
     CommentsWidget* notesPanel = nullptr;
     WebFormsWidget* webFormsPanel = nullptr;
     ObjectTableWidget* objectTablePanel = nullptr;
+    domainClashDetectionGui::ClashDetectionWidget* clashPanel = nullptr;
     ViewpointsListWidget* viewpointsPanel = nullptr;
     ScriptsWidget* scriptsWindow = nullptr;
     DataSheetWidget* quickInfoPanel = nullptr;
@@ -203,6 +208,7 @@ public slots:
     void onNotesClicked();
     // The table of the open project's objects in the side panel.
     void onObjectTableClicked();
+    void onClashDetectionClicked();
     // A finished selection in the view: the "Object Info" page shows the selected objects'
     // quick information (IFC type, name, properties) and slides in when something is selected.
     void onSelectionFinished();
@@ -300,6 +306,8 @@ private:
     void ensureViewpointsPage();
     void ensureWebFormsPanel();
     void ensureObjectTablePanel();
+    // The clash panel, made when first shown and made known to the clash domain.
+    void ensureClashPanel();
     void setupQuickInfoPanel();
     void setupRedliningSettings();
     void setupStateMachine();

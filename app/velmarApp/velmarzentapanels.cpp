@@ -12,6 +12,8 @@
 #include "viewpointslistwidget.h"
 #include "webformswidget.h"
 
+#include <domainClashDetectionGui/clashdetectionwidget.h>
+
 #include <basicGui/promptservice.h>
 #include <xqtgl/xqglwidget.h>
 
@@ -133,6 +135,20 @@ void velmarZenta::onViewpointsClicked()
         transform_State2ToViewPoints();
     else
         transform_State2ToWebForms();
+}
+
+void velmarZenta::onClashDetectionClicked()
+{
+    mainMenu->ui.toolButtonViewpoints->setChecked(false);
+    mainMenu->hide();
+    if (m_panelState == 1)
+        return;
+    if (m_panelState == 3) {
+        emit sig_State3ToState2();
+        m_panelState = 2;
+    }
+    ensureClashPanel();
+    showSidePage(clashPanel);
 }
 
 void velmarZenta::onNotesClicked()

@@ -154,6 +154,12 @@ DomainClashDetection::DomainClashDetection(
     connectProvider();
 }
 
+void DomainClashDetection::showClashList(const QString& idList)
+{
+    if (m_panel)
+        m_panel->showClashResults(getProject()->collectResultsByIds(idList), true);
+}
+
 model::IModel* DomainClashDetection::createModel(const QString& name)
 {
     return named(m_project.createModel(), name);

@@ -9,6 +9,7 @@
 #include <domainBuildingStructure/buildingstructureproject.h>
 #include <domainBuildingStructure/typeproject.h>
 #include <domainClashDetection/clashdetectionproject.h>
+#include <domainClashDetection/iclashpanel.h>
 #include <domainDocuments/documentproject.h>
 #include <domainQA/objectcheckproject.h>
 #include <domainResources/processcomponentproject.h>
@@ -99,8 +100,16 @@ public:
 
     model::IModel* createModel(const QString& name);
 
+    // The clash panel, null until the main window makes one known; not owned.
+    domainClashDetection::IClashPanel* getClashPanel() const { return m_panel; }
+    void setClashPanel(domainClashDetection::IClashPanel* panel) { m_panel = panel; }
+    // Shows the results that the ";"-separated identifiers name (runs and containers stand for
+    // the results below them) in the clash panel, zoomed; nothing without a panel.
+    void showClashList(const QString& idList);
+
 private:
     PostProcessCD m_postProcess;
+    domainClashDetection::IClashPanel* m_panel = nullptr;
 };
 
 class DomainTypes : public DomainOf<domainTypes::TypeProject, DataProviderTypes, 512>

@@ -87,7 +87,6 @@ void TaskModel::setName(const QString& name)
 model::IProperty* TaskModel::getProperty(
     model::IContainerObject* node, const QString& name, int dataType, bool inherit, bool* inherited)
 {
-    m_lastProperty.reset();
     if (inherited)
         *inherited = false;
     auto* task = dynamic_cast<Task*>(node ? node->getObject() : nullptr);
@@ -97,21 +96,18 @@ model::IProperty* TaskModel::getProperty(
     if (!type)
         return nullptr;
     if (dataType == model::DataTypeString && name == Wbs) {
-        m_lastProperty.reset(type->createProperty(task->getWbs()));
-        return m_lastProperty.get();
+        return m_computed.value(task->getID(), type, task->getWbs());
     }
     if (dataType == model::DataTypeString && name == OrdinalNumber) {
-        m_lastProperty.reset(type->createColorProperty(task->getOrdinalNumber(),
-            QColor(QStringLiteral("#000")), QColor(QStringLiteral("#eee"))));
-        return m_lastProperty.get();
+        return m_computed.colorValue(task->getID(), type, task->getOrdinalNumber(),
+            QColor(QStringLiteral("#eee")), QColor(QStringLiteral("#000")));
     }
     const int kind = workKind(name);
     if (dataType == model::DataTypeInt && kind >= 0) {
         // A summary task has no work of its own, not even a stored one.
         if (task->childCount() > 0)
             return nullptr;
-        m_lastProperty.reset(type->createProperty(task->getDuration(kind)));
-        return m_lastProperty.get();
+        return m_computed.value(task->getID(), type, task->getDuration(kind));
     }
     if (model::IProperty* own = getRepository()->getProperty(task->getID(), name, dataType))
         return own;

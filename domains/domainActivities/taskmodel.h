@@ -1,10 +1,9 @@
 #pragma once
 
+#include <model/computedvalues.h>
 #include <model/model.h>
 
 #include <QMetaType>
-
-#include <memory>
 
 namespace domainActivities {
 
@@ -29,7 +28,8 @@ public:
 
     void close() override { }
     QString getProviderName() const override { return QStringLiteral("Task Model"); }
-    // The returned value is owned by the model and valid until its next call.
+    // A computed value is owned by the model and stays valid while the model lives; a later
+    // lookup of the same task and property refreshes it.
     model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
         bool inherit, bool* inherited) override;
     // Nothing is set through the model.
@@ -55,7 +55,7 @@ public:
 
 private:
     Task* m_rootTask;
-    std::unique_ptr<model::IProperty> m_lastProperty;
+    model::ComputedValues m_computed;
 };
 
 } // namespace domainActivities

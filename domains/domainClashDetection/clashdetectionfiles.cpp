@@ -7,6 +7,7 @@
 
 #include <basic/errorcode.h>
 #include <basic/serializable.h>
+#include <model/listsections.h>
 #include <model/propertysections.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
@@ -44,12 +45,108 @@ const QString commentAttribute = QStringLiteral("cmt");
 const QString activeAttribute = QStringLiteral("active");
 const QString leftIdAttribute = QStringLiteral("lRefID");
 const QString rightIdAttribute = QStringLiteral("rRefID");
+const QString sourceIdAttribute = QStringLiteral("sourceID");
+const QString codeElement = QStringLiteral("code");
+const QString assocGeoObjectElement = QStringLiteral("assocGeoObject");
+const QString contactFacesElement = QStringLiteral("contactFaces");
+const QString faceElement = QStringLiteral("geo3dFace");
+const QString filterListElement = QStringLiteral("filterList");
+const QString keepCompositesAttribute = QStringLiteral("keepComposites");
 
 bool readBool(const QString& text)
 {
     const QString trimmed = text.trimmed();
     return trimmed.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
         || trimmed == QLatin1String("1");
+}
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QString numberText(double value)
+{
+    return QString::number(value, 'g', 6);
+}
+
+QString dateText(const QDateTime& time)
+{
+    return time.isValid() ? time.toString(Qt::ISODate) : QString();
+}
+
+QDateTime readDate(const QXmlStreamReader& reader, const QString& name)
+{
+    return QDateTime::fromString(model::attributeText(reader, name), Qt::ISODate);
+}
+
+// The run's options with their attribute names, in writing order.
+const QVector<QPair<QString, bool ClashDetectionRunOptions::*>>& flagAttributes()
+{
+    using O = ClashDetectionRunOptions;
+    static const QVector<QPair<QString, bool O::*>> flags = {
+        {QStringLiteral("cC"), &O::checkClashes},
+        {QStringLiteral("cutLines"), &O::cutLines},
+        {QStringLiteral("cIleft"), &O::checkInclusionLeft},
+        {QStringLiteral("cIright"), &O::checkInclusionRight},
+        {QStringLiteral("cReportLeft"), &O::cReportLeft},
+        {QStringLiteral("cReportRight"), &O::cReportRight},
+        {QStringLiteral("cReportInverseOnly"), &O::cReportInverseOnly},
+        {QStringLiteral("contact"), &O::contact},
+        {QStringLiteral("contact_ckBottom"), &O::contact_ckBottom},
+        {QStringLiteral("contact_ckTop"), &O::contact_ckTop},
+        {QStringLiteral("contact_ckLateral"), &O::contact_ckLateral},
+        {QStringLiteral("contact_asObj"), &O::contact_asObj},
+        {QStringLiteral("checkEqualObjects"), &O::checkEqualObjects},
+        {QStringLiteral("clspCheckLeft"), &O::clspCheckLeft},
+        {QStringLiteral("clspCheckRight"), &O::clspCheckRight},
+        {QStringLiteral("clspAutosize"), &O::clspAutosize},
+        {QStringLiteral("clspCreateObjects"), &O::clspCreateObjects},
+        {QStringLiteral("checkDistances"), &O::checkDistances},
+        {QStringLiteral("checkMinDist"), &O::checkMinDist},
+        {QStringLiteral("checkMaxDist"), &O::checkMaxDist},
+        {QStringLiteral("horizontalOnly"), &O::horizontalOnly},
+    };
+    return flags;
+}
+
+const QVector<QPair<QString, double ClashDetectionRunOptions::*>>& numberAttributes()
+{
+    using O = ClashDetectionRunOptions;
+    static const QVector<QPair<QString, double O::*>> numbers = {
+        {QStringLiteral("epsCl"), &O::epsClash},
+        {QStringLiteral("epsIn"), &O::epsInclusion},
+        {QStringLiteral("contact_distTol"), &O::contact_distTol},
+        {QStringLiteral("contact_angleDev"), &O::contact_angleDev},
+        {QStringLiteral("epsEqualObjects"), &O::epsEqualObjects},
+        {QStringLiteral("clspExtrusion"), &O::clspExtrusion},
+        {QStringLiteral("minDist"), &O::minDist},
+        {QStringLiteral("maxDist"), &O::maxDist},
+    };
+    return numbers;
+}
+
+void writeOptions(QXmlStreamWriter& writer, const ClashDetectionRunOptions& options)
+{
+    for (const auto& flag : flagAttributes())
+        writer.writeAttribute(flag.first, boolText(options.*(flag.second)));
+    for (const auto& number : numberAttributes())
+        writer.writeAttribute(number.first, numberText(options.*(number.second)));
+    writer.writeAttribute(
+        QStringLiteral("clspCreationMode"), QString::number(options.clspCreationMode));
+}
+
+// A missing option reads as false or 0, not as its default.
+ClashDetectionRunOptions readOptions(const QXmlStreamReader& reader)
+{
+    ClashDetectionRunOptions options;
+    for (const auto& flag : flagAttributes())
+        options.*(flag.second) = readBool(model::attributeText(reader, flag.first));
+    for (const auto& number : numberAttributes())
+        options.*(number.second) = model::attributeText(reader, number.first).toDouble();
+    options.clspCreationMode
+        = model::attributeText(reader, QStringLiteral("clspCreationMode")).toInt();
+    return options;
 }
 
 // A free text as an attribute; characters that XML cannot carry are left out, so that the
@@ -63,6 +160,8 @@ void writeBaseAttributes(QXmlStreamWriter& writer, const ClashDetectionBaseEleme
     const model::IdIndexMapper& mapper)
 {
     writer.writeAttribute(idAttribute, mapper.indexText(element->getID()));
+    if (!element->getSourceID().isEmpty())
+        writer.writeAttribute(sourceIdAttribute, mapper.indexText(element->getSourceID()));
     writeText(writer, nameAttribute, element->getName());
 }
 
@@ -76,9 +175,11 @@ void writeChildren(QXmlStreamWriter& writer, const model::IContainer* container,
 }
 
 void writeCheckSet(QXmlStreamWriter& writer, const QString& name,
-    const ClashDetectionCheckItem* root, const model::IdIndexMapper& mapper)
+    const ClashDetectionCheckItem* root, bool keepComposites, const model::FilterListModel& filters,
+    const model::IdIndexMapper& mapper)
 {
     writer.writeStartElement(name);
+    writer.writeAttribute(keepCompositesAttribute, boolText(keepComposites));
     for (int i = 0; i < root->childCount(); ++i) {
         const auto* item = dynamic_cast<const ClashDetectionCheckItem*>(root->getChildObject(i));
         if (!item)
@@ -89,6 +190,7 @@ void writeCheckSet(QXmlStreamWriter& writer, const QString& name,
         writeText(writer, commentAttribute, item->getComment());
         writer.writeEndElement();
     }
+    model::writeFilterList(writer, filters);
     writer.writeEndElement();
 }
 
@@ -116,13 +218,15 @@ void readChildren(QXmlStreamReader& reader, const QString& element, ClashDetecti
 }
 
 void readCheckSet(QXmlStreamReader& reader, const QString& element, ClashDetectionCheckItem* root,
-    const model::IdMapping& mapping)
+    model::FilterListModel& filters, const model::IdMapping& mapping)
 {
     while (!reader.atEnd()) {
         reader.readNext();
         if (isEndOf(reader, element))
             return;
-        if (isStartOf(reader, checkItemElement)) {
+        if (isStartOf(reader, filterListElement)) {
+            model::readFilterList(reader, filters);
+        } else if (isStartOf(reader, checkItemElement)) {
             auto* item = new ClashDetectionCheckItem(root);
             item->setRefID(mappedAttribute(reader, refIdAttribute, mapping));
             item->setComment(model::attributeText(reader, commentAttribute));
@@ -163,9 +267,15 @@ void writeClashElements(QXmlStreamWriter& writer, model::IObject* element,
     if (auto* run = dynamic_cast<ClashDetectionRun*>(element)) {
         writer.writeStartElement(runElement);
         writeBaseAttributes(writer, run, mapper);
-        writer.writeAttribute(
-            activeAttribute, run->isActive() ? QStringLiteral("true") : QStringLiteral("false"));
+        writer.writeAttribute(QStringLiteral("runStart"), dateText(run->getRunStart()));
+        writer.writeAttribute(QStringLiteral("runFinish"), dateText(run->getRunFinish()));
+        writer.writeAttribute(QStringLiteral("lastNr"), QString::number(run->getLastNr()));
+        writer.writeAttribute(activeAttribute, boolText(run->isActive()));
         writeText(writer, commentAttribute, run->getComment());
+        writeOptions(writer, run->getOptions());
+        writer.writeStartElement(codeElement);
+        writer.writeCDATA(basic::xmlSafeText(run->getCode()));
+        writer.writeEndElement();
         writeChildren(writer, run, mapper, written);
     } else if (auto* result = dynamic_cast<ClashDetectionResultItem*>(element)) {
         writer.writeStartElement(resultItemElement);
@@ -173,9 +283,21 @@ void writeClashElements(QXmlStreamWriter& writer, model::IObject* element,
         writeText(writer, commentAttribute, result->getComment());
         writer.writeAttribute(leftIdAttribute, mapper.indexText(result->getLeftID()));
         writer.writeAttribute(rightIdAttribute, mapper.indexText(result->getRightID()));
+        writer.writeAttribute(QStringLiteral("type"), QString::number(result->resultType));
+        writer.writeAttribute(QStringLiteral("status"), QString::number(result->status));
+        writer.writeAttribute(QStringLiteral("prio"), QString::number(result->priority));
+        writer.writeAttribute(QStringLiteral("nr"), QString::number(result->number));
+        writer.writeAttribute(QStringLiteral("created"), dateText(result->created));
+        writeText(writer, QStringLiteral("createdBy"), result->createdBy);
+        writer.writeAttribute(QStringLiteral("updated"), dateText(result->updated));
+        writeText(writer, QStringLiteral("updatedBy"), result->updatedBy);
+        writer.writeTextElement(assocGeoObjectElement, result->getGeoElementId());
         writer.writeStartElement(lineListElement);
         for (const geometry3D::Line& line : result->getLines())
             line.writeXml(writer);
+        writer.writeEndElement();
+        writer.writeStartElement(contactFacesElement);
+        result->getContactFaces().writeXml(writer);
         writer.writeEndElement();
         if (!result->getClearanceSpaces().isEmpty()) {
             writer.writeStartElement(clearanceSpacesElement);
@@ -201,8 +323,10 @@ void writeClashRunData(
     if (const auto* run = dynamic_cast<const ClashDetectionRun*>(element)) {
         writer.writeStartElement(runDataElement);
         writer.writeAttribute(refIdAttribute, mapper.indexText(run->getID()));
-        writeCheckSet(writer, leftSetElement, run->getLeftRoot(), mapper);
-        writeCheckSet(writer, rightSetElement, run->getRightRoot(), mapper);
+        writeCheckSet(writer, leftSetElement, run->getLeftRoot(), run->getLeftKeepComposites(),
+            run->getLeftFilters(), mapper);
+        writeCheckSet(writer, rightSetElement, run->getRightRoot(), run->getRightKeepComposites(),
+            run->getRightFilters(), mapper);
         writer.writeEndElement();
     }
     if (const auto* container = dynamic_cast<const model::IContainer*>(element)) {
@@ -218,6 +342,7 @@ void readClashContainer(QXmlStreamReader& reader, ClashDetectionModel* model,
 {
     auto* container = new Container(parent, mappedAttribute(reader, idAttribute, mapping),
         model::attributeText(reader, nameAttribute));
+    container->setSourceID(mappedAttribute(reader, sourceIdAttribute, mapping));
     container->setComment(model::attributeText(reader, commentAttribute));
     registerElement(model, container);
     readChildren(reader, containerElement, model, container, mapping);
@@ -228,10 +353,28 @@ void readClashRun(QXmlStreamReader& reader, ClashDetectionModel* model, model::I
 {
     auto* run = new ClashDetectionRun(model->getClashProject(), parent,
         mappedAttribute(reader, idAttribute, mapping), model::attributeText(reader, nameAttribute));
+    run->setSourceID(mappedAttribute(reader, sourceIdAttribute, mapping));
     run->setActive(readBool(model::attributeText(reader, activeAttribute)));
     run->setComment(model::attributeText(reader, commentAttribute));
+    run->setRunStart(readDate(reader, QStringLiteral("runStart")));
+    run->setRunFinish(readDate(reader, QStringLiteral("runFinish")));
+    run->setLastNr(model::attributeText(reader, QStringLiteral("lastNr")).toInt());
+    run->setOptions(readOptions(reader));
     registerElement(model, run);
-    readChildren(reader, runElement, model, run, mapping);
+    // The script, then the results and their containers.
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, runElement))
+            return;
+        if (isStartOf(reader, codeElement))
+            run->setCode(reader.readElementText(QXmlStreamReader::IncludeChildElements));
+        else if (isStartOf(reader, containerElement))
+            readClashContainer(reader, model, run, mapping);
+        else if (isStartOf(reader, runElement))
+            readClashRun(reader, model, run, mapping);
+        else if (isStartOf(reader, resultItemElement))
+            readClashResultItem(reader, model, run, mapping);
+    }
 }
 
 void readClashResultItem(QXmlStreamReader& reader, ClashDetectionModel* model,
@@ -239,9 +382,18 @@ void readClashResultItem(QXmlStreamReader& reader, ClashDetectionModel* model,
 {
     auto* result = new ClashDetectionResultItem(parent,
         mappedAttribute(reader, idAttribute, mapping), model::attributeText(reader, nameAttribute));
+    result->setSourceID(mappedAttribute(reader, sourceIdAttribute, mapping));
     result->setComment(model::attributeText(reader, commentAttribute));
     result->setLeftID(mappedAttribute(reader, leftIdAttribute, mapping));
     result->setRightID(mappedAttribute(reader, rightIdAttribute, mapping));
+    result->resultType = model::attributeText(reader, QStringLiteral("type")).toInt();
+    result->status = model::attributeText(reader, QStringLiteral("status")).toInt();
+    result->priority = model::attributeText(reader, QStringLiteral("prio")).toInt();
+    result->number = model::attributeText(reader, QStringLiteral("nr")).toInt();
+    result->created = readDate(reader, QStringLiteral("created"));
+    result->createdBy = model::attributeText(reader, QStringLiteral("createdBy"));
+    result->updated = readDate(reader, QStringLiteral("updated"));
+    result->updatedBy = model::attributeText(reader, QStringLiteral("updatedBy"));
     registerElement(model, result);
     QList<geometry3D::Line> lines;
     QList<geometry3D::OBB> boxes;
@@ -251,7 +403,15 @@ void readClashResultItem(QXmlStreamReader& reader, ClashDetectionModel* model,
         reader.readNext();
         if (isEndOf(reader, resultItemElement))
             break;
-        if (isStartOf(reader, lineListElement)) {
+        if (isStartOf(reader, assocGeoObjectElement)) {
+            result->setGeoElementId(reader.readElementText());
+        } else if (isStartOf(reader, faceElement)) {
+            geometry3D::Mesh faces;
+            int ok = 0;
+            faces.readXml(ok, reader);
+            if (ok > 0)
+                result->setContactFaces(faces);
+        } else if (isStartOf(reader, lineListElement)) {
             inLineList = true;
             lines.clear();
         } else if (isEndOf(reader, lineListElement)) {
@@ -291,10 +451,17 @@ void readClashRunData(
         }
         while (!reader.atEnd() && !isEndOf(reader, runDataElement)) {
             reader.readNext();
-            if (isStartOf(reader, leftSetElement))
-                readCheckSet(reader, leftSetElement, run->getLeftRoot(), mapping);
-            else if (isStartOf(reader, rightSetElement))
-                readCheckSet(reader, rightSetElement, run->getRightRoot(), mapping);
+            if (isStartOf(reader, leftSetElement)) {
+                run->setLeftKeepComposites(
+                    readBool(model::attributeText(reader, keepCompositesAttribute)));
+                readCheckSet(
+                    reader, leftSetElement, run->getLeftRoot(), run->getLeftFilters(), mapping);
+            } else if (isStartOf(reader, rightSetElement)) {
+                run->setRightKeepComposites(
+                    readBool(model::attributeText(reader, keepCompositesAttribute)));
+                readCheckSet(
+                    reader, rightSetElement, run->getRightRoot(), run->getRightFilters(), mapping);
+            }
         }
     }
 }

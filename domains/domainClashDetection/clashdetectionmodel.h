@@ -1,11 +1,13 @@
 #pragma once
 
+#include <model/computedvalues.h>
 #include <model/model.h>
 
 #include <QString>
 
 namespace domainClashDetection {
 
+class ClashDetectionBaseElement;
 class ClashDetectionProject;
 class Container;
 
@@ -30,6 +32,16 @@ public:
     void close() override { }
     QString getProviderName() const override;
     void registerDefaultPropertyTypes() override;
+    // A stored value first; else "Comment" of every clash element and the result fields of a
+    // result item, each value kept by the model and valid while it lives.
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherit, bool* inherited) override;
+    // Names as every model; "Comment", "Priority" and "Status" (1), "Result:Number" and
+    // "Result:Type" read-only (-1), "Status" of anything but a result -1; otherwise 0.
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    // With the clash bit in the mask: the repository's keys and the fifteen result fields.
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
 
     ClashDetectionProject* getClashProject() const { return m_project; }
     Container* getRoot() const { return m_root; }
@@ -42,8 +54,12 @@ public:
     model::IContainer* setRootContainer(model::IContainer* root) override;
 
 private:
+    model::IProperty* computedProperty(
+        ClashDetectionBaseElement* element, const QString& name, model::PropertyType* type);
+
     ClashDetectionProject* m_project;
     Container* m_root;
+    model::ComputedValues m_computed;
 };
 
 } // namespace domainClashDetection

@@ -3,7 +3,9 @@
 #include "clashdetectionelements.h"
 #include "clashdetectionmodel.h"
 #include "clashdetectionrun.h"
+#include "clashobjecthierarchy.h"
 
+#include <domainGeometry3D/geometryboundedelement.h>
 #include <domainGeometry3D/geometryproject.h>
 
 #include <model/globalproject.h>
@@ -11,6 +13,11 @@
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
+#include <basic/platform.h>
+#include <basic/progress.h>
+#include <basic/textutils.h>
+#include <model/objectlinks.h>
+#include <model/repository.h>
 
 #include <algorithm>
 
@@ -50,7 +57,7 @@ ClashDetectionProject::ClashDetectionProject(model::IGlobalProject* globalProjec
     domainGeometry3D::IDomainGeometry* domainGeometry, QObject* parent)
     : model::IProject(DomainBit, globalProject, nullptr, parent)
     , m_root(new Container(nullptr, basic::createId(), QStringLiteral("cd_root")))
-    , m_hierarchy(new model::IObjectHierarchy(m_root, QStringLiteral("domain-cd"), this, nullptr))
+    , m_hierarchy(new ObjectHierarchy(m_root, this))
     , m_domainGeometry(domainGeometry)
     , m_geometryProject(geometryProjectOf(globalProject))
 {
@@ -129,6 +136,197 @@ QString ClashDetectionProject::getProviderName() const
     return QStringLiteral("ClashDetection Project");
 }
 
+ClashDetectionRun* ClashDetectionProject::createRun(
+    model::IContainerObject* parent, const QString& id, const QString& name)
+{
+    auto* container = dynamic_cast<model::IContainer*>(parent);
+    if (!container || ClashDetectionRun::owningRun(parent->getObject()))
+        return nullptr;
+    QString runName = name;
+    if (runName.isEmpty()) {
+        QList<ClashDetectionRun*> runs;
+        collectRuns(m_root, runs, 2, 0);
+        QSet<QString> taken;
+        for (const ClashDetectionRun* run : qAsConst(runs))
+            taken.insert(run->getName());
+        runName = basic::makeUniqueName(tr("newClashRun"), taken, QLatin1Char('~'));
+    }
+    auto* run
+        = new ClashDetectionRun(this, container, id.isEmpty() ? basic::createId() : id, runName);
+    if (ClashDetectionModel* model
+        = getModelOfElement(dynamic_cast<ClashDetectionBaseElement*>(parent->getObject()))) {
+        model->getRepository()->addObject(run);
+        model->getMetaData().addModification();
+    }
+    m_hierarchy->sendLayoutChanged();
+    return run;
+}
+
+QList<ClashDetectionResultItem*> ClashDetectionProject::collectResultsByIds(
+    const QString& idList) const
+{
+    QList<ClashDetectionResultItem*> results;
+    QSet<ClashDetectionResultItem*> seen;
+    for (const QString& part : idList.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const QString id = part.trimmed();
+        model::Element* object = nullptr;
+        for (model::IModel* model : getModels()) {
+            if ((object = model->getRepository()->getObject(id)))
+                break;
+        }
+        QList<ClashDetectionResultItem*> found;
+        if (auto* result = dynamic_cast<ClashDetectionResultItem*>(object))
+            found.append(result);
+        else if (auto* container = dynamic_cast<model::IContainer*>(object))
+            ClashDetectionRun::collectResultItems(container, found);
+        for (ClashDetectionResultItem* result : qAsConst(found)) {
+            if (!seen.contains(result)) {
+                seen.insert(result);
+                results.append(result);
+            }
+        }
+    }
+    return results;
+}
+
+void ClashDetectionProject::runChecks(basic::IProgress* progress)
+{
+    if (progress)
+        progress->clear();
+    QList<ClashDetectionRun*> runs;
+    collectRuns(m_root, runs, 2, 0);
+    calculateRuns(progress, runs);
+}
+
+void ClashDetectionProject::calculateRuns(
+    basic::IProgress* progress, const QList<ClashDetectionRun*>& runs)
+{
+    m_hierarchy->startReset();
+    for (ClashDetectionRun* run : runs)
+        run->calculate(this, m_postProcess, progress);
+    m_hierarchy->finishReset();
+    if (!progress)
+        return;
+    if (progress->isCanceled()) {
+        progress->setProgress(0.0);
+        progress->message(
+            QStringLiteral("<br><b>") + tr("Calculation aborted.") + QStringLiteral("</b>"));
+    } else {
+        progress->setProgress(1.0);
+        progress->message(
+            QStringLiteral("<br><b>") + tr("Calculation finished.") + QStringLiteral("</b>"));
+    }
+    progress->status(tr("Ready."));
+}
+
+void ClashDetectionProject::clearChecks(basic::IProgress*, const QList<ClashDetectionRun*>& runs)
+{
+    m_hierarchy->startReset();
+    for (ClashDetectionRun* run : runs)
+        run->clearResults(this);
+    m_hierarchy->finishReset();
+}
+
+void ClashDetectionProject::clearAllChecks(basic::IProgress* progress)
+{
+    QList<ClashDetectionRun*> runs;
+    collectRuns(m_root, runs, 2, 0);
+    clearChecks(progress, runs);
+}
+
+void ClashDetectionProject::groupResultsByPairs(const QList<model::IContainer*>& containers)
+{
+    m_hierarchy->startReset();
+    for (model::IContainer* container : containers) {
+        auto* parent = dynamic_cast<model::IContainerObject*>(container);
+        if (!dynamic_cast<ClashDetectionRun*>(container) && !dynamic_cast<Container*>(container))
+            continue;
+        QHash<QString, QList<ClashDetectionResultItem*>> groups;
+        QStringList order;
+        for (model::IContainerObject* child : container->getChildren()) {
+            auto* result = dynamic_cast<ClashDetectionResultItem*>(child);
+            if (!result)
+                continue;
+            const QString forward = result->getLeftID() + result->getRightID();
+            const QString backward = result->getRightID() + result->getLeftID();
+            const QString key
+                = groups.contains(forward) || !groups.contains(backward) ? forward : backward;
+            if (!groups.contains(key))
+                order.append(key);
+            groups[key].append(result);
+        }
+        for (const QString& key : qAsConst(order)) {
+            const QList<ClashDetectionResultItem*>& members = groups.value(key);
+            const ClashDetectionResultItem* first = members.first();
+            auto side
+                = [](const domainGeometry3D::GeometryBoundedElement* object, const QString& id) {
+                      return object ? object->getName() : QStringLiteral("<%1>").arg(id);
+                  };
+            Container* group = createContainer(parent, QString(),
+                QStringLiteral("[%1]-[%2]")
+                    .arg(side(first->getLeftObject(), first->getLeftID()),
+                        side(first->getRightObject(), first->getRightID())));
+            if (!group)
+                continue;
+            for (ClashDetectionResultItem* result : members)
+                result->moveTo(group);
+        }
+    }
+    m_hierarchy->finishReset();
+}
+
+void ClashDetectionProject::removeElements(const QList<model::Element*>& elements)
+{
+    QList<model::Element*> all;
+    for (model::Element* element : elements) {
+        all.append(element);
+        QList<model::IContainerObject*> nodes;
+        if (auto* container = dynamic_cast<model::IContainer*>(element))
+            model::collectChildObjects(container, nodes);
+        for (model::IContainerObject* node : qAsConst(nodes)) {
+            if (auto* below = dynamic_cast<model::Element*>(node))
+                all.append(below);
+        }
+    }
+    if (all.isEmpty())
+        return;
+    QSet<model::Element*> removed;
+    QHash<QString, QSet<model::IProperty*>> taken;
+    deleteObjects(all, removed, taken);
+    // Children first: a container never deletes its children.
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        if (auto* container = dynamic_cast<model::IContainer*>(*it)) {
+            model::detachAndDelete(container);
+        } else {
+            (*it)->moveTo(nullptr);
+            delete *it;
+        }
+    }
+}
+
+void ClashDetectionProject::indexResults(ClashDetectionRun* run,
+    QHash<model::IObject*, QList<ClashDetectionResultItem*>>& byElement,
+    QSet<ClashDetectionResultItem*>& results)
+{
+    QList<ClashDetectionResultItem*> items;
+    ClashDetectionRun::collectResultItems(run, items);
+    for (ClashDetectionResultItem* item : qAsConst(items)) {
+        results.insert(item);
+        if (item->getLeftObject())
+            byElement[item->getLeftObject()].append(item);
+        if (item->getRightObject())
+            byElement[item->getRightObject()].append(item);
+    }
+}
+
+QString ClashDetectionProject::getClashFolder(const QString& folder, const QString& name) const
+{
+    model::IGlobalProject* global = getGlobalProject();
+    const QString base = folder.isEmpty() && global ? global->getProjectDirectory() : folder;
+    const QString file = name.isEmpty() && global ? global->getProjectName() : name;
+    return QStringLiteral("%1/%2.clash").arg(base, file);
+}
+
 ClashDetectionModel* ClashDetectionProject::createModel()
 {
     auto* model = new ClashDetectionModel(this, basic::createId());
@@ -160,11 +358,33 @@ void ClashDetectionProject::resolveRunReferences(basic::ErrorCode& result, Clash
     result.reset();
     if (!run)
         return;
+    QSet<QString> unresolved;
+    QList<ClashDetectionResultItem*> results;
+    ClashDetectionRun::collectResultItems(run, results);
+    const QString user = basic::currentUserName();
+    for (ClashDetectionResultItem* result : qAsConst(results)) {
+        if (!result->getLeftObject() && result->resolveLeft(m_geometryProject))
+            getLinkSet()->addLink(result, result->getLeftObject(), user, run->getRunStart());
+        if (!result->getRightObject() && result->resolveRight(m_geometryProject))
+            getLinkSet()->addLink(result, result->getRightObject(), user, run->getRunStart());
+        const bool left = result->getLeftObject();
+        const bool right = result->getRightObject();
+        if (result->resultType != 0) {
+            if (!left)
+                unresolved.insert(result->getLeftID());
+            if (!right)
+                unresolved.insert(result->getRightID());
+        } else if (!left && !right) {
+            if (!result->getLeftID().isEmpty())
+                unresolved.insert(result->getLeftID());
+            else if (!result->getRightID().isEmpty())
+                unresolved.insert(result->getRightID());
+        }
+    }
     QList<ClashDetectionCheckItem*> items;
     collectCheckItems(run->getLeftRoot(), items, 2, 0);
     collectCheckItems(run->getRightRoot(), items, 2, 0);
     model::IGlobalProject* globalProject = getGlobalProject();
-    QSet<QString> unresolved;
     for (ClashDetectionCheckItem* item : qAsConst(items)) {
         if (item->getReferencedObject())
             continue;

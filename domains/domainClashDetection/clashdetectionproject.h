@@ -2,7 +2,14 @@
 
 #include <model/project.h>
 
+#include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
+
+namespace basic {
+class IProgress;
+}
 
 namespace domainGeometry3D {
 class IDomainGeometry;
@@ -19,6 +26,7 @@ namespace domainClashDetection {
 class ClashDetectionBaseElement;
 class ClashDetectionCheckItem;
 class ClashDetectionModel;
+class ClashDetectionResultItem;
 class ClashDetectionRun;
 class Container;
 class IPostProcess;
@@ -73,6 +81,38 @@ public:
     // marked changed. Null for any other parent.
     Container* createContainer(
         model::IContainerObject* parent, const QString& id, const QString& name);
+    // A new run below the parent, registered in the model that holds the parent, which counts a
+    // change. A new identifier when the given one is empty; an empty name becomes
+    // "newClashRun", made unique among all runs with "~(2)", "~(3)" and so on. Null without a
+    // parent and when the parent is or lies inside a run: runs are not nested.
+    ClashDetectionRun* createRun(
+        model::IContainerObject* parent, const QString& id, const QString& name);
+    // The result items that a ";"-separated list of identifiers names, in list order and each
+    // once: a result itself, or every result below a run or container. Identifiers that name
+    // nothing are passed over.
+    QList<ClashDetectionResultItem*> collectResultsByIds(const QString& idList) const;
+    // Calculates every run of every model in tree order (the progress cleared first).
+    void runChecks(basic::IProgress* progress);
+    // Calculates the runs in list order inside one reset of the tree, then reports
+    // "Calculation finished." or, after a cancel, "Calculation aborted.", and "Ready.".
+    void calculateRuns(basic::IProgress* progress, const QList<ClashDetectionRun*>& runs);
+    // Deletes the results of the runs inside one reset of the tree.
+    void clearChecks(basic::IProgress* progress, const QList<ClashDetectionRun*>& runs);
+    void clearAllChecks(basic::IProgress* progress);
+
+    // Moves the results directly below each run or clash container into one new container per
+    // unordered pair of objects, named "[left]-[right]"; results in sub-containers stay.
+    void groupResultsByPairs(const QList<model::IContainer*>& containers);
+    // Removes the elements with everything below them from the project (links, models, runs'
+    // references; see deleteObjects) and deletes them.
+    void removeElements(const QList<model::Element*>& elements);
+    // Adds every result item below the run to `results` and, under its left and its right
+    // object when they are set, to `byElement`.
+    static void indexResults(ClashDetectionRun* run,
+        QHash<model::IObject*, QList<ClashDetectionResultItem*>>& byElement,
+        QSet<ClashDetectionResultItem*>& results);
+    // "<folder>/<name>.clash", the project's folder and name standing in for empty texts.
+    QString getClashFolder(const QString& folder, const QString& name) const;
     // A new model with a new identifier, counted as changed and added to the project.
     ClashDetectionModel* createModel();
     // The first clash model whose repository holds this very element.
@@ -84,9 +124,10 @@ public:
         int depth, int depthLimit);
     static void collectCheckItems(const model::IContainer* container,
         QList<ClashDetectionCheckItem*>& items, int depth, int depthLimit);
-    // Connects the unresolved check items of the run's left and right set to the objects of the
-    // geometry, schedule, building-structure and types domains they name. Code 1, or -1 with
-    // the list of identifiers that name no object.
+    // Connects the run's result items to the geometric objects they name (each new connection
+    // entered into the link set), and the unresolved check items of the run's left and right
+    // set to the objects of the geometry, schedule, building-structure and types domains they
+    // name. Code 1, or -1 with the sorted list of identifiers that name no object.
     void resolveRunReferences(basic::ErrorCode& result, ClashDetectionRun* run);
     // resolveRunReferences for every run of the model, dropping the reports.
     void resolveCheckItems(ClashDetectionModel* model);

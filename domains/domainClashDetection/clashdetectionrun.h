@@ -1,14 +1,31 @@
 #pragma once
 
 #include "clashdetectionelements.h"
+#include "clashdetectionrunoptions.h"
 
+#include <model/patternlists.h>
+
+#include <QColor>
+#include <QDateTime>
 #include <QList>
 #include <QSet>
 #include <QString>
 
+namespace basic {
+class IProgress;
+}
+
+namespace domainGeometry3D {
+class GeometricContainer;
+class Material;
+class Model;
+} // namespace domainGeometry3D
+
 namespace domainClashDetection {
 
+class ClashDetectionModel;
 class ClashDetectionProject;
+class IPostProcess;
 
 // One configured check between the left and the right set of a clash model. Each set is a
 // root check item without parent, owned by the run, whose children stand for the objects the
@@ -30,15 +47,105 @@ public:
     bool isActive() const { return m_active; }
     void setActive(bool active) { m_active = active; }
 
-    // The check items of both sets forget the removed objects they point to; each such object
-    // joins `found`. A loaded or saved run is then marked changed.
+    const ClashDetectionRunOptions& getOptions() const { return m_options; }
+    ClashDetectionRunOptions& options() { return m_options; }
+    void setOptions(const ClashDetectionRunOptions& options) { m_options = options; }
+    QDateTime getRunStart() const { return m_runStart; }
+    void setRunStart(const QDateTime& time) { m_runStart = time; }
+    QDateTime getRunFinish() const { return m_runFinish; }
+    void setRunFinish(const QDateTime& time) { m_runFinish = time; }
+    // The last result number given.
+    int getLastNr() const { return m_lastNr; }
+    void setLastNr(int number) { m_lastNr = number; }
+    // The next result number.
+    int takeNextNr() { return ++m_lastNr; }
+    // The post-processing script.
+    QString getCode() const { return m_code; }
+    void setCode(const QString& code) { m_code = code; }
+    model::FilterListModel& getLeftFilters() { return m_leftFilters; }
+    const model::FilterListModel& getLeftFilters() const { return m_leftFilters; }
+    model::FilterListModel& getRightFilters() { return m_rightFilters; }
+    const model::FilterListModel& getRightFilters() const { return m_rightFilters; }
+    // Whether a composite object enters the set as itself (true) or as its parts.
+    bool getLeftKeepComposites() const { return m_leftKeepComposites; }
+    void setLeftKeepComposites(bool keep) { m_leftKeepComposites = keep; }
+    bool getRightKeepComposites() const { return m_rightKeepComposites; }
+    void setRightKeepComposites(bool keep) { m_rightKeepComposites = keep; }
+    // True only while a calculation of the active run is under way.
+    bool isCalculating() const { return m_calculating; }
+    void setCalculating(bool calculating) { m_calculating = calculating; }
+
+    // One calculation of the run with its HTML log to the progress (see ClashPairChecks):
+    // both sets resolved, the pairs tested, results refreshed or created; results of earlier
+    // calculations not found again become Resolved, and the run is marked changed. An inactive
+    // run, one without an active test and one with an empty set only log why they stop.
+    void calculate(
+        ClashDetectionProject* project, IPostProcess* postProcess, basic::IProgress* progress);
+    // The geometry models that a calculation leaves its objects in: "CONTACTS" and
+    // "CLEARANCE SPACES", found by name or created through the geometry domain, each with its
+    // material and a new container named after the run and the time. Cleared after every
+    // calculation; the models, containers and materials stay.
+    void setupContactModel();
+    void setupClearanceModel();
+    domainGeometry3D::Model* getContactModel() const { return m_contact.model; }
+    domainGeometry3D::GeometricContainer* getContactContainer() const
+    {
+        return m_contact.container;
+    }
+    domainGeometry3D::Material* getContactMaterial() const { return m_contact.material; }
+    domainGeometry3D::Model* getClearanceModel() const { return m_clearance.model; }
+    domainGeometry3D::GeometricContainer* getClearanceContainer() const
+    {
+        return m_clearance.container;
+    }
+
+    // Hands every child of the run to the project's deletion and marks the run changed.
+    void clearResults(ClashDetectionProject* project);
+
+    // Appends every result item below the container, through its clash containers.
+    static void collectResultItems(
+        const model::IContainer* container, QList<ClashDetectionResultItem*>& results);
+    // The object when it is a run, else the nearest run among its ancestors, else null.
+    static ClashDetectionRun* owningRun(model::IObject* object);
+
+    // The check items of both sets and the run's result items forget the removed objects they
+    // point to; each such object joins `found`. A loaded run is then marked changed.
     void releaseRemovedObjects(const QList<model::Element*>& objects, QSet<model::Element*>& found);
 
 private:
+    struct CalculationGeometry
+    {
+        domainGeometry3D::Model* model = nullptr;
+        domainGeometry3D::GeometricContainer* container = nullptr;
+        domainGeometry3D::Material* material = nullptr;
+    };
+    CalculationGeometry setupModel(
+        const QString& name, const QString& material, const QColor& colour);
+
+    // Without results, an element of the set gets a result of its own; its own results of
+    // earlier calculations are found again.
+    void reportElementsWithoutResults(
+        const QSet<domainGeometry3D::GeometryBoundedElement*>& elements, bool left,
+        const QHash<model::IObject*, QList<ClashDetectionResultItem*>>& byElement,
+        QSet<ClashDetectionResultItem*>& unconfirmed, ClashDetectionModel* model,
+        const QString& user);
+
     ClashDetectionProject* m_project;
     ClashDetectionCheckItem* m_leftRoot;
     ClashDetectionCheckItem* m_rightRoot;
     bool m_active = true;
+    ClashDetectionRunOptions m_options;
+    QDateTime m_runStart;
+    QDateTime m_runFinish;
+    int m_lastNr = 0;
+    QString m_code;
+    model::FilterListModel m_leftFilters;
+    model::FilterListModel m_rightFilters;
+    bool m_leftKeepComposites = true;
+    bool m_rightKeepComposites = true;
+    bool m_calculating = false;
+    CalculationGeometry m_contact;
+    CalculationGeometry m_clearance;
 };
 
 } // namespace domainClashDetection

@@ -6,6 +6,7 @@
 #include <model/idmapping.h>
 #include <model/project.h>
 #include <model/propertytype.h>
+#include <model/unreadfiles.h>
 
 #include <basic/serializable.h>
 
@@ -314,10 +315,14 @@ bool AttributeCheckModel::readFromFile(const QString& fileName)
     QFile file(fileName);
     if (!file.exists())
         return false;
-    // A damaged file would leave half of its runs behind.
-    const QByteArray data = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    if (!data.isEmpty() && !basic::isWellFormedXml(data))
+    // A damaged file would leave half of its runs behind; one that cannot be opened is no
+    // empty file. Either stays as it is at the next save.
+    const bool opened = file.open(QIODevice::ReadOnly);
+    const QByteArray data = opened ? file.readAll() : QByteArray();
+    if (!opened || file.error() != QFileDevice::NoError || !basic::isWellFormedXml(data)) {
+        model::markUnreadFile(fileName);
         return false;
+    }
     clear();
     QXmlStreamReader reader(data);
     readAttributeCheckFile(reader, *this);
@@ -328,6 +333,8 @@ bool AttributeCheckModel::readFromFile(const QString& fileName)
 
 bool AttributeCheckModel::writeToFile(const QString& fileName) const
 {
+    if (model::isUnreadFile(fileName))
+        return true;
     return basic::writeXmlDocumentFile(fileName, QStringLiteral("objectcheck"),
         [this](QXmlStreamWriter& writer) { writeAttributeCheckFile(writer, *this); });
 }

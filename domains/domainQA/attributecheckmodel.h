@@ -133,10 +133,12 @@ public:
     QList<CheckResultAttributes*> getResultsOfObject(model::Element* object) const;
 
     // The runs of the attribute-check file replace the model's, and every run's state is
-    // computed; false, with the model unchanged, when the file does not exist or is damaged.
-    // A file that cannot be read empties the model.
+    // computed; false, with the model unchanged, when the file does not exist, cannot be read
+    // or is damaged (empty included). Such an existing file is marked unread
+    // (model::markUnreadFile).
     bool readFromFile(const QString& fileName);
-    // The whole file; false when it could not be written (the old file then stays).
+    // The whole file; false when it could not be written (the old file then stays). A file
+    // marked unread stays as it is, and the answer is true.
     bool writeToFile(const QString& fileName) const;
     QStringList getColumnLabels() const override;
     void setObjectModified(model::IContainerObject*) override { }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <model/copiedobject.h>
 #include <model/element.h>
 
 #include <QDateTime>
@@ -52,7 +53,7 @@ public:
 
 // The element of the check tree: a check state and a comment on top of the object model's
 // element. Every element joins its parent (may be null) as a counted child.
-class CheckBaseElement : public model::Element
+class CheckBaseElement : public model::Element, public model::CopiedObject
 {
 public:
     // A new identifier and an empty name.

@@ -6,6 +6,7 @@
 
 #include <basic/identifiers.h>
 #include <basic/serializable.h>
+#include <model/listsections.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
@@ -42,6 +43,29 @@ const QString updatedByAttribute = QStringLiteral("updatedBy");
 const QString statusAttribute = QStringLiteral("pStatus");
 const QString ruleAttribute = QStringLiteral("rule");
 const QString textAttribute = QStringLiteral("text");
+const QString sourceIdAttribute = QStringLiteral("sourceID");
+const QString ruleElement = QStringLiteral("rule");
+const QString codeElement = QStringLiteral("code");
+const QString filterListElement = QStringLiteral("filterList");
+
+QString boolText(bool value)
+{
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// "true" in any letter case or "1"; anything else, a missing attribute included, false.
+bool readBool(const QXmlStreamReader& reader, const QString& name)
+{
+    const QString text = model::attributeText(reader, name).trimmed();
+    return text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+        || text == QLatin1String("1");
+}
+
+// A missing attribute takes the default; a present one reads as readBool.
+bool readBool(const QXmlStreamReader& reader, const QString& name, bool missing)
+{
+    return reader.attributes().hasAttribute(name) ? readBool(reader, name) : missing;
+}
 
 // The mapped identifier; an empty one becomes a new identifier.
 QString elementId(const QXmlStreamReader& reader, const model::IdMapping& mapping)
@@ -71,7 +95,15 @@ void writeCommonAttributes(
     QXmlStreamWriter& writer, const CheckBaseElement* element, const model::IdIndexMapper& mapper)
 {
     writer.writeAttribute(idAttribute, mapper.indexText(element->getID()));
+    if (!element->getSourceID().isEmpty())
+        writer.writeAttribute(sourceIdAttribute, mapper.indexText(element->getSourceID()));
     writeText(writer, nameAttribute, element->getName());
+}
+
+void readSourceId(
+    const QXmlStreamReader& reader, CheckBaseElement* element, const model::IdMapping& mapping)
+{
+    element->setSourceID(model::mappedAttribute(reader, sourceIdAttribute, mapping));
 }
 
 void writeComment(QXmlStreamWriter& writer, const CheckBaseElement* element)
@@ -120,8 +152,24 @@ void writeRun(QXmlStreamWriter& writer, CheckRun* run, const model::IdIndexMappe
 {
     writer.writeStartElement(runElement);
     writeCommonAttributes(writer, run, mapper);
+    writer.writeAttribute(QStringLiteral("active"), boolText(run->isActive()));
+    writeText(writer, QStringLiteral("user"), run->getUser());
+    writer.writeAttribute(QStringLiteral("date"), dateText(run->getDate()));
     writer.writeAttribute(stateAttribute, QString::number(run->getCheckState()));
+    writer.writeAttribute(QStringLiteral("objectsOnly"),
+        run->getObjectsOnly() ? QStringLiteral("1") : QStringLiteral("0"));
+    writer.writeAttribute(QStringLiteral("partsOfComposites"),
+        run->getPartsOfComposites() ? QStringLiteral("1") : QStringLiteral("0"));
+    writer.writeAttribute(QStringLiteral("createFailed"), boolText(run->getCreateFailed()));
+    writer.writeAttribute(QStringLiteral("createWarnings"), boolText(run->getCreateWarnings()));
+    writer.writeAttribute(QStringLiteral("createIgnored"), boolText(run->getCreateIgnored()));
+    writer.writeAttribute(QStringLiteral("createPassed"), boolText(run->getCreatePassed()));
+    writer.writeAttribute(QStringLiteral("createUndefined"), boolText(run->getCreateUndefined()));
     writeComment(writer, run);
+    run->writeRules(writer);
+    writer.writeStartElement(codeElement);
+    writer.writeCDATA(basic::xmlSafeText(run->getCode()));
+    writer.writeEndElement();
     writeChildren(writer, run, true, mapper, written, withResults);
     writer.writeEndElement();
     written.insert(run);
@@ -153,6 +201,7 @@ void readContainer(QXmlStreamReader& reader, ObjectCheckProject* project, Object
 {
     auto* folder = new Container(
         parent, elementId(reader, mapping), model::attributeText(reader, nameAttribute));
+    readSourceId(reader, folder, mapping);
     folder->setCheckState(readCheckState(reader));
     folder->setComment(model::attributeText(reader, commentAttribute));
     model->getRepository()->addObject(folder);
@@ -164,8 +213,18 @@ void readRun(QXmlStreamReader& reader, ObjectCheckProject* project, ObjectCheckM
 {
     auto* run = new CheckRun(
         project, parent, elementId(reader, mapping), model::attributeText(reader, nameAttribute));
+    readSourceId(reader, run, mapping);
+    run->setActive(readBool(reader, QStringLiteral("active")));
+    run->setDate(readDate(reader, QStringLiteral("date")));
     run->setCheckState(readCheckState(reader));
     run->setComment(model::attributeText(reader, commentAttribute));
+    run->setObjectsOnly(readBool(reader, QStringLiteral("objectsOnly"), true) ? 1 : 0);
+    run->setPartsOfComposites(readBool(reader, QStringLiteral("partsOfComposites")) ? 1 : 0);
+    run->setCreateFailed(readBool(reader, QStringLiteral("createFailed"), true));
+    run->setCreateWarnings(readBool(reader, QStringLiteral("createWarnings"), true));
+    run->setCreateIgnored(readBool(reader, QStringLiteral("createIgnored")));
+    run->setCreatePassed(readBool(reader, QStringLiteral("createPassed")));
+    run->setCreateUndefined(readBool(reader, QStringLiteral("createUndefined")));
     model->getRepository()->addObject(run);
     readChildren(reader, runElement, project, model, run, mapping);
 }
@@ -195,7 +254,10 @@ void readResult(QXmlStreamReader& reader, ObjectCheckModel* model, model::IConta
 {
     auto* result = new ObjectCheckResult(
         parent, elementId(reader, mapping), model::attributeText(reader, nameAttribute));
-    // The project links the checked element when it resolves the model's runs.
+    readSourceId(reader, result, mapping);
+    // A checked element that is not loaded yet keeps its identifier, so that the next save
+    // writes the link again. The project links the checked element when it resolves the model's
+    // runs.
     result->setCheckedElementId(model::mappedAttribute(reader, linkIdAttribute, mapping));
     result->setCheckState(readCheckState(reader));
     result->setComment(model::attributeText(reader, commentAttribute));
@@ -232,10 +294,20 @@ void readChildren(QXmlStreamReader& reader, const QString& element, ObjectCheckP
             return;
         if (isStartOf(reader, containerElement))
             readContainer(reader, project, model, parent, mapping);
-        else if (isStartOf(reader, runElement))
-            readRun(reader, project, model, parent, mapping);
-        else if (isStartOf(reader, resultElement))
+        else if (isStartOf(reader, runElement)) {
+            // Runs are not nested.
+            if (dynamic_cast<CheckRun*>(parent))
+                reader.skipCurrentElement();
+            else
+                readRun(reader, project, model, parent, mapping);
+        } else if (isStartOf(reader, resultElement))
             readResult(reader, model, parent, mapping);
+        else if (auto* run = dynamic_cast<CheckRun*>(parent)) {
+            if (isStartOf(reader, ruleElement))
+                run->readRules(reader);
+            else if (isStartOf(reader, codeElement))
+                run->setCode(reader.readElementText(QXmlStreamReader::IncludeChildElements));
+        }
     }
 }
 
@@ -308,6 +380,7 @@ void writeCheckRunData(
             writer.writeEndElement();
         }
         writer.writeEndElement();
+        model::writeFilterList(writer, run->getFilterList());
         writer.writeEndElement();
     }
     if (dynamic_cast<const ObjectCheckResult*>(element))
@@ -346,6 +419,8 @@ void readCheckRunData(
         }
         while (!reader.atEnd() && !isEndOf(reader, runDataElement)) {
             reader.readNext();
+            if (isStartOf(reader, filterListElement))
+                model::readFilterList(reader, run->getFilterList());
             if (!isStartOf(reader, checkItemElement))
                 continue;
             auto* item = new ObjectCheckItem(run->getRootCheckItem(),

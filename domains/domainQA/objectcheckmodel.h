@@ -1,5 +1,6 @@
 #pragma once
 
+#include <model/computedvalues.h>
 #include <model/model.h>
 
 #include <QObject>
@@ -29,6 +30,16 @@ public:
     QString getProviderName() const override { return QStringLiteral("ObjectCheckModel"); }
     // The check fields that the model offers as properties of the quality-check domain.
     void registerDefaultPropertyTypes() override;
+    // A stored value first; else the computed check fields of a check element ("Active",
+    // "CheckState", "Comment", "Status" and the "Result:" fields), each value kept by the model
+    // and valid while it lives.
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherit, bool* inherited) override;
+    // Names as every model; "Comment" (-1 when unchanged) and "Status" (-1 on anything but a
+    // result) of the model's elements; 0 for anything else.
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
 
     // Deletes the tree below the root, empties the repository, registers the root again and
     // emits modelCleared().
@@ -43,7 +54,11 @@ signals:
     void modelCleared();
 
 private:
+    model::IProperty* computedProperty(const model::Element* element, const QString& name,
+        int dataType, model::PropertyType* type);
+
     Container* m_root;
+    model::ComputedValues m_computed;
 };
 
 } // namespace domainQA

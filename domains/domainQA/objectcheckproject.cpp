@@ -94,8 +94,10 @@ void ObjectCheckProject::deleteObjects(const QList<model::Element*>& elements,
     model::IProject::deleteObjects(elements, removed, taken, progress);
     QList<CheckRun*> runs;
     collectCheckRuns(m_hierarchyRoot, runs, 2, 0);
-    for (CheckRun* run : qAsConst(runs))
+    for (CheckRun* run : qAsConst(runs)) {
         run->releaseDeletedObjects(elements, removed);
+        run->getCheckItemsModel()->sendDataChanged();
+    }
     m_hierarchy->finishReset();
 }
 

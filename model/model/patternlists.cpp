@@ -153,6 +153,14 @@ void PatternListModel::addPatterns(const QList<PatternEntry>& entries)
     resetModel();
 }
 
+void PatternListModel::clearPatterns()
+{
+    if (m_patterns.isEmpty())
+        return;
+    m_patterns.clear();
+    resetModel();
+}
+
 QVariant PatternListModel::data(const QModelIndex& index, int role) const
 {
     if ((role != Qt::DisplayRole && role != Qt::EditRole)

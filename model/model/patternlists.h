@@ -68,6 +68,7 @@ public:
     void addPattern(const QString& pattern, const QString& comment);
     // Appends the entries in one reset of the table.
     void addPatterns(const QList<PatternEntry>& entries);
+    void clearPatterns();
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     // The Edit role and Qt::UserRole; a text equal to the cell's one changes nothing.

@@ -5,6 +5,9 @@
 
 #include "windowfixture.h"
 
+#include <domainBim/domains.h>
+#include <domainClashDetectionGui/clashdetectionwidget.h>
+
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandlertouchselect.h>
 
@@ -14,6 +17,7 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <QTouchDevice>
 #include <QtTest>
 
@@ -74,6 +78,30 @@ private slots:
         QFETCH(bool, sidePanelOpen);
         if (window.getGLWidget()->x() == 0)
             QCOMPARE(window.sidePanel->x() == 0, sidePanelOpen);
+    }
+
+    // The main menu's clash button opens the clash panel as the side page, which the clash
+    // domain then knows for the scripts' clash lists.
+    void clashPanelFromTheMainMenu()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        emit window.sig_StartToState2();
+        settle();
+        auto* button
+            = window.mainMenu->findChild<QToolButton*>(QStringLiteral("toolButtonClashDetection"));
+        QVERIFY(button);
+        button->click();
+        settle();
+        auto* panel = qobject_cast<domainClashDetectionGui::ClashDetectionWidget*>(
+            window.currentSidePage());
+        QVERIFY(panel);
+        QCOMPARE(window.getNavigator().getDomainClashDetection()->getClashPanel(),
+            static_cast<domainClashDetection::IClashPanel*>(panel));
+        QCOMPARE(window.sidePanel->x(), 0);
+        button->click();
+        settle();
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(panel));
     }
 
     // Saving into a folder that is gone fails; the project stays open with its changes, the

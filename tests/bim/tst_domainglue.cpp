@@ -9,6 +9,10 @@
 #include <domainBim/domainqto.h>
 #include <domainBim/domains.h>
 
+#include <domainClashDetection/clashdetectionelements.h>
+#include <domainClashDetection/clashdetectionmodel.h>
+#include <domainClashDetection/clashdetectionrun.h>
+
 #include <basic/identifiers.h>
 #include <domainBuildingStructure/buildingstructureelement.h>
 #include <domainBuildingStructure/buildingstructuremodel.h>
@@ -19,6 +23,7 @@
 #include <domainWorkScope/workscopemodel.h>
 #include <model/changerecord.h>
 #include <model/propertytypetree.h>
+#include <model/repository.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -95,6 +100,42 @@ private slots:
         QCOMPARE(element->getName(), QStringLiteral("Level 1"));
         QCOMPARE(unnamed->getRepository()->getObject(element->getID()),
             static_cast<model::Element*>(element));
+    }
+
+    // The scripts' clash lists reach the clash panel once the window made one known.
+    void clashListsGoToThePanel()
+    {
+        struct RecordingPanel : domainClashDetection::IClashPanel
+        {
+            void showClashResults(
+                const QList<domainClashDetection::ClashDetectionResultItem*>& results,
+                bool zoom) override
+            {
+                shown = results;
+                zoomed = zoom;
+                ++calls;
+            }
+            QList<domainClashDetection::ClashDetectionResultItem*> shown;
+            bool zoomed = false;
+            int calls = 0;
+        };
+        bimTestSupport::TestBimProject project;
+        domainBim::DomainClashDetection* domain = project.getDomainClashDetection();
+        domain->showClashList(QStringLiteral("nothing"));
+        domainClashDetection::ClashDetectionProject* clash = domain->getProject();
+        domainClashDetection::ClashDetectionModel* model = clash->createModel();
+        domainClashDetection::ClashDetectionRun* run
+            = clash->createRun(model->getRoot(), QStringLiteral("r"), QString());
+        auto* result = new domainClashDetection::ClashDetectionResultItem(
+            run, QStringLiteral("a"), QString());
+        model->getRepository()->addObject(result);
+        RecordingPanel panel;
+        domain->setClashPanel(&panel);
+        domain->showClashList(QStringLiteral("r;a"));
+        QCOMPARE(panel.calls, 1);
+        QCOMPARE(panel.shown, QList<domainClashDetection::ClashDetectionResultItem*>({result}));
+        QVERIFY(panel.zoomed);
+        domain->setClashPanel(nullptr);
     }
 
     void billOfQuantitiesModelIsListed()

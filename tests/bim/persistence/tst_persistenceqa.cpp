@@ -59,6 +59,26 @@ ObjectCheckModel* buildModel(ObjectCheckProject* project)
     m->getRepository()->addObject(folder);
     auto* run = new CheckRun(project, folder, QStringLiteral("run"), QStringLiteral("Widths"));
     run->setComment(QStringLiteral("door widths"));
+    run->setSourceID(QStringLiteral("template-run"));
+    run->setActive(false);
+    run->setUser(QStringLiteral("anna"));
+    run->setDate(stamp);
+    run->setCode(QStringLiteral("width < 0.8 && ]]> end"));
+    run->setObjectsOnly(0);
+    run->setPartsOfComposites(1);
+    run->setCreateFailed(false);
+    run->setCreateIgnored(true);
+    run->setCreateUndefined(true);
+    domainQA::AttributeRule wide;
+    wide.name = QStringLiteral("wide");
+    wide.code = QStringLiteral("w > 1");
+    wide.resume = true;
+    domainQA::AttributeRule off;
+    off.name = QStringLiteral("off");
+    off.active = false;
+    run->setAttributeRules({wide, off});
+    run->getPatternList().addPattern(QStringLiteral("D-*"), QStringLiteral("door names"));
+    run->getFilterList().addDefaultFilter();
     m->getRepository()->addObject(run);
     auto* item = new ObjectCheckItem(run->getRootCheckItem(), QStringLiteral("item"), QString());
     item->setReferencedId(QStringLiteral("geo-door"));
@@ -132,6 +152,28 @@ private slots:
         QVERIFY(run);
         QCOMPARE(run->getID(), QStringLiteral("run"));
         QCOMPARE(run->getComment(), QStringLiteral("door widths"));
+        QCOMPARE(run->getSourceID(), QStringLiteral("template-run"));
+        QVERIFY(!run->isActive());
+        QVERIFY(run->getUser().isEmpty());
+        QCOMPARE(run->getDate(), stamp);
+        QCOMPARE(run->getCode(), QStringLiteral("width < 0.8 && ]]> end"));
+        QCOMPARE(int(run->getObjectsOnly()), 0);
+        QCOMPARE(int(run->getPartsOfComposites()), 1);
+        QVERIFY(!run->getCreateFailed());
+        QVERIFY(run->getCreateWarnings());
+        QVERIFY(run->getCreateIgnored());
+        QVERIFY(run->getCreatePassed());
+        QVERIFY(run->getCreateUndefined());
+        QCOMPARE(run->getAttributeRules().size(), 2);
+        QCOMPARE(run->getAttributeRules().at(0).name, QStringLiteral("wide"));
+        QCOMPARE(run->getAttributeRules().at(0).code, QStringLiteral("w > 1"));
+        QVERIFY(run->getAttributeRules().at(0).resume);
+        QVERIFY(run->getAttributeRules().at(0).active);
+        QVERIFY(!run->getAttributeRules().at(1).active);
+        QVERIFY(!run->getAttributeRules().at(1).resume);
+        QCOMPARE(run->getPatternList().getPatterns().size(), 1);
+        QCOMPARE(run->getPatternList().getPatterns().first().comment, QStringLiteral("door names"));
+        QCOMPARE(run->getFilterList().getFilters().size(), 1);
         const QList<ObjectCheckItem*> items = run->getCheckItems();
         QCOMPARE(items.size(), 1);
         QCOMPARE(items.first()->getID(), QStringLiteral("item"));
@@ -243,6 +285,62 @@ private slots:
         QCOMPARE(b->getMessages().size(), 1);
         QCOMPARE(b->getMessages().first().text, QStringLiteral("new"));
         QCOMPARE(b->getMessages().first().state, 2);
+    }
+
+    // A run without its optional attributes takes the defaults; a second list of a kind replaces
+    // the first; the script keeps its text; runs are not nested.
+    void handWrittenRun()
+    {
+        testSupport::TempFolder folder;
+        folder.writeFile(QStringLiteral("a.modQA.xml"),
+            "<objectcheck ID=\"m\"><elementSection><container ID=\"r\"><checkrun ID=\"x\">"
+            "<rule type=\"Attributes\"><attributeRuleList><ruleScript name=\"first\"/>"
+            "</attributeRuleList></rule><rule type=\"UniquePattern\"><attributeRuleList>"
+            "<ruleScript name=\"second\" resume=\" TRUE "
+            "\"><code><![CDATA[a<b]]></code></ruleScript>"
+            "</attributeRuleList><patternList><pattern pattern=\"P\" comment=\"c\"/></patternList>"
+            "</rule><code><![CDATA[run();]]></code><result ID=\"a\"/><checkrun ID=\"inner\"/>"
+            "</checkrun></container></elementSection><dataSection><checkRunData refID=\"x\">"
+            "<checkSet><checkItem ID=\"i\" refID=\"geo\"/></checkSet><filterList>"
+            "<filter name=\"zrName\" dt=\"xs:string\" pattern=\"W*\"/></filterList>"
+            "</checkRunData></dataSection></objectcheck>");
+        QaFixture fixture(folder.path());
+        int status = 0;
+        std::unique_ptr<ObjectCheckModel> m(
+            PersistenceQA(&fixture.project)
+                .readModelFile(folder.filePath("a.modQA.xml"), fixture.qaProject(), status));
+        QCOMPARE(status, 1);
+        QVERIFY(m);
+        auto* run = dynamic_cast<CheckRun*>(m->getRoot()->getChildObject(0));
+        QVERIFY(run);
+        QVERIFY(!run->isActive());
+        QCOMPARE(int(run->getObjectsOnly()), 1);
+        QCOMPARE(int(run->getPartsOfComposites()), 0);
+        QVERIFY(run->getCreateFailed() && run->getCreateWarnings());
+        QVERIFY(!run->getCreatePassed() && !run->getCreateIgnored() && !run->getCreateUndefined());
+        QCOMPARE(run->getCheckState(), 0);
+        QVERIFY(!run->getDate().isValid());
+        QCOMPARE(run->getAttributeRules().size(), 1);
+        const domainQA::AttributeRule& rule = run->getAttributeRules().first();
+        QCOMPARE(rule.name, QStringLiteral("second"));
+        QCOMPARE(rule.code, QStringLiteral("a<b"));
+        QVERIFY(rule.resume);
+        QVERIFY(!rule.active);
+        QCOMPARE(run->getPatternList().getPatterns().size(), 1);
+        QCOMPARE(run->getCode(), QStringLiteral("run();"));
+        QCOMPARE(run->getFilterList().getFilters().size(), 1);
+        QCOMPARE(run->getFilterList().getFilters().first().getPattern(), QStringLiteral("W*"));
+        QCOMPARE(run->getCheckItems().size(), 1);
+        QCOMPARE(run->childCount(), 1);
+
+        // Written again, the lists stay.
+        const QString copy = folder.filePath(QStringLiteral("b.modQA.xml"));
+        m->getMetaData().setProjectFileName(QStringLiteral("b.modQA.xml"));
+        PersistenceQA::writeModelFile(folder.path(), m.get(), status);
+        QCOMPARE(status, 1);
+        const QByteArray written = testSupport::readFile(copy);
+        QVERIFY(written.contains("<rule type=\"Attributes\">"));
+        QVERIFY(written.contains("<pattern pattern=\"P\" comment=\"c\"/>"));
     }
 
     void missingFileAndUnwritableFolder()

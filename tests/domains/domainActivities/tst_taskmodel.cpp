@@ -226,6 +226,8 @@ private slots:
                 ->getValue()
                 .toString(),
             QStringLiteral("7"));
+        // Values asked for earlier stay readable (AddressSanitizer stops on a freed one).
+        QCOMPARE(work->getValue().toInt(), 480);
 
         // As a double, only the repository answers, and only for a registered type.
         QVERIFY(!model.getProperty(

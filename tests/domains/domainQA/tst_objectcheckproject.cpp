@@ -3,6 +3,8 @@
 #include <domainQA/checkrun.h>
 #include <domainQA/objectcheckmodel.h>
 #include <domainQA/objectcheckproject.h>
+#include <domainQA/objecthierarchy.h>
+#include <domainQA/resultstatus.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -10,8 +12,14 @@
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/scenegraph.h>
 
+#include <model/metadata.h>
 #include <model/objecthierarchy.h>
+#include <model/objectlinks.h>
+#include <model/property.h>
+#include <model/propertytype.h>
 #include <model/propertytypemodel.h>
+#include <model/repository.h>
+#include <model/unreadfiles.h>
 
 #include <basic/errorcode.h>
 
@@ -179,6 +187,302 @@ private slots:
         item->setReferencedId(QStringLiteral("B"));
         QCOMPARE(item->getReferencedId(), QStringLiteral("Wall set"));
         QCOMPARE(run.getCheckItems(), QList<ObjectCheckItem*>({item}));
+    }
+};
+
+// The statuses and types of results and the check fields a check model answers as properties.
+class TestResultProperties : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void statusTexts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("status");
+        QTest::newRow("new") << "new" << 0;
+        QTest::newRow("leading blank") << " New" << 0;
+        QTest::newRow("unknown") << "Unknown" << 0;
+        QTest::newRow("New") << "New" << 1;
+        QTest::newRow("accepted") << "Resolved, Accepted" << 6;
+        QTest::newRow("ignored") << "Ignored" << 7;
+    }
+
+    void statusTexts()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, status);
+        QCOMPARE(domainQA::resultStatusFromString(text), status);
+        if (status > 0)
+            QCOMPARE(domainQA::resultStatusToString(status), text);
+    }
+
+    void codesOutsideTheTables()
+    {
+        QCOMPARE(domainQA::resultStatusToString(0), QStringLiteral("Unknown"));
+        QCOMPARE(domainQA::resultStatusToString(8), QStringLiteral("Unknown"));
+        QVERIFY(!domainQA::getResultStatusColor(0).isValid());
+        QCOMPARE(domainQA::getResultStatusColor(4), QColor(QStringLiteral("#FF0000")));
+        QCOMPARE(domainQA::resultTypeToString(5), QStringLiteral("EqualObjects"));
+        QCOMPARE(domainQA::resultTypeToString(7), QStringLiteral("Unknown"));
+    }
+
+    void statusPropertyValues_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("beyond the table") << QVariant(9) << 9 << "Unknown";
+        QTest::newRow("text") << QVariant(QStringLiteral("Ignored")) << 7 << "Ignored";
+        QTest::newRow("number text") << QVariant(QStringLiteral("3")) << 3 << "Assigned";
+        QTest::newRow("zero") << QVariant(0) << 0 << "Unknown";
+        QTest::newRow("empty") << QVariant(QString()) << 0 << "Unknown";
+    }
+
+    void statusPropertyValues()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(int, stored);
+        QFETCH(QString, shown);
+        ObjectCheckModel model;
+        auto* result = new ObjectCheckResult(model.getRoot(), QStringLiteral("r"), QString());
+        result->status = 5;
+        model.getRepository()->addObject(result);
+        QCOMPARE(model.setPropertyValue(
+                     QStringLiteral("r"), QStringLiteral("Status"), model::DataTypeString, value),
+            1);
+        QCOMPARE(result->status, stored);
+        model::IProperty* status = model.getProperty(
+            result, QStringLiteral("Status"), model::DataTypeString, false, nullptr);
+        QVERIFY(status);
+        QCOMPARE(status->toString(), shown);
+        QCOMPARE(status->getColor(), domainQA::getResultStatusColor(stored));
+        QVERIFY(model.getMetaData().isModified());
+        QVERIFY(!result->updated.isValid());
+    }
+
+    void setValueAnswers()
+    {
+        ObjectCheckModel model;
+        auto* folder = new domainQA::Container(model.getRoot(), QStringLiteral("f"), QString());
+        model.getRepository()->addObject(folder);
+        auto* result = new ObjectCheckResult(folder, QStringLiteral("r"), QString());
+        result->status = 2;
+        model.getRepository()->addObject(result);
+        const int text = model::DataTypeString;
+        QCOMPARE(model.setPropertyValue(
+                     QStringLiteral("f"), QStringLiteral("Comment"), text, QStringLiteral("x")),
+            1);
+        QCOMPARE(folder->getComment(), QStringLiteral("x"));
+        QCOMPARE(model.setPropertyValue(
+                     QStringLiteral("f"), QStringLiteral("Comment"), text, QStringLiteral("x")),
+            -1);
+        model.getMetaData().clearModified();
+        QCOMPARE(model.setPropertyValue(QStringLiteral("r"), QStringLiteral("Status"), text, 2), 1);
+        QVERIFY(!model.getMetaData().isModified());
+        QCOMPARE(
+            model.setPropertyValue(QStringLiteral("f"), QStringLiteral("Status"), text, 2), -1);
+        QCOMPARE(
+            model.setPropertyValue(QStringLiteral("zz"), QStringLiteral("Comment"), text, 1), 0);
+        QCOMPARE(model.setPropertyValue(
+                     QStringLiteral("f"), QStringLiteral("zrName"), text, QStringLiteral("Walls")),
+            1);
+        QCOMPARE(folder->getName(), QStringLiteral("Walls"));
+    }
+
+    // Values of two results read one after the other are both still readable (under
+    // AddressSanitizer a freed one would stop the test).
+    void computedValuesStayValid()
+    {
+        ObjectCheckModel model;
+        model::PropertyType::registerType(QStringLiteral("CheckState"), model::DataTypeString,
+            domainQA::DomainBit, QString(), false, QString());
+        auto* first = new ObjectCheckResult(model.getRoot(), QStringLiteral("a"), QString());
+        first->setCheckState(4);
+        domainQA::CheckResultMessage message;
+        message.text = QStringLiteral("x");
+        first->getMessages() << message;
+        auto* second = new ObjectCheckResult(model.getRoot(), QStringLiteral("b"), QString());
+        second->status = 1;
+        model.getRepository()->addObject(first);
+        model.getRepository()->addObject(second);
+        const int text = model::DataTypeString;
+
+        model::IProperty* state
+            = model.getProperty(first, QStringLiteral("CheckState"), text, false, nullptr);
+        model::IProperty* messageText
+            = model.getProperty(first, QStringLiteral("Result:Message"), text, false, nullptr);
+        model::IProperty* status
+            = model.getProperty(second, QStringLiteral("Status"), text, false, nullptr);
+        model::IProperty* link = model.getProperty(
+            second, QStringLiteral("Result:CheckedElement"), model::DataTypeIDREF, false, nullptr);
+        QVERIFY(state && messageText && status && link);
+        QCOMPARE(state->toString(), QStringLiteral("Failed"));
+        QCOMPARE(state->getColor(), QColor(QStringLiteral("#cc0000")));
+        QCOMPARE(messageText->toString(), QStringLiteral("[?]: x"));
+        QCOMPARE(status->toString(), QStringLiteral("New"));
+        QCOMPARE(status->getColor(), QColor(QStringLiteral("#ffff00")));
+
+        // Asking again refreshes the value in place.
+        second->status = 0;
+        QCOMPARE(model.getProperty(second, QStringLiteral("Status"), text, false, nullptr), status);
+        QCOMPARE(status->toString(), QStringLiteral("Unknown"));
+        QVERIFY(!status->getColor().isValid());
+
+        // A stored value comes first; a state outside the table and a folder's status have none.
+        model.getRepository()->setProperty(QStringLiteral("a"),
+            model::PropertyType::createTypedProperty(QStringLiteral("Comment"), text,
+                domainQA::DomainBit, QString(), false, QStringLiteral("stored")));
+        QCOMPARE(
+            model.getProperty(first, QStringLiteral("Comment"), text, false, nullptr)->toString(),
+            QStringLiteral("stored"));
+        first->setCheckState(9);
+        QVERIFY(!model.getProperty(first, QStringLiteral("CheckState"), text, false, nullptr));
+        QVERIFY(
+            !model.getProperty(model.getRoot(), QStringLiteral("Status"), text, false, nullptr));
+        QVERIFY(!model.getProperty(
+            first, QStringLiteral("Status"), model::DataTypeInt, false, nullptr));
+    }
+
+    void propertyTypesOfTheDomain()
+    {
+        ObjectCheckModel model;
+        QHash<QString, model::PropertyTypeKey> types;
+        model.getPropertyTypes(2, types);
+        QVERIFY(types.isEmpty());
+        model.getPropertyTypes(16 | 2, types);
+        QVERIFY(types.contains(
+            model::PropertyTypeKey(QStringLiteral("Result:Created"), model::DataTypeDateTime)
+                .toString()));
+        QVERIFY(types.contains(
+            model::PropertyTypeKey(QStringLiteral("CheckState"), model::DataTypeString)
+                .toString()));
+        QCOMPARE(types.size(), 9);
+    }
+};
+
+// The attribute-check file of a project.
+class TestAttributeCheckFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    // A file that could not be read stays as it was at the next save.
+    void unreadFileIsNotOverwritten_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("cut short") << QByteArray("<objectcheck><checkruns><checkrun name=\"A\">");
+        QTest::newRow("empty") << QByteArray();
+    }
+
+    void unreadFileIsNotOverwritten()
+    {
+        QFETCH(QByteArray, content);
+        testSupport::TempFolder folder;
+        folder.writeFile(QStringLiteral("P.qa.xml"), content);
+        const QString path = folder.path() + QStringLiteral("/P.qa.xml");
+        modelTestSupport::TestGlobalProject global;
+        domainQABase::AttributeCheckModel model(
+            QStringLiteral("checks"), nullptr, &global, nullptr);
+        QVERIFY(!model.readFromFile(path));
+        QVERIFY(model::isUnreadFile(path));
+        QVERIFY(model.writeToFile(path));
+        QCOMPARE(testSupport::readFile(path), content);
+    }
+
+    void fileThatCannotBeOpenedIsKept()
+    {
+        testSupport::TempFolder folder;
+        QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("P.qa.xml")));
+        const QString path = folder.path() + QStringLiteral("/P.qa.xml");
+        modelTestSupport::TestGlobalProject global;
+        domainQABase::AttributeCheckModel model(
+            QStringLiteral("checks"), nullptr, &global, nullptr);
+        new domainQABase::CheckRunAttributes(model.getRoot());
+        QVERIFY(!model.readFromFile(path));
+        QCOMPARE(model.getCheckRuns().size(), 1);
+        QVERIFY(model::isUnreadFile(path));
+    }
+};
+
+// The check tree and the check-items tree of a run.
+class TestCheckTrees : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void checkTree()
+    {
+        Site site;
+        CheckRun* run
+            = site.addRun({QStringLiteral("wall"), QStringLiteral("slab"), QStringLiteral("x")});
+        run->setCheckState(1);
+        site.checks->getLinkSet()->addLink(run, site.wall, QStringLiteral("u"), QDateTime());
+        site.checks->getLinkSet()->addLink(run, site.slab, QStringLiteral("u"), QDateTime());
+        model::IObjectHierarchy* tree = site.checks->getObjectHierarchy();
+        QAbstractItemModelTester tester(
+            tree, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(tree->columnCount(), 2);
+        const QModelIndex runIndex = tree->createIndexForObject(0, run);
+        QCOMPARE(runIndex.data().toString(), QStringLiteral("newCheckRun (3) ( \u00bb 2)"));
+        QCOMPARE(runIndex.data(Qt::EditRole).toString(), QStringLiteral("newCheckRun"));
+        QCOMPARE(tree->index(runIndex.row(), 1, runIndex.parent()).data().toString(),
+            QStringLiteral("Ignored"));
+        QCOMPARE(tree->index(runIndex.row(), 1, runIndex.parent()).data(Qt::ToolTipRole).toString(),
+            QStringLiteral("All objects were excluded from Check Run"));
+        QCOMPARE(tree->itemData(runIndex).value(Qt::UserRole).toString(),
+            QStringLiteral("<qaRun>run</qaRun>"));
+        const QModelIndex rootIndex = tree->createIndexForObject(0, site.model->getRoot());
+        QVERIFY(!tree->index(rootIndex.row(), 1).data().isValid());
+        QVERIFY(rootIndex.data(Qt::FontRole).value<QFont>().bold());
+        QVERIFY(tree->itemData(rootIndex)
+                    .value(Qt::UserRole)
+                    .toString()
+                    .startsWith(QStringLiteral("<qaRoot>")));
+
+        site.model->getMetaData().clearModified();
+        QSignalSpy changed(tree, &QAbstractItemModel::dataChanged);
+        QVERIFY(tree->setData(runIndex, Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(!run->isActive());
+        QVERIFY(site.model->getMetaData().isModified());
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!tree->setData(runIndex, Qt::Unchecked, Qt::CheckStateRole));
+        QVERIFY(!tree->setData(runIndex, QStringLiteral("newCheckRun"), Qt::EditRole));
+        QVERIFY(tree->setData(runIndex, QStringLiteral("Doors"), Qt::EditRole));
+        QCOMPARE(run->getName(), QStringLiteral("Doors"));
+    }
+
+    void checkItemsTree()
+    {
+        Site site;
+        CheckRun* run = site.addRun({});
+        auto* item = new ObjectCheckItem(run->getRootCheckItem(), QStringLiteral("i"), QString());
+        item->setReferencedId(QStringLiteral("A1"));
+        item->setComment(QStringLiteral("walls"));
+        domainQA::ObjectHierarchyCheckItems* tree = run->getCheckItemsModel();
+        QCOMPARE(tree->columnCount(), 2);
+        const QModelIndex name = tree->index(0, 0);
+        QCOMPARE(name.data().toString(), QStringLiteral("<A1>"));
+        QCOMPARE(tree->index(0, 1).data().toString(), QStringLiteral("walls"));
+        QCOMPARE(tree->itemData(name).value(Qt::UserRole).toString(),
+            QStringLiteral("<qaCheckItem>i</qaCheckItem>"));
+        site.model->getMetaData().clearModified();
+        QSignalSpy changed(tree, &QAbstractItemModel::dataChanged);
+        QVERIFY(tree->setData(tree->index(0, 1), QStringLiteral("walls"), Qt::EditRole));
+        QCOMPARE(changed.count(), 0);
+        QVERIFY(tree->setData(tree->index(0, 1), QStringLiteral("slabs"), Qt::EditRole));
+        QCOMPARE(item->getComment(), QStringLiteral("slabs"));
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!site.model->getMetaData().isModified());
     }
 };
 
@@ -364,6 +668,9 @@ private slots:
 };
 
 VELMAR_TEST(TestObjectCheckModel)
+VELMAR_TEST(TestResultProperties)
+VELMAR_TEST(TestAttributeCheckFile)
+VELMAR_TEST(TestCheckTrees)
 VELMAR_TEST(TestObjectCheckProject)
 VELMAR_TEST(TestAttributeCheckModel)
 #include "tst_objectcheckproject.moc"

@@ -1,0 +1,287 @@
+// The clash search of a clash run on two sets of 10,000 generated building objects each (walls,
+// slabs and pipes of 12 to 500 triangles, every 50th right object piercing its left neighbour),
+// against the Flexible Collision Library as the anchor in the same run. Both find the pairs
+// whose triangles cross; the search's pairs are compared with the anchor's and with the
+// reference that tests every triangle pair of every pair of boxes that meet.
+#include <domainClashDetection/clashgeometry.h>
+
+#include <benchmark/benchmark.h>
+
+#include <fcl/broadphase/broadphase_dynamic_AABB_tree.h>
+#include <fcl/geometry/bvh/BVH_model.h>
+#include <fcl/narrowphase/collision.h>
+#include <fcl/narrowphase/collision_object.h>
+
+#include <QSet>
+
+#include <cmath>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using domainClashDetection::ClashMesh;
+using domainClashDetection::PreparedGeometry;
+using geometry3D::BoundingBox;
+using geometry3D::Point;
+
+constexpr int ObjectsPerSet = 10000;
+constexpr int GridSide = 100;
+constexpr double Pitch = 4.0;
+const domainClashDetection::ClashTolerance Tolerance {-0.01, true};
+
+using PairSet = std::set<std::pair<int, int>>;
+
+// A box between the corners whose faces are cut into n by n squares: 12 n^2 triangles.
+ClashMesh box(const Point& lo, const Point& hi, int n)
+{
+    ClashMesh mesh;
+    const Point size = hi - lo;
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            const int u = (axis + 1) % 3;
+            const int v = (axis + 2) % 3;
+            const auto base = quint32(mesh.points.size());
+            for (int i = 0; i <= n; ++i) {
+                for (int j = 0; j <= n; ++j) {
+                    double c[3];
+                    c[axis] = side;
+                    c[u] = double(i) / n;
+                    c[v] = double(j) / n;
+                    mesh.points.append(
+                        Point(lo.x + c[0] * size.x, lo.y + c[1] * size.y, lo.z + c[2] * size.z));
+                }
+            }
+            for (int i = 0; i < n; ++i) {
+                for (int j = 0; j < n; ++j) {
+                    const quint32 a = base + quint32(i * (n + 1) + j);
+                    const quint32 b = a + quint32(n + 1);
+                    mesh.triangles.append({a, b, b + 1});
+                    mesh.triangles.append({a, b + 1, a + 1});
+                }
+            }
+        }
+    }
+    return mesh;
+}
+
+// A closed pipe along x from x0 to x1 with k sides: 4 k triangles.
+ClashMesh pipe(double x0, double x1, double y, double z, double radius, int k)
+{
+    ClashMesh mesh;
+    for (double x : {x0, x1}) {
+        mesh.points.append(Point(x, y, z));
+        for (int i = 0; i < k; ++i) {
+            const double angle = 2.0 * M_PI * i / k;
+            mesh.points.append(
+                Point(x, y + radius * std::cos(angle), z + radius * std::sin(angle)));
+        }
+    }
+    const auto ring = quint32(k + 1);
+    for (int i = 0; i < k; ++i) {
+        const quint32 a = 1 + quint32(i);
+        const quint32 b = 1 + quint32((i + 1) % k);
+        mesh.triangles.append({0, b, a});
+        mesh.triangles.append({ring, ring + a, ring + b});
+        mesh.triangles.append({a, b, ring + b});
+        mesh.triangles.append({a, ring + b, ring + a});
+    }
+    return mesh;
+}
+
+// Object `kind` (0 wall, 1 slab, 2 pipe) of size class `size` in the cell at the offset.
+ClashMesh buildingObject(int kind, int size, double ox, double oy)
+{
+    const int n = 1 + size % 6;
+    switch (kind) {
+    case 0:
+        return box(Point(ox, oy + 0.6, 0.0), Point(ox + 1.5, oy + 0.9, 1.5), n);
+    case 1:
+        return box(Point(ox, oy, 0.6), Point(ox + 1.5, oy + 1.5, 0.9), n);
+    default:
+        return pipe(ox, ox + 1.5, oy + 0.75, 0.75, 0.3, 3 + (size * 7) % 123);
+    }
+}
+
+struct Scene
+{
+    Scene()
+    {
+        for (int i = 0; i < ObjectsPerSet; ++i) {
+            const double x = (i % GridSide) * Pitch;
+            const double y = (i / GridSide) * Pitch;
+            const int kind = i % 3;
+            left.push_back(buildingObject(kind, i, x, y));
+            // Beside its left neighbour, or piercing it.
+            const double shift = i % 50 == 0 ? 0.75 : 2.0;
+            right.push_back(buildingObject((kind + 1) % 3, i / 3, x + shift, y));
+        }
+        for (const auto* set : {&left, &right}) {
+            for (const ClashMesh& mesh : *set)
+                triangles += mesh.triangles.size();
+        }
+    }
+
+    std::vector<ClashMesh> left;
+    std::vector<ClashMesh> right;
+    long triangles = 0;
+};
+
+const Scene& scene()
+{
+    static const Scene instance;
+    return instance;
+}
+
+// The whole search of a run: preparation, candidate pairs, triangle tests with segments.
+PairSet clashSearch(const Scene& s)
+{
+    std::vector<PreparedGeometry> left;
+    std::vector<PreparedGeometry> right;
+    QVector<BoundingBox> leftBoxes;
+    QVector<BoundingBox> rightBoxes;
+    for (const ClashMesh& mesh : s.left) {
+        left.push_back(domainClashDetection::prepareGeometry({mesh}));
+        leftBoxes.append(left.back().box);
+    }
+    for (const ClashMesh& mesh : s.right) {
+        right.push_back(domainClashDetection::prepareGeometry({mesh}));
+        rightBoxes.append(right.back().box);
+    }
+    PairSet pairs;
+    QList<geometry3D::Line> segments;
+    for (const auto& candidate :
+        domainClashDetection::findCandidatePairs(leftBoxes, rightBoxes, Tolerance.eps, false)) {
+        segments.clear();
+        if (domainClashDetection::meshesClash(
+                left[candidate.first], right[candidate.second], Tolerance, &segments))
+            pairs.insert({candidate.first, candidate.second});
+    }
+    return pairs;
+}
+
+// Every pair of boxes that meet, every pair of their triangles.
+PairSet referenceSearch(const Scene& s)
+{
+    std::vector<PreparedGeometry> left;
+    std::vector<PreparedGeometry> right;
+    for (const ClashMesh& mesh : s.left)
+        left.push_back(domainClashDetection::prepareGeometry({mesh}));
+    for (const ClashMesh& mesh : s.right)
+        right.push_back(domainClashDetection::prepareGeometry({mesh}));
+    PairSet pairs;
+    for (int i = 0; i < int(left.size()); ++i) {
+        for (int j = 0; j < int(right.size()); ++j) {
+            if (left[i].box.overlapsWithin(right[j].box, Tolerance.eps)
+                && domainClashDetection::meshesClashBruteForce(left[i], right[j], Tolerance))
+                pairs.insert({i, j});
+        }
+    }
+    return pairs;
+}
+
+struct FclObject
+{
+    std::unique_ptr<fcl::CollisionObjectd> object;
+    bool leftSide = false;
+    int index = 0;
+};
+
+struct FclPairs
+{
+    PairSet pairs;
+};
+
+bool collectCollision(fcl::CollisionObjectd* a, fcl::CollisionObjectd* b, void* data)
+{
+    auto* found = static_cast<FclPairs*>(data);
+    const auto* first = static_cast<const FclObject*>(a->getUserData());
+    const auto* second = static_cast<const FclObject*>(b->getUserData());
+    if (first->leftSide == second->leftSide)
+        return false;
+    fcl::CollisionRequestd request;
+    fcl::CollisionResultd result;
+    fcl::collide(a, b, request, result);
+    if (result.isCollision()) {
+        const FclObject* l = first->leftSide ? first : second;
+        const FclObject* r = first->leftSide ? second : first;
+        found->pairs.insert({l->index, r->index});
+    }
+    return false;
+}
+
+std::shared_ptr<fcl::BVHModel<fcl::OBBRSSd>> fclModel(const ClashMesh& mesh)
+{
+    std::vector<fcl::Vector3d> points;
+    points.reserve(size_t(mesh.points.size()));
+    for (const Point& p : mesh.points)
+        points.emplace_back(p.x, p.y, p.z);
+    std::vector<fcl::Triangle> triangles;
+    triangles.reserve(size_t(mesh.triangles.size()));
+    for (const auto& t : mesh.triangles)
+        triangles.emplace_back(t[0], t[1], t[2]);
+    auto model = std::make_shared<fcl::BVHModel<fcl::OBBRSSd>>();
+    model->beginModel();
+    model->addSubModel(points, triangles);
+    model->endModel();
+    return model;
+}
+
+// The anchor's whole search: bounding-volume models, two dynamic box trees, the collisions.
+PairSet fclSearch(const Scene& s)
+{
+    std::vector<FclObject> objects(s.left.size() + s.right.size());
+    std::vector<fcl::CollisionObjectd*> left;
+    std::vector<fcl::CollisionObjectd*> right;
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const bool isLeft = i < s.left.size();
+        const int index = int(isLeft ? i : i - s.left.size());
+        FclObject& o = objects[i];
+        o.leftSide = isLeft;
+        o.index = index;
+        o.object = std::make_unique<fcl::CollisionObjectd>(
+            fclModel(isLeft ? s.left[size_t(index)] : s.right[size_t(index)]));
+        o.object->setUserData(&o);
+        o.object->computeAABB();
+        (isLeft ? left : right).push_back(o.object.get());
+    }
+    fcl::DynamicAABBTreeCollisionManagerd leftManager;
+    fcl::DynamicAABBTreeCollisionManagerd rightManager;
+    leftManager.registerObjects(left);
+    rightManager.registerObjects(right);
+    leftManager.setup();
+    rightManager.setup();
+    FclPairs found;
+    leftManager.collide(&rightManager, &found, collectCollision);
+    return found.pairs;
+}
+
+void BM_ClashSearch(benchmark::State& state)
+{
+    const Scene& s = scene();
+    PairSet pairs;
+    for (auto _ : state)
+        pairs = clashSearch(s);
+    static const PairSet reference = referenceSearch(s);
+    static const PairSet anchor = fclSearch(s);
+    state.counters["objects"] = double(s.left.size() + s.right.size());
+    state.counters["triangles"] = double(s.triangles);
+    state.counters["pairs"] = double(pairs.size());
+    state.counters["sameAsReference"] = pairs == reference ? 1 : 0;
+    state.counters["sameAsFcl"] = pairs == anchor ? 1 : 0;
+}
+BENCHMARK(BM_ClashSearch)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_FclAnchor(benchmark::State& state)
+{
+    const Scene& s = scene();
+    PairSet pairs;
+    for (auto _ : state)
+        pairs = fclSearch(s);
+    state.counters["pairs"] = double(pairs.size());
+}
+BENCHMARK(BM_FclAnchor)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace

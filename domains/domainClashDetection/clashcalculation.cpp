@@ -1,0 +1,587 @@
+#include "clashcalculation.h"
+
+#include "clashdetectionmodel.h"
+#include "clashdetectionproject.h"
+#include "clashdetectionrun.h"
+#include "ipostprocess.h"
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometryboundedelement.h>
+#include <domainGeometry3D/surface.h>
+
+#include <domainQA/resultstatus.h>
+
+#include <basic/errorcode.h>
+#include <basic/progress.h>
+#include <geometry/triangletests.h>
+#include <model/objectlinks.h>
+#include <model/repository.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <limits>
+
+namespace domainClashDetection {
+
+namespace {
+
+using domainGeometry3D::GeometricContainer;
+using domainGeometry3D::GeometryBoundedElement;
+using domainGeometry3D::Surface;
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ClashDetectionRun", text);
+}
+
+QString seconds(qint64 milliseconds)
+{
+    return QString::number(double(milliseconds) * 0.001, 'g');
+}
+
+void collectSurfacesBelow(model::IContainer* container, QList<Surface*>& surfaces)
+{
+    for (model::IContainerObject* child : container->getChildren()) {
+        if (auto* surface = dynamic_cast<Surface*>(child))
+            surfaces.append(surface);
+        if (auto* below = dynamic_cast<model::IContainer*>(child))
+            collectSurfacesBelow(below, surfaces);
+    }
+}
+
+// The shortest distance between two surfaces, in plan with planOnly.
+double surfaceDistance(const ClashMesh& a, const ClashMesh& b, bool planOnly)
+{
+    auto flat = [planOnly](geometry3D::Point p) {
+        if (planOnly)
+            p.z = 0.0;
+        return p;
+    };
+    double shortest = std::numeric_limits<double>::max();
+    for (int i = 0; i < a.triangles.size(); ++i) {
+        if (!a.isValidTriangle(i))
+            continue;
+        const auto& t = a.triangles.at(i);
+        for (int j = 0; j < b.triangles.size(); ++j) {
+            if (!b.isValidTriangle(j))
+                continue;
+            const auto& u = b.triangles.at(j);
+            geometry3D::Point onA;
+            geometry3D::Point onB;
+            shortest = std::min(shortest,
+                geometry3D::triangleDistance(flat(a.points.at(int(t[0]))),
+                    flat(a.points.at(int(t[1]))), flat(a.points.at(int(t[2]))),
+                    flat(b.points.at(int(u[0]))), flat(b.points.at(int(u[1]))),
+                    flat(b.points.at(int(u[2]))), onA, onB));
+        }
+    }
+    return shortest;
+}
+
+bool isEqualSurface(Surface* a, Surface* b, double tolerance)
+{
+    return geometry3D::BoundingBox::isEqual(a->getBoundingBox(), b->getBoundingBox(), tolerance)
+        && qAbs(a->computeVolume() - b->computeVolume()) < tolerance
+        && qAbs(a->computeArea() - b->computeArea()) < tolerance;
+}
+
+} // namespace
+
+double searchMargin(const ClashDetectionRunOptions& options)
+{
+    double margin = options.checkClashes ? options.epsClash : 0.0;
+    if (options.checkInclusionLeft)
+        margin = options.epsInclusion;
+    if (options.contact)
+        margin
+            = margin == 0.0 ? options.contact_distTol : std::max(margin, options.contact_distTol);
+    if (options.checkDistances && options.checkMinDist)
+        margin = margin == 0.0 ? options.minDist : std::max(margin, options.minDist);
+    return margin;
+}
+
+void collectParts(GeometryBoundedElement* element, QList<Surface*>& parts)
+{
+    if (auto* surface = dynamic_cast<Surface*>(element)) {
+        parts.append(surface);
+        return;
+    }
+    auto* container = dynamic_cast<GeometricContainer*>(element);
+    if (!container || !container->isComposite())
+        return;
+    for (model::IContainerObject* child : container->getChildren()) {
+        if (auto* surface = dynamic_cast<Surface*>(child))
+            parts.append(surface);
+    }
+    for (model::IContainerObject* child : container->getChildren()) {
+        if (auto* below = dynamic_cast<GeometricContainer*>(child))
+            collectSurfacesBelow(below, parts);
+    }
+}
+
+ClashMesh clashMesh(const Surface* surface)
+{
+    ClashMesh mesh;
+    const int count = surface->getVertexCount();
+    mesh.points.reserve(count);
+    for (int i = 0; i < count; ++i)
+        mesh.points.append(*surface->getVertex(i));
+    mesh.triangles.reserve(surface->getTriangles().size());
+    for (const Surface::Triangle& t : surface->getTriangles())
+        mesh.triangles.append({t.a, t.b, t.c});
+    return mesh;
+}
+
+ClashPairChecks::ClashPairChecks(ClashDetectionRun* run, ClashDetectionModel* model,
+    const QString& user, basic::IProgress* progress)
+    : m_run(run)
+    , m_model(model)
+    , m_user(user)
+    , m_progress(progress)
+{
+}
+
+void ClashPairChecks::prepareClearance(PreparedElement& prepared) const
+{
+    const ClashDetectionRunOptions& options = m_run->getOptions();
+    GeometryBoundedElement* element = prepared.element;
+    const geometry3D::BoundingBox box = element->getBoundingBox();
+    geometry3D::OBB base;
+    if (options.clspCreationMode == 0) {
+        const geometry2D::OBB plan
+            = element->hasOBB2D() ? element->getOBB2D() : element->computeOBB2D(0.01);
+        base.setOrigin(plan.origin.x, plan.origin.y, box.minZ);
+        base.setAxis(0, plan.axis(0).x, plan.axis(0).y, 0.0);
+        base.setAxis(1, plan.axis(1).x, plan.axis(1).y, 0.0);
+        base.setAxis(2, 0.0, 0.0, box.maxZ - box.minZ);
+    } else if (options.clspCreationMode == 1) {
+        base = element->hasOBB() ? element->getOBB() : element->computeOBB(0.01);
+    } else {
+        return;
+    }
+    if (!base.isValid())
+        return;
+    prepared.clearanceBox = sizeClearanceSpace(base, options.clspAutosize, options.clspExtrusion);
+    prepared.clearanceBox.enlarge(options.epsClash);
+    prepared.clearanceSurface
+        = std::make_shared<Surface>(nullptr, QString(), QStringLiteral("WS:") + element->getName());
+    prepared.clearanceSurface->setBox(prepared.clearanceBox.corners());
+    prepared.clearanceGeometry = prepareGeometry({boxMesh(prepared.clearanceBox)});
+    prepared.candidateBox = prepared.clearanceGeometry.box;
+}
+
+void ClashPairChecks::prepare(
+    const QList<GeometryBoundedElement*>& elements, bool clearance, int& count, int total)
+{
+    for (GeometryBoundedElement* element : elements) {
+        ++count;
+        if (m_prepared.contains(element))
+            continue;
+        if (m_progress && count % 50 == 0) {
+            m_progress->setProgress(double(count) / total);
+            m_progress->isCanceled();
+        }
+        m_prepared.insert(element, prepareElement(element, clearance));
+    }
+}
+
+ClashPairChecks::PreparedElement ClashPairChecks::prepareElement(
+    GeometryBoundedElement* element, bool clearance) const
+{
+    PreparedElement prepared;
+    prepared.element = element;
+    collectParts(element, prepared.parts);
+    QVector<ClashMesh> meshes;
+    for (const Surface* part : qAsConst(prepared.parts))
+        meshes.append(clashMesh(part));
+    const geometry3D::BoundingBox box = element->getBoundingBox();
+    prepared.geometry = prepareGeometry(meshes, &box);
+    prepared.candidateBox = box;
+    if (clearance)
+        prepareClearance(prepared);
+    return prepared;
+}
+
+int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rightSet,
+    ClashCounters& counters, const ResultsByElement& byElement,
+    QSet<ClashDetectionResultItem*>& unconfirmed)
+{
+    const ClashDetectionRunOptions& options = m_run->getOptions();
+    m_byElement = &byElement;
+    m_unconfirmed = &unconfirmed;
+    QElapsedTimer total;
+    total.start();
+    QElapsedTimer phase;
+    phase.start();
+    auto message = [this](const QString& text) {
+        if (m_progress)
+            m_progress->message(text);
+    };
+    message(tr("Preparing data ... "));
+    const QList<GeometryBoundedElement*> left = leftSet.values();
+    const QList<GeometryBoundedElement*> right = rightSet.values();
+    int count = 0;
+    const int all = left.size() + right.size();
+    prepare(left, options.clspCheckLeft, count, all);
+    prepare(right, options.clspCheckRight, count, all);
+    message(QStringLiteral("&nbsp;") + tr("%1 secs").arg(seconds(phase.elapsed()))
+        + QStringLiteral("<br/>"));
+    phase.restart();
+
+    const double margin = searchMargin(options);
+    QVector<QPair<int, int>> candidates;
+    if (options.checkDistances && !options.checkMinDist && options.checkMaxDist) {
+        for (int i = 0; i < left.size(); ++i) {
+            for (int j = 0; j < right.size(); ++j) {
+                if (left.at(i) != right.at(j))
+                    candidates.append(qMakePair(i, j));
+            }
+        }
+    } else {
+        QVector<geometry3D::BoundingBox> leftBoxes;
+        QVector<geometry3D::BoundingBox> rightBoxes;
+        // Clearance spaces widen the boxes only for the clash test.
+        const bool clashBoxes = options.checkClashes;
+        for (GeometryBoundedElement* element : left) {
+            const PreparedElement& p = m_prepared[element];
+            leftBoxes.append(clashBoxes ? p.candidateBox : p.geometry.box);
+        }
+        for (GeometryBoundedElement* element : right) {
+            const PreparedElement& p = m_prepared[element];
+            rightBoxes.append(clashBoxes ? p.candidateBox : p.geometry.box);
+        }
+        candidates = findCandidatePairs(leftBoxes, rightBoxes, margin,
+            options.checkDistances && options.horizontalOnly,
+            [&](int i, int j) { return left.at(i) == right.at(j); });
+    }
+
+    const int n = candidates.size();
+    const bool inclusions = options.checkInclusionLeft || options.checkInclusionRight;
+    const bool contactsInMainLoop
+        = options.contact && qAbs(options.epsClash - options.contact_distTol) < 0.0001;
+    const bool distanceMin = options.checkDistances && options.checkMinDist;
+    const bool distanceMaxOnly = options.checkDistances && !options.checkMinDist;
+    QString kinds;
+    if (options.checkClashes && inclusions && contactsInMainLoop)
+        kinds = tr("%1 pairs to be checked (clashes, inclusions, contacts) ...");
+    else if (options.checkClashes && contactsInMainLoop)
+        kinds = tr("%1 pairs to be checked (clashes, contacts) ...");
+    else if (options.checkClashes && inclusions)
+        kinds = tr("%1 pairs to be checked (clashes, inclusions) ...");
+    else if (options.checkClashes)
+        kinds = tr("%1 pairs to be checked (clashes) ...");
+    else if (inclusions && contactsInMainLoop)
+        kinds = tr("%1 pairs to be checked (inclusions, contacts) ...");
+    else if (inclusions)
+        kinds = tr("%1 pairs to be checked (inclusions) ...");
+    else
+        kinds = tr("%1 pairs to be checked ...");
+    message(kinds.arg(n));
+
+    for (int k = 0; k < n; ++k) {
+        if (m_progress && k % (n / 50 + 1) == 0) {
+            if (m_progress->isCanceled()) {
+                m_progress->setProgress(0.0);
+                m_prepared.clear();
+                return -1;
+            }
+            m_progress->setProgress(double(k) / n);
+            m_progress->status(tr("Checking Pair (%1/%2) ...").arg(k + 1).arg(n));
+        }
+        const PreparedElement& l = m_prepared[left.at(candidates.at(k).first)];
+        const PreparedElement& r = m_prepared[right.at(candidates.at(k).second)];
+        bool crossed = false;
+        if (options.checkClashes) {
+            const int before = m_clashes;
+            crossed = checkClash(l, r);
+            if (m_clashes != before)
+                ++counters.clashes;
+        }
+        bool included = false;
+        if (!crossed) {
+            if (options.checkInclusionLeft && checkInclusion(l, r)) {
+                included = true;
+                ++counters.inclusionsLeft;
+                if (refreshMatches(domainQA::TypeInclusion, l, r, true, true).isEmpty())
+                    createResult(domainQA::TypeInclusion,
+                        tr("INCLUSION - LEFT includes RIGHT: %1 includes %2")
+                            .arg(l.element->getName(), r.element->getName()),
+                        l.element, r.element);
+            }
+            if (options.checkInclusionRight) {
+                // The left element counts as the outer one when both are in both sets.
+                const bool exchange = rightSet.contains(l.element) && leftSet.contains(r.element);
+                const PreparedElement& w = exchange ? r : l;
+                const PreparedElement& x = exchange ? l : r;
+                if (checkInclusion(x, w)) {
+                    included = true;
+                    ++counters.inclusionsRight;
+                    if (refreshMatches(domainQA::TypeInclusion, w, x, true, true).isEmpty())
+                        createResult(domainQA::TypeInclusion,
+                            tr("INCLUSION - RIGHT includes LEFT: %1 includes %2")
+                                .arg(x.element->getName(), w.element->getName()),
+                            w.element, x.element);
+                }
+            }
+        }
+        if (contactsInMainLoop)
+            recordContact(l, r, counters);
+        if (options.checkEqualObjects && checkEqualObjects(l, r)) {
+            ++counters.equalObjects;
+            const QList<ClashDetectionResultItem*> matches
+                = refreshMatches(domainQA::TypeEqualObjects, l, r, false, false);
+            if (matches.isEmpty())
+                createResult(domainQA::TypeEqualObjects,
+                    tr("EQUAL OBJECTS - %1 / %2").arg(l.element->getName(), r.element->getName()),
+                    l.element, r.element);
+            else
+                postProcess(matches.last());
+        }
+        if ((distanceMin && !crossed && !included) || distanceMaxOnly) {
+            if (checkDistance(l, r)) {
+                ++counters.distanceFails;
+                const QList<ClashDetectionResultItem*> matches
+                    = refreshMatches(domainQA::TypeDistanceFail, l, r, false, false);
+                if (matches.isEmpty())
+                    createResult(domainQA::TypeDistanceFail,
+                        tr("DISTANCE FAIL - %1 / %2")
+                            .arg(l.element->getName(), r.element->getName()),
+                        l.element, r.element);
+                else
+                    postProcess(matches.last());
+            }
+        }
+    }
+    if (options.contact && !contactsInMainLoop) {
+        message(tr("%1 pairs to be checked (contacts) ...").arg(n) + QStringLiteral("<br/>"));
+        QSet<QPair<GeometryBoundedElement*, GeometryBoundedElement*>> handled;
+        for (const auto& candidate : qAsConst(candidates)) {
+            GeometryBoundedElement* a = left.at(candidate.first);
+            GeometryBoundedElement* b = right.at(candidate.second);
+            if (handled.contains(qMakePair(a, b)) || handled.contains(qMakePair(b, a)))
+                continue;
+            handled.insert(qMakePair(a, b));
+            const PreparedElement& l = m_prepared[a];
+            const PreparedElement& r = m_prepared[b];
+            if (margin > options.contact_distTol
+                && !l.geometry.box.overlapsWithin(r.geometry.box, options.contact_distTol))
+                continue;
+            recordContact(l, r, counters);
+        }
+    }
+    message(QStringLiteral("&nbsp;") + tr("%1 secs").arg(seconds(phase.elapsed()))
+        + QStringLiteral("<br/>"));
+    m_prepared.clear();
+    if (m_progress)
+        m_progress->status(QString());
+    message(tr("Total: %1 secs").arg(seconds(total.elapsed())) + QStringLiteral("<br/>"));
+    return 1;
+}
+
+bool ClashPairChecks::checkClash(const PreparedElement& left, const PreparedElement& right)
+{
+    const ClashDetectionRunOptions& options = m_run->getOptions();
+    const bool leftSpace = options.clspCheckLeft && left.clearanceSurface;
+    const bool rightSpace = options.clspCheckRight && right.clearanceSurface;
+    const ClashTolerance tolerance {options.epsClash, options.cutLines};
+    QList<geometry3D::Line> segments;
+    QList<geometry3D::Line>* collected = options.cutLines ? &segments : nullptr;
+    auto allInside = [](const QList<Surface*>& parts, Surface* space) {
+        return !parts.isEmpty() && std::all_of(parts.begin(), parts.end(), [space](Surface* part) {
+            return part->isInside(space, false, false, 0.00001);
+        });
+    };
+    bool crossed = false;
+    bool inside = false;
+    if (leftSpace && rightSpace) {
+        crossed
+            = meshesClash(left.clearanceGeometry, right.clearanceGeometry, tolerance, collected);
+        inside = !crossed
+            && (left.clearanceSurface->isInside(right.clearanceSurface.get(), false, false, 0.00001)
+                || right.clearanceSurface->isInside(
+                    left.clearanceSurface.get(), false, false, 0.00001));
+    } else if (rightSpace) {
+        crossed = meshesClash(left.geometry, right.clearanceGeometry, tolerance, collected);
+        inside = !crossed && allInside(left.parts, right.clearanceSurface.get());
+    } else if (leftSpace) {
+        crossed = meshesClash(left.clearanceGeometry, right.geometry, tolerance, collected);
+        inside = !crossed && allInside(right.parts, left.clearanceSurface.get());
+    } else {
+        crossed = meshesClash(left.geometry, right.geometry, tolerance, collected);
+    }
+    if (!crossed && !inside)
+        return false;
+    ++m_clashes;
+    const QList<ClashDetectionResultItem*> matches
+        = refreshMatches(domainQA::TypeClash, left, right, false, false);
+    if (matches.isEmpty()) {
+        ClashDetectionResultItem* result
+            = createResult(domainQA::TypeClash, QString(), left.element, right.element);
+        if (result) {
+            result->setName(tr("CLASH [%1]: %2 - %3")
+                                .arg(result->number)
+                                .arg(left.element->getName(), right.element->getName()));
+            result->setLines(segments);
+            QList<geometry3D::OBB> spaces;
+            if (options.clspCheckLeft && left.clearanceBox.isValid())
+                spaces.append(left.clearanceBox);
+            if (options.clspCheckRight && right.clearanceBox.isValid())
+                spaces.append(right.clearanceBox);
+            result->setClearanceSpaces(spaces);
+        }
+    } else {
+        if (!segments.isEmpty())
+            matches.first()->setLines(segments);
+        postProcess(matches.last());
+    }
+    // A clash found only by the inside test lets the inclusion tests run.
+    return crossed;
+}
+
+bool ClashPairChecks::checkInclusion(
+    const PreparedElement& outer, const PreparedElement& inner) const
+{
+    // Without parts on either side nothing lies inside anything.
+    if (outer.parts.isEmpty() || inner.parts.isEmpty())
+        return false;
+    const double tolerance = m_run->getOptions().epsInclusion;
+    for (Surface* part : inner.parts) {
+        const bool inside = std::any_of(outer.parts.begin(), outer.parts.end(),
+            [&](Surface* container) { return part->isInside(container, false, true, tolerance); });
+        if (!inside)
+            return false;
+    }
+    return true;
+}
+
+bool ClashPairChecks::checkEqualObjects(
+    const PreparedElement& left, const PreparedElement& right) const
+{
+    if (left.parts.isEmpty() || right.parts.isEmpty())
+        return false;
+    const double tolerance = m_run->getOptions().epsEqualObjects;
+    for (Surface* part : left.parts) {
+        if (std::none_of(right.parts.begin(), right.parts.end(),
+                [&](Surface* other) { return isEqualSurface(part, other, tolerance); }))
+            return false;
+    }
+    return true;
+}
+
+bool ClashPairChecks::checkContact(const PreparedElement& left, const PreparedElement& right) const
+{
+    const ClashDetectionRunOptions& options = m_run->getOptions();
+    const int faces = (options.contact_ckTop ? 1 : 0) | (options.contact_ckBottom ? 2 : 0)
+        | (options.contact_ckLateral ? 4 : 0);
+    if (faces == 0)
+        return false;
+    for (Surface* a : left.parts) {
+        for (Surface* b : right.parts) {
+            if (a->hasContact(
+                    b, faces, false, options.contact_distTol, options.contact_angleDev, true))
+                return true;
+        }
+    }
+    return false;
+}
+
+void ClashPairChecks::recordContact(
+    const PreparedElement& left, const PreparedElement& right, ClashCounters& counters)
+{
+    if (!checkContact(left, right))
+        return;
+    ++counters.contacts;
+    if (refreshMatches(domainQA::TypeContact, left, right, false, false).isEmpty())
+        createResult(domainQA::TypeContact,
+            tr("CONTACT - %1 / %2").arg(left.element->getName(), right.element->getName()),
+            left.element, right.element);
+}
+
+bool ClashPairChecks::checkDistance(const PreparedElement& left, const PreparedElement& right) const
+{
+    const ClashDetectionRunOptions& options = m_run->getOptions();
+    const double minimum = options.checkMinDist ? options.minDist : -1.0;
+    const double maximum = options.checkMaxDist ? options.maxDist : -1.0;
+    const double boxDistance = options.horizontalOnly
+        ? left.geometry.box.distance2D(right.geometry.box)
+        : left.geometry.box.distance(right.geometry.box);
+    if (minimum >= 0.0 && boxDistance >= minimum)
+        return false;
+    if (maximum >= 0.0 && boxDistance >= maximum)
+        return true;
+    for (const ClashMesh& a : left.geometry.parts) {
+        for (const ClashMesh& b : right.geometry.parts) {
+            const double distance = surfaceDistance(a, b, options.horizontalOnly);
+            if ((minimum >= 0.0 && distance < minimum) || (maximum >= 0.0 && distance > maximum))
+                return true;
+        }
+    }
+    return false;
+}
+
+QList<ClashDetectionResultItem*> ClashPairChecks::refreshMatches(int kind,
+    const PreparedElement& left, const PreparedElement& right, bool firstOnly, bool ordered)
+{
+    QList<ClashDetectionResultItem*> matches;
+    for (ClashDetectionResultItem* result : m_byElement->value(left.element)) {
+        if (result->resultType != kind)
+            continue;
+        const bool matching = ordered
+            ? result->getLeftObject() == left.element && result->getRightObject() == right.element
+            : result->getLeftObject() == right.element || result->getRightObject() == right.element;
+        if (!matching || matches.contains(result))
+            continue;
+        refresh(result);
+        matches.append(result);
+        if (firstOnly)
+            break;
+    }
+    return matches;
+}
+
+void ClashPairChecks::refresh(ClashDetectionResultItem* result)
+{
+    if (result->status < domainQA::StatusOpen || result->status == domainQA::StatusResolved)
+        result->status = domainQA::StatusOpen;
+    result->updated = m_run->getRunStart();
+    result->updatedBy = m_user;
+    m_unconfirmed->remove(result);
+}
+
+ClashDetectionResultItem* ClashPairChecks::createResult(
+    int kind, const QString& name, GeometryBoundedElement* left, GeometryBoundedElement* right)
+{
+    if (m_run->getOptions().cReportInverseOnly)
+        return nullptr;
+    auto* result = new ClashDetectionResultItem(m_run);
+    result->number = m_run->takeNextNr();
+    result->setName(name);
+    result->status = domainQA::StatusNew;
+    result->resultType = kind;
+    result->setLeftObject(left);
+    result->setRightObject(right);
+    result->created = m_run->getRunStart();
+    result->createdBy = m_user;
+    if (m_model)
+        m_model->getRepository()->addObject(result);
+    if (ClashDetectionProject* project = m_run->getProject()) {
+        project->getLinkSet()->addLink(result, left, m_user, m_run->getRunStart());
+        project->getLinkSet()->addLink(result, right, m_user, m_run->getRunStart());
+    }
+    postProcess(result);
+    return result;
+}
+
+void ClashPairChecks::postProcess(ClashDetectionResultItem* result)
+{
+    ClashDetectionProject* project = m_run->getProject();
+    IPostProcess* process = project ? project->getPostProcess() : nullptr;
+    if (!process || m_run->getCode().isEmpty())
+        return;
+    basic::ErrorCode code;
+    process->process(code, result, m_run->getCode(), nullptr);
+}
+
+} // namespace domainClashDetection

@@ -1,0 +1,402 @@
+#include "clashgeometry.h"
+
+#include <geometry/triangle.h>
+#include <geometry/triangletests.h>
+
+#include <algorithm>
+#include <limits>
+#include <numeric>
+
+namespace domainClashDetection {
+
+namespace {
+
+using geometry3D::BoundingBox;
+using geometry3D::Point;
+
+// Crossings shorter than this do not count under a negative tolerance.
+constexpr double ShortestCounted = 0.001;
+
+double coordinate(const Point& p, int axis)
+{
+    return axis == 0 ? p.x : (axis == 1 ? p.y : p.z);
+}
+
+struct IntervalNode
+{
+    double lower = 0.0;
+    double upper = 0.0;
+    QVector<int> own;
+    int below = -1;
+    int above = -1;
+};
+
+void collectGroups(const QVector<IntervalNode>& nodes, int index, QVector<QVector<int>>& groups)
+{
+    if (index < 0)
+        return;
+    const IntervalNode& node = nodes.at(index);
+    if (!node.own.isEmpty())
+        groups.append(node.own);
+    collectGroups(nodes, node.below, groups);
+    collectGroups(nodes, node.above, groups);
+}
+
+geometry3D::triangle corners(const ClashMesh& mesh, int index)
+{
+    const std::array<quint32, 3>& t = mesh.triangles.at(index);
+    return geometry3D::triangle(
+        mesh.points.at(int(t[0])), mesh.points.at(int(t[1])), mesh.points.at(int(t[2])));
+}
+
+// The box test before the triangles: never stricter than the triangle test itself.
+double bucketTolerance(const ClashTolerance& tolerance)
+{
+    return std::max(tolerance.eps, 0.0);
+}
+
+// Whether the two triangles cross in a way that counts; the segment in `line`.
+bool trianglesClash(const geometry3D::triangle& a, const geometry3D::triangle& b,
+    const ClashTolerance& tolerance, geometry3D::Line& line)
+{
+    if (!geometry3D::intersectTriangles(a, b, line, bucketTolerance(tolerance), false))
+        return false;
+    return tolerance.eps >= 0.0 || line.length() >= ShortestCounted;
+}
+
+// Triangles of two buckets; every counted crossing appended, the first ending the search
+// without cutLines.
+bool bucketsClash(const ClashMesh& leftMesh, const TriangleBucket& leftBucket,
+    const ClashMesh& rightMesh, const TriangleBucket& rightBucket, const ClashTolerance& tolerance,
+    QList<geometry3D::Line>* segments)
+{
+    const double boxTolerance = bucketTolerance(tolerance);
+    bool hit = false;
+    for (int i : leftBucket.triangles) {
+        const geometry3D::triangle a = corners(leftMesh, i);
+        const BoundingBox aBox = leftMesh.triangleBox(i);
+        if (!aBox.overlapsWithin(rightBucket.box, boxTolerance))
+            continue;
+        for (int j : rightBucket.triangles) {
+            if (!aBox.overlapsWithin(rightMesh.triangleBox(j), boxTolerance))
+                continue;
+            geometry3D::Line line;
+            if (!trianglesClash(a, corners(rightMesh, j), tolerance, line))
+                continue;
+            hit = true;
+            if (!tolerance.cutLines)
+                return true;
+            if (segments)
+                segments->append(line);
+        }
+    }
+    return hit;
+}
+
+} // namespace
+
+bool ClashMesh::isValidTriangle(int index) const
+{
+    if (index < 0 || index >= triangles.size())
+        return false;
+    const std::array<quint32, 3>& t = triangles.at(index);
+    const auto count = quint32(points.size());
+    return t[0] < count && t[1] < count && t[2] < count;
+}
+
+BoundingBox ClashMesh::triangleBox(int index) const
+{
+    const std::array<quint32, 3>& t = triangles.at(index);
+    return BoundingBox::fromTriangle(
+        points.at(int(t[0])), points.at(int(t[1])), points.at(int(t[2])));
+}
+
+void splitTrianglesAlongAxis(
+    const ClashMesh& mesh, const QVector<int>& triangles, int axis, QVector<QVector<int>>& groups)
+{
+    QVector<int> valid;
+    valid.reserve(triangles.size());
+    for (int index : triangles) {
+        if (mesh.isValidTriangle(index))
+            valid.append(index);
+    }
+    if (valid.isEmpty())
+        return;
+    double lo = std::numeric_limits<double>::max();
+    double hi = -std::numeric_limits<double>::max();
+    for (int index : qAsConst(valid)) {
+        for (quint32 corner : mesh.triangles.at(index)) {
+            const double value = coordinate(mesh.points.at(int(corner)), axis);
+            lo = std::min(lo, value);
+            hi = std::max(hi, value);
+        }
+    }
+    const double limit = std::min((hi - lo) / 32.0, 1.0);
+    if (limit < 1e-6) {
+        groups.append(valid);
+        return;
+    }
+    QVector<IntervalNode> nodes(1);
+    nodes[0].lower = lo;
+    nodes[0].upper = hi;
+    for (int index : qAsConst(valid)) {
+        double tlo = std::numeric_limits<double>::max();
+        double thi = -std::numeric_limits<double>::max();
+        for (quint32 corner : mesh.triangles.at(index)) {
+            const double value = coordinate(mesh.points.at(int(corner)), axis);
+            tlo = std::min(tlo, value);
+            thi = std::max(thi, value);
+        }
+        int at = 0;
+        while (true) {
+            const double lower = nodes.at(at).lower;
+            const double upper = nodes.at(at).upper;
+            if (upper - lower < limit) {
+                nodes[at].own.append(index);
+                break;
+            }
+            const double mid = (lower + upper) / 2.0;
+            int next = -1;
+            if (mid >= thi) {
+                if (nodes.at(at).below < 0) {
+                    IntervalNode child;
+                    child.lower = lower;
+                    child.upper = mid;
+                    nodes.append(child);
+                    nodes[at].below = nodes.size() - 1;
+                }
+                next = nodes.at(at).below;
+            } else if (mid < tlo) {
+                if (nodes.at(at).above < 0) {
+                    IntervalNode child;
+                    child.lower = mid;
+                    child.upper = upper;
+                    nodes.append(child);
+                    nodes[at].above = nodes.size() - 1;
+                }
+                next = nodes.at(at).above;
+            } else {
+                nodes[at].own.append(index);
+                break;
+            }
+            at = next;
+        }
+    }
+    collectGroups(nodes, 0, groups);
+}
+
+void buildTriangleBuckets(const ClashMesh& mesh, int part, const QVector<int>& triangles,
+    QVector<TriangleBucket>& buckets)
+{
+    if (triangles.isEmpty())
+        return;
+    QVector<QVector<int>> byZ;
+    splitTrianglesAlongAxis(mesh, triangles, 2, byZ);
+    for (const QVector<int>& zGroup : qAsConst(byZ)) {
+        QVector<QVector<int>> byY;
+        splitTrianglesAlongAxis(mesh, zGroup, 1, byY);
+        for (const QVector<int>& yGroup : qAsConst(byY)) {
+            QVector<QVector<int>> byX;
+            splitTrianglesAlongAxis(mesh, yGroup, 0, byX);
+            for (const QVector<int>& group : qAsConst(byX)) {
+                TriangleBucket bucket;
+                bucket.part = part;
+                bucket.triangles = group;
+                for (int index : group)
+                    bucket.box.extend(mesh.triangleBox(index));
+                buckets.append(bucket);
+            }
+        }
+    }
+}
+
+PreparedGeometry prepareGeometry(const QVector<ClashMesh>& parts, const BoundingBox* box)
+{
+    PreparedGeometry prepared;
+    prepared.parts = parts;
+    for (int part = 0; part < parts.size(); ++part) {
+        const ClashMesh& mesh = parts.at(part);
+        QVector<int> all(mesh.triangles.size());
+        std::iota(all.begin(), all.end(), 0);
+        buildTriangleBuckets(mesh, part, all, prepared.buckets);
+        if (!box) {
+            for (const Point& p : mesh.points)
+                prepared.box.extend(p);
+        }
+    }
+    if (box)
+        prepared.box = *box;
+    return prepared;
+}
+
+bool meshesClash(const PreparedGeometry& left, const PreparedGeometry& right,
+    const ClashTolerance& tolerance, QList<geometry3D::Line>* segments)
+{
+    const double boxTolerance = bucketTolerance(tolerance);
+    bool hit = false;
+    for (const TriangleBucket& a : left.buckets) {
+        if (!a.box.overlapsWithin(right.box, boxTolerance))
+            continue;
+        for (const TriangleBucket& b : right.buckets) {
+            if (!a.box.overlapsWithin(b.box, boxTolerance))
+                continue;
+            if (bucketsClash(
+                    left.parts.at(a.part), a, right.parts.at(b.part), b, tolerance, segments)) {
+                hit = true;
+                if (!tolerance.cutLines)
+                    return true;
+            }
+        }
+    }
+    return hit;
+}
+
+bool meshesClashBruteForce(
+    const PreparedGeometry& left, const PreparedGeometry& right, const ClashTolerance& tolerance)
+{
+    for (const ClashMesh& a : left.parts) {
+        for (int i = 0; i < a.triangles.size(); ++i) {
+            if (!a.isValidTriangle(i))
+                continue;
+            for (const ClashMesh& b : right.parts) {
+                for (int j = 0; j < b.triangles.size(); ++j) {
+                    geometry3D::Line line;
+                    if (b.isValidTriangle(j)
+                        && trianglesClash(corners(a, i), corners(b, j), tolerance, line))
+                        return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
+geometry3D::OBB sizeClearanceSpace(const geometry3D::OBB& box, bool autosize, double extrusion)
+{
+    auto upness = [&box](int i) {
+        const double length = box.axisLength(i);
+        return length > 0.0 ? qAbs(box.axis(i).z) / length : 0.0;
+    };
+    int vertical = 0;
+    if (upness(2) > upness(0) && upness(2) > upness(1))
+        vertical = 2;
+    else if (upness(1) > upness(0))
+        vertical = 1;
+    const int a = (vertical + 1) % 3;
+    const int b = (vertical + 2) % 3;
+    const int longHorizontal = box.axisLength(b) > box.axisLength(a) ? b : a;
+    const int shortHorizontal = longHorizontal == a ? b : a;
+    const int extended
+        = box.axisLength(vertical) <= box.axisLength(shortHorizontal) ? vertical : shortHorizontal;
+    const double reach = autosize ? box.axisLength(longHorizontal) : extrusion;
+    geometry3D::OBB sized = box;
+    const double length = box.axisLength(extended);
+    if (!(length > 0.0))
+        return sized;
+    const Point unit = box.axis(extended) * (1.0 / length);
+    sized.origin = box.origin - unit * reach;
+    sized.setAxis(extended, unit * (length + 2.0 * reach));
+    return sized;
+}
+
+ClashMesh boxMesh(const geometry3D::OBB& box)
+{
+    ClashMesh mesh;
+    mesh.points = box.corners();
+    const quint32 faces[6][4]
+        = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+    for (const auto& f : faces) {
+        mesh.triangles.append({f[0], f[1], f[2]});
+        mesh.triangles.append({f[0], f[2], f[3]});
+    }
+    return mesh;
+}
+
+BoxTree::BoxTree(const QVector<BoundingBox>& boxes)
+    : m_boxes(boxes)
+    , m_order(boxes.size())
+{
+    std::iota(m_order.begin(), m_order.end(), 0);
+    if (!boxes.isEmpty())
+        build(0, boxes.size(), 0);
+}
+
+int BoxTree::build(int first, int count, int depth)
+{
+    const int index = m_nodes.size();
+    m_nodes.append(Node());
+    BoundingBox box;
+    for (int i = first; i < first + count; ++i)
+        box.extend(m_boxes.at(m_order.at(i)));
+    m_nodes[index].box = box;
+    m_nodes[index].first = first;
+    m_nodes[index].count = count;
+    constexpr int LeafSize = 4;
+    if (count <= LeafSize || depth > 48)
+        return index;
+    // Split at the median of the box centres along the longest side.
+    const double dx = box.maxX - box.minX;
+    const double dy = box.maxY - box.minY;
+    const double dz = box.maxZ - box.minZ;
+    const int axis = dx >= dy && dx >= dz ? 0 : (dy >= dz ? 1 : 2);
+    auto centre = [this, axis](int i) {
+        const BoundingBox& b = m_boxes.at(i);
+        return axis == 0 ? b.minX + b.maxX : (axis == 1 ? b.minY + b.maxY : b.minZ + b.maxZ);
+    };
+    const int half = count / 2;
+    std::nth_element(m_order.begin() + first, m_order.begin() + first + half,
+        m_order.begin() + first + count, [&](int a, int b) { return centre(a) < centre(b); });
+    const int below = build(first, half, depth + 1);
+    const int above = build(first + half, count - half, depth + 1);
+    m_nodes[index].left = below;
+    m_nodes[index].right = above;
+    return index;
+}
+
+void BoxTree::query(
+    const BoundingBox& box, double tolerance, bool planOnly, QVector<int>& hits) const
+{
+    hits.clear();
+    if (m_nodes.isEmpty())
+        return;
+    auto overlaps = [&](const BoundingBox& other) {
+        return planOnly ? box.overlapsWithinXY(other, tolerance)
+                        : box.overlapsWithin(other, tolerance);
+    };
+    QVector<int> stack {0};
+    while (!stack.isEmpty()) {
+        const Node& node = m_nodes.at(stack.takeLast());
+        if (!overlaps(node.box))
+            continue;
+        if (node.left < 0) {
+            for (int i = node.first; i < node.first + node.count; ++i) {
+                const int element = m_order.at(i);
+                if (overlaps(m_boxes.at(element)))
+                    hits.append(element);
+            }
+        } else {
+            stack.append(node.left);
+            stack.append(node.right);
+        }
+    }
+    std::sort(hits.begin(), hits.end());
+}
+
+QVector<QPair<int, int>> findCandidatePairs(const QVector<BoundingBox>& left,
+    const QVector<BoundingBox>& right, double margin, bool planOnly,
+    const std::function<bool(int, int)>& same)
+{
+    QVector<QPair<int, int>> pairs;
+    const BoxTree tree(right);
+    QVector<int> hits;
+    for (int i = 0; i < left.size(); ++i) {
+        tree.query(left.at(i), margin, planOnly, hits);
+        for (int j : qAsConst(hits)) {
+            if (!same || !same(i, j))
+                pairs.append(qMakePair(i, j));
+        }
+    }
+    return pairs;
+}
+
+} // namespace domainClashDetection

@@ -1,0 +1,122 @@
+#pragma once
+
+#include <geometry/boundingbox.h>
+#include <geometry/line.h>
+#include <geometry/obb.h>
+#include <geometry/point3d.h>
+
+#include <QList>
+#include <QPair>
+#include <QVector>
+
+#include <array>
+#include <functional>
+
+namespace domainClashDetection {
+
+// The geometry the clash tests work on, apart from the objects it comes from: triangle meshes,
+// their triangles grouped into buckets with boxes, and the search for the pairs of elements
+// whose boxes meet.
+
+// One part of an element: vertices and the corner indices of its triangles.
+struct ClashMesh
+{
+    QVector<geometry3D::Point> points;
+    QVector<std::array<quint32, 3>> triangles;
+
+    // Whether the triangle's corners all name vertices.
+    bool isValidTriangle(int index) const;
+    geometry3D::BoundingBox triangleBox(int index) const;
+};
+
+// A group of triangles of one part with the box around them.
+struct TriangleBucket
+{
+    int part = 0;
+    QVector<int> triangles;
+    geometry3D::BoundingBox box;
+};
+
+// An element made ready for the pair tests: its box, its parts and their buckets.
+struct PreparedGeometry
+{
+    geometry3D::BoundingBox box;
+    QVector<ClashMesh> parts;
+    QVector<TriangleBucket> buckets;
+};
+
+// Appends the groups of the triangles along the axis (0 x, 1 y, 2 z): each triangle in the node
+// of an interval tree of halved ranges that holds its extent, down to a width of the smaller of
+// a 32nd of the extent and 1.0; the nodes' non-empty lists in depth-first order, a node before
+// its lower and then its upper half. Indices outside the mesh are left out.
+void splitTrianglesAlongAxis(
+    const ClashMesh& mesh, const QVector<int>& triangles, int axis, QVector<QVector<int>>& groups);
+// Appends the buckets of the triangles: split along z, then each group along y, then along x.
+void buildTriangleBuckets(const ClashMesh& mesh, int part, const QVector<int>& triangles,
+    QVector<TriangleBucket>& buckets);
+// The buckets over every triangle of every part; the box is the parts' box unless given.
+PreparedGeometry prepareGeometry(
+    const QVector<ClashMesh>& parts, const geometry3D::BoundingBox* box = nullptr);
+
+// How two elements clash. A negative tolerance demands that the element boxes overlap by its
+// magnitude and leaves out crossings shorter than 0.001; a positive one lets corners closer
+// than it to the other triangle count.
+struct ClashTolerance
+{
+    double eps = -0.01;
+    // Collect every crossing segment; otherwise the first counted crossing ends the search.
+    bool cutLines = true;
+};
+
+// Whether triangles of the two elements cross, the crossing segments appended to `segments`
+// when given. Only triangles of buckets whose boxes meet are intersected.
+bool meshesClash(const PreparedGeometry& left, const PreparedGeometry& right,
+    const ClashTolerance& tolerance, QList<geometry3D::Line>* segments = nullptr);
+// The same answer from every pair of triangles, without buckets: the reference of the tests.
+bool meshesClashBruteForce(
+    const PreparedGeometry& left, const PreparedGeometry& right, const ClashTolerance& tolerance);
+
+// The clearance box of an element's box: it reaches `extrusion` (with autosize the box's
+// longer horizontal edge) further on both sides of its vertical edge when that edge is not
+// longer than the short horizontal one (a slab), else across the short horizontal edge (a
+// standing wall).
+geometry3D::OBB sizeClearanceSpace(const geometry3D::OBB& box, bool autosize, double extrusion);
+// The closed mesh of 12 triangles over the box's corners.
+ClashMesh boxMesh(const geometry3D::OBB& box);
+
+// A tree of boxes for the candidate search, built once over one set's boxes.
+class BoxTree
+{
+public:
+    explicit BoxTree(const QVector<geometry3D::BoundingBox>& boxes);
+
+    // The indices of the boxes that overlap the box within the tolerance (in plan only with
+    // planOnly), in ascending order: the same boxes that testing each one would give.
+    void query(const geometry3D::BoundingBox& box, double tolerance, bool planOnly,
+        QVector<int>& hits) const;
+
+private:
+    struct Node
+    {
+        geometry3D::BoundingBox box;
+        int first = 0;
+        int count = 0;
+        int left = -1;
+        int right = -1;
+    };
+
+    int build(int first, int count, int depth);
+
+    QVector<geometry3D::BoundingBox> m_boxes;
+    QVector<int> m_order;
+    QVector<Node> m_nodes;
+};
+
+// The pairs (left index, right index) whose boxes overlap within the margin, in the order of a
+// double loop over the left and then the right boxes. `same` answers whether a left and a right
+// index stand for one element, which is never paired with itself.
+QVector<QPair<int, int>> findCandidatePairs(const QVector<geometry3D::BoundingBox>& left,
+    const QVector<geometry3D::BoundingBox>& right, double margin, bool planOnly,
+    const std::function<bool(int, int)>& same = {});
+
+} // namespace domainClashDetection

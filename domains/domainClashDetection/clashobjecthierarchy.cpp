@@ -1,0 +1,138 @@
+#include "clashobjecthierarchy.h"
+
+#include "clashdetectionelements.h"
+#include "clashdetectionmodel.h"
+#include "clashdetectionproject.h"
+#include "clashdetectionrun.h"
+
+#include <model/metadata.h>
+#include <model/objectlinks.h>
+
+#include <QColor>
+
+namespace domainClashDetection {
+
+namespace {
+
+ClashDetectionBaseElement* elementOf(const QModelIndex& index)
+{
+    auto* node = index.isValid() ? static_cast<model::IContainerObject*>(index.internalPointer())
+                                 : nullptr;
+    return node ? dynamic_cast<ClashDetectionBaseElement*>(node->getObject()) : nullptr;
+}
+
+bool isModelRoot(const ClashDetectionBaseElement* element, const ClashDetectionProject* project)
+{
+    return element && project && element->getParent() == project->getRootContainer();
+}
+
+} // namespace
+
+ObjectHierarchy::ObjectHierarchy(model::IContainer* root, ClashDetectionProject* project)
+    : model::IObjectHierarchy(root, QStringLiteral("domain-cd"), project, nullptr)
+    , m_clashProject(project)
+{
+}
+
+QVariant ObjectHierarchy::data(const QModelIndex& index, int role) const
+{
+    ClashDetectionBaseElement* element = elementOf(index);
+    if (!element)
+        return QVariant();
+    auto* run = dynamic_cast<ClashDetectionRun*>(element);
+    if (index.column() == 0 && role == Qt::DisplayRole) {
+        QString text = element->getName();
+        if (const auto* container = dynamic_cast<const model::IContainer*>(element)) {
+            if (container->childCount() > 0)
+                text += QStringLiteral(" (%1)").arg(container->childCount());
+        }
+        const int linked
+            = m_clashProject ? m_clashProject->getLinkSet()->countLinkedObjects(element) : 0;
+        if (linked > 0)
+            text += QStringLiteral(" ( %1 %2)").arg(QChar(0x00BB)).arg(linked);
+        return text;
+    }
+    if (index.column() == 0 && role == Qt::EditRole)
+        return element->getName();
+    if (index.column() == 0 && role == Qt::ToolTipRole)
+        return element->getID();
+    if (index.column() == 0 && role == Qt::CheckStateRole) {
+        if (run)
+            return run->isActive() ? Qt::Checked : Qt::Unchecked;
+        if (isModelRoot(element, m_clashProject))
+            return QVariant();
+    }
+    if (run && run->isCalculating()) {
+        if (role == Qt::BackgroundRole)
+            return QColor(0, 255, 0);
+        if (role == Qt::ForegroundRole)
+            return QColor(QStringLiteral("#fff"));
+    }
+    return nameAndPropertyData(index, role);
+}
+
+bool ObjectHierarchy::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    ClashDetectionBaseElement* element = elementOf(index);
+    if (!element)
+        return false;
+    auto countChange = [this, element] {
+        if (ClashDetectionModel* model
+            = m_clashProject ? m_clashProject->getModelOfElement(element) : nullptr)
+            model->getMetaData().addModification();
+    };
+    if (index.column() == 0 && role == Qt::EditRole) {
+        const QString name = value.toString();
+        if (name == element->getName())
+            return false;
+        element->setName(name);
+        countChange();
+        emit dataChanged(index, index);
+        return true;
+    }
+    if (index.column() == 0 && role == Qt::CheckStateRole) {
+        auto* run = dynamic_cast<ClashDetectionRun*>(element);
+        const bool active = value.toInt() == Qt::Checked;
+        if (!run || active == run->isActive())
+            return false;
+        run->setActive(active);
+        countChange();
+        emit dataChanged(index, index);
+        return true;
+    }
+    return model::IObjectHierarchy::setData(index, value, role);
+}
+
+Qt::ItemFlags ObjectHierarchy::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = model::IObjectHierarchy::flags(index);
+    ClashDetectionBaseElement* element = elementOf(index);
+    if (!element || index.column() != 0)
+        return flags;
+    flags |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    if (dynamic_cast<ClashDetectionRun*>(element))
+        flags |= Qt::ItemIsUserCheckable;
+    return flags;
+}
+
+QMap<int, QVariant> ObjectHierarchy::itemData(const QModelIndex& index) const
+{
+    QMap<int, QVariant> roles = model::IObjectHierarchy::itemData(index);
+    ClashDetectionBaseElement* element = elementOf(index);
+    if (!element)
+        return roles;
+    QString tag;
+    if (isModelRoot(element, m_clashProject))
+        tag = QStringLiteral("cdRoot");
+    else if (dynamic_cast<ClashDetectionRun*>(element))
+        tag = QStringLiteral("cdRun");
+    else if (dynamic_cast<ClashDetectionResultItem*>(element))
+        tag = QStringLiteral("cdResult");
+    else if (dynamic_cast<Container*>(element))
+        tag = QStringLiteral("cdC");
+    if (!tag.isEmpty())
+        roles.insert(Qt::UserRole, QStringLiteral("<%1>%2</%1>").arg(tag, element->getID()));
+    return roles;
+}
+
+} // namespace domainClashDetection

@@ -1,0 +1,191 @@
+#include "clashreport.h"
+
+#include <domainClashDetection/clashdetectionelements.h>
+#include <domainClashDetection/clashdetectionproject.h>
+#include <domainClashDetection/clashdetectionrun.h>
+
+#include <domainGeometry3D/geometryboundedelement.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <model/formula.h>
+#include <model/propertytype.h>
+
+#include <QFile>
+#include <QPrinter>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace domainClashDetectionGui {
+
+namespace {
+
+const QString pageBreakMarker = QStringLiteral("[[PAGEBREAK]]");
+const QString itemListMarker = QStringLiteral("[[ITEMLIST]]");
+const QString missing = QStringLiteral("???");
+
+QString readTemplate(
+    const QString& projectDirectory, const QString& projectName, const QString& fileName)
+{
+    QFile beside(projectDirectory + QLatin1Char('/') + projectName + QStringLiteral(".templates/")
+        + fileName);
+    if (beside.open(QIODevice::ReadOnly))
+        return QString::fromUtf8(beside.readAll());
+    QFile builtIn(QStringLiteral(":/templates/Resources/templates/") + fileName);
+    return builtIn.open(QIODevice::ReadOnly) ? QString::fromUtf8(builtIn.readAll()) : QString();
+}
+
+// Inserts the parts of a report as blocks; a page break makes the next block start a page.
+class BlockWriter
+{
+public:
+    explicit BlockWriter(QTextCursor& cursor)
+        : m_cursor(cursor)
+    {
+    }
+
+    void insert(const QString& html)
+    {
+        QTextBlockFormat format;
+        format.setPageBreakPolicy(
+            m_breakNext ? QTextFormat::PageBreak_AlwaysBefore : QTextFormat::PageBreak_Auto);
+        m_cursor.insertBlock(format);
+        m_cursor.insertHtml(html);
+        m_breakNext = false;
+    }
+
+    void pageBreak() { m_breakNext = true; }
+
+private:
+    QTextCursor& m_cursor;
+    bool m_breakNext = false;
+};
+
+} // namespace
+
+ReportTemplates loadReportTemplates(
+    const QString& projectDirectory, const QString& projectName, const QString& name)
+{
+    return {readTemplate(projectDirectory, projectName, name + QStringLiteral(".Page.html")),
+        readTemplate(projectDirectory, projectName, name + QStringLiteral(".Item.html"))};
+}
+
+ClashReportWriter::ClashReportWriter(
+    domainClashDetection::ClashDetectionProject* project, domainGeometry3D::Project* geometry)
+    : m_project(project)
+    , m_geometry(geometry)
+{
+}
+
+QString ClashReportWriter::value(model::IObject* object, bool inClashProject, const QString& name,
+    const QString& type, bool& found) const
+{
+    found = false;
+    auto* node = dynamic_cast<model::IContainerObject*>(object);
+    model::IProject* project = inClashProject ? static_cast<model::IProject*>(m_project)
+                                              : static_cast<model::IProject*>(m_geometry);
+    if (!node)
+        return QString();
+    QVariant value;
+    if (project) {
+        value = project->getPropertyValue(node,
+            model::PropertyTypeKey(name, model::stringToDataType(type)), true, false, nullptr, true,
+            QSet<QString>());
+    }
+    if (!value.isValid() && name == QLatin1String("zrName"))
+        value = object->getName();
+    found = value.isValid();
+    return value.toString().toHtmlEscaped();
+}
+
+QString ClashReportWriter::itemText(const QString& itemTemplate,
+    domainClashDetection::ClashDetectionResultItem* item, int number, const QString& picture) const
+{
+    QString text = itemTemplate;
+    text.replace(QStringLiteral("[[IMAGE]]"), picture);
+    text.replace(QStringLiteral("[[NR]]"), QString::number(number));
+    const QStringList placeholders
+        = model::extractPlaceholders(text, QStringLiteral("[["), QStringLiteral("]]"));
+    for (const QString& placeholder : placeholders) {
+        const QStringList parts = placeholder.split(QStringLiteral("##"));
+        const QString marked = QStringLiteral("[[") + placeholder + QStringLiteral("]]");
+        if (parts.size() < 2)
+            continue;
+        bool found = false;
+        QString replacement;
+        if (parts.size() == 3 && parts.first() == QLatin1String("CLASHRUN")) {
+            domainClashDetection::ClashDetectionRun* run = item->getRun();
+            if (!run) {
+                text.replace(marked, missing);
+                continue;
+            }
+            replacement = value(run, true, parts.at(1), parts.at(2), found);
+        } else if (parts.size() == 3) {
+            domainGeometry3D::GeometryBoundedElement* object = nullptr;
+            if (parts.first() == QLatin1String("LEFT"))
+                object
+                    = item->getLeftObject() ? item->getLeftObject() : item->resolveLeft(m_geometry);
+            else if (parts.first() == QLatin1String("RIGHT"))
+                object = item->getRightObject() ? item->getRightObject()
+                                                : item->resolveRight(m_geometry);
+            if (!object) {
+                text.replace(marked, missing);
+                continue;
+            }
+            replacement = value(object, false, parts.at(1), parts.at(2), found);
+        } else {
+            replacement = value(item, true, parts.at(0), parts.at(1), found);
+        }
+        if (found)
+            text.replace(marked, replacement);
+    }
+    return text;
+}
+
+void ClashReportWriter::fillDocument(QTextDocument& document, const ReportTemplates& templates,
+    const QList<domainClashDetection::ClashDetectionResultItem*>& items,
+    const PictureSource& pictures) const
+{
+    QTextCursor cursor(&document);
+    BlockWriter blocks(cursor);
+    const QStringList pages = templates.page.split(pageBreakMarker);
+    for (int p = 0; p < pages.size(); ++p) {
+        const QStringList pieces = pages.at(p).split(itemListMarker);
+        for (int k = 0; k < pieces.size(); ++k) {
+            blocks.insert(pieces.at(k));
+            if (k + 1 == pieces.size())
+                continue;
+            for (int i = 0; i < items.size(); ++i) {
+                const QString picture = pictures ? pictures(items.at(i)) : QString();
+                const QStringList parts
+                    = itemText(templates.item, items.at(i), i + 1, picture).split(pageBreakMarker);
+                for (int part = 0; part < parts.size(); ++part) {
+                    blocks.insert(parts.at(part));
+                    if (part + 1 < parts.size())
+                        blocks.pageBreak();
+                }
+            }
+        }
+        if (p + 1 < pages.size())
+            blocks.pageBreak();
+    }
+}
+
+bool ClashReportWriter::writePdf(const QString& fileName, const ReportTemplates& templates,
+    const QList<domainClashDetection::ClashDetectionResultItem*>& items,
+    const PictureSource& pictures) const
+{
+    QFile probe(fileName);
+    if (!probe.open(QIODevice::WriteOnly))
+        return false;
+    probe.close();
+    QTextDocument document;
+    fillDocument(document, templates, items, pictures);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(fileName);
+    document.print(&printer);
+    return QFile(fileName).size() > 0;
+}
+
+} // namespace domainClashDetectionGui

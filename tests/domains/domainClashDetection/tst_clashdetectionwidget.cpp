@@ -1,0 +1,254 @@
+#include "../../scene/meshfixtures.h"
+
+#include <domainClashDetectionGui/clashdetectiondetailswidget.h>
+#include <domainClashDetectionGui/clashdetectionwidget.h>
+
+#include <domainClashDetection/clashdetectionelements.h>
+#include <domainClashDetection/clashdetectionmodel.h>
+#include <domainClashDetection/clashdetectionproject.h>
+#include <domainClashDetection/clashdetectionrun.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/idomaingeometry.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+
+#include <model/metadata.h>
+#include <model/objecthierarchy.h>
+#include <model/repository.h>
+
+#include <modelTestSupport/testglobalproject.h>
+
+#include <testSupport/scriptedprompts.h>
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QItemSelectionModel>
+#include <QPlainTextEdit>
+#include <QTreeView>
+#include <QtTest>
+
+#include <memory>
+
+using domainClashDetection::ClashDetectionResultItem;
+using domainClashDetection::ClashDetectionRun;
+using domainClashDetectionGui::ClashDetectionWidget;
+using geometry3D::Point;
+
+namespace {
+
+class NoGeometryDomain : public domainGeometry3D::IDomainGeometry
+{
+public:
+    domainGeometry3D::Model* createModel(const QString&) override { return nullptr; }
+};
+
+// The clash panel over a clash model with a run between two overlapping boxes.
+struct PanelSite
+{
+    PanelSite()
+        : geometry(std::make_unique<domainGeometry3D::Project>(&global))
+    {
+        previous = basicGui::setPromptService(&prompts);
+        global.addProject(geometry.get());
+        geometry->addModel(geometryModel.get());
+        meshFixtures::makeBox(*left, Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
+        meshFixtures::makeBox(*right, Point(0, 0, 0), Point(1, 1, 1));
+        clash = std::make_unique<domainClashDetection::ClashDetectionProject>(&global, &domain);
+        global.addProject(clash.get());
+        model = clash->createModel();
+        run = clash->createRun(model->getRoot(), QString(), QStringLiteral("Run"));
+        (new domainClashDetection::ClashDetectionCheckItem(run->getLeftRoot()))
+            ->setReferencedObject(left);
+        (new domainClashDetection::ClashDetectionCheckItem(run->getRightRoot()))
+            ->setReferencedObject(right);
+        panel = std::make_unique<ClashDetectionWidget>(clash.get());
+    }
+
+    ~PanelSite()
+    {
+        panel.reset();
+        clash.reset();
+        geometry.reset();
+        basicGui::setPromptService(previous);
+    }
+
+    void select(model::IContainerObject* node)
+    {
+        const QModelIndex index = clash->getObjectHierarchy()->createIndexForObject(0, node);
+        panel->treeView()->selectionModel()->select(
+            index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
+    QList<ClashDetectionResultItem*> results() const
+    {
+        QList<ClashDetectionResultItem*> found;
+        ClashDetectionRun::collectResultItems(run, found);
+        return found;
+    }
+
+    testSupport::ScriptedPrompts prompts;
+    basicGui::IPromptService* previous = nullptr;
+    modelTestSupport::TestGlobalProject global;
+    NoGeometryDomain domain;
+    std::unique_ptr<domainGeometry3D::Project> geometry;
+    std::unique_ptr<domainGeometry3D::Model> geometryModel
+        = std::make_unique<domainGeometry3D::Model>(QStringLiteral("geo"));
+    domainGeometry3D::Surface* left = new domainGeometry3D::Surface(
+        geometryModel->getRoot(), QStringLiteral("left"), QStringLiteral("Left"));
+    domainGeometry3D::Surface* right = new domainGeometry3D::Surface(
+        geometryModel->getRoot(), QStringLiteral("right"), QStringLiteral("Right"));
+    std::unique_ptr<domainClashDetection::ClashDetectionProject> clash;
+    domainClashDetection::ClashDetectionModel* model = nullptr;
+    ClashDetectionRun* run = nullptr;
+    std::unique_ptr<ClashDetectionWidget> panel;
+};
+
+} // namespace
+
+class TestClashDetectionWidget : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void runsNeedAContainerOutsideRuns()
+    {
+        PanelSite site;
+        site.panel->onCreateRunClicked();
+        QCOMPARE(site.prompts.askedTitles(), QStringList({"Create Clash Run"}));
+        QVERIFY(site.prompts.askedTexts().first().startsWith(
+            QStringLiteral("No or wrong parent(s) selected!")));
+        site.select(site.run);
+        site.panel->onCreateRunClicked();
+        QCOMPARE(site.prompts.askedTitles().size(), 2);
+        site.select(site.model->getRoot());
+        site.panel->onCreateRunClicked();
+        QCOMPARE(site.model->getRoot()->childCount(), 2);
+        QCOMPARE(site.model->getRoot()->childAt(1)->getObject()->getName(),
+            QStringLiteral("newClashRun"));
+        QCOMPARE(site.prompts.unexpectedPrompts(), 2);
+    }
+
+    // A cancel stops the calculation it was given for; the next calculation runs whole.
+    void cancelBelongsToOneCalculation()
+    {
+        PanelSite site;
+        site.select(site.run);
+        site.panel->onCancelClicked();
+        site.panel->calcSelectedRuns();
+        QCOMPARE(site.results().size(), 1);
+        QVERIFY(site.panel->outputText().contains(QStringLiteral("Calculation finished.")));
+        QVERIFY(site.panel->outputText().contains(QStringLiteral("1 clashes")));
+    }
+
+    void statusesAndSwitches()
+    {
+        PanelSite site;
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        // The calculation reset the tree and with it the selection.
+        site.select(site.run);
+        site.model->getMetaData().clearModified();
+        site.panel->setStatus(4);
+        QCOMPARE(site.results().first()->status, 4);
+        QVERIFY(site.model->getMetaData().isModified());
+        site.panel->onSetSelectedClashRunsInactive();
+        QVERIFY(!site.run->isActive());
+        site.panel->calcSelectedRuns();
+        site.select(site.run);
+        QVERIFY(site.panel->outputText().contains(QStringLiteral("Run Run is not active.")));
+        site.panel->clearSelectedRuns();
+        QVERIFY(site.results().isEmpty());
+        site.select(site.run);
+        const QString id = site.run->getID();
+        site.panel->onDeleteRunsClicked();
+        QCOMPARE(site.model->getRoot()->childCount(), 0);
+        QVERIFY(!site.model->getRepository()->getObject(id));
+    }
+
+    // An edit keeps the options that have no control and marks the run and its model changed.
+    void runEditorEditsInPlace()
+    {
+        PanelSite site;
+        site.run->options().clspCreateObjects = true;
+        site.run->options().minDist = 2.5;
+        site.run->setState(1);
+        site.model->getMetaData().clearModified();
+        domainClashDetectionGui::ClashDetectionDetailsWidget* editor = site.panel->detailsWidget();
+        site.panel->onItemClicked(
+            site.clash->getObjectHierarchy()->createIndexForObject(0, site.run));
+        QCOMPARE(editor->getRun(), site.run);
+        QVERIFY(!site.model->getMetaData().isModified());
+        editor->findChild<QCheckBox*>(QStringLiteral("checkEqualObjects"))->setChecked(true);
+        QVERIFY(site.run->getOptions().checkEqualObjects);
+        QVERIFY(site.run->getOptions().clspCreateObjects);
+        QCOMPARE(site.run->getOptions().minDist, 2.5);
+        QCOMPARE(site.run->getState(), 2);
+        QVERIFY(site.model->getMetaData().isModified());
+        editor->findChild<QCheckBox*>(QStringLiteral("rightKeepComposites"))->setChecked(false);
+        QVERIFY(!site.run->getRightKeepComposites());
+        editor->findChild<QPlainTextEdit*>(QStringLiteral("code"))
+            ->setPlainText(QStringLiteral("x()"));
+        QCOMPARE(site.run->getCode(), QStringLiteral("x()"));
+        editor->setObject(site.model->getRoot());
+        QVERIFY(!editor->getRun());
+        QVERIFY(!editor->isEnabled());
+    }
+
+    void deletingResultsAndFolders()
+    {
+        PanelSite site;
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        ClashDetectionResultItem* result = site.results().first();
+        const QString id = result->getID();
+        site.select(result);
+        site.panel->onDeleteItems();
+        QVERIFY(site.results().isEmpty());
+        QVERIFY(!site.model->getRepository()->getObject(id));
+        // A model's root is no folder to delete.
+        site.select(site.model->getRoot());
+        site.panel->onDeleteContainerClicked();
+        QCOMPARE(site.clash->getModels().size(), 1);
+        QCOMPARE(site.model->getRoot()->childCount(), 1);
+    }
+
+    void exportAndImportThroughTheDialogs()
+    {
+        PanelSite site;
+        testSupport::TempFolder folder;
+        const QString file = folder.filePath(QStringLiteral("runs.cd.xml"));
+        site.select(site.run);
+        site.prompts.enqueue(file);
+        site.panel->onExportClashRuns();
+        QVERIFY(QFile::exists(file));
+        site.prompts.enqueue(file);
+        site.panel->onImportClashRuns();
+        QCOMPARE(site.clash->getModels().size(), 2);
+        QCOMPARE(site.clash->getModels().last()->getName(), QStringLiteral("runs"));
+        QCOMPARE(
+            site.prompts.askedTitles(), QStringList({"Export Clash Runs", "Import Clash Runs"}));
+    }
+
+    void showingWithoutResults()
+    {
+        PanelSite site;
+        site.prompts.enqueue(int(QMessageBox::Ok));
+        site.select(site.run);
+        site.panel->showConflictedObjects();
+        QCOMPARE(site.prompts.askedTitles(), QStringList({"Show Conflicted Objects"}));
+        // Without a view nothing is shown and nothing is reported.
+        site.panel->calcSelectedRuns();
+        site.select(site.run);
+        site.panel->showConflictedObjects();
+        QCOMPARE(site.prompts.askedTitles().size(), 1);
+    }
+};
+
+VELMAR_TEST(TestClashDetectionWidget)
+#include "tst_clashdetectionwidget.moc"

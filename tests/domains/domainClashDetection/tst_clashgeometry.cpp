@@ -1,0 +1,270 @@
+#include <domainClashDetection/clashgeometry.h>
+
+#include <testSupport/testregistry.h>
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+Q_DECLARE_METATYPE(geometry3D::Point)
+
+using domainClashDetection::ClashMesh;
+using domainClashDetection::ClashTolerance;
+using domainClashDetection::PreparedGeometry;
+using geometry3D::BoundingBox;
+using geometry3D::Point;
+
+namespace {
+
+// The closed box of 12 triangles between the corners.
+ClashMesh boxMesh(const Point& lo, const Point& hi)
+{
+    ClashMesh mesh;
+    for (int i = 0; i < 8; ++i)
+        mesh.points.append(Point(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z));
+    const int faces[6][4]
+        = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+    for (const auto& f : faces) {
+        mesh.triangles.append({quint32(f[0]), quint32(f[1]), quint32(f[2])});
+        mesh.triangles.append({quint32(f[0]), quint32(f[2]), quint32(f[3])});
+    }
+    return mesh;
+}
+
+// A box whose faces are cut into n by n squares, so that it has many small triangles.
+ClashMesh finelyCutBox(const Point& lo, const Point& hi, int n)
+{
+    ClashMesh mesh;
+    const Point size = hi - lo;
+    // Per face: the fixed axis, its side and the two running axes.
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int side = 0; side < 2; ++side) {
+            const int u = (axis + 1) % 3;
+            const int v = (axis + 2) % 3;
+            const auto base = quint32(mesh.points.size());
+            for (int i = 0; i <= n; ++i) {
+                for (int j = 0; j <= n; ++j) {
+                    double c[3];
+                    c[axis] = side ? 1.0 : 0.0;
+                    c[u] = double(i) / n;
+                    c[v] = double(j) / n;
+                    mesh.points.append(
+                        Point(lo.x + c[0] * size.x, lo.y + c[1] * size.y, lo.z + c[2] * size.z));
+                }
+            }
+            for (int i = 0; i < n; ++i) {
+                for (int j = 0; j < n; ++j) {
+                    const quint32 a = base + quint32(i * (n + 1) + j);
+                    const quint32 b = a + quint32(n + 1);
+                    mesh.triangles.append({a, b, b + 1});
+                    mesh.triangles.append({a, b + 1, a + 1});
+                }
+            }
+        }
+    }
+    return mesh;
+}
+
+PreparedGeometry prepared(const ClashMesh& mesh)
+{
+    return domainClashDetection::prepareGeometry({mesh});
+}
+
+// A random triangle soup around a centre.
+ClashMesh randomMesh(QRandomGenerator& random, const Point& centre, double radius, int count)
+{
+    ClashMesh mesh;
+    auto coordinate = [&](double c) { return c + (random.generateDouble() * 2 - 1) * radius; };
+    for (int t = 0; t < count; ++t) {
+        const auto base = quint32(mesh.points.size());
+        for (int k = 0; k < 3; ++k)
+            mesh.points.append(
+                Point(coordinate(centre.x), coordinate(centre.y), coordinate(centre.z)));
+        mesh.triangles.append({base, base + 1, base + 2});
+    }
+    return mesh;
+}
+
+} // namespace
+
+class TestClashGeometry : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void boxPairs_data()
+    {
+        QTest::addColumn<Point>("lo");
+        QTest::addColumn<Point>("hi");
+        QTest::addColumn<double>("eps");
+        QTest::addColumn<bool>("clash");
+        // The other box is always the unit cube from the origin.
+        QTest::newRow("overlapping")
+            << Point(0.5, 0.5, 0.5) << Point(1.5, 1.5, 1.5) << -0.01 << true;
+        QTest::newRow("touching") << Point(1, 0, 0) << Point(2, 1, 1) << -0.01 << false;
+        QTest::newRow("nested") << Point(0.2, 0.2, 0.2) << Point(0.8, 0.8, 0.8) << -0.01 << false;
+        QTest::newRow("half a metre apart")
+            << Point(1.5, 0, 0) << Point(2.5, 1, 1) << -0.01 << false;
+        QTest::newRow("apart, generous tolerance")
+            << Point(1.5, 0, 0) << Point(2.5, 1, 1) << 0.6 << false;
+        QTest::newRow("overlap thinner than the tolerance")
+            << Point(0.995, 0.2, 0.2) << Point(2, 0.8, 0.8) << -0.01 << true;
+    }
+
+    // The elements' box test decides first; the triangles then.
+    void boxPairs()
+    {
+        QFETCH(Point, lo);
+        QFETCH(Point, hi);
+        QFETCH(double, eps);
+        QFETCH(bool, clash);
+        const PreparedGeometry unit = prepared(boxMesh(Point(0, 0, 0), Point(1, 1, 1)));
+        const PreparedGeometry other = prepared(boxMesh(lo, hi));
+        const ClashTolerance tolerance {eps, true};
+        QList<geometry3D::Line> segments;
+        QCOMPARE(domainClashDetection::meshesClash(unit, other, tolerance, &segments), clash);
+        QCOMPARE(domainClashDetection::meshesClashBruteForce(unit, other, tolerance), clash);
+        QCOMPARE(segments.isEmpty(), !clash);
+    }
+
+    void bucketsOfAFlatSurface()
+    {
+        // All vertices at one height: one group along z, still split along y and x.
+        ClashMesh flat;
+        for (int i = 0; i <= 64; ++i) {
+            flat.points.append(Point(i, 0, 0));
+            flat.points.append(Point(i, 1, 0));
+        }
+        for (int i = 0; i < 64; ++i) {
+            const auto a = quint32(2 * i);
+            flat.triangles.append({a, a + 2, a + 3});
+            flat.triangles.append({a, a + 3, a + 1});
+        }
+        QVector<QVector<int>> groups;
+        QVector<int> all(flat.triangles.size());
+        std::iota(all.begin(), all.end(), 0);
+        domainClashDetection::splitTrianglesAlongAxis(flat, all, 2, groups);
+        QCOMPARE(groups.size(), 1);
+        QVector<domainClashDetection::TriangleBucket> buckets;
+        domainClashDetection::buildTriangleBuckets(flat, 0, all, buckets);
+        QVERIFY(buckets.size() > 1);
+        int total = 0;
+        for (const auto& bucket : qAsConst(buckets))
+            total += bucket.triangles.size();
+        QCOMPARE(total, flat.triangles.size());
+
+        // A triangle across the middle of the extent stays in the root group, first.
+        flat.points.append(Point(31.9, 0, 0));
+        flat.points.append(Point(32.1, 0, 0));
+        flat.points.append(Point(32, 1, 0));
+        const auto n = quint32(flat.points.size());
+        flat.triangles.append({n - 3, n - 2, n - 1});
+        groups.clear();
+        domainClashDetection::splitTrianglesAlongAxis(
+            flat, {0, flat.triangles.size() - 1, 127}, 0, groups);
+        QCOMPARE(groups.first(), QVector<int>({flat.triangles.size() - 1}));
+    }
+
+    void clearanceSpaceSizes()
+    {
+        geometry3D::OBB slab;
+        slab.setOrigin(0, 0, 0);
+        slab.setAxis(0, 4, 0, 0);
+        slab.setAxis(1, 0, 2, 0);
+        slab.setAxis(2, 0, 0, 0.3);
+        // A slab reaches up and down by its longer horizontal edge.
+        const geometry3D::OBB above = domainClashDetection::sizeClearanceSpace(slab, true, 1.0);
+        QCOMPARE(above.origin.z, -4.0);
+        QCOMPARE(above.axisLength(2), 8.3);
+        QCOMPARE(above.axisLength(0), 4.0);
+        geometry3D::OBB wall;
+        wall.setOrigin(0, 0, 0);
+        wall.setAxis(0, 4, 0, 0);
+        wall.setAxis(1, 0, 0.2, 0);
+        wall.setAxis(2, 0, 0, 3);
+        // A standing wall reaches out across its thickness.
+        const geometry3D::OBB beside = domainClashDetection::sizeClearanceSpace(wall, false, 1.0);
+        QCOMPARE(beside.origin.y, -1.0);
+        QCOMPARE(beside.axisLength(1), 2.2);
+        QCOMPARE(beside.axisLength(2), 3.0);
+        QCOMPARE(domainClashDetection::boxMesh(beside).triangles.size(), 12);
+    }
+
+    void candidatesKeepTheOrderOfTheDoubleLoop()
+    {
+        const QVector<BoundingBox> left = {BoundingBox(0, 1, 0, 1, 0, 1),
+            BoundingBox(5, 6, 0, 1, 0, 1), BoundingBox(0, 10, 0, 1, 0, 1)};
+        const QVector<BoundingBox> right = {BoundingBox(5.5, 7, 0, 1, 0, 1),
+            BoundingBox(0.5, 2, 0, 1, 0, 1), BoundingBox(20, 21, 0, 1, 5, 6)};
+        const auto pairs = domainClashDetection::findCandidatePairs(
+            left, right, 0.0, false, [](int l, int r) { return l == 2 && r == 0; });
+        QCOMPARE(pairs, (QVector<QPair<int, int>>({{0, 1}, {1, 0}, {2, 1}})));
+        // In plan the third right box meets the third left one.
+        QVERIFY(domainClashDetection::findCandidatePairs(left, right, 10.5, true).contains({2, 2}));
+    }
+
+    // Every clash found through the buckets and the box tree is one the reference finds by
+    // testing every pair of elements and every pair of triangles, and no other.
+    void randomMeshesAgreeWithTheReference_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::addColumn<double>("eps");
+        QTest::addColumn<bool>("cutLines");
+        QTest::newRow("negative tolerance") << 1u << -0.01 << true;
+        QTest::newRow("first hit only") << 2u << -0.01 << false;
+        QTest::newRow("no tolerance") << 3u << 0.0 << true;
+        QTest::newRow("positive tolerance") << 4u << 0.05 << false;
+    }
+
+    void randomMeshesAgreeWithTheReference()
+    {
+        QFETCH(quint32, seed);
+        QFETCH(double, eps);
+        QFETCH(bool, cutLines);
+        QRandomGenerator random(seed);
+        QVector<PreparedGeometry> left;
+        QVector<PreparedGeometry> right;
+        for (int i = 0; i < 40; ++i) {
+            auto centre = [&] {
+                return Point(random.bounded(8.0), random.bounded(8.0), random.bounded(3.0));
+            };
+            const int count = 4 + int(random.bounded(40));
+            left.append(prepared(randomMesh(random, centre(), 0.3 + random.bounded(1.2), count)));
+            if (i % 3 == 0) {
+                const Point lo = centre();
+                right.append(prepared(finelyCutBox(lo, lo + Point(1, 0.3, 2), 3)));
+            } else {
+                right.append(
+                    prepared(randomMesh(random, centre(), 0.3 + random.bounded(1.2), count)));
+            }
+        }
+        QVector<BoundingBox> leftBoxes;
+        QVector<BoundingBox> rightBoxes;
+        for (const PreparedGeometry& p : qAsConst(left))
+            leftBoxes.append(p.box);
+        for (const PreparedGeometry& p : qAsConst(right))
+            rightBoxes.append(p.box);
+        const ClashTolerance tolerance {eps, cutLines};
+
+        QSet<QPair<int, int>> found;
+        for (const auto& pair :
+            domainClashDetection::findCandidatePairs(leftBoxes, rightBoxes, eps, false)) {
+            if (domainClashDetection::meshesClash(
+                    left.at(pair.first), right.at(pair.second), tolerance))
+                found.insert(pair);
+        }
+        QSet<QPair<int, int>> reference;
+        for (int i = 0; i < left.size(); ++i) {
+            for (int j = 0; j < right.size(); ++j) {
+                if (leftBoxes.at(i).overlapsWithin(rightBoxes.at(j), eps)
+                    && domainClashDetection::meshesClashBruteForce(
+                        left.at(i), right.at(j), tolerance))
+                    reference.insert(qMakePair(i, j));
+            }
+        }
+        QVERIFY(!reference.isEmpty());
+        QCOMPARE(found, reference);
+    }
+};
+
+VELMAR_TEST(TestClashGeometry)
+#include "tst_clashgeometry.moc"

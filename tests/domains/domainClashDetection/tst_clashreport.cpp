@@ -1,0 +1,159 @@
+#include <domainClashDetectionGui/clashreport.h>
+
+#include <domainClashDetection/clashdetectionelements.h>
+#include <domainClashDetection/clashdetectionmodel.h>
+#include <domainClashDetection/clashdetectionproject.h>
+#include <domainClashDetection/clashdetectionrun.h>
+
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/idomaingeometry.h>
+
+#include <model/repository.h>
+
+#include <modelTestSupport/testglobalproject.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QProcess>
+#include <QTextDocument>
+#include <QtTest>
+
+#include <memory>
+
+using domainClashDetection::ClashDetectionResultItem;
+using domainClashDetection::ClashDetectionRun;
+using domainClashDetectionGui::ClashReportWriter;
+
+namespace {
+
+class NoGeometryDomain : public domainGeometry3D::IDomainGeometry
+{
+public:
+    domainGeometry3D::Model* createModel(const QString&) override { return nullptr; }
+};
+
+// A run "Walls & <Ducts>" with a result whose name and comment hold markup characters and
+// whose objects are not loaded, and a result outside any run.
+struct ReportSite
+{
+    ReportSite()
+        : geometry(std::make_unique<domainGeometry3D::Project>(&global))
+    {
+        global.addProject(geometry.get());
+        clash = std::make_unique<domainClashDetection::ClashDetectionProject>(&global, &domain);
+        global.addProject(clash.get());
+        model = clash->createModel();
+        run = clash->createRun(model->getRoot(), QString(), QStringLiteral("Walls & <Ducts>"));
+        result = new ClashDetectionResultItem(
+            run, QStringLiteral("r1"), QStringLiteral("<b>A & B</b>"));
+        result->setComment(QStringLiteral("x<y> \"quoted\""));
+        result->status = 2;
+        result->setLeftID(QStringLiteral("not-loaded"));
+        model->getRepository()->addObject(result);
+        loose = new ClashDetectionResultItem(
+            model->getRoot(), QStringLiteral("r2"), QStringLiteral("Loose"));
+        model->getRepository()->addObject(loose);
+    }
+
+    ~ReportSite()
+    {
+        clash.reset();
+        geometry.reset();
+    }
+
+    modelTestSupport::TestGlobalProject global;
+    NoGeometryDomain domain;
+    std::unique_ptr<domainGeometry3D::Project> geometry;
+    std::unique_ptr<domainClashDetection::ClashDetectionProject> clash;
+    domainClashDetection::ClashDetectionModel* model = nullptr;
+    ClashDetectionRun* run = nullptr;
+    ClashDetectionResultItem* result = nullptr;
+    ClashDetectionResultItem* loose = nullptr;
+};
+
+} // namespace
+
+class TestClashReport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void placeholdersAreFilledAndEscaped()
+    {
+        ReportSite site;
+        ClashReportWriter writer(site.clash.get(), site.geometry.get());
+        const QString text
+            = writer.itemText(QStringLiteral("[[NR]]|[[zrName##xs:string]]|"
+                                             "[[Comment##xs:string]]|[[Status##xs:string]]|"
+                                             "[[CLASHRUN##zrName##xs:string]]|"
+                                             "[[LEFT##zrName##xs:string]]|[[Unknown##xs:string]]|"
+                                             "[[IMAGE]]|[[plain]]"),
+                site.result, 3, QStringLiteral("PNG"));
+        QCOMPARE(text,
+            QStringLiteral("3|&lt;b&gt;A &amp; B&lt;/b&gt;|x&lt;y&gt; &quot;quoted&quot;|Open|"
+                           "Walls &amp; &lt;Ducts&gt;|???|[[Unknown##xs:string]]|PNG|[[plain]]"));
+        QCOMPARE(
+            writer.itemText(QStringLiteral("[[CLASHRUN##zrName##xs:string]]"), site.loose, 1, {}),
+            QStringLiteral("???"));
+    }
+
+    void builtInTemplates()
+    {
+        const domainClashDetectionGui::ReportTemplates item
+            = domainClashDetectionGui::loadReportTemplates(QStringLiteral("/nowhere"),
+                QStringLiteral("P"), QStringLiteral("cd/cdPrintTemplateItemView"));
+        QVERIFY(item.page.startsWith(QStringLiteral("[[ITEMLIST]]")));
+        QVERIFY(item.item.contains(QStringLiteral("[[PAGEBREAK]]")));
+        testSupport::TempFolder folder;
+        folder.writeFile(QStringLiteral("P.templates/cd/cdPrintTemplateItemView.Page.html"), "own");
+        QCOMPARE(domainClashDetectionGui::loadReportTemplates(folder.path(), QStringLiteral("P"),
+                     QStringLiteral("cd/cdPrintTemplateItemView"))
+                     .page,
+            QStringLiteral("own"));
+        QVERIFY(domainClashDetectionGui::loadReportTemplates(
+            folder.path(), QStringLiteral("P"), QStringLiteral("none"))
+                    .item.isEmpty());
+    }
+
+    // The PDF holds the texts as the user wrote them, one page per item with the item view.
+    void pdfReport()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+            QSKIP("pdftotext (poppler-utils) is not installed");
+        ReportSite site;
+        ClashReportWriter writer(site.clash.get(), site.geometry.get());
+        testSupport::TempFolder folder;
+        const QString file = folder.filePath(QStringLiteral("report.pdf"));
+        const auto templates = domainClashDetectionGui::loadReportTemplates(
+            folder.path(), QStringLiteral("P"), QStringLiteral("cd/cdPrintTemplateItemView"));
+        QVERIFY(writer.writePdf(file, templates, {site.result, site.loose}, {}));
+        QProcess pdftotext;
+        pdftotext.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+        QVERIFY(pdftotext.waitForFinished(30000));
+        const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("<b>A & B</b>")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("x<y> \"quoted\"")));
+        QVERIFY(text.contains(QStringLiteral("Walls & <Ducts>")));
+        QVERIFY(text.contains(QStringLiteral("2 . Loose")));
+        // Each item ends its page.
+        const QStringList pages = text.split(QLatin1Char('\f'));
+        auto pageOf = [&pages](const QString& what) {
+            for (int i = 0; i < pages.size(); ++i) {
+                if (pages.at(i).contains(what))
+                    return i;
+            }
+            return -1;
+        };
+        QVERIFY(pageOf(QStringLiteral("1 . ")) >= 0);
+        QCOMPARE(pageOf(QStringLiteral("2 . Loose")), pageOf(QStringLiteral("1 . ")) + 1);
+        QVERIFY(!writer.writePdf(
+            folder.filePath(QStringLiteral("missing/report.pdf")), templates, {}, {}));
+    }
+};
+
+VELMAR_TEST(TestClashReport)
+#include "tst_clashreport.moc"
