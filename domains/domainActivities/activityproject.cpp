@@ -9,6 +9,7 @@
 #include <model/domainmask.h>
 #include <model/linkrulemodel.h>
 #include <model/objecthierarchy.h>
+#include <model/property.h>
 
 #include <QXmlStreamReader>
 
@@ -188,6 +189,8 @@ void ActivityProject::removeModel(model::IModel* model)
     startReset();
     const QList<Task*> tasks = tasksAmong(model->getRepository()->getObjects());
     m_visualisations.removeTaskVisualisations(tasks);
+    m_restrictions.removeTaskRestrictions(tasks);
+    m_calendars.removeTaskCalendars(tasks);
     m_taskRelation.removeTasks(tasks);
     model::IProject::removeModel(model);
     finishReset();
@@ -199,11 +202,19 @@ void ActivityProject::deleteObjects(const QList<model::Element*>& elements,
 {
     startReset();
     model::IProject::deleteObjects(elements, removed, taken, progress);
-    const QList<Task*> tasks = tasksAmong(elements);
+    // The tasks below the deleted ones go as well.
+    QList<Task*> tasks = tasksAmong(elements);
+    QSet<Task*> seen(tasks.cbegin(), tasks.cend());
+    for (Task* task : tasksAmong(removed.values())) {
+        if (!seen.contains(task)) {
+            seen.insert(task);
+            tasks.append(task);
+        }
+    }
     m_visualisations.removeTaskVisualisations(tasks);
     m_restrictions.removeTaskRestrictions(tasks);
-    // The tasks below the deleted ones go as well.
-    m_taskRelation.removeTasks(tasksAmong(removed.values()));
+    m_calendars.removeTaskCalendars(tasks);
+    m_taskRelation.removeTasks(tasks);
     finishReset();
 }
 
@@ -219,6 +230,7 @@ void ActivityProject::reset()
     model::IProject::reset();
     m_visualisations.clear();
     m_restrictions.clear();
+    m_calendars.clear();
     m_taskRelation.clear();
     m_settings.resetToDefaults();
     m_hierarchy->clear();

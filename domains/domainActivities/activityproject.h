@@ -1,6 +1,9 @@
 #pragma once
 
+#include <domainActivities/activityprojectoptions.h>
 #include <domainActivities/activityprojectsettings.h>
+#include <domainActivities/calendarmodels.h>
+#include <domainActivities/schedulegraph.h>
 #include <domainActivities/taskrelation.h>
 #include <domainActivities/taskrestrictionsmodel.h>
 #include <domainActivities/taskvisualisationmodel.h>
@@ -15,6 +18,15 @@ namespace domainActivities {
 
 class Task;
 class TaskModel;
+
+using ScheduleGraph = graph::Graph<Task*, TaskLinkData>;
+
+// Property pairs that copyTaskProperties copies inside each task of a tree.
+struct PropertyCopyList
+{
+    QList<QPair<model::PropertyTypeKey, model::PropertyTypeKey>> entries;
+    bool visibleOnly = false;
+};
 
 // The project of the schedule domain. Its models are task models; the root task of each hangs
 // under the project's activities root, and the schedule's tasks below it. It creates tasks,
@@ -44,9 +56,11 @@ public:
         const QString& xml) override;
     // The linked geometry project's placeholders of the object; the text as it is without one.
     QString expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject) override;
-    // Also drops the style assignments and links of the model's tasks.
+    // Also drops the links and the style, restriction and calendar assignments of the model's
+    // tasks, so that nothing refers to them once the model is deleted.
     void removeModel(model::IModel* model) override;
-    // Also drops the style and restriction assignments and the links of the deleted tasks.
+    // Also drops the links and the style, restriction and calendar assignments of the deleted
+    // tasks.
     void deleteObjects(const QList<model::Element*>& elements, QSet<model::Element*>& removed,
         QHash<QString, QSet<model::IProperty*>>& taken,
         basic::IProgress* progress = nullptr) override;
@@ -60,7 +74,13 @@ public:
     Task* getActivitiesRoot() const { return m_activitiesRoot; }
     TaskVisualisationModel& getVisualisationModel() { return m_visualisations; }
     TaskRestrictionsModel& getRestrictionsModel() { return m_restrictions; }
+    CalendarModel& getCalendarModel() { return m_calendars; }
+    const CalendarModel& getCalendarModel() const { return m_calendars; }
     ActivityProjectSettings& getSettings() { return m_settings; }
+    const ActivityProjectOptions& getOptions() const { return m_options; }
+    ActivityProjectOptions& options() { return m_options; }
+    // Emits the options' changed() once when anything differed.
+    void setOptions(const ActivityProjectOptions& options);
     TaskRelation& getTaskRelation() { return m_taskRelation; }
     const TaskRelation& getTaskRelation() const { return m_taskRelation; }
     void setLinkedProject(domainGeometry3D::Project* project);
@@ -82,6 +102,58 @@ public:
     // The task model whose repository holds the element; null when none does.
     TaskModel* findTaskModel(const model::Element* element) const;
 
+    // --- Schedule operations on single tasks; each resets the result first. Kinds: 0 planned,
+    // 1 actual, 2 baseline. On a failure the stored values stay as they were.
+
+    // Sets a finish and lets the automatically planned ancestors follow it; an automatically
+    // planned summary refuses it with -1.
+    void setTaskFinish(basic::ErrorCode& result, Task* task, const QDateTime& finish, int kind);
+    // Sets a start, lets the ancestors follow and moves the finish by the task's calendar.
+    void setTaskStart(basic::ErrorCode& result, Task* task, const QDateTime& start, int kind);
+    // Working time in the unit (1 minutes, 2 hours, 3 days) from the task's start on.
+    void setTaskDuration(
+        basic::ErrorCode& result, Task* task, double value, int unit, int kind);
+    // "2.5 d", "90 min", "h" (the unit alone); an empty text clears the finish.
+    void setTaskDurationText(
+        basic::ErrorCode& result, Task* task, const QString& text, int kind);
+    QString getDurationText(basic::ErrorCode& result, Task* task, int kind, int format);
+    // The kind chosen by the duration property of the options; format 0.
+    QString getDurationText(Task* task);
+    int getWorkingMinutesOnDay(int julianDay, int kind, Task* task);
+    // The task with the ordinal number at or below `from` (the activities root when null).
+    Task* findTaskByOrdinalNumber(const QString& number, Task* from) const;
+    // Removes the links between the task and its parents; answers how many went.
+    int removeLinksToParents(Task* task);
+    void addPendingLink(const PendingTaskLink& link) { m_taskRelation.addPendingLink(link); }
+    void resolvePendingLinks() { m_taskRelation.resolvePendingLinks(); }
+
+    // --- Schedule calculation
+
+    // Schedules the tasks below the root from their links, durations, calendars and
+    // restrictions. Codes: 1 done, -1 no root task, -2 the links are cyclic (nothing changed).
+    void calculateSchedule(basic::ErrorCode& result, Task* root, bool visibleOnly);
+    void buildScheduleGraph(
+        Task* task, ScheduleGraph& graph, bool visibleOnly, QList<TaskLinkData>& invalidLinks);
+    void scheduleTaskForward(basic::ErrorCode& result, Task* task, const ScheduleGraph& graph);
+    void scheduleTaskBackward(basic::ErrorCode& result, Task* task, const ScheduleGraph& graph);
+    QDateTime getLinkedStart(basic::ErrorCode& result, Task* predecessor, Task* successor,
+        const model::LagInfo& lag);
+    QDateTime getLinkedFinish(
+        basic::ErrorCode& result, Task* successor, Task* task, const model::LagInfo& lag);
+    void rollUpSummaryTasks(basic::ErrorCode& result, bool visibleOnly);
+    void computeSummarySpan(Task* task, QDateTime& start, QDateTime& finish);
+
+    // --- Work
+
+    // quantity x 60 x production rate / resources from the task's "pc:" values of the kind.
+    int calculateWork(basic::ErrorCode& result, Task* task, int kind);
+    // Writes work / 60 x resources / quantity as the task's production rate of the kind.
+    void calculateProductionRate(basic::ErrorCode& result, Task* task, int kind);
+    // The work of the three kinds from their dates, for the task and every task below it.
+    void updateWork(basic::ErrorCode& result, Task* task, bool visibleOnly);
+    void updateWorkOfKind(basic::ErrorCode& result, Task* task, bool visibleOnly, int kind);
+    void copyTaskProperties(basic::ErrorCode& result, Task* task, const PropertyCopyList& list);
+
 signals:
     void taskModelChanged(domainActivities::TaskModel* model);
 
@@ -92,13 +164,28 @@ private:
     // The tasks among the elements.
     static QList<Task*> tasksAmong(const QList<model::Element*>& elements);
     void addModificationOf(const model::Element* element);
+    // The task's calendar, searching its parents.
+    Calendar* calendarOf(Task* task) const;
+    // The task's own value, not an inherited one; invalid when it has none.
+    QVariant ownValue(Task* task, const QString& name, int dataType);
+    void updateWorkOfKinds(Task* task, bool visibleOnly, const QList<int>& kinds);
+    struct ScheduleEdge
+    {
+        Task* from;
+        Task* to;
+        TaskLinkData value;
+    };
+    void collectScheduleEdges(Task* task, bool visibleOnly, QSet<Task*>& nodes,
+        QList<ScheduleEdge>& edges, QList<TaskLinkData>& invalidLinks);
 
     model::IObjectHierarchy* m_hierarchy;
     Task* m_activitiesRoot;
     domainGeometry3D::Project* m_linkedProject = nullptr;
     TaskVisualisationModel m_visualisations;
     TaskRestrictionsModel m_restrictions;
+    CalendarModel m_calendars;
     ActivityProjectSettings m_settings;
+    ActivityProjectOptions m_options;
     TaskRelation m_taskRelation;
 };
 
