@@ -25,6 +25,7 @@ ActivityProject::ActivityProject(model::IGlobalProject* globalProject, QObject* 
     m_activitiesRoot = new Task(nullptr, basic::createId(), QStringLiteral("activities-root"));
     m_hierarchy = new model::IObjectHierarchy(
         m_activitiesRoot, QStringLiteral("domain-activities"), this, nullptr);
+    registerDefaultPropertyTypes();
     addCapabilities(1);
     getPropertyTypeModel()->setTitle(QStringLiteral("ACTIVITIES"));
     getPropertyTypeModel()->addPropertyProvider(this, false);

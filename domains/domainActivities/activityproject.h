@@ -10,6 +10,8 @@
 
 #include <model/project.h>
 
+#include <memory>
+
 namespace domainGeometry3D {
 class Project;
 }
@@ -67,6 +69,18 @@ public:
 
     void close() override { }
     QString getProviderName() const override { return QStringLiteral("Activity Project"); }
+    // The computed schedule properties of tasks (dates, duration texts, links, calendar,
+    // restriction, style, task mode, delays) over the stored values; a stored value of the
+    // task's own wins. The returned value is the provider's until its next call.
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherited, bool* foundInherited) override;
+    // Writes go through the schedule operations. 1 done, 0 no task of this project, -1 refused.
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
+    void registerDefaultPropertyTypes() override;
+    void getPropertyTypesOfObject(const QString& objectId, int domainMask,
+        QHash<QString, model::PropertyTypeKey>& types) override;
     // Geometry and schedule objects.
     int getDomainMask() const override;
     int getSupportedDomainMask() const override;
@@ -127,6 +141,32 @@ public:
     void addPendingLink(const PendingTaskLink& link) { m_taskRelation.addPendingLink(link); }
     void resolvePendingLinks() { m_taskRelation.resolvePendingLinks(); }
 
+    // --- 4D queries
+
+    // The earliest simulation start and latest simulation finish over all tasks (the visible
+    // ones); an empty project leaves both as they were.
+    void getProjectStartFinish(QDateTime& start, QDateTime& finish);
+    void getVisibleProjectStartFinish(QDateTime& start, QDateTime& finish);
+    void getStartFinishOfTasks(const QList<Task*>& tasks, QDateTime& start, QDateTime& finish);
+    // The tasks' own dates of the kind (1 actual, 2 baseline, other planned).
+    void getStartFinishByKind(
+        const QList<model::Element*>& objects, QDateTime& start, QDateTime& finish, int kind);
+    // The values of the options' start and finish properties; unset when the task has none.
+    QDateTime getSimulationStart(Task* task);
+    QDateTime getSimulationFinish(Task* task);
+    // The tasks with both simulation dates (the visible ones with simulateVisibleTasks); their
+    // 4D colours are reset.
+    void getSimulationTasks(QList<Task*>& tasks);
+    // Finished before the date, active at it (both ends included), prospective after it.
+    void classifyTasks(const QList<Task*>& tasks, const QDateTime& date, QList<Task*>& finished,
+        QList<Task*>& active, QList<Task*>& prospective);
+    void classifyTasksAt(const QDateTime& date, QList<Task*>& finished, QList<Task*>& active,
+        QList<Task*>& prospective);
+    void classifyTasksInInterval(const QDateTime& from, const QDateTime& to, QList<Task*>& before,
+        QList<Task*>& within, QList<Task*>& after);
+    // The colour the task's style gives it at the date; invalid without one.
+    QColor getTaskColorAt(Task* task, const QDateTime& date);
+
     // --- Schedule calculation
 
     // Schedules the tasks below the root from their links, durations, calendars and
@@ -177,6 +217,11 @@ private:
     };
     void collectScheduleEdges(Task* task, bool visibleOnly, QSet<Task*>& nodes,
         QList<ScheduleEdge>& edges, QList<TaskLinkData>& invalidLinks);
+    // A line for the user: the global project's progress messages, else the log.
+    void reportLine(const QString& text) const;
+    model::IProperty* keepProperty(model::IProperty* property);
+    // Writes of the assignments by item name; -1 when no item has the name.
+    int assignByName(Task* task, int table, const QString& name);
 
     model::IObjectHierarchy* m_hierarchy;
     Task* m_activitiesRoot;
@@ -184,6 +229,7 @@ private:
     TaskVisualisationModel m_visualisations;
     TaskRestrictionsModel m_restrictions;
     CalendarModel m_calendars;
+    std::unique_ptr<model::IProperty> m_lastProperty;
     ActivityProjectSettings m_settings;
     ActivityProjectOptions m_options;
     TaskRelation m_taskRelation;

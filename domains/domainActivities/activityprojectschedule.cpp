@@ -386,11 +386,11 @@ void ActivityProject::collectScheduleEdges(Task* task, bool visibleOnly, QSet<Ta
         for (Task* target : qAsConst(targets)) {
             if (isManual(task) && isManual(target))
                 continue;
-            if (visibleOnly && !isVisible(target)) {
+            if (visibleOnly && isVisible(target) <= 0) {
                 nodes.insert(target);
                 continue;
             }
-            if (visibleOnly && !isVisible(task))
+            if (visibleOnly && isVisible(task) <= 0)
                 continue;
             nodes.insert(target);
             if (isManual(target))
@@ -618,7 +618,7 @@ void ActivityProject::rollUpSummaryTasks(basic::ErrorCode& result, bool visibleO
         QList<Task*> pending = m_activitiesRoot->getChildTasks();
         while (!pending.isEmpty()) {
             Task* task = pending.takeFirst();
-            if (!isVisible(task)) {
+            if (isVisible(task) <= 0) {
                 pending = task->getChildTasks() + pending;
                 continue;
             }
@@ -747,7 +747,7 @@ void ActivityProject::updateWorkOfKinds(Task* task, bool visibleOnly, const QLis
     const QList<Task*> children = task->getChildTasks();
     for (Task* child : children)
         updateWorkOfKinds(child, visibleOnly, kinds);
-    if (visibleOnly && !isVisible(task))
+    if (visibleOnly && isVisible(task) <= 0)
         return;
     Calendar* calendar = calendarOf(task);
     if (!calendar)
@@ -796,7 +796,7 @@ void ActivityProject::copyTaskProperties(
         return;
     }
     startReset();
-    if (!list.visibleOnly || isVisible(task)) {
+    if (!list.visibleOnly || isVisible(task) > 0) {
         for (const auto& entry : list.entries) {
             const QVariant value = ownValue(task, entry.first.getName(), entry.first.getDataType());
             setPropertyValue(task->getID(), entry.second.getName(), entry.second.getDataType(),
