@@ -1,5 +1,6 @@
 #include "activityproject.h"
 
+#include "objecthierarchy.h"
 #include "task.h"
 #include "taskmodel.h"
 
@@ -23,7 +24,7 @@ ActivityProject::ActivityProject(model::IGlobalProject* globalProject, QObject* 
 {
     qRegisterMetaType<TaskModel*>();
     m_activitiesRoot = new Task(nullptr, basic::createId(), QStringLiteral("activities-root"));
-    m_hierarchy = new model::IObjectHierarchy(
+    m_hierarchy = new ObjectHierarchy(
         m_activitiesRoot, QStringLiteral("domain-activities"), this, nullptr);
     registerDefaultPropertyTypes();
     addCapabilities(1);

@@ -8,7 +8,10 @@
 #include <domainActivities/taskrestrictionsmodel.h>
 #include <domainActivities/taskvisualisationmodel.h>
 
+#include <geometry/functions.h>
 #include <model/project.h>
+
+#include <functional>
 
 #include <memory>
 
@@ -22,6 +25,16 @@ class Task;
 class TaskModel;
 
 using ScheduleGraph = graph::Graph<Task*, TaskLinkData>;
+
+// What calculateValuesOverTime distributes over which days.
+struct ValueOverTimeRequest
+{
+    model::PropertyTypeKey key {QString(), -1};
+    bool checkInherited = true;
+    QDate startDay;
+    QDate endDay;
+    bool visibleTasksOnly = false;
+};
 
 // Property pairs that copyTaskProperties copies inside each task of a tree.
 struct PropertyCopyList
@@ -166,6 +179,11 @@ public:
         QList<Task*>& within, QList<Task*>& after);
     // The colour the task's style gives it at the date; invalid without one.
     QColor getTaskColorAt(Task* task, const QDateTime& date);
+    // Spreads each task's value of the key (the sum over its linked objects for a key of the
+    // geometry) over the working time of its dates of the kind: perDay gets the values of the
+    // days from startDay to endDay, the answer is the cumulative curve over the day offsets.
+    numerics::FunctionLinearSegments calculateValuesOverTime(const ValueOverTimeRequest& request,
+        QVector<double>& perDay, int kind, const std::function<void(double)>& progress = {});
 
     // --- Schedule calculation
 

@@ -5,7 +5,12 @@
 
 #include "task.h"
 
+#include <model/domainmask.h>
+#include <model/objectlinks.h>
 #include <model/property.h>
+#include <domainGeometry3D/geometryproject.h>
+
+#include <algorithm>
 
 namespace domainActivities {
 
@@ -135,6 +140,78 @@ QColor ActivityProject::getTaskColorAt(Task* task, const QDateTime& date)
 {
     TaskVisualisation* style = m_visualisations.getTaskVisualisation(task, true, nullptr);
     return style ? style->getColorAtDate(this, task, date) : QColor();
+}
+
+numerics::FunctionLinearSegments ActivityProject::calculateValuesOverTime(
+    const ValueOverTimeRequest& request, QVector<double>& perDay, int kind,
+    const std::function<void(double)>& progress)
+{
+    if (progress)
+        progress(0.0);
+    QHash<QString, model::PropertyTypeKey> ownKeys;
+    getPropertyTypes(getSupportedDomainMask(), ownKeys);
+    const bool ownKey = ownKeys.contains(request.key.toString());
+    const QSet<QString> aggregates {QStringLiteral("=SUM"), QStringLiteral("=SUM_INH"),
+        QStringLiteral("=AVG"), QStringLiteral("=AVG_INH"), QStringLiteral("=MINMAX"),
+        QStringLiteral("=MINMAX_INH")};
+    const qint64 days = request.startDay.daysTo(request.endDay);
+    perDay.fill(0.0, days >= 0 ? int(days) + 1 : 0);
+    numerics::FunctionLinearSegments cumulative;
+    QList<Task*> tasks;
+    collectAllTasks(m_activitiesRoot, tasks);
+    for (int n = 0; n < tasks.size(); ++n) {
+        Task* task = tasks.at(n);
+        if (request.visibleTasksOnly && isVisible(task) <= 0)
+            continue;
+        if (!calendarOf(task))
+            continue;
+        const QDateTime start = task->getStart(kind);
+        const QDateTime finish = task->getFinish(kind);
+        if (!start.isValid() || !finish.isValid() || request.endDay < start.date())
+            continue;
+        if (progress)
+            progress(double(n) / tasks.size());
+        double value = 0.0;
+        if (ownKey) {
+            value = getPropertyValue(task, request.key, true, request.checkInherited, nullptr, false, aggregates)
+                        .toDouble();
+        } else if (m_linkedProject) {
+            QSet<model::IObject*> linked;
+            getLinkSet()->getLinkedObjects(task, linked);
+            for (model::IObject* object : qAsConst(linked)) {
+                auto* element = dynamic_cast<model::Element*>(object);
+                if (!element || element->getType() != model::DomainGeometry)
+                    continue;
+                const QVariant part = m_linkedProject->getPropertyValue(
+                    element, request.key, true, request.checkInherited, nullptr, false, aggregates);
+                if (part.isValid())
+                    value += part.toDouble();
+            }
+        }
+        const qint64 s = request.startDay.daysTo(start.date());
+        const qint64 f = request.startDay.daysTo(finish.date());
+        numerics::FunctionLinearSegments curve;
+        if (s < f)
+            curve.addPoint(double(s - 1), 0.0);
+        curve.addPoint(double(f), value);
+        if (f < days)
+            curve.addPoint(double(days), value);
+        cumulative += curve;
+        const int duration = task->getDuration(kind);
+        if (duration < 1) {
+            if (s >= 0 && s <= days)
+                perDay[int(s)] += value;
+            continue;
+        }
+        for (qint64 day = std::max<qint64>(s, 0); day <= std::min(f, days); ++day) {
+            const int minutes = getWorkingMinutesOnDay(
+                int(request.startDay.addDays(day).toJulianDay()), kind, task);
+            perDay[int(day)] += minutes * value / duration;
+        }
+    }
+    if (progress)
+        progress(1.0);
+    return cumulative;
 }
 
 } // namespace domainActivities

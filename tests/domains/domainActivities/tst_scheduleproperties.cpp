@@ -169,6 +169,43 @@ private slots:
         QCOMPARE(task->getDuration(), 300);
         QCOMPARE(task->getFinish(), at(3, 2, 14));
     }
+
+    // Two working days of 8 hours share a value of 10 evenly; a milestone puts its value on its
+    // day; a task before the period adds only the share of the days inside it.
+    void valuesSpreadOverWorkingDays()
+    {
+        ScheduleProjectFixture f;
+        Task* work = f.add(nullptr, QStringLiteral("W"), 960);
+        work->setStart(at(3, 2, 8));
+        work->setFinish(at(3, 3, 17));
+        Task* milestone = f.add(nullptr, QStringLiteral("M"), 0);
+        milestone->setStart(at(3, 4, 12));
+        milestone->setFinish(at(3, 4, 12));
+        Task* earlier = f.add(nullptr, QStringLiteral("E"), 960);
+        earlier->setStart(at(2, 27, 8));
+        earlier->setFinish(at(3, 2, 17));
+        Task* later = f.add(nullptr, QStringLiteral("L"), 480);
+        later->setStart(at(3, 9, 8));
+        later->setFinish(at(3, 9, 17));
+        const QList<QPair<Task*, double>> values {{work, 10.0}, {milestone, 5.0}, {earlier, 4.0}, {later, 100.0}};
+        for (const auto& entry : values) {
+            f.project.setObjectPropertyValue(entry.first->getID(), QStringLiteral("zrCost"),
+                model::DataTypeDouble, entry.second, true);
+        }
+        domainActivities::ValueOverTimeRequest request;
+        request.key = model::PropertyTypeKey(QStringLiteral("zrCost"), model::DataTypeDouble);
+        request.startDay = QDate(2026, 3, 2);
+        request.endDay = QDate(2026, 3, 6);
+        QVector<double> perDay;
+        QList<double> steps;
+        const numerics::FunctionLinearSegments curve = f.project.calculateValuesOverTime(
+            request, perDay, 0, [&steps](double step) { steps.append(step); });
+        QCOMPARE(perDay, (QVector<double> {5.0 + 2.0, 5.0, 5.0, 0.0, 0.0}));
+        QCOMPARE(curve.value(1.0), 10.0 + 4.0);
+        QCOMPARE(curve.value(2.0), 10.0 + 5.0 + 4.0);
+        QCOMPARE(steps.first(), 0.0);
+        QCOMPARE(steps.last(), 1.0);
+    }
 };
 
 VELMAR_TEST(TestScheduleProperties)
