@@ -85,18 +85,18 @@ int AutomationAPI::setTaskMode(const QString& taskID, int mode)
 QVariantMap AutomationAPI::calcPropertyValuesOverTime(
     const QString& propName, const QString& propType, const QVariantMap& options)
 {
-    domainActivities::PropertyOverTimeOptions record;
-    record.key = model::PropertyTypeKey(propName, model::stringToDataType(propType));
-    record.inherited = options.value(QStringLiteral("CheckInherited"), false).toBool() ? 1 : 0;
-    record.firstDay = options.value(QStringLiteral("StartDay"), QDate::currentDate()).toDate();
-    record.lastDay = options.value(QStringLiteral("EndDay"), QDate::currentDate()).toDate();
-    record.visibleTasksOnly = options.value(QStringLiteral("VisibleTasks"), false).toBool();
+    domainActivities::ValueOverTimeRequest request;
+    request.key = model::PropertyTypeKey(propName, model::stringToDataType(propType));
+    request.checkInherited = options.value(QStringLiteral("CheckInherited"), false).toBool();
+    request.startDay = options.value(QStringLiteral("StartDay"), QDate::currentDate()).toDate();
+    request.endDay = options.value(QStringLiteral("EndDay"), QDate::currentDate()).toDate();
+    request.visibleTasksOnly = options.value(QStringLiteral("VisibleTasks"), false).toBool();
     QVector<double> values;
-    activitiesOf(getBimProject())->calcPropertyValuesOverTime(
-        record, values, options.value(QStringLiteral("BaseIndex"), 0).toInt());
+    activitiesOf(getBimProject())->calculateValuesOverTime(
+        request, values, options.value(QStringLiteral("BaseIndex"), 0).toInt());
     QVariantMap days;
     for (int i = 0; i < values.size(); ++i)
-        days.insert(record.firstDay.addDays(i).toString(Qt::ISODate), values.at(i));
+        days.insert(request.startDay.addDays(i).toString(Qt::ISODate), values.at(i));
     return days;
 }
 

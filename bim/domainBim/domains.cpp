@@ -17,7 +17,9 @@
 #include <domainResources/resourcesmodel.h>
 #include <domainWorkScope/workscopemodel.h>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 namespace domainBim {
 
@@ -33,6 +35,21 @@ template <typename Model> Model* named(Model* model, const QString& name)
 
 } // namespace
 
+QString DomainActivities::freeScheduleFileName(const QString& id) const
+{
+    // The short hash has 65,536 values: two schedules may share one, and then the second
+    // takes a numbered name rather than the first one's file.
+    QSet<QString> taken;
+    for (model::IModel* model : m_project.getModels())
+        taken.insert(model->getMetaData().getProjectFileName().toLower());
+    const QString stem = QString::number(basic::shortHash(id));
+    const QDir folder(owner->getProjectDirectory());
+    QString name = QStringLiteral("%1.modTS.tsxml").arg(stem);
+    for (int number = 2; taken.contains(name.toLower()) || folder.exists(name); ++number)
+        name = QStringLiteral("%1-%2.modTS.tsxml").arg(stem).arg(number);
+    return name;
+}
+
 DomainActivities::DomainActivities(BimProject* owner)
     : DomainOf(owner, owner)
 {
@@ -44,11 +61,8 @@ domainActivities::TaskModel* DomainActivities::createModel(const QString& name, 
     auto* created
         = new domainActivities::TaskModel(id.isEmpty() ? basic::createId() : id, QString());
     named(created, name);
-    const QString fileName = owner->getProjectDirectory() + QLatin1Char('/')
-        + QStringLiteral("%1.modTS").arg(basic::shortHash(created->getID()))
-        + QStringLiteral(".tsxml");
+    const QString projectFileName = freeScheduleFileName(created->getID());
     m_project.addModel(created);
-    const QString projectFileName = QFileInfo(fileName).fileName();
     model::MetaData& metaData = created->getMetaData();
     stampCreatedModel(metaData, projectFileName, QString());
     metaData.setSourceApp(QStringLiteral("VELMAR QUON"));

@@ -34,6 +34,10 @@ public:
     // An empty task model in the project's folder, listed in the document table. An empty
     // identifier gets a new one.
     domainActivities::TaskModel* createModel(const QString& name, const QString& id);
+
+private:
+    // "<short hash>.modTS.tsxml", numbered when another schedule or file has that name.
+    QString freeScheduleFileName(const QString& id) const;
 };
 
 class DomainDocuments : public DomainOf<domainDocuments::DocumentProject, DataProviderDocuments, 4>

@@ -10,6 +10,7 @@
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
 
+#include <domainActivities/scheduleconfigfiles.h>
 #include <domainGeometry3D/geometryproject.h>
 
 #include <model/bookmark.h>
@@ -22,6 +23,7 @@
 #include <basic/serializable.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -518,6 +520,14 @@ void PersistenceDomainConfig::readGlobalConfig(
             "PersistenceDocuments", "Reading Documents Project Config from [%1] ...")
                                     .arg(path));
     }
+    if (domain == Domain::Activities) {
+        // Projects of older versions keep the 4D options beside the project file.
+        const QString options = global + QLatin1Char('/') + configFileName(domain);
+        domainActivities::readActivityConfigFile(QFileInfo::exists(options)
+                ? options
+                : QDir(folder).filePath(project.getProjectName() + QStringLiteral(".apCfg.xml")),
+            project.getDomainActivities()->getProject());
+    }
     if (!QDir(global).exists())
         return;
     if (xqtgl::OverlayPainterOptions* options = tooltipOptions(project, domain))
@@ -540,6 +550,9 @@ void PersistenceDomainConfig::writeGlobalConfig(
     if (xqtgl::OverlayPainterOptions* options = tooltipOptions(project, domain))
         PersistenceTooltipOptions::write(status, tooltipRoot(domain), *options,
             global + QLatin1Char('/') + configFileName(domain));
+    if (domain == Domain::Activities)
+        domainActivities::writeActivityConfigFile(
+            global + QLatin1Char('/') + configFileName(domain), project.getDomainActivities()->getProject());
     PersistenceBookmarks::writeDomainBookmarks(domainProject(project, domain),
         global + QLatin1Char('/') + bookmarkFileName(domain), status);
 }

@@ -392,7 +392,7 @@ basic::ErrorCode NavigatorProject::readSiblingFiles(const QString& directory, QS
     readTopViewsFile(directory, warnings);
     readNotes(siblingFile(QStringLiteral(".cdoc")), getTemplatesFolder());
     readPropertyProgramFiles();
-    readScheduleFiles();
+    readScheduleFiles(warnings);
     readObjectActivityMappings();
     readLockedObjects(QDir(directory).filePath(getProjectName() + QStringLiteral(".lck.xml")));
     readObjectMappingAndSchemas();

@@ -20,6 +20,7 @@
 
 #include <domainActivities/activityproject.h>
 #include <domainActivities/taskmodel.h>
+#include <domainActivities/tasktablereaders.h>
 
 #include <domainDocuments/documentmodel.h>
 #include <domainDocuments/documentproject.h>
@@ -247,10 +248,24 @@ void NavigatorProject::readPropertyProgramFiles()
     progressMessage(tr("Reading Property Programs. Done."));
 }
 
-void NavigatorProject::readScheduleFiles()
+void NavigatorProject::readScheduleFiles(QStringList& warnings)
 {
     if (isLegacyProject())
         readLegacyLinkRules(siblingFile(QStringLiteral(".vis.xml")));
+    domainActivities::ActivityProject& activities = *getDomainActivities()->getProject();
+    using Reader = int (*)(const QString&, domainActivities::ActivityProject&, QString*);
+    // After the schedules, so that the assignments find their tasks.
+    const QList<QPair<QString, Reader>> files {
+        {QStringLiteral(".vis.xml"), &domainActivities::readTaskVisualisationFile},
+        {QStringLiteral(".restr.xml"), &domainActivities::readTaskRestrictionsFile},
+        {QStringLiteral(".cal.xml"), &domainActivities::readCalendarFile}};
+    for (const auto& file : files) {
+        QString error;
+        if (file.second(siblingFile(file.first), activities, &error) < 0) {
+            warnings.append(tr("reading error: %1 (%2); the file is kept and not saved over")
+                                .arg(file.first, error));
+        }
+    }
 }
 
 void NavigatorProject::readObjectActivityMappings()

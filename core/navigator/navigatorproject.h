@@ -1004,8 +1004,8 @@ private:
     // The schedules with their links, the activities project, scripts, server relations and
     // configuration, then the BIS model.
     void writeScheduleSteps(const QString& folder, bool& failed);
-    // The global project properties (".prjProp.xml"), the visualisation styles (".vis.xml")
-    // and the task restrictions (".restr.xml").
+    // The global project properties (".prjProp.xml"), the visualisation styles (".vis.xml"),
+    // the task restrictions (".restr.xml") and the calendars (".cal.xml").
     void writeScheduleProjectFiles(const QString& folder, bool& failed);
     // OK when the file was written, else ERRORS and the flag.
     void reportTableFile(bool written, bool& failed);
@@ -1123,8 +1123,9 @@ private:
     void readCuttingLines(QStringList& warnings);
     // The geometry and schedule property program files, when they exist.
     void readPropertyProgramFiles();
-    // The schedule files of projects before version 1.5.
-    void readScheduleFiles();
+    // The visualisation, restriction and calendar files (and the link rules that projects
+    // before version 1.5 kept with the styles); a damaged file is a warning.
+    void readScheduleFiles(QStringList& warnings);
     // The object-activity mappings of each schedule; a changed mapping file beside an imported
     // schedule source may be imported in place of the project's own.
     void readObjectActivityMappings();

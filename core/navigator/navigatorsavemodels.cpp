@@ -19,6 +19,7 @@
 #include <domainActivities/schedulefile.h>
 #include <domainActivities/taskmodel.h>
 #include <domainActivities/tasktablefiles.h>
+#include <domainActivities/tasktablereaders.h>
 
 #include <domainWorkScope/workscopeproject.h>
 
@@ -519,6 +520,11 @@ void NavigatorProject::writeScheduleProjectFiles(const QString& folder, bool& fa
     progressMessage(tr("Writing Task Restrictions"));
     reportTableFile(domainActivities::writeTaskRestrictionsFile(
                         base + QStringLiteral(".restr.xml"), activities->getRestrictionsModel()),
+        failed);
+    addSavingLine(tr("Writing Calendars") + continued);
+    progressMessage(tr("Writing Calendars"));
+    reportTableFile(domainActivities::writeCalendarFile(
+                        base + QStringLiteral(".cal.xml"), activities->getCalendarModel()),
         failed);
     progressSetPrefix(QString());
 }

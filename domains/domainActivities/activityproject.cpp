@@ -1,5 +1,6 @@
 #include "activityproject.h"
 
+#include "objecthierarchy.h"
 #include "task.h"
 #include "taskmodel.h"
 
@@ -16,6 +17,7 @@
 #include <model/domainmask.h>
 #include <model/linkrulemodel.h>
 #include <model/objecthierarchy.h>
+#include <model/property.h>
 
 #include <QXmlStreamReader>
 
@@ -29,8 +31,9 @@ ActivityProject::ActivityProject(model::IGlobalProject* globalProject, QObject* 
 {
     qRegisterMetaType<TaskModel*>();
     m_activitiesRoot = new Task(nullptr, basic::createId(), QStringLiteral("activities-root"));
-    m_hierarchy = new model::IObjectHierarchy(
+    m_hierarchy = new ObjectHierarchy(
         m_activitiesRoot, QStringLiteral("domain-activities"), this, nullptr);
+    registerDefaultPropertyTypes();
     addCapabilities(1);
     getPropertyTypeModel()->setTitle(QStringLiteral("ACTIVITIES"));
     getPropertyTypeModel()->addPropertyProvider(this, false);
@@ -159,87 +162,6 @@ void ActivityProject::setTaskMode(basic::ErrorCode& result, Task* task, int mode
     addModificationOf(task);
 }
 
-double ActivityProject::getWorkOnDay(qint64 julianDay, int, const Task* task) const
-{
-    constexpr double HoursPerDay = 8.0;
-    if (QDate::fromJulianDay(julianDay).dayOfWeek() > 5)
-        return 0.0;
-    switch (task ? task->getDurationUnit() : Task::UnitDays) {
-    case Task::UnitMinutes:
-        return HoursPerDay * 60.0;
-    case Task::UnitHours:
-        return HoursPerDay;
-    default:
-        return 1.0;
-    }
-}
-
-void ActivityProject::calcPropertyValuesOverTime(
-    const PropertyOverTimeOptions& options, QVector<double>& values, int baseIndex) const
-{
-    values.clear();
-    if (!options.firstDay.isValid() || !options.lastDay.isValid()
-        || options.firstDay > options.lastDay)
-        return;
-    values.fill(0.0, int(options.firstDay.daysTo(options.lastDay)) + 1);
-    const QString name = options.key.getName();
-    const int dataType = options.key.getDataType();
-    const bool inherited = options.inherited != 0;
-    QHash<QString, model::PropertyTypeKey> ownTypes;
-    const_cast<ActivityProject*>(this)->getPropertyTypes(getType(), ownTypes);
-    const bool taskProperty = ownTypes.contains(options.key.toString());
-    const auto number = [](const model::IProperty* property, bool& valid) {
-        valid = false;
-        const double value = property ? property->getValue().toDouble(&valid) : 0.0;
-        return valid && std::isfinite(value) ? value : (valid = false, 0.0);
-    };
-
-    QSet<model::Element*> elements;
-    getAllElements(elements);
-    for (model::Element* element : std::as_const(elements)) {
-        auto* task = dynamic_cast<Task*>(element);
-        if (!task || !task->getParentTask() || task->getParentTask() == m_activitiesRoot)
-            continue;
-        if (options.visibleTasksOnly && isVisible(task) <= 0)
-            continue;
-        const QDateTime start = task->getStart(baseIndex);
-        const QDateTime finish = task->getFinish(baseIndex);
-        if (!start.isValid() || !finish.isValid() || start.date() > options.lastDay)
-            continue;
-        double value = 0.0;
-        bool valid = false;
-        auto* self = const_cast<ActivityProject*>(this);
-        if (taskProperty) {
-            value = number(self->getProperty(task, name, dataType, inherited, nullptr), valid);
-        } else if (getLinkSet() && getGlobalProject()) {
-            QSet<model::IObject*> linked;
-            getLinkSet()->getLinkedObjects(task, linked);
-            for (model::IObject* object : std::as_const(linked)) {
-                model::IProject* holder = nullptr;
-                model::Element* target
-                    = getGlobalProject()->findObject(object->getID(), model::DomainGeometry, &holder);
-                if (!target || !holder)
-                    continue;
-                const double part
-                    = number(holder->getProperty(target, name, dataType, inherited, nullptr), valid);
-                if (valid)
-                    value += part;
-            }
-        }
-        const qint64 d0 = options.firstDay.daysTo(start.date());
-        const qint64 d1 = options.firstDay.daysTo(finish.date());
-        const double duration = task->getDuration(baseIndex);
-        if (duration < 0.001) {
-            if (d0 >= 0 && d0 < values.size())
-                values[int(d0)] += value;
-            continue;
-        }
-        for (qint64 i = std::max<qint64>(d0, 0); i <= std::min<qint64>(d1, values.size() - 1); ++i)
-            values[int(i)] += value
-                * getWorkOnDay(options.firstDay.addDays(i).toJulianDay(), baseIndex, task) / duration;
-    }
-}
-
 int ActivityProject::getTaskMode(basic::ErrorCode& result, const Task* task) const
 {
     result = basic::ErrorCode(1, QString());
@@ -276,6 +198,8 @@ void ActivityProject::removeModel(model::IModel* model)
     startReset();
     const QList<Task*> tasks = tasksAmong(model->getRepository()->getObjects());
     m_visualisations.removeTaskVisualisations(tasks);
+    m_restrictions.removeTaskRestrictions(tasks);
+    m_calendars.removeTaskCalendars(tasks);
     m_taskRelation.removeTasks(tasks);
     model::IProject::removeModel(model);
     finishReset();
@@ -287,11 +211,19 @@ void ActivityProject::deleteObjects(const QList<model::Element*>& elements,
 {
     startReset();
     model::IProject::deleteObjects(elements, removed, taken, progress);
-    const QList<Task*> tasks = tasksAmong(elements);
+    // The tasks below the deleted ones go as well.
+    QList<Task*> tasks = tasksAmong(elements);
+    QSet<Task*> seen(tasks.cbegin(), tasks.cend());
+    for (Task* task : tasksAmong(removed.values())) {
+        if (!seen.contains(task)) {
+            seen.insert(task);
+            tasks.append(task);
+        }
+    }
     m_visualisations.removeTaskVisualisations(tasks);
     m_restrictions.removeTaskRestrictions(tasks);
-    // The tasks below the deleted ones go as well.
-    m_taskRelation.removeTasks(tasksAmong(removed.values()));
+    m_calendars.removeTaskCalendars(tasks);
+    m_taskRelation.removeTasks(tasks);
     finishReset();
 }
 
@@ -307,6 +239,7 @@ void ActivityProject::reset()
     model::IProject::reset();
     m_visualisations.clear();
     m_restrictions.clear();
+    m_calendars.clear();
     m_taskRelation.clear();
     m_settings.resetToDefaults();
     m_hierarchy->clear();

@@ -1,15 +1,23 @@
 #pragma once
 
+#include <domainActivities/activityprojectoptions.h>
 #include <domainActivities/activityprojectsettings.h>
+#include <domainActivities/calendarmodels.h>
+#include <domainActivities/schedulegraph.h>
 #include <domainActivities/taskrelation.h>
 #include <domainActivities/taskrestrictionsmodel.h>
 #include <domainActivities/taskvisualisationmodel.h>
 
+#include <geometry/functions.h>
 #include <model/project.h>
 #include <model/propertytype.h>
 
 #include <QDate>
 #include <QVector>
+
+#include <functional>
+
+#include <memory>
 
 namespace domainGeometry3D {
 class Project;
@@ -21,16 +29,23 @@ class IActivityTools;
 class Task;
 class TaskModel;
 
-// What a calculation of property values over time reads: the property (an empty key with the
-// datatype -1 at first), whether inherited values count (1), the first and last day of the
-// period and whether only visible tasks count.
-struct PropertyOverTimeOptions
+using ScheduleGraph = graph::Graph<Task*, TaskLinkData>;
+
+// What calculateValuesOverTime distributes over which days.
+struct ValueOverTimeRequest
 {
     model::PropertyTypeKey key {QString(), -1};
-    int inherited = 1;
-    QDate firstDay;
-    QDate lastDay;
+    bool checkInherited = true;
+    QDate startDay;
+    QDate endDay;
     bool visibleTasksOnly = false;
+};
+
+// Property pairs that copyTaskProperties copies inside each task of a tree.
+struct PropertyCopyList
+{
+    QList<QPair<model::PropertyTypeKey, model::PropertyTypeKey>> entries;
+    bool visibleOnly = false;
 };
 
 // The project of the schedule domain. Its models are task models; the root task of each hangs
@@ -61,15 +76,29 @@ public:
         const QString& xml) override;
     // The linked geometry project's placeholders of the object; the text as it is without one.
     QString expandLinkedPlaceholders(const QString& text, model::IObject* linkedObject) override;
-    // Also drops the style assignments and links of the model's tasks.
+    // Also drops the links and the style, restriction and calendar assignments of the model's
+    // tasks, so that nothing refers to them once the model is deleted.
     void removeModel(model::IModel* model) override;
-    // Also drops the style and restriction assignments and the links of the deleted tasks.
+    // Also drops the links and the style, restriction and calendar assignments of the deleted
+    // tasks.
     void deleteObjects(const QList<model::Element*>& elements, QSet<model::Element*>& removed,
         QHash<QString, QSet<model::IProperty*>>& taken,
         basic::IProgress* progress = nullptr) override;
 
     void close() override { }
     QString getProviderName() const override { return QStringLiteral("Activity Project"); }
+    // The computed schedule properties of tasks (dates, duration texts, links, calendar,
+    // restriction, style, task mode, delays) over the stored values; a stored value of the
+    // task's own wins. The returned value is the provider's until its next call.
+    model::IProperty* getProperty(model::IContainerObject* node, const QString& name, int dataType,
+        bool inherited, bool* foundInherited) override;
+    // Writes go through the schedule operations. 1 done, 0 no task of this project, -1 refused.
+    int setPropertyValue(
+        const QString& objectId, const QString& name, int dataType, const QVariant& value) override;
+    void getPropertyTypes(int domainMask, QHash<QString, model::PropertyTypeKey>& types) override;
+    void registerDefaultPropertyTypes() override;
+    void getPropertyTypesOfObject(const QString& objectId, int domainMask,
+        QHash<QString, model::PropertyTypeKey>& types) override;
     // Geometry and schedule objects.
     int getDomainMask() const override;
     int getSupportedDomainMask() const override;
@@ -77,7 +106,13 @@ public:
     Task* getActivitiesRoot() const { return m_activitiesRoot; }
     TaskVisualisationModel& getVisualisationModel() { return m_visualisations; }
     TaskRestrictionsModel& getRestrictionsModel() { return m_restrictions; }
+    CalendarModel& getCalendarModel() { return m_calendars; }
+    const CalendarModel& getCalendarModel() const { return m_calendars; }
     ActivityProjectSettings& getSettings() { return m_settings; }
+    const ActivityProjectOptions& getOptions() const { return m_options; }
+    ActivityProjectOptions& options() { return m_options; }
+    // Emits the options' changed() once when anything differed.
+    void setOptions(const ActivityProjectOptions& options);
     TaskRelation& getTaskRelation() { return m_taskRelation; }
     const TaskRelation& getTaskRelation() const { return m_taskRelation; }
     void setLinkedProject(domainGeometry3D::Project* project);
@@ -100,18 +135,91 @@ public:
     // Modes 0 to 2; the root task of a task model keeps its mode.
     void setTaskMode(basic::ErrorCode& result, Task* task, int mode);
     int getTaskMode(basic::ErrorCode& result, const Task* task) const;
-    // The working time of the task's calendar on the day, in the unit of its working
-    // duration: the default calendar works Monday to Friday, 8 hours a day.
-    double getWorkOnDay(qint64 julianDay, int baseIndex, const Task* task) const;
-    // One number per day of the period (index 0 its first day), all 0 at first: every task
-    // with valid dates for the base index that starts before the period ends spreads its value
-    // of the property (its own when the schedule offers the property, else the sum over the
-    // linked objects) over its days by working time; a task without working duration adds the
-    // whole value to its first day.
-    void calcPropertyValuesOverTime(
-        const PropertyOverTimeOptions& options, QVector<double>& values, int baseIndex) const;
     // The task model whose repository holds the element; null when none does.
     TaskModel* findTaskModel(const model::Element* element) const;
+
+    // --- Schedule operations on single tasks; each resets the result first. Kinds: 0 planned,
+    // 1 actual, 2 baseline. On a failure the stored values stay as they were.
+
+    // Sets a finish and lets the automatically planned ancestors follow it; an automatically
+    // planned summary refuses it with -1.
+    void setTaskFinish(basic::ErrorCode& result, Task* task, const QDateTime& finish, int kind);
+    // Sets a start, lets the ancestors follow and moves the finish by the task's calendar.
+    void setTaskStart(basic::ErrorCode& result, Task* task, const QDateTime& start, int kind);
+    // Working time in the unit (1 minutes, 2 hours, 3 days) from the task's start on.
+    void setTaskDuration(
+        basic::ErrorCode& result, Task* task, double value, int unit, int kind);
+    // "2.5 d", "90 min", "h" (the unit alone); an empty text clears the finish.
+    void setTaskDurationText(
+        basic::ErrorCode& result, Task* task, const QString& text, int kind);
+    QString getDurationText(basic::ErrorCode& result, Task* task, int kind, int format);
+    // The kind chosen by the duration property of the options; format 0.
+    QString getDurationText(Task* task);
+    int getWorkingMinutesOnDay(int julianDay, int kind, Task* task);
+    // The task with the ordinal number at or below `from` (the activities root when null).
+    Task* findTaskByOrdinalNumber(const QString& number, Task* from) const;
+    // Removes the links between the task and its parents; answers how many went.
+    int removeLinksToParents(Task* task);
+    void addPendingLink(const PendingTaskLink& link) { m_taskRelation.addPendingLink(link); }
+    void resolvePendingLinks() { m_taskRelation.resolvePendingLinks(); }
+
+    // --- 4D queries
+
+    // The earliest simulation start and latest simulation finish over all tasks (the visible
+    // ones); an empty project leaves both as they were.
+    void getProjectStartFinish(QDateTime& start, QDateTime& finish);
+    void getVisibleProjectStartFinish(QDateTime& start, QDateTime& finish);
+    void getStartFinishOfTasks(const QList<Task*>& tasks, QDateTime& start, QDateTime& finish);
+    // The tasks' own dates of the kind (1 actual, 2 baseline, other planned).
+    void getStartFinishByKind(
+        const QList<model::Element*>& objects, QDateTime& start, QDateTime& finish, int kind);
+    // The values of the options' start and finish properties; unset when the task has none.
+    QDateTime getSimulationStart(Task* task);
+    QDateTime getSimulationFinish(Task* task);
+    // The tasks with both simulation dates (the visible ones with simulateVisibleTasks); their
+    // 4D colours are reset.
+    void getSimulationTasks(QList<Task*>& tasks);
+    // Finished before the date, active at it (both ends included), prospective after it.
+    void classifyTasks(const QList<Task*>& tasks, const QDateTime& date, QList<Task*>& finished,
+        QList<Task*>& active, QList<Task*>& prospective);
+    void classifyTasksAt(const QDateTime& date, QList<Task*>& finished, QList<Task*>& active,
+        QList<Task*>& prospective);
+    void classifyTasksInInterval(const QDateTime& from, const QDateTime& to, QList<Task*>& before,
+        QList<Task*>& within, QList<Task*>& after);
+    // The colour the task's style gives it at the date; invalid without one.
+    QColor getTaskColorAt(Task* task, const QDateTime& date);
+    // Spreads each task's value of the key (the sum over its linked objects for a key of the
+    // geometry) over the working time of its dates of the kind: perDay gets the values of the
+    // days from startDay to endDay, the answer is the cumulative curve over the day offsets.
+    numerics::FunctionLinearSegments calculateValuesOverTime(const ValueOverTimeRequest& request,
+        QVector<double>& perDay, int kind, const std::function<void(double)>& progress = {});
+
+    // --- Schedule calculation
+
+    // Schedules the tasks below the root from their links, durations, calendars and
+    // restrictions. Codes: 1 done, -1 no root task, -2 the links are cyclic (nothing changed).
+    void calculateSchedule(basic::ErrorCode& result, Task* root, bool visibleOnly);
+    void buildScheduleGraph(
+        Task* task, ScheduleGraph& graph, bool visibleOnly, QList<TaskLinkData>& invalidLinks);
+    void scheduleTaskForward(basic::ErrorCode& result, Task* task, const ScheduleGraph& graph);
+    void scheduleTaskBackward(basic::ErrorCode& result, Task* task, const ScheduleGraph& graph);
+    QDateTime getLinkedStart(basic::ErrorCode& result, Task* predecessor, Task* successor,
+        const model::LagInfo& lag);
+    QDateTime getLinkedFinish(
+        basic::ErrorCode& result, Task* successor, Task* task, const model::LagInfo& lag);
+    void rollUpSummaryTasks(basic::ErrorCode& result, bool visibleOnly);
+    void computeSummarySpan(Task* task, QDateTime& start, QDateTime& finish);
+
+    // --- Work
+
+    // quantity x 60 x production rate / resources from the task's "pc:" values of the kind.
+    int calculateWork(basic::ErrorCode& result, Task* task, int kind);
+    // Writes work / 60 x resources / quantity as the task's production rate of the kind.
+    void calculateProductionRate(basic::ErrorCode& result, Task* task, int kind);
+    // The work of the three kinds from their dates, for the task and every task below it.
+    void updateWork(basic::ErrorCode& result, Task* task, bool visibleOnly);
+    void updateWorkOfKind(basic::ErrorCode& result, Task* task, bool visibleOnly, int kind);
+    void copyTaskProperties(basic::ErrorCode& result, Task* task, const PropertyCopyList& list);
 
 signals:
     void taskModelChanged(domainActivities::TaskModel* model);
@@ -123,6 +231,24 @@ private:
     // The tasks among the elements.
     static QList<Task*> tasksAmong(const QList<model::Element*>& elements);
     void addModificationOf(const model::Element* element);
+    // The task's calendar, searching its parents.
+    Calendar* calendarOf(Task* task) const;
+    // The task's own value, not an inherited one; invalid when it has none.
+    QVariant ownValue(Task* task, const QString& name, int dataType);
+    void updateWorkOfKinds(Task* task, bool visibleOnly, const QList<int>& kinds);
+    struct ScheduleEdge
+    {
+        Task* from;
+        Task* to;
+        TaskLinkData value;
+    };
+    void collectScheduleEdges(Task* task, bool visibleOnly, QSet<Task*>& nodes,
+        QList<ScheduleEdge>& edges, QList<TaskLinkData>& invalidLinks);
+    // A line for the user: the global project's progress messages, else the log.
+    void reportLine(const QString& text) const;
+    model::IProperty* keepProperty(model::IProperty* property);
+    // Writes of the assignments by item name; -1 when no item has the name.
+    int assignByName(Task* task, int table, const QString& name);
 
     model::IObjectHierarchy* m_hierarchy;
     Task* m_activitiesRoot;
@@ -130,7 +256,10 @@ private:
     IActivityTools* m_activityTools = nullptr;
     TaskVisualisationModel m_visualisations;
     TaskRestrictionsModel m_restrictions;
+    CalendarModel m_calendars;
+    std::unique_ptr<model::IProperty> m_lastProperty;
     ActivityProjectSettings m_settings;
+    ActivityProjectOptions m_options;
     TaskRelation m_taskRelation;
 };
 

@@ -3,13 +3,18 @@
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
 
+#include <domainActivities/activityproject.h>
+#include <domainActivities/taskrelation.h>
+
 #include <model/idmapping.h>
+#include <model/propertysections.h>
 #include <model/metadata.h>
 
 #include <basic/progress.h>
 #include <basic/serializable.h>
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QXmlStreamWriter>
 
 namespace domainActivities {
@@ -52,16 +57,17 @@ void writeRootElement(QXmlStreamWriter& writer, const model::MetaData& metaData)
 
 } // namespace
 
-bool writeTaskModelXml(TaskModel* taskModel, QXmlStreamWriter& writer, basic::IProgress* progress)
+namespace {
+
+// Steps 1 to 6 of both forms: the frame, the identifier table and the activity section.
+void writeScheduleBody(TaskModel& taskModel, QXmlStreamWriter& writer,
+    model::IdIndexMapper& mapper, basic::IProgress* progress)
 {
-    if (!taskModel || !taskModel->getRootTask())
-        return false;
     writer.writeStartDocument();
-    writeRootElement(writer, taskModel->getMetaData());
+    writeRootElement(writer, taskModel.getMetaData());
     if (progress)
         progress->message(ScheduleFileTexts::tr("Setting up ID mapping ..."));
-    model::IdIndexMapper mapper;
-    mapTaskIds(*taskModel->getRootTask(), mapper);
+    mapTaskIds(*taskModel.getRootTask(), mapper);
 
     writer.writeStartElement(QStringLiteral("content"));
     writer.writeAttribute(QStringLiteral("version"), QStringLiteral("1.2"));
@@ -72,13 +78,52 @@ bool writeTaskModelXml(TaskModel* taskModel, QXmlStreamWriter& writer, basic::IP
 
     writer.writeStartElement(QStringLiteral("activitySection"));
     writer.writeAttribute(QStringLiteral("version"), QStringLiteral("1.0"));
-    writeTaskXml(*taskModel->getRootTask(), writer, mapper);
-    taskModel->writePropertySection(writer, mapper, progress);
+    writeTaskXml(*taskModel.getRootTask(), writer, mapper);
+    taskModel.writePropertySection(writer, mapper, progress);
     writer.writeEndElement();
+}
+
+void collectIdsBelow(const Task& task, QSet<QString>& ids)
+{
+    for (const Task* child : task.getChildTasks()) {
+        ids.insert(child->getID());
+        collectIdsBelow(*child, ids);
+    }
+}
+
+} // namespace
+
+bool writeTaskModelXml(TaskModel* taskModel, QXmlStreamWriter& writer, basic::IProgress* progress)
+{
+    if (!taskModel || !taskModel->getRootTask())
+        return false;
+    model::IdIndexMapper mapper;
+    writeScheduleBody(*taskModel, writer, mapper, progress);
     writer.writeEndDocument();
     if (progress)
         progress->message(ScheduleFileTexts::tr("Ok."));
     return !writer.hasError();
+}
+
+bool exportTaskModelXml(ActivityProject& project, TaskModel* taskModel, QXmlStreamWriter& writer,
+    basic::IProgress* progress)
+{
+    if (!taskModel || !taskModel->getRootTask())
+        return false;
+    model::IdIndexMapper mapper;
+    writeScheduleBody(*taskModel, writer, mapper, progress);
+    QSet<QString> ids;
+    collectIdsBelow(*taskModel->getRootTask(), ids);
+    int status = 1;
+    // An empty set would stand for every object of the repository.
+    if (!ids.isEmpty())
+        model::writeRepository(writer, mapper, *project.getRepository(), ids, status);
+    int linkStatus = 0;
+    writeTaskLinks(writer, project, linkStatus);
+    writer.writeEndDocument();
+    if (progress)
+        progress->message(ScheduleFileTexts::tr("Ok."));
+    return !writer.hasError() && status >= 0;
 }
 
 void writeTaskXml(const Task& task, QXmlStreamWriter& writer, const model::IdIndexMapper& mapper)

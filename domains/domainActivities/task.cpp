@@ -186,4 +186,41 @@ void Task::readXmlAttributes(const QXmlStreamReader& reader)
     m_mode = readNumber(attributes, QLatin1String("mode"));
 }
 
+bool Task::isEarlier(const QDateTime& a, const QDateTime& b)
+{
+    if (!a.isValid())
+        return b.isValid();
+    return b.isValid() && a < b;
+}
+
+QDateTime Task::getRolledUpStart(int kind, int maxDepth, int depth) const
+{
+    if ((maxDepth > 0 && depth > maxDepth) || childCount() == 0)
+        return getStart(kind);
+    const QDateTime sentinel = QDateTime::fromString(QStringLiteral("2200-12-31T00:00:00"), Qt::ISODate);
+    QDateTime earliest = sentinel;
+    const QList<Task*> children = getChildTasks();
+    for (const Task* child : children) {
+        const QDateTime start = child->getRolledUpStart(kind, maxDepth, depth + 1);
+        if (start.isValid() && start < earliest)
+            earliest = start;
+    }
+    return earliest < sentinel ? earliest : QDateTime();
+}
+
+QDateTime Task::getRolledUpFinish(int kind, int maxDepth, int depth) const
+{
+    if ((maxDepth > 0 && depth > maxDepth) || childCount() == 0)
+        return getFinish(kind);
+    const QDateTime sentinel = QDateTime::fromString(QStringLiteral("1900-01-01T00:00:00"), Qt::ISODate);
+    QDateTime latest = sentinel;
+    const QList<Task*> children = getChildTasks();
+    for (const Task* child : children) {
+        const QDateTime finish = child->getRolledUpFinish(kind, maxDepth, depth + 1);
+        if (finish.isValid() && latest < finish)
+            latest = finish;
+    }
+    return sentinel < latest ? latest : QDateTime();
+}
+
 } // namespace domainActivities

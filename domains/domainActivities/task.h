@@ -86,6 +86,15 @@ public:
     Task* getParentTask() const;
     // The position in the tree: "1", "1.2", ...; empty without a parent task.
     QString getOrdinalNumber() const;
+    // The earliest start (latest finish) of the kind over the subtree, down to `maxDepth`
+    // levels below (every level for 0); a task without children answers its own value. Unset
+    // when no child has one.
+    QDateTime getRolledUpStart(int kind, int maxDepth, int depth) const;
+    QDateTime getRolledUpFinish(int kind, int maxDepth, int depth) const;
+    bool isSummary() const { return childCount() > 0; }
+
+    // The ordering of the schedule: an unset date-time is earlier than every set one.
+    static bool isEarlier(const QDateTime& a, const QDateTime& b);
 
 private:
     // The field of the kind; null for any other value.

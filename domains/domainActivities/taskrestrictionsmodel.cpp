@@ -8,6 +8,10 @@
 
 #include <QLocale>
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 namespace domainActivities {
 
 namespace {
@@ -77,6 +81,74 @@ QVariant TaskRestrictionsModel::data(const QModelIndex& index, int role) const
     default:
         return QVariant();
     }
+}
+
+bool TaskRestrictionsModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    TaskRestrictions* restriction = index.isValid() ? m_restrictions.value(index.row()) : nullptr;
+    if (!restriction || role != Qt::EditRole)
+        return false;
+    const QString text = value.toString();
+    switch (index.column()) {
+    case ColumnName:
+        restriction->setName(text);
+        return true;
+    case ColumnComment:
+        restriction->setComment(text);
+        return true;
+    case ColumnStartDay:
+        restriction->setStartDay(text.isEmpty() ? 0 : value.toInt());
+        return true;
+    case ColumnStartTime:
+        restriction->setStartTime(value.toTime());
+        return true;
+    case ColumnFixedTime:
+        if (text.isEmpty()) {
+            restriction->setFixedTime(-1);
+            return false;
+        }
+        {
+            bool ok = false;
+            double days = value.toDouble(&ok);
+            if (!ok)
+                days = QLocale().toDouble(text, &ok);
+            // Text that is no number changes nothing.
+            if (!ok || !std::isfinite(days) || std::fabs(days) * MinutesPerDay >= double(INT_MAX))
+                return false;
+            restriction->setFixedTime(int(days * MinutesPerDay));
+            return true;
+        }
+    default:
+        return false;
+    }
+}
+
+Qt::ItemFlags TaskRestrictionsModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    return basic::TableModel::flags(index) | Qt::ItemIsEditable | Qt::ItemIsDragEnabled;
+}
+
+QMap<int, QVariant> TaskRestrictionsModel::itemData(const QModelIndex& index) const
+{
+    QMap<int, QVariant> roles = basic::TableModel::itemData(index);
+    if (const TaskRestrictions* restriction = index.isValid() ? m_restrictions.value(index.row()) : nullptr)
+        roles.insert(Qt::UserRole, QStringLiteral("<tres>%1</tres>").arg(restriction->getID()));
+    return roles;
+}
+
+void TaskRestrictionsModel::sort(int column, Qt::SortOrder order)
+{
+    if (column != ColumnName)
+        return;
+    std::stable_sort(m_restrictions.begin(), m_restrictions.end(),
+        [order](const TaskRestrictions* a, const TaskRestrictions* b) {
+            const QString left = a->getName().toLower();
+            const QString right = b->getName().toLower();
+            return order == Qt::AscendingOrder ? left < right : right < left;
+        });
+    resetModel();
 }
 
 void TaskRestrictionsModel::swapItems(int i, int j)

@@ -57,6 +57,13 @@ public:
     ~TaskRestrictionsModel() override;
 
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    // Edits the cell of the edit role; clearing the fixed time stores -1 and answers false.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Adds "<tres>id</tres>" under Qt::UserRole for dragging.
+    QMap<int, QVariant> itemData(const QModelIndex& index) const override;
+    // Only by name, ignoring case.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     const QStringList& headerLabels() const override;
     void swapItems(int i, int j) override;
     int itemCount() const override { return m_restrictions.size(); }

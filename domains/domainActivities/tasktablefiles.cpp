@@ -1,4 +1,8 @@
 #include "tasktablefiles.h"
+#include "tasktablereaders.h"
+
+#include <domainActivities/calendar.h>
+#include <domainActivities/calendarmodels.h>
 
 #include <domainActivities/task.h>
 #include <domainActivities/taskrestrictionsmodel.h>
@@ -6,6 +10,7 @@
 
 #include <basic/serializable.h>
 #include <basic/wholefile.h>
+#include <model/unreadfiles.h>
 
 #include <QXmlStreamWriter>
 
@@ -19,6 +24,9 @@ namespace {
 bool writeTableFile(const QString& fileName, const QString& rootName,
     const std::function<void(QXmlStreamWriter&)>& writeContent)
 {
+    // A file that could not be read whole holds what the tables lack: it stays as it is.
+    if (model::isUnreadFile(fileName))
+        return true;
     basic::WholeFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
@@ -129,6 +137,65 @@ void writeTaskRestrictions(QXmlStreamWriter& writer, const TaskRestrictions& res
     writer.writeAttribute(QStringLiteral("fixedTime"), QString::number(restriction.getFixedTime()));
     writer.writeStartElement(QStringLiteral("comment"));
     writer.writeCDATA(restriction.getComment());
+    writer.writeEndElement();
+    writer.writeEndElement();
+}
+
+bool writeCalendarFile(const QString& fileName, const CalendarModel& calendars)
+{
+    return writeTableFile(fileName, QStringLiteral("calModel"),
+        [&calendars](QXmlStreamWriter& writer) { writeCalendarModel(writer, calendars); });
+}
+
+void writeCalendarModel(QXmlStreamWriter& writer, const CalendarModel& calendars)
+{
+    writer.writeStartElement(QStringLiteral("defaultCal"));
+    if (const Calendar* standard = calendars.getDefaultCalendar())
+        writeCalendar(writer, *standard);
+    writer.writeEndElement();
+    writer.writeStartElement(QStringLiteral("calList"));
+    for (const Calendar* calendar : calendars.getCalendars()) {
+        if (calendar != calendars.getDefaultCalendar())
+            writeCalendar(writer, *calendar);
+    }
+    writer.writeEndElement();
+    writeAssignment(writer, QStringLiteral("calMap"), calendars.getAssignment());
+}
+
+void writeCalendar(QXmlStreamWriter& writer, const Calendar& calendar)
+{
+    writer.writeStartElement(QStringLiteral("cal"));
+    writer.writeAttribute(QStringLiteral("ID"), calendar.getID());
+    writer.writeAttribute(QStringLiteral("name"), calendar.getName());
+    writer.writeEmptyElement(QStringLiteral("options"));
+    writer.writeAttribute(QStringLiteral("dpm"), QString::number(calendar.getDaysPerMonth(), 'g', 6));
+    writer.writeAttribute(QStringLiteral("hpd"), QString::number(calendar.getHoursPerDay(), 'g', 6));
+    writer.writeAttribute(QStringLiteral("std"), calendar.getStandardStartTime().toString(QStringLiteral("HH:mm")));
+    writer.writeAttribute(QStringLiteral("ftd"), calendar.getStandardFinishTime().toString(QStringLiteral("HH:mm")));
+    writer.writeStartElement(QStringLiteral("weekDays"));
+    for (const CalendarDay* day : calendar.getWeekDays())
+        writeCalendarDay(writer, *day);
+    writer.writeEndElement();
+    writer.writeStartElement(QStringLiteral("udDays"));
+    for (const CalendarDay* day : calendar.getUserDefinedDays())
+        writeCalendarDay(writer, *day);
+    writer.writeEndElement();
+    writer.writeEndElement();
+}
+
+void writeCalendarDay(QXmlStreamWriter& writer, const CalendarDay& day)
+{
+    writer.writeStartElement(QStringLiteral("calDay"));
+    writer.writeAttribute(QStringLiteral("date"),
+        day.getDate().isValid() ? day.getDate().toString(Qt::ISODate) : QString());
+    writer.writeAttribute(QStringLiteral("comment"), day.getComment());
+    writer.writeStartElement(QStringLiteral("workingTime"));
+    for (const TimeSpan& span : day.getTimeSpans()) {
+        writer.writeEmptyElement(QStringLiteral("tspan"));
+        writer.writeAttribute(QStringLiteral("start"), span.getFrom().toString(Qt::ISODate));
+        writer.writeAttribute(QStringLiteral("end"), span.getTo().toString(Qt::ISODate));
+        writer.writeAttribute(QStringLiteral("cmt"), span.getComment());
+    }
     writer.writeEndElement();
     writer.writeEndElement();
 }

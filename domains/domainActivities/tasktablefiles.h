@@ -17,6 +17,7 @@ class TaskVisualisationState;
 // task, "v" the item) in the order of the task identifiers.
 
 // The whole file, written whole; false (the old file left in place) when it cannot be written.
+// A file marked unread (model::markUnreadFile) is left as it is.
 bool writeTaskVisualisationFile(const QString& fileName, const TaskVisualisationModel& styles);
 bool writeTaskRestrictionsFile(const QString& fileName, TaskRestrictionsModel& restrictions);
 

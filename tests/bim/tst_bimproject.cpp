@@ -172,6 +172,35 @@ private slots:
         project.getDocumentModel()->clear();
     }
 
+    // Two identifiers of one short hash give two schedule files.
+    void schedulesOfOneShortHashGetTwoFiles()
+    {
+        bimTestSupport::TestBimProject project;
+        project.deletesDocuments = true;
+        QHash<quint16, QString> seen;
+        QString first;
+        QString second;
+        for (int i = 0; first.isEmpty(); ++i) {
+            const QString id = QStringLiteral("schedule-%1").arg(i);
+            // The file is named after the model's identifier, "model-" and the given one.
+            const quint16 hash = basic::shortHash(QStringLiteral("model-") + id);
+            if (seen.contains(hash)) {
+                first = seen.value(hash);
+                second = id;
+            }
+            seen.insert(hash, id);
+        }
+        domainActivities::TaskModel* a = project.getDomainActivities()->createModel(QString(), first);
+        domainActivities::TaskModel* b = project.getDomainActivities()->createModel(QString(), second);
+        const QString aFile = a->getMetaData().getProjectFileName();
+        const QString bFile = b->getMetaData().getProjectFileName();
+        const quint16 hash = basic::shortHash(a->getID());
+        QCOMPARE(basic::shortHash(b->getID()), hash);
+        QCOMPARE(aFile, QStringLiteral("%1.modTS.tsxml").arg(hash));
+        QCOMPARE(bFile, QStringLiteral("%1-2.modTS.tsxml").arg(hash));
+        project.getDocumentModel()->clear();
+    }
+
     void geometryModelIsListedAndNamed()
     {
         bimTestSupport::TestBimProject project;

@@ -64,7 +64,7 @@ struct ActivitiesFixture
 QString describeLinks(const TaskRelation& relation)
 {
     QStringList lines;
-    for (const TaskRelation::TaskLink& link : relation.getTaskLinks()) {
+    for (const TaskRelation::LinkRecord& link : relation.getTaskLinks()) {
         lines << QStringLiteral("%1>%2 %3/%4/%5")
                      .arg(link.predecessorId, link.successorId)
                      .arg(link.lag.type)
@@ -124,7 +124,7 @@ private slots:
         QCOMPARE(target.project().getSettings().getProjectFinish(), finish);
         QCOMPARE(describeLinks(target.project().getTaskRelation()),
             describeLinks(project.getTaskRelation()));
-        QVERIFY(target.project().getTaskRelation().getLinks()->hasLink(
+        QVERIFY(target.project().getTaskRelation().findSuccessorLink(
             target.task(QStringLiteral("t1")), target.task(QStringLiteral("t2"))));
         const model::IProperty* cost = target.project().getRepository()->getProperty(
             QStringLiteral("t1"), QStringLiteral("Cost"), model::DataTypeDouble);

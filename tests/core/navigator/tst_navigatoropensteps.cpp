@@ -9,6 +9,7 @@
 #include <domainActivities/activityproject.h>
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
+#include <domainActivities/tasktablereaders.h>
 
 #include <domainDocuments/documentproject.h>
 
@@ -240,6 +241,25 @@ private slots:
         QCOMPARE(project.progress.errors.last(),
             QStringLiteral("Project [%1] opened  (with warnings: not found: .cut.xml).")
                 .arg(project.projectFile()));
+    }
+
+    // The calendars read before the damage stay, and the file is named to the user and kept.
+    void damagedCalendarFileIsNamedAndKept()
+    {
+        StepsFixture project;
+        const QByteArray damaged = "<calModel><calList><cal ID=\"c1\" name=\"Site\"/><cal";
+        const QString path = project.root.writeFile(QStringLiteral("project/P.cal.xml"), damaged);
+
+        QCOMPARE(project.open().code, 2);
+
+        QVERIFY(project.progress.errors.join(QLatin1Char('\n')).contains(path));
+        QVERIFY(project.navigator.getDomainActivities()->getProject()->getCalendarModel().findCalendar(
+            QStringLiteral("c1")));
+        QVERIFY(domainActivities::writeCalendarFile(path,
+            project.navigator.getDomainActivities()->getProject()->getCalendarModel()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), damaged);
     }
 
     void legacyDocumentListCountsAsRead()

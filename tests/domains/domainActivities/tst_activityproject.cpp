@@ -1,4 +1,6 @@
 #include <domainActivities/activityproject.h>
+#include <domainActivities/calendar.h>
+#include <domainActivities/tasktablefiles.h>
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
 
@@ -9,7 +11,9 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QBuffer>
 #include <QSignalSpy>
+#include <QXmlStreamWriter>
 #include <QtTest>
 
 using domainActivities::ActivityProject;
@@ -260,6 +264,44 @@ private slots:
         // Removing again changes nothing.
         f.project.removeModel(f.model);
         delete f.model;
+    }
+
+    // A removed model is deleted by its owner: nothing of the project may point at its tasks
+    // afterwards, neither links nor restriction or calendar assignments.
+    void removingAModelForgetsItsTasksEverywhere()
+    {
+        ScheduleFixture f;
+        auto* other = new TaskModel(QStringLiteral("s2"), QStringLiteral("Other"));
+        f.project.addModel(other);
+        Task* gone = f.project.createTask(f.root(), QStringLiteral("gone"), QString());
+        Task* kept = f.project.createTask(other->getRootTask(), QStringLiteral("kept"), QString());
+        gone->setDuration(480);
+        kept->setDuration(480);
+        kept->setMode(Task::ModeAutomatic);
+        auto* restriction = new domainActivities::TaskRestrictions(QStringLiteral("r"));
+        f.project.getRestrictionsModel().getRestrictions().append(restriction);
+        f.project.getRestrictionsModel().setTaskRestriction(gone, restriction);
+        auto* calendar = new domainActivities::Calendar(QStringLiteral("c"));
+        f.project.getCalendarModel().addCalendar(calendar);
+        f.project.getCalendarModel().setTaskCalendar(gone, calendar);
+        f.project.getTaskRelation().addSuccessor(gone, kept, model::LagInfo(2, 0.0, 10));
+        f.project.removeModel(f.model);
+        delete f.model;
+
+        QVERIFY(f.project.getRestrictionsModel().getAssignment().isEmpty());
+        QVERIFY(f.project.getCalendarModel().getAssignment().isEmpty());
+        QCOMPARE(f.project.getTaskRelation().linkCount(), 0);
+        basic::ErrorCode result;
+        f.project.calculateSchedule(result, f.project.getActivitiesRoot(), false);
+        QCOMPARE(result.code, 1);
+        QVERIFY(f.project.getProperty(kept, QStringLiteral("Work"), model::DataTypeInt, false, nullptr));
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QXmlStreamWriter writer(&buffer);
+        domainActivities::writeTaskRestrictionsModel(writer, f.project.getRestrictionsModel());
+        int status = -1;
+        domainActivities::writeTaskLinks(writer, f.project, status);
+        QVERIFY(!buffer.data().contains("gone"));
     }
 
     void deletingTasksDropsTheirAssignments()

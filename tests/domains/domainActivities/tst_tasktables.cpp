@@ -112,6 +112,34 @@ private slots:
         QVERIFY(!model.findRestrictionByName(QStringLiteral("weekdays")));
     }
 
+    void cellsAreEdited()
+    {
+        TaskRestrictionsModel model;
+        auto* restriction = new TaskRestrictions(QStringLiteral("r"));
+        restriction->setStartDay(3);
+        model.getRestrictions() << restriction << new TaskRestrictions(QStringLiteral("a"));
+        model.getRestrictions().last()->setName(QStringLiteral("alpha"));
+        restriction->setName(QStringLiteral("Beta"));
+        model.resetModel();
+        QVERIFY(model.setData(model.index(0, 4), QStringLiteral("0.5")));
+        QCOMPARE(restriction->getFixedTime(), 720);
+        QVERIFY(!model.setData(model.index(0, 4), QStringLiteral("half")));
+        QCOMPARE(restriction->getFixedTime(), 720);
+        QVERIFY(!model.setData(model.index(0, 4), QString()));
+        QCOMPARE(restriction->getFixedTime(), -1);
+        QVERIFY(!model.index(0, 4).data().isValid());
+        QVERIFY(model.setData(model.index(0, 2), QString()));
+        QCOMPARE(restriction->getStartDay(), 0);
+        QVERIFY(model.setData(model.index(0, 3), QTime(7, 30)));
+        QCOMPARE(model.index(0, 3).data().toString(), QStringLiteral("07:30"));
+        QVERIFY(model.flags(model.index(0, 1)) & Qt::ItemIsEditable);
+        QCOMPARE(model.itemData(model.index(0, 0)).value(Qt::UserRole).toString(), QStringLiteral("<tres>r</tres>"));
+        model.sort(2);
+        QCOMPARE(model.getRestrictions().first(), restriction);
+        model.sort(0);
+        QCOMPARE(model.getRestrictions().first()->getName(), QStringLiteral("alpha"));
+    }
+
     void clearLeavesNoRowsAndNoAssignments()
     {
         TaskChain chain;

@@ -1,0 +1,724 @@
+#include "calendar.h"
+
+#include "calendarmodels.h"
+
+#include <basic/errorcode.h>
+#include <basic/identifiers.h>
+#include <model/domainmask.h>
+
+#include <QCoreApplication>
+#include <QSet>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace domainActivities {
+
+namespace {
+
+constexpr int MsPerMinute = 60000;
+constexpr int MsPerDay = 86400000;
+const QTime Midnight(0, 0);
+
+const QString NotValidText = QStringLiteral("Calendar not valid");
+const QString NoDayText = QStringLiteral("No Calendar Day");
+
+int startMs(const QTime& time)
+{
+    return time.msecsSinceStartOfDay();
+}
+
+// The end of a span in milliseconds of its day: 00:00 is the end of the day.
+int endMs(const QTime& to)
+{
+    return to == Midnight ? MsPerDay : to.msecsSinceStartOfDay();
+}
+
+// The last moment that a span ending at `to` holds: 23:59:59.999 for the end of the day.
+int lastMs(const QTime& to)
+{
+    return to == Midnight ? MsPerDay - 1 : to.msecsSinceStartOfDay();
+}
+
+QTime timeOfMs(int ms)
+{
+    return QTime::fromMSecsSinceStartOfDay(ms % MsPerDay);
+}
+
+// The local date-time of a date and a time of day. A time that the clock skips where summer
+// time begins lies as far after midnight as the time says, which is after the gap: Qt would
+// give an invalid date-time there, and every walk that follows would fail on it.
+QDateTime at(const QDate& date, const QTime& time)
+{
+    const QDateTime local(date, time);
+    if (local.isValid() || !date.isValid() || !time.isValid())
+        return local;
+    return QDateTime(date, Midnight).addMSecs(time.msecsSinceStartOfDay());
+}
+
+// The end of the day's last span as a date-time: midnight ends on the next date.
+QDateTime endOfWork(const QDate& date, const CalendarDay& day)
+{
+    const QTime end = day.getTimeSpans().last().getTo();
+    return end == Midnight ? at(date.addDays(1), Midnight) : at(date, end);
+}
+
+} // namespace
+
+// --- TimeSpan ----------------------------------------------------------------------------------
+
+TimeSpan::TimeSpan(const QTime& from, const QTime& to)
+    : m_from(from)
+    , m_to(to)
+{
+}
+
+TimeSpan::~TimeSpan() = default;
+
+bool TimeSpan::operator==(const TimeSpan& other) const
+{
+    return m_from == other.m_from && m_to == other.m_to && m_comment == other.m_comment;
+}
+
+bool TimeSpan::operator<(const TimeSpan& other) const
+{
+    return m_from < other.m_from || (m_from == other.m_from && m_to < other.m_to);
+}
+
+bool TimeSpan::isValid() const
+{
+    return m_from.isValid() && m_to.isValid() && lastMs(m_to) > startMs(m_from);
+}
+
+int TimeSpan::getMinutes() const
+{
+    if (!m_from.isValid() || !m_to.isValid())
+        return 0;
+    return (endMs(m_to) - startMs(m_from)) / 1000 / 60;
+}
+
+bool TimeSpan::intersects(const TimeSpan& other, bool includeAdjacent) const
+{
+    const bool startsAfter
+        = includeAdjacent ? m_from > other.m_to : m_from >= other.m_to;
+    if (startsAfter && other.m_to != Midnight)
+        return false;
+    const bool endsBefore = includeAdjacent ? m_to < other.m_from : m_to <= other.m_from;
+    if (endsBefore && m_to != Midnight)
+        return false;
+    return true;
+}
+
+bool TimeSpan::contains(const TimeSpan& other) const
+{
+    return other.m_from >= m_from
+        && (m_to == Midnight || (other.m_to != Midnight && other.m_to <= m_to));
+}
+
+TimeSpan TimeSpan::intersected(const TimeSpan& other) const
+{
+    if ((m_from >= other.m_to && other.m_to != Midnight)
+        || (m_to <= other.m_from && m_to != Midnight)) {
+        return TimeSpan();
+    }
+    const QTime from = std::max(m_from, other.m_from);
+    QTime to;
+    if (m_to == Midnight)
+        to = other.m_to;
+    else if (other.m_to == Midnight)
+        to = m_to;
+    else
+        to = std::min(m_to, other.m_to);
+    return TimeSpan(from, to);
+}
+
+TimeSpan TimeSpan::united(const TimeSpan& other) const
+{
+    const QTime from = std::min(m_from, other.m_from);
+    const QTime to = m_to == Midnight || other.m_to == Midnight ? Midnight
+                                                                 : std::max(m_to, other.m_to);
+    return TimeSpan(from, to);
+}
+
+// --- CalendarDay -------------------------------------------------------------------------------
+
+CalendarDay::~CalendarDay() = default;
+
+TimeSpan CalendarDay::findTimeSpan(const QTime& time, int* index) const
+{
+    const int ms = startMs(time);
+    for (int i = 0; i < m_timeSpans.size(); ++i) {
+        const TimeSpan& span = m_timeSpans.at(i);
+        if (startMs(span.getFrom()) <= ms && ms <= lastMs(span.getTo())) {
+            if (index)
+                *index = i;
+            return span;
+        }
+    }
+    if (index)
+        *index = -1;
+    return TimeSpan();
+}
+
+bool CalendarDay::isWorkingTime(const QTime& time) const
+{
+    return findTimeSpan(time, nullptr).getFrom().isValid();
+}
+
+int CalendarDay::getWorkingMinutes() const
+{
+    int minutes = 0;
+    for (const TimeSpan& span : m_timeSpans)
+        minutes += span.getMinutes();
+    return minutes;
+}
+
+int CalendarDay::getWorkingMinutes(const QTime& from, const QTime& to) const
+{
+    const TimeSpan range(from, to);
+    int minutes = 0;
+    for (const TimeSpan& span : m_timeSpans) {
+        const TimeSpan common = span.intersected(range);
+        if (common.isValid())
+            minutes += common.getMinutes();
+    }
+    return minutes;
+}
+
+QTime CalendarDay::getStartTime() const
+{
+    return m_timeSpans.isEmpty() ? Midnight : m_timeSpans.first().getFrom();
+}
+
+QTime CalendarDay::getEndTime() const
+{
+    return m_timeSpans.isEmpty() ? QTime(23, 59, 59, 999) : m_timeSpans.last().getTo();
+}
+
+void CalendarDay::sortSpans()
+{
+    std::stable_sort(m_timeSpans.begin(), m_timeSpans.end());
+}
+
+void CalendarDay::addTimeSpan(const TimeSpan& span)
+{
+    // A span that holds no time (or ends before it starts) would break the merge and the
+    // arithmetic that relies on ordered, disjoint spans.
+    if (!span.isValid())
+        return;
+    TimeSpan merged = span;
+    QList<TimeSpan> absorbed;
+    for (const TimeSpan& present : qAsConst(m_timeSpans)) {
+        if (present.contains(merged))
+            return;
+        if (merged.intersects(present, true)) {
+            QString comment = merged.getComment();
+            if (!comment.isEmpty() && !present.getComment().isEmpty())
+                comment = QStringLiteral("%1;%2").arg(comment, present.getComment());
+            merged = merged.united(present);
+            merged.setComment(comment);
+            absorbed.append(present);
+        }
+    }
+    for (const TimeSpan& gone : qAsConst(absorbed))
+        m_timeSpans.removeAll(gone);
+    m_timeSpans.append(merged);
+    sortSpans();
+}
+
+void CalendarDay::removeTimeSpan(const TimeSpan& range)
+{
+    QList<TimeSpan> kept;
+    QList<TimeSpan> parts;
+    for (const TimeSpan& span : qAsConst(m_timeSpans)) {
+        if (!range.intersects(span, false)) {
+            kept.append(span);
+            continue;
+        }
+        if (range.contains(span))
+            continue;
+        if (span.contains(range)) {
+            TimeSpan before(span.getFrom(), range.getFrom());
+            TimeSpan after(range.getTo(), span.getTo());
+            for (TimeSpan* part : {&before, &after}) {
+                part->setComment(span.getComment());
+                if (part->isValid() && !(part->getFrom() == Midnight && part->getTo() == Midnight))
+                    parts.append(*part);
+            }
+            continue;
+        }
+        TimeSpan cut = range.getFrom() > span.getFrom() ? TimeSpan(span.getFrom(), range.getFrom())
+                                                         : TimeSpan(range.getTo(), span.getTo());
+        cut.setComment(span.getComment());
+        kept.append(cut);
+    }
+    m_timeSpans = kept + parts;
+    sortSpans();
+}
+
+void CalendarDay::replaceTimeSpan(int index, const TimeSpan& span)
+{
+    if (index >= 0 && index < m_timeSpans.size())
+        m_timeSpans.removeAt(index);
+    sortSpans();
+    addTimeSpan(span);
+}
+
+QTime CalendarDay::addWorkingMinutes(const QTime& start, int minutes, int* remaining) const
+{
+    if (minutes == 0)
+        return start;
+    qint64 left = minutes;
+    qint64 current = startMs(start);
+    for (const TimeSpan& span : m_timeSpans) {
+        const qint64 end = endMs(span.getTo());
+        if (end - 1 <= current)
+            continue;
+        current = std::max(current, qint64(startMs(span.getFrom())));
+        const qint64 candidate = current + left * MsPerMinute;
+        if (candidate <= end) {
+            if (remaining)
+                *remaining = 0;
+            return timeOfMs(int(candidate));
+        }
+        left = (candidate - end) / MsPerMinute;
+        current = end;
+    }
+    if (remaining)
+        *remaining = int(left);
+    return Midnight;
+}
+
+// --- Calendar ----------------------------------------------------------------------------------
+
+Calendar::Calendar()
+    : Calendar(basic::createId())
+{
+}
+
+Calendar::Calendar(const QString& id)
+    : m_id(id)
+    , m_name(QCoreApplication::translate("Calendar", "newCalendar"))
+    , m_weekModel(new CalendarWeekModel(this))
+    , m_dayModel(new CalendarDayModel(this))
+    , m_holidayModel(new CalendarHolidayModel(this))
+{
+    buildDefaultWeek();
+}
+
+Calendar::~Calendar()
+{
+    delete m_holidayModel;
+    delete m_dayModel;
+    delete m_weekModel;
+    qDeleteAll(m_weekDays);
+    const QSet<CalendarDay*> userDays(m_userDays.cbegin(), m_userDays.cend());
+    qDeleteAll(userDays);
+}
+
+int Calendar::getType() const
+{
+    return model::DomainActivities;
+}
+
+void Calendar::buildDefaultWeek()
+{
+    m_weekDays.clear();
+    for (int index = 0; index < 7; ++index) {
+        auto* day = new CalendarDay;
+        if (index < 5) {
+            day->addTimeSpan(TimeSpan(QTime(8, 0), QTime(12, 0)));
+            day->addTimeSpan(TimeSpan(QTime(13, 0), QTime(17, 0)));
+        }
+        m_weekDays.append(day);
+    }
+}
+
+CalendarDay* Calendar::getWeekDay(int index) const
+{
+    return m_weekDays.value(index);
+}
+
+void Calendar::setWeekDay(int index, CalendarDay* day)
+{
+    if (index < 0 || index >= m_weekDays.size() || !day || m_weekDays.at(index) == day)
+        return;
+    delete m_weekDays.at(index);
+    m_weekDays[index] = day;
+}
+
+CalendarDay* Calendar::findCalendarDay(int julianDay) const
+{
+    return m_userDayIndex.value(julianDay);
+}
+
+bool Calendar::hasUserDefinedDay(int julianDay) const
+{
+    return m_userDayIndex.contains(julianDay);
+}
+
+void Calendar::addCalendarDay(CalendarDay* day)
+{
+    if (!day)
+        return;
+    m_holidayModel->beginUpdate();
+    m_userDayIndex.insert(int(day->getDate().toJulianDay()), day);
+    if (!m_userDays.contains(day))
+        m_userDays.append(day);
+    m_holidayModel->endUpdate();
+}
+
+CalendarDay* Calendar::getCalendarDay(int julianDay) const
+{
+    if (CalendarDay* own = m_userDayIndex.value(julianDay))
+        return own;
+    const QDate date = QDate::fromJulianDay(julianDay);
+    return date.isValid() ? m_weekDays.value(date.dayOfWeek() - 1) : nullptr;
+}
+
+bool Calendar::isValid() const
+{
+    // Working minutes, not mere spans: a week of spans without length would let the walks run
+    // without end.
+    return std::any_of(m_weekDays.cbegin(), m_weekDays.cend(),
+        [](const CalendarDay* day) { return day->getWorkingMinutes() > 0; });
+}
+
+void Calendar::reset()
+{
+    m_weekModel->beginUpdate();
+    m_dayModel->beginUpdate();
+    m_holidayModel->beginUpdate();
+    m_comment.clear();
+    const QSet<CalendarDay*> userDays(m_userDays.cbegin(), m_userDays.cend());
+    qDeleteAll(userDays);
+    m_userDays.clear();
+    m_userDayIndex.clear();
+    qDeleteAll(m_weekDays);
+    buildDefaultWeek();
+    m_holidayModel->endUpdate();
+    m_dayModel->endUpdate();
+    m_weekModel->endUpdate();
+}
+
+bool Calendar::checkSearch(basic::ErrorCode& err, const QDate& date) const
+{
+    if (!isValid()) {
+        err = basic::ErrorCode(-1, NotValidText);
+        return false;
+    }
+    if (!date.isValid() || !getCalendarDay(int(date.toJulianDay()))) {
+        err = basic::ErrorCode(-1, NoDayText);
+        return false;
+    }
+    return true;
+}
+
+QDateTime Calendar::getNextWorkingTime(basic::ErrorCode& err, const QDateTime& time) const
+{
+    err.reset();
+    if (!checkSearch(err, time.date()))
+        return time;
+    err = basic::ErrorCode(1, QString());
+    const CalendarDay* day = getCalendarDay(int(time.date().toJulianDay()));
+    if (day->isWorkingTime(time.time()))
+        return time;
+    for (const TimeSpan& span : day->getTimeSpans()) {
+        if (span.getFrom() > time.time())
+            return at(time.date(), span.getFrom());
+    }
+    for (QDate date = time.date().addDays(1);; date = date.addDays(1)) {
+        const CalendarDay* next = getCalendarDay(int(date.toJulianDay()));
+        if (!next) {
+            err = basic::ErrorCode(-1, NoDayText);
+            return time;
+        }
+        if (!next->getTimeSpans().isEmpty())
+            return at(date, next->getTimeSpans().first().getFrom());
+    }
+}
+
+QDateTime Calendar::getPreviousWorkingTime(
+    basic::ErrorCode& err, const QDateTime& time, int durationInMinutes) const
+{
+    err.reset();
+    if (!checkSearch(err, time.date()))
+        return time;
+    err = basic::ErrorCode(1, QString());
+    QDate probeDate = time.date();
+    QTime probeTime = time.time();
+    if (durationInMinutes >= 1) {
+        if (startMs(probeTime) < MsPerMinute) {
+            probeDate = probeDate.addDays(-1);
+            probeTime = timeOfMs(startMs(probeTime) + MsPerDay - MsPerMinute);
+        } else {
+            probeTime = probeTime.addSecs(-60);
+        }
+    }
+    const CalendarDay* probeDay = getCalendarDay(int(probeDate.toJulianDay()));
+    if (probeDay && probeDay->isWorkingTime(probeTime))
+        return time;
+    const CalendarDay* day = getCalendarDay(int(time.date().toJulianDay()));
+    const QList<TimeSpan>& spans = day->getTimeSpans();
+    for (int i = spans.size() - 1; i >= 0; --i) {
+        const TimeSpan& span = spans.at(i);
+        if (span.getTo() != Midnight && span.getTo() < time.time())
+            return at(time.date(), span.getTo());
+        if (span.getFrom() < time.time() && startMs(time.time()) < endMs(span.getTo()))
+            return time;
+    }
+    for (QDate date = time.date().addDays(-1);; date = date.addDays(-1)) {
+        const CalendarDay* earlier = getCalendarDay(int(date.toJulianDay()));
+        if (!earlier) {
+            err = basic::ErrorCode(-1, NoDayText);
+            return time;
+        }
+        if (!earlier->getTimeSpans().isEmpty())
+            return endOfWork(date, *earlier);
+    }
+}
+
+QDateTime Calendar::applyStartTime(
+    basic::ErrorCode& err, const QDateTime& time, const QTime& startTime) const
+{
+    err.reset();
+    if (!startTime.isValid() || time.time() == startTime) {
+        err = basic::ErrorCode(1, QString());
+        return time;
+    }
+    if (!checkSearch(err, time.date()))
+        return time;
+    err = basic::ErrorCode(1, QString());
+    return time.time() < startTime ? at(time.date(), startTime)
+                                   : at(time.date().addDays(1), startTime);
+}
+
+QDateTime Calendar::applyStartDay(basic::ErrorCode& err, const QDateTime& time, int weekDay,
+    const QTime& startTime) const
+{
+    err.reset();
+    if (weekDay < 1 || weekDay > 7 || time.date().dayOfWeek() == weekDay) {
+        err = basic::ErrorCode(1, QString());
+        return time;
+    }
+    if (!checkSearch(err, time.date()))
+        return time;
+    int shift = weekDay - time.date().dayOfWeek();
+    const bool nextWeek = shift <= 0;
+    if (nextWeek)
+        shift += 7;
+    const QDate target = time.date().addDays(shift);
+    if (!startTime.isValid())
+        return getNextWorkingTime(err, at(target, Midnight));
+    if (!nextWeek)
+        err = basic::ErrorCode(1, QString());
+    return at(target, startTime);
+}
+
+QDateTime Calendar::addWorkingMinutes(
+    basic::ErrorCode&, const QDateTime& start, int minutes) const
+{
+    QDateTime finish;
+    addWorkingTime(start, finish, minutes, 1);
+    return finish;
+}
+
+QDateTime Calendar::addMinutes(const QDateTime& start, int minutes) const
+{
+    if (minutes <= 0)
+        return start;
+    QDate date = start.date();
+    QTime time = start.time();
+    int left = minutes;
+    for (;;) {
+        const CalendarDay* day = getCalendarDay(int(date.toJulianDay()));
+        if (!day)
+            return start;
+        int remaining = left;
+        const QTime end = day->addWorkingMinutes(time, left, &remaining);
+        if (remaining == 0)
+            return end == Midnight ? at(date.addDays(1), Midnight) : at(date, end);
+        left = remaining;
+        date = date.addDays(1);
+        time = Midnight;
+    }
+}
+
+int Calendar::addWorkingTime(
+    const QDateTime& start, QDateTime& finish, double amount, int unit) const
+{
+    finish = start;
+    if (!start.date().isValid() || !getCalendarDay(int(start.date().toJulianDay()))
+        || !std::isfinite(amount) || amount < 0.001 || !isValid()) {
+        return 0;
+    }
+    if (unit == 1 || unit == 2) {
+        const double minutes = unit == 1 ? amount : amount * 60.0;
+        if (minutes >= double(INT_MAX))
+            return 0;
+        const int m = int(minutes);
+        finish = addMinutes(start, m);
+        return m;
+    }
+    if (unit != 3 || amount >= double(INT_MAX / 1440))
+        return 0;
+    const int whole = int(amount);
+    const double fraction = amount - std::floor(amount);
+    int result = 0;
+    QDate date = start.date();
+    QDate lastCounted;
+    QDateTime lastEnd;
+    for (int counted = 0; counted < whole; date = date.addDays(1)) {
+        const CalendarDay* day = getCalendarDay(int(date.toJulianDay()));
+        const int minutes = date == start.date() ? day->getWorkingMinutes(start.time(), Midnight)
+                                                 : day->getWorkingMinutes();
+        if (minutes <= 0)
+            continue;
+        result += minutes;
+        lastCounted = date;
+        lastEnd = endOfWork(date, *day);
+        ++counted;
+    }
+    if (fraction <= 0.001) {
+        if (lastEnd.isValid())
+            finish = lastEnd;
+        return result;
+    }
+    QDate partDate = whole == 0 ? start.date() : lastCounted.addDays(1);
+    const CalendarDay* partDay = getCalendarDay(int(partDate.toJulianDay()));
+    while (partDay->getWorkingMinutes() <= 0) {
+        partDate = partDate.addDays(1);
+        partDay = getCalendarDay(int(partDate.toJulianDay()));
+    }
+    const int part = int(partDay->getWorkingMinutes() * fraction);
+    finish = whole >= 1 ? addMinutes(at(partDate, partDay->getStartTime()), part)
+                        : addMinutes(start, part);
+    return result + part;
+}
+
+QDateTime Calendar::subtractWorkingMinutes(
+    basic::ErrorCode& err, const QDateTime& finish, int workInMinutes) const
+{
+    err.reset();
+    if (workInMinutes <= 0) {
+        err = basic::ErrorCode(-1, QStringLiteral("Parameter 'workInMinutes' = 0"));
+        return finish;
+    }
+    if (!finish.date().isValid() || !getCalendarDay(int(finish.date().toJulianDay()))) {
+        err = basic::ErrorCode(-1, QStringLiteral("No calendar"));
+        return finish;
+    }
+    if (!isValid()) {
+        err = basic::ErrorCode(-1, NotValidText);
+        return finish;
+    }
+    qint64 remaining = workInMinutes;
+    QDateTime result = finish;
+    const int cut = startMs(finish.time());
+    for (QDate date = finish.date();; date = date.addDays(-1)) {
+        const CalendarDay* day = getCalendarDay(int(date.toJulianDay()));
+        if (!day)
+            return result;
+        const bool ownDate = date == finish.date();
+        const QList<TimeSpan>& spans = day->getTimeSpans();
+        for (int i = spans.size() - 1; i >= 0; --i) {
+            const TimeSpan& span = spans.at(i);
+            const int from = startMs(span.getFrom());
+            int end = endMs(span.getTo());
+            if (ownDate) {
+                if (from >= cut)
+                    continue;
+                end = std::min(end, cut);
+            }
+            const qint64 counted = (end - from) / MsPerMinute;
+            if (counted < remaining) {
+                remaining -= counted;
+                result = at(date, span.getFrom());
+                continue;
+            }
+            return at(date, timeOfMs(int(end - remaining * MsPerMinute)));
+        }
+    }
+}
+
+double Calendar::getWorkingTime(const QDateTime& from, const QDateTime& to, int unit) const
+{
+    if (!from.isValid() || !to.isValid() || unit < 1 || unit > 3)
+        return 0.0;
+    const QDate first = from.date();
+    const QDate last = to.date();
+    const CalendarDay* firstDay = getCalendarDay(int(first.toJulianDay()));
+    const CalendarDay* lastDay = getCalendarDay(int(last.toJulianDay()));
+    if (!firstDay || !lastDay)
+        return 0.0;
+    if (unit != 3) {
+        qint64 minutes = 0;
+        if (first == last) {
+            if (to.time() != Midnight)
+                minutes = firstDay->getWorkingMinutes(from.time(), to.time());
+        } else {
+            minutes += firstDay->getWorkingMinutes(from.time(), Midnight);
+            for (QDate date = first.addDays(1); date < last; date = date.addDays(1))
+                minutes += getCalendarDay(int(date.toJulianDay()))->getWorkingMinutes();
+            if (to.time() != Midnight)
+                minutes += lastDay->getWorkingMinutes(Midnight, to.time());
+        }
+        return unit == 1 ? double(minutes) : double(minutes) / 60.0;
+    }
+    if (first == last) {
+        const int dayMinutes = firstDay->getWorkingMinutes();
+        return dayMinutes > 0
+            ? double(firstDay->getWorkingMinutes(from.time(), to.time())) / dayMinutes
+            : 0.0;
+    }
+    double days = 0.0;
+    if (from.time() < firstDay->getEndTime() || firstDay->getEndTime() == Midnight)
+        days += 1.0;
+    for (QDate date = first.addDays(1); date < last; date = date.addDays(1)) {
+        if (getCalendarDay(int(date.toJulianDay()))->getWorkingMinutes() > 0)
+            days += 1.0;
+    }
+    const int lastMinutes = lastDay->getWorkingMinutes();
+    if (to.time() != Midnight && lastMinutes > 0)
+        days += double(lastDay->getWorkingMinutes(Midnight, to.time())) / lastMinutes;
+    return days;
+}
+
+QString Calendar::getDurationText(
+    const QDateTime& start, const QDateTime& finish, int unit, int format) const
+{
+    const int decimals = unit == 1 ? 0 : unit == 2 ? 1 : 2;
+    const QString value = QString::number(getWorkingTime(start, finish, unit), 'f', decimals);
+    if (format == 2)
+        return value;
+    return QStringLiteral("%1 %2").arg(value, getUnitText(unit));
+}
+
+QString getUnitText(int unit)
+{
+    switch (unit) {
+    case 1:
+        return QCoreApplication::translate("domainActivities", "min");
+    case 2:
+        return QCoreApplication::translate("domainActivities", "h");
+    case 3:
+        return QCoreApplication::translate("domainActivities", "days");
+    default:
+        return QStringLiteral("unknown");
+    }
+}
+
+QString getTaskModeText(int mode)
+{
+    switch (mode) {
+    case 1:
+        return QCoreApplication::translate("domainActivities", "manually planned");
+    case 2:
+        return QCoreApplication::translate("domainActivities", "automatically planned");
+    default:
+        return QCoreApplication::translate("domainActivities", "undefined");
+    }
+}
+
+} // namespace domainActivities
