@@ -19,6 +19,8 @@ constexpr double cornerTolerance = 0.001;
 constexpr double planarJoinLimit = 0.9999995;
 // isFacePlanar: every normal has at least this absolute dot product with the mean normal.
 constexpr float planarFaceLimit = 0.99395f;
+// Up to this many triangles, comparing every pair's corner cells beats the sorted cell list.
+constexpr int scanTriangleLimit = 64;
 
 // A cell of the grid that finds triangles with corners near each other; cells are as wide as
 // the corner tolerance, so corners that coincide lie in the same or adjacent cells.
@@ -56,6 +58,12 @@ qint64 gridCoordinate(double value)
 GridCell gridCellOf(const geometry3D::Point& p)
 {
     return GridCell {gridCoordinate(p.x), gridCoordinate(p.y), gridCoordinate(p.z)};
+}
+
+// The same or a neighbouring cell, diagonals included.
+bool adjacentCells(const GridCell& a, const GridCell& b)
+{
+    return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1 && std::abs(a.z - b.z) <= 1;
 }
 
 quint64 undirectedKey(quint32 a, quint32 b)
@@ -183,20 +191,40 @@ void Surface::buildTriangleGraph(
     // Two triangles can share a side only when their corners coincide, so instead of testing
     // every pair, each triangle is tested against those with a corner in a grid cell next to
     // one of its own: the same pairs, found without comparing all n(n - 1) / 2.
-    // Sorted by cell, the triangles with a corner in one cell form one run of the list.
+    // Sorted by cell, the triangles with a corner in one cell form one run of the list. Few
+    // triangles compare their corners' cells directly instead.
+    const bool scan = count <= scanTriangleLimit;
     std::vector<CellCorner> cellCorners;
-    cellCorners.reserve(size_t(count) * 3);
+    if (!scan)
+        cellCorners.reserve(size_t(count) * 3);
     std::vector<const geometry3D::Point*> corners(size_t(count) * 3, nullptr);
+    std::vector<GridCell> cells(size_t(count) * 3);
     for (int i = 0; i < count; ++i) {
         const Triangle& t = m_triangles.at(i);
         for (int k = 0; k < 3; ++k) {
             const geometry3D::Point* corner = getVertex(int(t.corner(k)));
-            corners[size_t(3 * i + k)] = corner;
-            if (corner)
-                cellCorners.push_back(CellCorner {gridCellOf(*corner), quint32(i)});
+            const size_t c = size_t(3 * i + k);
+            corners[c] = corner;
+            if (!corner)
+                continue;
+            cells[c] = gridCellOf(*corner);
+            if (!scan)
+                cellCorners.push_back(CellCorner {cells[c], quint32(i)});
         }
     }
     std::sort(cellCorners.begin(), cellCorners.end());
+    // Whether a corner of triangle m lies in a cell next to a corner of triangle i.
+    auto nearby = [&](int i, int m) {
+        for (int k = 0; k < 3; ++k) {
+            for (int l = 0; l < 3; ++l) {
+                if (corners[size_t(3 * m + l)]
+                    && adjacentCells(cells[size_t(3 * i + k)], cells[size_t(3 * m + l)])) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
 
     std::vector<geometry3D::TriangleIndex> candidates;
     for (int i = 0; i < count; ++i) {
@@ -204,8 +232,14 @@ void Surface::buildTriangleGraph(
         if (!a[0] || !a[1] || !a[2])
             continue;
         candidates.clear();
-        for (int k = 0; k < 3; ++k) {
-            const GridCell cell = gridCellOf(*a[k]);
+        if (scan) {
+            for (int m = i + 1; m < count; ++m) {
+                if (nearby(i, m))
+                    candidates.push_back(geometry3D::TriangleIndex(m));
+            }
+        }
+        for (int k = 0; k < 3 && !scan; ++k) {
+            const GridCell cell = cells[size_t(3 * i + k)];
             // The three cells along z next to each other are one run of the sorted list.
             for (qint64 dx = -1; dx <= 1; ++dx) {
                 for (qint64 dy = -1; dy <= 1; ++dy) {

@@ -133,17 +133,28 @@ private slots:
         QCOMPARE(undirected(jacket.getEdges()).size(), jacket.getEdgeCount());
     }
 
-    // Corners that meet only within the corner tolerance still make neighbours, and the grid
-    // that finds them gives exactly the pairs of a test of every pair.
+    // Corners that meet only within the corner tolerance still make neighbours, and the search
+    // that finds them (a scan for few triangles, a grid for more) gives exactly the pairs of a
+    // test of every pair.
+    void nearCornersMakeTheSameNeighboursAsAFullComparison_data()
+    {
+        // Enough facets that neighbouring facets differ by less than the 15 degrees.
+        QTest::addColumn<int>("facets");
+        QTest::newRow("30 facets") << 30;
+        QTest::newRow("32 facets") << 32;
+        QTest::newRow("33 facets") << 33;
+        QTest::newRow("36 facets") << 36;
+    }
     void nearCornersMakeTheSameNeighboursAsAFullComparison()
     {
+        QFETCH(int, facets);
         Surface jacket(nullptr, QStringLiteral("j"), QString());
-        makeJacket(jacket, 36, 0.0002);
-        QCOMPARE(jacket.getVertexCount(), 216);
+        makeJacket(jacket, facets, 0.0002);
+        QCOMPARE(jacket.getVertexCount(), 6 * facets);
         Surface::TriangleGraph graph;
         QSet<quint32> unvisited;
         jacket.buildTriangleGraph(15, graph, unvisited);
-        QCOMPARE(unvisited.size(), 72);
+        QCOMPARE(unvisited.size(), 2 * facets);
 
         int expected = 0;
         const QVector<Surface::Triangle>& t = jacket.getTriangles();
@@ -157,7 +168,7 @@ private slots:
                 }
             }
         }
-        QVERIFY(expected >= 72);
+        QVERIFY(expected >= 2 * facets);
         QCOMPARE(graph.getCells().size(), expected);
 
         jacket.computeFaces(15);
