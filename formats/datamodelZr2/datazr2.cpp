@@ -4,6 +4,7 @@
 #include "zr2format.h"
 
 #include "zr2reader.h"
+#include <datamodelZri/binaryfilesource.h>
 #include <datamodelZri/zribinary.h>
 
 #include <domainGeometry3D/geometryproject.h>
@@ -80,11 +81,8 @@ void DataZr2::importFile(
         result = basic::ErrorCode(-1, text);
         return;
     }
-    QByteArray bytes = datamodelZri::binaryStreamBytes(file.readAll());
-    file.close();
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QDataStream stream(&buffer);
+    const datamodelZri::BinaryFileSource source(file);
+    QDataStream stream(source.device());
 
     Zr2Reader reader(m_project);
     reader.setFileFolder(QFileInfo(fileName).absolutePath());

@@ -1,3 +1,4 @@
+#include "binaryfilesource.h"
 #include "datazri.h"
 
 #include "factorybase.h"
@@ -13,7 +14,6 @@
 
 #include <model/metadata.h>
 
-#include <QBuffer>
 #include <QDateTime>
 #include <QFile>
 #include <QtDebug>
@@ -95,8 +95,7 @@ bool DataZri::importBinaryFile(const QString& fileName)
         return false;
     }
     m_fileSize = file.size();
-    QByteArray bytes = binaryStreamBytes(file.readAll());
-    file.close();
+    const BinaryFileSource source(file);
     FactoryBase* target = factory();
     if (!target) {
         fail(-1, tr("ERROR: No Model!"));
@@ -104,9 +103,7 @@ bool DataZri::importBinaryFile(const QString& fileName)
         return false;
     }
 
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QDataStream stream(&buffer);
+    QDataStream stream(source.device());
     setBinaryStreamSettings(stream);
     BinaryReader reader(*this, *target, stream);
     if (!reader.read()) {

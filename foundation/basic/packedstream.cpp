@@ -95,34 +95,27 @@ QString existingFolder(QString path)
     return path;
 }
 
-} // namespace
-
-QByteArray compress(const QByteArray& data, int level)
+// Inflates the zlib stream of a compressed block whose size field announced `expected` bytes;
+// next hands over the following piece of the stream, false once there is none.
+bool inflateBlock(quint32 expected,
+    const std::function<bool(const char*& bytes, qint64& size)>& next, QByteArray& result)
 {
-    // Beyond this size qCompress's output reservation overflows instead of failing.
-    if (data.size() > maxInnerSize)
-        return QByteArray();
-    return qCompress(data, level);
-}
-
-bool uncompress(const QByteArray& data, QByteArray& result)
-{
-    result.clear();
-    if (data.size() < 4)
-        return false;
-    const quint32 expected = qFromBigEndian<quint32>(data.constData());
     if (expected > maxArraySize)
         return false;
 
     z_stream stream {};
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData() + 4));
-    stream.avail_in = uInt(data.size() - 4);
     if (inflateInit(&stream) != Z_OK)
         return false;
 
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
     int status = Z_OK;
     while (status == Z_OK) {
+        const char* bytes = nullptr;
+        qint64 size = 0;
+        if (stream.avail_in == 0 && next(bytes, size)) {
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes));
+            stream.avail_in = uInt(size);
+        }
         stream.next_out = reinterpret_cast<Bytef*>(chunk.data());
         stream.avail_out = uInt(chunk.size());
         status = inflate(&stream, Z_NO_FLUSH);
@@ -142,6 +135,53 @@ bool uncompress(const QByteArray& data, QByteArray& result)
         return false;
     }
     return true;
+}
+
+} // namespace
+
+QByteArray compress(const QByteArray& data, int level)
+{
+    // Beyond this size qCompress's output reservation overflows instead of failing.
+    if (data.size() > maxInnerSize)
+        return QByteArray();
+    return qCompress(data, level);
+}
+
+bool uncompress(const QByteArray& data, QByteArray& result)
+{
+    result.clear();
+    if (data.size() < 4)
+        return false;
+    bool given = false;
+    return inflateBlock(
+        qFromBigEndian<quint32>(data.constData()),
+        [&](const char*& bytes, qint64& size) {
+            if (given)
+                return false;
+            given = true;
+            bytes = data.constData() + 4;
+            size = data.size() - 4;
+            return true;
+        },
+        result);
+}
+
+bool uncompress(QIODevice& input, QByteArray& result)
+{
+    result.clear();
+    char head[4];
+    if (input.read(head, 4) != 4)
+        return false;
+    QByteArray piece;
+    return inflateBlock(
+        qFromBigEndian<quint32>(head),
+        [&](const char*& bytes, qint64& size) {
+            piece = input.read(64 * 1024);
+            bytes = piece.constData();
+            size = piece.size();
+            return size > 0;
+        },
+        result);
 }
 
 QString ZipUnzip::storedPath(const QString& file, const QString& baseFolder)

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class QIODevice;
+
 namespace basic {
 
 class IProgress;
@@ -22,6 +24,9 @@ QByteArray compress(const QByteArray& data, int level);
 // Inverts compress. False for damaged or truncated input, or a size that disagrees with the
 // stream; memory grows only with what the stream really yields, so a forged size costs nothing.
 bool uncompress(const QByteArray& data, QByteArray& result);
+// The same for the block from the device's position on, read piece by piece, so that the
+// compressed bytes are never held whole.
+bool uncompress(QIODevice& input, QByteArray& result);
 
 // One file of a packed archive: its path as it was listed when packing, and its bytes.
 struct PackedFile

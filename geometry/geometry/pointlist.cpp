@@ -55,6 +55,9 @@ void cellRange(double inCells, qint64& first, qint64& last)
     last = cellNumber(inCells + reach);
 }
 
+// Up to this many points a scan of the survivors is quicker than building the grid.
+constexpr int scanLimit = 64;
+
 bool isFinite(const Point& p)
 {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
@@ -140,8 +143,32 @@ Point* PointList::merge(int& count, double tolerance)
 void PointList::findAbsorbers(
     const std::vector<int>& order, double tolerance, std::vector<int>& absorber) const
 {
-    const double cellSize = 2.0 * tolerance;
     const int n = int(order.size());
+    if (n <= scanLimit) {
+        // Few points: the survivors scanned in sorted order, the first that takes the point
+        // over is the earliest one the grid would find.
+        int survivors[scanLimit];
+        int survivorCount = 0;
+        for (int p = 0; p < n; ++p) {
+            const Item& item = m_items[order[p]];
+            if (!isFinite(item.point))
+                continue;
+            int best = -1;
+            for (int s = 0; s < survivorCount && best < 0; ++s) {
+                const Item& survivor = m_items[order[survivors[s]]];
+                if (item.distance > survivor.distance + tolerance)
+                    continue;
+                if (survivor.point.distance(item.point) < tolerance)
+                    best = survivors[s];
+            }
+            if (best >= 0)
+                absorber[p] = best;
+            else
+                survivors[survivorCount++] = p;
+        }
+        return;
+    }
+    const double cellSize = 2.0 * tolerance;
     // The latest survivor of each cell; previousInCell chains it to the earlier ones.
     QHash<Cell, int> latestInCell;
     latestInCell.reserve(n);

@@ -133,6 +133,11 @@ void Surface::setTriangles(const QVector<geometry3D::Point>& points,
     const int count = indices.size() / 3;
     const bool takeUVs = uvs.size() == count;
     const bool takePolygons = trianglePolygons.size() == count;
+    m_triangles.reserve(count);
+    m_triangleNormals.reserve(count);
+    m_triangleInfo.reserve(count);
+    if (takeUVs)
+        m_triangleUVs.reserve(count);
     for (int k = 0; k < count; ++k) {
         const int a = vertexOf(indices.at(3 * k));
         const int b = vertexOf(indices.at(3 * k + 1));

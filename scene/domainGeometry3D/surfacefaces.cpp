@@ -19,6 +19,8 @@ constexpr double cornerTolerance = 0.001;
 constexpr double planarJoinLimit = 0.9999995;
 // isFacePlanar: every normal has at least this absolute dot product with the mean normal.
 constexpr float planarFaceLimit = 0.99395f;
+// Up to this many triangles, comparing every pair's corner cells beats the sorted cell list.
+constexpr int scanTriangleLimit = 64;
 
 // A cell of the grid that finds triangles with corners near each other; cells are as wide as
 // the corner tolerance, so corners that coincide lie in the same or adjacent cells.
@@ -58,9 +60,104 @@ GridCell gridCellOf(const geometry3D::Point& p)
     return GridCell {gridCoordinate(p.x), gridCoordinate(p.y), gridCoordinate(p.z)};
 }
 
+// The same or a neighbouring cell, diagonals included.
+bool adjacentCells(const GridCell& a, const GridCell& b)
+{
+    return std::abs(a.x - b.x) <= 1 && std::abs(a.y - b.y) <= 1 && std::abs(a.z - b.z) <= 1;
+}
+
 quint64 undirectedKey(quint32 a, quint32 b)
 {
     return a < b ? (quint64(a) << 32) | b : (quint64(b) << 32) | a;
+}
+
+// Reports report(i, m, d) for every pair of triangles i < m that run a shared side in opposite
+// directions and whose normals' dot product d exceeds the limit, i ascending, m ascending
+// for each i.
+template <typename Report>
+void forEachJoiningPair(const Surface& surface, const QVector<geometry3D::Normal>& normals,
+    double limit, Report report)
+{
+    const QVector<Surface::Triangle>& triangles = surface.getTriangles();
+    const int count = triangles.size();
+    // Two triangles can share a side only when their corners coincide, so instead of testing
+    // every pair, each triangle is tested against those with a corner in a grid cell next to
+    // one of its own: the same pairs, found without comparing all n(n - 1) / 2.
+    // Sorted by cell, the triangles with a corner in one cell form one run of the list. Few
+    // triangles compare their corners' cells directly instead.
+    const bool scan = count <= scanTriangleLimit;
+    std::vector<CellCorner> cellCorners;
+    if (!scan)
+        cellCorners.reserve(size_t(count) * 3);
+    std::vector<const geometry3D::Point*> corners(size_t(count) * 3, nullptr);
+    std::vector<GridCell> cells(size_t(count) * 3);
+    for (int i = 0; i < count; ++i) {
+        const Surface::Triangle& t = triangles.at(i);
+        for (int k = 0; k < 3; ++k) {
+            const geometry3D::Point* corner = surface.getVertex(int(t.corner(k)));
+            const size_t c = size_t(3 * i + k);
+            corners[c] = corner;
+            if (!corner)
+                continue;
+            cells[c] = gridCellOf(*corner);
+            if (!scan)
+                cellCorners.push_back(CellCorner {cells[c], quint32(i)});
+        }
+    }
+    std::sort(cellCorners.begin(), cellCorners.end());
+    // Whether a corner of triangle m lies in a cell next to a corner of triangle i.
+    auto nearby = [&](int i, int m) {
+        for (int k = 0; k < 3; ++k) {
+            for (int l = 0; l < 3; ++l) {
+                if (corners[size_t(3 * m + l)]
+                    && adjacentCells(cells[size_t(3 * i + k)], cells[size_t(3 * m + l)])) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+
+    std::vector<geometry3D::TriangleIndex> candidates;
+    for (int i = 0; i < count; ++i) {
+        const geometry3D::Point* const* a = &corners[size_t(3 * i)];
+        if (!a[0] || !a[1] || !a[2])
+            continue;
+        candidates.clear();
+        if (scan) {
+            for (int m = i + 1; m < count; ++m) {
+                if (nearby(i, m))
+                    candidates.push_back(geometry3D::TriangleIndex(m));
+            }
+        }
+        for (int k = 0; k < 3 && !scan; ++k) {
+            const GridCell cell = cells[size_t(3 * i + k)];
+            // The three cells along z next to each other are one run of the sorted list.
+            for (qint64 dx = -1; dx <= 1; ++dx) {
+                for (qint64 dy = -1; dy <= 1; ++dy) {
+                    const GridCell last {cell.x + dx, cell.y + dy, cell.z + 1};
+                    for (auto it = std::lower_bound(cellCorners.cbegin(), cellCorners.cend(),
+                             CellCorner {GridCell {cell.x + dx, cell.y + dy, cell.z - 1}, 0});
+                         it != cellCorners.cend() && !(last < it->cell); ++it) {
+                        if (it->triangle > quint32(i))
+                            candidates.push_back(it->triangle);
+                    }
+                }
+            }
+        }
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+        for (const geometry3D::TriangleIndex m : candidates) {
+            const geometry3D::Point* const* b = &corners[size_t(3 * m)];
+            if (!b[0] || !b[1] || !b[2]
+                || geometry3D::sharedEdgeReversed(*a[0], *a[1], *a[2], *b[0], *b[1], *b[2]) == -1) {
+                continue;
+            }
+            const float d = normals.at(i).dot(normals.at(int(m)));
+            if (double(d) > limit)
+                report(i, m, d);
+        }
+    }
 }
 
 } // namespace
@@ -179,86 +276,82 @@ void Surface::buildTriangleGraph(
         unvisited.insert(i);
     }
     graph.createLines();
-
-    // Two triangles can share a side only when their corners coincide, so instead of testing
-    // every pair, each triangle is tested against those with a corner in a grid cell next to
-    // one of its own: the same pairs, found without comparing all n(n - 1) / 2.
-    // Sorted by cell, the triangles with a corner in one cell form one run of the list.
-    std::vector<CellCorner> cellCorners;
-    cellCorners.reserve(size_t(count) * 3);
-    std::vector<const geometry3D::Point*> corners(size_t(count) * 3, nullptr);
-    for (int i = 0; i < count; ++i) {
-        const Triangle& t = m_triangles.at(i);
-        for (int k = 0; k < 3; ++k) {
-            const geometry3D::Point* corner = getVertex(int(t.corner(k)));
-            corners[size_t(3 * i + k)] = corner;
-            if (corner)
-                cellCorners.push_back(CellCorner {gridCellOf(*corner), quint32(i)});
-        }
-    }
-    std::sort(cellCorners.begin(), cellCorners.end());
-
-    std::vector<geometry3D::TriangleIndex> candidates;
-    for (int i = 0; i < count; ++i) {
-        const geometry3D::Point* const* a = &corners[size_t(3 * i)];
-        if (!a[0] || !a[1] || !a[2])
-            continue;
-        candidates.clear();
-        for (int k = 0; k < 3; ++k) {
-            const GridCell cell = gridCellOf(*a[k]);
-            // The three cells along z next to each other are one run of the sorted list.
-            for (qint64 dx = -1; dx <= 1; ++dx) {
-                for (qint64 dy = -1; dy <= 1; ++dy) {
-                    const GridCell last {cell.x + dx, cell.y + dy, cell.z + 1};
-                    for (auto it = std::lower_bound(cellCorners.cbegin(), cellCorners.cend(),
-                             CellCorner {GridCell {cell.x + dx, cell.y + dy, cell.z - 1}, 0});
-                         it != cellCorners.cend() && !(last < it->cell); ++it) {
-                        if (it->triangle > quint32(i))
-                            candidates.push_back(it->triangle);
-                    }
-                }
-            }
-        }
-        std::sort(candidates.begin(), candidates.end());
-        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
-        for (const geometry3D::TriangleIndex m : candidates) {
-            const geometry3D::Point* const* b = &corners[size_t(3 * m)];
-            if (!b[0] || !b[1] || !b[2]
-                || geometry3D::sharedEdgeReversed(*a[0], *a[1], *a[2], *b[0], *b[1], *b[2]) == -1) {
-                continue;
-            }
-            const float d = m_triangleNormals.at(i).dot(m_triangleNormals.at(int(m)));
-            if (double(d) > limit)
-                graph.addEdge(quint32(i), m, qMakePair(true, double(d)));
-        }
-    }
+    forEachJoiningPair(*this, m_triangleNormals, limit,
+        [&graph](int i, geometry3D::TriangleIndex m, float d) {
+            graph.addEdge(quint32(i), m, qMakePair(true, double(d)));
+        });
 }
 
 void Surface::computeFaces(double angle)
 {
     if (m_freeTriangles.size() < 2)
         return;
-    TriangleGraph graph;
-    QSet<geometry3D::TriangleIndex> unvisited;
-    buildTriangleGraph(angle, graph, unvisited);
+    const double limit = std::cos(basic::degToRad(angle));
+    const int count = m_triangles.size();
+
+    // The pairs of buildTriangleGraph, i < m, in the order found: each triangle's pairs with
+    // later triangles form one run, ascending. The pairs with earlier triangles are gathered
+    // per triangle too, ascending, so that a triangle's neighbours come in the graph's order:
+    // later ones first, then earlier ones.
+    struct Join
+    {
+        geometry3D::TriangleIndex other;
+        double dot;
+    };
+    std::vector<Join> later;
+    std::vector<int> laterStart(size_t(count) + 1, 0);
+    std::vector<std::pair<int, Join>> pairs;
+    forEachJoiningPair(*this, m_triangleNormals, limit,
+        [&](int i, geometry3D::TriangleIndex m, float d) {
+            pairs.push_back({i, Join {m, double(d)}});
+        });
+    std::vector<int> earlierStart(size_t(count) + 1, 0);
+    for (const auto& pair : pairs) {
+        ++laterStart[size_t(pair.first) + 1];
+        ++earlierStart[size_t(pair.second.other) + 1];
+    }
+    for (int t = 0; t < count; ++t) {
+        laterStart[size_t(t) + 1] += laterStart[size_t(t)];
+        earlierStart[size_t(t) + 1] += earlierStart[size_t(t)];
+    }
+    later.resize(pairs.size());
+    std::vector<Join> earlier(pairs.size());
+    std::vector<int> laterFill(laterStart.begin(), laterStart.end() - 1);
+    std::vector<int> earlierFill(earlierStart.begin(), earlierStart.end() - 1);
+    for (const auto& pair : pairs) {
+        later[size_t(laterFill[size_t(pair.first)]++)] = pair.second;
+        earlier[size_t(earlierFill[size_t(pair.second.other)]++)]
+            = Join {geometry3D::TriangleIndex(pair.first), pair.second.dot};
+    }
 
     // Seeds in ascending order, so that the numbering of the faces never depends on hash
-    // order.
-    using Cell = TriangleGraph::Cell;
-    for (geometry3D::TriangleIndex seed = 0; seed < quint32(m_triangles.size()); ++seed) {
-        if (!unvisited.contains(seed))
+    // order; each face grows breadth first as TriangleGraph::collectConnected walks.
+    std::vector<char> visited(size_t(count), 0);
+    for (geometry3D::TriangleIndex seed = 0; seed < quint32(count); ++seed) {
+        if (visited[seed])
             continue;
+        visited[seed] = 1;
         bool planar = true;
-        const QVector<geometry3D::TriangleIndex> group
-            = graph.collectConnected(seed, unvisited, [&planar](const Cell& cell) {
-                  if (cell.value.second < planarJoinLimit)
-                      planar = false;
-              });
+        QVector<geometry3D::TriangleIndex> group {seed};
+        auto join = [&](const Join& j) {
+            if (visited[j.other])
+                return;
+            visited[j.other] = 1;
+            if (j.dot < planarJoinLimit)
+                planar = false;
+            group.append(j.other);
+        };
+        for (int k = 0; k < group.size(); ++k) {
+            const size_t current = group.at(k);
+            for (int e = laterStart[current]; e < laterStart[current + 1]; ++e)
+                join(later[size_t(e)]);
+            for (int e = earlierStart[current]; e < earlierStart[current + 1]; ++e)
+                join(earlier[size_t(e)]);
+        }
         if (group.size() > 1)
             m_faces[appendFace(group)].planarity = planar ? 1 : 2;
     }
     updateFreeTriangles();
-    graph.clear();
 }
 
 bool Surface::isFacePlanar(int face)

@@ -82,12 +82,19 @@ void Surface::buildTriangleRenderData()
         std::vector<float> normals;
         std::vector<float> texCoords;
         std::vector<quint32> indices;
-        indices.reserve(size_t(m_triangles.size()) * 3);
+        // At most one output vertex per corner.
+        const size_t cornerCount = size_t(m_triangles.size()) * 3;
+        indices.reserve(cornerCount);
+        positions.reserve(cornerCount * 3);
+        normals.reserve(cornerCount * 3);
+        texCoords.reserve(cornerCount * 2);
         // The output vertices made for each element vertex, chained from the newest: corners
         // that share vertex, normal and texture coordinates share an output vertex.
         std::vector<WeldedCorner> corners;
+        corners.reserve(cornerCount);
         std::vector<int> newestOfVertex(size_t(getVertexCount()), -1);
         std::vector<int> previousOfCorner;
+        previousOfCorner.reserve(cornerCount);
         for (int t = 0; t < m_triangles.size(); ++t) {
             const Triangle& triangle = m_triangles.at(t);
             for (int k = 0; k < 3; ++k) {

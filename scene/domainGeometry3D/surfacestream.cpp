@@ -319,13 +319,24 @@ void Surface::applyStreamBlock(StreamBlock& block)
     // Texture coordinates stay one per triangle: once any section carries them, every
     // triangle takes its section's record, zero where the section had none.
     bool textured = block.freeTriangles.textured;
-    for (const Section& section : qAsConst(block.faces))
+    int triangleCount = block.freeTriangles.triangles.size();
+    for (const Section& section : qAsConst(block.faces)) {
         textured = textured || section.textured;
-    for (const Section& section : qAsConst(block.polygons))
+        triangleCount += section.triangles.size();
+    }
+    for (const Section& section : qAsConst(block.polygons)) {
         textured = textured || section.textured;
+        triangleCount += section.triangles.size();
+    }
+    m_triangles.reserve(triangleCount);
+    m_triangleNormals.reserve(triangleCount);
+    m_triangleInfo.reserve(triangleCount);
+    if (textured)
+        m_triangleUVs.reserve(triangleCount);
 
     auto addSection = [this, textured](const Section& section) {
         QVector<geometry3D::TriangleIndex> added;
+        added.reserve(section.triangles.size());
         for (int i = 0; i < section.triangles.size(); ++i) {
             const Triangle& t = section.triangles.at(i);
             added.append(geometry3D::TriangleIndex(addTriangle(t.a, t.b, t.c)));

@@ -182,6 +182,25 @@ private slots:
         QTest::newRow("jittered clusters, tolerance near the spread") << clusters << 0.05;
         QTest::newRow("jittered clusters, chains") << clusters << 0.3;
 
+        // Few points take a scan instead of the grid: the same answers on both sides of the
+        // limit.
+        QVector<Point> dense;
+        for (int c = 0; c < 20; ++c) {
+            const Point centre(random.bounded(1.0), random.bounded(1.0), random.bounded(0.2));
+            for (int k = 0; k < 4; ++k)
+                dense.append(jitter(random, centre, 0.04));
+        }
+        for (const int count : {8, 64, 65}) {
+            for (const double tolerance : {0.05, 0.3}) {
+                QTest::addRow("%d dense points, tolerance %g", count, tolerance)
+                    << dense.mid(0, count) << tolerance;
+            }
+        }
+        QTest::newRow("few points all at one distance from the first")
+            << QVector<Point> {Point(0, 0, 0), Point(1, 0, 0), Point(0, 1, 0), Point(0, 0, 1),
+                   Point(0.9999, 0.01, 0), Point(0, 0.9999, 0.01)}
+            << 0.05;
+
         QVector<Point> sphere {Point(0, 0, 0)};
         for (int i = 0; i < 2000; ++i) {
             const double polar = std::acos(1.0 - 2.0 * (i % 500) / 500.0);

@@ -51,6 +51,33 @@ void makeJacket(Surface& surface, int facets, double jitter = 0.0)
     surface.setTriangles(points, indices, {}, jitter > 0.0 ? -1.0 : 1e-5);
 }
 
+// A flat sheet of n by n squares of two triangles each, the triangles listed in a scrambled
+// order (2 n n must not be a multiple of 7), so that a triangle's neighbours come before and
+// after it.
+void makeSheet(Surface& surface, int n)
+{
+    QVector<Point> points;
+    for (int y = 0; y <= n; ++y) {
+        for (int x = 0; x <= n; ++x)
+            points.append(Point(x, y, 0));
+    }
+    QVector<quint32> triangles;
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            const quint32 a = quint32(y * (n + 1) + x);
+            triangles << a << a + 1 << a + quint32(n) + 2 << a << a + quint32(n) + 2
+                      << a + quint32(n) + 1;
+        }
+    }
+    QVector<quint32> indices;
+    const int count = triangles.size() / 3;
+    for (int k = 0; k < count; ++k) {
+        const int t = (k * 7 + 3) % count;
+        indices << triangles.at(3 * t) << triangles.at(3 * t + 1) << triangles.at(3 * t + 2);
+    }
+    surface.setTriangles(points, indices, {}, 1e-5);
+}
+
 QSet<QPair<quint32, quint32>> undirected(const QVector<Surface::Edge>& edges)
 {
     QSet<QPair<quint32, quint32>> set;
@@ -133,17 +160,28 @@ private slots:
         QCOMPARE(undirected(jacket.getEdges()).size(), jacket.getEdgeCount());
     }
 
-    // Corners that meet only within the corner tolerance still make neighbours, and the grid
-    // that finds them gives exactly the pairs of a test of every pair.
+    // Corners that meet only within the corner tolerance still make neighbours, and the search
+    // that finds them (a scan for few triangles, a grid for more) gives exactly the pairs of a
+    // test of every pair.
+    void nearCornersMakeTheSameNeighboursAsAFullComparison_data()
+    {
+        // Enough facets that neighbouring facets differ by less than the 15 degrees.
+        QTest::addColumn<int>("facets");
+        QTest::newRow("30 facets") << 30;
+        QTest::newRow("32 facets") << 32;
+        QTest::newRow("33 facets") << 33;
+        QTest::newRow("36 facets") << 36;
+    }
     void nearCornersMakeTheSameNeighboursAsAFullComparison()
     {
+        QFETCH(int, facets);
         Surface jacket(nullptr, QStringLiteral("j"), QString());
-        makeJacket(jacket, 36, 0.0002);
-        QCOMPARE(jacket.getVertexCount(), 216);
+        makeJacket(jacket, facets, 0.0002);
+        QCOMPARE(jacket.getVertexCount(), 6 * facets);
         Surface::TriangleGraph graph;
         QSet<quint32> unvisited;
         jacket.buildTriangleGraph(15, graph, unvisited);
-        QCOMPARE(unvisited.size(), 72);
+        QCOMPARE(unvisited.size(), 2 * facets);
 
         int expected = 0;
         const QVector<Surface::Triangle>& t = jacket.getTriangles();
@@ -157,11 +195,69 @@ private slots:
                 }
             }
         }
-        QVERIFY(expected >= 72);
+        QVERIFY(expected >= 2 * facets);
         QCOMPARE(graph.getCells().size(), expected);
 
         jacket.computeFaces(15);
         QCOMPARE(jacket.getFaceCount(), 1);
+    }
+
+    // Faces are the connected parts of the triangle graph, seeds ascending, each grown breadth
+    // first through the graph's neighbours.
+    void facesAreTheConnectedPartsOfTheTriangleGraph_data()
+    {
+        // A jacket of the facets, or with facets 0 a scrambled sheet of sheet by sheet squares.
+        QTest::addColumn<int>("facets");
+        QTest::addColumn<int>("sheet");
+        QTest::addColumn<double>("jitter");
+        QTest::addColumn<double>("angle");
+        QTest::newRow("few triangles, one face") << 12 << 0 << 0.0 << 40.0;
+        QTest::newRow("few triangles, near corners") << 30 << 0 << 0.0002 << 15.0;
+        QTest::newRow("many triangles, one face") << 40 << 0 << 0.0 << 15.0;
+        QTest::newRow("many triangles, a face per facet") << 40 << 0 << 0.0002 << 5.0;
+        QTest::newRow("few triangles, scrambled sheet") << 0 << 4 << 0.0 << 15.0;
+        QTest::newRow("many triangles, scrambled sheet") << 0 << 6 << 0.0 << 15.0;
+    }
+    void facesAreTheConnectedPartsOfTheTriangleGraph()
+    {
+        QFETCH(int, facets);
+        QFETCH(int, sheet);
+        QFETCH(double, jitter);
+        QFETCH(double, angle);
+        Surface jacket(nullptr, QStringLiteral("j"), QString());
+        if (facets > 0)
+            makeJacket(jacket, facets, jitter);
+        else
+            makeSheet(jacket, sheet);
+        // Turned triangles never join their neighbours.
+        jacket.flipTriangle(3, 1, 2);
+        Surface::TriangleGraph graph;
+        QSet<quint32> unvisited;
+        jacket.buildTriangleGraph(angle, graph, unvisited);
+        QVector<QVector<quint32>> expected;
+        QVector<int> planarities;
+        for (quint32 seed = 0; seed < quint32(jacket.getTriangleCount()); ++seed) {
+            if (!unvisited.contains(seed))
+                continue;
+            bool planar = true;
+            const QVector<quint32> part = graph.collectConnected(seed, unvisited,
+                [&planar](const Surface::TriangleGraph::Cell& cell) {
+                    if (cell.value.second < 0.9999995)
+                        planar = false;
+                });
+            if (part.size() > 1) {
+                expected.append(part);
+                planarities.append(planar ? 1 : 2);
+            }
+        }
+        QVERIFY(!expected.isEmpty());
+
+        jacket.computeFaces(angle);
+        QCOMPARE(jacket.getFaceCount(), expected.size());
+        for (int f = 0; f < expected.size(); ++f) {
+            QCOMPARE(jacket.getFaces().at(f).triangles, expected.at(f));
+            QCOMPARE(jacket.getFaces().at(f).planarity, planarities.at(f));
+        }
     }
 
     // Far or non-finite corners (from a file or a script) still group without overflowing

@@ -214,6 +214,45 @@ private slots:
         QVERIFY(QFileInfo(folder).isDir());
     }
 
+    // Unpacking from a device, piece by piece, gives what unpacking the whole block gives.
+    void uncompressFromADeviceMatchesTheBlock_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+
+        QByteArray noise(200000, Qt::Uninitialized);
+        quint32 state = 12345;
+        for (char& byte : noise) {
+            state = state * 1103515245u + 12345u;
+            byte = char(state >> 24);
+        }
+        const QByteArray packed = basic::compress(noise, 5);
+        QTest::newRow("empty") << basic::compress(QByteArray(), 5);
+        QTest::newRow("short text") << basic::compress(QByteArray("alpha beta"), 9);
+        QTest::newRow("many pieces") << packed;
+        QTest::newRow("trailing bytes") << packed + "xyz";
+        QTest::newRow("last byte missing") << packed.left(packed.size() - 1);
+        QTest::newRow("cut after the size") << packed.left(4);
+        QTest::newRow("cut in the size") << packed.left(3);
+        QByteArray shortSize = packed;
+        shortSize.replace(0, 4, bigEndian(quint32(noise.size() - 1)));
+        QTest::newRow("short uncompressed size") << shortSize;
+        QByteArray forgedSize = packed;
+        forgedSize.replace(0, 4, bigEndian(0x7FFFFFF0u));
+        QTest::newRow("forged uncompressed size") << forgedSize;
+        QTest::newRow("not compressed") << noise;
+    }
+    void uncompressFromADeviceMatchesTheBlock()
+    {
+        QFETCH(QByteArray, bytes);
+        QByteArray whole("stale");
+        const bool wholeRead = basic::uncompress(bytes, whole);
+        QBuffer device(&bytes);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QByteArray pieces("stale");
+        QCOMPARE(basic::uncompress(device, pieces), wholeRead);
+        QCOMPARE(pieces, whole);
+    }
+
     void damagedInputIsRefused_data()
     {
         QTest::addColumn<QByteArray>("bytes");
