@@ -18,6 +18,8 @@
 
 #include <basic/velmarsensor.h>
 #include <basicGui/screenkeyboard.h>
+#include <domainGeometry3DGL/legendpaintermms.h>
+#include <domainGeometry3DGL/scaletranslaterotatewidget.h>
 #include <viewpoints/viewpointmodel.h>
 #include <webforms/databasewebinterfacewidget.h>
 #include <xqtgl/xqglview.h>
@@ -72,6 +74,7 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     setupProjectListPage();
     setupNotesPanel();
     setupMainMenu();
+    setupInteractionTools();
     setupProjectMenu();
     setupViewpointsPanel();
 

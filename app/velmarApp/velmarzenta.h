@@ -50,6 +50,7 @@ class QStateMachine;
 class QStackedLayout;
 class QTextBrowser;
 class QTouchEvent;
+class QToolButton;
 
 namespace basic {
 class VelmarSensor;
@@ -62,6 +63,12 @@ class Project;
 }
 namespace xqtgl {
 class xQGLWidget;
+}
+namespace domainGeometry3DGL {
+class LegendPainterMMS;
+}
+namespace domainGeometry3DGui {
+class ScaleTranslateRotateWidget;
 }
 
 // The program's main window, made for touch screens. It owns the project navigator, the 3D
@@ -273,6 +280,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void setupInteractionTools();
+    void setMeasureMode();
+    void setCuttingMode();
+    void showTransformPanel();
     void setupGLView();
     void setupSidePanel();
     void setupAddressBar();
@@ -371,6 +382,11 @@ private:
     std::unique_ptr<SensorControl> sensorControl;
     std::unique_ptr<GpsCameraControl> locationCamera;
     std::unique_ptr<basic::VelmarSensor> m_sensorObject;
+    QToolButton* m_measureButton = nullptr;
+    QToolButton* m_cuttingButton = nullptr;
+    QToolButton* m_transformButton = nullptr;
+    std::unique_ptr<domainGeometry3DGL::LegendPainterMMS> m_legend;
+    std::unique_ptr<domainGeometry3DGui::ScaleTranslateRotateWidget> m_transformPanel;
     bool gpsEnabled = false;
     bool gpsAvailable = false;
     bool compassAvailable = false;

@@ -3,6 +3,7 @@
 #include <geometry/point2d.h>
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QSet>
@@ -152,29 +153,95 @@ public:
 
 private:
     using DirectedEdge = QPair<const Vertex*, const Vertex*>;
-    // The circle parameter of an apex candidate and its position in the candidates.
+    // The circle parameter of an apex candidate and its index in the mesh's vertices.
     using Rank = std::pair<double, int>;
+    // One edge that was on the front, with its ends; dead once it left the front (its edge may
+    // be deleted then).
+    struct FrontEntry
+    {
+        IEdge* edge = nullptr;
+        Vertex* first = nullptr;
+        Vertex* second = nullptr;
+        bool alive = true;
+    };
+    // The cells a rectangle of the plane covers, clamped to the grid.
+    struct CellRange
+    {
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = -1;
+        int y1 = -1;
+    };
+
+    // A box of the k-d tree over the candidates: its points are m_order[first, last), alive
+    // of them still candidates; a leaf has no children.
+    struct TreeNode
+    {
+        double minX = 0.0;
+        double minY = 0.0;
+        double maxX = 0.0;
+        double maxY = 0.0;
+        int first = 0;
+        int last = 0;
+        int low = -1;
+        int high = -1;
+        int parent = -1;
+        int alive = 0;
+    };
 
     bool initialize();
     bool resetVertex(Vertex* v, QSet<const Vertex*>& seen);
+    void buildGrid();
     int closeSingleTriangle();
     int meshFront();
     Vertex* findApex(const Vertex* a, const Vertex* b);
-    bool crossesFront(const Vertex* p, const Vertex* q) const;
+    bool crossesFront(const Vertex* p, const Vertex* q);
+    void buildTree();
+    // Whether the candidate at the index is clearly on the left of ab, with its t.
+    bool rate(const Vertex* a, const Vertex* b, const Point& normal, int index, double& t) const;
+    // The apex from a ranking of every candidate.
+    Vertex* rankAll(const Vertex* a, const Vertex* b, const Point& normal);
+    // The vertex can no longer be a corner.
+    void dropCandidate(int index);
+    template <typename Visit>
+    void forCellsOfSegment(const Point& p, const Point& q, Visit visit) const;
     bool overlapsEarlierTriangle(const Vertex* a, const Vertex* b, const Vertex* p) const;
     void addTriangle(Vertex* a, Vertex* b, Vertex* p);
-    void releaseFrontEdge(const IEdge* edge);
-    void removeFrontEdge(IEdge* edge);
+    void releaseFrontEdge(const FrontEntry& entry);
+    // The first edge of the front from u to v, or -1.
+    int findFrontEdge(const Vertex* u, const Vertex* v) const;
+    void killFrontEdge(int entry);
     void addFrontEdge(Vertex* u, Vertex* v);
+    int appendFrontEntry(IEdge* edge);
     void dropOwnEdge(IEdge* edge);
+    CellRange cellsOf(double minX, double minY, double maxX, double maxY) const;
     void message(const char* text) const;
 
     IMesh* m_mesh = nullptr;
     basic::IProgress* m_progress = nullptr;
-    // The vertices that may still become a corner, in the mesh's order.
-    QList<Vertex*> m_candidates;
-    // The edges with unmeshed region on their left, closed first in, first out.
-    QList<IEdge*> m_front;
+    // The mesh's vertices; a vertex may still become a corner while its flag is set. A vertex
+    // listed twice counts once, at its first place.
+    QVector<Vertex*> m_vertices;
+    std::vector<char> m_candidate;
+    QHash<const Vertex*, int> m_vertexIndex;
+    // Every edge that was on the front, in the order it joined; the front is the live ones in
+    // this order, closed first in, first out, and each pair of ends lists its entries in order.
+    std::vector<FrontEntry> m_entries;
+    std::vector<int> m_queue;
+    size_t m_queueHead = 0;
+    int m_frontSize = 0;
+    QHash<DirectedEdge, std::vector<int>> m_entriesByEnds;
+    // A uniform grid over the vertices' bounds with the front edges of each cell (an edge in
+    // every cell it meets; entries that left the front leave a cell where they are met).
+    double m_originX = 0.0;
+    double m_originY = 0.0;
+    double m_cellSize = 1.0;
+    int m_columns = 1;
+    int m_rows = 1;
+    std::vector<std::vector<int>> m_edgeCells;
+    // Marks the entries one crossing test has looked at.
+    std::vector<quint32> m_entryStamp;
+    quint32 m_stamp = 0;
     // The edges the generator made itself; the mesh's own edges stay the mesh's.
     QSet<IEdge*> m_ownEdges;
     // The sides of the triangles made so far, in their turning direction. Two triangles with a
@@ -185,8 +252,17 @@ private:
     // An upper bound on the triangles of any mesh without overlaps of these vertices.
     int m_maxTriangles = 0;
     int m_triangleCount = 0;
+    std::vector<TreeNode> m_nodes;
+    std::vector<int> m_order;
+    std::vector<int> m_leafOf;
+    // The candidates in no order, for ranking them all; vertices that can no longer be a
+    // corner leave it where they are met. After a step that had to rank nearly all, the next
+    // steps rank all at once.
+    std::vector<int> m_alive;
+    int m_flatSteps = 0;
     // Kept between steps only to spare allocations.
     std::vector<Rank> m_ranking;
+    std::vector<std::pair<double, int>> m_boxes;
 };
 
 } // namespace geometry2D

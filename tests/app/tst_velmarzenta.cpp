@@ -23,6 +23,9 @@
 #include <domainBim/domaingeometry.h>
 #include <domainBim/navigatorprojectinfo.h>
 
+#include <domainGeometry3DGL/legendpaintermms.h>
+#include <domainGeometry3DGL/scaletranslaterotatewidget.h>
+
 #include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -54,6 +57,7 @@
 #include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <QTouchDevice>
 #include <QtTest>
 
@@ -174,6 +178,45 @@ private slots:
         settle();
         QCOMPARE(window.getGLWidget()->pos(), QPoint(4000, 0));
         QCOMPARE(window.projectListPage->pos(), QPoint(0, window.addressBar->height()));
+    }
+
+    // The header's tools make the view measure and cut and open the transform panel; an
+    // applied colour scheme gets its legend.
+    void toolsSwitchTheViewIntoMeasuringCuttingAndTransforming()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        xqtgl::xQGLWidget* view = window.getGLWidget();
+        const auto button = [&window](const char* name) {
+            return window.findChild<QToolButton*>(QLatin1String(name));
+        };
+        button("toolButtonMeasure")->click();
+        QCOMPARE(view->navigationMode(), QStringLiteral("measure3DGL"));
+        QVERIFY(button("toolButtonMeasure")->isChecked());
+        button("toolButtonCutting")->click();
+        QCOMPARE(view->navigationMode(), QStringLiteral("cutting"));
+        QVERIFY(!button("toolButtonMeasure")->isChecked());
+        button("toolButtonTransform")->click();
+        QWidget* panel = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<domainGeometry3DGui::ScaleTranslateRotateWidget*>(top))
+                panel = top;
+        }
+        QVERIFY(panel && panel->isVisible());
+        panel->close();
+
+        domainGeometry3D::ColorSchemeModel& schemes
+            = window.getNavigator().getDomainGeometry()->getProject()->getColorSchemeModel();
+        const auto legends = [view]() {
+            int count = 0;
+            for (xqtgl::IPainter* painter : view->getPostPainterList())
+                count += dynamic_cast<domainGeometry3DGL::LegendPainterMMS*>(painter) ? 1 : 0;
+            return count;
+        };
+        schemes.addColorScheme(QStringLiteral("Fire rating"), true);
+        QCOMPARE(legends(), 1);
+        schemes.removeColorScheme(QStringLiteral("Fire rating"));
+        QCOMPARE(legends(), 0);
     }
 
     void withGpsTheStartPageSortsByLastOpening()
@@ -447,10 +490,10 @@ private slots:
         domainGeometry3D::Model* model
             = domain->createModel(QStringLiteral("M"), true, QString(), QStringLiteral("top"));
         auto* wall = new domainGeometry3D::Surface(
-            domain->findContainer(model->getID(), QStringLiteral("top")),
-            QStringLiteral("w1"), QStringLiteral("Front wall"));
-        wall->setTriangles({geometry3D::Point(0, 0, 0), geometry3D::Point(1, 0, 0),
-                               geometry3D::Point(0, 0, 1)},
+            domain->findContainer(model->getID(), QStringLiteral("top")), QStringLiteral("w1"),
+            QStringLiteral("Front wall"));
+        wall->setTriangles(
+            {geometry3D::Point(0, 0, 0), geometry3D::Point(1, 0, 0), geometry3D::Point(0, 0, 1)},
             {0, 1, 2}, {}, 1e-5);
         model->getRepository()->addObject(wall);
         domainGeometry3D::Project* geometry = domain->getProject();

@@ -1,0 +1,102 @@
+// CGAL's constrained Delaunay triangulation of the faces of the face-mesher benchmark, as the
+// anchor that the face mesher is measured against in the same run: the boundary and opening
+// rings go in as constraints, and the triangles inside the face (outside the openings) are
+// marked and counted, as the mesher hands back only those.
+#include "bench_facerings.h"
+
+#include <benchmark/benchmark.h>
+
+#include <CGAL/Constrained_Delaunay_triangulation_2.h>
+#include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
+#include <CGAL/Triangulation_face_base_with_info_2.h>
+
+#include <deque>
+#include <vector>
+
+namespace {
+
+struct FaceInfo
+{
+    int nesting = -1;
+    bool inDomain() const { return nesting % 2 == 1; }
+};
+
+using Kernel = CGAL::Exact_predicates_inexact_constructions_kernel;
+using VertexBase = CGAL::Triangulation_vertex_base_2<Kernel>;
+using FaceInfoBase = CGAL::Triangulation_face_base_with_info_2<FaceInfo, Kernel>;
+using FaceBase = CGAL::Constrained_triangulation_face_base_2<Kernel, FaceInfoBase>;
+using Data = CGAL::Triangulation_data_structure_2<VertexBase, FaceBase>;
+using Cdt = CGAL::Constrained_Delaunay_triangulation_2<Kernel, Data, CGAL::Exact_predicates_tag>;
+
+// The nesting level of every face: 0 outside, 1 inside the boundary, 2 in an opening.
+void markDomains(Cdt& cdt)
+{
+    for (Cdt::Face_handle f : cdt.all_face_handles())
+        f->info().nesting = -1;
+    std::deque<Cdt::Face_handle> border {cdt.infinite_face()};
+    int level = 0;
+    std::deque<Cdt::Edge> next;
+    while (!border.empty()) {
+        std::deque<Cdt::Face_handle> queue = border;
+        border.clear();
+        while (!queue.empty()) {
+            Cdt::Face_handle f = queue.front();
+            queue.pop_front();
+            if (f->info().nesting != -1)
+                continue;
+            f->info().nesting = level;
+            for (int i = 0; i < 3; ++i) {
+                Cdt::Face_handle n = f->neighbor(i);
+                if (n->info().nesting != -1)
+                    continue;
+                if (cdt.is_constrained(Cdt::Edge(f, i)))
+                    border.push_back(n);
+                else
+                    queue.push_back(n);
+            }
+        }
+        ++level;
+    }
+}
+
+void cgalConstrainedDelaunay(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    std::vector<Kernel::Point_2> outer;
+    for (int i = 0; i < n; ++i) {
+        const geometry2D::Point p = benchFaces::outerPlanePoint(i, n);
+        outer.emplace_back(p.x, p.y);
+    }
+    std::vector<std::vector<Kernel::Point_2>> holes;
+    for (const QVector<geometry2D::Point>& ring :
+        benchFaces::holePlaneRings(benchFaces::perSide(state.range(1)))) {
+        holes.emplace_back();
+        for (const geometry2D::Point& p : ring)
+            holes.back().emplace_back(p.x, p.y);
+    }
+    int inside = 0;
+    for (auto _ : state) {
+        Cdt cdt;
+        cdt.insert_constraint(outer.begin(), outer.end(), true);
+        for (const auto& hole : holes)
+            cdt.insert_constraint(hole.begin(), hole.end(), true);
+        markDomains(cdt);
+        inside = 0;
+        for (Cdt::Face_handle f : cdt.finite_face_handles())
+            inside += f->info().inDomain() ? 1 : 0;
+        benchmark::DoNotOptimize(inside);
+    }
+    state.counters["triangles"] = inside;
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(cgalConstrainedDelaunay)
+    ->Args({8, 1})
+    ->Args({200, 4})
+    ->Args({1000, 25})
+    ->Args({1000, 100})
+    ->Args({10000, 100})
+    ->Args({32000, 100})
+    ->Unit(benchmark::kMillisecond);
