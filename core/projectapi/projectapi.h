@@ -252,6 +252,19 @@ public slots:
     // --- Pins, measurements and tooltips ---
     // The identifiers of the objects the pin tool placed since pin mode was entered.
     QStringList getCreatedPins();
+    // The points of the active measuring tool ("measure3DGL"): "ip" in model coordinates and
+    // "p" in global coordinates (only when the view holds a location), as lists of x, y, z.
+    // The last point picked with a click; an empty map without one or in another mode.
+    QVariantMap getPickedPoint();
+    // "points": one map of "ip" and "p" per point of the measurement in progress, in picking
+    // order (the points, the ends of the lines, or the corners of the polyline or polygon being
+    // drawn); an empty list in another mode.
+    QVariantMap getAllPickedPoints();
+    // "Lat" and "Lon" of the last picked point through the view's location; empty without one.
+    QVariantMap getPickedPointGPS();
+    // "r" (easting), "h" (northing) and "z" of the last picked point in global coordinates;
+    // empty without a location.
+    QVariantMap getPickedPointGK();
     // Clears the view's measure items and the measurement of an active measuring mode.
     void clearMeasureItems();
     // The documents' and the resources' tooltips in the 3D view (navigator project only).
