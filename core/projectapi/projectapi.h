@@ -169,6 +169,13 @@ public slots:
     void zoomToSelectedDocuments();
     void zoomToVisibleDocuments();
     void zoomToDocuments(const QStringList& idList);
+    // Frames the places of all, the selected, the visible or the listed resources with a margin
+    // of 2 m: a resource's GPS position through the view's location at height 0, else its
+    // model reference point; nothing when none of them has a place.
+    void zoomToAllResources();
+    void zoomToSelectedResources();
+    void zoomToVisibleResources();
+    void zoomToResources(const QStringList& idList);
     // Frames a 4 m cube about the Gauss-Krueger point or the GPS position (height 0).
     void zoomToLocationGK(double rw, double hw, double h);
     void zoomToLocationGps(double lat, double lon);
@@ -286,6 +293,8 @@ private:
     bool m_trusted = false;
     // Frames the documents' positions with the zoom margin.
     void zoomToDocumentList(const QList<model::Element*>& documents);
+    // Frames the places of the resource instances among the elements with the zoom margin.
+    void zoomToResourceList(const QList<model::Element*>& resources);
     // The oriented-box views: 0 side, 1 top, 2 front.
     QVariantMap showElementsOOBB(const QString& idList, double prec, int face);
     // False, with a refusal line naming the slot, for an untrusted caller.
