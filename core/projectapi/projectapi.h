@@ -57,6 +57,21 @@ public slots:
         const QString& directory = QString(), const QString& filter = QString());
     QString showSaveFileDialog(const QString& caption = QString(),
         const QString& directory = QString(), const QString& filter = QString());
+    // Starts the configured on-screen keyboard program; false, with a line saying so, when
+    // none is configured or it did not start.
+    bool showOnScreenKeyboard();
+
+    // --- Web-form locations and bookmarks (navigator project only) ---
+    // The project's bookmarks ("projectBookmarkList"), "default" (the project's own form when
+    // it exists, else empty) and "globalList" (the global forms); empty for other projects.
+    QVariantMap getWebFormLocations();
+    // Sets the bookmark of the address to the name; false when either is empty, outside the
+    // navigator project, or for an untrusted caller (a bookmarked address is trusted as a form
+    // source).
+    bool createWebFormBookmark(const QString& url, const QString& name);
+    // 1 when the bookmark existed and was removed (a home form of that address is cleared too),
+    // -1 when there was none, 0 for other projects.
+    int removeWebFormBookmark(const QString& url);
 
     // --- Elements of the domains ---
     // Identifiers of all elements, each followed by ";".

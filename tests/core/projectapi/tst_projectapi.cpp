@@ -1,3 +1,4 @@
+#include "../../bim/scriptharness.h"
 #include "../../bim/testbimproject.h"
 
 #include <projectapi/navigatorprojectapi.h>
@@ -6,6 +7,7 @@
 #include <navigator/createobjecthandler.h>
 #include <navigator/createobjectoptions.h>
 #include <navigator/navigatorproject.h>
+#include <navigator/webformsmanager.h>
 
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
@@ -14,6 +16,8 @@
 #include <xqtgl/measureitemspainter.h>
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandlerredlining.h>
+
+#include <basicGui/screenkeyboard.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -374,6 +378,62 @@ private slots:
         project.view->getMeasureItemsPainter()->items().appendPoint(Point(1, 2, 3));
         project.api->clearMeasureItems();
         QVERIFY(project.view->getMeasureItemsPainter()->items().isEmpty());
+    }
+
+    // The web-form slots work on the navigator's manager; a page may not bookmark an address,
+    // which would make it a trusted form source.
+    void webFormLocationsAndBookmarks()
+    {
+        testSupport::TempFolder folder;
+        const QString local = folder.writeFile(QStringLiteral("DbInputForm.html"), "<html/>");
+        ApiProject project;
+        velmarCore::WebFormsManager& forms = project.navigator.getWebFormsManager();
+        forms.setProjectDirectory(folder.path());
+        forms.setSources({QStringLiteral("https://global/form.html")});
+        bimTestSupport::ScriptHarness harness(project.api);
+        QCOMPARE(harness.evaluate("[velmarAPI.createWebFormBookmark('https://b', 'B'),"
+                                  "velmarAPI.createWebFormBookmark('https://a', ''),"
+                                  "velmarAPI.createWebFormBookmark('', 'A')]"),
+            QStringLiteral("[true,false,false]"));
+        forms.setHomeForm(QStringLiteral("https://b"));
+        QCOMPARE(harness.evaluate("velmarAPI.getWebFormLocations()"),
+            QStringLiteral("{\"default\":\"%1\",\"globalList\":[\"https://global/form.html\"],"
+                           "\"projectBookmarkList\":[{\"name\":\"B\",\"url\":\"https://b\"}]}")
+                .arg(local));
+        QCOMPARE(harness.evaluate("[velmarAPI.removeWebFormBookmark('https://b'),"
+                                  "velmarAPI.removeWebFormBookmark('https://b')]"),
+            QStringLiteral("[1,-1]"));
+        QVERIFY(forms.homeForm().isEmpty());
+        QFile::remove(local);
+        QCOMPARE(project.api->getWebFormLocations().value("default"), QVariant(QString()));
+
+        velmarCore::NavigatorProjectAPI page(&project.navigator);
+        QVERIFY(!page.createWebFormBookmark(QStringLiteral("file:///"), QStringLiteral("All")));
+        QVERIFY(forms.projectBookmarks().isEmpty());
+
+        bimTestSupport::TestBimProject bim;
+        velmarCore::ProjectAPI other(&bim);
+        QVERIFY(other.getWebFormLocations().isEmpty());
+        QVERIFY(!other.createWebFormBookmark(QStringLiteral("https://c"), QStringLiteral("C")));
+        QCOMPARE(other.removeWebFormBookmark(QStringLiteral("https://c")), 0);
+    }
+
+    // The keyboard program of the configuration, started detached; without one the script
+    // hears that nothing was shown.
+    void onScreenKeyboard()
+    {
+        ApiProject project;
+        bimTestSupport::ScriptHarness harness(project.api);
+        QStringList started;
+        basicGui::setDetachedLauncher([&started](const QString& program, const QStringList&) {
+            started.append(program);
+            return true;
+        });
+        QCOMPARE(harness.evaluate("velmarAPI.showOnScreenKeyboard()"), QStringLiteral("false"));
+        QCOMPARE(harness.progress.errors.size(), 1);
+        basicGui::setScreenKeyboardCommand(QStringLiteral("onboard"));
+        QCOMPARE(harness.evaluate("velmarAPI.showOnScreenKeyboard()"), QStringLiteral("true"));
+        QCOMPARE(started, QStringList {"onboard"});
     }
 
     void saveZraAndDomain()
