@@ -215,8 +215,10 @@ bool ProjectAPI::deleteViewpointByID(const QString& id)
 
 bool ProjectAPI::deleteAllViewpoints()
 {
-    if (xqtgl::xQGLViewModel* viewpoints = viewpointsOf(getBimProject()))
-        viewpoints->clearViewpoints();
+    xqtgl::xQGLViewModel* viewpoints = viewpointsOf(getBimProject());
+    if (!viewpoints)
+        return false;
+    viewpoints->clearViewpoints();
     return true;
 }
 

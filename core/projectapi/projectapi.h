@@ -104,7 +104,7 @@ public slots:
         const QString& desc = QString(), bool saveRedlining = false, bool copyMeasureItems = false);
     // Removes the viewpoint of the identifier from the list; false when there is none.
     bool deleteViewpointByID(const QString& id);
-    // Empties the viewpoint list; always true.
+    // Empties the viewpoint list; false without a 3D view.
     bool deleteAllViewpoints();
     // The current frame as Base64 PNG; saved to an image file.
     QString getCurrentViewAsImage();
@@ -240,7 +240,8 @@ public slots:
     // Packs the saved project into the archive (".zra" appended when missing) with the pack
     // bookmark: 1 packed, -2 never saved, -1 packing failed.
     int saveZRA(const QString& zra_filename, const QString& pack_bookmark);
-    // "documents" writes the documents configuration: 1; any other name -2.
+    // "documents" writes the documents configuration beside the project file: 1 written, -1
+    // not written (also for a project that has no file yet); any other name -2.
     int saveDomain(const QString& domainName);
     // Imports a model file; the identifier of a model it added (a geometry model's first), or
     // the int -1.

@@ -272,6 +272,8 @@ private slots:
         QVERIFY(!project.api->setHandlerMode({{"type", "pin"}, {"containerID", "top"}}));
         project.api->setNavigationMode(QStringLiteral("pin"), QStringLiteral("top"));
         QCOMPARE(project.view->navigationMode(), QStringLiteral("select"));
+        // Without a view there is no viewpoint list to empty.
+        QVERIFY(!project.api->deleteAllViewpoints());
     }
 
     void oldTextFormSwitchesBuiltInModesOnly()
@@ -323,6 +325,7 @@ private slots:
         project.navigator.setProjectInfo(info);
         QCOMPARE(project.api->saveProject(), 1);
         QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("P.pfs"))));
+        QCOMPARE(project.api->saveDomain(QStringLiteral("documents")), 1);
 
         // A file where the project's folder would be: nothing can be written.
         QFile blocker(folder.filePath(QStringLiteral("file")));
@@ -331,6 +334,7 @@ private slots:
         info.setFileName(folder.filePath(QStringLiteral("file/P.pfs")));
         project.navigator.setProjectInfo(info);
         QCOMPARE(project.api->saveProject(), -1);
+        QCOMPARE(project.api->saveDomain(QStringLiteral("documents")), -1);
     }
 
     // The project's own scripts may open dialogs and start programs; a web page's API object
@@ -442,7 +446,7 @@ private slots:
         ApiProject project;
         QCOMPARE(project.api->saveZRA(folder.filePath(QStringLiteral("pack")), QString()), -2);
         QCOMPARE(project.api->saveDomain(QStringLiteral("Documents")), -2);
-        QCOMPARE(project.api->saveDomain(QStringLiteral("documents")), 1);
+        QCOMPARE(project.api->saveDomain(QStringLiteral("documents")), -1); // no file yet
         QCOMPARE(project.api->importModel(folder.filePath(QStringLiteral("none.ifc")), false),
             QVariant(-1));
     }
