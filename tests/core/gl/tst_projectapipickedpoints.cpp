@@ -81,7 +81,8 @@ struct MeasuringProject
             QStringLiteral("M"), true, QString(), QStringLiteral("top"));
         auto* top
             = navigator.getDomainGeometry()->findContainer(model->getID(), QStringLiteral("top"));
-        floor = new domainGeometry3D::Surface(top, QStringLiteral("floor"), QStringLiteral("floor"));
+        floor
+            = new domainGeometry3D::Surface(top, QStringLiteral("floor"), QStringLiteral("floor"));
         floor->setTriangles({Point(-1, -1, 0), Point(1, -1, 0), Point(1, 1, 0), Point(-1, 1, 0)},
             {0, 1, 2, 0, 2, 3}, {}, 1e-6);
         floor->computeTriangleNormals();
@@ -111,8 +112,8 @@ struct MeasuringProject
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(), Qt::LeftButton, Qt::LeftButton,
             Qt::ControlModifier);
         tool->mouse_pressed(&press);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), Qt::LeftButton,
-            Qt::NoButton, Qt::ControlModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), Qt::LeftButton, Qt::NoButton,
+            Qt::ControlModifier);
         tool->mouse_released(&release);
     }
 };
@@ -132,9 +133,8 @@ private slots:
     void pickedPoints_data()
     {
         bimTestSupport::addScriptColumns();
-        QTest::newRow("last picked point")
-            << "velmarAPI.getPickedPoint()"
-            << R"({"ip":[-0.5,0.25,0],"p":[999.5,2000.25,0]})";
+        QTest::newRow("last picked point") << "velmarAPI.getPickedPoint()"
+                                           << R"({"ip":[-0.5,0.25,0],"p":[999.5,2000.25,0]})";
         QTest::newRow("all points in picking order")
             << "velmarAPI.getAllPickedPoints()"
             << R"({"points":[{"ip":[0.5,0.5,0],"p":[1000.5,2000.5,0]},)"

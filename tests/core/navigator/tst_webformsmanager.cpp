@@ -126,9 +126,8 @@ private slots:
         QTest::newRow("empty list keeps the bookmarks")
             << QVariantMap {{"projectBookmarkList", QVariantList()}} << false
             << QStringList {"https://held=Held"} << "";
-        QTest::newRow("unknown home dropped")
-            << QVariantMap {{"home", "https://elsewhere"}} << true
-            << QStringList {"https://held=Held"} << "";
+        QTest::newRow("unknown home dropped") << QVariantMap {{"home", "https://elsewhere"}} << true
+                                              << QStringList {"https://held=Held"} << "";
     }
     void readingAMap()
     {
