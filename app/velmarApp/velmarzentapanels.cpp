@@ -139,14 +139,7 @@ void velmarZenta::onViewpointsClicked()
 
 void velmarZenta::onClashDetectionClicked()
 {
-    mainMenu->ui.toolButtonViewpoints->setChecked(false);
     mainMenu->hide();
-    if (m_panelState == 1)
-        return;
-    if (m_panelState == 3) {
-        emit sig_State3ToState2();
-        m_panelState = 2;
-    }
     ensureClashPanel();
     showSidePage(clashPanel);
 }

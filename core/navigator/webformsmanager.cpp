@@ -8,6 +8,7 @@ namespace velmarCore {
 
 namespace {
 
+const QString KeyRoot = QStringLiteral("webFormsConfig");
 const QString KeyHome = QStringLiteral("home");
 const QString KeyBookmarks = QStringLiteral("projectBookmarkList");
 const QString KeyUrl = QStringLiteral("url");
@@ -36,9 +37,11 @@ QString WebFormsManager::configFile(const QString& projectFileName)
         + QStringLiteral(".global/cfgWebForms.xml");
 }
 
-void WebFormsManager::addProjectBookmark(const QString& url, const QString& name)
+void WebFormsManager::clearProjectBookmarks()
 {
-    m_bookmarks.append({url, name});
+    if (isBookmark(m_home))
+        m_home.clear();
+    m_bookmarks.clear();
 }
 
 QString WebFormsManager::localForm() const
@@ -55,12 +58,12 @@ void WebFormsManager::setBookmark(const QString& url, const QString& name)
 {
     if (url.isEmpty() || name.isEmpty())
         return;
-    for (Bookmark& bookmark : m_bookmarks)
-        if (bookmark.url == url) {
-            bookmark.name = name;
-            return;
-        }
-    addProjectBookmark(url, name);
+    const auto place = std::lower_bound(m_bookmarks.begin(), m_bookmarks.end(), url,
+        [](const Bookmark& bookmark, const QString& address) { return bookmark.url < address; });
+    if (place != m_bookmarks.end() && place->url == url)
+        place->name = name;
+    else
+        m_bookmarks.insert(place, {url, name});
 }
 
 QString WebFormsManager::bookmarkName(const QString& url) const
@@ -76,11 +79,24 @@ int WebFormsManager::sourceCount() const
     return m_bookmarks.size() + (hasLocalForm() ? 1 : 0) + m_sources.size();
 }
 
-void WebFormsManager::removeBookmark(const QString& url)
+bool WebFormsManager::removeBookmark(const QString& url)
 {
-    m_bookmarks.erase(std::remove_if(m_bookmarks.begin(), m_bookmarks.end(),
-                          [&url](const Bookmark& bookmark) { return bookmark.url == url; }),
-        m_bookmarks.end());
+    const auto end = std::remove_if(m_bookmarks.begin(), m_bookmarks.end(),
+        [&url](const Bookmark& bookmark) { return bookmark.url == url; });
+    if (end == m_bookmarks.end())
+        return false;
+    m_bookmarks.erase(end, m_bookmarks.end());
+    if (m_home == url)
+        m_home.clear();
+    return true;
+}
+
+QVariantMap WebFormsManager::getLocations() const
+{
+    QVariantMap map = toVariantMap({KeyHome});
+    map.insert(QStringLiteral("default"), hasLocalForm() ? localForm() : QString());
+    map.insert(QStringLiteral("globalList"), m_sources);
+    return map;
 }
 
 bool WebFormsManager::isBookmark(const QString& url) const
@@ -134,23 +150,23 @@ QVariantMap WebFormsManager::toVariantMap(const QStringList& excludeKeys) const
 bool WebFormsManager::fromVariantMap(const QVariantMap& given)
 {
     // The file's form stands under its root element.
-    const bool rooted = given.size() == 1 && !given.contains(KeyHome)
-        && !given.contains(KeyBookmarks) && given.first().type() == QVariant::Map;
-    const QVariantMap map = rooted ? given.first().toMap() : given;
+    const QVariantMap map = given.contains(KeyRoot) ? given.value(KeyRoot).toMap() : given;
 
-    const bool hasBookmarks = map.contains(KeyBookmarks);
-    if (hasBookmarks) {
+    bool read = false;
+    const QVariantList entries = bookmarkEntries(map.value(KeyBookmarks));
+    if (!entries.isEmpty()) {
         m_bookmarks.clear();
-        for (const QVariant& entry : bookmarkEntries(map.value(KeyBookmarks))) {
+        for (const QVariant& entry : entries) {
             const QVariantMap fields = entry.toMap();
-            if (!fields.value(KeyUrl).toString().isEmpty())
-                addProjectBookmark(
-                    fields.value(KeyUrl).toString(), fields.value(KeyName).toString());
+            setBookmark(fields.value(KeyUrl).toString(), fields.value(KeyName).toString());
         }
+        read = true;
     }
-    if (map.contains(KeyHome))
+    if (map.contains(KeyHome)) {
         setHomeForm(map.value(KeyHome).toString());
-    return hasBookmarks || map.contains(KeyHome);
+        read = true;
+    }
+    return read;
 }
 
 } // namespace velmarCore

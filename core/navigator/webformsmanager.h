@@ -31,10 +31,13 @@ public:
     void setProjectDirectory(const QString& directory) { m_projectDirectory = directory; }
     void setSources(const QStringList& sources) { m_sources = sources; }
     const QStringList& sources() const { return m_sources; }
-    void addProjectBookmark(const QString& url, const QString& name);
+    // In address order.
     const QList<Bookmark>& projectBookmarks() const { return m_bookmarks; }
-    void clearProjectBookmarks() { m_bookmarks.clear(); }
-    // Adds the bookmark, or renames the bookmark of that URL; nothing when either text is empty.
+    // Forgets the bookmarks when the project closes; a home form that was one of them goes
+    // too.
+    void clearProjectBookmarks();
+    // Adds the bookmark in address order, or renames the bookmark of that URL; nothing when
+    // either text is empty.
     void setBookmark(const QString& url, const QString& name);
     // The name of the URL's bookmark; empty when it has none.
     QString bookmarkName(const QString& url) const;
@@ -54,15 +57,21 @@ public:
 
     // "home" and "projectBookmarkList" ("projectBookmark" maps of "url" and "name").
     QVariantMap toVariantMap(const QStringList& excludeKeys = QStringList()) const override;
-    // Replaces the bookmarks first, then sets the home form.
+    // Reads the map or the file's form below "webFormsConfig": a non-empty bookmark list
+    // replaces the bookmarks (entries without both an address and a name are skipped, a later
+    // entry for an address wins), then "home" sets the home form. True when a key was read.
     bool fromVariantMap(const QVariantMap& map) override;
 
     // The project's own form "<dir>/DbInputForm.html", and whether that file exists.
     QString localFormPath() const { return localForm(); }
     bool hasLocalForm() const;
     bool isBookmark(const QString& url) const;
-    // Removes the bookmark of the URL; nothing when there is none.
-    void removeBookmark(const QString& url);
+    // Removes the bookmark of the URL and clears a home form of exactly that URL; false when
+    // there is none. The observer is not told.
+    bool removeBookmark(const QString& url);
+    // The bookmarks ("projectBookmarkList" as toVariantMap writes it), "default" (the local
+    // form's path when it exists, else empty) and "globalList" (the sources in order).
+    QVariantMap getLocations() const;
 
 private:
     QString localForm() const;

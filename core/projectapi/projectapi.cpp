@@ -7,12 +7,16 @@
 
 #include <domainBim/domaingeometry.h>
 
+#include <domainGeometry3DGL/measurehandler.h>
+
 #include <xqtgl/measureitemspainter.h>
 #include <xqtgl/xqglview.h>
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandlerredlining.h>
 #include <xqtgl/xqglwidgetoverlayhandler.h>
+
+#include <xqtglData/xqgllocation.h>
 
 #include <QBrush>
 #include <QColor>
@@ -22,6 +26,8 @@
 namespace velmarCore {
 
 namespace {
+
+using geometry3D::Point;
 
 xqtgl::xQGLWidget* viewOf(domainBim::BimProject* project)
 {
@@ -109,6 +115,60 @@ xqtgl::RedliningSettings redliningSettings(const QVariantMap& handlerInfo)
     return settings;
 }
 
+// The measuring tool when it is the view's active mode; null otherwise.
+const domainGeometry3DGL::MeasureHandler* activeMeasureTool(xqtgl::xQGLWidget* view)
+{
+    if (!view || view->navigationMode() != QLatin1String("measure3DGL"))
+        return nullptr;
+    return qobject_cast<const domainGeometry3DGL::MeasureHandler*>(view->currentHandler());
+}
+
+// The last point picked with a click in the active measuring tool; null without one.
+const Point* pickedPointOf(xqtgl::xQGLWidget* view)
+{
+    const domainGeometry3DGL::MeasureHandler* tool = activeMeasureTool(view);
+    return tool ? tool->lastClickedPoint() : nullptr;
+}
+
+// The points of the tool's measurement in progress, in picking order.
+QVector<Point> measuredPoints(const domainGeometry3DGL::MeasureHandler& tool)
+{
+    using Tool = domainGeometry3DGL::MeasureHandler;
+    QVector<Point> points;
+    switch (tool.measureMode()) {
+    case Tool::Points:
+        for (const domainGeometry3DGL::MeasurePointItem& item : tool.pointItems())
+            points.append(item.point);
+        break;
+    case Tool::Lines:
+        for (const domainGeometry3DGL::MeasureLineItem& item : tool.lineItems())
+            points << item.start << item.end;
+        break;
+    case Tool::Polylines:
+    case Tool::Polygons:
+        if (!tool.polylineItems().isEmpty())
+            points = tool.polylineItems().last().polygon.points;
+        break;
+    default:
+        break;
+    }
+    return points;
+}
+
+QVariantList coordinates(const Point& p)
+{
+    return {p.x, p.y, p.z};
+}
+
+// "ip", and "p" when the view holds a location.
+QVariantMap pointMap(const Point& p, const xqtgl::xQGLLocation* location)
+{
+    QVariantMap map {{QStringLiteral("ip"), coordinates(p)}};
+    if (location)
+        map.insert(QStringLiteral("p"), coordinates(location->modelToGlobal(p.x, p.y, p.z)));
+    return map;
+}
+
 } // namespace
 
 ProjectAPI::ProjectAPI(domainBim::BimProject* project)
@@ -155,8 +215,10 @@ bool ProjectAPI::deleteViewpointByID(const QString& id)
 
 bool ProjectAPI::deleteAllViewpoints()
 {
-    if (xqtgl::xQGLViewModel* viewpoints = viewpointsOf(getBimProject()))
-        viewpoints->clearViewpoints();
+    xqtgl::xQGLViewModel* viewpoints = viewpointsOf(getBimProject());
+    if (!viewpoints)
+        return false;
+    viewpoints->clearViewpoints();
     return true;
 }
 
@@ -255,6 +317,47 @@ QStringList ProjectAPI::getCreatedPins()
 {
     auto* navigator = qobject_cast<NavigatorProject*>(getBimProject());
     return navigator ? navigator->getCreatedObjectIds() : QStringList();
+}
+
+QVariantMap ProjectAPI::getPickedPoint()
+{
+    xqtgl::xQGLWidget* view = viewOf(getBimProject());
+    const Point* picked = pickedPointOf(view);
+    return picked ? pointMap(*picked, view->getLocation()) : QVariantMap();
+}
+
+QVariantMap ProjectAPI::getAllPickedPoints()
+{
+    xqtgl::xQGLWidget* view = viewOf(getBimProject());
+    QVariantList points;
+    if (const domainGeometry3DGL::MeasureHandler* tool = activeMeasureTool(view)) {
+        for (const Point& point : measuredPoints(*tool))
+            points.append(pointMap(point, view->getLocation()));
+    }
+    return {{QStringLiteral("points"), points}};
+}
+
+QVariantMap ProjectAPI::getPickedPointGPS()
+{
+    xqtgl::xQGLWidget* view = viewOf(getBimProject());
+    const Point* picked = pickedPointOf(view);
+    const xqtgl::xQGLLocation* location = view ? view->getLocation() : nullptr;
+    if (!picked || !location)
+        return QVariantMap();
+    const basic::GeoLocation place = location->modelToGeographic(picked->x, picked->y);
+    return {{QStringLiteral("Lat"), place.latitude}, {QStringLiteral("Lon"), place.longitude}};
+}
+
+QVariantMap ProjectAPI::getPickedPointGK()
+{
+    xqtgl::xQGLWidget* view = viewOf(getBimProject());
+    const Point* picked = pickedPointOf(view);
+    const xqtgl::xQGLLocation* location = view ? view->getLocation() : nullptr;
+    if (!picked || !location)
+        return QVariantMap();
+    const Point global = location->modelToGlobal(picked->x, picked->y, picked->z);
+    return {{QStringLiteral("r"), global.x}, {QStringLiteral("h"), global.y},
+        {QStringLiteral("z"), global.z}};
 }
 
 void ProjectAPI::clearMeasureItems()

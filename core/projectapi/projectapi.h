@@ -57,6 +57,21 @@ public slots:
         const QString& directory = QString(), const QString& filter = QString());
     QString showSaveFileDialog(const QString& caption = QString(),
         const QString& directory = QString(), const QString& filter = QString());
+    // Starts the configured on-screen keyboard program; false, with a line saying so, when
+    // none is configured or it did not start.
+    bool showOnScreenKeyboard();
+
+    // --- Web-form locations and bookmarks (navigator project only) ---
+    // The project's bookmarks ("projectBookmarkList"), "default" (the project's own form when
+    // it exists, else empty) and "globalList" (the global forms); empty for other projects.
+    QVariantMap getWebFormLocations();
+    // Sets the bookmark of the address to the name; false when either is empty, outside the
+    // navigator project, or for an untrusted caller (a bookmarked address is trusted as a form
+    // source).
+    bool createWebFormBookmark(const QString& url, const QString& name);
+    // 1 when the bookmark existed and was removed (a home form of that address is cleared too),
+    // -1 when there was none, 0 for other projects.
+    int removeWebFormBookmark(const QString& url);
 
     // --- Elements of the domains ---
     // Identifiers of all elements, each followed by ";".
@@ -89,7 +104,7 @@ public slots:
         const QString& desc = QString(), bool saveRedlining = false, bool copyMeasureItems = false);
     // Removes the viewpoint of the identifier from the list; false when there is none.
     bool deleteViewpointByID(const QString& id);
-    // Empties the viewpoint list; always true.
+    // Empties the viewpoint list; false without a 3D view.
     bool deleteAllViewpoints();
     // The current frame as Base64 PNG; saved to an image file.
     QString getCurrentViewAsImage();
@@ -169,6 +184,13 @@ public slots:
     void zoomToSelectedDocuments();
     void zoomToVisibleDocuments();
     void zoomToDocuments(const QStringList& idList);
+    // Frames the places of all, the selected, the visible or the listed resources with a margin
+    // of 2 m: a resource's GPS position through the view's location at height 0, else its
+    // model reference point; nothing when none of them has a place.
+    void zoomToAllResources();
+    void zoomToSelectedResources();
+    void zoomToVisibleResources();
+    void zoomToResources(const QStringList& idList);
     // Frames a 4 m cube about the Gauss-Krueger point or the GPS position (height 0).
     void zoomToLocationGK(double rw, double hw, double h);
     void zoomToLocationGps(double lat, double lon);
@@ -218,7 +240,8 @@ public slots:
     // Packs the saved project into the archive (".zra" appended when missing) with the pack
     // bookmark: 1 packed, -2 never saved, -1 packing failed.
     int saveZRA(const QString& zra_filename, const QString& pack_bookmark);
-    // "documents" writes the documents configuration: 1; any other name -2.
+    // "documents" writes the documents configuration beside the project file: 1 written, -1
+    // not written (also for a project that has no file yet); any other name -2.
     int saveDomain(const QString& domainName);
     // Imports a model file; the identifier of a model it added (a geometry model's first), or
     // the int -1.
@@ -252,6 +275,19 @@ public slots:
     // --- Pins, measurements and tooltips ---
     // The identifiers of the objects the pin tool placed since pin mode was entered.
     QStringList getCreatedPins();
+    // The points of the active measuring tool ("measure3DGL"): "ip" in model coordinates and
+    // "p" in global coordinates (only when the view holds a location), as lists of x, y, z.
+    // The last point picked with a click; an empty map without one or in another mode.
+    QVariantMap getPickedPoint();
+    // "points": one map of "ip" and "p" per point of the measurement in progress, in picking
+    // order (the points, the ends of the lines, or the corners of the polyline or polygon being
+    // drawn); an empty list in another mode.
+    QVariantMap getAllPickedPoints();
+    // "Lat" and "Lon" of the last picked point through the view's location; empty without one.
+    QVariantMap getPickedPointGPS();
+    // "r" (easting), "h" (northing) and "z" of the last picked point in global coordinates;
+    // empty without a location.
+    QVariantMap getPickedPointGK();
     // Clears the view's measure items and the measurement of an active measuring mode.
     void clearMeasureItems();
     // The documents' and the resources' tooltips in the 3D view (navigator project only).
@@ -273,6 +309,8 @@ private:
     bool m_trusted = false;
     // Frames the documents' positions with the zoom margin.
     void zoomToDocumentList(const QList<model::Element*>& documents);
+    // Frames the places of the resource instances among the elements with the zoom margin.
+    void zoomToResourceList(const QList<model::Element*>& resources);
     // The oriented-box views: 0 side, 1 top, 2 front.
     QVariantMap showElementsOOBB(const QString& idList, double prec, int face);
     // False, with a refusal line naming the slot, for an untrusted caller.

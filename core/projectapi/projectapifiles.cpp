@@ -88,8 +88,8 @@ int ProjectAPI::saveDomain(const QString& domainName)
         return -1;
     if (domainName != QLatin1String("documents"))
         return -2;
-    navigator->saveDocumentsConfig();
-    return 1;
+    // Nothing is written for a project without a file; that is no success either.
+    return navigator->saveDocumentsConfig() > 0 ? 1 : -1;
 }
 
 QVariant ProjectAPI::importModel(const QString& filename, bool showDialog, const QVariantMap&)

@@ -1,10 +1,13 @@
 #include "projectapi.h"
 
+#include <navigator/navigatorproject.h>
 #include <navigator/projectbase.h>
+#include <navigator/webformsmanager.h>
 
 #include <domainBim/bimproject.h>
 
 #include <basicGui/promptservice.h>
+#include <basicGui/screenkeyboard.h>
 
 #include <model/domainmask.h>
 #include <model/element.h>
@@ -95,6 +98,37 @@ QString ProjectAPI::showSaveFileDialog(
         return QString();
     return basicGui::prompts().saveFileName(nullptr, caption.isEmpty() ? tr("Save File") : caption,
         directory, filter.isEmpty() ? tr("All files (*.*)") : filter);
+}
+
+bool ProjectAPI::showOnScreenKeyboard()
+{
+    if (basicGui::showScreenKeyboard())
+        return true;
+    progressError(tr("No on-screen keyboard could be started."));
+    return false;
+}
+
+QVariantMap ProjectAPI::getWebFormLocations()
+{
+    auto* navigator = qobject_cast<NavigatorProject*>(getBimProject());
+    return navigator ? navigator->getWebFormsManager().getLocations() : QVariantMap();
+}
+
+bool ProjectAPI::createWebFormBookmark(const QString& url, const QString& name)
+{
+    auto* navigator = qobject_cast<NavigatorProject*>(getBimProject());
+    if (!navigator || url.isEmpty() || name.isEmpty() || !trustedFor("createWebFormBookmark"))
+        return false;
+    navigator->getWebFormsManager().setBookmark(url, name);
+    return true;
+}
+
+int ProjectAPI::removeWebFormBookmark(const QString& url)
+{
+    auto* navigator = qobject_cast<NavigatorProject*>(getBimProject());
+    if (!navigator)
+        return 0;
+    return navigator->getWebFormsManager().removeBookmark(url) ? 1 : -1;
 }
 
 QStringList ProjectAPI::getAllElements(const QString& domainFilter)

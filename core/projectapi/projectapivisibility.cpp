@@ -6,6 +6,9 @@
 
 #include <domainDocuments/documentproject.h>
 
+#include <domainResources/resourceitems.h>
+#include <domainResources/resourcesproject.h>
+
 #include <xqtgl/xqglwidget.h>
 
 #include <xqtglData/xqgllocation.h>
@@ -94,6 +97,24 @@ void zoomAround(xqtgl::xQGLWidget* view, const geometry3D::Point& point)
     box.extend(point);
     box.enlarge(ZoomMargin);
     view->zoomBoundingBox(box);
+}
+
+// The place of a resource in model coordinates: its GPS position through the location at
+// height 0, else its model reference point; false when it has neither.
+bool resourcePlace(const domainResources::ResourceInstance& resource,
+    const xqtgl::xQGLLocation* location, geometry3D::Point& place)
+{
+    const model::LocationMetaData& data = resource.getLocation();
+    const basic::GeoLocation& gps = data.getGeoLocation();
+    if (gps.isValid() && location) {
+        const geometry2D::Point xy = location->geographicToModel(gps.latitude, gps.longitude);
+        place = geometry3D::Point(xy.x, xy.y, 0.0);
+        return true;
+    }
+    if (!data.hasModelRefPoint())
+        return false;
+    place = data.getModelRefPoint();
+    return true;
 }
 
 } // namespace
@@ -342,6 +363,60 @@ void ProjectAPI::zoomToDocuments(const QStringList& idList)
 {
     if (domainBim::DomainDocuments* domain = getBimProject()->getDomainDocuments())
         zoomToDocumentList(findAll(domain->getProject(), idList));
+}
+
+void ProjectAPI::zoomToResourceList(const QList<model::Element*>& resources)
+{
+    xqtgl::xQGLWidget* view = viewOf(getBimProject());
+    if (!view)
+        return;
+    geometry3D::BoundingBox box;
+    bool placed = false;
+    for (const model::Element* element : resources) {
+        const auto* resource = dynamic_cast<const domainResources::ResourceInstance*>(element);
+        geometry3D::Point place;
+        if (resource && resourcePlace(*resource, view->getLocation(), place)) {
+            box.extend(place);
+            placed = true;
+        }
+    }
+    if (!placed)
+        return;
+    box.enlarge(ZoomMargin);
+    view->zoomBoundingBox(box);
+}
+
+void ProjectAPI::zoomToAllResources()
+{
+    if (domainBim::DomainResources* domain = getBimProject()->getDomainResources()) {
+        QSet<model::Element*> all;
+        domain->getProject()->getAllElements(all);
+        zoomToResourceList(all.values());
+    }
+}
+
+void ProjectAPI::zoomToSelectedResources()
+{
+    if (domainBim::DomainResources* domain = getBimProject()->getDomainResources()) {
+        QSet<model::Element*> selected;
+        domain->getProject()->getSelectedObjects(selected);
+        zoomToResourceList(selected.values());
+    }
+}
+
+void ProjectAPI::zoomToVisibleResources()
+{
+    if (domainBim::DomainResources* domain = getBimProject()->getDomainResources()) {
+        QSet<model::Element*> visible;
+        domain->getProject()->getVisibleObjects(visible);
+        zoomToResourceList(visible.values());
+    }
+}
+
+void ProjectAPI::zoomToResources(const QStringList& idList)
+{
+    if (domainBim::DomainResources* domain = getBimProject()->getDomainResources())
+        zoomToResourceList(findAll(domain->getProject(), idList));
 }
 
 void ProjectAPI::zoomToLocationGK(double rw, double hw, double h)

@@ -55,7 +55,8 @@ private slots:
         for (domainActivities::Task* task : {f.t1, f.t2}) {
             task->setStart(monday);
             task->setFinish(monday.addDays(1));
-            task->setDuration(2);
+            // Two working days of eight hours, in minutes.
+            task->setDuration(2 * 8 * 60);
             task->setDurationUnit(domainActivities::Task::UnitDays);
         }
         model::PropertyType::registerType(QStringLiteral("Cost"), model::DataTypeDouble,

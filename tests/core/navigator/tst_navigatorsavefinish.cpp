@@ -217,8 +217,8 @@ private slots:
     {
         Project project;
         velmarCore::WebFormsManager& forms = project.navigator.getWebFormsManager();
-        forms.addProjectBookmark(QStringLiteral("https://forms.example/a"), QStringLiteral("A"));
-        forms.addProjectBookmark(QStringLiteral("https://forms.example/b"), QStringLiteral("B"));
+        forms.setBookmark(QStringLiteral("https://forms.example/a"), QStringLiteral("A"));
+        forms.setBookmark(QStringLiteral("https://forms.example/b"), QStringLiteral("B"));
         forms.setHomeForm(QStringLiteral("https://forms.example/b"));
         domainBim::CalculationConfig& calculation
             = project.navigator.getTools4D()->getCalculationConfig();

@@ -1,3 +1,4 @@
+#include "../../bim/scriptharness.h"
 #include "../../bim/testbimproject.h"
 
 #include <projectapi/navigatorprojectapi.h>
@@ -6,6 +7,7 @@
 #include <navigator/createobjecthandler.h>
 #include <navigator/createobjectoptions.h>
 #include <navigator/navigatorproject.h>
+#include <navigator/webformsmanager.h>
 
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
@@ -14,6 +16,8 @@
 #include <xqtgl/measureitemspainter.h>
 #include <xqtgl/xqglwidget.h>
 #include <xqtgl/xqglwidgethandlerredlining.h>
+
+#include <basicGui/screenkeyboard.h>
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
@@ -268,6 +272,8 @@ private slots:
         QVERIFY(!project.api->setHandlerMode({{"type", "pin"}, {"containerID", "top"}}));
         project.api->setNavigationMode(QStringLiteral("pin"), QStringLiteral("top"));
         QCOMPARE(project.view->navigationMode(), QStringLiteral("select"));
+        // Without a view there is no viewpoint list to empty.
+        QVERIFY(!project.api->deleteAllViewpoints());
     }
 
     void oldTextFormSwitchesBuiltInModesOnly()
@@ -319,6 +325,7 @@ private slots:
         project.navigator.setProjectInfo(info);
         QCOMPARE(project.api->saveProject(), 1);
         QVERIFY(QFileInfo::exists(folder.filePath(QStringLiteral("P.pfs"))));
+        QCOMPARE(project.api->saveDomain(QStringLiteral("documents")), 1);
 
         // A file where the project's folder would be: nothing can be written.
         QFile blocker(folder.filePath(QStringLiteral("file")));
@@ -327,6 +334,7 @@ private slots:
         info.setFileName(folder.filePath(QStringLiteral("file/P.pfs")));
         project.navigator.setProjectInfo(info);
         QCOMPARE(project.api->saveProject(), -1);
+        QCOMPARE(project.api->saveDomain(QStringLiteral("documents")), -1);
     }
 
     // The project's own scripts may open dialogs and start programs; a web page's API object
@@ -376,13 +384,69 @@ private slots:
         QVERIFY(project.view->getMeasureItemsPainter()->items().isEmpty());
     }
 
+    // The web-form slots work on the navigator's manager; a page may not bookmark an address,
+    // which would make it a trusted form source.
+    void webFormLocationsAndBookmarks()
+    {
+        testSupport::TempFolder folder;
+        const QString local = folder.writeFile(QStringLiteral("DbInputForm.html"), "<html/>");
+        ApiProject project;
+        velmarCore::WebFormsManager& forms = project.navigator.getWebFormsManager();
+        forms.setProjectDirectory(folder.path());
+        forms.setSources({QStringLiteral("https://global/form.html")});
+        bimTestSupport::ScriptHarness harness(project.api);
+        QCOMPARE(harness.evaluate("[velmarAPI.createWebFormBookmark('https://b', 'B'),"
+                                  "velmarAPI.createWebFormBookmark('https://a', ''),"
+                                  "velmarAPI.createWebFormBookmark('', 'A')]"),
+            QStringLiteral("[true,false,false]"));
+        forms.setHomeForm(QStringLiteral("https://b"));
+        QCOMPARE(harness.evaluate("velmarAPI.getWebFormLocations()"),
+            QStringLiteral("{\"default\":\"%1\",\"globalList\":[\"https://global/form.html\"],"
+                           "\"projectBookmarkList\":[{\"name\":\"B\",\"url\":\"https://b\"}]}")
+                .arg(local));
+        QCOMPARE(harness.evaluate("[velmarAPI.removeWebFormBookmark('https://b'),"
+                                  "velmarAPI.removeWebFormBookmark('https://b')]"),
+            QStringLiteral("[1,-1]"));
+        QVERIFY(forms.homeForm().isEmpty());
+        QFile::remove(local);
+        QCOMPARE(project.api->getWebFormLocations().value("default"), QVariant(QString()));
+
+        velmarCore::NavigatorProjectAPI page(&project.navigator);
+        QVERIFY(!page.createWebFormBookmark(QStringLiteral("file:///"), QStringLiteral("All")));
+        QVERIFY(forms.projectBookmarks().isEmpty());
+
+        bimTestSupport::TestBimProject bim;
+        velmarCore::ProjectAPI other(&bim);
+        QVERIFY(other.getWebFormLocations().isEmpty());
+        QVERIFY(!other.createWebFormBookmark(QStringLiteral("https://c"), QStringLiteral("C")));
+        QCOMPARE(other.removeWebFormBookmark(QStringLiteral("https://c")), 0);
+    }
+
+    // The keyboard program of the configuration, started detached; without one the script
+    // hears that nothing was shown.
+    void onScreenKeyboard()
+    {
+        ApiProject project;
+        bimTestSupport::ScriptHarness harness(project.api);
+        QStringList started;
+        basicGui::setDetachedLauncher([&started](const QString& program, const QStringList&) {
+            started.append(program);
+            return true;
+        });
+        QCOMPARE(harness.evaluate("velmarAPI.showOnScreenKeyboard()"), QStringLiteral("false"));
+        QCOMPARE(harness.progress.errors.size(), 1);
+        basicGui::setScreenKeyboardCommand(QStringLiteral("onboard"));
+        QCOMPARE(harness.evaluate("velmarAPI.showOnScreenKeyboard()"), QStringLiteral("true"));
+        QCOMPARE(started, QStringList {"onboard"});
+    }
+
     void saveZraAndDomain()
     {
         testSupport::TempFolder folder;
         ApiProject project;
         QCOMPARE(project.api->saveZRA(folder.filePath(QStringLiteral("pack")), QString()), -2);
         QCOMPARE(project.api->saveDomain(QStringLiteral("Documents")), -2);
-        QCOMPARE(project.api->saveDomain(QStringLiteral("documents")), 1);
+        QCOMPARE(project.api->saveDomain(QStringLiteral("documents")), -1); // no file yet
         QCOMPARE(project.api->importModel(folder.filePath(QStringLiteral("none.ifc")), false),
             QVariant(-1));
     }

@@ -4,6 +4,12 @@
 
 #include <navigator/navigatorproject.h>
 
+#include <domainBim/domains.h>
+
+#include <domainResources/resourceitems.h>
+#include <domainResources/resourcesmodel.h>
+#include <domainResources/resourcesproject.h>
+
 #include <xqtgl/xqglwidget.h>
 
 #include <testSupport/testregistry.h>
@@ -131,6 +137,36 @@ private slots:
         QVERIFY2(std::abs(poi.x - 6.5) < 1e-6, qPrintable(QString::number(poi.x)));
         project.harness->evaluate(QStringLiteral("velmarAPI.zoomToObjects('c-slabs')"));
         QVERIFY(std::abs(project.view->getCamera().getPointOfInterest().x - 2.5) < 1e-6);
+    }
+
+    // Resources are framed by their places; one without a place is left out, and a list
+    // without any place leaves the camera as it was.
+    void zoomToResourcesFramesTheirPlaces()
+    {
+        VisibilityProject project;
+        domainResources::ResourcesProject* resources
+            = project.navigator.getDomainResources()->getProject();
+        domainResources::ResourcesModel* model = resources->createModel();
+        const auto add = [resources, model](const QString& id, double x) {
+            domainResources::ResourceInstance* resource
+                = resources->createResourceInstance(model->getRootType(), id, id);
+            if (x != 0)
+                resource->location().setModelRefPoint(geometry3D::Point(x, 4, 0));
+        };
+        add(QStringLiteral("r-a"), 10);
+        add(QStringLiteral("r-b"), 20);
+        add(QStringLiteral("r-none"), 0);
+        const xqtgl::xQGLCamera& camera = project.view->getCamera();
+        project.harness->evaluate(QStringLiteral("velmarAPI.zoomToResources(['r-a', 'r-b'])"));
+        QVERIFY2(std::abs(camera.getPointOfInterest().x - 15) < 1e-6,
+            qPrintable(QString::number(camera.getPointOfInterest().x)));
+        project.harness->evaluate(QStringLiteral("velmarAPI.zoomToResources(['r-a'])"));
+        const geometry3D::Point eye = camera.getEye();
+        project.harness->evaluate(QStringLiteral("velmarAPI.zoomToResources(['r-none', 'x'])"));
+        QCOMPARE(camera.getEye(), eye);
+        project.harness->evaluate(QStringLiteral("velmarAPI.zoomToAllResources()"));
+        QVERIFY(std::abs(camera.getPointOfInterest().x - 15) < 1e-6);
+        QVERIFY(std::abs(camera.getPointOfInterest().y - 4) < 1e-6);
     }
 };
 
