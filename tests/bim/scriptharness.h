@@ -201,7 +201,14 @@ public:
 // The test project with the fixture's content, deleted with it.
 struct ScriptProject
 {
-    ScriptProject() { project.deletesDocuments = true; }
+    ScriptProject()
+    {
+        project.deletesDocuments = true;
+        // The schedules read their linked objects' values from the geometry, as the navigator
+        // links them.
+        project.getDomainActivities()->getProject()->setLinkedProject(
+            project.getDomainGeometry()->getProject());
+    }
 
     // The process-wide scene that answers the geometric objects' state.
     std::unique_ptr<domainGeometry3D::SceneGraph> scene

@@ -54,7 +54,7 @@ private slots:
         const QDateTime monday(QDate(2024, 6, 3), QTime(8, 0));
         for (domainActivities::Task* task : {f.t1, f.t2}) {
             task->setStart(monday);
-            task->setFinish(monday.addDays(1));
+            task->setFinish(QDateTime(QDate(2024, 6, 4), QTime(18, 0)));
             // Two working days of eight hours, in minutes.
             task->setDuration(2 * 8 * 60);
             task->setDurationUnit(domainActivities::Task::UnitDays);
