@@ -9,6 +9,7 @@
 #include <domainBuildingStructure/buildingstructureproject.h>
 #include <domainBuildingStructure/typeproject.h>
 #include <domainClashDetection/clashdetectionproject.h>
+#include <domainClashDetection/iclashdetectiontools.h>
 #include <domainClashDetection/iclashpanel.h>
 #include <domainDocuments/documentproject.h>
 #include <domainQA/objectcheckproject.h>
@@ -97,7 +98,8 @@ private:
 };
 
 class DomainClashDetection
-    : public DomainOf<domainClashDetection::ClashDetectionProject, DataProviderClashDetection, 256>
+    : public DomainOf<domainClashDetection::ClashDetectionProject, DataProviderClashDetection, 256>,
+      public domainClashDetection::IClashDetectionTools
 {
 public:
     DomainClashDetection(BimProject* owner, domainGeometry3D::IDomainGeometry* geometry);
@@ -110,6 +112,15 @@ public:
     // Shows the results that the ";"-separated identifiers name (runs and containers stand for
     // the results below them) in the clash panel, zoomed; nothing without a panel.
     void showClashList(const QString& idList);
+
+    // --- Clash result geometry, in the "CLASHES" model of the geometry domain ---
+    // Per call one new container; per result one object whose identifier follows from the
+    // two element identifiers, so that a later call finds it again. Afterwards only the
+    // clashing elements and the result objects are visible.
+    void createIntersectionGeometry(
+        const QList<domainClashDetection::ClashDetectionResultItem*>& results) override;
+    void createClearanceSpaceGeometry(
+        const QList<domainClashDetection::ClashDetectionResultItem*>& results) override;
 
 private:
     PostProcessCD m_postProcess;

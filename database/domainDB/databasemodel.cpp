@@ -528,15 +528,12 @@ void DataBaseModel::writePropertyValues(basic::ErrorCode& result, const QStringL
         if (result.code < 0)
             return;
     }
-    QList<model::Element*> objects;
-    if (model::IGlobalProject* global = getGlobalProject()) {
-        for (const QString& id : objectIds) {
-            if (model::Element* object = global->findObject(id, domain, nullptr))
-                objects.append(object);
-        }
-    }
-    if (!objects.isEmpty())
-        result = setPropertyValues(objects, name, dataType, domain, value, create, true, unit);
+    // Without identifiers only the type is made.
+    if (create && objectIds.isEmpty())
+        return;
+    // The rows are keyed by identifier: objects that are not loaded get theirs as well.
+    result = setPropertyValueForIds(
+        objectIds, name, dataType, domain, value, create, inheritable, unit);
 }
 
 void DataBaseModel::addPropertyTypesOfDomain(int domain, QSet<model::PropertyTypeKey>& types)

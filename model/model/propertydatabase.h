@@ -27,8 +27,8 @@ public:
     virtual void createPropertyType(basic::ErrorCode& result, const QString& name, int dataType,
         const QString& unit, int domainMask, bool inheritable)
         = 0;
-    // Writes the value for the objects of the identifiers in the domain; with `create` the type
-    // is made first when it is missing. The result carries the code and the database's message.
+    // Writes the value for the object identifiers in the domain, loaded objects or not; with
+    // `create` the type and the missing value rows are made first. The result carries the code and the database's message.
     virtual void writePropertyValues(basic::ErrorCode& result, const QStringList& objectIds,
         const QString& name, int dataType, int domain, const QVariant& value, bool create,
         const QString& unit, bool inheritable)

@@ -103,8 +103,17 @@ private slots:
         QCOMPARE(run("var ids = ''; for (var i = 0; i < 5001; ++i) ids += 'g' + i + ';';"
                      "velmarAPI.writePropertyValueDB(ids, 'Tag', 'xs:string', '', 'x', true)"),
             QString("-2"));
+        // Identifiers of objects that are not loaded get their rows all the same.
         QCOMPARE(run("velmarAPI.writePropertyValueDB('ghost;', 'Tag', 'xs:string', '', 'x', true)"),
             QString("1"));
+        QCOMPARE(run("velmarAPI.writePropertyValueDB('ghost;', 'Tag', 'xs:string', '', 'y', false)"),
+            QString("1"));
+        const QString storedTag = QStringLiteral(
+            "velmarAPI.dbQueryExec(\"SELECT s.sValue FROM PropertyString s JOIN ObjID_ObjIndex o "
+            "ON o.ObjIndex = s.ObjIndex JOIN PropertyTypes t ON t.Id = s.TypeID WHERE o.ObjID = "
+            "'ghost' AND t.Name = 'Tag'\") && velmarAPI.dbQueryNext() && velmarAPI.dbQueryValue(0)");
+        QCOMPARE(run(storedTag), QString("y"));
+        QCOMPARE(run("velmarAPI.dbEndQueryExec()"), QString("true"));
         QCOMPARE(run("velmarAPI.dbAssertTable('Rooms', ['Code TEXT'])"), QString("1"));
         QCOMPARE(run("velmarAPI.dbAssertTable('Rooms', ['Code TEXT', 'Area REAL'])"), QString("1"));
         QCOMPARE(run("velmarAPI.dbQueryExec('SELECT Code, Area FROM Rooms')"), QString("true"));
