@@ -8,6 +8,7 @@
 #include <modelGui/webviewwrapperwidget.h>
 
 #include <model/domainmask.h>
+#include <model/formula.h>
 #include <model/element.h>
 #include <model/propertytype.h>
 
@@ -51,43 +52,10 @@ bool isCheckbox(const QWebElement& element)
         == 0;
 }
 
-// The text as a JavaScript string literal: the page gets it as data, never as code.
-QString scriptString(const QString& text)
-{
-    QString literal;
-    literal.reserve(text.size() + 2);
-    literal += QLatin1Char('"');
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '\\':
-            literal += QLatin1String("\\\\");
-            break;
-        case '"':
-            literal += QLatin1String("\\\"");
-            break;
-        case '\n':
-            literal += QLatin1String("\\n");
-            break;
-        case '\r':
-            literal += QLatin1String("\\r");
-            break;
-        case 0x2028:
-            literal += QLatin1String("\\u2028");
-            break;
-        case 0x2029:
-            literal += QLatin1String("\\u2029");
-            break;
-        default:
-            literal += c;
-        }
-    }
-    literal += QLatin1Char('"');
-    return literal;
-}
-
 void setValue(QWebElement& element, const QString& text)
 {
-    element.evaluateJavaScript(QStringLiteral("this.value = %1;").arg(scriptString(text)));
+    element.evaluateJavaScript(
+        QStringLiteral("this.value = %1;").arg(model::toScriptStringLiteral(text)));
 }
 
 QString elementValue(QWebElement& element)
