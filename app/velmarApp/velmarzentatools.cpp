@@ -12,10 +12,50 @@
 
 #include <xqtgl/xqglwidget.h>
 
+#include <QGridLayout>
+#include <QIcon>
 #include <QLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QToolButton>
 
 namespace {
+
+// The tools' pictures, drawn as the header's other 32 by 32 pictures are sized: a ruler, a
+// box cut by a plane, and four arrows.
+QIcon toolIcon(const char* name)
+{
+    QPixmap picture(32, 32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QColor ink(60, 60, 60);
+    painter.setPen(QPen(ink, 2.0, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    const QByteArray tool(name);
+    if (tool == "toolButtonMeasure") {
+        painter.drawLine(QPointF(4, 24), QPointF(28, 24));
+        for (int x = 4; x <= 28; x += 4)
+            painter.drawLine(QPointF(x, 24), QPointF(x, x % 8 == 4 ? 16 : 19));
+        painter.drawLine(QPointF(4, 8), QPointF(28, 8));
+        painter.drawLine(QPointF(4, 5), QPointF(4, 11));
+        painter.drawLine(QPointF(28, 5), QPointF(28, 11));
+    } else if (tool == "toolButtonCutting") {
+        painter.drawRect(QRectF(6, 6, 20, 20));
+        painter.setPen(QPen(QColor(200, 40, 40), 2.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(2, 28), QPointF(30, 4));
+    } else {
+        const QPointF centre(16, 16);
+        for (const QPointF& tip : {QPointF(16, 3), QPointF(29, 16), QPointF(16, 29), QPointF(3, 16)}) {
+            painter.drawLine(centre, tip);
+            const QPointF along = (centre - tip) / 4.0;
+            const QPointF across(-along.y(), along.x());
+            painter.drawLine(tip, tip + along + across);
+            painter.drawLine(tip, tip + along - across);
+        }
+    }
+    painter.end();
+    return QIcon(picture);
+}
 
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& text)
 {
@@ -25,7 +65,11 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& text)
     button->setToolTip(text);
     button->setCheckable(true);
     button->setAutoRaise(true);
-    button->setMinimumSize(48, 36);
+    // Sized as the header's other buttons: the picture alone, the name as the tool tip.
+    button->setIcon(toolIcon(name));
+    button->setIconSize(QSize(32, 32));
+    button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    button->setFixedSize(48, 36);
     return button;
 }
 
@@ -40,7 +84,12 @@ void velmarZenta::setupInteractionTools()
     m_cuttingButton = toolButton(header, "toolButtonCutting", tr("Cutting Line"));
     m_transformButton = toolButton(header, "toolButtonTransform", tr("Scale/Translate/Rotate"));
     m_transformButton->setCheckable(false);
-    if (QLayout* layout = header->layout()) {
+    // The header is one row of a grid: the tools follow its last column.
+    if (auto* grid = qobject_cast<QGridLayout*>(header->layout())) {
+        int column = grid->columnCount();
+        for (QToolButton* button : {m_measureButton, m_cuttingButton, m_transformButton})
+            grid->addWidget(button, 0, column++);
+    } else if (QLayout* layout = header->layout()) {
         for (QToolButton* button : {m_measureButton, m_cuttingButton, m_transformButton})
             layout->addWidget(button);
     }
