@@ -295,6 +295,10 @@ public slots:
     bool getDocumentsTooltipsVisible();
     void setResourcesTooltipsVisible(bool v);
     bool getResourcesTooltipsVisible();
+    // Shows the clash results that the ";"-separated identifiers name (runs and result groups
+    // stand for every result below them) in the clash panel, zoomed to them; identifiers that
+    // name no clash object are ignored, and nothing happens without a panel. Guarded.
+    void showClashList(const QString& clashIdList);
 
     // The active mode as "type" and, for redlining, "mode", "penWidth", "penColor" and
     // "brushColor", for pin placing "mode" ("pin" or "cube") and "containerID"; empty without a

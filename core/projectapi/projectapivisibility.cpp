@@ -153,6 +153,14 @@ void ProjectAPI::showElementsOnly(const QString& idList, const QString& domainCo
     }
 }
 
+void ProjectAPI::showClashList(const QString& clashIdList)
+{
+    if (m_nestingDepth > 0)
+        return;
+    NestingGuard guard(m_nestingDepth);
+    getBimProject()->getDomainClashDetection()->showClashList(clashIdList);
+}
+
 void ProjectAPI::hideElements(const QString& idList, bool, const QString& domainCombination)
 {
     if (m_nestingDepth > 0)

@@ -6,12 +6,20 @@
 #include "clashdetectionrun.h"
 
 #include <basic/errorcode.h>
+#include <basic/identifiers.h>
+#include <basic/progress.h>
 #include <basic/serializable.h>
+#include <model/globalproject.h>
 #include <model/listsections.h>
+#include <model/objecthierarchy.h>
 #include <model/propertysections.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -166,11 +174,11 @@ void writeBaseAttributes(QXmlStreamWriter& writer, const ClashDetectionBaseEleme
 }
 
 void writeChildren(QXmlStreamWriter& writer, const model::IContainer* container,
-    const model::IdIndexMapper& mapper, QSet<model::IObject*>& written)
+    const model::IdIndexMapper& mapper, QSet<model::IObject*>& written, RunResultFiles* resultFiles)
 {
     for (int i = 0; i < container->childCount(); ++i) {
         if (model::IObject* child = container->getChildObject(i))
-            writeClashElements(writer, child, mapper, written);
+            writeClashElements(writer, child, mapper, written, resultFiles);
     }
 }
 
@@ -234,6 +242,25 @@ void readCheckSet(QXmlStreamReader& reader, const QString& element, ClashDetecti
     }
 }
 
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("ClashDetectionRun", text);
+}
+
+// Runs of older model files hold their results inline: they count as read, and the model as
+// changed, so that the next save moves the results into the runs' own files.
+void adoptInlineResults(ClashDetectionModel* model)
+{
+    QList<ClashDetectionRun*> runs;
+    ClashDetectionProject::collectRuns(model->getRoot(), runs, 2, 0);
+    for (ClashDetectionRun* run : qAsConst(runs)) {
+        if (run->childCount() > 0 && run->getState() == 0) {
+            run->setState(1);
+            model->getMetaData().addModification();
+        }
+    }
+}
+
 } // namespace
 
 void collectElementIds(const model::IContainer* container, model::IdIndexMapper& mapper)
@@ -262,7 +289,7 @@ void collectElementIds(const model::IContainer* container, model::IdIndexMapper&
 }
 
 void writeClashElements(QXmlStreamWriter& writer, model::IObject* element,
-    const model::IdIndexMapper& mapper, QSet<model::IObject*>& written)
+    const model::IdIndexMapper& mapper, QSet<model::IObject*>& written, RunResultFiles* resultFiles)
 {
     if (auto* run = dynamic_cast<ClashDetectionRun*>(element)) {
         writer.writeStartElement(runElement);
@@ -273,10 +300,18 @@ void writeClashElements(QXmlStreamWriter& writer, model::IObject* element,
         writer.writeAttribute(activeAttribute, boolText(run->isActive()));
         writeText(writer, commentAttribute, run->getComment());
         writeOptions(writer, run->getOptions());
+        if (resultFiles)
+            writer.writeAttribute(QStringLiteral("fn"), run->getResultFileName());
         writer.writeStartElement(codeElement);
         writer.writeCDATA(basic::xmlSafeText(run->getCode()));
         writer.writeEndElement();
-        writeChildren(writer, run, mapper, written);
+        if (!resultFiles) {
+            writeChildren(writer, run, mapper, written, nullptr);
+        } else if (resultFiles->rewrite) {
+            const basic::ErrorCode outcome = run->writeResults(mapper);
+            if (outcome.failed() && !resultFiles->failure.failed())
+                resultFiles->failure = outcome;
+        }
     } else if (auto* result = dynamic_cast<ClashDetectionResultItem*>(element)) {
         writer.writeStartElement(resultItemElement);
         writeBaseAttributes(writer, result, mapper);
@@ -309,7 +344,7 @@ void writeClashElements(QXmlStreamWriter& writer, model::IObject* element,
         writer.writeStartElement(containerElement);
         writeBaseAttributes(writer, container, mapper);
         writeText(writer, commentAttribute, container->getComment());
-        writeChildren(writer, container, mapper, written);
+        writeChildren(writer, container, mapper, written, resultFiles);
     } else {
         return;
     }
@@ -475,13 +510,15 @@ basic::ErrorCode writeClashModelFile(
     mapper.getIndex(root->getID());
     collectElementIds(root, mapper);
     int repositoryStatus = 0;
+    RunResultFiles resultFiles;
+    resultFiles.rewrite = model->getMetaData().isModified();
     const bool saved
         = basic::writeXmlDocumentFile(path, cdItemsElement, [&](QXmlStreamWriter& writer) {
               writer.writeAttribute(idAttribute, model->getID());
               writeText(writer, nameAttribute, root->getName());
               mapper.writeIdMapping(writer);
               writer.writeStartElement(elementSectionElement);
-              writeClashElements(writer, root, mapper, written);
+              writeClashElements(writer, root, mapper, written, &resultFiles);
               writer.writeEndElement();
               writer.writeStartElement(dataSectionElement);
               writeClashRunData(writer, root, mapper);
@@ -491,6 +528,9 @@ basic::ErrorCode writeClashModelFile(
           });
     if (!saved)
         return basic::ErrorCode(-1, QStringLiteral("Could not open file [%1]").arg(path));
+    // The model stays marked changed so that the next save writes the missing results again.
+    if (resultFiles.failure.failed())
+        return resultFiles.failure;
     return basic::ErrorCode(1, QString());
 }
 
@@ -542,7 +582,125 @@ ClashDetectionModel* readClashModelFile(QXmlStreamReader& reader, ClashDetection
                 reader.skipCurrentElement();
         }
     }
+    if (model)
+        adoptInlineResults(model);
     return model;
+}
+
+QString ClashDetectionRun::getResultFileName() const
+{
+    return QStringLiteral("%1.runResult.xml").arg(basic::shortHash(getID()));
+}
+
+QString ClashDetectionRun::getResultFilePath() const
+{
+    const QString folder = m_project ? m_project->getClashFolder(QString(), QString()) : QString();
+    return QStringLiteral("%1/%2").arg(folder, getResultFileName());
+}
+
+bool ClashDetectionRun::hasUnreadResults() const
+{
+    return getState() <= 0 && childCount() == 0 && QFileInfo::exists(getResultFilePath());
+}
+
+basic::ErrorCode ClashDetectionRun::loadResults(basic::IProgress* progress)
+{
+    auto line = [progress](const QString& text) {
+        if (progress)
+            progress->message(text);
+    };
+    ClashDetectionModel* model = m_project ? m_project->getModelOfElement(this) : nullptr;
+    if (!model) {
+        line(tr("Could not find model") + QStringLiteral("<br/>"));
+        return basic::ErrorCode(-1, QStringLiteral("Could not find model"));
+    }
+    const QString path = getResultFilePath();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        line(tr("Could not open file: %1").arg(getResultFileName()) + QStringLiteral("<br/>"));
+        return basic::ErrorCode(-1, QStringLiteral("Could not open file: [%1]").arg(path));
+    }
+    model::IObjectHierarchy* hierarchy = m_project->getObjectHierarchy();
+    if (hierarchy)
+        hierarchy->sendLayoutAboutToBeChanged();
+    model::IGlobalProject* global = m_project->getGlobalProject();
+    const bool ownProgress = global && global->progress() == progress;
+    line(tr("Read file [%1] ... ").arg(getResultFileName())
+        + (ownProgress ? QString() : QStringLiteral("<br/>")));
+    basic::ErrorCode result;
+    model::IdMapping mapping;
+    QXmlStreamReader reader(&file);
+    int count = 0;
+    while (!reader.atEnd() && !result.failed()) {
+        reader.readNext();
+        if (!reader.isStartElement())
+            continue;
+        if (reader.name() == model::idMappingElementName()) {
+            int mappingStatus = 0;
+            model::readIdMapping(reader, mapping, mappingStatus);
+            if (mappingStatus < 0)
+                result = basic::ErrorCode(-1, QStringLiteral("Error ID-Mapping"));
+        } else if (isStartOf(reader, resultItemElement)) {
+            ++count;
+            if (progress && (count < 10 || count % 10 == 0))
+                progress->status(tr("Read result %1 ...").arg(count));
+            readClashResultItem(reader, model, this, mapping);
+        } else if (isStartOf(reader, containerElement)) {
+            readClashContainer(reader, model, this, mapping);
+        }
+    }
+    if (!result.failed() && reader.hasError())
+        result = basic::ErrorCode(-1, reader.errorString());
+    basic::ErrorCode references;
+    m_project->resolveRunReferences(references, this);
+    if (progress)
+        progress->status(QString());
+    if (hierarchy)
+        hierarchy->sendLayoutChanged();
+    if (result.failed()) {
+        line(tr("ERROR: [%1]").arg(result.text));
+        return result;
+    }
+    line(tr("%1 Clash Results loaded from [%2].").arg(count).arg(getResultFileName()));
+    setState(1);
+    return basic::ErrorCode(1, QString());
+}
+
+void ClashDetectionRun::readUnreadResults(model::IObject* element)
+{
+    QList<ClashDetectionRun*> runs;
+    if (auto* run = dynamic_cast<ClashDetectionRun*>(element))
+        runs.append(run);
+    else if (auto* container = dynamic_cast<model::IContainer*>(element))
+        ClashDetectionProject::collectRuns(container, runs, 2, 0);
+    for (ClashDetectionRun* run : qAsConst(runs)) {
+        if (run->hasUnreadResults())
+            run->loadResults(nullptr);
+    }
+}
+
+basic::ErrorCode ClashDetectionRun::writeResults(const model::IdIndexMapper& mapper)
+{
+    if (hasUnreadResults())
+        loadResults(nullptr);
+    const QString path = getResultFilePath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSet<model::IObject*> written;
+    const bool saved = basic::writeXmlDocumentFile(
+        path, QStringLiteral("clashRun"), [&](QXmlStreamWriter& writer) {
+            basic::writeUserAndDate(writer);
+            writer.writeAttribute(idAttribute, mapper.indexText(getID()));
+            writeText(writer, nameAttribute, getName());
+            mapper.writeIdMapping(writer);
+            writer.writeStartElement(QStringLiteral("resultList"));
+            writeChildren(writer, this, mapper, written, nullptr);
+            writer.writeEndElement();
+        });
+    if (!saved)
+        return basic::ErrorCode(-1, QStringLiteral("could not open file [%1]").arg(path));
+    if (getState() != 2)
+        setState(1);
+    return basic::ErrorCode(1, QString());
 }
 
 } // namespace domainClashDetection

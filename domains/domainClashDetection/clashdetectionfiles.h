@@ -8,9 +8,7 @@
 class QXmlStreamReader;
 class QXmlStreamWriter;
 
-namespace basic {
-class ErrorCode;
-} // namespace basic
+#include <basic/errorcode.h>
 
 namespace model {
 class IContainer;
@@ -25,8 +23,18 @@ class Container;
 
 // The element forms of the clash files and the clash model file ("cditems": "IDMapping",
 // "elementSection", "dataSection", "repository"). Identifiers are written as the numbers of the
-// file's mapper, and read back through the file's mapping. The results of a run are written
-// inline below its "cdRun", so that a model file holds the whole model.
+// file's mapper, and read back through the file's mapping. A model file names each run's own
+// result file ("fn") instead of holding its results; the exchange file and the result file
+// carry results inline below "cdRun". Model files of older versions with inline results are
+// still read.
+
+// How the runs of a model file keep their results: in their own result files, rewritten only
+// when `rewrite` is set (the model changed). The first failure to write one is kept.
+struct RunResultFiles
+{
+    bool rewrite = false;
+    basic::ErrorCode failure;
+};
 
 // Numbers the identifiers below the container for a model file: each child's identifier, then
 // what lies below it (a result item's left and right identifiers, a run's children and then the
@@ -34,9 +42,11 @@ class Container;
 void collectElementIds(const model::IContainer* container, model::IdIndexMapper& mapper);
 
 // Writes the element form of a container, run or result item with everything below it; other
-// elements are skipped. Every written element joins `written`.
+// elements are skipped. Every written element joins `written`. With `resultFiles`, a run's
+// results go to its own result file instead (see RunResultFiles).
 void writeClashElements(QXmlStreamWriter& writer, model::IObject* element,
-    const model::IdIndexMapper& mapper, QSet<model::IObject*>& written);
+    const model::IdIndexMapper& mapper, QSet<model::IObject*>& written,
+    RunResultFiles* resultFiles = nullptr);
 // One "cdRunData" for each run at or below the element, depth first.
 void writeClashRunData(
     QXmlStreamWriter& writer, model::IObject* element, const model::IdIndexMapper& mapper);
@@ -54,8 +64,10 @@ void readClashResultItem(QXmlStreamReader& reader, ClashDetectionModel* model,
 void readClashRunData(
     QXmlStreamReader& reader, ClashDetectionModel* model, const model::IdMapping& mapping);
 
-// Writes the model file to the folder under the model's ProjectFileName, whole. Code 1, or -1
-// with "Could not open file [%1]" when it cannot be written (the old file stays).
+// Writes the model file to the folder under the model's ProjectFileName, whole, and, when the
+// model changed, the result file of each of its runs. Code 1, or -1 with "Could not open file
+// [%1]" when the model file cannot be written (the old file stays) or with the message of the
+// first result file that could not be written.
 basic::ErrorCode writeClashModelFile(
     const QString& folder, ClashDetectionModel* model, QSet<model::IObject*>& written);
 

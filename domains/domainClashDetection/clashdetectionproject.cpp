@@ -162,8 +162,7 @@ ClashDetectionRun* ClashDetectionProject::createRun(
     return run;
 }
 
-QList<ClashDetectionResultItem*> ClashDetectionProject::collectResultsByIds(
-    const QString& idList) const
+QList<ClashDetectionResultItem*> ClashDetectionProject::collectResultsByIds(const QString& idList)
 {
     QList<ClashDetectionResultItem*> results;
     QSet<ClashDetectionResultItem*> seen;
@@ -174,6 +173,7 @@ QList<ClashDetectionResultItem*> ClashDetectionProject::collectResultsByIds(
             if ((object = model->getRepository()->getObject(id)))
                 break;
         }
+        ClashDetectionRun::readUnreadResults(object);
         QList<ClashDetectionResultItem*> found;
         if (auto* result = dynamic_cast<ClashDetectionResultItem*>(object))
             found.append(result);

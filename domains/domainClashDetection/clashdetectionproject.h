@@ -88,9 +88,9 @@ public:
     ClashDetectionRun* createRun(
         model::IContainerObject* parent, const QString& id, const QString& name);
     // The result items that a ";"-separated list of identifiers names, in list order and each
-    // once: a result itself, or every result below a run or container. Identifiers that name
-    // nothing are passed over.
-    QList<ClashDetectionResultItem*> collectResultsByIds(const QString& idList) const;
+    // once: a result itself, or every result below a run or container (runs read their unread
+    // results first). Identifiers that name nothing are passed over.
+    QList<ClashDetectionResultItem*> collectResultsByIds(const QString& idList);
     // Calculates every run of every model in tree order (the progress cleared first).
     void runChecks(basic::IProgress* progress);
     // Calculates the runs in list order inside one reset of the tree, then reports

@@ -158,6 +158,8 @@ void ClashDetectionRun::calculate(
         + tr("Run calculation of <b>%1</b> <br>").arg(getName().toHtmlEscaped())
         + tr("Started on: <b>%1</b>").arg(m_runStart.toString(Qt::ISODate))
         + QStringLiteral("<hr/>") + m_options.toHtml() + QStringLiteral("</font><hr/>"));
+    if (hasUnreadResults())
+        loadResults(progress);
     message(tr("Resolve References ... <br/>"));
     if (m_project) {
         basic::ErrorCode resolved;

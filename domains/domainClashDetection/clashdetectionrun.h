@@ -12,7 +12,12 @@
 #include <QString>
 
 namespace basic {
+class ErrorCode;
 class IProgress;
+} // namespace basic
+
+namespace model {
+class IdIndexMapper;
 }
 
 namespace domainGeometry3D {
@@ -98,6 +103,26 @@ public:
     {
         return m_clearance.container;
     }
+
+    // The results live in a file of their own, "<hash>.runResult.xml" in the project's clash
+    // folder, read when they are first needed (load state 0 until then, 1 once read or written,
+    // 2 after a change). While unread the run holds no results in memory.
+    QString getResultFileName() const;
+    QString getResultFilePath() const;
+    // Reads the result file below the run and resolves the references. Code 1; -1 with
+    // "Could not find model" or "Could not open file: [%1]" (the results stay unread, so a
+    // later need tries again), "Error ID-Mapping" or the reader's error. Lines go to the
+    // progress, which may be null.
+    basic::ErrorCode loadResults(basic::IProgress* progress);
+    // Whether the results still wait in their file: none read or made yet, and the file there.
+    bool hasUnreadResults() const;
+    // Writes the result file with the model file's mapping, reading unread results first so
+    // that they are not lost. Code 1, or -1 with "could not open file [%1]" (the old file
+    // stays).
+    basic::ErrorCode writeResults(const model::IdIndexMapper& mapper);
+    // Reads the unread results of the run, or of the runs below the container, that the
+    // element is; other elements are left alone.
+    static void readUnreadResults(model::IObject* element);
 
     // Hands every child of the run to the project's deletion and marks the run changed.
     void clearResults(ClashDetectionProject* project);

@@ -87,8 +87,11 @@ basic::ErrorCode exportClashRuns(const QString& fileName, const QList<model::IOb
     basic::writeUserAndDate(writer);
     writer.writeAttribute(QStringLiteral("version"), QCoreApplication::applicationVersion());
     model::IdIndexMapper mapper;
-    for (model::IObject* element : elements)
+    for (model::IObject* element : elements) {
+        if (withResults)
+            ClashDetectionRun::readUnreadResults(element);
         numberElement(element, mapper);
+    }
     mapper.writeIdMapping(writer);
     QSet<model::IObject*> written;
     writer.writeStartElement(elementSectionElement);

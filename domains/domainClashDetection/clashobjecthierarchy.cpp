@@ -5,6 +5,8 @@
 #include "clashdetectionproject.h"
 #include "clashdetectionrun.h"
 
+#include <basic/errorcode.h>
+#include <model/globalproject.h>
 #include <model/metadata.h>
 #include <model/objectlinks.h>
 
@@ -133,6 +135,35 @@ QMap<int, QVariant> ObjectHierarchy::itemData(const QModelIndex& index) const
     if (!tag.isEmpty())
         roles.insert(Qt::UserRole, QStringLiteral("<%1>%2</%1>").arg(tag, element->getID()));
     return roles;
+}
+
+ClashDetectionRun* ObjectHierarchy::unreadRun(const QModelIndex& index) const
+{
+    if (index.column() > 0)
+        return nullptr;
+    auto* run = dynamic_cast<ClashDetectionRun*>(elementOf(index));
+    return run && run->hasUnreadResults() && !m_unreadableRuns.contains(run->getID()) ? run
+                                                                                      : nullptr;
+}
+
+bool ObjectHierarchy::hasChildren(const QModelIndex& parent) const
+{
+    return unreadRun(parent) || model::IObjectHierarchy::hasChildren(parent);
+}
+
+bool ObjectHierarchy::canFetchMore(const QModelIndex& parent) const
+{
+    return unreadRun(parent) != nullptr;
+}
+
+void ObjectHierarchy::fetchMore(const QModelIndex& parent)
+{
+    ClashDetectionRun* run = unreadRun(parent);
+    if (!run)
+        return;
+    model::IGlobalProject* global = m_clashProject ? m_clashProject->getGlobalProject() : nullptr;
+    if (run->loadResults(global ? global->progress() : nullptr).failed())
+        m_unreadableRuns.insert(run->getID());
 }
 
 } // namespace domainClashDetection

@@ -2,9 +2,12 @@
 
 #include <model/objecthierarchy.h>
 
+#include <QSet>
+
 namespace domainClashDetection {
 
 class ClashDetectionProject;
+class ClashDetectionRun;
 
 // The main clash tree: models, containers, runs and results. Names carry the count of a
 // container's children and of the objects linked to the element; runs are checkable (their
@@ -24,9 +27,18 @@ public:
     // Role 32 holds the drag text: "<cdRoot>", "<cdRun>", "<cdResult>" or "<cdC>" around the
     // identifier.
     QMap<int, QVariant> itemData(const QModelIndex& index) const override;
+    // A run whose results still wait in their file shows an expander and reads them (with the
+    // global project's progress) when a view expands it; a file that cannot be read is not
+    // tried again by this model.
+    bool hasChildren(const QModelIndex& parent = QModelIndex()) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
 
 private:
+    ClashDetectionRun* unreadRun(const QModelIndex& index) const;
+
     ClashDetectionProject* m_clashProject;
+    QSet<QString> m_unreadableRuns;
 };
 
 } // namespace domainClashDetection

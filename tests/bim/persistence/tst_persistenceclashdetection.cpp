@@ -8,7 +8,9 @@
 #include <domainClashDetection/clashdetectionmodel.h>
 #include <domainClashDetection/clashdetectionrun.h>
 
+#include <basic/errorcode.h>
 #include <basic/identifiers.h>
+#include <model/objecthierarchy.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -16,7 +18,9 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtTest>
 
 #include <memory>
@@ -97,6 +101,24 @@ QString modelFileName()
         + QStringLiteral(".modCD.xml");
 }
 
+// The result file of the run "run" of buildModel, relative to the project folder.
+QString runResultName()
+{
+    return QStringLiteral("site.clash/%1.runResult.xml")
+        .arg(basic::shortHash(QStringLiteral("run")));
+}
+
+QString runResultFile(const QString& folder)
+{
+    return folder + QLatin1Char('/') + runResultName();
+}
+
+QByteArray fileText(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 } // namespace
 
 class TestPersistenceClashDetection : public QObject
@@ -164,6 +186,24 @@ private slots:
             = dynamic_cast<ClashDetectionCheckItem*>(run->getRightRoot()->getChildObject(0));
         QCOMPARE(right->getRefID(), QStringLiteral("geo-right"));
 
+        // The results wait in the run's own file until the tree expands the run.
+        const QByteArray modelText = fileText(folder.filePath(modelFileName()));
+        QVERIFY(modelText.contains("fn=\"" + QFileInfo(runResultName()).fileName().toUtf8() + '"'));
+        QVERIFY(!modelText.contains("resultItem"));
+        QVERIFY(fileText(runResultFile(folder.path())).contains("<resultItem"));
+        QCOMPARE(run->childCount(), 0);
+        QCOMPARE(run->getState(), 0);
+        model::IObjectHierarchy* tree = fixture.clashProject()->getObjectHierarchy();
+        const QModelIndex runIndex = tree->index(0, 0, tree->index(0, 0, tree->index(0, 0)));
+        QCOMPARE(tree->data(runIndex, Qt::ToolTipRole), QVariant(QStringLiteral("run")));
+        QVERIFY(tree->hasChildren(runIndex));
+        QVERIFY(tree->canFetchMore(runIndex));
+        tree->fetchMore(runIndex);
+        QVERIFY(!tree->canFetchMore(runIndex));
+        QCOMPARE(tree->rowCount(runIndex), 1);
+        QCOMPARE(run->getState(), 1);
+        QVERIFY(!m->getMetaData().isModified());
+
         auto* result = dynamic_cast<ClashDetectionResultItem*>(run->getChildObject(0));
         QVERIFY(result);
         QCOMPARE(result->getID(), QStringLiteral("result"));
@@ -183,6 +223,113 @@ private slots:
             QStringLiteral("result"), QStringLiteral("Checked by"), model::DataTypeString);
         QVERIFY(checkedBy);
         QCOMPARE(checkedBy->toString(), QStringLiteral("anna"));
+    }
+
+    // An unchanged model leaves the result files alone; a changed one rewrites them, reading
+    // the results of runs that were never expanded first. A missing file leaves the run unread.
+    void resultFilesFollowTheModelsChanges()
+    {
+        testSupport::TempFolder folder;
+        {
+            ClashFixture fixture(folder.path());
+            buildModel(fixture.clashProject())->getMetaData().addModification();
+            QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+        }
+        testSupport::resetSingletons();
+        const QByteArray written = fileText(runResultFile(folder.path()));
+        QVERIFY(written.contains("<clashRun"));
+
+        ClashFixture fixture(folder.path());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            m->getRepository()->getObject(QStringLiteral("run")));
+        QVERIFY(run && run->hasUnreadResults());
+        folder.writeFile(runResultName(), "kept");
+        QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+        QCOMPARE(fileText(runResultFile(folder.path())), QByteArray("kept"));
+
+        folder.writeFile(runResultName(), written);
+        m->getMetaData().addModification();
+        QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+        QCOMPARE(run->childCount(), 1);
+        QVERIFY(fileText(runResultFile(folder.path())).contains("<resultItem"));
+
+        ClashDetectionRun* fresh
+            = fixture.clashProject()->createRun(m->getRoot(), QStringLiteral("fresh"), QString());
+        QVERIFY(!fresh->hasUnreadResults());
+        const basic::ErrorCode missing = fresh->loadResults(&fixture.progress);
+        QCOMPARE(missing.code, -1);
+        QCOMPARE(missing.text,
+            QStringLiteral("Could not open file: [%1]").arg(fresh->getResultFilePath()));
+        QCOMPARE(fresh->getResultFilePath(),
+            folder.filePath(QStringLiteral("site.clash/%1.runResult.xml")
+                                .arg(basic::shortHash(QStringLiteral("fresh")))));
+        QCOMPARE(fresh->getState(), 0);
+    }
+
+    // A result file that cannot be written fails the save and keeps the model marked changed,
+    // so that the next save tries again.
+    void unwritableResultFileFailsTheSave()
+    {
+        testSupport::TempFolder folder;
+        ClashFixture fixture(folder.path());
+        ClashDetectionModel* m = buildModel(fixture.clashProject());
+        m->getMetaData().addModification();
+        QVERIFY(QDir().mkpath(runResultFile(folder.path())));
+        QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), -1);
+        QVERIFY(m->getMetaData().isModified());
+        QCOMPARE(fixture.progress.errors,
+            QStringList({"could not open file [" + runResultFile(folder.path()) + "]"}));
+        QVERIFY(QFile::exists(folder.filePath(modelFileName())));
+    }
+
+    // Model files of older versions hold the results inline: they are read with the run, and
+    // the next save moves them into the run's own file.
+    void inlineResultsOfOlderFilesMoveToTheirFile()
+    {
+        testSupport::TempFolder folder;
+        folder.writeFile(QStringLiteral("site.prjCD.xml"),
+            "<domainCD><modellist><model><file>a.modCD.xml</file></model></modellist>"
+            "</domainCD>");
+        folder.writeFile(QStringLiteral("a.modCD.xml"),
+            "<cditems ID=\"m\" name=\"M\"><IDMapping><ID k=\"1\" v=\"root\"/>"
+            "<ID k=\"2\" v=\"run\"/><ID k=\"3\" v=\"hit\"/></IDMapping><elementSection>"
+            "<container ID=\"1\" name=\"M\"><cdRun ID=\"2\" name=\"R\"><code/>"
+            "<resultItem ID=\"3\" name=\"Clash 1\" nr=\"7\"/></cdRun></container>"
+            "</elementSection></cditems>");
+        {
+            ClashFixture fixture(folder.path());
+            QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+            auto* m
+                = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+            auto* run = dynamic_cast<ClashDetectionRun*>(
+                m->getRepository()->getObject(QStringLiteral("run")));
+            QVERIFY(run);
+            QCOMPARE(run->childCount(), 1);
+            QCOMPARE(run->getState(), 1);
+            QVERIFY(m->getMetaData().isModified());
+            QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+            const QString written = folder.filePath(m->getMetaData().getProjectFileName());
+            QVERIFY(fileText(written).contains("<cdRun"));
+            QVERIFY(!fileText(written).contains("resultItem"));
+        }
+        testSupport::resetSingletons();
+
+        ClashFixture fixture(folder.path());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            m->getRepository()->getObject(QStringLiteral("run")));
+        QVERIFY(run->hasUnreadResults());
+        // A script's clash list reads the results it names.
+        const QList<ClashDetectionResultItem*> listed
+            = fixture.clashProject()->collectResultsByIds(QStringLiteral("run"));
+        QCOMPARE(listed.size(), 1);
+        ClashDetectionResultItem* result = listed.first();
+        QCOMPARE(result->getParent(), static_cast<model::IContainer*>(run));
+        QCOMPARE(result->getID(), QStringLiteral("hit"));
+        QCOMPARE(result->number, 7);
     }
 
     // A second root element adds its children to the first root and leaves its name alone.

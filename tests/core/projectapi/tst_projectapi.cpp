@@ -11,7 +11,16 @@
 
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
 #include <domainBim/navigatorprojectinfo.h>
+
+#include <domainClashDetection/clashdetectionelements.h>
+#include <domainClashDetection/clashdetectionmodel.h>
+#include <domainClashDetection/clashdetectionproject.h>
+#include <domainClashDetection/clashdetectionrun.h>
+#include <domainClashDetection/iclashpanel.h>
+
+#include <model/repository.h>
 
 #include <xqtgl/measureitemspainter.h>
 #include <xqtgl/xqglwidget.h>
@@ -438,6 +447,52 @@ private slots:
         basicGui::setScreenKeyboardCommand(QStringLiteral("onboard"));
         QCOMPARE(harness.evaluate("velmarAPI.showOnScreenKeyboard()"), QStringLiteral("true"));
         QCOMPARE(started, QStringList {"onboard"});
+    }
+
+    // A script's clash list reaches the panel zoomed, runs standing for their results; a call
+    // the panel makes back into the API while it shows them is ignored.
+    void clashListReachesThePanelOnce()
+    {
+        struct ReenteringPanel : domainClashDetection::IClashPanel
+        {
+            void showClashResults(
+                const QList<domainClashDetection::ClashDetectionResultItem*>& results,
+                bool zoom) override
+            {
+                shown.append(results);
+                zoomed = zoom;
+                ++calls;
+                api->showClashList(QStringLiteral("a"));
+            }
+            velmarCore::ProjectAPI* api = nullptr;
+            QList<domainClashDetection::ClashDetectionResultItem*> shown;
+            bool zoomed = false;
+            int calls = 0;
+        };
+        ApiProject project;
+        domainBim::DomainClashDetection* domain = project.navigator.getDomainClashDetection();
+        domainClashDetection::ClashDetectionProject* clash = domain->getProject();
+        domainClashDetection::ClashDetectionModel* model = clash->createModel();
+        domainClashDetection::ClashDetectionRun* run
+            = clash->createRun(model->getRoot(), QStringLiteral("r"), QString());
+        auto* first = new domainClashDetection::ClashDetectionResultItem(
+            run, QStringLiteral("a"), QString());
+        auto* second = new domainClashDetection::ClashDetectionResultItem(
+            run, QStringLiteral("b"), QString());
+        model->getRepository()->addObject(first);
+        model->getRepository()->addObject(second);
+
+        project.api->showClashList(QStringLiteral("r"));
+        ReenteringPanel panel;
+        panel.api = project.api;
+        domain->setClashPanel(&panel);
+        project.api->showClashList(QStringLiteral(";a;;nothing;r"));
+        domain->setClashPanel(nullptr);
+
+        QCOMPARE(panel.calls, 1);
+        QVERIFY(panel.zoomed);
+        QCOMPARE(panel.shown.size(), 2);
+        QVERIFY(panel.shown.contains(first) && panel.shown.contains(second));
     }
 
     void saveZraAndDomain()
