@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -589,7 +590,13 @@ ClashDetectionModel* readClashModelFile(QXmlStreamReader& reader, ClashDetection
 
 QString ClashDetectionRun::getResultFileName() const
 {
-    return QStringLiteral("%1.runResult.xml").arg(basic::shortHash(getID()));
+    // The 16-bit short hash alone lets two runs share a file; a digest of the identifier
+    // beside it gives each run its own.
+    const QByteArray digest
+        = QCryptographicHash::hash(getID().toUtf8(), QCryptographicHash::Md5).toHex().left(12);
+    return QStringLiteral("%1-%2.runResult.xml")
+        .arg(basic::shortHash(getID()))
+        .arg(QString::fromLatin1(digest));
 }
 
 QString ClashDetectionRun::getResultFilePath() const

@@ -21,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCryptographicHash>
 #include <QtTest>
 
 #include <memory>
@@ -104,8 +105,10 @@ QString modelFileName()
 // The result file of the run "run" of buildModel, relative to the project folder.
 QString runResultName()
 {
-    return QStringLiteral("site.clash/%1.runResult.xml")
-        .arg(basic::shortHash(QStringLiteral("run")));
+    return QStringLiteral("site.clash/%1-%2.runResult.xml")
+        .arg(basic::shortHash(QStringLiteral("run")))
+        .arg(QString::fromLatin1(
+            QCryptographicHash::hash("run", QCryptographicHash::Md5).toHex().left(12)));
 }
 
 QString runResultFile(const QString& folder)
@@ -263,13 +266,29 @@ private slots:
         QCOMPARE(missing.text,
             QStringLiteral("Could not open file: [%1]").arg(fresh->getResultFilePath()));
         QCOMPARE(fresh->getResultFilePath(),
-            folder.filePath(QStringLiteral("site.clash/%1.runResult.xml")
-                                .arg(basic::shortHash(QStringLiteral("fresh")))));
+            folder.filePath(QStringLiteral("site.clash/") + fresh->getResultFileName()));
         QCOMPARE(fresh->getState(), 0);
     }
 
     // A result file that cannot be written fails the save and keeps the model marked changed,
     // so that the next save tries again.
+    // Two runs whose identifiers share the 16-bit short hash keep their results apart.
+    void runsOfAlikeHashesGetTheirOwnResultFiles()
+    {
+        const auto ids = bimTestSupport::collidingIds();
+        QCOMPARE(basic::shortHash(ids.first), basic::shortHash(ids.second));
+        testSupport::TempFolder folder;
+        ClashFixture fixture(folder.path());
+        ClashDetectionProject* project = fixture.clashProject();
+        auto* m = new ClashDetectionModel(
+            project, QStringLiteral("model-cd"), QStringLiteral("Checks"), QStringLiteral("root"));
+        auto* first = new ClashDetectionRun(project, m->getRoot(), ids.first, QStringLiteral("A"));
+        auto* second = new ClashDetectionRun(project, m->getRoot(), ids.second, QStringLiteral("B"));
+        QVERIFY(first->getResultFileName() != second->getResultFileName());
+        QVERIFY(first->getResultFileName().startsWith(QString::number(basic::shortHash(ids.first))));
+        delete m;
+    }
+
     void unwritableResultFileFailsTheSave()
     {
         testSupport::TempFolder folder;
