@@ -869,6 +869,8 @@ public slots:
     // project's sibling folders along; files already in the target folder stay as they are.
     // The status becomes 1 once the save ran; a refused name leaves it unchanged.
     void saveProjectAs(const QString& fileName, int& status);
+    // Reads the clash run results that still wait in the project's result files.
+    void readUnreadClashResults();
     // --- end of save as ---
     // --- new project ---
     // Starts a new project from the built-in default model, in memory or in its own folder,

@@ -1,9 +1,14 @@
 #include "navigatorproject.h"
 
 #include <domainBim/applicationconfig.h>
+#include <domainBim/domains.h>
 #include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
+
+#include <domainClashDetection/clashdetectionmodel.h>
+#include <domainClashDetection/clashdetectionproject.h>
+#include <domainClashDetection/clashdetectionrun.h>
 
 #include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
@@ -92,6 +97,14 @@ void NavigatorProject::saveProjectAs()
         rememberedSaveAsFolder() = QFileInfo(file).absolutePath();
 }
 
+void NavigatorProject::readUnreadClashResults()
+{
+    for (model::IModel* model : getDomainClashDetection()->getProject()->getModels()) {
+        if (auto* clashModel = dynamic_cast<domainClashDetection::ClashDetectionModel*>(model))
+            domainClashDetection::ClashDetectionRun::readUnreadResults(clashModel->getRoot());
+    }
+}
+
 void NavigatorProject::saveProjectAs(const QString& fileName, int& status)
 {
     if (isSaveAsNameRefused(fileName))
@@ -101,6 +114,9 @@ void NavigatorProject::saveProjectAs(const QString& fileName, int& status)
     if (!getProjectInfo().getFileName().isEmpty())
         m_saveAsSource = old.absolutePath() + QLatin1Char('/') + old.completeBaseName();
     QDir().mkpath(target.absolutePath());
+    // Clash results not read yet wait in files of the old project's folder; they are read
+    // now, while the project still names that folder, so that the new project writes them.
+    readUnreadClashResults();
     markEverythingChanged();
     if (!target.exists())
         keepForeignModelFiles(target.absolutePath());

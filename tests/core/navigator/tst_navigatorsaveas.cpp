@@ -4,6 +4,12 @@
 #include <domainBim/document.h>
 #include <domainBim/documentmodel.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
+
+#include <domainClashDetection/clashdetectionelements.h>
+#include <domainClashDetection/clashdetectionmodel.h>
+#include <domainClashDetection/clashdetectionproject.h>
+#include <domainClashDetection/clashdetectionrun.h>
 #include <domainBim/navigatorprojectinfo.h>
 
 #include <domainGeometry3D/genericelement.h>
@@ -157,6 +163,55 @@ private slots:
         reopened.closeProject(false);
         QCOMPARE(names.count(QStringLiteral("M")), 1);
         QVERIFY(found);
+    }
+
+    // A clash run whose results were never opened keeps them in the project saved under a new
+    // name: they wait in the old project's result file until the save reads them.
+    void unopenedClashResultsGoWithTheProject()
+    {
+        SaveAsFixture fixture;
+        using namespace domainClashDetection;
+        ClashDetectionProject* clashes = fixture.navigator.getDomainClashDetection()->getProject();
+        auto* model = new ClashDetectionModel(
+            clashes, QStringLiteral("model-cd"), QStringLiteral("Checks"), QStringLiteral("root"));
+        auto* run = new ClashDetectionRun(clashes, model->getRoot(), QStringLiteral("run"),
+            QStringLiteral("R1"));
+        model->getRepository()->addObject(run);
+        model->getRepository()->addObject(
+            new ClashDetectionResultItem(run, QStringLiteral("result"), QStringLiteral("Clash 1")));
+        clashes->addModel(model);
+        model->getMetaData().addModification();
+        QVERIFY(fixture.navigator.saveProjectWait(
+            0, false, false, fixture.path(QStringLiteral("old/P.pfs"))));
+        fixture.navigator.closeProject(false);
+
+        auto runsOf = [](velmarCore::NavigatorProject& navigator) {
+            QList<ClashDetectionRun*> runs;
+            for (model::IModel* m : navigator.getDomainClashDetection()->getProject()->getModels())
+                if (auto* clashModel = dynamic_cast<ClashDetectionModel*>(m))
+                    ClashDetectionProject::collectRuns(clashModel->getRoot(), runs, 2, 0);
+            return runs;
+        };
+        model::OpenProjectOptions options;
+        options.flags[0] = false;
+        QCOMPARE(fixture.navigator
+                     .readProjectFile(fixture.path(QStringLiteral("old/P.pfs")), options)
+                     .code,
+            1);
+        QCOMPARE(runsOf(fixture.navigator).size(), 1);
+        QVERIFY(runsOf(fixture.navigator).first()->hasUnreadResults());
+        QCOMPARE(fixture.saveAs(QStringLiteral("new/Q.pfs")), 1);
+
+        velmarCore::NavigatorProject reopened;
+        configure(reopened, domainBim::ApplicationConfig::StorageZr2);
+        QCOMPARE(
+            reopened.readProjectFile(fixture.path(QStringLiteral("new/Q.pfs")), options).code, 1);
+        const QList<ClashDetectionRun*> runs = runsOf(reopened);
+        QCOMPARE(runs.size(), 1);
+        QCOMPARE(runs.first()->loadResults(nullptr).code, 1);
+        const int results = runs.first()->childCount();
+        reopened.closeProject(false);
+        QCOMPARE(results, 1);
     }
 
     void everyModelIsWrittenAgain()
