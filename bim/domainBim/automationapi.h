@@ -2,6 +2,8 @@
 
 #include <domainBim/coreapi.h>
 
+#include <functional>
+
 #include <QVariant>
 
 namespace domainGeometry3D {
@@ -602,6 +604,9 @@ private:
     QList<PropertyCodeModel*> scriptTables(const QString& domain) const;
     // The first script of the key among them; null when none has it.
     PropertyCode* findScript(const QString& domain, const QString& pname, const QString& datatype) const;
+    // Applies the change to that script: 1 done, 0 no such script, -1 no project.
+    int changeScript(const QString& domain, const QString& pname, const QString& datatype,
+        const std::function<void(PropertyCode&)>& change);
     QList<domainGeometry3D::GeometricElement*> geometricElements(const QString& ids) const;
     // The path of a marked slot: a bare name inside the project's folder; empty when the
     // project has no file then.

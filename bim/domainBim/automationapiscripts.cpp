@@ -164,40 +164,36 @@ QString AutomationAPI::getPropertyScriptBgColor(
     return script ? script->getBgColorCode() : QString();
 }
 
-int AutomationAPI::setPropertyScriptCode(
-    const QString& domain, const QString& pname, const QString& datatype, const QString& code)
+int AutomationAPI::changeScript(const QString& domain, const QString& pname,
+    const QString& datatype, const std::function<void(PropertyCode&)>& change)
 {
     if (!getBimProject())
         return -1;
     PropertyCode* script = findScript(domain, pname, datatype);
     if (!script)
         return 0;
-    script->setCode(code);
+    change(*script);
     return 1;
+}
+
+int AutomationAPI::setPropertyScriptCode(
+    const QString& domain, const QString& pname, const QString& datatype, const QString& code)
+{
+    return changeScript(domain, pname, datatype, [&code](PropertyCode& script) { script.setCode(code); });
 }
 
 int AutomationAPI::setPropertyScriptFgColor(
     const QString& domain, const QString& pname, const QString& datatype, const QString& code)
 {
-    if (!getBimProject())
-        return -1;
-    PropertyCode* script = findScript(domain, pname, datatype);
-    if (!script)
-        return 0;
-    script->setFgColorCode(code);
-    return 1;
+    return changeScript(
+        domain, pname, datatype, [&code](PropertyCode& script) { script.setFgColorCode(code); });
 }
 
 int AutomationAPI::setPropertyScriptBgColor(
     const QString& domain, const QString& pname, const QString& datatype, const QString& code)
 {
-    if (!getBimProject())
-        return -1;
-    PropertyCode* script = findScript(domain, pname, datatype);
-    if (!script)
-        return 0;
-    script->setBgColorCode(code);
-    return 1;
+    return changeScript(
+        domain, pname, datatype, [&code](PropertyCode& script) { script.setBgColorCode(code); });
 }
 
 QVariantMap AutomationAPI::addPropertyScript(

@@ -139,22 +139,8 @@ void CalendarModel::swapItems(int i, int j)
 
 Calendar* CalendarModel::getCalendarForTask(Task* task, bool searchParents, bool* inherited) const
 {
-    if (inherited)
-        *inherited = false;
-    const auto own = m_assignment.constFind(task);
-    if (own != m_assignment.cend())
-        return own.value();
-    if (searchParents && task) {
-        for (Task* parent = task->getParentTask(); parent; parent = parent->getParentTask()) {
-            const auto found = m_assignment.constFind(parent);
-            if (found != m_assignment.cend()) {
-                if (inherited)
-                    *inherited = true;
-                return found.value();
-            }
-        }
-    }
-    return m_defaultCalendar;
+    Calendar* calendar = assignedOrInherited(m_assignment, task, searchParents, inherited);
+    return calendar ? calendar : m_defaultCalendar;
 }
 
 void CalendarModel::setTaskCalendar(basic::ErrorCode& err, Task* task, const QString& id)

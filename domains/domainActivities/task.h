@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -117,5 +118,26 @@ private:
     QColor m_textColor;
     QColor m_stateColor;
 };
+
+// What the table assigns to the task, else, when the parents are searched, to its nearest parent
+// task that has an assignment (`inherited` is then set); null when none has one.
+template <typename T>
+T* assignedOrInherited(
+    const QHash<Task*, T*>& assignment, Task* task, bool searchParents, bool* inherited)
+{
+    if (inherited)
+        *inherited = false;
+    if (T* own = assignment.value(task))
+        return own;
+    for (Task* parent = searchParents && task ? task->getParentTask() : nullptr; parent;
+         parent = parent->getParentTask()) {
+        if (T* found = assignment.value(parent)) {
+            if (inherited)
+                *inherited = true;
+            return found;
+        }
+    }
+    return nullptr;
+}
 
 } // namespace domainActivities

@@ -158,22 +158,10 @@ void TaskRestrictionsModel::swapItems(int i, int j)
 
 TaskRestrictions* TaskRestrictionsModel::getRestrictionForTask(Task* task, bool* inherited) const
 {
-    if (inherited)
-        *inherited = false;
-    if (TaskRestrictions* own = m_assignment.value(task))
-        return own;
     const model::PropertyType* type = model::PropertyType::lookupByName(
         QStringLiteral("zrRestrictions"), model::DataTypeString);
-    if (!task || (type && !type->isInheritable()))
-        return nullptr;
-    for (Task* parent = task->getParentTask(); parent; parent = parent->getParentTask()) {
-        if (TaskRestrictions* restriction = m_assignment.value(parent)) {
-            if (inherited)
-                *inherited = true;
-            return restriction;
-        }
-    }
-    return nullptr;
+    const bool searchParents = !type || type->isInheritable();
+    return assignedOrInherited(m_assignment, task, searchParents, inherited);
 }
 
 void TaskRestrictionsModel::setTaskRestriction(Task* task, TaskRestrictions* restriction)

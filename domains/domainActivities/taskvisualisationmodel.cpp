@@ -440,19 +440,8 @@ void TaskVisualisationModel::removeTaskVisualisations(const QList<Task*>& tasks)
 TaskVisualisation* TaskVisualisationModel::getTaskVisualisation(
     Task* task, bool searchParents, bool* inherited) const
 {
-    if (inherited)
-        *inherited = false;
-    if (TaskVisualisation* own = m_assignment.value(task))
-        return own;
-    for (Task* parent = searchParents && task ? task->getParentTask() : nullptr; parent;
-         parent = parent->getParentTask()) {
-        if (TaskVisualisation* style = m_assignment.value(parent)) {
-            if (inherited)
-                *inherited = true;
-            return style;
-        }
-    }
-    return defaultVisualisation();
+    TaskVisualisation* style = assignedOrInherited(m_assignment, task, searchParents, inherited);
+    return style ? style : defaultVisualisation();
 }
 
 TaskVisualisation* TaskVisualisationModel::findVisualisation(const QString& id) const
