@@ -35,12 +35,6 @@ QString translated(const char* text)
     return QCoreApplication::translate("Tools4D", text);
 }
 
-// The start of the settings: the given one, else today 08:00.
-QDateTime startOrDefault(const QDateTime& start)
-{
-    return start.isValid() ? start : CalculationConfig::defaultStart();
-}
-
 } // namespace
 
 Tools4D::Tools4D(BimProject* project)
@@ -231,7 +225,14 @@ void Tools4D::updateTimeScheduleOfModel(
     setProgress(m_project->progress());
     m_calculationConfig.setBsRoot(bsRoot);
     m_calculationConfig.setPcRoot(pcRoot);
-    m_calculationConfig.setStart(startOrDefault(config.start));
+    m_calculationConfig.setStart(config.start);
+    // Roots that do not resolve fail the update before the schedule loses a task.
+    basic::ErrorCode roots;
+    resolveRoots(roots);
+    if (roots.code < 0) {
+        result = roots;
+        return;
+    }
 
     // The unlinked tasks wait in a holder outside every model, by the key of their place.
     Task* holder = nullptr;

@@ -25,7 +25,7 @@ public:
     // The schedule update keeps the tasks that name neither a process component nor a
     // building-structure element.
     bool keepUnlinkedTasks = true;
-    // The start of every generated task; null keeps today 08:00.
+    // The start given to every generated task before the schedule is calculated.
     QDateTime start;
 };
 

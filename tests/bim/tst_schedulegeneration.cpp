@@ -417,30 +417,26 @@ private slots:
         QTest::addColumn<QString>("sourceBs");
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("childrenDeleted");
         QTest::newRow("no process component")
-            << QString() << "B" << -1 << "No building process component." << false;
+            << QString() << "B" << -1 << "No building process component.";
         QTest::newRow("no building-structure element")
-            << "PC-STRUCT" << QString() << -2 << "No building structure element." << false;
+            << "PC-STRUCT" << QString() << -2 << "No building structure element.";
         QTest::newRow("container as process component")
             << "PC-FOLDER"
-            << "B" << -1 << "Object [PC-FOLDER] does not exist in domain 'Process Components'"
-            << true;
+            << "B" << -1 << "Object [PC-FOLDER] does not exist in domain 'Process Components'";
         QTest::newRow("unknown building structure")
             << "PC-STRUCT"
-            << "X" << -2 << "Object [X] does not exist in domain 'Building Structure'" << true;
+            << "X" << -2 << "Object [X] does not exist in domain 'Building Structure'";
     }
 
-    // A failing first model does not stop the second; the last failure is the result. A
-    // generation that fails at its start has removed the generated tasks already and keeps
-    // the unlinked ones.
+    // A failing first model does not stop the second; the last failure is the result. Roots
+    // that do not resolve leave the failing schedule as it was.
     void rootsThatDoNotResolve()
     {
         QFETCH(QString, sourcePc);
         QFETCH(QString, sourceBs);
         QFETCH(int, code);
         QFETCH(QString, message);
-        QFETCH(bool, childrenDeleted);
         GenerationFixture f;
         QCOMPARE(f.generate().code, 1);
         f.schedules->createTask(f.root, QString(), QStringLiteral("Milestone"));
@@ -463,10 +459,7 @@ private slots:
         for (Task* child : f.root->getChildTasks())
             names << child->getName();
         names.sort();
-        const QStringList expected = childrenDeleted
-            ? QStringList {"Milestone"}
-            : QStringList {"Finishes", "Milestone", "Structure"};
-        QCOMPARE(names, expected);
+        QCOMPARE(names, QStringList({"Finishes", "Milestone", "Structure"}));
         // Every bracket of the update is closed again.
         for (model::IProject* project : f.project.getProjects(0xffffff)) {
             project->beginUpdate();
