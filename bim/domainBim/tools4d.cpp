@@ -35,6 +35,24 @@ QString translated(const char* text)
     return QCoreApplication::translate("Tools4D", text);
 }
 
+// Makes a sink the delegate's current one for a scope, then gives the earlier one back, so
+// that the delegate keeps no sink that may go before the next run.
+class SinkScope
+{
+public:
+    SinkScope(basic::IProgressDelegate& delegate, basic::IProgress* sink)
+        : m_delegate(delegate)
+    {
+        m_delegate.setProgress(sink);
+    }
+    SinkScope(const SinkScope&) = delete;
+    SinkScope& operator=(const SinkScope&) = delete;
+    ~SinkScope() { m_delegate.popProgress(); }
+
+private:
+    basic::IProgressDelegate& m_delegate;
+};
+
 } // namespace
 
 Tools4D::Tools4D(BimProject* project)
@@ -222,7 +240,7 @@ void Tools4D::updateTimeScheduleOfModel(
     const QString calendar = m_calculationConfig.getCalendarID();
     m_calculationConfig.clear();
     m_calculationConfig.setCalendarID(calendar);
-    setProgress(m_project->progress());
+    const SinkScope sink(*this, m_project->progress());
     m_calculationConfig.setBsRoot(bsRoot);
     m_calculationConfig.setPcRoot(pcRoot);
     m_calculationConfig.setStart(config.start);

@@ -342,6 +342,19 @@ struct GenerationFixture
     Task* root = nullptr;
 };
 
+class RefusingEditor : public domainBim::UpdateConfigEditor
+{
+public:
+    domainBim::UpdateConfig edit(const domainBim::UpdateConfig& proposed, bool& accepted) override
+    {
+        offered = proposed.start;
+        accepted = false;
+        return proposed;
+    }
+
+    QDateTime offered;
+};
+
 } // namespace
 
 class TestScheduleGeneration : public QObject
@@ -370,7 +383,13 @@ private slots:
     void baselineIsTheCalculatedSchedule()
     {
         GenerationFixture f;
+        testSupport::RecordingProgress progress;
+        f.project.setProgress(&progress);
         QCOMPARE(f.generate().code, 1);
+        f.project.setProgress(nullptr);
+        QCOMPARE(progress.messages.first(), QStringLiteral("Calculate Time Schedule ..."));
+        QCOMPARE(progress.messages.last(), QStringLiteral("Time Schedule calculated."));
+        QCOMPARE(progress.fractions.mid(progress.fractions.size() - 2), QList<double>({1.0, 0.0}));
         QList<Task*> tasks;
         f.collect(f.root, tasks);
         QVERIFY(tasks.size() > 1);
@@ -470,6 +489,28 @@ private slots:
         f.project.setProgress(nullptr);
     }
 
+    // The editor is offered the earliest start of the schedules and may cancel the update.
+    void scheduleEditorDecides()
+    {
+        GenerationFixture f;
+        QCOMPARE(f.generate().code, 1);
+        const QDateTime earliest = f.root->getStart();
+        QVERIFY(earliest.isValid());
+        const QHash<QString, QString> generated = f.idsByPath();
+        RefusingEditor editor;
+        f.tools->setScheduleUpdateEditor(&editor);
+        testSupport::RecordingProgress progress;
+        f.tools->setProgress(&progress);
+        basic::ErrorCode result(5, QStringLiteral("old"));
+        f.tools->updateTimeSchedule(result, {f.schedule});
+        f.tools->popProgress();
+        f.tools->setScheduleUpdateEditor(nullptr);
+        QCOMPARE(result.code, 0);
+        QCOMPARE(editor.offered, earliest);
+        QCOMPARE(progress.messages, QStringList {QStringLiteral("Update cancelled.")});
+        QCOMPARE(f.idsByPath(), generated);
+    }
+
     void emptyListOfModels()
     {
         GenerationFixture f;
@@ -484,11 +525,14 @@ private slots:
     void cancelledRunKeepsItsTasks()
     {
         GenerationFixture f;
+        basic::IProgress* toolsSink = f.tools->progress();
         testSupport::RecordingProgress progress;
         progress.cancelFromQuery = 8;
         f.project.setProgress(&progress);
         basic::ErrorCode result;
         f.tools->updateTimeScheduleOfModel(result, f.schedule, domainBim::UpdateConfig());
+        // The run's sink was the project's; afterwards the tools hold their own again.
+        QCOMPARE(f.tools->progress(), toolsSink);
         QCOMPARE(result.code, -4);
         QCOMPARE(result.text, QStringLiteral("Calculation aborted."));
         QCOMPARE(progress.messages.last(), QStringLiteral("Calculation aborted."));

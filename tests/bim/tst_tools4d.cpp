@@ -304,6 +304,24 @@ private slots:
         QVERIFY(!f.own(parent, QStringLiteral("pc:Qty"), model::DataTypeDouble).isValid());
     }
 
+    // Source links are read-only for views; the element link is a task's own.
+    void taskPropertyTypesAreRegistered()
+    {
+        TaskUpdateFixture f;
+        const model::PropertyTypeKey sourcePc(QStringLiteral("pc:SourcePc"), model::DataTypeIDREF);
+        const model::PropertyTypeKey sourceBs(QStringLiteral("pc:SourceBs"), model::DataTypeIDREF);
+        const model::PropertyTypeKey trade(QStringLiteral("pc:Trade"), model::DataTypeString);
+        const model::PropertyTypeKey quantity(QStringLiteral("pc:Qty"), model::DataTypeDouble);
+        QVERIFY(model::PropertyType::lookupByKey(sourcePc)->isInheritable());
+        QVERIFY(!model::PropertyType::lookupByKey(sourceBs)->isInheritable());
+        QVERIFY(!model::PropertyType::lookupByKey(quantity)->isInheritable());
+        QCOMPARE(f.schedules->getAccessRights(sourcePc), 2);
+        QCOMPARE(f.schedules->getAccessRights(sourceBs), 2);
+        QCOMPARE(f.schedules->getAccessRights(trade), 2);
+        QCOMPARE(f.schedules->getAccessRights(quantity), 6);
+        QVERIFY(f.schedules->getRepository()->hasPropertyType(quantity.toString()));
+    }
+
     void ratesFollowTheActualRates()
     {
         TaskUpdateFixture f;
