@@ -155,8 +155,8 @@ public:
         QHash<StructureElement*, Task*>& tasks);
     void splitByTaktKey(StructureElement* element, Task* location,
         const model::PropertyTypeKey& key, const ObjectSet& objects);
-    void addWorkPackages(
-        Task* location, ComponentElement* element, const ObjectSet& available, ObjectSet accumulated);
+    void addWorkPackages(Task* location, ComponentElement* element, const ObjectSet& available,
+        ObjectSet accumulated);
     void addWorkPackageGroup(
         Component* component, Task* parent, const ObjectSet& available, ObjectSet accumulated);
     void addWorkPackageLeaf(
@@ -196,12 +196,13 @@ private:
     static ObjectSet objectsIn(model::ObjectToObjectSet* links, model::IObject* source);
     ObjectSet componentObjects(ComponentElement* element) const;
     ObjectSet elementObjects(StructureElement* element) const;
-    void linkTaskToObjects(Task* task, const QList<domainGeometry3D::GeometryBaseElement*>& objects);
+    void linkTaskToObjects(
+        Task* task, const QList<domainGeometry3D::GeometryBaseElement*>& objects);
     QList<model::PropertyTypeKey> orderKeysOf(ComponentElement* element) const;
     QList<model::PropertyTypeKey> taktKeysOf(StructureElement* element) const;
     // The object's value of the key as text, formulas evaluated; "(empty)" for an empty one.
-    QString groupingValue(
-        domainGeometry3D::GeometryBaseElement* object, const model::PropertyTypeKey& key, bool inherited);
+    QString groupingValue(domainGeometry3D::GeometryBaseElement* object,
+        const model::PropertyTypeKey& key, bool inherited);
     void addLink(Task* predecessor, Task* successor, const model::LagInfo& lag);
     // The update brackets of the generation, opened and closed in mirrored order.
     void openGenerationBrackets();

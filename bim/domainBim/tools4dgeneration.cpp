@@ -115,8 +115,8 @@ void Tools4D::calculateTimeSchedule(basic::ErrorCode& result, domainActivities::
         createComponentLinks(componentRoot);
         if (progressCanceled())
             return;
-        progressMessage(
-            translated("Collect Leaves of Process Components and distribute Objects to Leaves. Done."));
+        progressMessage(translated(
+            "Collect Leaves of Process Components and distribute Objects to Leaves. Done."));
         progressValue(0.2);
 
         progressMessage(translated("Create Structure by Building Structure ... "));
@@ -248,7 +248,8 @@ void Tools4D::cleanupTimeSchedule(Task* root)
                 relation.removeSuccessor(task, out.successor);
                 // A task does not become its own predecessor.
                 if (out.successor != in.predecessor)
-                    relation.addPredecessor(out.successor, in.predecessor, combineLags(first, second));
+                    relation.addPredecessor(
+                        out.successor, in.predecessor, combineLags(first, second));
             }
             if (removeIncoming)
                 relation.removePredecessor(task, in.predecessor);
@@ -260,7 +261,8 @@ void Tools4D::cleanupTimeSchedule(Task* root)
             continue;
         // A task below another deleted one goes with its ancestor.
         bool below = false;
-        for (Task* parent = task->getParentTask(); parent && !below; parent = parent->getParentTask())
+        for (Task* parent = task->getParentTask(); parent && !below;
+             parent = parent->getParentTask())
             below = empty.contains(parent) && !kept.contains(parent);
         if (!below)
             deleted.append(task);
@@ -282,8 +284,8 @@ int Tools4D::collectEmptyTasks(Task* task, QSet<Task*>& empty)
 
 model::LagInfo Tools4D::combineLags(const model::LagInfo& first, const model::LagInfo& second)
 {
-    const bool fromStart = first.type == model::LagInfo::StartToFinish
-        || first.type == model::LagInfo::StartToStart;
+    const bool fromStart
+        = first.type == model::LagInfo::StartToFinish || first.type == model::LagInfo::StartToStart;
     const bool toFinish = second.type == model::LagInfo::FinishToFinish
         || second.type == model::LagInfo::StartToFinish;
     int type = model::LagInfo::FinishToStart;

@@ -55,8 +55,7 @@ void Tools4D::createComponentLinks(ComponentElement* element)
     }
     if (!component->getOrderFlag())
         return;
-    domainProcessComponents::ProcessComponentRelation& relation
-        = componentProject()->getRelation();
+    domainProcessComponents::ProcessComponentRelation& relation = componentProject()->getRelation();
     for (model::IContainerObject* child : children) {
         auto* successor = dynamic_cast<Component*>(child);
         if (successor && tasksOfComponent.contains(successor)) {
@@ -90,7 +89,8 @@ void Tools4D::createStructureLinks(Task* /*leaf*/, const QHash<StructureElement*
 Tools4D::StructureElement* Tools4D::findBuildingStructureElement(Task* task)
 {
     for (Task* current = task; current; current = current->getParentTask()) {
-        if (StructureElement* element = findStructureElement(ownText(current, SourceBs, model::DataTypeIDREF)))
+        if (StructureElement* element
+            = findStructureElement(ownText(current, SourceBs, model::DataTypeIDREF)))
             return element;
     }
     return nullptr;
@@ -109,13 +109,13 @@ QList<Tools4D::Task*> Tools4D::findTasksInElement(StructureElement* element, Com
 
 void Tools4D::createSectionLinks(Task* task)
 {
-    domainProcessComponents::ProcessComponentRelation& relation
-        = componentProject()->getRelation();
+    domainProcessComponents::ProcessComponentRelation& relation = componentProject()->getRelation();
     for (Task* child : task->getChildTasks()) {
         if (Component* component = findComponent(ownText(child, SourcePc, model::DataTypeIDREF))) {
             const QSet<domainProcessComponents::ProcessComponentLink*> links
                 = relation.getPredecessorLinks(component);
-            StructureElement* element = links.isEmpty() ? nullptr : findBuildingStructureElement(child);
+            StructureElement* element
+                = links.isEmpty() ? nullptr : findBuildingStructureElement(child);
             for (const domainProcessComponents::ProcessComponentLink* link : links) {
                 for (Task* predecessor : findTasksInElement(element, link->getPredecessor()))
                     addLink(predecessor, child, link->getLag());

@@ -29,7 +29,8 @@ const QString SourceBs = QStringLiteral("pc:SourceBs");
 
 bool isInheritableType(const QString& name)
 {
-    const model::PropertyType* type = model::PropertyType::lookupByName(name, model::DataTypeString);
+    const model::PropertyType* type
+        = model::PropertyType::lookupByName(name, model::DataTypeString);
     return type && type->isInheritable();
 }
 
@@ -129,8 +130,9 @@ QList<model::PropertyTypeKey> Tools4D::taktKeysOf(StructureElement* element) con
 QString Tools4D::groupingValue(domainGeometry3D::GeometryBaseElement* object,
     const model::PropertyTypeKey& key, bool inherited)
 {
-    const QString value
-        = geometryProject()->getPropertyValue(object, key, true, inherited, nullptr, true, {}).toString();
+    const QString value = geometryProject()
+                              ->getPropertyValue(object, key, true, inherited, nullptr, true, {})
+                              .toString();
     return value.isEmpty() ? QStringLiteral("(empty)") : value;
 }
 
@@ -138,8 +140,9 @@ QString Tools4D::findOldTaskId(
     Task* parent, Component* component, const QString& suffix, StructureElement* element)
 {
     QString key = sourceKey(parent);
-    key += component ? QStringLiteral("PC.") + component->getID() + framed(suffix) + QLatin1Char(';')
-                     : QStringLiteral("PC.-;");
+    key += component
+        ? QStringLiteral("PC.") + component->getID() + framed(suffix) + QLatin1Char(';')
+        : QStringLiteral("PC.-;");
     key += element ? QStringLiteral("BS.") + element->getID() + framed(suffix) + QLatin1Char(';')
                    : QStringLiteral("BS.-;");
     return oldTaskIds.value(key);
@@ -188,8 +191,8 @@ void Tools4D::createComponentTasks(
     }
     if (!component->getOrderFlag())
         return;
-    Task* task = createTask(parent, findOldTaskId(parent, component, QString(), nullptr),
-        component->getName());
+    Task* task = createTask(
+        parent, findOldTaskId(parent, component, QString(), nullptr), component->getName());
     registerTaskOfComponent(component, task);
     componentOfTask.insert(task, component);
     applyProcessComponent(component, task, false, UpdateConfig());
@@ -317,7 +320,8 @@ void Tools4D::addWorkPackages(
     const QList<ComponentElement*> children = componentChildren(element);
     if (!component || component->getOrderFlag()) {
         if (component && children.isEmpty()) {
-            QList<domainGeometry3D::GeometryBaseElement*> objects = objectsAmong(accumulated, available);
+            QList<domainGeometry3D::GeometryBaseElement*> objects
+                = objectsAmong(accumulated, available);
             objects += objectsAmong(componentObjects(component), available);
             if (!objects.isEmpty())
                 linkTaskToObjects(location, restrictToGroups(location, objects));
@@ -328,7 +332,8 @@ void Tools4D::addWorkPackages(
         return;
     }
     if (!children.isEmpty()) {
-        for (domainGeometry3D::GeometryBaseElement* object : objectsAmong(componentObjects(component), available))
+        for (domainGeometry3D::GeometryBaseElement* object :
+            objectsAmong(componentObjects(component), available))
             accumulated.insert(object);
         addWorkPackageGroup(component, location, available, accumulated);
         return;
@@ -381,8 +386,8 @@ void Tools4D::addWorkPackageLeaf(
             if (!leafObjects.contains(group))
                 continue;
             const ObjectSet& inGroup = leafObjects[group];
-            const QList<domainGeometry3D::GeometryBaseElement*> objects
-                = restrictToGroups(group, QList<domainGeometry3D::GeometryBaseElement*>(inGroup.begin(), inGroup.end()));
+            const QList<domainGeometry3D::GeometryBaseElement*> objects = restrictToGroups(group,
+                QList<domainGeometry3D::GeometryBaseElement*>(inGroup.begin(), inGroup.end()));
             if (!objects.isEmpty())
                 linkTaskToObjects(group, objects);
         }

@@ -41,8 +41,10 @@ struct TaskTypeRow
     const char* failure;
 };
 
-const char* const AddFailure = QT_TRANSLATE_NOOP("Tools4D", "Could not add property type to repository: %1");
-const char* const CreateFailure = QT_TRANSLATE_NOOP("Tools4D", "Could not create property type: %1");
+const char* const AddFailure
+    = QT_TRANSLATE_NOOP("Tools4D", "Could not add property type to repository: %1");
+const char* const CreateFailure
+    = QT_TRANSLATE_NOOP("Tools4D", "Could not create property type: %1");
 
 const TaskTypeRow TaskTypes[] = {
     {"pc:SourcePc", model::DataTypeIDREF, true, true, nullptr},
@@ -88,8 +90,8 @@ void Tools4D::applyProcessComponent(
     if (sameAsParent)
         return;
     if (config.updateUnit)
-        setTaskValue(task, QStringLiteral("pc:QtyUoM"), model::DataTypeString,
-            component->getQuantityUnit());
+        setTaskValue(
+            task, QStringLiteral("pc:QtyUoM"), model::DataTypeString, component->getQuantityUnit());
     if (config.updateProductionRate) {
         setTaskValue(task, QStringLiteral("pc:ProductionRate"), model::DataTypeDouble,
             component->getProductionRate());
@@ -97,21 +99,22 @@ void Tools4D::applyProcessComponent(
             component->getProductionRate());
     }
     if (config.updateResources) {
-        setTaskValue(task, QStringLiteral("pc:Resource"), model::DataTypeDouble,
-            component->getResource());
+        setTaskValue(
+            task, QStringLiteral("pc:Resource"), model::DataTypeDouble, component->getResource());
         setTaskValue(task, QStringLiteral("pc:BaselineResource"), model::DataTypeDouble,
             component->getResource());
     }
     if (config.updateVisualisation) {
-        const QString id
-            = componentText(component, QStringLiteral("TaskVisualisationID"), model::DataTypeID, true);
+        const QString id = componentText(
+            component, QStringLiteral("TaskVisualisationID"), model::DataTypeID, true);
         domainActivities::TaskVisualisationModel& styles = schedules->getVisualisationModel();
-        if (domainActivities::TaskVisualisation* style = id.isEmpty() ? nullptr : styles.findVisualisation(id))
+        if (domainActivities::TaskVisualisation* style
+            = id.isEmpty() ? nullptr : styles.findVisualisation(id))
             styles.setTaskVisualisation(task, style);
     }
     if (config.updateRestrictions) {
-        const QString id
-            = componentText(component, QStringLiteral("TaskRestrictionsID"), model::DataTypeID, true);
+        const QString id = componentText(
+            component, QStringLiteral("TaskRestrictionsID"), model::DataTypeID, true);
         if (!id.isEmpty())
             schedules->getRestrictionsModel().setTaskRestriction(task, id);
     }

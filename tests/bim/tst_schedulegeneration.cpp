@@ -99,7 +99,8 @@ const char* const GoldenTree = R"(Schedule
 // Every rule contributes: the storeys' relation under each leaf, the ordered components'
 // relation, the previous location (the previous takt inside a takt-split section), the same
 // location (takt tasks resolve to their section) and the takt order.
-const QStringList GoldenLinks = QStringLiteral(R"(Schedule/Finishes/P1/Storey 1 -> Schedule/Finishes/P1/Storey 2: FS
+const QStringList GoldenLinks
+    = QStringLiteral(R"(Schedule/Finishes/P1/Storey 1 -> Schedule/Finishes/P1/Storey 2: FS
 Schedule/Finishes/P2/Storey 1 -> Schedule/Finishes/P2/Storey 2: FS
 Schedule/Structure -> Schedule/Finishes: 2.0 d FS
 Schedule/Structure/Storey 1 -> Schedule/Structure/Storey 2: FS
@@ -113,7 +114,8 @@ Schedule/Structure/Storey 2/S2A/T2/Walls -> Schedule/Structure/Storey 2/S2A/(emp
 Schedule/Structure/Storey 2/S2B/(empty)/Slabs -> Schedule/Structure/Storey 2/S2B/T1/Walls: 3.0 h FS
 Schedule/Structure/Storey 2/S2B/T1/Walls -> Schedule/Structure/Storey 2/S2B/(empty)/Slabs: 1.0 d FS
 Schedule/Structure/Storey 2/S2B/T1/Walls -> Schedule/Structure/Storey 2/S2B/T2/Walls: FS
-Schedule/Structure/Storey 2/S2B/T2/Walls -> Schedule/Structure/Storey 2/S2B/(empty)/Slabs: 1.0 d FS)").split(QLatin1Char('\n'));
+Schedule/Structure/Storey 2/S2B/T2/Walls -> Schedule/Structure/Storey 2/S2B/(empty)/Slabs: 1.0 d FS)")
+          .split(QLatin1Char('\n'));
 
 // A process-component tree of ordered and unordered components, a building of two storeys
 // by two sections (the sections of the second storey split by the takt key "Takt"), two walls
@@ -151,10 +153,12 @@ struct GenerationFixture
         paint = component(finishes, "PC-PAINT", "Paint", false);
 
         auto* bsModel = structure->createModel();
-        building = element(bsModel->getRootElement(), domainBuildingStructure::typeBsBuilding,
-            "B", "Building");
-        storey1 = element(building, domainBuildingStructure::typeBsBuildingStorey, "S1", "Storey 1");
-        storey2 = element(building, domainBuildingStructure::typeBsBuildingStorey, "S2", "Storey 2");
+        building = element(
+            bsModel->getRootElement(), domainBuildingStructure::typeBsBuilding, "B", "Building");
+        storey1
+            = element(building, domainBuildingStructure::typeBsBuildingStorey, "S1", "Storey 1");
+        storey2
+            = element(building, domainBuildingStructure::typeBsBuildingStorey, "S2", "Storey 2");
         const QList<BuildingStructureElement*> sections {
             element(storey1, domainBuildingStructure::typeBsLocation, "S1A", "S1A"),
             element(storey1, domainBuildingStructure::typeBsLocation, "S1B", "S1B"),
@@ -192,7 +196,8 @@ struct GenerationFixture
         structure->getRelation()->addSuccessor(
             storey1, storey2, LagInfo(LagInfo::FinishToStart, 0, LagInfo::UnitDays));
 
-        schedule = project.getDomainActivities()->createModel(QStringLiteral("Schedule"), QString());
+        schedule
+            = project.getDomainActivities()->createModel(QStringLiteral("Schedule"), QString());
         root = schedule->getRootTask();
         root->setName(QStringLiteral("Schedule"));
         tools->registerTaskPropertyTypes();
@@ -200,7 +205,8 @@ struct GenerationFixture
         setOwn(root, SourceBs, building->getID());
     }
 
-    ProcessComponent* component(model::IContainer* parent, const char* id, const char* name, bool ordered)
+    ProcessComponent* component(
+        model::IContainer* parent, const char* id, const char* name, bool ordered)
     {
         ProcessComponent* created = components->createProcessComponent(
             parent, QString::fromLatin1(id), QString::fromLatin1(name));
@@ -218,7 +224,8 @@ struct GenerationFixture
 
     model::Element* object(const QString& id) { return base.addElement(id, id); }
 
-    static void link(model::ObjectToObjectSet* links, model::IObject* source, model::IObject* target)
+    static void link(
+        model::ObjectToObjectSet* links, model::IObject* source, model::IObject* target)
     {
         links->addLink(source, target, QStringLiteral("test"), QDateTime::currentDateTime());
     }
@@ -273,7 +280,8 @@ struct GenerationFixture
     static QString path(Task* task)
     {
         QStringList names;
-        for (Task* current = task; current && current->getParentTask(); current = current->getParentTask())
+        for (Task* current = task; current && current->getParentTask();
+             current = current->getParentTask())
             names.prepend(current->getName());
         return names.join(QLatin1Char('/'));
     }
@@ -460,7 +468,8 @@ private slots:
         QCOMPARE(f.generate().code, 1);
         f.schedules->createTask(f.root, QString(), QStringLiteral("Milestone"));
         domainActivities::TaskModel* failing = f.schedule;
-        f.schedule = f.project.getDomainActivities()->createModel(QStringLiteral("Second"), QString());
+        f.schedule
+            = f.project.getDomainActivities()->createModel(QStringLiteral("Second"), QString());
         Task* secondRoot = f.schedule->getRootTask();
         f.setOwn(secondRoot, SourcePc, f.shell->getID());
         f.setOwn(secondRoot, SourceBs, f.building->getID());
@@ -560,18 +569,15 @@ private slots:
             << LagInfo(LagInfo::StartToStart, 1, LagInfo::UnitHours)
             << LagInfo(LagInfo::FinishToFinish, 30, LagInfo::UnitMinutes)
             << LagInfo(LagInfo::StartToFinish, 1.5, LagInfo::UnitHours);
-        QTest::newRow("FF into SS out")
-            << LagInfo(LagInfo::FinishToFinish, 1, LagInfo::UnitWeeks)
-            << LagInfo(LagInfo::StartToStart, 2, LagInfo::UnitWeeks)
-            << LagInfo(LagInfo::FinishToStart, 3, LagInfo::UnitWeeks);
-        QTest::newRow("SF into SF out")
-            << LagInfo(LagInfo::StartToFinish, 1, LagInfo::UnitDays)
-            << LagInfo(LagInfo::StartToFinish, 0, LagInfo::UnitDays)
-            << LagInfo(LagInfo::StartToFinish, 1, LagInfo::UnitDays);
-        QTest::newRow("FS into FF out")
-            << LagInfo(LagInfo::FinishToStart, 1, LagInfo::UnitDays)
-            << LagInfo(LagInfo::FinishToFinish, 0, LagInfo::UnitDays)
-            << LagInfo(LagInfo::FinishToFinish, 1, LagInfo::UnitDays);
+        QTest::newRow("FF into SS out") << LagInfo(LagInfo::FinishToFinish, 1, LagInfo::UnitWeeks)
+                                        << LagInfo(LagInfo::StartToStart, 2, LagInfo::UnitWeeks)
+                                        << LagInfo(LagInfo::FinishToStart, 3, LagInfo::UnitWeeks);
+        QTest::newRow("SF into SF out") << LagInfo(LagInfo::StartToFinish, 1, LagInfo::UnitDays)
+                                        << LagInfo(LagInfo::StartToFinish, 0, LagInfo::UnitDays)
+                                        << LagInfo(LagInfo::StartToFinish, 1, LagInfo::UnitDays);
+        QTest::newRow("FS into FF out") << LagInfo(LagInfo::FinishToStart, 1, LagInfo::UnitDays)
+                                        << LagInfo(LagInfo::FinishToFinish, 0, LagInfo::UnitDays)
+                                        << LagInfo(LagInfo::FinishToFinish, 1, LagInfo::UnitDays);
     }
 
     void combinedLags()
@@ -600,10 +606,14 @@ private slots:
         for (Task* full : {before, after, last})
             f.link(f.schedules->getLinkSet(), full, wall);
         domainActivities::TaskRelation& relation = f.schedules->getTaskRelation();
-        relation.addPredecessor(empty, before, LagInfo(LagInfo::FinishToStart, 2, LagInfo::UnitDays));
-        relation.addPredecessor(after, empty, LagInfo(LagInfo::FinishToStart, 12, LagInfo::UnitHours));
-        relation.addPredecessor(percent, after, LagInfo(LagInfo::FinishToStart, 50, LagInfo::UnitPercent));
-        relation.addPredecessor(last, percent, LagInfo(LagInfo::FinishToStart, 1, LagInfo::UnitDays));
+        relation.addPredecessor(
+            empty, before, LagInfo(LagInfo::FinishToStart, 2, LagInfo::UnitDays));
+        relation.addPredecessor(
+            after, empty, LagInfo(LagInfo::FinishToStart, 12, LagInfo::UnitHours));
+        relation.addPredecessor(
+            percent, after, LagInfo(LagInfo::FinishToStart, 50, LagInfo::UnitPercent));
+        relation.addPredecessor(
+            last, percent, LagInfo(LagInfo::FinishToStart, 1, LagInfo::UnitDays));
 
         f.tools->cleanupTimeSchedule(f.root);
         QCOMPARE(f.tree(f.root),

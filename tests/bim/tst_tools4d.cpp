@@ -8,9 +8,9 @@
 #include <domainActivities/activityproject.h>
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
-#include <domainGeometry3D/geometryproject.h>
 #include <domainBuildingStructure/buildingstructureelement.h>
 #include <domainBuildingStructure/buildingstructuremodel.h>
+#include <domainGeometry3D/geometryproject.h>
 #include <domainResources/processcomponentmodel.h>
 #include <domainResources/processcomponentproject.h>
 #include <domainResources/processcomponents.h>
@@ -146,21 +146,24 @@ struct TaskUpdateFixture
 
     Task* task(Task* parent, const QString& source)
     {
-        Task* created = schedules->createTask(parent ? parent : schedule->getRootTask(), QString(), source);
+        Task* created
+            = schedules->createTask(parent ? parent : schedule->getRootTask(), QString(), source);
         if (!source.isEmpty())
-            schedules->setPropertyValue(created->getID(), QStringLiteral("pc:SourcePc"),
-                model::DataTypeIDREF, source);
+            schedules->setPropertyValue(
+                created->getID(), QStringLiteral("pc:SourcePc"), model::DataTypeIDREF, source);
         return created;
     }
 
     void linkObject(Task* to, model::Element* object)
     {
-        schedules->getLinkSet()->addLink(to, object, QStringLiteral("test"), QDateTime::currentDateTime());
+        schedules->getLinkSet()->addLink(
+            to, object, QStringLiteral("test"), QDateTime::currentDateTime());
     }
 
     QVariant own(Task* of, const QString& name, int dataType) const
     {
-        const model::IProperty* property = schedules->getProperty(of, name, dataType, false, nullptr);
+        const model::IProperty* property
+            = schedules->getProperty(of, name, dataType, false, nullptr);
         return property ? property->getValue() : QVariant();
     }
 
@@ -226,15 +229,23 @@ private slots:
         QVERIFY(editor.offered.updateTrade);
         QCOMPARE(f.own(parent, QStringLiteral("pc:QtyUoM"), model::DataTypeString).toString(),
             QStringLiteral("m2"));
-        QCOMPARE(f.own(parent, QStringLiteral("pc:ProductionRate"), model::DataTypeDouble).toDouble(), 2.5);
-        QCOMPARE(f.own(parent, QStringLiteral("pc:BaselineProductionRate"), model::DataTypeDouble).toDouble(), 2.5);
-        QCOMPARE(f.own(parent, QStringLiteral("pc:Resource"), model::DataTypeDouble).toDouble(), 3.0);
-        QCOMPARE(f.own(parent, QStringLiteral("pc:BaselineResource"), model::DataTypeDouble).toDouble(), 3.0);
+        QCOMPARE(
+            f.own(parent, QStringLiteral("pc:ProductionRate"), model::DataTypeDouble).toDouble(),
+            2.5);
+        QCOMPARE(f.own(parent, QStringLiteral("pc:BaselineProductionRate"), model::DataTypeDouble)
+                     .toDouble(),
+            2.5);
+        QCOMPARE(
+            f.own(parent, QStringLiteral("pc:Resource"), model::DataTypeDouble).toDouble(), 3.0);
+        QCOMPARE(
+            f.own(parent, QStringLiteral("pc:BaselineResource"), model::DataTypeDouble).toDouble(),
+            3.0);
         // The editor switched the trade off.
         QVERIFY(!f.own(parent, QStringLiteral("pc:Trade"), model::DataTypeString).isValid());
         QCOMPARE(parent->getMode(), int(Task::ModeAutomatic));
         QCOMPARE(child->getMode(), int(Task::ModeAutomatic));
-        QVERIFY(!f.own(child, QStringLiteral("pc:ProductionRate"), model::DataTypeDouble).isValid());
+        QVERIFY(
+            !f.own(child, QStringLiteral("pc:ProductionRate"), model::DataTypeDouble).isValid());
         QVERIFY(!f.own(child, QStringLiteral("pc:QtyUoM"), model::DataTypeString).isValid());
         QCOMPARE(unknown->getMode(), int(Task::ModeManual));
 
@@ -244,7 +255,9 @@ private slots:
         masonry->setProductionRate(9.0);
         f.tools->updateTasksFromProcessComponents(result, {parent});
         QCOMPARE(messages.messages, QStringList {QStringLiteral("Update cancelled.")});
-        QCOMPARE(f.own(parent, QStringLiteral("pc:ProductionRate"), model::DataTypeDouble).toDouble(), 2.5);
+        QCOMPARE(
+            f.own(parent, QStringLiteral("pc:ProductionRate"), model::DataTypeDouble).toDouble(),
+            2.5);
         f.tools->setTaskUpdateEditor(nullptr);
     }
 
@@ -296,7 +309,8 @@ private slots:
             QVERIFY(!qty.isValid());
         } else {
             QCOMPARE(qty.toDouble(), expectedQuantity);
-            QCOMPARE(f.own(package, QStringLiteral("pc:BaselineQty"), model::DataTypeDouble).toDouble(),
+            QCOMPARE(
+                f.own(package, QStringLiteral("pc:BaselineQty"), model::DataTypeDouble).toDouble(),
                 expectedQuantity);
         }
         QCOMPARE(package->getDuration(), expectedWork);
