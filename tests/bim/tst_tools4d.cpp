@@ -8,6 +8,8 @@
 #include <domainActivities/activityproject.h>
 #include <domainActivities/task.h>
 #include <domainActivities/taskmodel.h>
+#include <domainActivities/taskrestrictionsmodel.h>
+#include <domainActivities/taskvisualisationmodel.h>
 #include <domainBuildingStructure/buildingstructureelement.h>
 #include <domainBuildingStructure/buildingstructuremodel.h>
 #include <domainGeometry3D/geometryproject.h>
@@ -217,7 +219,14 @@ private slots:
         masonry->setProductionRate(2.5);
         masonry->setResource(3.0);
         masonry->setQuantityUnit(QStringLiteral("m2"));
-        masonry->setTrade(QStringLiteral("Masonry"));
+        // Trade and style come from the component's parent, the restrictions are its own.
+        f.pcModel->getRootItem()->setTrade(QStringLiteral("Masonry"));
+        f.pcModel->getRootItem()->setTaskVisualisationID(QStringLiteral("V1"));
+        masonry->setTaskRestrictionsID(QStringLiteral("R1"));
+        auto* style = new domainActivities::TaskVisualisation(QStringLiteral("V1"));
+        f.schedules->getVisualisationModel().addVisualisation(style);
+        auto* restriction = new domainActivities::TaskRestrictions(QStringLiteral("R1"));
+        f.schedules->getRestrictionsModel().getRestrictions().append(restriction);
         Task* parent = f.task(nullptr, QStringLiteral("PC1"));
         Task* child = f.task(parent, QStringLiteral("PC1"));
         Task* unknown = f.task(nullptr, QStringLiteral("nowhere"));
@@ -248,6 +257,10 @@ private slots:
             !f.own(child, QStringLiteral("pc:ProductionRate"), model::DataTypeDouble).isValid());
         QVERIFY(!f.own(child, QStringLiteral("pc:QtyUoM"), model::DataTypeString).isValid());
         QCOMPARE(unknown->getMode(), int(Task::ModeManual));
+        QCOMPARE(f.schedules->getVisualisationModel().getAssignment().value(parent), style);
+        QCOMPARE(f.schedules->getRestrictionsModel().getAssignment().value(parent), restriction);
+        QVERIFY(!f.schedules->getVisualisationModel().getAssignment().contains(child));
+        QVERIFY(!f.schedules->getRestrictionsModel().getAssignment().contains(child));
 
         editor.accepts = false;
         testSupport::RecordingProgress messages;
@@ -258,7 +271,12 @@ private slots:
         QCOMPARE(
             f.own(parent, QStringLiteral("pc:ProductionRate"), model::DataTypeDouble).toDouble(),
             2.5);
+        f.tools->popProgress();
+
         f.tools->setTaskUpdateEditor(nullptr);
+        f.tools->updateTasksFromProcessComponents(result, {parent});
+        QCOMPARE(f.own(parent, QStringLiteral("pc:Trade"), model::DataTypeString).toString(),
+            QStringLiteral("Masonry"));
     }
 
     void quantitiesAndWork_data()
