@@ -224,6 +224,11 @@ struct GenerationFixture
 
     model::Element* object(const QString& id) { return base.addElement(id, id); }
 
+    model::Element* geometryObject(const QString& id) const
+    {
+        return dynamic_cast<model::Element*>(base.geometry->findObject(id, nullptr));
+    }
+
     static void link(
         model::ObjectToObjectSet* links, model::IObject* source, model::IObject* target)
     {
@@ -385,6 +390,20 @@ private slots:
         GenerationFixture f;
         QCOMPARE(f.generate().code, 1);
         QCOMPARE(f.links(), GoldenLinks);
+    }
+
+    // An ordered root without children is the only leaf: the locations hang below the root
+    // task and take the root's objects themselves; the empty ones go.
+    void orderedRootWithoutChildrenIsTheLeaf()
+    {
+        GenerationFixture f;
+        ProcessComponent* solo = f.component(f.shell, "PC-SOLO", "Solo", true);
+        GenerationFixture::link(
+            f.components->getLinkSet(), solo, f.geometryObject(QStringLiteral("W1")));
+        f.setOwn(f.root, SourcePc, solo->getID());
+        QCOMPARE(f.generate().code, 1);
+        QCOMPARE(f.tree(f.root), QStringLiteral("Schedule\n  Storey 1\n    S1A {W1}\n"));
+        QCOMPARE(f.links(), QStringList());
     }
 
     // The baseline is the calculated schedule, and every task starts at the given start.
