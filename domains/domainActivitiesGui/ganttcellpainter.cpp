@@ -257,6 +257,8 @@ void GanttCellPainter::drawMonths(QPainter& painter) const
     const int h = m_height;
     for (QDate month = first; month < end; month = month.addMonths(1)) {
         const int x = m_axis.xOf(QDateTime(month, QTime(12, 0)));
+        if (x < -3 || x > m_width + 3)
+            continue;
         switch (month.month()) {
         case 1:
             painter.setPen(pen(YearLineColor, 5));

@@ -74,10 +74,12 @@ GanttItemDelegate::GanttItemDelegate(
 
 GanttItemDelegate::~GanttItemDelegate()
 {
-    // The range labels have no parent; the cursor label goes with the tree view.
+    // The range labels have no parent, and the cursor label must not outlive the delegate
+    // on a tree view that stays.
     delete m_leftLabel;
     delete m_rightLabel;
     delete m_centreLabel;
+    delete m_cursorLabel;
 }
 
 void GanttItemDelegate::paint(

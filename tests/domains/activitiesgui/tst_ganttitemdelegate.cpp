@@ -378,6 +378,8 @@ private slots:
             << start << start.addDays(-3) << 0.0001 << start;
         QTest::newRow("one second is clamped")
             << start << start.addSecs(1) << GanttTimeAxis::MaximumScale << start;
+        QTest::newRow("seven thousand years are clamped")
+            << on(1900, 1, 1) << on(9000, 1, 1) << GanttTimeAxis::MinimumScale << on(1900, 1, 1);
         QTest::newRow("invalid dates change nothing")
             << QDateTime() << QDateTime() << 0.0001 << on(2030, 1, 1);
     }
