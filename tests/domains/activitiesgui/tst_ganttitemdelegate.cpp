@@ -250,6 +250,18 @@ private slots:
                                                    << 0 << QPoint(300, 10) << QColor(48, 134, 168);
         QTest::newRow("hour line over the bar") << monday << 0.01 << monday << monday.addDays(1)
                                                 << 0 << QPoint(72, 10) << QColor(220, 220, 220);
+        // At 0.000004 pixels per second from 2037-06-01 the months start at 12:00 of their
+        // first day: January 2038 at x 74, February at 84, April at 105, July at 136.
+        const QDateTime june = on(2037, 6, 1);
+        const QDateTime late = on(2040, 1, 1);
+        QTest::newRow("january line") << june << 0.000004 << late << late.addDays(10) << 0
+                                      << QPoint(72, 10) << QColor(160, 190, 60);
+        QTest::newRow("month line")
+            << june << 0.000004 << late << late.addDays(10) << 0 << QPoint(84, 0) << Planned;
+        QTest::newRow("april line leaves the edges free")
+            << june << 0.000004 << late << late.addDays(10) << 0 << QPoint(105, 0) << White;
+        QTest::newRow("july line") << june << 0.000004 << late << late.addDays(10) << 0
+                                   << QPoint(136, 10) << QColor(160, 190, 60);
         // 2040 lies beyond the seconds a 32-bit int holds; at 0.000004 pixels per second the
         // bar from 2040-01-01 runs from x 326 to x 378.
         QTest::newRow("bar after 2038") << on(2037, 6, 1) << 0.000004 << on(2040, 1, 1)
