@@ -35,13 +35,13 @@ const QString CentreLabelStyle
     = QStringLiteral("QLabel{ margin: 5; background: #f3f3f3; border: 0px solid #eeeeee;}");
 const QString RangeDateFormat = QStringLiteral("dd.MM.yyyy");
 
-const domainActivities::Task* taskOf(const QModelIndex& index)
+domainActivities::Task* taskOf(const QModelIndex& index)
 {
     // Only the tree models of the domains carry nodes in their indexes.
     if (!index.isValid() || !qobject_cast<const model::ContainerModel*>(index.model()))
         return nullptr;
     auto* node = static_cast<model::IContainerObject*>(index.internalPointer());
-    return node ? dynamic_cast<const domainActivities::Task*>(node->getObject()) : nullptr;
+    return node ? dynamic_cast<domainActivities::Task*>(node->getObject()) : nullptr;
 }
 
 QLabel* createLabel(QWidget* parent, const QString& styleSheet)
@@ -86,7 +86,7 @@ void GanttItemDelegate::paint(
     QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyledItemDelegate::paint(painter, option, index);
-    const domainActivities::Task* task = taskOf(index);
+    domainActivities::Task* task = taskOf(index);
     const QSize size = option.rect.size();
     if (!task || size.isEmpty())
         return;
@@ -96,8 +96,7 @@ void GanttItemDelegate::paint(
     GanttCellPainter::Row row;
     row.task = task;
     row.visible = !m_project || m_project->isVisible(task) > 0;
-    row.calendar = m_project ? m_project->getCalendarModel().getCalendarForTask(
-                       const_cast<domainActivities::Task*>(task), true, nullptr)
+    row.calendar = m_project ? m_project->getCalendarModel().getCalendarForTask(task, true, nullptr)
                              : nullptr;
     row.font = option.font;
     row.now = QDateTime::currentDateTime();
