@@ -252,9 +252,10 @@ void Tools4D::updateTimeScheduleOfModel(
         return;
     }
 
-    // The unlinked tasks wait in a holder outside every model, by the key of their place.
+    // The unlinked tasks wait in a holder outside every model, with the keys of the places
+    // above them, nearest first.
     Task* holder = nullptr;
-    QList<QPair<QString, Task*>> setAside;
+    QList<QPair<QStringList, Task*>> setAside;
     if (config.keepUnlinkedTasks) {
         holder = createTask(nullptr, QString(), QString());
         QList<Task*> topmost;
@@ -268,7 +269,10 @@ void Tools4D::updateTimeScheduleOfModel(
         };
         walk(root);
         for (Task* task : qAsConst(topmost)) {
-            setAside.append({sourceKey(task), task});
+            QStringList places;
+            for (Task* above = task->getParentTask(); above; above = above->getParentTask())
+                places.append(sourceKey(above));
+            setAside.append({places, task});
             task->moveTo(holder);
         }
     }
@@ -288,8 +292,16 @@ void Tools4D::updateTimeScheduleOfModel(
     if (holder) {
         QHash<QString, Task*> byKey;
         collectTasksByKey(root, byKey);
-        for (const QPair<QString, Task*>& entry : qAsConst(setAside)) {
-            Task* target = byKey.value(entry.first, root);
+        // A task goes back below the new task that stands where its parent stood, else below
+        // the nearest such task further up; the root task takes the rest.
+        for (const QPair<QStringList, Task*>& entry : qAsConst(setAside)) {
+            Task* target = root;
+            for (const QString& place : entry.first) {
+                if (Task* found = byKey.value(place)) {
+                    target = found;
+                    break;
+                }
+            }
             entry.second->moveTo(target);
         }
         delete holder;

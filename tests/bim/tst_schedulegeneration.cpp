@@ -428,26 +428,27 @@ private slots:
         }
     }
 
-    // A second run gives every task its identifier back; tasks without source links survive:
-    // below the root when their place is gone, with their subtree.
+    // A second run gives every task its identifier back; tasks without source links survive
+    // with their subtree, below the task made again at their place.
     void secondRunKeepsIdentifiersAndUnlinkedTasks()
     {
         GenerationFixture f;
         QCOMPARE(f.generate().code, 1);
         const QHash<QString, QString> first = f.idsByPath();
-        Task* walls = f.find(QStringLiteral("Schedule/Structure/Storey 1/S1A/Walls"));
+        const QString wallsPath = QStringLiteral("Schedule/Structure/Storey 1/S1A/Walls");
+        Task* walls = f.find(wallsPath);
         QVERIFY(walls);
         Task* note = f.schedules->createTask(walls, QString(), QStringLiteral("Note"));
         Task* detail = f.schedules->createTask(note, QString(), QStringLiteral("Detail"));
         Task* milestone = f.schedules->createTask(f.root, QString(), QStringLiteral("Milestone"));
 
         QCOMPARE(f.generate().code, 1);
-        QCOMPARE(note->getParentTask(), f.root);
+        QCOMPARE(note->getParentTask(), f.find(wallsPath));
         QCOMPARE(detail->getParentTask(), note);
         QCOMPARE(milestone->getParentTask(), f.root);
         QHash<QString, QString> second = f.idsByPath();
-        QCOMPARE(second.take(QStringLiteral("Schedule/Note")), note->getID());
-        QCOMPARE(second.take(QStringLiteral("Schedule/Note/Detail")), detail->getID());
+        QCOMPARE(second.take(wallsPath + QStringLiteral("/Note")), note->getID());
+        QCOMPARE(second.take(wallsPath + QStringLiteral("/Note/Detail")), detail->getID());
         QCOMPARE(second.take(QStringLiteral("Schedule/Milestone")), milestone->getID());
         QCOMPARE(second, first);
 
@@ -455,6 +456,30 @@ private slots:
         QCOMPARE(f.generate(false).code, 0);
         QCOMPARE(f.idsByPath(), first);
         QCOMPARE(f.tree(f.root), QString::fromLatin1(GoldenTree));
+    }
+
+    // When the place of an unlinked task is not made again, it goes below the nearest task
+    // above it that is; a generated task the user deleted is made again.
+    void unlinkedTasksFindTheNearestPlaceLeft()
+    {
+        GenerationFixture f;
+        QCOMPARE(f.generate().code, 1);
+        Task* walls = f.find(QStringLiteral("Schedule/Structure/Storey 1/S1A/Walls"));
+        QVERIFY(walls);
+        Task* note = f.schedules->createTask(walls, QString(), QStringLiteral("Note"));
+        const QString slabsPath = QStringLiteral("Schedule/Structure/Storey 1/S1B/Slabs");
+        QList<model::Element*> deleted {f.find(slabsPath)};
+        f.project.deleteElements(deleted, static_cast<basic::IProgress*>(nullptr));
+        // The walls of S1A leave the walls component: S1A has no walls task any more.
+        for (const char* id : {"W1", "W2"})
+            f.components->getLinkSet()->removeLink(f.walls,
+                f.geometryObject(QString::fromLatin1(id)), QStringLiteral("test"),
+                QDateTime::currentDateTime());
+
+        QCOMPARE(f.generate().code, 1);
+        QVERIFY(!f.find(QStringLiteral("Schedule/Structure/Storey 1/S1A/Walls")));
+        QCOMPARE(note->getParentTask(), f.find(QStringLiteral("Schedule/Structure/Storey 1/S1A")));
+        QVERIFY(f.find(slabsPath));
     }
 
     void rootsThatDoNotResolve_data()
