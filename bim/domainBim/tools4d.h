@@ -153,6 +153,10 @@ public:
     void createStructure(Task* leaf, QSet<Task*>& located, QHash<StructureElement*, Task*>& tasks);
     void createStructureTasks(StructureElement* element, Task* parent, QSet<Task*>& located,
         QHash<StructureElement*, Task*>& tasks);
+    // The location task takes the element's objects, or its takt tasks do when the element
+    // has a takt key.
+    void locateObjects(
+        StructureElement* element, Task* location, const ObjectSet& objects, QSet<Task*>& located);
     void splitByTaktKey(StructureElement* element, Task* location,
         const model::PropertyTypeKey& key, const ObjectSet& objects);
     void addWorkPackages(Task* location, ComponentElement* element, const ObjectSet& available,

@@ -261,8 +261,34 @@ void Tools4D::splitByOrderKey(Component* component, Task* task, const model::Pro
 void Tools4D::createStructure(
     Task* leaf, QSet<Task*>& located, QHash<StructureElement*, Task*>& tasks)
 {
-    for (StructureElement* child : structureChildren(m_calculationConfig.getBsRootElement()))
+    StructureElement* root = m_calculationConfig.getBsRootElement();
+    const QList<StructureElement*> children = structureChildren(root);
+    // A root without children is the only location; the leaf task stands for it, as the
+    // schedule's root task stands for the root element.
+    if (children.isEmpty()) {
+        const ObjectSet objects = elementObjects(root);
+        if (!objects.isEmpty())
+            locateObjects(root, leaf, objects, located);
+        return;
+    }
+    for (StructureElement* child : children)
         createStructureTasks(child, leaf, located, tasks);
+}
+
+void Tools4D::locateObjects(
+    StructureElement* element, Task* location, const ObjectSet& objects, QSet<Task*>& located)
+{
+    const QList<model::PropertyTypeKey> keys = taktKeysOf(element);
+    if (keys.isEmpty()) {
+        located.insert(location);
+        locationObjects.insert(location, objects);
+        return;
+    }
+    const int before = location->getChildTasks().size();
+    splitByTaktKey(element, location, keys.first(), objects);
+    const QList<Task*> children = location->getChildTasks();
+    for (int i = before; i < children.size(); ++i)
+        located.insert(children.at(i));
 }
 
 void Tools4D::createStructureTasks(StructureElement* element, Task* parent, QSet<Task*>& located,
@@ -285,15 +311,7 @@ void Tools4D::createStructureTasks(StructureElement* element, Task* parent, QSet
             createStructureTasks(child, location, located, tasks);
         return;
     }
-    const QList<model::PropertyTypeKey> keys = taktKeysOf(element);
-    if (keys.isEmpty()) {
-        located.insert(location);
-        locationObjects.insert(location, objects);
-        return;
-    }
-    splitByTaktKey(element, location, keys.first(), objects);
-    for (Task* takt : location->getChildTasks())
-        located.insert(takt);
+    locateObjects(element, location, objects, located);
 }
 
 void Tools4D::splitByTaktKey(StructureElement* element, Task* location,

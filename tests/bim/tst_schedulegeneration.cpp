@@ -406,6 +406,33 @@ private slots:
         QCOMPARE(f.links(), QStringList());
     }
 
+    // A building-structure root without children is the only location: its objects, split by
+    // its takt key, get their work packages directly below the leaf tasks.
+    void structureRootWithoutChildrenIsTheLocation_data()
+    {
+        QTest::addColumn<QString>("structureRoot");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("section") << "S1A"
+                                 << "Schedule\n  Finishes\n    P1\n      Paint {W1}\n    P2\n"
+                                    "      Paint {W2}\n  Structure\n    Slabs {D-S1A}\n"
+                                    "    Walls {W1,W2}\n";
+        QTest::newRow("section with takts")
+            << "S2A"
+            << "Schedule\n  Finishes\n    P1\n      T1\n        Paint {W5}\n    P2\n"
+               "      T2\n        Paint {W6}\n  Structure\n    (empty)\n      Slabs {D-S2A}\n"
+               "    T1\n      Walls {W5}\n    T2\n      Walls {W6}\n";
+    }
+
+    void structureRootWithoutChildrenIsTheLocation()
+    {
+        QFETCH(QString, structureRoot);
+        QFETCH(QString, expected);
+        GenerationFixture f;
+        f.setOwn(f.root, SourceBs, structureRoot);
+        QCOMPARE(f.generate().code, 1);
+        QCOMPARE(f.tree(f.root), expected);
+    }
+
     // The baseline is the calculated schedule, and every task starts at the given start.
     void baselineIsTheCalculatedSchedule()
     {
