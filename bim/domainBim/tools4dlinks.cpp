@@ -20,6 +20,21 @@ namespace {
 const QString SourcePc = QStringLiteral("pc:SourcePc");
 const QString SourceBs = QStringLiteral("pc:SourceBs");
 
+// The process components among the children of the element, those in folders included.
+void collectComponentsThroughFolders(
+    domainProcessComponents::ProcessComponentBaseElement* element,
+    QList<domainProcessComponents::ProcessComponent*>& components)
+{
+    for (int i = 0; i < element->childCount(); ++i) {
+        model::IContainerObject* child = element->childAt(i);
+        if (auto* component = dynamic_cast<domainProcessComponents::ProcessComponent*>(child))
+            components.append(component);
+        else if (auto* folder
+                 = dynamic_cast<domainProcessComponents::ProcessComponentBaseElement*>(child))
+            collectComponentsThroughFolders(folder, components);
+    }
+}
+
 // The tasks below the task, each before its children; the task itself not among them.
 void collectDescendants(domainActivities::Task* task, QList<domainActivities::Task*>& tasks)
 {
@@ -42,23 +57,19 @@ void Tools4D::createComponentLinks(ComponentElement* element)
     if (!element)
         return;
     auto* component = dynamic_cast<Component*>(element);
-    const QList<model::IContainerObject*> children = [element]() {
-        QList<model::IContainerObject*> found;
-        for (int i = 0; i < element->childCount(); ++i)
-            found.append(element->childAt(i));
-        return found;
-    }();
     if (!component) {
-        for (model::IContainerObject* child : children)
-            createComponentLinks(dynamic_cast<ComponentElement*>(child));
+        for (int i = 0; i < element->childCount(); ++i)
+            createComponentLinks(dynamic_cast<ComponentElement*>(element->childAt(i)));
         return;
     }
     if (!component->getOrderFlag())
         return;
+    // The components in folders count as children, as they do for the task structure.
+    QList<Component*> children;
+    collectComponentsThroughFolders(component, children);
     domainProcessComponents::ProcessComponentRelation& relation = componentProject()->getRelation();
-    for (model::IContainerObject* child : children) {
-        auto* successor = dynamic_cast<Component*>(child);
-        if (successor && tasksOfComponent.contains(successor)) {
+    for (Component* successor : qAsConst(children)) {
+        if (tasksOfComponent.contains(successor)) {
             const QSet<Task*> successorTasks = tasksOfComponent.value(successor);
             const QSet<domainProcessComponents::ProcessComponentLink*> links
                 = relation.getPredecessorLinks(successor);

@@ -433,6 +433,26 @@ private slots:
         QCOMPARE(f.tree(f.root), expected);
     }
 
+    // A folder between ordered components hides none of their relations.
+    void orderedComponentsInAFolderAreLinked()
+    {
+        GenerationFixture f;
+        auto* folder = f.components->createContainer(
+            f.shell, QStringLiteral("PC-STAGES"), QStringLiteral("Stages"));
+        ProcessComponent* first = f.component(folder, "PC-A", "A", true);
+        ProcessComponent* second = f.component(folder, "PC-B", "B", true);
+        GenerationFixture::link(
+            f.components->getLinkSet(), first, f.geometryObject(QStringLiteral("W1")));
+        GenerationFixture::link(
+            f.components->getLinkSet(), second, f.geometryObject(QStringLiteral("W2")));
+        f.components->getRelation().addSuccessor(
+            first, second, LagInfo(LagInfo::FinishToStart, 1, LagInfo::UnitDays));
+        QCOMPARE(f.generate().code, 1);
+        QVERIFY(f.find(QStringLiteral("Schedule/A/Storey 1/S1A")));
+        QVERIFY(f.find(QStringLiteral("Schedule/B/Storey 1/S1A")));
+        QVERIFY(f.links().contains(QStringLiteral("Schedule/A -> Schedule/B: 1.0 d FS")));
+    }
+
     // The baseline is the calculated schedule, and every task starts at the given start.
     void baselineIsTheCalculatedSchedule()
     {
