@@ -20,6 +20,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace domainBim {
 
 namespace {
@@ -223,6 +225,9 @@ void Tools4D::cleanupTimeSchedule(Task* root)
     empty.remove(root);
     domainActivities::TaskRelation& relation = scheduleProject()->getTaskRelation();
     QSet<Task*> kept;
+    const auto inPercent = [](const domainActivities::TaskLinkData& link) {
+        return link.lag().unit == model::LagInfo::UnitPercent;
+    };
     for (Task* task : qAsConst(empty)) {
         QSet<domainActivities::TaskLink*> incomingLinks;
         QSet<domainActivities::TaskLink*> outgoingLinks;
@@ -234,6 +239,11 @@ void Tools4D::cleanupTimeSchedule(Task* root)
             incoming.append(link->getData());
         for (const domainActivities::TaskLink* link : qAsConst(outgoingLinks))
             outgoing.append(link->getData());
+        // A lag in percent cannot be carried over to another task: its task stays, also when
+        // the link has no partner on the other side to be bridged with.
+        if (std::any_of(incoming.cbegin(), incoming.cend(), inPercent)
+            || std::any_of(outgoing.cbegin(), outgoing.cend(), inPercent))
+            kept.insert(task);
         for (const domainActivities::TaskLinkData& in : qAsConst(incoming)) {
             const model::LagInfo first = in.lag();
             bool removeIncoming = true;
@@ -241,7 +251,6 @@ void Tools4D::cleanupTimeSchedule(Task* root)
                 const model::LagInfo second = out.lag();
                 if (first.unit == model::LagInfo::UnitPercent
                     || second.unit == model::LagInfo::UnitPercent) {
-                    kept.insert(task);
                     removeIncoming = false;
                     continue;
                 }
@@ -251,7 +260,7 @@ void Tools4D::cleanupTimeSchedule(Task* root)
                     relation.addPredecessor(
                         out.successor, in.predecessor, combineLags(first, second));
             }
-            if (removeIncoming)
+            if (removeIncoming && !inPercent(in))
                 relation.removePredecessor(task, in.predecessor);
         }
     }
