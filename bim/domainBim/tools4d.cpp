@@ -243,7 +243,11 @@ void Tools4D::updateTimeScheduleOfModel(
     const SinkScope sink(*this, m_project->progress());
     m_calculationConfig.setBsRoot(bsRoot);
     m_calculationConfig.setPcRoot(pcRoot);
-    m_calculationConfig.setStart(config.start);
+    // Without a start of the update the schedule keeps the start it was planned with.
+    if (config.start.isValid())
+        m_calculationConfig.setStart(config.start);
+    else if (root->getStart().isValid())
+        m_calculationConfig.setStart(root->getStart());
     // Roots that do not resolve fail the update before the schedule loses a task.
     basic::ErrorCode roots;
     resolveRoots(roots);

@@ -453,6 +453,17 @@ private slots:
         QVERIFY(f.links().contains(QStringLiteral("Schedule/A -> Schedule/B: 1.0 d FS")));
     }
 
+    // Without a start of its own the update keeps the schedule where it was planned to start.
+    void updateKeepsThePlannedStart()
+    {
+        GenerationFixture f;
+        const QDateTime planned(QDate(2027, 3, 1), QTime(8, 0));
+        f.root->setStart(planned);
+        QCOMPARE(f.generate().code, 1);
+        QCOMPARE(f.root->getStart(), planned);
+        QCOMPARE(f.find(QStringLiteral("Schedule/Structure"))->getStart(), planned);
+    }
+
     // The baseline is the calculated schedule, and every task starts at the given start.
     void baselineIsTheCalculatedSchedule()
     {
