@@ -516,6 +516,20 @@ private slots:
         QCOMPARE(f.tree(f.root), QString::fromLatin1(GoldenTree));
     }
 
+    // A task made again with its old identifier is linked to today's objects only.
+    void reusedIdentifierTakesOnlyTheNewObjects()
+    {
+        GenerationFixture f;
+        QCOMPARE(f.generate().code, 1);
+        const QString wallsPath = QStringLiteral("Schedule/Structure/Storey 1/S1A/Walls");
+        const QString id = f.find(wallsPath)->getID();
+        f.components->getLinkSet()->removeLink(f.walls, f.geometryObject(QStringLiteral("W2")),
+            QStringLiteral("test"), QDateTime::currentDateTime());
+        QCOMPARE(f.generate().code, 1);
+        QCOMPARE(f.find(wallsPath)->getID(), id);
+        QCOMPARE(f.linkedObjects(f.find(wallsPath)), QStringLiteral(" {W1}"));
+    }
+
     // When the place of an unlinked task is not made again, it goes below the nearest task
     // above it that is; a generated task the user deleted is made again.
     void unlinkedTasksFindTheNearestPlaceLeft()
