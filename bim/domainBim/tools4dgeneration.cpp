@@ -264,6 +264,13 @@ void Tools4D::cleanupTimeSchedule(Task* root)
                 relation.removePredecessor(task, in.predecessor);
         }
     }
+    // A task that stays keeps the empty tasks above it, which would take it along.
+    const QList<Task*> staying = kept.values();
+    for (Task* task : staying) {
+        for (Task* parent = task->getParentTask(); parent && empty.contains(parent);
+             parent = parent->getParentTask())
+            kept.insert(parent);
+    }
     QList<model::Element*> deleted;
     for (Task* task : qAsConst(empty)) {
         if (kept.contains(task))

@@ -721,6 +721,8 @@ private slots:
         // A lag in percent on a link that has nothing to be bridged with keeps the task too.
         Task* percentIn = task(f.root, "percent in");
         Task* percentOut = task(f.root, "percent out");
+        // A task that stays keeps its empty parent.
+        Task* percentChild = task(task(f.root, "group"), "percent child");
         model::Element* wall = f.object(QStringLiteral("X1"));
         for (Task* full : {before, after, last})
             f.link(f.schedules->getLinkSet(), full, wall);
@@ -737,14 +739,17 @@ private slots:
             percentIn, last, LagInfo(LagInfo::FinishToStart, 20, LagInfo::UnitPercent));
         relation.addPredecessor(
             before, percentOut, LagInfo(LagInfo::StartToStart, 10, LagInfo::UnitPercent));
+        relation.addPredecessor(
+            percentChild, last, LagInfo(LagInfo::FinishToStart, 30, LagInfo::UnitPercent));
 
         f.tools->cleanupTimeSchedule(f.root);
         QCOMPARE(f.tree(f.root),
-            QStringLiteral("Schedule\n  after {X1}\n  before {X1}\n  last {X1}\n  percent\n"
-                           "  percent in\n  percent out\n"));
+            QStringLiteral("Schedule\n  after {X1}\n  before {X1}\n  group\n    percent child\n"
+                           "  last {X1}\n  percent\n  percent in\n  percent out\n"));
         QCOMPARE(f.links(),
             QStringList({"Schedule/after -> Schedule/percent: 50 % FS",
                 "Schedule/before -> Schedule/after: 2.5 d FS",
+                "Schedule/last -> Schedule/group/percent child: 30 % FS",
                 "Schedule/last -> Schedule/percent in: 20 % FS",
                 "Schedule/percent -> Schedule/last: 1.0 d FS",
                 "Schedule/percent out -> Schedule/before: 10 % SS"}));
