@@ -21,8 +21,7 @@ const QString SourcePc = QStringLiteral("pc:SourcePc");
 const QString SourceBs = QStringLiteral("pc:SourceBs");
 
 // The process components among the children of the element, those in folders included.
-void collectComponentsThroughFolders(
-    domainProcessComponents::ProcessComponentBaseElement* element,
+void collectComponentsThroughFolders(domainProcessComponents::ProcessComponentBaseElement* element,
     QList<domainProcessComponents::ProcessComponent*>& components)
 {
     for (int i = 0; i < element->childCount(); ++i) {
@@ -30,7 +29,7 @@ void collectComponentsThroughFolders(
         if (auto* component = dynamic_cast<domainProcessComponents::ProcessComponent*>(child))
             components.append(component);
         else if (auto* folder
-                 = dynamic_cast<domainProcessComponents::ProcessComponentBaseElement*>(child))
+            = dynamic_cast<domainProcessComponents::ProcessComponentBaseElement*>(child))
             collectComponentsThroughFolders(folder, components);
     }
 }
