@@ -2,6 +2,8 @@
 
 #include "ui_activitieswidget.h"
 
+#include "timelineexportwidget.h"
+
 #include <domainActivities/activityproject.h>
 #include <domainActivities/activityprojectoptions.h>
 #include <domainActivities/task.h>
@@ -135,7 +137,10 @@ void ActivitiesWidget::createPages()
     bareGrid(m_ui->frameDetails);
     m_sliderLayout = bareGrid(m_ui->framePlay);
     placeholder(m_sliderLayout, m_ui->framePlay, QStringLiteral("_tlTreeView"));
-    placeholder(bareGrid(m_ui->frameExport), m_ui->frameExport, QStringLiteral("_tleTreeView"));
+    m_timelineExport = new TimelineExportWidget(m_ui->frameExport);
+    m_timelineExport->setObjectName(QStringLiteral("_tleTreeView"));
+    bareGrid(m_ui->frameExport)->addWidget(m_timelineExport, 0, 0);
+    m_timelineExport->setGLWidget(m_glWidget);
 }
 
 void ActivitiesWidget::connectControls()

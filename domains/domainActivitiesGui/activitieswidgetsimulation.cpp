@@ -10,4 +10,8 @@ void ActivitiesWidget::switchSimulation(bool) { }
 
 void ActivitiesWidget::removeLegendPainter() { }
 
+void ActivitiesWidget::prepareSimulation() { }
+
+void ActivitiesWidget::endSimulation() { }
+
 } // namespace domainActivitiesGui
