@@ -2,6 +2,7 @@
 
 #include "ui_activitieswidget.h"
 
+#include "activitiesdetailswidget.h"
 #include "timelineexportwidget.h"
 
 #include <domainActivities/activityproject.h>
@@ -134,7 +135,9 @@ void ActivitiesWidget::createPopups() { }
 
 void ActivitiesWidget::createPages()
 {
-    bareGrid(m_ui->frameDetails);
+    m_detailsWidget = new ActivitiesDetailsWidget(m_ui->frameDetails);
+    m_detailsWidget->setActivityProject(m_activityProject);
+    bareGrid(m_ui->frameDetails)->addWidget(m_detailsWidget, 0, 0);
     m_sliderLayout = bareGrid(m_ui->framePlay);
     placeholder(m_sliderLayout, m_ui->framePlay, QStringLiteral("_tlTreeView"));
     m_timelineExport = new TimelineExportWidget(m_ui->frameExport);
