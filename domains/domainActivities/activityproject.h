@@ -179,6 +179,8 @@ public:
     // The tasks with both simulation dates (the visible ones with simulateVisibleTasks); their
     // 4D colours are reset.
     void collectSimulationTasks(QList<Task*>& tasks);
+    // Both 4D row colours of every task are reset.
+    void clearTaskColors();
     // Finished before the date, active at it (both ends included), prospective after it.
     void sortTasksByDate(const QList<Task*>& tasks, const QDateTime& date, QList<Task*>& finished,
         QList<Task*>& active, QList<Task*>& prospective);

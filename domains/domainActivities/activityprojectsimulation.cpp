@@ -100,6 +100,16 @@ void ActivityProject::collectSimulationTasks(QList<Task*>& tasks)
     }
 }
 
+void ActivityProject::clearTaskColors()
+{
+    QList<Task*> all;
+    collectAllTasks(m_activitiesRoot, all);
+    for (Task* task : qAsConst(all)) {
+        task->setTextColor(QColor());
+        task->setStateColor(QColor());
+    }
+}
+
 void ActivityProject::sortTasksByDate(const QList<Task*>& tasks, const QDateTime& date,
     QList<Task*>& finished, QList<Task*>& active, QList<Task*>& prospective)
 {

@@ -279,4 +279,13 @@ QDateTime SimulationDecision::simulatedDate(const QDateTime& date, bool withTime
     return noon;
 }
 
+double SimulationDecision::animationTime(
+    const QDateTime& start, const QDateTime& finish, const QDateTime& date)
+{
+    const qint64 span = start.secsTo(finish);
+    if (span <= 0)
+        return 0.0;
+    return double(start.secsTo(date)) / double(span);
+}
+
 } // namespace domainActivities

@@ -51,6 +51,7 @@ public:
     // record is emptied.
     void restoreMaterials(const domainGeometry3D::Project& geometry);
     const SavedMaterials& getSavedMaterials() const { return m_saved; }
+    void setSavedMaterials(const SavedMaterials& saved) { m_saved = saved; }
 
     // The pass at the date over the simulation tasks (in tree order).
     void decide(const QList<Task*>& tasks, const QDateTime& date, VisibleLists& visible);
@@ -73,6 +74,9 @@ public:
     // With startFinishWithTime off and a step of at least one day, midnight is simulated as
     // noon of that day.
     static QDateTime simulatedDate(const QDateTime& date, bool withTime, double stepDays);
+    // Where the date lies between the project start (0) and finish (1) along a camera path; 0
+    // for a project without span.
+    static double animationTime(const QDateTime& start, const QDateTime& finish, const QDateTime& date);
 
 private:
     struct TaskDates

@@ -1,5 +1,7 @@
 #include "activitieswidget.h"
 
+#include "simulationconfigwidget.h"
+#include "timelinesliderwidget.h"
 #include "ui_activitieswidget.h"
 
 #include <domainActivities/activityproject.h>
@@ -13,6 +15,10 @@
 #include <xqtgl/xqglanimation.h>
 #include <xqtgl/xqglwidget.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QGridLayout>
 #include <QItemSelectionModel>
 #include <QToolButton>
@@ -134,7 +140,23 @@ void ActivitiesWidget::createPages()
 {
     bareGrid(m_ui->frameDetails);
     m_sliderLayout = bareGrid(m_ui->framePlay);
-    placeholder(m_sliderLayout, m_ui->framePlay, QStringLiteral("_tlTreeView"));
+    m_timelineSlider = new TimelineSliderWidget(m_ui->framePlay);
+    m_timelineSlider->setObjectName(QStringLiteral("_tlTreeView"));
+    m_sliderLayout->addWidget(m_timelineSlider, 0, 0);
+    connect(m_timelineSlider, &TimelineSliderWidget::current_datetime_changed, this,
+        &ActivitiesWidget::setCurrentDate);
+    connect(m_timelineSlider->stepSizeSpinBox(), &QDoubleSpinBox::editingFinished, this,
+        &ActivitiesWidget::updateActivityOptions);
+    m_simulationConfig = new SimulationConfigWidget(this, Qt::Popup);
+    for (QCheckBox* box : {m_simulationConfig->drawLegend(), m_simulationConfig->drawTasks(),
+             m_simulationConfig->showAnimation(), m_simulationConfig->showTasksLinkedToObjects(),
+             m_simulationConfig->simulateVisibleTasksOnly()})
+        connect(box, &QCheckBox::clicked, this, &ActivitiesWidget::updateActivityOptions);
+    connect(m_simulationConfig->maxRows(), QOverload<int>::of(&QSpinBox::valueChanged), this,
+        &ActivitiesWidget::updateActivityOptions);
+    for (QComboBox* box : {m_simulationConfig->animation(), m_simulationConfig->wbs()})
+        connect(box, QOverload<int>::of(&QComboBox::activated), this,
+            &ActivitiesWidget::updateActivityOptions);
     placeholder(bareGrid(m_ui->frameExport), m_ui->frameExport, QStringLiteral("_tleTreeView"));
 }
 

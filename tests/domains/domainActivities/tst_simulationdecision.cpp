@@ -265,6 +265,25 @@ private slots:
         QFETCH(QDateTime, simulated);
         QCOMPARE(SimulationDecision::simulatedDate(date, withTime, step), simulated);
     }
+
+    void cameraFollowsTheProjectSpan_data()
+    {
+        QTest::addColumn<QDateTime>("finish");
+        QTest::addColumn<QDateTime>("date");
+        QTest::addColumn<double>("time");
+        QTest::newRow("start") << at(3, 4, 8) << at(3, 2, 8) << 0.0;
+        QTest::newRow("halfway") << at(3, 4, 8) << at(3, 3, 8) << 0.5;
+        QTest::newRow("finish") << at(3, 4, 8) << at(3, 4, 8) << 1.0;
+        QTest::newRow("no span") << at(3, 2, 8) << at(3, 2, 8) << 0.0;
+        QTest::newRow("no span, later date") << at(3, 2, 8) << at(3, 5, 8) << 0.0;
+    }
+    void cameraFollowsTheProjectSpan()
+    {
+        QFETCH(QDateTime, finish);
+        QFETCH(QDateTime, date);
+        QFETCH(double, time);
+        QCOMPARE(SimulationDecision::animationTime(at(3, 2, 8), finish, date), time);
+    }
 };
 
 VELMAR_TEST(TestSimulationDecision)

@@ -1,0 +1,7 @@
+#include "activitieswidget.h"
+
+namespace domainActivitiesGui {
+
+void ActivitiesWidget::runAnimationExport() { }
+
+} // namespace domainActivitiesGui
