@@ -1,5 +1,7 @@
 #include "activitieswidget.h"
 
+#include "simulationconfigwidget.h"
+#include "timelinesliderwidget.h"
 #include "ui_activitieswidget.h"
 
 #include "activitiesdetailswidget.h"
@@ -16,6 +18,10 @@
 #include <xqtgl/xqglanimation.h>
 #include <xqtgl/xqglwidget.h>
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QSpinBox>
 #include <QGridLayout>
 #include <QItemSelectionModel>
 #include <QToolButton>
@@ -30,15 +36,6 @@ QGridLayout* bareGrid(QWidget* host)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     return layout;
-}
-
-// Where a widget of the simulation or export pages goes until it is built.
-QWidget* placeholder(QGridLayout* layout, QWidget* parent, const QString& name)
-{
-    auto* widget = new QWidget(parent);
-    widget->setObjectName(name);
-    layout->addWidget(widget, 0, 0);
-    return widget;
 }
 
 } // namespace
@@ -139,7 +136,23 @@ void ActivitiesWidget::createPages()
     m_detailsWidget->setActivityProject(m_activityProject);
     bareGrid(m_ui->frameDetails)->addWidget(m_detailsWidget, 0, 0);
     m_sliderLayout = bareGrid(m_ui->framePlay);
-    placeholder(m_sliderLayout, m_ui->framePlay, QStringLiteral("_tlTreeView"));
+    m_timelineSlider = new TimelineSliderWidget(m_ui->framePlay);
+    m_timelineSlider->setObjectName(QStringLiteral("_tlTreeView"));
+    m_sliderLayout->addWidget(m_timelineSlider, 0, 0);
+    connect(m_timelineSlider, &TimelineSliderWidget::current_datetime_changed, this,
+        &ActivitiesWidget::setCurrentDate);
+    connect(m_timelineSlider->stepSizeSpinBox(), &QDoubleSpinBox::editingFinished, this,
+        &ActivitiesWidget::updateActivityOptions);
+    m_simulationConfig = new SimulationConfigWidget(this, Qt::Popup);
+    for (QCheckBox* box : {m_simulationConfig->drawLegend(), m_simulationConfig->drawTasks(),
+             m_simulationConfig->showAnimation(), m_simulationConfig->showTasksLinkedToObjects(),
+             m_simulationConfig->simulateVisibleTasksOnly()})
+        connect(box, &QCheckBox::clicked, this, &ActivitiesWidget::updateActivityOptions);
+    connect(m_simulationConfig->maxRows(), QOverload<int>::of(&QSpinBox::valueChanged), this,
+        &ActivitiesWidget::updateActivityOptions);
+    for (QComboBox* box : {m_simulationConfig->animation(), m_simulationConfig->wbs()})
+        connect(box, QOverload<int>::of(&QComboBox::activated), this,
+            &ActivitiesWidget::updateActivityOptions);
     m_timelineExport = new TimelineExportWidget(m_ui->frameExport);
     m_timelineExport->setObjectName(QStringLiteral("_tleTreeView"));
     bareGrid(m_ui->frameExport)->addWidget(m_timelineExport, 0, 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <domainActivities/isimulationpanel.h>
 #include <modelGui/basemodelwidget.h>
 
 #include <model/projectservices.h>
@@ -65,7 +66,9 @@ class TimelineSliderWidget;
 //
 // The projects, the database delegate and the 3D view are borrowed. The pop-ups and the column
 // configuration have no parent and are deleted with the panel; every other widget is a child.
-class ActivitiesWidget : public modelGui::BaseModelWidget, public model::IElementRefObserver
+class ActivitiesWidget : public modelGui::BaseModelWidget,
+                         public model::IElementRefObserver,
+                         public domainActivities::ISimulationPanel
 {
     Q_OBJECT
 
@@ -88,9 +91,9 @@ public:
     ActivitiesDetailsWidget* detailsWidget() const { return m_detailsWidget; }
     GanttItemDelegate* ganttDelegate() const { return m_ganttDelegate; }
     int pageMode() const { return m_pageMode; }
-    bool isSimulationActive() const { return m_simulationActive; }
+    bool isSimulationActive() const override { return m_simulationActive; }
     bool isExportRunning() const { return m_exportRunning; }
-    QDateTime currentDate() const { return m_currentDate; }
+    QDateTime currentDate() const override { return m_currentDate; }
     const QList<domainActivities::Task*>& simulationTasks() const { return m_simulationTasks; }
 
     // --- modelGui::BaseModelWidget
@@ -121,7 +124,8 @@ public:
 
     // --- 4D simulation (defined with the simulation display)
     void activateSimulation(bool on);
-    void switchSimulation(bool on);
+    void switchSimulation(bool on) override;
+    void setCurrentDateTime(const QDateTime& date) override;
     void prepareSimulation();
     void endSimulation();
     void createLegendPainter();
