@@ -154,7 +154,7 @@ public:
         basic::ErrorCode& result, Task* task, const QString& text, int kind);
     QString getDurationText(basic::ErrorCode& result, Task* task, int kind, int format);
     // The kind chosen by the duration property of the options; format 0.
-    QString getDurationText(Task* task);
+    QString getTaskDurationText(Task* task);
     int getWorkingMinutesOnDay(int julianDay, int kind, Task* task);
     // The task with the ordinal number at or below `from` (the activities root when null).
     Task* findTaskByOrdinalNumber(const QString& number, Task* from) const;
@@ -174,13 +174,15 @@ public:
     void getStartFinishByKind(
         const QList<model::Element*>& objects, QDateTime& start, QDateTime& finish, int kind);
     // The values of the options' start and finish properties; unset when the task has none.
-    QDateTime getSimulationStart(Task* task);
-    QDateTime getSimulationFinish(Task* task);
+    QDateTime getTaskStart(Task* task);
+    QDateTime getTaskFinish(Task* task);
     // The tasks with both simulation dates (the visible ones with simulateVisibleTasks); their
     // 4D colours are reset.
-    void getSimulationTasks(QList<Task*>& tasks);
+    void collectSimulationTasks(QList<Task*>& tasks);
+    // Both 4D row colours of every task are reset.
+    void clearTaskColors();
     // Finished before the date, active at it (both ends included), prospective after it.
-    void classifyTasks(const QList<Task*>& tasks, const QDateTime& date, QList<Task*>& finished,
+    void sortTasksByDate(const QList<Task*>& tasks, const QDateTime& date, QList<Task*>& finished,
         QList<Task*>& active, QList<Task*>& prospective);
     void classifyTasksAt(const QDateTime& date, QList<Task*>& finished, QList<Task*>& active,
         QList<Task*>& prospective);

@@ -1,8 +1,11 @@
 #include "activitieswidget.h"
 
-#include "ui_activitieswidget.h"
-
+#include "activitiesdetailswidget.h"
 #include "activitypopups.h"
+#include "simulationconfigwidget.h"
+#include "timelineexportwidget.h"
+#include "timelinesliderwidget.h"
+#include "ui_activitieswidget.h"
 
 #include <domainActivities/activityproject.h>
 #include <domainActivities/activityprojectoptions.h>
@@ -53,15 +56,6 @@ QGridLayout* bareGrid(QWidget* host)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     return layout;
-}
-
-// Where a widget of the simulation or export pages goes until it is built.
-QWidget* placeholder(QGridLayout* layout, QWidget* parent, const QString& name)
-{
-    auto* widget = new QWidget(parent);
-    widget->setObjectName(name);
-    layout->addWidget(widget, 0, 0);
-    return widget;
 }
 
 // Every element below the container, depth first.
@@ -213,10 +207,31 @@ void ActivitiesWidget::createPopups()
 
 void ActivitiesWidget::createPages()
 {
-    bareGrid(m_ui->frameDetails);
+    m_detailsWidget = new ActivitiesDetailsWidget(m_ui->frameDetails);
+    m_detailsWidget->setActivityProject(m_activityProject);
+    bareGrid(m_ui->frameDetails)->addWidget(m_detailsWidget, 0, 0);
     m_sliderLayout = bareGrid(m_ui->framePlay);
-    placeholder(m_sliderLayout, m_ui->framePlay, QStringLiteral("_tlTreeView"));
-    placeholder(bareGrid(m_ui->frameExport), m_ui->frameExport, QStringLiteral("_tleTreeView"));
+    m_timelineSlider = new TimelineSliderWidget(m_ui->framePlay);
+    m_timelineSlider->setObjectName(QStringLiteral("_tlTreeView"));
+    m_sliderLayout->addWidget(m_timelineSlider, 0, 0);
+    connect(m_timelineSlider, &TimelineSliderWidget::current_datetime_changed, this,
+        &ActivitiesWidget::setCurrentDate);
+    connect(m_timelineSlider->stepSizeSpinBox(), &QDoubleSpinBox::editingFinished, this,
+        &ActivitiesWidget::updateActivityOptions);
+    m_simulationConfig = new SimulationConfigWidget(this, Qt::Popup);
+    for (QCheckBox* box : {m_simulationConfig->drawLegend(), m_simulationConfig->drawTasks(),
+             m_simulationConfig->showAnimation(), m_simulationConfig->showTasksLinkedToObjects(),
+             m_simulationConfig->simulateVisibleTasksOnly()})
+        connect(box, &QCheckBox::clicked, this, &ActivitiesWidget::updateActivityOptions);
+    connect(m_simulationConfig->maxRows(), QOverload<int>::of(&QSpinBox::valueChanged), this,
+        &ActivitiesWidget::updateActivityOptions);
+    for (QComboBox* box : {m_simulationConfig->animation(), m_simulationConfig->wbs()})
+        connect(box, QOverload<int>::of(&QComboBox::activated), this,
+            &ActivitiesWidget::updateActivityOptions);
+    m_timelineExport = new TimelineExportWidget(m_ui->frameExport);
+    m_timelineExport->setObjectName(QStringLiteral("_tleTreeView"));
+    bareGrid(m_ui->frameExport)->addWidget(m_timelineExport, 0, 0);
+    m_timelineExport->setGLWidget(m_glWidget);
 }
 
 void ActivitiesWidget::connectControls()
@@ -488,8 +503,6 @@ void ActivitiesWidget::updateProject()
         start = QDateTime::currentDateTime();
         finish = start;
     }
-    m_projectStart = start;
-    m_projectFinish = finish;
     setTimelineRange(start, finish, visibleOnly);
 }
 
@@ -535,8 +548,7 @@ void ActivitiesWidget::setDateDisplayFormat(QDateTimeEdit* editor) const
 
 void ActivitiesWidget::showPagePlay()
 {
-    if (QWidget* slider = timelineWidget(QStringLiteral("_tlTreeView")))
-        setDateDisplayFormat(slider->findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit")));
+    setDateDisplayFormat(m_timelineSlider->dateTimeEdit());
     m_ui->stackedWidgetPlayExport->setCurrentIndex(0);
     QToolButton* button = m_ui->toolButtonActivateSimulation;
     button->setText(tr("Simulation"));
@@ -554,10 +566,8 @@ void ActivitiesWidget::showPagePlay()
 
 void ActivitiesWidget::showPageExport()
 {
-    if (QWidget* exporter = timelineWidget(QStringLiteral("_tleTreeView"))) {
-        setDateDisplayFormat(exporter->findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEditStart")));
-        setDateDisplayFormat(exporter->findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEditEnd")));
-    }
+    setDateDisplayFormat(m_timelineExport->form()->dateTimeEditStart);
+    setDateDisplayFormat(m_timelineExport->form()->dateTimeEditEnd);
     m_ui->stackedWidgetPlayExport->setCurrentIndex(1);
     QToolButton* button = m_ui->toolButtonActivateSimulation;
     button->setText(tr("Export\nSimulation"));
@@ -707,12 +717,8 @@ void ActivitiesWidget::onShowHideDetails()
 void ActivitiesWidget::onCheckBoxDrawLegendClicked()
 {
     const bool on = m_ui->checkBoxDrawLegend->isChecked();
-    if (QWidget* settings = simulationSettings()) {
-        if (auto* legend = settings->findChild<QCheckBox*>(QStringLiteral("checkBoxDrawLegend")))
-            legend->setChecked(on);
-        if (auto* tasks = settings->findChild<QCheckBox*>(QStringLiteral("checkBoxDrawTasks")))
-            tasks->setChecked(on);
-    }
+    m_simulationConfig->drawLegend()->setChecked(on);
+    m_simulationConfig->drawTasks()->setChecked(on);
     updateActivityOptions();
 }
 
@@ -736,8 +742,10 @@ void ActivitiesWidget::bookmarkActivated(const QString&) { }
 
 void ActivitiesWidget::onSimulationConfigClicked()
 {
-    if (QWidget* settings = simulationSettings())
-        showPopup(settings, m_ui->toolButtonConfig, 2);
+    if (m_activityProject)
+        m_simulationConfig->setOptions(m_activityProject->getOptions(),
+            m_glWidget ? m_glWidget->getAnimations() : QList<const xqtgl::xQGLAnimation*>());
+    showPopup(m_simulationConfig, m_ui->toolButtonConfig, 2);
 }
 
 void ActivitiesWidget::clearCache()
@@ -752,9 +760,7 @@ void ActivitiesWidget::onActivityModelCleared()
     m_simulationTasks.clear();
     m_ui->toolButtonActivateSimulation->setChecked(false);
     m_animation = nullptr;
-    if (QWidget* settings = simulationSettings())
-        if (auto* box = settings->findChild<QCheckBox*>(QStringLiteral("checkBoxShowAnimation")))
-            box->setChecked(false);
+    m_simulationConfig->showAnimation()->setChecked(false);
     switchSimulation(false);
     updateProject();
 }
@@ -777,26 +783,17 @@ void ActivitiesWidget::onActivityOptionsChanged(domainActivities::ActivityProjec
     if (m_optionsGuard || !options)
         return;
     m_optionsGuard = true;
-    if (QWidget* settings = simulationSettings()) {
-        const auto check = [settings](const char* name, bool on) {
-            if (auto* box = settings->findChild<QCheckBox*>(QString::fromLatin1(name)))
-                box->setChecked(on);
-        };
-        check("checkBoxDrawLegend", options->getDrawLegend());
-        check("checkBoxDrawTasks", options->getDrawTasks());
-        check("checkBoxShowAnimation", options->getShowAnimation());
-        check("checkBoxShowTasksLinkedToObjects", options->getShowOnlyTasksWithLinkedObjects());
-        check("checkBoxSimulateVisibleTasksOnly", options->getSimulateVisibleTasks());
-        if (auto* rows = settings->findChild<QSpinBox*>(QStringLiteral("spinBoxMaxRows")))
-            rows->setValue(options->getLegendMaxRows());
-        if (auto* animation = settings->findChild<QComboBox*>(QStringLiteral("comboBoxAnimation")))
-            animation->setCurrentIndex(
-                animation->findText(options->getAnimationName(), Qt::MatchExactly | Qt::MatchCaseSensitive));
-        if (auto* numbering = settings->findChild<QComboBox*>(QStringLiteral("comboBoxWBS")))
-            numbering->setCurrentIndex(options->getTaskNumberingMode());
-    }
-    if (QDoubleSpinBox* step = stepSizeBox())
-        step->setValue(options->getSimulationStep());
+    SimulationConfigWidget* settings = m_simulationConfig;
+    settings->drawLegend()->setChecked(options->getDrawLegend());
+    settings->drawTasks()->setChecked(options->getDrawTasks());
+    settings->maxRows()->setValue(options->getLegendMaxRows());
+    settings->showAnimation()->setChecked(options->getShowAnimation());
+    settings->showTasksLinkedToObjects()->setChecked(options->getShowOnlyTasksWithLinkedObjects());
+    settings->simulateVisibleTasksOnly()->setChecked(options->getSimulateVisibleTasks());
+    settings->animation()->setCurrentIndex(settings->animation()->findText(
+        options->getAnimationName(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    settings->wbs()->setCurrentIndex(options->getTaskNumberingMode());
+    m_timelineSlider->stepSizeSpinBox()->setValue(options->getSimulationStep());
     m_optionsGuard = false;
 }
 
@@ -805,27 +802,16 @@ void ActivitiesWidget::updateActivityOptions()
     if (m_optionsGuard || !m_activityProject)
         return;
     domainActivities::ActivityProjectOptions options = m_activityProject->getOptions();
-    if (QWidget* settings = simulationSettings()) {
-        const auto checked = [settings](const char* name, bool fallback) {
-            auto* box = settings->findChild<QCheckBox*>(QString::fromLatin1(name));
-            return box ? box->isChecked() : fallback;
-        };
-        options.setDrawLegend(checked("checkBoxDrawLegend", options.getDrawLegend()));
-        options.setDrawTasks(checked("checkBoxDrawTasks", options.getDrawTasks()));
-        options.setShowOnlyTasksWithLinkedObjects(
-            checked("checkBoxShowTasksLinkedToObjects", options.getShowOnlyTasksWithLinkedObjects()));
-        options.setSimulateVisibleTasks(
-            checked("checkBoxSimulateVisibleTasksOnly", options.getSimulateVisibleTasks()));
-        options.setShowAnimation(checked("checkBoxShowAnimation", options.getShowAnimation()));
-        if (auto* rows = settings->findChild<QSpinBox*>(QStringLiteral("spinBoxMaxRows")))
-            options.setLegendMaxRows(rows->value());
-        if (auto* animation = settings->findChild<QComboBox*>(QStringLiteral("comboBoxAnimation")))
-            options.setAnimationName(animation->currentText());
-        if (auto* numbering = settings->findChild<QComboBox*>(QStringLiteral("comboBoxWBS")))
-            options.setTaskNumberingMode(numbering->currentIndex());
-    }
-    if (QDoubleSpinBox* step = stepSizeBox())
-        options.setSimulationStep(step->value());
+    SimulationConfigWidget* settings = m_simulationConfig;
+    options.setDrawLegend(settings->drawLegend()->isChecked());
+    options.setDrawTasks(settings->drawTasks()->isChecked());
+    options.setLegendMaxRows(settings->maxRows()->value());
+    options.setShowOnlyTasksWithLinkedObjects(settings->showTasksLinkedToObjects()->isChecked());
+    options.setSimulateVisibleTasks(settings->simulateVisibleTasksOnly()->isChecked());
+    options.setShowAnimation(settings->showAnimation()->isChecked());
+    options.setAnimationName(settings->animation()->currentText());
+    options.setTaskNumberingMode(settings->wbs()->currentIndex());
+    options.setSimulationStep(m_timelineSlider->stepSizeSpinBox()->value());
     m_optionsGuard = true;
     m_activityProject->setOptions(options);
     m_optionsGuard = false;
@@ -976,7 +962,7 @@ void ActivitiesWidget::onDeleteSelectedTasks()
     QSet<model::IContainerObject*> going;
     for (model::Element* task : qAsConst(tasks))
         collectTree(task, going);
-    if (going.contains(m_detailsObject))
+    if (going.contains(detailsObject()))
         setDetailsObject(nullptr);
     global->deleteElements(tasks, false);
 }
@@ -1018,7 +1004,7 @@ void ActivitiesWidget::onDeleteSelectedTaskModels()
         }
         QSet<model::IContainerObject*> going;
         collectTree(schedule->getRootTask(), going);
-        if (going.contains(m_detailsObject)) {
+        if (going.contains(detailsObject())) {
             if (treeView() && treeView()->selectionModel())
                 treeView()->selectionModel()->clearSelection();
             setDetailsObject(nullptr);
@@ -1303,36 +1289,29 @@ void ActivitiesWidget::onUpdatePcFromTasksClicked()
 
 // --- Hand-offs to the pages of the panel
 
-QWidget* ActivitiesWidget::timelineWidget(const QString& name) const
-{
-    return findChild<QWidget*>(name);
-}
-
-QWidget* ActivitiesWidget::simulationSettings() const
-{
-    return findChild<QWidget*>(QStringLiteral("SimulationConfigWidget"), Qt::FindDirectChildrenOnly);
-}
-
-QDoubleSpinBox* ActivitiesWidget::stepSizeBox() const
-{
-    QWidget* slider = timelineWidget(QStringLiteral("_tlTreeView"));
-    return slider ? slider->findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBoxStepSize")) : nullptr;
-}
-
-void ActivitiesWidget::setTimelineRange(const QDateTime&, const QDateTime&, bool visibleOnly)
+void ActivitiesWidget::setTimelineRange(
+    const QDateTime& start, const QDateTime& finish, bool visibleOnly)
 {
     const QString style = visibleOnly
         ? QStringLiteral("QLabel { background: white; border: 1px solid #0000ff; }")
         : QStringLiteral("QLabel { background: white; border: 1px solid #aaaaaa; }");
-    if (QWidget* slider = timelineWidget(QStringLiteral("_tlTreeView")))
-        for (const QString& name : {QStringLiteral("label_startdate"), QStringLiteral("label_finishdate")})
-            if (auto* label = slider->findChild<QLabel*>(name))
-                label->setStyleSheet(style);
+    for (const QString& name : {QStringLiteral("label_startdate"), QStringLiteral("label_finishdate")})
+        if (auto* label = m_timelineSlider->findChild<QLabel*>(name))
+            label->setStyleSheet(style);
+    m_timelineSlider->setRange(start, finish);
+    m_timelineExport->setRange(start, finish);
+}
+
+model::IContainerObject* ActivitiesWidget::detailsObject() const
+{
+    return m_detailsWidget->currentObject();
 }
 
 void ActivitiesWidget::setDetailsObject(model::IContainerObject* node)
 {
-    m_detailsObject = node;
+    m_detailsWidget->setCurrentObject(node);
+    if (!node)
+        m_detailsWidget->clearPage();
 }
 
 void ActivitiesWidget::zoomGanttToTasks(const QList<domainActivities::Task*>&) { }

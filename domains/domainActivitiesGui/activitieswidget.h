@@ -1,5 +1,6 @@
 #pragma once
 
+#include <domainActivities/isimulationpanel.h>
 #include <modelGui/basemodelwidget.h>
 
 #include <model/projectservices.h>
@@ -73,7 +74,9 @@ class TimelineSliderWidget;
 //
 // The projects, the database delegate and the 3D view are borrowed. The pop-ups and the column
 // configuration have no parent and are deleted with the panel; every other widget is a child.
-class ActivitiesWidget : public modelGui::BaseModelWidget, public model::IElementRefObserver
+class ActivitiesWidget : public modelGui::BaseModelWidget,
+                         public model::IElementRefObserver,
+                         public domainActivities::ISimulationPanel
 {
     Q_OBJECT
 
@@ -96,12 +99,12 @@ public:
     ActivitiesDetailsWidget* detailsWidget() const { return m_detailsWidget; }
     GanttItemDelegate* ganttDelegate() const { return m_ganttDelegate; }
     int pageMode() const { return m_pageMode; }
-    bool isSimulationActive() const { return m_simulationActive; }
+    bool isSimulationActive() const override { return m_simulationActive; }
     bool isExportRunning() const { return m_exportRunning; }
-    QDateTime currentDate() const { return m_currentDate; }
+    QDateTime currentDate() const override { return m_currentDate; }
     const QList<domainActivities::Task*>& simulationTasks() const { return m_simulationTasks; }
     // The tree node the details page shows; none when no or several rows are selected.
-    model::IContainerObject* detailsObject() const { return m_detailsObject; }
+    model::IContainerObject* detailsObject() const;
 
     // --- modelGui::BaseModelWidget
     void updateDetailsWidget() override;
@@ -131,16 +134,18 @@ public:
 
     // --- 4D simulation (defined with the simulation display)
     void activateSimulation(bool on);
-    void switchSimulation(bool on);
+    void switchSimulation(bool on) override;
+    void setCurrentDateTime(const QDateTime& date) override;
     void prepareSimulation();
     void endSimulation();
     void createLegendPainter();
     void removeLegendPainter();
 
-    // --- Animation export (defined with the export run)
-    void runAnimationExport();
-    void exportSimulationAvi();
-    void exportSimulationFrames();
+    // --- Animation export (defined with the export run). On: runs the export chosen on the
+    // export page; off: stops a run before its next frame and ends the simulation.
+    void runAnimationExport(bool on);
+    void exportSimulationAvi(bool on);
+    void exportSimulationFrames(bool on);
 
 signals:
     void simulationActivated(bool active);
@@ -246,11 +251,6 @@ private:
     void inform(QWidget* parent, const QString& title, const QString& text);
     void warn(QWidget* parent, const QString& title, const QString& text);
     void setDateDisplayFormat(QDateTimeEdit* editor) const;
-    // The slider, the export widget and the settings by their object names, so that their
-    // controls can be reached by name.
-    QWidget* timelineWidget(const QString& name) const;
-    QWidget* simulationSettings() const;
-    QDoubleSpinBox* stepSizeBox() const;
     void setTimelineRange(const QDateTime& start, const QDateTime& finish, bool visibleOnly);
     void setDetailsObject(model::IContainerObject* node);
     void zoomGanttToTasks(const QList<domainActivities::Task*>& tasks);
@@ -286,7 +286,6 @@ private:
     ActivitiesDetailsWidget* m_detailsWidget = nullptr;
     GanttItemDelegate* m_ganttDelegate = nullptr;
     ActivitiesTreeView* m_activitiesTreeView = nullptr;
-    model::IContainerObject* m_detailsObject = nullptr;
 };
 
 } // namespace domainActivitiesGui
