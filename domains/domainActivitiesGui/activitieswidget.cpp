@@ -1,7 +1,9 @@
 #include "activitieswidget.h"
 
 #include "activitiesdetailswidget.h"
+#include "activitiestreeview.h"
 #include "activitypopups.h"
+#include "ganttitemdelegate.h"
 #include "simulationconfigwidget.h"
 #include "timelineexportwidget.h"
 #include "timelinesliderwidget.h"
@@ -119,10 +121,11 @@ ActivitiesWidget::ActivitiesWidget(domainActivities::ActivityProject* activityPr
     connectControls();
     m_ui->frameDetails->hide();
 
-    if (treeView()) {
-        treeView()->setModel(itemModel());
-        treeView()->setColumnWidth(0, 120);
-    }
+    m_ganttDelegate = new GanttItemDelegate(m_activityProject, m_activitiesTreeView);
+    m_activitiesTreeView->setModel(itemModel());
+    m_activitiesTreeView->setColumnWidth(0, 120);
+    // The column delegates were chosen before the Gantt delegate existed.
+    onColumnsOrderChanged();
     if (m_activityProject) {
         if (!m_activityProject->observers().contains(this))
             m_activityProject->observers().append(this);
@@ -132,6 +135,10 @@ ActivitiesWidget::ActivitiesWidget(domainActivities::ActivityProject* activityPr
     if (database && m_columnsConfig->creationPopup())
         m_columnsConfig->creationPopup()->setDataBaseDelegate(database);
     m_ui->checkBoxDrawLegend->hide();
+    // The controls start from the project's options: a step edited on the slider writes
+    // every control back into them.
+    if (m_activityProject)
+        onActivityOptionsChanged(&m_activityProject->options());
 }
 
 ActivitiesWidget::~ActivitiesWidget()
@@ -152,10 +159,10 @@ ActivitiesWidget::~ActivitiesWidget()
 void ActivitiesWidget::setupTreeView()
 {
     QGridLayout* layout = bareGrid(m_ui->frameTreeView);
-    auto* tree = new modelGui::BaseTreeView(m_ui->frameTreeView);
-    tree->setObjectName(QStringLiteral("_actTreeView"));
-    layout->addWidget(tree, 0, 0);
-    setupTreeView(tree);
+    m_activitiesTreeView = new ActivitiesTreeView(m_ui->frameTreeView);
+    m_activitiesTreeView->setObjectName(QStringLiteral("_actTreeView"));
+    layout->addWidget(m_activitiesTreeView, 0, 0);
+    setupTreeView(m_activitiesTreeView);
 }
 
 void ActivitiesWidget::setupTreeView(modelGui::BaseTreeView* tree)
@@ -281,6 +288,8 @@ QWidget* ActivitiesWidget::getTableConfigWidget()
 
 QStyledItemDelegate* ActivitiesWidget::getDelegateForColumn(const model::PropertyTypeKey& key)
 {
+    if (key.getName() == QLatin1String("zrGantt") && m_ganttDelegate)
+        return m_ganttDelegate;
     return BaseModelWidget::getDelegateForColumn(key);
 }
 
@@ -1314,6 +1323,12 @@ void ActivitiesWidget::setDetailsObject(model::IContainerObject* node)
         m_detailsWidget->clearPage();
 }
 
-void ActivitiesWidget::zoomGanttToTasks(const QList<domainActivities::Task*>&) { }
+void ActivitiesWidget::zoomGanttToTasks(const QList<domainActivities::Task*>& tasks)
+{
+    QList<model::Element*> objects;
+    for (domainActivities::Task* task : tasks)
+        objects << task;
+    m_ganttDelegate->zoomToTasks(objects);
+}
 
 } // namespace domainActivitiesGui
