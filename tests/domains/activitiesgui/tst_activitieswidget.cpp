@@ -108,6 +108,10 @@ private slots:
             QVERIFY(!popup->parent());
             QCOMPARE(popup->windowType(), Qt::Popup);
         }
+        // The panel hears of elements that go away until it goes itself.
+        QCOMPARE(site.global.getElementRefObserverCount(), 1);
+        site.panel.reset();
+        QCOMPARE(site.global.getElementRefObserverCount(), 0);
         QCOMPARE(site.prompts.unexpectedPrompts(), 0);
     }
 
