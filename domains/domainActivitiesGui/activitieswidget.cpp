@@ -160,6 +160,9 @@ ActivitiesWidget::~ActivitiesWidget()
             announcer->removeElementRefObserver(this);
         m_activityProject->observers().removeAll(this);
     }
+    delete m_toolsWidget;
+    delete m_deleteItemWidget;
+    delete m_createItemWidget;
     delete m_columnsConfig;
     delete m_ui;
 }

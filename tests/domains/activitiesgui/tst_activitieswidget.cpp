@@ -108,10 +108,15 @@ private slots:
             QVERIFY(!popup->parent());
             QCOMPARE(popup->windowType(), Qt::Popup);
         }
-        // The panel hears of elements that go away until it goes itself.
+        // The panel hears of elements that go away until it goes itself, and takes its pop-ups
+        // along.
         QCOMPARE(site.global.getElementRefObserverCount(), 1);
+        const QList<QPointer<QWidget>> popups = {panel->createItemWidget(),
+            panel->deleteItemWidget(), panel->toolsWidget(), panel->getTableConfigWidget()};
         site.panel.reset();
         QCOMPARE(site.global.getElementRefObserverCount(), 0);
+        for (const QPointer<QWidget>& popup : popups)
+            QVERIFY(popup.isNull());
         QCOMPARE(site.prompts.unexpectedPrompts(), 0);
     }
 
