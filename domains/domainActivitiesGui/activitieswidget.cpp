@@ -502,7 +502,7 @@ void ActivitiesWidget::collectVisibleTasks(QSet<model::IObject*>& tasks) const
 
 void ActivitiesWidget::updateProject()
 {
-    const bool visibleOnly = m_activityProject && m_activityProject->getOptions().getSimulateVisibleTasks();
+    const bool visibleOnly = m_simulationConfig->simulateVisibleTasksOnly()->isChecked();
     QDateTime start;
     QDateTime finish;
     if (m_activityProject) {
