@@ -12,6 +12,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QtTest>
@@ -109,6 +110,8 @@ private slots:
         QCOMPARE(header.width, quint32(site.view->width()));
         QCOMPARE(header.height, quint32(site.view->height()));
         QCOMPARE(site.prompts.askedTitles(), QStringList {QStringLiteral("Video Compression")});
+        QCOMPARE(site.page()->form()->labelFrameSize->text(),
+            QStringLiteral("(%1/%2)").arg(site.view->width()).arg(site.view->height()));
         // The run ended by itself: the simulation is off.
         QVERIFY(!site.panel->isSimulationActive());
         QVERIFY(!site.panel->isExportRunning());
