@@ -1335,8 +1335,10 @@ QDoubleSpinBox* ActivitiesWidget::stepSizeBox() const
     return slider ? slider->findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBoxStepSize")) : nullptr;
 }
 
-void ActivitiesWidget::setTimelineRange(const QDateTime&, const QDateTime&, bool visibleOnly)
+void ActivitiesWidget::setTimelineRange(const QDateTime& start, const QDateTime& finish, bool visibleOnly)
 {
+    if (m_timelineExport)
+        m_timelineExport->setRange(start, finish);
     const QString style = visibleOnly
         ? QStringLiteral("QLabel { background: white; border: 1px solid #0000ff; }")
         : QStringLiteral("QLabel { background: white; border: 1px solid #aaaaaa; }");
@@ -1349,6 +1351,14 @@ void ActivitiesWidget::setTimelineRange(const QDateTime&, const QDateTime&, bool
 void ActivitiesWidget::setDetailsObject(model::IContainerObject* node)
 {
     m_detailsObject = node;
+    if (!m_detailsWidget)
+        return;
+    if (node) {
+        m_detailsWidget->setCurrentObject(node);
+    } else {
+        m_detailsWidget->forgetCurrentObject();
+        m_detailsWidget->clearPage();
+    }
 }
 
 void ActivitiesWidget::zoomGanttToTasks(const QList<domainActivities::Task*>&) { }
