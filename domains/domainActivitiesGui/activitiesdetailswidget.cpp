@@ -546,6 +546,8 @@ void ActivitiesDetailsWidget::updateDetails()
         m_view->setHtml(QString());
     } else if (QFileInfo(templateFile).isFile()) {
         QWebSettings::clearMemoryCaches();
+        // The template may read the files beside it, nothing else of the disk.
+        m_view->setAllowedFolders({QFileInfo(templateFile).absolutePath()});
         m_view->setUrl(QUrl::fromLocalFile(templateFile));
     } else {
         m_view->setHtml(tr("Could not open file %1").arg(templateFile.toHtmlEscaped()));

@@ -367,6 +367,31 @@ private slots:
         QCOMPARE(site.page.findTemplateFile(QStringLiteral("Task.html")), site.path(found));
     }
 
+    // The template is loaded from the project and its scripts reach the task as "velmarThis";
+    // the files of the rest of the disk stay out of its reach.
+    void templateScriptsReachTheTask()
+    {
+        DetailsSite site;
+        const QString secret = site.folder.writeFile(QStringLiteral("secret.txt"), "hidden");
+        site.folder.writeFile(QStringLiteral("P.templates/gui/domainActivities/Task.html"),
+            "<html><body><p id='n'></p><script>"
+            "document.getElementById('n').textContent = velmarThis.name() + '/' + velmarThis.ID();"
+            "</script></body></html>");
+        site.page.setCurrentObject(site.task);
+        site.page.updateDetails();
+        modelGui::WebViewWrapperWidget* view = site.page.detailsView();
+        QTRY_COMPARE(view->evaluateJavaScript(
+                             QStringLiteral("document.getElementById('n') ? "
+                                            "document.getElementById('n').textContent : ''"))
+                         .toString(),
+            QStringLiteral("Walls/%1").arg(site.task->getID()));
+        const QString read = QStringLiteral("var r = new XMLHttpRequest(); try { r.open('GET', "
+                                            "'%1', false); r.send(); r.responseText; }"
+                                            " catch (e) { 'refused'; }")
+                                 .arg(QUrl::fromLocalFile(secret).toString());
+        QVERIFY(view->evaluateJavaScript(read).toString() != QStringLiteral("hidden"));
+    }
+
     void progressSink()
     {
         DetailsSite site;
