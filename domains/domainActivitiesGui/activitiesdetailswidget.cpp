@@ -44,6 +44,8 @@
 #include <QWebSettings>
 #include <QXmlStreamWriter>
 
+#include <utility>
+
 namespace domainActivitiesGui {
 
 namespace {
@@ -511,6 +513,8 @@ void ActivitiesDetailsWidget::clearPage()
 {
     m_ui->textEditLog->clear();
     m_ui->labelHeader->setText(tr("..."));
+    // The object shown may be going away; the empty page publishes nothing.
+    delete std::exchange(m_scriptObject, nullptr);
     m_view->setHtml(QStringLiteral("..."));
     m_ui->lineEditExportPath->clear();
     m_ui->lineEditAttrMappingPath->clear();

@@ -340,6 +340,7 @@ private slots:
         // The panel makes the page forget its node before it clears it.
         site.page.forgetCurrentObject();
         site.page.clearPage();
+        QVERIFY(!site.page.scriptObject());
         QCOMPARE(form->labelHeader->text(), QStringLiteral("..."));
         QVERIFY(!form->frameExport->isEnabled());
         QCOMPARE(form->comboBoxExportType->currentIndex(), -1);
