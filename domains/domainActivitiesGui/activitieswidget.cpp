@@ -1,12 +1,13 @@
 #include "activitieswidget.h"
 
+#include "activitiesdetailswidget.h"
+#include "activitiestreeview.h"
+#include "activitypopups.h"
+#include "ganttitemdelegate.h"
 #include "simulationconfigwidget.h"
+#include "timelineexportwidget.h"
 #include "timelinesliderwidget.h"
 #include "ui_activitieswidget.h"
-
-#include "activitiesdetailswidget.h"
-#include "timelineexportwidget.h"
-#include "activitypopups.h"
 
 #include <domainActivities/activityproject.h>
 #include <domainActivities/activityprojectoptions.h>
@@ -120,10 +121,11 @@ ActivitiesWidget::ActivitiesWidget(domainActivities::ActivityProject* activityPr
     connectControls();
     m_ui->frameDetails->hide();
 
-    if (treeView()) {
-        treeView()->setModel(itemModel());
-        treeView()->setColumnWidth(0, 120);
-    }
+    m_ganttDelegate = new GanttItemDelegate(m_activityProject, m_activitiesTreeView);
+    m_activitiesTreeView->setModel(itemModel());
+    m_activitiesTreeView->setColumnWidth(0, 120);
+    // The column delegates were chosen before the Gantt delegate existed.
+    onColumnsOrderChanged();
     if (m_activityProject) {
         if (!m_activityProject->observers().contains(this))
             m_activityProject->observers().append(this);
@@ -133,6 +135,10 @@ ActivitiesWidget::ActivitiesWidget(domainActivities::ActivityProject* activityPr
     if (database && m_columnsConfig->creationPopup())
         m_columnsConfig->creationPopup()->setDataBaseDelegate(database);
     m_ui->checkBoxDrawLegend->hide();
+    // The controls start from the project's options: a step edited on the slider writes
+    // every control back into them.
+    if (m_activityProject)
+        onActivityOptionsChanged(&m_activityProject->options());
 }
 
 ActivitiesWidget::~ActivitiesWidget()
@@ -153,10 +159,10 @@ ActivitiesWidget::~ActivitiesWidget()
 void ActivitiesWidget::setupTreeView()
 {
     QGridLayout* layout = bareGrid(m_ui->frameTreeView);
-    auto* tree = new modelGui::BaseTreeView(m_ui->frameTreeView);
-    tree->setObjectName(QStringLiteral("_actTreeView"));
-    layout->addWidget(tree, 0, 0);
-    setupTreeView(tree);
+    m_activitiesTreeView = new ActivitiesTreeView(m_ui->frameTreeView);
+    m_activitiesTreeView->setObjectName(QStringLiteral("_actTreeView"));
+    layout->addWidget(m_activitiesTreeView, 0, 0);
+    setupTreeView(m_activitiesTreeView);
 }
 
 void ActivitiesWidget::setupTreeView(modelGui::BaseTreeView* tree)
@@ -282,6 +288,8 @@ QWidget* ActivitiesWidget::getTableConfigWidget()
 
 QStyledItemDelegate* ActivitiesWidget::getDelegateForColumn(const model::PropertyTypeKey& key)
 {
+    if (key.getName() == QLatin1String("zrGantt") && m_ganttDelegate)
+        return m_ganttDelegate;
     return BaseModelWidget::getDelegateForColumn(key);
 }
 
@@ -504,8 +512,6 @@ void ActivitiesWidget::updateProject()
         start = QDateTime::currentDateTime();
         finish = start;
     }
-    m_projectStart = start;
-    m_projectFinish = finish;
     setTimelineRange(start, finish, visibleOnly);
 }
 
@@ -551,8 +557,7 @@ void ActivitiesWidget::setDateDisplayFormat(QDateTimeEdit* editor) const
 
 void ActivitiesWidget::showPagePlay()
 {
-    if (QWidget* slider = timelineWidget(QStringLiteral("_tlTreeView")))
-        setDateDisplayFormat(slider->findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEdit")));
+    setDateDisplayFormat(m_timelineSlider->dateTimeEdit());
     m_ui->stackedWidgetPlayExport->setCurrentIndex(0);
     QToolButton* button = m_ui->toolButtonActivateSimulation;
     button->setText(tr("Simulation"));
@@ -570,10 +575,8 @@ void ActivitiesWidget::showPagePlay()
 
 void ActivitiesWidget::showPageExport()
 {
-    if (QWidget* exporter = timelineWidget(QStringLiteral("_tleTreeView"))) {
-        setDateDisplayFormat(exporter->findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEditStart")));
-        setDateDisplayFormat(exporter->findChild<QDateTimeEdit*>(QStringLiteral("dateTimeEditEnd")));
-    }
+    setDateDisplayFormat(m_timelineExport->form()->dateTimeEditStart);
+    setDateDisplayFormat(m_timelineExport->form()->dateTimeEditEnd);
     m_ui->stackedWidgetPlayExport->setCurrentIndex(1);
     QToolButton* button = m_ui->toolButtonActivateSimulation;
     button->setText(tr("Export\nSimulation"));
@@ -723,12 +726,8 @@ void ActivitiesWidget::onShowHideDetails()
 void ActivitiesWidget::onCheckBoxDrawLegendClicked()
 {
     const bool on = m_ui->checkBoxDrawLegend->isChecked();
-    if (QWidget* settings = simulationSettings()) {
-        if (auto* legend = settings->findChild<QCheckBox*>(QStringLiteral("checkBoxDrawLegend")))
-            legend->setChecked(on);
-        if (auto* tasks = settings->findChild<QCheckBox*>(QStringLiteral("checkBoxDrawTasks")))
-            tasks->setChecked(on);
-    }
+    m_simulationConfig->drawLegend()->setChecked(on);
+    m_simulationConfig->drawTasks()->setChecked(on);
     updateActivityOptions();
 }
 
@@ -752,8 +751,10 @@ void ActivitiesWidget::bookmarkActivated(const QString&) { }
 
 void ActivitiesWidget::onSimulationConfigClicked()
 {
-    if (QWidget* settings = simulationSettings())
-        showPopup(settings, m_ui->toolButtonConfig, 2);
+    if (m_activityProject)
+        m_simulationConfig->setOptions(m_activityProject->getOptions(),
+            m_glWidget ? m_glWidget->getAnimations() : QList<const xqtgl::xQGLAnimation*>());
+    showPopup(m_simulationConfig, m_ui->toolButtonConfig, 2);
 }
 
 void ActivitiesWidget::clearCache()
@@ -768,9 +769,7 @@ void ActivitiesWidget::onActivityModelCleared()
     m_simulationTasks.clear();
     m_ui->toolButtonActivateSimulation->setChecked(false);
     m_animation = nullptr;
-    if (QWidget* settings = simulationSettings())
-        if (auto* box = settings->findChild<QCheckBox*>(QStringLiteral("checkBoxShowAnimation")))
-            box->setChecked(false);
+    m_simulationConfig->showAnimation()->setChecked(false);
     switchSimulation(false);
     updateProject();
 }
@@ -793,26 +792,17 @@ void ActivitiesWidget::onActivityOptionsChanged(domainActivities::ActivityProjec
     if (m_optionsGuard || !options)
         return;
     m_optionsGuard = true;
-    if (QWidget* settings = simulationSettings()) {
-        const auto check = [settings](const char* name, bool on) {
-            if (auto* box = settings->findChild<QCheckBox*>(QString::fromLatin1(name)))
-                box->setChecked(on);
-        };
-        check("checkBoxDrawLegend", options->getDrawLegend());
-        check("checkBoxDrawTasks", options->getDrawTasks());
-        check("checkBoxShowAnimation", options->getShowAnimation());
-        check("checkBoxShowTasksLinkedToObjects", options->getShowOnlyTasksWithLinkedObjects());
-        check("checkBoxSimulateVisibleTasksOnly", options->getSimulateVisibleTasks());
-        if (auto* rows = settings->findChild<QSpinBox*>(QStringLiteral("spinBoxMaxRows")))
-            rows->setValue(options->getLegendMaxRows());
-        if (auto* animation = settings->findChild<QComboBox*>(QStringLiteral("comboBoxAnimation")))
-            animation->setCurrentIndex(
-                animation->findText(options->getAnimationName(), Qt::MatchExactly | Qt::MatchCaseSensitive));
-        if (auto* numbering = settings->findChild<QComboBox*>(QStringLiteral("comboBoxWBS")))
-            numbering->setCurrentIndex(options->getTaskNumberingMode());
-    }
-    if (QDoubleSpinBox* step = stepSizeBox())
-        step->setValue(options->getSimulationStep());
+    SimulationConfigWidget* settings = m_simulationConfig;
+    settings->drawLegend()->setChecked(options->getDrawLegend());
+    settings->drawTasks()->setChecked(options->getDrawTasks());
+    settings->maxRows()->setValue(options->getLegendMaxRows());
+    settings->showAnimation()->setChecked(options->getShowAnimation());
+    settings->showTasksLinkedToObjects()->setChecked(options->getShowOnlyTasksWithLinkedObjects());
+    settings->simulateVisibleTasksOnly()->setChecked(options->getSimulateVisibleTasks());
+    settings->animation()->setCurrentIndex(settings->animation()->findText(
+        options->getAnimationName(), Qt::MatchExactly | Qt::MatchCaseSensitive));
+    settings->wbs()->setCurrentIndex(options->getTaskNumberingMode());
+    m_timelineSlider->stepSizeSpinBox()->setValue(options->getSimulationStep());
     m_optionsGuard = false;
 }
 
@@ -821,27 +811,16 @@ void ActivitiesWidget::updateActivityOptions()
     if (m_optionsGuard || !m_activityProject)
         return;
     domainActivities::ActivityProjectOptions options = m_activityProject->getOptions();
-    if (QWidget* settings = simulationSettings()) {
-        const auto checked = [settings](const char* name, bool fallback) {
-            auto* box = settings->findChild<QCheckBox*>(QString::fromLatin1(name));
-            return box ? box->isChecked() : fallback;
-        };
-        options.setDrawLegend(checked("checkBoxDrawLegend", options.getDrawLegend()));
-        options.setDrawTasks(checked("checkBoxDrawTasks", options.getDrawTasks()));
-        options.setShowOnlyTasksWithLinkedObjects(
-            checked("checkBoxShowTasksLinkedToObjects", options.getShowOnlyTasksWithLinkedObjects()));
-        options.setSimulateVisibleTasks(
-            checked("checkBoxSimulateVisibleTasksOnly", options.getSimulateVisibleTasks()));
-        options.setShowAnimation(checked("checkBoxShowAnimation", options.getShowAnimation()));
-        if (auto* rows = settings->findChild<QSpinBox*>(QStringLiteral("spinBoxMaxRows")))
-            options.setLegendMaxRows(rows->value());
-        if (auto* animation = settings->findChild<QComboBox*>(QStringLiteral("comboBoxAnimation")))
-            options.setAnimationName(animation->currentText());
-        if (auto* numbering = settings->findChild<QComboBox*>(QStringLiteral("comboBoxWBS")))
-            options.setTaskNumberingMode(numbering->currentIndex());
-    }
-    if (QDoubleSpinBox* step = stepSizeBox())
-        options.setSimulationStep(step->value());
+    SimulationConfigWidget* settings = m_simulationConfig;
+    options.setDrawLegend(settings->drawLegend()->isChecked());
+    options.setDrawTasks(settings->drawTasks()->isChecked());
+    options.setLegendMaxRows(settings->maxRows()->value());
+    options.setShowOnlyTasksWithLinkedObjects(settings->showTasksLinkedToObjects()->isChecked());
+    options.setSimulateVisibleTasks(settings->simulateVisibleTasksOnly()->isChecked());
+    options.setShowAnimation(settings->showAnimation()->isChecked());
+    options.setAnimationName(settings->animation()->currentText());
+    options.setTaskNumberingMode(settings->wbs()->currentIndex());
+    options.setSimulationStep(m_timelineSlider->stepSizeSpinBox()->value());
     m_optionsGuard = true;
     m_activityProject->setOptions(options);
     m_optionsGuard = false;
@@ -992,7 +971,7 @@ void ActivitiesWidget::onDeleteSelectedTasks()
     QSet<model::IContainerObject*> going;
     for (model::Element* task : qAsConst(tasks))
         collectTree(task, going);
-    if (going.contains(m_detailsObject))
+    if (going.contains(detailsObject()))
         setDetailsObject(nullptr);
     global->deleteElements(tasks, false);
 }
@@ -1034,7 +1013,7 @@ void ActivitiesWidget::onDeleteSelectedTaskModels()
         }
         QSet<model::IContainerObject*> going;
         collectTree(schedule->getRootTask(), going);
-        if (going.contains(m_detailsObject)) {
+        if (going.contains(detailsObject())) {
             if (treeView() && treeView()->selectionModel())
                 treeView()->selectionModel()->clearSelection();
             setDetailsObject(nullptr);
@@ -1319,48 +1298,37 @@ void ActivitiesWidget::onUpdatePcFromTasksClicked()
 
 // --- Hand-offs to the pages of the panel
 
-QWidget* ActivitiesWidget::timelineWidget(const QString& name) const
+void ActivitiesWidget::setTimelineRange(
+    const QDateTime& start, const QDateTime& finish, bool visibleOnly)
 {
-    return findChild<QWidget*>(name);
-}
-
-QWidget* ActivitiesWidget::simulationSettings() const
-{
-    return findChild<QWidget*>(QStringLiteral("SimulationConfigWidget"), Qt::FindDirectChildrenOnly);
-}
-
-QDoubleSpinBox* ActivitiesWidget::stepSizeBox() const
-{
-    QWidget* slider = timelineWidget(QStringLiteral("_tlTreeView"));
-    return slider ? slider->findChild<QDoubleSpinBox*>(QStringLiteral("doubleSpinBoxStepSize")) : nullptr;
-}
-
-void ActivitiesWidget::setTimelineRange(const QDateTime& start, const QDateTime& finish, bool visibleOnly)
-{
-    if (m_timelineExport)
-        m_timelineExport->setRange(start, finish);
     const QString style = visibleOnly
         ? QStringLiteral("QLabel { background: white; border: 1px solid #0000ff; }")
         : QStringLiteral("QLabel { background: white; border: 1px solid #aaaaaa; }");
-    if (QWidget* slider = timelineWidget(QStringLiteral("_tlTreeView")))
-        for (const QString& name : {QStringLiteral("label_startdate"), QStringLiteral("label_finishdate")})
-            if (auto* label = slider->findChild<QLabel*>(name))
-                label->setStyleSheet(style);
+    for (const QString& name : {QStringLiteral("label_startdate"), QStringLiteral("label_finishdate")})
+        if (auto* label = m_timelineSlider->findChild<QLabel*>(name))
+            label->setStyleSheet(style);
+    m_timelineSlider->setRange(start, finish);
+    m_timelineExport->setRange(start, finish);
+}
+
+model::IContainerObject* ActivitiesWidget::detailsObject() const
+{
+    return m_detailsWidget->currentObject();
 }
 
 void ActivitiesWidget::setDetailsObject(model::IContainerObject* node)
 {
-    m_detailsObject = node;
-    if (!m_detailsWidget)
-        return;
-    if (node) {
-        m_detailsWidget->setCurrentObject(node);
-    } else {
-        m_detailsWidget->forgetCurrentObject();
+    m_detailsWidget->setCurrentObject(node);
+    if (!node)
         m_detailsWidget->clearPage();
-    }
 }
 
-void ActivitiesWidget::zoomGanttToTasks(const QList<domainActivities::Task*>&) { }
+void ActivitiesWidget::zoomGanttToTasks(const QList<domainActivities::Task*>& tasks)
+{
+    QList<model::Element*> objects;
+    for (domainActivities::Task* task : tasks)
+        objects << task;
+    m_ganttDelegate->zoomToTasks(objects);
+}
 
 } // namespace domainActivitiesGui

@@ -104,7 +104,7 @@ public:
     QDateTime currentDate() const override { return m_currentDate; }
     const QList<domainActivities::Task*>& simulationTasks() const { return m_simulationTasks; }
     // The tree node the details page shows; none when no or several rows are selected.
-    model::IContainerObject* detailsObject() const { return m_detailsObject; }
+    model::IContainerObject* detailsObject() const;
 
     // --- modelGui::BaseModelWidget
     void updateDetailsWidget() override;
@@ -251,11 +251,6 @@ private:
     void inform(QWidget* parent, const QString& title, const QString& text);
     void warn(QWidget* parent, const QString& title, const QString& text);
     void setDateDisplayFormat(QDateTimeEdit* editor) const;
-    // The slider, the export widget and the settings by their object names, so that their
-    // controls can be reached by name.
-    QWidget* timelineWidget(const QString& name) const;
-    QWidget* simulationSettings() const;
-    QDoubleSpinBox* stepSizeBox() const;
     void setTimelineRange(const QDateTime& start, const QDateTime& finish, bool visibleOnly);
     void setDetailsObject(model::IContainerObject* node);
     void zoomGanttToTasks(const QList<domainActivities::Task*>& tasks);
@@ -291,7 +286,6 @@ private:
     ActivitiesDetailsWidget* m_detailsWidget = nullptr;
     GanttItemDelegate* m_ganttDelegate = nullptr;
     ActivitiesTreeView* m_activitiesTreeView = nullptr;
-    model::IContainerObject* m_detailsObject = nullptr;
 };
 
 } // namespace domainActivitiesGui

@@ -1,6 +1,10 @@
 #include "activitiespanelsite.h"
 
 #include <domainActivitiesGui/activitypopups.h>
+#include <domainActivitiesGui/ganttitemdelegate.h>
+#include <domainActivitiesGui/gantttimeaxis.h>
+#include <domainActivitiesGui/simulationconfigwidget.h>
+#include <domainActivitiesGui/timelinesliderwidget.h>
 
 #include <domainActivities/activitytools.h>
 
@@ -10,7 +14,12 @@
 #include <testSupport/testsupport.h>
 
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFrame>
+#include <QSignalSpy>
+#include <QSpinBox>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -557,6 +566,74 @@ private slots:
         QCOMPARE(site.prompts.askedTitles().size(), 1);
         QCOMPARE(site.project.getObjectHierarchy()->getColumnLabels().size(),
             site.project.getObjectHierarchy()->getFixedColumnCount() + 3);
+    }
+    // A control of the settings changes the project's options once; the options' own
+    // announcement is not copied back into the controls that caused it.
+    void settingsAndOptionsStayEqual()
+    {
+        PanelSite site;
+        domainActivities::ActivityProjectOptions start = site.project.getOptions();
+        start.setLegendMaxRows(12);
+        start.setSimulationStep(3.0);
+        site.project.setOptions(start);
+        auto* panel = site.widget();
+        domainActivitiesGui::SimulationConfigWidget* settings = panel->simulationConfig();
+        // An edit of the slider's step before the settings were ever opened keeps the rest.
+        panel->timelineSlider()->stepSizeSpinBox()->setValue(4.0);
+        emit panel->timelineSlider()->stepSizeSpinBox()->editingFinished();
+        QCOMPARE(site.project.getOptions().getSimulationStep(), 4.0);
+        QCOMPARE(site.project.getOptions().getLegendMaxRows(), 12);
+        QVERIFY(site.project.getOptions().getDrawTasks());
+        QSignalSpy changed(&site.project.options(), &domainActivities::ActivityProjectOptions::changed);
+        settings->drawTasks()->click();
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(!site.project.getOptions().getDrawTasks());
+        QVERIFY(!settings->drawTasks()->isChecked());
+
+        domainActivities::ActivityProjectOptions options = site.project.getOptions();
+        options.setLegendMaxRows(7);
+        options.setSimulationStep(2.5);
+        options.setSimulateVisibleTasks(true);
+        options.setAnimationName(QStringLiteral("no such animation"));
+        site.project.setOptions(options);
+        QCOMPARE(settings->maxRows()->value(), 7);
+        QCOMPARE(panel->timelineSlider()->stepSizeSpinBox()->value(), 2.5);
+        QVERIFY(settings->simulateVisibleTasksOnly()->isChecked());
+        QCOMPARE(settings->animation()->currentIndex(), -1);
+
+        // The header's legend box sets both legend options at once.
+        auto* header = panel->findChild<QCheckBox*>(QStringLiteral("checkBoxDrawLegend"),
+            Qt::FindDirectChildrenOnly);
+        if (!header)
+            for (QCheckBox* box : panel->findChildren<QCheckBox*>(QStringLiteral("checkBoxDrawLegend")))
+                if (!settings->isAncestorOf(box))
+                    header = box;
+        QVERIFY(header);
+        header->setChecked(true);
+        QMetaObject::invokeMethod(panel, "onCheckBoxDrawLegendClicked");
+        QVERIFY(site.project.getOptions().getDrawLegend());
+        QVERIFY(site.project.getOptions().getDrawTasks());
+    }
+
+    // The Gantt column is painted by the panel's delegate, and Z zooms it to the selection.
+    void ganttColumnAndZoomToTasks()
+    {
+        PanelSite site;
+        site.project.registerDefaultPropertyTypes();
+        auto* panel = site.widget();
+        model::IObjectHierarchy* tree = site.project.getObjectHierarchy();
+        tree->getTableColumnsModel()->setVisibleKeys(
+            {model::PropertyTypeKey(QStringLiteral("zrGantt"), model::DataTypeString).toString()},
+            true, true);
+        const int column = tree->getFixedColumnCount();
+        QCOMPARE(tree->getColumnKey(column).getName(), QStringLiteral("zrGantt"));
+        QCOMPARE(panel->treeView()->itemDelegateForColumn(column),
+            static_cast<QAbstractItemDelegate*>(panel->ganttDelegate()));
+        const QDateTime before = panel->ganttDelegate()->axis().viewStart();
+        site.select({site.v});
+        QTest::keyClick(panel->treeView(), Qt::Key_Z);
+        QVERIFY(panel->ganttDelegate()->axis().viewStart() != before);
+        QVERIFY(panel->ganttDelegate()->axis().viewStart() <= site.v->getStart());
     }
 };
 
