@@ -12,6 +12,7 @@
 
 #include <model/projectservices.h>
 
+#include <basic/errorcode.h>
 #include <basic/identifiers.h>
 
 #include <testSupport/scriptedprompts.h>
@@ -155,6 +156,35 @@ private slots:
         QVERIFY(domainActivities::readExportConfiguration(configFile, site.folder.path(), read));
         QCOMPARE(read.exportPath, configuration.exportPath);
         QCOMPARE(site.prompts.unexpectedPrompts(), 0);
+    }
+
+    // A schedule configured under the older file name keeps its settings; they are written
+    // under the current name from then on.
+    void olderConfigurationFileIsRead()
+    {
+        DetailsSite site;
+        const QString key = site.key();
+        QDir().mkpath(site.path(QStringLiteral("P.config/%1").arg(key)));
+        ExportConfiguration older;
+        older.configFilePath = site.path(QStringLiteral("P.config/%1/%1.xml").arg(key));
+        older.exportPath = site.path(QStringLiteral("plans/site.pp"));
+        older.attrMappingPath = site.folder.writeFile(QStringLiteral("own.propMap.xml"), "<root/>");
+        older.type = ExportConfiguration::TypePowerproject;
+        basic::ErrorCode result;
+        domainActivities::writeExportConfiguration(result, older, site.folder.path());
+        QVERIFY(!result.failed());
+
+        site.selectScheduleOnExportTab();
+        const ExportConfiguration& configuration = site.page.configuration();
+        QCOMPARE(configuration.type, int(ExportConfiguration::TypePowerproject));
+        QCOMPARE(configuration.exportPath, older.exportPath);
+        const QString current = site.path(QStringLiteral("P.config/%1/%1.cfg.xml").arg(key));
+        QCOMPARE(configuration.configFilePath, current);
+        ExportConfiguration read;
+        QVERIFY(domainActivities::readExportConfiguration(current, site.folder.path(), read));
+        QCOMPARE(read.type, int(ExportConfiguration::TypePowerproject));
+        QCOMPARE(site.page.form()->toolButtonExport->toolTip(),
+            QStringLiteral("Export Time Schedule to Asta Powerproject"));
     }
 
     void typeChangeRenamesTheExportFile_data()
