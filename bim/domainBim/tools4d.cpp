@@ -62,4 +62,35 @@ void Tools4D::resolveRoots(basic::ErrorCode& result)
     progressMessage(result.text);
 }
 
+namespace {
+
+void notBuiltYet(basic::ErrorCode& result)
+{
+    result.code = -1;
+    result.text = QCoreApplication::translate("Tools4D", "Not built yet.");
+}
+
+} // namespace
+
+void Tools4D::updateTimeSchedule(
+    basic::ErrorCode& result, const QList<domainActivities::TaskModel*>& /*models*/)
+{
+    notBuiltYet(result);
+}
+
+void Tools4D::updateTasksFromProcessComponents(
+    basic::ErrorCode& result, const QList<domainActivities::Task*>& /*tasks*/)
+{
+    notBuiltYet(result);
+}
+
+int Tools4D::updateProcessComponentsFromTasks(
+    basic::ErrorCode& result, const QList<domainActivities::Task*>& /*tasks*/)
+{
+    notBuiltYet(result);
+    return 0;
+}
+
+void Tools4D::showProcessComponents(const QList<domainActivities::Task*>& /*tasks*/) {}
+
 } // namespace domainBim

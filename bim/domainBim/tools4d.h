@@ -38,6 +38,14 @@ public:
     // message written to the progress too.
     void resolveRoots(basic::ErrorCode& result);
 
+    void updateTimeSchedule(
+        basic::ErrorCode& result, const QList<domainActivities::TaskModel*>& models) override;
+    void updateTasksFromProcessComponents(
+        basic::ErrorCode& result, const QList<domainActivities::Task*>& tasks) override;
+    int updateProcessComponentsFromTasks(
+        basic::ErrorCode& result, const QList<domainActivities::Task*>& tasks) override;
+    void showProcessComponents(const QList<domainActivities::Task*>& tasks) override;
+
 private:
     domainActivities::ActivityProject* scheduleProject() const;
 

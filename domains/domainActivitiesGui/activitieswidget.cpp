@@ -4,6 +4,9 @@
 #include "timelinesliderwidget.h"
 #include "ui_activitieswidget.h"
 
+#include "activitiesdetailswidget.h"
+#include "timelineexportwidget.h"
+
 #include <domainActivities/activityproject.h>
 #include <domainActivities/activityprojectoptions.h>
 #include <domainActivities/task.h>
@@ -33,15 +36,6 @@ QGridLayout* bareGrid(QWidget* host)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     return layout;
-}
-
-// Where a widget of the simulation or export pages goes until it is built.
-QWidget* placeholder(QGridLayout* layout, QWidget* parent, const QString& name)
-{
-    auto* widget = new QWidget(parent);
-    widget->setObjectName(name);
-    layout->addWidget(widget, 0, 0);
-    return widget;
 }
 
 } // namespace
@@ -138,7 +132,9 @@ void ActivitiesWidget::createPopups() { }
 
 void ActivitiesWidget::createPages()
 {
-    bareGrid(m_ui->frameDetails);
+    m_detailsWidget = new ActivitiesDetailsWidget(m_ui->frameDetails);
+    m_detailsWidget->setActivityProject(m_activityProject);
+    bareGrid(m_ui->frameDetails)->addWidget(m_detailsWidget, 0, 0);
     m_sliderLayout = bareGrid(m_ui->framePlay);
     m_timelineSlider = new TimelineSliderWidget(m_ui->framePlay);
     m_timelineSlider->setObjectName(QStringLiteral("_tlTreeView"));
@@ -157,7 +153,10 @@ void ActivitiesWidget::createPages()
     for (QComboBox* box : {m_simulationConfig->animation(), m_simulationConfig->wbs()})
         connect(box, QOverload<int>::of(&QComboBox::activated), this,
             &ActivitiesWidget::updateActivityOptions);
-    placeholder(bareGrid(m_ui->frameExport), m_ui->frameExport, QStringLiteral("_tleTreeView"));
+    m_timelineExport = new TimelineExportWidget(m_ui->frameExport);
+    m_timelineExport->setObjectName(QStringLiteral("_tleTreeView"));
+    bareGrid(m_ui->frameExport)->addWidget(m_timelineExport, 0, 0);
+    m_timelineExport->setGLWidget(m_glWidget);
 }
 
 void ActivitiesWidget::connectControls()

@@ -131,10 +131,11 @@ public:
     void createLegendPainter();
     void removeLegendPainter();
 
-    // --- Animation export (defined with the export run)
-    void runAnimationExport();
-    void exportSimulationAvi();
-    void exportSimulationFrames();
+    // --- Animation export (defined with the export run). On: runs the export chosen on the
+    // export page; off: stops a run before its next frame and ends the simulation.
+    void runAnimationExport(bool on);
+    void exportSimulationAvi(bool on);
+    void exportSimulationFrames(bool on);
 
 signals:
     void simulationActivated(bool active);

@@ -65,8 +65,7 @@ void ActivitiesWidget::switchSimulation(bool on)
         }
     }
     if (m_pageMode == 1) {
-        if (on)
-            runAnimationExport();
+        runAnimationExport(on);
         m_ui->toolButtonActivateSimulation->setChecked(false);
         return;
     }
