@@ -170,8 +170,10 @@ public:
     void getProjectStartFinish(QDateTime& start, QDateTime& finish);
     void getVisibleProjectStartFinish(QDateTime& start, QDateTime& finish);
     void getStartFinishOfTasks(const QList<Task*>& tasks, QDateTime& start, QDateTime& finish);
-    // The tasks' own dates of the kind (1 actual, 2 baseline, other planned).
-    void getStartFinishByKind(
+    // Widens start and finish to the earliest valid start and latest valid finish of the
+    // tasks among the objects, by the tasks' own dates of the kind (1 actual, 2 baseline,
+    // other planned).
+    void getStartFinishOfObjects(
         const QList<model::Element*>& objects, QDateTime& start, QDateTime& finish, int kind);
     // The values of the options' start and finish properties; unset when the task has none.
     QDateTime getTaskStart(Task* task);

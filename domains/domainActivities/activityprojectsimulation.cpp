@@ -75,7 +75,7 @@ void ActivityProject::getVisibleProjectStartFinish(QDateTime& start, QDateTime& 
     getStartFinishOfTasks(visible, start, finish);
 }
 
-void ActivityProject::getStartFinishByKind(
+void ActivityProject::getStartFinishOfObjects(
     const QList<model::Element*>& objects, QDateTime& start, QDateTime& finish, int kind)
 {
     const int dates = kind == Task::Actual || kind == Task::Baseline ? kind : Task::Planned;

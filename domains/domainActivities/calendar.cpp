@@ -377,6 +377,11 @@ CalendarDay* Calendar::getCalendarDay(int julianDay) const
     return date.isValid() ? m_weekDays.value(date.dayOfWeek() - 1) : nullptr;
 }
 
+CalendarDay* Calendar::getDay(const QDate& date) const
+{
+    return date.isValid() ? getCalendarDay(int(date.toJulianDay())) : nullptr;
+}
+
 bool Calendar::isValid() const
 {
     // Working minutes, not mere spans: a week of spans without length would let the walks run

@@ -142,6 +142,7 @@ public:
     QList<CalendarDay*>& userDefinedDays() { return m_userDays; }
     // The user-defined day of the date, else its week day.
     CalendarDay* getCalendarDay(int julianDay) const;
+    CalendarDay* getDay(const QDate& date) const;
     // Some week day has working time.
     bool isValid() const;
     // The default week without user-defined days and without comment.

@@ -8,10 +8,17 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMessageBox>
 #include <QSet>
 
+class QDateTimeEdit;
+class QDoubleSpinBox;
 class QGridLayout;
 class QWidget;
+
+namespace basic {
+class ErrorCode;
+}
 
 namespace Ui {
 class ActivitiesWidget;
@@ -24,6 +31,7 @@ class Material;
 
 namespace domainActivities {
 class ActivityProject;
+class IActivityTools;
 class ActivityProjectOptions;
 class Task;
 class TaskModel;
@@ -95,6 +103,8 @@ public:
     bool isExportRunning() const { return m_exportRunning; }
     QDateTime currentDate() const override { return m_currentDate; }
     const QList<domainActivities::Task*>& simulationTasks() const { return m_simulationTasks; }
+    // The tree node the details page shows; none when no or several rows are selected.
+    model::IContainerObject* detailsObject() const;
 
     // --- modelGui::BaseModelWidget
     void updateDetailsWidget() override;
@@ -219,12 +229,31 @@ private:
     void createPopups();
     void createPages();
     void connectControls();
-    // The selected task models' root tasks.
-    QList<domainActivities::Task*> selectedRootTasks();
+    QList<domainActivities::TaskModel*> taskModels() const;
+    // The schedules whose root task is among the selected rows.
+    QList<domainActivities::TaskModel*> selectedTaskModels();
+    // Each selected row replaced by its highest selected ancestor; the tasks among them.
+    QList<domainActivities::Task*> topmostSelectedTasks();
+    // The root container of the task tree: the parent of every schedule's root task.
+    domainActivities::Task* rootOfAllSchedules() const;
+    // The geometric objects linked to the selected rows, each once.
+    QList<model::Element*> linkedGeometry(bool includeSub);
+    xqtgl::xQGLWidget* geometryView() const;
     void setTaskModeOfSelected(int mode, bool includeSub);
     void copyDates(int kind, bool visibleOnly);
-    void updateWorkOfSelected(bool visibleOnly);
-    void setDateDisplayFormat(QWidget* editor) const;
+    void updateWorkOfAll(bool visibleOnly);
+    void reportCopyFailure(const basic::ErrorCode& result);
+    // The project's 4D tools; without them a warning under the title.
+    domainActivities::IActivityTools* activityTools(const QString& title);
+    void showPopup(QWidget* popup, QWidget* anchor, int placement);
+    QMessageBox::StandardButton ask(QWidget* parent, int icon, const QString& title,
+        const QString& text, QMessageBox::StandardButtons buttons);
+    void inform(QWidget* parent, const QString& title, const QString& text);
+    void warn(QWidget* parent, const QString& title, const QString& text);
+    void setDateDisplayFormat(QDateTimeEdit* editor) const;
+    void setTimelineRange(const QDateTime& start, const QDateTime& finish, bool visibleOnly);
+    void setDetailsObject(model::IContainerObject* node);
+    void zoomGanttToTasks(const QList<domainActivities::Task*>& tasks);
 
     Ui::ActivitiesWidget* m_ui;
     domainActivities::ActivityProject* m_activityProject;

@@ -1,6 +1,7 @@
 #include "activitieswidget.h"
 #include "ui_activitieswidget.h"
 
+#include "simulationconfigwidget.h"
 #include "timelineexportwidget.h"
 
 #include <basicGui/aviwriter.h>
@@ -40,6 +41,8 @@ void ActivitiesWidget::runAnimationExport(bool on)
     if (on) {
         m_ui->framePlayExport->setEnabled(false);
         m_ui->toolButtonConfig->setEnabled(false);
+        if (m_simulationConfig)
+            m_simulationConfig->setEnabled(false);
         form->progressBarExport->setValue(0);
         form->progressBarExport->show();
         form->stackedWidget->setCurrentIndex(1);
@@ -53,6 +56,8 @@ void ActivitiesWidget::runAnimationExport(bool on)
 
     m_ui->framePlayExport->setEnabled(true);
     m_ui->toolButtonConfig->setEnabled(true);
+    if (m_simulationConfig)
+        m_simulationConfig->setEnabled(true);
     form->progressBarExport->setValue(100);
     form->progressBarExport->hide();
     m_ui->toolButtonActivateSimulation->setChecked(false);
@@ -63,9 +68,9 @@ void ActivitiesWidget::runAnimationExport(bool on)
 void ActivitiesWidget::exportSimulationAvi(bool on)
 {
     if (!on || !m_timelineExport) {
+        // A run in progress sees the cleared flag before its next frame and ends the
+        // simulation itself, once; without a run there is no simulation to end.
         m_exportRunning = false;
-        endSimulation();
-        m_simulationActive = false;
         return;
     }
     TimelineExportWidgetForm* form = m_timelineExport->form();
@@ -113,9 +118,9 @@ void ActivitiesWidget::exportSimulationAvi(bool on)
 void ActivitiesWidget::exportSimulationFrames(bool on)
 {
     if (!on || !m_timelineExport) {
+        // A run in progress sees the cleared flag before its next frame and ends the
+        // simulation itself, once; without a run there is no simulation to end.
         m_exportRunning = false;
-        endSimulation();
-        m_simulationActive = false;
         return;
     }
     TimelineExportWidgetForm* form = m_timelineExport->form();

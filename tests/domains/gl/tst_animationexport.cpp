@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
+#include <QStackedWidget>
 #include <QtTest>
 
 #include <memory>
@@ -149,6 +150,30 @@ private slots:
         }
         QCOMPARE(site.prompts.unexpectedPrompts(), 0);
         QVERIFY(!site.panel->isSimulationActive());
+    }
+    // Pressing the switch again during the run stops it before its next frame: the frames
+    // written so far stay, and the simulation is ended.
+    void stoppedRunKeepsTheFramesWritten()
+    {
+        ExportSite site;
+        QVERIFY(site.shown());
+        site.page()->form()->comboBoxExportTarget->setCurrentIndex(1);
+        const QString frames = site.folder.filePath(QStringLiteral("frames"));
+        site.page()->form()->lineEditExportFilename->setText(frames);
+        int dates = 0;
+        QObject::connect(site.panel.get(), &ActivitiesWidget::dateChanged, site.panel.get(),
+            [&site, &dates](const QDateTime&) {
+                if (++dates == 2)
+                    site.panel->runAnimationExport(false);
+            });
+
+        site.panel->runAnimationExport(true);
+
+        QCOMPARE(dates, 2);
+        QCOMPARE(QDir(frames).entryList(QDir::Files).size(), 2);
+        QVERIFY(!site.panel->isSimulationActive());
+        QVERIFY(!site.panel->isExportRunning());
+        QCOMPARE(site.page()->form()->stackedWidget->currentIndex(), 0);
     }
 };
 

@@ -1,0 +1,10 @@
+#include "activitiestreeview.h"
+
+namespace domainActivitiesGui {
+
+ActivitiesTreeView::ActivitiesTreeView(QWidget* parent)
+    : modelGui::BaseTreeView(parent)
+{
+}
+
+} // namespace domainActivitiesGui

@@ -1,0 +1,9 @@
+#include "ganttoptions.h"
+
+namespace domainActivitiesGui {
+
+GanttOptions::GanttOptions() = default;
+
+BarData::~BarData() = default;
+
+} // namespace domainActivitiesGui
