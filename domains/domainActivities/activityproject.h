@@ -180,14 +180,17 @@ public:
     // The values of the options' start and finish properties; unset when the task has none.
     QDateTime getTaskStart(Task* task);
     QDateTime getTaskFinish(Task* task);
-    // The tasks with both simulation dates (the visible ones with simulateVisibleTasks); their
-    // 4D colours are reset.
+    // The tasks with both simulation dates (the visible ones with simulateVisibleTasks), in
+    // tree order.
+    void collectSimulatedTasks(QList<Task*>& tasks);
+    // The same for a simulation run: the 4D colours of the tasks are reset.
     void collectSimulationTasks(QList<Task*>& tasks);
     // Both 4D row colours of every task are reset.
     void clearTaskColors();
     // Finished before the date, active at it (both ends included), prospective after it.
     void sortTasksByDate(const QList<Task*>& tasks, const QDateTime& date, QList<Task*>& finished,
         QList<Task*>& active, QList<Task*>& prospective);
+    // Over the simulated tasks, leaving their 4D colours alone.
     void classifyTasksAt(const QDateTime& date, QList<Task*>& finished, QList<Task*>& active,
         QList<Task*>& prospective);
     void classifyTasksInInterval(const QDateTime& from, const QDateTime& to, QList<Task*>& before,

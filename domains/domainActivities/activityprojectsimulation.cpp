@@ -85,7 +85,7 @@ void ActivityProject::getStartFinishOfObjects(
     }
 }
 
-void ActivityProject::collectSimulationTasks(QList<Task*>& tasks)
+void ActivityProject::collectSimulatedTasks(QList<Task*>& tasks)
 {
     QList<Task*> all;
     collectAllTasks(m_activitiesRoot, all);
@@ -94,9 +94,17 @@ void ActivityProject::collectSimulationTasks(QList<Task*>& tasks)
             continue;
         if (!getTaskStart(task).isValid() || !getTaskFinish(task).isValid())
             continue;
-        task->setTextColor(QColor());
-        task->setStateColor(QColor());
         tasks.append(task);
+    }
+}
+
+void ActivityProject::collectSimulationTasks(QList<Task*>& tasks)
+{
+    const int first = tasks.size();
+    collectSimulatedTasks(tasks);
+    for (int i = first; i < tasks.size(); ++i) {
+        tasks.at(i)->setTextColor(QColor());
+        tasks.at(i)->setStateColor(QColor());
     }
 }
 
@@ -127,7 +135,7 @@ void ActivityProject::classifyTasksAt(const QDateTime& date, QList<Task*>& finis
     QList<Task*>& active, QList<Task*>& prospective)
 {
     QList<Task*> tasks;
-    collectSimulationTasks(tasks);
+    collectSimulatedTasks(tasks);
     sortTasksByDate(tasks, date, finished, active, prospective);
 }
 
@@ -135,7 +143,7 @@ void ActivityProject::classifyTasksInInterval(const QDateTime& from, const QDate
     QList<Task*>& before, QList<Task*>& within, QList<Task*>& after)
 {
     QList<Task*> tasks;
-    collectSimulationTasks(tasks);
+    collectSimulatedTasks(tasks);
     for (Task* task : qAsConst(tasks)) {
         if (Task::isEarlier(getTaskFinish(task), from))
             before.append(task);
