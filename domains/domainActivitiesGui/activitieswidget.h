@@ -12,9 +12,7 @@
 #include <QSet>
 
 class QDateTimeEdit;
-class QDoubleSpinBox;
 class QGridLayout;
-class QWidget;
 
 namespace basic {
 class ErrorCode;
