@@ -223,7 +223,7 @@ public:
     void removeModel(model::IModel* model, bool flag) override;
     // An empty model of the domain with the domain's default name; null for the geometry and
     // the quantity take-off domains and for any other bit.
-    model::IModel* createModelByType(int domainBit);
+    model::IModel* createModelByType(int domainBit) override;
     QList<model::IModel*> getModels(int domainMask) const;
     model::IProject* getFirstProject(int domainMask) const;
     // A reset of the object hierarchies of every domain project.

@@ -6,6 +6,7 @@
 #include <domainBim/postprocessqa.h>
 
 #include <domainActivities/activityproject.h>
+#include <domainActivities/isimulationpanel.h>
 #include <domainBuildingStructure/buildingstructureproject.h>
 #include <domainBuildingStructure/typeproject.h>
 #include <domainClashDetection/clashdetectionproject.h>
@@ -36,9 +37,16 @@ public:
     // identifier gets a new one.
     domainActivities::TaskModel* createModel(const QString& name, const QString& id);
 
+    // The schedule panel that runs the 4D simulation, null until the main window makes one
+    // known; not owned.
+    domainActivities::ISimulationPanel* getSimulationPanel() const { return m_simulationPanel; }
+    void setSimulationPanel(domainActivities::ISimulationPanel* panel) { m_simulationPanel = panel; }
+
 private:
     // "<short hash>.modTS.tsxml", numbered when another schedule or file has that name.
     QString freeScheduleFileName(const QString& id) const;
+
+    domainActivities::ISimulationPanel* m_simulationPanel = nullptr;
 };
 
 class DomainDocuments : public DomainOf<domainDocuments::DocumentProject, DataProviderDocuments, 4>

@@ -2,6 +2,7 @@
 
 #include <domainBim/automationapi.h>
 
+#include <QDateTime>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
@@ -299,6 +300,42 @@ public slots:
     // stand for every result below them) in the clash panel, zoomed to them; identifiers that
     // name no clash object are ignored, and nothing happens without a panel. Guarded.
     void showClashList(const QString& clashIdList);
+
+    // --- 4D simulation ---
+    // The schedule panel's simulation switch, date and state; nothing (false, a null date)
+    // without a panel.
+    void set4dIsActive(bool active);
+    bool get4dIsActive();
+    // Moves the panel's timeline slider to the date, which runs one pass; false while another
+    // guarded slot runs (a reaction to the date signal that sets the date again), true
+    // otherwise, also without a panel.
+    bool set4dDateTime(const QDateTime& dt);
+    QDateTime get4dDateTime();
+    // The activity project's 4D options as "drawLegend", "startFinishWithTime",
+    // "showAnimation", "animationName", "drawTasks", "legendMaxRows",
+    // "showOnlyTasksWithLinkedObjects", "simulateVisibleTasks", "taskNumberingMode" and
+    // "simulationStep"; setting takes the keys present and ignores every other key.
+    QVariantMap get4dOptions();
+    void set4dOptions(const QVariantMap& opt);
+    // The earliest start and latest finish over all tasks; null without tasks.
+    QDateTime get4dProjectStart();
+    QDateTime get4dProjectFinish();
+    // Identifiers of the simulated tasks (both dates set, visible ones only with
+    // simulateVisibleTasks) active, finished or not yet started at the date, in tree order;
+    // with linkedToObjectsOnly only those with a linked object. By interval a task is active
+    // when it overlaps the period, ends included.
+    QStringList get4dActiveTaskList(const QDateTime& dt, bool linkedToObjectsOnly = false);
+    QStringList get4dActiveTaskListByInterval(
+        const QDateTime& dtStart, const QDateTime& dtEnd, bool linkedToObjectsOnly = false);
+    QStringList get4dFinishedTaskList(const QDateTime& dt, bool linkedToObjectsOnly = false);
+    QStringList get4dProspectiveTaskList(const QDateTime& dt, bool linkedToObjectsOnly = false);
+    // "#rrggbb" of the colour the task's style shows at the date; defaultColorName for a
+    // phase without colour or an identifier that names no task.
+    QString get4dTaskColor(const QString& taskID, const QDateTime& dt,
+        const QString& defaultColorName = QStringLiteral("#000"));
+    // The building structure's plan underlay in the 3D view.
+    void setBsPlanUnderlayActive(bool active);
+    bool getBsPlanUnderlayActive();
 
     // The active mode as "type" and, for redlining, "mode", "penWidth", "penColor" and
     // "brushColor", for pin placing "mode" ("pin" or "cube") and "containerID"; empty without a

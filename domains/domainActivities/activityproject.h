@@ -137,6 +137,8 @@ public:
     int getTaskMode(basic::ErrorCode& result, const Task* task) const;
     // The task model whose repository holds the element; null when none does.
     TaskModel* findTaskModel(const model::Element* element) const;
+    // The schedules among the project's models, in the project's order.
+    QList<TaskModel*> getTaskModels() const;
 
     // --- Schedule operations on single tasks; each resets the result first. Kinds: 0 planned,
     // 1 actual, 2 baseline. On a failure the stored values stay as they were.
@@ -154,7 +156,7 @@ public:
         basic::ErrorCode& result, Task* task, const QString& text, int kind);
     QString getDurationText(basic::ErrorCode& result, Task* task, int kind, int format);
     // The kind chosen by the duration property of the options; format 0.
-    QString getDurationText(Task* task);
+    QString getTaskDurationText(Task* task);
     int getWorkingMinutesOnDay(int julianDay, int kind, Task* task);
     // The task with the ordinal number at or below `from` (the activities root when null).
     Task* findTaskByOrdinalNumber(const QString& number, Task* from) const;
@@ -176,14 +178,19 @@ public:
     void getStartFinishOfObjects(
         const QList<model::Element*>& objects, QDateTime& start, QDateTime& finish, int kind);
     // The values of the options' start and finish properties; unset when the task has none.
-    QDateTime getSimulationStart(Task* task);
-    QDateTime getSimulationFinish(Task* task);
-    // The tasks with both simulation dates (the visible ones with simulateVisibleTasks); their
-    // 4D colours are reset.
-    void getSimulationTasks(QList<Task*>& tasks);
+    QDateTime getTaskStart(Task* task);
+    QDateTime getTaskFinish(Task* task);
+    // The tasks with both simulation dates (the visible ones with simulateVisibleTasks), in
+    // tree order.
+    void collectSimulatedTasks(QList<Task*>& tasks);
+    // The same for a simulation run: the 4D colours of the tasks are reset.
+    void collectSimulationTasks(QList<Task*>& tasks);
+    // Both 4D row colours of every task are reset.
+    void clearTaskColors();
     // Finished before the date, active at it (both ends included), prospective after it.
-    void classifyTasks(const QList<Task*>& tasks, const QDateTime& date, QList<Task*>& finished,
+    void sortTasksByDate(const QList<Task*>& tasks, const QDateTime& date, QList<Task*>& finished,
         QList<Task*>& active, QList<Task*>& prospective);
+    // Over the simulated tasks, leaving their 4D colours alone.
     void classifyTasksAt(const QDateTime& date, QList<Task*>& finished, QList<Task*>& active,
         QList<Task*>& prospective);
     void classifyTasksInInterval(const QDateTime& from, const QDateTime& to, QList<Task*>& before,

@@ -261,7 +261,7 @@ QString ActivityProject::getDurationText(basic::ErrorCode& result, Task* task, i
     return QStringLiteral("dur = %1").arg(task->getDuration(kind));
 }
 
-QString ActivityProject::getDurationText(Task* task)
+QString ActivityProject::getTaskDurationText(Task* task)
 {
     const QString name = m_options.getDurationProperty().getName();
     const int kind = name == QLatin1String("ActualDuration") ? Task::Actual

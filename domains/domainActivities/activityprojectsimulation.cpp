@@ -35,14 +35,14 @@ void collectAllTasks(Task* task, QList<Task*>& tasks)
 
 } // namespace
 
-QDateTime ActivityProject::getSimulationStart(Task* task)
+QDateTime ActivityProject::getTaskStart(Task* task)
 {
     const model::PropertyTypeKey key = m_options.getStartProperty();
     const model::IProperty* value = getProperty(task, key.getName(), key.getDataType(), true, nullptr);
     return value ? value->getValue().toDateTime() : QDateTime();
 }
 
-QDateTime ActivityProject::getSimulationFinish(Task* task)
+QDateTime ActivityProject::getTaskFinish(Task* task)
 {
     const model::PropertyTypeKey key = m_options.getFinishProperty();
     const model::IProperty* value = getProperty(task, key.getName(), key.getDataType(), true, nullptr);
@@ -53,7 +53,7 @@ void ActivityProject::getStartFinishOfTasks(
     const QList<Task*>& tasks, QDateTime& start, QDateTime& finish)
 {
     for (Task* task : tasks)
-        widen(getSimulationStart(task), getSimulationFinish(task), start, finish);
+        widen(getTaskStart(task), getTaskFinish(task), start, finish);
 }
 
 void ActivityProject::getProjectStartFinish(QDateTime& start, QDateTime& finish)
@@ -85,28 +85,46 @@ void ActivityProject::getStartFinishOfObjects(
     }
 }
 
-void ActivityProject::getSimulationTasks(QList<Task*>& tasks)
+void ActivityProject::collectSimulatedTasks(QList<Task*>& tasks)
 {
     QList<Task*> all;
     collectAllTasks(m_activitiesRoot, all);
     for (Task* task : qAsConst(all)) {
         if (m_options.getSimulateVisibleTasks() && isVisible(task) <= 0)
             continue;
-        if (!getSimulationStart(task).isValid() || !getSimulationFinish(task).isValid())
+        if (!getTaskStart(task).isValid() || !getTaskFinish(task).isValid())
             continue;
-        task->setTextColor(QColor());
-        task->setStateColor(QColor());
         tasks.append(task);
     }
 }
 
-void ActivityProject::classifyTasks(const QList<Task*>& tasks, const QDateTime& date,
+void ActivityProject::collectSimulationTasks(QList<Task*>& tasks)
+{
+    const int first = tasks.size();
+    collectSimulatedTasks(tasks);
+    for (int i = first; i < tasks.size(); ++i) {
+        tasks.at(i)->setTextColor(QColor());
+        tasks.at(i)->setStateColor(QColor());
+    }
+}
+
+void ActivityProject::clearTaskColors()
+{
+    QList<Task*> all;
+    collectAllTasks(m_activitiesRoot, all);
+    for (Task* task : qAsConst(all)) {
+        task->setTextColor(QColor());
+        task->setStateColor(QColor());
+    }
+}
+
+void ActivityProject::sortTasksByDate(const QList<Task*>& tasks, const QDateTime& date,
     QList<Task*>& finished, QList<Task*>& active, QList<Task*>& prospective)
 {
     for (Task* task : tasks) {
-        if (Task::isEarlier(getSimulationFinish(task), date))
+        if (Task::isEarlier(getTaskFinish(task), date))
             finished.append(task);
-        else if (!Task::isEarlier(date, getSimulationStart(task)))
+        else if (!Task::isEarlier(date, getTaskStart(task)))
             active.append(task);
         else
             prospective.append(task);
@@ -117,19 +135,19 @@ void ActivityProject::classifyTasksAt(const QDateTime& date, QList<Task*>& finis
     QList<Task*>& active, QList<Task*>& prospective)
 {
     QList<Task*> tasks;
-    getSimulationTasks(tasks);
-    classifyTasks(tasks, date, finished, active, prospective);
+    collectSimulatedTasks(tasks);
+    sortTasksByDate(tasks, date, finished, active, prospective);
 }
 
 void ActivityProject::classifyTasksInInterval(const QDateTime& from, const QDateTime& to,
     QList<Task*>& before, QList<Task*>& within, QList<Task*>& after)
 {
     QList<Task*> tasks;
-    getSimulationTasks(tasks);
+    collectSimulatedTasks(tasks);
     for (Task* task : qAsConst(tasks)) {
-        if (Task::isEarlier(getSimulationFinish(task), from))
+        if (Task::isEarlier(getTaskFinish(task), from))
             before.append(task);
-        else if (Task::isEarlier(to, getSimulationStart(task)))
+        else if (Task::isEarlier(to, getTaskStart(task)))
             after.append(task);
         else
             within.append(task);

@@ -117,6 +117,9 @@ QVariant ObjectHierarchy::displayData(const QModelIndex& index, int role) const
             return QStringLiteral("%1 ( %2 %3)").arg(task->getName(), QStringLiteral("\u00bb")).arg(linked);
         return task->getName();
     }
+    // With the columns blocked nothing is computed for the property columns.
+    if (isBlockColumns() && role == Qt::DisplayRole && index.column() >= getFixedColumnCount())
+        return QStringLiteral("###");
     const model::PropertyTypeKey key = getPropertyColumnKey(index.column());
     if (key.getDataType() == model::DataTypeDateTime) {
         const QDateTime date = propertyData(index, Qt::EditRole).toDateTime();

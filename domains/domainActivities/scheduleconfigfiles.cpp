@@ -203,9 +203,9 @@ void writeExportConfiguration(
             relative += QLatin1Char('/');
         stored.append(relative);
     }
-    basic::WholeFile file(configuration.filePath);
+    basic::WholeFile file(configuration.configFilePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
-        result = basic::ErrorCode(-1, QStringLiteral("Could not open file [%1]").arg(configuration.filePath));
+        result = basic::ErrorCode(-1, QStringLiteral("Could not open file [%1]").arg(configuration.configFilePath));
         return;
     }
     QXmlStreamWriter writer(&file);
@@ -219,7 +219,7 @@ void writeExportConfiguration(
     writer.writeEndElement();
     writer.writeEndDocument();
     if (writer.hasError() || !file.commitWhole()) {
-        result = basic::ErrorCode(-1, QStringLiteral("Could not open file [%1]").arg(configuration.filePath));
+        result = basic::ErrorCode(-1, QStringLiteral("Could not open file [%1]").arg(configuration.configFilePath));
         return;
     }
     result = basic::ErrorCode(1, QString());
@@ -241,7 +241,7 @@ bool readExportConfiguration(const QString& fileName, const QString& projectFold
         return false;
     }
     ExportConfiguration read = configuration;
-    read.filePath = fileName;
+    read.configFilePath = fileName;
     QString refused;
     QXmlStreamReader reader(&file);
     while (!reader.atEnd()) {

@@ -19,7 +19,7 @@ public:
 
     virtual ~ExportConfiguration() = default;
 
-    QString filePath;
+    QString configFilePath;
     QString exportPath;
     // Ends with a slash.
     QString prjLogPath;

@@ -195,8 +195,8 @@ void TaskVisualisation::updateMaterials()
 
 int TaskVisualisation::phaseAt(ActivityProject* project, Task* task, const QDateTime& date)
 {
-    const QDateTime start = project->getSimulationStart(task);
-    const QDateTime finish = project->getSimulationFinish(task);
+    const QDateTime start = project->getTaskStart(task);
+    const QDateTime finish = project->getTaskFinish(task);
     if (!start.isValid() || !finish.isValid())
         return PhaseAfter;
     if (date < start)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <domainActivities/isimulationpanel.h>
 #include <modelGui/basemodelwidget.h>
 
 #include <model/projectservices.h>
@@ -7,10 +8,15 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QMessageBox>
 #include <QSet>
 
+class QDateTimeEdit;
 class QGridLayout;
-class QWidget;
+
+namespace basic {
+class ErrorCode;
+}
 
 namespace Ui {
 class ActivitiesWidget;
@@ -23,6 +29,7 @@ class Material;
 
 namespace domainActivities {
 class ActivityProject;
+class IActivityTools;
 class ActivityProjectOptions;
 class Task;
 class TaskModel;
@@ -65,7 +72,9 @@ class TimelineSliderWidget;
 //
 // The projects, the database delegate and the 3D view are borrowed. The pop-ups and the column
 // configuration have no parent and are deleted with the panel; every other widget is a child.
-class ActivitiesWidget : public modelGui::BaseModelWidget, public model::IElementRefObserver
+class ActivitiesWidget : public modelGui::BaseModelWidget,
+                         public model::IElementRefObserver,
+                         public domainActivities::ISimulationPanel
 {
     Q_OBJECT
 
@@ -88,10 +97,12 @@ public:
     ActivitiesDetailsWidget* detailsWidget() const { return m_detailsWidget; }
     GanttItemDelegate* ganttDelegate() const { return m_ganttDelegate; }
     int pageMode() const { return m_pageMode; }
-    bool isSimulationActive() const { return m_simulationActive; }
+    bool isSimulationActive() const override { return m_simulationActive; }
     bool isExportRunning() const { return m_exportRunning; }
-    QDateTime currentDate() const { return m_currentDate; }
+    QDateTime currentDate() const override { return m_currentDate; }
     const QList<domainActivities::Task*>& simulationTasks() const { return m_simulationTasks; }
+    // The tree node the details page shows; none when no or several rows are selected.
+    model::IContainerObject* detailsObject() const;
 
     // --- modelGui::BaseModelWidget
     void updateDetailsWidget() override;
@@ -121,16 +132,18 @@ public:
 
     // --- 4D simulation (defined with the simulation display)
     void activateSimulation(bool on);
-    void switchSimulation(bool on);
+    void switchSimulation(bool on) override;
+    void setCurrentDateTime(const QDateTime& date) override;
     void prepareSimulation();
     void endSimulation();
     void createLegendPainter();
     void removeLegendPainter();
 
-    // --- Animation export (defined with the export run)
-    void runAnimationExport();
-    void exportSimulationAvi();
-    void exportSimulationFrames();
+    // --- Animation export (defined with the export run). On: runs the export chosen on the
+    // export page; off: stops a run before its next frame and ends the simulation.
+    void runAnimationExport(bool on);
+    void exportSimulationAvi(bool on);
+    void exportSimulationFrames(bool on);
 
 signals:
     void simulationActivated(bool active);
@@ -214,12 +227,30 @@ private:
     void createPopups();
     void createPages();
     void connectControls();
-    // The selected task models' root tasks.
-    QList<domainActivities::Task*> selectedRootTasks();
+    // The schedules whose root task is among the selected rows.
+    QList<domainActivities::TaskModel*> selectedTaskModels();
+    // Each selected row replaced by its highest selected ancestor; the tasks among them.
+    QList<domainActivities::Task*> topmostSelectedTasks();
+    // The root container of the task tree: the parent of every schedule's root task.
+    domainActivities::Task* rootOfAllSchedules() const;
+    // The geometric objects linked to the selected rows, each once.
+    QList<model::Element*> linkedGeometry(bool includeSub);
+    xqtgl::xQGLWidget* geometryView() const;
     void setTaskModeOfSelected(int mode, bool includeSub);
     void copyDates(int kind, bool visibleOnly);
-    void updateWorkOfSelected(bool visibleOnly);
-    void setDateDisplayFormat(QWidget* editor) const;
+    void updateWorkOfAll(bool visibleOnly);
+    void reportCopyFailure(const basic::ErrorCode& result);
+    // The project's 4D tools; without them a warning under the title.
+    domainActivities::IActivityTools* activityTools(const QString& title);
+    void showPopup(QWidget* popup, QWidget* anchor, int placement);
+    QMessageBox::StandardButton ask(QWidget* parent, int icon, const QString& title,
+        const QString& text, QMessageBox::StandardButtons buttons);
+    void inform(QWidget* parent, const QString& title, const QString& text);
+    void warn(QWidget* parent, const QString& title, const QString& text);
+    void setDateDisplayFormat(QDateTimeEdit* editor) const;
+    void setTimelineRange(const QDateTime& start, const QDateTime& finish, bool visibleOnly);
+    void setDetailsObject(model::IContainerObject* node);
+    void zoomGanttToTasks(const QList<domainActivities::Task*>& tasks);
 
     Ui::ActivitiesWidget* m_ui;
     domainActivities::ActivityProject* m_activityProject;

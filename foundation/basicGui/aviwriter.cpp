@@ -423,3 +423,56 @@ int close(Writer* writer)
 }
 
 } // namespace Avi
+
+namespace basic {
+
+AviWriter::AviWriter(Avi::Writer* handle)
+    : m_handle(handle)
+    , m_refusing(handle == nullptr)
+{
+}
+
+AviWriter::~AviWriter() = default;
+
+AviWriter* AviWriter::open(const QString& fileName, int framePeriod)
+{
+    return new AviWriter(Avi::open(fileName, framePeriod));
+}
+
+int AviWriter::refuseOnFailure(int result)
+{
+    if (result != Avi::AVIERR_OK)
+        m_refusing = true;
+    return result;
+}
+
+int AviWriter::chooseCompression(AviWriter* writer, const QImage& frame,
+    Avi::CompressOptions* options, bool showDialog, QWidget* parent)
+{
+    if (!writer || !writer->m_handle)
+        return Avi::AVIERR_BADHANDLE;
+    if (writer->m_refusing)
+        return Avi::AVIERR_ERROR;
+    return writer->refuseOnFailure(
+        Avi::compression(writer->m_handle, frame, options, showDialog, parent));
+}
+
+int AviWriter::addFrame(AviWriter* writer, const QImage& frame)
+{
+    if (!writer || !writer->m_handle)
+        return Avi::AVIERR_BADHANDLE;
+    if (writer->m_refusing)
+        return Avi::AVIERR_ERROR;
+    return writer->refuseOnFailure(Avi::addFrame(writer->m_handle, frame));
+}
+
+int AviWriter::close(AviWriter* writer)
+{
+    if (!writer)
+        return Avi::AVIERR_BADHANDLE;
+    const int result = writer->m_handle ? Avi::close(writer->m_handle) : Avi::AVIERR_BADHANDLE;
+    delete writer;
+    return result;
+}
+
+} // namespace basic

@@ -79,3 +79,44 @@ int addFrame(Writer* writer, const QImage& frame);
 int close(Writer* writer);
 
 } // namespace Avi
+
+namespace basic {
+
+// The video writer of the animation export: one object per file over the AVI writer above.
+// A writer is handed out even when its file cannot be created; its calls then fail. After the
+// first failure of chooseCompression or addFrame (a cancelled compression dialog, a failed
+// write, a frame of another size) every later frame is refused, so a run stops at the first
+// frame that did not reach the file.
+class AviWriter
+{
+public:
+    AviWriter(const AviWriter&) = delete;
+    AviWriter& operator=(const AviWriter&) = delete;
+
+    // A writer for fileName with one frame lasting framePeriod milliseconds (stream rate 1000
+    // per frame period). Never null.
+    static AviWriter* open(const QString& fileName, int framePeriod);
+    // Sets the compression once, before the first frame; options null and no dialog give
+    // uncompressed frames, the dialog lets the user pick full frames or Motion JPEG.
+    // Avi::AVIERR_OK (0) on success, else the error code.
+    static int chooseCompression(AviWriter* writer, const QImage& frame,
+        Avi::CompressOptions* options, bool showDialog, QWidget* parent);
+    // Writes the frame as the next key frame: 0 on success, else the error code.
+    static int addFrame(AviWriter* writer, const QImage& frame);
+    // Completes the file and deletes the writer: 0 when the file holds every frame written,
+    // else the error code (no frames, or a failed write; the file is then not kept).
+    static int close(AviWriter* writer);
+
+    // Whether the writer refuses every further frame.
+    bool isRefusing() const { return m_refusing; }
+
+private:
+    explicit AviWriter(Avi::Writer* handle);
+    ~AviWriter();
+    int refuseOnFailure(int result);
+
+    Avi::Writer* m_handle = nullptr;
+    bool m_refusing = false;
+};
+
+} // namespace basic

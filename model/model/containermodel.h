@@ -57,6 +57,9 @@ public:
     Qt::DropActions supportedDropActions() const override;
 
     int getFixedColumnCount() const;
+    // While set, the domains leave the property columns unevaluated; false at first.
+    bool isBlockColumns() const { return m_blockColumns; }
+    void setBlockColumns(bool on) { m_blockColumns = on; }
     // The key of a view column; the empty key (datatype -1) beyond the columns.
     PropertyTypeKey getColumnKey(int column) const;
     // The key of a property column (not a fixed one); the empty key otherwise.
@@ -108,6 +111,7 @@ private:
     TableColumnsModel m_columns;
     IProject* m_project;
     QModelIndexList m_layoutIndexes;
+    bool m_blockColumns = false;
 };
 
 } // namespace model

@@ -319,6 +319,11 @@ bool IGlobalProject::openLink(const QString&, const QString&)
     return false;
 }
 
+IModel* IGlobalProject::createModelByType(int)
+{
+    return nullptr;
+}
+
 int IGlobalProject::handleLink(const QString& link) const
 {
     for (ILinkHandler* handler : m_linkHandlers) {

@@ -104,6 +104,9 @@ public:
     virtual void deleteElements(QList<Element*>& elements, bool flag) = 0;
     // Removes a model from its domain project and the project.
     virtual void removeModel(IModel* model, bool flag) = 0;
+    // A new empty model of the domain of the bit, added to its domain project; null here and
+    // for domains that make no models this way.
+    virtual IModel* createModelByType(int domainBit);
     // A reset of the object hierarchies of every domain project.
     virtual void startReset() = 0;
     virtual void finishReset() = 0;

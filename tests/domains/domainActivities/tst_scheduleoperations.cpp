@@ -196,12 +196,12 @@ private slots:
         QCOMPARE(result.code, 1);
         QCOMPARE(task->getDuration(), 1440);
         QCOMPARE(task->getFinish(), at(3, 4, 17));
-        QCOMPARE(f.project.getDurationText(task), QStringLiteral("3.00 days"));
+        QCOMPARE(f.project.getTaskDurationText(task), QStringLiteral("3.00 days"));
         f.project.setTaskDurationText(result, task, QStringLiteral("h"), Task::Planned);
         QCOMPARE(result.code, 2);
         QCOMPARE(task->getDurationUnit(), 2);
         QCOMPARE(task->getDuration(), 1440);
-        QCOMPARE(f.project.getDurationText(task), QStringLiteral("24.0 h"));
+        QCOMPARE(f.project.getTaskDurationText(task), QStringLiteral("24.0 h"));
         f.project.setTaskDurationText(result, task, QStringLiteral("3 hours"), Task::Planned);
         QCOMPARE(result.code, -1);
         QCOMPARE(task->getDuration(), 1440);
@@ -209,7 +209,7 @@ private slots:
         QCOMPARE(f.project.getWorkingMinutesOnDay(int(QDate(2026, 3, 3).toJulianDay()), 0, task), 480);
         f.project.setTaskDurationText(result, task, QString(), Task::Planned);
         QVERIFY(!task->getFinish().isValid());
-        QVERIFY(f.project.getDurationText(task).isEmpty());
+        QVERIFY(f.project.getTaskDurationText(task).isEmpty());
     }
 
     void ordinalNumbersFindTasks()

@@ -252,7 +252,7 @@ private slots:
         const QString project = folder.filePath(QStringLiteral("P"));
         QVERIFY(QDir().mkpath(project));
         domainActivities::ExportConfiguration configuration;
-        configuration.filePath = project + QStringLiteral("/P.config/7/7.cfg.xml");
+        configuration.configFilePath = project + QStringLiteral("/P.config/7/7.cfg.xml");
         QVERIFY(QDir().mkpath(project + QStringLiteral("/P.config/7")));
         configuration.idMappingPath = project + QStringLiteral("/P.config/7/7.idMap.xml");
         configuration.prjLogPath = project + QStringLiteral("/P.log/");
@@ -261,7 +261,7 @@ private slots:
         basic::ErrorCode result;
         domainActivities::writeExportConfiguration(result, configuration, project);
         QCOMPARE(result.code, 1);
-        const QByteArray written = readAll(configuration.filePath);
+        const QByteArray written = readAll(configuration.configFilePath);
         QVERIFY(written.contains("<idMappingPath>/P.config/7/7.idMap.xml</idMappingPath>"));
         QVERIFY(written.contains("<prjLogPath>/P.log/</prjLogPath>"));
         QVERIFY(!written.contains(folder.path().toUtf8()));
@@ -270,7 +270,7 @@ private slots:
         const QString moved = folder.filePath(QStringLiteral("Q"));
         QVERIFY(QDir().mkpath(moved));
         domainActivities::ExportConfiguration read;
-        QVERIFY(domainActivities::readExportConfiguration(configuration.filePath, moved, read));
+        QVERIFY(domainActivities::readExportConfiguration(configuration.configFilePath, moved, read));
         QCOMPARE(read.idMappingPath, moved + QStringLiteral("/P.config/7/7.idMap.xml"));
         QCOMPARE(read.prjLogPath, moved + QStringLiteral("/P.log/"));
         QCOMPARE(read.exportPath, moved + QStringLiteral("/out/plan.mpp"));
@@ -280,7 +280,7 @@ private slots:
         domainActivities::writeExportConfiguration(result, configuration, project);
         QCOMPARE(result.code, -1);
         QVERIFY(result.text.contains(QStringLiteral("elsewhere.mpp")));
-        QCOMPARE(readAll(configuration.filePath), written);
+        QCOMPARE(readAll(configuration.configFilePath), written);
         QCOMPARE(domainActivities::exportTypeName(2), QStringLiteral("tsxml"));
         QVERIFY(domainActivities::exportTypeName(3).isEmpty());
     }
@@ -317,7 +317,7 @@ private slots:
         QVERIFY(domainActivities::readExportConfiguration(file, folder.path(), read));
         QCOMPARE(read.type, 0);
         QVERIFY(read.deleteTasks);
-        QCOMPARE(read.filePath, file);
+        QCOMPARE(read.configFilePath, file);
     }
 };
 

@@ -1,5 +1,6 @@
 #include <basicGui/aviwriter.h>
 
+#include <testSupport/childprocess.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -354,6 +355,123 @@ private slots:
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), earlier);
+    }
+    // The animation export's writer: frames chosen with or without the compression dialog.
+    void writerObjectWritesThreeFrames_data()
+    {
+        QTest::addColumn<int>("framePeriod");
+        QTest::addColumn<QString>("compressor");
+        QTest::addColumn<quint32>("handler");
+        QTest::newRow("20 fps, no dialog") << 50 << QString() << Avi::fourCC("DIB ");
+        QTest::newRow("25 fps, full frames")
+            << 40 << QStringLiteral("Full Frames (Uncompressed)") << Avi::fourCC("DIB ");
+        QTest::newRow("33 ms, Motion JPEG")
+            << 33 << QStringLiteral("Motion JPEG") << Avi::fourCC("MJPG");
+    }
+
+    void writerObjectWritesThreeFrames()
+    {
+        QFETCH(int, framePeriod);
+        QFETCH(QString, compressor);
+        QFETCH(quint32, handler);
+        testSupport::ScopedPrompts prompts;
+        if (!compressor.isEmpty())
+            prompts.enqueue(compressor);
+        testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("Simulation.avi"));
+        basic::AviWriter* writer = basic::AviWriter::open(path, framePeriod);
+        QVERIFY(writer);
+        QCOMPARE(basic::AviWriter::chooseCompression(
+                     writer, frame(12, 7, 0), nullptr, !compressor.isEmpty(), nullptr),
+            0);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(basic::AviWriter::addFrame(writer, frame(12, 7, i)), 0);
+        QCOMPARE(basic::AviWriter::close(writer), 0);
+
+        const AviFile avi = parseAvi(path);
+        QVERIFY(avi.wellFormed);
+        QCOMPARE(avi.frameCountInHeader(), quint32(3));
+        QCOMPARE(le32(avi.avih, 0), quint32(framePeriod * 1000));
+        QCOMPARE(le32(avi.avih, 32), quint32(12));
+        QCOMPARE(le32(avi.avih, 36), quint32(7));
+        QCOMPARE(le32(avi.strh, 4), handler);
+        QCOMPARE(le32(avi.strh, 20), quint32(framePeriod));
+        QCOMPARE(le32(avi.strh, 24), quint32(1000));
+        QCOMPARE(avi.frames.size(), 3);
+        verifyIndex(avi);
+    }
+
+    // A file that cannot be created still gives a writer; every call on it fails.
+    void writerObjectForAnUnwritableFileRefusesEveryCall()
+    {
+        testSupport::TempFolder folder;
+        basic::AviWriter* writer
+            = basic::AviWriter::open(folder.filePath(QStringLiteral("missing/Simulation.avi")), 40);
+        QVERIFY(writer);
+        QVERIFY(writer->isRefusing());
+        QVERIFY(basic::AviWriter::chooseCompression(writer, frame(8, 8, 0), nullptr, false, nullptr)
+            < 0);
+        QVERIFY(basic::AviWriter::addFrame(writer, frame(8, 8, 0)) < 0);
+        QVERIFY(basic::AviWriter::close(writer) < 0);
+        QVERIFY(QDir(folder.path()).isEmpty());
+    }
+
+    // Any failure ends the writer: a cancelled dialog, a frame the stream cannot take.
+    void writerObjectRefusesEveryFrameAfterAFailure_data()
+    {
+        QTest::addColumn<bool>("cancelDialog");
+        QTest::addColumn<QSize>("secondSize");
+        QTest::newRow("cancelled dialog") << true << QSize(8, 8);
+        QTest::newRow("frame of another size") << false << QSize(9, 8);
+    }
+
+    void writerObjectRefusesEveryFrameAfterAFailure()
+    {
+        QFETCH(bool, cancelDialog);
+        QFETCH(QSize, secondSize);
+        testSupport::ScopedPrompts prompts;
+        testSupport::TempFolder folder;
+        basic::AviWriter* writer
+            = basic::AviWriter::open(folder.filePath(QStringLiteral("refused.avi")), 40);
+        const int chosen = basic::AviWriter::chooseCompression(
+            writer, frame(8, 8, 0), nullptr, cancelDialog, nullptr);
+        QCOMPARE(chosen, cancelDialog ? Avi::AVIERR_USERABORT : Avi::AVIERR_OK);
+        if (!cancelDialog) {
+            QCOMPARE(basic::AviWriter::addFrame(writer, frame(8, 8, 0)), 0);
+            QCOMPARE(basic::AviWriter::addFrame(
+                         writer, frame(secondSize.width(), secondSize.height(), 1)),
+                Avi::AVIERR_BADSIZE);
+        }
+        QVERIFY(writer->isRefusing());
+        QCOMPARE(basic::AviWriter::addFrame(writer, frame(8, 8, 2)), Avi::AVIERR_ERROR);
+        QCOMPARE(
+            basic::AviWriter::close(writer), cancelDialog ? Avi::AVIERR_NODATA : Avi::AVIERR_OK);
+    }
+
+    // A full disk in the middle of the run: the frame that did not reach the file fails, every
+    // later one is refused and the cut-off file is not kept.
+    void writerObjectAfterAFailedWrite()
+    {
+        testSupport::TempFolder folder;
+        const QString path = folder.filePath(QStringLiteral("full.avi"));
+        // One 100 x 100 frame is 30,008 bytes with its chunk header; the limit lets one pass.
+        const int outcome = testSupport::runInChild(
+            [&path]() {
+                basic::AviWriter* writer = basic::AviWriter::open(path, 40);
+                int bits = 0;
+                if (basic::AviWriter::addFrame(writer, frame(100, 100, 0)) == 0)
+                    bits |= 1;
+                if (basic::AviWriter::addFrame(writer, frame(100, 100, 1)) == Avi::AVIERR_FILEWRITE)
+                    bits |= 2;
+                if (basic::AviWriter::addFrame(writer, frame(100, 100, 2)) == Avi::AVIERR_ERROR)
+                    bits |= 4;
+                if (basic::AviWriter::close(writer) == Avi::AVIERR_FILEWRITE)
+                    bits |= 8;
+                return bits;
+            },
+            45000);
+        QCOMPARE(outcome, 15);
+        QVERIFY(!QFile::exists(path));
     }
 };
 

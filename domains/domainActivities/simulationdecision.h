@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+
+namespace model {
+class Element;
+}
+namespace domainGeometry3D {
+class GeometricElement;
+class Material;
+class Project;
+} // namespace domainGeometry3D
+
+namespace domainActivities {
+
+class ActivityProject;
+class Task;
+class TaskVisualisation;
+
+// One 4D visualisation pass without drawing: at a date it gives every geometric element linked
+// to a simulated task the material that the deciding task's style prescribes for the task's
+// phase, tints the rows of the running tasks and answers which elements are to be shown. The
+// caller hides everything before and shows the answered lists after the pass.
+//
+// The materials an element showed before the simulation (its model colour, when that differs
+// from its original material) are kept here between saveMaterials and restoreMaterials.
+class SimulationDecision
+{
+public:
+    using ElementTasks = QHash<domainGeometry3D::GeometricElement*, QList<Task*>>;
+    using SavedMaterials = QHash<domainGeometry3D::GeometricElement*, domainGeometry3D::Material*>;
+
+    // The elements to show, one list per decision pass.
+    struct VisibleLists
+    {
+        QList<model::Element*> finished;
+        QList<model::Element*> notStarted;
+        QList<model::Element*> mixed;
+        QList<model::Element*> active;
+    };
+
+    explicit SimulationDecision(ActivityProject* project);
+
+    // Records the current material of every geometric element of the geometry project that
+    // shows another one than its original material, locked elements included, so that every
+    // element gets its own look back at the end.
+    void saveMaterials(const domainGeometry3D::Project& geometry);
+    // Every geometric element gets its recorded material back, else its original one; the
+    // record is emptied.
+    void restoreMaterials(const domainGeometry3D::Project& geometry);
+    const SavedMaterials& getSavedMaterials() const { return m_saved; }
+    void setSavedMaterials(const SavedMaterials& saved) { m_saved = saved; }
+
+    // The pass at the date over the simulation tasks (in tree order).
+    void decide(const QList<Task*>& tasks, const QDateTime& date, VisibleLists& visible);
+
+    // Enters the task under each element it decides: the linked geometric elements (with the
+    // geometry's drawParts option also their composite parts) and every geometric element
+    // below a linked composite container. Each element's list holds each task once, in the
+    // order of entry.
+    void collectTaskElements(Task* task, ElementTasks& elements);
+    // Among the tasks finished before the date, the one whose finish is nearest to it (the
+    // earlier in the list on a tie); -1 when none.
+    int findLastFinishedTask(const QDateTime& date, const QList<Task*>& tasks);
+    // Among the tasks starting after the date, the one whose start is nearest to it; -1 when
+    // none.
+    int findNextStartingTask(const QDateTime& date, const QList<Task*>& tasks);
+    // The style of the first task, replaced by that of every later task whose active state is
+    // set; null for an empty list.
+    TaskVisualisation* findActiveVisualisation(const QList<Task*>& tasks);
+
+    // With startFinishWithTime off and a step of at least one day, midnight is simulated as
+    // noon of that day.
+    static QDateTime simulatedDate(const QDateTime& date, bool withTime, double stepDays);
+    // Where the date lies between the project start (0) and finish (1) along a camera path; 0
+    // for a project without span.
+    static double animationTime(const QDateTime& start, const QDateTime& finish, const QDateTime& date);
+
+private:
+    struct TaskDates
+    {
+        QDateTime start;
+        QDateTime finish;
+        TaskVisualisation* style = nullptr;
+    };
+    TaskDates datesOf(Task* task);
+    // Applies the mode of the style's state of the phase; true when the element is to be shown.
+    bool applyMode(domainGeometry3D::GeometricElement* element, TaskVisualisation* style, int phase,
+        int mode) const;
+    bool decideMixed(domainGeometry3D::GeometricElement* element, const QList<Task*>& tasks,
+        const QDateTime& date);
+    void showModelColour(domainGeometry3D::GeometricElement* element) const;
+
+    ActivityProject* m_project;
+    SavedMaterials m_saved;
+    // Dates and styles of the tasks, read once per pass.
+    QHash<Task*, TaskDates> m_dates;
+};
+
+} // namespace domainActivities

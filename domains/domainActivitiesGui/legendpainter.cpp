@@ -1,0 +1,169 @@
+#include "legendpainter.h"
+
+#include <domainActivities/activityproject.h>
+#include <domainActivities/task.h>
+#include <model/objectlinks.h>
+#include <model/propertytype.h>
+
+#include <QBuffer>
+#include <QLabel>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+namespace domainActivitiesGL {
+
+namespace {
+
+QString dayText(const QDateTime& date)
+{
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+} // namespace
+
+LegendPainter::LegendPainter(domainActivities::ActivityProject* project)
+    : m_project(project)
+{
+}
+
+LegendPainter::~LegendPainter() = default;
+
+QString LegendPainter::propertyName(const model::PropertyTypeKey& key)
+{
+    const model::PropertyType* type = model::PropertyType::lookupByKey(key);
+    return type ? type->getDisplayName() : key.getName();
+}
+
+double LegendPainter::progressPercent(
+    const QDateTime& start, const QDateTime& finish, const QDateTime& date, bool withTime)
+{
+    const qint64 days = start.date().daysTo(finish.date()) + 1;
+    double x = double(start.date().daysTo(date.date()));
+    if (!withTime) {
+        x += 1.0;
+    } else {
+        const QTime workStart(8, 0);
+        const double d = std::max<qint64>(0, workStart.secsTo(date.time()));
+        const double e = workStart.secsTo(finish.time());
+        if (e > 0)
+            x += std::min(d / e, 1.0);
+    }
+    return days > 0 ? x * 100.0 / double(days) : 100.0;
+}
+
+QString LegendPainter::progressBar(double percent)
+{
+    QPixmap bar(50, 10);
+    bar.fill(QColor(230, 230, 230));
+    {
+        QPainter painter(&bar);
+        painter.setPen(QColor(230, 230, 230));
+        painter.setBrush(QColor(0, 0, 255));
+        painter.drawRect(0, 0, int(std::lround(percent / 100.0 * 50.0)) - 1, 9);
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    bar.save(&buffer, "PNG");
+    return QStringLiteral("<img src=\"data:image/png;base64,{") + QString::fromLatin1(png.toBase64())
+        + QStringLiteral("}\" />");
+}
+
+QString LegendPainter::taskRowsHtml(domainActivities::Task* task, const QDateTime& date, int maxRows, int& counter)
+{
+    if (counter == maxRows) {
+        ++counter;
+        return QStringLiteral("<tr><td/><td colspan=\"5\">") + tr("... more active tasks")
+            + QStringLiteral("</td></tr>");
+    }
+    if (counter > maxRows) {
+        ++counter;
+        return QString();
+    }
+    const domainActivities::ActivityProjectOptions& options = m_project->getOptions();
+    QString html;
+    const QDateTime start = m_project->getTaskStart(task);
+    const QDateTime finish = m_project->getTaskFinish(task);
+    const bool shown = (!options.getSimulateVisibleTasks() || m_project->isVisible(task) > 0)
+        && (!options.getShowOnlyTasksWithLinkedObjects()
+            || m_project->getLinkSet()->countLinkedObjects(task) > 0)
+        && start.isValid() && finish.isValid() && !(date < start) && !(finish < date);
+    if (shown) {
+        const QColor colour = task->getStateColor();
+        const double percent = progressPercent(start, finish, date, options.getStartFinishWithTime());
+        const QString name = task->getName().toHtmlEscaped();
+        html += QStringLiteral("<tr><td bgcolor=\"")
+            + (colour.isValid() ? colour.name() : QStringLiteral("#000000")) + QStringLiteral("\"></td>");
+        html += QStringLiteral("<td>")
+            + (options.getTaskNumberingMode() != 0 ? task->getWbs() : task->getOrdinalNumber()).toHtmlEscaped()
+            + QStringLiteral("</td>");
+        html += task->isSummary() ? QStringLiteral("<td><b>") + name + QStringLiteral("</b></td>")
+                                  : QStringLiteral("<td>") + name + QStringLiteral("</td>");
+        html += QStringLiteral("<td>") + dayText(start) + QStringLiteral("</td><td>") + dayText(finish)
+            + QStringLiteral("</td>");
+        html += QStringLiteral("<td>") + m_project->getTaskDurationText(task).toHtmlEscaped()
+            + QStringLiteral("</td>");
+        html += QStringLiteral("<td>") + progressBar(percent) + QStringLiteral("</td>");
+        html += QStringLiteral("<td>") + tr("%1 %").arg(int(percent + 0.5)) + QStringLiteral("</td></tr>");
+        ++counter;
+    }
+    const QList<domainActivities::Task*> children = task->getChildTasks();
+    for (domainActivities::Task* child : children)
+        html += taskRowsHtml(child, date, maxRows, counter);
+    return html;
+}
+
+void LegendPainter::setDate(const QDateTime& date)
+{
+    const domainActivities::ActivityProjectOptions& options = m_project->getOptions();
+    const bool withTime = options.getStartFinishWithTime();
+    m_date = date;
+    if (!withTime && m_date.time() == QTime(0, 0))
+        m_date.setTime(QTime(12, 0));
+
+    QString html = QStringLiteral("<table cellpadding=\"3\">");
+    html += QStringLiteral("<tr><td width=\"8\"/><td colspan=\"5\"><b>")
+        + tr("Calendar Week %1").arg(m_date.date().weekNumber()) + QStringLiteral(" - ")
+        + m_date.toString(withTime ? QStringLiteral("dd.MM.yyyy - hh:mm") : QStringLiteral("dd.MM.yyyy"))
+        + QStringLiteral("</b></td></tr>");
+    if (options.getDrawTasks()) {
+        const auto header = [](const QString& text) {
+            return QStringLiteral("<td bgcolor=\"#eee\">") + text.toHtmlEscaped() + QStringLiteral("</td>");
+        };
+        html += QStringLiteral("<tr><td/>") + header(tr("WBS")) + header(tr("Name"))
+            + header(propertyName(options.getStartProperty()))
+            + header(propertyName(options.getFinishProperty()))
+            + header(propertyName(options.getDurationProperty()))
+            + QStringLiteral("<td colspan=\"2\" bgcolor=\"#eee\"/><td/></tr>");
+        int counter = 0;
+        const QList<domainActivities::Task*> tasks = m_project->getActivitiesRoot()->getChildTasks();
+        for (domainActivities::Task* task : tasks)
+            html += taskRowsHtml(task, m_date, options.getLegendMaxRows(), counter);
+    }
+    html += QStringLiteral("</table>");
+    m_text = html;
+
+    QLabel label;
+    label.setTextFormat(Qt::RichText);
+    label.setStyleSheet(QStringLiteral(
+        "QLabel{ font-family: Arial; font-size: 12px; background: white; border: 1px solid #dddddd; }"));
+    label.setText(m_text);
+    label.adjustSize();
+    m_image = QPixmap(label.size());
+    label.render(&m_image, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    QCoreApplication::processEvents();
+}
+
+void LegendPainter::paint(xqtgl::xQGLWidget*, QPainter* painter)
+{
+    if (m_image.isNull() || !painter)
+        return;
+    painter->save();
+    painter->setOpacity(0.85);
+    painter->drawPixmap(10, 10, m_image);
+    painter->restore();
+}
+
+} // namespace domainActivitiesGL

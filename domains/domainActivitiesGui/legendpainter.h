@@ -1,0 +1,59 @@
+#pragma once
+
+#include <xqtgl/xqglpainter.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QPixmap>
+#include <QString>
+
+namespace domainActivities {
+class ActivityProject;
+class Task;
+} // namespace domainActivities
+
+namespace model {
+class PropertyTypeKey;
+}
+
+namespace domainActivitiesGL {
+
+// The legend of the 4D simulation over the 3D view: the calendar week and date, and a table of
+// the tasks active at the date with their number, name, dates, duration and progress. The
+// legend is rendered into an image once per date; every repaint of the view only draws it.
+class LegendPainter : public xqtgl::IPainter
+{
+    Q_DECLARE_TR_FUNCTIONS(LegendPainter)
+
+public:
+    explicit LegendPainter(domainActivities::ActivityProject* project);
+    ~LegendPainter() override;
+
+    // Builds the legend for the date and renders it.
+    void setDate(const QDateTime& date);
+    // The image at (10, 10) of the view, slightly transparent.
+    void paint(xqtgl::xQGLWidget* view, QPainter* painter) override;
+
+    const QDateTime& date() const { return m_date; }
+    const QString& legendText() const { return m_text; }
+    const QPixmap& legendImage() const { return m_image; }
+
+    // The rows of the task and, depth first, of its children; after maxRows rows one row says
+    // that more tasks are active and the rest is left out.
+    QString taskRowsHtml(domainActivities::Task* task, const QDateTime& date, int maxRows, int& counter);
+    // How far the task has come at the date, in percent (not clamped).
+    // The display name of the registered property type of the key, else the key's name.
+    static QString propertyName(const model::PropertyTypeKey& key);
+    static double progressPercent(
+        const QDateTime& start, const QDateTime& finish, const QDateTime& date, bool withTime);
+
+private:
+    static QString progressBar(double percent);
+
+    domainActivities::ActivityProject* m_project;
+    QDateTime m_date;
+    QString m_text;
+    QPixmap m_image;
+};
+
+} // namespace domainActivitiesGL

@@ -1,0 +1,110 @@
+#include "../domainActivities/schedulefixture.h"
+
+#include <domainActivitiesGui/legendpainter.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+using domainActivities::Task;
+using domainActivitiesGL::LegendPainter;
+
+namespace {
+
+// `count` tasks of 2 to 4 March (08:00 to 17:00) below one summary task.
+struct LegendSite : ScheduleProjectFixture
+{
+    explicit LegendSite(int count)
+    {
+        summary = add(nullptr, QStringLiteral("Shell"), 0, Task::ModeManual);
+        summary->setStart(at(3, 2, 8));
+        summary->setFinish(at(3, 4, 17));
+        for (int i = 0; i < count; ++i) {
+            Task* task = add(summary, QStringLiteral("T%1").arg(i), 0, Task::ModeManual);
+            task->setStart(at(3, 2, 8));
+            task->setFinish(at(3, 4, 17));
+        }
+    }
+
+    Task* summary = nullptr;
+};
+
+} // namespace
+
+class TestLegendPainter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+
+    // Rows of the legend (the summary counts as one) against the row limit of 25.
+    void rowLimit_data()
+    {
+        QTest::addColumn<int>("children");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("more");
+        QTest::newRow("30 active tasks") << 29 << 25 << true;
+        QTest::newRow("25 rows, the last one ends the traversal") << 24 << 25 << false;
+        QTest::newRow("25 rows and one task beyond") << 25 << 25 << true;
+    }
+    void rowLimit()
+    {
+        QFETCH(int, children);
+        QFETCH(int, rows);
+        QFETCH(bool, more);
+        LegendSite site(children);
+        LegendPainter legend(&site.project);
+        legend.setDate(at(3, 3, 9));
+        const QString text = legend.legendText();
+        QCOMPARE(text.count(QStringLiteral("data:image/png;base64,{")), rows);
+        QCOMPARE(text.count(QStringLiteral("... more active tasks")), more ? 1 : 0);
+        QVERIFY(text.contains(QStringLiteral("<td><b>Shell</b></td>")));
+        QVERIFY(text.contains(QStringLiteral("Calendar Week 10 - 03.03.2026")));
+        QVERIFY(!legend.legendImage().isNull());
+    }
+
+    void rowsShowOnlyActiveTasksAndEscapeNames()
+    {
+        LegendSite site(1);
+        Task* later = site.add(nullptr, QStringLiteral("<later>"), 0, Task::ModeManual);
+        later->setStart(at(3, 5, 8));
+        later->setFinish(at(3, 6, 17));
+        LegendPainter legend(&site.project);
+        legend.setDate(at(3, 5, 0));
+        // Midnight is shown as noon without times; both tasks are then outside or inside.
+        QCOMPARE(legend.date(), at(3, 5, 12));
+        QVERIFY(legend.legendText().contains(QStringLiteral("<td>&lt;later&gt;</td>")));
+        QVERIFY(!legend.legendText().contains(QStringLiteral("Shell")));
+        site.project.options().setDrawTasks(false);
+        legend.setDate(at(3, 5, 9));
+        QVERIFY(!legend.legendText().contains(QStringLiteral("later")));
+    }
+
+    void progress_data()
+    {
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("finish");
+        QTest::addColumn<QDateTime>("date");
+        QTest::addColumn<bool>("withTime");
+        QTest::addColumn<double>("percent");
+        QTest::newRow("first of ten days") << at(1, 1, 8) << at(1, 10, 17) << at(1, 1, 12) << false << 10.0;
+        QTest::newRow("last of ten days") << at(1, 1, 8) << at(1, 10, 17) << at(1, 10, 12) << false << 100.0;
+        QTest::newRow("half of the last working day") << at(1, 1, 8) << at(1, 10, 17) << at(1, 10, 12, 30) << true << 95.0;
+        QTest::newRow("before eight") << at(1, 1, 8) << at(1, 2, 17) << at(1, 2, 7) << true << 50.0;
+    }
+    void progress()
+    {
+        QFETCH(QDateTime, start);
+        QFETCH(QDateTime, finish);
+        QFETCH(QDateTime, date);
+        QFETCH(bool, withTime);
+        QFETCH(double, percent);
+        QCOMPARE(LegendPainter::progressPercent(start, finish, date, withTime), percent);
+    }
+};
+
+VELMAR_TEST(TestLegendPainter)
+
+#include "tst_legendpainter.moc"
