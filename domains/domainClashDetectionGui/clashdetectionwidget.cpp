@@ -1,6 +1,7 @@
 #include "clashdetectionwidget.h"
 
 #include "clashdetectiondetailswidget.h"
+#include "clashpainter.h"
 #include "clashreport.h"
 
 #include <domainClashDetection/clashdetectionelements.h>
@@ -78,23 +79,6 @@ domainGeometry3D::Material* clashMaterial(
     return material;
 }
 
-void setObjectMaterial(model::IObject* object, domainGeometry3D::Material* material)
-{
-    if (auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(object)) {
-        element->setMaterial(material);
-        return;
-    }
-    auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object);
-    if (!container || !container->isComposite())
-        return;
-    QList<model::IContainerObject*> nodes;
-    model::collectChildObjects(container, nodes);
-    for (model::IContainerObject* node : qAsConst(nodes)) {
-        if (auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(node))
-            element->setMaterial(material);
-    }
-}
-
 } // namespace
 
 QString& reportFolder()
@@ -111,6 +95,7 @@ ClashDetectionWidget::ClashDetectionWidget(
     , m_output(new QTextBrowser(this))
     , m_progressBar(new QProgressBar(this))
     , m_statusBox(new QComboBox(this))
+    , m_painter(new domainClashDetectionGL::Painter)
 {
     setObjectName(QStringLiteral("clashDetectionWidget"));
     m_tree->setObjectName(QStringLiteral("clashTree"));
@@ -184,7 +169,12 @@ ClashDetectionWidget::ClashDetectionWidget(
     layout->addWidget(m_output, 1);
 }
 
-ClashDetectionWidget::~ClashDetectionWidget() = default;
+ClashDetectionWidget::~ClashDetectionWidget()
+{
+    // A view forgets a painter deleted elsewhere; a view destroyed first took the painter with
+    // it.
+    delete m_painter.data();
+}
 
 void ClashDetectionWidget::clear()
 {
@@ -321,6 +311,7 @@ void ClashDetectionWidget::calculate(const QList<ClashDetectionRun*>& runs)
     // A cancel belongs to the calculation it stopped, not to the next one.
     m_canceled = false;
     clear();
+    resetClashPainter();
     m_project->calculateRuns(this, runs);
 }
 
@@ -344,6 +335,7 @@ void ClashDetectionWidget::clearRuns(const QList<ClashDetectionRun*>& runs)
     if (!m_project)
         return;
     clear();
+    resetClashPainter();
     m_details->setObject(nullptr);
     m_project->clearChecks(this, runs);
 }
@@ -512,11 +504,14 @@ void ClashDetectionWidget::showClashResults(
         = clashMaterial(geometry, QStringLiteral("CLASH A"), QColor(255, 150, 0, 255));
     domainGeometry3D::Material* right
         = clashMaterial(geometry, QStringLiteral("CLASH B"), QColor(0, 170, 255, 255));
+    m_display.hold(geometry);
     view->hideAll();
     setLinkedObjectsVisible(true, QSet<ClashDetectionResultItem*>(results.begin(), results.end()));
     geometry->forceUpdate();
+    m_painter->reset();
     geometry3D::BoundingBox box;
     for (ClashDetectionResultItem* result : results) {
+        m_painter->addResult(result);
         domainGeometry3D::GeometryBoundedElement* leftObject
             = result->getLeftObject() ? result->getLeftObject() : result->resolveLeft(geometry);
         if (leftObject)
@@ -534,9 +529,45 @@ void ClashDetectionWidget::showClashResults(
                 + QStringLiteral("<br/>"));
         box.extend(result->getBoundingBox());
     }
+    view->addPainter(m_painter);
     if (zoom && box.isValid()) {
         box.enlarge(1.0);
         view->zoomBoundingBox(box);
+    }
+}
+
+void ClashDetectionWidget::resetClashPainter()
+{
+    domainGeometry3D::Project* geometry = m_project ? m_project->getGeometryProject() : nullptr;
+    xqtgl::xQGLWidget* view = geometry ? geometry->getView() : nullptr;
+    if (!view)
+        return;
+    view->removePainter(m_painter);
+    m_painter->reset();
+    m_display.restore(geometry);
+    geometry->forceUpdate();
+}
+
+void ClashDetectionWidget::setObjectMaterial(
+    model::IObject* object, domainGeometry3D::Material* material)
+{
+    if (!material)
+        return;
+    if (auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(object)) {
+        m_display.rememberMaterial(element);
+        element->setMaterial(material);
+        return;
+    }
+    auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object);
+    if (!container || !container->isComposite())
+        return;
+    QList<model::IContainerObject*> nodes;
+    model::collectChildObjects(container, nodes);
+    for (model::IContainerObject* node : qAsConst(nodes)) {
+        if (auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(node)) {
+            m_display.rememberMaterial(element);
+            element->setMaterial(material);
+        }
     }
 }
 

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "clashdisplaystate.h"
+#include "clashpainter.h"
+
 #include <domainClashDetection/iclashpanel.h>
 
 #include <basic/progress.h>
 
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
@@ -15,6 +19,11 @@ class QTreeView;
 
 namespace model {
 class IContainerObject;
+class IObject;
+} // namespace model
+
+namespace domainGeometry3D {
+class Material;
 }
 
 namespace domainClashDetection {
@@ -65,6 +74,11 @@ public:
     // below them.
     void setLinkedObjectsVisible(
         bool visible, const QSet<domainClashDetection::ClashDetectionResultItem*>& results);
+    // A geometric element takes the material, a composite container gives it to every
+    // geometric element below it; other objects are left alone. The material each had before
+    // is remembered for resetClashPainter.
+    void setObjectMaterial(model::IObject* object, domainGeometry3D::Material* material);
+    domainClashDetectionGL::Painter* clashPainter() const { return m_painter; }
 
 public slots:
     // The row's object goes to the run editor.
@@ -95,6 +109,9 @@ public slots:
     void onDeleteContainerClicked();
     void onDeleteItems();
     void showConflictedObjects();
+    // Takes the clash painter out of the view and gives the objects shown their own
+    // materials, visibility and locks back. Nothing without a view.
+    void resetClashPainter();
     // The results of every selected run or folder (with children) grouped by their pairs.
     void groupResultItemsByPairs();
     // The selected runs and folders into an exchange file, with or without their results.
@@ -123,6 +140,8 @@ private:
     QProgressBar* m_progressBar;
     QComboBox* m_statusBox;
     bool m_canceled = false;
+    QPointer<domainClashDetectionGL::Painter> m_painter;
+    ClashDisplayState m_display;
 };
 
 // The folder of the last report, shared by all panels.

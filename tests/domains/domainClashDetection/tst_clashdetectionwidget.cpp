@@ -2,6 +2,7 @@
 
 #include <domainClashDetectionGui/clashdetectiondetailswidget.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
+#include <domainClashDetectionGui/clashpainter.h>
 
 #include <domainClashDetection/clashdetectionelements.h>
 #include <domainClashDetection/clashdetectionmodel.h>
@@ -11,13 +12,18 @@
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/idomaingeometry.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/materialmodel.h>
 #include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/scenegraph.h>
 
 #include <model/metadata.h>
 #include <model/objecthierarchy.h>
 #include <model/repository.h>
 
 #include <modelTestSupport/testglobalproject.h>
+
+#include <xqtgl/xqglwidget.h>
 
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -53,9 +59,12 @@ struct PanelSite
     {
         previous = basicGui::setPromptService(&prompts);
         global.addProject(geometry.get());
+        geometry->registerSceneCallbacks();
         geometry->addModel(geometryModel.get());
         meshFixtures::makeBox(*left, Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
         meshFixtures::makeBox(*right, Point(0, 0, 0), Point(1, 1, 1));
+        meshFixtures::makeBox(*other, Point(5, 5, 5), Point(6, 6, 6));
+        meshFixtures::makeBox(*locked, Point(8, 8, 8), Point(9, 9, 9));
         clash = std::make_unique<domainClashDetection::ClashDetectionProject>(&global, &domain);
         global.addProject(clash.get());
         model = clash->createModel();
@@ -72,7 +81,29 @@ struct PanelSite
         panel.reset();
         clash.reset();
         geometry.reset();
+        view.reset();
         basicGui::setPromptService(previous);
+    }
+
+    // A view over the scene (never shown), a default model for the clash materials, a third
+    // object and a locked fourth one, every object in a grey material of its own.
+    void attachView()
+    {
+        view = std::make_unique<xqtgl::xQGLWidget>();
+        view->setSceneGraph(scene.get());
+        geometry->setView(view.get(), nullptr);
+        geometry->setDefaultModel(new domainGeometry3D::Model(QStringLiteral("default")));
+        for (domainGeometry3D::Surface* surface : {left, right, other, locked}) {
+            geometryModel->getRepository()->addObject(surface);
+            surface->setInitialMaterial(
+                geometry->getMaterialModel().createMaterial(QStringLiteral("grey")));
+        }
+        geometry->setLocked(locked, true);
+    }
+
+    QString materialOf(const domainGeometry3D::Surface* surface) const
+    {
+        return surface->getMaterial() ? surface->getMaterial()->getName() : QString();
     }
 
     void select(model::IContainerObject* node)
@@ -89,6 +120,8 @@ struct PanelSite
         return found;
     }
 
+    std::unique_ptr<domainGeometry3D::SceneGraph> scene
+        = std::make_unique<domainGeometry3D::SceneGraph>();
     testSupport::ScriptedPrompts prompts;
     basicGui::IPromptService* previous = nullptr;
     modelTestSupport::TestGlobalProject global;
@@ -100,10 +133,15 @@ struct PanelSite
         geometryModel->getRoot(), QStringLiteral("left"), QStringLiteral("Left"));
     domainGeometry3D::Surface* right = new domainGeometry3D::Surface(
         geometryModel->getRoot(), QStringLiteral("right"), QStringLiteral("Right"));
+    domainGeometry3D::Surface* other = new domainGeometry3D::Surface(
+        geometryModel->getRoot(), QStringLiteral("other"), QStringLiteral("Other"));
+    domainGeometry3D::Surface* locked = new domainGeometry3D::Surface(
+        geometryModel->getRoot(), QStringLiteral("locked"), QStringLiteral("Locked"));
     std::unique_ptr<domainClashDetection::ClashDetectionProject> clash;
     domainClashDetection::ClashDetectionModel* model = nullptr;
     ClashDetectionRun* run = nullptr;
     std::unique_ptr<ClashDetectionWidget> panel;
+    std::unique_ptr<xqtgl::xQGLWidget> view;
 };
 
 } // namespace
@@ -247,6 +285,50 @@ private slots:
         site.select(site.run);
         site.panel->showConflictedObjects();
         QCOMPARE(site.prompts.askedTitles().size(), 1);
+    }
+
+    // Showing a clash leaves only its two objects visible, in "CLASH A" and "CLASH B", with the
+    // painter in the view; the reset gives every object its own material, visibility and lock
+    // back. A calculation resets the painter first.
+    void shownClashesAndTheReset()
+    {
+        PanelSite site;
+        site.attachView();
+        domainGeometry3D::Project& geometry = *site.geometry;
+        QCOMPARE(geometry.isLocked(site.locked), 1);
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        site.select(site.run);
+        site.panel->showConflictedObjects();
+        QCOMPARE(site.materialOf(site.left), QStringLiteral("CLASH A"));
+        QCOMPARE(site.materialOf(site.right), QStringLiteral("CLASH B"));
+        QCOMPARE(site.materialOf(site.other), QStringLiteral("grey"));
+        QCOMPARE(geometry.isVisible(site.left), 1);
+        QCOMPARE(geometry.isVisible(site.right), 1);
+        QCOMPARE(geometry.isVisible(site.other), -1);
+        QCOMPARE(geometry.isVisible(site.locked), -1);
+        domainClashDetectionGL::Painter* painter = site.panel->clashPainter();
+        QVERIFY(site.view->getPainters().contains(painter));
+        QCOMPARE(painter->shownResults().size(), 1);
+        // Showing again keeps what the first showing found to give back.
+        site.panel->showConflictedObjects();
+        QCOMPARE(painter->shownResults().size(), 1);
+
+        site.panel->resetClashPainter();
+        QVERIFY(!site.view->getPainters().contains(painter));
+        QVERIFY(painter->shownResults().isEmpty());
+        for (domainGeometry3D::Surface* surface : {site.left, site.right, site.other, site.locked}) {
+            QCOMPARE(site.materialOf(surface), QStringLiteral("grey"));
+            QCOMPARE(geometry.isVisible(surface), 1);
+        }
+        QCOMPARE(geometry.isLocked(site.locked), 1);
+
+        site.panel->showConflictedObjects();
+        QVERIFY(site.view->getPainters().contains(painter));
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        QVERIFY(!site.view->getPainters().contains(painter));
+        QCOMPARE(geometry.isVisible(site.other), 1);
     }
 };
 
