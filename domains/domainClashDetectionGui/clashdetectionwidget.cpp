@@ -10,7 +10,10 @@
 #include <domainClashDetection/clashdetectionrun.h>
 #include <domainClashDetection/clashexchange.h>
 #include <domainClashDetection/clashsetresolution.h>
+#include <domainClashDetection/iclashdetectiontools.h>
 
+#include <domainGeometry3D/colorscheme.h>
+#include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/elementcollection.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricelement.h>
@@ -28,19 +31,25 @@
 #include <model/globalproject.h>
 #include <model/metadata.h>
 #include <model/objecthierarchy.h>
+#include <xqtgl/xqglview.h>
+#include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace domainClashDetectionGui {
 
@@ -77,6 +86,17 @@ domainGeometry3D::Material* clashMaterial(
     if (material)
         material->setShininess(0.5f);
     return material;
+}
+
+// Square brackets name colour schemes in viewpoint annotations; names use parentheses.
+QString withoutBrackets(QString text)
+{
+    return text.replace(QLatin1Char('['), QLatin1Char('(')).replace(QLatin1Char(']'), QLatin1Char(')'));
+}
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(Qt::ISODate);
 }
 
 } // namespace
@@ -153,6 +173,11 @@ ClashDetectionWidget::ClashDetectionWidget(
         &ClashDetectionWidget::createReportItemPerPage);
     addTool(QStringLiteral("reportTable"), tr("Report Table"),
         &ClashDetectionWidget::createReportTablePerPage);
+    addTool(QStringLiteral("viewpoint"), tr("Viewpoint"), &ClashDetectionWidget::createViewPoint);
+    addTool(QStringLiteral("viewpointEach"), tr("Viewpoint per Clash"),
+        &ClashDetectionWidget::createViewPointForEachClash);
+    addTool(QStringLiteral("cuttingLines"), tr("Lines as Objects"),
+        &ClashDetectionWidget::createCuttingLinesAsObjects);
     addTool(QStringLiteral("groupByPairs"), tr("Group by Pairs"),
         &ClashDetectionWidget::groupResultItemsByPairs);
     addTool(QStringLiteral("exportRuns"), tr("Export"), &ClashDetectionWidget::onExportClashRuns);
@@ -680,6 +705,111 @@ void ClashDetectionWidget::createReport(const QString& templateName)
     if (!writer.writePdf(file, templates, items, pictures))
         basicGui::warning(
             this, tr("Export Clash Report"), tr("Could not write file [%1].").arg(file));
+}
+
+QString ClashDetectionWidget::prepareViewpoint(const QList<ClashDetectionResultItem*>& results)
+{
+    if (m_tools) {
+        m_tools->createIntersectionObjects(results);
+        m_tools->createClearanceSpaceObjects(results);
+    }
+    showClashResults(results, true);
+    return QStringLiteral("Clashes %1").arg(now());
+}
+
+QString ClashDetectionWidget::annotationOf(
+    ClashDetectionResultItem* result, const QString& scheme) const
+{
+    domainClashDetection::ClashDetectionModel* model
+        = m_project ? m_project->getModelOfElement(result) : nullptr;
+    ClashDetectionRun* run = result->getRun();
+    return QStringLiteral("Clash - %1").arg(now()) + QLatin1Char('\n')
+        + tr("Model: %1").arg(model ? model->getName() : QStringLiteral("./."))
+        + QLatin1Char('\n') + tr("Run: %1").arg(run ? run->getName() : QStringLiteral("./."))
+        + QLatin1Char('\n') + tr("Name: %1").arg(scheme) + QLatin1Char('\n')
+        + QStringLiteral("[%1]").arg(scheme);
+}
+
+namespace {
+
+void makeColourScheme(domainGeometry3D::Project* geometry, const QString& name)
+{
+    if (!geometry)
+        return;
+    if (domainGeometry3D::ColorScheme* scheme
+        = geometry->getColorSchemeModel().addColorScheme(name, true))
+        scheme->setLegend(false);
+}
+
+QProgressDialog* viewpointProgress(QWidget* parent, int count)
+{
+    auto* dialog = new QProgressDialog(QString(), ClashDetectionWidget::tr("Abort"), 0, count, parent);
+    dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    dialog->setWindowTitle(ClashDetectionWidget::tr("Creating viewpoints ..."));
+    dialog->setWindowIcon(QIcon(QStringLiteral(":/view/Resources/view/telescope_16x16.png")));
+    dialog->setFixedWidth(400);
+    dialog->setWindowModality(Qt::WindowModal);
+    return dialog;
+}
+
+} // namespace
+
+void ClashDetectionWidget::createViewPoint()
+{
+    if (!m_project)
+        return;
+    const QList<ClashDetectionResultItem*> results = selectedResults();
+    const QString scheme = prepareViewpoint(results);
+    domainGeometry3D::Project* geometry = m_project->getGeometryProject();
+    makeColourScheme(geometry, scheme);
+    QString name = QStringLiteral("CLASHES");
+    QString annotation;
+    if (results.size() == 1) {
+        name = withoutBrackets(results.first()->getName());
+        annotation = annotationOf(results.first(), scheme);
+    } else {
+        QString text = QStringLiteral("Clash - %1").arg(now())
+            + QStringLiteral("\n#Clashes: %2").arg(results.size());
+        for (ClashDetectionResultItem* result : results)
+            text += QLatin1Char('\n') + result->getName();
+        annotation = withoutBrackets(text) + QLatin1Char('\n') + QStringLiteral("[%1]").arg(scheme);
+    }
+    xqtgl::xQGLWidget* view = geometry ? geometry->getView() : nullptr;
+    if (!view)
+        return;
+    if (xqtgl::xQGLView* viewpoint = view->createViewpoint(name, true, false, false, false))
+        viewpoint->setAnnotation(annotation);
+}
+
+void ClashDetectionWidget::createViewPointForEachClash()
+{
+    domainGeometry3D::Project* geometry = m_project ? m_project->getGeometryProject() : nullptr;
+    xqtgl::xQGLWidget* view = geometry ? geometry->getView() : nullptr;
+    const QList<ClashDetectionResultItem*> results = selectedResults();
+    if (!view || results.isEmpty())
+        return;
+    std::unique_ptr<QProgressDialog> progress(viewpointProgress(this, results.size()));
+    xqtgl::xQGLViewModel* viewpoints = view->getViewpointModel();
+    if (viewpoints)
+        viewpoints->beginUpdate();
+    for (int i = 0; i < results.size() && !progress->wasCanceled(); ++i) {
+        ClashDetectionResultItem* result = results.at(i);
+        prepareViewpoint({result});
+        const QString name = withoutBrackets(result->getName());
+        progress->setValue(i + 1);
+        progress->setLabelText(name);
+        makeColourScheme(geometry, name);
+        if (xqtgl::xQGLView* viewpoint = view->createViewpoint(name, true, false, false, false))
+            viewpoint->setAnnotation(annotationOf(result, name));
+    }
+    if (viewpoints)
+        viewpoints->endUpdate();
+}
+
+void ClashDetectionWidget::createCuttingLinesAsObjects()
+{
+    if (m_tools)
+        m_tools->createIntersectionObjects(selectedResults());
 }
 
 void ClashDetectionWidget::createReportItemPerPage()

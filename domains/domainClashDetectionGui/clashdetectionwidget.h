@@ -27,6 +27,7 @@ class Material;
 }
 
 namespace domainClashDetection {
+class IClashDetectionTools;
 class ClashDetectionProject;
 class ClashDetectionResultItem;
 class ClashDetectionRun;
@@ -79,6 +80,8 @@ public:
     // is remembered for resetClashPainter.
     void setObjectMaterial(model::IObject* object, domainGeometry3D::Material* material);
     domainClashDetectionGL::Painter* clashPainter() const { return m_painter; }
+    // The application's builder of result geometry (not owned; may stay null).
+    void setClashTools(domainClashDetection::IClashDetectionTools* tools) { m_tools = tools; }
 
 public slots:
     // The row's object goes to the run editor.
@@ -123,6 +126,12 @@ public slots:
     void createReport(const QString& templateName);
     void createReportItemPerPage();
     void createReportTablePerPage();
+    // One viewpoint of all selected results, coloured by a colour scheme of its own.
+    void createViewPoint();
+    // One viewpoint with its colour scheme per selected result.
+    void createViewPointForEachClash();
+    // Line objects of the intersection lines of the selected results.
+    void createCuttingLinesAsObjects();
 
 private:
     template <class T> QList<T*> selected(bool withChildren) const;
@@ -132,6 +141,11 @@ private:
     void clearRuns(const QList<domainClashDetection::ClashDetectionRun*>& runs);
     void setRunsActive(bool active);
     void exportRuns(bool withResults);
+    // The results' geometry objects, the results shown and zoomed, and a colour scheme of the
+    // current materials named after the moment; answers the scheme's name.
+    QString prepareViewpoint(const QList<domainClashDetection::ClashDetectionResultItem*>& results);
+    QString annotationOf(
+        domainClashDetection::ClashDetectionResultItem* result, const QString& scheme) const;
 
     domainClashDetection::ClashDetectionProject* m_project;
     QTreeView* m_tree;
@@ -142,6 +156,7 @@ private:
     bool m_canceled = false;
     QPointer<domainClashDetectionGL::Painter> m_painter;
     ClashDisplayState m_display;
+    domainClashDetection::IClashDetectionTools* m_tools = nullptr;
 };
 
 // The folder of the last report, shared by all panels.

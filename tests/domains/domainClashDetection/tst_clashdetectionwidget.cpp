@@ -1,4 +1,5 @@
 #include "../../scene/meshfixtures.h"
+#include "../../view3d/stubviewmodel.h"
 
 #include <domainClashDetectionGui/clashdetectiondetailswidget.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
@@ -11,6 +12,8 @@
 
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/colorscheme.h>
+#include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/idomaingeometry.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/materialmodel.h>
@@ -329,6 +332,57 @@ private slots:
         site.panel->calcSelectedRuns();
         QVERIFY(!site.view->getPainters().contains(painter));
         QCOMPARE(geometry.isVisible(site.other), 1);
+    }
+
+    // One result: the viewpoint is named after it with parentheses for brackets and its
+    // annotation ends with its colour scheme's name in brackets; several: "CLASHES", made
+    // unique, listing the results. Every viewpoint has a colour scheme without legend.
+    void viewpointsOfClashes()
+    {
+        PanelSite site;
+        site.attachView();
+        StubViewModel viewpoints;
+        site.view->setViewpointModel(&viewpoints);
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        ClashDetectionResultItem* first = site.results().first();
+        first->setName(QStringLiteral("[Left]-[Right]"));
+        site.select(site.run);
+        site.panel->createViewPoint();
+        QCOMPARE(viewpoints.getViewpoints().size(), 1);
+        const xqtgl::xQGLView* one = viewpoints.getViewpoints().first();
+        QCOMPARE(one->name, QStringLiteral("(Left)-(Right)"));
+        const QStringList lines = one->getAnnotation().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines.at(0).startsWith(QStringLiteral("Clash - ")));
+        QCOMPARE(lines.at(2), QStringLiteral("Run: Run"));
+        QVERIFY(lines.at(4).startsWith(QStringLiteral("[Clashes ")));
+        const QString scheme = lines.at(4).mid(1, lines.at(4).size() - 2);
+        QCOMPARE(lines.at(3), QStringLiteral("Name: ") + scheme);
+        domainGeometry3D::ColorScheme* colours
+            = site.geometry->getColorSchemeModel().getColorScheme(scheme);
+        QVERIFY(colours);
+        QVERIFY(!colours->hasLegend());
+        QVERIFY(site.view->getPainters().contains(site.panel->clashPainter()));
+
+        new ClashDetectionResultItem(site.run, QStringLiteral("r2"), QStringLiteral("Second"));
+        site.select(site.run);
+        site.panel->createViewPoint();
+        site.panel->createViewPoint();
+        QCOMPARE(viewpoints.getViewpoints().size(), 3);
+        QCOMPARE(viewpoints.getViewpoints().at(1)->name, QStringLiteral("CLASHES"));
+        QCOMPARE(viewpoints.getViewpoints().at(2)->name, QStringLiteral("CLASHES~(1)"));
+        const QStringList listed = viewpoints.getViewpoints().at(1)->getAnnotation().split('\n');
+        QCOMPARE(listed.at(1), QStringLiteral("#Clashes: 2"));
+        QVERIFY(listed.contains(QStringLiteral("(Left)-(Right)")));
+        QVERIFY(listed.contains(QStringLiteral("Second")));
+
+        site.panel->createViewPointForEachClash();
+        QCOMPARE(viewpoints.getViewpoints().size(), 5);
+        QVERIFY(site.geometry->getColorSchemeModel().getColorScheme(QStringLiteral("Second")));
+        site.geometry->setView(nullptr, nullptr);
+        site.panel->createViewPointForEachClash();
+        QCOMPARE(viewpoints.getViewpoints().size(), 5);
     }
 };
 
