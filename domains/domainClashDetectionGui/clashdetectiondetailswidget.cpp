@@ -1,17 +1,38 @@
 #include "clashdetectiondetailswidget.h"
 
+#include "clashpopups.h"
+
+#include <domainClashDetection/clashcalculation.h>
+#include <domainClashDetection/clashdetectionelements.h>
 #include <domainClashDetection/clashdetectionmodel.h>
 #include <domainClashDetection/clashdetectionproject.h>
 #include <domainClashDetection/clashdetectionrun.h>
+#include <domainClashDetection/clashobjecthierarchy.h>
+#include <domainClashDetection/clashsetresolution.h>
+#include <domainClashDetection/ipostprocess.h>
 
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/surface.h>
+
+#include <basic/errorcode.h>
+#include <basic/textutils.h>
+#include <basicGui/widgethelpers.h>
 #include <model/metadata.h>
+#include <modelGui/filterwidgets.h>
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
+#include <QStackedWidget>
+#include <QTextBrowser>
 #include <QVBoxLayout>
 
 namespace domainClashDetectionGui {
@@ -148,7 +169,20 @@ const NumberControl numberControls[] = {
         &Options::maxDist, 0.0, 1000.0},
 };
 
+using domainClashDetection::RunSide;
+
 } // namespace
+
+ClashSetOptionsWidget::ClashSetOptionsWidget(
+    const QString& name, const QString& text, QWidget* parent)
+    : QFrame(parent, Qt::Popup)
+    , m_keep(new QCheckBox(text, this))
+{
+    setFrameShape(QFrame::StyledPanel);
+    m_keep->setObjectName(name);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_keep);
+}
 
 ClashDetectionDetailsWidget::ClashDetectionDetailsWidget(
     domainClashDetection::ClashDetectionProject* project, QWidget* parent)
@@ -156,13 +190,96 @@ ClashDetectionDetailsWidget::ClashDetectionDetailsWidget(
     , m_project(project)
     , m_header(new QLabel(this))
     , m_creationMode(new QSpinBox(this))
-    , m_leftKeep(new QCheckBox(tr("Keep Composites LEFT"), this))
-    , m_rightKeep(new QCheckBox(tr("Keep Composites RIGHT"), this))
+    , m_leftOptions(new ClashSetOptionsWidget(
+          QStringLiteral("leftKeepComposites"), tr("Keep Composites LEFT"), this))
+    , m_rightOptions(new ClashSetOptionsWidget(
+          QStringLiteral("rightKeepComposites"), tr("Keep Composites RIGHT"), this))
+    , m_leftKeep(m_leftOptions->keepComposites())
+    , m_rightKeep(m_rightOptions->keepComposites())
     , m_code(new QPlainTextEdit(this))
+    , m_pages(new QStackedWidget(this))
+    , m_info(new QTextBrowser(this))
+    , m_debug(new QTextBrowser(this))
+    , m_leftSetLabel(new QLabel(QStringLiteral("..."), this))
+    , m_rightSetLabel(new QLabel(QStringLiteral("..."), this))
+    , m_leftView(new ClashDetectionDetailsTreeView(this))
+    , m_rightView(new ClashDetectionDetailsTreeView(this))
+    , m_leftFilterList(new modelGui::FilterListWidget(nullptr, nullptr, nullptr))
+    , m_rightFilterList(new modelGui::FilterListWidget(nullptr, nullptr, nullptr))
 {
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_header);
-    auto* form = new QFormLayout;
+
+    auto* pageButtons = new QHBoxLayout;
+    auto* group = new QButtonGroup(this);
+    const std::pair<const char*, void (ClashDetectionDetailsWidget::*)()> pages[] = {
+        {QT_TR_NOOP("Info"), &ClashDetectionDetailsWidget::showPageInfo},
+        {QT_TR_NOOP("Sets"), &ClashDetectionDetailsWidget::showPageClashSets},
+        {QT_TR_NOOP("Options"), &ClashDetectionDetailsWidget::showPageClashRunOptions},
+        {QT_TR_NOOP("Script"), &ClashDetectionDetailsWidget::showPageClashRunCode},
+    };
+    for (const auto& page : pages) {
+        auto* button = new QPushButton(tr(page.first), this);
+        button->setCheckable(true);
+        group->addButton(button);
+        connect(button, &QPushButton::toggled, this, page.second);
+        pageButtons->addWidget(button);
+        m_pageButtons.append(button);
+    }
+    m_pageButtons.at(0)->setObjectName(QStringLiteral("pageInfo"));
+    m_pageButtons.at(1)->setObjectName(QStringLiteral("pageSets"));
+    m_pageButtons.at(2)->setObjectName(QStringLiteral("pageOptions"));
+    m_pageButtons.at(3)->setObjectName(QStringLiteral("pageCode"));
+    layout->addLayout(pageButtons);
+    layout->addWidget(m_pages, 1);
+
+    m_info->setObjectName(QStringLiteral("info"));
+    m_pages->addWidget(m_info);
+
+    auto* sets = new QWidget(this);
+    auto* setsLayout = new QVBoxLayout(sets);
+    auto addSet = [this, setsLayout](const QString& side, QLabel* label,
+                      ClashDetectionDetailsTreeView* view, auto add, auto remove, auto removeAll,
+                      auto show, auto filters, auto options) {
+        auto* row = new QHBoxLayout;
+        row->addWidget(label, 1);
+        auto button = [this, row, &side](const QString& name, const QString& text, auto slot) {
+            auto* pushButton = new QPushButton(text, this);
+            pushButton->setObjectName(name + side);
+            connect(pushButton, &QPushButton::clicked, this, slot);
+            row->addWidget(pushButton);
+            return pushButton;
+        };
+        button(QStringLiteral("add"), tr("Add"), add);
+        button(QStringLiteral("remove"), tr("Remove"), remove);
+        button(QStringLiteral("removeAll"), tr("Remove All"), removeAll);
+        QPushButton* showButton = button(QStringLiteral("show"), tr("Show"), show);
+        button(QStringLiteral("filters"), tr("Filters"), filters);
+        QPushButton* optionsButton = button(QStringLiteral("options"), tr("Options"), options);
+        setsLayout->addLayout(row);
+        view->setObjectName(QStringLiteral("set") + side);
+        setsLayout->addWidget(view, 1);
+        return std::make_pair(showButton, optionsButton);
+    };
+    std::tie(m_leftShow, m_leftOptionsButton) = addSet(QStringLiteral("Left"), m_leftSetLabel,
+        m_leftView, &ClashDetectionDetailsWidget::onAddLeftElementClicked,
+        &ClashDetectionDetailsWidget::onRemoveLeftElementClicked,
+        &ClashDetectionDetailsWidget::onRemoveAllLeftElementsClicked,
+        &ClashDetectionDetailsWidget::onShowLeftElementClicked,
+        &ClashDetectionDetailsWidget::onShowFilterListLeft,
+        &ClashDetectionDetailsWidget::onShowClashSetOptionsLeft);
+    std::tie(m_rightShow, m_rightOptionsButton) = addSet(QStringLiteral("Right"),
+        m_rightSetLabel, m_rightView, &ClashDetectionDetailsWidget::onAddRightElementClicked,
+        &ClashDetectionDetailsWidget::onRemoveRightElementClicked,
+        &ClashDetectionDetailsWidget::onRemoveAllRightElementsClicked,
+        &ClashDetectionDetailsWidget::onShowRightElementClicked,
+        &ClashDetectionDetailsWidget::onShowFilterListRight,
+        &ClashDetectionDetailsWidget::onShowClashSetOptionsRight);
+    m_pages->addWidget(sets);
+
+    auto* optionsPage = new QScrollArea(this);
+    auto* optionsWidget = new QWidget(optionsPage);
+    auto* form = new QFormLayout(optionsWidget);
     for (const FlagControl& control : flagControls) {
         auto* box = new QCheckBox(tr(control.label), this);
         box->setObjectName(QLatin1String(control.name));
@@ -185,24 +302,428 @@ ClashDetectionDetailsWidget::ClashDetectionDetailsWidget(
     connect(m_creationMode, QOverload<int>::of(&QSpinBox::valueChanged), this,
         &ClashDetectionDetailsWidget::applyOptions);
     form->addRow(tr("Creation Mode"), m_creationMode);
-    for (QCheckBox* box : {m_leftKeep, m_rightKeep}) {
+    for (QCheckBox* box : {m_leftKeep, m_rightKeep})
         connect(box, &QCheckBox::toggled, this, &ClashDetectionDetailsWidget::applyOptions);
-        form->addRow(box);
-    }
-    m_leftKeep->setObjectName(QStringLiteral("leftKeepComposites"));
-    m_rightKeep->setObjectName(QStringLiteral("rightKeepComposites"));
-    layout->addLayout(form);
+    optionsPage->setWidget(optionsWidget);
+    optionsPage->setWidgetResizable(true);
+    m_pages->addWidget(optionsPage);
+
+    auto* codePage = new QWidget(this);
+    auto* codeLayout = new QVBoxLayout(codePage);
     m_code->setObjectName(QStringLiteral("code"));
     connect(m_code, &QPlainTextEdit::textChanged, this, &ClashDetectionDetailsWidget::setCode);
-    layout->addWidget(m_code);
+    codeLayout->addWidget(m_code, 2);
+    auto* evaluate = new QPushButton(tr("Try on Selected Results"), this);
+    evaluate->setObjectName(QStringLiteral("evaluateScript"));
+    connect(evaluate, &QPushButton::clicked, this, &ClashDetectionDetailsWidget::evaluateScript);
+    codeLayout->addWidget(evaluate);
+    m_debug->setObjectName(QStringLiteral("debugOutput"));
+    m_debug->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_debug, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        std::unique_ptr<QMenu> menu(m_debug->createStandardContextMenu());
+        menu->addSeparator();
+        menu->addAction(tr("Clear"), this, &ClashDetectionDetailsWidget::clearDebugOutput);
+        menu->exec(m_debug->mapToGlobal(at));
+    });
+    codeLayout->addWidget(m_debug, 1);
+    m_pages->addWidget(codePage);
+
+    for (modelGui::FilterListWidget* filters : {m_leftFilterList, m_rightFilterList})
+        filters->setWindowFlags(Qt::Tool);
+    m_leftFilterList->setWindowTitle(tr("Filters LEFT"));
+    m_rightFilterList->setWindowTitle(tr("Filters RIGHT"));
     setObject(nullptr);
+}
+
+ClashDetectionDetailsWidget::~ClashDetectionDetailsWidget()
+{
+    delete m_leftFilterList;
+    delete m_rightFilterList;
+}
+
+void ClashDetectionDetailsWidget::resetGUI()
+{
+    m_header->setText(QStringLiteral("..."));
+    m_header->setToolTip(QString());
+    m_leftSetLabel->setText(QStringLiteral("..."));
+    m_rightSetLabel->setText(QStringLiteral("..."));
+    m_leftView->setModel(nullptr);
+    m_rightView->setModel(nullptr);
+    delete m_leftTree;
+    m_leftTree = nullptr;
+    delete m_rightTree;
+    m_rightTree = nullptr;
+    m_info->clear();
+    m_pageButtons.at(0)->setChecked(true);
+    showPage(0);
+}
+
+void ClashDetectionDetailsWidget::clearDebugOutput()
+{
+    m_debug->clear();
+}
+
+void ClashDetectionDetailsWidget::showPage(int page)
+{
+    m_pages->setCurrentIndex(page);
+}
+
+int ClashDetectionDetailsWidget::currentPage() const
+{
+    return m_pages->currentIndex();
+}
+
+void ClashDetectionDetailsWidget::showPageInfo()
+{
+    if (m_pageButtons.at(0)->isChecked())
+        showPage(0);
+}
+
+void ClashDetectionDetailsWidget::showPageClashSets()
+{
+    if (m_pageButtons.at(1)->isChecked())
+        showPage(1);
+}
+
+void ClashDetectionDetailsWidget::showPageClashRunOptions()
+{
+    if (m_pageButtons.at(2)->isChecked())
+        showPage(2);
+}
+
+void ClashDetectionDetailsWidget::showPageClashRunCode()
+{
+    if (m_pageButtons.at(3)->isChecked())
+        showPage(3);
+}
+
+void ClashDetectionDetailsWidget::setRunPagesVisible(bool visible)
+{
+    for (int i = 1; i < m_pageButtons.size(); ++i)
+        m_pageButtons.at(i)->setVisible(visible);
+    if (!visible) {
+        m_pageButtons.at(0)->setChecked(true);
+        showPage(0);
+    }
+}
+
+QString ClashDetectionDetailsWidget::infoHtml() const
+{
+    return m_info->toHtml();
+}
+
+QString ClashDetectionDetailsWidget::debugOutput() const
+{
+    return m_debug->toPlainText();
 }
 
 void ClashDetectionDetailsWidget::setObject(model::IObject* object)
 {
-    m_run = dynamic_cast<domainClashDetection::ClashDetectionRun*>(object);
-    m_header->setText(object ? object->getName().toHtmlEscaped() : QString());
+    m_run = nullptr;
+    if (!object) {
+        resetGUI();
+        fillOptions();
+        return;
+    }
+    auto* element = dynamic_cast<domainClashDetection::ClashDetectionBaseElement*>(object);
+    auto* container = dynamic_cast<domainClashDetection::Container*>(object);
+    const bool modelRoot = element && m_project && element->getParent() == m_project->getRootContainer();
+    if (container && !modelRoot) {
+        resetGUI();
+        m_header->setText(tr("Container"));
+        setRunPagesVisible(false);
+        m_info->setHtml(QStringLiteral("<table><tr><td colspan=\"2\">") + tr("Container")
+            + QStringLiteral("</td></tr></table>"));
+        fillOptions();
+        return;
+    }
+    m_header->setText(
+        QStringLiteral("<b>%1</b>").arg(basic::elideMiddle(object->getName(), 120).toHtmlEscaped()));
+    m_header->setToolTip(QStringLiteral("<b>%1</b>").arg(object->getName().toHtmlEscaped()));
+    if (!element)
+        return;
+    if (modelRoot) {
+        setRunPagesVisible(false);
+        domainClashDetection::ClashDetectionModel* model = m_project->getModelOfElement(element);
+        const auto row = [](const QString& label, const QString& value) {
+            return QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                .arg(label.toHtmlEscaped(), value.toHtmlEscaped());
+        };
+        m_info->setHtml(QStringLiteral("<table width=\"100%\" cellpadding=\"2\">")
+            + row(tr("Model"), model ? model->getName() : QString())
+            + row(tr("ID"), model ? model->getID() : QString()) + QStringLiteral("</table>"));
+        fillOptions();
+        return;
+    }
+    if (auto* run = dynamic_cast<domainClashDetection::ClashDetectionRun*>(element)) {
+        m_run = run;
+        setRunPagesVisible(true);
+        m_leftSetLabel->setText(QStringLiteral("..."));
+        m_rightSetLabel->setText(QStringLiteral("..."));
+        const auto row = [](const QString& label, const QString& value) {
+            return QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
+                .arg(label.toHtmlEscaped(), value.toHtmlEscaped());
+        };
+        const qint64 ms = run->getRunStart().isValid() && run->getRunFinish().isValid()
+            ? run->getRunStart().msecsTo(run->getRunFinish())
+            : 0;
+        m_info->setHtml(QStringLiteral("<table cellpadding=\"2\" cellspacing=\"2\" >")
+            + QStringLiteral("<tr><td>ClashRun</td><td><b>%1</b></td></tr>")
+                  .arg(run->getName().toHtmlEscaped())
+            + row(QStringLiteral("ID"), run->getID())
+            + row(tr("Result File"), run->getResultFilePath())
+            + row(tr("Last update / Start"), run->getRunStart().toString(Qt::ISODate))
+            + row(tr("Last update / Finish"), run->getRunFinish().toString(Qt::ISODate))
+            + row(tr("Last update / Duration"),
+                QString::number(ms * 0.001, 'g', 6) + QLatin1Char(' ') + tr("sec"))
+            + QStringLiteral("</table>"));
+        fillOptions();
+        delete m_leftTree;
+        delete m_rightTree;
+        m_leftTree = new domainClashDetection::ObjectHierarchyCheckItems(
+            run->getLeftRoot(), m_project, this);
+        m_rightTree = new domainClashDetection::ObjectHierarchyCheckItems(
+            run->getRightRoot(), m_project, this);
+        m_leftView->setModel(m_leftTree);
+        m_rightView->setModel(m_rightTree);
+        m_leftFilterList->setFilterListModel(&run->getLeftFilters());
+        m_rightFilterList->setFilterListModel(&run->getRightFilters());
+        return;
+    }
     fillOptions();
+    if (auto* result = dynamic_cast<domainClashDetection::ClashDetectionResultItem*>(element)) {
+        setRunPagesVisible(false);
+        m_info->setHtml(QStringLiteral("<table width=\"100%\" cellpadding=\"2\" >")
+            + QStringLiteral("<tr><td colspan=\"2\">") + tr("Result") + QStringLiteral("</td></tr>")
+            + QStringLiteral("<tr><td>Left Object</td><td>%1</td></tr>")
+                  .arg(result->getLeftID().toHtmlEscaped())
+            + QStringLiteral("<tr><td>Right Object</td><td>%1</td></tr>")
+                  .arg(result->getRightID().toHtmlEscaped())
+            + QStringLiteral("<tr><td># Lines</td><td>%1</td></tr>").arg(result->getLines().size())
+            + QStringLiteral("</table>"));
+    }
+}
+
+void ClashDetectionDetailsWidget::message(const QString& text)
+{
+    appendDebugLine(text);
+}
+
+void ClashDetectionDetailsWidget::error(const QString& text)
+{
+    appendDebugLine(QStringLiteral("<font color=\"red\">%1</font>").arg(text));
+}
+
+void ClashDetectionDetailsWidget::appendDebugLine(const QString& html)
+{
+    m_debug->append(html);
+}
+
+void ClashDetectionDetailsWidget::addToSet(RunSide side)
+{
+    domainGeometry3D::Project* geometry = m_project ? m_project->getGeometryProject() : nullptr;
+    if (!geometry || !m_run)
+        return;
+    QSet<model::Element*> selection;
+    geometry->getSelectedObjects(selection);
+    QSet<model::IContainerObject*> nodes;
+    for (model::Element* element : qAsConst(selection))
+        nodes.insert(element);
+    QList<model::IObject*> objects;
+    for (model::IContainerObject* node : qAsConst(nodes)) {
+        model::IContainerObject* top = model::topmostAncestorInSet(nodes, node);
+        auto* object = dynamic_cast<domainGeometry3D::GeometryBaseElement*>(top);
+        if (object && !objects.contains(object))
+            objects.append(object);
+    }
+    domainClashDetection::ClashDetectionCheckItem* root
+        = side == RunSide::Left ? m_run->getLeftRoot() : m_run->getRightRoot();
+    domainClashDetection::ObjectHierarchyCheckItems* tree
+        = side == RunSide::Left ? m_leftTree : m_rightTree;
+    for (model::IObject* object : qAsConst(objects)) {
+        if (tree)
+            tree->startReset();
+        (new domainClashDetection::ClashDetectionCheckItem(root))->setReferencedObject(object);
+        if (tree)
+            tree->finishReset();
+    }
+    if (!objects.isEmpty())
+        markChanged();
+}
+
+void ClashDetectionDetailsWidget::removeFromSet(RunSide side)
+{
+    ClashDetectionDetailsTreeView* view = side == RunSide::Left ? m_leftView : m_rightView;
+    domainClashDetection::ObjectHierarchyCheckItems* tree
+        = side == RunSide::Left ? m_leftTree : m_rightTree;
+    if (!m_run || !tree || !view->selectionModel())
+        return;
+    QList<domainClashDetection::ClashDetectionCheckItem*> items;
+    for (const QModelIndex& index : view->selectionModel()->selectedRows(0)) {
+        auto* node = static_cast<model::IContainerObject*>(index.internalPointer());
+        if (auto* item = dynamic_cast<domainClashDetection::ClashDetectionCheckItem*>(node))
+            items.append(item);
+    }
+    if (items.isEmpty())
+        return;
+    tree->startReset();
+    for (domainClashDetection::ClashDetectionCheckItem* item : qAsConst(items)) {
+        if (model::IContainer* parent = item->getParent())
+            parent->removeChild(item);
+        delete item;
+    }
+    tree->finishReset();
+    markChanged();
+}
+
+void ClashDetectionDetailsWidget::removeAllFromSet(RunSide side)
+{
+    if (!m_run)
+        return;
+    domainClashDetection::ClashDetectionCheckItem* root
+        = side == RunSide::Left ? m_run->getLeftRoot() : m_run->getRightRoot();
+    domainClashDetection::ObjectHierarchyCheckItems* tree
+        = side == RunSide::Left ? m_leftTree : m_rightTree;
+    if (tree)
+        tree->startReset();
+    root->deleteChildren();
+    if (tree)
+        tree->finishReset();
+    markChanged();
+}
+
+void ClashDetectionDetailsWidget::showSet(RunSide side)
+{
+    domainGeometry3D::Project* geometry = m_project ? m_project->getGeometryProject() : nullptr;
+    if (!geometry || !m_run)
+        return;
+    const bool left = side == RunSide::Left;
+    QLabel* label = left ? m_leftSetLabel : m_rightSetLabel;
+    QPushButton* button = left ? m_leftShow : m_rightShow;
+    const model::FilterListModel& filters = left ? m_run->getLeftFilters() : m_run->getRightFilters();
+    const bool keepComposites = left ? m_run->getLeftKeepComposites() : m_run->getRightKeepComposites();
+    const int entries = (left ? m_run->getLeftRoot() : m_run->getRightRoot())->childCount();
+    const bool wasEnabled = button->isEnabled();
+    button->setEnabled(false);
+    const bool filtered = filters.rowCount() > 0;
+    if (filtered)
+        label->setText(tr("Applying filter ..."));
+    domainClashDetection::ElementSet elements;
+    domainClashDetection::resolveSet(m_run, side, elements);
+    if (entries > 0 && elements.isEmpty()) {
+        label->setText(filtered ? tr("No elements available (check filter rules)!")
+                                : tr("No elements available!"));
+    } else {
+        label->setText((left ? tr("%1 elements in left set.") : tr("%1 elements in right set."))
+                           .arg(elements.size()));
+    }
+    QList<model::Element*> shown;
+    for (domainGeometry3D::GeometryBoundedElement* element : qAsConst(elements)) {
+        shown.append(element);
+        if (!keepComposites)
+            continue;
+        QList<domainGeometry3D::Surface*> parts;
+        domainClashDetection::collectParts(element, parts);
+        for (domainGeometry3D::Surface* part : qAsConst(parts)) {
+            if (part != element)
+                shown.append(part);
+        }
+    }
+    geometry->setVisibleAll(false);
+    geometry->setVisibleList(shown, true);
+    button->setEnabled(wasEnabled);
+}
+
+void ClashDetectionDetailsWidget::onAddLeftElementClicked()
+{
+    addToSet(RunSide::Left);
+}
+
+void ClashDetectionDetailsWidget::onAddRightElementClicked()
+{
+    addToSet(RunSide::Right);
+}
+
+void ClashDetectionDetailsWidget::onRemoveLeftElementClicked()
+{
+    removeFromSet(RunSide::Left);
+}
+
+void ClashDetectionDetailsWidget::onRemoveRightElementClicked()
+{
+    removeFromSet(RunSide::Right);
+}
+
+void ClashDetectionDetailsWidget::onRemoveAllLeftElementsClicked()
+{
+    removeAllFromSet(RunSide::Left);
+}
+
+void ClashDetectionDetailsWidget::onRemoveAllRightElementsClicked()
+{
+    removeAllFromSet(RunSide::Right);
+}
+
+void ClashDetectionDetailsWidget::onShowLeftElementClicked()
+{
+    showSet(RunSide::Left);
+}
+
+void ClashDetectionDetailsWidget::onShowRightElementClicked()
+{
+    showSet(RunSide::Right);
+}
+
+void ClashDetectionDetailsWidget::onShowFilterListLeft()
+{
+    m_leftFilterList->show();
+    m_leftFilterList->raise();
+}
+
+void ClashDetectionDetailsWidget::onShowFilterListRight()
+{
+    m_rightFilterList->show();
+    m_rightFilterList->raise();
+}
+
+void ClashDetectionDetailsWidget::onShowClashSetOptionsLeft()
+{
+    basicGui::placePopup(m_leftOptionsButton, m_leftOptions, 3, QPoint(0, 0));
+    m_leftOptions->show();
+}
+
+void ClashDetectionDetailsWidget::onShowClashSetOptionsRight()
+{
+    basicGui::placePopup(m_rightOptionsButton, m_rightOptions, 3, QPoint(0, 0));
+    m_rightOptions->show();
+}
+
+void ClashDetectionDetailsWidget::evaluateScript()
+{
+    if (!m_project || !m_project->getGeometryProject() || !m_run) {
+        appendDebugLine(tr("NO CLASH RUN SELECTED"));
+        return;
+    }
+    QSet<model::Element*> selection;
+    m_project->getSelectedObjects(selection);
+    QList<domainClashDetection::ClashDetectionResultItem*> results;
+    for (model::Element* element : qAsConst(selection)) {
+        if (auto* result = dynamic_cast<domainClashDetection::ClashDetectionResultItem*>(element))
+            results.append(result);
+    }
+    if (results.isEmpty()) {
+        appendDebugLine(tr("NO CLASH RESULTS SELECTED"));
+        return;
+    }
+    domainClashDetection::IPostProcess* postProcess = m_project->getPostProcess();
+    if (!postProcess) {
+        appendDebugLine(tr("NO POSTPROCESSING"));
+        return;
+    }
+    for (domainClashDetection::ClashDetectionResultItem* result : qAsConst(results)) {
+        basic::ErrorCode outcome;
+        postProcess->process(outcome, result, m_code->toPlainText(), this);
+    }
 }
 
 void ClashDetectionDetailsWidget::fillOptions()
@@ -217,12 +738,15 @@ void ClashDetectionDetailsWidget::fillOptions()
     m_leftKeep->setChecked(m_run ? m_run->getLeftKeepComposites() : true);
     m_rightKeep->setChecked(m_run ? m_run->getRightKeepComposites() : true);
     m_code->setPlainText(m_run ? m_run->getCode() : QString());
+    if (m_run)
+        m_pageButtons.at(2)->show();
     m_flags.value(QStringLiteral("cReportInverseOnly"))
         ->setEnabled(options.cReportLeft || options.cReportRight);
     m_numbers.value(QStringLiteral("clspExtrusion"))->setEnabled(!options.clspAutosize);
     m_numbers.value(QStringLiteral("minDist"))->setEnabled(options.checkMinDist);
     m_numbers.value(QStringLiteral("maxDist"))->setEnabled(options.checkMaxDist);
-    setEnabled(m_run != nullptr);
+    for (int page = 1; page < m_pages->count(); ++page)
+        m_pages->widget(page)->setEnabled(m_run != nullptr);
     m_filling = false;
 }
 

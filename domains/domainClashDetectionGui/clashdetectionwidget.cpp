@@ -2,6 +2,7 @@
 
 #include "clashdetectiondetailswidget.h"
 #include "clashpainter.h"
+#include "clashpopups.h"
 #include "clashreport.h"
 
 #include <domainClashDetection/clashdetectionelements.h>
@@ -26,8 +27,10 @@
 
 #include <basic/errorcode.h>
 #include <basic/platform.h>
+#include <basic/textutils.h>
 #include <basic/singletons.h>
 #include <basicGui/promptservice.h>
+#include <basicGui/widgethelpers.h>
 #include <model/globalproject.h>
 #include <model/metadata.h>
 #include <model/objecthierarchy.h>
@@ -41,6 +44,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -110,16 +114,18 @@ ClashDetectionWidget::ClashDetectionWidget(
     domainClashDetection::ClashDetectionProject* project, QWidget* parent)
     : QWidget(parent)
     , m_project(project)
-    , m_tree(new QTreeView(this))
+    , m_tree(new ClashDetectionTreeView(this))
     , m_details(new ClashDetectionDetailsWidget(project, this))
     , m_output(new QTextBrowser(this))
     , m_progressBar(new QProgressBar(this))
     , m_statusBox(new QComboBox(this))
+    , m_createWidget(new AddClashDetectionElementWidget(this))
+    , m_deleteWidget(new DeleteCdWidget(this))
+    , m_toolsWidget(new CdToolsWidget(this))
+    , m_exportWidget(new ExportCdWidget(this))
     , m_painter(new domainClashDetectionGL::Painter)
 {
     setObjectName(QStringLiteral("clashDetectionWidget"));
-    m_tree->setObjectName(QStringLiteral("clashTree"));
-    m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (m_project)
         m_tree->setModel(m_project->getObjectHierarchy());
     m_output->setObjectName(QStringLiteral("clashOutput"));
@@ -134,22 +140,70 @@ ClashDetectionWidget::ClashDetectionWidget(
         buttons->addWidget(button);
         return button;
     };
-    addButton(QStringLiteral("createModel"), tr("New Model"),
-        &ClashDetectionWidget::onCreateModelClicked);
-    addButton(
-        QStringLiteral("createRun"), tr("New Run"), &ClashDetectionWidget::onCreateRunClicked);
-    addButton(QStringLiteral("createContainer"), tr("New Folder"),
-        &ClashDetectionWidget::onCreateContainerClicked);
-    addButton(QStringLiteral("deleteRuns"), tr("Delete Runs"),
-        &ClashDetectionWidget::onDeleteRunsClicked);
-    addButton(
+    m_createButton = addButton(QStringLiteral("showCreate"), tr("New"),
+        &ClashDetectionWidget::onShowCreateWidgetClicked);
+    m_deleteButton = addButton(QStringLiteral("showDelete"), tr("Delete"),
+        &ClashDetectionWidget::onShowDeleteWidgetClicked);
+    m_calcButton = addButton(
         QStringLiteral("calcSelected"), tr("Calculate"), &ClashDetectionWidget::calcSelectedRuns);
-    addButton(
+    m_calcAllButton = addButton(
         QStringLiteral("calcAll"), tr("Calculate All"), &ClashDetectionWidget::onRunChecksClicked);
     addButton(
         QStringLiteral("clearSelected"), tr("Clear"), &ClashDetectionWidget::clearSelectedRuns);
     addButton(QStringLiteral("cancel"), tr("Cancel"), &ClashDetectionWidget::onCancelClicked);
+    m_toolsButton
+        = addButton(QStringLiteral("showTools"), tr("Tools"), &ClashDetectionWidget::showToolsWidget);
+    m_exportButton = addButton(
+        QStringLiteral("showExport"), tr("Exchange"), &ClashDetectionWidget::onShowExportClicked);
     layout->addLayout(buttons);
+
+    auto connectPopup = [this](ClashPopup* popup, const QString& name, auto slot) {
+        connect(popup->button(name), &QPushButton::clicked, this, slot);
+    };
+    connectPopup(m_createWidget, QStringLiteral("createModel"),
+        &ClashDetectionWidget::onCreateModelClicked);
+    connectPopup(
+        m_createWidget, QStringLiteral("createRun"), &ClashDetectionWidget::onCreateRunClicked);
+    connectPopup(m_createWidget, QStringLiteral("createContainer"),
+        &ClashDetectionWidget::onCreateContainerClicked);
+    connectPopup(m_deleteWidget, QStringLiteral("deleteModels"),
+        &ClashDetectionWidget::onDeleteModelClicked);
+    connectPopup(
+        m_deleteWidget, QStringLiteral("deleteRuns"), &ClashDetectionWidget::onDeleteRunsClicked);
+    connectPopup(m_deleteWidget, QStringLiteral("deleteContainers"),
+        &ClashDetectionWidget::onDeleteContainerClicked);
+    connectPopup(
+        m_deleteWidget, QStringLiteral("deleteItems"), &ClashDetectionWidget::onDeleteItems);
+    connectPopup(m_toolsWidget, QStringLiteral("showConflicted"),
+        &ClashDetectionWidget::showConflictedObjects);
+    connectPopup(m_toolsWidget, QStringLiteral("showVisibleResults"),
+        &ClashDetectionWidget::showConflictedObjectsVisibleResults);
+    connectPopup(m_toolsWidget, QStringLiteral("resetPainter"),
+        &ClashDetectionWidget::resetClashPainter);
+    connectPopup(
+        m_toolsWidget, QStringLiteral("groupResults"), &ClashDetectionWidget::groupResultItems);
+    connectPopup(m_toolsWidget, QStringLiteral("groupByPairs"),
+        &ClashDetectionWidget::groupResultItemsByPairs);
+    connectPopup(m_toolsWidget, QStringLiteral("setRunsActive"),
+        &ClashDetectionWidget::onSetSelectedClashRunsActive);
+    connectPopup(m_toolsWidget, QStringLiteral("setRunsInactive"),
+        &ClashDetectionWidget::onSetSelectedClashRunsInactive);
+    connectPopup(
+        m_toolsWidget, QStringLiteral("viewpoint"), &ClashDetectionWidget::createViewPoint);
+    connectPopup(m_toolsWidget, QStringLiteral("viewpointEach"),
+        &ClashDetectionWidget::createViewPointForEachClash);
+    connectPopup(m_toolsWidget, QStringLiteral("cuttingLines"),
+        &ClashDetectionWidget::createCuttingLinesAsObjects);
+    connectPopup(m_toolsWidget, QStringLiteral("reportItems"),
+        &ClashDetectionWidget::createReportItemPerPage);
+    connectPopup(m_toolsWidget, QStringLiteral("reportTable"),
+        &ClashDetectionWidget::createReportTablePerPage);
+    connectPopup(
+        m_exportWidget, QStringLiteral("exportRuns"), &ClashDetectionWidget::onExportClashRuns);
+    connectPopup(
+        m_exportWidget, QStringLiteral("exportRules"), &ClashDetectionWidget::onExportClashRules);
+    connectPopup(
+        m_exportWidget, QStringLiteral("importRuns"), &ClashDetectionWidget::onImportClashRuns);
 
     auto* tools = new QHBoxLayout;
     for (int status = domainQA::StatusNew; status <= domainQA::StatusIgnored; ++status)
@@ -161,29 +215,7 @@ ClashDetectionWidget::ClashDetectionWidget(
     connect(setStatusButton, &QPushButton::clicked, this,
         [this] { setStatus(m_statusBox->currentData().toInt()); });
     tools->addWidget(setStatusButton);
-    auto addTool = [this, tools](const QString& name, const QString& text, auto slot) {
-        auto* button = new QPushButton(text, this);
-        button->setObjectName(name);
-        connect(button, &QPushButton::clicked, this, slot);
-        tools->addWidget(button);
-    };
-    addTool(QStringLiteral("showConflicted"), tr("Show Objects"),
-        &ClashDetectionWidget::showConflictedObjects);
-    addTool(QStringLiteral("reportItems"), tr("Report"),
-        &ClashDetectionWidget::createReportItemPerPage);
-    addTool(QStringLiteral("reportTable"), tr("Report Table"),
-        &ClashDetectionWidget::createReportTablePerPage);
-    addTool(QStringLiteral("viewpoint"), tr("Viewpoint"), &ClashDetectionWidget::createViewPoint);
-    addTool(QStringLiteral("viewpointEach"), tr("Viewpoint per Clash"),
-        &ClashDetectionWidget::createViewPointForEachClash);
-    addTool(QStringLiteral("cuttingLines"), tr("Lines as Objects"),
-        &ClashDetectionWidget::createCuttingLinesAsObjects);
-    addTool(QStringLiteral("groupByPairs"), tr("Group by Pairs"),
-        &ClashDetectionWidget::groupResultItemsByPairs);
-    addTool(QStringLiteral("exportRuns"), tr("Export"), &ClashDetectionWidget::onExportClashRuns);
-    addTool(QStringLiteral("exportRules"), tr("Export Rules"),
-        &ClashDetectionWidget::onExportClashRules);
-    addTool(QStringLiteral("importRuns"), tr("Import"), &ClashDetectionWidget::onImportClashRuns);
+    tools->addStretch(1);
     layout->addLayout(tools);
     auto* middle = new QHBoxLayout;
     middle->addWidget(m_tree, 3);
@@ -315,18 +347,109 @@ void ClashDetectionWidget::onCreateContainerClicked()
         m_project->createContainer(node, QString(), tr("newContainer"));
 }
 
+QTreeView* ClashDetectionWidget::treeView() const
+{
+    return m_tree;
+}
+
+QString ClashDetectionWidget::getLastFolder() const
+{
+    if (m_lastFolder.isEmpty() && m_project && m_project->getGlobalProject())
+        return m_project->getGlobalProject()->getProjectDirectory();
+    return m_lastFolder;
+}
+
+void ClashDetectionWidget::showToolsWidget()
+{
+    basicGui::placePopup(m_toolsButton, m_toolsWidget, 2, QPoint(0, 0));
+    m_toolsWidget->show();
+}
+
+void ClashDetectionWidget::onShowCreateWidgetClicked()
+{
+    basicGui::placePopup(m_createButton, m_createWidget, 1, QPoint(0, 0));
+    m_createWidget->show();
+}
+
+void ClashDetectionWidget::onShowDeleteWidgetClicked()
+{
+    basicGui::placePopup(m_deleteButton, m_deleteWidget, 1, QPoint(0, 0));
+    m_deleteWidget->show();
+}
+
+void ClashDetectionWidget::onShowExportClicked()
+{
+    basicGui::placePopup(m_exportButton, m_exportWidget, 0, QPoint(0, 0));
+    m_exportWidget->show();
+}
+
+bool ClashDetectionWidget::confirmDeletion(const QString& title, const QString& noneTitle,
+    const QString& noneText, const QString& one, const QString& several, const QStringList& names)
+{
+    if (names.isEmpty()) {
+        basicGui::information(this, title, noneTitle + QLatin1Char('\n') + noneText);
+        return false;
+    }
+    const QString first = names.size() == 1 ? one.arg(names.first().toHtmlEscaped())
+                                            : several.arg(names.size());
+    const QString text = QStringLiteral("<html>") + first + QStringLiteral("<br><br>")
+        + tr("Contained items are also deleted.") + QStringLiteral("<br>")
+        + tr("This action cannot be undone!") + QStringLiteral("</html>");
+    return basicGui::question(this, title, text) == QMessageBox::Yes;
+}
+
+void ClashDetectionWidget::onDeleteModelClicked()
+{
+    if (!m_project)
+        return;
+    QList<domainClashDetection::ClashDetectionModel*> models;
+    QStringList names;
+    for (auto* element : selected<domainClashDetection::ClashDetectionBaseElement>(false)) {
+        if (element->getParent() != m_project->getRootContainer())
+            continue;
+        domainClashDetection::ClashDetectionModel* model = m_project->getModelOfElement(element);
+        if (model && !models.contains(model)) {
+            models.append(model);
+            names.append(model->getName());
+        }
+    }
+    if (!confirmDeletion(tr("Delete Models"), tr("No models selected!"),
+            tr("Please select the models which should be deleted."),
+            tr("Delete model <b>%1</b>?"), tr("Delete <b>%1</b> selected models?"), names))
+        return;
+    m_details->setObject(nullptr);
+    model::IGlobalProject* global = m_project->getGlobalProject();
+    for (domainClashDetection::ClashDetectionModel* model : qAsConst(models)) {
+        if (global)
+            global->removeModel(model, false);
+    }
+}
+
 void ClashDetectionWidget::onDeleteRunsClicked()
 {
     const QList<ClashDetectionRun*> runs = selected<ClashDetectionRun>(false);
-    if (!m_project || runs.isEmpty())
-        return;
+    QStringList names;
     QList<model::Element*> elements;
-    for (ClashDetectionRun* run : runs)
+    for (ClashDetectionRun* run : runs) {
         elements.append(run);
+        names.append(run->getName());
+    }
+    if (!m_project
+        || !confirmDeletion(tr("Delete Clash Runs"), tr("No clash runs selected!"),
+            tr("Please select the clash runs which should be deleted."),
+            tr("Delete clash run <b>%1</b>?"), tr("Delete <b>%1</b> selected clash runs?"), names))
+        return;
+    resetClashPainter();
     m_details->setObject(nullptr);
     m_project->removeElements(elements);
     if (m_project->getObjectHierarchy())
         m_project->getObjectHierarchy()->sendLayoutChanged();
+}
+
+void ClashDetectionWidget::setCalculating(bool on)
+{
+    m_calcButton->setEnabled(!on);
+    m_calcAllButton->setEnabled(!on);
 }
 
 void ClashDetectionWidget::calculate(const QList<ClashDetectionRun*>& runs)
@@ -336,8 +459,13 @@ void ClashDetectionWidget::calculate(const QList<ClashDetectionRun*>& runs)
     // A cancel belongs to the calculation it stopped, not to the next one.
     m_canceled = false;
     clear();
+    m_output->show();
     resetClashPainter();
+    m_details->leftSetLabel()->setText(QStringLiteral("..."));
+    m_details->rightSetLabel()->setText(QStringLiteral("..."));
+    setCalculating(true);
     m_project->calculateRuns(this, runs);
+    setCalculating(false);
 }
 
 void ClashDetectionWidget::onRunChecksClicked()
@@ -456,27 +584,79 @@ void ClashDetectionWidget::showConflictedObjectsVisibleResults()
 
 void ClashDetectionWidget::onDeleteContainerClicked()
 {
+    if (!m_project)
+        return;
     QList<model::Element*> elements;
+    QStringList names;
     for (domainClashDetection::Container* container :
         selected<domainClashDetection::Container>(false)) {
-        if (m_project && container->getParent() != m_project->getRootContainer())
-            elements.append(container);
+        if (m_project->isModelRoot(container, nullptr))
+            continue;
+        elements.append(container);
+        names.append(container->getName());
     }
-    if (!m_project || elements.isEmpty())
+    if (!confirmDeletion(tr("Delete Containers"), tr("No containers selected!"),
+            tr("Please select the containers which should be deleted."),
+            tr("Delete container <b>%1</b>?"), tr("Delete <b>%1</b> selected container?"), names))
         return;
+    resetClashPainter();
     m_details->setObject(nullptr);
     m_project->removeElements(elements);
 }
 
 void ClashDetectionWidget::onDeleteItems()
 {
-    QList<model::Element*> elements;
-    for (ClashDetectionResultItem* result : selected<ClashDetectionResultItem>(false))
-        elements.append(result);
-    if (!m_project || elements.isEmpty())
+    if (!m_project)
         return;
+    QList<model::Element*> elements;
+    QStringList names;
+    for (auto* element : selected<domainClashDetection::ClashDetectionBaseElement>(false)) {
+        if (element->getParent() == m_project->getRootContainer())
+            continue;
+        elements.append(element);
+        names.append(element->getName());
+    }
+    if (!confirmDeletion(tr("Delete Items"), tr("No items selected!"),
+            tr("Please select the items which should be deleted."),
+            tr("Delete Items") + QStringLiteral("<br><b>%1</b>?"),
+            tr("Delete <b>%1</b> selected items?"), names))
+        return;
+    resetClashPainter();
     m_details->setObject(nullptr);
     m_project->removeElements(elements);
+}
+
+void ClashDetectionWidget::groupResultItems()
+{
+    if (!m_project)
+        return;
+    const QList<ClashDetectionResultItem*> results = selectedResults();
+    if (results.isEmpty())
+        return;
+    model::IContainer* parent = results.last()->getParent();
+    int index = -1;
+    for (ClashDetectionResultItem* result : results) {
+        const int at = result->indexInParent();
+        if (at >= 0 && (index < 0 || at < index))
+            index = at;
+    }
+    auto* parentNode = dynamic_cast<model::IContainerObject*>(parent);
+    if (!parentNode)
+        return;
+    m_project->startReset();
+    domainClashDetection::Container* group
+        = m_project->createContainer(parentNode, QString(), QStringLiteral("Group"));
+    if (group) {
+        parent->moveChild(group, qMax(index, 0));
+        for (ClashDetectionResultItem* result : results)
+            result->moveTo(group);
+    }
+    m_project->finishReset();
+    if (group && m_project->getObjectHierarchy()) {
+        const QModelIndex at = m_project->getObjectHierarchy()->createIndexForObject(0, group);
+        m_tree->scrollTo(at);
+        m_tree->expand(at);
+    }
 }
 
 void ClashDetectionWidget::setStatus(int status)
@@ -596,44 +776,75 @@ void ClashDetectionWidget::setObjectMaterial(
     }
 }
 
-void ClashDetectionWidget::exportRuns(bool withResults)
+void ClashDetectionWidget::exportSelected(bool withResults)
 {
-    QList<model::IObject*> elements;
-    for (model::IContainerObject* node : getSelectedObjects(false)) {
-        if (dynamic_cast<ClashDetectionRun*>(node)
-            || dynamic_cast<domainClashDetection::Container*>(node))
-            elements.append(node->getObject());
-    }
-    if (!m_project || elements.isEmpty())
+    if (!m_project)
         return;
+    const QSet<model::IContainerObject*> selection = getSelectedObjects(false);
+    QList<model::IObject*> elements;
+    for (model::IContainerObject* node : selection) {
+        model::IContainerObject* top = model::topmostAncestorInSet(selection, node);
+        auto* element = dynamic_cast<domainClashDetection::ClashDetectionBaseElement*>(top);
+        if (!element || dynamic_cast<ClashDetectionResultItem*>(element)
+            || elements.contains(element))
+            continue;
+        elements.append(element);
+    }
+    const QString title = tr("Export Clash Runs");
+    if (elements.isEmpty()) {
+        basicGui::information(nullptr, title,
+            tr("No Clash Runs selected!") + QLatin1Char('\n')
+                + tr("Please select the Clash Runs which should be exported."));
+        return;
+    }
+    QString text = QStringLiteral("<html>") + tr("Export Clash Runs:") + QStringLiteral("<br><br>");
+    for (int i = 0; i < elements.size(); ++i) {
+        text += QStringLiteral("%1. [").arg(i + 1) + elements.at(i)->getName().toHtmlEscaped()
+            + QStringLiteral("]<br/>");
+    }
+    text += QStringLiteral("<br></html>");
+    if (basicGui::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::Cancel)
+        != QMessageBox::Yes)
+        return;
+    QString proposed = getLastFolder();
+    if (elements.size() == 1) {
+        if (!proposed.isEmpty())
+            proposed += QLatin1Char('/');
+        proposed += basic::toValidFileName(elements.first()->getName()) + QStringLiteral(".cd.xml");
+    }
     const QString file = basicGui::prompts().saveFileName(
-        this, tr("Export Clash Runs"), QString(), tr("Clash Runs (*.cd.xml)"));
+        nullptr, title, proposed, tr("Clash Runs") + QStringLiteral(" (*.cd.xml)"));
     if (file.isEmpty())
         return;
+    setLastFolder(QFileInfo(file).absolutePath());
     const basic::ErrorCode written
         = domainClashDetection::exportClashRuns(file, elements, m_project, withResults);
-    if (written.code < 0)
-        basicGui::warning(this, tr("Export Clash Runs"), written.message());
+    if (written.code < 1)
+        basicGui::warning(nullptr, title,
+            tr("Error\nClash Runs could not be exported to '%1'.").arg(file));
+    else
+        basicGui::information(nullptr, title, tr("Clash Runs exported to '%1'.").arg(file));
 }
 
 void ClashDetectionWidget::onExportClashRuns()
 {
-    exportRuns(true);
+    exportSelected(true);
 }
 
 void ClashDetectionWidget::onExportClashRules()
 {
-    exportRuns(false);
+    exportSelected(false);
 }
 
 void ClashDetectionWidget::onImportClashRuns()
 {
     if (!m_project)
         return;
-    const QString file = basicGui::prompts().openFileName(
-        this, tr("Import Clash Runs"), QString(), tr("Clash Runs (*.cd.xml *.modCD.xml)"));
+    const QString file = basicGui::prompts().openFileName(this, tr("Import Clash Runs"),
+        getLastFolder(), tr("Clash Runs") + QStringLiteral(" (*.cd.xml *.modCD.xml)"));
     if (file.isEmpty())
         return;
+    setLastFolder(QFileInfo(file).absolutePath());
     if (domainClashDetection::importClashRuns(file, m_project) < 0)
         basicGui::warning(
             this, tr("Import Clash Runs"), tr("The file [%1] could not be read whole.").arg(file));

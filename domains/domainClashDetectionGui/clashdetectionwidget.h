@@ -14,6 +14,7 @@
 
 class QComboBox;
 class QProgressBar;
+class QPushButton;
 class QTextBrowser;
 class QTreeView;
 
@@ -35,7 +36,12 @@ class ClashDetectionRun;
 
 namespace domainClashDetectionGui {
 
+class AddClashDetectionElementWidget;
+class CdToolsWidget;
 class ClashDetectionDetailsWidget;
+class ClashDetectionTreeView;
+class DeleteCdWidget;
+class ExportCdWidget;
 
 // The clash panel: the tree of clash models, containers, runs and results, the actions on the
 // selection (new models, runs and containers, calculating and clearing runs, switching them on
@@ -62,7 +68,14 @@ public:
 
     // The objects of the selected rows; with children also everything below them.
     QSet<model::IContainerObject*> getSelectedObjects(bool withChildren) const;
-    QTreeView* treeView() const { return m_tree; }
+    QTreeView* treeView() const;
+    AddClashDetectionElementWidget* createWidget() const { return m_createWidget; }
+    DeleteCdWidget* deleteWidget() const { return m_deleteWidget; }
+    CdToolsWidget* toolsWidget() const { return m_toolsWidget; }
+    ExportCdWidget* exportWidget() const { return m_exportWidget; }
+    // The folder of the exchange dialogs; at first the project's directory.
+    QString getLastFolder() const;
+    void setLastFolder(const QString& folder) { m_lastFolder = folder; }
     ClashDetectionDetailsWidget* detailsWidget() const { return m_details; }
     QString outputText() const;
 
@@ -90,6 +103,12 @@ public slots:
     void onCreateRunClicked();
     void onCreateContainerClicked();
     void onDeleteRunsClicked();
+    // The selected models, after a confirmation, through the global project.
+    void onDeleteModelClicked();
+    void showToolsWidget();
+    void onShowCreateWidgetClicked();
+    void onShowDeleteWidgetClicked();
+    void onShowExportClicked();
     void onRunChecksClicked();
     void onClearChecksClicked();
     void calcSelectedRuns();
@@ -117,6 +136,9 @@ public slots:
     void resetClashPainter();
     // The results of every selected run or folder (with children) grouped by their pairs.
     void groupResultItemsByPairs();
+    // The selected results (with children) into a new container "Group" in the parent of the
+    // last one, at the smallest index any of them had.
+    void groupResultItems();
     // The selected runs and folders into an exchange file, with or without their results.
     void onExportClashRuns();
     void onExportClashRules();
@@ -140,7 +162,13 @@ private:
     void calculate(const QList<domainClashDetection::ClashDetectionRun*>& runs);
     void clearRuns(const QList<domainClashDetection::ClashDetectionRun*>& runs);
     void setRunsActive(bool active);
-    void exportRuns(bool withResults);
+    // The selected clash elements (each under its topmost selected ancestor, results left out)
+    // into an exchange file, after a confirmation.
+    void exportSelected(bool withResults);
+    // Whether to delete the victims: a box when there are none, else a question.
+    bool confirmDeletion(const QString& title, const QString& noneTitle, const QString& noneText,
+        const QString& one, const QString& several, const QStringList& names);
+    void setCalculating(bool on);
     // The results' geometry objects, the results shown and zoomed, and a colour scheme of the
     // current materials named after the moment; answers the scheme's name.
     QString prepareViewpoint(const QList<domainClashDetection::ClashDetectionResultItem*>& results);
@@ -148,11 +176,22 @@ private:
         domainClashDetection::ClashDetectionResultItem* result, const QString& scheme) const;
 
     domainClashDetection::ClashDetectionProject* m_project;
-    QTreeView* m_tree;
+    ClashDetectionTreeView* m_tree;
     ClashDetectionDetailsWidget* m_details;
     QTextBrowser* m_output;
     QProgressBar* m_progressBar;
     QComboBox* m_statusBox;
+    AddClashDetectionElementWidget* m_createWidget;
+    DeleteCdWidget* m_deleteWidget;
+    CdToolsWidget* m_toolsWidget;
+    ExportCdWidget* m_exportWidget;
+    QPushButton* m_createButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_toolsButton = nullptr;
+    QPushButton* m_exportButton = nullptr;
+    QPushButton* m_calcButton = nullptr;
+    QPushButton* m_calcAllButton = nullptr;
+    QString m_lastFolder;
     bool m_canceled = false;
     QPointer<domainClashDetectionGL::Painter> m_painter;
     ClashDisplayState m_display;

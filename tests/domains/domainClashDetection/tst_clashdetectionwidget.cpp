@@ -207,7 +207,9 @@ private slots:
         QVERIFY(site.results().isEmpty());
         site.select(site.run);
         const QString id = site.run->getID();
+        site.prompts.enqueue(int(QMessageBox::Yes));
         site.panel->onDeleteRunsClicked();
+        QVERIFY(site.prompts.askedTexts().last().contains(QStringLiteral("Delete clash run <b>Run</b>?")));
         QCOMPARE(site.model->getRoot()->childCount(), 0);
         QVERIFY(!site.model->getRepository()->getObject(id));
     }
@@ -238,7 +240,8 @@ private slots:
         QCOMPARE(site.run->getCode(), QStringLiteral("x()"));
         editor->setObject(site.model->getRoot());
         QVERIFY(!editor->getRun());
-        QVERIFY(!editor->isEnabled());
+        QVERIFY(!editor->findChild<QCheckBox*>(QStringLiteral("checkEqualObjects"))->isEnabled());
+        QCOMPARE(editor->currentPage(), 0);
     }
 
     void deletingResultsAndFolders()
@@ -249,12 +252,20 @@ private slots:
         ClashDetectionResultItem* result = site.results().first();
         const QString id = result->getID();
         site.select(result);
+        site.prompts.enqueue(int(QMessageBox::No));
+        site.panel->onDeleteItems();
+        QCOMPARE(site.results().size(), 1);
+        site.prompts.enqueue(int(QMessageBox::Yes));
         site.panel->onDeleteItems();
         QVERIFY(site.results().isEmpty());
         QVERIFY(!site.model->getRepository()->getObject(id));
         // A model's root is no folder to delete.
         site.select(site.model->getRoot());
+        site.prompts.enqueue(int(QMessageBox::Ok));
         site.panel->onDeleteContainerClicked();
+        QCOMPARE(site.prompts.askedTexts().last(),
+            QStringLiteral("No containers selected!\nPlease select the containers which should be "
+                           "deleted."));
         QCOMPARE(site.clash->getModels().size(), 1);
         QCOMPARE(site.model->getRoot()->childCount(), 1);
     }
@@ -265,15 +276,28 @@ private slots:
         testSupport::TempFolder folder;
         const QString file = folder.filePath(QStringLiteral("runs.cd.xml"));
         site.select(site.run);
+        site.panel->calcSelectedRuns();
+        // A run with one of its results selected exports the run alone.
+        site.select(site.run);
+        site.panel->treeView()->selectionModel()->select(
+            site.clash->getObjectHierarchy()->createIndexForObject(0, site.results().first()),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        site.panel->setLastFolder(folder.path());
+        site.prompts.enqueue(int(QMessageBox::Yes));
         site.prompts.enqueue(file);
+        site.prompts.enqueue(int(QMessageBox::Ok));
         site.panel->onExportClashRuns();
         QVERIFY(QFile::exists(file));
+        QCOMPARE(site.prompts.askedTexts().at(0),
+            QStringLiteral("<html>Export Clash Runs:<br><br>1. [Run]<br/><br></html>"));
         site.prompts.enqueue(file);
         site.panel->onImportClashRuns();
         QCOMPARE(site.clash->getModels().size(), 2);
         QCOMPARE(site.clash->getModels().last()->getName(), QStringLiteral("runs"));
-        QCOMPARE(
-            site.prompts.askedTitles(), QStringList({"Export Clash Runs", "Import Clash Runs"}));
+        QCOMPARE(site.prompts.askedTitles(),
+            QStringList({"Export Clash Runs", "Export Clash Runs", "Export Clash Runs",
+                "Import Clash Runs"}));
+        QCOMPARE(site.prompts.unexpectedPrompts(), 0);
     }
 
     void showingWithoutResults()
