@@ -4,6 +4,7 @@
 #include <domainClashDetectionGui/clashdetectiondetailswidget.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
 #include <domainClashDetectionGui/clashpainter.h>
+#include <domainClashDetectionGui/clashpopups.h>
 
 #include <domainClashDetection/clashdetectionelements.h>
 #include <domainClashDetection/clashdetectionmodel.h>
@@ -14,6 +15,7 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/colorscheme.h>
 #include <domainGeometry3D/colorschememodel.h>
+#include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/idomaingeometry.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/materialmodel.h>
@@ -35,6 +37,8 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTreeView>
 #include <QtTest>
@@ -140,6 +144,10 @@ struct PanelSite
         geometryModel->getRoot(), QStringLiteral("other"), QStringLiteral("Other"));
     domainGeometry3D::Surface* locked = new domainGeometry3D::Surface(
         geometryModel->getRoot(), QStringLiteral("locked"), QStringLiteral("Locked"));
+    domainGeometry3D::GeometricContainer* group = new domainGeometry3D::GeometricContainer(
+        geometryModel->getRoot(), QStringLiteral("group"), QStringLiteral("Group"));
+    domainGeometry3D::Surface* inner = new domainGeometry3D::Surface(
+        group, QStringLiteral("inner"), QStringLiteral("Inner"));
     std::unique_ptr<domainClashDetection::ClashDetectionProject> clash;
     domainClashDetection::ClashDetectionModel* model = nullptr;
     ClashDetectionRun* run = nullptr;
@@ -312,6 +320,109 @@ private slots:
         site.select(site.run);
         site.panel->showConflictedObjects();
         QCOMPARE(site.prompts.askedTitles().size(), 1);
+    }
+
+    // Two model rows ask once for both and remove both; the create pop-up's buttons reach the
+    // panel and close the pop-up.
+    void modelsFromThePopups()
+    {
+        PanelSite site;
+        site.panel->onShowCreateWidgetClicked();
+        QVERIFY(site.panel->createWidget()->isVisible());
+        site.panel->createWidget()->button(QStringLiteral("createModel"))->click();
+        QVERIFY(!site.panel->createWidget()->isVisible());
+        QCOMPARE(site.clash->getModels().size(), 2);
+        auto* second = dynamic_cast<domainClashDetection::ClashDetectionModel*>(
+            site.clash->getModels().last());
+        site.select(site.model->getRoot());
+        site.panel->treeView()->selectionModel()->select(
+            site.clash->getObjectHierarchy()->createIndexForObject(
+                0, second->getRoot()),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        site.prompts.enqueue(int(QMessageBox::Yes));
+        site.panel->onDeleteModelClicked();
+        QVERIFY(site.prompts.askedTexts().last().startsWith(
+            QStringLiteral("<html>Delete <b>2</b> selected models?<br><br>")));
+        QVERIFY(site.clash->getModels().isEmpty());
+        site.prompts.enqueue(int(QMessageBox::Ok));
+        site.panel->onDeleteModelClicked();
+        QCOMPARE(site.prompts.askedTexts().last(),
+            QStringLiteral("No models selected!\nPlease select the models which should be deleted."));
+        QCOMPARE(site.prompts.unexpectedPrompts(), 0);
+    }
+
+    // Results at indices 3 and 5 of a run go into one "Group" at index 3.
+    void groupingSelectedResults()
+    {
+        PanelSite site;
+        QList<ClashDetectionResultItem*> results;
+        for (int i = 0; i < 6; ++i) {
+            results.append(new ClashDetectionResultItem(
+                site.run, QStringLiteral("r%1").arg(i), QStringLiteral("R%1").arg(i)));
+        }
+        const int first = results.at(0)->indexInParent();
+        site.select(results.at(3));
+        site.panel->treeView()->selectionModel()->select(
+            site.clash->getObjectHierarchy()->createIndexForObject(0, results.at(5)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        site.panel->groupResultItems();
+        auto* group = dynamic_cast<domainClashDetection::Container*>(
+            site.run->childAt(first + 3)->getObject());
+        QVERIFY(group);
+        QCOMPARE(group->getName(), QStringLiteral("Group"));
+        QCOMPARE(group->childCount(), 2);
+        QCOMPARE(results.at(5)->getParent(), static_cast<model::IContainer*>(group));
+        QCOMPARE(site.run->childAt(first + 4)->getObject(), results.at(4));
+    }
+
+    // The geometry selection fills a set, each object under its topmost selected ancestor and
+    // once per adding; removing follows the set view, showing the resolved set.
+    void runEditorSets()
+    {
+        PanelSite site;
+        // The geometry project answers its selection with a view only.
+        site.attachView();
+        domainClashDetectionGui::ClashDetectionDetailsWidget* editor = site.panel->detailsWidget();
+        editor->setObject(site.run);
+        QCOMPARE(editor->leftSetView()->model()->rowCount(), 1);
+        site.geometry->setSelected(site.group, true);
+        site.geometry->setSelected(site.inner, true);
+        editor->onAddLeftElementClicked();
+        editor->onAddLeftElementClicked();
+        QCOMPARE(site.run->getLeftRoot()->childCount(), 3);
+        auto* added = dynamic_cast<domainClashDetection::ClashDetectionCheckItem*>(
+            site.run->getLeftRoot()->childAt(2));
+        QCOMPARE(added->getReferencedObject(), static_cast<model::IObject*>(site.group));
+        QCOMPARE(editor->leftSetView()->model()->rowCount(), 3);
+        editor->leftSetView()->selectionModel()->select(editor->leftSetView()->model()->index(2, 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        editor->onRemoveLeftElementClicked();
+        QCOMPARE(site.run->getLeftRoot()->childCount(), 2);
+
+        editor->onShowRightElementClicked();
+        QCOMPARE(editor->rightSetLabel()->text(), QStringLiteral("1 elements in right set."));
+        QCOMPARE(site.geometry->isVisible(site.right), 1);
+        QCOMPARE(site.geometry->isVisible(site.left), -1);
+        editor->onRemoveAllRightElementsClicked();
+        QCOMPARE(site.run->getRightRoot()->childCount(), 0);
+        // A set without check items stands for every geometric object.
+        editor->onShowRightElementClicked();
+        QCOMPARE(editor->rightSetLabel()->text(), QStringLiteral("5 elements in right set."));
+        QCOMPARE(site.geometry->isVisible(site.left), 1);
+    }
+
+    void scriptTrialReportsWhatIsMissing()
+    {
+        PanelSite site;
+        domainClashDetectionGui::ClashDetectionDetailsWidget* editor = site.panel->detailsWidget();
+        editor->evaluateScript();
+        editor->setObject(site.run);
+        editor->evaluateScript();
+        QCOMPARE(editor->debugOutput(),
+            QStringLiteral("NO CLASH RUN SELECTED\nNO CLASH RESULTS SELECTED"));
+        editor->clearDebugOutput();
+        QVERIFY(editor->debugOutput().isEmpty());
+        QVERIFY(editor->infoHtml().contains(QStringLiteral("ClashRun")));
     }
 
     // Showing a clash leaves only its two objects visible, in "CLASH A" and "CLASH B", with the
