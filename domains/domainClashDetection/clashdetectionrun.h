@@ -136,6 +136,9 @@ public:
     void releaseRemovedObjects(const QList<model::Element*>& objects, QSet<model::Element*>& found);
 
 private:
+    // The links of the results from the relation section of the clash project file, read
+    // again once results are loaded: links read before the results were there come back.
+    void readRelationsAgain(const QString& projectFile);
     struct CalculationGeometry
     {
         domainGeometry3D::Model* model = nullptr;
