@@ -6,9 +6,9 @@
 #include "ipostprocess.h"
 
 #include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometryboundedelement.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
-#include <domainGeometry3D/geometryboundedelement.h>
 #include <domainGeometry3D/surface.h>
 
 #include <domainQA/resultstatus.h>
@@ -522,8 +522,8 @@ void ClashPairChecks::createContactObject(ClashDetectionResultItem* result)
     for (const geometry3D::IndexTriangle& triangle : mesh.triangles)
         indices << quint32(triangle.a) << quint32(triangle.b) << quint32(triangle.c);
     auto* face = new Surface(m_run->contactContainer(), basic::createId(),
-        tr("Contact <%1>-<%2>").arg(result->getLeftObject()->getName(),
-            result->getRightObject()->getName()));
+        tr("Contact <%1>-<%2>")
+            .arg(result->getLeftObject()->getName(), result->getRightObject()->getName()));
     face->setTriangles(mesh.points, indices, {}, 1e-5);
     face->computeFaces(15.0);
     face->computeEdges();
@@ -602,8 +602,8 @@ void ClashPairChecks::refresh(ClashDetectionResultItem* result)
     m_unconfirmed->remove(result);
 }
 
-ClashDetectionResultItem* ClashPairChecks::createResult(
-    int kind, const QString& name, GeometryBoundedElement* left, GeometryBoundedElement* right,
+ClashDetectionResultItem* ClashPairChecks::createResult(int kind, const QString& name,
+    GeometryBoundedElement* left, GeometryBoundedElement* right,
     const geometry3D::Mesh* contactFaces)
 {
     if (m_run->getOptions().cReportInverseOnly)

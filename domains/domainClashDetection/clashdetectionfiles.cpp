@@ -692,8 +692,9 @@ basic::ErrorCode ClashDetectionRun::loadResults(basic::IProgress* progress)
     if (progress)
         progress->status(QString());
     if (childCount() > 0 && global) {
-        const QString projectFile = QStringLiteral("%1/%2.prjCD.xml")
-                                        .arg(global->getProjectDirectory(), global->getProjectName());
+        const QString projectFile
+            = QStringLiteral("%1/%2.prjCD.xml")
+                  .arg(global->getProjectDirectory(), global->getProjectName());
         line(tr("Read Relationships between Clash Results and 3D-Objects from file [%1] ...")
                  .arg(projectFile)
             + QStringLiteral("<br/>"));

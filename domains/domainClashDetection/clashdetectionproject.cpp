@@ -344,7 +344,8 @@ void ClashDetectionProject::copyResultFiles(const QString& oldFolder, const QStr
     collectRuns(m_root, runs, 2, 0);
     for (const ClashDetectionRun* run : qAsConst(runs)) {
         const QString name = run->getResultFileName();
-        QFile::copy(QStringLiteral("%1/%2").arg(source, name), QStringLiteral("%1/%2").arg(target, name));
+        QFile::copy(
+            QStringLiteral("%1/%2").arg(source, name), QStringLiteral("%1/%2").arg(target, name));
     }
 }
 

@@ -432,8 +432,10 @@ geometry3D::Mesh contactFaces(const PreparedGeometry& left, const PreparedGeomet
     geometry3D::Mesh faces;
     QHash<QString, int> vertexOf;
     auto vertex = [&faces, &vertexOf](const geometry3D::Point& p) {
-        const QString key = QStringLiteral("%1 %2 %3").arg(p.x, 0, 'g', 12).arg(p.y, 0, 'g', 12).arg(
-            p.z, 0, 'g', 12);
+        const QString key = QStringLiteral("%1 %2 %3")
+                                .arg(p.x, 0, 'g', 12)
+                                .arg(p.y, 0, 'g', 12)
+                                .arg(p.z, 0, 'g', 12);
         auto found = vertexOf.constFind(key);
         if (found != vertexOf.constEnd())
             return found.value();
@@ -471,8 +473,8 @@ geometry3D::Mesh contactFaces(const PreparedGeometry& left, const PreparedGeomet
                         continue;
                     const int first = vertex(ring.first());
                     for (int k = 1; k + 1 < ring.size(); ++k)
-                        faces.triangles.append(
-                            geometry3D::IndexTriangle(first, vertex(ring.at(k)), vertex(ring.at(k + 1))));
+                        faces.triangles.append(geometry3D::IndexTriangle(
+                            first, vertex(ring.at(k)), vertex(ring.at(k + 1))));
                 }
             }
         }

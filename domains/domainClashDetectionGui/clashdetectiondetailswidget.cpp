@@ -268,8 +268,8 @@ ClashDetectionDetailsWidget::ClashDetectionDetailsWidget(
         &ClashDetectionDetailsWidget::onShowLeftElementClicked,
         &ClashDetectionDetailsWidget::onShowFilterListLeft,
         &ClashDetectionDetailsWidget::onShowClashSetOptionsLeft);
-    std::tie(m_rightShow, m_rightOptionsButton) = addSet(QStringLiteral("Right"),
-        m_rightSetLabel, m_rightView, &ClashDetectionDetailsWidget::onAddRightElementClicked,
+    std::tie(m_rightShow, m_rightOptionsButton) = addSet(QStringLiteral("Right"), m_rightSetLabel,
+        m_rightView, &ClashDetectionDetailsWidget::onAddRightElementClicked,
         &ClashDetectionDetailsWidget::onRemoveRightElementClicked,
         &ClashDetectionDetailsWidget::onRemoveAllRightElementsClicked,
         &ClashDetectionDetailsWidget::onShowRightElementClicked,
@@ -427,7 +427,8 @@ void ClashDetectionDetailsWidget::setObject(model::IObject* object)
     }
     auto* element = dynamic_cast<domainClashDetection::ClashDetectionBaseElement*>(object);
     auto* container = dynamic_cast<domainClashDetection::Container*>(object);
-    const bool modelRoot = element && m_project && element->getParent() == m_project->getRootContainer();
+    const bool modelRoot
+        = element && m_project && element->getParent() == m_project->getRootContainer();
     if (container && !modelRoot) {
         resetGUI();
         m_header->setText(tr("Container"));
@@ -437,8 +438,8 @@ void ClashDetectionDetailsWidget::setObject(model::IObject* object)
         fillOptions();
         return;
     }
-    m_header->setText(
-        QStringLiteral("<b>%1</b>").arg(basic::elideMiddle(object->getName(), 120).toHtmlEscaped()));
+    m_header->setText(QStringLiteral("<b>%1</b>")
+                          .arg(basic::elideMiddle(object->getName(), 120).toHtmlEscaped()));
     m_header->setToolTip(QStringLiteral("<b>%1</b>").arg(object->getName().toHtmlEscaped()));
     if (!element)
         return;
@@ -449,9 +450,35 @@ void ClashDetectionDetailsWidget::setObject(model::IObject* object)
             return QStringLiteral("<tr><td>%1</td><td>%2</td></tr>")
                 .arg(label.toHtmlEscaped(), value.toHtmlEscaped());
         };
-        m_info->setHtml(QStringLiteral("<table width=\"100%\" cellpadding=\"2\">")
-            + row(tr("Model"), model ? model->getName() : QString())
-            + row(tr("ID"), model ? model->getID() : QString()) + QStringLiteral("</table>"));
+        QString html = QStringLiteral("<table width=\"100%\" cellpadding=\"2\">");
+        if (model) {
+            const model::MetaData& metaData = model->getMetaData();
+            const int change = metaData.getModificationState();
+            const QString changeText = change == model::MetaData::Unchanged ? tr("unchanged")
+                : change == model::MetaData::Changed                        ? tr("changed")
+                : change == model::MetaData::Updated                        ? tr("updated")
+                                                                            : tr("unknown");
+            const bool readOnly = !(
+                model->getDefaultAccessRights() & model::PropertyAccessRights::AccessChangeValues);
+            const int storage = metaData.getProjectStorageKind();
+            const QString storageText = storage == model::MetaData::StorageNotStored
+                ? tr("not stored")
+                : storage == model::MetaData::StorageFile             ? tr("File")
+                : storage == model::MetaData::StorageDatabase         ? tr("Database")
+                : storage == model::MetaData::StorageExternalDatabase ? tr("external")
+                : storage == model::MetaData::StorageUrl              ? tr("Url")
+                                                                      : tr("undefined");
+            html += row(tr("Model"), model->getName()) + row(tr("ID"), model->getID())
+                + row(tr("Change Status"), changeText)
+                + row(tr("read-only"), basic::boolToYesNo(readOnly))
+                + row(tr("File"), metaData.getProjectFileName())
+                + row(tr("RecID"), metaData.getProjectModelRecID())
+                + row(tr("Project Storage Type"), storageText) + QStringLiteral("</table><br>")
+                + metaData.toJson().toHtmlEscaped();
+        } else {
+            html += QStringLiteral("</table>");
+        }
+        m_info->setHtml(html);
         fillOptions();
         return;
     }
@@ -600,8 +627,10 @@ void ClashDetectionDetailsWidget::showSet(RunSide side)
     const bool left = side == RunSide::Left;
     QLabel* label = left ? m_leftSetLabel : m_rightSetLabel;
     QPushButton* button = left ? m_leftShow : m_rightShow;
-    const model::FilterListModel& filters = left ? m_run->getLeftFilters() : m_run->getRightFilters();
-    const bool keepComposites = left ? m_run->getLeftKeepComposites() : m_run->getRightKeepComposites();
+    const model::FilterListModel& filters
+        = left ? m_run->getLeftFilters() : m_run->getRightFilters();
+    const bool keepComposites
+        = left ? m_run->getLeftKeepComposites() : m_run->getRightKeepComposites();
     const int entries = (left ? m_run->getLeftRoot() : m_run->getRightRoot())->childCount();
     const bool wasEnabled = button->isEnabled();
     button->setEnabled(false);

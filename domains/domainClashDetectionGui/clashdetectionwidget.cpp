@@ -27,8 +27,8 @@
 
 #include <basic/errorcode.h>
 #include <basic/platform.h>
-#include <basic/textutils.h>
 #include <basic/singletons.h>
+#include <basic/textutils.h>
 #include <basicGui/promptservice.h>
 #include <basicGui/widgethelpers.h>
 #include <model/globalproject.h>
@@ -95,7 +95,8 @@ domainGeometry3D::Material* clashMaterial(
 // Square brackets name colour schemes in viewpoint annotations; names use parentheses.
 QString withoutBrackets(QString text)
 {
-    return text.replace(QLatin1Char('['), QLatin1Char('(')).replace(QLatin1Char(']'), QLatin1Char(')'));
+    return text.replace(QLatin1Char('['), QLatin1Char('('))
+        .replace(QLatin1Char(']'), QLatin1Char(')'));
 }
 
 QString now()
@@ -140,8 +141,8 @@ ClashDetectionWidget::ClashDetectionWidget(
         buttons->addWidget(button);
         return button;
     };
-    m_createButton = addButton(QStringLiteral("showCreate"), tr("New"),
-        &ClashDetectionWidget::onShowCreateWidgetClicked);
+    m_createButton = addButton(
+        QStringLiteral("showCreate"), tr("New"), &ClashDetectionWidget::onShowCreateWidgetClicked);
     m_deleteButton = addButton(QStringLiteral("showDelete"), tr("Delete"),
         &ClashDetectionWidget::onShowDeleteWidgetClicked);
     m_calcButton = addButton(
@@ -151,8 +152,8 @@ ClashDetectionWidget::ClashDetectionWidget(
     addButton(
         QStringLiteral("clearSelected"), tr("Clear"), &ClashDetectionWidget::clearSelectedRuns);
     addButton(QStringLiteral("cancel"), tr("Cancel"), &ClashDetectionWidget::onCancelClicked);
-    m_toolsButton
-        = addButton(QStringLiteral("showTools"), tr("Tools"), &ClashDetectionWidget::showToolsWidget);
+    m_toolsButton = addButton(
+        QStringLiteral("showTools"), tr("Tools"), &ClashDetectionWidget::showToolsWidget);
     m_exportButton = addButton(
         QStringLiteral("showExport"), tr("Exchange"), &ClashDetectionWidget::onShowExportClicked);
     layout->addLayout(buttons);
@@ -160,8 +161,8 @@ ClashDetectionWidget::ClashDetectionWidget(
     auto connectPopup = [this](ClashPopup* popup, const QString& name, auto slot) {
         connect(popup->button(name), &QPushButton::clicked, this, slot);
     };
-    connectPopup(m_createWidget, QStringLiteral("createModel"),
-        &ClashDetectionWidget::onCreateModelClicked);
+    connectPopup(
+        m_createWidget, QStringLiteral("createModel"), &ClashDetectionWidget::onCreateModelClicked);
     connectPopup(
         m_createWidget, QStringLiteral("createRun"), &ClashDetectionWidget::onCreateRunClicked);
     connectPopup(m_createWidget, QStringLiteral("createContainer"),
@@ -178,8 +179,8 @@ ClashDetectionWidget::ClashDetectionWidget(
         &ClashDetectionWidget::showConflictedObjects);
     connectPopup(m_toolsWidget, QStringLiteral("showVisibleResults"),
         &ClashDetectionWidget::showConflictedObjectsVisibleResults);
-    connectPopup(m_toolsWidget, QStringLiteral("resetPainter"),
-        &ClashDetectionWidget::resetClashPainter);
+    connectPopup(
+        m_toolsWidget, QStringLiteral("resetPainter"), &ClashDetectionWidget::resetClashPainter);
     connectPopup(
         m_toolsWidget, QStringLiteral("groupResults"), &ClashDetectionWidget::groupResultItems);
     connectPopup(m_toolsWidget, QStringLiteral("groupByPairs"),
@@ -390,8 +391,8 @@ bool ClashDetectionWidget::confirmDeletion(const QString& title, const QString& 
         basicGui::information(this, title, noneTitle + QLatin1Char('\n') + noneText);
         return false;
     }
-    const QString first = names.size() == 1 ? one.arg(names.first().toHtmlEscaped())
-                                            : several.arg(names.size());
+    const QString first
+        = names.size() == 1 ? one.arg(names.first().toHtmlEscaped()) : several.arg(names.size());
     const QString text = QStringLiteral("<html>") + first + QStringLiteral("<br><br>")
         + tr("Contained items are also deleted.") + QStringLiteral("<br>")
         + tr("This action cannot be undone!") + QStringLiteral("</html>");
@@ -414,8 +415,8 @@ void ClashDetectionWidget::onDeleteModelClicked()
         }
     }
     if (!confirmDeletion(tr("Delete Models"), tr("No models selected!"),
-            tr("Please select the models which should be deleted."),
-            tr("Delete model <b>%1</b>?"), tr("Delete <b>%1</b> selected models?"), names))
+            tr("Please select the models which should be deleted."), tr("Delete model <b>%1</b>?"),
+            tr("Delete <b>%1</b> selected models?"), names))
         return;
     m_details->setObject(nullptr);
     model::IGlobalProject* global = m_project->getGlobalProject();
@@ -820,8 +821,8 @@ void ClashDetectionWidget::exportSelected(bool withResults)
     const basic::ErrorCode written
         = domainClashDetection::exportClashRuns(file, elements, m_project, withResults);
     if (written.code < 1)
-        basicGui::warning(nullptr, title,
-            tr("Error\nClash Runs could not be exported to '%1'.").arg(file));
+        basicGui::warning(
+            nullptr, title, tr("Error\nClash Runs could not be exported to '%1'.").arg(file));
     else
         basicGui::information(nullptr, title, tr("Clash Runs exported to '%1'.").arg(file));
 }
@@ -935,10 +936,9 @@ QString ClashDetectionWidget::annotationOf(
         = m_project ? m_project->getModelOfElement(result) : nullptr;
     ClashDetectionRun* run = result->getRun();
     return QStringLiteral("Clash - %1").arg(now()) + QLatin1Char('\n')
-        + tr("Model: %1").arg(model ? model->getName() : QStringLiteral("./."))
-        + QLatin1Char('\n') + tr("Run: %1").arg(run ? run->getName() : QStringLiteral("./."))
-        + QLatin1Char('\n') + tr("Name: %1").arg(scheme) + QLatin1Char('\n')
-        + QStringLiteral("[%1]").arg(scheme);
+        + tr("Model: %1").arg(model ? model->getName() : QStringLiteral("./.")) + QLatin1Char('\n')
+        + tr("Run: %1").arg(run ? run->getName() : QStringLiteral("./.")) + QLatin1Char('\n')
+        + tr("Name: %1").arg(scheme) + QLatin1Char('\n') + QStringLiteral("[%1]").arg(scheme);
 }
 
 namespace {
@@ -954,7 +954,8 @@ void makeColourScheme(domainGeometry3D::Project* geometry, const QString& name)
 
 QProgressDialog* viewpointProgress(QWidget* parent, int count)
 {
-    auto* dialog = new QProgressDialog(QString(), ClashDetectionWidget::tr("Abort"), 0, count, parent);
+    auto* dialog
+        = new QProgressDialog(QString(), ClashDetectionWidget::tr("Abort"), 0, count, parent);
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     dialog->setWindowTitle(ClashDetectionWidget::tr("Creating viewpoints ..."));
     dialog->setWindowIcon(QIcon(QStringLiteral(":/view/Resources/view/telescope_16x16.png")));

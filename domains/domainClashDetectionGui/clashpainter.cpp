@@ -23,8 +23,8 @@ void addPoint(xqtgl::RenderBackend& backend, xqtgl::RenderCommands& commands, co
         commands, {float(p.x), float(p.y), float(p.z)}, {0.0f, 0.0f}, {0.0f, 0.0f, 0.0f});
 }
 
-void addEdge(xqtgl::RenderBackend& backend, xqtgl::RenderCommands& commands, const Point& a,
-    const Point& b)
+void addEdge(
+    xqtgl::RenderBackend& backend, xqtgl::RenderCommands& commands, const Point& a, const Point& b)
 {
     addPoint(backend, commands, a);
     addPoint(backend, commands, b);
@@ -47,7 +47,8 @@ void addBoxEdges(
 basic::Color4 toColour(const QString& name, float alpha)
 {
     const QColor colour(name);
-    return basic::Color4(float(colour.redF()), float(colour.greenF()), float(colour.blueF()), alpha);
+    return basic::Color4(
+        float(colour.redF()), float(colour.greenF()), float(colour.blueF()), alpha);
 }
 
 } // namespace
@@ -69,8 +70,8 @@ void Painter::addResult(ClashDetectionResultItem* result)
         if (!list)
             list = new QList<geometry3D::Line>;
         list->append(lines);
-        geometry3D::BoundingBox box
-            = geometry3D::BoundingBox::fromSegments(QVector<geometry3D::Line>(lines.begin(), lines.end()));
+        geometry3D::BoundingBox box = geometry3D::BoundingBox::fromSegments(
+            QVector<geometry3D::Line>(lines.begin(), lines.end()));
         box.enlarge(0.25);
         QList<geometry3D::BoundingBox>*& boxes = m_boxes[colour];
         if (!boxes)
@@ -83,8 +84,8 @@ void Painter::addResult(ClashDetectionResultItem* result)
         if (triangle.a < 0 || triangle.b < 0 || triangle.c < 0 || triangle.a >= count
             || triangle.b >= count || triangle.c >= count)
             continue;
-        m_contactTriangles.append(
-            {faces.points.at(triangle.a), faces.points.at(triangle.b), faces.points.at(triangle.c)});
+        m_contactTriangles.append({faces.points.at(triangle.a), faces.points.at(triangle.b),
+            faces.points.at(triangle.c)});
     }
     m_clearanceBoxes.append(result->getClearanceSpaces());
 }

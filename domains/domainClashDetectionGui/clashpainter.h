@@ -46,10 +46,7 @@ public:
     }
     // By colour name ("#rrggbb").
     const QHash<QString, QList<geometry3D::Line>*>& linesByColour() const { return m_lines; }
-    const QHash<QString, QList<geometry3D::BoundingBox>*>& boxesByColour() const
-    {
-        return m_boxes;
-    }
+    const QHash<QString, QList<geometry3D::BoundingBox>*>& boxesByColour() const { return m_boxes; }
     const QList<Triangle>& contactTriangles() const { return m_contactTriangles; }
     const QList<geometry3D::OBB>& clearanceBoxes() const { return m_clearanceBoxes; }
 

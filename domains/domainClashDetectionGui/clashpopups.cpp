@@ -65,8 +65,8 @@ CdToolsWidget::CdToolsWidget(QWidget* parent)
     : ClashPopup(parent)
 {
     addButton(QStringLiteral("showConflicted"), text("Show Objects"), QString());
-    addButton(QStringLiteral("showVisibleResults"), text("Show Objects of Visible Results"),
-        QString());
+    addButton(
+        QStringLiteral("showVisibleResults"), text("Show Objects of Visible Results"), QString());
     addButton(QStringLiteral("resetPainter"), text("Reset Clash Display"), QString());
     addButton(QStringLiteral("groupResults"), text("Group Results"), QString());
     addButton(QStringLiteral("groupByPairs"), text("Group by Pairs"), QString());

@@ -360,8 +360,8 @@ private slots:
         QDir().mkpath(folder.filePath(QStringLiteral("old")));
         ClashDetectionModel* m = buildModel(fixture.clashProject());
         m->getMetaData().addModification();
-        QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(
-                     folder.filePath(QStringLiteral("old"))),
+        QCOMPARE(PersistenceClashDetection(&fixture.project)
+                     .writeProject(folder.filePath(QStringLiteral("old"))),
             1);
         ClashDetectionRun* second
             = fixture.clashProject()->createRun(m->getRoot(), QStringLiteral("second"), QString());
@@ -369,15 +369,18 @@ private slots:
         folder.writeFile(QStringLiteral("new/other.clash/") + second->getResultFileName(), "mine");
         fixture.project.projectDirectory = folder.filePath(QStringLiteral("new"));
         fixture.project.projectName = QStringLiteral("other");
-        fixture.clashProject()->copyResultFiles(folder.filePath(QStringLiteral("old")), QStringLiteral("site"));
+        fixture.clashProject()->copyResultFiles(
+            folder.filePath(QStringLiteral("old")), QStringLiteral("site"));
         auto* run = dynamic_cast<ClashDetectionRun*>(
             m->getRepository()->getObject(QStringLiteral("run")));
         QCOMPARE(fileText(run->getResultFilePath()),
-            fileText(folder.filePath(QStringLiteral("old/site.clash/")) + run->getResultFileName()));
+            fileText(
+                folder.filePath(QStringLiteral("old/site.clash/")) + run->getResultFileName()));
         QVERIFY(fileText(run->getResultFilePath()).contains("<resultItem"));
         QCOMPARE(fileText(second->getResultFilePath()), QByteArray("mine"));
         // No old clash folder: nothing to copy.
-        fixture.clashProject()->copyResultFiles(folder.filePath(QStringLiteral("none")), QStringLiteral("x"));
+        fixture.clashProject()->copyResultFiles(
+            folder.filePath(QStringLiteral("none")), QStringLiteral("x"));
     }
 
     // Two runs whose identifiers share the 16-bit short hash keep their results apart.

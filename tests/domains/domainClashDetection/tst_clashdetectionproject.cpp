@@ -1106,7 +1106,8 @@ private slots:
         auto* face = dynamic_cast<domainGeometry3D::Surface*>(container->childAt(0));
         QVERIFY(face);
         QCOMPARE(contact->getGeoElementId(), face->getID());
-        QCOMPARE(contacts.getRepository()->getObject(face->getID()), static_cast<model::IObject*>(face));
+        QCOMPARE(
+            contacts.getRepository()->getObject(face->getID()), static_cast<model::IObject*>(face));
         QCOMPARE(site.geometry->getLinkSet()->countLinkedObjects(face), 2);
         QCOMPARE(site.geometry->getLinkSet()->countLinkedObjects(site.left), 1);
         site.run->calculate(site.clash.get(), nullptr, &site.progress);

@@ -11,11 +11,11 @@
 #include <domainClashDetection/clashdetectionproject.h>
 #include <domainClashDetection/clashdetectionrun.h>
 
-#include <domainGeometry3D/geometrymodel.h>
-#include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/colorscheme.h>
 #include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/idomaingeometry.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/materialmodel.h>
@@ -38,8 +38,8 @@
 #include <QDoubleSpinBox>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QPushButton>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTreeView>
 #include <QtTest>
 
@@ -146,8 +146,8 @@ struct PanelSite
         geometryModel->getRoot(), QStringLiteral("locked"), QStringLiteral("Locked"));
     domainGeometry3D::GeometricContainer* group = new domainGeometry3D::GeometricContainer(
         geometryModel->getRoot(), QStringLiteral("group"), QStringLiteral("Group"));
-    domainGeometry3D::Surface* inner = new domainGeometry3D::Surface(
-        group, QStringLiteral("inner"), QStringLiteral("Inner"));
+    domainGeometry3D::Surface* inner
+        = new domainGeometry3D::Surface(group, QStringLiteral("inner"), QStringLiteral("Inner"));
     std::unique_ptr<domainClashDetection::ClashDetectionProject> clash;
     domainClashDetection::ClashDetectionModel* model = nullptr;
     ClashDetectionRun* run = nullptr;
@@ -217,7 +217,8 @@ private slots:
         const QString id = site.run->getID();
         site.prompts.enqueue(int(QMessageBox::Yes));
         site.panel->onDeleteRunsClicked();
-        QVERIFY(site.prompts.askedTexts().last().contains(QStringLiteral("Delete clash run <b>Run</b>?")));
+        QVERIFY(site.prompts.askedTexts().last().contains(
+            QStringLiteral("Delete clash run <b>Run</b>?")));
         QCOMPARE(site.model->getRoot()->childCount(), 0);
         QVERIFY(!site.model->getRepository()->getObject(id));
     }
@@ -250,6 +251,8 @@ private slots:
         QVERIFY(!editor->getRun());
         QVERIFY(!editor->findChild<QCheckBox*>(QStringLiteral("checkEqualObjects"))->isEnabled());
         QCOMPARE(editor->currentPage(), 0);
+        QVERIFY(editor->infoHtml().contains(QStringLiteral("Project Storage Type")));
+        QVERIFY(editor->infoHtml().contains(QStringLiteral(">changed<")));
     }
 
     void deletingResultsAndFolders()
@@ -336,8 +339,7 @@ private slots:
             site.clash->getModels().last());
         site.select(site.model->getRoot());
         site.panel->treeView()->selectionModel()->select(
-            site.clash->getObjectHierarchy()->createIndexForObject(
-                0, second->getRoot()),
+            site.clash->getObjectHierarchy()->createIndexForObject(0, second->getRoot()),
             QItemSelectionModel::Select | QItemSelectionModel::Rows);
         site.prompts.enqueue(int(QMessageBox::Yes));
         site.panel->onDeleteModelClicked();
@@ -347,7 +349,8 @@ private slots:
         site.prompts.enqueue(int(QMessageBox::Ok));
         site.panel->onDeleteModelClicked();
         QCOMPARE(site.prompts.askedTexts().last(),
-            QStringLiteral("No models selected!\nPlease select the models which should be deleted."));
+            QStringLiteral(
+                "No models selected!\nPlease select the models which should be deleted."));
         QCOMPARE(site.prompts.unexpectedPrompts(), 0);
     }
 
@@ -455,7 +458,8 @@ private slots:
         site.panel->resetClashPainter();
         QVERIFY(!site.view->getPainters().contains(painter));
         QVERIFY(painter->shownResults().isEmpty());
-        for (domainGeometry3D::Surface* surface : {site.left, site.right, site.other, site.locked}) {
+        for (domainGeometry3D::Surface* surface :
+            {site.left, site.right, site.other, site.locked}) {
             QCOMPARE(site.materialOf(surface), QStringLiteral("grey"));
             QCOMPARE(geometry.isVisible(surface), 1);
         }
