@@ -901,6 +901,14 @@ void ClashDetectionWidget::createReport(const QString& templateName)
     if (file.isEmpty())
         return;
     folder = QFileInfo(file).absolutePath();
+    if (!writeReport(items, file, templateName))
+        basicGui::warning(
+            this, tr("Export Clash Report"), tr("Could not write file [%1].").arg(file));
+}
+
+bool ClashDetectionWidget::writeReport(
+    const QList<ClashDetectionResultItem*>& items, const QString& file, const QString& templateName)
+{
     model::IGlobalProject* global = m_project->getGlobalProject();
     const ReportTemplates templates
         = loadReportTemplates(global ? global->getProjectDirectory() : QString(),
@@ -914,9 +922,7 @@ void ClashDetectionWidget::createReport(const QString& templateName)
         showClashResults({item}, true);
         return view->getViewAsBase64();
     };
-    if (!writer.writePdf(file, templates, items, pictures))
-        basicGui::warning(
-            this, tr("Export Clash Report"), tr("Could not write file [%1].").arg(file));
+    return writer.writePdf(file, templates, items, pictures);
 }
 
 QString ClashDetectionWidget::prepareViewpoint(const QList<ClashDetectionResultItem*>& results)

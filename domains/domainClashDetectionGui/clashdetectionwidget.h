@@ -86,6 +86,10 @@ public:
         const QList<domainClashDetection::ClashDetectionResultItem*>& results, bool zoom) override;
     // Shows or hides the geometric objects linked to the results, composites with the surfaces
     // below them.
+    // The PDF report of the items from the named template pair, each shown in the view for its
+    // picture; false when the file cannot be written.
+    bool writeReport(const QList<domainClashDetection::ClashDetectionResultItem*>& items,
+        const QString& file, const QString& templateName);
     void setLinkedObjectsVisible(
         bool visible, const QSet<domainClashDetection::ClashDetectionResultItem*>& results);
     // A geometric element takes the material, a composite container gives it to every

@@ -325,6 +325,25 @@ private slots:
         QCOMPARE(site.prompts.askedTitles().size(), 1);
     }
 
+    // The report goes to the chosen file, whose folder the next report proposes.
+    void reportThroughTheDialog()
+    {
+        PanelSite site;
+        testSupport::TempFolder folder;
+        const QString file = folder.filePath(QStringLiteral("clashes.pdf"));
+        site.select(site.run);
+        site.prompts.enqueue(file);
+        site.panel->createReportTablePerPage();
+        QCOMPARE(site.prompts.askedTitles(), QStringList({"Export Clash Report"}));
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(domainClashDetectionGui::reportFolder(), QFileInfo(file).absolutePath());
+        // A file that cannot be written is reported.
+        site.prompts.enqueue(folder.path());
+        site.prompts.enqueue(int(QMessageBox::Ok));
+        site.panel->createReportItemPerPage();
+        QCOMPARE(site.prompts.askedTitles().size(), 3);
+    }
+
     // Two model rows ask once for both and remove both; the create pop-up's buttons reach the
     // panel and close the pop-up.
     void modelsFromThePopups()
