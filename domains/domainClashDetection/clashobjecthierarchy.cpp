@@ -210,7 +210,7 @@ QVariant ObjectHierarchyCheckItems::data(const QModelIndex& index, int role) con
         QString path = QStringLiteral(":/misc/Resources/misc/link_delete_16x16.png");
         if (auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object)) {
             path = container->isComposite()
-                ? QStringLiteral(":/items/Resources/items/cubes_16x16.png")
+                ? QStringLiteral(":/items/Resources/items/cubes_composite_16x16.png")
                 : QStringLiteral(":/items/Resources/items/folder_open_cube_16x16.png");
         } else if (dynamic_cast<domainGeometry3D::Surface*>(object)) {
             path = QStringLiteral(":/items/Resources/items/object_cube_blue_16x16.png");

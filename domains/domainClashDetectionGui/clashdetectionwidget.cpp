@@ -964,7 +964,7 @@ QProgressDialog* viewpointProgress(QWidget* parent, int count)
         = new QProgressDialog(QString(), ClashDetectionWidget::tr("Abort"), 0, count, parent);
     dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
     dialog->setWindowTitle(ClashDetectionWidget::tr("Creating viewpoints ..."));
-    dialog->setWindowIcon(QIcon(QStringLiteral(":/view/Resources/view/telescope_16x16.png")));
+    dialog->setWindowIcon(QIcon(QStringLiteral(":/view/Resources/view/telescope_32x32.png")));
     dialog->setFixedWidth(400);
     dialog->setWindowModality(Qt::WindowModal);
     return dialog;

@@ -44,10 +44,8 @@ QPushButton* ClashPopup::addButton(const QString& name, const QString& caption, 
 AddClashDetectionElementWidget::AddClashDetectionElementWidget(QWidget* parent)
     : ClashPopup(parent)
 {
-    addButton(QStringLiteral("createModel"), text("New Model"),
-        QStringLiteral(":/clash/Resources/clash/gearwheels_16x16.png"));
-    addButton(QStringLiteral("createRun"), text("New Run"),
-        QStringLiteral(":/clash/Resources/clash/gearwheels_16x16.png"));
+    addButton(QStringLiteral("createModel"), text("New Model"), QString());
+    addButton(QStringLiteral("createRun"), text("New Run"), QString());
     addButton(QStringLiteral("createContainer"), text("New Folder"),
         QStringLiteral(":/items/Resources/items/folder_open_16x16.png"));
 }
