@@ -22,6 +22,7 @@
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -29,10 +30,12 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTextBrowser>
+#include <QToolBox>
 #include <QVBoxLayout>
 
 namespace domainClashDetectionGui {
@@ -41,11 +44,14 @@ namespace {
 
 using Options = domainClashDetection::ClashDetectionRunOptions;
 
+// The page of the option tool box: 0 clashes, 1 inclusions, 2 contacts, 3 equal objects,
+// 4 distances, 5 items without results.
 struct FlagControl
 {
     const char* name;
     const char* label;
     bool Options::*option;
+    int page;
 };
 
 struct NumberControl
@@ -55,118 +61,119 @@ struct NumberControl
     double Options::*option;
     double minimum;
     double maximum;
+    int page;
 };
 
 // The options that the editor shows; clspCreateObjects has no control.
 const FlagControl flagControls[] = {
     {"checkClashes",
         QT_TRANSLATE_NOOP("domainClashDetectionGui::ClashDetectionDetailsWidget", "Check Clashes"),
-        &Options::checkClashes},
+        &Options::checkClashes, 0},
     {"cutLines",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Intersection Lines"),
-        &Options::cutLines},
+        &Options::cutLines, 0},
     {"checkInclusionLeft",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Check Inclusions LEFT"),
-        &Options::checkInclusionLeft},
+        &Options::checkInclusionLeft, 1},
     {"checkInclusionRight",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Check Inclusions RIGHT"),
-        &Options::checkInclusionRight},
+        &Options::checkInclusionRight, 1},
     {"checkEqualObjects",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Check Equal Objects"),
-        &Options::checkEqualObjects},
+        &Options::checkEqualObjects, 3},
     {"clspCheckLeft",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Clearance Spaces LEFT"),
-        &Options::clspCheckLeft},
+        &Options::clspCheckLeft, 0},
     {"clspCheckRight",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Clearance Spaces RIGHT"),
-        &Options::clspCheckRight},
+        &Options::clspCheckRight, 0},
     {"clspAutosize",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Automatic Extrusion"),
-        &Options::clspAutosize},
+        &Options::clspAutosize, 0},
     {"contact",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Calculate Contacts"),
-        &Options::contact},
+        &Options::contact, 2},
     {"contact_ckTop",
         QT_TRANSLATE_NOOP("domainClashDetectionGui::ClashDetectionDetailsWidget", "Check Top"),
-        &Options::contact_ckTop},
+        &Options::contact_ckTop, 2},
     {"contact_ckBottom",
         QT_TRANSLATE_NOOP("domainClashDetectionGui::ClashDetectionDetailsWidget", "Check Bottom"),
-        &Options::contact_ckBottom},
+        &Options::contact_ckBottom, 2},
     {"contact_ckLateral",
         QT_TRANSLATE_NOOP("domainClashDetectionGui::ClashDetectionDetailsWidget", "Check Lateral"),
-        &Options::contact_ckLateral},
+        &Options::contact_ckLateral, 2},
     {"contact_asObj",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Contacts as Objects"),
-        &Options::contact_asObj},
+        &Options::contact_asObj, 2},
     {"checkDistances",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Check Distances"),
-        &Options::checkDistances},
+        &Options::checkDistances, 4},
     {"horizontalOnly",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Horizontal Only"),
-        &Options::horizontalOnly},
+        &Options::horizontalOnly, 4},
     {"checkMinDist",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Minimum Distance"),
-        &Options::checkMinDist},
+        &Options::checkMinDist, 4},
     {"checkMaxDist",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Maximum Distance"),
-        &Options::checkMaxDist},
+        &Options::checkMaxDist, 4},
     {"cReportLeft",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Report LEFT without results"),
-        &Options::cReportLeft},
+        &Options::cReportLeft, 5},
     {"cReportRight",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Report RIGHT without results"),
-        &Options::cReportRight},
+        &Options::cReportRight, 5},
     {"cReportInverseOnly",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Only items without results"),
-        &Options::cReportInverseOnly},
+        &Options::cReportInverseOnly, 5},
 };
 
 const NumberControl numberControls[] = {
     {"epsClash",
         QT_TRANSLATE_NOOP("domainClashDetectionGui::ClashDetectionDetailsWidget", "Eps Clashes"),
-        &Options::epsClash, -10.0, 10.0},
+        &Options::epsClash, -10.0, 10.0, 0},
     {"epsInclusion",
         QT_TRANSLATE_NOOP("domainClashDetectionGui::ClashDetectionDetailsWidget", "Eps Inclusions"),
-        &Options::epsInclusion, -10.0, 10.0},
+        &Options::epsInclusion, -10.0, 10.0, 1},
     {"epsEqualObjects",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Eps Equal Objects"),
-        &Options::epsEqualObjects, 0.0, 10.0},
+        &Options::epsEqualObjects, 0.0, 10.0, 3},
     {"clspExtrusion",
         QT_TRANSLATE_NOOP("domainClashDetectionGui::ClashDetectionDetailsWidget", "Extrusion"),
-        &Options::clspExtrusion, 0.0, 100.0},
+        &Options::clspExtrusion, 0.0, 100.0, 0},
     {"contact_distTol",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Distance Tolerance"),
-        &Options::contact_distTol, 0.0, 10.0},
+        &Options::contact_distTol, 0.0, 10.0, 2},
     {"contact_angleDev",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Maximum deviation"),
-        &Options::contact_angleDev, 0.0, 90.0},
+        &Options::contact_angleDev, 0.0, 90.0, 2},
     {"minDist",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Minimum Distance"),
-        &Options::minDist, 0.0, 1000.0},
+        &Options::minDist, 0.0, 1000.0, 4},
     {"maxDist",
         QT_TRANSLATE_NOOP(
             "domainClashDetectionGui::ClashDetectionDetailsWidget", "Maximum Distance"),
-        &Options::maxDist, 0.0, 1000.0},
+        &Options::maxDist, 0.0, 1000.0, 4},
 };
 
 using domainClashDetection::RunSide;
@@ -189,7 +196,7 @@ ClashDetectionDetailsWidget::ClashDetectionDetailsWidget(
     : QWidget(parent)
     , m_project(project)
     , m_header(new QLabel(this))
-    , m_creationMode(new QSpinBox(this))
+    , m_creationMode(new QComboBox(this))
     , m_leftOptions(new ClashSetOptionsWidget(
           QStringLiteral("leftKeepComposites"), tr("Keep Composites LEFT"), this))
     , m_rightOptions(new ClashSetOptionsWidget(
@@ -198,6 +205,7 @@ ClashDetectionDetailsWidget::ClashDetectionDetailsWidget(
     , m_rightKeep(m_rightOptions->keepComposites())
     , m_code(new QPlainTextEdit(this))
     , m_pages(new QStackedWidget(this))
+    , m_toolBox(new QToolBox(this))
     , m_info(new QTextBrowser(this))
     , m_debug(new QTextBrowser(this))
     , m_leftSetLabel(new QLabel(QStringLiteral("..."), this))
@@ -277,15 +285,39 @@ ClashDetectionDetailsWidget::ClashDetectionDetailsWidget(
         &ClashDetectionDetailsWidget::onShowClashSetOptionsRight);
     m_pages->addWidget(sets);
 
-    auto* optionsPage = new QScrollArea(this);
-    auto* optionsWidget = new QWidget(optionsPage);
-    auto* form = new QFormLayout(optionsWidget);
+    m_toolBox->setObjectName(QStringLiteral("optionPages"));
+    const char* const pageTitles[] = {QT_TR_NOOP("Clashes"), QT_TR_NOOP("Inclusions"),
+        QT_TR_NOOP("Contacts"), QT_TR_NOOP("Equal Objects"), QT_TR_NOOP("Distances"),
+        QT_TR_NOOP("Items without Results")};
+    QList<QFormLayout*> forms;
+    for (const char* title : pageTitles) {
+        auto* page = new QWidget(m_toolBox);
+        forms.append(new QFormLayout(page));
+        m_toolBox->addItem(page, tr(title));
+    }
+    auto* extrusionModes = new QButtonGroup(this);
     for (const FlagControl& control : flagControls) {
-        auto* box = new QCheckBox(tr(control.label), this);
-        box->setObjectName(QLatin1String(control.name));
-        connect(box, &QCheckBox::toggled, this, &ClashDetectionDetailsWidget::applyOptions);
-        m_flags.insert(QLatin1String(control.name), box);
-        form->addRow(box);
+        const QString name = QLatin1String(control.name);
+        QAbstractButton* button = nullptr;
+        if (name == QLatin1String("clspAutosize")) {
+            // Automatic size or a fixed extrusion: two exclusive buttons, the first the option.
+            auto* automatic = new QRadioButton(tr(control.label), this);
+            auto* fixed = new QRadioButton(tr("Fixed Extrusion"), this);
+            fixed->setObjectName(QStringLiteral("clspFixedExtrusion"));
+            extrusionModes->addButton(automatic);
+            extrusionModes->addButton(fixed);
+            forms.at(control.page)->addRow(automatic);
+            forms.at(control.page)->addRow(fixed);
+            m_fixedExtrusion = fixed;
+            button = automatic;
+        } else {
+            button = new QCheckBox(tr(control.label), this);
+            forms.at(control.page)->addRow(button);
+        }
+        button->setObjectName(name);
+        connect(
+            button, &QAbstractButton::toggled, this, &ClashDetectionDetailsWidget::applyOptions);
+        m_flags.insert(name, button);
     }
     for (const NumberControl& control : numberControls) {
         auto* field = new QDoubleSpinBox(this);
@@ -295,16 +327,17 @@ ClashDetectionDetailsWidget::ClashDetectionDetailsWidget(
         connect(field, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
             &ClashDetectionDetailsWidget::applyOptions);
         m_numbers.insert(QLatin1String(control.name), field);
-        form->addRow(tr(control.label), field);
+        forms.at(control.page)->addRow(tr(control.label), field);
     }
     m_creationMode->setObjectName(QStringLiteral("clspCreationMode"));
-    m_creationMode->setRange(0, 1);
-    connect(m_creationMode, QOverload<int>::of(&QSpinBox::valueChanged), this,
+    m_creationMode->addItems({QStringLiteral("OOBBxy"), QStringLiteral("OOBB")});
+    connect(m_creationMode, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
         &ClashDetectionDetailsWidget::applyOptions);
-    form->addRow(tr("Creation Mode"), m_creationMode);
+    forms.at(0)->addRow(tr("Creation Mode"), m_creationMode);
     for (QCheckBox* box : {m_leftKeep, m_rightKeep})
         connect(box, &QCheckBox::toggled, this, &ClashDetectionDetailsWidget::applyOptions);
-    optionsPage->setWidget(optionsWidget);
+    auto* optionsPage = new QScrollArea(this);
+    optionsPage->setWidget(m_toolBox);
     optionsPage->setWidgetResizable(true);
     m_pages->addWidget(optionsPage);
 
@@ -763,7 +796,8 @@ void ClashDetectionDetailsWidget::fillOptions()
         m_flags.value(QLatin1String(control.name))->setChecked(options.*(control.option));
     for (const NumberControl& control : numberControls)
         m_numbers.value(QLatin1String(control.name))->setValue(options.*(control.option));
-    m_creationMode->setValue(options.clspCreationMode);
+    m_creationMode->setCurrentIndex(options.clspCreationMode == 0 ? 0 : 1);
+    m_fixedExtrusion->setChecked(!options.clspAutosize);
     m_leftKeep->setChecked(m_run ? m_run->getLeftKeepComposites() : true);
     m_rightKeep->setChecked(m_run ? m_run->getRightKeepComposites() : true);
     m_code->setPlainText(m_run ? m_run->getCode() : QString());
@@ -776,6 +810,7 @@ void ClashDetectionDetailsWidget::fillOptions()
     m_numbers.value(QStringLiteral("maxDist"))->setEnabled(options.checkMaxDist);
     for (int page = 1; page < m_pages->count(); ++page)
         m_pages->widget(page)->setEnabled(m_run != nullptr);
+    updatePageIcons(options);
     m_filling = false;
 }
 
@@ -789,9 +824,10 @@ void ClashDetectionDetailsWidget::applyOptions()
         options.*(control.option) = m_flags.value(QLatin1String(control.name))->isChecked();
     for (const NumberControl& control : numberControls)
         options.*(control.option) = m_numbers.value(QLatin1String(control.name))->value();
-    options.clspCreationMode = m_creationMode->value();
+    options.clspCreationMode = m_creationMode->currentIndex();
     m_flags.value(QStringLiteral("cReportInverseOnly"))
         ->setEnabled(options.cReportLeft || options.cReportRight);
+    updatePageIcons(options);
     const bool keepLeft = m_leftKeep->isChecked();
     const bool keepRight = m_rightKeep->isChecked();
     const Options old = m_run->getOptions();
@@ -811,6 +847,20 @@ void ClashDetectionDetailsWidget::setCode()
         return;
     m_run->setCode(m_code->toPlainText());
     markChanged();
+}
+
+void ClashDetectionDetailsWidget::updatePageIcons(const Options& options)
+{
+    const bool on[]
+        = {options.checkClashes, options.checkInclusionLeft || options.checkInclusionRight,
+            options.contact, options.checkEqualObjects, options.checkDistances,
+            options.cReportLeft || options.cReportRight};
+    const QIcon checked(QStringLiteral(":/misc/Resources/misc/checkbox_16x16.png"));
+    const QIcon unchecked(QStringLiteral(":/misc/Resources/misc/checkbox_unchecked_16x16.png"));
+    for (int page = 0; page < m_toolBox->count(); ++page) {
+        m_toolBox->setItemIcon(page, on[page] ? checked : unchecked);
+        m_toolBox->setItemToolTip(page, on[page] ? tr("Check on") : tr("Check off"));
+    }
 }
 
 void ClashDetectionDetailsWidget::markChanged()

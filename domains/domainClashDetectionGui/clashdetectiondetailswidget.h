@@ -8,12 +8,13 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
-class QSpinBox;
 class QStackedWidget;
+class QToolBox;
 class QTextBrowser;
 
 namespace model {
@@ -110,6 +111,8 @@ public slots:
 
 private:
     void fillOptions();
+    // Each tool-box page shows whether its check is on.
+    void updatePageIcons(const domainClashDetection::ClashDetectionRunOptions& options);
     void markChanged();
     void showPage(int page);
     void setRunPagesVisible(bool visible);
@@ -123,15 +126,17 @@ private:
     domainClashDetection::ClashDetectionRun* m_run = nullptr;
     bool m_filling = false;
     QLabel* m_header;
-    QHash<QString, QCheckBox*> m_flags;
+    QHash<QString, QAbstractButton*> m_flags;
     QHash<QString, QDoubleSpinBox*> m_numbers;
-    QSpinBox* m_creationMode;
+    QComboBox* m_creationMode;
+    QAbstractButton* m_fixedExtrusion = nullptr;
     ClashSetOptionsWidget* m_leftOptions;
     ClashSetOptionsWidget* m_rightOptions;
     QCheckBox* m_leftKeep;
     QCheckBox* m_rightKeep;
     QPlainTextEdit* m_code;
     QStackedWidget* m_pages;
+    QToolBox* m_toolBox;
     QList<QAbstractButton*> m_pageButtons;
     QTextBrowser* m_info;
     QTextBrowser* m_debug;

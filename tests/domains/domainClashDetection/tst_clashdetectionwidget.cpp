@@ -40,6 +40,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QToolBox>
 #include <QTreeView>
 #include <QtTest>
 
@@ -236,8 +238,15 @@ private slots:
             site.clash->getObjectHierarchy()->createIndexForObject(0, site.run));
         QCOMPARE(editor->getRun(), site.run);
         QVERIFY(!site.model->getMetaData().isModified());
+        auto* pages = editor->findChild<QToolBox*>(QStringLiteral("optionPages"));
+        QCOMPARE(pages->count(), 6);
+        QCOMPARE(pages->itemToolTip(3), QStringLiteral("Check off"));
         editor->findChild<QCheckBox*>(QStringLiteral("checkEqualObjects"))->setChecked(true);
         QVERIFY(site.run->getOptions().checkEqualObjects);
+        QCOMPARE(pages->itemToolTip(3), QStringLiteral("Check on"));
+        // The fixed extrusion is the other of two exclusive buttons.
+        editor->findChild<QRadioButton*>(QStringLiteral("clspFixedExtrusion"))->setChecked(true);
+        QVERIFY(!site.run->getOptions().clspAutosize);
         QVERIFY(site.run->getOptions().clspCreateObjects);
         QCOMPARE(site.run->getOptions().minDist, 2.5);
         QCOMPARE(site.run->getState(), 2);
