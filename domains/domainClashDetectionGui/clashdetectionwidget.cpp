@@ -742,6 +742,27 @@ void ClashDetectionWidget::showClashResults(
     }
 }
 
+void ClashDetectionWidget::objectsRemoved(const QSet<model::Element*>& removed)
+{
+    domainGeometry3D::Project* geometry = m_project ? m_project->getGeometryProject() : nullptr;
+    xqtgl::xQGLWidget* view = geometry ? geometry->getView() : nullptr;
+    if (!view || !view->getPainters().contains(m_painter))
+        return;
+    QList<ClashDetectionResultItem*> remaining;
+    for (ClashDetectionResultItem* result : m_painter->shownResults()) {
+        // Only compared: a removed result may be deleted already.
+        auto* element = static_cast<domainClashDetection::ClashDetectionBaseElement*>(result);
+        if (!removed.contains(element))
+            remaining.append(result);
+    }
+    if (remaining.size() == m_painter->shownResults().size())
+        return;
+    if (remaining.isEmpty())
+        resetClashPainter();
+    else
+        showClashResults(remaining, false);
+}
+
 void ClashDetectionWidget::resetClashPainter()
 {
     domainGeometry3D::Project* geometry = m_project ? m_project->getGeometryProject() : nullptr;

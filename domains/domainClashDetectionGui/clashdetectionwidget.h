@@ -84,6 +84,9 @@ public:
     // Nothing without a view.
     void showClashResults(
         const QList<domainClashDetection::ClashDetectionResultItem*>& results, bool zoom) override;
+    // Shown results among the removed elements leave the view: the others are shown again, or,
+    // with none left, the objects get their own display back.
+    void objectsRemoved(const QSet<model::Element*>& removed) override;
     // Shows or hides the geometric objects linked to the results, composites with the surfaces
     // below them.
     // The PDF report of the items from the named template pair, each shown in the view for its

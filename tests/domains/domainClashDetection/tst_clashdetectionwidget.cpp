@@ -501,6 +501,33 @@ private slots:
         QCOMPARE(geometry.isVisible(site.other), 1);
     }
 
+    // Removed results leave the view: the others are shown again; with none left the objects
+    // get their own display back.
+    void removedResultsLeaveTheView()
+    {
+        PanelSite site;
+        site.attachView();
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        ClashDetectionResultItem* first = site.results().first();
+        auto* second = new ClashDetectionResultItem(
+            site.run, QStringLiteral("r2"), QStringLiteral("Second"));
+        site.select(site.run);
+        site.panel->showConflictedObjects();
+        domainClashDetectionGL::Painter* painter = site.panel->clashPainter();
+        QCOMPARE(painter->shownResults().size(), 2);
+        site.panel->objectsRemoved({site.other});
+        QCOMPARE(painter->shownResults().size(), 2);
+        site.panel->objectsRemoved({second});
+        QCOMPARE(painter->shownResults(), QSet<ClashDetectionResultItem*>({first}));
+        QVERIFY(site.view->getPainters().contains(painter));
+        QCOMPARE(site.geometry->isVisible(site.other), -1);
+        site.panel->objectsRemoved({first});
+        QVERIFY(!site.view->getPainters().contains(painter));
+        QCOMPARE(site.geometry->isVisible(site.other), 1);
+        QCOMPARE(site.materialOf(site.left), QStringLiteral("grey"));
+    }
+
     // One result: the viewpoint is named after it with parentheses for brackets and its
     // annotation ends with its colour scheme's name in brackets; several: "CLASHES", made
     // unique, listing the results. Every viewpoint has a colour scheme without legend.
