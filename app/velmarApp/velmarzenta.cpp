@@ -282,6 +282,7 @@ void velmarZenta::ensureClashPanel()
     domainBim::DomainClashDetection* domain = navigator.getDomainClashDetection();
     clashPanel = new domainClashDetectionGui::ClashDetectionWidget(domain->getProject(), sidePanel);
     sidePanelLayout->addWidget(clashPanel);
+    clashPanel->setClashTools(domain);
     domain->setClashPanel(clashPanel);
 }
 
