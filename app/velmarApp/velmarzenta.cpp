@@ -50,6 +50,7 @@
 #include <QStateMachine>
 #include <QTextBrowser>
 #include <QTimer>
+#include <QIcon>
 #include <QToolButton>
 #include <QWindow>
 
@@ -299,18 +300,32 @@ void velmarZenta::setupActivitiesPanel()
 void velmarZenta::setupMainMenu()
 {
     mainMenu = new MainMenuWidget(nullptr, Qt::Popup);
-    auto* clashButton = new QToolButton(mainMenu);
-    clashButton->setObjectName(QStringLiteral("toolButtonClashDetection"));
-    clashButton->setText(tr("Clash Detection"));
-    clashButton->setToolTip(tr("Clash Detection"));
-    mainMenu->ui.horizontalLayoutRight->addWidget(clashButton);
-    connect(clashButton, &QToolButton::clicked, this, &velmarZenta::onClashDetectionClicked);
-    auto* scheduleButton = new QToolButton(mainMenu);
-    scheduleButton->setObjectName(QStringLiteral("toolButtonActivities"));
-    scheduleButton->setText(tr("Schedules / 4D"));
-    scheduleButton->setToolTip(tr("Schedules and 4D Simulation"));
-    mainMenu->ui.horizontalLayoutRight->addWidget(scheduleButton);
-    connect(scheduleButton, &QToolButton::clicked, this, &velmarZenta::onActivitiesClicked);
+    // The domain panels' buttons look like the menu's own buttons of that row.
+    const QToolButton* model = mainMenu->ui.toolButtonObjects;
+    auto addMenuButton = [this, model](const QString& name, const QString& text,
+                             const QString& toolTip, const QString& icon) {
+        auto* button = new QToolButton(mainMenu);
+        button->setObjectName(name);
+        button->setText(text);
+        button->setToolTip(toolTip);
+        button->setIcon(QIcon(icon));
+        button->setFont(model->font());
+        button->setMinimumSize(model->minimumSize());
+        button->setIconSize(model->iconSize());
+        button->setToolButtonStyle(model->toolButtonStyle());
+        mainMenu->ui.horizontalLayoutRight->addWidget(button);
+        return button;
+    };
+    connect(addMenuButton(QStringLiteral("toolButtonClashDetection"), tr("Clash Detection"),
+                tr("Clash Detection"),
+                QStringLiteral(":/items/Resources/items/object_cube_blue_error_16x16.png")),
+        &QToolButton::clicked, this, &velmarZenta::onClashDetectionClicked);
+    connect(addMenuButton(QStringLiteral("toolButtonActivities"), tr("Schedules / 4D"),
+                tr("Schedules and 4D Simulation"),
+                QStringLiteral(":/activities/Resources/activities/chart_gantt_32x32.png")),
+        &QToolButton::clicked, this, &velmarZenta::onActivitiesClicked);
+    // Wide enough for every button with its text; the designed size is that of fewer buttons.
+    mainMenu->resize(mainMenu->sizeHint().expandedTo(mainMenu->minimumSize()));
     connect(mainMenu->ui.pushButtonBack, &QToolButton::clicked, this, &velmarZenta::transform_Back);
     connect(mainMenu->ui.pushButtonHome, &QToolButton::clicked, this, &velmarZenta::home);
     connect(mainMenu->ui.pushButtonPrintPdf, &QToolButton::clicked, this, &velmarZenta::printPdf);

@@ -105,6 +105,26 @@ private slots:
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(panel));
     }
 
+    // Every button of the main menu shows its picture and its whole text: the menu grows with
+    // the buttons the domain panels add to it.
+    void mainMenuShowsEveryButtonWhole()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        emit window.sig_StartToState2();
+        settle();
+        window.showMainMenu();
+        settle();
+        const auto buttons = window.mainMenu->findChildren<QToolButton*>();
+        QVERIFY(buttons.size() > 8);
+        for (const QToolButton* button : buttons) {
+            if (!button->isVisible())
+                continue;
+            QVERIFY2(button->width() >= button->sizeHint().width(), qPrintable(button->objectName()));
+        }
+        window.mainMenu->hide();
+    }
+
     // The schedule panel exists with the window, over the navigator's activities project and
     // the window's 3D view, and the main menu's schedule button shows it as the side page.
     void activitiesPanelFromTheMainMenu()
