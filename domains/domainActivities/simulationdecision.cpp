@@ -12,26 +12,12 @@
 #include <QSet>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace domainActivities {
 
 namespace {
 
 using domainGeometry3D::GeometricElement;
-
-void enter(SimulationDecision::ElementTasks& elements, GeometricElement* element, Task* task)
-{
-    // Tasks are entered in order, so a task entered twice is the list's last one.
-    QList<Task*>& tasks = elements[element];
-    if (tasks.isEmpty() || tasks.constLast() != task)
-        tasks.append(task);
-}
-
-qint64 distance(const QDateTime& a, const QDateTime& b)
-{
-    return std::llabs(a.secsTo(b));
-}
 
 } // namespace
 
@@ -69,88 +55,123 @@ void SimulationDecision::showModelColour(GeometricElement* element) const
         element->resetMaterial();
 }
 
-SimulationDecision::TaskDates SimulationDecision::datesOf(Task* task)
+qint64 SimulationDecision::wallClock(const QDateTime& date)
 {
-    auto it = m_dates.find(task);
-    if (it == m_dates.end()) {
-        TaskDates dates;
-        dates.start = m_project->getTaskStart(task);
-        dates.finish = m_project->getTaskFinish(task);
-        dates.style = m_project->getVisualisationModel().getTaskVisualisation(task, true, nullptr);
-        it = m_dates.insert(task, dates);
+    return date.date().toJulianDay() * 86400000 + date.time().msecsSinceStartOfDay();
+}
+
+const SimulationDecision::TaskEntry& SimulationDecision::entryOf(Task* task)
+{
+    auto it = m_entries.find(task);
+    if (it != m_entries.end())
+        return it.value();
+    TaskEntry entry;
+    const QDateTime start = m_project->getTaskStart(task);
+    const QDateTime finish = m_project->getTaskFinish(task);
+    entry.dated = start.isValid() && finish.isValid();
+    entry.start = entry.dated ? wallClock(start) : 0;
+    entry.finish = entry.dated ? wallClock(finish) : 0;
+    entry.style = m_project->getVisualisationModel().getTaskVisualisation(task, true, nullptr);
+    if (entry.style) {
+        QSet<model::IObject*> linked;
+        m_project->getLinkSet()->getLinkedObjects(task, linked);
+        domainGeometry3D::Project* geometry = m_project->getLinkedProject();
+        const bool drawParts = geometry && geometry->getPainterOptions().drawParts;
+        QSet<GeometricElement*> entered;
+        const auto add = [&entry, &entered](GeometricElement* element) {
+            if (!entered.contains(element)) {
+                entered.insert(element);
+                entry.elements.append(element);
+            }
+        };
+        for (model::IObject* object : qAsConst(linked)) {
+            if (auto* element = dynamic_cast<GeometricElement*>(object)) {
+                add(element);
+                if (drawParts && element->hasCompositeParts()) {
+                    QList<model::IObject*> parts;
+                    element->getCompositeParts(parts);
+                    for (model::IObject* part : qAsConst(parts)) {
+                        if (auto* partElement = dynamic_cast<GeometricElement*>(part))
+                            add(partElement);
+                    }
+                }
+            } else if (auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object)) {
+                if (!container->isComposite())
+                    continue;
+                QList<GeometricElement*> below;
+                domainGeometry3D::collectGeometricElements(container, below);
+                for (GeometricElement* element : qAsConst(below))
+                    add(element);
+            }
+        }
     }
-    return it.value();
+    return m_entries.insert(task, entry).value();
+}
+
+void SimulationDecision::prepare(const QList<Task*>& tasks)
+{
+    m_entries.clear();
+    m_entries.reserve(tasks.size());
+    for (Task* task : tasks)
+        entryOf(task);
 }
 
 void SimulationDecision::collectTaskElements(Task* task, ElementTasks& elements)
 {
-    if (!datesOf(task).style)
-        return;
-    QSet<model::IObject*> linked;
-    m_project->getLinkSet()->getLinkedObjects(task, linked);
-    domainGeometry3D::Project* geometry = m_project->getLinkedProject();
-    const bool drawParts = geometry && geometry->getPainterOptions().drawParts;
-    for (model::IObject* object : qAsConst(linked)) {
-        if (auto* element = dynamic_cast<GeometricElement*>(object)) {
-            enter(elements, element, task);
-            if (drawParts && element->hasCompositeParts()) {
-                QList<model::IObject*> parts;
-                element->getCompositeParts(parts);
-                for (model::IObject* part : qAsConst(parts)) {
-                    if (auto* partElement = dynamic_cast<GeometricElement*>(part))
-                        enter(elements, partElement, task);
-                }
-            }
-        } else if (auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object)) {
-            if (!container->isComposite())
-                continue;
-            QList<GeometricElement*> below;
-            domainGeometry3D::collectGeometricElements(container, below);
-            for (GeometricElement* element : qAsConst(below))
-                enter(elements, element, task);
+    const TaskEntry& entry = entryOf(task);
+    for (GeometricElement* element : entry.elements)
+        elements[element].append(task);
+}
+
+int SimulationDecision::findLastFinished(qint64 date, const QList<Task*>& tasks)
+{
+    int found = -1;
+    qint64 nearest = 0;
+    for (int i = 0; i < tasks.size(); ++i) {
+        const TaskEntry& entry = entryOf(tasks.at(i));
+        if (!entry.dated || entry.finish >= date)
+            continue;
+        const qint64 d = date - entry.finish;
+        if (found < 0 || d < nearest) {
+            found = i;
+            nearest = d;
         }
     }
+    return found;
+}
+
+int SimulationDecision::findNextStarting(qint64 date, const QList<Task*>& tasks)
+{
+    int found = -1;
+    qint64 nearest = 0;
+    for (int i = 0; i < tasks.size(); ++i) {
+        const TaskEntry& entry = entryOf(tasks.at(i));
+        if (!entry.dated || entry.start <= date)
+            continue;
+        const qint64 d = entry.start - date;
+        if (found < 0 || d < nearest) {
+            found = i;
+            nearest = d;
+        }
+    }
+    return found;
 }
 
 int SimulationDecision::findLastFinishedTask(const QDateTime& date, const QList<Task*>& tasks)
 {
-    int found = -1;
-    qint64 nearest = 0;
-    for (int i = 0; i < tasks.size(); ++i) {
-        const QDateTime finish = datesOf(tasks.at(i)).finish;
-        if (!finish.isValid() || !(finish < date))
-            continue;
-        const qint64 d = finish.secsTo(date);
-        if (found < 0 || d < nearest) {
-            found = i;
-            nearest = d;
-        }
-    }
-    return found;
+    return findLastFinished(wallClock(date), tasks);
 }
 
 int SimulationDecision::findNextStartingTask(const QDateTime& date, const QList<Task*>& tasks)
 {
-    int found = -1;
-    qint64 nearest = 0;
-    for (int i = 0; i < tasks.size(); ++i) {
-        const QDateTime start = datesOf(tasks.at(i)).start;
-        if (!start.isValid() || !(date < start))
-            continue;
-        const qint64 d = date.secsTo(start);
-        if (found < 0 || d < nearest) {
-            found = i;
-            nearest = d;
-        }
-    }
-    return found;
+    return findNextStarting(wallClock(date), tasks);
 }
 
 TaskVisualisation* SimulationDecision::findActiveVisualisation(const QList<Task*>& tasks)
 {
     TaskVisualisation* style = nullptr;
     for (int i = 0; i < tasks.size(); ++i) {
-        TaskVisualisation* own = datesOf(tasks.at(i)).style;
+        TaskVisualisation* own = entryOf(tasks.at(i)).style;
         if (i == 0 || (own && own->active.type > TaskVisualisationState::TypeNotSet))
             style = own;
     }
@@ -175,24 +196,21 @@ bool SimulationDecision::applyMode(
     }
 }
 
-bool SimulationDecision::decideMixed(
-    GeometricElement* element, const QList<Task*>& tasks, const QDateTime& date)
+bool SimulationDecision::decideMixed(GeometricElement* element, const QList<Task*>& tasks, qint64 date)
 {
-    const int last = findLastFinishedTask(date, tasks);
-    const int next = findNextStartingTask(date, tasks);
+    const int last = findLastFinished(date, tasks);
+    const int next = findNextStarting(date, tasks);
     if (last < 0 || next < 0)
         return false;
-    const TaskDates finished = datesOf(tasks.at(last));
-    const TaskDates starting = datesOf(tasks.at(next));
+    const TaskEntry finished = entryOf(tasks.at(last));
+    const TaskEntry starting = entryOf(tasks.at(next));
     const int a = finished.style->after.type;
     const int b = starting.style->before.type;
     const int mode = std::max(a, b);
     if (mode != TaskVisualisationState::TypeColor)
         return applyMode(element, finished.style, TaskVisualisation::PhaseAfter, mode);
     // Both colour: the nearer event decides, the finished task on a tie.
-    const bool startingDecides = a != b
-        ? b > a
-        : distance(date, finished.finish) > distance(date, starting.start);
+    const bool startingDecides = a != b ? b > a : date - finished.finish > starting.start - date;
     if (startingDecides)
         return applyMode(element, starting.style, TaskVisualisation::PhaseBefore, mode);
     return applyMode(element, finished.style, TaskVisualisation::PhaseAfter, mode);
@@ -200,30 +218,28 @@ bool SimulationDecision::decideMixed(
 
 void SimulationDecision::decide(const QList<Task*>& tasks, const QDateTime& date, VisibleLists& visible)
 {
-    m_dates.clear();
-    QList<Task*> finished;
-    QList<Task*> active;
-    QList<Task*> notStarted;
-    m_project->sortTasksByDate(tasks, date, finished, active, notStarted);
-
+    const qint64 at = wallClock(date);
     ElementTasks finishedMap;
     ElementTasks notStartedMap;
     ElementTasks activeMap;
     ElementTasks mixedMap;
-    for (Task* task : qAsConst(finished)) {
-        task->setStateColor(QColor());
-        collectTaskElements(task, finishedMap);
-    }
-    for (Task* task : qAsConst(notStarted)) {
-        task->setStateColor(QColor());
-        collectTaskElements(task, notStartedMap);
-    }
     const bool linkedOnly = m_project->getOptions().getShowOnlyTasksWithLinkedObjects();
-    for (Task* task : qAsConst(active)) {
-        collectTaskElements(task, activeMap);
-        TaskVisualisation* style = datesOf(task).style;
-        const bool tint = style && !(linkedOnly && m_project->getLinkSet()->countLinkedObjects(task) == 0);
-        task->setStateColor(tint ? style->active.colour : QColor());
+    for (Task* task : tasks) {
+        const TaskEntry& entry = entryOf(task);
+        if (!entry.dated)
+            continue;
+        if (entry.finish < at) {
+            task->setStateColor(QColor());
+            collectTaskElements(task, finishedMap);
+        } else if (entry.start <= at) {
+            TaskVisualisation* style = entry.style;
+            const bool tint = style && !(linkedOnly && m_project->getLinkSet()->countLinkedObjects(task) == 0);
+            task->setStateColor(tint ? style->active.colour : QColor());
+            collectTaskElements(task, activeMap);
+        } else {
+            task->setStateColor(QColor());
+            collectTaskElements(task, notStartedMap);
+        }
     }
 
     // An active task decides alone.
@@ -244,23 +260,23 @@ void SimulationDecision::decide(const QList<Task*>& tasks, const QDateTime& date
 
     visible = VisibleLists();
     for (auto it = finishedMap.cbegin(); it != finishedMap.cend(); ++it) {
-        const int last = findLastFinishedTask(date, it.value());
+        const int last = findLastFinished(at, it.value());
         if (last < 0)
             continue;
-        TaskVisualisation* style = datesOf(it.value().at(last)).style;
+        TaskVisualisation* style = entryOf(it.value().at(last)).style;
         if (applyMode(it.key(), style, TaskVisualisation::PhaseAfter, style->after.type))
             visible.finished.append(it.key());
     }
     for (auto it = notStartedMap.cbegin(); it != notStartedMap.cend(); ++it) {
-        const int next = findNextStartingTask(date, it.value());
+        const int next = findNextStarting(at, it.value());
         if (next < 0)
             continue;
-        TaskVisualisation* style = datesOf(it.value().at(next)).style;
+        TaskVisualisation* style = entryOf(it.value().at(next)).style;
         if (applyMode(it.key(), style, TaskVisualisation::PhaseBefore, style->before.type))
             visible.notStarted.append(it.key());
     }
     for (auto it = mixedMap.cbegin(); it != mixedMap.cend(); ++it) {
-        if (decideMixed(it.key(), it.value(), date))
+        if (decideMixed(it.key(), it.value(), at))
             visible.mixed.append(it.key());
     }
     for (auto it = activeMap.cbegin(); it != activeMap.cend(); ++it) {

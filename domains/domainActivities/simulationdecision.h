@@ -41,7 +41,9 @@ public:
         QList<model::Element*> active;
     };
 
+    // Without a project the decision belongs to no run.
     explicit SimulationDecision(ActivityProject* project);
+    ActivityProject* project() const { return m_project; }
 
     // Records the current material of every geometric element of the geometry project that
     // shows another one than its original material, locked elements included, so that every
@@ -53,7 +55,12 @@ public:
     const SavedMaterials& getSavedMaterials() const { return m_saved; }
     void setSavedMaterials(const SavedMaterials& saved) { m_saved = saved; }
 
-    // The pass at the date over the simulation tasks (in tree order).
+    // Reads the dates, styles and linked elements of the run's tasks once; a pass reads those
+    // of a task it meets for the first time. Links and dates changed during a run take effect
+    // with the next run.
+    void prepare(const QList<Task*>& tasks);
+    // The pass at the date over the simulation tasks (in tree order): finished before the
+    // date, active at it (both ends included), not started after it.
     void decide(const QList<Task*>& tasks, const QDateTime& date, VisibleLists& visible);
 
     // Enters the task under each element it decides: the linked geometric elements (with the
@@ -79,24 +86,29 @@ public:
     static double animationTime(const QDateTime& start, const QDateTime& finish, const QDateTime& date);
 
 private:
-    struct TaskDates
+    // Start and finish as wall-clock milliseconds, so that a pass needs no time-zone lookups.
+    struct TaskEntry
     {
-        QDateTime start;
-        QDateTime finish;
+        bool dated = false;
+        qint64 start = 0;
+        qint64 finish = 0;
         TaskVisualisation* style = nullptr;
+        QList<domainGeometry3D::GeometricElement*> elements;
     };
-    TaskDates datesOf(Task* task);
+    static qint64 wallClock(const QDateTime& date);
+    const TaskEntry& entryOf(Task* task);
+    int findLastFinished(qint64 date, const QList<Task*>& tasks);
+    int findNextStarting(qint64 date, const QList<Task*>& tasks);
     // Applies the mode of the style's state of the phase; true when the element is to be shown.
     bool applyMode(domainGeometry3D::GeometricElement* element, TaskVisualisation* style, int phase,
         int mode) const;
-    bool decideMixed(domainGeometry3D::GeometricElement* element, const QList<Task*>& tasks,
-        const QDateTime& date);
+    bool decideMixed(
+        domainGeometry3D::GeometricElement* element, const QList<Task*>& tasks, qint64 date);
     void showModelColour(domainGeometry3D::GeometricElement* element) const;
 
     ActivityProject* m_project;
     SavedMaterials m_saved;
-    // Dates and styles of the tasks, read once per pass.
-    QHash<Task*, TaskDates> m_dates;
+    QHash<Task*, TaskEntry> m_entries;
 };
 
 } // namespace domainActivities

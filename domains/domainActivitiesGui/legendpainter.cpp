@@ -71,6 +71,14 @@ QString LegendPainter::progressBar(double percent)
         + QStringLiteral("}\" />");
 }
 
+const QPair<QDateTime, QDateTime>& LegendPainter::datesOf(domainActivities::Task* task)
+{
+    auto it = m_dates.find(task);
+    if (it == m_dates.end())
+        it = m_dates.insert(task, {m_project->getTaskStart(task), m_project->getTaskFinish(task)});
+    return it.value();
+}
+
 QString LegendPainter::taskRowsHtml(domainActivities::Task* task, const QDateTime& date, int maxRows, int& counter)
 {
     if (counter == maxRows) {
@@ -84,12 +92,13 @@ QString LegendPainter::taskRowsHtml(domainActivities::Task* task, const QDateTim
     }
     const domainActivities::ActivityProjectOptions& options = m_project->getOptions();
     QString html;
-    const QDateTime start = m_project->getTaskStart(task);
-    const QDateTime finish = m_project->getTaskFinish(task);
-    const bool shown = (!options.getSimulateVisibleTasks() || m_project->isVisible(task) > 0)
+    const QPair<QDateTime, QDateTime> dates = datesOf(task);
+    const QDateTime& start = dates.first;
+    const QDateTime& finish = dates.second;
+    const bool shown = start.isValid() && finish.isValid() && !(date < start) && !(finish < date)
+        && (!options.getSimulateVisibleTasks() || m_project->isVisible(task) > 0)
         && (!options.getShowOnlyTasksWithLinkedObjects()
-            || m_project->getLinkSet()->countLinkedObjects(task) > 0)
-        && start.isValid() && finish.isValid() && !(date < start) && !(finish < date);
+            || m_project->getLinkSet()->countLinkedObjects(task) > 0);
     if (shown) {
         const QColor colour = task->getStateColor();
         const double percent = progressPercent(start, finish, date, options.getStartFinishWithTime());
