@@ -17,6 +17,8 @@
 #include "viewpointslistwidget.h"
 #include "webformswidget.h"
 
+#include <domainActivitiesGui/activitieswidget.h>
+#include <domainBim/dbdelegateproject.h>
 #include <domainBim/domains.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
 
@@ -90,6 +92,9 @@ velmarZenta::velmarZenta(const velmarCore::AppConfig& configuration, bool gps, Q
     showStartupLine(tr("%1 - Setup WebForms ..."));
     setupQuickInfoPanel();
     setupRedliningSettings();
+    // The schedule panel needs the view and comes after the side pages that the stack's
+    // order names.
+    setupActivitiesPanel();
 
     ui.graphicsView->raise();
     glView->raise();
@@ -150,6 +155,10 @@ velmarZenta::~velmarZenta()
         viewpointsPanel->ui.declarativeView->engine()->removeImageProvider(QStringLiteral("vp"));
     if (clashPanel)
         navigator.getDomainClashDetection()->setClashPanel(nullptr);
+    // The schedule panel watches the activities project and the view: it goes before both.
+    delete activitiesPanel;
+    activitiesPanel = nullptr;
+    activitiesDatabase.reset();
     // The view goes before the navigator that gave it the scene.
     glView->removeEventFilter(this);
     navigator.setGLWidget(nullptr);
@@ -275,6 +284,15 @@ void velmarZenta::ensureClashPanel()
     domain->setClashPanel(clashPanel);
 }
 
+void velmarZenta::setupActivitiesPanel()
+{
+    domainActivities::ActivityProject* activities = navigator.getDomainActivities()->getProject();
+    activitiesDatabase = std::make_unique<domainBim::DbDelegateProject>(&navigator, activities);
+    activitiesPanel = new domainActivitiesGui::ActivitiesWidget(activities,
+        navigator.getDomainGeometry()->getProject(), activitiesDatabase.get(), glView, sidePanel);
+    sidePanelLayout->addWidget(activitiesPanel);
+}
+
 void velmarZenta::setupMainMenu()
 {
     mainMenu = new MainMenuWidget(nullptr, Qt::Popup);
@@ -284,6 +302,12 @@ void velmarZenta::setupMainMenu()
     clashButton->setToolTip(tr("Clash Detection"));
     mainMenu->ui.horizontalLayoutRight->addWidget(clashButton);
     connect(clashButton, &QToolButton::clicked, this, &velmarZenta::onClashDetectionClicked);
+    auto* scheduleButton = new QToolButton(mainMenu);
+    scheduleButton->setObjectName(QStringLiteral("toolButtonActivities"));
+    scheduleButton->setText(tr("Schedules / 4D"));
+    scheduleButton->setToolTip(tr("Schedules and 4D Simulation"));
+    mainMenu->ui.horizontalLayoutRight->addWidget(scheduleButton);
+    connect(scheduleButton, &QToolButton::clicked, this, &velmarZenta::onActivitiesClicked);
     connect(mainMenu->ui.pushButtonBack, &QToolButton::clicked, this, &velmarZenta::transform_Back);
     connect(mainMenu->ui.pushButtonHome, &QToolButton::clicked, this, &velmarZenta::home);
     connect(mainMenu->ui.pushButtonPrintPdf, &QToolButton::clicked, this, &velmarZenta::printPdf);

@@ -25,8 +25,16 @@
 #include <functional>
 #include <memory>
 
+namespace domainActivitiesGui {
+class ActivitiesWidget;
+}
+
 namespace domainClashDetectionGui {
 class ClashDetectionWidget;
+}
+
+namespace model {
+class IDataBaseDelegate;
 }
 
 class AboutWidget;
@@ -164,6 +172,8 @@ public:
     WebFormsWidget* webFormsPanel = nullptr;
     ObjectTableWidget* objectTablePanel = nullptr;
     domainClashDetectionGui::ClashDetectionWidget* clashPanel = nullptr;
+    // The schedule panel, made with the window; a side page.
+    domainActivitiesGui::ActivitiesWidget* activitiesPanel = nullptr;
     ViewpointsListWidget* viewpointsPanel = nullptr;
     ScriptsWidget* scriptsWindow = nullptr;
     DataSheetWidget* quickInfoPanel = nullptr;
@@ -209,6 +219,7 @@ public slots:
     // The table of the open project's objects in the side panel.
     void onObjectTableClicked();
     void onClashDetectionClicked();
+    void onActivitiesClicked();
     // A finished selection in the view: the "Object Info" page shows the selected objects'
     // quick information (IFC type, name, properties) and slides in when something is selected.
     void onSelectionFinished();
@@ -308,6 +319,7 @@ private:
     void ensureObjectTablePanel();
     // The clash panel, made when first shown and made known to the clash domain.
     void ensureClashPanel();
+    void setupActivitiesPanel();
     void setupQuickInfoPanel();
     void setupRedliningSettings();
     void setupStateMachine();
@@ -399,6 +411,8 @@ private:
     QToolButton* m_cuttingButton = nullptr;
     QToolButton* m_transformButton = nullptr;
     std::unique_ptr<domainGeometry3DGL::LegendPainterMMS> m_legend;
+    // The schedule panel's property database; the panel borrows it.
+    std::unique_ptr<model::IDataBaseDelegate> activitiesDatabase;
     std::unique_ptr<domainGeometry3DGui::ScaleTranslateRotateWidget> m_transformPanel;
     bool gpsEnabled = false;
     bool gpsAvailable = false;

@@ -12,6 +12,7 @@
 #include "viewpointslistwidget.h"
 #include "webformswidget.h"
 
+#include <domainActivitiesGui/activitieswidget.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
 
 #include <basicGui/promptservice.h>
@@ -142,6 +143,12 @@ void velmarZenta::onClashDetectionClicked()
     mainMenu->hide();
     ensureClashPanel();
     showSidePage(clashPanel);
+}
+
+void velmarZenta::onActivitiesClicked()
+{
+    mainMenu->hide();
+    showSidePage(activitiesPanel);
 }
 
 void velmarZenta::onNotesClicked()

@@ -173,6 +173,15 @@ TaskModel* ActivityProject::findTaskModel(const model::Element* element) const
     return findModelHolding<TaskModel>(element);
 }
 
+QList<TaskModel*> ActivityProject::getTaskModels() const
+{
+    QList<TaskModel*> schedules;
+    for (model::IModel* model : getModels())
+        if (auto* schedule = dynamic_cast<TaskModel*>(model))
+            schedules << schedule;
+    return schedules;
+}
+
 void ActivityProject::addModificationOf(const model::Element* element)
 {
     if (TaskModel* model = findTaskModel(element))

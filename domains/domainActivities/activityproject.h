@@ -137,6 +137,8 @@ public:
     int getTaskMode(basic::ErrorCode& result, const Task* task) const;
     // The task model whose repository holds the element; null when none does.
     TaskModel* findTaskModel(const model::Element* element) const;
+    // The schedules among the project's models, in the project's order.
+    QList<TaskModel*> getTaskModels() const;
 
     // --- Schedule operations on single tasks; each resets the result first. Kinds: 0 planned,
     // 1 actual, 2 baseline. On a failure the stored values stay as they were.

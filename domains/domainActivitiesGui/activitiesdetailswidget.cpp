@@ -44,6 +44,8 @@
 #include <QWebSettings>
 #include <QXmlStreamWriter>
 
+#include <utility>
+
 namespace domainActivitiesGui {
 
 namespace {
@@ -511,6 +513,8 @@ void ActivitiesDetailsWidget::clearPage()
 {
     m_ui->textEditLog->clear();
     m_ui->labelHeader->setText(tr("..."));
+    // The object shown may be going away; the empty page publishes nothing.
+    delete std::exchange(m_scriptObject, nullptr);
     m_view->setHtml(QStringLiteral("..."));
     m_ui->lineEditExportPath->clear();
     m_ui->lineEditAttrMappingPath->clear();
@@ -546,6 +550,8 @@ void ActivitiesDetailsWidget::updateDetails()
         m_view->setHtml(QString());
     } else if (QFileInfo(templateFile).isFile()) {
         QWebSettings::clearMemoryCaches();
+        // The template may read the files beside it, nothing else of the disk.
+        m_view->setAllowedFolders({QFileInfo(templateFile).absolutePath()});
         m_view->setUrl(QUrl::fromLocalFile(templateFile));
     } else {
         m_view->setHtml(tr("Could not open file %1").arg(templateFile.toHtmlEscaped()));

@@ -127,6 +127,10 @@ ActivitiesWidget::ActivitiesWidget(domainActivities::ActivityProject* activityPr
     // The column delegates were chosen before the Gantt delegate existed.
     onColumnsOrderChanged();
     if (m_activityProject) {
+        // Elements that go away are announced by the application-wide project.
+        if (auto* announcer
+            = dynamic_cast<model::IElementRefObservable*>(m_activityProject->getGlobalProject()))
+            announcer->addElementRefObserver(this);
         if (!m_activityProject->observers().contains(this))
             m_activityProject->observers().append(this);
         connect(&m_activityProject->options(), &domainActivities::ActivityProjectOptions::changed,
@@ -150,8 +154,15 @@ ActivitiesWidget::~ActivitiesWidget()
         treeView()->disconnect(this);
     }
     removeLegendPainter();
-    if (m_activityProject)
+    if (m_activityProject) {
+        if (auto* announcer
+            = dynamic_cast<model::IElementRefObservable*>(m_activityProject->getGlobalProject()))
+            announcer->removeElementRefObserver(this);
         m_activityProject->observers().removeAll(this);
+    }
+    delete m_toolsWidget;
+    delete m_deleteItemWidget;
+    delete m_createItemWidget;
     delete m_columnsConfig;
     delete m_ui;
 }
@@ -460,21 +471,13 @@ QList<domainActivities::Task*> ActivitiesWidget::selectedTasks(bool includeSub)
 
 QList<domainActivities::TaskModel*> ActivitiesWidget::selectedTaskModels()
 {
-    const QList<domainActivities::Task*> tasks = selectedTasks(false);
     QList<domainActivities::TaskModel*> models;
-    for (domainActivities::TaskModel* model : taskModels())
+    if (!m_activityProject)
+        return models;
+    const QList<domainActivities::Task*> tasks = selectedTasks(false);
+    for (domainActivities::TaskModel* model : m_activityProject->getTaskModels())
         if (tasks.contains(model->getRootTask()))
             models << model;
-    return models;
-}
-
-QList<domainActivities::TaskModel*> ActivitiesWidget::taskModels() const
-{
-    QList<domainActivities::TaskModel*> models;
-    if (m_activityProject)
-        for (model::IModel* model : m_activityProject->getModels())
-            if (auto* schedule = dynamic_cast<domainActivities::TaskModel*>(model))
-                models << schedule;
     return models;
 }
 
@@ -499,7 +502,7 @@ void ActivitiesWidget::collectVisibleTasks(QSet<model::IObject*>& tasks) const
 
 void ActivitiesWidget::updateProject()
 {
-    const bool visibleOnly = m_activityProject && m_activityProject->getOptions().getSimulateVisibleTasks();
+    const bool visibleOnly = m_simulationConfig->simulateVisibleTasksOnly()->isChecked();
     QDateTime start;
     QDateTime finish;
     if (m_activityProject) {
@@ -988,7 +991,7 @@ void ActivitiesWidget::onDeleteSelectedTaskModels()
     }
     model::IGlobalProject* global = m_activityProject->getGlobalProject();
     bool yesToAll = false;
-    for (domainActivities::TaskModel* schedule : taskModels()) {
+    for (domainActivities::TaskModel* schedule : m_activityProject->getTaskModels()) {
         if (!selected.contains(schedule))
             continue;
         if (!yesToAll) {

@@ -230,7 +230,6 @@ private:
     void createPopups();
     void createPages();
     void connectControls();
-    QList<domainActivities::TaskModel*> taskModels() const;
     // The schedules whose root task is among the selected rows.
     QList<domainActivities::TaskModel*> selectedTaskModels();
     // Each selected row replaced by its highest selected ancestor; the tasks among them.

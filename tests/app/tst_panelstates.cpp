@@ -5,6 +5,7 @@
 
 #include "windowfixture.h"
 
+#include <domainActivitiesGui/activitieswidget.h>
 #include <domainBim/domains.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
 
@@ -102,6 +103,28 @@ private slots:
         button->click();
         settle();
         QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(panel));
+    }
+
+    // The schedule panel exists with the window, over the navigator's activities project and
+    // the window's 3D view, and the main menu's schedule button shows it as the side page.
+    void activitiesPanelFromTheMainMenu()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        auto* panel = window.activitiesPanel;
+        QVERIFY(panel);
+        QCOMPARE(panel->activityProject(), window.getNavigator().getDomainActivities()->getProject());
+        QCOMPARE(panel->glWidget(), window.getGLWidget());
+        QVERIFY(window.currentSidePage() != panel);
+        emit window.sig_StartToState2();
+        settle();
+        auto* button
+            = window.mainMenu->findChild<QToolButton*>(QStringLiteral("toolButtonActivities"));
+        QVERIFY(button);
+        button->click();
+        settle();
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(panel));
+        QCOMPARE(window.sidePanel->x(), 0);
     }
 
     // Saving into a folder that is gone fails; the project stays open with its changes, the

@@ -16,6 +16,7 @@
 #include <modelGui/basetreeview.h>
 
 #include <model/objecthierarchy.h>
+#include <model/projectservices.h>
 
 #include <modelTestSupport/testglobalproject.h>
 
@@ -29,8 +30,10 @@
 namespace activitiesGuiTest {
 
 // An application-wide project that makes schedules as the application does: an empty model
-// of the schedule domain named "newTaskModel", added to the activity project.
-class ScheduleGlobalProject : public modelTestSupport::TestGlobalProject
+// of the schedule domain named "newTaskModel", added to the activity project. It announces
+// elements that go away, as the application's project does.
+class ScheduleGlobalProject : public modelTestSupport::TestGlobalProject,
+                              public model::IElementRefObservable
 {
 public:
     model::IModel* createModelByType(int domainBit) override

@@ -12,6 +12,7 @@
 
 #include <model/projectservices.h>
 
+#include <basic/errorcode.h>
 #include <basic/identifiers.h>
 
 #include <testSupport/scriptedprompts.h>
@@ -155,6 +156,35 @@ private slots:
         QVERIFY(domainActivities::readExportConfiguration(configFile, site.folder.path(), read));
         QCOMPARE(read.exportPath, configuration.exportPath);
         QCOMPARE(site.prompts.unexpectedPrompts(), 0);
+    }
+
+    // A schedule configured under the older file name keeps its settings; they are written
+    // under the current name from then on.
+    void olderConfigurationFileIsRead()
+    {
+        DetailsSite site;
+        const QString key = site.key();
+        QDir().mkpath(site.path(QStringLiteral("P.config/%1").arg(key)));
+        ExportConfiguration older;
+        older.configFilePath = site.path(QStringLiteral("P.config/%1/%1.xml").arg(key));
+        older.exportPath = site.path(QStringLiteral("plans/site.pp"));
+        older.attrMappingPath = site.folder.writeFile(QStringLiteral("own.propMap.xml"), "<root/>");
+        older.type = ExportConfiguration::TypePowerproject;
+        basic::ErrorCode result;
+        domainActivities::writeExportConfiguration(result, older, site.folder.path());
+        QVERIFY(!result.failed());
+
+        site.selectScheduleOnExportTab();
+        const ExportConfiguration& configuration = site.page.configuration();
+        QCOMPARE(configuration.type, int(ExportConfiguration::TypePowerproject));
+        QCOMPARE(configuration.exportPath, older.exportPath);
+        const QString current = site.path(QStringLiteral("P.config/%1/%1.cfg.xml").arg(key));
+        QCOMPARE(configuration.configFilePath, current);
+        ExportConfiguration read;
+        QVERIFY(domainActivities::readExportConfiguration(current, site.folder.path(), read));
+        QCOMPARE(read.type, int(ExportConfiguration::TypePowerproject));
+        QCOMPARE(site.page.form()->toolButtonExport->toolTip(),
+            QStringLiteral("Export Time Schedule to Asta Powerproject"));
     }
 
     void typeChangeRenamesTheExportFile_data()
@@ -340,6 +370,7 @@ private slots:
         // The panel makes the page forget its node before it clears it.
         site.page.forgetCurrentObject();
         site.page.clearPage();
+        QVERIFY(!site.page.scriptObject());
         QCOMPARE(form->labelHeader->text(), QStringLiteral("..."));
         QVERIFY(!form->frameExport->isEnabled());
         QCOMPARE(form->comboBoxExportType->currentIndex(), -1);
@@ -365,6 +396,31 @@ private slots:
         for (const QString& file : present)
             site.folder.writeFile(file, "<p>template</p>");
         QCOMPARE(site.page.findTemplateFile(QStringLiteral("Task.html")), site.path(found));
+    }
+
+    // The template is loaded from the project and its scripts reach the task as "velmarThis";
+    // the files of the rest of the disk stay out of its reach.
+    void templateScriptsReachTheTask()
+    {
+        DetailsSite site;
+        const QString secret = site.folder.writeFile(QStringLiteral("secret.txt"), "hidden");
+        site.folder.writeFile(QStringLiteral("P.templates/gui/domainActivities/Task.html"),
+            "<html><body><p id='n'></p><script>"
+            "document.getElementById('n').textContent = velmarThis.name() + '/' + velmarThis.ID();"
+            "</script></body></html>");
+        site.page.setCurrentObject(site.task);
+        site.page.updateDetails();
+        modelGui::WebViewWrapperWidget* view = site.page.detailsView();
+        QTRY_COMPARE(view->evaluateJavaScript(
+                             QStringLiteral("document.getElementById('n') ? "
+                                            "document.getElementById('n').textContent : ''"))
+                         .toString(),
+            QStringLiteral("Walls/%1").arg(site.task->getID()));
+        const QString read = QStringLiteral("var r = new XMLHttpRequest(); try { r.open('GET', "
+                                            "'%1', false); r.send(); r.responseText; }"
+                                            " catch (e) { 'refused'; }")
+                                 .arg(QUrl::fromLocalFile(secret).toString());
+        QVERIFY(view->evaluateJavaScript(read).toString() != QStringLiteral("hidden"));
     }
 
     void progressSink()

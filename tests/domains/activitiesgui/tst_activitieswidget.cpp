@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QFrame>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QMenu>
@@ -108,6 +109,15 @@ private slots:
             QVERIFY(!popup->parent());
             QCOMPARE(popup->windowType(), Qt::Popup);
         }
+        // The panel hears of elements that go away until it goes itself, and takes its pop-ups
+        // along.
+        QCOMPARE(site.global.getElementRefObserverCount(), 1);
+        const QList<QPointer<QWidget>> popups = {panel->createItemWidget(),
+            panel->deleteItemWidget(), panel->toolsWidget(), panel->getTableConfigWidget()};
+        site.panel.reset();
+        QCOMPARE(site.global.getElementRefObserverCount(), 0);
+        for (const QPointer<QWidget>& popup : popups)
+            QVERIFY(popup.isNull());
         QCOMPARE(site.prompts.unexpectedPrompts(), 0);
     }
 
@@ -213,6 +223,53 @@ private slots:
         panel->onRecalcSelected();
         QCOMPARE(site.panelLines.messages.last(), QStringLiteral("Tasks updated."));
         QCOMPARE(site.panelLines.messages.size(), 2);
+    }
+
+    // The slider's range follows the tasks: all of them, or the visible ones while the settings
+    // say so, and now to now without dates; models added re-range it.
+    void timelineRangeFollowsTheTasks()
+    {
+        PanelSite site;
+        auto* panel = site.widget();
+        domainActivitiesGui::TimelineSliderWidget* slider = panel->timelineSlider();
+        auto* startLabel = slider->findChild<QLabel*>(QStringLiteral("label_startdate"));
+        QVERIFY(startLabel);
+        auto* schedule = site.addSchedule(QStringLiteral("c"), QStringLiteral("Schedule C"));
+        Task* late = site.add(schedule->getRootTask(), QStringLiteral("Late"));
+        late->setStart(QDateTime(QDate(2026, 4, 10), QTime(8, 0)));
+        late->setFinish(QDateTime(QDate(2026, 4, 20), QTime(8, 0)));
+        QMetaObject::invokeMethod(panel, "clearCache");
+        QCOMPARE(slider->rangeStart().date(), QDate(2026, 3, 1));
+        QCOMPARE(slider->rangeEnd().date(), QDate(2026, 4, 21));
+        QVERIFY(startLabel->styleSheet().contains(QStringLiteral("#aaaaaa")));
+
+        site.project.setVisibleAll(false);
+        site.project.setVisibleList({site.u}, true);
+        panel->simulationConfig()->simulateVisibleTasksOnly()->click();
+        QMetaObject::invokeMethod(panel, "updateProject");
+        QCOMPARE(slider->rangeStart().date(), site.u->getStart().date().addDays(-1));
+        QCOMPARE(slider->rangeEnd().date(), site.u->getFinish().date().addDays(1));
+        QVERIFY(startLabel->styleSheet().contains(QStringLiteral("#0000ff")));
+
+        site.project.setVisibleAll(false);
+        QMetaObject::invokeMethod(panel, "updateProject");
+        QCOMPARE(slider->rangeStart().date(), QDate::currentDate().addDays(-1));
+    }
+
+    // A reset of the activity project switches the simulation off.
+    void resetSwitchesTheSimulationOff()
+    {
+        PanelSite site;
+        auto* panel = site.widget();
+        auto* button = panel->findChild<QToolButton*>(QStringLiteral("toolButtonActivateSimulation"));
+        button->click();
+        QVERIFY(panel->isSimulationActive());
+        QVERIFY(button->isChecked());
+        site.project.reset();
+        QVERIFY(!panel->isSimulationActive());
+        QVERIFY(!button->isChecked());
+        QVERIFY(panel->simulationTasks().isEmpty());
+        QVERIFY(!panel->simulationConfig()->showAnimation()->isChecked());
     }
 
     // A new task goes under each selected task or schedule with its parent's mode; the tree

@@ -1,7 +1,10 @@
 #include "../domainActivities/schedulefixture.h"
 
+#include <domainActivitiesGui/activitiesdetailswidget.h>
 #include <domainActivitiesGui/activitieswidget.h>
+
 #include <domainActivitiesGui/timelineexportwidget.h>
+#include <modelGui/basetreeview.h>
 
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -10,6 +13,7 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QStackedWidget>
@@ -240,6 +244,39 @@ private slots:
 
         panel.runAnimationExport(false);
         QVERIFY(!panel.isSimulationActive());
+    }
+    // The panel hands the schedule's range to the export page (a day wider on both sides)
+    // and the selected row to the details page.
+    void panelFeedsItsPages()
+    {
+        testSupport::ScopedPrompts prompts;
+        ScheduleProjectFixture schedule;
+        domainActivities::Task* task
+            = schedule.add(nullptr, QStringLiteral("A"), 0, domainActivities::Task::ModeManual);
+        task->setStart(at(3, 3, 8));
+        task->setFinish(at(3, 9, 17));
+        domainActivitiesGui::ActivitiesWidget panel(&schedule.project, nullptr, nullptr, nullptr);
+        panel.updateProject();
+        QDateTime start;
+        QDateTime finish;
+        schedule.project.getProjectStartFinish(start, finish);
+        auto* form = panel.timelineExport()->form();
+        QCOMPARE(form->dateTimeEditStart->dateTime(), start.addDays(-1));
+        QCOMPARE(form->dateTimeEditEnd->dateTime(), finish.addDays(1));
+
+        auto* details = panel.detailsWidget();
+        QVERIFY(details);
+        QItemSelectionModel* selection = panel.treeView()->selectionModel();
+        const QModelIndex root = panel.treeView()->model()->index(0, 0);
+        QVERIFY(root.isValid());
+        selection->select(root, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        panel.refreshDetails();
+        QCOMPARE(details->currentObject(),
+            static_cast<model::IContainerObject*>(root.internalPointer()));
+        selection->clearSelection();
+        panel.refreshDetails();
+        QVERIFY(!details->currentObject());
+        QCOMPARE(prompts.unexpectedPrompts(), 0);
     }
 };
 

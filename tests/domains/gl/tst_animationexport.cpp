@@ -1,8 +1,12 @@
-#include "../../view3d/gl/overlayview.h"
+#include "../../view3d/gl/toolsite.h"
 #include "../domainActivities/schedulefixture.h"
 
 #include <domainActivitiesGui/activitieswidget.h>
 #include <domainActivitiesGui/timelineexportwidget.h>
+
+#include <domainActivities/taskvisualisationmodel.h>
+
+#include <model/objectlinks.h>
 
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -12,6 +16,7 @@
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QtTest>
@@ -78,6 +83,57 @@ struct ExportSite : overlayViews::GeometryViewSite
     TimelineExportWidget* page() const { return panel->timelineExport(); }
 };
 
+// The panel on a view of one box, the wall, linked to a task that runs on 3 March: hidden
+// before, blue while it runs, in its own colour after.
+struct LinkedExportSite : ToolSite
+{
+    ScheduleProjectFixture schedule;
+    testSupport::ScopedPrompts prompts;
+    testSupport::TempFolder folder;
+    std::unique_ptr<ActivitiesWidget> panel;
+    domainGeometry3D::Surface* wall = nullptr;
+
+    LinkedExportSite()
+        : ToolSite(96, geometry3D::Point(20, 0, 0))
+    {
+        if (!view)
+            return;
+        wall = addBox(QStringLiteral("wall"), {-1, -1, -1}, {1, 1, 1});
+        load();
+        schedule.project.setLinkedProject(site.project.get());
+        domainActivities::Task* task
+            = schedule.add(nullptr, QStringLiteral("A"), 0, domainActivities::Task::ModeManual);
+        task->setStart(at(3, 3, 0));
+        task->setFinish(at(3, 3, 23));
+        auto* style = new domainActivities::TaskVisualisation(QStringLiteral("A"));
+        style->before.type = domainActivities::TaskVisualisationState::TypeHide;
+        style->active.type = domainActivities::TaskVisualisationState::TypeColor;
+        style->active.colour = Qt::blue;
+        style->after.type = domainActivities::TaskVisualisationState::TypeModelColor;
+        schedule.project.getVisualisationModel().addVisualisation(style);
+        schedule.project.getVisualisationModel().setTaskVisualisation(task, style);
+        schedule.project.getLinkSet()->addLink(task, wall, QStringLiteral("u"), at(3, 1, 0));
+        panel = std::make_unique<ActivitiesWidget>(
+            &schedule.project, site.project.get(), nullptr, view.get());
+        auto* form = panel->timelineExport()->form();
+        form->dateTimeEditStart->setDateTime(QDateTime(QDate(2026, 3, 2), QTime(0, 0)));
+        form->dateTimeEditEnd->setDateTime(QDateTime(QDate(2026, 3, 4), QTime(0, 0)));
+        form->doubleSpinBoxStepSize->setValue(1);
+        form->comboBoxExportTarget->setCurrentIndex(1);
+        form->lineEditExportFilename->setText(folder.filePath(QStringLiteral("frames")));
+    }
+
+    bool wallVisible() const { return site.project->isVisible(wall) > 0; }
+    QStringList frames() const
+    {
+        QDir dir(folder.filePath(QStringLiteral("frames")));
+        QStringList paths;
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name))
+            paths << dir.filePath(name);
+        return paths;
+    }
+};
+
 } // namespace
 
 class TestAnimationExport : public QObject
@@ -109,6 +165,8 @@ private slots:
         QCOMPARE(header.width, quint32(site.view->width()));
         QCOMPARE(header.height, quint32(site.view->height()));
         QCOMPARE(site.prompts.askedTitles(), QStringList {QStringLiteral("Video Compression")});
+        QCOMPARE(site.page()->form()->labelFrameSize->text(),
+            QStringLiteral("(%1/%2)").arg(site.view->width()).arg(site.view->height()));
         // The run ended by itself: the simulation is off.
         QVERIFY(!site.panel->isSimulationActive());
         QVERIFY(!site.panel->isExportRunning());
@@ -174,6 +232,41 @@ private slots:
         QVERIFY(!site.panel->isSimulationActive());
         QVERIFY(!site.panel->isExportRunning());
         QCOMPARE(site.page()->form()->stackedWidget->currentIndex(), 0);
+    }
+    // Through the panel's switch on the export page: each frame shows the model at its date
+    // (the wall hidden before its task, blue while it runs), and afterwards the model is as it
+    // was, whether the run ends by itself or is stopped.
+    void exportThroughTheSwitchRestoresTheModel_data()
+    {
+        QTest::addColumn<int>("stopAt");
+        QTest::addColumn<int>("frames");
+        QTest::newRow("ends by itself") << 0 << 3;
+        QTest::newRow("stopped at the second date") << 2 << 2;
+    }
+
+    void exportThroughTheSwitchRestoresTheModel()
+    {
+        QFETCH(int, stopAt);
+        QFETCH(int, frames);
+        LinkedExportSite site;
+        if (!site.view)
+            QSKIP("no OpenGL view on this display");
+        QVERIFY(site.wallVisible());
+        int dates = 0;
+        QObject::connect(site.panel.get(), &ActivitiesWidget::dateChanged, site.panel.get(),
+            [&site, &dates, stopAt](const QDateTime&) {
+                if (++dates == stopAt)
+                    site.panel->switchSimulation(false);
+            });
+        site.panel->showPageExport();
+        site.panel->switchSimulation(true);
+
+        const QStringList written = site.frames();
+        QCOMPARE(written.size(), frames);
+        QVERIFY(QImage(written.at(0)) != QImage(written.at(1)));
+        QVERIFY(site.wallVisible());
+        QVERIFY(!site.panel->isSimulationActive());
+        QVERIFY(!site.panel->isExportRunning());
     }
 };
 
