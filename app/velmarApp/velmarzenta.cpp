@@ -156,6 +156,8 @@ velmarZenta::~velmarZenta()
     if (clashPanel)
         navigator.getDomainClashDetection()->setClashPanel(nullptr);
     // The schedule panel watches the activities project and the view: it goes before both.
+    if (activitiesPanel)
+        navigator.getDomainActivities()->setSimulationPanel(nullptr);
     delete activitiesPanel;
     activitiesPanel = nullptr;
     activitiesDatabase.reset();
@@ -291,6 +293,7 @@ void velmarZenta::setupActivitiesPanel()
     activitiesPanel = new domainActivitiesGui::ActivitiesWidget(activities,
         navigator.getDomainGeometry()->getProject(), activitiesDatabase.get(), glView, sidePanel);
     sidePanelLayout->addWidget(activitiesPanel);
+    navigator.getDomainActivities()->setSimulationPanel(activitiesPanel);
 }
 
 void velmarZenta::setupMainMenu()
