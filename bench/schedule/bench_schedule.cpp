@@ -164,9 +164,10 @@ struct SimulatedSchedule
     int linkCount = 0;
 };
 
-// One date of the 4D simulation without drawing: hide everything, decide every linked
-// element's look, show the four lists and render the legend of the active tasks, as the
-// schedule panel's pass does before its repaint.
+// One date of the 4D simulation without drawing: decide every linked element's look, show and
+// hide what changed and render the legend of the active tasks, as the schedule panel's pass
+// does before its repaint. The argument is the step in hours: a day as the play loop steps, or
+// a stride of almost a year that changes most of the model on every date.
 void BM_SimulationStep(benchmark::State& state)
 {
     application();
@@ -183,19 +184,16 @@ void BM_SimulationStep(benchmark::State& state)
     qint64 shown = 0;
     for (auto _ : state) {
         // Dates stride through the whole span so that every pass meets another state.
-        const QDateTime date = schedule.start.addSecs((step++ * 7919 * 3600) % span);
-        schedule.site.project->setVisibleAll(false);
+        const QDateTime date = schedule.start.addSecs((step++ * state.range(0) * 3600) % span);
         domainActivities::SimulationDecision::VisibleLists visible;
         decision.decide(schedule.tasks, date, visible);
-        for (const QList<model::Element*>* list :
-            {&visible.finished, &visible.notStarted, &visible.mixed, &visible.active})
-            schedule.site.project->setVisibleList(*list, true);
+        decision.applyVisibility(*schedule.site.project, visible);
         legend.setDate(date);
         shown += visible.finished.size() + visible.notStarted.size() + visible.mixed.size()
             + visible.active.size();
     }
     state.counters["shown"] = benchmark::Counter(double(shown), benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_SimulationStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimulationStep)->Arg(24)->Arg(7919)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricelement.h>
 #include <domainGeometry3D/geometryproject.h>
+#include <model/project.h>
 
 #include <QSet>
 
@@ -49,10 +50,12 @@ void SimulationDecision::restoreMaterials(const domainGeometry3D::Project& geome
 void SimulationDecision::showModelColour(GeometricElement* element) const
 {
     const auto saved = m_saved.constFind(element);
-    if (saved != m_saved.cend())
-        element->setMaterial(saved.value());
-    else
+    if (saved != m_saved.cend()) {
+        if (element->getMaterial() != saved.value())
+            element->setMaterial(saved.value());
+    } else if (element->getMaterial() != element->getOriginalMaterial()) {
         element->resetMaterial();
+    }
 }
 
 qint64 SimulationDecision::wallClock(const QDateTime& date)
@@ -110,6 +113,8 @@ const SimulationDecision::TaskEntry& SimulationDecision::entryOf(Task* task)
 
 void SimulationDecision::prepare(const QList<Task*>& tasks)
 {
+    m_shown.clear();
+    m_shownOnce = false;
     m_entries.clear();
     m_entries.reserve(tasks.size());
     for (Task* task : tasks)
@@ -182,10 +187,12 @@ bool SimulationDecision::applyMode(
     GeometricElement* element, TaskVisualisation* style, int phase, int mode) const
 {
     switch (mode) {
-    case TaskVisualisationState::TypeColor:
-        if (domainGeometry3D::Material* material = style->getMaterial(phase))
+    case TaskVisualisationState::TypeColor: {
+        domainGeometry3D::Material* material = style->getMaterial(phase);
+        if (material && element->getMaterial() != material)
             element->setMaterial(material);
         return true;
+    }
     case TaskVisualisationState::TypeModelColor:
         showModelColour(element);
         return true;
@@ -196,94 +203,132 @@ bool SimulationDecision::applyMode(
     }
 }
 
-bool SimulationDecision::decideMixed(GeometricElement* element, const QList<Task*>& tasks, qint64 date)
+namespace {
+
+// What the tasks of one element say at the date, gathered in the order of the tasks.
+struct ElementTasksAt
 {
-    const int last = findLastFinished(date, tasks);
-    const int next = findNextStarting(date, tasks);
-    if (last < 0 || next < 0)
-        return false;
-    const TaskEntry finished = entryOf(tasks.at(last));
-    const TaskEntry starting = entryOf(tasks.at(next));
-    const int a = finished.style->after.type;
-    const int b = starting.style->before.type;
-    const int mode = std::max(a, b);
-    if (mode != TaskVisualisationState::TypeColor)
-        return applyMode(element, finished.style, TaskVisualisation::PhaseAfter, mode);
-    // Both colour: the nearer event decides, the finished task on a tie.
-    const bool startingDecides = a != b ? b > a : date - finished.finish > starting.start - date;
-    if (startingDecides)
-        return applyMode(element, starting.style, TaskVisualisation::PhaseBefore, mode);
-    return applyMode(element, finished.style, TaskVisualisation::PhaseAfter, mode);
-}
+    // The finished task whose finish is nearest (the first on a tie) and the not-started task
+    // whose start is nearest.
+    bool finished = false;
+    bool starting = false;
+    qint64 finish = 0;
+    qint64 start = 0;
+    TaskVisualisation* finishedStyle = nullptr;
+    TaskVisualisation* startingStyle = nullptr;
+    // The first active task's style, replaced by every later active task's with a set mode.
+    TaskVisualisation* activeStyle = nullptr;
+    bool active = false;
+};
+
+} // namespace
 
 void SimulationDecision::decide(const QList<Task*>& tasks, const QDateTime& date, VisibleLists& visible)
 {
     const qint64 at = wallClock(date);
-    ElementTasks finishedMap;
-    ElementTasks notStartedMap;
-    ElementTasks activeMap;
-    ElementTasks mixedMap;
+    for (Task* task : tasks)
+        entryOf(task);
+    QHash<GeometricElement*, ElementTasksAt> elements;
+    elements.reserve(m_entries.size() * 3);
     const bool linkedOnly = m_project->getOptions().getShowOnlyTasksWithLinkedObjects();
     for (Task* task : tasks) {
-        const TaskEntry& entry = entryOf(task);
+        const TaskEntry& entry = m_entries.find(task).value();
         if (!entry.dated)
             continue;
         if (entry.finish < at) {
             task->setStateColor(QColor());
-            collectTaskElements(task, finishedMap);
+            for (GeometricElement* element : entry.elements) {
+                ElementTasksAt& state = elements[element];
+                if (!state.finished || entry.finish > state.finish) {
+                    state.finished = true;
+                    state.finish = entry.finish;
+                    state.finishedStyle = entry.style;
+                }
+            }
         } else if (entry.start <= at) {
-            TaskVisualisation* style = entry.style;
-            const bool tint = style && !(linkedOnly && m_project->getLinkSet()->countLinkedObjects(task) == 0);
-            task->setStateColor(tint ? style->active.colour : QColor());
-            collectTaskElements(task, activeMap);
+            const bool tint = entry.style && !(linkedOnly && m_project->getLinkSet()->countLinkedObjects(task) == 0);
+            task->setStateColor(tint ? entry.style->active.colour : QColor());
+            for (GeometricElement* element : entry.elements) {
+                ElementTasksAt& state = elements[element];
+                if (!state.active || (entry.style && entry.style->active.type > TaskVisualisationState::TypeNotSet))
+                    state.activeStyle = entry.style;
+                state.active = true;
+            }
         } else {
             task->setStateColor(QColor());
-            collectTaskElements(task, notStartedMap);
+            for (GeometricElement* element : entry.elements) {
+                ElementTasksAt& state = elements[element];
+                if (!state.starting || entry.start < state.start) {
+                    state.starting = true;
+                    state.start = entry.start;
+                    state.startingStyle = entry.style;
+                }
+            }
         }
-    }
-
-    // An active task decides alone.
-    for (auto it = activeMap.cbegin(); it != activeMap.cend(); ++it) {
-        finishedMap.remove(it.key());
-        notStartedMap.remove(it.key());
-    }
-    for (auto it = notStartedMap.begin(); it != notStartedMap.end();) {
-        const auto done = finishedMap.find(it.key());
-        if (done == finishedMap.end()) {
-            ++it;
-            continue;
-        }
-        mixedMap.insert(it.key(), it.value() + done.value());
-        finishedMap.erase(done);
-        it = notStartedMap.erase(it);
     }
 
     visible = VisibleLists();
-    for (auto it = finishedMap.cbegin(); it != finishedMap.cend(); ++it) {
-        const int last = findLastFinished(at, it.value());
-        if (last < 0)
-            continue;
-        TaskVisualisation* style = entryOf(it.value().at(last)).style;
-        if (applyMode(it.key(), style, TaskVisualisation::PhaseAfter, style->after.type))
-            visible.finished.append(it.key());
+    for (auto it = elements.cbegin(); it != elements.cend(); ++it) {
+        GeometricElement* element = it.key();
+        const ElementTasksAt& state = it.value();
+        if (state.active) {
+            // An active task decides alone.
+            TaskVisualisation* style = state.activeStyle;
+            if (applyMode(element, style, TaskVisualisation::PhaseActive, style->active.type))
+                visible.active.append(element);
+        } else if (state.finished && state.starting) {
+            const int a = state.finishedStyle->after.type;
+            const int b = state.startingStyle->before.type;
+            const int mode = std::max(a, b);
+            // Both colour: the nearer event decides, the finished task on a tie.
+            const bool startingDecides = mode == TaskVisualisationState::TypeColor
+                && (a != b ? b > a : at - state.finish > state.start - at);
+            const bool shown = startingDecides
+                ? applyMode(element, state.startingStyle, TaskVisualisation::PhaseBefore, mode)
+                : applyMode(element, state.finishedStyle, TaskVisualisation::PhaseAfter, mode);
+            if (shown)
+                visible.mixed.append(element);
+        } else if (state.finished) {
+            TaskVisualisation* style = state.finishedStyle;
+            if (applyMode(element, style, TaskVisualisation::PhaseAfter, style->after.type))
+                visible.finished.append(element);
+        } else if (state.starting) {
+            TaskVisualisation* style = state.startingStyle;
+            if (applyMode(element, style, TaskVisualisation::PhaseBefore, style->before.type))
+                visible.notStarted.append(element);
+        }
     }
-    for (auto it = notStartedMap.cbegin(); it != notStartedMap.cend(); ++it) {
-        const int next = findNextStarting(at, it.value());
-        if (next < 0)
-            continue;
-        TaskVisualisation* style = entryOf(it.value().at(next)).style;
-        if (applyMode(it.key(), style, TaskVisualisation::PhaseBefore, style->before.type))
-            visible.notStarted.append(it.key());
+}
+
+void SimulationDecision::applyVisibility(model::IProject& geometry, const VisibleLists& visible)
+{
+    QSet<model::Element*> shown;
+    const QList<const QList<model::Element*>*> lists {
+        &visible.finished, &visible.notStarted, &visible.mixed, &visible.active};
+    for (const QList<model::Element*>* list : lists) {
+        for (model::Element* element : *list)
+            shown.insert(element);
     }
-    for (auto it = mixedMap.cbegin(); it != mixedMap.cend(); ++it) {
-        if (decideMixed(it.key(), it.value(), at))
-            visible.mixed.append(it.key());
+    if (!m_shownOnce) {
+        geometry.setVisibleAll(false);
+        for (const QList<model::Element*>* list : lists)
+            geometry.setVisibleList(*list, true);
+        m_shownOnce = true;
+    } else {
+        QList<model::Element*> hide;
+        for (model::Element* element : qAsConst(m_shown)) {
+            if (!shown.contains(element))
+                hide.append(element);
+        }
+        QList<model::Element*> show;
+        for (model::Element* element : qAsConst(shown)) {
+            if (!m_shown.contains(element))
+                show.append(element);
+        }
+        geometry.setVisibleList(hide, false);
+        geometry.setVisibleList(show, true);
     }
-    for (auto it = activeMap.cbegin(); it != activeMap.cend(); ++it) {
-        TaskVisualisation* style = findActiveVisualisation(it.value());
-        if (applyMode(it.key(), style, TaskVisualisation::PhaseActive, style->active.type))
-            visible.active.append(it.key());
-    }
+    m_shown = shown;
 }
 
 QDateTime SimulationDecision::simulatedDate(const QDateTime& date, bool withTime, double stepDays)

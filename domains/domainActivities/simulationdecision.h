@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 namespace model {
 class Element;
-}
+class IProject;
+} // namespace model
 namespace domainGeometry3D {
 class GeometricElement;
 class Material;
@@ -62,6 +64,10 @@ public:
     // The pass at the date over the simulation tasks (in tree order): finished before the
     // date, active at it (both ends included), not started after it.
     void decide(const QList<Task*>& tasks, const QDateTime& date, VisibleLists& visible);
+    // Makes the lists the geometry's visible objects: the first time after prepare by hiding
+    // everything and showing the lists, later by hiding what the last pass showed and this
+    // one does not, and showing what is new, so that a small step costs little.
+    void applyVisibility(model::IProject& geometry, const VisibleLists& visible);
 
     // Enters the task under each element it decides: the linked geometric elements (with the
     // geometry's drawParts option also their composite parts) and every geometric element
@@ -102,13 +108,14 @@ private:
     // Applies the mode of the style's state of the phase; true when the element is to be shown.
     bool applyMode(domainGeometry3D::GeometricElement* element, TaskVisualisation* style, int phase,
         int mode) const;
-    bool decideMixed(
-        domainGeometry3D::GeometricElement* element, const QList<Task*>& tasks, qint64 date);
     void showModelColour(domainGeometry3D::GeometricElement* element) const;
 
     ActivityProject* m_project;
     SavedMaterials m_saved;
     QHash<Task*, TaskEntry> m_entries;
+    // What the last pass showed; none since prepare until the first pass.
+    QSet<model::Element*> m_shown;
+    bool m_shownOnce = false;
 };
 
 } // namespace domainActivities

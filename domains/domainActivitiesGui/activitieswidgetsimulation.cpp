@@ -195,8 +195,6 @@ void ActivitiesWidget::setCurrentDate(const QDateTime& requested)
     // A date announced while the run is being prepared (the slider taking its range) is not one.
     if (!m_simulationActive || !m_glWidget || s_passRunning || !m_simulationDecision.project())
         return;
-    if (m_geometryProject)
-        m_geometryProject->setVisibleAll(false);
     const double aspect = m_glWidget->height() > 0 ? double(m_glWidget->width()) / m_glWidget->height() : 1.0;
     QElapsedTimer timer;
     timer.start();
@@ -204,11 +202,8 @@ void ActivitiesWidget::setCurrentDate(const QDateTime& requested)
 
     domainActivities::SimulationDecision::VisibleLists visible;
     m_simulationDecision.decide(m_simulationTasks, date, visible);
-    if (m_geometryProject) {
-        for (const QList<model::Element*>* list :
-            {&visible.finished, &visible.notStarted, &visible.mixed, &visible.active})
-            m_geometryProject->setVisibleList(*list, true);
-    }
+    if (m_geometryProject)
+        m_simulationDecision.applyVisibility(*m_geometryProject, visible);
     qDebug().noquote() << QStringLiteral("Visualisation process took %1 msecs").arg(timer.elapsed());
 
     if (m_legendPainter)
