@@ -156,8 +156,7 @@ velmarZenta::~velmarZenta()
     if (clashPanel)
         navigator.getDomainClashDetection()->setClashPanel(nullptr);
     // The schedule panel watches the activities project and the view: it goes before both.
-    if (activitiesPanel)
-        navigator.getDomainActivities()->setSimulationPanel(nullptr);
+    navigator.getDomainActivities()->setSimulationPanel(nullptr);
     delete activitiesPanel;
     activitiesPanel = nullptr;
     activitiesDatabase.reset();
@@ -283,6 +282,7 @@ void velmarZenta::ensureClashPanel()
     domainBim::DomainClashDetection* domain = navigator.getDomainClashDetection();
     clashPanel = new domainClashDetectionGui::ClashDetectionWidget(domain->getProject(), sidePanel);
     sidePanelLayout->addWidget(clashPanel);
+    clashPanel->setClashTools(domain);
     domain->setClashPanel(clashPanel);
 }
 

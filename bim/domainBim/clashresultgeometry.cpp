@@ -204,13 +204,13 @@ void createResultGeometry(BimProject* owner, model::ObjectToObjectSet* resultLin
 
 } // namespace
 
-void DomainClashDetection::createIntersectionGeometry(
+void DomainClashDetection::createIntersectionObjects(
     const QList<domainClashDetection::ClashDetectionResultItem*>& results)
 {
     createResultGeometry(getOwner(), m_project.getLinkSet(), results, intersectionKind());
 }
 
-void DomainClashDetection::createClearanceSpaceGeometry(
+void DomainClashDetection::createClearanceSpaceObjects(
     const QList<domainClashDetection::ClashDetectionResultItem*>& results)
 {
     createResultGeometry(getOwner(), m_project.getLinkSet(), results, clearanceKind());

@@ -125,9 +125,9 @@ public:
     // Per call one new container; per result one object whose identifier follows from the
     // two element identifiers, so that a later call finds it again. Afterwards only the
     // clashing elements and the result objects are visible.
-    void createIntersectionGeometry(
+    void createIntersectionObjects(
         const QList<domainClashDetection::ClashDetectionResultItem*>& results) override;
-    void createClearanceSpaceGeometry(
+    void createClearanceSpaceObjects(
         const QList<domainClashDetection::ClashDetectionResultItem*>& results) override;
 
 private:

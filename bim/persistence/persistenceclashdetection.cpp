@@ -44,7 +44,7 @@ ModelListDomain PersistenceClashDetection::listDomain()
     };
     domain.writeModelFile = [this](const QString& folder, model::IModel* model, int& status) {
         QSet<model::IObject*> written;
-        const basic::ErrorCode result = domainClashDetection::writeClashModelFile(
+        const basic::ErrorCode result = domainClashDetection::writeModelFile(
             folder, static_cast<ClashDetectionModel*>(model), written);
         status = result.code < 0 ? -1 : 1;
         if (result.code < 0)
@@ -73,7 +73,7 @@ ClashDetectionModel* PersistenceClashDetection::readModelFile(
         path, m_project, tr("Read Clash Detection Project"),
         tr("XmlStreamReader has encountered an error:\n%1, line:%2, column:%3, offset:%4 "),
         [project](QXmlStreamReader& reader) -> model::IModel* {
-            return domainClashDetection::readClashModelFile(reader, project);
+            return domainClashDetection::readModelFile(reader, project);
         },
         status));
 }

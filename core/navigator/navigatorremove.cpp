@@ -2,8 +2,11 @@
 
 #include <domainBim/document.h>
 #include <domainBim/domaingeometry.h>
+#include <domainBim/domains.h>
 
 #include <domainDB/databasemodel.h>
+
+#include <domainClashDetection/iclashpanel.h>
 
 #include <xqtgl/viewpointdata.h>
 #include <xqtgl/xqglview.h>
@@ -127,6 +130,8 @@ void NavigatorProject::removeObjects(const QList<model::Element*>& objects,
         progress->message(tr("Removing objects from viewpoints ..."));
     removeObjectsFromViewpoints(objects);
     BimProject::removeObjects(objects, removed, taken, progress);
+    if (domainClashDetection::IClashPanel* panel = getDomainClashDetection()->getClashPanel())
+        panel->objectsRemoved(removed);
 }
 
 void NavigatorProject::removeObjectsFromViewpoints(const QList<model::Element*>& objects)

@@ -126,6 +126,11 @@ void NavigatorProject::saveProjectAs(const QString& fileName, int& status)
     else
         m_packBookmarks->setModified(true);
     saveProjectWait(3000, true, true, target.absoluteFilePath());
+    // Result files the save did not write (a run whose file could not be written keeps the
+    // old one) come over from the old project's clash folder; written ones stay.
+    if (!old.filePath().isEmpty())
+        getDomainClashDetection()->getProject()->copyResultFiles(
+            old.absolutePath(), old.completeBaseName());
     m_saveAsSource.clear();
     readMessageFiles();
     status = 1;

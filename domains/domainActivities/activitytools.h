@@ -30,11 +30,13 @@ public:
     // Copies the data of each task's process component onto the task; the result stays reset
     // (code 0) unless the update could not run.
     virtual void updateTasksFromProcessComponents(
-        basic::ErrorCode& result, const QList<Task*>& tasks) = 0;
+        basic::ErrorCode& result, const QList<Task*>& tasks)
+        = 0;
     // Sets each process component's rate to the mean actual production rate of its tasks and
     // answers how many components changed; result code 1.
     virtual int updateProcessComponentsFromTasks(
-        basic::ErrorCode& result, const QList<Task*>& tasks) = 0;
+        basic::ErrorCode& result, const QList<Task*>& tasks)
+        = 0;
     // Shows exactly the process components the tasks were made from.
     virtual void showProcessComponents(const QList<Task*>& tasks) = 0;
 };

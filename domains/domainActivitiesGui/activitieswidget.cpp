@@ -105,7 +105,8 @@ ActivitiesWidget::ActivitiesWidget(domainActivities::ActivityProject* activityPr
         m_columnsConfig->setColumnsModel(itemModel()->getTableColumnsModel());
     if (modelGui::CreatePropertyTypeWidget* creation = m_columnsConfig->creationPopup()) {
         creation->setDomainProject(m_activityProject);
-        if (auto* chooser = creation->findChild<QWidget*>(QStringLiteral("toolButtonChooseDomains")))
+        if (auto* chooser
+            = creation->findChild<QWidget*>(QStringLiteral("toolButtonChooseDomains")))
             chooser->hide();
     }
 
@@ -183,8 +184,8 @@ void ActivitiesWidget::setupTreeView(modelGui::BaseTreeView* tree)
     if (tree->selectionModel())
         connect(tree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &ActivitiesWidget::onSelectionChanged);
-    connect(tree, &modelGui::BaseTreeView::sigCurrentChanged, this,
-        &ActivitiesWidget::onItemClicked);
+    connect(
+        tree, &modelGui::BaseTreeView::sigCurrentChanged, this, &ActivitiesWidget::onItemClicked);
 }
 
 void ActivitiesWidget::createPopups()
@@ -219,8 +220,8 @@ void ActivitiesWidget::createPopups()
         {"toolButtonUpdateWorkVisible", &ActivitiesWidget::onUpdateWorkVisible},
     };
     for (const auto& tool : tools)
-        connect(m_toolsWidget->button(QString::fromLatin1(tool.first)), &QToolButton::clicked,
-            this, tool.second);
+        connect(m_toolsWidget->button(QString::fromLatin1(tool.first)), &QToolButton::clicked, this,
+            tool.second);
 }
 
 void ActivitiesWidget::createPages()
@@ -373,7 +374,7 @@ QMenu* ActivitiesWidget::createContextMenu()
     };
     const bool writable = m_activityProject
         && (m_activityProject->getDefaultAccessRights()
-               & model::PropertyAccessRights::AccessChangeValues);
+            & model::PropertyAccessRights::AccessChangeValues);
     if (writable) {
         base("addSelected");
         base("removeSelected");
@@ -383,20 +384,21 @@ QMenu* ActivitiesWidget::createContextMenu()
         menu->addSeparator();
         base("removeAll");
         menu->addSeparator();
-        menu->addAction(
-            QIcon(QStringLiteral(":/activities/Resources/activities/bar_blue_16x16_step_forward.png")),
+        menu->addAction(QIcon(QStringLiteral(
+                            ":/activities/Resources/activities/bar_blue_16x16_step_forward.png")),
             tr("Scroll to Task(s)"), this, &ActivitiesWidget::onZoomToTasks);
         menu->addSeparator();
         const QIcon pin(QStringLiteral(":/activities/Resources/activities/pin2_16x16.png"));
-        const QIcon play(QStringLiteral(":/activities/Resources/activities/bar_blue_16x16_play.png"));
+        const QIcon play(
+            QStringLiteral(":/activities/Resources/activities/bar_blue_16x16_play.png"));
         menu->addAction(pin, tr("Manually Scheduled (Include Subtasks)"), this,
             &ActivitiesWidget::onSetManuallyScheduledIncludeSub);
         menu->addAction(
             pin, tr("Manually Scheduled"), this, &ActivitiesWidget::onSetManuallyScheduled);
         menu->addAction(play, tr("Automatically Scheduled (Include Subtasks)"), this,
             &ActivitiesWidget::onSetAutomaticallyScheduledIncludeSub);
-        menu->addAction(
-            play, tr("Automatically Scheduled"), this, &ActivitiesWidget::onSetAutomaticallyScheduled);
+        menu->addAction(play, tr("Automatically Scheduled"), this,
+            &ActivitiesWidget::onSetAutomaticallyScheduled);
         menu->addSeparator();
     }
     base("showDomainObjectsOnlyIncSub");
@@ -440,8 +442,7 @@ void ActivitiesWidget::onModelsAdded(model::IProject*, const QSet<model::IModel*
     clearCache();
 }
 
-void ActivitiesWidget::onModelsRemoved(
-    model::IProject* project, const QSet<model::IModel*>& models)
+void ActivitiesWidget::onModelsRemoved(model::IProject* project, const QSet<model::IModel*>& models)
 {
     BaseModelWidget::onModelsRemoved(project, models);
     clearCache();
@@ -597,8 +598,10 @@ QList<model::Element*> ActivitiesWidget::linkedGeometry(bool includeSub)
     getSelectedItemList(items, includeSub);
     QList<model::Element*> found;
     QSet<model::Element*> seen;
-    for (model::Element* element : linkedObjectsOf(QSet<model::IContainerObject*>(items.begin(), items.end())))
-        if (dynamic_cast<domainGeometry3D::GeometryBaseElement*>(element) && !seen.contains(element)) {
+    for (model::Element* element :
+        linkedObjectsOf(QSet<model::IContainerObject*>(items.begin(), items.end())))
+        if (dynamic_cast<domainGeometry3D::GeometryBaseElement*>(element)
+            && !seen.contains(element)) {
             seen.insert(element);
             found << element;
         }
@@ -750,7 +753,9 @@ void ActivitiesWidget::showTableConfigWidget()
     m_columnsConfig->raise();
 }
 
-void ActivitiesWidget::bookmarkActivated(const QString&) { }
+void ActivitiesWidget::bookmarkActivated(const QString&)
+{
+}
 
 void ActivitiesWidget::onSimulationConfigClicked()
 {
@@ -902,7 +907,8 @@ void ActivitiesWidget::warn(QWidget* parent, const QString& title, const QString
 
 void ActivitiesWidget::onCreateTaskModel()
 {
-    model::IGlobalProject* global = m_activityProject ? m_activityProject->getGlobalProject() : nullptr;
+    model::IGlobalProject* global
+        = m_activityProject ? m_activityProject->getGlobalProject() : nullptr;
     if (!global)
         return;
     auto* schedule = dynamic_cast<domainActivities::TaskModel*>(global->createModelByType(2));
@@ -959,10 +965,11 @@ void ActivitiesWidget::onDeleteSelectedTasks()
                 + tr("Please select the tasks which should be deleted."));
         return;
     }
-    const QString question = (tasks.size() == 1
-                                     ? tr("Delete Task '%1'?").arg(tasks.first()->getName())
-                                     : tr("Delete %1 selected tasks?").arg(tasks.size()))
-        + QStringLiteral("\n\n") + tr("Contained elements are also deleted.\nThis action cannot be undone!");
+    const QString question
+        = (tasks.size() == 1 ? tr("Delete Task '%1'?").arg(tasks.first()->getName())
+                             : tr("Delete %1 selected tasks?").arg(tasks.size()))
+        + QStringLiteral("\n\n")
+        + tr("Contained elements are also deleted.\nThis action cannot be undone!");
     if (ask(this, int(basicGui::IPromptService::Icon::Question), tr("Delete Tasks"), question,
             QMessageBox::Yes | QMessageBox::No)
         == QMessageBox::No)
@@ -1114,7 +1121,10 @@ void ActivitiesWidget::onRecalcSelected()
             tasks << root;
     }
     for (int i = 0; i < tasks.size(); ++i) {
-        progressMessage(tr("%1 / %2 - Update task %3.").arg(i + 1).arg(tasks.size()).arg(tasks.at(i)->getName()));
+        progressMessage(tr("%1 / %2 - Update task %3.")
+                            .arg(i + 1)
+                            .arg(tasks.size())
+                            .arg(tasks.at(i)->getName()));
         basic::ErrorCode result;
         m_activityProject->calculateSchedule(result, tasks.at(i), false);
     }
@@ -1172,7 +1182,7 @@ void ActivitiesWidget::copyDates(int kind, bool visibleOnly)
     if (!m_activityProject)
         return;
     const QString prefix = kind == domainActivities::Task::Actual ? QStringLiteral("Actual")
-                                                                   : QStringLiteral("Baseline");
+                                                                  : QStringLiteral("Baseline");
     domainActivities::PropertyCopyList list;
     for (const auto& name : {QStringLiteral("Start"), QStringLiteral("Finish")})
         list.entries.append({model::PropertyTypeKey(name, model::DataTypeDateTime),
@@ -1252,7 +1262,8 @@ void ActivitiesWidget::onUpdateTasksFromPcClicked()
                "updated by its linked Process Components."));
         return;
     }
-    domainActivities::IActivityTools* tools = activityTools(tr("Update Tasks from Process Components"));
+    domainActivities::IActivityTools* tools
+        = activityTools(tr("Update Tasks from Process Components"));
     if (!tools)
         return;
     basic::ErrorCode result;
@@ -1307,7 +1318,8 @@ void ActivitiesWidget::setTimelineRange(
     const QString style = visibleOnly
         ? QStringLiteral("QLabel { background: white; border: 1px solid #0000ff; }")
         : QStringLiteral("QLabel { background: white; border: 1px solid #aaaaaa; }");
-    for (const QString& name : {QStringLiteral("label_startdate"), QStringLiteral("label_finishdate")})
+    for (const QString& name :
+        {QStringLiteral("label_startdate"), QStringLiteral("label_finishdate")})
         if (auto* label = m_timelineSlider->findChild<QLabel*>(name))
             label->setStyleSheet(style);
     m_timelineSlider->setRange(start, finish);

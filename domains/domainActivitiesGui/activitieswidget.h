@@ -13,9 +13,7 @@
 #include <QSet>
 
 class QDateTimeEdit;
-class QDoubleSpinBox;
 class QGridLayout;
-class QWidget;
 
 namespace basic {
 class ErrorCode;

@@ -78,7 +78,8 @@ ActivityProjectCreateItemWidget::ActivityProjectCreateItemWidget()
 {
     addLabel(QStringLiteral("labelModel"), tr("Model"));
     m_createModel = addButton(QStringLiteral("toolButtonCreateModel"), tr("Create Time Schedule"),
-        tr("Create new Time Schedule"), QStringLiteral(":/items/Resources/items/registry_32x32.png"));
+        tr("Create new Time Schedule"),
+        QStringLiteral(":/items/Resources/items/registry_32x32.png"));
     addLabel(QStringLiteral("labelItems"), tr("Items"));
     m_createTask = addButton(QStringLiteral("toolButtonCreateTask"), tr("Create Task"),
         tr("Create new Task"),
@@ -86,13 +87,13 @@ ActivityProjectCreateItemWidget::ActivityProjectCreateItemWidget()
 }
 
 DeleteItemWidget::DeleteItemWidget()
-    : ActivityPopupForm(QStringLiteral("DeleteItemWidget"), QString::fromLatin1(createDeleteStyle),
-        QSize(225, 148))
+    : ActivityPopupForm(
+        QStringLiteral("DeleteItemWidget"), QString::fromLatin1(createDeleteStyle), QSize(225, 148))
 {
     addLabel(QStringLiteral("labelModel"), tr("Model"));
-    m_deleteTaskModel = addButton(QStringLiteral("toolButtonDeleteTaskModel"),
-        tr("Delete Time Schedule"), QString(),
-        QStringLiteral(":/addremove/Resources/addremove/registry_delete_32x32.png"));
+    m_deleteTaskModel
+        = addButton(QStringLiteral("toolButtonDeleteTaskModel"), tr("Delete Time Schedule"),
+            QString(), QStringLiteral(":/addremove/Resources/addremove/registry_delete_32x32.png"));
     addLabel(QStringLiteral("labelItems"), tr("Items"));
     m_deleteTask = addButton(QStringLiteral("toolButtonDeleteTask"), tr("Delete Task"), QString(),
         QStringLiteral(":/activities/Resources/activities/document_gantt_delete_32x32.png"));

@@ -3,7 +3,6 @@
 #include <QWidget>
 
 class QToolButton;
-class QVBoxLayout;
 
 namespace domainActivitiesGui {
 
@@ -19,8 +18,8 @@ protected:
 
     QWidget* frame() const { return m_frame; }
     QWidget* addLabel(const QString& name, const QString& text);
-    QToolButton* addButton(const QString& name, const QString& text, const QString& toolTip,
-        const QString& icon);
+    QToolButton* addButton(
+        const QString& name, const QString& text, const QString& toolTip, const QString& icon);
 
 private:
     QWidget* m_frame;

@@ -191,8 +191,7 @@ void GanttCellPainter::drawHours(QPainter& painter, const Row& row) const
     const int top = 1;
     const int bottom = m_height - 2;
     for (QDate day = first; day < end; day = day.addDays(1)) {
-        const QDateTime midnight(day, QTime(0, 0));
-        const int x = m_axis.xOf(midnight);
+        const int x = m_axis.xOf(day, QTime(0, 0));
         if (!dayTouchesArea(x, dayWidth))
             continue;
         if (const domainActivities::CalendarDay* calendarDay
@@ -200,17 +199,16 @@ void GanttCellPainter::drawHours(QPainter& painter, const Row& row) const
             painter.setPen(Qt::NoPen);
             painter.setBrush(WorkingTimeColor);
             for (const domainActivities::TimeSpan& span : calendarDay->getTimeSpans()) {
-                const int from = m_axis.xOf(QDateTime(day, span.getFrom()));
+                const int from = m_axis.xOf(day, span.getFrom());
                 // A span that ends at 00:00 runs to the end of the day.
-                const QDateTime to = span.getTo() == QTime(0, 0)
-                    ? QDateTime(day.addDays(1), QTime(0, 0))
-                    : QDateTime(day, span.getTo());
-                painter.drawRect(from, top, m_axis.xOf(to) - from, m_height - 2);
+                const int to = span.getTo() == QTime(0, 0) ? m_axis.xOf(day.addDays(1), QTime(0, 0))
+                                                           : m_axis.xOf(day, span.getTo());
+                painter.drawRect(from, top, to - from, m_height - 2);
             }
         }
         painter.setPen(pen(HourLineColor, 0));
         for (int hour = 0; hour < 24; ++hour) {
-            const int hourX = m_axis.xOf(QDateTime(day, QTime(hour, 0)));
+            const int hourX = m_axis.xOf(day, QTime(hour, 0));
             painter.drawLine(hourX, top, hourX, bottom);
         }
         painter.setPen(pen(YearLineColor, 2));
@@ -225,7 +223,7 @@ void GanttCellPainter::drawDays(QPainter& painter, const Row& row, int level) co
     const int dayWidth = m_axis.pixelsOf(SecondsPerDay);
     const int h = m_height;
     for (QDate day = first; day < end; day = day.addDays(1)) {
-        const int x = m_axis.xOf(QDateTime(day, QTime(0, 0)));
+        const int x = m_axis.xOf(day, QTime(0, 0));
         if (!dayTouchesArea(x, dayWidth))
             continue;
         if (row.calendar && row.calendar->hasUserDefinedDay(int(day.toJulianDay()))) {
@@ -256,7 +254,7 @@ void GanttCellPainter::drawMonths(QPainter& painter) const
     const QDate end = firstOfMonth(m_axis.dateAt(m_width).date()).addMonths(1);
     const int h = m_height;
     for (QDate month = first; month < end; month = month.addMonths(1)) {
-        const int x = m_axis.xOf(QDateTime(month, QTime(12, 0)));
+        const int x = m_axis.xOf(month, QTime(12, 0));
         if (x < -3 || x > m_width + 3)
             continue;
         switch (month.month()) {

@@ -185,8 +185,8 @@ bool GanttItemDelegate::eventFilter(QObject* watched, QEvent* event)
         if (m_dragging) {
             deleteCursorLabel();
             showLabels();
-            m_axis.setViewStart(
-                m_viewStartAtPress.addSecs(m_axis.secondsOf(m_pressPosition.x() - position.x())));
+            m_axis.setViewStart(GanttTimeAxis::addSeconds(
+                m_viewStartAtPress, m_axis.secondsOf(m_pressPosition.x() - position.x())));
             sendLayoutChanged();
         } else {
             handleMouseOver(position);

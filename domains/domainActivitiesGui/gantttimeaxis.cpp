@@ -8,6 +8,9 @@ namespace domainActivitiesGui {
 
 namespace {
 
+constexpr qint64 SecondsPerDay = 86400;
+constexpr qint64 EpochJulianDay = 2440588; // 1970-01-01
+
 constexpr double LevelMonths = 0.0001;
 constexpr double LevelWeeks = 0.0005;
 constexpr double LevelDays = 0.005;
@@ -57,7 +60,38 @@ int GanttTimeAxis::scaleLevel() const
 
 qint64 GanttTimeAxis::secondsSinceEpoch(const QDateTime& dateTime)
 {
-    return dateTime.toSecsSinceEpoch();
+    const QDateTime local = dateTime.toLocalTime();
+    return secondsSinceEpoch(local.date(), local.time());
+}
+
+qint64 GanttTimeAxis::secondsSinceEpoch(const QDate& date, const QTime& time)
+{
+    return (date.toJulianDay() - EpochJulianDay) * SecondsPerDay
+        + (time.isValid() ? time.msecsSinceStartOfDay() / 1000 : 0);
+}
+
+QDateTime GanttTimeAxis::dateTimeOf(qint64 seconds)
+{
+    const qint64 days = seconds >= 0 ? seconds / SecondsPerDay
+                                     : -((-seconds + SecondsPerDay - 1) / SecondsPerDay);
+    const QDate date = QDate::fromJulianDay(EpochJulianDay + days);
+    const QTime time = QTime(0, 0).addSecs(int(seconds - days * SecondsPerDay));
+    const QDateTime local(date, time);
+    if (local.isValid())
+        return local;
+    // The wall-clock time lies in a gap: take the offset before the gap.
+    const QDateTime before = QDateTime(date, time, Qt::UTC).addSecs(-2 * SecondsPerDay);
+    const int offset = before.toLocalTime().offsetFromUtc();
+    return QDateTime(date, time, Qt::UTC).addSecs(-offset).toLocalTime();
+}
+
+QDateTime GanttTimeAxis::addSeconds(const QDateTime& dateTime, qint64 seconds)
+{
+    if (!dateTime.isValid())
+        return dateTime;
+    // The seconds of the axis are whole ones; the milliseconds stay as they were.
+    const int milliseconds = dateTime.toLocalTime().time().msec();
+    return dateTimeOf(secondsSinceEpoch(dateTime) + seconds).addMSecs(milliseconds);
 }
 
 int GanttTimeAxis::xOf(const QDateTime& dateTime) const
@@ -67,9 +101,16 @@ int GanttTimeAxis::xOf(const QDateTime& dateTime) const
     return pixelsOf(secondsSinceEpoch(dateTime) - secondsSinceEpoch(m_viewStart));
 }
 
+int GanttTimeAxis::xOf(const QDate& date, const QTime& time) const
+{
+    if (!date.isValid())
+        return 0;
+    return pixelsOf(secondsSinceEpoch(date, time) - secondsSinceEpoch(m_viewStart));
+}
+
 QDateTime GanttTimeAxis::dateAt(int x) const
 {
-    return m_viewStart.addSecs(secondsOf(x));
+    return addSeconds(m_viewStart, secondsOf(x));
 }
 
 int GanttTimeAxis::pixelsOf(qint64 seconds) const
@@ -86,7 +127,7 @@ void GanttTimeAxis::zoomAround(int x, double factor)
 {
     const double old = m_scale;
     const double scaled = clampedScale(old * factor);
-    m_viewStart = m_viewStart.addSecs(qint64(double(x) / old - double(x) / scaled));
+    m_viewStart = addSeconds(m_viewStart, qint64(double(x) / old - double(x) / scaled));
     m_scale = scaled;
 }
 
@@ -104,7 +145,7 @@ void GanttTimeAxis::zoomTo(const QDateTime& start, const QDateTime& finish, int 
 void GanttTimeAxis::centreOn(const QDateTime& dateTime, int width)
 {
     if (dateTime.isValid())
-        m_viewStart = dateTime.addSecs(-qint64(double(width / 2) / m_scale));
+        m_viewStart = addSeconds(dateTime, -qint64(double(width / 2) / m_scale));
 }
 
 } // namespace domainActivitiesGui

@@ -5,8 +5,9 @@
 namespace domainActivitiesGui {
 
 // The time axis of the Gantt chart: the date-time at its left edge and its scale in pixels per
-// second. Positions are 64-bit seconds since 1970, so that every date of the calendar lands
-// where it belongs; pixel values are ints, every conversion from double truncates toward zero.
+// second. Positions are 64-bit seconds since 1970 of the local wall-clock time, so that every
+// date of the calendar lands where it belongs and every day is 86400 seconds long, also when
+// the clocks change; pixel values are ints, every conversion from double truncates toward zero.
 // The scale stays between MinimumScale and MaximumScale, and x values are clamped to
 // +-PixelLimit, so that no zoom or date makes the painting unbounded.
 class GanttTimeAxis
@@ -30,9 +31,18 @@ public:
     // The drawing level of the scale: 1 hours, 2 days, 3 weeks, 4 months.
     int scaleLevel() const;
 
+    // The local wall-clock time of the date-time, counted from 1970-01-01 00:00.
     static qint64 secondsSinceEpoch(const QDateTime& dateTime);
+    static qint64 secondsSinceEpoch(const QDate& date, const QTime& time);
+    // The local date-time of wall-clock seconds; a time that the clocks skip gives the moment
+    // at which they skip it.
+    static QDateTime dateTimeOf(qint64 seconds);
+    // The date-time moved by wall-clock seconds.
+    static QDateTime addSeconds(const QDateTime& dateTime, qint64 seconds);
     // The x of the date-time; 0 for an invalid one.
     int xOf(const QDateTime& dateTime) const;
+    // The x of a local date and time, also one that the clocks skip.
+    int xOf(const QDate& date, const QTime& time) const;
     QDateTime dateAt(int x) const;
     int pixelsOf(qint64 seconds) const;
     qint64 secondsOf(int pixels) const;

@@ -7,17 +7,23 @@
 
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometryboundedelement.h>
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/surface.h>
 
 #include <domainQA/resultstatus.h>
 
 #include <basic/errorcode.h>
+#include <basic/identifiers.h>
 #include <basic/progress.h>
 #include <geometry/triangletests.h>
+#include <model/metadata.h>
 #include <model/objectlinks.h>
+#include <model/propertytype.h>
 #include <model/repository.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -493,10 +499,56 @@ void ClashPairChecks::recordContact(
     if (!checkContact(left, right))
         return;
     ++counters.contacts;
-    if (refreshMatches(domainQA::TypeContact, left, right, false, false).isEmpty())
-        createResult(domainQA::TypeContact,
-            tr("CONTACT - %1 / %2").arg(left.element->getName(), right.element->getName()),
-            left.element, right.element);
+    if (!refreshMatches(domainQA::TypeContact, left, right, false, false).isEmpty())
+        return;
+    const ClashDetectionRunOptions& options = m_run->getOptions();
+    const int faces = (options.contact_ckTop ? 1 : 0) | (options.contact_ckBottom ? 2 : 0)
+        | (options.contact_ckLateral ? 4 : 0);
+    const geometry3D::Mesh mesh = contactFaces(
+        left.geometry, right.geometry, faces, options.contact_distTol, options.contact_angleDev);
+    ClashDetectionResultItem* result = createResult(domainQA::TypeContact,
+        tr("CONTACT - %1 / %2").arg(left.element->getName(), right.element->getName()),
+        left.element, right.element, &mesh);
+    if (result && options.contact_asObj && m_run->contactModel() && m_run->contactContainer())
+        createContactObject(result);
+}
+
+void ClashPairChecks::createContactObject(ClashDetectionResultItem* result)
+{
+    const geometry3D::Mesh& mesh = result->getContactFaces();
+    if (mesh.triangles.isEmpty())
+        return;
+    QVector<quint32> indices;
+    for (const geometry3D::IndexTriangle& triangle : mesh.triangles)
+        indices << quint32(triangle.a) << quint32(triangle.b) << quint32(triangle.c);
+    auto* face = new Surface(m_run->contactContainer(), basic::createId(),
+        tr("Contact <%1>-<%2>")
+            .arg(result->getLeftObject()->getName(), result->getRightObject()->getName()));
+    face->setTriangles(mesh.points, indices, {}, 1e-5);
+    face->computeFaces(15.0);
+    face->computeEdges();
+    if (m_run->contactMaterial())
+        face->setMaterial(m_run->contactMaterial());
+    domainGeometry3D::Model* model = m_run->contactModel();
+    model->getRepository()->addObject(face);
+    model->getMetaData().addModification();
+    domainGeometry3D::Project* geometry
+        = m_run->getProject() ? m_run->getProject()->getGeometryProject() : nullptr;
+    if (geometry) {
+        model::ObjectToObjectSet* links = geometry->getLinkSet();
+        const QDateTime now = QDateTime::currentDateTime();
+        links->addLink(face, result->getLeftObject(), m_user, now);
+        links->addLink(face, result->getRightObject(), m_user, now);
+        links->addLink(result->getLeftObject(), face, m_user, now);
+        links->addLink(result->getRightObject(), face, m_user, now);
+        geometry->setObjectPropertyValue(face->getID(), QStringLiteral("Result:LeftElement"),
+            model::DataTypeIDREF, result->getLeftID(), true);
+        geometry->setObjectPropertyValue(face->getID(), QStringLiteral("Result:RightElement"),
+            model::DataTypeIDREF, result->getRightID(), true);
+        geometry->setObjectPropertyValue(face->getID(), QStringLiteral("Result:Type"),
+            model::DataTypeString, QStringLiteral("Contact"), true);
+    }
+    result->setGeoElementId(face->getID());
 }
 
 bool ClashPairChecks::checkDistance(const PreparedElement& left, const PreparedElement& right) const
@@ -550,8 +602,9 @@ void ClashPairChecks::refresh(ClashDetectionResultItem* result)
     m_unconfirmed->remove(result);
 }
 
-ClashDetectionResultItem* ClashPairChecks::createResult(
-    int kind, const QString& name, GeometryBoundedElement* left, GeometryBoundedElement* right)
+ClashDetectionResultItem* ClashPairChecks::createResult(int kind, const QString& name,
+    GeometryBoundedElement* left, GeometryBoundedElement* right,
+    const geometry3D::Mesh* contactFaces)
 {
     if (m_run->getOptions().cReportInverseOnly)
         return nullptr;
@@ -564,6 +617,8 @@ ClashDetectionResultItem* ClashPairChecks::createResult(
     result->setRightObject(right);
     result->created = m_run->getRunStart();
     result->createdBy = m_user;
+    if (contactFaces)
+        result->setContactFaces(*contactFaces);
     if (m_model)
         m_model->getRepository()->addObject(result);
     if (ClashDetectionProject* project = m_run->getProject()) {

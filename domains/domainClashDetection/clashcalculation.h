@@ -101,9 +101,14 @@ private:
     QList<ClashDetectionResultItem*> refreshMatches(int kind, const PreparedElement& left,
         const PreparedElement& right, bool firstOnly, bool ordered);
     void refresh(ClashDetectionResultItem* result);
+    // The contact faces (may be null) are the result's before its post-process runs.
     ClashDetectionResultItem* createResult(int kind, const QString& name,
         domainGeometry3D::GeometryBoundedElement* left,
-        domainGeometry3D::GeometryBoundedElement* right);
+        domainGeometry3D::GeometryBoundedElement* right,
+        const geometry3D::Mesh* contactFaces = nullptr);
+    // The contact faces of a new contact result as an object of the run's contact container,
+    // linked both ways with the two elements.
+    void createContactObject(ClashDetectionResultItem* result);
     void postProcess(ClashDetectionResultItem* result);
 
     ClashDetectionRun* m_run;

@@ -5,6 +5,8 @@
 #include "clashdetectionproject.h"
 #include "clashdetectionrun.h"
 
+#include <domainGeometry3D/geometryproject.h>
+
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
 #include <basic/progress.h>
@@ -13,6 +15,7 @@
 #include <model/listsections.h>
 #include <model/objecthierarchy.h>
 #include <model/propertysections.h>
+#include <model/relationsections.h>
 #include <model/repository.h>
 #include <model/xmlreading.h>
 
@@ -179,7 +182,7 @@ void writeChildren(QXmlStreamWriter& writer, const model::IContainer* container,
 {
     for (int i = 0; i < container->childCount(); ++i) {
         if (model::IObject* child = container->getChildObject(i))
-            writeClashElements(writer, child, mapper, written, resultFiles);
+            writeElementXml(writer, child, mapper, written, resultFiles);
     }
 }
 
@@ -218,11 +221,11 @@ void readChildren(QXmlStreamReader& reader, const QString& element, ClashDetecti
         if (isEndOf(reader, element))
             return;
         if (isStartOf(reader, containerElement))
-            readClashContainer(reader, model, parent, mapping);
+            readContainerXml(reader, model, parent, mapping);
         else if (isStartOf(reader, runElement))
-            readClashRun(reader, model, parent, mapping);
+            readRunXml(reader, model, parent, mapping);
         else if (isStartOf(reader, resultItemElement))
-            readClashResultItem(reader, model, parent, mapping);
+            readResultItemXml(reader, model, parent, mapping);
     }
 }
 
@@ -289,7 +292,7 @@ void collectElementIds(const model::IContainer* container, model::IdIndexMapper&
     }
 }
 
-void writeClashElements(QXmlStreamWriter& writer, model::IObject* element,
+void writeElementXml(QXmlStreamWriter& writer, model::IObject* element,
     const model::IdIndexMapper& mapper, QSet<model::IObject*>& written, RunResultFiles* resultFiles)
 {
     if (auto* run = dynamic_cast<ClashDetectionRun*>(element)) {
@@ -353,7 +356,7 @@ void writeClashElements(QXmlStreamWriter& writer, model::IObject* element,
     writer.writeEndElement();
 }
 
-void writeClashRunData(
+void writeRunDataXml(
     QXmlStreamWriter& writer, model::IObject* element, const model::IdIndexMapper& mapper)
 {
     if (const auto* run = dynamic_cast<const ClashDetectionRun*>(element)) {
@@ -368,12 +371,12 @@ void writeClashRunData(
     if (const auto* container = dynamic_cast<const model::IContainer*>(element)) {
         for (int i = 0; i < container->childCount(); ++i) {
             if (model::IObject* child = container->getChildObject(i))
-                writeClashRunData(writer, child, mapper);
+                writeRunDataXml(writer, child, mapper);
         }
     }
 }
 
-void readClashContainer(QXmlStreamReader& reader, ClashDetectionModel* model,
+void readContainerXml(QXmlStreamReader& reader, ClashDetectionModel* model,
     model::IContainer* parent, const model::IdMapping& mapping)
 {
     auto* container = new Container(parent, mappedAttribute(reader, idAttribute, mapping),
@@ -384,7 +387,7 @@ void readClashContainer(QXmlStreamReader& reader, ClashDetectionModel* model,
     readChildren(reader, containerElement, model, container, mapping);
 }
 
-void readClashRun(QXmlStreamReader& reader, ClashDetectionModel* model, model::IContainer* parent,
+void readRunXml(QXmlStreamReader& reader, ClashDetectionModel* model, model::IContainer* parent,
     const model::IdMapping& mapping)
 {
     auto* run = new ClashDetectionRun(model->getClashProject(), parent,
@@ -405,15 +408,15 @@ void readClashRun(QXmlStreamReader& reader, ClashDetectionModel* model, model::I
         if (isStartOf(reader, codeElement))
             run->setCode(reader.readElementText(QXmlStreamReader::IncludeChildElements));
         else if (isStartOf(reader, containerElement))
-            readClashContainer(reader, model, run, mapping);
+            readContainerXml(reader, model, run, mapping);
         else if (isStartOf(reader, runElement))
-            readClashRun(reader, model, run, mapping);
+            readRunXml(reader, model, run, mapping);
         else if (isStartOf(reader, resultItemElement))
-            readClashResultItem(reader, model, run, mapping);
+            readResultItemXml(reader, model, run, mapping);
     }
 }
 
-void readClashResultItem(QXmlStreamReader& reader, ClashDetectionModel* model,
+void readResultItemXml(QXmlStreamReader& reader, ClashDetectionModel* model,
     model::IContainer* parent, const model::IdMapping& mapping)
 {
     auto* result = new ClashDetectionResultItem(parent,
@@ -470,39 +473,64 @@ void readClashResultItem(QXmlStreamReader& reader, ClashDetectionModel* model,
     result->setClearanceSpaces(boxes);
 }
 
-void readClashRunData(
+void readRunDataXml(
+    QXmlStreamReader& reader, ClashDetectionModel* model, const model::IdMapping& mapping)
+{
+    auto* run = dynamic_cast<ClashDetectionRun*>(
+        model->getRepository()->getObject(mappedAttribute(reader, refIdAttribute, mapping)));
+    if (!run) {
+        reader.skipCurrentElement();
+        return;
+    }
+    // A set without the attribute keeps its flag.
+    const auto readKeep = [&reader](bool current) {
+        return reader.attributes().hasAttribute(keepCompositesAttribute)
+            ? readBool(model::attributeText(reader, keepCompositesAttribute))
+            : current;
+    };
+    while (!reader.atEnd() && !isEndOf(reader, runDataElement)) {
+        reader.readNext();
+        if (isStartOf(reader, leftSetElement)) {
+            run->setLeftKeepComposites(readKeep(run->getLeftKeepComposites()));
+            readCheckSet(
+                reader, leftSetElement, run->getLeftRoot(), run->getLeftFilters(), mapping);
+        } else if (isStartOf(reader, rightSetElement)) {
+            run->setRightKeepComposites(readKeep(run->getRightKeepComposites()));
+            readCheckSet(
+                reader, rightSetElement, run->getRightRoot(), run->getRightFilters(), mapping);
+        }
+    }
+}
+
+void readDataSectionXml(
     QXmlStreamReader& reader, ClashDetectionModel* model, const model::IdMapping& mapping)
 {
     while (!reader.atEnd()) {
         reader.readNext();
         if (isEndOf(reader, dataSectionElement))
             return;
-        if (!isStartOf(reader, runDataElement))
-            continue;
-        auto* run = dynamic_cast<ClashDetectionRun*>(
-            model->getRepository()->getObject(mappedAttribute(reader, refIdAttribute, mapping)));
-        if (!run) {
-            reader.skipCurrentElement();
-            continue;
-        }
-        while (!reader.atEnd() && !isEndOf(reader, runDataElement)) {
-            reader.readNext();
-            if (isStartOf(reader, leftSetElement)) {
-                run->setLeftKeepComposites(
-                    readBool(model::attributeText(reader, keepCompositesAttribute)));
-                readCheckSet(
-                    reader, leftSetElement, run->getLeftRoot(), run->getLeftFilters(), mapping);
-            } else if (isStartOf(reader, rightSetElement)) {
-                run->setRightKeepComposites(
-                    readBool(model::attributeText(reader, keepCompositesAttribute)));
-                readCheckSet(
-                    reader, rightSetElement, run->getRightRoot(), run->getRightFilters(), mapping);
-            }
-        }
+        if (isStartOf(reader, runDataElement))
+            readRunDataXml(reader, model, mapping);
     }
 }
 
-basic::ErrorCode writeClashModelFile(
+void readElementSectionXml(
+    QXmlStreamReader& reader, ClashDetectionModel* model, const model::IdMapping& mapping)
+{
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (isEndOf(reader, elementSectionElement))
+            return;
+        if (isStartOf(reader, containerElement))
+            readContainerXml(reader, model, model->getRoot(), mapping);
+        else if (isStartOf(reader, runElement))
+            readRunXml(reader, model, model->getRoot(), mapping);
+        else if (isStartOf(reader, resultItemElement))
+            readResultItemXml(reader, model, model->getRoot(), mapping);
+    }
+}
+
+basic::ErrorCode writeModelFile(
     const QString& folder, ClashDetectionModel* model, QSet<model::IObject*>& written)
 {
     const QString path = folder + QLatin1Char('/') + model->getMetaData().getProjectFileName();
@@ -519,10 +547,10 @@ basic::ErrorCode writeClashModelFile(
               writeText(writer, nameAttribute, root->getName());
               mapper.writeIdMapping(writer);
               writer.writeStartElement(elementSectionElement);
-              writeClashElements(writer, root, mapper, written, &resultFiles);
+              writeElementXml(writer, root, mapper, written, &resultFiles);
               writer.writeEndElement();
               writer.writeStartElement(dataSectionElement);
-              writeClashRunData(writer, root, mapper);
+              writeRunDataXml(writer, root, mapper);
               writer.writeEndElement();
               model::writeRepository(
                   writer, mapper, *model->getRepository(), QSet<QString>(), repositoryStatus);
@@ -535,7 +563,7 @@ basic::ErrorCode writeClashModelFile(
     return basic::ErrorCode(1, QString());
 }
 
-ClashDetectionModel* readClashModelFile(QXmlStreamReader& reader, ClashDetectionProject* project)
+ClashDetectionModel* readModelFile(QXmlStreamReader& reader, ClashDetectionProject* project)
 {
     model::IdMapping mapping;
     ClashDetectionModel* model = nullptr;
@@ -571,7 +599,7 @@ ClashDetectionModel* readClashModelFile(QXmlStreamReader& reader, ClashDetection
             }
         } else if (isStartOf(reader, dataSectionElement)) {
             if (model)
-                readClashRunData(reader, model, mapping);
+                readDataSectionXml(reader, model, mapping);
             else
                 reader.skipCurrentElement();
         } else if (isStartOf(reader, repositoryElement)) {
@@ -651,17 +679,27 @@ basic::ErrorCode ClashDetectionRun::loadResults(basic::IProgress* progress)
             ++count;
             if (progress && (count < 10 || count % 10 == 0))
                 progress->status(tr("Read result %1 ...").arg(count));
-            readClashResultItem(reader, model, this, mapping);
+            readResultItemXml(reader, model, this, mapping);
         } else if (isStartOf(reader, containerElement)) {
-            readClashContainer(reader, model, this, mapping);
+            readContainerXml(reader, model, this, mapping);
         }
     }
     if (!result.failed() && reader.hasError())
         result = basic::ErrorCode(-1, reader.errorString());
     basic::ErrorCode references;
     m_project->resolveRunReferences(references, this);
+    file.close();
     if (progress)
         progress->status(QString());
+    if (childCount() > 0 && global) {
+        const QString projectFile
+            = QStringLiteral("%1/%2.prjCD.xml")
+                  .arg(global->getProjectDirectory(), global->getProjectName());
+        line(tr("Read Relationships between Clash Results and 3D-Objects from file [%1] ...")
+                 .arg(projectFile)
+            + QStringLiteral("<br/>"));
+        readRelationsAgain(projectFile);
+    }
     if (hierarchy)
         hierarchy->sendLayoutChanged();
     if (result.failed()) {
@@ -671,6 +709,31 @@ basic::ErrorCode ClashDetectionRun::loadResults(basic::IProgress* progress)
     line(tr("%1 Clash Results loaded from [%2].").arg(count).arg(getResultFileName()));
     setState(1);
     return basic::ErrorCode(1, QString());
+}
+
+void ClashDetectionRun::readRelationsAgain(const QString& projectFile)
+{
+    QFile file(projectFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return;
+    domainGeometry3D::Project* geometry = m_project->getGeometryProject();
+    ClashDetectionProject* project = m_project;
+    const auto findSource = [project](const QString& id) -> model::IObject* {
+        return project->findObject(id, nullptr);
+    };
+    const auto findTarget = [geometry](const QString& id) -> model::IObject* {
+        return geometry ? geometry->findObject(id, nullptr) : nullptr;
+    };
+    QXmlStreamReader reader(&file);
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!isStartOf(reader, QStringLiteral("relationSection")))
+            continue;
+        int status = 0;
+        model::readRelationSection(
+            reader, *m_project->getLinkSet(), findSource, findTarget, model::IdMapping(), status);
+        return;
+    }
 }
 
 void ClashDetectionRun::readUnreadResults(model::IObject* element)

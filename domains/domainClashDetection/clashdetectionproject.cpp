@@ -19,6 +19,10 @@
 #include <model/objectlinks.h>
 #include <model/repository.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace domainClashDetection {
@@ -325,6 +329,24 @@ QString ClashDetectionProject::getClashFolder(const QString& folder, const QStri
     const QString base = folder.isEmpty() && global ? global->getProjectDirectory() : folder;
     const QString file = name.isEmpty() && global ? global->getProjectName() : name;
     return QStringLiteral("%1/%2.clash").arg(base, file);
+}
+
+void ClashDetectionProject::copyResultFiles(const QString& oldFolder, const QString& oldName) const
+{
+    const QString source = getClashFolder(oldFolder, oldName);
+    if (!QDir(source).exists())
+        return;
+    const QString target = getClashFolder(QString(), QString());
+    if (QFileInfo(source).absoluteFilePath() == QFileInfo(target).absoluteFilePath())
+        return;
+    QDir().mkpath(target);
+    QList<ClashDetectionRun*> runs;
+    collectRuns(m_root, runs, 2, 0);
+    for (const ClashDetectionRun* run : qAsConst(runs)) {
+        const QString name = run->getResultFileName();
+        QFile::copy(
+            QStringLiteral("%1/%2").arg(source, name), QStringLiteral("%1/%2").arg(target, name));
+    }
 }
 
 ClashDetectionModel* ClashDetectionProject::createModel()

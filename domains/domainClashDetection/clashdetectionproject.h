@@ -113,6 +113,11 @@ public:
         QSet<ClashDetectionResultItem*>& results);
     // "<folder>/<name>.clash", the project's folder and name standing in for empty texts.
     QString getClashFolder(const QString& folder, const QString& name) const;
+    // After the project was given a new file: copies the result file of every run from the
+    // clash folder of the old project folder and name into the project's own clash folder
+    // (created when missing). Files already there are not overwritten; missing ones are
+    // passed over.
+    void copyResultFiles(const QString& oldFolder, const QString& oldName) const;
     // A new model with a new identifier, counted as changed and added to the project.
     ClashDetectionModel* createModel();
     // The first clash model whose repository holds this very element.

@@ -92,17 +92,15 @@ public:
     // calculation; the models, containers and materials stay.
     void setupContactModel();
     void setupClearanceModel();
-    domainGeometry3D::Model* getContactModel() const { return m_contact.model; }
-    domainGeometry3D::GeometricContainer* getContactContainer() const
-    {
-        return m_contact.container;
-    }
-    domainGeometry3D::Material* getContactMaterial() const { return m_contact.material; }
-    domainGeometry3D::Model* getClearanceModel() const { return m_clearance.model; }
-    domainGeometry3D::GeometricContainer* getClearanceContainer() const
+    domainGeometry3D::Model* contactModel() const { return m_contact.model; }
+    domainGeometry3D::GeometricContainer* contactContainer() const { return m_contact.container; }
+    domainGeometry3D::Material* contactMaterial() const { return m_contact.material; }
+    domainGeometry3D::Model* clearanceModel() const { return m_clearance.model; }
+    domainGeometry3D::GeometricContainer* clearanceContainer() const
     {
         return m_clearance.container;
     }
+    domainGeometry3D::Material* clearanceMaterial() const { return m_clearance.material; }
 
     // The results live in a file of their own, "<hash>.runResult.xml" in the project's clash
     // folder, read when they are first needed (load state 0 until then, 1 once read or written,
@@ -138,6 +136,9 @@ public:
     void releaseRemovedObjects(const QList<model::Element*>& objects, QSet<model::Element*>& found);
 
 private:
+    // The links of the results from the relation section of the clash project file, read
+    // again once results are loaded: links read before the results were there come back.
+    void readRelationsAgain(const QString& projectFile);
     struct CalculationGeometry
     {
         domainGeometry3D::Model* model = nullptr;

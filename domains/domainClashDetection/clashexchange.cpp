@@ -53,7 +53,7 @@ void writeElement(QXmlStreamWriter& writer, model::IObject* element,
 {
     auto* run = dynamic_cast<ClashDetectionRun*>(element);
     if (withResults || !run) {
-        writeClashElements(writer, element, mapper, written);
+        writeElementXml(writer, element, mapper, written);
         return;
     }
     ClashDetectionRun copy(run->getProject(), nullptr, run->getID(), run->getName());
@@ -66,7 +66,7 @@ void writeElement(QXmlStreamWriter& writer, model::IObject* element,
     copy.setLastNr(run->getLastNr());
     copy.setCode(run->getCode());
     QSet<model::IObject*> own;
-    writeClashElements(writer, &copy, mapper, own);
+    writeElementXml(writer, &copy, mapper, own);
     written.insert(run);
 }
 
@@ -100,7 +100,7 @@ basic::ErrorCode exportClashRuns(const QString& fileName, const QList<model::IOb
     writer.writeEndElement();
     writer.writeStartElement(dataSectionElement);
     for (model::IObject* element : elements)
-        writeClashRunData(writer, element, mapper);
+        writeRunDataXml(writer, element, mapper);
     writer.writeEndElement();
     QSet<QString> ids;
     for (const model::IObject* element : qAsConst(written))
@@ -169,20 +169,10 @@ int importClashRuns(const QString& fileName, ClashDetectionProject* project)
             metaData.setExportCreated(date);
             if (status == 0)
                 status = 1;
-            while (!reader.atEnd()) {
-                reader.readNext();
-                if (model::isEndOf(reader, elementSectionElement))
-                    break;
-                if (model::isStartOf(reader, QStringLiteral("container")))
-                    readClashContainer(reader, model, model->getRoot(), mapping);
-                else if (model::isStartOf(reader, QStringLiteral("cdRun")))
-                    readClashRun(reader, model, model->getRoot(), mapping);
-                else if (model::isStartOf(reader, QStringLiteral("resultItem")))
-                    readClashResultItem(reader, model, model->getRoot(), mapping);
-            }
+            readElementSectionXml(reader, model, mapping);
         } else if (model::isStartOf(reader, dataSectionElement)) {
             if (model)
-                readClashRunData(reader, model, mapping);
+                readDataSectionXml(reader, model, mapping);
             else
                 reader.skipCurrentElement();
         } else if (model::isStartOf(reader, repositoryElement)) {

@@ -1,9 +1,13 @@
 #include "clashgeometry.h"
 
+#include <geometry/contact.h>
 #include <geometry/triangle.h>
 #include <geometry/triangletests.h>
 
+#include <QHash>
+
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <numeric>
 
@@ -397,6 +401,85 @@ QVector<QPair<int, int>> findCandidatePairs(const QVector<BoundingBox>& left,
         }
     }
     return pairs;
+}
+
+namespace {
+
+geometry3D::Point triangleNormal(const ClashMesh& mesh, int index)
+{
+    const std::array<quint32, 3>& t = mesh.triangles.at(index);
+    const geometry3D::Point& a = mesh.points.at(int(t[0]));
+    return (mesh.points.at(int(t[1])) - a).cross(mesh.points.at(int(t[2])) - a);
+}
+
+int triangleClass(const geometry3D::Point& unitNormal)
+{
+    const double limit = std::sqrt(0.5);
+    if (unitNormal.z > limit)
+        return 1;
+    if (unitNormal.z < -limit)
+        return 2;
+    return 4;
+}
+
+} // namespace
+
+geometry3D::Mesh contactFaces(const PreparedGeometry& left, const PreparedGeometry& right,
+    int classMask, double distance, double angle)
+{
+    constexpr double tol = 1e-5;
+    const double facing = std::cos(angle * M_PI / 180.0);
+    geometry3D::Mesh faces;
+    QHash<QString, int> vertexOf;
+    auto vertex = [&faces, &vertexOf](const geometry3D::Point& p) {
+        const QString key = QStringLiteral("%1 %2 %3")
+                                .arg(p.x, 0, 'g', 12)
+                                .arg(p.y, 0, 'g', 12)
+                                .arg(p.z, 0, 'g', 12);
+        auto found = vertexOf.constFind(key);
+        if (found != vertexOf.constEnd())
+            return found.value();
+        faces.points.append(p);
+        vertexOf.insert(key, faces.points.size() - 1);
+        return faces.points.size() - 1;
+    };
+    for (const ClashMesh& a : left.parts) {
+        for (int i = 0; i < a.triangles.size(); ++i) {
+            if (!a.isValidTriangle(i))
+                continue;
+            geometry3D::Point n1 = triangleNormal(a, i);
+            if (n1.length() <= 0.0)
+                continue;
+            n1 = n1.normalized();
+            if (!(triangleClass(n1) & classMask))
+                continue;
+            const geometry3D::BoundingBox box1 = a.triangleBox(i);
+            const std::array<quint32, 3>& t1 = a.triangles.at(i);
+            for (const ClashMesh& b : right.parts) {
+                for (int j = 0; j < b.triangles.size(); ++j) {
+                    if (!b.isValidTriangle(j)
+                        || !box1.overlapsWithin(b.triangleBox(j), distance + tol))
+                        continue;
+                    geometry3D::Point n2 = triangleNormal(b, j);
+                    if (n2.length() <= 0.0 || n1.dot(n2.normalized()) > -facing)
+                        continue;
+                    const std::array<quint32, 3>& t2 = b.triangles.at(j);
+                    QList<geometry3D::Point> ring;
+                    if (!geometry3D::triangleContactOutline(a.points.at(int(t1[0])),
+                            a.points.at(int(t1[1])), a.points.at(int(t1[2])),
+                            b.points.at(int(t2[0])), b.points.at(int(t2[1])),
+                            b.points.at(int(t2[2])), distance, ring, tol)
+                        || ring.size() < 3)
+                        continue;
+                    const int first = vertex(ring.first());
+                    for (int k = 1; k + 1 < ring.size(); ++k)
+                        faces.triangles.append(geometry3D::IndexTriangle(
+                            first, vertex(ring.at(k)), vertex(ring.at(k + 1))));
+                }
+            }
+        }
+    }
+    return faces;
 }
 
 } // namespace domainClashDetection

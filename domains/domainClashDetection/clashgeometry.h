@@ -4,6 +4,7 @@
 #include <geometry/line.h>
 #include <geometry/obb.h>
 #include <geometry/point3d.h>
+#include <geometry/polygon3d.h>
 
 #include <QList>
 #include <QPair>
@@ -80,6 +81,14 @@ bool meshesClashBruteForce(
 // longer horizontal edge) further on both sides of its vertical edge when that edge is not
 // longer than the short horizontal one (a slab), else across the short horizontal edge (a
 // standing wall).
+// The faces in contact of two meshes: for every triangle of the left parts whose class (1 top,
+// 2 bottom, 4 lateral, by its normal against 45 degrees) is in the mask and every triangle of the
+// right parts facing it within the angle (degrees) and no further away than the distance, the
+// region where both overlap in the left triangle's plane. Each region is a convex ring, fanned
+// into triangles; equal corners share one vertex.
+geometry3D::Mesh contactFaces(const PreparedGeometry& left, const PreparedGeometry& right,
+    int classMask, double distance, double angle);
+
 geometry3D::OBB sizeClearanceSpace(const geometry3D::OBB& box, bool autosize, double extrusion);
 // The closed mesh of 12 triangles over the box's corners.
 ClashMesh boxMesh(const geometry3D::OBB& box);

@@ -9,8 +9,14 @@
 #include <model/globalproject.h>
 #include <model/metadata.h>
 #include <model/objectlinks.h>
+#include <model/propertytype.h>
+#include <model/tablecolumnsmodel.h>
+
+#include <domainGeometry3D/geometriccontainer.h>
+#include <domainGeometry3D/surface.h>
 
 #include <QColor>
+#include <QPixmap>
 
 namespace domainClashDetection {
 
@@ -164,6 +170,101 @@ void ObjectHierarchy::fetchMore(const QModelIndex& parent)
     model::IGlobalProject* global = m_clashProject ? m_clashProject->getGlobalProject() : nullptr;
     if (run->loadResults(global ? global->progress() : nullptr).failed())
         m_unreadableRuns.insert(run->getID());
+}
+
+ObjectHierarchyCheckItems::ObjectHierarchyCheckItems(
+    model::IContainer* root, ClashDetectionProject* project, QObject* parent)
+    : model::IObjectHierarchy(root, QStringLiteral("domain-cd-set"), project, parent)
+    , m_clashProject(project)
+{
+    getTableColumnsModel()->getVisibleModel()->setFixedKeys(
+        {model::PropertyTypeKey(QStringLiteral("_OBJECT_NAME_"), model::DataTypeString),
+            model::PropertyTypeKey(QStringLiteral("Comment"), model::DataTypeString)});
+}
+
+QVariant ObjectHierarchyCheckItems::data(const QModelIndex& index, int role) const
+{
+    ClashDetectionBaseElement* element = elementOf(index);
+    if (!element)
+        return QVariant();
+    const int column = index.column();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        if (column == 0) {
+            QString text = element->getName();
+            const int linked
+                = m_clashProject ? m_clashProject->getLinkSet()->countLinkedObjects(element) : 0;
+            if (role == Qt::DisplayRole && linked > 0)
+                text += QStringLiteral(" ( %1 %2)").arg(QChar(0x00BB)).arg(linked);
+            return text;
+        }
+        if (column == 1)
+            return element->getComment();
+        return propertyData(index, role);
+    case Qt::DecorationRole: {
+        auto* item = dynamic_cast<ClashDetectionCheckItem*>(element);
+        if (column != 0 || !item)
+            return QVariant();
+        model::IObject* object = item->getReferencedObject();
+        QString path = QStringLiteral(":/misc/Resources/misc/link_delete_16x16.png");
+        if (auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object)) {
+            path = container->isComposite()
+                ? QStringLiteral(":/items/Resources/items/cubes_composite_16x16.png")
+                : QStringLiteral(":/items/Resources/items/folder_open_cube_16x16.png");
+        } else if (dynamic_cast<domainGeometry3D::Surface*>(object)) {
+            path = QStringLiteral(":/items/Resources/items/object_cube_blue_16x16.png");
+        }
+        return QPixmap(path);
+    }
+    case Qt::ToolTipRole:
+        return column == 0 ? QVariant(element->getID()) : QVariant();
+    case Qt::BackgroundRole:
+        return getProject() && getProject()->isSelected(element) >= 1
+            ? QVariant(QColor(255, 255, 0))
+            : QVariant();
+    case Qt::ForegroundRole:
+        return foregroundData(index);
+    default:
+        return QVariant();
+    }
+}
+
+bool ObjectHierarchyCheckItems::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    ClashDetectionBaseElement* element = elementOf(index);
+    if (role == Qt::EditRole && element && (index.column() == 0 || index.column() == 1)) {
+        const QString text = value.toString();
+        if (index.column() == 0) {
+            if (text == element->getName())
+                return false;
+            element->setName(text);
+        } else {
+            if (text == element->getComment())
+                return false;
+            element->setComment(text);
+        }
+        emit dataChanged(index, index);
+        return true;
+    }
+    return model::IObjectHierarchy::setData(index, value, role);
+}
+
+Qt::ItemFlags ObjectHierarchyCheckItems::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags flags = model::IObjectHierarchy::flags(index);
+    if (index.isValid() && index.column() <= 1)
+        flags |= Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled;
+    return flags;
+}
+
+QMap<int, QVariant> ObjectHierarchyCheckItems::itemData(const QModelIndex& index) const
+{
+    QMap<int, QVariant> roles = model::IObjectHierarchy::itemData(index);
+    if (auto* item = dynamic_cast<ClashDetectionCheckItem*>(elementOf(index)))
+        roles.insert(
+            Qt::UserRole, QStringLiteral("<cdCheckItem>%1</cdCheckItem>").arg(item->getID()));
+    return roles;
 }
 
 } // namespace domainClashDetection

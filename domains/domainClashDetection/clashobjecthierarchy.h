@@ -41,4 +41,24 @@ private:
     QSet<QString> m_unreadableRuns;
 };
 
+// The tree of one object set of a run: the check items with their names (and the count of the
+// objects linked to them) and comments, both editable without marking a model changed, icons
+// by the kind of object referenced, and drag texts "<cdCheckItem>%1</cdCheckItem>".
+class ObjectHierarchyCheckItems : public model::IObjectHierarchy
+{
+    Q_OBJECT
+
+public:
+    ObjectHierarchyCheckItems(
+        model::IContainer* root, ClashDetectionProject* project, QObject* parent);
+
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QMap<int, QVariant> itemData(const QModelIndex& index) const override;
+
+private:
+    ClashDetectionProject* m_clashProject;
+};
+
 } // namespace domainClashDetection

@@ -14,9 +14,9 @@ class IClashDetectionTools
 public:
     virtual ~IClashDetectionTools() = default;
     // One line object per result from its intersection lines; nothing for an empty list.
-    virtual void createIntersectionGeometry(const QList<ClashDetectionResultItem*>& results) = 0;
+    virtual void createIntersectionObjects(const QList<ClashDetectionResultItem*>& results) = 0;
     // One body per result from its clearance spaces; nothing for an empty list.
-    virtual void createClearanceSpaceGeometry(const QList<ClashDetectionResultItem*>& results) = 0;
+    virtual void createClearanceSpaceObjects(const QList<ClashDetectionResultItem*>& results) = 0;
 };
 
 } // namespace domainClashDetection

@@ -1,6 +1,11 @@
 #pragma once
 
 #include <QList>
+#include <QSet>
+
+namespace model {
+class Element;
+}
 
 namespace domainClashDetection {
 
@@ -14,6 +19,9 @@ public:
     // Hides every other object, shows the results' objects in the clash materials and, with
     // zoom, frames them.
     virtual void showClashResults(const QList<ClashDetectionResultItem*>& results, bool zoom) = 0;
+    // The elements left the project (they may be deleted already): results among them are no
+    // longer shown.
+    virtual void objectsRemoved(const QSet<model::Element*>& removed) = 0;
 };
 
 } // namespace domainClashDetection

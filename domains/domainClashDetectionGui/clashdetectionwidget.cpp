@@ -1,6 +1,8 @@
 #include "clashdetectionwidget.h"
 
 #include "clashdetectiondetailswidget.h"
+#include "clashpainter.h"
+#include "clashpopups.h"
 #include "clashreport.h"
 
 #include <domainClashDetection/clashdetectionelements.h>
@@ -9,7 +11,10 @@
 #include <domainClashDetection/clashdetectionrun.h>
 #include <domainClashDetection/clashexchange.h>
 #include <domainClashDetection/clashsetresolution.h>
+#include <domainClashDetection/iclashdetectiontools.h>
 
+#include <domainGeometry3D/colorscheme.h>
+#include <domainGeometry3D/colorschememodel.h>
 #include <domainGeometry3D/elementcollection.h>
 #include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometricelement.h>
@@ -23,23 +28,32 @@
 #include <basic/errorcode.h>
 #include <basic/platform.h>
 #include <basic/singletons.h>
+#include <basic/textutils.h>
 #include <basicGui/promptservice.h>
+#include <basicGui/widgethelpers.h>
 #include <model/globalproject.h>
 #include <model/metadata.h>
 #include <model/objecthierarchy.h>
+#include <xqtgl/xqglview.h>
+#include <xqtgl/xqglviewmodel.h>
 #include <xqtgl/xqglwidget.h>
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QProgressBar>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTextBrowser>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace domainClashDetectionGui {
 
@@ -78,21 +92,16 @@ domainGeometry3D::Material* clashMaterial(
     return material;
 }
 
-void setObjectMaterial(model::IObject* object, domainGeometry3D::Material* material)
+// Square brackets name colour schemes in viewpoint annotations; names use parentheses.
+QString withoutBrackets(QString text)
 {
-    if (auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(object)) {
-        element->setMaterial(material);
-        return;
-    }
-    auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object);
-    if (!container || !container->isComposite())
-        return;
-    QList<model::IContainerObject*> nodes;
-    model::collectChildObjects(container, nodes);
-    for (model::IContainerObject* node : qAsConst(nodes)) {
-        if (auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(node))
-            element->setMaterial(material);
-    }
+    return text.replace(QLatin1Char('['), QLatin1Char('('))
+        .replace(QLatin1Char(']'), QLatin1Char(')'));
+}
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString(Qt::ISODate);
 }
 
 } // namespace
@@ -106,15 +115,18 @@ ClashDetectionWidget::ClashDetectionWidget(
     domainClashDetection::ClashDetectionProject* project, QWidget* parent)
     : QWidget(parent)
     , m_project(project)
-    , m_tree(new QTreeView(this))
+    , m_tree(new ClashDetectionTreeView(this))
     , m_details(new ClashDetectionDetailsWidget(project, this))
     , m_output(new QTextBrowser(this))
     , m_progressBar(new QProgressBar(this))
     , m_statusBox(new QComboBox(this))
+    , m_createWidget(new AddClashDetectionElementWidget(this))
+    , m_deleteWidget(new DeleteCdWidget(this))
+    , m_toolsWidget(new CdToolsWidget(this))
+    , m_exportWidget(new ExportCdWidget(this))
+    , m_painter(new domainClashDetectionGL::Painter)
 {
     setObjectName(QStringLiteral("clashDetectionWidget"));
-    m_tree->setObjectName(QStringLiteral("clashTree"));
-    m_tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
     if (m_project)
         m_tree->setModel(m_project->getObjectHierarchy());
     m_output->setObjectName(QStringLiteral("clashOutput"));
@@ -129,22 +141,70 @@ ClashDetectionWidget::ClashDetectionWidget(
         buttons->addWidget(button);
         return button;
     };
-    addButton(QStringLiteral("createModel"), tr("New Model"),
-        &ClashDetectionWidget::onCreateModelClicked);
-    addButton(
-        QStringLiteral("createRun"), tr("New Run"), &ClashDetectionWidget::onCreateRunClicked);
-    addButton(QStringLiteral("createContainer"), tr("New Folder"),
-        &ClashDetectionWidget::onCreateContainerClicked);
-    addButton(QStringLiteral("deleteRuns"), tr("Delete Runs"),
-        &ClashDetectionWidget::onDeleteRunsClicked);
-    addButton(
+    m_createButton = addButton(
+        QStringLiteral("showCreate"), tr("New"), &ClashDetectionWidget::onShowCreateWidgetClicked);
+    m_deleteButton = addButton(QStringLiteral("showDelete"), tr("Delete"),
+        &ClashDetectionWidget::onShowDeleteWidgetClicked);
+    m_calcButton = addButton(
         QStringLiteral("calcSelected"), tr("Calculate"), &ClashDetectionWidget::calcSelectedRuns);
-    addButton(
+    m_calcAllButton = addButton(
         QStringLiteral("calcAll"), tr("Calculate All"), &ClashDetectionWidget::onRunChecksClicked);
     addButton(
         QStringLiteral("clearSelected"), tr("Clear"), &ClashDetectionWidget::clearSelectedRuns);
     addButton(QStringLiteral("cancel"), tr("Cancel"), &ClashDetectionWidget::onCancelClicked);
+    m_toolsButton = addButton(
+        QStringLiteral("showTools"), tr("Tools"), &ClashDetectionWidget::showToolsWidget);
+    m_exportButton = addButton(
+        QStringLiteral("showExport"), tr("Exchange"), &ClashDetectionWidget::onShowExportClicked);
     layout->addLayout(buttons);
+
+    auto connectPopup = [this](ClashPopup* popup, const QString& name, auto slot) {
+        connect(popup->button(name), &QPushButton::clicked, this, slot);
+    };
+    connectPopup(
+        m_createWidget, QStringLiteral("createModel"), &ClashDetectionWidget::onCreateModelClicked);
+    connectPopup(
+        m_createWidget, QStringLiteral("createRun"), &ClashDetectionWidget::onCreateRunClicked);
+    connectPopup(m_createWidget, QStringLiteral("createContainer"),
+        &ClashDetectionWidget::onCreateContainerClicked);
+    connectPopup(m_deleteWidget, QStringLiteral("deleteModels"),
+        &ClashDetectionWidget::onDeleteModelClicked);
+    connectPopup(
+        m_deleteWidget, QStringLiteral("deleteRuns"), &ClashDetectionWidget::onDeleteRunsClicked);
+    connectPopup(m_deleteWidget, QStringLiteral("deleteContainers"),
+        &ClashDetectionWidget::onDeleteContainerClicked);
+    connectPopup(
+        m_deleteWidget, QStringLiteral("deleteItems"), &ClashDetectionWidget::onDeleteItems);
+    connectPopup(m_toolsWidget, QStringLiteral("showConflicted"),
+        &ClashDetectionWidget::showConflictedObjects);
+    connectPopup(m_toolsWidget, QStringLiteral("showVisibleResults"),
+        &ClashDetectionWidget::showConflictedObjectsVisibleResults);
+    connectPopup(
+        m_toolsWidget, QStringLiteral("resetPainter"), &ClashDetectionWidget::resetClashPainter);
+    connectPopup(
+        m_toolsWidget, QStringLiteral("groupResults"), &ClashDetectionWidget::groupResultItems);
+    connectPopup(m_toolsWidget, QStringLiteral("groupByPairs"),
+        &ClashDetectionWidget::groupResultItemsByPairs);
+    connectPopup(m_toolsWidget, QStringLiteral("setRunsActive"),
+        &ClashDetectionWidget::onSetSelectedClashRunsActive);
+    connectPopup(m_toolsWidget, QStringLiteral("setRunsInactive"),
+        &ClashDetectionWidget::onSetSelectedClashRunsInactive);
+    connectPopup(
+        m_toolsWidget, QStringLiteral("viewpoint"), &ClashDetectionWidget::createViewPoint);
+    connectPopup(m_toolsWidget, QStringLiteral("viewpointEach"),
+        &ClashDetectionWidget::createViewPointForEachClash);
+    connectPopup(m_toolsWidget, QStringLiteral("cuttingLines"),
+        &ClashDetectionWidget::createCuttingLinesAsObjects);
+    connectPopup(m_toolsWidget, QStringLiteral("reportItems"),
+        &ClashDetectionWidget::createReportItemPerPage);
+    connectPopup(m_toolsWidget, QStringLiteral("reportTable"),
+        &ClashDetectionWidget::createReportTablePerPage);
+    connectPopup(
+        m_exportWidget, QStringLiteral("exportRuns"), &ClashDetectionWidget::onExportClashRuns);
+    connectPopup(
+        m_exportWidget, QStringLiteral("exportRules"), &ClashDetectionWidget::onExportClashRules);
+    connectPopup(
+        m_exportWidget, QStringLiteral("importRuns"), &ClashDetectionWidget::onImportClashRuns);
 
     auto* tools = new QHBoxLayout;
     for (int status = domainQA::StatusNew; status <= domainQA::StatusIgnored; ++status)
@@ -156,24 +216,7 @@ ClashDetectionWidget::ClashDetectionWidget(
     connect(setStatusButton, &QPushButton::clicked, this,
         [this] { setStatus(m_statusBox->currentData().toInt()); });
     tools->addWidget(setStatusButton);
-    auto addTool = [this, tools](const QString& name, const QString& text, auto slot) {
-        auto* button = new QPushButton(text, this);
-        button->setObjectName(name);
-        connect(button, &QPushButton::clicked, this, slot);
-        tools->addWidget(button);
-    };
-    addTool(QStringLiteral("showConflicted"), tr("Show Objects"),
-        &ClashDetectionWidget::showConflictedObjects);
-    addTool(QStringLiteral("reportItems"), tr("Report"),
-        &ClashDetectionWidget::createReportItemPerPage);
-    addTool(QStringLiteral("reportTable"), tr("Report Table"),
-        &ClashDetectionWidget::createReportTablePerPage);
-    addTool(QStringLiteral("groupByPairs"), tr("Group by Pairs"),
-        &ClashDetectionWidget::groupResultItemsByPairs);
-    addTool(QStringLiteral("exportRuns"), tr("Export"), &ClashDetectionWidget::onExportClashRuns);
-    addTool(QStringLiteral("exportRules"), tr("Export Rules"),
-        &ClashDetectionWidget::onExportClashRules);
-    addTool(QStringLiteral("importRuns"), tr("Import"), &ClashDetectionWidget::onImportClashRuns);
+    tools->addStretch(1);
     layout->addLayout(tools);
     auto* middle = new QHBoxLayout;
     middle->addWidget(m_tree, 3);
@@ -184,7 +227,12 @@ ClashDetectionWidget::ClashDetectionWidget(
     layout->addWidget(m_output, 1);
 }
 
-ClashDetectionWidget::~ClashDetectionWidget() = default;
+ClashDetectionWidget::~ClashDetectionWidget()
+{
+    // A view forgets a painter deleted elsewhere; a view destroyed first took the painter with
+    // it.
+    delete m_painter.data();
+}
 
 void ClashDetectionWidget::clear()
 {
@@ -300,18 +348,109 @@ void ClashDetectionWidget::onCreateContainerClicked()
         m_project->createContainer(node, QString(), tr("newContainer"));
 }
 
+QTreeView* ClashDetectionWidget::treeView() const
+{
+    return m_tree;
+}
+
+QString ClashDetectionWidget::getLastFolder() const
+{
+    if (m_lastFolder.isEmpty() && m_project && m_project->getGlobalProject())
+        return m_project->getGlobalProject()->getProjectDirectory();
+    return m_lastFolder;
+}
+
+void ClashDetectionWidget::showToolsWidget()
+{
+    basicGui::placePopup(m_toolsButton, m_toolsWidget, 2, QPoint(0, 0));
+    m_toolsWidget->show();
+}
+
+void ClashDetectionWidget::onShowCreateWidgetClicked()
+{
+    basicGui::placePopup(m_createButton, m_createWidget, 1, QPoint(0, 0));
+    m_createWidget->show();
+}
+
+void ClashDetectionWidget::onShowDeleteWidgetClicked()
+{
+    basicGui::placePopup(m_deleteButton, m_deleteWidget, 1, QPoint(0, 0));
+    m_deleteWidget->show();
+}
+
+void ClashDetectionWidget::onShowExportClicked()
+{
+    basicGui::placePopup(m_exportButton, m_exportWidget, 0, QPoint(0, 0));
+    m_exportWidget->show();
+}
+
+bool ClashDetectionWidget::confirmDeletion(const QString& title, const QString& noneTitle,
+    const QString& noneText, const QString& one, const QString& several, const QStringList& names)
+{
+    if (names.isEmpty()) {
+        basicGui::information(this, title, noneTitle + QLatin1Char('\n') + noneText);
+        return false;
+    }
+    const QString first
+        = names.size() == 1 ? one.arg(names.first().toHtmlEscaped()) : several.arg(names.size());
+    const QString text = QStringLiteral("<html>") + first + QStringLiteral("<br><br>")
+        + tr("Contained items are also deleted.") + QStringLiteral("<br>")
+        + tr("This action cannot be undone!") + QStringLiteral("</html>");
+    return basicGui::question(this, title, text) == QMessageBox::Yes;
+}
+
+void ClashDetectionWidget::onDeleteModelClicked()
+{
+    if (!m_project)
+        return;
+    QList<domainClashDetection::ClashDetectionModel*> models;
+    QStringList names;
+    for (auto* element : selected<domainClashDetection::ClashDetectionBaseElement>(false)) {
+        if (element->getParent() != m_project->getRootContainer())
+            continue;
+        domainClashDetection::ClashDetectionModel* model = m_project->getModelOfElement(element);
+        if (model && !models.contains(model)) {
+            models.append(model);
+            names.append(model->getName());
+        }
+    }
+    if (!confirmDeletion(tr("Delete Models"), tr("No models selected!"),
+            tr("Please select the models which should be deleted."), tr("Delete model <b>%1</b>?"),
+            tr("Delete <b>%1</b> selected models?"), names))
+        return;
+    m_details->setObject(nullptr);
+    model::IGlobalProject* global = m_project->getGlobalProject();
+    for (domainClashDetection::ClashDetectionModel* model : qAsConst(models)) {
+        if (global)
+            global->removeModel(model, false);
+    }
+}
+
 void ClashDetectionWidget::onDeleteRunsClicked()
 {
     const QList<ClashDetectionRun*> runs = selected<ClashDetectionRun>(false);
-    if (!m_project || runs.isEmpty())
-        return;
+    QStringList names;
     QList<model::Element*> elements;
-    for (ClashDetectionRun* run : runs)
+    for (ClashDetectionRun* run : runs) {
         elements.append(run);
+        names.append(run->getName());
+    }
+    if (!m_project
+        || !confirmDeletion(tr("Delete Clash Runs"), tr("No clash runs selected!"),
+            tr("Please select the clash runs which should be deleted."),
+            tr("Delete clash run <b>%1</b>?"), tr("Delete <b>%1</b> selected clash runs?"), names))
+        return;
+    resetClashPainter();
     m_details->setObject(nullptr);
     m_project->removeElements(elements);
     if (m_project->getObjectHierarchy())
         m_project->getObjectHierarchy()->sendLayoutChanged();
+}
+
+void ClashDetectionWidget::setCalculating(bool on)
+{
+    m_calcButton->setEnabled(!on);
+    m_calcAllButton->setEnabled(!on);
 }
 
 void ClashDetectionWidget::calculate(const QList<ClashDetectionRun*>& runs)
@@ -321,7 +460,13 @@ void ClashDetectionWidget::calculate(const QList<ClashDetectionRun*>& runs)
     // A cancel belongs to the calculation it stopped, not to the next one.
     m_canceled = false;
     clear();
+    m_output->show();
+    resetClashPainter();
+    m_details->leftSetLabel()->setText(QStringLiteral("..."));
+    m_details->rightSetLabel()->setText(QStringLiteral("..."));
+    setCalculating(true);
     m_project->calculateRuns(this, runs);
+    setCalculating(false);
 }
 
 void ClashDetectionWidget::onRunChecksClicked()
@@ -344,6 +489,7 @@ void ClashDetectionWidget::clearRuns(const QList<ClashDetectionRun*>& runs)
     if (!m_project)
         return;
     clear();
+    resetClashPainter();
     m_details->setObject(nullptr);
     m_project->clearChecks(this, runs);
 }
@@ -439,27 +585,79 @@ void ClashDetectionWidget::showConflictedObjectsVisibleResults()
 
 void ClashDetectionWidget::onDeleteContainerClicked()
 {
+    if (!m_project)
+        return;
     QList<model::Element*> elements;
+    QStringList names;
     for (domainClashDetection::Container* container :
         selected<domainClashDetection::Container>(false)) {
-        if (m_project && container->getParent() != m_project->getRootContainer())
-            elements.append(container);
+        if (m_project->isModelRoot(container, nullptr))
+            continue;
+        elements.append(container);
+        names.append(container->getName());
     }
-    if (!m_project || elements.isEmpty())
+    if (!confirmDeletion(tr("Delete Containers"), tr("No containers selected!"),
+            tr("Please select the containers which should be deleted."),
+            tr("Delete container <b>%1</b>?"), tr("Delete <b>%1</b> selected container?"), names))
         return;
+    resetClashPainter();
     m_details->setObject(nullptr);
     m_project->removeElements(elements);
 }
 
 void ClashDetectionWidget::onDeleteItems()
 {
-    QList<model::Element*> elements;
-    for (ClashDetectionResultItem* result : selected<ClashDetectionResultItem>(false))
-        elements.append(result);
-    if (!m_project || elements.isEmpty())
+    if (!m_project)
         return;
+    QList<model::Element*> elements;
+    QStringList names;
+    for (auto* element : selected<domainClashDetection::ClashDetectionBaseElement>(false)) {
+        if (element->getParent() == m_project->getRootContainer())
+            continue;
+        elements.append(element);
+        names.append(element->getName());
+    }
+    if (!confirmDeletion(tr("Delete Items"), tr("No items selected!"),
+            tr("Please select the items which should be deleted."),
+            tr("Delete Items") + QStringLiteral("<br><b>%1</b>?"),
+            tr("Delete <b>%1</b> selected items?"), names))
+        return;
+    resetClashPainter();
     m_details->setObject(nullptr);
     m_project->removeElements(elements);
+}
+
+void ClashDetectionWidget::groupResultItems()
+{
+    if (!m_project)
+        return;
+    const QList<ClashDetectionResultItem*> results = selectedResults();
+    if (results.isEmpty())
+        return;
+    model::IContainer* parent = results.last()->getParent();
+    int index = -1;
+    for (ClashDetectionResultItem* result : results) {
+        const int at = result->indexInParent();
+        if (at >= 0 && (index < 0 || at < index))
+            index = at;
+    }
+    auto* parentNode = dynamic_cast<model::IContainerObject*>(parent);
+    if (!parentNode)
+        return;
+    m_project->startReset();
+    domainClashDetection::Container* group
+        = m_project->createContainer(parentNode, QString(), QStringLiteral("Group"));
+    if (group) {
+        parent->moveChild(group, qMax(index, 0));
+        for (ClashDetectionResultItem* result : results)
+            result->moveTo(group);
+    }
+    m_project->finishReset();
+    if (group && m_project->getObjectHierarchy()) {
+        const QModelIndex at = m_project->getObjectHierarchy()->createIndexForObject(0, group);
+        m_tree->scrollTo(at);
+        m_tree->expand(at);
+    }
 }
 
 void ClashDetectionWidget::setStatus(int status)
@@ -512,11 +710,14 @@ void ClashDetectionWidget::showClashResults(
         = clashMaterial(geometry, QStringLiteral("CLASH A"), QColor(255, 150, 0, 255));
     domainGeometry3D::Material* right
         = clashMaterial(geometry, QStringLiteral("CLASH B"), QColor(0, 170, 255, 255));
+    m_display.hold(geometry);
     view->hideAll();
     setLinkedObjectsVisible(true, QSet<ClashDetectionResultItem*>(results.begin(), results.end()));
     geometry->forceUpdate();
+    m_painter->reset();
     geometry3D::BoundingBox box;
     for (ClashDetectionResultItem* result : results) {
+        m_painter->addResult(result);
         domainGeometry3D::GeometryBoundedElement* leftObject
             = result->getLeftObject() ? result->getLeftObject() : result->resolveLeft(geometry);
         if (leftObject)
@@ -534,50 +735,138 @@ void ClashDetectionWidget::showClashResults(
                 + QStringLiteral("<br/>"));
         box.extend(result->getBoundingBox());
     }
+    view->addPainter(m_painter);
     if (zoom && box.isValid()) {
         box.enlarge(1.0);
         view->zoomBoundingBox(box);
     }
 }
 
-void ClashDetectionWidget::exportRuns(bool withResults)
+void ClashDetectionWidget::objectsRemoved(const QSet<model::Element*>& removed)
 {
-    QList<model::IObject*> elements;
-    for (model::IContainerObject* node : getSelectedObjects(false)) {
-        if (dynamic_cast<ClashDetectionRun*>(node)
-            || dynamic_cast<domainClashDetection::Container*>(node))
-            elements.append(node->getObject());
-    }
-    if (!m_project || elements.isEmpty())
+    domainGeometry3D::Project* geometry = m_project ? m_project->getGeometryProject() : nullptr;
+    xqtgl::xQGLWidget* view = geometry ? geometry->getView() : nullptr;
+    if (!view || !view->getPainters().contains(m_painter))
         return;
+    QList<ClashDetectionResultItem*> remaining;
+    for (ClashDetectionResultItem* result : m_painter->shownResults()) {
+        // Only compared: a removed result may be deleted already.
+        auto* element = static_cast<domainClashDetection::ClashDetectionBaseElement*>(result);
+        if (!removed.contains(element))
+            remaining.append(result);
+    }
+    if (remaining.size() == m_painter->shownResults().size())
+        return;
+    if (remaining.isEmpty())
+        resetClashPainter();
+    else
+        showClashResults(remaining, false);
+}
+
+void ClashDetectionWidget::resetClashPainter()
+{
+    domainGeometry3D::Project* geometry = m_project ? m_project->getGeometryProject() : nullptr;
+    xqtgl::xQGLWidget* view = geometry ? geometry->getView() : nullptr;
+    if (!view)
+        return;
+    view->removePainter(m_painter);
+    m_painter->reset();
+    m_display.restore(geometry);
+    geometry->forceUpdate();
+}
+
+void ClashDetectionWidget::setObjectMaterial(
+    model::IObject* object, domainGeometry3D::Material* material)
+{
+    if (!material)
+        return;
+    if (auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(object)) {
+        m_display.rememberMaterial(element);
+        element->setMaterial(material);
+        return;
+    }
+    auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object);
+    if (!container || !container->isComposite())
+        return;
+    QList<model::IContainerObject*> nodes;
+    model::collectChildObjects(container, nodes);
+    for (model::IContainerObject* node : qAsConst(nodes)) {
+        if (auto* element = dynamic_cast<domainGeometry3D::GeometricElement*>(node)) {
+            m_display.rememberMaterial(element);
+            element->setMaterial(material);
+        }
+    }
+}
+
+void ClashDetectionWidget::exportSelected(bool withResults)
+{
+    if (!m_project)
+        return;
+    const QSet<model::IContainerObject*> selection = getSelectedObjects(false);
+    QList<model::IObject*> elements;
+    for (model::IContainerObject* node : selection) {
+        model::IContainerObject* top = model::topmostAncestorInSet(selection, node);
+        auto* element = dynamic_cast<domainClashDetection::ClashDetectionBaseElement*>(top);
+        if (!element || dynamic_cast<ClashDetectionResultItem*>(element)
+            || elements.contains(element))
+            continue;
+        elements.append(element);
+    }
+    const QString title = tr("Export Clash Runs");
+    if (elements.isEmpty()) {
+        basicGui::information(nullptr, title,
+            tr("No Clash Runs selected!") + QLatin1Char('\n')
+                + tr("Please select the Clash Runs which should be exported."));
+        return;
+    }
+    QString text = QStringLiteral("<html>") + tr("Export Clash Runs:") + QStringLiteral("<br><br>");
+    for (int i = 0; i < elements.size(); ++i) {
+        text += QStringLiteral("%1. [").arg(i + 1) + elements.at(i)->getName().toHtmlEscaped()
+            + QStringLiteral("]<br/>");
+    }
+    text += QStringLiteral("<br></html>");
+    if (basicGui::question(nullptr, title, text, QMessageBox::Yes | QMessageBox::Cancel)
+        != QMessageBox::Yes)
+        return;
+    QString proposed = getLastFolder();
+    if (elements.size() == 1) {
+        if (!proposed.isEmpty())
+            proposed += QLatin1Char('/');
+        proposed += basic::toValidFileName(elements.first()->getName()) + QStringLiteral(".cd.xml");
+    }
     const QString file = basicGui::prompts().saveFileName(
-        this, tr("Export Clash Runs"), QString(), tr("Clash Runs (*.cd.xml)"));
+        nullptr, title, proposed, tr("Clash Runs") + QStringLiteral(" (*.cd.xml)"));
     if (file.isEmpty())
         return;
+    setLastFolder(QFileInfo(file).absolutePath());
     const basic::ErrorCode written
         = domainClashDetection::exportClashRuns(file, elements, m_project, withResults);
-    if (written.code < 0)
-        basicGui::warning(this, tr("Export Clash Runs"), written.message());
+    if (written.code < 1)
+        basicGui::warning(
+            nullptr, title, tr("Error\nClash Runs could not be exported to '%1'.").arg(file));
+    else
+        basicGui::information(nullptr, title, tr("Clash Runs exported to '%1'.").arg(file));
 }
 
 void ClashDetectionWidget::onExportClashRuns()
 {
-    exportRuns(true);
+    exportSelected(true);
 }
 
 void ClashDetectionWidget::onExportClashRules()
 {
-    exportRuns(false);
+    exportSelected(false);
 }
 
 void ClashDetectionWidget::onImportClashRuns()
 {
     if (!m_project)
         return;
-    const QString file = basicGui::prompts().openFileName(
-        this, tr("Import Clash Runs"), QString(), tr("Clash Runs (*.cd.xml *.modCD.xml)"));
+    const QString file = basicGui::prompts().openFileName(this, tr("Import Clash Runs"),
+        getLastFolder(), tr("Clash Runs") + QStringLiteral(" (*.cd.xml *.modCD.xml)"));
     if (file.isEmpty())
         return;
+    setLastFolder(QFileInfo(file).absolutePath());
     if (domainClashDetection::importClashRuns(file, m_project) < 0)
         basicGui::warning(
             this, tr("Import Clash Runs"), tr("The file [%1] could not be read whole.").arg(file));
@@ -633,6 +922,14 @@ void ClashDetectionWidget::createReport(const QString& templateName)
     if (file.isEmpty())
         return;
     folder = QFileInfo(file).absolutePath();
+    if (!writeReport(items, file, templateName))
+        basicGui::warning(
+            this, tr("Export Clash Report"), tr("Could not write file [%1].").arg(file));
+}
+
+bool ClashDetectionWidget::writeReport(
+    const QList<ClashDetectionResultItem*>& items, const QString& file, const QString& templateName)
+{
     model::IGlobalProject* global = m_project->getGlobalProject();
     const ReportTemplates templates
         = loadReportTemplates(global ? global->getProjectDirectory() : QString(),
@@ -646,9 +943,112 @@ void ClashDetectionWidget::createReport(const QString& templateName)
         showClashResults({item}, true);
         return view->getViewAsBase64();
     };
-    if (!writer.writePdf(file, templates, items, pictures))
-        basicGui::warning(
-            this, tr("Export Clash Report"), tr("Could not write file [%1].").arg(file));
+    return writer.writePdf(file, templates, items, pictures);
+}
+
+QString ClashDetectionWidget::prepareViewpoint(const QList<ClashDetectionResultItem*>& results)
+{
+    if (m_tools) {
+        m_tools->createIntersectionObjects(results);
+        m_tools->createClearanceSpaceObjects(results);
+    }
+    showClashResults(results, true);
+    return QStringLiteral("Clashes %1").arg(now());
+}
+
+QString ClashDetectionWidget::annotationOf(
+    ClashDetectionResultItem* result, const QString& scheme) const
+{
+    domainClashDetection::ClashDetectionModel* model
+        = m_project ? m_project->getModelOfElement(result) : nullptr;
+    ClashDetectionRun* run = result->getRun();
+    return QStringLiteral("Clash - %1").arg(now()) + QLatin1Char('\n')
+        + tr("Model: %1").arg(model ? model->getName() : QStringLiteral("./.")) + QLatin1Char('\n')
+        + tr("Run: %1").arg(run ? run->getName() : QStringLiteral("./.")) + QLatin1Char('\n')
+        + tr("Name: %1").arg(scheme) + QLatin1Char('\n') + QStringLiteral("[%1]").arg(scheme);
+}
+
+namespace {
+
+void makeColourScheme(domainGeometry3D::Project* geometry, const QString& name)
+{
+    if (!geometry)
+        return;
+    if (domainGeometry3D::ColorScheme* scheme
+        = geometry->getColorSchemeModel().addColorScheme(name, true))
+        scheme->setLegend(false);
+}
+
+QProgressDialog* viewpointProgress(QWidget* parent, int count)
+{
+    auto* dialog
+        = new QProgressDialog(QString(), ClashDetectionWidget::tr("Abort"), 0, count, parent);
+    dialog->setWindowFlags(dialog->windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    dialog->setWindowTitle(ClashDetectionWidget::tr("Creating viewpoints ..."));
+    dialog->setWindowIcon(QIcon(QStringLiteral(":/view/Resources/view/telescope_32x32.png")));
+    dialog->setFixedWidth(400);
+    dialog->setWindowModality(Qt::WindowModal);
+    return dialog;
+}
+
+} // namespace
+
+void ClashDetectionWidget::createViewPoint()
+{
+    if (!m_project)
+        return;
+    const QList<ClashDetectionResultItem*> results = selectedResults();
+    const QString scheme = prepareViewpoint(results);
+    domainGeometry3D::Project* geometry = m_project->getGeometryProject();
+    makeColourScheme(geometry, scheme);
+    QString name = QStringLiteral("CLASHES");
+    QString annotation;
+    if (results.size() == 1) {
+        name = withoutBrackets(results.first()->getName());
+        annotation = annotationOf(results.first(), scheme);
+    } else {
+        QString text = QStringLiteral("Clash - %1").arg(now())
+            + QStringLiteral("\n#Clashes: %2").arg(results.size());
+        for (ClashDetectionResultItem* result : results)
+            text += QLatin1Char('\n') + result->getName();
+        annotation = withoutBrackets(text) + QLatin1Char('\n') + QStringLiteral("[%1]").arg(scheme);
+    }
+    xqtgl::xQGLWidget* view = geometry ? geometry->getView() : nullptr;
+    if (!view)
+        return;
+    if (xqtgl::xQGLView* viewpoint = view->createViewpoint(name, true, false, false, false))
+        viewpoint->setAnnotation(annotation);
+}
+
+void ClashDetectionWidget::createViewPointForEachClash()
+{
+    domainGeometry3D::Project* geometry = m_project ? m_project->getGeometryProject() : nullptr;
+    xqtgl::xQGLWidget* view = geometry ? geometry->getView() : nullptr;
+    const QList<ClashDetectionResultItem*> results = selectedResults();
+    if (!view || results.isEmpty())
+        return;
+    std::unique_ptr<QProgressDialog> progress(viewpointProgress(this, results.size()));
+    xqtgl::xQGLViewModel* viewpoints = view->getViewpointModel();
+    if (viewpoints)
+        viewpoints->beginUpdate();
+    for (int i = 0; i < results.size() && !progress->wasCanceled(); ++i) {
+        ClashDetectionResultItem* result = results.at(i);
+        prepareViewpoint({result});
+        const QString name = withoutBrackets(result->getName());
+        progress->setValue(i + 1);
+        progress->setLabelText(name);
+        makeColourScheme(geometry, name);
+        if (xqtgl::xQGLView* viewpoint = view->createViewpoint(name, true, false, false, false))
+            viewpoint->setAnnotation(annotationOf(result, name));
+    }
+    if (viewpoints)
+        viewpoints->endUpdate();
+}
+
+void ClashDetectionWidget::createCuttingLinesAsObjects()
+{
+    if (m_tools)
+        m_tools->createIntersectionObjects(selectedResults());
 }
 
 void ClashDetectionWidget::createReportItemPerPage()

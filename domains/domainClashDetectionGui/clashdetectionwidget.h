@@ -1,23 +1,34 @@
 #pragma once
 
+#include "clashdisplaystate.h"
+#include "clashpainter.h"
+
 #include <domainClashDetection/iclashpanel.h>
 
 #include <basic/progress.h>
 
 #include <QList>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
 
 class QComboBox;
 class QProgressBar;
+class QPushButton;
 class QTextBrowser;
 class QTreeView;
 
 namespace model {
 class IContainerObject;
+class IObject;
+} // namespace model
+
+namespace domainGeometry3D {
+class Material;
 }
 
 namespace domainClashDetection {
+class IClashDetectionTools;
 class ClashDetectionProject;
 class ClashDetectionResultItem;
 class ClashDetectionRun;
@@ -25,7 +36,12 @@ class ClashDetectionRun;
 
 namespace domainClashDetectionGui {
 
+class AddClashDetectionElementWidget;
+class CdToolsWidget;
 class ClashDetectionDetailsWidget;
+class ClashDetectionTreeView;
+class DeleteCdWidget;
+class ExportCdWidget;
 
 // The clash panel: the tree of clash models, containers, runs and results, the actions on the
 // selection (new models, runs and containers, calculating and clearing runs, switching them on
@@ -52,7 +68,14 @@ public:
 
     // The objects of the selected rows; with children also everything below them.
     QSet<model::IContainerObject*> getSelectedObjects(bool withChildren) const;
-    QTreeView* treeView() const { return m_tree; }
+    QTreeView* treeView() const;
+    AddClashDetectionElementWidget* createWidget() const { return m_createWidget; }
+    DeleteCdWidget* deleteWidget() const { return m_deleteWidget; }
+    CdToolsWidget* toolsWidget() const { return m_toolsWidget; }
+    ExportCdWidget* exportWidget() const { return m_exportWidget; }
+    // The folder of the exchange dialogs; at first the project's directory.
+    QString getLastFolder() const;
+    void setLastFolder(const QString& folder) { m_lastFolder = folder; }
     ClashDetectionDetailsWidget* detailsWidget() const { return m_details; }
     QString outputText() const;
 
@@ -61,10 +84,24 @@ public:
     // Nothing without a view.
     void showClashResults(
         const QList<domainClashDetection::ClashDetectionResultItem*>& results, bool zoom) override;
+    // Shown results among the removed elements leave the view: the others are shown again, or,
+    // with none left, the objects get their own display back.
+    void objectsRemoved(const QSet<model::Element*>& removed) override;
     // Shows or hides the geometric objects linked to the results, composites with the surfaces
     // below them.
+    // The PDF report of the items from the named template pair, each shown in the view for its
+    // picture; false when the file cannot be written.
+    bool writeReport(const QList<domainClashDetection::ClashDetectionResultItem*>& items,
+        const QString& file, const QString& templateName);
     void setLinkedObjectsVisible(
         bool visible, const QSet<domainClashDetection::ClashDetectionResultItem*>& results);
+    // A geometric element takes the material, a composite container gives it to every
+    // geometric element below it; other objects are left alone. The material each had before
+    // is remembered for resetClashPainter.
+    void setObjectMaterial(model::IObject* object, domainGeometry3D::Material* material);
+    domainClashDetectionGL::Painter* clashPainter() const { return m_painter; }
+    // The application's builder of result geometry (not owned; may stay null).
+    void setClashTools(domainClashDetection::IClashDetectionTools* tools) { m_tools = tools; }
 
 public slots:
     // The row's object goes to the run editor.
@@ -73,6 +110,12 @@ public slots:
     void onCreateRunClicked();
     void onCreateContainerClicked();
     void onDeleteRunsClicked();
+    // The selected models, after a confirmation, through the global project.
+    void onDeleteModelClicked();
+    void showToolsWidget();
+    void onShowCreateWidgetClicked();
+    void onShowDeleteWidgetClicked();
+    void onShowExportClicked();
     void onRunChecksClicked();
     void onClearChecksClicked();
     void calcSelectedRuns();
@@ -95,8 +138,14 @@ public slots:
     void onDeleteContainerClicked();
     void onDeleteItems();
     void showConflictedObjects();
+    // Takes the clash painter out of the view and gives the objects shown their own
+    // materials, visibility and locks back. Nothing without a view.
+    void resetClashPainter();
     // The results of every selected run or folder (with children) grouped by their pairs.
     void groupResultItemsByPairs();
+    // The selected results (with children) into a new container "Group" in the parent of the
+    // last one, at the smallest index any of them had.
+    void groupResultItems();
     // The selected runs and folders into an exchange file, with or without their results.
     void onExportClashRuns();
     void onExportClashRules();
@@ -106,6 +155,12 @@ public slots:
     void createReport(const QString& templateName);
     void createReportItemPerPage();
     void createReportTablePerPage();
+    // One viewpoint of all selected results, coloured by a colour scheme of its own.
+    void createViewPoint();
+    // One viewpoint with its colour scheme per selected result.
+    void createViewPointForEachClash();
+    // Line objects of the intersection lines of the selected results.
+    void createCuttingLinesAsObjects();
 
 private:
     template <class T> QList<T*> selected(bool withChildren) const;
@@ -114,15 +169,40 @@ private:
     void calculate(const QList<domainClashDetection::ClashDetectionRun*>& runs);
     void clearRuns(const QList<domainClashDetection::ClashDetectionRun*>& runs);
     void setRunsActive(bool active);
-    void exportRuns(bool withResults);
+    // The selected clash elements (each under its topmost selected ancestor, results left out)
+    // into an exchange file, after a confirmation.
+    void exportSelected(bool withResults);
+    // Whether to delete the victims: a box when there are none, else a question.
+    bool confirmDeletion(const QString& title, const QString& noneTitle, const QString& noneText,
+        const QString& one, const QString& several, const QStringList& names);
+    void setCalculating(bool on);
+    // The results' geometry objects, the results shown and zoomed, and a colour scheme of the
+    // current materials named after the moment; answers the scheme's name.
+    QString prepareViewpoint(const QList<domainClashDetection::ClashDetectionResultItem*>& results);
+    QString annotationOf(
+        domainClashDetection::ClashDetectionResultItem* result, const QString& scheme) const;
 
     domainClashDetection::ClashDetectionProject* m_project;
-    QTreeView* m_tree;
+    ClashDetectionTreeView* m_tree;
     ClashDetectionDetailsWidget* m_details;
     QTextBrowser* m_output;
     QProgressBar* m_progressBar;
     QComboBox* m_statusBox;
+    AddClashDetectionElementWidget* m_createWidget;
+    DeleteCdWidget* m_deleteWidget;
+    CdToolsWidget* m_toolsWidget;
+    ExportCdWidget* m_exportWidget;
+    QPushButton* m_createButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_toolsButton = nullptr;
+    QPushButton* m_exportButton = nullptr;
+    QPushButton* m_calcButton = nullptr;
+    QPushButton* m_calcAllButton = nullptr;
+    QString m_lastFolder;
     bool m_canceled = false;
+    QPointer<domainClashDetectionGL::Painter> m_painter;
+    ClashDisplayState m_display;
+    domainClashDetection::IClashDetectionTools* m_tools = nullptr;
 };
 
 // The folder of the last report, shared by all panels.

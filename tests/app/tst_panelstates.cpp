@@ -115,6 +115,8 @@ private slots:
         QVERIFY(panel);
         QCOMPARE(panel->activityProject(), window.getNavigator().getDomainActivities()->getProject());
         QCOMPARE(panel->glWidget(), window.getGLWidget());
+        QCOMPARE(window.getNavigator().getDomainActivities()->getSimulationPanel(),
+            static_cast<domainActivities::ISimulationPanel*>(panel));
         QVERIFY(window.currentSidePage() != panel);
         emit window.sig_StartToState2();
         settle();

@@ -107,10 +107,10 @@ private slots:
     void intersectionLinesAreMadeOnceAndFoundAgain()
     {
         ClashFixture fixture;
-        fixture.clashes()->createIntersectionGeometry({});
+        fixture.clashes()->createIntersectionObjects({});
         QVERIFY(!fixture.clashModel());
 
-        fixture.clashes()->createIntersectionGeometry({&fixture.result, &fixture.orphan});
+        fixture.clashes()->createIntersectionObjects({&fixture.result, &fixture.orphan});
         auto* lines = dynamic_cast<domainGeometry3D::ObjectLines*>(
             fixture.resultObject(QStringLiteral("INTERSECTION:"), fixture.result));
         QVERIFY(lines);
@@ -127,7 +127,7 @@ private slots:
         // A result without segments draws nothing.
         QVERIFY(!fixture.resultObject(QStringLiteral("INTERSECTION:"), fixture.orphan));
 
-        fixture.clashes()->createIntersectionGeometry({&fixture.result});
+        fixture.clashes()->createIntersectionObjects({&fixture.result});
         QCOMPARE(fixture.resultObject(QStringLiteral("INTERSECTION:"), fixture.result),
             static_cast<model::Element*>(lines));
         QVERIFY(!fixture.value(lines, QStringLiteral("Result:Updated"), model::DataTypeDateTime)
@@ -153,7 +153,7 @@ private slots:
         for (int i = 0; i < boxes; ++i)
             spaces.append(unitBox(2.0 * i));
         fixture.orphan.setClearanceSpaces(spaces);
-        fixture.clashes()->createClearanceSpaceGeometry({&fixture.orphan});
+        fixture.clashes()->createClearanceSpaceObjects({&fixture.orphan});
         auto* body = dynamic_cast<Surface*>(
             fixture.resultObject(QStringLiteral("CLEARANCESPACE:"), fixture.orphan));
         QCOMPARE(body != nullptr, boxes > 0);

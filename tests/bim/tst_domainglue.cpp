@@ -107,6 +107,7 @@ private slots:
     {
         struct RecordingPanel : domainClashDetection::IClashPanel
         {
+            void objectsRemoved(const QSet<model::Element*>&) override { }
             void showClashResults(
                 const QList<domainClashDetection::ClashDetectionResultItem*>& results,
                 bool zoom) override

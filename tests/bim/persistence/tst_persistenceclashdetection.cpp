@@ -2,15 +2,23 @@
 
 #include <persistence/persistenceclashdetection.h>
 
+#include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
 
 #include <domainClashDetection/clashdetectionelements.h>
 #include <domainClashDetection/clashdetectionmodel.h>
+#include <domainClashDetection/clashdetectionproject.h>
 #include <domainClashDetection/clashdetectionrun.h>
+
+#include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/geometryproject.h>
+#include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/surface.h>
 
 #include <basic/errorcode.h>
 #include <basic/identifiers.h>
 #include <model/objecthierarchy.h>
+#include <model/objectlinks.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -272,6 +280,109 @@ private slots:
 
     // A result file that cannot be written fails the save and keeps the model marked changed,
     // so that the next save tries again.
+    // A set without "keepComposites" keeps its flag (true for a new run); check items append
+    // with their mapped references.
+    void runDataReadsOnlyTheFlagsItFinds()
+    {
+        testSupport::TempFolder folder;
+        folder.writeFile(QStringLiteral("site.prjCD.xml"),
+            "<domainCD><modellist><model><file>a.modCD.xml</file></model></modellist>"
+            "</domainCD>");
+        folder.writeFile(QStringLiteral("a.modCD.xml"),
+            "<cditems ID=\"m\" name=\"M\"><IDMapping><ID k=\"1\" v=\"root\"/>"
+            "<ID k=\"2\" v=\"run\"/><ID k=\"3\" v=\"geo-a\"/></IDMapping><elementSection>"
+            "<container ID=\"1\" name=\"M\"><cdRun ID=\"2\" name=\"R\"><code/></cdRun>"
+            "</container></elementSection><dataSection><cdRunData refID=\"2\"><leftSet>"
+            "<checkItem ID=\"7\" refID=\"3\" cmt=\"wall\"/></leftSet>"
+            "<rightSet keepComposites=\"false\"/></cdRunData>"
+            "<cdRunData refID=\"99\"><leftSet><checkItem refID=\"3\"/></leftSet></cdRunData>"
+            "</dataSection></cditems>");
+        ClashFixture fixture(folder.path());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            m->getRepository()->getObject(QStringLiteral("run")));
+        QVERIFY(run);
+        QVERIFY(run->getLeftKeepComposites());
+        QVERIFY(!run->getRightKeepComposites());
+        QCOMPARE(run->getLeftRoot()->childCount(), 1);
+        auto* item = dynamic_cast<ClashDetectionCheckItem*>(run->getLeftRoot()->childAt(0));
+        QCOMPARE(item->getRefID(), QStringLiteral("geo-a"));
+        QCOMPARE(item->getComment(), QStringLiteral("wall"));
+        QCOMPARE(run->getRightRoot()->childCount(), 0);
+    }
+
+    // Links of results that were not loaded when the project file was read come back when the
+    // results are: the relation section is read again.
+    void resultLinksComeBackWithTheResults()
+    {
+        testSupport::TempFolder folder;
+        domainGeometry3D::Model geometry(QStringLiteral("geo"));
+        auto* face = new domainGeometry3D::Surface(
+            geometry.getRoot(), QStringLiteral("face-1"), QStringLiteral("Face"));
+        geometry.getRepository()->addObject(face);
+        {
+            ClashFixture fixture(folder.path());
+            fixture.project.getDomainGeometry()->getProject()->addModel(&geometry);
+            ClashDetectionModel* m = buildModel(fixture.clashProject());
+            m->getMetaData().addModification();
+            auto* result = m->getRepository()->getObject(QStringLiteral("result"));
+            fixture.clashProject()->getLinkSet()->addLink(
+                result, face, QStringLiteral("anna"), QDateTime::currentDateTime());
+            QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+            fixture.project.getDomainGeometry()->getProject()->removeModel(&geometry);
+        }
+        testSupport::resetSingletons();
+        ClashFixture fixture(folder.path());
+        fixture.project.getDomainGeometry()->getProject()->addModel(&geometry);
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            m->getRepository()->getObject(QStringLiteral("run")));
+        QVERIFY(run->hasUnreadResults());
+        QCOMPARE(run->loadResults(&fixture.progress).code, 1);
+        model::IObject* result = m->getRepository()->getObject(QStringLiteral("result"));
+        QSet<model::IObject*> linked;
+        fixture.clashProject()->getLinkSet()->getLinkedObjects(result, linked);
+        QVERIFY(linked.contains(face));
+        QVERIFY(fixture.progress.messages.join(QString()).contains(
+            QStringLiteral("Read Relationships between Clash Results and 3D-Objects from file [")
+            + folder.filePath(QStringLiteral("site.prjCD.xml")) + QLatin1Char(']')));
+        fixture.project.getDomainGeometry()->getProject()->removeModel(&geometry);
+    }
+
+    // Saved under a new name, the project takes the result files of the old clash folder
+    // along; files already in the new folder stay.
+    void resultFilesCopiedToTheNewClashFolder()
+    {
+        testSupport::TempFolder folder;
+        ClashFixture fixture(folder.filePath(QStringLiteral("old")));
+        QDir().mkpath(folder.filePath(QStringLiteral("old")));
+        ClashDetectionModel* m = buildModel(fixture.clashProject());
+        m->getMetaData().addModification();
+        QCOMPARE(PersistenceClashDetection(&fixture.project)
+                     .writeProject(folder.filePath(QStringLiteral("old"))),
+            1);
+        ClashDetectionRun* second
+            = fixture.clashProject()->createRun(m->getRoot(), QStringLiteral("second"), QString());
+        folder.writeFile(QStringLiteral("old/site.clash/") + second->getResultFileName(), "old");
+        folder.writeFile(QStringLiteral("new/other.clash/") + second->getResultFileName(), "mine");
+        fixture.project.projectDirectory = folder.filePath(QStringLiteral("new"));
+        fixture.project.projectName = QStringLiteral("other");
+        fixture.clashProject()->copyResultFiles(
+            folder.filePath(QStringLiteral("old")), QStringLiteral("site"));
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            m->getRepository()->getObject(QStringLiteral("run")));
+        QCOMPARE(fileText(run->getResultFilePath()),
+            fileText(
+                folder.filePath(QStringLiteral("old/site.clash/")) + run->getResultFileName()));
+        QVERIFY(fileText(run->getResultFilePath()).contains("<resultItem"));
+        QCOMPARE(fileText(second->getResultFilePath()), QByteArray("mine"));
+        // No old clash folder: nothing to copy.
+        fixture.clashProject()->copyResultFiles(
+            folder.filePath(QStringLiteral("none")), QStringLiteral("x"));
+    }
+
     // Two runs whose identifiers share the 16-bit short hash keep their results apart.
     void runsOfAlikeHashesGetTheirOwnResultFiles()
     {

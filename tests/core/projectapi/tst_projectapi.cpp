@@ -455,6 +455,7 @@ private slots:
     {
         struct ReenteringPanel : domainClashDetection::IClashPanel
         {
+            void objectsRemoved(const QSet<model::Element*>&) override { }
             void showClashResults(
                 const QList<domainClashDetection::ClashDetectionResultItem*>& results,
                 bool zoom) override

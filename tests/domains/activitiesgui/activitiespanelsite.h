@@ -106,7 +106,8 @@ struct PanelSite
         t2 = add(s, QStringLiteral("T2"));
         u = add(scheduleA->getRootTask(), QStringLiteral("U"));
         v = add(scheduleB->getRootTask(), QStringLiteral("V"));
-        project.getLinkSet()->addLink(t1, box, QStringLiteral("user"), QDateTime::currentDateTime());
+        project.getLinkSet()->addLink(
+            t1, box, QStringLiteral("user"), QDateTime::currentDateTime());
     }
 
     ~PanelSite()
@@ -158,7 +159,8 @@ struct PanelSite
         QItemSelectionModel* selection = widget()->treeView()->selectionModel();
         selection->clearSelection();
         for (model::IContainerObject* node : nodes)
-            selection->select(indexOf(node), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            selection->select(
+                indexOf(node), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
     std::unique_ptr<domainGeometry3D::SceneGraph> scene

@@ -19,9 +19,9 @@
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QSpinBox>
-#include <QMenu>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -61,7 +61,8 @@ public:
     {
         result = answer;
     }
-    int updateProcessComponentsFromTasks(basic::ErrorCode& result, const QList<Task*>& tasks) override
+    int updateProcessComponentsFromTasks(
+        basic::ErrorCode& result, const QList<Task*>& tasks) override
     {
         result = answer;
         return tasks.size();
@@ -125,7 +126,8 @@ private slots:
     {
         PanelSite site;
         auto* panel = site.widget();
-        auto* button = panel->findChild<QToolButton*>(QStringLiteral("toolButtonActivateSimulation"));
+        auto* button
+            = panel->findChild<QToolButton*>(QStringLiteral("toolButtonActivateSimulation"));
         panel->findChild<QToolButton*>(QStringLiteral("toolButtonExport"))->click();
         QCOMPARE(panel->pageMode(), 1);
         QCOMPARE(button->text(), QStringLiteral("Export\nSimulation"));
@@ -163,8 +165,8 @@ private slots:
         QTest::addColumn<int>("modeOfU");
         QTest::addColumn<int>("selectedRows");
         // The reset of the tree drops the selection.
-        QTest::newRow("Insert adds a task") << int(Qt::Key_Insert) << 0 << true << 1
-                                            << int(Task::ModeManual) << 0;
+        QTest::newRow("Insert adds a task")
+            << int(Qt::Key_Insert) << 0 << true << 1 << int(Task::ModeManual) << 0;
         QTest::newRow("Ctrl+M manual") << int(Qt::Key_M) << int(Qt::ControlModifier) << true << 0
                                        << int(Task::ModeManual) << 1;
         // Ctrl+A with a selection is the panel's; without one the base selects every row.
@@ -200,14 +202,14 @@ private slots:
         auto* panel = site.widget();
         site.select({site.s, site.t1});
         QTest::keyClick(panel->treeView(), Qt::Key_F5);
-        QCOMPARE(site.panelLines.messages,
-            QStringList({"1 / 1 - Update task S.", "Tasks updated."}));
+        QCOMPARE(
+            site.panelLines.messages, QStringList({"1 / 1 - Update task S.", "Tasks updated."}));
         site.panelLines.messages.clear();
         site.select({site.t2, site.u, site.v});
         panel->onRecalcSelected();
         QCOMPARE(site.panelLines.messages.mid(0, 3),
-            QStringList({"1 / 3 - Update task T2.", "2 / 3 - Update task U.",
-                "3 / 3 - Update task V."}));
+            QStringList(
+                {"1 / 3 - Update task T2.", "2 / 3 - Update task U.", "3 / 3 - Update task V."}));
     }
 
     void recalcWithoutSelectionAsks()
@@ -261,7 +263,8 @@ private slots:
     {
         PanelSite site;
         auto* panel = site.widget();
-        auto* button = panel->findChild<QToolButton*>(QStringLiteral("toolButtonActivateSimulation"));
+        auto* button
+            = panel->findChild<QToolButton*>(QStringLiteral("toolButtonActivateSimulation"));
         button->click();
         QVERIFY(panel->isSimulationActive());
         QVERIFY(button->isChecked());
@@ -327,7 +330,8 @@ private slots:
         site.select({site.s, site.u});
         site.prompts.enqueue(int(QMessageBox::Yes));
         QMetaObject::invokeMethod(panel, "onDeleteSelectedTasks");
-        QVERIFY(site.prompts.askedTexts().last().startsWith(QStringLiteral("Delete 2 selected tasks?")));
+        QVERIFY(site.prompts.askedTexts().last().startsWith(
+            QStringLiteral("Delete 2 selected tasks?")));
         QCOMPARE(site.scheduleA->getRootTask()->childCount(), 0);
     }
 
@@ -340,7 +344,8 @@ private slots:
         QCOMPARE(panel->detailsObject(), site.t1);
         panel->treeView()->selectionModel()->select(
             site.indexOf(site.s), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        QMetaObject::invokeMethod(panel, "onItemClicked", Q_ARG(QModelIndex, site.indexOf(site.t1)));
+        QMetaObject::invokeMethod(
+            panel, "onItemClicked", Q_ARG(QModelIndex, site.indexOf(site.t1)));
         QCOMPARE(panel->detailsObject(), site.t1);
         site.prompts.enqueue(int(QMessageBox::Yes));
         QMetaObject::invokeMethod(panel, "onDeleteSelectedTasks");
@@ -468,7 +473,8 @@ private slots:
             QStringLiteral("<html>Update canceled.<br>No Time Schedules updated.</html>"));
         tools.answer = basic::ErrorCode(1, QString());
         QMetaObject::invokeMethod(panel, "onUpdateTimescheduleClicked");
-        QCOMPARE(site.prompts.askedTexts().last(), QStringLiteral("Time Schedule [Schedule A] updated."));
+        QCOMPARE(site.prompts.askedTexts().last(),
+            QStringLiteral("Time Schedule [Schedule A] updated."));
 
         // A failed update is a failure only: no word of an update after the warning.
         tools.answer = basic::ErrorCode(-1, QStringLiteral("No process components."));
@@ -515,7 +521,8 @@ private slots:
         for (const char* slot : {"showDomainObjectsOnlyIncSub", "showDomainObjectsIncSub",
                  "hideDomainObjectsIncSub", "-", "selectDomainObjectsOnly", "selectDomainObjects",
                  "unselectDomainObjects", "-"})
-            expected << (qstrcmp(slot, "-") == 0 ? QStringLiteral("-") : panel.action(slot)->text());
+            expected << (qstrcmp(slot, "-") == 0 ? QStringLiteral("-")
+                                                 : panel.action(slot)->text());
         expected << QStringLiteral("Linked Objects");
         QCOMPARE(entryTexts(readOnly.get()), expected);
     }
@@ -606,18 +613,21 @@ private slots:
         PanelSite site;
         site.project.registerDefaultPropertyTypes();
         domainActivities::ActivityProjectOptions options = site.project.getOptions();
-        options.setDurationProperty(model::PropertyTypeKey(QStringLiteral("NoSuchDuration"), model::DataTypeString));
+        options.setDurationProperty(
+            model::PropertyTypeKey(QStringLiteral("NoSuchDuration"), model::DataTypeString));
         site.project.setOptions(options);
         auto* panel = site.widget();
         QMetaObject::invokeMethod(panel, "onShowColumnsClicked");
         QCOMPARE(site.prompts.askedTitles(), QStringList({"Show Start/Finish/Duration Columns"}));
         const QString key = options.getDurationProperty().toString();
         QCOMPARE(site.prompts.askedTexts().first(),
-            QStringLiteral("<html><b>Property types not yet available:</b><br><br>- %1<br><br>Please add "
-                           "a time schedule first and if necessary check activity options.</html>")
+            QStringLiteral(
+                "<html><b>Property types not yet available:</b><br><br>- %1<br><br>Please add "
+                "a time schedule first and if necessary check activity options.</html>")
                 .arg(key));
 
-        options.setDurationProperty(model::PropertyTypeKey(QStringLiteral("Duration"), model::DataTypeString));
+        options.setDurationProperty(
+            model::PropertyTypeKey(QStringLiteral("Duration"), model::DataTypeString));
         site.project.setOptions(options);
         QMetaObject::invokeMethod(panel, "onShowColumnsClicked");
         QCOMPARE(site.prompts.askedTitles().size(), 1);
@@ -641,7 +651,8 @@ private slots:
         QCOMPARE(site.project.getOptions().getSimulationStep(), 4.0);
         QCOMPARE(site.project.getOptions().getLegendMaxRows(), 12);
         QVERIFY(site.project.getOptions().getDrawTasks());
-        QSignalSpy changed(&site.project.options(), &domainActivities::ActivityProjectOptions::changed);
+        QSignalSpy changed(
+            &site.project.options(), &domainActivities::ActivityProjectOptions::changed);
         settings->drawTasks()->click();
         QCOMPARE(changed.count(), 1);
         QVERIFY(!site.project.getOptions().getDrawTasks());
@@ -659,10 +670,11 @@ private slots:
         QCOMPARE(settings->animation()->currentIndex(), -1);
 
         // The header's legend box sets both legend options at once.
-        auto* header = panel->findChild<QCheckBox*>(QStringLiteral("checkBoxDrawLegend"),
-            Qt::FindDirectChildrenOnly);
+        auto* header = panel->findChild<QCheckBox*>(
+            QStringLiteral("checkBoxDrawLegend"), Qt::FindDirectChildrenOnly);
         if (!header)
-            for (QCheckBox* box : panel->findChildren<QCheckBox*>(QStringLiteral("checkBoxDrawLegend")))
+            for (QCheckBox* box :
+                panel->findChildren<QCheckBox*>(QStringLiteral("checkBoxDrawLegend")))
                 if (!settings->isAncestorOf(box))
                     header = box;
         QVERIFY(header);

@@ -18,6 +18,8 @@
 #include <QStandardItemModel>
 #include <QtTest>
 
+#include <ctime>
+
 using domainActivities::Task;
 using domainActivitiesGui::GanttItemDelegate;
 using domainActivitiesGui::GanttTimeAxis;
@@ -136,6 +138,31 @@ bool sendWheel(QWidget* target, const QPoint& position, int delta, Qt::KeyboardM
         QPoint(0, delta), Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
     return QApplication::sendEvent(target, &event);
 }
+
+// Makes the process's local time that of a zone for a scope.
+class TimeZoneScope
+{
+public:
+    explicit TimeZoneScope(const QByteArray& zone)
+        : m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    TimeZoneScope(const TimeZoneScope&) = delete;
+    TimeZoneScope& operator=(const TimeZoneScope&) = delete;
+    ~TimeZoneScope()
+    {
+        if (m_old.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", m_old);
+        tzset();
+    }
+
+private:
+    QByteArray m_old;
+};
 
 enum RowFlag {
     Summary = 1,
@@ -299,6 +326,55 @@ private slots:
         }
         g.delegate->axis().setViewStart(viewStart);
         g.delegate->axis().setScale(scale);
+
+        const QColor actual = g.render(task).pixelColor(sample);
+        QVERIFY2(closeTo(actual, expected, 3),
+            qPrintable(QStringLiteral("%1 at (%2, %3), expected %4")
+                           .arg(describe(actual))
+                           .arg(sample.x())
+                           .arg(sample.y())
+                           .arg(describe(expected))));
+    }
+
+    // Days and hours keep their place on the axis when the clocks change: the hour skipped in
+    // spring and a midnight that does not exist are drawn where the day has them, not at x 0.
+    // At 36 pixels per hour the hour lines stand 36 pixels apart.
+    void clockChangesKeepTheGrid_data()
+    {
+        QTest::addColumn<QByteArray>("timeZone");
+        QTest::addColumn<QDateTime>("viewStart");
+        QTest::addColumn<QPoint>("sample");
+        QTest::addColumn<QColor>("expected");
+        const QColor hourLine(220, 220, 220);
+        const QColor dayLine(160, 190, 60);
+        // Summer time starts on 2026-03-29 at 02:00 in Berlin and on 2026-09-06 at 00:00 in
+        // Santiago; the dates are made in the zone of the row.
+        QTest::newRow("skipped hour leaves the left edge clear")
+            << QByteArray("Europe/Berlin") << on(2026, 3, 29, 0, 30) << QPoint(0, 10) << White;
+        QTest::newRow("skipped hour keeps its line")
+            << QByteArray("Europe/Berlin") << on(2026, 3, 29, 0, 30) << QPoint(54, 10) << hourLine;
+        QTest::newRow("hour after the skipped one")
+            << QByteArray("Europe/Berlin") << on(2026, 3, 29, 0, 30) << QPoint(90, 10) << hourLine;
+        QTest::newRow("missing midnight leaves the left edge clear")
+            << QByteArray("America/Santiago") << on(2026, 9, 5, 22, 30) << QPoint(0, 10) << White;
+        QTest::newRow("missing midnight keeps its day line")
+            << QByteArray("America/Santiago") << on(2026, 9, 5, 22, 30) << QPoint(54, 10)
+            << dayLine;
+    }
+
+    void clockChangesKeepTheGrid()
+    {
+        QFETCH(QByteArray, timeZone);
+        QFETCH(QDateTime, viewStart);
+        QFETCH(QPoint, sample);
+        QFETCH(QColor, expected);
+        const TimeZoneScope zone(timeZone);
+        // The row's dates were made in the zone of the test; make them again in the row's.
+        const QDateTime start(viewStart.date(), viewStart.time());
+        GanttFixture g;
+        Task* task = g.task(QStringLiteral("T"), start.addDays(3), start.addDays(4));
+        g.delegate->axis().setViewStart(start);
+        g.delegate->axis().setScale(0.01);
 
         const QColor actual = g.render(task).pixelColor(sample);
         QVERIFY2(closeTo(actual, expected, 3),

@@ -1093,10 +1093,28 @@ private slots:
         QCOMPARE(contacts.getRoot()->childCount(), 1);
         QVERIFY(contacts.getRoot()->childAt(0)->getObject()->getName().startsWith(
             QStringLiteral("Contacts [Run] - ")));
-        QVERIFY(!site.run->getContactModel());
+        QVERIFY(!site.run->contactModel());
+        // The contact face is the square where the left box stands on the right one, and it
+        // becomes an object of the container, linked both ways with the two boxes.
+        ClashDetectionResultItem* contact = site.results().first();
+        geometry3D::Mesh faces = contact->getContactFaces();
+        QVERIFY(qAbs(faces.area() - 0.36) < 1e-9);
+        for (const Point& corner : qAsConst(faces.points))
+            QVERIFY(qAbs(corner.z - 1.0) < 1e-9);
+        auto* container = dynamic_cast<model::IContainer*>(contacts.getRoot()->childAt(0));
+        QCOMPARE(container->childCount(), 1);
+        auto* face = dynamic_cast<domainGeometry3D::Surface*>(container->childAt(0));
+        QVERIFY(face);
+        QCOMPARE(contact->getGeoElementId(), face->getID());
+        QCOMPARE(
+            contacts.getRepository()->getObject(face->getID()), static_cast<model::IObject*>(face));
+        QCOMPARE(site.geometry->getLinkSet()->countLinkedObjects(face), 2);
+        QCOMPARE(site.geometry->getLinkSet()->countLinkedObjects(site.left), 1);
         site.run->calculate(site.clash.get(), nullptr, &site.progress);
         QCOMPARE(site.results().size(), 1);
         QCOMPARE(contacts.getRoot()->childCount(), 2);
+        // A contact found again makes no second object.
+        QCOMPARE(dynamic_cast<model::IContainer*>(contacts.getRoot()->childAt(1))->childCount(), 0);
         site.run->options().contact_asObj = false;
         site.run->calculate(site.clash.get(), nullptr, &site.progress);
         QCOMPARE(contacts.getRoot()->childCount(), 2);

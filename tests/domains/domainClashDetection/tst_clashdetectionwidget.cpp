@@ -1,23 +1,34 @@
 #include "../../scene/meshfixtures.h"
+#include "../../view3d/stubviewmodel.h"
 
 #include <domainClashDetectionGui/clashdetectiondetailswidget.h>
 #include <domainClashDetectionGui/clashdetectionwidget.h>
+#include <domainClashDetectionGui/clashpainter.h>
+#include <domainClashDetectionGui/clashpopups.h>
 
 #include <domainClashDetection/clashdetectionelements.h>
 #include <domainClashDetection/clashdetectionmodel.h>
 #include <domainClashDetection/clashdetectionproject.h>
 #include <domainClashDetection/clashdetectionrun.h>
 
+#include <domainGeometry3D/colorscheme.h>
+#include <domainGeometry3D/colorschememodel.h>
+#include <domainGeometry3D/geometriccontainer.h>
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/idomaingeometry.h>
+#include <domainGeometry3D/material.h>
+#include <domainGeometry3D/materialmodel.h>
 #include <domainGeometry3D/modelrootcontainer.h>
+#include <domainGeometry3D/scenegraph.h>
 
 #include <model/metadata.h>
 #include <model/objecthierarchy.h>
 #include <model/repository.h>
 
 #include <modelTestSupport/testglobalproject.h>
+
+#include <xqtgl/xqglwidget.h>
 
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -26,7 +37,11 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QItemSelectionModel>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QToolBox>
 #include <QTreeView>
 #include <QtTest>
 
@@ -53,9 +68,12 @@ struct PanelSite
     {
         previous = basicGui::setPromptService(&prompts);
         global.addProject(geometry.get());
+        geometry->registerSceneCallbacks();
         geometry->addModel(geometryModel.get());
         meshFixtures::makeBox(*left, Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
         meshFixtures::makeBox(*right, Point(0, 0, 0), Point(1, 1, 1));
+        meshFixtures::makeBox(*other, Point(5, 5, 5), Point(6, 6, 6));
+        meshFixtures::makeBox(*locked, Point(8, 8, 8), Point(9, 9, 9));
         clash = std::make_unique<domainClashDetection::ClashDetectionProject>(&global, &domain);
         global.addProject(clash.get());
         model = clash->createModel();
@@ -72,7 +90,29 @@ struct PanelSite
         panel.reset();
         clash.reset();
         geometry.reset();
+        view.reset();
         basicGui::setPromptService(previous);
+    }
+
+    // A view over the scene (never shown), a default model for the clash materials, a third
+    // object and a locked fourth one, every object in a grey material of its own.
+    void attachView()
+    {
+        view = std::make_unique<xqtgl::xQGLWidget>();
+        view->setSceneGraph(scene.get());
+        geometry->setView(view.get(), nullptr);
+        geometry->setDefaultModel(new domainGeometry3D::Model(QStringLiteral("default")));
+        for (domainGeometry3D::Surface* surface : {left, right, other, locked}) {
+            geometryModel->getRepository()->addObject(surface);
+            surface->setInitialMaterial(
+                geometry->getMaterialModel().createMaterial(QStringLiteral("grey")));
+        }
+        geometry->setLocked(locked, true);
+    }
+
+    QString materialOf(const domainGeometry3D::Surface* surface) const
+    {
+        return surface->getMaterial() ? surface->getMaterial()->getName() : QString();
     }
 
     void select(model::IContainerObject* node)
@@ -89,6 +129,8 @@ struct PanelSite
         return found;
     }
 
+    std::unique_ptr<domainGeometry3D::SceneGraph> scene
+        = std::make_unique<domainGeometry3D::SceneGraph>();
     testSupport::ScriptedPrompts prompts;
     basicGui::IPromptService* previous = nullptr;
     modelTestSupport::TestGlobalProject global;
@@ -100,10 +142,19 @@ struct PanelSite
         geometryModel->getRoot(), QStringLiteral("left"), QStringLiteral("Left"));
     domainGeometry3D::Surface* right = new domainGeometry3D::Surface(
         geometryModel->getRoot(), QStringLiteral("right"), QStringLiteral("Right"));
+    domainGeometry3D::Surface* other = new domainGeometry3D::Surface(
+        geometryModel->getRoot(), QStringLiteral("other"), QStringLiteral("Other"));
+    domainGeometry3D::Surface* locked = new domainGeometry3D::Surface(
+        geometryModel->getRoot(), QStringLiteral("locked"), QStringLiteral("Locked"));
+    domainGeometry3D::GeometricContainer* group = new domainGeometry3D::GeometricContainer(
+        geometryModel->getRoot(), QStringLiteral("group"), QStringLiteral("Group"));
+    domainGeometry3D::Surface* inner
+        = new domainGeometry3D::Surface(group, QStringLiteral("inner"), QStringLiteral("Inner"));
     std::unique_ptr<domainClashDetection::ClashDetectionProject> clash;
     domainClashDetection::ClashDetectionModel* model = nullptr;
     ClashDetectionRun* run = nullptr;
     std::unique_ptr<ClashDetectionWidget> panel;
+    std::unique_ptr<xqtgl::xQGLWidget> view;
 };
 
 } // namespace
@@ -166,7 +217,10 @@ private slots:
         QVERIFY(site.results().isEmpty());
         site.select(site.run);
         const QString id = site.run->getID();
+        site.prompts.enqueue(int(QMessageBox::Yes));
         site.panel->onDeleteRunsClicked();
+        QVERIFY(site.prompts.askedTexts().last().contains(
+            QStringLiteral("Delete clash run <b>Run</b>?")));
         QCOMPARE(site.model->getRoot()->childCount(), 0);
         QVERIFY(!site.model->getRepository()->getObject(id));
     }
@@ -184,8 +238,15 @@ private slots:
             site.clash->getObjectHierarchy()->createIndexForObject(0, site.run));
         QCOMPARE(editor->getRun(), site.run);
         QVERIFY(!site.model->getMetaData().isModified());
+        auto* pages = editor->findChild<QToolBox*>(QStringLiteral("optionPages"));
+        QCOMPARE(pages->count(), 6);
+        QCOMPARE(pages->itemToolTip(3), QStringLiteral("Check off"));
         editor->findChild<QCheckBox*>(QStringLiteral("checkEqualObjects"))->setChecked(true);
         QVERIFY(site.run->getOptions().checkEqualObjects);
+        QCOMPARE(pages->itemToolTip(3), QStringLiteral("Check on"));
+        // The fixed extrusion is the other of two exclusive buttons.
+        editor->findChild<QRadioButton*>(QStringLiteral("clspFixedExtrusion"))->setChecked(true);
+        QVERIFY(!site.run->getOptions().clspAutosize);
         QVERIFY(site.run->getOptions().clspCreateObjects);
         QCOMPARE(site.run->getOptions().minDist, 2.5);
         QCOMPARE(site.run->getState(), 2);
@@ -197,7 +258,10 @@ private slots:
         QCOMPARE(site.run->getCode(), QStringLiteral("x()"));
         editor->setObject(site.model->getRoot());
         QVERIFY(!editor->getRun());
-        QVERIFY(!editor->isEnabled());
+        QVERIFY(!editor->findChild<QCheckBox*>(QStringLiteral("checkEqualObjects"))->isEnabled());
+        QCOMPARE(editor->currentPage(), 0);
+        QVERIFY(editor->infoHtml().contains(QStringLiteral("Project Storage Type")));
+        QVERIFY(editor->infoHtml().contains(QStringLiteral(">changed<")));
     }
 
     void deletingResultsAndFolders()
@@ -208,12 +272,20 @@ private slots:
         ClashDetectionResultItem* result = site.results().first();
         const QString id = result->getID();
         site.select(result);
+        site.prompts.enqueue(int(QMessageBox::No));
+        site.panel->onDeleteItems();
+        QCOMPARE(site.results().size(), 1);
+        site.prompts.enqueue(int(QMessageBox::Yes));
         site.panel->onDeleteItems();
         QVERIFY(site.results().isEmpty());
         QVERIFY(!site.model->getRepository()->getObject(id));
         // A model's root is no folder to delete.
         site.select(site.model->getRoot());
+        site.prompts.enqueue(int(QMessageBox::Ok));
         site.panel->onDeleteContainerClicked();
+        QCOMPARE(site.prompts.askedTexts().last(),
+            QStringLiteral("No containers selected!\nPlease select the containers which should be "
+                           "deleted."));
         QCOMPARE(site.clash->getModels().size(), 1);
         QCOMPARE(site.model->getRoot()->childCount(), 1);
     }
@@ -224,15 +296,28 @@ private slots:
         testSupport::TempFolder folder;
         const QString file = folder.filePath(QStringLiteral("runs.cd.xml"));
         site.select(site.run);
+        site.panel->calcSelectedRuns();
+        // A run with one of its results selected exports the run alone.
+        site.select(site.run);
+        site.panel->treeView()->selectionModel()->select(
+            site.clash->getObjectHierarchy()->createIndexForObject(0, site.results().first()),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        site.panel->setLastFolder(folder.path());
+        site.prompts.enqueue(int(QMessageBox::Yes));
         site.prompts.enqueue(file);
+        site.prompts.enqueue(int(QMessageBox::Ok));
         site.panel->onExportClashRuns();
         QVERIFY(QFile::exists(file));
+        QCOMPARE(site.prompts.askedTexts().at(0),
+            QStringLiteral("<html>Export Clash Runs:<br><br>1. [Run]<br/><br></html>"));
         site.prompts.enqueue(file);
         site.panel->onImportClashRuns();
         QCOMPARE(site.clash->getModels().size(), 2);
         QCOMPARE(site.clash->getModels().last()->getName(), QStringLiteral("runs"));
-        QCOMPARE(
-            site.prompts.askedTitles(), QStringList({"Export Clash Runs", "Import Clash Runs"}));
+        QCOMPARE(site.prompts.askedTitles(),
+            QStringList({"Export Clash Runs", "Export Clash Runs", "Export Clash Runs",
+                "Import Clash Runs"}));
+        QCOMPARE(site.prompts.unexpectedPrompts(), 0);
     }
 
     void showingWithoutResults()
@@ -247,6 +332,251 @@ private slots:
         site.select(site.run);
         site.panel->showConflictedObjects();
         QCOMPARE(site.prompts.askedTitles().size(), 1);
+    }
+
+    // The report goes to the chosen file, whose folder the next report proposes.
+    void reportThroughTheDialog()
+    {
+        PanelSite site;
+        testSupport::TempFolder folder;
+        const QString file = folder.filePath(QStringLiteral("clashes.pdf"));
+        site.select(site.run);
+        site.prompts.enqueue(file);
+        site.panel->createReportTablePerPage();
+        QCOMPARE(site.prompts.askedTitles(), QStringList({"Export Clash Report"}));
+        QVERIFY(QFileInfo(file).size() > 0);
+        QCOMPARE(domainClashDetectionGui::reportFolder(), QFileInfo(file).absolutePath());
+        // A file that cannot be written is reported.
+        site.prompts.enqueue(folder.path());
+        site.prompts.enqueue(int(QMessageBox::Ok));
+        site.panel->createReportItemPerPage();
+        QCOMPARE(site.prompts.askedTitles().size(), 3);
+    }
+
+    // Two model rows ask once for both and remove both; the create pop-up's buttons reach the
+    // panel and close the pop-up.
+    void modelsFromThePopups()
+    {
+        PanelSite site;
+        site.panel->onShowCreateWidgetClicked();
+        QVERIFY(site.panel->createWidget()->isVisible());
+        site.panel->createWidget()->button(QStringLiteral("createModel"))->click();
+        QVERIFY(!site.panel->createWidget()->isVisible());
+        QCOMPARE(site.clash->getModels().size(), 2);
+        auto* second = dynamic_cast<domainClashDetection::ClashDetectionModel*>(
+            site.clash->getModels().last());
+        site.select(site.model->getRoot());
+        site.panel->treeView()->selectionModel()->select(
+            site.clash->getObjectHierarchy()->createIndexForObject(0, second->getRoot()),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        site.prompts.enqueue(int(QMessageBox::Yes));
+        site.panel->onDeleteModelClicked();
+        QVERIFY(site.prompts.askedTexts().last().startsWith(
+            QStringLiteral("<html>Delete <b>2</b> selected models?<br><br>")));
+        QVERIFY(site.clash->getModels().isEmpty());
+        site.prompts.enqueue(int(QMessageBox::Ok));
+        site.panel->onDeleteModelClicked();
+        QCOMPARE(site.prompts.askedTexts().last(),
+            QStringLiteral(
+                "No models selected!\nPlease select the models which should be deleted."));
+        QCOMPARE(site.prompts.unexpectedPrompts(), 0);
+    }
+
+    // Results at indices 3 and 5 of a run go into one "Group" at index 3.
+    void groupingSelectedResults()
+    {
+        PanelSite site;
+        QList<ClashDetectionResultItem*> results;
+        for (int i = 0; i < 6; ++i) {
+            results.append(new ClashDetectionResultItem(
+                site.run, QStringLiteral("r%1").arg(i), QStringLiteral("R%1").arg(i)));
+        }
+        const int first = results.at(0)->indexInParent();
+        site.select(results.at(3));
+        site.panel->treeView()->selectionModel()->select(
+            site.clash->getObjectHierarchy()->createIndexForObject(0, results.at(5)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        site.panel->groupResultItems();
+        auto* group = dynamic_cast<domainClashDetection::Container*>(
+            site.run->childAt(first + 3)->getObject());
+        QVERIFY(group);
+        QCOMPARE(group->getName(), QStringLiteral("Group"));
+        QCOMPARE(group->childCount(), 2);
+        QCOMPARE(results.at(5)->getParent(), static_cast<model::IContainer*>(group));
+        QCOMPARE(site.run->childAt(first + 4)->getObject(), results.at(4));
+    }
+
+    // The geometry selection fills a set, each object under its topmost selected ancestor and
+    // once per adding; removing follows the set view, showing the resolved set.
+    void runEditorSets()
+    {
+        PanelSite site;
+        // The geometry project answers its selection with a view only.
+        site.attachView();
+        domainClashDetectionGui::ClashDetectionDetailsWidget* editor = site.panel->detailsWidget();
+        editor->setObject(site.run);
+        QCOMPARE(editor->leftSetView()->model()->rowCount(), 1);
+        site.geometry->setSelected(site.group, true);
+        site.geometry->setSelected(site.inner, true);
+        editor->onAddLeftElementClicked();
+        editor->onAddLeftElementClicked();
+        QCOMPARE(site.run->getLeftRoot()->childCount(), 3);
+        auto* added = dynamic_cast<domainClashDetection::ClashDetectionCheckItem*>(
+            site.run->getLeftRoot()->childAt(2));
+        QCOMPARE(added->getReferencedObject(), static_cast<model::IObject*>(site.group));
+        QCOMPARE(editor->leftSetView()->model()->rowCount(), 3);
+        editor->leftSetView()->selectionModel()->select(editor->leftSetView()->model()->index(2, 0),
+            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        editor->onRemoveLeftElementClicked();
+        QCOMPARE(site.run->getLeftRoot()->childCount(), 2);
+
+        editor->onShowRightElementClicked();
+        QCOMPARE(editor->rightSetLabel()->text(), QStringLiteral("1 elements in right set."));
+        QCOMPARE(site.geometry->isVisible(site.right), 1);
+        QCOMPARE(site.geometry->isVisible(site.left), -1);
+        editor->onRemoveAllRightElementsClicked();
+        QCOMPARE(site.run->getRightRoot()->childCount(), 0);
+        // A set without check items stands for every geometric object.
+        editor->onShowRightElementClicked();
+        QCOMPARE(editor->rightSetLabel()->text(), QStringLiteral("5 elements in right set."));
+        QCOMPARE(site.geometry->isVisible(site.left), 1);
+    }
+
+    void scriptTrialReportsWhatIsMissing()
+    {
+        PanelSite site;
+        domainClashDetectionGui::ClashDetectionDetailsWidget* editor = site.panel->detailsWidget();
+        editor->evaluateScript();
+        editor->setObject(site.run);
+        editor->evaluateScript();
+        QCOMPARE(editor->debugOutput(),
+            QStringLiteral("NO CLASH RUN SELECTED\nNO CLASH RESULTS SELECTED"));
+        editor->clearDebugOutput();
+        QVERIFY(editor->debugOutput().isEmpty());
+        QVERIFY(editor->infoHtml().contains(QStringLiteral("ClashRun")));
+    }
+
+    // Showing a clash leaves only its two objects visible, in "CLASH A" and "CLASH B", with the
+    // painter in the view; the reset gives every object its own material, visibility and lock
+    // back. A calculation resets the painter first.
+    void shownClashesAndTheReset()
+    {
+        PanelSite site;
+        site.attachView();
+        domainGeometry3D::Project& geometry = *site.geometry;
+        QCOMPARE(geometry.isLocked(site.locked), 1);
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        site.select(site.run);
+        site.panel->showConflictedObjects();
+        QCOMPARE(site.materialOf(site.left), QStringLiteral("CLASH A"));
+        QCOMPARE(site.materialOf(site.right), QStringLiteral("CLASH B"));
+        QCOMPARE(site.materialOf(site.other), QStringLiteral("grey"));
+        QCOMPARE(geometry.isVisible(site.left), 1);
+        QCOMPARE(geometry.isVisible(site.right), 1);
+        QCOMPARE(geometry.isVisible(site.other), -1);
+        QCOMPARE(geometry.isVisible(site.locked), -1);
+        domainClashDetectionGL::Painter* painter = site.panel->clashPainter();
+        QVERIFY(site.view->getPainters().contains(painter));
+        QCOMPARE(painter->shownResults().size(), 1);
+        // Showing again keeps what the first showing found to give back.
+        site.panel->showConflictedObjects();
+        QCOMPARE(painter->shownResults().size(), 1);
+
+        site.panel->resetClashPainter();
+        QVERIFY(!site.view->getPainters().contains(painter));
+        QVERIFY(painter->shownResults().isEmpty());
+        for (domainGeometry3D::Surface* surface :
+            {site.left, site.right, site.other, site.locked}) {
+            QCOMPARE(site.materialOf(surface), QStringLiteral("grey"));
+            QCOMPARE(geometry.isVisible(surface), 1);
+        }
+        QCOMPARE(geometry.isLocked(site.locked), 1);
+
+        site.panel->showConflictedObjects();
+        QVERIFY(site.view->getPainters().contains(painter));
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        QVERIFY(!site.view->getPainters().contains(painter));
+        QCOMPARE(geometry.isVisible(site.other), 1);
+    }
+
+    // Removed results leave the view: the others are shown again; with none left the objects
+    // get their own display back.
+    void removedResultsLeaveTheView()
+    {
+        PanelSite site;
+        site.attachView();
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        ClashDetectionResultItem* first = site.results().first();
+        auto* second = new ClashDetectionResultItem(
+            site.run, QStringLiteral("r2"), QStringLiteral("Second"));
+        site.select(site.run);
+        site.panel->showConflictedObjects();
+        domainClashDetectionGL::Painter* painter = site.panel->clashPainter();
+        QCOMPARE(painter->shownResults().size(), 2);
+        site.panel->objectsRemoved({site.other});
+        QCOMPARE(painter->shownResults().size(), 2);
+        site.panel->objectsRemoved({second});
+        QCOMPARE(painter->shownResults(), QSet<ClashDetectionResultItem*>({first}));
+        QVERIFY(site.view->getPainters().contains(painter));
+        QCOMPARE(site.geometry->isVisible(site.other), -1);
+        site.panel->objectsRemoved({first});
+        QVERIFY(!site.view->getPainters().contains(painter));
+        QCOMPARE(site.geometry->isVisible(site.other), 1);
+        QCOMPARE(site.materialOf(site.left), QStringLiteral("grey"));
+    }
+
+    // One result: the viewpoint is named after it with parentheses for brackets and its
+    // annotation ends with its colour scheme's name in brackets; several: "CLASHES", made
+    // unique, listing the results. Every viewpoint has a colour scheme without legend.
+    void viewpointsOfClashes()
+    {
+        PanelSite site;
+        site.attachView();
+        StubViewModel viewpoints;
+        site.view->setViewpointModel(&viewpoints);
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        ClashDetectionResultItem* first = site.results().first();
+        first->setName(QStringLiteral("[Left]-[Right]"));
+        site.select(site.run);
+        site.panel->createViewPoint();
+        QCOMPARE(viewpoints.getViewpoints().size(), 1);
+        const xqtgl::xQGLView* one = viewpoints.getViewpoints().first();
+        QCOMPARE(one->name, QStringLiteral("(Left)-(Right)"));
+        const QStringList lines = one->getAnnotation().split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 5);
+        QVERIFY(lines.at(0).startsWith(QStringLiteral("Clash - ")));
+        QCOMPARE(lines.at(2), QStringLiteral("Run: Run"));
+        QVERIFY(lines.at(4).startsWith(QStringLiteral("[Clashes ")));
+        const QString scheme = lines.at(4).mid(1, lines.at(4).size() - 2);
+        QCOMPARE(lines.at(3), QStringLiteral("Name: ") + scheme);
+        domainGeometry3D::ColorScheme* colours
+            = site.geometry->getColorSchemeModel().getColorScheme(scheme);
+        QVERIFY(colours);
+        QVERIFY(!colours->hasLegend());
+        QVERIFY(site.view->getPainters().contains(site.panel->clashPainter()));
+
+        new ClashDetectionResultItem(site.run, QStringLiteral("r2"), QStringLiteral("Second"));
+        site.select(site.run);
+        site.panel->createViewPoint();
+        site.panel->createViewPoint();
+        QCOMPARE(viewpoints.getViewpoints().size(), 3);
+        QCOMPARE(viewpoints.getViewpoints().at(1)->name, QStringLiteral("CLASHES"));
+        QCOMPARE(viewpoints.getViewpoints().at(2)->name, QStringLiteral("CLASHES~(1)"));
+        const QStringList listed = viewpoints.getViewpoints().at(1)->getAnnotation().split('\n');
+        QCOMPARE(listed.at(1), QStringLiteral("#Clashes: 2"));
+        QVERIFY(listed.contains(QStringLiteral("(Left)-(Right)")));
+        QVERIFY(listed.contains(QStringLiteral("Second")));
+
+        site.panel->createViewPointForEachClash();
+        QCOMPARE(viewpoints.getViewpoints().size(), 5);
+        QVERIFY(site.geometry->getColorSchemeModel().getColorScheme(QStringLiteral("Second")));
+        site.geometry->setView(nullptr, nullptr);
+        site.panel->createViewPointForEachClash();
+        QCOMPARE(viewpoints.getViewpoints().size(), 5);
     }
 };
 

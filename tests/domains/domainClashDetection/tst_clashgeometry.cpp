@@ -189,6 +189,35 @@ private slots:
         QCOMPARE(domainClashDetection::boxMesh(beside).triangles.size(), 12);
     }
 
+    // The faces in contact are where the left box's faces of the requested classes lie on the
+    // unit box, facing it.
+    void contactFaces_data()
+    {
+        QTest::addColumn<Point>("lo");
+        QTest::addColumn<Point>("hi");
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<double>("area");
+        const Point onTopLo(0.2, 0.2, 1.0);
+        const Point onTopHi(0.8, 0.8, 2.0);
+        QTest::newRow("standing on top") << onTopLo << onTopHi << 7 << 0.36;
+        QTest::newRow("bottom faces only") << onTopLo << onTopHi << 2 << 0.36;
+        QTest::newRow("top faces only") << onTopLo << onTopHi << 1 << 0.0;
+        QTest::newRow("lateral faces only") << onTopLo << onTopHi << 4 << 0.0;
+        QTest::newRow("side by side") << Point(1, 0.5, 0) << Point(2, 1.5, 1) << 7 << 0.5;
+        QTest::newRow("0.5 apart") << Point(0, 0, 1.5) << Point(1, 1, 2.5) << 7 << 0.0;
+    }
+
+    void contactFaces()
+    {
+        QFETCH(Point, lo);
+        QFETCH(Point, hi);
+        QFETCH(int, mask);
+        QFETCH(double, area);
+        const geometry3D::Mesh faces = domainClashDetection::contactFaces(prepared(boxMesh(lo, hi)),
+            prepared(boxMesh(Point(0, 0, 0), Point(1, 1, 1))), mask, 0.01, 5.0);
+        QVERIFY2(qAbs(faces.area() - area) < 1e-9, qPrintable(QString::number(faces.area())));
+    }
+
     void candidatesKeepTheOrderOfTheDoubleLoop()
     {
         const QVector<BoundingBox> left = {BoundingBox(0, 1, 0, 1, 0, 1),
