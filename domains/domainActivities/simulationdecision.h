@@ -23,8 +23,8 @@ class TaskVisualisation;
 
 // One 4D visualisation pass without drawing: at a date it gives every geometric element linked
 // to a simulated task the material that the deciding task's style prescribes for the task's
-// phase, tints the rows of the running tasks and answers which elements are to be shown. The
-// caller hides everything before and shows the answered lists after the pass.
+// phase, tints the rows of the running tasks and answers which elements are to be shown, which
+// applyVisibility makes the only visible ones.
 //
 // The materials an element showed before the simulation (its model colour, when that differs
 // from its original material) are kept here between saveMaterials and restoreMaterials.

@@ -16,7 +16,6 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <model/containermodel.h>
 #include <model/objecthierarchy.h>
-#include <model/propertytype.h>
 #include <xqtgl/xqglanimation.h>
 #include <xqtgl/xqglcamera.h>
 #include <xqtgl/xqgldelegate.h>
