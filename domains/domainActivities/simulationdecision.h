@@ -3,10 +3,12 @@
 #include <QDateTime>
 #include <QHash>
 #include <QList>
+#include <QSet>
 
 namespace model {
 class Element;
-}
+class IProject;
+} // namespace model
 namespace domainGeometry3D {
 class GeometricElement;
 class Material;
@@ -21,8 +23,8 @@ class TaskVisualisation;
 
 // One 4D visualisation pass without drawing: at a date it gives every geometric element linked
 // to a simulated task the material that the deciding task's style prescribes for the task's
-// phase, tints the rows of the running tasks and answers which elements are to be shown. The
-// caller hides everything before and shows the answered lists after the pass.
+// phase, tints the rows of the running tasks and answers which elements are to be shown, which
+// applyVisibility makes the only visible ones.
 //
 // The materials an element showed before the simulation (its model colour, when that differs
 // from its original material) are kept here between saveMaterials and restoreMaterials.
@@ -41,7 +43,9 @@ public:
         QList<model::Element*> active;
     };
 
+    // Without a project the decision belongs to no run.
     explicit SimulationDecision(ActivityProject* project);
+    ActivityProject* project() const { return m_project; }
 
     // Records the current material of every geometric element of the geometry project that
     // shows another one than its original material, locked elements included, so that every
@@ -53,8 +57,17 @@ public:
     const SavedMaterials& getSavedMaterials() const { return m_saved; }
     void setSavedMaterials(const SavedMaterials& saved) { m_saved = saved; }
 
-    // The pass at the date over the simulation tasks (in tree order).
+    // Reads the dates, styles and linked elements of the run's tasks once; a pass reads those
+    // of a task it meets for the first time. Links and dates changed during a run take effect
+    // with the next run.
+    void prepare(const QList<Task*>& tasks);
+    // The pass at the date over the simulation tasks (in tree order): finished before the
+    // date, active at it (both ends included), not started after it.
     void decide(const QList<Task*>& tasks, const QDateTime& date, VisibleLists& visible);
+    // Makes the lists the geometry's visible objects: the first time after prepare by hiding
+    // everything and showing the lists, later by hiding what the last pass showed and this
+    // one does not, and showing what is new, so that a small step costs little.
+    void applyVisibility(model::IProject& geometry, const VisibleLists& visible);
 
     // Enters the task under each element it decides: the linked geometric elements (with the
     // geometry's drawParts option also their composite parts) and every geometric element
@@ -79,24 +92,30 @@ public:
     static double animationTime(const QDateTime& start, const QDateTime& finish, const QDateTime& date);
 
 private:
-    struct TaskDates
+    // Start and finish as wall-clock milliseconds, so that a pass needs no time-zone lookups.
+    struct TaskEntry
     {
-        QDateTime start;
-        QDateTime finish;
+        bool dated = false;
+        qint64 start = 0;
+        qint64 finish = 0;
         TaskVisualisation* style = nullptr;
+        QList<domainGeometry3D::GeometricElement*> elements;
     };
-    TaskDates datesOf(Task* task);
+    static qint64 wallClock(const QDateTime& date);
+    const TaskEntry& entryOf(Task* task);
+    int findLastFinished(qint64 date, const QList<Task*>& tasks);
+    int findNextStarting(qint64 date, const QList<Task*>& tasks);
     // Applies the mode of the style's state of the phase; true when the element is to be shown.
     bool applyMode(domainGeometry3D::GeometricElement* element, TaskVisualisation* style, int phase,
         int mode) const;
-    bool decideMixed(domainGeometry3D::GeometricElement* element, const QList<Task*>& tasks,
-        const QDateTime& date);
     void showModelColour(domainGeometry3D::GeometricElement* element) const;
 
     ActivityProject* m_project;
     SavedMaterials m_saved;
-    // Dates and styles of the tasks, read once per pass.
-    QHash<Task*, TaskDates> m_dates;
+    QHash<Task*, TaskEntry> m_entries;
+    // What the last pass showed; none since prepare until the first pass.
+    QSet<model::Element*> m_shown;
+    bool m_shownOnce = false;
 };
 
 } // namespace domainActivities

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <domainActivities/isimulationpanel.h>
+#include <domainActivities/simulationdecision.h>
 #include <modelGui/basemodelwidget.h>
 
 #include <model/projectservices.h>
@@ -268,6 +269,8 @@ private:
     bool m_simulationActive = false;
     bool m_exportRunning = false;
     QHash<domainGeometry3D::GeometricElement*, domainGeometry3D::Material*> m_savedMaterials;
+    // The run's task dates, styles and elements, read once by prepareSimulation.
+    domainActivities::SimulationDecision m_simulationDecision {nullptr};
     QSet<model::IObject*> m_objectsVisibleAtStart;
     QDateTime m_currentDate;
     domainActivitiesGL::LegendPainter* m_legendPainter = nullptr;

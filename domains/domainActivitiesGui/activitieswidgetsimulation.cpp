@@ -16,7 +16,6 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <model/containermodel.h>
 #include <model/objecthierarchy.h>
-#include <model/propertytype.h>
 #include <xqtgl/xqglanimation.h>
 #include <xqtgl/xqglcamera.h>
 #include <xqtgl/xqgldelegate.h>
@@ -123,13 +122,14 @@ void ActivitiesWidget::prepareSimulation()
 {
     if (m_glWidget)
         m_glWidget->unselectAll();
-    domainActivities::SimulationDecision decision(m_activityProject);
+    m_simulationDecision = domainActivities::SimulationDecision(m_activityProject);
     if (domainGeometry3D::Project* geometry = geometryOf(m_geometryProject))
-        decision.saveMaterials(*geometry);
-    m_savedMaterials = decision.getSavedMaterials();
+        m_simulationDecision.saveMaterials(*geometry);
+    m_savedMaterials = m_simulationDecision.getSavedMaterials();
     m_activityProject->getVisualisationModel().updateMaterials();
     m_simulationTasks.clear();
     m_activityProject->collectSimulationTasks(m_simulationTasks);
+    m_simulationDecision.prepare(m_simulationTasks);
     const domainActivities::ActivityProjectOptions options = m_activityProject->getOptions();
     if (options.getDrawLegend())
         createLegendPainter();
@@ -143,10 +143,10 @@ void ActivitiesWidget::prepareSimulation()
 
 void ActivitiesWidget::endSimulation()
 {
-    domainActivities::SimulationDecision decision(m_activityProject);
-    decision.setSavedMaterials(m_savedMaterials);
+    m_simulationDecision.setSavedMaterials(m_savedMaterials);
     if (domainGeometry3D::Project* geometry = geometryOf(m_geometryProject))
-        decision.restoreMaterials(*geometry);
+        m_simulationDecision.restoreMaterials(*geometry);
+    m_simulationDecision = domainActivities::SimulationDecision(nullptr);
     m_savedMaterials.clear();
     m_animation = nullptr;
     if (m_glWidget && m_geometryProject) {
@@ -191,24 +191,18 @@ void ActivitiesWidget::setCurrentDate(const QDateTime& requested)
     const domainActivities::ActivityProjectOptions options = m_activityProject->getOptions();
     const QDateTime date = domainActivities::SimulationDecision::simulatedDate(
         requested, options.getStartFinishWithTime(), options.getSimulationStep());
-    if (!m_simulationActive || !m_glWidget || s_passRunning)
+    // A date announced while the run is being prepared (the slider taking its range) is not one.
+    if (!m_simulationActive || !m_glWidget || s_passRunning || !m_simulationDecision.project())
         return;
-    if (m_geometryProject)
-        m_geometryProject->setVisibleAll(false);
     const double aspect = m_glWidget->height() > 0 ? double(m_glWidget->width()) / m_glWidget->height() : 1.0;
     QElapsedTimer timer;
     timer.start();
     s_passRunning = true;
 
-    domainActivities::SimulationDecision decision(m_activityProject);
-    decision.setSavedMaterials(m_savedMaterials);
     domainActivities::SimulationDecision::VisibleLists visible;
-    decision.decide(m_simulationTasks, date, visible);
-    if (m_geometryProject) {
-        for (const QList<model::Element*>* list :
-            {&visible.finished, &visible.notStarted, &visible.mixed, &visible.active})
-            m_geometryProject->setVisibleList(*list, true);
-    }
+    m_simulationDecision.decide(m_simulationTasks, date, visible);
+    if (m_geometryProject)
+        m_simulationDecision.applyVisibility(*m_geometryProject, visible);
     qDebug().noquote() << QStringLiteral("Visualisation process took %1 msecs").arg(timer.elapsed());
 
     if (m_legendPainter)

@@ -6,7 +6,7 @@
 #include <model/propertytype.h>
 
 #include <QBuffer>
-#include <QLabel>
+#include <QTextDocument>
 #include <QPainter>
 
 #include <algorithm>
@@ -71,6 +71,14 @@ QString LegendPainter::progressBar(double percent)
         + QStringLiteral("}\" />");
 }
 
+const QPair<QDateTime, QDateTime>& LegendPainter::datesOf(domainActivities::Task* task)
+{
+    auto it = m_dates.find(task);
+    if (it == m_dates.end())
+        it = m_dates.insert(task, {m_project->getTaskStart(task), m_project->getTaskFinish(task)});
+    return it.value();
+}
+
 QString LegendPainter::taskRowsHtml(domainActivities::Task* task, const QDateTime& date, int maxRows, int& counter)
 {
     if (counter == maxRows) {
@@ -84,12 +92,13 @@ QString LegendPainter::taskRowsHtml(domainActivities::Task* task, const QDateTim
     }
     const domainActivities::ActivityProjectOptions& options = m_project->getOptions();
     QString html;
-    const QDateTime start = m_project->getTaskStart(task);
-    const QDateTime finish = m_project->getTaskFinish(task);
-    const bool shown = (!options.getSimulateVisibleTasks() || m_project->isVisible(task) > 0)
+    const QPair<QDateTime, QDateTime> dates = datesOf(task);
+    const QDateTime& start = dates.first;
+    const QDateTime& finish = dates.second;
+    const bool shown = start.isValid() && finish.isValid() && !(date < start) && !(finish < date)
+        && (!options.getSimulateVisibleTasks() || m_project->isVisible(task) > 0)
         && (!options.getShowOnlyTasksWithLinkedObjects()
-            || m_project->getLinkSet()->countLinkedObjects(task) > 0)
-        && start.isValid() && finish.isValid() && !(date < start) && !(finish < date);
+            || m_project->getLinkSet()->countLinkedObjects(task) > 0);
     if (shown) {
         const QColor colour = task->getStateColor();
         const double percent = progressPercent(start, finish, date, options.getStartFinishWithTime());
@@ -145,14 +154,22 @@ void LegendPainter::setDate(const QDateTime& date)
     html += QStringLiteral("</table>");
     m_text = html;
 
-    QLabel label;
-    label.setTextFormat(Qt::RichText);
-    label.setStyleSheet(QStringLiteral(
-        "QLabel{ font-family: Arial; font-size: 12px; background: white; border: 1px solid #dddddd; }"));
-    label.setText(m_text);
-    label.adjustSize();
-    m_image = QPixmap(label.size());
-    label.render(&m_image, QPoint(0, 0), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    // One layout of the table, drawn as a label with the legend's style sheet would draw it:
+    // Arial 12 px on white inside a 1 px frame of #dddddd.
+    QTextDocument document;
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(12);
+    document.setDefaultFont(font);
+    document.setHtml(m_text);
+    const QSize size = document.size().toSize() + QSize(2, 2);
+    m_image = QPixmap(size);
+    m_image.fill(Qt::white);
+    QPainter painter(&m_image);
+    painter.setPen(QColor(0xdd, 0xdd, 0xdd));
+    painter.drawRect(0, 0, size.width() - 1, size.height() - 1);
+    painter.translate(1, 1);
+    document.drawContents(&painter);
+    painter.end();
     QCoreApplication::processEvents();
 }
 

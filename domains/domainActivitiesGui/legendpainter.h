@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QHash>
+#include <QPair>
 #include <QPixmap>
 #include <QString>
 
@@ -20,7 +22,8 @@ namespace domainActivitiesGL {
 
 // The legend of the 4D simulation over the 3D view: the calendar week and date, and a table of
 // the tasks active at the date with their number, name, dates, duration and progress. The
-// legend is rendered into an image once per date; every repaint of the view only draws it.
+// legend is rendered into an image once per date; every repaint of the view only draws it. The
+// painter lives for one simulation run and reads each task's dates once.
 class LegendPainter : public xqtgl::IPainter
 {
     Q_DECLARE_TR_FUNCTIONS(LegendPainter)
@@ -49,11 +52,14 @@ public:
 
 private:
     static QString progressBar(double percent);
+    // The task's start and finish, read on first use: the painter lives for one run.
+    const QPair<QDateTime, QDateTime>& datesOf(domainActivities::Task* task);
 
     domainActivities::ActivityProject* m_project;
     QDateTime m_date;
     QString m_text;
     QPixmap m_image;
+    QHash<domainActivities::Task*, QPair<QDateTime, QDateTime>> m_dates;
 };
 
 } // namespace domainActivitiesGL

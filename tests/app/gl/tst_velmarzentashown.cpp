@@ -10,6 +10,16 @@
 
 #include <modelGui/basetreeview.h>
 
+#include <domainActivities/activityproject.h>
+#include <domainActivities/task.h>
+#include <domainActivities/taskmodel.h>
+#include <domainActivities/taskvisualisationmodel.h>
+#include <domainActivitiesGui/activitieswidget.h>
+#include <domainActivitiesGui/timelinesliderwidget.h>
+#include <domainBim/domains.h>
+#include <domainGeometry3D/geometricelement.h>
+#include <model/objectlinks.h>
+
 #include <domainBim/domaingeometry.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <model/objecthierarchy.h>
@@ -17,6 +27,8 @@
 #include <testSupport/testregistry.h>
 
 #include <QApplication>
+#include <QDateTimeEdit>
+#include <QDoubleSpinBox>
 #include <QQuickItem>
 #include <QScreen>
 #include <QSettings>
@@ -168,6 +180,102 @@ private slots:
         QSet<model::Element*> visible;
         geometry->getVisibleObjects(visible);
         QCOMPARE(visible, QSet<model::Element*>({wall}));
+    }
+
+    // The schedule panel of the main window plays the 4D simulation over three walls: the
+    // first belongs to a task on 2 March, the second to one on 4 March, the third to none.
+    // Each wall is hidden before its task, red while it runs and back in its own material
+    // after it; the unlinked wall stays hidden until the simulation is switched off.
+    void theSchedulePanelPlaysTheSimulationOnTheModel()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.show();
+        fixture.openFromStartPage(writeProjectFile(fixture.projects, QStringLiteral("S.pfs")));
+        velmarCore::NavigatorProject& navigator = window.getNavigator();
+        domainGeometry3D::Model* walls
+            = testSupport::createWallModel(QStringLiteral("w"), QStringLiteral("Walls"), 3);
+        testSupport::listGeometryModel(navigator, walls);
+        settle();
+        model::IProject* geometry = navigator.getDomainGeometry()->getProject();
+        QList<domainGeometry3D::GeometricElement*> wall;
+        for (const char* id : {"w-w0", "w-w1", "w-w2"})
+            wall << dynamic_cast<domainGeometry3D::GeometricElement*>(
+                walls->getRepository()->getObject(QString::fromLatin1(id)));
+        QVERIFY(wall.at(0) && wall.at(1) && wall.at(2));
+        domainGeometry3D::Material* own = wall.at(0)->getMaterial();
+
+        domainActivities::ActivityProject* activities = navigator.getDomainActivities()->getProject();
+        domainActivities::TaskModel* schedule = navigator.getDomainActivities()->createModel(
+            QStringLiteral("Schedule"), QStringLiteral("m-schedule"));
+        const QDate march(2026, 3, 2);
+        QList<domainActivities::Task*> tasks;
+        for (int i = 0; i < 2; ++i) {
+            domainActivities::Task* task = activities->createTask(schedule->getRootTask(),
+                QStringLiteral("t%1").arg(i), QStringLiteral("Walls %1").arg(i));
+            task->setMode(domainActivities::Task::ModeManual);
+            task->setStart(QDateTime(march.addDays(2 * i), QTime(8, 0)));
+            task->setFinish(QDateTime(march.addDays(2 * i), QTime(17, 0)));
+            activities->getLinkSet()->addLink(task, wall.at(i), QString(), QDateTime::currentDateTime());
+            tasks << task;
+        }
+
+        window.onActivitiesClicked();
+        settle();
+        domainActivitiesGui::ActivitiesWidget* panel = window.activitiesPanel;
+        QCOMPARE(window.currentSidePage(), static_cast<QWidget*>(panel));
+        auto* onOff = panel->findChild<QToolButton*>(QStringLiteral("toolButtonActivateSimulation"));
+        QVERIFY(onOff);
+        QTest::mouseClick(onOff, Qt::LeftButton);
+        QVERIFY(panel->isSimulationActive());
+        QVERIFY(onOff->isChecked());
+        QVERIFY(geometry->isVisible(wall.at(2)) < 0);
+
+        // What each wall shows at every date the play loop reaches.
+        struct Look
+        {
+            QDateTime date;
+            bool visible[2];
+            domainGeometry3D::Material* material[2];
+        };
+        QList<Look> looks;
+        QObject::connect(panel, &domainActivitiesGui::ActivitiesWidget::dateChanged, panel,
+            [&](const QDateTime& date) {
+                looks.append({date, {geometry->isVisible(wall.at(0)) > 0, geometry->isVisible(wall.at(1)) > 0},
+                    {wall.at(0)->getMaterial(), wall.at(1)->getMaterial()}});
+            });
+        domainActivitiesGui::TimelineSliderWidget* slider = panel->timelineSlider();
+        QCOMPARE(slider->rangeStart(), QDateTime(march.addDays(-1), QTime(8, 0)));
+        slider->stepSizeSpinBox()->setValue(1.0);
+        QTest::mouseClick(slider->findChild<QToolButton*>(QStringLiteral("toolButtonPlay")), Qt::LeftButton);
+        QCOMPARE(looks.size(), 5);
+        domainActivities::TaskVisualisation* style
+            = activities->getVisualisationModel().getTaskVisualisation(tasks.at(0), true, nullptr);
+        domainGeometry3D::Material* red = style->getActiveMaterial();
+        QVERIFY(red && red != own);
+        const Look& first = looks.at(0);
+        // The date field shows days only, so each step lands on midnight, simulated as noon.
+        QCOMPARE(first.date, QDateTime(march, QTime(12, 0)));
+        QVERIFY(first.visible[0] && !first.visible[1]);
+        QCOMPARE(first.material[0], red);
+        const Look& between = looks.at(1);
+        QVERIFY(between.visible[0] && !between.visible[1]);
+        QCOMPARE(between.material[0], own);
+        const Look& second = looks.at(2);
+        QVERIFY(second.visible[0] && second.visible[1]);
+        QCOMPARE(second.material[1], red);
+        const Look& last = looks.last();
+        QVERIFY(last.visible[0] && last.visible[1]);
+        QCOMPARE(last.material[1], wall.at(2)->getMaterial());
+        QCOMPARE(tasks.at(1)->getStateColor(), QColor());
+        QVERIFY(geometry->isVisible(wall.at(2)) < 0);
+
+        QTest::mouseClick(onOff, Qt::LeftButton);
+        QVERIFY(!panel->isSimulationActive());
+        for (domainGeometry3D::GeometricElement* element : qAsConst(wall)) {
+            QVERIFY(geometry->isVisible(element) > 0);
+            QCOMPARE(element->getMaterial(), own);
+        }
     }
 };
 

@@ -246,6 +246,29 @@ private slots:
         QVERIFY(decision.getSavedMaterials().isEmpty());
     }
 
+    // The first pass hides everything else; later passes hide what is no longer decided shown.
+    void visibilityFollowsThePasses()
+    {
+        DecisionSite s;
+        s.style(s.a)->after.type = TaskVisualisationState::TypeHide;
+        s.link(s.a, s.cubes.at(0));
+        s.link(s.b, s.cubes.at(1));
+        SimulationDecision decision(&s.f.project);
+        decision.prepare({s.a, s.b});
+        const auto passAt = [&](const QDateTime& date) {
+            SimulationDecision::VisibleLists lists;
+            decision.decide({s.a, s.b}, date, lists);
+            decision.applyVisibility(*s.site.project, lists);
+            QList<bool> shown;
+            for (domainGeometry3D::GeometricElement* cube : qAsConst(s.cubes))
+                shown << (s.site.project->isVisible(cube) > 0);
+            return shown;
+        };
+        QCOMPARE(passAt(at(3, 2, 12)), (QList<bool> {true, false, false}));
+        QCOMPARE(passAt(at(3, 4, 12)), (QList<bool> {false, true, false}));
+        QCOMPARE(passAt(at(3, 2, 12)), (QList<bool> {true, false, false}));
+    }
+
     void midnightBecomesNoonForDailySteps_data()
     {
         QTest::addColumn<bool>("withTime");
