@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
+#include <QPointer>
 #include <QPen>
 #include <QResizeEvent>
 
@@ -175,10 +176,14 @@ void TimelineSliderWidget::play()
     m_playing = true;
     enableControls(false);
     emit playActivated(true);
+    // The events processed between the steps may close the panel and delete the slider.
+    const QPointer<TimelineSliderWidget> alive(this);
     while (m_playing && date < m_rangeEnd) {
         date = date.addSecs(stepSeconds());
         m_ui->dateTimeEdit->setDateTime(date);
         QCoreApplication::processEvents();
+        if (!alive)
+            return;
     }
     m_playing = false;
     enableControls(true);

@@ -13,8 +13,10 @@
 #include <QDoubleSpinBox>
 #include <QGraphicsLineItem>
 #include <QLabel>
+#include <QPointer>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -152,6 +154,20 @@ private slots:
         s.slider.play();
         QCOMPARE(s.announced(), QList<QDateTime> {march(4, 8)});
         QVERIFY(!s.slider.isPlaying());
+    }
+
+    // Closing the panel while it plays deletes the slider inside the loop's event processing.
+    void playEndsWhenTheSliderIsDeletedMeanwhile()
+    {
+        auto* slider = new TimelineSliderWidget;
+        slider->setRange(march(3, 8), march(10, 8));
+        QPointer<TimelineSliderWidget> guard(slider);
+        int steps = 0;
+        QObject::connect(slider, &TimelineSliderWidget::current_datetime_changed, slider, [&steps] { ++steps; });
+        QTimer::singleShot(0, slider, [slider] { delete slider; });
+        slider->play();
+        QVERIFY(guard.isNull());
+        QCOMPARE(steps, 1);
     }
 
     void todayMarkerAndNarrowWidths()
