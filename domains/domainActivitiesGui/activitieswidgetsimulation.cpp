@@ -55,7 +55,9 @@ void ActivitiesWidget::setCurrentDateTime(const QDateTime& date)
 
 void ActivitiesWidget::switchSimulation(bool on)
 {
-    if (on) {
+    // Only the first switch-on sees the model's own visibility; a second one (a script, a
+    // repeated click) would take the simulation's visibility for it.
+    if (on && !m_simulationActive) {
         m_objectsVisibleAtStart.clear();
         if (m_geometryProject) {
             QSet<model::Element*> visible;

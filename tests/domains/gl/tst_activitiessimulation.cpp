@@ -159,6 +159,23 @@ private slots:
         QCOMPARE(s.prompts.unexpectedPrompts(), 0);
     }
 
+    // A second switch-on (a script, a repeated click) must not take the simulation's hidden
+    // objects for the model's own visibility.
+    void switchingOnTwiceRestoresTheFirstVisibility()
+    {
+        SimulationSite s;
+        if (!s.view)
+            QSKIP("no OpenGL view on this display");
+        s.panel->timelineSlider()->setRange(at(3, 2, 8), at(3, 4, 17));
+        s.panel->switchSimulation(true);
+        QVERIFY(!s.visible(s.fence));
+        s.panel->switchSimulation(true);
+        QVERIFY(s.panel->isSimulationActive());
+        s.panel->switchSimulation(false);
+        for (auto* element : {s.wall, s.roof, s.fence, s.gate})
+            QVERIFY(s.visible(element));
+    }
+
     void cameraPathWithoutProjectSpanStaysAtItsStart()
     {
         SimulationSite s;
