@@ -35,7 +35,8 @@ void showFrameProgress(TimelineExportWidget* page, int frame, int total, const Q
 
 void ActivitiesWidget::runAnimationExport(bool on)
 {
-    if (!m_timelineExport)
+    // A run is under way (a script switching the simulation on meanwhile): it goes on alone.
+    if (!m_timelineExport || (on && m_exportRunning))
         return;
     TimelineExportWidgetForm* form = m_timelineExport->form();
     if (on) {
