@@ -67,7 +67,13 @@ int TimelineSliderWidget::daysFromStart(const QDateTime& date) const
 {
     if (!m_rangeStart.isValid() || !date.isValid())
         return 0;
-    return int(m_rangeStart.secsTo(date) / secondsPerDay);
+    // Calendar days, a part day not counted: a day with a clock change is a day all the same.
+    qint64 days = m_rangeStart.date().daysTo(date.date());
+    if (days > 0 && date.time() < m_rangeStart.time())
+        --days;
+    else if (days < 0 && date.time() > m_rangeStart.time())
+        ++days;
+    return int(days);
 }
 
 qint64 TimelineSliderWidget::stepSeconds() const

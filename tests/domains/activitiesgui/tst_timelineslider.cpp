@@ -96,6 +96,27 @@ private slots:
         QCOMPARE(s.slider.slider()->value(), 9);
     }
 
+    // Slider positions count calendar days: a day of 23 hours at the change to summer time is
+    // still a whole day, so the range keeps its last day and a typed date its position.
+    void positionsCountCalendarDaysOverTheClockChange()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        {
+            TimelineSliderWidget slider;
+            slider.setRange(march(20, 8), QDateTime(QDate(2026, 4, 5), QTime(8, 0)));
+            QCOMPARE(slider.slider()->maximum(), 18);
+            slider.dateTimeEdit()->setDateTime(QDateTime(QDate(2026, 4, 1), QTime(8, 0)));
+            QCOMPARE(slider.slider()->value(), 13);
+            slider.dateTimeEdit()->setDateTime(QDateTime(QDate(2026, 4, 1), QTime(7, 59)));
+            QCOMPARE(slider.slider()->value(), 12);
+        }
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+    }
+
     void scriptDateKeepsTheFieldsTime()
     {
         SliderSite s;
