@@ -17,6 +17,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace domainActivitiesGui {
 
 namespace {
@@ -82,7 +84,8 @@ void ActivitiesWidget::exportSimulationAvi(bool on)
     const QString fileName
         = TimelineExportWidget::freeVideoFileName(form->lineEditExportFilename->text());
     form->lineEditExportFilename->setText(fileName);
-    const int framePeriod = 1000 / m_timelineExport->framesPerSecond();
+    // The stream counts whole milliseconds: a faster rate still gives frames of one.
+    const int framePeriod = std::max(1, 1000 / m_timelineExport->framesPerSecond());
     basic::AviWriter* writer = basic::AviWriter::open(fileName, framePeriod);
 
     prepareSimulation();

@@ -172,6 +172,21 @@ private slots:
         QVERIFY(!site.panel->isExportRunning());
     }
 
+    // Above 1000 frames per second a frame still lasts one millisecond: the video is written.
+    void fastFrameRateKeepsAPeriodOfOneMillisecond()
+    {
+        ExportSite site;
+        QVERIFY(site.shown());
+        const QString path = site.folder.filePath(QStringLiteral("Simulation.avi"));
+        site.page()->form()->lineEditExportFilename->setText(path);
+        site.page()->form()->lineEditExportFps->setText(QStringLiteral("2000"));
+        site.prompts.enqueue(QStringLiteral("Full Frames (Uncompressed)"));
+        site.panel->runAnimationExport(true);
+        const AviHeader header = readAviHeader(path);
+        QCOMPARE(header.frames, quint32(3));
+        QCOMPARE(header.microSecondsPerFrame, quint32(1000));
+    }
+
     // A cancelled compression dialog ends the run before its first frame: no video is kept.
     void cancelledCompressionWritesNothing()
     {
