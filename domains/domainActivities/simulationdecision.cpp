@@ -60,7 +60,9 @@ void SimulationDecision::showModelColour(GeometricElement* element) const
 
 qint64 SimulationDecision::wallClock(const QDateTime& date)
 {
-    return date.date().toJulianDay() * 86400000 + date.time().msecsSinceStartOfDay();
+    // Dates given in UTC or with an offset are compared as the moments they are.
+    const QDateTime local = date.timeSpec() == Qt::LocalTime ? date : date.toLocalTime();
+    return local.date().toJulianDay() * 86400000 + local.time().msecsSinceStartOfDay();
 }
 
 const SimulationDecision::TaskEntry& SimulationDecision::entryOf(Task* task)

@@ -92,7 +92,8 @@ public:
     static double animationTime(const QDateTime& start, const QDateTime& finish, const QDateTime& date);
 
 private:
-    // Start and finish as wall-clock milliseconds, so that a pass needs no time-zone lookups.
+    // Start and finish as local wall-clock milliseconds, so that a pass needs no time-zone
+    // lookups.
     struct TaskEntry
     {
         bool dated = false;

@@ -137,6 +137,8 @@ public:
     void setCurrentDateTime(const QDateTime& date) override;
     void prepareSimulation();
     void endSimulation();
+    // Collects the run's tasks and reads their dates, styles and linked elements.
+    void collectSimulationRun();
     void createLegendPainter();
     void removeLegendPainter();
 
@@ -272,6 +274,8 @@ private:
     // The run's task dates, styles and elements, read once by prepareSimulation.
     domainActivities::SimulationDecision m_simulationDecision {nullptr};
     QSet<model::IObject*> m_objectsVisibleAtStart;
+    // Links that change during a run (objects or tasks deleted) make the run read its tasks again.
+    QMetaObject::Connection m_simulationLinkWatch;
     QDateTime m_currentDate;
     domainActivitiesGL::LegendPainter* m_legendPainter = nullptr;
     QDateTime m_projectStart;

@@ -17,6 +17,8 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace domainActivitiesGui {
 
 namespace {
@@ -35,7 +37,8 @@ void showFrameProgress(TimelineExportWidget* page, int frame, int total, const Q
 
 void ActivitiesWidget::runAnimationExport(bool on)
 {
-    if (!m_timelineExport)
+    // A run is under way (a script switching the simulation on meanwhile): it goes on alone.
+    if (!m_timelineExport || (on && m_exportRunning))
         return;
     TimelineExportWidgetForm* form = m_timelineExport->form();
     if (on) {
@@ -81,7 +84,8 @@ void ActivitiesWidget::exportSimulationAvi(bool on)
     const QString fileName
         = TimelineExportWidget::freeVideoFileName(form->lineEditExportFilename->text());
     form->lineEditExportFilename->setText(fileName);
-    const int framePeriod = 1000 / m_timelineExport->framesPerSecond();
+    // The stream counts whole milliseconds: a faster rate still gives frames of one.
+    const int framePeriod = std::max(1, 1000 / m_timelineExport->framesPerSecond());
     basic::AviWriter* writer = basic::AviWriter::open(fileName, framePeriod);
 
     prepareSimulation();

@@ -16,6 +16,8 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <model/containermodel.h>
 #include <model/objecthierarchy.h>
+#include <model/objectlinks.h>
+#include <model/propertytype.h>
 #include <xqtgl/xqglanimation.h>
 #include <xqtgl/xqglcamera.h>
 #include <xqtgl/xqgldelegate.h>
@@ -54,7 +56,9 @@ void ActivitiesWidget::setCurrentDateTime(const QDateTime& date)
 
 void ActivitiesWidget::switchSimulation(bool on)
 {
-    if (on) {
+    // Only the first switch-on sees the model's own visibility; a second one (a script, a
+    // repeated click) would take the simulation's visibility for it.
+    if (on && !m_simulationActive) {
         m_objectsVisibleAtStart.clear();
         if (m_geometryProject) {
             QSet<model::Element*> visible;
@@ -127,9 +131,15 @@ void ActivitiesWidget::prepareSimulation()
         m_simulationDecision.saveMaterials(*geometry);
     m_savedMaterials = m_simulationDecision.getSavedMaterials();
     m_activityProject->getVisualisationModel().updateMaterials();
-    m_simulationTasks.clear();
-    m_activityProject->collectSimulationTasks(m_simulationTasks);
-    m_simulationDecision.prepare(m_simulationTasks);
+    collectSimulationRun();
+    // Deleting objects or tasks takes them out of the links first: the run then forgets what it
+    // read about them before the next pass touches them.
+    disconnect(m_simulationLinkWatch);
+    m_simulationLinkWatch = connect(m_activityProject->getLinkSet(),
+        &model::ObjectToObjectSet::transactionFinished, this, [this] {
+            if (m_simulationDecision.project())
+                collectSimulationRun();
+        });
     const domainActivities::ActivityProjectOptions options = m_activityProject->getOptions();
     if (options.getDrawLegend())
         createLegendPainter();
@@ -141,8 +151,16 @@ void ActivitiesWidget::prepareSimulation()
     m_activityProject->getProjectStartFinish(m_projectStart, m_projectFinish);
 }
 
+void ActivitiesWidget::collectSimulationRun()
+{
+    m_simulationTasks.clear();
+    m_activityProject->collectSimulationTasks(m_simulationTasks);
+    m_simulationDecision.prepare(m_simulationTasks);
+}
+
 void ActivitiesWidget::endSimulation()
 {
+    disconnect(m_simulationLinkWatch);
     m_simulationDecision.setSavedMaterials(m_savedMaterials);
     if (domainGeometry3D::Project* geometry = geometryOf(m_geometryProject))
         m_simulationDecision.restoreMaterials(*geometry);

@@ -81,11 +81,6 @@ const QPair<QDateTime, QDateTime>& LegendPainter::datesOf(domainActivities::Task
 
 QString LegendPainter::taskRowsHtml(domainActivities::Task* task, const QDateTime& date, int maxRows, int& counter)
 {
-    if (counter == maxRows) {
-        ++counter;
-        return QStringLiteral("<tr><td/><td colspan=\"5\">") + tr("... more active tasks")
-            + QStringLiteral("</td></tr>");
-    }
     if (counter > maxRows) {
         ++counter;
         return QString();
@@ -99,7 +94,15 @@ QString LegendPainter::taskRowsHtml(domainActivities::Task* task, const QDateTim
         && (!options.getSimulateVisibleTasks() || m_project->isVisible(task) > 0)
         && (!options.getShowOnlyTasksWithLinkedObjects()
             || m_project->getLinkSet()->countLinkedObjects(task) > 0);
-    if (shown) {
+    // Beyond the row limit the legend only tells that more active tasks exist, once the
+    // traversal meets the first of them.
+    if (counter == maxRows) {
+        if (shown) {
+            ++counter;
+            return QStringLiteral("<tr><td/><td colspan=\"5\">") + tr("... more active tasks")
+                + QStringLiteral("</td></tr>");
+        }
+    } else if (shown) {
         const QColor colour = task->getStateColor();
         const double percent = progressPercent(start, finish, date, options.getStartFinishWithTime());
         const QString name = task->getName().toHtmlEscaped();

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QGraphicsLineItem>
 #include <QGraphicsScene>
+#include <QPointer>
 #include <QPen>
 #include <QResizeEvent>
 
@@ -66,7 +67,13 @@ int TimelineSliderWidget::daysFromStart(const QDateTime& date) const
 {
     if (!m_rangeStart.isValid() || !date.isValid())
         return 0;
-    return int(m_rangeStart.secsTo(date) / secondsPerDay);
+    // Calendar days, a part day not counted: a day with a clock change is a day all the same.
+    qint64 days = m_rangeStart.date().daysTo(date.date());
+    if (days > 0 && date.time() < m_rangeStart.time())
+        --days;
+    else if (days < 0 && date.time() > m_rangeStart.time())
+        ++days;
+    return int(days);
 }
 
 qint64 TimelineSliderWidget::stepSeconds() const
@@ -175,10 +182,14 @@ void TimelineSliderWidget::play()
     m_playing = true;
     enableControls(false);
     emit playActivated(true);
+    // The events processed between the steps may close the panel and delete the slider.
+    const QPointer<TimelineSliderWidget> alive(this);
     while (m_playing && date < m_rangeEnd) {
         date = date.addSecs(stepSeconds());
         m_ui->dateTimeEdit->setDateTime(date);
         QCoreApplication::processEvents();
+        if (!alive)
+            return;
     }
     m_playing = false;
     enableControls(true);

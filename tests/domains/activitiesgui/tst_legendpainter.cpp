@@ -44,17 +44,25 @@ private slots:
     {
         QTest::addColumn<int>("children");
         QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("finishedBeyond");
         QTest::addColumn<bool>("more");
-        QTest::newRow("30 active tasks") << 29 << 25 << true;
-        QTest::newRow("25 rows, the last one ends the traversal") << 24 << 25 << false;
-        QTest::newRow("25 rows and one task beyond") << 25 << 25 << true;
+        QTest::newRow("30 active tasks") << 29 << 25 << false << true;
+        QTest::newRow("25 rows, the last one ends the traversal") << 24 << 25 << false << false;
+        QTest::newRow("25 rows and one task beyond") << 25 << 25 << false << true;
+        QTest::newRow("25 rows and a finished task beyond") << 24 << 25 << true << false;
     }
     void rowLimit()
     {
         QFETCH(int, children);
+        QFETCH(bool, finishedBeyond);
         QFETCH(int, rows);
         QFETCH(bool, more);
         LegendSite site(children);
+        if (finishedBeyond) {
+            Task* done = site.add(nullptr, QStringLiteral("Done"), 0, Task::ModeManual);
+            done->setStart(at(3, 1, 8));
+            done->setFinish(at(3, 1, 17));
+        }
         LegendPainter legend(&site.project);
         legend.setDate(at(3, 3, 9));
         const QString text = legend.legendText();

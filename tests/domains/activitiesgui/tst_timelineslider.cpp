@@ -13,8 +13,10 @@
 #include <QDoubleSpinBox>
 #include <QGraphicsLineItem>
 #include <QLabel>
+#include <QPointer>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -94,6 +96,27 @@ private slots:
         QCOMPARE(s.slider.slider()->value(), 9);
     }
 
+    // Slider positions count calendar days: a day of 23 hours at the change to summer time is
+    // still a whole day, so the range keeps its last day and a typed date its position.
+    void positionsCountCalendarDaysOverTheClockChange()
+    {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "Europe/Berlin");
+        {
+            TimelineSliderWidget slider;
+            slider.setRange(march(20, 8), QDateTime(QDate(2026, 4, 5), QTime(8, 0)));
+            QCOMPARE(slider.slider()->maximum(), 18);
+            slider.dateTimeEdit()->setDateTime(QDateTime(QDate(2026, 4, 1), QTime(8, 0)));
+            QCOMPARE(slider.slider()->value(), 13);
+            slider.dateTimeEdit()->setDateTime(QDateTime(QDate(2026, 4, 1), QTime(7, 59)));
+            QCOMPARE(slider.slider()->value(), 12);
+        }
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+    }
+
     void scriptDateKeepsTheFieldsTime()
     {
         SliderSite s;
@@ -152,6 +175,20 @@ private slots:
         s.slider.play();
         QCOMPARE(s.announced(), QList<QDateTime> {march(4, 8)});
         QVERIFY(!s.slider.isPlaying());
+    }
+
+    // Closing the panel while it plays deletes the slider inside the loop's event processing.
+    void playEndsWhenTheSliderIsDeletedMeanwhile()
+    {
+        auto* slider = new TimelineSliderWidget;
+        slider->setRange(march(3, 8), march(10, 8));
+        QPointer<TimelineSliderWidget> guard(slider);
+        int steps = 0;
+        QObject::connect(slider, &TimelineSliderWidget::current_datetime_changed, slider, [&steps] { ++steps; });
+        QTimer::singleShot(0, slider, [slider] { delete slider; });
+        slider->play();
+        QVERIFY(guard.isNull());
+        QCOMPARE(steps, 1);
     }
 
     void todayMarkerAndNarrowWidths()

@@ -203,6 +203,21 @@ private slots:
         QCOMPARE(elements.size(), 1);
     }
 
+    // Dates written with another offset from UTC are the same moments as local ones.
+    void datesInAnyZoneCompareAsMoments()
+    {
+        DecisionSite s;
+        s.style(s.a)->active.colour = Qt::blue;
+        s.a->setStart(s.a->getStart().toOffsetFromUtc(5 * 3600));
+        s.a->setFinish(s.a->getFinish().toOffsetFromUtc(5 * 3600));
+        SimulationDecision decision(&s.f.project);
+        SimulationDecision::VisibleLists lists;
+        decision.decide({s.a}, at(3, 2, 12), lists);
+        QCOMPARE(s.a->getStateColor(), QColor(Qt::blue));
+        QCOMPARE(decision.findLastFinishedTask(at(3, 2, 18), {s.a}), 0);
+        QCOMPARE(decision.findNextStartingTask(at(3, 2, 7), {s.a}), 0);
+    }
+
     void nearestTasksTieToTheEarlierInTheList()
     {
         DecisionSite s;

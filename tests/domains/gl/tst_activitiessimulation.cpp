@@ -159,6 +159,56 @@ private slots:
         QCOMPARE(s.prompts.unexpectedPrompts(), 0);
     }
 
+    // A second switch-on (a script, a repeated click) must not take the simulation's hidden
+    // objects for the model's own visibility.
+    void switchingOnTwiceRestoresTheFirstVisibility()
+    {
+        SimulationSite s;
+        if (!s.view)
+            QSKIP("no OpenGL view on this display");
+        s.panel->timelineSlider()->setRange(at(3, 2, 8), at(3, 4, 17));
+        s.panel->switchSimulation(true);
+        QVERIFY(!s.visible(s.fence));
+        s.panel->switchSimulation(true);
+        QVERIFY(s.panel->isSimulationActive());
+        s.panel->switchSimulation(false);
+        for (auto* element : {s.wall, s.roof, s.fence, s.gate})
+            QVERIFY(s.visible(element));
+    }
+
+    // An object deleted while the simulation runs leaves its links first; later dates must not
+    // touch it.
+    void objectDeletedDuringTheRunIsForgotten()
+    {
+        SimulationSite s;
+        if (!s.view)
+            QSKIP("no OpenGL view on this display");
+        s.panel->timelineSlider()->setRange(at(3, 2, 8), at(3, 4, 17));
+        s.panel->switchSimulation(true);
+        s.panel->setCurrentDateTime(at(3, 2, 12));
+        QVERIFY(s.visible(s.wall));
+        QSet<model::Element*> removed;
+        QHash<QString, QSet<model::IProperty*>> taken;
+        const QList<model::Element*> going {s.wall};
+        s.schedule.project.deleteObjects(going, removed, taken, nullptr);
+        s.site.project->deleteObjects(going, removed, taken, nullptr);
+        QVERIFY(removed.contains(s.wall));
+        // The project announces the elements that go before it deletes them.
+        s.panel->onElementRefs(going);
+        qDeleteAll(removed);
+        for (const QSet<model::IProperty*>& values : qAsConst(taken))
+            qDeleteAll(values);
+        s.wall = nullptr;
+
+        s.panel->setCurrentDateTime(at(3, 2, 13));
+        QVERIFY(s.visible(s.gate));
+        s.panel->setCurrentDateTime(at(3, 4, 12));
+        QCOMPARE(s.roof->getMaterial(), s.activeMaterial(s.b));
+        s.panel->switchSimulation(false);
+        for (auto* element : {s.roof, s.fence, s.gate})
+            QVERIFY(s.visible(element));
+    }
+
     void cameraPathWithoutProjectSpanStaysAtItsStart()
     {
         SimulationSite s;

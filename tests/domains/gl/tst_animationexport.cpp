@@ -172,6 +172,21 @@ private slots:
         QVERIFY(!site.panel->isExportRunning());
     }
 
+    // Above 1000 frames per second a frame still lasts one millisecond: the video is written.
+    void fastFrameRateKeepsAPeriodOfOneMillisecond()
+    {
+        ExportSite site;
+        QVERIFY(site.shown());
+        const QString path = site.folder.filePath(QStringLiteral("Simulation.avi"));
+        site.page()->form()->lineEditExportFilename->setText(path);
+        site.page()->form()->lineEditExportFps->setText(QStringLiteral("2000"));
+        site.prompts.enqueue(QStringLiteral("Full Frames (Uncompressed)"));
+        site.panel->runAnimationExport(true);
+        const AviHeader header = readAviHeader(path);
+        QCOMPARE(header.frames, quint32(3));
+        QCOMPARE(header.microSecondsPerFrame, quint32(1000));
+    }
+
     // A cancelled compression dialog ends the run before its first frame: no video is kept.
     void cancelledCompressionWritesNothing()
     {
@@ -240,29 +255,37 @@ private slots:
     {
         QTest::addColumn<int>("stopAt");
         QTest::addColumn<int>("frames");
-        QTest::newRow("ends by itself") << 0 << 3;
-        QTest::newRow("stopped at the second date") << 2 << 2;
+        QTest::addColumn<int>("switchOnAt");
+        QTest::newRow("ends by itself") << 0 << 3 << 0;
+        QTest::newRow("stopped at the second date") << 2 << 2 << 0;
+        // A script switching the simulation on during the run starts no second run.
+        QTest::newRow("switched on again at the second date") << 0 << 3 << 2;
     }
 
     void exportThroughTheSwitchRestoresTheModel()
     {
         QFETCH(int, stopAt);
         QFETCH(int, frames);
+        QFETCH(int, switchOnAt);
         LinkedExportSite site;
         if (!site.view)
             QSKIP("no OpenGL view on this display");
         QVERIFY(site.wallVisible());
         int dates = 0;
         QObject::connect(site.panel.get(), &ActivitiesWidget::dateChanged, site.panel.get(),
-            [&site, &dates, stopAt](const QDateTime&) {
-                if (++dates == stopAt)
+            [&site, &dates, stopAt, switchOnAt](const QDateTime&) {
+                ++dates;
+                if (dates == stopAt)
                     site.panel->switchSimulation(false);
+                if (dates == switchOnAt)
+                    site.panel->switchSimulation(true);
             });
         site.panel->showPageExport();
         site.panel->switchSimulation(true);
 
         const QStringList written = site.frames();
         QCOMPARE(written.size(), frames);
+        QCOMPARE(dates, frames);
         QVERIFY(QImage(written.at(0)) != QImage(written.at(1)));
         QVERIFY(site.wallVisible());
         QVERIFY(!site.panel->isSimulationActive());
