@@ -149,6 +149,15 @@ void velmarZenta::onActivitiesClicked()
 {
     mainMenu->hide();
     showSidePage(activitiesPanel);
+    // The schedule panel's header and Gantt column need more than the narrow side panel: the
+    // splitter gives it the width it asks for, up to two thirds of the window.
+    const int wanted = activitiesPanel->sizeHint().width();
+    const int total = ui.splitter->width();
+    if (total > 0 && ui.splitter->sizes().value(0) < wanted) {
+        const int left = qMin(wanted, total * 2 / 3);
+        ui.splitter->setSizes({left, total - left});
+        resizeEvent(nullptr);
+    }
 }
 
 void velmarZenta::onNotesClicked()

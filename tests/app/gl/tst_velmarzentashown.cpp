@@ -35,6 +35,7 @@
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QWindow>
+#include <QToolButton>
 #include <QtTest>
 
 using namespace windowTests;
@@ -186,6 +187,32 @@ private slots:
     // first belongs to a task on 2 March, the second to one on 4 March, the third to none.
     // Each wall is hidden before its task, red while it runs and back in its own material
     // after it; the unlinked wall stays hidden until the simulation is switched off.
+    // Opened from the main menu, the schedule panel gets the width its header needs: the title
+    // and the simulation switch show their whole texts.
+    void theSchedulePanelOpensWideEnoughForItsHeader()
+    {
+        WindowFixture fixture;
+        velmarZenta& window = fixture.window;
+        fixture.show();
+        window.resize(1400, 900);
+        emit window.sig_StartToState2();
+        settle();
+        auto* button
+            = window.mainMenu->findChild<QToolButton*>(QStringLiteral("toolButtonActivities"));
+        QVERIFY(button);
+        button->click();
+        settle();
+        auto* title = window.activitiesPanel->findChild<QWidget*>(QStringLiteral("frameTitle"));
+        QVERIFY(title);
+        const QList<QWidget*> header {title->findChild<QWidget*>(QStringLiteral("labelHeader")),
+            window.activitiesPanel->findChild<QWidget*>(
+                QStringLiteral("toolButtonActivateSimulation"))};
+        for (const QWidget* widget : header) {
+            QVERIFY(widget && widget->isVisible());
+            QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(widget->objectName()));
+        }
+    }
+
     void theSchedulePanelPlaysTheSimulationOnTheModel()
     {
         WindowFixture fixture;
