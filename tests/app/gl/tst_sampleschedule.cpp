@@ -16,6 +16,7 @@
 #include <domainGeometry3D/geometryproject.h>
 
 #include <model/objectlinks.h>
+#include <model/propertytype.h>
 #include <model/relationlag.h>
 
 #include <testSupport/testregistry.h>
@@ -138,6 +139,9 @@ private slots:
         domainActivities::ISimulationPanel* panel
             = window.getNavigator().getDomainActivities()->getSimulationPanel();
         QVERIFY(panel);
+        QSet<model::Element*> shownBefore;
+        window.getNavigator().getDomainGeometry()->getProject()->getVisibleObjects(shownBefore);
+        QVERIFY(!shownBefore.isEmpty());
         panel->switchSimulation(true);
         panel->setCurrentDateTime(during);
         QVERIFY(panel->isSimulationActive());
@@ -159,6 +163,27 @@ private slots:
         for (domainGeometry3D::GeometricElement* element :
             elementsOf.value(QStringLiteral("Windows and door")))
             QVERIFY(!visible.contains(element));
+
+        // After the last task the whole house stands, every part that was shown before; the
+        // site's terrain is no part of the construction.
+        panel->setCurrentDateTime(activities->getTaskFinish(tasks.last()).addDays(1));
+        domainGeometry3D::Project* geometry = window.getNavigator().getDomainGeometry()->getProject();
+        QSet<model::Element*> built;
+        geometry->getVisibleObjects(built);
+        QStringList missing;
+        for (model::Element* element : qAsConst(shownBefore)) {
+            const QString type = geometry
+                                     ->getPropertyValue(element,
+                                         model::PropertyTypeKey(QStringLiteral("ifcType"),
+                                             model::DataTypeString),
+                                         false, false, nullptr, false, {})
+                                     .toString();
+            if (dynamic_cast<domainGeometry3D::GeometricElement*>(element)
+                && type.compare(QLatin1String("IfcSite"), Qt::CaseInsensitive) != 0
+                && !built.contains(element))
+                missing << element->getName() + QLatin1Char(' ') + type;
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
         panel->switchSimulation(false);
         QVERIFY(!panel->isSimulationActive());
     }
