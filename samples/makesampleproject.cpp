@@ -1,7 +1,8 @@
 // Makes a project in its own folder from one IFC file, the way a user does it in the program:
 // a new project, the IFC file added to it, the project saved.
 //
-//   makeSampleProject [--replace] [--strict] <IFC file> <parent folder> <project name>
+//   makeSampleProject [--replace] [--strict] [--construction-schedule <start day>]
+//                     <IFC file> <parent folder> <project name>
 //
 // The project is "<parent folder>/<name>/<name>.pfs", with a copy of the IFC file beside it
 // so that the folder holds everything the project needs. A project that stands there already
@@ -13,6 +14,13 @@
 // and with --strict also when the import reported an error or asked a question; then no
 // folder of the project is left behind. Nobody answers questions here: a prompt of the
 // program is written out and answered as dismissed.
+//
+// With --construction-schedule the project also gets the schedule "Construction of the house"
+// from the start day (yyyy-MM-dd) on, its tasks linked to the imported building's parts, so
+// that the 4D simulation shows the building going up; --strict then also refuses a building
+// that no task fits.
+
+#include "constructionschedule.h"
 
 #include <navigator/appconfig.h>
 #include <navigator/navigatorproject.h>
@@ -27,6 +35,7 @@
 #include <basic/progress.h>
 
 #include <QApplication>
+#include <QDate>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -151,8 +160,18 @@ int main(int argc, char** argv)
     QStringList arguments = QCoreApplication::arguments().mid(1);
     const bool replace = arguments.removeAll(QStringLiteral("--replace")) > 0;
     const bool strict = arguments.removeAll(QStringLiteral("--strict")) > 0;
+    QDate scheduleStart;
+    const int scheduleOption = arguments.indexOf(QStringLiteral("--construction-schedule"));
+    if (scheduleOption >= 0) {
+        scheduleStart = QDate::fromString(arguments.value(scheduleOption + 1), Qt::ISODate);
+        if (!scheduleStart.isValid())
+            return fail(QStringLiteral("No start day [%1] of the construction schedule")
+                            .arg(arguments.value(scheduleOption + 1)));
+        arguments.erase(arguments.begin() + scheduleOption, arguments.begin() + scheduleOption + 2);
+    }
     if (arguments.size() != 3)
-        return fail(QStringLiteral("usage: makeSampleProject [--replace] [--strict] <IFC file> "
+        return fail(QStringLiteral("usage: makeSampleProject [--replace] [--strict] "
+                                   "[--construction-schedule <start day>] <IFC file> "
                                    "<parent folder> <name>"));
     const QFileInfo source(arguments.at(0));
     const QString parentFolder = QDir(arguments.at(1)).absolutePath();
@@ -220,8 +239,16 @@ int main(int argc, char** argv)
         painter.drawNegative = false;
         geometry->setPainterOptions(painter);
 
-        if (navigator.getDocumentModel()->countGeometryModels() <= modelsBefore)
+        const bool imported = navigator.getDocumentModel()->countGeometryModels() > modelsBefore;
+        const int tasks = imported && scheduleStart.isValid()
+            ? ConstructionSchedule(QStringLiteral("Construction of the house"), scheduleStart)
+                  .addTo(navigator, config.userName)
+            : 0;
+        if (!imported)
             result = fail(QStringLiteral("The IFC file gave no model [%1]").arg(ifcCopy));
+        else if (strict && scheduleStart.isValid() && tasks == 0)
+            result = fail(QStringLiteral("No part of the building fits a construction task [%1]")
+                              .arg(ifcCopy));
         else if (!navigator.saveProjectWait(0, false, false, projectFile))
             result = fail(QStringLiteral("Could not save the project [%1]").arg(projectFile));
         else if (strict && (progress.failed || prompts.asked))

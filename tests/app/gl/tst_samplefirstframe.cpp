@@ -1,8 +1,7 @@
 #include "../windowfixture.h"
+#include "samplecopy.h"
 
 #include <domainGeometry3D/scenegraph.h>
-
-#include <basic/fileutils.h>
 
 #include <testSupport/testregistry.h>
 
@@ -16,18 +15,6 @@
 using namespace windowTests;
 
 namespace {
-
-// The sample project copied into the folder as a user would have it, without the lock of an
-// opening that the build left; its project file's path, empty when the copy failed.
-QString copySample(const QFileInfo& sample, const QString& folder)
-{
-    const QString target = folder + QLatin1Char('/') + sample.dir().dirName();
-    if (!basic::copyDirectory(sample.absolutePath(), target))
-        return QString();
-    for (const QString& lock : QDir(target).entryList({QStringLiteral("*.lck.xml")}, QDir::Files))
-        QFile::remove(target + QLatin1Char('/') + lock);
-    return target + QLatin1Char('/') + sample.fileName();
-}
 
 // The union of the web-ifc boxes of the sample's products (the IFC tests' reference data), in
 // metres.
