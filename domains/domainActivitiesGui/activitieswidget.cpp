@@ -96,6 +96,9 @@ ActivitiesWidget::ActivitiesWidget(domainActivities::ActivityProject* activityPr
     , m_glWidget(glWidget)
 {
     m_ui->setupUi(this);
+    // The page buttons keep their designed width, or more where their text needs it.
+    for (QToolButton* page : {m_ui->toolButtonPlay, m_ui->toolButtonExport})
+        page->setMinimumWidth(qMax(page->minimumWidth(), page->sizeHint().width()));
 
     m_columnsConfig = new modelGui::TableColumnsConfigWidget(nullptr, Qt::Window);
     m_columnsConfig->setHeaderText(tr("Activities"));

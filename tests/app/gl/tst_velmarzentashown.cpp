@@ -187,8 +187,8 @@ private slots:
     // first belongs to a task on 2 March, the second to one on 4 March, the third to none.
     // Each wall is hidden before its task, red while it runs and back in its own material
     // after it; the unlinked wall stays hidden until the simulation is switched off.
-    // Opened from the main menu, the schedule panel gets the width its header needs: the title
-    // and the simulation switch show their whole texts.
+    // Opened from the main menu, the schedule panel gets the width its header needs: the title,
+    // the simulation switch and the page buttons show their whole texts.
     void theSchedulePanelOpensWideEnoughForItsHeader()
     {
         WindowFixture fixture;
@@ -207,10 +207,20 @@ private slots:
         const QList<QWidget*> header {title->findChild<QWidget*>(QStringLiteral("labelHeader")),
             window.activitiesPanel->findChild<QWidget*>(
                 QStringLiteral("toolButtonActivateSimulation"))};
-        for (const QWidget* widget : header) {
-            QVERIFY(widget && widget->isVisible());
-            QVERIFY2(widget->width() >= widget->sizeHint().width(), qPrintable(widget->objectName()));
-        }
+        auto showsWhole = [](const QWidget* widget) {
+            return widget && widget->isVisible() && widget->width() >= widget->sizeHint().width();
+        };
+        for (const QWidget* widget : header)
+            QVERIFY2(showsWhole(widget), qPrintable(widget ? widget->objectName() : QString()));
+        // With the simulation on, the page buttons share their row with the column tools.
+        auto* simulation = window.activitiesPanel->findChild<QToolButton*>(
+            QStringLiteral("toolButtonActivateSimulation"));
+        simulation->click();
+        settle();
+        QVERIFY(showsWhole(
+            window.activitiesPanel->findChild<QWidget*>(QStringLiteral("toolButtonExport"))));
+        simulation->click();
+        settle();
     }
 
     void theSchedulePanelPlaysTheSimulationOnTheModel()
