@@ -652,6 +652,7 @@ basic::ErrorCode ClashDetectionRun::loadResults(basic::IProgress* progress)
     const QString path = getResultFilePath();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        m_unreadableResults = file.exists();
         line(tr("Could not open file: %1").arg(getResultFileName()) + QStringLiteral("<br/>"));
         return basic::ErrorCode(-1, QStringLiteral("Could not open file: [%1]").arg(path));
     }
@@ -703,9 +704,11 @@ basic::ErrorCode ClashDetectionRun::loadResults(basic::IProgress* progress)
     if (hierarchy)
         hierarchy->sendLayoutChanged();
     if (result.failed()) {
+        m_unreadableResults = true;
         line(tr("ERROR: [%1]").arg(result.text));
         return result;
     }
+    m_unreadableResults = false;
     line(tr("%1 Clash Results loaded from [%2].").arg(count).arg(getResultFileName()));
     setState(1);
     return basic::ErrorCode(1, QString());
@@ -754,6 +757,10 @@ basic::ErrorCode ClashDetectionRun::writeResults(const model::IdIndexMapper& map
     if (hasUnreadResults())
         loadResults(nullptr);
     const QString path = getResultFilePath();
+    // What could not be read is only in the file: writing would lose it.
+    if (m_unreadableResults)
+        return basic::ErrorCode(
+            -1, QStringLiteral("result file [%1] could not be read and is kept").arg(path));
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSet<model::IObject*> written;
     const bool saved = basic::writeXmlDocumentFile(

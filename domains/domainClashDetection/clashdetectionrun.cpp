@@ -151,6 +151,17 @@ void ClashDetectionRun::calculate(
         m_calculating = false;
         return;
     }
+    if (hasUnreadResults())
+        loadResults(progress);
+    if (m_unreadableResults) {
+        // New results beside the unreadable ones could never be saved.
+        message(QStringLiteral("<font color=\"#f00\">")
+            + tr("The results of run <b>%1</b> could not be read; the run is not calculated.")
+                  .arg(getName().toHtmlEscaped())
+            + QStringLiteral("</font><br/>"));
+        m_calculating = false;
+        return;
+    }
     m_runStart = QDateTime::currentDateTime();
     m_runFinish = m_runStart;
     message(QString());
@@ -158,8 +169,6 @@ void ClashDetectionRun::calculate(
         + tr("Run calculation of <b>%1</b> <br>").arg(getName().toHtmlEscaped())
         + tr("Started on: <b>%1</b>").arg(m_runStart.toString(Qt::ISODate))
         + QStringLiteral("<hr/>") + m_options.toHtml() + QStringLiteral("</font><hr/>"));
-    if (hasUnreadResults())
-        loadResults(progress);
     message(tr("Resolve References ... <br/>"));
     if (m_project) {
         basic::ErrorCode resolved;
@@ -350,6 +359,7 @@ void ClashDetectionRun::clearResults(ClashDetectionProject* project)
     }
     if (project)
         project->removeElements(children);
+    m_unreadableResults = false;
     setState(2);
 }
 

@@ -116,13 +116,17 @@ public:
     bool hasUnreadResults() const;
     // Writes the result file with the model file's mapping, reading unread results first so
     // that they are not lost. Code 1, or -1 with "could not open file [%1]" (the old file
-    // stays).
+    // stays). A result file that could not be read is never overwritten: -1 with
+    // "result file [%1] could not be read and is kept", until the results are cleared.
     basic::ErrorCode writeResults(const model::IdIndexMapper& mapper);
+    // Whether the result file exists but could not be read in full.
+    bool hasUnreadableResults() const { return m_unreadableResults; }
     // Reads the unread results of the run, or of the runs below the container, that the
     // element is; other elements are left alone.
     static void readUnreadResults(model::IObject* element);
 
-    // Hands every child of the run to the project's deletion and marks the run changed.
+    // Hands every child of the run to the project's deletion and marks the run changed; an
+    // unreadable result file may then be replaced.
     void clearResults(ClashDetectionProject* project);
 
     // Appends every result item below the container, through its clash containers.
@@ -170,6 +174,7 @@ private:
     bool m_leftKeepComposites = true;
     bool m_rightKeepComposites = true;
     bool m_calculating = false;
+    bool m_unreadableResults = false;
     CalculationGeometry m_contact;
     CalculationGeometry m_clearance;
 };

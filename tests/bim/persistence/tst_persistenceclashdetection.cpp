@@ -414,6 +414,61 @@ private slots:
         QVERIFY(QFile::exists(folder.filePath(modelFileName())));
     }
 
+    // A result file that cannot be read in full keeps the project open, tells the user, and
+    // is not overwritten by a save, nor is the run calculated on top of it, until the user
+    // clears the run's results.
+    void damagedResultFileIsKept_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::newRow("cut inside a result") << 60;
+        QTest::newRow("cut before the first result") << -40;
+    }
+
+    void damagedResultFileIsKept()
+    {
+        QFETCH(int, cut);
+        testSupport::TempFolder folder;
+        {
+            ClashFixture fixture(folder.path());
+            buildModel(fixture.clashProject())->getMetaData().addModification();
+            QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+        }
+        testSupport::resetSingletons();
+        const QByteArray written = fileText(runResultFile(folder.path()));
+        const QByteArray damaged = written.left(written.indexOf("<resultItem") + cut);
+        folder.writeFile(runResultName(), damaged);
+
+        ClashFixture fixture(folder.path());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            m->getRepository()->getObject(QStringLiteral("run")));
+        QVERIFY(run->hasUnreadResults());
+        QVERIFY(run->loadResults(&fixture.progress).failed());
+        QVERIFY(run->hasUnreadableResults());
+        QVERIFY(fixture.progress.messages.join(QString()).contains(QStringLiteral("ERROR: [")));
+
+        run->setActive(true);
+        const QDateTime started = run->getRunStart();
+        run->calculate(fixture.clashProject(), nullptr, &fixture.progress);
+        QVERIFY(fixture.progress.messages.join(QString()).contains(
+            QStringLiteral("The results of run <b>R1</b> could not be read")));
+        QCOMPARE(run->getRunStart(), started);
+
+        m->getMetaData().addModification();
+        QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), -1);
+        QCOMPARE(fileText(runResultFile(folder.path())), damaged);
+        QVERIFY(m->getMetaData().isModified());
+        QCOMPARE(fixture.progress.errors,
+            QStringList({"result file [" + runResultFile(folder.path())
+                + "] could not be read and is kept"}));
+
+        run->clearResults(fixture.clashProject());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+        QVERIFY(!fileText(runResultFile(folder.path())).contains("<resultItem"));
+        QVERIFY(fileText(runResultFile(folder.path())).contains("<clashRun"));
+    }
+
     // Model files of older versions hold the results inline: they are read with the run, and
     // the next save moves them into the run's own file.
     void inlineResultsOfOlderFilesMoveToTheirFile()
