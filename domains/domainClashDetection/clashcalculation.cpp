@@ -423,20 +423,19 @@ bool ClashPairChecks::checkClash(const PreparedElement& left, const PreparedElem
     const QList<ClashDetectionResultItem*> matches
         = refreshMatches(domainQA::TypeClash, left, right, false, false);
     if (matches.isEmpty()) {
-        ClashDetectionResultItem* result
-            = createResult(domainQA::TypeClash, QString(), left.element, right.element);
-        if (result) {
-            result->setName(tr("CLASH [%1]: %2 - %3")
-                                .arg(result->number)
-                                .arg(left.element->getName(), right.element->getName()));
-            result->setLines(segments);
-            QList<geometry3D::OBB> spaces;
-            if (options.clspCheckLeft && left.clearanceBox.isValid())
-                spaces.append(left.clearanceBox);
-            if (options.clspCheckRight && right.clearanceBox.isValid())
-                spaces.append(right.clearanceBox);
-            result->setClearanceSpaces(spaces);
-        }
+        createResult(domainQA::TypeClash, QString(), left.element, right.element, nullptr,
+            [&](ClashDetectionResultItem* result) {
+                result->setName(tr("CLASH [%1]: %2 - %3")
+                                    .arg(result->number)
+                                    .arg(left.element->getName(), right.element->getName()));
+                result->setLines(segments);
+                QList<geometry3D::OBB> spaces;
+                if (options.clspCheckLeft && left.clearanceBox.isValid())
+                    spaces.append(left.clearanceBox);
+                if (options.clspCheckRight && right.clearanceBox.isValid())
+                    spaces.append(right.clearanceBox);
+                result->setClearanceSpaces(spaces);
+            });
     } else {
         if (!segments.isEmpty())
             matches.first()->setLines(segments);
@@ -604,7 +603,8 @@ void ClashPairChecks::refresh(ClashDetectionResultItem* result)
 
 ClashDetectionResultItem* ClashPairChecks::createResult(int kind, const QString& name,
     GeometryBoundedElement* left, GeometryBoundedElement* right,
-    const geometry3D::Mesh* contactFaces)
+    const geometry3D::Mesh* contactFaces,
+    const std::function<void(ClashDetectionResultItem*)>& complete)
 {
     if (m_run->getOptions().cReportInverseOnly)
         return nullptr;
@@ -619,6 +619,8 @@ ClashDetectionResultItem* ClashPairChecks::createResult(int kind, const QString&
     result->createdBy = m_user;
     if (contactFaces)
         result->setContactFaces(*contactFaces);
+    if (complete)
+        complete(result);
     if (m_model)
         m_model->getRepository()->addObject(result);
     if (ClashDetectionProject* project = m_run->getProject()) {
@@ -631,8 +633,7 @@ ClashDetectionResultItem* ClashPairChecks::createResult(int kind, const QString&
 
 void ClashPairChecks::postProcess(ClashDetectionResultItem* result)
 {
-    ClashDetectionProject* project = m_run->getProject();
-    IPostProcess* process = project ? project->getPostProcess() : nullptr;
+    IPostProcess* process = m_run->postProcess();
     if (!process || m_run->getCode().isEmpty())
         return;
     basic::ErrorCode code;

@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace basic {
@@ -101,11 +102,13 @@ private:
     QList<ClashDetectionResultItem*> refreshMatches(int kind, const PreparedElement& left,
         const PreparedElement& right, bool firstOnly, bool ordered);
     void refresh(ClashDetectionResultItem* result);
-    // The contact faces (may be null) are the result's before its post-process runs.
+    // The contact faces (may be null) and what `complete` fills in, once the result has its
+    // number, are the result's before its post-process runs.
     ClashDetectionResultItem* createResult(int kind, const QString& name,
         domainGeometry3D::GeometryBoundedElement* left,
         domainGeometry3D::GeometryBoundedElement* right,
-        const geometry3D::Mesh* contactFaces = nullptr);
+        const geometry3D::Mesh* contactFaces = nullptr,
+        const std::function<void(ClashDetectionResultItem*)>& complete = {});
     // The contact faces of a new contact result as an object of the run's contact container,
     // linked both ways with the two elements.
     void createContactObject(ClashDetectionResultItem* result);

@@ -128,7 +128,6 @@ ClashDetectionRun* ClashDetectionRun::owningRun(model::IObject* object)
 void ClashDetectionRun::calculate(
     ClashDetectionProject* project, IPostProcess* postProcess, basic::IProgress* progress)
 {
-    Q_UNUSED(postProcess)
     if (progress && progress->isCanceled())
         return;
     auto message = [progress](const QString& text) {
@@ -138,17 +137,20 @@ void ClashDetectionRun::calculate(
     if (project)
         m_project = project;
     ClashDetectionModel* model = m_project ? m_project->getModelOfElement(this) : nullptr;
+    m_postProcess = postProcess;
     m_calculating = true;
     if (!m_active) {
         message(QStringLiteral("<html><font color=\"#00f\">")
             + tr("Run <b>%1</b> is not active.").arg(getName().toHtmlEscaped())
             + QStringLiteral("</font><br/></html>"));
         m_calculating = false;
+        m_postProcess = nullptr;
         return;
     }
     if (!m_options.hasActiveCheck()) {
         message(tr("No checks activated for run <b>%1</b><br/>").arg(getName().toHtmlEscaped()));
         m_calculating = false;
+        m_postProcess = nullptr;
         return;
     }
     if (hasUnreadResults())
@@ -160,6 +162,7 @@ void ClashDetectionRun::calculate(
                   .arg(getName().toHtmlEscaped())
             + QStringLiteral("</font><br/>"));
         m_calculating = false;
+        m_postProcess = nullptr;
         return;
     }
     m_runStart = QDateTime::currentDateTime();
@@ -192,6 +195,7 @@ void ClashDetectionRun::calculate(
             + QStringLiteral("</font><br/>"));
     if (left.isEmpty() || right.isEmpty()) {
         m_calculating = false;
+        m_postProcess = nullptr;
         return;
     }
     ClashCounters counters;
@@ -234,6 +238,7 @@ void ClashDetectionRun::calculate(
         }
     }
     m_calculating = false;
+    m_postProcess = nullptr;
     m_contact = CalculationGeometry();
     m_clearance = CalculationGeometry();
     if (geometryHierarchy)
@@ -285,13 +290,11 @@ void ClashDetectionRun::reportElementsWithoutResults(const ElementSet& elements,
             result->createdBy = user;
             if (model)
                 model->getRepository()->addObject(result);
-            if (m_project) {
+            if (m_project)
                 m_project->getLinkSet()->addLink(result, element, user, m_runStart);
-                if (IPostProcess* process = m_project->getPostProcess();
-                    process && !m_code.isEmpty()) {
-                    basic::ErrorCode code;
-                    process->process(code, result, m_code, nullptr);
-                }
+            if (m_postProcess && !m_code.isEmpty()) {
+                basic::ErrorCode code;
+                m_postProcess->process(code, result, m_code, nullptr);
             }
             continue;
         }

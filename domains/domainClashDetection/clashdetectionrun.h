@@ -78,6 +78,8 @@ public:
     void setRightKeepComposites(bool keep) { m_rightKeepComposites = keep; }
     // True only while a calculation of the active run is under way.
     bool isCalculating() const { return m_calculating; }
+    // The post-process handed to the calculation under way, which scripts each new result.
+    IPostProcess* postProcess() const { return m_postProcess; }
     void setCalculating(bool calculating) { m_calculating = calculating; }
 
     // One calculation of the run with its HTML log to the progress (see ClashPairChecks):
@@ -175,6 +177,7 @@ private:
     bool m_rightKeepComposites = true;
     bool m_calculating = false;
     bool m_unreadableResults = false;
+    IPostProcess* m_postProcess = nullptr;
     CalculationGeometry m_contact;
     CalculationGeometry m_clearance;
 };

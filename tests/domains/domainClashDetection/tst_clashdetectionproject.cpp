@@ -58,11 +58,14 @@ public:
 class RecordingPostProcess : public domainClashDetection::IPostProcess
 {
 public:
-    void process(basic::ErrorCode& result, domainClashDetection::ClashDetectionResultItem*,
-        const QString&, basic::IProgress*) override
+    void process(basic::ErrorCode& result, domainClashDetection::ClashDetectionResultItem* item,
+        const QString& code, basic::IProgress*) override
     {
         result.code = 1;
+        processed << item->getName() + QLatin1Char('|') + code;
     }
+
+    QStringList processed;
 };
 
 // A global project with a geometry project and the clash project, as the application builds
@@ -992,6 +995,25 @@ private slots:
         if (foundAgain)
             QCOMPARE(result->getLines().size(), lines);
         QCOMPARE(site.run->getLastNr(), 1);
+    }
+
+    // The post-process handed to the calculation scripts each new result and a clash found
+    // again, also when the project has none of its own.
+    void postProcessOfTheCalculation()
+    {
+        CalculationSite site;
+        site.placeLeft(Point(3, 0, 0), Point(4, 1, 1));
+        site.run->options().cReportLeft = true;
+        RecordingPostProcess postProcess;
+        site.run->setCode(QStringLiteral("mark()"));
+        site.run->calculate(site.clash.get(), &postProcess, &site.progress);
+        site.placeLeft(Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
+        site.run->calculate(site.clash.get(), &postProcess, &site.progress);
+        site.run->calculate(site.clash.get(), &postProcess, &site.progress);
+        QCOMPARE(postProcess.processed,
+            QStringList({"NO RESULT IN LEFT SET: Left|mark()", "CLASH [1]: Left - Right|mark()",
+                "CLASH [1]: Left - Right|mark()"}));
+        QVERIFY(!site.run->postProcess());
     }
 
     void stopsWithoutWork_data()
