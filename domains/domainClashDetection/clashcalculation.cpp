@@ -225,6 +225,7 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
         if (m_progress)
             m_progress->message(text);
     };
+    m_findings.clear();
     message(tr("Preparing data ... "));
     const QList<GeometryBoundedElement*> left = leftSet.values();
     const QList<GeometryBoundedElement*> right = rightSet.values();
@@ -334,7 +335,8 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
         }
         if (contactsInMainLoop)
             recordContact(l, r, counters);
-        if (options.checkEqualObjects && checkEqualObjects(l, r)) {
+        if (options.checkEqualObjects && checkEqualObjects(l, r)
+            && firstFinding(domainQA::TypeEqualObjects, l, r)) {
             ++counters.equalObjects;
             const QList<ClashDetectionResultItem*> matches
                 = refreshMatches(domainQA::TypeEqualObjects, l, r, false, false);
@@ -346,7 +348,7 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
                 postProcess(matches.last());
         }
         if ((distanceMin && !crossed && !included) || distanceMaxOnly) {
-            if (checkDistance(l, r)) {
+            if (checkDistance(l, r) && firstFinding(domainQA::TypeDistanceFail, l, r)) {
                 ++counters.distanceFails;
                 const QList<ClashDetectionResultItem*> matches
                     = refreshMatches(domainQA::TypeDistanceFail, l, r, false, false);
@@ -419,6 +421,8 @@ bool ClashPairChecks::checkClash(const PreparedElement& left, const PreparedElem
     }
     if (!crossed && !inside)
         return false;
+    if (!firstFinding(domainQA::TypeClash, left, right))
+        return crossed;
     ++m_clashes;
     const QList<ClashDetectionResultItem*> matches
         = refreshMatches(domainQA::TypeClash, left, right, false, false);
@@ -495,7 +499,7 @@ bool ClashPairChecks::checkContact(const PreparedElement& left, const PreparedEl
 void ClashPairChecks::recordContact(
     const PreparedElement& left, const PreparedElement& right, ClashCounters& counters)
 {
-    if (!checkContact(left, right))
+    if (!checkContact(left, right) || !firstFinding(domainQA::TypeContact, left, right))
         return;
     ++counters.contacts;
     if (!refreshMatches(domainQA::TypeContact, left, right, false, false).isEmpty())
@@ -590,6 +594,17 @@ QList<ClashDetectionResultItem*> ClashPairChecks::refreshMatches(int kind,
             break;
     }
     return matches;
+}
+
+bool ClashPairChecks::firstFinding(
+    int kind, const PreparedElement& left, const PreparedElement& right)
+{
+    const auto pair = std::minmax(left.element, right.element, std::less<>());
+    const Finding finding(kind, qMakePair(pair.first, pair.second));
+    if (m_findings.contains(finding))
+        return false;
+    m_findings.insert(finding);
+    return true;
 }
 
 void ClashPairChecks::refresh(ClashDetectionResultItem* result)

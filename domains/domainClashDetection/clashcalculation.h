@@ -102,6 +102,11 @@ private:
     QList<ClashDetectionResultItem*> refreshMatches(int kind, const PreparedElement& left,
         const PreparedElement& right, bool firstOnly, bool ordered);
     void refresh(ClashDetectionResultItem* result);
+    // Whether the two elements, in either order, have no finding of this kind yet in this
+    // call; records it. An element in both sets meets its partner twice, as (A, B) and (B, A):
+    // a clash, contact, equal pair or distance failure is one finding, counted and reported
+    // once.
+    bool firstFinding(int kind, const PreparedElement& left, const PreparedElement& right);
     // The contact faces (may be null) and what `complete` fills in, once the result has its
     // number, are the result's before its post-process runs.
     ClashDetectionResultItem* createResult(int kind, const QString& name,
@@ -123,6 +128,10 @@ private:
     // Clashes counted so far, by the triangles or by the inside test of a clearance space.
     int m_clashes = 0;
     QSet<ClashDetectionResultItem*>* m_unconfirmed = nullptr;
+    using Finding = QPair<int,
+        QPair<domainGeometry3D::GeometryBoundedElement*,
+            domainGeometry3D::GeometryBoundedElement*>>;
+    QSet<Finding> m_findings;
 };
 
 } // namespace domainClashDetection

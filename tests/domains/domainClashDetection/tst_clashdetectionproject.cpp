@@ -957,6 +957,50 @@ private slots:
             QStringLiteral("Got <b>1</b> objects in left set and <b>1</b> objects in right set.")));
     }
 
+    // Two elements that are in both sets meet as (A, B) and as (B, A); what they find is one
+    // result, counted once, in the first calculation and in the next.
+    void elementsInBothSetsMeetOnce_data()
+    {
+        QTest::addColumn<Point>("lo");
+        QTest::addColumn<Point>("hi");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("clash") << Point(0.5, 0.5, 0.5) << Point(1.5, 1.5, 1.5) << "clashes"
+                               << "<b>1 clashes</b>";
+        QTest::newRow("equal objects") << Point(0, 0, 0) << Point(1, 1, 1) << "equal"
+                                       << "<b>1 equal objects</b>";
+        QTest::newRow("distance") << Point(1.5, 0, 0) << Point(2.5, 1, 1) << "distance"
+                                  << "<b>1 distance fails</b>";
+        QTest::newRow("contact") << Point(0.2, 0.2, 1.0) << Point(0.8, 0.8, 2.0) << "contact"
+                                 << "<b>1 contacts</b>";
+    }
+
+    void elementsInBothSetsMeetOnce()
+    {
+        QFETCH(Point, lo);
+        QFETCH(Point, hi);
+        QFETCH(QString, option);
+        QFETCH(QString, summary);
+        CalculationSite site;
+        site.placeLeft(lo, hi);
+        (new ClashDetectionCheckItem(site.run->getLeftRoot()))->setReferencedObject(site.right);
+        (new ClashDetectionCheckItem(site.run->getRightRoot()))->setReferencedObject(site.left);
+        ClashDetectionRunOptions& options = site.run->options();
+        options.checkClashes = option == QLatin1String("clashes");
+        options.checkEqualObjects = option == QLatin1String("equal");
+        options.checkDistances = option == QLatin1String("distance");
+        options.contact = option == QLatin1String("contact");
+        options.contact_asObj = false;
+        for (int calculation = 0; calculation < 2; ++calculation) {
+            site.progress.messages.clear();
+            site.run->calculate(site.clash.get(), nullptr, &site.progress);
+            QCOMPARE(site.results().size(), 1);
+            QVERIFY(site.progress.messages.join(QString()).contains(summary));
+        }
+        QCOMPARE(site.results().first()->status, 2);
+        QCOMPARE(site.run->getLastNr(), 1);
+    }
+
     // A recalculation finds a clash again or resolves it.
     void recalculation_data()
     {
