@@ -21,6 +21,7 @@
 #include <basic/identifiers.h>
 #include <basic/platform.h>
 #include <basic/progress.h>
+#include <model/metadata.h>
 #include <model/objecthierarchy.h>
 #include <model/objectlinks.h>
 #include <model/repository.h>
@@ -245,6 +246,10 @@ void ClashDetectionRun::calculate(
         geometryHierarchy->finishReset();
     if (hierarchy)
         hierarchy->finishReset();
+    // The model's changed mark makes the save rewrite the result file; a cancelled
+    // calculation keeps the results it made, and they are saved too.
+    if (model)
+        model->getMetaData().addModification();
     if (!completed)
         return;
     m_runFinish = QDateTime::currentDateTime();

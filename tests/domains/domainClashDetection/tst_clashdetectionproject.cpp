@@ -1060,6 +1060,34 @@ private slots:
         QVERIFY(!site.run->postProcess());
     }
 
+    // What a calculation changes is saved: it marks the model changed, so that the save
+    // rewrites the run's result file, also when it was cancelled after its first results.
+    void calculationMarksTheModelChanged_data()
+    {
+        QTest::addColumn<int>("cancelFromQuery");
+        QTest::addColumn<int>("results");
+        QTest::newRow("completed") << -1 << 2;
+        QTest::newRow("cancelled at the second pair") << 2 << 1;
+    }
+
+    void calculationMarksTheModelChanged()
+    {
+        QFETCH(int, cancelFromQuery);
+        QFETCH(int, results);
+        CalculationSite site;
+        site.placeLeft(Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
+        auto* second = new domainGeometry3D::Surface(
+            site.geometryModel->getRoot(), QStringLiteral("second"), QStringLiteral("Second"));
+        meshFixtures::makeBox(*second, Point(-0.5, -0.5, -0.5), Point(0.5, 0.5, 0.5));
+        second->computeBoundingBox();
+        (new ClashDetectionCheckItem(site.run->getLeftRoot()))->setReferencedObject(second);
+        site.model->getMetaData().clearModified();
+        site.progress.cancelFromQuery = cancelFromQuery;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results().size(), results);
+        QVERIFY(site.model->getMetaData().isModified());
+    }
+
     void stopsWithoutWork_data()
     {
         QTest::addColumn<bool>("active");
