@@ -367,6 +367,9 @@ void ClashDetectionRun::clearResults(ClashDetectionProject* project)
     }
     if (project)
         project->removeElements(children);
+    // Results never read are only in the file: the changed model has the save empty it.
+    if (ClashDetectionModel* model = project ? project->getModelOfElement(this) : nullptr)
+        model->getMetaData().addModification();
     m_unreadableResults = false;
     setState(2);
 }

@@ -469,6 +469,30 @@ private slots:
         QVERIFY(fileText(runResultFile(folder.path())).contains("<clashRun"));
     }
 
+    // Results cleared before they were ever read stay cleared: the save writes the run's
+    // empty result file.
+    void resultsClearedUnreadStayCleared()
+    {
+        testSupport::TempFolder folder;
+        {
+            ClashFixture fixture(folder.path());
+            buildModel(fixture.clashProject())->getMetaData().addModification();
+            QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+        }
+        testSupport::resetSingletons();
+        ClashFixture fixture(folder.path());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            m->getRepository()->getObject(QStringLiteral("run")));
+        QVERIFY(run->hasUnreadResults());
+        fixture.clashProject()->clearChecks(nullptr, {run});
+        QVERIFY(!run->hasUnreadResults());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+        QVERIFY(fileText(runResultFile(folder.path())).contains("<clashRun"));
+        QVERIFY(!fileText(runResultFile(folder.path())).contains("<resultItem"));
+    }
+
     // Model files of older versions hold the results inline: they are read with the run, and
     // the next save moves them into the run's own file.
     void inlineResultsOfOlderFilesMoveToTheirFile()
