@@ -148,16 +148,26 @@ void writeOptions(QXmlStreamWriter& writer, const ClashDetectionRunOptions& opti
         QStringLiteral("clspCreationMode"), QString::number(options.clspCreationMode));
 }
 
-// A missing option reads as false or 0, not as its default.
-ClashDetectionRunOptions readOptions(const QXmlStreamReader& reader)
+// The options the element names; a missing or unreadable one keeps its value in `options`,
+// so that files written before an option existed keep the run's defaults.
+ClashDetectionRunOptions readOptions(
+    const QXmlStreamReader& reader, ClashDetectionRunOptions options)
 {
-    ClashDetectionRunOptions options;
-    for (const auto& flag : flagAttributes())
-        options.*(flag.second) = readBool(model::attributeText(reader, flag.first));
-    for (const auto& number : numberAttributes())
-        options.*(number.second) = model::attributeText(reader, number.first).toDouble();
-    options.clspCreationMode
-        = model::attributeText(reader, QStringLiteral("clspCreationMode")).toInt();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    for (const auto& flag : flagAttributes()) {
+        if (attributes.hasAttribute(flag.first))
+            options.*(flag.second) = readBool(attributes.value(flag.first).toString());
+    }
+    for (const auto& number : numberAttributes()) {
+        bool ok = false;
+        const double value = attributes.value(number.first).toDouble(&ok);
+        if (ok)
+            options.*(number.second) = value;
+    }
+    bool ok = false;
+    const int mode = attributes.value(QStringLiteral("clspCreationMode")).toInt(&ok);
+    if (ok)
+        options.clspCreationMode = mode;
     return options;
 }
 
@@ -393,12 +403,13 @@ void readRunXml(QXmlStreamReader& reader, ClashDetectionModel* model, model::ICo
     auto* run = new ClashDetectionRun(model->getClashProject(), parent,
         mappedAttribute(reader, idAttribute, mapping), model::attributeText(reader, nameAttribute));
     run->setSourceID(mappedAttribute(reader, sourceIdAttribute, mapping));
-    run->setActive(readBool(model::attributeText(reader, activeAttribute)));
+    if (reader.attributes().hasAttribute(activeAttribute))
+        run->setActive(readBool(model::attributeText(reader, activeAttribute)));
     run->setComment(model::attributeText(reader, commentAttribute));
     run->setRunStart(readDate(reader, QStringLiteral("runStart")));
     run->setRunFinish(readDate(reader, QStringLiteral("runFinish")));
     run->setLastNr(model::attributeText(reader, QStringLiteral("lastNr")).toInt());
-    run->setOptions(readOptions(reader));
+    run->setOptions(readOptions(reader, run->getOptions()));
     registerElement(model, run);
     // The script, then the results and their containers.
     while (!reader.atEnd()) {

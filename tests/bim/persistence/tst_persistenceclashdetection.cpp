@@ -312,6 +312,39 @@ private slots:
         QCOMPARE(run->getRightRoot()->childCount(), 0);
     }
 
+    // A run element read from a file takes the options it names; those it lacks, or that are
+    // no numbers, keep the defaults of a new run.
+    void runAttributesMissingFromTheFileKeepTheirDefaults()
+    {
+        testSupport::TempFolder folder;
+        folder.writeFile(QStringLiteral("site.prjCD.xml"),
+            "<domainCD><modellist><model><file>a.modCD.xml</file></model></modellist>"
+            "</domainCD>");
+        folder.writeFile(QStringLiteral("a.modCD.xml"),
+            "<cditems ID=\"m\" name=\"M\"><elementSection><container ID=\"root\" name=\"M\">"
+            "<cdRun ID=\"run\" name=\"R\" cC=\"false\" epsIn=\"0.5\" contact_ckTop=\"false\""
+            " minDist=\"far\"><code/></cdRun></container></elementSection></cditems>");
+        ClashFixture fixture(folder.path());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            m->getRepository()->getObject(QStringLiteral("run")));
+        QVERIFY(run);
+        QVERIFY(run->isActive());
+        const domainClashDetection::ClashDetectionRunOptions& options = run->getOptions();
+        QVERIFY(!options.checkClashes);
+        QCOMPARE(options.epsInclusion, 0.5);
+        QVERIFY(!options.contact_ckTop);
+        QVERIFY(options.cutLines);
+        QVERIFY(options.contact_ckBottom);
+        QVERIFY(options.clspAutosize);
+        QCOMPARE(options.epsClash, -0.01);
+        QCOMPARE(options.epsEqualObjects, 0.01);
+        QCOMPARE(options.clspExtrusion, 1.0);
+        QCOMPARE(options.minDist, 1.0);
+        QCOMPARE(options.maxDist, 5.0);
+    }
+
     // Links of results that were not loaded when the project file was read come back when the
     // results are: the relation section is read again.
     void resultLinksComeBackWithTheResults()
