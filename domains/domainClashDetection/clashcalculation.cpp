@@ -57,7 +57,8 @@ void collectSurfacesBelow(model::IContainer* container, QList<Surface*>& surface
     }
 }
 
-// The shortest distance between two surfaces, in plan with planOnly.
+// The shortest distance between two surfaces, in plan with planOnly; the largest double when
+// either has no triangle.
 double surfaceDistance(const ClashMesh& a, const ClashMesh& b, bool planOnly)
 {
     auto flat = [planOnly](geometry3D::Point p) {
@@ -559,6 +560,9 @@ bool ClashPairChecks::checkDistance(const PreparedElement& left, const PreparedE
     const ClashDetectionRunOptions& options = m_run->getOptions();
     const double minimum = options.checkMinDist ? options.minDist : -1.0;
     const double maximum = options.checkMaxDist ? options.maxDist : -1.0;
+    // Without a triangle an element has no distance to anything.
+    if (left.geometry.buckets.isEmpty() || right.geometry.buckets.isEmpty())
+        return false;
     const double boxDistance = options.horizontalOnly
         ? left.geometry.box.distance2D(right.geometry.box)
         : left.geometry.box.distance(right.geometry.box);
@@ -569,6 +573,8 @@ bool ClashPairChecks::checkDistance(const PreparedElement& left, const PreparedE
     for (const ClashMesh& a : left.geometry.parts) {
         for (const ClashMesh& b : right.geometry.parts) {
             const double distance = surfaceDistance(a, b, options.horizontalOnly);
+            if (distance == std::numeric_limits<double>::max())
+                continue;
             if ((minimum >= 0.0 && distance < minimum) || (maximum >= 0.0 && distance > maximum))
                 return true;
         }

@@ -1215,6 +1215,33 @@ private slots:
         site.geometry->removeModel(&contacts);
     }
 
+    // A surface without triangles has no geometry to clash with, include, equal or be near.
+    void surfaceWithoutTriangles_data()
+    {
+        QTest::addColumn<bool>("maximumOnly");
+        QTest::newRow("every test, minimum distance") << false;
+        QTest::newRow("maximum distance only") << true;
+    }
+
+    void surfaceWithoutTriangles()
+    {
+        QFETCH(bool, maximumOnly);
+        CalculationSite site;
+        site.left->computeBoundingBox();
+        ClashDetectionRunOptions& options = site.run->options();
+        options.checkInclusionLeft = !maximumOnly;
+        options.checkInclusionRight = !maximumOnly;
+        options.checkEqualObjects = !maximumOnly;
+        options.checkClashes = !maximumOnly;
+        options.contact = !maximumOnly;
+        options.checkDistances = true;
+        options.checkMinDist = !maximumOnly;
+        options.checkMaxDist = maximumOnly;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.resultNames(), QStringList());
+        QVERIFY(site.run->getRunFinish().isValid());
+    }
+
     // Elements without parts include nothing and equal nothing.
     void elementsWithoutParts()
     {
