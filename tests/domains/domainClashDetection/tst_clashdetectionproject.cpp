@@ -1060,6 +1060,54 @@ private slots:
         QVERIFY(!site.run->postProcess());
     }
 
+    // A set that resolves to nothing stops the calculation after its red line; the results of
+    // the last calculation keep their statuses and the run its finish time.
+    void emptySetKeepsEarlierResults()
+    {
+        CalculationSite site;
+        site.placeLeft(Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results().size(), 1);
+        const QDateTime finished = site.run->getRunFinish();
+        auto* item = dynamic_cast<ClashDetectionCheckItem*>(site.run->getRightRoot()->childAt(0));
+        item->setReferencedObject(nullptr);
+        item->setRefID(QStringLiteral("gone"));
+        site.progress.messages.clear();
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        const QString log = site.progress.messages.join(QString());
+        QVERIFY(
+            log.contains(QStringLiteral("<font color=\"#f00\">Right set is empty.</font><br/>")));
+        QVERIFY(!log.contains(QStringLiteral("Left set is empty.")));
+        QVERIFY(!log.contains(QStringLiteral("clashes</b>")));
+        QCOMPARE(site.results().first()->status, 1);
+        QCOMPARE(site.run->getRunFinish(), finished);
+        QVERIFY(!site.run->isCalculating());
+    }
+
+    // A cancel at the first pair stops before the contact pass and before the reconciliation:
+    // the earlier clash is neither found again nor resolved.
+    void cancelledCalculationReconcilesNothing()
+    {
+        CalculationSite site;
+        site.placeLeft(Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        const QDateTime finished = site.run->getRunFinish();
+        site.run->options().contact = true;
+        site.run->options().contact_asObj = false;
+        site.progress.messages.clear();
+        site.progress.cancelFromQuery = 1;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        const QString log = site.progress.messages.join(QString());
+        QVERIFY(log.contains(QStringLiteral("1 pairs to be checked (clashes) ...")));
+        QVERIFY(!log.contains(QStringLiteral("(contacts)")));
+        QVERIFY(!log.contains(QStringLiteral("Total:")));
+        QCOMPARE(site.results().size(), 1);
+        QCOMPARE(site.results().first()->status, 1);
+        QVERIFY(!site.results().first()->updated.isValid());
+        QCOMPARE(site.run->getRunFinish(), finished);
+        QVERIFY(!site.run->isCalculating());
+    }
+
     // What a calculation changes is saved: it marks the model changed, so that the save
     // rewrites the run's result file, also when it was cancelled after its first results.
     void calculationMarksTheModelChanged_data()
