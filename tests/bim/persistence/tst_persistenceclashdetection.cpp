@@ -9,6 +9,7 @@
 #include <domainClashDetection/clashdetectionmodel.h>
 #include <domainClashDetection/clashdetectionproject.h>
 #include <domainClashDetection/clashdetectionrun.h>
+#include <domainClashDetection/clashexchange.h>
 
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
@@ -480,6 +481,19 @@ private slots:
         QVERIFY(run->loadResults(&fixture.progress).failed());
         QVERIFY(run->hasUnreadableResults());
         QVERIFY(fixture.progress.messages.join(QString()).contains(QStringLiteral("ERROR: [")));
+
+        // An export with results writes nothing rather than a run without its results.
+        const QString exported = folder.filePath(QStringLiteral("R1.cd.xml"));
+        const basic::ErrorCode exportedWithResults
+            = domainClashDetection::exportClashRuns(exported, {run}, fixture.clashProject(), true);
+        QCOMPARE(exportedWithResults.code, -1);
+        QCOMPARE(exportedWithResults.text,
+            QStringLiteral("The results of run [R1] could not be read"));
+        QVERIFY(!QFile::exists(exported));
+        QCOMPARE(
+            domainClashDetection::exportClashRuns(exported, {run}, fixture.clashProject(), false)
+                .code,
+            1);
 
         run->setActive(true);
         const QDateTime started = run->getRunStart();
