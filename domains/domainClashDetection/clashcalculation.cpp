@@ -227,6 +227,7 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
             m_progress->message(text);
     };
     m_findings.clear();
+    m_inclusionsFound.clear();
     message(tr("Preparing data ... "));
     const QList<GeometryBoundedElement*> left = leftSet.values();
     const QList<GeometryBoundedElement*> right = rightSet.values();
@@ -312,11 +313,10 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
             if (options.checkInclusionLeft && checkInclusion(l, r)) {
                 included = true;
                 ++counters.inclusionsLeft;
-                if (refreshMatches(domainQA::TypeInclusion, l, r, true, true).isEmpty())
+                const QString name = tr("INCLUSION - LEFT includes RIGHT: %1 includes %2");
+                if (!refreshInclusion(l, r, name))
                     createResult(domainQA::TypeInclusion,
-                        tr("INCLUSION - LEFT includes RIGHT: %1 includes %2")
-                            .arg(l.element->getName(), r.element->getName()),
-                        l.element, r.element);
+                        name.arg(l.element->getName(), r.element->getName()), l.element, r.element);
             }
             if (options.checkInclusionRight) {
                 // The left element counts as the outer one when both are in both sets.
@@ -326,11 +326,11 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
                 if (checkInclusion(x, w)) {
                     included = true;
                     ++counters.inclusionsRight;
-                    if (refreshMatches(domainQA::TypeInclusion, w, x, true, true).isEmpty())
+                    const QString name = tr("INCLUSION - RIGHT includes LEFT: %1 includes %2");
+                    if (!refreshInclusion(w, x, name))
                         createResult(domainQA::TypeInclusion,
-                            tr("INCLUSION - RIGHT includes LEFT: %1 includes %2")
-                                .arg(x.element->getName(), w.element->getName()),
-                            w.element, x.element);
+                            name.arg(x.element->getName(), w.element->getName()), w.element,
+                            x.element);
                 }
             }
         }
@@ -340,7 +340,7 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
             && firstFinding(domainQA::TypeEqualObjects, l, r)) {
             ++counters.equalObjects;
             const QList<ClashDetectionResultItem*> matches
-                = refreshMatches(domainQA::TypeEqualObjects, l, r, false, false);
+                = refreshMatches(domainQA::TypeEqualObjects, l, r);
             if (matches.isEmpty())
                 createResult(domainQA::TypeEqualObjects,
                     tr("EQUAL OBJECTS - %1 / %2").arg(l.element->getName(), r.element->getName()),
@@ -352,7 +352,7 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
             if (checkDistance(l, r) && firstFinding(domainQA::TypeDistanceFail, l, r)) {
                 ++counters.distanceFails;
                 const QList<ClashDetectionResultItem*> matches
-                    = refreshMatches(domainQA::TypeDistanceFail, l, r, false, false);
+                    = refreshMatches(domainQA::TypeDistanceFail, l, r);
                 if (matches.isEmpty())
                     createResult(domainQA::TypeDistanceFail,
                         tr("DISTANCE FAIL - %1 / %2")
@@ -426,7 +426,7 @@ bool ClashPairChecks::checkClash(const PreparedElement& left, const PreparedElem
         return crossed;
     ++m_clashes;
     const QList<ClashDetectionResultItem*> matches
-        = refreshMatches(domainQA::TypeClash, left, right, false, false);
+        = refreshMatches(domainQA::TypeClash, left, right);
     if (matches.isEmpty()) {
         createResult(domainQA::TypeClash, QString(), left.element, right.element, nullptr,
             [&](ClashDetectionResultItem* result) {
@@ -503,7 +503,7 @@ void ClashPairChecks::recordContact(
     if (!checkContact(left, right) || !firstFinding(domainQA::TypeContact, left, right))
         return;
     ++counters.contacts;
-    if (!refreshMatches(domainQA::TypeContact, left, right, false, false).isEmpty())
+    if (!refreshMatches(domainQA::TypeContact, left, right).isEmpty())
         return;
     const ClashDetectionRunOptions& options = m_run->getOptions();
     const int faces = (options.contact_ckTop ? 1 : 0) | (options.contact_ckBottom ? 2 : 0)
@@ -582,24 +582,46 @@ bool ClashPairChecks::checkDistance(const PreparedElement& left, const PreparedE
     return false;
 }
 
-QList<ClashDetectionResultItem*> ClashPairChecks::refreshMatches(int kind,
-    const PreparedElement& left, const PreparedElement& right, bool firstOnly, bool ordered)
+QList<ClashDetectionResultItem*> ClashPairChecks::refreshMatches(
+    int kind, const PreparedElement& left, const PreparedElement& right)
 {
     QList<ClashDetectionResultItem*> matches;
     for (ClashDetectionResultItem* result : m_byElement->value(left.element)) {
         if (result->resultType != kind)
             continue;
-        const bool matching = ordered
-            ? result->getLeftObject() == left.element && result->getRightObject() == right.element
-            : result->getLeftObject() == right.element || result->getRightObject() == right.element;
+        const bool matching
+            = result->getLeftObject() == right.element || result->getRightObject() == right.element;
         if (!matching || matches.contains(result))
             continue;
         refresh(result);
         matches.append(result);
-        if (firstOnly)
-            break;
     }
     return matches;
+}
+
+ClashDetectionResultItem* ClashPairChecks::refreshInclusion(
+    const PreparedElement& left, const PreparedElement& right, const QString& name)
+{
+    // Both inclusion tests give results with the same elements: each takes its own by the
+    // start of the name, else another one that the other test did not take in this call.
+    const QString prefix = name.left(name.indexOf(QLatin1String("%1")));
+    ClashDetectionResultItem* chosen = nullptr;
+    for (ClashDetectionResultItem* result : m_byElement->value(left.element)) {
+        if (result->resultType != domainQA::TypeInclusion || result->getLeftObject() != left.element
+            || result->getRightObject() != right.element || m_inclusionsFound.contains(result))
+            continue;
+        if (result->getName().startsWith(prefix)) {
+            chosen = result;
+            break;
+        }
+        if (!chosen)
+            chosen = result;
+    }
+    if (chosen) {
+        refresh(chosen);
+        m_inclusionsFound.insert(chosen);
+    }
+    return chosen;
 }
 
 bool ClashPairChecks::firstFinding(

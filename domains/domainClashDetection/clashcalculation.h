@@ -98,9 +98,13 @@ private:
     bool checkDistance(const PreparedElement& left, const PreparedElement& right) const;
 
     // Refreshes the matching results of kind among those of the left element whose other
-    // element is the right one (all, or only the first); the refreshed ones.
-    QList<ClashDetectionResultItem*> refreshMatches(int kind, const PreparedElement& left,
-        const PreparedElement& right, bool firstOnly, bool ordered);
+    // element is the right one; the refreshed ones.
+    QList<ClashDetectionResultItem*> refreshMatches(
+        int kind, const PreparedElement& left, const PreparedElement& right);
+    // Refreshes one inclusion result with exactly these left and right elements, preferring
+    // one whose name starts as the test's `name` pattern does; the refreshed one or null.
+    ClashDetectionResultItem* refreshInclusion(
+        const PreparedElement& left, const PreparedElement& right, const QString& name);
     void refresh(ClashDetectionResultItem* result);
     // Whether the two elements, in either order, have no finding of this kind yet in this
     // call; records it. An element in both sets meets its partner twice, as (A, B) and (B, A):
@@ -132,6 +136,7 @@ private:
         QPair<domainGeometry3D::GeometryBoundedElement*,
             domainGeometry3D::GeometryBoundedElement*>>;
     QSet<Finding> m_findings;
+    QSet<ClashDetectionResultItem*> m_inclusionsFound;
 };
 
 } // namespace domainClashDetection

@@ -1136,6 +1136,30 @@ private slots:
         QVERIFY(site.model->getMetaData().isModified());
     }
 
+    // Identical boxes include each other both ways: a recalculation finds both inclusions
+    // again, and neither is resolved; each test finds its own result.
+    void bothInclusionsFoundAgain()
+    {
+        CalculationSite site;
+        site.placeLeft(Point(0, 0, 0), Point(1, 1, 1));
+        site.run->options().checkInclusionLeft = true;
+        site.run->options().checkInclusionRight = true;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results().size(), 2);
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results().size(), 2);
+        for (const ClashDetectionResultItem* result : site.results())
+            QCOMPARE(result->status, 2);
+        // Shrunk inside the right box, the left one is only included: the left inclusion is
+        // resolved, the right one stays open.
+        site.placeLeft(Point(0.2, 0.2, 0.2), Point(0.8, 0.8, 0.8));
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results().size(), 2);
+        for (const ClashDetectionResultItem* result : site.results())
+            QCOMPARE(result->status,
+                result->getName().startsWith(QLatin1String("INCLUSION - RIGHT")) ? 2 : 5);
+    }
+
     void stopsWithoutWork_data()
     {
         QTest::addColumn<bool>("active");
