@@ -241,7 +241,8 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
 
     const double margin = searchMargin(options);
     QVector<QPair<int, int>> candidates;
-    if (options.checkDistances && !options.checkMinDist && options.checkMaxDist) {
+    // The maximum check fails pairs however far apart they are: every pair is a candidate.
+    if (options.checkDistances && options.checkMaxDist) {
         for (int i = 0; i < left.size(); ++i) {
             for (int j = 0; j < right.size(); ++j) {
                 if (left.at(i) != right.at(j))
@@ -566,7 +567,10 @@ bool ClashPairChecks::checkDistance(const PreparedElement& left, const PreparedE
     const double boxDistance = options.horizontalOnly
         ? left.geometry.box.distance2D(right.geometry.box)
         : left.geometry.box.distance(right.geometry.box);
-    if (minimum >= 0.0 && boxDistance >= minimum)
+    // Boxes at least the minimum apart keep the parts from being too close; the maximum
+    // check still applies.
+    const bool tooClosePossible = minimum >= 0.0 && boxDistance < minimum;
+    if (!tooClosePossible && maximum < 0.0)
         return false;
     if (maximum >= 0.0 && boxDistance >= maximum)
         return true;
@@ -575,7 +579,7 @@ bool ClashPairChecks::checkDistance(const PreparedElement& left, const PreparedE
             const double distance = surfaceDistance(a, b, options.horizontalOnly);
             if (distance == std::numeric_limits<double>::max())
                 continue;
-            if ((minimum >= 0.0 && distance < minimum) || (maximum >= 0.0 && distance > maximum))
+            if ((tooClosePossible && distance < minimum) || (maximum >= 0.0 && distance > maximum))
                 return true;
         }
     }

@@ -1001,6 +1001,33 @@ private slots:
         QCOMPARE(site.run->getLastNr(), 1);
     }
 
+    // With the minimum and the maximum check both on, elements fail when closer than the
+    // minimum or farther apart than the maximum.
+    void minimumAndMaximumDistance_data()
+    {
+        QTest::addColumn<double>("gap");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("half a metre") << 0.5 << true;
+        QTest::newRow("three metres") << 3.0 << false;
+        QTest::newRow("ten metres") << 10.0 << true;
+    }
+
+    void minimumAndMaximumDistance()
+    {
+        QFETCH(double, gap);
+        QFETCH(bool, fails);
+        CalculationSite site;
+        site.placeLeft(Point(1 + gap, 0, 0), Point(2 + gap, 1, 1));
+        ClashDetectionRunOptions& options = site.run->options();
+        options.checkClashes = false;
+        options.checkDistances = true;
+        options.checkMinDist = true;
+        options.checkMaxDist = true;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.resultNames(),
+            fails ? QStringList({"DISTANCE FAIL - Left / Right"}) : QStringList());
+    }
+
     // A recalculation finds a clash again or resolves it.
     void recalculation_data()
     {
