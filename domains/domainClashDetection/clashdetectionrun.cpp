@@ -28,6 +28,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 namespace domainClashDetection {
 
 namespace {
@@ -303,6 +305,11 @@ void ClashDetectionRun::reportElementsWithoutResults(const ElementSet& elements,
             }
             continue;
         }
+        // Once the element has a finding, its report of having none is no longer found.
+        if (std::any_of(results.begin(), results.end(), [](const ClashDetectionResultItem* r) {
+                return r->resultType != domainQA::TypeUnknown;
+            }))
+            continue;
         for (ClashDetectionResultItem* result : results) {
             domainGeometry3D::GeometryBoundedElement* own
                 = left ? result->getLeftObject() : result->getRightObject();

@@ -154,8 +154,8 @@ private:
     CalculationGeometry setupModel(
         const QString& name, const QString& material, const QColor& colour);
 
-    // Without results, an element of the set gets a result of its own; its own results of
-    // earlier calculations are found again.
+    // Without results, an element of the set gets a result of its own; such a report of an
+    // earlier calculation is found again while the element has no other result.
     void reportElementsWithoutResults(
         const QSet<domainGeometry3D::GeometryBoundedElement*>& elements, bool left,
         const QHash<model::IObject*, QList<ClashDetectionResultItem*>>& byElement,

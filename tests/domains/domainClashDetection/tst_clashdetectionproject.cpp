@@ -1187,6 +1187,26 @@ private slots:
                 result->getName().startsWith(QLatin1String("INCLUSION - RIGHT")) ? 2 : 5);
     }
 
+    // An element reported without results is found again while it has none, and resolved
+    // once it has one.
+    void elementWithoutResultsGetsOne()
+    {
+        CalculationSite site;
+        site.placeLeft(Point(3, 0, 0), Point(4, 1, 1));
+        site.run->options().cReportLeft = true;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.resultNames(), QStringList({"NO RESULT IN LEFT SET: Left"}));
+        ClashDetectionResultItem* report = site.results().first();
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results().size(), 1);
+        QCOMPARE(report->status, 2);
+        site.placeLeft(Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.resultNames(),
+            QStringList({"NO RESULT IN LEFT SET: Left", "CLASH [1]: Left - Right"}));
+        QCOMPARE(report->status, 5);
+    }
+
     void stopsWithoutWork_data()
     {
         QTest::addColumn<bool>("active");
