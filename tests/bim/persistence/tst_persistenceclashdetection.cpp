@@ -1,4 +1,5 @@
 #include "persistencefixture.h"
+#include "../../scene/meshfixtures.h"
 
 #include <persistence/persistenceclashdetection.h>
 
@@ -382,6 +383,53 @@ private slots:
         QVERIFY(fixture.progress.messages.join(QString()).contains(
             QStringLiteral("Read Relationships between Clash Results and 3D-Objects from file [")
             + folder.filePath(QStringLiteral("site.prjCD.xml")) + QLatin1Char(']')));
+        fixture.project.getDomainGeometry()->getProject()->removeModel(&geometry);
+    }
+
+    // A run calculated, saved and opened again, then calculated before its results were
+    // expanded, finds its saved clash again instead of adding a second one.
+    void recalculationAfterReopeningFindsTheSavedResults()
+    {
+        testSupport::TempFolder folder;
+        domainGeometry3D::Model geometry(QStringLiteral("geo"));
+        auto* wall = new domainGeometry3D::Surface(
+            geometry.getRoot(), QStringLiteral("wall"), QStringLiteral("Wall"));
+        auto* duct = new domainGeometry3D::Surface(
+            geometry.getRoot(), QStringLiteral("duct"), QStringLiteral("Duct"));
+        meshFixtures::makeBox(*wall, geometry3D::Point(0, 0, 0), geometry3D::Point(1, 1, 1));
+        meshFixtures::makeBox(
+            *duct, geometry3D::Point(0.5, 0.5, 0.5), geometry3D::Point(1.5, 1.5, 1.5));
+        for (domainGeometry3D::Surface* surface : {wall, duct}) {
+            surface->computeBoundingBox();
+            geometry.getRepository()->addObject(surface);
+        }
+        {
+            ClashFixture fixture(folder.path());
+            fixture.project.getDomainGeometry()->getProject()->addModel(&geometry);
+            ClashDetectionModel* m = fixture.clashProject()->createModel();
+            ClashDetectionRun* run = fixture.clashProject()->createRun(
+                m->getRoot(), QStringLiteral("run"), QStringLiteral("Run"));
+            (new ClashDetectionCheckItem(run->getLeftRoot()))->setReferencedObject(wall);
+            (new ClashDetectionCheckItem(run->getRightRoot()))->setReferencedObject(duct);
+            run->calculate(fixture.clashProject(), nullptr, nullptr);
+            QCOMPARE(run->childCount(), 1);
+            QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+            fixture.project.getDomainGeometry()->getProject()->removeModel(&geometry);
+        }
+        testSupport::resetSingletons();
+        ClashFixture fixture(folder.path());
+        fixture.project.getDomainGeometry()->getProject()->addModel(&geometry);
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            m->getRepository()->getObject(QStringLiteral("run")));
+        QVERIFY(run->hasUnreadResults());
+        run->calculate(fixture.clashProject(), nullptr, nullptr);
+        QCOMPARE(run->childCount(), 1);
+        auto* clash = dynamic_cast<ClashDetectionResultItem*>(run->getChildObject(0));
+        QCOMPARE(clash->getName(), QStringLiteral("CLASH [1]: Wall - Duct"));
+        QCOMPARE(clash->status, 2);
+        QCOMPARE(run->getLastNr(), 1);
         fixture.project.getDomainGeometry()->getProject()->removeModel(&geometry);
     }
 
