@@ -1,5 +1,5 @@
-#include "persistencefixture.h"
 #include "../../scene/meshfixtures.h"
+#include "persistencefixture.h"
 
 #include <persistence/persistenceclashdetection.h>
 
@@ -28,10 +28,10 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCryptographicHash>
 #include <QtTest>
 
 #include <memory>
@@ -476,9 +476,11 @@ private slots:
         auto* m = new ClashDetectionModel(
             project, QStringLiteral("model-cd"), QStringLiteral("Checks"), QStringLiteral("root"));
         auto* first = new ClashDetectionRun(project, m->getRoot(), ids.first, QStringLiteral("A"));
-        auto* second = new ClashDetectionRun(project, m->getRoot(), ids.second, QStringLiteral("B"));
+        auto* second
+            = new ClashDetectionRun(project, m->getRoot(), ids.second, QStringLiteral("B"));
         QVERIFY(first->getResultFileName() != second->getResultFileName());
-        QVERIFY(first->getResultFileName().startsWith(QString::number(basic::shortHash(ids.first))));
+        QVERIFY(
+            first->getResultFileName().startsWith(QString::number(basic::shortHash(ids.first))));
         delete m;
     }
 
@@ -535,8 +537,8 @@ private slots:
         const basic::ErrorCode exportedWithResults
             = domainClashDetection::exportClashRuns(exported, {run}, fixture.clashProject(), true);
         QCOMPARE(exportedWithResults.code, -1);
-        QCOMPARE(exportedWithResults.text,
-            QStringLiteral("The results of run [R1] could not be read"));
+        QCOMPARE(
+            exportedWithResults.text, QStringLiteral("The results of run [R1] could not be read"));
         QVERIFY(!QFile::exists(exported));
         QCOMPARE(
             domainClashDetection::exportClashRuns(exported, {run}, fixture.clashProject(), false)
