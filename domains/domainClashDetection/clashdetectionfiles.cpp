@@ -17,6 +17,7 @@
 #include <model/propertysections.h>
 #include <model/relationsections.h>
 #include <model/repository.h>
+#include <model/unreadfiles.h>
 #include <model/xmlreading.h>
 
 #include <QCoreApplication>
@@ -664,6 +665,8 @@ basic::ErrorCode ClashDetectionRun::loadResults(basic::IProgress* progress)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         m_unreadableResults = file.exists();
+        if (m_unreadableResults)
+            model::markUnreadFile(path);
         line(tr("Could not open file: %1").arg(getResultFileName()) + QStringLiteral("<br/>"));
         return basic::ErrorCode(-1, QStringLiteral("Could not open file: [%1]").arg(path));
     }
@@ -716,6 +719,7 @@ basic::ErrorCode ClashDetectionRun::loadResults(basic::IProgress* progress)
         hierarchy->sendLayoutChanged();
     if (result.failed()) {
         m_unreadableResults = true;
+        model::markUnreadFile(path);
         line(tr("ERROR: [%1]").arg(result.text));
         return result;
     }

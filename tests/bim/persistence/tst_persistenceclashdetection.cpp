@@ -24,6 +24,7 @@
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
+#include <model/unreadfiles.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -530,6 +531,7 @@ private slots:
         QVERIFY(run->hasUnreadResults());
         QVERIFY(run->loadResults(&fixture.progress).failed());
         QVERIFY(run->hasUnreadableResults());
+        QVERIFY(model::isUnreadFile(runResultFile(folder.path())));
         QVERIFY(fixture.progress.messages.join(QString()).contains(QStringLiteral("ERROR: [")));
 
         // An export with results writes nothing rather than a run without its results.
