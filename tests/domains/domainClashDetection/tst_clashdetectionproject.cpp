@@ -1088,14 +1088,13 @@ private slots:
     }
 
     // A set that resolves to nothing stops the calculation after its red line; the results of
-    // the last calculation keep their statuses and the run its finish time.
+    // the last calculation keep their statuses, and no finish time is written at the end.
     void emptySetKeepsEarlierResults()
     {
         CalculationSite site;
         site.placeLeft(Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
         site.run->calculate(site.clash.get(), nullptr, &site.progress);
         QCOMPARE(site.results().size(), 1);
-        const QDateTime finished = site.run->getRunFinish();
         auto* item = dynamic_cast<ClashDetectionCheckItem*>(site.run->getRightRoot()->childAt(0));
         item->setReferencedObject(nullptr);
         item->setRefID(QStringLiteral("gone"));
@@ -1107,7 +1106,8 @@ private slots:
         QVERIFY(!log.contains(QStringLiteral("Left set is empty.")));
         QVERIFY(!log.contains(QStringLiteral("clashes</b>")));
         QCOMPARE(site.results().first()->status, 1);
-        QCOMPARE(site.run->getRunFinish(), finished);
+        // The finish time is the start's, as written when the calculation began.
+        QCOMPARE(site.run->getRunFinish(), site.run->getRunStart());
         QVERIFY(!site.run->isCalculating());
     }
 
@@ -1118,7 +1118,6 @@ private slots:
         CalculationSite site;
         site.placeLeft(Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
         site.run->calculate(site.clash.get(), nullptr, &site.progress);
-        const QDateTime finished = site.run->getRunFinish();
         site.run->options().contact = true;
         site.run->options().contact_asObj = false;
         site.progress.messages.clear();
@@ -1131,7 +1130,7 @@ private slots:
         QCOMPARE(site.results().size(), 1);
         QCOMPARE(site.results().first()->status, 1);
         QVERIFY(!site.results().first()->updated.isValid());
-        QCOMPARE(site.run->getRunFinish(), finished);
+        QCOMPARE(site.run->getRunFinish(), site.run->getRunStart());
         QVERIFY(!site.run->isCalculating());
     }
 
