@@ -604,7 +604,11 @@ private slots:
             "<cditems ID=\"m\" name=\"M\"><IDMapping><ID k=\"1\" v=\"root\"/>"
             "<ID k=\"2\" v=\"run\"/><ID k=\"3\" v=\"hit\"/></IDMapping><elementSection>"
             "<container ID=\"1\" name=\"M\"><cdRun ID=\"2\" name=\"R\"><code/>"
-            "<resultItem ID=\"3\" name=\"Clash 1\" nr=\"7\"/></cdRun></container>"
+            "<resultItem ID=\"3\" name=\"Clash 1\" nr=\"7\">"
+            "<geo3dLine X1=\"9\" Y1=\"9\" Z1=\"9\" X2=\"9\" Y2=\"9\" Z2=\"8\"/><lineList>"
+            "<geo3dLine X1=\"0\" Y1=\"0\" Z1=\"0\" X2=\"1\" Y2=\"0\" Z2=\"0\"/></lineList>"
+            "<geo3dLine X1=\"7\" Y1=\"7\" Z1=\"7\" X2=\"7\" Y2=\"7\" Z2=\"6\"/>"
+            "</resultItem></cdRun></container>"
             "</elementSection></cditems>");
         {
             ClashFixture fixture(folder.path());
@@ -638,6 +642,9 @@ private slots:
         QCOMPARE(result->getParent(), static_cast<model::IContainer*>(run));
         QCOMPARE(result->getID(), QStringLiteral("hit"));
         QCOMPARE(result->number, 7);
+        // Only the line inside the line list is the result's.
+        QCOMPARE(result->getLines().size(), 1);
+        QCOMPARE(result->getLines().first().p2.x, 1.0);
     }
 
     // A second root element adds its children to the first root and leaves its name alone.
