@@ -179,8 +179,8 @@ void ClashPairChecks::prepareClearance(PreparedElement& prepared) const
     prepared.candidateBox = prepared.clearanceGeometry.box;
 }
 
-void ClashPairChecks::prepare(
-    const QList<GeometryBoundedElement*>& elements, bool clearance, int& count, int total)
+void ClashPairChecks::prepare(const QList<GeometryBoundedElement*>& elements,
+    const std::function<bool(GeometryBoundedElement*)>& clearance, int& count, int total)
 {
     for (GeometryBoundedElement* element : elements) {
         ++count;
@@ -190,7 +190,7 @@ void ClashPairChecks::prepare(
             m_progress->setProgress(double(count) / total);
             m_progress->isCanceled();
         }
-        m_prepared.insert(element, prepareElement(element, clearance));
+        m_prepared.insert(element, prepareElement(element, clearance(element)));
     }
 }
 
@@ -233,8 +233,16 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
     const QList<GeometryBoundedElement*> right = rightSet.values();
     int count = 0;
     const int all = left.size() + right.size();
-    prepare(left, options.clspCheckLeft, count, all);
-    prepare(right, options.clspCheckRight, count, all);
+    // An element of both sets is prepared once, with the clearance space that either side
+    // asks for.
+    prepare(
+        left,
+        [&](GeometryBoundedElement* element) {
+            return options.clspCheckLeft || (options.clspCheckRight && rightSet.contains(element));
+        },
+        count, all);
+    prepare(
+        right, [&](GeometryBoundedElement*) { return options.clspCheckRight; }, count, all);
     message(QStringLiteral("&nbsp;") + tr("%1 secs").arg(seconds(phase.elapsed()))
         + QStringLiteral("<br/>"));
     phase.restart();

@@ -80,8 +80,11 @@ private:
         PreparedGeometry clearanceGeometry;
     };
 
-    void prepare(const QList<domainGeometry3D::GeometryBoundedElement*>& elements, bool clearance,
-        int& count, int total);
+    // Prepares the elements not prepared yet, each with a clearance space when `clearance`
+    // says so.
+    void prepare(const QList<domainGeometry3D::GeometryBoundedElement*>& elements,
+        const std::function<bool(domainGeometry3D::GeometryBoundedElement*)>& clearance, int& count,
+        int total);
     // The element's parts and buckets, and with clearance its clearance space.
     PreparedElement prepareElement(
         domainGeometry3D::GeometryBoundedElement* element, bool clearance) const;

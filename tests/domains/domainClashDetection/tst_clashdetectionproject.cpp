@@ -1286,6 +1286,25 @@ private slots:
             QCOMPARE(site.results().first()->getClearanceSpaces().size(), 1);
     }
 
+    // Elements of both sets keep the clearance space of the right side: half a metre above
+    // the unit cube, a box clashes with the cube's space.
+    void clearanceSpaceOfElementsInBothSets()
+    {
+        CalculationSite site;
+        site.placeLeft(Point(0.2, 0.2, 1.5), Point(0.8, 0.8, 1.8));
+        (new ClashDetectionCheckItem(site.run->getLeftRoot()))->setReferencedObject(site.right);
+        (new ClashDetectionCheckItem(site.run->getRightRoot()))->setReferencedObject(site.left);
+        ClashDetectionRunOptions& options = site.run->options();
+        options.clspCheckRight = true;
+        options.clspAutosize = false;
+        options.clspExtrusion = 1.0;
+        options.clspCreationMode = 1;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results().size(), 1);
+        QCOMPARE(site.results().first()->resultType, 2);
+        QCOMPARE(site.results().first()->getClearanceSpaces().size(), 1);
+    }
+
     // Faces lying on each other are a contact, tested after the main loop with the default
     // tolerances; each calculation adds a container to the "CONTACTS" model.
     void contactsAndTheirModel()
