@@ -57,7 +57,8 @@ void collectSurfacesBelow(model::IContainer* container, QList<Surface*>& surface
     }
 }
 
-// The shortest distance between two surfaces, in plan with planOnly.
+// The shortest distance between two surfaces, in plan with planOnly; the largest double when
+// either has no triangle.
 double surfaceDistance(const ClashMesh& a, const ClashMesh& b, bool planOnly)
 {
     auto flat = [planOnly](geometry3D::Point p) {
@@ -178,8 +179,8 @@ void ClashPairChecks::prepareClearance(PreparedElement& prepared) const
     prepared.candidateBox = prepared.clearanceGeometry.box;
 }
 
-void ClashPairChecks::prepare(
-    const QList<GeometryBoundedElement*>& elements, bool clearance, int& count, int total)
+void ClashPairChecks::prepare(const QList<GeometryBoundedElement*>& elements,
+    const std::function<bool(GeometryBoundedElement*)>& clearance, int& count, int total)
 {
     for (GeometryBoundedElement* element : elements) {
         ++count;
@@ -189,7 +190,7 @@ void ClashPairChecks::prepare(
             m_progress->setProgress(double(count) / total);
             m_progress->isCanceled();
         }
-        m_prepared.insert(element, prepareElement(element, clearance));
+        m_prepared.insert(element, prepareElement(element, clearance(element)));
     }
 }
 
@@ -225,20 +226,31 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
         if (m_progress)
             m_progress->message(text);
     };
+    m_findings.clear();
+    m_inclusionsFound.clear();
     message(tr("Preparing data ... "));
     const QList<GeometryBoundedElement*> left = leftSet.values();
     const QList<GeometryBoundedElement*> right = rightSet.values();
     int count = 0;
     const int all = left.size() + right.size();
-    prepare(left, options.clspCheckLeft, count, all);
-    prepare(right, options.clspCheckRight, count, all);
+    // An element of both sets is prepared once, with the clearance space that either side
+    // asks for.
+    prepare(
+        left,
+        [&](GeometryBoundedElement* element) {
+            return options.clspCheckLeft || (options.clspCheckRight && rightSet.contains(element));
+        },
+        count, all);
+    prepare(
+        right, [&](GeometryBoundedElement*) { return options.clspCheckRight; }, count, all);
     message(QStringLiteral("&nbsp;") + tr("%1 secs").arg(seconds(phase.elapsed()))
         + QStringLiteral("<br/>"));
     phase.restart();
 
     const double margin = searchMargin(options);
     QVector<QPair<int, int>> candidates;
-    if (options.checkDistances && !options.checkMinDist && options.checkMaxDist) {
+    // The maximum check fails pairs however far apart they are: every pair is a candidate.
+    if (options.checkDistances && options.checkMaxDist) {
         for (int i = 0; i < left.size(); ++i) {
             for (int j = 0; j < right.size(); ++j) {
                 if (left.at(i) != right.at(j))
@@ -310,11 +322,10 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
             if (options.checkInclusionLeft && checkInclusion(l, r)) {
                 included = true;
                 ++counters.inclusionsLeft;
-                if (refreshMatches(domainQA::TypeInclusion, l, r, true, true).isEmpty())
+                const QString name = tr("INCLUSION - LEFT includes RIGHT: %1 includes %2");
+                if (!refreshInclusion(l, r, name))
                     createResult(domainQA::TypeInclusion,
-                        tr("INCLUSION - LEFT includes RIGHT: %1 includes %2")
-                            .arg(l.element->getName(), r.element->getName()),
-                        l.element, r.element);
+                        name.arg(l.element->getName(), r.element->getName()), l.element, r.element);
             }
             if (options.checkInclusionRight) {
                 // The left element counts as the outer one when both are in both sets.
@@ -324,20 +335,21 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
                 if (checkInclusion(x, w)) {
                     included = true;
                     ++counters.inclusionsRight;
-                    if (refreshMatches(domainQA::TypeInclusion, w, x, true, true).isEmpty())
+                    const QString name = tr("INCLUSION - RIGHT includes LEFT: %1 includes %2");
+                    if (!refreshInclusion(w, x, name))
                         createResult(domainQA::TypeInclusion,
-                            tr("INCLUSION - RIGHT includes LEFT: %1 includes %2")
-                                .arg(x.element->getName(), w.element->getName()),
-                            w.element, x.element);
+                            name.arg(x.element->getName(), w.element->getName()), w.element,
+                            x.element);
                 }
             }
         }
         if (contactsInMainLoop)
             recordContact(l, r, counters);
-        if (options.checkEqualObjects && checkEqualObjects(l, r)) {
+        if (options.checkEqualObjects && checkEqualObjects(l, r)
+            && firstFinding(domainQA::TypeEqualObjects, l, r)) {
             ++counters.equalObjects;
             const QList<ClashDetectionResultItem*> matches
-                = refreshMatches(domainQA::TypeEqualObjects, l, r, false, false);
+                = refreshMatches(domainQA::TypeEqualObjects, l, r);
             if (matches.isEmpty())
                 createResult(domainQA::TypeEqualObjects,
                     tr("EQUAL OBJECTS - %1 / %2").arg(l.element->getName(), r.element->getName()),
@@ -346,10 +358,10 @@ int ClashPairChecks::checkPairs(const ElementSet& leftSet, const ElementSet& rig
                 postProcess(matches.last());
         }
         if ((distanceMin && !crossed && !included) || distanceMaxOnly) {
-            if (checkDistance(l, r)) {
+            if (checkDistance(l, r) && firstFinding(domainQA::TypeDistanceFail, l, r)) {
                 ++counters.distanceFails;
                 const QList<ClashDetectionResultItem*> matches
-                    = refreshMatches(domainQA::TypeDistanceFail, l, r, false, false);
+                    = refreshMatches(domainQA::TypeDistanceFail, l, r);
                 if (matches.isEmpty())
                     createResult(domainQA::TypeDistanceFail,
                         tr("DISTANCE FAIL - %1 / %2")
@@ -419,24 +431,25 @@ bool ClashPairChecks::checkClash(const PreparedElement& left, const PreparedElem
     }
     if (!crossed && !inside)
         return false;
+    if (!firstFinding(domainQA::TypeClash, left, right))
+        return crossed;
     ++m_clashes;
     const QList<ClashDetectionResultItem*> matches
-        = refreshMatches(domainQA::TypeClash, left, right, false, false);
+        = refreshMatches(domainQA::TypeClash, left, right);
     if (matches.isEmpty()) {
-        ClashDetectionResultItem* result
-            = createResult(domainQA::TypeClash, QString(), left.element, right.element);
-        if (result) {
-            result->setName(tr("CLASH [%1]: %2 - %3")
-                                .arg(result->number)
-                                .arg(left.element->getName(), right.element->getName()));
-            result->setLines(segments);
-            QList<geometry3D::OBB> spaces;
-            if (options.clspCheckLeft && left.clearanceBox.isValid())
-                spaces.append(left.clearanceBox);
-            if (options.clspCheckRight && right.clearanceBox.isValid())
-                spaces.append(right.clearanceBox);
-            result->setClearanceSpaces(spaces);
-        }
+        createResult(domainQA::TypeClash, QString(), left.element, right.element, nullptr,
+            [&](ClashDetectionResultItem* result) {
+                result->setName(tr("CLASH [%1]: %2 - %3")
+                                    .arg(result->number)
+                                    .arg(left.element->getName(), right.element->getName()));
+                result->setLines(segments);
+                QList<geometry3D::OBB> spaces;
+                if (options.clspCheckLeft && left.clearanceBox.isValid())
+                    spaces.append(left.clearanceBox);
+                if (options.clspCheckRight && right.clearanceBox.isValid())
+                    spaces.append(right.clearanceBox);
+                result->setClearanceSpaces(spaces);
+            });
     } else {
         if (!segments.isEmpty())
             matches.first()->setLines(segments);
@@ -496,10 +509,10 @@ bool ClashPairChecks::checkContact(const PreparedElement& left, const PreparedEl
 void ClashPairChecks::recordContact(
     const PreparedElement& left, const PreparedElement& right, ClashCounters& counters)
 {
-    if (!checkContact(left, right))
+    if (!checkContact(left, right) || !firstFinding(domainQA::TypeContact, left, right))
         return;
     ++counters.contacts;
-    if (!refreshMatches(domainQA::TypeContact, left, right, false, false).isEmpty())
+    if (!refreshMatches(domainQA::TypeContact, left, right).isEmpty())
         return;
     const ClashDetectionRunOptions& options = m_run->getOptions();
     const int faces = (options.contact_ckTop ? 1 : 0) | (options.contact_ckBottom ? 2 : 0)
@@ -556,41 +569,82 @@ bool ClashPairChecks::checkDistance(const PreparedElement& left, const PreparedE
     const ClashDetectionRunOptions& options = m_run->getOptions();
     const double minimum = options.checkMinDist ? options.minDist : -1.0;
     const double maximum = options.checkMaxDist ? options.maxDist : -1.0;
+    // Without a triangle an element has no distance to anything.
+    if (left.geometry.buckets.isEmpty() || right.geometry.buckets.isEmpty())
+        return false;
     const double boxDistance = options.horizontalOnly
         ? left.geometry.box.distance2D(right.geometry.box)
         : left.geometry.box.distance(right.geometry.box);
-    if (minimum >= 0.0 && boxDistance >= minimum)
+    // Boxes at least the minimum apart keep the parts from being too close; the maximum
+    // check still applies.
+    const bool tooClosePossible = minimum >= 0.0 && boxDistance < minimum;
+    if (!tooClosePossible && maximum < 0.0)
         return false;
     if (maximum >= 0.0 && boxDistance >= maximum)
         return true;
     for (const ClashMesh& a : left.geometry.parts) {
         for (const ClashMesh& b : right.geometry.parts) {
             const double distance = surfaceDistance(a, b, options.horizontalOnly);
-            if ((minimum >= 0.0 && distance < minimum) || (maximum >= 0.0 && distance > maximum))
+            if (distance == std::numeric_limits<double>::max())
+                continue;
+            if ((tooClosePossible && distance < minimum) || (maximum >= 0.0 && distance > maximum))
                 return true;
         }
     }
     return false;
 }
 
-QList<ClashDetectionResultItem*> ClashPairChecks::refreshMatches(int kind,
-    const PreparedElement& left, const PreparedElement& right, bool firstOnly, bool ordered)
+QList<ClashDetectionResultItem*> ClashPairChecks::refreshMatches(
+    int kind, const PreparedElement& left, const PreparedElement& right)
 {
     QList<ClashDetectionResultItem*> matches;
     for (ClashDetectionResultItem* result : m_byElement->value(left.element)) {
         if (result->resultType != kind)
             continue;
-        const bool matching = ordered
-            ? result->getLeftObject() == left.element && result->getRightObject() == right.element
-            : result->getLeftObject() == right.element || result->getRightObject() == right.element;
+        const bool matching
+            = result->getLeftObject() == right.element || result->getRightObject() == right.element;
         if (!matching || matches.contains(result))
             continue;
         refresh(result);
         matches.append(result);
-        if (firstOnly)
-            break;
     }
     return matches;
+}
+
+ClashDetectionResultItem* ClashPairChecks::refreshInclusion(
+    const PreparedElement& left, const PreparedElement& right, const QString& name)
+{
+    // Both inclusion tests give results with the same elements: each takes its own by the
+    // start of the name, else another one that the other test did not take in this call.
+    const QString prefix = name.left(name.indexOf(QLatin1String("%1")));
+    ClashDetectionResultItem* chosen = nullptr;
+    for (ClashDetectionResultItem* result : m_byElement->value(left.element)) {
+        if (result->resultType != domainQA::TypeInclusion || result->getLeftObject() != left.element
+            || result->getRightObject() != right.element || m_inclusionsFound.contains(result))
+            continue;
+        if (result->getName().startsWith(prefix)) {
+            chosen = result;
+            break;
+        }
+        if (!chosen)
+            chosen = result;
+    }
+    if (chosen) {
+        refresh(chosen);
+        m_inclusionsFound.insert(chosen);
+    }
+    return chosen;
+}
+
+bool ClashPairChecks::firstFinding(
+    int kind, const PreparedElement& left, const PreparedElement& right)
+{
+    const auto pair = std::minmax(left.element, right.element, std::less<>());
+    const Finding finding(kind, qMakePair(pair.first, pair.second));
+    if (m_findings.contains(finding))
+        return false;
+    m_findings.insert(finding);
+    return true;
 }
 
 void ClashPairChecks::refresh(ClashDetectionResultItem* result)
@@ -604,7 +658,8 @@ void ClashPairChecks::refresh(ClashDetectionResultItem* result)
 
 ClashDetectionResultItem* ClashPairChecks::createResult(int kind, const QString& name,
     GeometryBoundedElement* left, GeometryBoundedElement* right,
-    const geometry3D::Mesh* contactFaces)
+    const geometry3D::Mesh* contactFaces,
+    const std::function<void(ClashDetectionResultItem*)>& complete)
 {
     if (m_run->getOptions().cReportInverseOnly)
         return nullptr;
@@ -619,6 +674,8 @@ ClashDetectionResultItem* ClashPairChecks::createResult(int kind, const QString&
     result->createdBy = m_user;
     if (contactFaces)
         result->setContactFaces(*contactFaces);
+    if (complete)
+        complete(result);
     if (m_model)
         m_model->getRepository()->addObject(result);
     if (ClashDetectionProject* project = m_run->getProject()) {
@@ -631,8 +688,7 @@ ClashDetectionResultItem* ClashPairChecks::createResult(int kind, const QString&
 
 void ClashPairChecks::postProcess(ClashDetectionResultItem* result)
 {
-    ClashDetectionProject* project = m_run->getProject();
-    IPostProcess* process = project ? project->getPostProcess() : nullptr;
+    IPostProcess* process = m_run->postProcess();
     if (!process || m_run->getCode().isEmpty())
         return;
     basic::ErrorCode code;

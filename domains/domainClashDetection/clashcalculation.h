@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace basic {
@@ -79,8 +80,11 @@ private:
         PreparedGeometry clearanceGeometry;
     };
 
-    void prepare(const QList<domainGeometry3D::GeometryBoundedElement*>& elements, bool clearance,
-        int& count, int total);
+    // Prepares the elements not prepared yet, each with a clearance space when `clearance`
+    // says so.
+    void prepare(const QList<domainGeometry3D::GeometryBoundedElement*>& elements,
+        const std::function<bool(domainGeometry3D::GeometryBoundedElement*)>& clearance, int& count,
+        int total);
     // The element's parts and buckets, and with clearance its clearance space.
     PreparedElement prepareElement(
         domainGeometry3D::GeometryBoundedElement* element, bool clearance) const;
@@ -97,15 +101,26 @@ private:
     bool checkDistance(const PreparedElement& left, const PreparedElement& right) const;
 
     // Refreshes the matching results of kind among those of the left element whose other
-    // element is the right one (all, or only the first); the refreshed ones.
-    QList<ClashDetectionResultItem*> refreshMatches(int kind, const PreparedElement& left,
-        const PreparedElement& right, bool firstOnly, bool ordered);
+    // element is the right one; the refreshed ones.
+    QList<ClashDetectionResultItem*> refreshMatches(
+        int kind, const PreparedElement& left, const PreparedElement& right);
+    // Refreshes one inclusion result with exactly these left and right elements, preferring
+    // one whose name starts as the test's `name` pattern does; the refreshed one or null.
+    ClashDetectionResultItem* refreshInclusion(
+        const PreparedElement& left, const PreparedElement& right, const QString& name);
     void refresh(ClashDetectionResultItem* result);
-    // The contact faces (may be null) are the result's before its post-process runs.
+    // Whether the two elements, in either order, have no finding of this kind yet in this
+    // call; records it. An element in both sets meets its partner twice, as (A, B) and (B, A):
+    // a clash, contact, equal pair or distance failure is one finding, counted and reported
+    // once.
+    bool firstFinding(int kind, const PreparedElement& left, const PreparedElement& right);
+    // The contact faces (may be null) and what `complete` fills in, once the result has its
+    // number, are the result's before its post-process runs.
     ClashDetectionResultItem* createResult(int kind, const QString& name,
         domainGeometry3D::GeometryBoundedElement* left,
         domainGeometry3D::GeometryBoundedElement* right,
-        const geometry3D::Mesh* contactFaces = nullptr);
+        const geometry3D::Mesh* contactFaces = nullptr,
+        const std::function<void(ClashDetectionResultItem*)>& complete = {});
     // The contact faces of a new contact result as an object of the run's contact container,
     // linked both ways with the two elements.
     void createContactObject(ClashDetectionResultItem* result);
@@ -120,6 +135,11 @@ private:
     // Clashes counted so far, by the triangles or by the inside test of a clearance space.
     int m_clashes = 0;
     QSet<ClashDetectionResultItem*>* m_unconfirmed = nullptr;
+    using Finding = QPair<int,
+        QPair<domainGeometry3D::GeometryBoundedElement*,
+            domainGeometry3D::GeometryBoundedElement*>>;
+    QSet<Finding> m_findings;
+    QSet<ClashDetectionResultItem*> m_inclusionsFound;
 };
 
 } // namespace domainClashDetection

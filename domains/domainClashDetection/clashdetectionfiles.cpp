@@ -17,6 +17,7 @@
 #include <model/propertysections.h>
 #include <model/relationsections.h>
 #include <model/repository.h>
+#include <model/unreadfiles.h>
 #include <model/xmlreading.h>
 
 #include <QCoreApplication>
@@ -148,16 +149,26 @@ void writeOptions(QXmlStreamWriter& writer, const ClashDetectionRunOptions& opti
         QStringLiteral("clspCreationMode"), QString::number(options.clspCreationMode));
 }
 
-// A missing option reads as false or 0, not as its default.
-ClashDetectionRunOptions readOptions(const QXmlStreamReader& reader)
+// The options the element names; a missing or unreadable one keeps its value in `options`,
+// so that files written before an option existed keep the run's defaults.
+ClashDetectionRunOptions readOptions(
+    const QXmlStreamReader& reader, ClashDetectionRunOptions options)
 {
-    ClashDetectionRunOptions options;
-    for (const auto& flag : flagAttributes())
-        options.*(flag.second) = readBool(model::attributeText(reader, flag.first));
-    for (const auto& number : numberAttributes())
-        options.*(number.second) = model::attributeText(reader, number.first).toDouble();
-    options.clspCreationMode
-        = model::attributeText(reader, QStringLiteral("clspCreationMode")).toInt();
+    const QXmlStreamAttributes attributes = reader.attributes();
+    for (const auto& flag : flagAttributes()) {
+        if (attributes.hasAttribute(flag.first))
+            options.*(flag.second) = readBool(attributes.value(flag.first).toString());
+    }
+    for (const auto& number : numberAttributes()) {
+        bool ok = false;
+        const double value = attributes.value(number.first).toDouble(&ok);
+        if (ok)
+            options.*(number.second) = value;
+    }
+    bool ok = false;
+    const int mode = attributes.value(QStringLiteral("clspCreationMode")).toInt(&ok);
+    if (ok)
+        options.clspCreationMode = mode;
     return options;
 }
 
@@ -393,12 +404,13 @@ void readRunXml(QXmlStreamReader& reader, ClashDetectionModel* model, model::ICo
     auto* run = new ClashDetectionRun(model->getClashProject(), parent,
         mappedAttribute(reader, idAttribute, mapping), model::attributeText(reader, nameAttribute));
     run->setSourceID(mappedAttribute(reader, sourceIdAttribute, mapping));
-    run->setActive(readBool(model::attributeText(reader, activeAttribute)));
+    if (reader.attributes().hasAttribute(activeAttribute))
+        run->setActive(readBool(model::attributeText(reader, activeAttribute)));
     run->setComment(model::attributeText(reader, commentAttribute));
     run->setRunStart(readDate(reader, QStringLiteral("runStart")));
     run->setRunFinish(readDate(reader, QStringLiteral("runFinish")));
     run->setLastNr(model::attributeText(reader, QStringLiteral("lastNr")).toInt());
-    run->setOptions(readOptions(reader));
+    run->setOptions(readOptions(reader, run->getOptions()));
     registerElement(model, run);
     // The script, then the results and their containers.
     while (!reader.atEnd()) {
@@ -652,6 +664,9 @@ basic::ErrorCode ClashDetectionRun::loadResults(basic::IProgress* progress)
     const QString path = getResultFilePath();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
+        m_unreadableResults = file.exists();
+        if (m_unreadableResults)
+            model::markUnreadFile(path);
         line(tr("Could not open file: %1").arg(getResultFileName()) + QStringLiteral("<br/>"));
         return basic::ErrorCode(-1, QStringLiteral("Could not open file: [%1]").arg(path));
     }
@@ -703,9 +718,12 @@ basic::ErrorCode ClashDetectionRun::loadResults(basic::IProgress* progress)
     if (hierarchy)
         hierarchy->sendLayoutChanged();
     if (result.failed()) {
+        m_unreadableResults = true;
+        model::markUnreadFile(path);
         line(tr("ERROR: [%1]").arg(result.text));
         return result;
     }
+    m_unreadableResults = false;
     line(tr("%1 Clash Results loaded from [%2].").arg(count).arg(getResultFileName()));
     setState(1);
     return basic::ErrorCode(1, QString());
@@ -754,6 +772,10 @@ basic::ErrorCode ClashDetectionRun::writeResults(const model::IdIndexMapper& map
     if (hasUnreadResults())
         loadResults(nullptr);
     const QString path = getResultFilePath();
+    // What could not be read is only in the file: writing would lose it.
+    if (m_unreadableResults)
+        return basic::ErrorCode(
+            -1, QStringLiteral("result file [%1] could not be read and is kept").arg(path));
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSet<model::IObject*> written;
     const bool saved = basic::writeXmlDocumentFile(

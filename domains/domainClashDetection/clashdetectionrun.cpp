@@ -21,11 +21,14 @@
 #include <basic/identifiers.h>
 #include <basic/platform.h>
 #include <basic/progress.h>
+#include <model/metadata.h>
 #include <model/objecthierarchy.h>
 #include <model/objectlinks.h>
 #include <model/repository.h>
 
 #include <QCoreApplication>
+
+#include <algorithm>
 
 namespace domainClashDetection {
 
@@ -128,7 +131,6 @@ ClashDetectionRun* ClashDetectionRun::owningRun(model::IObject* object)
 void ClashDetectionRun::calculate(
     ClashDetectionProject* project, IPostProcess* postProcess, basic::IProgress* progress)
 {
-    Q_UNUSED(postProcess)
     if (progress && progress->isCanceled())
         return;
     auto message = [progress](const QString& text) {
@@ -138,17 +140,32 @@ void ClashDetectionRun::calculate(
     if (project)
         m_project = project;
     ClashDetectionModel* model = m_project ? m_project->getModelOfElement(this) : nullptr;
+    m_postProcess = postProcess;
     m_calculating = true;
     if (!m_active) {
         message(QStringLiteral("<html><font color=\"#00f\">")
             + tr("Run <b>%1</b> is not active.").arg(getName().toHtmlEscaped())
             + QStringLiteral("</font><br/></html>"));
         m_calculating = false;
+        m_postProcess = nullptr;
         return;
     }
     if (!m_options.hasActiveCheck()) {
         message(tr("No checks activated for run <b>%1</b><br/>").arg(getName().toHtmlEscaped()));
         m_calculating = false;
+        m_postProcess = nullptr;
+        return;
+    }
+    if (hasUnreadResults())
+        loadResults(progress);
+    if (m_unreadableResults) {
+        // New results beside the unreadable ones could never be saved.
+        message(QStringLiteral("<font color=\"#f00\">")
+            + tr("The results of run <b>%1</b> could not be read; the run is not calculated.")
+                  .arg(getName().toHtmlEscaped())
+            + QStringLiteral("</font><br/>"));
+        m_calculating = false;
+        m_postProcess = nullptr;
         return;
     }
     m_runStart = QDateTime::currentDateTime();
@@ -158,8 +175,6 @@ void ClashDetectionRun::calculate(
         + tr("Run calculation of <b>%1</b> <br>").arg(getName().toHtmlEscaped())
         + tr("Started on: <b>%1</b>").arg(m_runStart.toString(Qt::ISODate))
         + QStringLiteral("<hr/>") + m_options.toHtml() + QStringLiteral("</font><hr/>"));
-    if (hasUnreadResults())
-        loadResults(progress);
     message(tr("Resolve References ... <br/>"));
     if (m_project) {
         basic::ErrorCode resolved;
@@ -183,6 +198,7 @@ void ClashDetectionRun::calculate(
             + QStringLiteral("</font><br/>"));
     if (left.isEmpty() || right.isEmpty()) {
         m_calculating = false;
+        m_postProcess = nullptr;
         return;
     }
     ClashCounters counters;
@@ -225,12 +241,17 @@ void ClashDetectionRun::calculate(
         }
     }
     m_calculating = false;
+    m_postProcess = nullptr;
     m_contact = CalculationGeometry();
     m_clearance = CalculationGeometry();
     if (geometryHierarchy)
         geometryHierarchy->finishReset();
     if (hierarchy)
         hierarchy->finishReset();
+    // The model's changed mark makes the save rewrite the result file; a cancelled
+    // calculation keeps the results it made, and they are saved too.
+    if (model)
+        model->getMetaData().addModification();
     if (!completed)
         return;
     m_runFinish = QDateTime::currentDateTime();
@@ -276,16 +297,19 @@ void ClashDetectionRun::reportElementsWithoutResults(const ElementSet& elements,
             result->createdBy = user;
             if (model)
                 model->getRepository()->addObject(result);
-            if (m_project) {
+            if (m_project)
                 m_project->getLinkSet()->addLink(result, element, user, m_runStart);
-                if (IPostProcess* process = m_project->getPostProcess();
-                    process && !m_code.isEmpty()) {
-                    basic::ErrorCode code;
-                    process->process(code, result, m_code, nullptr);
-                }
+            if (m_postProcess && !m_code.isEmpty()) {
+                basic::ErrorCode code;
+                m_postProcess->process(code, result, m_code, nullptr);
             }
             continue;
         }
+        // Once the element has a finding, its report of having none is no longer found.
+        if (std::any_of(results.begin(), results.end(), [](const ClashDetectionResultItem* r) {
+                return r->resultType != domainQA::TypeUnknown;
+            }))
+            continue;
         for (ClashDetectionResultItem* result : results) {
             domainGeometry3D::GeometryBoundedElement* own
                 = left ? result->getLeftObject() : result->getRightObject();
@@ -350,6 +374,10 @@ void ClashDetectionRun::clearResults(ClashDetectionProject* project)
     }
     if (project)
         project->removeElements(children);
+    // Results never read are only in the file: the changed model has the save empty it.
+    if (ClashDetectionModel* model = project ? project->getModelOfElement(this) : nullptr)
+        model->getMetaData().addModification();
+    m_unreadableResults = false;
     setState(2);
 }
 

@@ -78,6 +78,8 @@ public:
     void setRightKeepComposites(bool keep) { m_rightKeepComposites = keep; }
     // True only while a calculation of the active run is under way.
     bool isCalculating() const { return m_calculating; }
+    // The post-process handed to the calculation under way, which scripts each new result.
+    IPostProcess* postProcess() const { return m_postProcess; }
     void setCalculating(bool calculating) { m_calculating = calculating; }
 
     // One calculation of the run with its HTML log to the progress (see ClashPairChecks):
@@ -116,13 +118,17 @@ public:
     bool hasUnreadResults() const;
     // Writes the result file with the model file's mapping, reading unread results first so
     // that they are not lost. Code 1, or -1 with "could not open file [%1]" (the old file
-    // stays).
+    // stays). A result file that could not be read is never overwritten: -1 with
+    // "result file [%1] could not be read and is kept", until the results are cleared.
     basic::ErrorCode writeResults(const model::IdIndexMapper& mapper);
+    // Whether the result file exists but could not be read in full.
+    bool hasUnreadableResults() const { return m_unreadableResults; }
     // Reads the unread results of the run, or of the runs below the container, that the
     // element is; other elements are left alone.
     static void readUnreadResults(model::IObject* element);
 
-    // Hands every child of the run to the project's deletion and marks the run changed.
+    // Hands every child of the run to the project's deletion and marks the run changed; an
+    // unreadable result file may then be replaced.
     void clearResults(ClashDetectionProject* project);
 
     // Appends every result item below the container, through its clash containers.
@@ -148,8 +154,8 @@ private:
     CalculationGeometry setupModel(
         const QString& name, const QString& material, const QColor& colour);
 
-    // Without results, an element of the set gets a result of its own; its own results of
-    // earlier calculations are found again.
+    // Without results, an element of the set gets a result of its own; such a report of an
+    // earlier calculation is found again while the element has no other result.
     void reportElementsWithoutResults(
         const QSet<domainGeometry3D::GeometryBoundedElement*>& elements, bool left,
         const QHash<model::IObject*, QList<ClashDetectionResultItem*>>& byElement,
@@ -170,6 +176,8 @@ private:
     bool m_leftKeepComposites = true;
     bool m_rightKeepComposites = true;
     bool m_calculating = false;
+    bool m_unreadableResults = false;
+    IPostProcess* m_postProcess = nullptr;
     CalculationGeometry m_contact;
     CalculationGeometry m_clearance;
 };

@@ -70,11 +70,34 @@ void writeElement(QXmlStreamWriter& writer, model::IObject* element,
     written.insert(run);
 }
 
+// The runs that are the element or lie below it.
+QList<ClashDetectionRun*> runsOf(model::IObject* element)
+{
+    QList<ClashDetectionRun*> runs;
+    if (auto* run = dynamic_cast<ClashDetectionRun*>(element))
+        runs.append(run);
+    else if (auto* container = dynamic_cast<model::IContainer*>(element))
+        ClashDetectionProject::collectRuns(container, runs, 2, 0);
+    return runs;
+}
+
 } // namespace
 
 basic::ErrorCode exportClashRuns(const QString& fileName, const QList<model::IObject*>& elements,
     ClashDetectionProject* project, bool withResults)
 {
+    // An export with results that cannot have them all writes nothing.
+    for (model::IObject* element : elements) {
+        if (!withResults)
+            break;
+        ClashDetectionRun::readUnreadResults(element);
+        for (const ClashDetectionRun* run : runsOf(element)) {
+            if (run->hasUnreadableResults())
+                return basic::ErrorCode(-1,
+                    QStringLiteral("The results of run [%1] could not be read")
+                        .arg(run->getName()));
+        }
+    }
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return basic::ErrorCode(-1, QStringLiteral("Could not open file [%1]").arg(fileName));
@@ -87,11 +110,8 @@ basic::ErrorCode exportClashRuns(const QString& fileName, const QList<model::IOb
     basic::writeUserAndDate(writer);
     writer.writeAttribute(QStringLiteral("version"), QCoreApplication::applicationVersion());
     model::IdIndexMapper mapper;
-    for (model::IObject* element : elements) {
-        if (withResults)
-            ClashDetectionRun::readUnreadResults(element);
+    for (model::IObject* element : elements)
         numberElement(element, mapper);
-    }
     mapper.writeIdMapping(writer);
     QSet<model::IObject*> written;
     writer.writeStartElement(elementSectionElement);

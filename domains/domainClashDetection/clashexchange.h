@@ -19,7 +19,9 @@ class ClashDetectionProject;
 
 // The exchange file of clash runs (".cd.xml", root "cdExport"): the elements (runs and
 // containers, with or without their results), their run data and the values of the written
-// elements. Code 1, or -1 with "Could not open file [%1]".
+// elements. Code 1, or -1 with "Could not open file [%1]", or, with results, -1 with "The
+// results of run [%1] could not be read" when a run's result file cannot be read (nothing is
+// written then).
 basic::ErrorCode exportClashRuns(const QString& fileName, const QList<model::IObject*>& elements,
     ClashDetectionProject* project, bool withResults);
 // Reads an exchange file, or a clash model file, as a new clash model of the project per

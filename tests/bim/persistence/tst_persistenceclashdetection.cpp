@@ -1,3 +1,4 @@
+#include "../../scene/meshfixtures.h"
 #include "persistencefixture.h"
 
 #include <persistence/persistenceclashdetection.h>
@@ -9,6 +10,7 @@
 #include <domainClashDetection/clashdetectionmodel.h>
 #include <domainClashDetection/clashdetectionproject.h>
 #include <domainClashDetection/clashdetectionrun.h>
+#include <domainClashDetection/clashexchange.h>
 
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
@@ -22,14 +24,15 @@
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
+#include <model/unreadfiles.h>
 
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QCryptographicHash>
 #include <QtTest>
 
 #include <memory>
@@ -312,6 +315,39 @@ private slots:
         QCOMPARE(run->getRightRoot()->childCount(), 0);
     }
 
+    // A run element read from a file takes the options it names; those it lacks, or that are
+    // no numbers, keep the defaults of a new run.
+    void runAttributesMissingFromTheFileKeepTheirDefaults()
+    {
+        testSupport::TempFolder folder;
+        folder.writeFile(QStringLiteral("site.prjCD.xml"),
+            "<domainCD><modellist><model><file>a.modCD.xml</file></model></modellist>"
+            "</domainCD>");
+        folder.writeFile(QStringLiteral("a.modCD.xml"),
+            "<cditems ID=\"m\" name=\"M\"><elementSection><container ID=\"root\" name=\"M\">"
+            "<cdRun ID=\"run\" name=\"R\" cC=\"false\" epsIn=\"0.5\" contact_ckTop=\"false\""
+            " minDist=\"far\"><code/></cdRun></container></elementSection></cditems>");
+        ClashFixture fixture(folder.path());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            m->getRepository()->getObject(QStringLiteral("run")));
+        QVERIFY(run);
+        QVERIFY(run->isActive());
+        const domainClashDetection::ClashDetectionRunOptions& options = run->getOptions();
+        QVERIFY(!options.checkClashes);
+        QCOMPARE(options.epsInclusion, 0.5);
+        QVERIFY(!options.contact_ckTop);
+        QVERIFY(options.cutLines);
+        QVERIFY(options.contact_ckBottom);
+        QVERIFY(options.clspAutosize);
+        QCOMPARE(options.epsClash, -0.01);
+        QCOMPARE(options.epsEqualObjects, 0.01);
+        QCOMPARE(options.clspExtrusion, 1.0);
+        QCOMPARE(options.minDist, 1.0);
+        QCOMPARE(options.maxDist, 5.0);
+    }
+
     // Links of results that were not loaded when the project file was read come back when the
     // results are: the relation section is read again.
     void resultLinksComeBackWithTheResults()
@@ -348,6 +384,53 @@ private slots:
         QVERIFY(fixture.progress.messages.join(QString()).contains(
             QStringLiteral("Read Relationships between Clash Results and 3D-Objects from file [")
             + folder.filePath(QStringLiteral("site.prjCD.xml")) + QLatin1Char(']')));
+        fixture.project.getDomainGeometry()->getProject()->removeModel(&geometry);
+    }
+
+    // A run calculated, saved and opened again, then calculated before its results were
+    // expanded, finds its saved clash again instead of adding a second one.
+    void recalculationAfterReopeningFindsTheSavedResults()
+    {
+        testSupport::TempFolder folder;
+        domainGeometry3D::Model geometry(QStringLiteral("geo"));
+        auto* wall = new domainGeometry3D::Surface(
+            geometry.getRoot(), QStringLiteral("wall"), QStringLiteral("Wall"));
+        auto* duct = new domainGeometry3D::Surface(
+            geometry.getRoot(), QStringLiteral("duct"), QStringLiteral("Duct"));
+        meshFixtures::makeBox(*wall, geometry3D::Point(0, 0, 0), geometry3D::Point(1, 1, 1));
+        meshFixtures::makeBox(
+            *duct, geometry3D::Point(0.5, 0.5, 0.5), geometry3D::Point(1.5, 1.5, 1.5));
+        for (domainGeometry3D::Surface* surface : {wall, duct}) {
+            surface->computeBoundingBox();
+            geometry.getRepository()->addObject(surface);
+        }
+        {
+            ClashFixture fixture(folder.path());
+            fixture.project.getDomainGeometry()->getProject()->addModel(&geometry);
+            ClashDetectionModel* m = fixture.clashProject()->createModel();
+            ClashDetectionRun* run = fixture.clashProject()->createRun(
+                m->getRoot(), QStringLiteral("run"), QStringLiteral("Run"));
+            (new ClashDetectionCheckItem(run->getLeftRoot()))->setReferencedObject(wall);
+            (new ClashDetectionCheckItem(run->getRightRoot()))->setReferencedObject(duct);
+            run->calculate(fixture.clashProject(), nullptr, nullptr);
+            QCOMPARE(run->childCount(), 1);
+            QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+            fixture.project.getDomainGeometry()->getProject()->removeModel(&geometry);
+        }
+        testSupport::resetSingletons();
+        ClashFixture fixture(folder.path());
+        fixture.project.getDomainGeometry()->getProject()->addModel(&geometry);
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            m->getRepository()->getObject(QStringLiteral("run")));
+        QVERIFY(run->hasUnreadResults());
+        run->calculate(fixture.clashProject(), nullptr, nullptr);
+        QCOMPARE(run->childCount(), 1);
+        auto* clash = dynamic_cast<ClashDetectionResultItem*>(run->getChildObject(0));
+        QCOMPARE(clash->getName(), QStringLiteral("CLASH [1]: Wall - Duct"));
+        QCOMPARE(clash->status, 2);
+        QCOMPARE(run->getLastNr(), 1);
         fixture.project.getDomainGeometry()->getProject()->removeModel(&geometry);
     }
 
@@ -394,9 +477,11 @@ private slots:
         auto* m = new ClashDetectionModel(
             project, QStringLiteral("model-cd"), QStringLiteral("Checks"), QStringLiteral("root"));
         auto* first = new ClashDetectionRun(project, m->getRoot(), ids.first, QStringLiteral("A"));
-        auto* second = new ClashDetectionRun(project, m->getRoot(), ids.second, QStringLiteral("B"));
+        auto* second
+            = new ClashDetectionRun(project, m->getRoot(), ids.second, QStringLiteral("B"));
         QVERIFY(first->getResultFileName() != second->getResultFileName());
-        QVERIFY(first->getResultFileName().startsWith(QString::number(basic::shortHash(ids.first))));
+        QVERIFY(
+            first->getResultFileName().startsWith(QString::number(basic::shortHash(ids.first))));
         delete m;
     }
 
@@ -414,6 +499,99 @@ private slots:
         QVERIFY(QFile::exists(folder.filePath(modelFileName())));
     }
 
+    // A result file that cannot be read in full keeps the project open, tells the user, and
+    // is not overwritten by a save, nor is the run calculated on top of it, until the user
+    // clears the run's results.
+    void damagedResultFileIsKept_data()
+    {
+        QTest::addColumn<int>("cut");
+        QTest::newRow("cut inside a result") << 60;
+        QTest::newRow("cut before the first result") << -40;
+    }
+
+    void damagedResultFileIsKept()
+    {
+        QFETCH(int, cut);
+        testSupport::TempFolder folder;
+        {
+            ClashFixture fixture(folder.path());
+            buildModel(fixture.clashProject())->getMetaData().addModification();
+            QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+        }
+        testSupport::resetSingletons();
+        const QByteArray written = fileText(runResultFile(folder.path()));
+        const QByteArray damaged = written.left(written.indexOf("<resultItem") + cut);
+        folder.writeFile(runResultName(), damaged);
+
+        ClashFixture fixture(folder.path());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            m->getRepository()->getObject(QStringLiteral("run")));
+        QVERIFY(run->hasUnreadResults());
+        QVERIFY(run->loadResults(&fixture.progress).failed());
+        QVERIFY(run->hasUnreadableResults());
+        QVERIFY(model::isUnreadFile(runResultFile(folder.path())));
+        QVERIFY(fixture.progress.messages.join(QString()).contains(QStringLiteral("ERROR: [")));
+
+        // An export with results writes nothing rather than a run without its results.
+        const QString exported = folder.filePath(QStringLiteral("R1.cd.xml"));
+        const basic::ErrorCode exportedWithResults
+            = domainClashDetection::exportClashRuns(exported, {run}, fixture.clashProject(), true);
+        QCOMPARE(exportedWithResults.code, -1);
+        QCOMPARE(
+            exportedWithResults.text, QStringLiteral("The results of run [R1] could not be read"));
+        QVERIFY(!QFile::exists(exported));
+        QCOMPARE(
+            domainClashDetection::exportClashRuns(exported, {run}, fixture.clashProject(), false)
+                .code,
+            1);
+
+        run->setActive(true);
+        const QDateTime started = run->getRunStart();
+        run->calculate(fixture.clashProject(), nullptr, &fixture.progress);
+        QVERIFY(fixture.progress.messages.join(QString()).contains(
+            QStringLiteral("The results of run <b>R1</b> could not be read")));
+        QCOMPARE(run->getRunStart(), started);
+
+        m->getMetaData().addModification();
+        QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), -1);
+        QCOMPARE(fileText(runResultFile(folder.path())), damaged);
+        QVERIFY(m->getMetaData().isModified());
+        QCOMPARE(fixture.progress.errors,
+            QStringList({"result file [" + runResultFile(folder.path())
+                + "] could not be read and is kept"}));
+
+        run->clearResults(fixture.clashProject());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+        QVERIFY(!fileText(runResultFile(folder.path())).contains("<resultItem"));
+        QVERIFY(fileText(runResultFile(folder.path())).contains("<clashRun"));
+    }
+
+    // Results cleared before they were ever read stay cleared: the save writes the run's
+    // empty result file.
+    void resultsClearedUnreadStayCleared()
+    {
+        testSupport::TempFolder folder;
+        {
+            ClashFixture fixture(folder.path());
+            buildModel(fixture.clashProject())->getMetaData().addModification();
+            QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+        }
+        testSupport::resetSingletons();
+        ClashFixture fixture(folder.path());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).readProject(folder.path()), 1);
+        auto* m = dynamic_cast<ClashDetectionModel*>(fixture.clashProject()->getModels().first());
+        auto* run = dynamic_cast<ClashDetectionRun*>(
+            m->getRepository()->getObject(QStringLiteral("run")));
+        QVERIFY(run->hasUnreadResults());
+        fixture.clashProject()->clearChecks(nullptr, {run});
+        QVERIFY(!run->hasUnreadResults());
+        QCOMPARE(PersistenceClashDetection(&fixture.project).writeProject(folder.path()), 1);
+        QVERIFY(fileText(runResultFile(folder.path())).contains("<clashRun"));
+        QVERIFY(!fileText(runResultFile(folder.path())).contains("<resultItem"));
+    }
+
     // Model files of older versions hold the results inline: they are read with the run, and
     // the next save moves them into the run's own file.
     void inlineResultsOfOlderFilesMoveToTheirFile()
@@ -426,7 +604,11 @@ private slots:
             "<cditems ID=\"m\" name=\"M\"><IDMapping><ID k=\"1\" v=\"root\"/>"
             "<ID k=\"2\" v=\"run\"/><ID k=\"3\" v=\"hit\"/></IDMapping><elementSection>"
             "<container ID=\"1\" name=\"M\"><cdRun ID=\"2\" name=\"R\"><code/>"
-            "<resultItem ID=\"3\" name=\"Clash 1\" nr=\"7\"/></cdRun></container>"
+            "<resultItem ID=\"3\" name=\"Clash 1\" nr=\"7\">"
+            "<geo3dLine X1=\"9\" Y1=\"9\" Z1=\"9\" X2=\"9\" Y2=\"9\" Z2=\"8\"/><lineList>"
+            "<geo3dLine X1=\"0\" Y1=\"0\" Z1=\"0\" X2=\"1\" Y2=\"0\" Z2=\"0\"/></lineList>"
+            "<geo3dLine X1=\"7\" Y1=\"7\" Z1=\"7\" X2=\"7\" Y2=\"7\" Z2=\"6\"/>"
+            "</resultItem></cdRun></container>"
             "</elementSection></cditems>");
         {
             ClashFixture fixture(folder.path());
@@ -460,6 +642,9 @@ private slots:
         QCOMPARE(result->getParent(), static_cast<model::IContainer*>(run));
         QCOMPARE(result->getID(), QStringLiteral("hit"));
         QCOMPARE(result->number, 7);
+        // Only the line inside the line list is the result's.
+        QCOMPARE(result->getLines().size(), 1);
+        QCOMPARE(result->getLines().first().p2.x, 1.0);
     }
 
     // A second root element adds its children to the first root and leaves its name alone.

@@ -58,11 +58,14 @@ public:
 class RecordingPostProcess : public domainClashDetection::IPostProcess
 {
 public:
-    void process(basic::ErrorCode& result, domainClashDetection::ClashDetectionResultItem*,
-        const QString&, basic::IProgress*) override
+    void process(basic::ErrorCode& result, domainClashDetection::ClashDetectionResultItem* item,
+        const QString& code, basic::IProgress*) override
     {
         result.code = 1;
+        processed << item->getName() + QLatin1Char('|') + code;
     }
+
+    QStringList processed;
 };
 
 // A global project with a geometry project and the clash project, as the application builds
@@ -954,6 +957,77 @@ private slots:
             QStringLiteral("Got <b>1</b> objects in left set and <b>1</b> objects in right set.")));
     }
 
+    // Two elements that are in both sets meet as (A, B) and as (B, A); what they find is one
+    // result, counted once, in the first calculation and in the next.
+    void elementsInBothSetsMeetOnce_data()
+    {
+        QTest::addColumn<Point>("lo");
+        QTest::addColumn<Point>("hi");
+        QTest::addColumn<QString>("option");
+        QTest::addColumn<QString>("summary");
+        QTest::newRow("clash") << Point(0.5, 0.5, 0.5) << Point(1.5, 1.5, 1.5) << "clashes"
+                               << "<b>1 clashes</b>";
+        QTest::newRow("equal objects") << Point(0, 0, 0) << Point(1, 1, 1) << "equal"
+                                       << "<b>1 equal objects</b>";
+        QTest::newRow("distance") << Point(1.5, 0, 0) << Point(2.5, 1, 1) << "distance"
+                                  << "<b>1 distance fails</b>";
+        QTest::newRow("contact") << Point(0.2, 0.2, 1.0) << Point(0.8, 0.8, 2.0) << "contact"
+                                 << "<b>1 contacts</b>";
+    }
+
+    void elementsInBothSetsMeetOnce()
+    {
+        QFETCH(Point, lo);
+        QFETCH(Point, hi);
+        QFETCH(QString, option);
+        QFETCH(QString, summary);
+        CalculationSite site;
+        site.placeLeft(lo, hi);
+        (new ClashDetectionCheckItem(site.run->getLeftRoot()))->setReferencedObject(site.right);
+        (new ClashDetectionCheckItem(site.run->getRightRoot()))->setReferencedObject(site.left);
+        ClashDetectionRunOptions& options = site.run->options();
+        options.checkClashes = option == QLatin1String("clashes");
+        options.checkEqualObjects = option == QLatin1String("equal");
+        options.checkDistances = option == QLatin1String("distance");
+        options.contact = option == QLatin1String("contact");
+        options.contact_asObj = false;
+        for (int calculation = 0; calculation < 2; ++calculation) {
+            site.progress.messages.clear();
+            site.run->calculate(site.clash.get(), nullptr, &site.progress);
+            QCOMPARE(site.results().size(), 1);
+            QVERIFY(site.progress.messages.join(QString()).contains(summary));
+        }
+        QCOMPARE(site.results().first()->status, 2);
+        QCOMPARE(site.run->getLastNr(), 1);
+    }
+
+    // With the minimum and the maximum check both on, elements fail when closer than the
+    // minimum or farther apart than the maximum.
+    void minimumAndMaximumDistance_data()
+    {
+        QTest::addColumn<double>("gap");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("half a metre") << 0.5 << true;
+        QTest::newRow("three metres") << 3.0 << false;
+        QTest::newRow("ten metres") << 10.0 << true;
+    }
+
+    void minimumAndMaximumDistance()
+    {
+        QFETCH(double, gap);
+        QFETCH(bool, fails);
+        CalculationSite site;
+        site.placeLeft(Point(1 + gap, 0, 0), Point(2 + gap, 1, 1));
+        ClashDetectionRunOptions& options = site.run->options();
+        options.checkClashes = false;
+        options.checkDistances = true;
+        options.checkMinDist = true;
+        options.checkMaxDist = true;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.resultNames(),
+            fails ? QStringList({"DISTANCE FAIL - Left / Right"}) : QStringList());
+    }
+
     // A recalculation finds a clash again or resolves it.
     void recalculation_data()
     {
@@ -992,6 +1066,144 @@ private slots:
         if (foundAgain)
             QCOMPARE(result->getLines().size(), lines);
         QCOMPARE(site.run->getLastNr(), 1);
+    }
+
+    // The post-process handed to the calculation scripts each new result and a clash found
+    // again, also when the project has none of its own.
+    void postProcessOfTheCalculation()
+    {
+        CalculationSite site;
+        site.placeLeft(Point(3, 0, 0), Point(4, 1, 1));
+        site.run->options().cReportLeft = true;
+        RecordingPostProcess postProcess;
+        site.run->setCode(QStringLiteral("mark()"));
+        site.run->calculate(site.clash.get(), &postProcess, &site.progress);
+        site.placeLeft(Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
+        site.run->calculate(site.clash.get(), &postProcess, &site.progress);
+        site.run->calculate(site.clash.get(), &postProcess, &site.progress);
+        QCOMPARE(postProcess.processed,
+            QStringList({"NO RESULT IN LEFT SET: Left|mark()", "CLASH [1]: Left - Right|mark()",
+                "CLASH [1]: Left - Right|mark()"}));
+        QVERIFY(!site.run->postProcess());
+    }
+
+    // A set that resolves to nothing stops the calculation after its red line; the results of
+    // the last calculation keep their statuses, and no finish time is written at the end.
+    void emptySetKeepsEarlierResults()
+    {
+        CalculationSite site;
+        site.placeLeft(Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results().size(), 1);
+        auto* item = dynamic_cast<ClashDetectionCheckItem*>(site.run->getRightRoot()->childAt(0));
+        item->setReferencedObject(nullptr);
+        item->setRefID(QStringLiteral("gone"));
+        site.progress.messages.clear();
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        const QString log = site.progress.messages.join(QString());
+        QVERIFY(
+            log.contains(QStringLiteral("<font color=\"#f00\">Right set is empty.</font><br/>")));
+        QVERIFY(!log.contains(QStringLiteral("Left set is empty.")));
+        QVERIFY(!log.contains(QStringLiteral("clashes</b>")));
+        QCOMPARE(site.results().first()->status, 1);
+        // The finish time is the start's, as written when the calculation began.
+        QCOMPARE(site.run->getRunFinish(), site.run->getRunStart());
+        QVERIFY(!site.run->isCalculating());
+    }
+
+    // A cancel at the first pair stops before the contact pass and before the reconciliation:
+    // the earlier clash is neither found again nor resolved.
+    void cancelledCalculationReconcilesNothing()
+    {
+        CalculationSite site;
+        site.placeLeft(Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        site.run->options().contact = true;
+        site.run->options().contact_asObj = false;
+        site.progress.messages.clear();
+        site.progress.cancelFromQuery = 1;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        const QString log = site.progress.messages.join(QString());
+        QVERIFY(log.contains(QStringLiteral("1 pairs to be checked (clashes) ...")));
+        QVERIFY(!log.contains(QStringLiteral("(contacts)")));
+        QVERIFY(!log.contains(QStringLiteral("Total:")));
+        QCOMPARE(site.results().size(), 1);
+        QCOMPARE(site.results().first()->status, 1);
+        QVERIFY(!site.results().first()->updated.isValid());
+        QCOMPARE(site.run->getRunFinish(), site.run->getRunStart());
+        QVERIFY(!site.run->isCalculating());
+    }
+
+    // What a calculation changes is saved: it marks the model changed, so that the save
+    // rewrites the run's result file, also when it was cancelled after its first results.
+    void calculationMarksTheModelChanged_data()
+    {
+        QTest::addColumn<int>("cancelFromQuery");
+        QTest::addColumn<int>("results");
+        QTest::newRow("completed") << -1 << 2;
+        QTest::newRow("cancelled at the second pair") << 2 << 1;
+    }
+
+    void calculationMarksTheModelChanged()
+    {
+        QFETCH(int, cancelFromQuery);
+        QFETCH(int, results);
+        CalculationSite site;
+        site.placeLeft(Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
+        auto* second = new domainGeometry3D::Surface(
+            site.geometryModel->getRoot(), QStringLiteral("second"), QStringLiteral("Second"));
+        meshFixtures::makeBox(*second, Point(-0.5, -0.5, -0.5), Point(0.5, 0.5, 0.5));
+        second->computeBoundingBox();
+        (new ClashDetectionCheckItem(site.run->getLeftRoot()))->setReferencedObject(second);
+        site.model->getMetaData().clearModified();
+        site.progress.cancelFromQuery = cancelFromQuery;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results().size(), results);
+        QVERIFY(site.model->getMetaData().isModified());
+    }
+
+    // Identical boxes include each other both ways: a recalculation finds both inclusions
+    // again, and neither is resolved; each test finds its own result.
+    void bothInclusionsFoundAgain()
+    {
+        CalculationSite site;
+        site.placeLeft(Point(0, 0, 0), Point(1, 1, 1));
+        site.run->options().checkInclusionLeft = true;
+        site.run->options().checkInclusionRight = true;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results().size(), 2);
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results().size(), 2);
+        for (const ClashDetectionResultItem* result : site.results())
+            QCOMPARE(result->status, 2);
+        // Shrunk inside the right box, the left one is only included: the left inclusion is
+        // resolved, the right one stays open.
+        site.placeLeft(Point(0.2, 0.2, 0.2), Point(0.8, 0.8, 0.8));
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results().size(), 2);
+        for (const ClashDetectionResultItem* result : site.results())
+            QCOMPARE(result->status,
+                result->getName().startsWith(QLatin1String("INCLUSION - RIGHT")) ? 2 : 5);
+    }
+
+    // An element reported without results is found again while it has none, and resolved
+    // once it has one.
+    void elementWithoutResultsGetsOne()
+    {
+        CalculationSite site;
+        site.placeLeft(Point(3, 0, 0), Point(4, 1, 1));
+        site.run->options().cReportLeft = true;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.resultNames(), QStringList({"NO RESULT IN LEFT SET: Left"}));
+        ClashDetectionResultItem* report = site.results().first();
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results().size(), 1);
+        QCOMPARE(report->status, 2);
+        site.placeLeft(Point(0.5, 0.5, 0.5), Point(1.5, 1.5, 1.5));
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.resultNames(),
+            QStringList({"NO RESULT IN LEFT SET: Left", "CLASH [1]: Left - Right"}));
+        QCOMPARE(report->status, 5);
     }
 
     void stopsWithoutWork_data()
@@ -1074,6 +1286,25 @@ private slots:
             QCOMPARE(site.results().first()->getClearanceSpaces().size(), 1);
     }
 
+    // Elements of both sets keep the clearance space of the right side: half a metre above
+    // the unit cube, a box clashes with the cube's space.
+    void clearanceSpaceOfElementsInBothSets()
+    {
+        CalculationSite site;
+        site.placeLeft(Point(0.2, 0.2, 1.5), Point(0.8, 0.8, 1.8));
+        (new ClashDetectionCheckItem(site.run->getLeftRoot()))->setReferencedObject(site.right);
+        (new ClashDetectionCheckItem(site.run->getRightRoot()))->setReferencedObject(site.left);
+        ClashDetectionRunOptions& options = site.run->options();
+        options.clspCheckRight = true;
+        options.clspAutosize = false;
+        options.clspExtrusion = 1.0;
+        options.clspCreationMode = 1;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.results().size(), 1);
+        QCOMPARE(site.results().first()->resultType, 2);
+        QCOMPARE(site.results().first()->getClearanceSpaces().size(), 1);
+    }
+
     // Faces lying on each other are a contact, tested after the main loop with the default
     // tolerances; each calculation adds a container to the "CONTACTS" model.
     void contactsAndTheirModel()
@@ -1119,6 +1350,33 @@ private slots:
         site.run->calculate(site.clash.get(), nullptr, &site.progress);
         QCOMPARE(contacts.getRoot()->childCount(), 2);
         site.geometry->removeModel(&contacts);
+    }
+
+    // A surface without triangles has no geometry to clash with, include, equal or be near.
+    void surfaceWithoutTriangles_data()
+    {
+        QTest::addColumn<bool>("maximumOnly");
+        QTest::newRow("every test, minimum distance") << false;
+        QTest::newRow("maximum distance only") << true;
+    }
+
+    void surfaceWithoutTriangles()
+    {
+        QFETCH(bool, maximumOnly);
+        CalculationSite site;
+        site.left->computeBoundingBox();
+        ClashDetectionRunOptions& options = site.run->options();
+        options.checkInclusionLeft = !maximumOnly;
+        options.checkInclusionRight = !maximumOnly;
+        options.checkEqualObjects = !maximumOnly;
+        options.checkClashes = !maximumOnly;
+        options.contact = !maximumOnly;
+        options.checkDistances = true;
+        options.checkMinDist = !maximumOnly;
+        options.checkMaxDist = maximumOnly;
+        site.run->calculate(site.clash.get(), nullptr, &site.progress);
+        QCOMPARE(site.resultNames(), QStringList());
+        QVERIFY(site.run->getRunFinish().isValid());
     }
 
     // Elements without parts include nothing and equal nothing.
