@@ -191,6 +191,9 @@ private:
     void setTaskValue(Task* task, const QString& name, int dataType, const QVariant& value);
     void setTaskMode(Task* task);
     Task* createTask(Task* parent, const QString& id, const QString& name);
+    // The component's task below the parent, taking the earlier run's identifier, with the
+    // component's values.
+    Task* createTaskOfComponent(Task* parent, Component* component);
     Component* findComponent(const QString& id) const;
     StructureElement* findStructureElement(const QString& id) const;
     // A text value of the component from the project's provider, else from the component's own

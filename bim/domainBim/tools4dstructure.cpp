@@ -39,32 +39,32 @@ QString framed(const QString& suffix)
     return suffix.isEmpty() ? QString() : QLatin1Char('[') + suffix + QLatin1Char(']');
 }
 
-QList<model::IContainerObject*> childrenOf(model::IContainer* container)
+// The children of the container that are elements of the given type, in order.
+template <class Element> QList<Element*> childrenOf(model::IContainer* container)
 {
-    QList<model::IContainerObject*> children;
-    for (int i = 0; container && i < container->childCount(); ++i)
-        children.append(container->childAt(i));
-    return children;
-}
-
-QList<Tools4D::ComponentElement*> componentChildren(Tools4D::ComponentElement* element)
-{
-    QList<Tools4D::ComponentElement*> children;
-    for (model::IContainerObject* child : childrenOf(element)) {
-        if (auto* component = dynamic_cast<Tools4D::ComponentElement*>(child))
-            children.append(component);
+    QList<Element*> children;
+    for (int i = 0; container && i < container->childCount(); ++i) {
+        if (auto* child = dynamic_cast<Element*>(container->childAt(i)))
+            children.append(child);
     }
     return children;
 }
 
-QList<Tools4D::StructureElement*> structureChildren(Tools4D::StructureElement* element)
+// The element's own keys; with an inheritable key type and none of its own, those of its
+// nearest ancestor of the same type that has some.
+template <class Element>
+QList<model::PropertyTypeKey> inheritedKeys(Element* element,
+    QList<model::PropertyTypeKey> (Element::*ownKeys)() const, const QString& typeName)
 {
-    QList<Tools4D::StructureElement*> children;
-    for (model::IContainerObject* child : childrenOf(element)) {
-        if (auto* structure = dynamic_cast<Tools4D::StructureElement*>(child))
-            children.append(structure);
+    QList<model::PropertyTypeKey> keys = (element->*ownKeys)();
+    if (!keys.isEmpty() || !isInheritableType(typeName))
+        return keys;
+    for (auto* parent = dynamic_cast<Element*>(element->getParent()); parent;
+         parent = dynamic_cast<Element*>(parent->getParent())) {
+        if (!(parent->*ownKeys)().isEmpty())
+            return (parent->*ownKeys)();
     }
-    return children;
+    return keys;
 }
 
 // Objects of `objects` that lie in `among`, in a fixed order.
@@ -103,28 +103,12 @@ void Tools4D::linkTaskToObjects(
 
 QList<model::PropertyTypeKey> Tools4D::orderKeysOf(ComponentElement* element) const
 {
-    QList<model::PropertyTypeKey> keys = element->getOwnOrderKeys();
-    if (!keys.isEmpty() || !isInheritableType(QStringLiteral("OrderKeys")))
-        return keys;
-    for (auto* parent = dynamic_cast<ComponentElement*>(element->getParent()); parent;
-         parent = dynamic_cast<ComponentElement*>(parent->getParent())) {
-        if (!parent->getOwnOrderKeys().isEmpty())
-            return parent->getOwnOrderKeys();
-    }
-    return keys;
+    return inheritedKeys(element, &ComponentElement::getOwnOrderKeys, QStringLiteral("OrderKeys"));
 }
 
 QList<model::PropertyTypeKey> Tools4D::taktKeysOf(StructureElement* element) const
 {
-    QList<model::PropertyTypeKey> keys = element->getTaktKeys();
-    if (!keys.isEmpty() || !isInheritableType(QStringLiteral("TaktKey")))
-        return keys;
-    for (auto* parent = dynamic_cast<StructureElement*>(element->getParent()); parent;
-         parent = dynamic_cast<StructureElement*>(parent->getParent())) {
-        if (!parent->getTaktKeys().isEmpty())
-            return parent->getTaktKeys();
-    }
-    return keys;
+    return inheritedKeys(element, &StructureElement::getTaktKeys, QStringLiteral("TaktKey"));
 }
 
 QString Tools4D::groupingValue(domainGeometry3D::GeometryBaseElement* object,
@@ -154,7 +138,7 @@ QList<Tools4D::Task*> Tools4D::collectLeaves(Task* root, Component* componentRoo
     if (isLeafComponent(componentRoot))
         leaves.append(root);
     const ObjectSet objects = componentObjects(componentRoot);
-    for (ComponentElement* child : componentChildren(componentRoot))
+    for (ComponentElement* child : childrenOf<ComponentElement>(componentRoot))
         createComponentTasks(root, child, leaves, objects);
     return leaves;
 }
@@ -166,7 +150,7 @@ bool Tools4D::isLeafComponent(ComponentElement* element)
     auto* component = dynamic_cast<Component*>(element);
     if (component && !component->getOrderFlag())
         return false;
-    const QList<ComponentElement*> children = componentChildren(element);
+    const QList<ComponentElement*> children = childrenOf<ComponentElement>(element);
     if (children.isEmpty())
         return true;
     for (ComponentElement* child : children) {
@@ -185,17 +169,13 @@ void Tools4D::createComponentTasks(
     objects.unite(componentObjects(element));
     auto* component = dynamic_cast<Component*>(element);
     if (!component) {
-        for (ComponentElement* child : componentChildren(element))
+        for (ComponentElement* child : childrenOf<ComponentElement>(element))
             createComponentTasks(parent, child, leaves, objects);
         return;
     }
     if (!component->getOrderFlag())
         return;
-    Task* task = createTask(
-        parent, findOldTaskId(parent, component, QString(), nullptr), component->getName());
-    registerTaskOfComponent(component, task);
-    componentOfTask.insert(task, component);
-    applyProcessComponent(component, task, false, UpdateConfig());
+    Task* task = createTaskOfComponent(parent, component);
 
     const QList<model::PropertyTypeKey> keys = orderKeysOf(component);
     if (keys.isEmpty()) {
@@ -204,7 +184,7 @@ void Tools4D::createComponentTasks(
                 leafObjects.insert(task, objects);
             leaves.append(task);
         }
-        for (ComponentElement* child : componentChildren(component))
+        for (ComponentElement* child : childrenOf<ComponentElement>(component))
             createComponentTasks(task, child, leaves, objects);
         return;
     }
@@ -216,9 +196,19 @@ void Tools4D::createComponentTasks(
         const ObjectSet groupObjectsOfLeaf = leafObjects.value(group);
         if (leaf)
             leaves.append(group);
-        for (ComponentElement* child : componentChildren(component))
+        for (ComponentElement* child : childrenOf<ComponentElement>(component))
             createComponentTasks(group, child, leaves, groupObjectsOfLeaf);
     }
+}
+
+Tools4D::Task* Tools4D::createTaskOfComponent(Task* parent, Component* component)
+{
+    Task* task = createTask(
+        parent, findOldTaskId(parent, component, QString(), nullptr), component->getName());
+    registerTaskOfComponent(component, task);
+    componentOfTask.insert(task, component);
+    applyProcessComponent(component, task, false, UpdateConfig());
+    return task;
 }
 
 void Tools4D::registerTaskOfComponent(Component* component, Task* task)
@@ -229,7 +219,7 @@ void Tools4D::registerTaskOfComponent(Component* component, Task* task)
 void Tools4D::collectComponentObjects(ComponentElement* element, ObjectSet& objects)
 {
     objects.unite(componentObjects(element));
-    for (ComponentElement* child : componentChildren(element))
+    for (ComponentElement* child : childrenOf<ComponentElement>(element))
         collectComponentObjects(child, objects);
 }
 
@@ -262,7 +252,7 @@ void Tools4D::createStructure(
     Task* leaf, QSet<Task*>& located, QHash<StructureElement*, Task*>& tasks)
 {
     StructureElement* root = m_calculationConfig.getBsRootElement();
-    const QList<StructureElement*> children = structureChildren(root);
+    const QList<StructureElement*> children = childrenOf<StructureElement>(root);
     // A root without children is the only location; the leaf task stands for it, as the
     // schedule's root task stands for the root element.
     if (children.isEmpty()) {
@@ -295,7 +285,7 @@ void Tools4D::createStructureTasks(StructureElement* element, Task* parent, QSet
     QHash<StructureElement*, Task*>& tasks)
 {
     const ObjectSet objects = elementObjects(element);
-    const QList<StructureElement*> children = structureChildren(element);
+    const QList<StructureElement*> children = childrenOf<StructureElement>(element);
     if (children.isEmpty() && objects.isEmpty())
         return;
     Task* location = createTask(
@@ -335,7 +325,7 @@ void Tools4D::addWorkPackages(
     Task* location, ComponentElement* element, const ObjectSet& available, ObjectSet accumulated)
 {
     auto* component = dynamic_cast<Component*>(element);
-    const QList<ComponentElement*> children = componentChildren(element);
+    const QList<ComponentElement*> children = childrenOf<ComponentElement>(element);
     if (!component || component->getOrderFlag()) {
         if (component && children.isEmpty()) {
             QList<domainGeometry3D::GeometryBaseElement*> objects
@@ -362,13 +352,9 @@ void Tools4D::addWorkPackages(
 void Tools4D::addWorkPackageGroup(
     Component* component, Task* parent, const ObjectSet& available, ObjectSet accumulated)
 {
-    Task* task = createTask(
-        parent, findOldTaskId(parent, component, QString(), nullptr), component->getName());
-    registerTaskOfComponent(component, task);
-    componentOfTask.insert(task, component);
-    applyProcessComponent(component, task, false, UpdateConfig());
+    Task* task = createTaskOfComponent(parent, component);
     const QList<model::PropertyTypeKey> keys = orderKeysOf(component);
-    const QList<ComponentElement*> children = componentChildren(component);
+    const QList<ComponentElement*> children = childrenOf<ComponentElement>(component);
     if (keys.isEmpty()) {
         for (ComponentElement* child : children)
             addWorkPackages(task, child, available, accumulated);
@@ -389,11 +375,7 @@ void Tools4D::addWorkPackageLeaf(
 {
     const QList<model::PropertyTypeKey> keys = orderKeysOf(component);
     if (!keys.isEmpty()) {
-        Task* task = createTask(
-            parent, findOldTaskId(parent, component, QString(), nullptr), component->getName());
-        registerTaskOfComponent(component, task);
-        componentOfTask.insert(task, component);
-        applyProcessComponent(component, task, false, UpdateConfig());
+        Task* task = createTaskOfComponent(parent, component);
         ObjectSet grouped = accumulated;
         collectComponentObjects(component, grouped);
         const QList<domainGeometry3D::GeometryBaseElement*> availableGrouped
@@ -415,11 +397,7 @@ void Tools4D::addWorkPackageLeaf(
     objects += objectsAmong(componentObjects(component), available);
     if (objects.isEmpty())
         return;
-    Task* task = createTask(
-        parent, findOldTaskId(parent, component, QString(), nullptr), component->getName());
-    registerTaskOfComponent(component, task);
-    componentOfTask.insert(task, component);
-    applyProcessComponent(component, task, false, UpdateConfig());
+    Task* task = createTaskOfComponent(parent, component);
     linkTaskToObjects(task, restrictToGroups(task, objects));
 }
 

@@ -44,6 +44,7 @@
 #include <QWebSettings>
 #include <QXmlStreamWriter>
 
+#include <initializer_list>
 #include <utility>
 
 namespace domainActivitiesGui {
@@ -52,10 +53,16 @@ namespace {
 
 using domainActivities::ExportConfiguration;
 
+template <class Widget> Widget* makeWidget(QWidget* parent, const char* name)
+{
+    auto* widget = new Widget(parent);
+    widget->setObjectName(QLatin1String(name));
+    return widget;
+}
+
 QToolButton* toolButton(QWidget* parent, const char* name, const QString& icon, QSize size = {})
 {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(QLatin1String(name));
+    auto* button = makeWidget<QToolButton>(parent, name);
     if (!icon.isEmpty())
         button->setIcon(QIcon(icon));
     if (size.isValid())
@@ -63,11 +70,12 @@ QToolButton* toolButton(QWidget* parent, const char* name, const QString& icon, 
     return button;
 }
 
-QLabel* makeLabel(QWidget* parent, const char* name)
+// Places the widgets side by side in the row, one column each from the first.
+void addGridRow(QGridLayout* grid, int row, std::initializer_list<QWidget*> widgets)
 {
-    auto* result = new QLabel(parent);
-    result->setObjectName(QLatin1String(name));
-    return result;
+    int column = 0;
+    for (QWidget* widget : widgets)
+        grid->addWidget(widget, row, column++);
 }
 
 const char* const tabStyle = "QToolButton\n{\nbackground: #f3f3f3;\nborder: none;\n}\n"
@@ -87,15 +95,13 @@ void ActivitiesDetailsWidgetForm::setupUi(QWidget* widget)
     outer->setSpacing(0);
     outer->setContentsMargins(0, 0, 0, 0);
 
-    frameHeader = new QFrame(widget);
-    frameHeader->setObjectName(QStringLiteral("frameHeader"));
+    frameHeader = makeWidget<QFrame>(widget, "frameHeader");
     frameHeader->setFixedHeight(36);
     frameHeader->setStyleSheet(
         QStringLiteral("QFrame#frameHeader\n{\nbackground: #e5f2cc;\nborder: none;\n}"));
     auto* headerLayout = new QHBoxLayout(frameHeader);
     headerLayout->setContentsMargins(2, 0, 2, 0);
-    frameUpdateDetails = new QFrame(frameHeader);
-    frameUpdateDetails->setObjectName(QStringLiteral("frameUpdateDetails"));
+    frameUpdateDetails = makeWidget<QFrame>(frameHeader, "frameUpdateDetails");
     frameUpdateDetails->setFixedWidth(75);
     auto* updateLayout = new QHBoxLayout(frameUpdateDetails);
     updateLayout->setContentsMargins(0, 0, 0, 0);
@@ -114,14 +120,13 @@ void ActivitiesDetailsWidgetForm::setupUi(QWidget* widget)
     toolButtonImmediateUpdateDetails->setStyleSheet(
         QStringLiteral("QToolButton:checked\n{\nborder-bottom: 1px solid #a1c057;\n}"));
     updateLayout->addWidget(toolButtonImmediateUpdateDetails);
-    lineToolBar_12 = new QFrame(frameUpdateDetails);
-    lineToolBar_12->setObjectName(QStringLiteral("lineToolBar_12"));
+    lineToolBar_12 = makeWidget<QFrame>(frameUpdateDetails, "lineToolBar_12");
     lineToolBar_12->setFrameShape(QFrame::VLine);
     lineToolBar_12->setStyleSheet(QStringLiteral(
         "QFrame\n{\nborder: none;\nborder-left: 1px dotted #aaaaaa;\nbackground: none;\n}"));
     updateLayout->addWidget(lineToolBar_12);
     headerLayout->addWidget(frameUpdateDetails);
-    labelHeader = makeLabel(frameHeader, "labelHeader");
+    labelHeader = makeWidget<QLabel>(frameHeader, "labelHeader");
     headerLayout->addWidget(labelHeader, 1);
     toolButtonShowHideLog = toolButton(frameHeader, "toolButtonShowHideLog", QString());
     toolButtonShowHideLog->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -129,8 +134,7 @@ void ActivitiesDetailsWidgetForm::setupUi(QWidget* widget)
     headerLayout->addWidget(toolButtonShowHideLog);
     outer->addWidget(frameHeader, 0, 0);
 
-    frameTabs = new QFrame(widget);
-    frameTabs->setObjectName(QStringLiteral("frameTabs"));
+    frameTabs = makeWidget<QFrame>(widget, "frameTabs");
     frameTabs->setFixedHeight(36);
     frameTabs->setStyleSheet(QLatin1String(tabStyle));
     auto* tabsLayout = new QHBoxLayout(frameTabs);
@@ -152,25 +156,20 @@ void ActivitiesDetailsWidgetForm::setupUi(QWidget* widget)
 
     splitter = new QSplitter(Qt::Vertical, widget);
     splitter->setObjectName(QStringLiteral("splitter"));
-    stackedWidget = new QStackedWidget(splitter);
-    stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
-    pageDetails = new QWidget();
-    pageDetails->setObjectName(QStringLiteral("pageDetails"));
+    stackedWidget = makeWidget<QStackedWidget>(splitter, "stackedWidget");
+    pageDetails = makeWidget<QWidget>(nullptr, "pageDetails");
     auto* detailsLayout = new QVBoxLayout(pageDetails);
     detailsLayout->setContentsMargins(0, 0, 0, 0);
-    frameWebView = new QFrame(pageDetails);
-    frameWebView->setObjectName(QStringLiteral("frameWebView"));
+    frameWebView = makeWidget<QFrame>(pageDetails, "frameWebView");
     auto* webLayout = new QVBoxLayout(frameWebView);
     webLayout->setContentsMargins(0, 0, 0, 0);
     detailsLayout->addWidget(frameWebView);
     stackedWidget->addWidget(pageDetails);
 
-    pageModelExport = new QWidget();
-    pageModelExport->setObjectName(QStringLiteral("pageModelExport"));
+    pageModelExport = makeWidget<QWidget>(nullptr, "pageModelExport");
     auto* exportPageLayout = new QVBoxLayout(pageModelExport);
     exportPageLayout->setContentsMargins(0, 0, 0, 0);
-    frameExport = new QFrame(pageModelExport);
-    frameExport->setObjectName(QStringLiteral("frameExport"));
+    frameExport = makeWidget<QFrame>(pageModelExport, "frameExport");
     frameExport->setStyleSheet(QStringLiteral("QFrame#frameExport\n{\nbackground: white;\n}"));
     auto* exportLayout = new QVBoxLayout(frameExport);
     auto* actions = new QHBoxLayout();
@@ -184,64 +183,51 @@ void ActivitiesDetailsWidgetForm::setupUi(QWidget* widget)
         actions->addWidget(button);
     }
     actions->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
-    labelExportType = makeLabel(frameExport, "labelExportType");
+    labelExportType = makeWidget<QLabel>(frameExport, "labelExportType");
     actions->addWidget(labelExportType);
-    comboBoxExportType = new QComboBox(frameExport);
-    comboBoxExportType->setObjectName(QStringLiteral("comboBoxExportType"));
+    comboBoxExportType = makeWidget<QComboBox>(frameExport, "comboBoxExportType");
     comboBoxExportType->setMinimumSize(180, 24);
     actions->addWidget(comboBoxExportType);
     exportLayout->addLayout(actions);
-    auto* line = new QFrame(frameExport);
-    line->setObjectName(QStringLiteral("line"));
+    auto* line = makeWidget<QFrame>(frameExport, "line");
     line->setFrameShape(QFrame::HLine);
     exportLayout->addWidget(line);
 
-    frameExportFormat = new QFrame(frameExport);
-    frameExportFormat->setObjectName(QStringLiteral("frameExportFormat"));
+    frameExportFormat = makeWidget<QFrame>(frameExport, "frameExportFormat");
     auto* grid = new QGridLayout(frameExportFormat);
-    label_4 = makeLabel(frameExportFormat, "label_4");
-    lineEditExportPath = new QLineEdit(frameExportFormat);
-    lineEditExportPath->setObjectName(QStringLiteral("lineEditExportPath"));
+    label_4 = makeWidget<QLabel>(frameExportFormat, "label_4");
+    lineEditExportPath = makeWidget<QLineEdit>(frameExportFormat, "lineEditExportPath");
     toolButtonOpenExportDialog
         = toolButton(frameExportFormat, "toolButtonOpenExportDialog", QString());
     toolButtonOpenSchedule = toolButton(frameExportFormat, "toolButtonOpenSchedule",
         QStringLiteral(":/opensave/Resources/opensave/folder_out_32x32.png"));
-    grid->addWidget(label_4, 0, 0);
-    grid->addWidget(lineEditExportPath, 0, 1);
-    grid->addWidget(toolButtonOpenExportDialog, 0, 2);
-    grid->addWidget(toolButtonOpenSchedule, 0, 3);
-    label = makeLabel(frameExportFormat, "label");
-    lineEditAttrMappingPath = new QLineEdit(frameExportFormat);
-    lineEditAttrMappingPath->setObjectName(QStringLiteral("lineEditAttrMappingPath"));
+    addGridRow(
+        grid, 0, {label_4, lineEditExportPath, toolButtonOpenExportDialog, toolButtonOpenSchedule});
+    label = makeWidget<QLabel>(frameExportFormat, "label");
+    lineEditAttrMappingPath = makeWidget<QLineEdit>(frameExportFormat, "lineEditAttrMappingPath");
     toolButtonOpenAttrfileDialog
         = toolButton(frameExportFormat, "toolButtonOpenAttrfileDialog", QString());
     toolButtonShowAttrMapping = toolButton(frameExportFormat, "toolButtonShowAttrMapping",
         QStringLiteral(":/search/Resources/search/magnifying_glass_16x16.png"));
-    grid->addWidget(label, 1, 0);
-    grid->addWidget(lineEditAttrMappingPath, 1, 1);
-    grid->addWidget(toolButtonOpenAttrfileDialog, 1, 2);
-    grid->addWidget(toolButtonShowAttrMapping, 1, 3);
-    label_2 = makeLabel(frameExportFormat, "label_2");
-    comboBoxSyncMode = new QComboBox(frameExportFormat);
-    comboBoxSyncMode->setObjectName(QStringLiteral("comboBoxSyncMode"));
+    addGridRow(grid, 1,
+        {label, lineEditAttrMappingPath, toolButtonOpenAttrfileDialog, toolButtonShowAttrMapping});
+    label_2 = makeWidget<QLabel>(frameExportFormat, "label_2");
+    comboBoxSyncMode = makeWidget<QComboBox>(frameExportFormat, "comboBoxSyncMode");
     comboBoxSyncMode->addItem(QString());
     comboBoxSyncMode->addItem(QString());
     grid->addWidget(label_2, 2, 0);
     grid->addWidget(comboBoxSyncMode, 2, 1, 1, 3);
     exportLayout->addWidget(frameExportFormat);
-    textBrowserExport = new QTextBrowser(frameExport);
-    textBrowserExport->setObjectName(QStringLiteral("textBrowserExport"));
+    textBrowserExport = makeWidget<QTextBrowser>(frameExport, "textBrowserExport");
     exportLayout->addWidget(textBrowserExport, 1);
     exportPageLayout->addWidget(frameExport);
     stackedWidget->addWidget(pageModelExport);
     splitter->addWidget(stackedWidget);
 
-    frameLog = new QFrame(splitter);
-    frameLog->setObjectName(QStringLiteral("frameLog"));
+    frameLog = makeWidget<QFrame>(splitter, "frameLog");
     auto* logLayout = new QVBoxLayout(frameLog);
     logLayout->setContentsMargins(0, 0, 0, 0);
-    textEditLog = new QTextEdit(frameLog);
-    textEditLog->setObjectName(QStringLiteral("textEditLog"));
+    textEditLog = makeWidget<QTextEdit>(frameLog, "textEditLog");
     textEditLog->setReadOnly(true);
     textEditLog->setTabStopDistance(80);
     textEditLog->setDocumentTitle(QStringLiteral("Title"));
@@ -249,12 +235,10 @@ void ActivitiesDetailsWidgetForm::setupUi(QWidget* widget)
     splitter->addWidget(frameLog);
     outer->addWidget(splitter, 2, 0);
 
-    frameProgress = new QFrame(widget);
-    frameProgress->setObjectName(QStringLiteral("frameProgress"));
+    frameProgress = makeWidget<QFrame>(widget, "frameProgress");
     auto* progressLayout = new QHBoxLayout(frameProgress);
     progressLayout->setContentsMargins(2, 2, 2, 2);
-    progressBar = new QProgressBar(frameProgress);
-    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar = makeWidget<QProgressBar>(frameProgress, "progressBar");
     progressBar->setRange(0, 100);
     progressBar->setValue(0);
     progressBar->setTextVisible(true);
@@ -907,13 +891,7 @@ void ActivitiesDetailsWidget::onExportButtonClicked()
             this, title, tr("No mapping file selected!\nPlease select an attribute mapping file."));
         return;
     }
-    if (m_configuration.type != ExportConfiguration::TypeMsProject
-        && m_configuration.type != ExportConfiguration::TypePowerproject)
-        return;
-    takeControlsIntoConfiguration();
-    error(tr("The exchange with MS Project and Asta Powerproject is not available."));
-    basicGui::information(
-        this, title, tr("The exchange with MS Project and Asta Powerproject is not available."));
+    exchangeWithExternalSchedule(title);
 }
 
 void ActivitiesDetailsWidget::exportScheduleFile(domainActivities::TaskModel* taskModel)
@@ -944,6 +922,17 @@ void ActivitiesDetailsWidget::exportScheduleFile(domainActivities::TaskModel* ta
         error(tr("Could not write file [%1]: %2").arg(path, file.errorString()));
 }
 
+void ActivitiesDetailsWidget::exchangeWithExternalSchedule(const QString& title)
+{
+    if (m_configuration.type != ExportConfiguration::TypeMsProject
+        && m_configuration.type != ExportConfiguration::TypePowerproject)
+        return;
+    takeControlsIntoConfiguration();
+    error(tr("The exchange with MS Project and Asta Powerproject is not available."));
+    basicGui::information(
+        this, title, tr("The exchange with MS Project and Asta Powerproject is not available."));
+}
+
 void ActivitiesDetailsWidget::onSyncButtonClicked()
 {
     if (m_running)
@@ -963,13 +952,7 @@ void ActivitiesDetailsWidget::onSyncButtonClicked()
     }
     if (!isScheduleRoot())
         return;
-    if (m_configuration.type != ExportConfiguration::TypeMsProject
-        && m_configuration.type != ExportConfiguration::TypePowerproject)
-        return;
-    takeControlsIntoConfiguration();
-    error(tr("The exchange with MS Project and Asta Powerproject is not available."));
-    basicGui::information(
-        this, title, tr("The exchange with MS Project and Asta Powerproject is not available."));
+    exchangeWithExternalSchedule(title);
 }
 
 // --- basic::IProgress ------------------------------------------------------------------------

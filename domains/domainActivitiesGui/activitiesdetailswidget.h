@@ -164,6 +164,9 @@ private:
     void writeConfiguration();
     void takeControlsIntoConfiguration();
     void exportScheduleFile(domainActivities::TaskModel* taskModel);
+    // The exchange with an external scheduling program of the configured type; it reports that
+    // the exchange is not available.
+    void exchangeWithExternalSchedule(const QString& title);
     void publishScriptObject();
     void exportPane(const QString& text);
     // The target lies inside the project folder; else the refusal goes to the log pane.

@@ -12,6 +12,8 @@
 #include <QMessageBox>
 #include <QSet>
 
+#include <functional>
+
 class QDateTimeEdit;
 class QGridLayout;
 
@@ -226,6 +228,11 @@ protected:
     QMenu* createContextMenu() override;
 
 private:
+    // Starts an export run when on; off (or without an export page) stops a run in progress.
+    bool beginExportRun(bool on);
+    // Steps the simulation from the export start (with or without the start itself) to its
+    // end, writing a frame at each date, until the run is stopped or a frame fails.
+    void playExportFrames(bool withStart, const std::function<bool(int frame)>& writeFrame);
     void setupTreeView();
     void createPopups();
     void createPages();

@@ -68,28 +68,24 @@ void ActivitiesWidget::runAnimationExport(bool on)
     QCoreApplication::processEvents();
 }
 
-void ActivitiesWidget::exportSimulationAvi(bool on)
+bool ActivitiesWidget::beginExportRun(bool on)
 {
     if (!on || !m_timelineExport) {
         // A run in progress sees the cleared flag before its next frame and ends the
         // simulation itself, once; without a run there is no simulation to end.
         m_exportRunning = false;
-        return;
+        return false;
     }
-    TimelineExportWidgetForm* form = m_timelineExport->form();
     m_exportRunning = true;
     m_simulationActive = true;
+    return true;
+}
 
-    // An existing video is never overwritten.
-    const QString fileName
-        = TimelineExportWidget::freeVideoFileName(form->lineEditExportFilename->text());
-    form->lineEditExportFilename->setText(fileName);
-    // The stream counts whole milliseconds: a faster rate still gives frames of one.
-    const int framePeriod = std::max(1, 1000 / m_timelineExport->framesPerSecond());
-    basic::AviWriter* writer = basic::AviWriter::open(fileName, framePeriod);
-
+void ActivitiesWidget::playExportFrames(
+    bool withStart, const std::function<bool(int frame)>& writeFrame)
+{
     prepareSimulation();
-    const QDateTime start = m_timelineExport->exportStart(false);
+    const QDateTime start = m_timelineExport->exportStart(withStart);
     const QDateTime end = m_timelineExport->exportEnd();
     const qint64 step = m_timelineExport->stepSeconds();
     const int total = m_timelineExport->totalFrames(start, end);
@@ -99,18 +95,37 @@ void ActivitiesWidget::exportSimulationAvi(bool on)
         if (!m_exportRunning)
             break;
         setCurrentDate(date);
+        if (!writeFrame(frame))
+            break;
+        ++frame;
+        showFrameProgress(m_timelineExport, frame, total, date);
+    }
+}
+
+void ActivitiesWidget::exportSimulationAvi(bool on)
+{
+    if (!beginExportRun(on))
+        return;
+    TimelineExportWidgetForm* form = m_timelineExport->form();
+
+    // An existing video is never overwritten.
+    const QString fileName
+        = TimelineExportWidget::freeVideoFileName(form->lineEditExportFilename->text());
+    form->lineEditExportFilename->setText(fileName);
+    // The stream counts whole milliseconds: a faster rate still gives frames of one.
+    const int framePeriod = std::max(1, 1000 / m_timelineExport->framesPerSecond());
+    basic::AviWriter* writer = basic::AviWriter::open(fileName, framePeriod);
+
+    playExportFrames(false, [this, writer](int frame) {
         // The writer takes the picture upright and stores its rows bottom-up itself.
         const QImage picture = m_glWidget
             ? m_glWidget->grabFrameBuffer(false).convertToFormat(QImage::Format_RGB32)
             : QImage();
         if (frame == 0
             && basic::AviWriter::chooseCompression(writer, picture, nullptr, true, nullptr) != 0)
-            break;
-        if (basic::AviWriter::addFrame(writer, picture) != 0)
-            break;
-        ++frame;
-        showFrameProgress(m_timelineExport, frame, total, date);
-    }
+            return false;
+        return basic::AviWriter::addFrame(writer, picture) == 0;
+    });
     basic::AviWriter::close(writer);
     endSimulation();
     // However the run ended, the simulation is over: a later date change must not colour the
@@ -121,16 +136,10 @@ void ActivitiesWidget::exportSimulationAvi(bool on)
 
 void ActivitiesWidget::exportSimulationFrames(bool on)
 {
-    if (!on || !m_timelineExport) {
-        // A run in progress sees the cleared flag before its next frame and ends the
-        // simulation itself, once; without a run there is no simulation to end.
-        m_exportRunning = false;
+    if (!beginExportRun(on))
         return;
-    }
     TimelineExportWidgetForm* form = m_timelineExport->form();
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyMMdd-hhmmss"));
-    m_exportRunning = true;
-    m_simulationActive = true;
 
     const QString folderText = form->lineEditExportFilename->text();
     if (!folderText.isEmpty() && !QFileInfo(folderText).isDir() && QDir().mkdir(folderText))
@@ -143,25 +152,12 @@ void ActivitiesWidget::exportSimulationFrames(bool on)
     }
     m_timelineExport->framesPerSecond();
 
-    prepareSimulation();
-    const QDateTime start = m_timelineExport->exportStart(true);
-    const QDateTime end = m_timelineExport->exportEnd();
-    const qint64 step = m_timelineExport->stepSeconds();
-    const int total = m_timelineExport->totalFrames(start, end);
-    int frame = 0;
-    for (QDateTime date = start; date < end; date = date.addSecs(step)) {
-        QCoreApplication::processEvents();
-        if (!m_exportRunning)
-            break;
-        setCurrentDate(date);
+    playExportFrames(true, [this, &folder, &stamp](int frame) {
         const QImage picture = m_glWidget ? m_glWidget->grabFrameBuffer(false) : QImage();
         // A frame that cannot be written (no picture, a full disk) ends the run: the frames
         // before it are whole.
-        if (!picture.save(TimelineExportWidget::frameFileName(folder, stamp, frame), "PNG"))
-            break;
-        ++frame;
-        showFrameProgress(m_timelineExport, frame, total, date);
-    }
+        return picture.save(TimelineExportWidget::frameFileName(folder, stamp, frame), "PNG");
+    });
     endSimulation();
     m_simulationActive = false;
     m_exportRunning = false;
