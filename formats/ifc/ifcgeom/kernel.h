@@ -1,6 +1,7 @@
 #pragma once
 
 #include "element.h"
+#include "prismmesh.h"
 #include "settings.h"
 
 #include <Geom_Surface.hxx>
@@ -93,6 +94,13 @@ public:
                                                                            const IfcParse::IfcEntity* representation,
                                                                            const IfcParse::IfcEntity* product);
 
+    // Whether extrusions of polygons (rectangles and closed polylines without voids) of a product
+    // without openings are meshed by the kernel itself instead of becoming shapes: such items then
+    // come with a mesh and a null shape (ShapeItem::mesh). Items inside booleans and openings
+    // always become shapes. Off unless set.
+    void setPrismMeshes(bool on) { prismMeshes_ = on; }
+    bool prismMeshes() const { return prismMeshes_; }
+
     // Option 0: swept disks are swept with a square of the disk's area instead of the circle.
     // Other options change nothing. The option holds until it is set again.
     void setSweptDiskSolidMode(int option, bool value);
@@ -149,6 +157,30 @@ private:
     TopoDS_Shape profile(const IfcParse::IfcEntity* profile);
     TopoDS_Shape parameterizedProfile(const IfcParse::IfcEntity* profile);
     TopoDS_Shape shape(const IfcParse::IfcEntity* item);
+    // The mesh of an IfcExtrudedAreaSolid of a polygon, in the item's coordinates; null for
+    // every other item and where the polygon cannot be meshed so.
+    std::shared_ptr<const ItemMesh> prismMesh(const IfcParse::IfcEntity* item);
+    // An IfcExtrudedAreaSolid of a rectangle along the rectangle's normal as an aligned box in
+    // its frame (in the item's coordinates); false for every other item.
+    bool alignedBox(const IfcParse::IfcEntity* item, gp_Trsf& frame, AlignedBox& box);
+    // The representation's items less the product's openings, meshed by the kernel itself, where
+    // every item and every opening is such a box and the openings' sides run along the items'
+    // (walls with doors and windows); false, with result unchanged, otherwise.
+    bool cutBoxes(const IfcParse::IfcEntity* representation, const IfcParse::IfcEntity* product,
+                  const std::vector<IfcParse::IfcEntity*>& openings, ShapeItems& result);
+    // Sets meshItems_ for the life of the scope, restoring it after.
+    class MeshItems
+    {
+    public:
+        MeshItems(Kernel& kernel, bool on) : kernel_(kernel), before_(kernel.meshItems_) { kernel.meshItems_ = on; }
+        ~MeshItems() { kernel_.meshItems_ = before_; }
+        MeshItems(const MeshItems&) = delete;
+        MeshItems& operator=(const MeshItems&) = delete;
+
+    private:
+        Kernel& kernel_;
+        bool before_;
+    };
     TopoDS_Shape halfSpace(const IfcParse::IfcEntity* item);
     // The Directrix of a swept area solid between its StartParam and EndParam.
     TopoDS_Wire directrix(const IfcParse::IfcEntity* item);
@@ -178,6 +210,9 @@ private:
     int settings_ = 0;
     int depth_ = 0;
     bool sweptDiskSolidMode_ = false;
+    bool prismMeshes_ = false;
+    // Whether the items converted now may come as meshes (the top items of a product's body).
+    bool meshItems_ = false;
 };
 
 // Whether the transformation keeps angles (a rotation, a mirroring, a uniform scale).

@@ -69,6 +69,7 @@ bool cut(const TopoDS_Shape& shape, const TopoDS_Shape& tool, double fuzzy, cons
 
 ShapeItems Kernel::openingShapes(const std::vector<IfcEntity*>& openings, const gp_Trsf& productPlacement)
 {
+    const MeshItems shapesOnly(*this, false);
     ShapeItems shapes;
     const gp_Trsf toProduct = productPlacement.Inverted();
     for (const IfcEntity* relation : openings) {
@@ -176,6 +177,150 @@ bool Kernel::convert_openings_fast(const IfcEntity* product, const std::vector<I
         result.push_back({cutShape, gp_GTrsf(), item.style});
     }
     return true;
+}
+
+} // namespace IfcGeom
+
+namespace IfcGeom {
+
+namespace {
+
+// Whether the linear part of the rigid transformation only swaps and turns axes.
+bool permutesAxes(const gp_Trsf& transformation)
+{
+    const gp_Mat m = transformation.VectorialPart();
+    for (int r = 1; r <= 3; ++r) {
+        int ones = 0;
+        for (int c = 1; c <= 3; ++c) {
+            const double v = std::abs(m(r, c));
+            if (std::abs(v - 1.0) <= 1e-9)
+                ++ones;
+            else if (v > 1e-9)
+                return false;
+        }
+        if (ones != 1)
+            return false;
+    }
+    return true;
+}
+
+// The box moved by a transformation that permutes axes, as a box again.
+AlignedBox movedBox(const AlignedBox& box, const gp_Trsf& transformation)
+{
+    AlignedBox moved;
+    for (int corner = 0; corner < 8; ++corner) {
+        gp_XYZ p(corner & 1 ? box.hi[0] : box.lo[0], corner & 2 ? box.hi[1] : box.lo[1],
+                 corner & 4 ? box.hi[2] : box.lo[2]);
+        transformation.Transforms(p);
+        for (int a = 0; a < 3; ++a) {
+            moved.lo[a] = corner == 0 ? p.Coord(a + 1) : std::min(moved.lo[a], p.Coord(a + 1));
+            moved.hi[a] = corner == 0 ? p.Coord(a + 1) : std::max(moved.hi[a], p.Coord(a + 1));
+        }
+    }
+    return moved;
+}
+
+bool drawnItem(const IfcEntity* item)
+{
+    return !item->is(Type::IfcCurve) && !item->is(Type::IfcPoint) && !item->is(Type::IfcGeometricSet);
+}
+
+} // namespace
+
+bool Kernel::alignedBox(const IfcEntity* item, gp_Trsf& frame, AlignedBox& box)
+{
+    if (!item->is(Type::IfcExtrudedAreaSolid) || item->is(Type::IfcExtrudedAreaSolidTapered))
+        return false;
+    const IfcEntity* profile = item->getEntity("SweptArea");
+    if (profile->type() != Type::IfcRectangleProfileDef)
+        return false;
+    const double x = profile->getDouble("XDim") / 2.0;
+    const double y = profile->getDouble("YDim") / 2.0;
+    const double length = item->getDouble("Depth");
+    const gp_Dir along = direction(item->getEntity("ExtrudedDirection"));
+    if (!(x > 0.0) || !(y > 0.0) || !(length > 0.0) || std::abs(along.X()) > 1e-9 || std::abs(along.Y()) > 1e-9)
+        return false;
+    const double z = along.Z() * length;
+    box.lo = {{-x, -y, std::min(0.0, z)}};
+    box.hi = {{x, y, std::max(0.0, z)}};
+    frame = gp_Trsf();
+    if (const IfcEntity* position = optionalEntity(item, "Position"))
+        frame = placement(position);
+    if (const IfcEntity* position = optionalEntity(profile, "Position"))
+        frame = frame * placement(position);
+    return true;
+}
+
+bool Kernel::cutBoxes(const IfcEntity* representation, const IfcEntity* product,
+                      const std::vector<IfcEntity*>& openings, ShapeItems& result)
+{
+    // Anything this does not take, or cannot read, the shapes' conversion takes and reports.
+    try {
+        struct Solid
+        {
+            gp_Trsf frame;
+            AlignedBox box;
+            std::shared_ptr<const SurfaceStyle> style;
+        };
+        std::vector<Solid> solids;
+        for (const IfcEntity* item : representation->getEntities("Items")) {
+            if (!drawnItem(item))
+                continue;
+            Solid solid;
+            if (!alignedBox(item, solid.frame, solid.box))
+                return false;
+            solid.style = styleOf(item);
+            solids.push_back(std::move(solid));
+        }
+        if (solids.empty())
+            return false;
+        gp_Trsf productPlacement;
+        if (const IfcEntity* objectPlacement = optionalEntity(product, "ObjectPlacement"))
+            productPlacement = placement(objectPlacement);
+        const gp_Trsf toProduct = productPlacement.Inverted();
+        // The openings' boxes, each in the product's coordinates by its frame.
+        std::vector<std::pair<gp_Trsf, AlignedBox>> holes;
+        for (const IfcEntity* relation : openings) {
+            const IfcEntity* opening = relation->getEntity("RelatedOpeningElement");
+            const IfcEntity* shape = opening->is(Type::IfcOpeningElement) ? optionalEntity(opening, "Representation") : nullptr;
+            if (!shape)
+                continue;
+            gp_Trsf relative = toProduct;
+            if (const IfcEntity* objectPlacement = optionalEntity(opening, "ObjectPlacement"))
+                relative = toProduct * placement(objectPlacement);
+            for (const IfcEntity* shapeRepresentation : shape->getEntities("Representations")) {
+                for (const IfcEntity* item : shapeRepresentation->getEntities("Items")) {
+                    if (!drawnItem(item))
+                        continue;
+                    gp_Trsf frame;
+                    AlignedBox box;
+                    if (!alignedBox(item, frame, box))
+                        return false;
+                    holes.emplace_back(relative * frame, box);
+                }
+            }
+        }
+        ShapeItems cut;
+        for (const Solid& solid : solids) {
+            const gp_Trsf toSolid = solid.frame.Inverted();
+            std::vector<AlignedBox> inSolid;
+            for (const auto& hole : holes) {
+                const gp_Trsf holeToSolid = toSolid * hole.first;
+                if (!permutesAxes(holeToSolid) || std::abs(holeToSolid.ScaleFactor() - 1.0) > 1e-9)
+                    return false;
+                inSolid.push_back(movedBox(hole.second, holeToSolid));
+            }
+            auto mesh = std::make_shared<ItemMesh>();
+            if (!boxWithoutBoxes(solid.box, inSolid, precision(), solid.frame, *mesh))
+                return false;
+            cut.push_back({TopoDS_Shape(), gp_GTrsf(), solid.style, std::move(mesh)});
+        }
+        result = std::move(cut);
+        return true;
+    } catch (const IfcParse::IfcException&) {
+    } catch (const Standard_Failure&) {
+    }
+    return false;
 }
 
 } // namespace IfcGeom

@@ -1,6 +1,7 @@
 #include "kernel.h"
 
 #include "faces.h"
+#include "prismmesh.h"
 #include "readers.h"
 #include "settings.h"
 
@@ -325,6 +326,64 @@ TopoDS_Shape compoundOf(const std::vector<TopoDS_Shape>& shapes)
 }
 
 } // namespace
+
+std::shared_ptr<const ItemMesh> Kernel::prismMesh(const IfcEntity* item)
+{
+    if (!item->is(Type::IfcExtrudedAreaSolid) || item->is(Type::IfcExtrudedAreaSolidTapered))
+        return nullptr;
+    // Anything this does not take, or cannot read, the shape's conversion takes and reports.
+    try {
+        const IfcEntity* profile = item->getEntity("SweptArea");
+        std::vector<gp_XY> polygon;
+        if (profile->type() == Type::IfcRectangleProfileDef) {
+            const double x = profile->getDouble("XDim") / 2.0;
+            const double y = profile->getDouble("YDim") / 2.0;
+            if (!(x > 0.0) || !(y > 0.0))
+                return nullptr;
+            gp_Trsf position;
+            if (const IfcEntity* at = optionalEntity(profile, "Position"))
+                position = placement(at);
+            for (const gp_XY& corner : {gp_XY(-x, -y), gp_XY(x, -y), gp_XY(x, y), gp_XY(-x, y)}) {
+                gp_XYZ p(corner.X(), corner.Y(), 0.0);
+                position.Transforms(p);
+                polygon.emplace_back(p.X(), p.Y());
+            }
+        } else if (profile->type() == Type::IfcArbitraryClosedProfileDef) {
+            const IfcEntity* curve = profile->getEntity("OuterCurve");
+            if (!curve->is(Type::IfcPolyline))
+                return nullptr;
+            // The corners as the curve's wire takes them: repeats within the tolerance dropped,
+            // the closing point too.
+            for (const IfcEntity* p : curve->getEntities("Points")) {
+                const gp_Pnt corner = point(p);
+                const gp_XY xy(corner.X(), corner.Y());
+                if (std::abs(corner.Z()) > tolerance_)
+                    return nullptr;
+                if (polygon.empty() || (polygon.back() - xy).Modulus() > tolerance_)
+                    polygon.push_back(xy);
+            }
+            if (polygon.size() < 4 || (polygon.front() - polygon.back()).Modulus() > tolerance_)
+                return nullptr;
+            polygon.pop_back();
+        } else {
+            return nullptr;
+        }
+        const double length = item->getDouble("Depth");
+        if (!(length > 0.0))
+            return nullptr;
+        const gp_Vec extrusion = gp_Vec(direction(item->getEntity("ExtrudedDirection"))) * length;
+        gp_Trsf position;
+        if (const IfcEntity* at = optionalEntity(item, "Position"))
+            position = placement(at);
+        auto mesh = std::make_shared<ItemMesh>();
+        if (!IfcGeom::prismMesh(polygon, extrusion, position, *mesh))
+            return nullptr;
+        return mesh;
+    } catch (const IfcParse::IfcException&) {
+    } catch (const Standard_Failure&) {
+    }
+    return nullptr;
+}
 
 TopoDS_Shape Kernel::shape(const IfcEntity* item)
 {

@@ -282,6 +282,7 @@ bool Kernel::boolean_operation(const TopoDS_Shape& a, const TopoDS_Shape& tool, 
 
 bool Kernel::booleanOperand(const IfcEntity* operand, bool first, bool halfSpace, TopoDS_Shape& result)
 {
+    const MeshItems shapesOnly(*this, false);
     if (isShapeList(operand)) {
         Logger::message(Logger::Notice, std::string(first ? "Operand1" : "Operand2") + " is ST_SHAPELIST, convert ...",
                         operand);

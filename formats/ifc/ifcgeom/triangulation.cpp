@@ -11,6 +11,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
+#include <gp_Mat.hxx>
 
 namespace IfcGeom {
 
@@ -58,12 +59,46 @@ void appendMesh(const TopoDS_Shape& shape, int material, Triangulation<double>& 
     }
 }
 
+// The kernel's own mesh of an item, placed; a mirroring placement turns the triangles.
+void appendMesh(const ItemMesh& mesh, const gp_GTrsf& placement, int material, Triangulation<double>& result)
+{
+    const int base = static_cast<int>(result.verts.size() / 3);
+    result.verts.reserve(result.verts.size() + mesh.points.size());
+    for (size_t i = 0; i + 2 < mesh.points.size(); i += 3) {
+        gp_XYZ p(mesh.points[i], mesh.points[i + 1], mesh.points[i + 2]);
+        placement.Transforms(p);
+        result.verts.insert(result.verts.end(), {p.X(), p.Y(), p.Z()});
+    }
+    // Value() includes the scale that a transformation made from a gp_Trsf keeps apart.
+    gp_Mat linear;
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 3; ++c)
+            linear.SetValue(r, c, placement.Value(r, c));
+    }
+    const bool turn = linear.Determinant() < 0.0;
+    result.faces.reserve(result.faces.size() + mesh.triangles.size());
+    for (size_t t = 0; t + 2 < mesh.triangles.size(); t += 3) {
+        const int a = base + mesh.triangles[t];
+        const int b = base + mesh.triangles[t + 1];
+        const int c = base + mesh.triangles[t + 2];
+        if (turn)
+            result.faces.insert(result.faces.end(), {a, c, b});
+        else
+            result.faces.insert(result.faces.end(), {a, b, c});
+    }
+    result.materialIds.insert(result.materialIds.end(), mesh.triangles.size() / 3, material);
+}
+
 } // namespace
 
 Triangulation<double> triangulate(const BRepElement& element, double deflection)
 {
     Triangulation<double> result;
     for (const ShapeItem& item : element.items) {
+        if (item.mesh) {
+            appendMesh(*item.mesh, item.placement, materialIndex(item.style, result.materials), result);
+            continue;
+        }
         try {
             const TopoDS_Shape shape = transformed(item.shape, item.placement);
             BRepMesh_IncrementalMesh mesh(shape, deflection, false, 0.5, false);
