@@ -549,6 +549,7 @@ template<typename P>
 Iterator<P>::Iterator(IteratorSettings settings, IfcParse::IfcFile* file, int threads)
     : settings_(settings), file_(file), threads_(threadCount(threads))
 {
+    kernel_.setPrismMeshes(true);
 }
 
 template<typename P>
