@@ -160,8 +160,12 @@ private:
     // The mesh of an IfcExtrudedAreaSolid of a polygon, in the item's coordinates; null for
     // every other item and where the polygon cannot be meshed so.
     std::shared_ptr<const ItemMesh> prismMesh(const IfcParse::IfcEntity* item);
-    // An IfcExtrudedAreaSolid of a rectangle along the rectangle's normal as an aligned box in
-    // its frame (in the item's coordinates); false for every other item.
+    // An IfcArbitraryClosedProfileDef of a polyline of four corners whose sides run along the
+    // axes, as a box of no height; false for every other profile.
+    bool polygonRectangle(const IfcParse::IfcEntity* profile, AlignedBox& box);
+    // An IfcExtrudedAreaSolid of a rectangle (a rectangle profile or such a polyline) along the
+    // rectangle's normal as an aligned box in its frame (in the item's coordinates); false for
+    // every other item.
     bool alignedBox(const IfcParse::IfcEntity* item, gp_Trsf& frame, AlignedBox& box);
     // The representation's items less the product's openings, meshed by the kernel itself, where
     // every item and every opening is such a box and the openings' sides run along the items'

@@ -227,27 +227,70 @@ bool drawnItem(const IfcEntity* item)
 
 } // namespace
 
+bool Kernel::polygonRectangle(const IfcEntity* profile, AlignedBox& box)
+{
+    if (profile->type() != Type::IfcArbitraryClosedProfileDef)
+        return false;
+    const IfcEntity* curve = profile->getEntity("OuterCurve");
+    if (!curve->is(Type::IfcPolyline))
+        return false;
+    // The corners as the curve's wire takes them: repeats within the tolerance dropped, the
+    // closing point too.
+    std::vector<gp_Pnt> corners;
+    for (const IfcEntity* p : curve->getEntities("Points")) {
+        const gp_Pnt corner = point(p);
+        if (corners.empty() || corners.back().Distance(corner) > tolerance_)
+            corners.push_back(corner);
+    }
+    if (corners.size() != 5 || corners.front().Distance(corners.back()) > tolerance_)
+        return false;
+    corners.pop_back();
+    for (size_t i = 0; i < 4; ++i) {
+        const gp_Pnt& a = corners[i];
+        const gp_Pnt& b = corners[(i + 1) % 4];
+        const bool alongX = std::abs(a.Y() - b.Y()) <= tolerance_;
+        const bool alongY = std::abs(a.X() - b.X()) <= tolerance_;
+        if (alongX == alongY || std::abs(a.Z()) > tolerance_)
+            return false;
+    }
+    box.lo = {{corners[0].X(), corners[0].Y(), 0.0}};
+    box.hi = box.lo;
+    for (const gp_Pnt& c : corners) {
+        box.lo = {{std::min(box.lo[0], c.X()), std::min(box.lo[1], c.Y()), 0.0}};
+        box.hi = {{std::max(box.hi[0], c.X()), std::max(box.hi[1], c.Y()), 0.0}};
+    }
+    return box.hi[0] - box.lo[0] > tolerance_ && box.hi[1] - box.lo[1] > tolerance_;
+}
+
 bool Kernel::alignedBox(const IfcEntity* item, gp_Trsf& frame, AlignedBox& box)
 {
     if (!item->is(Type::IfcExtrudedAreaSolid) || item->is(Type::IfcExtrudedAreaSolidTapered))
         return false;
     const IfcEntity* profile = item->getEntity("SweptArea");
-    if (profile->type() != Type::IfcRectangleProfileDef)
+    gp_Trsf profilePosition;
+    if (profile->type() == Type::IfcRectangleProfileDef) {
+        const double x = profile->getDouble("XDim") / 2.0;
+        const double y = profile->getDouble("YDim") / 2.0;
+        if (!(x > 0.0) || !(y > 0.0))
+            return false;
+        box.lo = {{-x, -y, 0.0}};
+        box.hi = {{x, y, 0.0}};
+        if (const IfcEntity* position = optionalEntity(profile, "Position"))
+            profilePosition = placement(position);
+    } else if (!polygonRectangle(profile, box)) {
         return false;
-    const double x = profile->getDouble("XDim") / 2.0;
-    const double y = profile->getDouble("YDim") / 2.0;
+    }
     const double length = item->getDouble("Depth");
     const gp_Dir along = direction(item->getEntity("ExtrudedDirection"));
-    if (!(x > 0.0) || !(y > 0.0) || !(length > 0.0) || std::abs(along.X()) > 1e-9 || std::abs(along.Y()) > 1e-9)
+    if (!(length > 0.0) || std::abs(along.X()) > 1e-9 || std::abs(along.Y()) > 1e-9)
         return false;
     const double z = along.Z() * length;
-    box.lo = {{-x, -y, std::min(0.0, z)}};
-    box.hi = {{x, y, std::max(0.0, z)}};
+    box.lo[2] = std::min(0.0, z);
+    box.hi[2] = std::max(0.0, z);
     frame = gp_Trsf();
     if (const IfcEntity* position = optionalEntity(item, "Position"))
         frame = placement(position);
-    if (const IfcEntity* position = optionalEntity(profile, "Position"))
-        frame = frame * placement(position);
+    frame = frame * profilePosition;
     return true;
 }
 

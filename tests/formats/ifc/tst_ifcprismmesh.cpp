@@ -276,9 +276,10 @@ void TestIfcPrismMesh::ownMeshesMatchShapes_data()
     QTest::newRow("walls and prisms") << QString()
                                       << QStringList {"doorAndWindow", "quarterTurn", "cutInTwo",
                                              "slantedL", "downwards", "straightCorner"};
+    // The south wall: a rectangle of a polyline in millimetres, openings extruded across it.
     QTest::newRow("house") << testSupport::dataPath(
         QStringLiteral("formats/ifc/IfcOpenHouse_IFC4.ifc"))
-                           << QStringList();
+                           << QStringList {"3g46_woBL6sugXeY5_WP6n"};
     for (const char* name : {"items_m.ifc", "items_mm.ifc", "items_ft.ifc"}) {
         QTest::newRow(name) << testSupport::dataPath(
             QStringLiteral("formats/ifc/reference/") + QLatin1String(name))
