@@ -112,7 +112,8 @@ public:
     // whose second operand cannot be converted, gives the first operand.
     bool convertBooleanResult(const IfcParse::IfcEntity* item, TopoDS_Shape& result);
     // Operation 0 common, 1 fuse, 2 cut of a with the tools; a negative fuzzy value means the
-    // precision. result is set only when the operation gives a valid shape, which is then healed.
+    // precision. result is set only when the operation gives a valid shape: one without warnings
+    // as it is, any other once checked and healed.
     bool boolean_operation(const TopoDS_Shape& a, const TopTools_ListOfShape& tools, int operation,
                            TopoDS_Shape& result, double fuzzy = -1.0);
     bool boolean_operation(const TopoDS_Shape& a, const TopoDS_Shape& tool, int operation, TopoDS_Shape& result,

@@ -35,10 +35,13 @@ TopoDS_Shape placedItem(const ShapeItem& item, const char* nonUniformWarning, co
     return transformed(item.shape, item.placement);
 }
 
-// One cut, answered as done or not; what OpenCascade throws is logged against the product.
+// One cut, answered as done or not, and clean when OpenCascade reported no warning either (its
+// result then needs neither healing nor checking); what OpenCascade throws is logged against the
+// product.
 bool cut(const TopoDS_Shape& shape, const TopTools_ListOfShape& tools, double fuzzy, const IfcEntity* product,
-         TopoDS_Shape& result)
+         TopoDS_Shape& result, bool& clean)
 {
+    clean = false;
     try {
         TopTools_ListOfShape arguments;
         arguments.Append(shape);
@@ -50,6 +53,7 @@ bool cut(const TopoDS_Shape& shape, const TopTools_ListOfShape& tools, double fu
         if (!operation.IsDone() || operation.HasErrors())
             return false;
         result = operation.Shape();
+        clean = !operation.HasWarnings();
         return true;
     } catch (const Standard_Failure&) {
         Logger::message(Logger::Error, "Caught exception: Error processing openings for:", product);
@@ -58,11 +62,11 @@ bool cut(const TopoDS_Shape& shape, const TopTools_ListOfShape& tools, double fu
 }
 
 bool cut(const TopoDS_Shape& shape, const TopoDS_Shape& tool, double fuzzy, const IfcEntity* product,
-         TopoDS_Shape& result)
+         TopoDS_Shape& result, bool& clean)
 {
     TopTools_ListOfShape tools;
     tools.Append(tool);
-    return cut(shape, tools, fuzzy, product, result);
+    return cut(shape, tools, fuzzy, product, result, clean);
 }
 
 } // namespace
@@ -119,8 +123,9 @@ bool Kernel::convert_openings(const IfcEntity* product, const std::vector<IfcEnt
                 builder.MakeCompSolid(remaining);
                 for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next()) {
                     TopoDS_Shape cutSolid;
-                    const bool done = cut(solid.Current(), o, precision(), product, cutSolid);
-                    const bool good = done && valid(cutSolid);
+                    bool clean = false;
+                    const bool done = cut(solid.Current(), o, precision(), product, cutSolid, clean);
+                    const bool good = done && (clean || valid(cutSolid));
                     if (done && !good)
                         Logger::message(Logger::Error, "Shape not valid after opening substraction:", product);
                     bool any = false;
@@ -137,8 +142,13 @@ bool Kernel::convert_openings(const IfcEntity* product, const std::vector<IfcEnt
                 continue;
             }
             TopoDS_Shape cutShape;
-            if (!cut(shape, o, precision(), product, cutShape)) {
+            bool clean = false;
+            if (!cut(shape, o, precision(), product, cutShape, clean)) {
                 Logger::message(Logger::Error, "convert_openings: Failed to process subtraction:", product);
+                continue;
+            }
+            if (clean) {
+                shape = cutShape;
                 continue;
             }
             try {
@@ -170,7 +180,8 @@ bool Kernel::convert_openings_fast(const IfcEntity* product, const std::vector<I
         const ShapeItem placed{solidFromLooseFaces(item.shape), item.placement, item.style};
         const TopoDS_Shape shape = placedItem(placed, "Applying non uniform transformation to:", product);
         TopoDS_Shape cutShape;
-        if (!cut(shape, tools, precision(), product, cutShape) || !valid(cutShape)) {
+        bool clean = false;
+        if (!cut(shape, tools, precision(), product, cutShape, clean) || !(clean || valid(cutShape))) {
             Logger::message(Logger::Warning, "Subtracting combined openings compound failed:", product);
             return false;
         }

@@ -258,9 +258,13 @@ bool Kernel::boolean_operation(const TopoDS_Shape& a, const TopTools_ListOfShape
     } catch (...) {
         Logger::message(Logger::Error, "CAUGHT EXCEPTION ON BOOLEAN OPERATION");
     }
-    if (!done || !valid(algorithm->Shape()))
+    // A result without warnings needs neither checking nor healing.
+    const bool clean = done && !algorithm->HasWarnings();
+    if (!done || !(clean || valid(algorithm->Shape())))
         return false;
     result = algorithm->Shape();
+    if (clean)
+        return true;
     try {
         ShapeFix_Shape fix(result);
         fix.SetPrecision(precision());
