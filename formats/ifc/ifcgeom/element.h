@@ -44,6 +44,9 @@ struct ShapeItem
     gp_GTrsf placement;
     std::shared_ptr<const SurfaceStyle> style;
     std::shared_ptr<const ItemMesh> mesh = nullptr;
+    // Set where items of the same key have the same shape (an extrusion of a shared profile,
+    // placed by the placement alone), so that one mesh serves them all (MeshCache).
+    std::string meshKey = {};
 };
 using ShapeItems = std::vector<ShapeItem>;
 

@@ -577,6 +577,7 @@ bool Iterator<P>::initialize()
         }
     }
     kernel_.setValue(Kernel::Precision, precision);
+    kernel_.setMeshCache(std::make_shared<MeshCache>());
     for (IfcEntity* product : file_->instancesByType(Type::IfcProduct)) {
         if (Kernel::bodyRepresentation(product))
             products_.push_back(product);
@@ -646,7 +647,7 @@ std::unique_ptr<TriangulationElement<P>> Iterator<P>::convert(Kernel& kernel, co
     std::unique_ptr<TriangulationElement<P>> result;
     if (element)
         result = std::make_unique<TriangulationElement<P>>(element->info, placementMatrix(element->placement),
-                                                           triangulate(*element, meshDeflection));
+                                                           triangulate(*element, meshDeflection, kernel.meshCache()));
     Logger::setCurrentProduct(nullptr);
     return result;
 }

@@ -351,6 +351,12 @@ void Kernel::items(const IfcEntity* item, ShapeItems& result)
                 result.push_back({TopoDS_Shape(), gp_GTrsf(), style, std::move(mesh)});
                 return;
             }
+            ShapeItem shared;
+            if (meshCache_ && sharedExtrusion(item, shared)) {
+                shared.style = style;
+                result.push_back(std::move(shared));
+                return;
+            }
         }
         result.push_back({shape(item), gp_GTrsf(), style});
         return;

@@ -21,6 +21,8 @@ class IfcFile;
 
 namespace IfcGeom {
 
+class MeshCache;
+
 // Converts the geometry of IFC instances into OpenCascade shapes. Lengths come out in the file's
 // length unit, except for create_brep_for_representation_and_product, whose element is in metres.
 //
@@ -101,6 +103,12 @@ public:
     void setPrismMeshes(bool on) { prismMeshes_ = on; }
     bool prismMeshes() const { return prismMeshes_; }
 
+    // Where prism meshes are on, extrusions of other profiles (circles, ...) come placed by
+    // their position alone with a mesh key, so that the cache meshes each profile's extrusion
+    // once (triangulate). Null: every extrusion meshed on its own.
+    void setMeshCache(std::shared_ptr<MeshCache> cache) { meshCache_ = std::move(cache); }
+    MeshCache* meshCache() const { return meshCache_.get(); }
+
     // Option 0: swept disks are swept with a square of the disk's area instead of the circle.
     // Other options change nothing. The option holds until it is set again.
     void setSweptDiskSolidMode(int option, bool value);
@@ -161,6 +169,11 @@ private:
     // The mesh of an IfcExtrudedAreaSolid of a polygon, in the item's coordinates; null for
     // every other item and where the polygon cannot be meshed so.
     std::shared_ptr<const ItemMesh> prismMesh(const IfcParse::IfcEntity* item);
+    // An IfcExtrudedAreaSolid (tapered or not) without its Position.
+    TopoDS_Shape unplacedExtrusion(const IfcParse::IfcEntity* item);
+    // An IfcExtrudedAreaSolid, not tapered, as its unplaced shape, its Position as placement and
+    // the mesh key of its profile, direction and depth; false for every other item.
+    bool sharedExtrusion(const IfcParse::IfcEntity* item, ShapeItem& result);
     // An IfcArbitraryClosedProfileDef of a polyline of four corners whose sides run along the
     // axes, as a box of no height; false for every other profile.
     bool polygonRectangle(const IfcParse::IfcEntity* profile, AlignedBox& box);
@@ -216,6 +229,7 @@ private:
     int depth_ = 0;
     bool sweptDiskSolidMode_ = false;
     bool prismMeshes_ = false;
+    std::shared_ptr<MeshCache> meshCache_;
     // Whether the items converted now may come as meshes (the top items of a product's body).
     bool meshItems_ = false;
 };

@@ -46,6 +46,7 @@
 #include <gp_GTrsf.hxx>
 #include <gp_Pln.hxx>
 
+#include <cstdio>
 #include <memory>
 
 namespace IfcGeom {
@@ -385,26 +386,45 @@ std::shared_ptr<const ItemMesh> Kernel::prismMesh(const IfcEntity* item)
     return nullptr;
 }
 
+TopoDS_Shape Kernel::unplacedExtrusion(const IfcEntity* item)
+{
+    const TopoDS_Shape area = profile(item->getEntity("SweptArea"));
+    const double length = item->getDouble("Depth");
+    if (!(length > 0.0))
+        fail(item, "The extrusion depth must be positive");
+    const gp_Vec extrusion = gp_Vec(direction(item->getEntity("ExtrudedDirection"))) * length;
+    if (item->is(Type::IfcExtrudedAreaSolidTapered))
+        return lofted(area, profile(item->getEntity("EndSweptArea")), extrusion, item);
+    BRepPrimAPI_MakePrism prism(area, extrusion);
+    if (!prism.IsDone())
+        fail(item, "The extrusion failed");
+    return prism.Shape();
+}
+
+bool Kernel::sharedExtrusion(const IfcEntity* item, ShapeItem& result)
+{
+    if (!item->is(Type::IfcExtrudedAreaSolid) || item->is(Type::IfcExtrudedAreaSolidTapered))
+        return false;
+    result.shape = unplacedExtrusion(item);
+    gp_Trsf position;
+    if (const IfcEntity* at = optionalEntity(item, "Position"))
+        position = placement(at);
+    result.placement = gp_GTrsf(position);
+    const gp_Dir along = direction(item->getEntity("ExtrudedDirection"));
+    char key[128];
+    std::snprintf(key, sizeof key, "extrusion #%u %.17g %.17g %.17g %.17g", item->getEntity("SweptArea")->id(),
+                  along.X(), along.Y(), along.Z(), item->getDouble("Depth"));
+    result.meshKey = key;
+    return true;
+}
+
 TopoDS_Shape Kernel::shape(const IfcEntity* item)
 {
     Depth depth(*this, item);
     if (!item)
         fail(item, "Missing representation item");
     if (item->is(Type::IfcExtrudedAreaSolid)) {
-        const TopoDS_Shape area = profile(item->getEntity("SweptArea"));
-        const double length = item->getDouble("Depth");
-        if (!(length > 0.0))
-            fail(item, "The extrusion depth must be positive");
-        const gp_Vec extrusion = gp_Vec(direction(item->getEntity("ExtrudedDirection"))) * length;
-        TopoDS_Shape solid;
-        if (item->is(Type::IfcExtrudedAreaSolidTapered)) {
-            solid = lofted(area, profile(item->getEntity("EndSweptArea")), extrusion, item);
-        } else {
-            BRepPrimAPI_MakePrism prism(area, extrusion);
-            if (!prism.IsDone())
-                fail(item, "The extrusion failed");
-            solid = prism.Shape();
-        }
+        const TopoDS_Shape solid = unplacedExtrusion(item);
         const IfcEntity* position = optionalEntity(item, "Position");
         return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
     }

@@ -13,6 +13,9 @@
 #include <TopoDS_Face.hxx>
 #include <gp_Mat.hxx>
 
+#include <cmath>
+#include <cstdio>
+
 namespace IfcGeom {
 
 using IfcParse::Logger;
@@ -89,15 +92,70 @@ void appendMesh(const ItemMesh& mesh, const gp_GTrsf& placement, int material, T
     result.materialIds.insert(result.materialIds.end(), mesh.triangles.size() / 3, material);
 }
 
+// The mesh of the item's shape in its own coordinates as BRepMesh makes it of the placed shape:
+// with the deflection divided by the placement's scale. Null when the shape cannot be meshed.
+std::shared_ptr<const ItemMesh> cachedMesh(const ShapeItem& item, double deflection, MeshCache& cache,
+                                           const BRepElement& element)
+{
+    gp_Mat linear;
+    for (int r = 1; r <= 3; ++r) {
+        for (int c = 1; c <= 3; ++c)
+            linear.SetValue(r, c, item.placement.Value(r, c));
+    }
+    const double scale = std::cbrt(std::abs(linear.Determinant()));
+    if (!(scale > 0.0))
+        return nullptr;
+    const double own = deflection / scale;
+    char suffix[32];
+    std::snprintf(suffix, sizeof suffix, "|%.17g", own);
+    const std::string key = item.meshKey + suffix;
+    if (std::shared_ptr<const ItemMesh> found = cache.find(key))
+        return found;
+    BRepMesh_IncrementalMesh mesh(item.shape, own, false, 0.5, false);
+    if (!mesh.IsDone()) {
+        Logger::message(Logger::Warning, "A shape could not be triangulated", element.product);
+        return nullptr;
+    }
+    Triangulation<double> triangles;
+    appendMesh(item.shape, -1, triangles);
+    auto made = std::make_shared<ItemMesh>();
+    made->points = std::move(triangles.verts);
+    made->triangles = std::move(triangles.faces);
+    cache.insert(key, made);
+    return made;
+}
+
 } // namespace
 
-Triangulation<double> triangulate(const BRepElement& element, double deflection)
+std::shared_ptr<const ItemMesh> MeshCache::find(const std::string& key) const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = meshes_.find(key);
+    return found == meshes_.end() ? nullptr : found->second;
+}
+
+void MeshCache::insert(const std::string& key, std::shared_ptr<const ItemMesh> mesh)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    meshes_.emplace(key, std::move(mesh));
+}
+
+Triangulation<double> triangulate(const BRepElement& element, double deflection, MeshCache* cache)
 {
     Triangulation<double> result;
     for (const ShapeItem& item : element.items) {
         if (item.mesh) {
             appendMesh(*item.mesh, item.placement, materialIndex(item.style, result.materials), result);
             continue;
+        }
+        if (cache && !item.meshKey.empty() && isUniform(item.placement)) {
+            try {
+                if (const std::shared_ptr<const ItemMesh> mesh = cachedMesh(item, deflection, *cache, element)) {
+                    appendMesh(*mesh, item.placement, materialIndex(item.style, result.materials), result);
+                    continue;
+                }
+            } catch (const Standard_Failure&) {
+            }
         }
         try {
             const TopoDS_Shape shape = transformed(item.shape, item.placement);

@@ -224,6 +224,23 @@ QByteArray wallsAndPrisms()
         f.extrusion(f.rectangle(3.0, 2.0), 0.25, f.add("IFCDIRECTION((0.,0.,-1.))")));
     f.product("IFCBEAM", "straightCorner", f.placement("#9", 50.0, 0.0, 0.0, 45.0),
         f.extrusion(f.polygon({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}, {0, 0}}), 1.0));
+    // Columns of one circle profile, one of them turned and one a mapped item scaled by two,
+    // meshed once for the shared profile.
+    const QByteArray circle = f.add("IFCCIRCLEPROFILEDEF(.AREA.,$,$,0.15)");
+    const QByteArray column = f.extrusion(circle, 3.0);
+    f.product("IFCCOLUMN", "columnA", f.placement("#9", 60.0, 0.0, 0.0), column);
+    f.product(
+        "IFCCOLUMN", "columnB", f.placement("#9", 62.0, 1.0, 0.0, 33.0), f.extrusion(circle, 3.0));
+    const QByteArray item = f.add("IFCEXTRUDEDAREASOLID(" + circle + ",$,#2,3.)");
+    const QByteArray source
+        = f.add("IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(" + item + "))");
+    const QByteArray map = f.add("IFCREPRESENTATIONMAP(#4," + source + ")");
+    const QByteArray scaled = f.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,2.,$)");
+    const QByteArray mapped = f.add("IFCMAPPEDITEM(" + map + "," + scaled + ")");
+    f.product("IFCCOLUMN", "columnScaled", f.placement("#9", 64.0, 0.0, 0.0),
+        f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+            + f.add("IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',(" + mapped + "))")
+            + "))"));
     return f.text();
 }
 
