@@ -185,7 +185,9 @@ bool DataIFC::createGeometryWithIfcGeom(bool writeLog)
         Surface* target = hierarchySurfaceFor(*element);
         if (!target)
             continue;
-        attachParts(target, createSurfacesFromElement(*element));
+        // A surface of the hierarchy without geometry and look takes a single part's mesh itself.
+        const bool empty = target->getVertexCount() == 0 && !target->getMaterial();
+        attachParts(target, createSurfacesFromElement(*element, empty ? target : nullptr));
     }
 
     progressValue(1.0);
@@ -260,7 +262,7 @@ void DataIFC::attachParts(Surface* target, const QList<Surface*>& parts)
     }
 }
 
-QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element)
+QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element, Surface* into)
 {
     QList<Surface*> parts;
     if (!factory)
@@ -320,6 +322,13 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element)
         if (!material)
             material = factory->getDefaultMaterial();
 
+        if (into && groups.size() == 1) {
+            into->setMaterial(material);
+            into->setTriangles(points, indices, QVector<basic::TriangleUV>(), mergeTolerance);
+            if (!transformation.isIdentity(identityTolerance))
+                into->transform(transformation);
+            return parts;
+        }
         QString partId = baseId;
         if (groups.size() > 1)
             partId = QStringLiteral("%1:%2").arg(baseId, materialKey(material));
