@@ -22,6 +22,17 @@ function(velmar_target_defaults target)
     endif()
 endfunction()
 
+# The program, and the benchmarks that time its work, allocate through mimalloc (Debian
+# libmimalloc-dev) where it is installed, except under the sanitizers, which bring their own
+# allocator: the IFC import's geometry allocates and frees small blocks by the million.
+find_library(VELMAR_MIMALLOC_LIBRARY mimalloc)
+function(velmar_link_allocator target)
+    if(VELMAR_MIMALLOC_LIBRARY AND NOT VELMAR_SANITIZE)
+        target_link_libraries(${target} PRIVATE
+            "-Wl,--push-state,--no-as-needed" ${VELMAR_MIMALLOC_LIBRARY} "-Wl,--pop-state")
+    endif()
+endfunction()
+
 # velmar_add_library(<name> SOURCES ... [PUBLIC_LIBS ...] [PRIVATE_LIBS ...] [PCH ...])
 # One shared library per layout folder; its folder's parent is on the include path, so
 # headers are included as <library/header.h>.

@@ -18,6 +18,8 @@ packages=(
     libquazip1-qt5-dev zlib1g-dev libboost-dev libicu-dev libxerces-c-dev
     libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
     libocct-data-exchange-dev libocct-ocaf-dev libocct-visualization-dev
+    # the program's allocator
+    libmimalloc-dev
     # the fonts the program draws its texts with (DejaVu Sans, with the measure labels' signs)
     fontconfig fonts-dejavu-core
     # OpenGL on Mesa and a virtual display for tests and headless runs

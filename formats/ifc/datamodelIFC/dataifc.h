@@ -462,9 +462,11 @@ public:
     bool createGeometryWithIfcGeom(bool writeLog);
     // The part surfaces of one converted product, without parent, registered with the factory:
     // one per material index its faces use, placed by the element's placement and the import
-    // transformation. Empty, with a warning, when the element has no face.
+    // transformation. Empty, with a warning, when the element has no face. Given a surface
+    // without geometry and material, a product of one material gets its mesh and material
+    // there instead, and the list is empty.
     QList<domainGeometry3D::Surface*> createSurfacesFromElement(
-        const IfcGeom::TriangulationElement<double>& element);
+        const IfcGeom::TriangulationElement<double>& element, domainGeometry3D::Surface* into = nullptr);
     // The products with a body representation that got no triangle from either geometry pass
     // (openings, annotations and grids aside), and the instances of entity types the schema does
     // not know that are products.

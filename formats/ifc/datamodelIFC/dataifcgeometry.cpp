@@ -45,6 +45,7 @@ using IfcParse::Logger;
 namespace {
 
 const double mergeTolerance = 0.00001;
+const double identityTolerance = 1e-12;
 const QString openingPrefix = QStringLiteral("IfcOpening");
 
 // The kernel's log in a file for as long as the pass runs; the log's earlier target returns
@@ -184,7 +185,9 @@ bool DataIFC::createGeometryWithIfcGeom(bool writeLog)
         Surface* target = hierarchySurfaceFor(*element);
         if (!target)
             continue;
-        attachParts(target, createSurfacesFromElement(*element));
+        // A surface of the hierarchy without geometry and look takes a single part's mesh itself.
+        const bool empty = target->getVertexCount() == 0 && !target->getMaterial();
+        attachParts(target, createSurfacesFromElement(*element, empty ? target : nullptr));
     }
 
     progressValue(1.0);
@@ -259,7 +262,7 @@ void DataIFC::attachParts(Surface* target, const QList<Surface*>& parts)
     }
 }
 
-QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element)
+QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element, Surface* into)
 {
     QList<Surface*> parts;
     if (!factory)
@@ -298,7 +301,9 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element)
             for (int k = 0; k < 3; ++k) {
                 const size_t v = static_cast<size_t>(corners[k]) * 3;
                 indices << static_cast<quint32>(points.size());
-                points << geometry3D::Point(mesh.verts[v], mesh.verts[v + 1], mesh.verts[v + 2]);
+                geometry3D::Point point(mesh.verts[v], mesh.verts[v + 1], mesh.verts[v + 2]);
+                transformPoint(point, placement);
+                points << point;
             }
         }
 
@@ -317,6 +322,13 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element)
         if (!material)
             material = factory->getDefaultMaterial();
 
+        if (into && groups.size() == 1) {
+            into->setMaterial(material);
+            into->setTriangles(points, indices, QVector<basic::TriangleUV>(), mergeTolerance);
+            if (!transformation.isIdentity(identityTolerance))
+                into->transform(transformation);
+            return parts;
+        }
         QString partId = baseId;
         if (groups.size() > 1)
             partId = QStringLiteral("%1:%2").arg(baseId, materialKey(material));
@@ -334,10 +346,11 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element)
             continue;
         part->setMaterial(material);
         parts << part;
+        // Placed before the surface takes them, so that it builds its render data once where
+        // the import moves nothing.
         part->setTriangles(points, indices, QVector<basic::TriangleUV>(), mergeTolerance);
-        for (geometry3D::Point* vertex : part->getVertexList())
-            transformPoint(*vertex, placement);
-        part->transform(transformation);
+        if (!transformation.isIdentity(identityTolerance))
+            part->transform(transformation);
     }
     return parts;
 }

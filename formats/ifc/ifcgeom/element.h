@@ -27,14 +27,26 @@ struct SurfaceStyle
     double transparency = 0.0;
 };
 
-// One converted representation item: the shape in the item's own coordinates, the
-// transformation that places it in the product's coordinates (non-uniform scaling allowed) and
-// its style, if any.
+// A representation item that the kernel meshed itself, without a shape: corners as x, y, z
+// triples in the item's own coordinates, triangles as three corner indices each, facing outwards.
+struct ItemMesh
+{
+    std::vector<double> points;
+    std::vector<int> triangles;
+};
+
+// One converted representation item: the shape in the item's own coordinates (or, with a null
+// shape, its mesh), the transformation that places it in the product's coordinates (non-uniform
+// scaling allowed) and its style, if any.
 struct ShapeItem
 {
     TopoDS_Shape shape;
     gp_GTrsf placement;
     std::shared_ptr<const SurfaceStyle> style;
+    std::shared_ptr<const ItemMesh> mesh = nullptr;
+    // Set where items of the same key have the same shape (an extrusion of a shared profile,
+    // placed by the placement alone), so that one mesh serves them all (MeshCache).
+    std::string meshKey = {};
 };
 using ShapeItems = std::vector<ShapeItem>;
 

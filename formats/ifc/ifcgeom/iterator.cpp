@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -310,22 +311,29 @@ bool readAll(int fd, char* data, size_t size)
     return true;
 }
 
-// The counter the worker processes take their products from, in memory they all share.
+// The counters of the worker processes, in memory they all share: the next product to take and
+// how many products the iterator has taken.
 struct SharedCounter
 {
     std::atomic<uint64_t> next {0};
+    std::atomic<uint64_t> taken {0};
 };
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "the worker processes count without locks");
+
+// How long a worker process that is a window ahead of the taken products waits before it looks
+// again.
+constexpr useconds_t aheadPause = 200;
 
 } // namespace
 
 // Worker processes that convert the products, each a copy of this process made when the
 // iterator starts, with the parsed file and the configured kernel in it: they share no
 // OpenCascade object, no reference count and no allocator, which threads in one process do.
-// Each process takes the next product from a shared counter and sends its outcome through its
-// own pipe; a thread per pipe reads the outcomes, at most a window ahead of the one taken (the
-// pipe then fills and the process waits). A product that no process delivered, because one
-// ended early, converts on the taking thread once all have ended.
+// Each process takes the next product from a shared counter, converts it once it lies within a
+// window ahead of the products taken (a second shared counter), and sends its outcome through its
+// own pipe; a thread per pipe reads the outcomes as they come, so that no pipe fills and the
+// taking thread wakes only the reader it waits for. A product that no process delivered, because
+// one ended early, converts on the taking thread once all have ended.
 template<typename P>
 class Iterator<P>::Processes : public Iterator<P>::Workers
 {
@@ -346,6 +354,7 @@ public:
                 break;
             const pid_t child = fork();
             if (child == 0) {
+                prctl(PR_SET_PDEATHSIG, SIGKILL);
                 for (int fd : pipes)
                     ::close(fd);
                 ::close(ends[0]);
@@ -373,11 +382,6 @@ public:
 
     ~Processes() override
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wanted_.notify_all();
         for (pid_t child : children_)
             kill(child, SIGKILL);
         for (std::thread& reader : readers_)
@@ -397,15 +401,12 @@ public:
     {
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [&] { return bool(ready_[index]) || running_ == 0; });
-        taken_ = index + 1;
+        counter_->taken = index + 1;
         if (!ready_[index]) {
             lock.unlock();
             return iterator_.convertProduct(inline_.forProduct(index), index);
         }
-        Outcome outcome = std::move(outcomes_[index]);
-        lock.unlock();
-        wanted_.notify_all();
-        return outcome;
+        return std::move(outcomes_[index]);
     }
 
 private:
@@ -417,6 +418,8 @@ private:
         RunKernel kernel(iterator_.kernel_, iterator_.settings_.get(IteratorSettings::RenewCachePeriodically));
         const uint64_t total = outcomes_.size();
         for (uint64_t index = counter_->next++; index < total; index = counter_->next++) {
+            while (index >= counter_->taken + ahead_)
+                usleep(aheadPause);
             const Outcome outcome = iterator_.convertProduct(kernel.forProduct(index), index);
             Frame frame;
             frame.number(index);
@@ -446,13 +449,12 @@ private:
             Outcome outcome;
             if (!frame.number(index) || index >= outcomes_.size() || !decode(frame, outcome))
                 break;
-            std::unique_lock<std::mutex> lock(mutex_);
-            outcomes_[index] = std::move(outcome);
-            ready_[index] = true;
-            done_.notify_all();
-            wanted_.wait(lock, [&] { return stop_ || index < taken_ + ahead_; });
-            if (stop_)
-                break;
+            {
+                std::lock_guard<std::mutex> lock(mutex_);
+                outcomes_[index] = std::move(outcome);
+                ready_[index] = true;
+            }
+            done_.notify_one();
         }
         ::close(fd);
         std::lock_guard<std::mutex> lock(mutex_);
@@ -533,14 +535,11 @@ private:
     const Iterator& iterator_;
     SharedCounter* counter_ = nullptr;
     std::mutex mutex_;
-    std::condition_variable wanted_; // a product was taken, or the iterator ends
-    std::condition_variable done_;   // an outcome arrived, or a process ended
+    std::condition_variable done_; // an outcome arrived, or a process ended
     std::vector<Outcome> outcomes_;
     std::vector<bool> ready_;
-    size_t taken_ = 0;
     size_t ahead_;
     size_t running_ = 0; // the pipes still read
-    bool stop_ = false;
     RunKernel inline_;
     std::vector<pid_t> children_;
     std::vector<std::thread> readers_;
@@ -550,6 +549,7 @@ template<typename P>
 Iterator<P>::Iterator(IteratorSettings settings, IfcParse::IfcFile* file, int threads)
     : settings_(settings), file_(file), threads_(threadCount(threads))
 {
+    kernel_.setPrismMeshes(true);
 }
 
 template<typename P>
@@ -577,6 +577,7 @@ bool Iterator<P>::initialize()
         }
     }
     kernel_.setValue(Kernel::Precision, precision);
+    kernel_.setMeshCache(std::make_shared<MeshCache>());
     for (IfcEntity* product : file_->instancesByType(Type::IfcProduct)) {
         if (Kernel::bodyRepresentation(product))
             products_.push_back(product);
@@ -646,7 +647,7 @@ std::unique_ptr<TriangulationElement<P>> Iterator<P>::convert(Kernel& kernel, co
     std::unique_ptr<TriangulationElement<P>> result;
     if (element)
         result = std::make_unique<TriangulationElement<P>>(element->info, placementMatrix(element->placement),
-                                                           triangulate(*element, meshDeflection));
+                                                           triangulate(*element, meshDeflection, kernel.meshCache()));
     Logger::setCurrentProduct(nullptr);
     return result;
 }

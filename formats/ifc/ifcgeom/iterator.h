@@ -29,7 +29,8 @@ namespace IfcGeom {
 // ahead of the one taken; the elements come out in the file's order of the products, and every
 // product's log lines reach the log (IfcParse::Logger) when the iterator takes that product, so
 // that elements and log are those of a conversion on one thread. The iterator itself, and
-// kernel(), belong to the thread that made it; change the kernel only before initialize.
+// kernel(), belong to the thread that made it; change the kernel only before initialize. The
+// kernel meshes extrusions of polygons itself (Kernel::setPrismMeshes) unless told otherwise.
 template<typename P>
 class Iterator
 {

@@ -346,6 +346,18 @@ void Kernel::items(const IfcEntity* item, ShapeItems& result)
     Depth depth(*this, item);
     std::shared_ptr<const SurfaceStyle> style = styleOf(item);
     if (!item->is(Type::IfcMappedItem)) {
+        if (meshItems_) {
+            if (std::shared_ptr<const ItemMesh> mesh = prismMesh(item)) {
+                result.push_back({TopoDS_Shape(), gp_GTrsf(), style, std::move(mesh)});
+                return;
+            }
+            ShapeItem shared;
+            if (meshCache_ && sharedExtrusion(item, shared)) {
+                shared.style = style;
+                result.push_back(std::move(shared));
+                return;
+            }
+        }
         result.push_back({shape(item), gp_GTrsf(), style});
         return;
     }
@@ -497,10 +509,13 @@ std::unique_ptr<BRepElement> Kernel::create_brep_for_representation_and_product(
         return nullptr;
     const bool subtract = !settings.get(IteratorSettings::DisableOpeningSubtractions);
     std::vector<IfcEntity*> representationItems;
+    std::vector<IfcEntity*> openings;
     bool bypass = false;
     guarded(representation, [&] {
         representationItems = representation->getEntities("Items");
-        bypass = tessellatedDirectly(representationItems, subtract && !findOpenings(product).empty(), product);
+        if (subtract)
+            openings = findOpenings(product);
+        bypass = tessellatedDirectly(representationItems, !openings.empty(), product);
     });
     if (bypass) {
         Logger::message(Logger::Notice, "Shape Representation can be tesselated directly!", representation);
@@ -509,7 +524,10 @@ std::unique_ptr<BRepElement> Kernel::create_brep_for_representation_and_product(
     Logger::message(Logger::Notice, "Convert representation with " + std::to_string(representationItems.size()) + " shapes ...",
                     representation);
     ShapeItems items;
-    if (!convertRepresentation(representation, items)) {
+    const MeshItems meshItems(*this, prismMeshes_ && openings.empty());
+    ShapeItems cut;
+    const bool boxesCut = prismMeshes_ && !openings.empty() && cutBoxes(representation, product, openings, cut);
+    if (!boxesCut && !convertRepresentation(representation, items)) {
         Logger::message(Logger::Notice, "Conversion failed");
         return nullptr;
     }
@@ -539,12 +557,13 @@ std::unique_ptr<BRepElement> Kernel::create_brep_for_representation_and_product(
         Logger::message(Logger::Error, "Failed to convert ObjectPlacement");
         element->placement = gp_Trsf();
     }
-    const std::vector<IfcEntity*> openings = subtract ? findOpenings(product) : std::vector<IfcEntity*>();
     if (!openings.empty()) {
         Logger::message(Logger::Notice, "Subtracting openings for product " + element->info.name + " {"
                                             + element->info.guid + "} ...");
         try {
-            if (!settings.get(IteratorSettings::FasterBooleans)
+            if (boxesCut)
+                element->items = std::move(cut);
+            else if (!settings.get(IteratorSettings::FasterBooleans)
                 || !convert_openings_fast(product, openings, items, element->placement, element->items)) {
                 element->items.clear();
                 convert_openings(product, openings, items, element->placement, element->items);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "element.h"
+#include "prismmesh.h"
 #include "settings.h"
 
 #include <Geom_Surface.hxx>
@@ -19,6 +20,8 @@ class IfcFile;
 }
 
 namespace IfcGeom {
+
+class MeshCache;
 
 // Converts the geometry of IFC instances into OpenCascade shapes. Lengths come out in the file's
 // length unit, except for create_brep_for_representation_and_product, whose element is in metres.
@@ -93,6 +96,19 @@ public:
                                                                            const IfcParse::IfcEntity* representation,
                                                                            const IfcParse::IfcEntity* product);
 
+    // Whether extrusions of polygons (rectangles and closed polylines without voids) of a product
+    // without openings are meshed by the kernel itself instead of becoming shapes: such items then
+    // come with a mesh and a null shape (ShapeItem::mesh). Items inside booleans and openings
+    // always become shapes. Off unless set.
+    void setPrismMeshes(bool on) { prismMeshes_ = on; }
+    bool prismMeshes() const { return prismMeshes_; }
+
+    // Where prism meshes are on, extrusions of other profiles (circles, ...) come placed by
+    // their position alone with a mesh key, so that the cache meshes each profile's extrusion
+    // once (triangulate). Null: every extrusion meshed on its own.
+    void setMeshCache(std::shared_ptr<MeshCache> cache) { meshCache_ = std::move(cache); }
+    MeshCache* meshCache() const { return meshCache_.get(); }
+
     // Option 0: swept disks are swept with a square of the disk's area instead of the circle.
     // Other options change nothing. The option holds until it is set again.
     void setSweptDiskSolidMode(int option, bool value);
@@ -104,7 +120,8 @@ public:
     // whose second operand cannot be converted, gives the first operand.
     bool convertBooleanResult(const IfcParse::IfcEntity* item, TopoDS_Shape& result);
     // Operation 0 common, 1 fuse, 2 cut of a with the tools; a negative fuzzy value means the
-    // precision. result is set only when the operation gives a valid shape, which is then healed.
+    // precision. result is set only when the operation gives a valid shape: one without warnings
+    // as it is, any other once checked and healed.
     bool boolean_operation(const TopoDS_Shape& a, const TopTools_ListOfShape& tools, int operation,
                            TopoDS_Shape& result, double fuzzy = -1.0);
     bool boolean_operation(const TopoDS_Shape& a, const TopoDS_Shape& tool, int operation, TopoDS_Shape& result,
@@ -149,6 +166,39 @@ private:
     TopoDS_Shape profile(const IfcParse::IfcEntity* profile);
     TopoDS_Shape parameterizedProfile(const IfcParse::IfcEntity* profile);
     TopoDS_Shape shape(const IfcParse::IfcEntity* item);
+    // The mesh of an IfcExtrudedAreaSolid of a polygon, in the item's coordinates; null for
+    // every other item and where the polygon cannot be meshed so.
+    std::shared_ptr<const ItemMesh> prismMesh(const IfcParse::IfcEntity* item);
+    // An IfcExtrudedAreaSolid (tapered or not) without its Position.
+    TopoDS_Shape unplacedExtrusion(const IfcParse::IfcEntity* item);
+    // An IfcExtrudedAreaSolid, not tapered, as its unplaced shape, its Position as placement and
+    // the mesh key of its profile, direction and depth; false for every other item.
+    bool sharedExtrusion(const IfcParse::IfcEntity* item, ShapeItem& result);
+    // An IfcArbitraryClosedProfileDef of a polyline of four corners whose sides run along the
+    // axes, as a box of no height; false for every other profile.
+    bool polygonRectangle(const IfcParse::IfcEntity* profile, AlignedBox& box);
+    // An IfcExtrudedAreaSolid of a rectangle (a rectangle profile or such a polyline) along the
+    // rectangle's normal as an aligned box in its frame (in the item's coordinates); false for
+    // every other item.
+    bool alignedBox(const IfcParse::IfcEntity* item, gp_Trsf& frame, AlignedBox& box);
+    // The representation's items less the product's openings, meshed by the kernel itself, where
+    // every item and every opening is such a box and the openings' sides run along the items'
+    // (walls with doors and windows); false, with result unchanged, otherwise.
+    bool cutBoxes(const IfcParse::IfcEntity* representation, const IfcParse::IfcEntity* product,
+                  const std::vector<IfcParse::IfcEntity*>& openings, ShapeItems& result);
+    // Sets meshItems_ for the life of the scope, restoring it after.
+    class MeshItems
+    {
+    public:
+        MeshItems(Kernel& kernel, bool on) : kernel_(kernel), before_(kernel.meshItems_) { kernel.meshItems_ = on; }
+        ~MeshItems() { kernel_.meshItems_ = before_; }
+        MeshItems(const MeshItems&) = delete;
+        MeshItems& operator=(const MeshItems&) = delete;
+
+    private:
+        Kernel& kernel_;
+        bool before_;
+    };
     TopoDS_Shape halfSpace(const IfcParse::IfcEntity* item);
     // The Directrix of a swept area solid between its StartParam and EndParam.
     TopoDS_Wire directrix(const IfcParse::IfcEntity* item);
@@ -178,6 +228,10 @@ private:
     int settings_ = 0;
     int depth_ = 0;
     bool sweptDiskSolidMode_ = false;
+    bool prismMeshes_ = false;
+    std::shared_ptr<MeshCache> meshCache_;
+    // Whether the items converted now may come as meshes (the top items of a product's body).
+    bool meshItems_ = false;
 };
 
 // Whether the transformation keeps angles (a rotation, a mirroring, a uniform scale).

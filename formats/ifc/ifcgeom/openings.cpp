@@ -35,10 +35,13 @@ TopoDS_Shape placedItem(const ShapeItem& item, const char* nonUniformWarning, co
     return transformed(item.shape, item.placement);
 }
 
-// One cut, answered as done or not; what OpenCascade throws is logged against the product.
+// One cut, answered as done or not, and clean when OpenCascade reported no warning either (its
+// result then needs neither healing nor checking); what OpenCascade throws is logged against the
+// product.
 bool cut(const TopoDS_Shape& shape, const TopTools_ListOfShape& tools, double fuzzy, const IfcEntity* product,
-         TopoDS_Shape& result)
+         TopoDS_Shape& result, bool& clean)
 {
+    clean = false;
     try {
         TopTools_ListOfShape arguments;
         arguments.Append(shape);
@@ -50,6 +53,7 @@ bool cut(const TopoDS_Shape& shape, const TopTools_ListOfShape& tools, double fu
         if (!operation.IsDone() || operation.HasErrors())
             return false;
         result = operation.Shape();
+        clean = !operation.HasWarnings();
         return true;
     } catch (const Standard_Failure&) {
         Logger::message(Logger::Error, "Caught exception: Error processing openings for:", product);
@@ -58,17 +62,18 @@ bool cut(const TopoDS_Shape& shape, const TopTools_ListOfShape& tools, double fu
 }
 
 bool cut(const TopoDS_Shape& shape, const TopoDS_Shape& tool, double fuzzy, const IfcEntity* product,
-         TopoDS_Shape& result)
+         TopoDS_Shape& result, bool& clean)
 {
     TopTools_ListOfShape tools;
     tools.Append(tool);
-    return cut(shape, tools, fuzzy, product, result);
+    return cut(shape, tools, fuzzy, product, result, clean);
 }
 
 } // namespace
 
 ShapeItems Kernel::openingShapes(const std::vector<IfcEntity*>& openings, const gp_Trsf& productPlacement)
 {
+    const MeshItems shapesOnly(*this, false);
     ShapeItems shapes;
     const gp_Trsf toProduct = productPlacement.Inverted();
     for (const IfcEntity* relation : openings) {
@@ -118,8 +123,9 @@ bool Kernel::convert_openings(const IfcEntity* product, const std::vector<IfcEnt
                 builder.MakeCompSolid(remaining);
                 for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next()) {
                     TopoDS_Shape cutSolid;
-                    const bool done = cut(solid.Current(), o, precision(), product, cutSolid);
-                    const bool good = done && valid(cutSolid);
+                    bool clean = false;
+                    const bool done = cut(solid.Current(), o, precision(), product, cutSolid, clean);
+                    const bool good = done && (clean || valid(cutSolid));
                     if (done && !good)
                         Logger::message(Logger::Error, "Shape not valid after opening substraction:", product);
                     bool any = false;
@@ -136,8 +142,13 @@ bool Kernel::convert_openings(const IfcEntity* product, const std::vector<IfcEnt
                 continue;
             }
             TopoDS_Shape cutShape;
-            if (!cut(shape, o, precision(), product, cutShape)) {
+            bool clean = false;
+            if (!cut(shape, o, precision(), product, cutShape, clean)) {
                 Logger::message(Logger::Error, "convert_openings: Failed to process subtraction:", product);
+                continue;
+            }
+            if (clean) {
+                shape = cutShape;
                 continue;
             }
             try {
@@ -169,13 +180,201 @@ bool Kernel::convert_openings_fast(const IfcEntity* product, const std::vector<I
         const ShapeItem placed{solidFromLooseFaces(item.shape), item.placement, item.style};
         const TopoDS_Shape shape = placedItem(placed, "Applying non uniform transformation to:", product);
         TopoDS_Shape cutShape;
-        if (!cut(shape, tools, precision(), product, cutShape) || !valid(cutShape)) {
+        bool clean = false;
+        if (!cut(shape, tools, precision(), product, cutShape, clean) || !(clean || valid(cutShape))) {
             Logger::message(Logger::Warning, "Subtracting combined openings compound failed:", product);
             return false;
         }
         result.push_back({cutShape, gp_GTrsf(), item.style});
     }
     return true;
+}
+
+} // namespace IfcGeom
+
+namespace IfcGeom {
+
+namespace {
+
+// Whether the linear part of the rigid transformation only swaps and turns axes.
+bool permutesAxes(const gp_Trsf& transformation)
+{
+    const gp_Mat m = transformation.VectorialPart();
+    for (int r = 1; r <= 3; ++r) {
+        int ones = 0;
+        for (int c = 1; c <= 3; ++c) {
+            const double v = std::abs(m(r, c));
+            if (std::abs(v - 1.0) <= 1e-9)
+                ++ones;
+            else if (v > 1e-9)
+                return false;
+        }
+        if (ones != 1)
+            return false;
+    }
+    return true;
+}
+
+// The box moved by a transformation that permutes axes, as a box again.
+AlignedBox movedBox(const AlignedBox& box, const gp_Trsf& transformation)
+{
+    AlignedBox moved;
+    for (int corner = 0; corner < 8; ++corner) {
+        gp_XYZ p(corner & 1 ? box.hi[0] : box.lo[0], corner & 2 ? box.hi[1] : box.lo[1],
+                 corner & 4 ? box.hi[2] : box.lo[2]);
+        transformation.Transforms(p);
+        for (int a = 0; a < 3; ++a) {
+            moved.lo[a] = corner == 0 ? p.Coord(a + 1) : std::min(moved.lo[a], p.Coord(a + 1));
+            moved.hi[a] = corner == 0 ? p.Coord(a + 1) : std::max(moved.hi[a], p.Coord(a + 1));
+        }
+    }
+    return moved;
+}
+
+bool drawnItem(const IfcEntity* item)
+{
+    return !item->is(Type::IfcCurve) && !item->is(Type::IfcPoint) && !item->is(Type::IfcGeometricSet);
+}
+
+} // namespace
+
+bool Kernel::polygonRectangle(const IfcEntity* profile, AlignedBox& box)
+{
+    if (profile->type() != Type::IfcArbitraryClosedProfileDef)
+        return false;
+    const IfcEntity* curve = profile->getEntity("OuterCurve");
+    if (!curve->is(Type::IfcPolyline))
+        return false;
+    // The corners as the curve's wire takes them: repeats within the tolerance dropped, the
+    // closing point too.
+    std::vector<gp_Pnt> corners;
+    for (const IfcEntity* p : curve->getEntities("Points")) {
+        const gp_Pnt corner = point(p);
+        if (corners.empty() || corners.back().Distance(corner) > tolerance_)
+            corners.push_back(corner);
+    }
+    if (corners.size() != 5 || corners.front().Distance(corners.back()) > tolerance_)
+        return false;
+    corners.pop_back();
+    for (size_t i = 0; i < 4; ++i) {
+        const gp_Pnt& a = corners[i];
+        const gp_Pnt& b = corners[(i + 1) % 4];
+        const bool alongX = std::abs(a.Y() - b.Y()) <= tolerance_;
+        const bool alongY = std::abs(a.X() - b.X()) <= tolerance_;
+        if (alongX == alongY || std::abs(a.Z()) > tolerance_)
+            return false;
+    }
+    box.lo = {{corners[0].X(), corners[0].Y(), 0.0}};
+    box.hi = box.lo;
+    for (const gp_Pnt& c : corners) {
+        box.lo = {{std::min(box.lo[0], c.X()), std::min(box.lo[1], c.Y()), 0.0}};
+        box.hi = {{std::max(box.hi[0], c.X()), std::max(box.hi[1], c.Y()), 0.0}};
+    }
+    return box.hi[0] - box.lo[0] > tolerance_ && box.hi[1] - box.lo[1] > tolerance_;
+}
+
+bool Kernel::alignedBox(const IfcEntity* item, gp_Trsf& frame, AlignedBox& box)
+{
+    if (!item->is(Type::IfcExtrudedAreaSolid) || item->is(Type::IfcExtrudedAreaSolidTapered))
+        return false;
+    const IfcEntity* profile = item->getEntity("SweptArea");
+    gp_Trsf profilePosition;
+    if (profile->type() == Type::IfcRectangleProfileDef) {
+        const double x = profile->getDouble("XDim") / 2.0;
+        const double y = profile->getDouble("YDim") / 2.0;
+        if (!(x > 0.0) || !(y > 0.0))
+            return false;
+        box.lo = {{-x, -y, 0.0}};
+        box.hi = {{x, y, 0.0}};
+        if (const IfcEntity* position = optionalEntity(profile, "Position"))
+            profilePosition = placement(position);
+    } else if (!polygonRectangle(profile, box)) {
+        return false;
+    }
+    const double length = item->getDouble("Depth");
+    const gp_Dir along = direction(item->getEntity("ExtrudedDirection"));
+    if (!(length > 0.0) || std::abs(along.X()) > 1e-9 || std::abs(along.Y()) > 1e-9)
+        return false;
+    const double z = along.Z() * length;
+    box.lo[2] = std::min(0.0, z);
+    box.hi[2] = std::max(0.0, z);
+    frame = gp_Trsf();
+    if (const IfcEntity* position = optionalEntity(item, "Position"))
+        frame = placement(position);
+    frame = frame * profilePosition;
+    return true;
+}
+
+bool Kernel::cutBoxes(const IfcEntity* representation, const IfcEntity* product,
+                      const std::vector<IfcEntity*>& openings, ShapeItems& result)
+{
+    // Anything this does not take, or cannot read, the shapes' conversion takes and reports.
+    try {
+        struct Solid
+        {
+            gp_Trsf frame;
+            AlignedBox box;
+            std::shared_ptr<const SurfaceStyle> style;
+        };
+        std::vector<Solid> solids;
+        for (const IfcEntity* item : representation->getEntities("Items")) {
+            if (!drawnItem(item))
+                continue;
+            Solid solid;
+            if (!alignedBox(item, solid.frame, solid.box))
+                return false;
+            solid.style = styleOf(item);
+            solids.push_back(std::move(solid));
+        }
+        if (solids.empty())
+            return false;
+        gp_Trsf productPlacement;
+        if (const IfcEntity* objectPlacement = optionalEntity(product, "ObjectPlacement"))
+            productPlacement = placement(objectPlacement);
+        const gp_Trsf toProduct = productPlacement.Inverted();
+        // The openings' boxes, each in the product's coordinates by its frame.
+        std::vector<std::pair<gp_Trsf, AlignedBox>> holes;
+        for (const IfcEntity* relation : openings) {
+            const IfcEntity* opening = relation->getEntity("RelatedOpeningElement");
+            const IfcEntity* shape = opening->is(Type::IfcOpeningElement) ? optionalEntity(opening, "Representation") : nullptr;
+            if (!shape)
+                continue;
+            gp_Trsf relative = toProduct;
+            if (const IfcEntity* objectPlacement = optionalEntity(opening, "ObjectPlacement"))
+                relative = toProduct * placement(objectPlacement);
+            for (const IfcEntity* shapeRepresentation : shape->getEntities("Representations")) {
+                for (const IfcEntity* item : shapeRepresentation->getEntities("Items")) {
+                    if (!drawnItem(item))
+                        continue;
+                    gp_Trsf frame;
+                    AlignedBox box;
+                    if (!alignedBox(item, frame, box))
+                        return false;
+                    holes.emplace_back(relative * frame, box);
+                }
+            }
+        }
+        ShapeItems cut;
+        for (const Solid& solid : solids) {
+            const gp_Trsf toSolid = solid.frame.Inverted();
+            std::vector<AlignedBox> inSolid;
+            for (const auto& hole : holes) {
+                const gp_Trsf holeToSolid = toSolid * hole.first;
+                if (!permutesAxes(holeToSolid) || std::abs(holeToSolid.ScaleFactor() - 1.0) > 1e-9)
+                    return false;
+                inSolid.push_back(movedBox(hole.second, holeToSolid));
+            }
+            auto mesh = std::make_shared<ItemMesh>();
+            if (!boxWithoutBoxes(solid.box, inSolid, precision(), solid.frame, *mesh))
+                return false;
+            cut.push_back({TopoDS_Shape(), gp_GTrsf(), solid.style, std::move(mesh)});
+        }
+        result = std::move(cut);
+        return true;
+    } catch (const IfcParse::IfcException&) {
+    } catch (const Standard_Failure&) {
+    }
+    return false;
 }
 
 } // namespace IfcGeom

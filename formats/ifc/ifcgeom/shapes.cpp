@@ -1,6 +1,7 @@
 #include "kernel.h"
 
 #include "faces.h"
+#include "prismmesh.h"
 #include "readers.h"
 #include "settings.h"
 
@@ -45,6 +46,7 @@
 #include <gp_GTrsf.hxx>
 #include <gp_Pln.hxx>
 
+#include <cstdio>
 #include <memory>
 
 namespace IfcGeom {
@@ -326,26 +328,103 @@ TopoDS_Shape compoundOf(const std::vector<TopoDS_Shape>& shapes)
 
 } // namespace
 
+std::shared_ptr<const ItemMesh> Kernel::prismMesh(const IfcEntity* item)
+{
+    if (!item->is(Type::IfcExtrudedAreaSolid) || item->is(Type::IfcExtrudedAreaSolidTapered))
+        return nullptr;
+    // Anything this does not take, or cannot read, the shape's conversion takes and reports.
+    try {
+        const IfcEntity* profile = item->getEntity("SweptArea");
+        std::vector<gp_XY> polygon;
+        if (profile->type() == Type::IfcRectangleProfileDef) {
+            const double x = profile->getDouble("XDim") / 2.0;
+            const double y = profile->getDouble("YDim") / 2.0;
+            if (!(x > 0.0) || !(y > 0.0))
+                return nullptr;
+            gp_Trsf position;
+            if (const IfcEntity* at = optionalEntity(profile, "Position"))
+                position = placement(at);
+            for (const gp_XY& corner : {gp_XY(-x, -y), gp_XY(x, -y), gp_XY(x, y), gp_XY(-x, y)}) {
+                gp_XYZ p(corner.X(), corner.Y(), 0.0);
+                position.Transforms(p);
+                polygon.emplace_back(p.X(), p.Y());
+            }
+        } else if (profile->type() == Type::IfcArbitraryClosedProfileDef) {
+            const IfcEntity* curve = profile->getEntity("OuterCurve");
+            if (!curve->is(Type::IfcPolyline))
+                return nullptr;
+            // The corners as the curve's wire takes them: repeats within the tolerance dropped,
+            // the closing point too.
+            for (const IfcEntity* p : curve->getEntities("Points")) {
+                const gp_Pnt corner = point(p);
+                const gp_XY xy(corner.X(), corner.Y());
+                if (std::abs(corner.Z()) > tolerance_)
+                    return nullptr;
+                if (polygon.empty() || (polygon.back() - xy).Modulus() > tolerance_)
+                    polygon.push_back(xy);
+            }
+            if (polygon.size() < 4 || (polygon.front() - polygon.back()).Modulus() > tolerance_)
+                return nullptr;
+            polygon.pop_back();
+        } else {
+            return nullptr;
+        }
+        const double length = item->getDouble("Depth");
+        if (!(length > 0.0))
+            return nullptr;
+        const gp_Vec extrusion = gp_Vec(direction(item->getEntity("ExtrudedDirection"))) * length;
+        gp_Trsf position;
+        if (const IfcEntity* at = optionalEntity(item, "Position"))
+            position = placement(at);
+        auto mesh = std::make_shared<ItemMesh>();
+        if (!IfcGeom::prismMesh(polygon, extrusion, position, *mesh))
+            return nullptr;
+        return mesh;
+    } catch (const IfcParse::IfcException&) {
+    } catch (const Standard_Failure&) {
+    }
+    return nullptr;
+}
+
+TopoDS_Shape Kernel::unplacedExtrusion(const IfcEntity* item)
+{
+    const TopoDS_Shape area = profile(item->getEntity("SweptArea"));
+    const double length = item->getDouble("Depth");
+    if (!(length > 0.0))
+        fail(item, "The extrusion depth must be positive");
+    const gp_Vec extrusion = gp_Vec(direction(item->getEntity("ExtrudedDirection"))) * length;
+    if (item->is(Type::IfcExtrudedAreaSolidTapered))
+        return lofted(area, profile(item->getEntity("EndSweptArea")), extrusion, item);
+    BRepPrimAPI_MakePrism prism(area, extrusion);
+    if (!prism.IsDone())
+        fail(item, "The extrusion failed");
+    return prism.Shape();
+}
+
+bool Kernel::sharedExtrusion(const IfcEntity* item, ShapeItem& result)
+{
+    if (!item->is(Type::IfcExtrudedAreaSolid) || item->is(Type::IfcExtrudedAreaSolidTapered))
+        return false;
+    result.shape = unplacedExtrusion(item);
+    gp_Trsf position;
+    if (const IfcEntity* at = optionalEntity(item, "Position"))
+        position = placement(at);
+    result.placement = gp_GTrsf(position);
+    const gp_Dir along = direction(item->getEntity("ExtrudedDirection"));
+    char key[128];
+    std::snprintf(key, sizeof key, "extrusion #%u %.17g %.17g %.17g %.17g", item->getEntity("SweptArea")->id(),
+                  along.X(), along.Y(), along.Z(), item->getDouble("Depth"));
+    result.meshKey = key;
+    return true;
+}
+
 TopoDS_Shape Kernel::shape(const IfcEntity* item)
 {
     Depth depth(*this, item);
     if (!item)
         fail(item, "Missing representation item");
     if (item->is(Type::IfcExtrudedAreaSolid)) {
-        const TopoDS_Shape area = profile(item->getEntity("SweptArea"));
-        const double length = item->getDouble("Depth");
-        if (!(length > 0.0))
-            fail(item, "The extrusion depth must be positive");
-        const gp_Vec extrusion = gp_Vec(direction(item->getEntity("ExtrudedDirection"))) * length;
-        TopoDS_Shape solid;
-        if (item->is(Type::IfcExtrudedAreaSolidTapered)) {
-            solid = lofted(area, profile(item->getEntity("EndSweptArea")), extrusion, item);
-        } else {
-            BRepPrimAPI_MakePrism prism(area, extrusion);
-            if (!prism.IsDone())
-                fail(item, "The extrusion failed");
-            solid = prism.Shape();
-        }
+        const TopoDS_Shape solid = unplacedExtrusion(item);
         const IfcEntity* position = optionalEntity(item, "Position");
         return position ? transformed(solid, gp_GTrsf(placement(position))) : solid;
     }

@@ -258,9 +258,13 @@ bool Kernel::boolean_operation(const TopoDS_Shape& a, const TopTools_ListOfShape
     } catch (...) {
         Logger::message(Logger::Error, "CAUGHT EXCEPTION ON BOOLEAN OPERATION");
     }
-    if (!done || !valid(algorithm->Shape()))
+    // A result without warnings needs neither checking nor healing.
+    const bool clean = done && !algorithm->HasWarnings();
+    if (!done || !(clean || valid(algorithm->Shape())))
         return false;
     result = algorithm->Shape();
+    if (clean)
+        return true;
     try {
         ShapeFix_Shape fix(result);
         fix.SetPrecision(precision());
@@ -282,6 +286,7 @@ bool Kernel::boolean_operation(const TopoDS_Shape& a, const TopoDS_Shape& tool, 
 
 bool Kernel::booleanOperand(const IfcEntity* operand, bool first, bool halfSpace, TopoDS_Shape& result)
 {
+    const MeshItems shapesOnly(*this, false);
     if (isShapeList(operand)) {
         Logger::message(Logger::Notice, std::string(first ? "Operand1" : "Operand2") + " is ST_SHAPELIST, convert ...",
                         operand);

@@ -1,0 +1,428 @@
+#include <ifcgeom/iterator.h>
+#include <ifcgeom/prismmesh.h>
+#include <ifcgeom/settings.h>
+#include <ifcparse/ifcfile.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QtTest>
+
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+using IfcGeom::IteratorSettings;
+using Element = IfcGeom::TriangulationElement<double>;
+
+namespace {
+
+// What the comparison of two meshes of one product looks at.
+struct Measure
+{
+    std::array<double, 6> box {}; // xmin, ymin, zmin, xmax, ymax, zmax in the product's coordinates
+    double volume = 0.0;
+    double area = 0.0;
+    bool closed = false; // every edge, its corners joined by place, met once each way
+    size_t points = 0;
+    size_t places = 0; // points at different places
+};
+
+Measure measure(const std::vector<double>& points, const std::vector<int>& triangles)
+{
+    Measure m;
+    m.points = points.size() / 3;
+    for (int a = 0; a < 3; ++a) {
+        m.box[a] = points.empty() ? 0.0 : points[a];
+        m.box[a + 3] = m.box[a];
+    }
+    for (size_t i = 0; i < points.size(); i += 3) {
+        for (int a = 0; a < 3; ++a) {
+            m.box[a] = std::min(m.box[a], points[i + a]);
+            m.box[a + 3] = std::max(m.box[a + 3], points[i + a]);
+        }
+    }
+    std::map<std::tuple<long long, long long, long long>, int> places;
+    std::vector<int> place(points.size() / 3);
+    for (size_t i = 0; i < place.size(); ++i) {
+        const auto key = std::make_tuple(std::llround(points[i * 3] * 1e7),
+            std::llround(points[i * 3 + 1] * 1e7), std::llround(points[i * 3 + 2] * 1e7));
+        place[i] = places.emplace(key, int(places.size())).first->second;
+    }
+    m.places = places.size();
+    std::map<std::pair<int, int>, int> edges;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const double* p[3];
+        for (int k = 0; k < 3; ++k)
+            p[k] = &points[size_t(triangles[t + k]) * 3];
+        m.volume += (p[0][0] * (p[1][1] * p[2][2] - p[1][2] * p[2][1])
+                        - p[0][1] * (p[1][0] * p[2][2] - p[1][2] * p[2][0])
+                        + p[0][2] * (p[1][0] * p[2][1] - p[1][1] * p[2][0]))
+            / 6.0;
+        double u[3];
+        double v[3];
+        for (int a = 0; a < 3; ++a) {
+            u[a] = p[1][a] - p[0][a];
+            v[a] = p[2][a] - p[0][a];
+        }
+        m.area += std::sqrt(std::pow(u[1] * v[2] - u[2] * v[1], 2)
+                      + std::pow(u[2] * v[0] - u[0] * v[2], 2)
+                      + std::pow(u[0] * v[1] - u[1] * v[0], 2))
+            / 2.0;
+        for (int k = 0; k < 3; ++k) {
+            const int a = place[size_t(triangles[t + k])];
+            const int b = place[size_t(triangles[t + (k + 1) % 3])];
+            if (a != b)
+                edges[{std::min(a, b), std::max(a, b)}] += a < b ? 1 : -1;
+        }
+    }
+    m.closed = !triangles.empty();
+    for (const auto& edge : edges)
+        m.closed = m.closed && edge.second == 0;
+    return m;
+}
+
+// Every product's mesh, by GlobalId, with the kernel's own meshes or with shapes only.
+std::map<std::string, Measure> convertAll(const QString& path, bool ownMeshes)
+{
+    std::map<std::string, Measure> result;
+    IfcParse::IfcFile file;
+    if (!file.init(QFile::encodeName(path).toStdString()))
+        return result;
+    IfcGeom::Iterator<double> iterator(IteratorSettings(IteratorSettings::NoNormals), &file, 1);
+    iterator.kernel().setPrismMeshes(ownMeshes);
+    for (bool more = iterator.initialize(); more; more = iterator.next()) {
+        const Element& e = *iterator.get();
+        result[e.guid()] = measure(e.geometry().verts, e.geometry().faces);
+    }
+    return result;
+}
+
+// A file of walls with openings and of extrusions, written instance by instance.
+class Fixture
+{
+public:
+    Fixture()
+    {
+        text_ = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('p.ifc','',(''),("
+                "''),'','','');\n"
+                "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+                "#1=IFCCARTESIANPOINT((0.,0.,0.));\n#2=IFCDIRECTION((0.,0.,1.));\n#4="
+                "IFCAXIS2PLACEMENT3D(#1,$,$);\n"
+                "#5=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#4,$);\n"
+                "#6=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);\n#7=IFCUNITASSIGNMENT((#6));\n"
+                "#8=IFCPROJECT('0project',$,'P',$,$,$,$,(#5),#7);\n#9=IFCLOCALPLACEMENT($,#4);\n";
+    }
+
+    QByteArray add(const QByteArray& body)
+    {
+        const QByteArray id = "#" + QByteArray::number(next_++);
+        text_ += id + "=" + body + ";\n";
+        return id;
+    }
+    static QByteArray n(double v) { return QByteArray::number(v, 'g', 12); }
+
+    // A placement at the point, turned by the angle (degrees) about z, relative to another.
+    QByteArray placement(
+        const QByteArray& relativeTo, double x, double y, double z, double degrees = 0.0)
+    {
+        const double a = degrees * M_PI / 180.0;
+        const QByteArray point = add("IFCCARTESIANPOINT((" + n(x) + "," + n(y) + "," + n(z) + "))");
+        const QByteArray ref
+            = add("IFCDIRECTION((" + n(std::cos(a)) + "," + n(std::sin(a)) + ",0.))");
+        return add("IFCLOCALPLACEMENT(" + relativeTo + ","
+            + add("IFCAXIS2PLACEMENT3D(" + point + ",#2," + ref + ")") + ")");
+    }
+    // A product shape of one extrusion of the profile.
+    QByteArray extrusion(
+        const QByteArray& profile, double depth, const QByteArray& direction = "#2")
+    {
+        const QByteArray item
+            = add("IFCEXTRUDEDAREASOLID(" + profile + ",$," + direction + "," + n(depth) + ")");
+        return add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+            + add("IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(" + item + "))") + "))");
+    }
+    // A rectangle of the size whose corner lies at the origin.
+    QByteArray rectangle(double dx, double dy)
+    {
+        const QByteArray centre = add("IFCAXIS2PLACEMENT2D("
+            + add("IFCCARTESIANPOINT((" + n(dx / 2) + "," + n(dy / 2) + "))") + ",$)");
+        return add("IFCRECTANGLEPROFILEDEF(.AREA.,$," + centre + "," + n(dx) + "," + n(dy) + ")");
+    }
+    QByteArray polygon(const std::vector<std::pair<double, double>>& corners)
+    {
+        QByteArray points;
+        for (const auto& c : corners)
+            points += (points.isEmpty() ? "" : ",")
+                + add("IFCCARTESIANPOINT((" + n(c.first) + "," + n(c.second) + "))");
+        const QByteArray line = add("IFCPOLYLINE((" + points + "))");
+        return add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + line + ")");
+    }
+    QByteArray product(const QByteArray& type, const QByteArray& guid, const QByteArray& placement,
+        const QByteArray& shape)
+    {
+        return add(
+            type + "('" + guid + "',$,'" + guid + "',$,$," + placement + "," + shape + ",$,$)");
+    }
+    // An opening of the box's size with its corner at the point of the wall's placement, turned
+    // by the angle about z.
+    void opening(const QByteArray& wall, const QByteArray& wallPlacement, double x, double y,
+        double z, double dx, double dy, double dz, double degrees = 0.0)
+    {
+        const QByteArray guid = "open" + QByteArray::number(next_);
+        const QByteArray o = product("IFCOPENINGELEMENT", guid,
+            placement(wallPlacement, x, y, z, degrees), extrusion(rectangle(dx, dy), dz));
+        add("IFCRELVOIDSELEMENT('" + guid + "v',$,$,$," + wall + "," + o + ")");
+    }
+
+    QByteArray text() const { return text_ + "ENDSEC;\nEND-ISO-10303-21;\n"; }
+
+private:
+    QByteArray text_;
+    int next_ = 100;
+};
+
+// Walls of 4 x 0.2 x 3 with openings of every kind the own cut takes, one it leaves to the
+// shapes, and extrusions of polygons.
+QByteArray wallsAndPrisms()
+{
+    Fixture f;
+    const auto wall = [&](const QByteArray& guid, double x, double degrees) {
+        const QByteArray at = f.placement("#9", x, 0.0, 0.0, degrees);
+        return std::make_pair(
+            f.product("IFCWALL", guid, at, f.extrusion(f.rectangle(4.0, 0.2), 3.0)), at);
+    };
+    // A door and a window through the wall, as planning programs place them.
+    auto w = wall("doorAndWindow", 0.0, 0.0);
+    f.opening(w.first, w.second, 0.5, -0.1, 0.0, 1.0, 0.4, 2.1);
+    f.opening(w.first, w.second, 2.5, -0.1, 1.0, 1.2, 0.4, 1.2);
+    // The wall turned, its opening turned a quarter the other way and given in its turned axes.
+    w = wall("quarterTurn", 10.0, 30.0);
+    f.opening(w.first, w.second, 1.5, 0.3, 0.5, 0.4, 1.0, 1.0, -90.0);
+    // An opening from floor to ceiling that cuts the wall in two, one flush with the top, one
+    // over the end, one that misses the wall and one in its inside only.
+    w = wall("cutInTwo", 20.0, 0.0);
+    f.opening(w.first, w.second, 1.0, -0.1, 0.0, 0.5, 0.4, 3.0);
+    f.opening(w.first, w.second, 2.0, -0.1, 2.5, 0.5, 0.4, 0.5);
+    f.opening(w.first, w.second, 3.5, -0.1, 1.0, 1.0, 0.4, 1.0);
+    f.opening(w.first, w.second, 0.0, 5.0, 0.0, 1.0, 1.0, 1.0);
+    f.opening(w.first, w.second, 0.2, 0.05, 1.0, 0.3, 0.1, 0.3);
+    // A niche from one side only, and an opening turned by 30 degrees, which only shapes cut.
+    w = wall("nicheAndSlant", 30.0, 0.0);
+    f.opening(w.first, w.second, 0.5, 0.1, 1.0, 0.5, 0.2, 0.5);
+    f.opening(w.first, w.second, 2.5, -0.3, 1.0, 0.4, 0.8, 0.5, 30.0);
+    // Prisms: an L running clockwise, extruded at a slant; a rectangle extruded downwards; a
+    // polyline with a corner on a straight side and its closing point repeated.
+    const QByteArray slant = f.add("IFCDIRECTION((0.,0.3,1.))");
+    f.product("IFCCOLUMN", "slantedL", f.placement("#9", 40.0, 0.0, 0.0),
+        f.extrusion(f.polygon({{0, 0}, {0, 2}, {0.5, 2}, {0.5, 0.5}, {1.5, 0.5}, {1.5, 0}, {0, 0}}),
+            2.5, slant));
+    f.product("IFCSLAB", "downwards", f.placement("#9", 45.0, 0.0, 0.0),
+        f.extrusion(f.rectangle(3.0, 2.0), 0.25, f.add("IFCDIRECTION((0.,0.,-1.))")));
+    f.product("IFCBEAM", "straightCorner", f.placement("#9", 50.0, 0.0, 0.0, 45.0),
+        f.extrusion(f.polygon({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 1}, {0, 0}}), 1.0));
+    // Columns of one circle profile, one of them turned and one a mapped item scaled by two,
+    // meshed once for the shared profile.
+    const QByteArray circle = f.add("IFCCIRCLEPROFILEDEF(.AREA.,$,$,0.15)");
+    const QByteArray column = f.extrusion(circle, 3.0);
+    f.product("IFCCOLUMN", "columnA", f.placement("#9", 60.0, 0.0, 0.0), column);
+    f.product(
+        "IFCCOLUMN", "columnB", f.placement("#9", 62.0, 1.0, 0.0, 33.0), f.extrusion(circle, 3.0));
+    const QByteArray item = f.add("IFCEXTRUDEDAREASOLID(" + circle + ",$,#2,3.)");
+    const QByteArray source
+        = f.add("IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(" + item + "))");
+    const QByteArray map = f.add("IFCREPRESENTATIONMAP(#4," + source + ")");
+    const QByteArray scaled = f.add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$,#1,2.,$)");
+    const QByteArray mapped = f.add("IFCMAPPEDITEM(" + map + "," + scaled + ")");
+    f.product("IFCCOLUMN", "columnScaled", f.placement("#9", 64.0, 0.0, 0.0),
+        f.add("IFCPRODUCTDEFINITIONSHAPE($,$,("
+            + f.add("IFCSHAPEREPRESENTATION(#5,'Body','MappedRepresentation',(" + mapped + "))")
+            + "))"));
+    return f.text();
+}
+
+double polygonArea(
+    const std::vector<gp_XY>& polygon, const std::vector<int>& triangles, bool& oriented)
+{
+    // Relative to the first corner, so that far from the origin the sums keep their digits.
+    const gp_XY o = polygon.front();
+    double twice = 0.0;
+    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++)
+        twice += (polygon[j] - o).Crossed(polygon[i] - o);
+    double sum = 0.0;
+    oriented = true;
+    for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        const gp_XY& a = polygon[size_t(triangles[t])];
+        const double turn = (polygon[size_t(triangles[t + 1])] - a)
+                                .Crossed(polygon[size_t(triangles[t + 2])] - a);
+        oriented = oriented && turn * twice > 0.0;
+        sum += std::abs(turn) / 2.0;
+    }
+    return std::abs(twice / 2.0) - sum;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::vector<gp_XY>)
+
+// The kernel's own meshes of extruded polygons and of boxes less box-shaped openings, against
+// the meshes of OpenCascade's shapes.
+class TestIfcPrismMesh : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { testSupport::resetSingletons(); }
+    void cleanup() { testSupport::resetSingletons(); }
+
+    void ownMeshesMatchShapes_data();
+    void ownMeshesMatchShapes();
+    void polygonTriangles_data();
+    void polygonTriangles();
+    void boxLessBoxes();
+};
+
+void TestIfcPrismMesh::ownMeshesMatchShapes_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QStringList>("own"); // products that must come as the kernel's own meshes
+
+    QTest::newRow("walls and prisms") << QString()
+                                      << QStringList {"doorAndWindow", "quarterTurn", "cutInTwo",
+                                             "slantedL", "downwards", "straightCorner"};
+    // The south wall: a rectangle of a polyline in millimetres, openings extruded across it.
+    QTest::newRow("house") << testSupport::dataPath(
+        QStringLiteral("formats/ifc/IfcOpenHouse_IFC4.ifc"))
+                           << QStringList {"3g46_woBL6sugXeY5_WP6n"};
+    for (const char* name : {"items_m.ifc", "items_mm.ifc", "items_ft.ifc"}) {
+        QTest::newRow(name) << testSupport::dataPath(
+            QStringLiteral("formats/ifc/reference/") + QLatin1String(name))
+                            << QStringList();
+    }
+}
+
+// Every product keeps its box, volume and area within a millionth and its closed mesh whether
+// the kernel meshes extrusions itself or OpenCascade meshes their shapes.
+void TestIfcPrismMesh::ownMeshesMatchShapes()
+{
+    QFETCH(QString, path);
+    QFETCH(QStringList, own);
+    testSupport::TempFolder folder;
+    if (path.isEmpty())
+        path = folder.writeFile(QStringLiteral("walls.ifc"), wallsAndPrisms());
+
+    const std::map<std::string, Measure> shapes = convertAll(path, false);
+    const std::map<std::string, Measure> meshes = convertAll(path, true);
+    QVERIFY(!shapes.empty());
+    QCOMPARE(meshes.size(), shapes.size());
+    for (const auto& entry : shapes) {
+        const QString guid = QString::fromStdString(entry.first);
+        QVERIFY2(meshes.count(entry.first), qPrintable(guid));
+        const Measure& old = entry.second;
+        const Measure& now = meshes.at(entry.first);
+        for (int a = 0; a < 6; ++a)
+            QVERIFY2(std::abs(now.box[a] - old.box[a]) < 1e-6, qPrintable(guid));
+        QVERIFY2(std::abs(now.volume - old.volume) <= 1e-6 * std::abs(old.volume),
+            qPrintable(guid + QStringLiteral(": %1 against %2").arg(now.volume).arg(old.volume)));
+        QVERIFY2(std::abs(now.area - old.area) <= 1e-6 * old.area,
+            qPrintable(guid + QStringLiteral(": %1 against %2").arg(now.area).arg(old.area)));
+        QVERIFY2(now.closed || !old.closed, qPrintable(guid));
+    }
+    // The kernel's own meshes share their corners; OpenCascade's repeat them on every face.
+    for (const auto& entry : shapes)
+        QVERIFY(entry.second.places < entry.second.points);
+    for (const QString& guid : own) {
+        const Measure& now = meshes.at(guid.toStdString());
+        QVERIFY2(now.closed && now.places == now.points, qPrintable(guid));
+    }
+}
+
+void TestIfcPrismMesh::polygonTriangles_data()
+{
+    QTest::addColumn<std::vector<gp_XY>>("polygon");
+    QTest::addColumn<bool>("meshed");
+
+    QTest::newRow("square") << std::vector<gp_XY> {{0, 0}, {1, 0}, {1, 1}, {0, 1}} << true;
+    QTest::newRow("clockwise comb") << std::vector<gp_XY> {{0, 0}, {0, 3}, {1, 3}, {1, 1}, {2, 1},
+        {2, 3}, {3, 3}, {3, 1}, {4, 1}, {4, 3}, {5, 3}, {5, 0}}
+                                    << true;
+    QTest::newRow("corners on straight sides") << std::vector<gp_XY> {{0, 0}, {1, 0}, {2, 0},
+        {3, 0}, {3, 1}, {3, 2}, {1.5, 2}, {0, 2}, {0, 1}}
+                                               << true;
+    QTest::newRow("far from the origin") << std::vector<gp_XY> {{1e5, 1e5}, {1e5 + 0.3, 1e5},
+        {1e5 + 0.3, 1e5 + 0.001}, {1e5, 1e5 + 0.001}}
+                                         << true;
+    QTest::newRow("crossing sides") << std::vector<gp_XY> {{0, 0}, {1, 1}, {1, 0}, {0, 1}} << false;
+    QTest::newRow("corner repeated")
+        << std::vector<gp_XY> {{0, 0}, {2, 0}, {1, 1}, {2, 2}, {0, 2}, {1, 1}} << false;
+    QTest::newRow("no area") << std::vector<gp_XY> {{0, 0}, {1, 0}, {2, 0}} << false;
+    QTest::newRow("two corners") << std::vector<gp_XY> {{0, 0}, {1, 0}} << false;
+}
+
+// n - 2 triangles that cover the polygon and run as it runs, or false for what has no simple
+// outline.
+void TestIfcPrismMesh::polygonTriangles()
+{
+    QFETCH(std::vector<gp_XY>, polygon);
+    QFETCH(bool, meshed);
+    std::vector<int> triangles;
+    QCOMPARE(IfcGeom::triangulatePolygon(polygon, triangles), meshed);
+    if (!meshed)
+        return;
+    QCOMPARE(triangles.size(), (polygon.size() - 2) * 3);
+    bool oriented = false;
+    QVERIFY(std::abs(polygonArea(polygon, triangles, oriented)) < 1e-9);
+    QVERIFY(oriented);
+}
+
+// Boxes less holes: exact volume, closed, outwards; a box without volume or with too fine a grid
+// is left to the shapes.
+void TestIfcPrismMesh::boxLessBoxes()
+{
+    using IfcGeom::AlignedBox;
+    const AlignedBox solid {{{0, 0, 0}}, {{4, 0.2, 3}}};
+    struct Case
+    {
+        const char* name;
+        std::vector<AlignedBox> holes;
+        double volume;
+        size_t triangles;
+    };
+    const std::vector<Case> cases = {
+        {"no hole", {}, 2.4, 12},
+        {"hole outside", {{{{5, 0, 0}}, {{6, 1, 1}}}}, 2.4, 12},
+        {"hole within the tolerance of a side", {{{{-1, -1, -1}}, {{5, 1, 1e-9}}}}, 2.4, 12},
+        {"through hole", {{{{1, -1, 1}}, {{2, 1, 2}}}}, 2.2, 0},
+        {"two holes that overlap",
+            {{{{1, -1, 1}}, {{2, 1, 2}}}, {{{1.5, -1, 1.5}}, {{2.5, 1, 2.5}}}}, 2.4 - 0.2 * 1.75,
+            0},
+        {"everything", {{{{-1, -1, -1}}, {{5, 1, 4}}}}, 0.0, 0},
+    };
+    gp_Trsf frame;
+    frame.SetRotation(gp_Ax1(gp_Pnt(), gp_Dir(0, 0, 1)), 0.3);
+    frame.SetTranslationPart(gp_Vec(10, 20, 30));
+    for (const Case& c : cases) {
+        IfcGeom::ItemMesh mesh;
+        QVERIFY2(IfcGeom::boxWithoutBoxes(solid, c.holes, 1e-6, frame, mesh), c.name);
+        const Measure m = measure(mesh.points, mesh.triangles);
+        QVERIFY2(std::abs(m.volume - c.volume) < 1e-9,
+            qPrintable(QStringLiteral("%1: %2").arg(c.name).arg(m.volume)));
+        QVERIFY2(m.closed || c.volume == 0.0, c.name);
+        if (c.triangles > 0)
+            QVERIFY2(mesh.triangles.size() == c.triangles * 3, c.name);
+    }
+    IfcGeom::ItemMesh mesh;
+    QVERIFY(!IfcGeom::boxWithoutBoxes({{{0, 0, 0}}, {{4, 0, 3}}}, {}, 1e-6, frame, mesh));
+    std::vector<AlignedBox> fine;
+    for (int i = 0; i < 100; ++i)
+        fine.push_back({{{0.01 + i * 0.03, 0.001 * i, 0.02 * i}},
+            {{0.02 + i * 0.03, 0.1 + 0.001 * i, 0.02 * i + 0.01}}});
+    QVERIFY(!IfcGeom::boxWithoutBoxes(solid, fine, 1e-6, frame, mesh));
+}
+
+VELMAR_TEST(TestIfcPrismMesh)
+
+#include "tst_ifcprismmesh.moc"
