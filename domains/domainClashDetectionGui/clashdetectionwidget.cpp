@@ -344,8 +344,27 @@ void ClashDetectionWidget::onCreateContainerClicked()
 {
     if (!m_project)
         return;
-    for (model::IContainerObject* node : getSelectedObjects(false))
-        m_project->createContainer(node, QString(), tr("newContainer"));
+    QList<model::IContainerObject*> parents;
+    for (model::IContainerObject* node : getSelectedObjects(false)) {
+        if (dynamic_cast<ClashDetectionRun*>(node)
+            || dynamic_cast<domainClashDetection::Container*>(node))
+            parents.append(node);
+    }
+    if (parents.isEmpty()) {
+        basicGui::information(this, tr("Create Container"),
+            tr("No parent selected.\nPlease select at least one clash run or container in which "
+               "a new container should be created."));
+        return;
+    }
+    domainClashDetection::Container* first = nullptr;
+    for (model::IContainerObject* parent : qAsConst(parents)) {
+        domainClashDetection::Container* container
+            = m_project->createContainer(parent, QString(), QStringLiteral("newContainer"));
+        if (!first)
+            first = container;
+    }
+    if (first && m_project->getObjectHierarchy())
+        m_tree->scrollTo(m_project->getObjectHierarchy()->createIndexForObject(0, first));
 }
 
 QTreeView* ClashDetectionWidget::treeView() const

@@ -185,6 +185,42 @@ private slots:
         QCOMPARE(site.prompts.unexpectedPrompts(), 2);
     }
 
+    // Containers go into runs and containers only; without one a box says so.
+    void containersNeedARunOrContainer_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("nothing") << -1 << false;
+        QTest::newRow("result") << 0 << false;
+        QTest::newRow("run") << 1 << true;
+        QTest::newRow("model") << 2 << true;
+    }
+
+    void containersNeedARunOrContainer()
+    {
+        QFETCH(int, selected);
+        QFETCH(bool, created);
+        PanelSite site;
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        site.panel->treeView()->selectionModel()->clearSelection();
+        const QList<model::IContainerObject*> nodes
+            = {site.results().first(), site.run, site.model->getRoot()};
+        if (selected >= 0)
+            site.select(nodes.at(selected));
+        const int before = site.run->childCount() + site.model->getRoot()->childCount();
+        site.panel->onCreateContainerClicked();
+        const int after = site.run->childCount() + site.model->getRoot()->childCount();
+        QCOMPARE(after - before, created ? 1 : 0);
+        QCOMPARE(site.prompts.askedTitles(),
+            created ? QStringList() : QStringList({"Create Container"}));
+        if (created) {
+            auto* parent = dynamic_cast<model::IContainer*>(nodes.at(selected));
+            QCOMPARE(parent->childAt(parent->childCount() - 1)->getObject()->getName(),
+                QStringLiteral("newContainer"));
+        }
+    }
+
     // A cancel stops the calculation it was given for; the next calculation runs whole.
     void cancelBelongsToOneCalculation()
     {
