@@ -437,6 +437,8 @@ void ClashDetectionWidget::onDeleteModelClicked()
             tr("Please select the models which should be deleted."), tr("Delete model <b>%1</b>?"),
             tr("Delete <b>%1</b> selected models?"), names))
         return;
+    // The painter and the display it changed must not outlive the results it shows.
+    resetClashPainter();
     m_details->setObject(nullptr);
     model::IGlobalProject* global = m_project->getGlobalProject();
     for (domainClashDetection::ClashDetectionModel* model : qAsConst(models)) {

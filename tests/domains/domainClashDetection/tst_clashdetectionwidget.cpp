@@ -564,6 +564,42 @@ private slots:
         QCOMPARE(site.materialOf(site.left), QStringLiteral("grey"));
     }
 
+    // Deleting what holds the shown results takes the painter out of the view and gives the
+    // objects their own display back, whichever delete removed them.
+    void deletingShownResultsGivesTheDisplayBack_data()
+    {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("run") << QByteArray("onDeleteRunsClicked") << 0;
+        QTest::newRow("result") << QByteArray("onDeleteItems") << 1;
+        QTest::newRow("model") << QByteArray("onDeleteModelClicked") << 2;
+    }
+
+    void deletingShownResultsGivesTheDisplayBack()
+    {
+        QFETCH(QByteArray, slot);
+        QFETCH(int, selected);
+        PanelSite site;
+        site.attachView();
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        site.select(site.run);
+        site.panel->showConflictedObjects();
+        domainClashDetectionGL::Painter* painter = site.panel->clashPainter();
+        QVERIFY(site.view->getPainters().contains(painter));
+        QCOMPARE(site.geometry->isVisible(site.other), -1);
+        const QList<model::IContainerObject*> nodes
+            = {site.run, site.results().first(), site.model->getRoot()};
+        site.select(nodes.at(selected));
+        site.prompts.enqueue(int(QMessageBox::Yes));
+        QVERIFY(QMetaObject::invokeMethod(site.panel.get(), slot.constData()));
+        QVERIFY(!site.view->getPainters().contains(painter));
+        QVERIFY(painter->shownResults().isEmpty());
+        QCOMPARE(site.geometry->isVisible(site.other), 1);
+        QCOMPARE(site.materialOf(site.left), QStringLiteral("grey"));
+        QCOMPARE(site.geometry->isLocked(site.locked), 1);
+    }
+
     // One result: the viewpoint is named after it with parentheses for brackets and its
     // annotation ends with its colour scheme's name in brackets; several: "CLASHES", made
     // unique, listing the results. Every viewpoint has a colour scheme without legend.
