@@ -711,7 +711,22 @@ void ClashDetectionWidget::groupResultItemsByPairs()
 
 void ClashDetectionWidget::showConflictedObjects()
 {
-    const QList<ClashDetectionResultItem*> results = selectedResults();
+    QSet<model::IContainerObject*> selection = getSelectedObjects(true);
+    // Runs whose results still wait in their file read them first; a run that cannot be read
+    // adds no results (its messages go to the output).
+    for (model::IContainerObject* node : getSelectedObjects(true)) {
+        auto* run = dynamic_cast<ClashDetectionRun*>(node);
+        if (!run || !run->hasUnreadResults())
+            continue;
+        // The run tells the tree about the rows it adds.
+        run->loadResults(this);
+        collectBelow(run, selection);
+    }
+    QList<ClashDetectionResultItem*> results;
+    for (model::IContainerObject* node : qAsConst(selection)) {
+        if (auto* result = dynamic_cast<ClashDetectionResultItem*>(node))
+            results.append(result);
+    }
     if (results.isEmpty()) {
         basicGui::information(this, tr("Show Conflicted Objects"),
             tr("No clash result items selected or available!"));

@@ -22,6 +22,7 @@
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/scenegraph.h>
 
+#include <model/idmapping.h>
 #include <model/metadata.h>
 #include <model/objecthierarchy.h>
 #include <model/repository.h>
@@ -562,6 +563,43 @@ private slots:
         QVERIFY(!site.view->getPainters().contains(painter));
         QCOMPARE(site.geometry->isVisible(site.other), 1);
         QCOMPARE(site.materialOf(site.left), QStringLiteral("grey"));
+    }
+
+    // A run whose results still wait in their file reads them when its clashes are shown; the
+    // visible-results slot reads no file and finds nothing to show.
+    void showingReadsUnreadResults()
+    {
+        testSupport::TempFolder folder;
+        PanelSite site;
+        site.global.projectDirectory = folder.path();
+        site.global.projectName = QStringLiteral("project");
+        site.attachView();
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        model::IdIndexMapper mapper;
+        QCOMPARE(site.run->writeResults(mapper).code, 1);
+        // A run of the same identifier in a second model finds the file unread.
+        domainClashDetection::ClashDetectionModel* second = site.clash->createModel();
+        ClashDetectionRun* unread
+            = site.clash->createRun(second->getRoot(), site.run->getID(), QStringLiteral("Run"));
+        QVERIFY(unread && unread->hasUnreadResults());
+
+        site.select(unread);
+        site.prompts.enqueue(int(QMessageBox::Ok));
+        site.panel->showConflictedObjectsVisibleResults();
+        QCOMPARE(site.prompts.askedTexts().last(),
+            QStringLiteral("No clash result items selected or available!"));
+        QVERIFY(unread->hasUnreadResults());
+
+        site.select(unread);
+        site.panel->showConflictedObjects();
+        QCOMPARE(site.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(unread->childCount(), 1);
+        QList<ClashDetectionResultItem*> read;
+        ClashDetectionRun::collectResultItems(unread, read);
+        QCOMPARE(site.panel->clashPainter()->shownResults(),
+            QSet<ClashDetectionResultItem*>(read.begin(), read.end()));
+        QVERIFY(site.view->getPainters().contains(site.panel->clashPainter()));
     }
 
     // Deleting what holds the shown results takes the painter out of the view and gives the
