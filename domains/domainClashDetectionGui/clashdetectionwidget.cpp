@@ -746,6 +746,9 @@ void ClashDetectionWidget::showClashResults(
         = clashMaterial(geometry, QStringLiteral("CLASH A"), QColor(255, 150, 0, 255));
     domainGeometry3D::Material* right
         = clashMaterial(geometry, QStringLiteral("CLASH B"), QColor(0, 170, 255, 255));
+    // Without the painter in the view the display held belongs to a closed project.
+    if (!view->getPainters().contains(m_painter))
+        m_display.forget();
     m_display.hold(geometry);
     view->hideAll();
     setLinkedObjectsVisible(true, QSet<ClashDetectionResultItem*>(results.begin(), results.end()));
@@ -805,9 +808,12 @@ void ClashDetectionWidget::resetClashPainter()
     xqtgl::xQGLWidget* view = geometry ? geometry->getView() : nullptr;
     if (!view)
         return;
+    if (view->getPainters().contains(m_painter))
+        m_display.restore(geometry);
+    else
+        m_display.forget();
     view->removePainter(m_painter);
     m_painter->reset();
-    m_display.restore(geometry);
     geometry->forceUpdate();
 }
 

@@ -538,6 +538,31 @@ private slots:
         QCOMPARE(geometry.isVisible(site.other), 1);
     }
 
+    // Closing a project takes every painter out of the view without a reset: the display held
+    // then is gone, and the next showing remembers the display it finds.
+    void aDroppedPainterForgetsTheOldDisplay()
+    {
+        PanelSite site;
+        site.attachView();
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        site.select(site.run);
+        site.panel->showConflictedObjects();
+        domainClashDetectionGL::Painter* painter = site.panel->clashPainter();
+        site.view->removePainter(painter);
+        site.geometry->setVisibleAll(true);
+        site.geometry->setVisibleList({site.other}, false);
+        site.left->resetMaterial();
+
+        site.panel->resetClashPainter();
+        QCOMPARE(site.geometry->isVisible(site.other), -1);
+        site.panel->showConflictedObjects();
+        site.panel->resetClashPainter();
+        QCOMPARE(site.geometry->isVisible(site.other), -1);
+        QCOMPARE(site.geometry->isVisible(site.right), 1);
+        QVERIFY(site.materialOf(site.left) != QStringLiteral("CLASH A"));
+    }
+
     // Removed results leave the view: the others are shown again; with none left the objects
     // get their own display back.
     void removedResultsLeaveTheView()
