@@ -301,6 +301,33 @@ private slots:
         QVERIFY(editor->infoHtml().contains(QStringLiteral(">changed<")));
     }
 
+    // Filter rules edited while the run is shown mark it and its model changed; the rules of a
+    // run shown before are no longer the editor's.
+    void filterEditsMarkTheRunChanged()
+    {
+        PanelSite site;
+        ClashDetectionRun* other
+            = site.clash->createRun(site.model->getRoot(), QString(), QStringLiteral("Other"));
+        domainClashDetectionGui::ClashDetectionDetailsWidget* editor = site.panel->detailsWidget();
+        editor->setObject(other);
+        editor->setObject(site.run);
+        editor->setObject(site.run);
+        for (ClashDetectionRun* run : {site.run, other})
+            run->setState(1);
+        site.model->getMetaData().clearModified();
+        site.run->getRightFilters().addDefaultFilter();
+        QCOMPARE(site.run->getState(), 2);
+        QVERIFY(site.model->getMetaData().isModified());
+        QCOMPARE(other->getState(), 1);
+        other->getLeftFilters().addDefaultFilter();
+        QCOMPARE(other->getState(), 1);
+        site.run->setState(1);
+        site.run->getRightFilters().setData(
+            site.run->getRightFilters().index(0, model::FilterListModel::ColumnPattern),
+            QStringLiteral("Wall*"));
+        QCOMPARE(site.run->getState(), 2);
+    }
+
     void deletingResultsAndFolders()
     {
         PanelSite site;
