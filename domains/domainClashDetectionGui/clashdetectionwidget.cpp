@@ -964,9 +964,13 @@ void ClashDetectionWidget::createReport(const QString& templateName)
     if (file.isEmpty())
         return;
     folder = QFileInfo(file).absolutePath();
-    if (!writeReport(items, file, templateName))
+    if (!writeReport(items, file, templateName)) {
         basicGui::warning(
             this, tr("Export Clash Report"), tr("Could not write file [%1].").arg(file));
+        return;
+    }
+    if (model::IGlobalProject* global = m_project->getGlobalProject())
+        global->openLink(file, QString());
 }
 
 bool ClashDetectionWidget::writeReport(

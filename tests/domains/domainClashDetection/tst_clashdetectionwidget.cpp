@@ -410,11 +410,14 @@ private slots:
         QCOMPARE(site.prompts.askedTitles(), QStringList({"Export Clash Report"}));
         QVERIFY(QFileInfo(file).size() > 0);
         QCOMPARE(domainClashDetectionGui::reportFolder(), QFileInfo(file).absolutePath());
-        // A file that cannot be written is reported.
+        // The report written is opened for the user; one that cannot be written is reported
+        // and not opened.
+        QCOMPARE(site.global.openedLinks, QStringList({file}));
         site.prompts.enqueue(folder.path());
         site.prompts.enqueue(int(QMessageBox::Ok));
         site.panel->createReportItemPerPage();
         QCOMPARE(site.prompts.askedTitles().size(), 3);
+        QCOMPARE(site.global.openedLinks.size(), 1);
     }
 
     // Two model rows ask once for both and remove both; the create pop-up's buttons reach the
