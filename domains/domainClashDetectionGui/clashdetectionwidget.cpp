@@ -1044,6 +1044,9 @@ void ClashDetectionWidget::createViewPoint()
     if (!m_project)
         return;
     const QList<ClashDetectionResultItem*> results = selectedResults();
+    // Without a clash the showing would hide the whole model into an empty viewpoint.
+    if (results.isEmpty())
+        return;
     const QString scheme = prepareViewpoint(results);
     domainGeometry3D::Project* geometry = m_project->getGeometryProject();
     makeColourScheme(geometry, scheme);

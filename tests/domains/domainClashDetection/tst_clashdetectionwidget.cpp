@@ -702,6 +702,11 @@ private slots:
         site.attachView();
         StubViewModel viewpoints;
         site.view->setViewpointModel(&viewpoints);
+        // A run without results gives no viewpoint and leaves the display alone.
+        site.select(site.run);
+        site.panel->createViewPoint();
+        QVERIFY(viewpoints.getViewpoints().isEmpty());
+        QCOMPARE(site.geometry->isVisible(site.other), 1);
         site.select(site.run);
         site.panel->calcSelectedRuns();
         ClashDetectionResultItem* first = site.results().first();
