@@ -989,7 +989,25 @@ bool ClashDetectionWidget::writeReport(
         showClashResults({item}, true);
         return view->getViewAsBase64();
     };
-    return writer.writePdf(file, templates, items, pictures);
+    QProgressDialog progress(QString(), tr("Abort"), 0, items.size(), this);
+    progress.setWindowFlags(progress.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    progress.setWindowTitle(tr("Creating Report ..."));
+    progress.setWindowIcon(
+        QIcon(QStringLiteral(":/documents/Resources/documents/document_notebook_16x16.png")));
+    progress.setFixedWidth(400);
+    auto* label = new QLabel(&progress);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    progress.setLabel(label);
+    progress.setWindowModality(Qt::WindowModal);
+    const ClashReportWriter::ItemStep step
+        = [&progress](int index, ClashDetectionResultItem* item) {
+              if (progress.wasCanceled())
+                  return false;
+              progress.setValue(index + 1);
+              progress.setLabelText(item->getName());
+              return true;
+          };
+    return writer.writePdf(file, templates, items, pictures, step);
 }
 
 QString ClashDetectionWidget::prepareViewpoint(const QList<ClashDetectionResultItem*>& results)
