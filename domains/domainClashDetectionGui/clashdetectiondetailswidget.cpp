@@ -656,6 +656,8 @@ void ClashDetectionDetailsWidget::removeAllFromSet(RunSide side)
         return;
     domainClashDetection::ClashDetectionCheckItem* root
         = side == RunSide::Left ? m_run->getLeftRoot() : m_run->getRightRoot();
+    if (root->childCount() == 0)
+        return;
     domainClashDetection::ObjectHierarchyCheckItems* tree
         = side == RunSide::Left ? m_leftTree : m_rightTree;
     if (tree)

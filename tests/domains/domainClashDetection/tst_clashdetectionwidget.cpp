@@ -503,6 +503,13 @@ private slots:
         QCOMPARE(site.geometry->isVisible(site.left), -1);
         editor->onRemoveAllRightElementsClicked();
         QCOMPARE(site.run->getRightRoot()->childCount(), 0);
+        QCOMPARE(site.run->getState(), 2);
+        // Emptying an empty set changes nothing to save.
+        site.run->setState(1);
+        site.model->getMetaData().clearModified();
+        editor->onRemoveAllRightElementsClicked();
+        QCOMPARE(site.run->getState(), 1);
+        QVERIFY(!site.model->getMetaData().isModified());
         // A set without check items stands for every geometric object.
         editor->onShowRightElementClicked();
         QCOMPARE(editor->rightSetLabel()->text(), QStringLiteral("5 elements in right set."));
