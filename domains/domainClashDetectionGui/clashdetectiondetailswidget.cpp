@@ -562,6 +562,11 @@ void ClashDetectionDetailsWidget::setObject(model::IObject* object)
             connect(filters, &QAbstractItemModel::modelReset, this, changed);
             connect(filters, &QAbstractItemModel::layoutChanged, this, changed);
         }
+        // A run deleted elsewhere (its model removed, the project closed) leaves the editor.
+        connect(&run->getLeftFilters(), &QObject::destroyed, this, [this, run] {
+            if (m_run == run)
+                setObject(nullptr);
+        });
         return;
     }
     fillOptions();

@@ -328,6 +328,26 @@ private slots:
         QCOMPARE(site.run->getState(), 2);
     }
 
+    // A run deleted behind the editor's back (its model removed elsewhere) leaves the editor,
+    // whose controls then edit nothing.
+    void aDeletedRunLeavesTheEditor()
+    {
+        PanelSite site;
+        site.attachView();
+        domainClashDetectionGui::ClashDetectionDetailsWidget* editor = site.panel->detailsWidget();
+        editor->setObject(site.run);
+        QCOMPARE(editor->getRun(), site.run);
+        site.global.removeModel(site.model, false);
+        QVERIFY(!editor->getRun());
+        QCOMPARE(editor->leftSetLabel()->text(), QStringLiteral("..."));
+        editor->findChild<QCheckBox*>(QStringLiteral("checkEqualObjects"))->setChecked(true);
+        site.geometry->setSelected(site.other, true);
+        editor->onAddLeftElementClicked();
+        editor->onRemoveAllLeftElementsClicked();
+        editor->onShowLeftElementClicked();
+        QCOMPARE(site.geometry->isVisible(site.other), 1);
+    }
+
     void deletingResultsAndFolders()
     {
         PanelSite site;
