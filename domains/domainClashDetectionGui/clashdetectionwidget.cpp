@@ -695,6 +695,16 @@ void ClashDetectionWidget::setStatus(int status)
         model->getMetaData().addModification();
     if (m_project->getObjectHierarchy())
         m_project->getObjectHierarchy()->sendDataChanged();
+    // The painter keys its lines by status colour: the shown results are added anew.
+    domainGeometry3D::Project* geometry = m_project->getGeometryProject();
+    xqtgl::xQGLWidget* view = geometry ? geometry->getView() : nullptr;
+    if (view && view->getPainters().contains(m_painter)) {
+        const QSet<ClashDetectionResultItem*> shown = m_painter->shownResults();
+        m_painter->reset();
+        for (ClashDetectionResultItem* result : shown)
+            m_painter->addResult(result);
+        view->update();
+    }
 }
 
 void ClashDetectionWidget::groupResultItemsByPairs()

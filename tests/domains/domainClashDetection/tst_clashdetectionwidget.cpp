@@ -22,6 +22,8 @@
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/scenegraph.h>
 
+#include <domainQA/resultstatus.h>
+
 #include <model/idmapping.h>
 #include <model/metadata.h>
 #include <model/objecthierarchy.h>
@@ -593,6 +595,25 @@ private slots:
         site.panel->calcSelectedRuns();
         QVERIFY(!site.view->getPainters().contains(painter));
         QCOMPARE(geometry.isVisible(site.other), 1);
+    }
+
+    // A status set on shown results recolours their lines in the view.
+    void shownResultsTakeTheirNewStatusColour()
+    {
+        PanelSite site;
+        site.attachView();
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        QVERIFY(!site.results().first()->getLines().isEmpty());
+        site.select(site.run);
+        site.panel->showConflictedObjects();
+        domainClashDetectionGL::Painter* painter = site.panel->clashPainter();
+        site.select(site.run);
+        site.panel->setStatusResolved();
+        const QString resolved = domainQA::getResultStatusColor(domainQA::StatusResolved).name();
+        QCOMPARE(painter->linesByColour().keys(), QStringList({resolved}));
+        QCOMPARE(painter->boxesByColour().keys(), QStringList({resolved}));
+        QCOMPARE(painter->shownResults().size(), 1);
     }
 
     // Closing a project takes every painter out of the view without a reset: the display held
