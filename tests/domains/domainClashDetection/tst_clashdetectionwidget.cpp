@@ -597,6 +597,27 @@ private slots:
         QCOMPARE(geometry.isVisible(site.other), 1);
     }
 
+    // A result whose left object was deleted still shows, with its right object, and the
+    // output names the missing one.
+    void aResultWithoutItsObjectStillShows()
+    {
+        PanelSite site;
+        site.attachView();
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        ClashDetectionResultItem* result = site.results().first();
+        result->forgetObject(site.left);
+        result->setLeftID(QStringLiteral("gone"));
+        site.select(site.run);
+        site.panel->showConflictedObjects();
+        QVERIFY(site.panel->outputText().contains(
+            QStringLiteral("LEFT Clash Object is missing [gone]")));
+        QVERIFY(!site.panel->outputText().contains(QStringLiteral("RIGHT Clash Object")));
+        QCOMPARE(site.materialOf(site.right), QStringLiteral("CLASH B"));
+        QCOMPARE(site.materialOf(site.left), QStringLiteral("grey"));
+        QVERIFY(site.view->getPainters().contains(site.panel->clashPainter()));
+    }
+
     // A status set on shown results recolours their lines in the view.
     void shownResultsTakeTheirNewStatusColour()
     {
