@@ -548,6 +548,25 @@ void ClashDetectionDetailsWidget::setObject(model::IObject* object)
         m_rightView->setModel(m_rightTree);
         m_leftFilterList->setFilterListModel(&run->getLeftFilters());
         m_rightFilterList->setFilterListModel(&run->getRightFilters());
+        // Rules edited in the filter windows are the run's too: they mark it changed, so
+        // that they are saved.
+        for (model::FilterListModel* filters : {&run->getLeftFilters(), &run->getRightFilters()}) {
+            disconnect(filters, nullptr, this, nullptr);
+            const auto changed = [this, filters] {
+                if (m_run
+                    && (filters == &m_run->getLeftFilters()
+                        || filters == &m_run->getRightFilters()))
+                    markChanged();
+            };
+            connect(filters, &QAbstractItemModel::dataChanged, this, changed);
+            connect(filters, &QAbstractItemModel::modelReset, this, changed);
+            connect(filters, &QAbstractItemModel::layoutChanged, this, changed);
+        }
+        // A run deleted elsewhere (its model removed, the project closed) leaves the editor.
+        connect(&run->getLeftFilters(), &QObject::destroyed, this, [this, run] {
+            if (m_run == run)
+                setObject(nullptr);
+        });
         return;
     }
     fillOptions();
@@ -642,6 +661,8 @@ void ClashDetectionDetailsWidget::removeAllFromSet(RunSide side)
         return;
     domainClashDetection::ClashDetectionCheckItem* root
         = side == RunSide::Left ? m_run->getLeftRoot() : m_run->getRightRoot();
+    if (root->childCount() == 0)
+        return;
     domainClashDetection::ObjectHierarchyCheckItems* tree
         = side == RunSide::Left ? m_leftTree : m_rightTree;
     if (tree)

@@ -344,8 +344,27 @@ void ClashDetectionWidget::onCreateContainerClicked()
 {
     if (!m_project)
         return;
-    for (model::IContainerObject* node : getSelectedObjects(false))
-        m_project->createContainer(node, QString(), tr("newContainer"));
+    QList<model::IContainerObject*> parents;
+    for (model::IContainerObject* node : getSelectedObjects(false)) {
+        if (dynamic_cast<ClashDetectionRun*>(node)
+            || dynamic_cast<domainClashDetection::Container*>(node))
+            parents.append(node);
+    }
+    if (parents.isEmpty()) {
+        basicGui::information(this, tr("Create Container"),
+            tr("No parent selected.\nPlease select at least one clash run or container in which "
+               "a new container should be created."));
+        return;
+    }
+    domainClashDetection::Container* first = nullptr;
+    for (model::IContainerObject* parent : qAsConst(parents)) {
+        domainClashDetection::Container* container
+            = m_project->createContainer(parent, QString(), QStringLiteral("newContainer"));
+        if (!first)
+            first = container;
+    }
+    if (first && m_project->getObjectHierarchy())
+        m_tree->scrollTo(m_project->getObjectHierarchy()->createIndexForObject(0, first));
 }
 
 QTreeView* ClashDetectionWidget::treeView() const
@@ -418,6 +437,8 @@ void ClashDetectionWidget::onDeleteModelClicked()
             tr("Please select the models which should be deleted."), tr("Delete model <b>%1</b>?"),
             tr("Delete <b>%1</b> selected models?"), names))
         return;
+    // The painter and the display it changed must not outlive the results it shows.
+    resetClashPainter();
     m_details->setObject(nullptr);
     model::IGlobalProject* global = m_project->getGlobalProject();
     for (domainClashDetection::ClashDetectionModel* model : qAsConst(models)) {
@@ -674,6 +695,16 @@ void ClashDetectionWidget::setStatus(int status)
         model->getMetaData().addModification();
     if (m_project->getObjectHierarchy())
         m_project->getObjectHierarchy()->sendDataChanged();
+    // The painter keys its lines by status colour: the shown results are added anew.
+    domainGeometry3D::Project* geometry = m_project->getGeometryProject();
+    xqtgl::xQGLWidget* view = geometry ? geometry->getView() : nullptr;
+    if (view && view->getPainters().contains(m_painter)) {
+        const QSet<ClashDetectionResultItem*> shown = m_painter->shownResults();
+        m_painter->reset();
+        for (ClashDetectionResultItem* result : shown)
+            m_painter->addResult(result);
+        view->update();
+    }
 }
 
 void ClashDetectionWidget::groupResultItemsByPairs()
@@ -690,7 +721,22 @@ void ClashDetectionWidget::groupResultItemsByPairs()
 
 void ClashDetectionWidget::showConflictedObjects()
 {
-    const QList<ClashDetectionResultItem*> results = selectedResults();
+    QSet<model::IContainerObject*> selection = getSelectedObjects(true);
+    // Runs whose results still wait in their file read them first; a run that cannot be read
+    // adds no results (its messages go to the output).
+    for (model::IContainerObject* node : getSelectedObjects(true)) {
+        auto* run = dynamic_cast<ClashDetectionRun*>(node);
+        if (!run || !run->hasUnreadResults())
+            continue;
+        // The run tells the tree about the rows it adds.
+        run->loadResults(this);
+        collectBelow(run, selection);
+    }
+    QList<ClashDetectionResultItem*> results;
+    for (model::IContainerObject* node : qAsConst(selection)) {
+        if (auto* result = dynamic_cast<ClashDetectionResultItem*>(node))
+            results.append(result);
+    }
     if (results.isEmpty()) {
         basicGui::information(this, tr("Show Conflicted Objects"),
             tr("No clash result items selected or available!"));
@@ -710,6 +756,9 @@ void ClashDetectionWidget::showClashResults(
         = clashMaterial(geometry, QStringLiteral("CLASH A"), QColor(255, 150, 0, 255));
     domainGeometry3D::Material* right
         = clashMaterial(geometry, QStringLiteral("CLASH B"), QColor(0, 170, 255, 255));
+    // Without the painter in the view the display held belongs to a closed project.
+    if (!view->getPainters().contains(m_painter))
+        m_display.forget();
     m_display.hold(geometry);
     view->hideAll();
     setLinkedObjectsVisible(true, QSet<ClashDetectionResultItem*>(results.begin(), results.end()));
@@ -769,9 +818,12 @@ void ClashDetectionWidget::resetClashPainter()
     xqtgl::xQGLWidget* view = geometry ? geometry->getView() : nullptr;
     if (!view)
         return;
+    if (view->getPainters().contains(m_painter))
+        m_display.restore(geometry);
+    else
+        m_display.forget();
     view->removePainter(m_painter);
     m_painter->reset();
-    m_display.restore(geometry);
     geometry->forceUpdate();
 }
 
@@ -922,9 +974,13 @@ void ClashDetectionWidget::createReport(const QString& templateName)
     if (file.isEmpty())
         return;
     folder = QFileInfo(file).absolutePath();
-    if (!writeReport(items, file, templateName))
+    if (!writeReport(items, file, templateName)) {
         basicGui::warning(
             this, tr("Export Clash Report"), tr("Could not write file [%1].").arg(file));
+        return;
+    }
+    if (model::IGlobalProject* global = m_project->getGlobalProject())
+        global->openLink(file, QString());
 }
 
 bool ClashDetectionWidget::writeReport(
@@ -943,7 +999,25 @@ bool ClashDetectionWidget::writeReport(
         showClashResults({item}, true);
         return view->getViewAsBase64();
     };
-    return writer.writePdf(file, templates, items, pictures);
+    QProgressDialog progress(QString(), tr("Abort"), 0, items.size(), this);
+    progress.setWindowFlags(progress.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+    progress.setWindowTitle(tr("Creating Report ..."));
+    progress.setWindowIcon(
+        QIcon(QStringLiteral(":/documents/Resources/documents/document_notebook_16x16.png")));
+    progress.setFixedWidth(400);
+    auto* label = new QLabel(&progress);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    progress.setLabel(label);
+    progress.setWindowModality(Qt::WindowModal);
+    const ClashReportWriter::ItemStep step
+        = [&progress](int index, ClashDetectionResultItem* item) {
+              if (progress.wasCanceled())
+                  return false;
+              progress.setValue(index + 1);
+              progress.setLabelText(item->getName());
+              return true;
+          };
+    return writer.writePdf(file, templates, items, pictures, step);
 }
 
 QString ClashDetectionWidget::prepareViewpoint(const QList<ClashDetectionResultItem*>& results)
@@ -998,6 +1072,9 @@ void ClashDetectionWidget::createViewPoint()
     if (!m_project)
         return;
     const QList<ClashDetectionResultItem*> results = selectedResults();
+    // Without a clash the showing would hide the whole model into an empty viewpoint.
+    if (results.isEmpty())
+        return;
     const QString scheme = prepareViewpoint(results);
     domainGeometry3D::Project* geometry = m_project->getGeometryProject();
     makeColourScheme(geometry, scheme);

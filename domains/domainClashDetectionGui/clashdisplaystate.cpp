@@ -70,6 +70,11 @@ void ClashDisplayState::restore(domainGeometry3D::Project* project)
             project->setLockedList(findAll(project, m_locked), true);
         }
     }
+    forget();
+}
+
+void ClashDisplayState::forget()
+{
     m_held = false;
     m_visible.clear();
     m_locked.clear();

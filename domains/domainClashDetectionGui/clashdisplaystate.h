@@ -26,6 +26,9 @@ public:
     void rememberMaterial(domainGeometry3D::GeometricElement* element);
     // The remembered materials, visibility and locks back; then nothing is remembered.
     void restore(domainGeometry3D::Project* project);
+    // Nothing remembered, nothing given back: for a display that ended without a restore (the
+    // view dropped the clash painter when its project closed).
+    void forget();
 
 private:
     bool m_held = false;

@@ -144,10 +144,11 @@ QString ClashReportWriter::itemText(const QString& itemTemplate,
 
 void ClashReportWriter::fillDocument(QTextDocument& document, const ReportTemplates& templates,
     const QList<domainClashDetection::ClashDetectionResultItem*>& items,
-    const PictureSource& pictures) const
+    const PictureSource& pictures, const ItemStep& step) const
 {
     QTextCursor cursor(&document);
     BlockWriter blocks(cursor);
+    bool stopped = false;
     const QStringList pages = templates.page.split(pageBreakMarker);
     for (int p = 0; p < pages.size(); ++p) {
         const QStringList pieces = pages.at(p).split(itemListMarker);
@@ -155,7 +156,11 @@ void ClashReportWriter::fillDocument(QTextDocument& document, const ReportTempla
             blocks.insert(pieces.at(k));
             if (k + 1 == pieces.size())
                 continue;
-            for (int i = 0; i < items.size(); ++i) {
+            for (int i = 0; i < items.size() && !stopped; ++i) {
+                if (step && !step(i, items.at(i))) {
+                    stopped = true;
+                    break;
+                }
                 const QString picture = pictures ? pictures(items.at(i)) : QString();
                 const QStringList parts
                     = itemText(templates.item, items.at(i), i + 1, picture).split(pageBreakMarker);
@@ -173,14 +178,14 @@ void ClashReportWriter::fillDocument(QTextDocument& document, const ReportTempla
 
 bool ClashReportWriter::writePdf(const QString& fileName, const ReportTemplates& templates,
     const QList<domainClashDetection::ClashDetectionResultItem*>& items,
-    const PictureSource& pictures) const
+    const PictureSource& pictures, const ItemStep& step) const
 {
     QFile probe(fileName);
     if (!probe.open(QIODevice::WriteOnly))
         return false;
     probe.close();
     QTextDocument document;
-    fillDocument(document, templates, items, pictures);
+    fillDocument(document, templates, items, pictures, step);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(fileName);

@@ -45,6 +45,9 @@ class ClashReportWriter
 public:
     // The PNG picture of a result in Base64; empty without one.
     using PictureSource = std::function<QString(domainClashDetection::ClashDetectionResultItem*)>;
+    // Asked before each item with its index from 0; false leaves that item and all after it
+    // out (a cancelled report keeps the items written so far).
+    using ItemStep = std::function<bool(int, domainClashDetection::ClashDetectionResultItem*)>;
 
     ClashReportWriter(
         domainClashDetection::ClashDetectionProject* project, domainGeometry3D::Project* geometry);
@@ -57,11 +60,11 @@ public:
     // The report of the items into the document.
     void fillDocument(QTextDocument& document, const ReportTemplates& templates,
         const QList<domainClashDetection::ClashDetectionResultItem*>& items,
-        const PictureSource& pictures) const;
+        const PictureSource& pictures, const ItemStep& step = {}) const;
     // The report as a PDF file; false when the file cannot be written.
     bool writePdf(const QString& fileName, const ReportTemplates& templates,
         const QList<domainClashDetection::ClashDetectionResultItem*>& items,
-        const PictureSource& pictures) const;
+        const PictureSource& pictures, const ItemStep& step = {}) const;
 
 private:
     QString value(model::IObject* object, bool inClashProject, const QString& name,

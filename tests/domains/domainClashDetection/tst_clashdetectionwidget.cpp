@@ -22,6 +22,9 @@
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/scenegraph.h>
 
+#include <domainQA/resultstatus.h>
+
+#include <model/idmapping.h>
 #include <model/metadata.h>
 #include <model/objecthierarchy.h>
 #include <model/repository.h>
@@ -185,6 +188,42 @@ private slots:
         QCOMPARE(site.prompts.unexpectedPrompts(), 2);
     }
 
+    // Containers go into runs and containers only; without one a box says so.
+    void containersNeedARunOrContainer_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<bool>("created");
+        QTest::newRow("nothing") << -1 << false;
+        QTest::newRow("result") << 0 << false;
+        QTest::newRow("run") << 1 << true;
+        QTest::newRow("model") << 2 << true;
+    }
+
+    void containersNeedARunOrContainer()
+    {
+        QFETCH(int, selected);
+        QFETCH(bool, created);
+        PanelSite site;
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        site.panel->treeView()->selectionModel()->clearSelection();
+        const QList<model::IContainerObject*> nodes
+            = {site.results().first(), site.run, site.model->getRoot()};
+        if (selected >= 0)
+            site.select(nodes.at(selected));
+        const int before = site.run->childCount() + site.model->getRoot()->childCount();
+        site.panel->onCreateContainerClicked();
+        const int after = site.run->childCount() + site.model->getRoot()->childCount();
+        QCOMPARE(after - before, created ? 1 : 0);
+        QCOMPARE(site.prompts.askedTitles(),
+            created ? QStringList() : QStringList({"Create Container"}));
+        if (created) {
+            auto* parent = dynamic_cast<model::IContainer*>(nodes.at(selected));
+            QCOMPARE(parent->childAt(parent->childCount() - 1)->getObject()->getName(),
+                QStringLiteral("newContainer"));
+        }
+    }
+
     // A cancel stops the calculation it was given for; the next calculation runs whole.
     void cancelBelongsToOneCalculation()
     {
@@ -262,6 +301,53 @@ private slots:
         QCOMPARE(editor->currentPage(), 0);
         QVERIFY(editor->infoHtml().contains(QStringLiteral("Project Storage Type")));
         QVERIFY(editor->infoHtml().contains(QStringLiteral(">changed<")));
+    }
+
+    // Filter rules edited while the run is shown mark it and its model changed; the rules of a
+    // run shown before are no longer the editor's.
+    void filterEditsMarkTheRunChanged()
+    {
+        PanelSite site;
+        ClashDetectionRun* other
+            = site.clash->createRun(site.model->getRoot(), QString(), QStringLiteral("Other"));
+        domainClashDetectionGui::ClashDetectionDetailsWidget* editor = site.panel->detailsWidget();
+        editor->setObject(other);
+        editor->setObject(site.run);
+        editor->setObject(site.run);
+        for (ClashDetectionRun* run : {site.run, other})
+            run->setState(1);
+        site.model->getMetaData().clearModified();
+        site.run->getRightFilters().addDefaultFilter();
+        QCOMPARE(site.run->getState(), 2);
+        QVERIFY(site.model->getMetaData().isModified());
+        QCOMPARE(other->getState(), 1);
+        other->getLeftFilters().addDefaultFilter();
+        QCOMPARE(other->getState(), 1);
+        site.run->setState(1);
+        site.run->getRightFilters().setData(
+            site.run->getRightFilters().index(0, model::FilterListModel::ColumnPattern),
+            QStringLiteral("Wall*"));
+        QCOMPARE(site.run->getState(), 2);
+    }
+
+    // A run deleted behind the editor's back (its model removed elsewhere) leaves the editor,
+    // whose controls then edit nothing.
+    void aDeletedRunLeavesTheEditor()
+    {
+        PanelSite site;
+        site.attachView();
+        domainClashDetectionGui::ClashDetectionDetailsWidget* editor = site.panel->detailsWidget();
+        editor->setObject(site.run);
+        QCOMPARE(editor->getRun(), site.run);
+        site.global.removeModel(site.model, false);
+        QVERIFY(!editor->getRun());
+        QCOMPARE(editor->leftSetLabel()->text(), QStringLiteral("..."));
+        editor->findChild<QCheckBox*>(QStringLiteral("checkEqualObjects"))->setChecked(true);
+        site.geometry->setSelected(site.other, true);
+        editor->onAddLeftElementClicked();
+        editor->onRemoveAllLeftElementsClicked();
+        editor->onShowLeftElementClicked();
+        QCOMPARE(site.geometry->isVisible(site.other), 1);
     }
 
     void deletingResultsAndFolders()
@@ -346,11 +432,14 @@ private slots:
         QCOMPARE(site.prompts.askedTitles(), QStringList({"Export Clash Report"}));
         QVERIFY(QFileInfo(file).size() > 0);
         QCOMPARE(domainClashDetectionGui::reportFolder(), QFileInfo(file).absolutePath());
-        // A file that cannot be written is reported.
+        // The report written is opened for the user; one that cannot be written is reported
+        // and not opened.
+        QCOMPARE(site.global.openedLinks, QStringList({file}));
         site.prompts.enqueue(folder.path());
         site.prompts.enqueue(int(QMessageBox::Ok));
         site.panel->createReportItemPerPage();
         QCOMPARE(site.prompts.askedTitles().size(), 3);
+        QCOMPARE(site.global.openedLinks.size(), 1);
     }
 
     // Two model rows ask once for both and remove both; the create pop-up's buttons reach the
@@ -436,6 +525,13 @@ private slots:
         QCOMPARE(site.geometry->isVisible(site.left), -1);
         editor->onRemoveAllRightElementsClicked();
         QCOMPARE(site.run->getRightRoot()->childCount(), 0);
+        QCOMPARE(site.run->getState(), 2);
+        // Emptying an empty set changes nothing to save.
+        site.run->setState(1);
+        site.model->getMetaData().clearModified();
+        editor->onRemoveAllRightElementsClicked();
+        QCOMPARE(site.run->getState(), 1);
+        QVERIFY(!site.model->getMetaData().isModified());
         // A set without check items stands for every geometric object.
         editor->onShowRightElementClicked();
         QCOMPARE(editor->rightSetLabel()->text(), QStringLiteral("5 elements in right set."));
@@ -501,6 +597,71 @@ private slots:
         QCOMPARE(geometry.isVisible(site.other), 1);
     }
 
+    // A result whose left object was deleted still shows, with its right object, and the
+    // output names the missing one.
+    void aResultWithoutItsObjectStillShows()
+    {
+        PanelSite site;
+        site.attachView();
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        ClashDetectionResultItem* result = site.results().first();
+        result->forgetObject(site.left);
+        result->setLeftID(QStringLiteral("gone"));
+        site.select(site.run);
+        site.panel->showConflictedObjects();
+        QVERIFY(site.panel->outputText().contains(
+            QStringLiteral("LEFT Clash Object is missing [gone]")));
+        QVERIFY(!site.panel->outputText().contains(QStringLiteral("RIGHT Clash Object")));
+        QCOMPARE(site.materialOf(site.right), QStringLiteral("CLASH B"));
+        QCOMPARE(site.materialOf(site.left), QStringLiteral("grey"));
+        QVERIFY(site.view->getPainters().contains(site.panel->clashPainter()));
+    }
+
+    // A status set on shown results recolours their lines in the view.
+    void shownResultsTakeTheirNewStatusColour()
+    {
+        PanelSite site;
+        site.attachView();
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        QVERIFY(!site.results().first()->getLines().isEmpty());
+        site.select(site.run);
+        site.panel->showConflictedObjects();
+        domainClashDetectionGL::Painter* painter = site.panel->clashPainter();
+        site.select(site.run);
+        site.panel->setStatusResolved();
+        const QString resolved = domainQA::getResultStatusColor(domainQA::StatusResolved).name();
+        QCOMPARE(painter->linesByColour().keys(), QStringList({resolved}));
+        QCOMPARE(painter->boxesByColour().keys(), QStringList({resolved}));
+        QCOMPARE(painter->shownResults().size(), 1);
+    }
+
+    // Closing a project takes every painter out of the view without a reset: the display held
+    // then is gone, and the next showing remembers the display it finds.
+    void aDroppedPainterForgetsTheOldDisplay()
+    {
+        PanelSite site;
+        site.attachView();
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        site.select(site.run);
+        site.panel->showConflictedObjects();
+        domainClashDetectionGL::Painter* painter = site.panel->clashPainter();
+        site.view->removePainter(painter);
+        site.geometry->setVisibleAll(true);
+        site.geometry->setVisibleList({site.other}, false);
+        site.left->resetMaterial();
+
+        site.panel->resetClashPainter();
+        QCOMPARE(site.geometry->isVisible(site.other), -1);
+        site.panel->showConflictedObjects();
+        site.panel->resetClashPainter();
+        QCOMPARE(site.geometry->isVisible(site.other), -1);
+        QCOMPARE(site.geometry->isVisible(site.right), 1);
+        QVERIFY(site.materialOf(site.left) != QStringLiteral("CLASH A"));
+    }
+
     // Removed results leave the view: the others are shown again; with none left the objects
     // get their own display back.
     void removedResultsLeaveTheView()
@@ -528,6 +689,79 @@ private slots:
         QCOMPARE(site.materialOf(site.left), QStringLiteral("grey"));
     }
 
+    // A run whose results still wait in their file reads them when its clashes are shown; the
+    // visible-results slot reads no file and finds nothing to show.
+    void showingReadsUnreadResults()
+    {
+        testSupport::TempFolder folder;
+        PanelSite site;
+        site.global.projectDirectory = folder.path();
+        site.global.projectName = QStringLiteral("project");
+        site.attachView();
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        model::IdIndexMapper mapper;
+        QCOMPARE(site.run->writeResults(mapper).code, 1);
+        // A run of the same identifier in a second model finds the file unread.
+        domainClashDetection::ClashDetectionModel* second = site.clash->createModel();
+        ClashDetectionRun* unread
+            = site.clash->createRun(second->getRoot(), site.run->getID(), QStringLiteral("Run"));
+        QVERIFY(unread && unread->hasUnreadResults());
+
+        site.select(unread);
+        site.prompts.enqueue(int(QMessageBox::Ok));
+        site.panel->showConflictedObjectsVisibleResults();
+        QCOMPARE(site.prompts.askedTexts().last(),
+            QStringLiteral("No clash result items selected or available!"));
+        QVERIFY(unread->hasUnreadResults());
+
+        site.select(unread);
+        site.panel->showConflictedObjects();
+        QCOMPARE(site.prompts.unexpectedPrompts(), 0);
+        QCOMPARE(unread->childCount(), 1);
+        QList<ClashDetectionResultItem*> read;
+        ClashDetectionRun::collectResultItems(unread, read);
+        QCOMPARE(site.panel->clashPainter()->shownResults(),
+            QSet<ClashDetectionResultItem*>(read.begin(), read.end()));
+        QVERIFY(site.view->getPainters().contains(site.panel->clashPainter()));
+    }
+
+    // Deleting what holds the shown results takes the painter out of the view and gives the
+    // objects their own display back, whichever delete removed them.
+    void deletingShownResultsGivesTheDisplayBack_data()
+    {
+        QTest::addColumn<QByteArray>("slot");
+        QTest::addColumn<int>("selected");
+        QTest::newRow("run") << QByteArray("onDeleteRunsClicked") << 0;
+        QTest::newRow("result") << QByteArray("onDeleteItems") << 1;
+        QTest::newRow("model") << QByteArray("onDeleteModelClicked") << 2;
+    }
+
+    void deletingShownResultsGivesTheDisplayBack()
+    {
+        QFETCH(QByteArray, slot);
+        QFETCH(int, selected);
+        PanelSite site;
+        site.attachView();
+        site.select(site.run);
+        site.panel->calcSelectedRuns();
+        site.select(site.run);
+        site.panel->showConflictedObjects();
+        domainClashDetectionGL::Painter* painter = site.panel->clashPainter();
+        QVERIFY(site.view->getPainters().contains(painter));
+        QCOMPARE(site.geometry->isVisible(site.other), -1);
+        const QList<model::IContainerObject*> nodes
+            = {site.run, site.results().first(), site.model->getRoot()};
+        site.select(nodes.at(selected));
+        site.prompts.enqueue(int(QMessageBox::Yes));
+        QVERIFY(QMetaObject::invokeMethod(site.panel.get(), slot.constData()));
+        QVERIFY(!site.view->getPainters().contains(painter));
+        QVERIFY(painter->shownResults().isEmpty());
+        QCOMPARE(site.geometry->isVisible(site.other), 1);
+        QCOMPARE(site.materialOf(site.left), QStringLiteral("grey"));
+        QCOMPARE(site.geometry->isLocked(site.locked), 1);
+    }
+
     // One result: the viewpoint is named after it with parentheses for brackets and its
     // annotation ends with its colour scheme's name in brackets; several: "CLASHES", made
     // unique, listing the results. Every viewpoint has a colour scheme without legend.
@@ -537,6 +771,11 @@ private slots:
         site.attachView();
         StubViewModel viewpoints;
         site.view->setViewpointModel(&viewpoints);
+        // A run without results gives no viewpoint and leaves the display alone.
+        site.select(site.run);
+        site.panel->createViewPoint();
+        QVERIFY(viewpoints.getViewpoints().isEmpty());
+        QCOMPARE(site.geometry->isVisible(site.other), 1);
         site.select(site.run);
         site.panel->calcSelectedRuns();
         ClashDetectionResultItem* first = site.results().first();

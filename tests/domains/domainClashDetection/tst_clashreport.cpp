@@ -119,6 +119,27 @@ private slots:
                     .item.isEmpty());
     }
 
+    // A cancel before an item leaves it and every later item out; the items before stay.
+    void cancelledItemsAreLeftOut()
+    {
+        ReportSite site;
+        ClashReportWriter writer(site.clash.get(), site.geometry.get());
+        QList<int> asked;
+        const ClashReportWriter::ItemStep step = [&asked](int index, ClashDetectionResultItem*) {
+            asked.append(index);
+            return index < 1;
+        };
+        QTextDocument document;
+        writer.fillDocument(document,
+            {QStringLiteral("Head [[ITEMLIST]] Tail"), QStringLiteral("<p>Item [[NR]]</p>")},
+            {site.result, site.loose, site.result}, {}, step);
+        QCOMPARE(asked, QList<int>({0, 1}));
+        const QString text = document.toPlainText();
+        QVERIFY(text.contains(QStringLiteral("Item 1")));
+        QVERIFY(!text.contains(QStringLiteral("Item 2")));
+        QVERIFY(text.contains(QStringLiteral("Tail")));
+    }
+
     // The PDF holds the texts as the user wrote them, one page per item with the item view.
     void pdfReport()
     {

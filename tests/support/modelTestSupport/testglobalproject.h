@@ -33,6 +33,12 @@ public:
     void removeModel(model::IModel* model, bool flag) override;
     void startReset() override;
     void finishReset() override;
+    // Records the link instead of following it.
+    bool openLink(const QString& link, const QString&) override
+    {
+        openedLinks.append(link);
+        return true;
+    }
 
     void addProject(model::IProject* project) { m_projects.append(project); }
 
@@ -45,6 +51,7 @@ public:
     QSet<QString> keepNames;
     QStringList deletedNames;
     QStringList removedModels;
+    QStringList openedLinks;
     int resetsStarted = 0;
     int resetsFinished = 0;
 
