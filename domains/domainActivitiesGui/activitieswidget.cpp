@@ -829,7 +829,10 @@ void ActivitiesWidget::updateActivityOptions()
     options.setShowOnlyTasksWithLinkedObjects(settings->showTasksLinkedToObjects()->isChecked());
     options.setSimulateVisibleTasks(settings->simulateVisibleTasksOnly()->isChecked());
     options.setShowAnimation(settings->showAnimation()->isChecked());
-    options.setAnimationName(settings->animation()->currentText());
+    // Without a current entry the combo box does not hold the named animation (the view's
+    // animations are read when the settings open): the name stays as it is.
+    if (settings->animation()->currentIndex() >= 0)
+        options.setAnimationName(settings->animation()->currentText());
     options.setTaskNumberingMode(settings->wbs()->currentIndex());
     options.setSimulationStep(m_timelineSlider->stepSizeSpinBox()->value());
     m_optionsGuard = true;

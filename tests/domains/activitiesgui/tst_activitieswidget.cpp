@@ -642,6 +642,7 @@ private slots:
         domainActivities::ActivityProjectOptions start = site.project.getOptions();
         start.setLegendMaxRows(12);
         start.setSimulationStep(3.0);
+        start.setAnimationName(QStringLiteral("Tour"));
         site.project.setOptions(start);
         auto* panel = site.widget();
         domainActivitiesGui::SimulationConfigWidget* settings = panel->simulationConfig();
@@ -650,6 +651,7 @@ private slots:
         emit panel->timelineSlider()->stepSizeSpinBox()->editingFinished();
         QCOMPARE(site.project.getOptions().getSimulationStep(), 4.0);
         QCOMPARE(site.project.getOptions().getLegendMaxRows(), 12);
+        QCOMPARE(site.project.getOptions().getAnimationName(), QStringLiteral("Tour"));
         QVERIFY(site.project.getOptions().getDrawTasks());
         QSignalSpy changed(
             &site.project.options(), &domainActivities::ActivityProjectOptions::changed);
