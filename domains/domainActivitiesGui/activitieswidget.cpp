@@ -771,7 +771,9 @@ void ActivitiesWidget::onSimulationConfigClicked()
 void ActivitiesWidget::clearCache()
 {
     m_simulationTasks.clear();
-    updateProject();
+    // A running simulation collects its tasks again at once: it would show none otherwise.
+    if (!refreshSimulationRun())
+        updateProject();
 }
 
 void ActivitiesWidget::onActivityModelCleared()
@@ -1135,6 +1137,8 @@ void ActivitiesWidget::onRecalcSelected()
         m_activityProject->calculateSchedule(result, tasks.at(i), false);
     }
     progressMessage(tr("Tasks updated."));
+    // A running simulation read the dates when it started: it takes the new ones.
+    refreshSimulationRun();
 }
 
 void ActivitiesWidget::showSelectedTasksOnly()

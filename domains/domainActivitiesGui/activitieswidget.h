@@ -139,6 +139,9 @@ public:
     void endSimulation();
     // Collects the run's tasks and reads their dates, styles and linked elements.
     void collectSimulationRun();
+    // While the simulation runs: its tasks and dates read again, the range and the view
+    // brought up to date. False when no simulation runs.
+    bool refreshSimulationRun();
     void createLegendPainter();
     void removeLegendPainter();
 

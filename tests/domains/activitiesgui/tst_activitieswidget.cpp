@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QLabel>
@@ -225,6 +226,49 @@ private slots:
         panel->onRecalcSelected();
         QCOMPARE(site.panelLines.messages.last(), QStringLiteral("Tasks updated."));
         QCOMPARE(site.panelLines.messages.size(), 2);
+    }
+
+    // A recalculation or a new schedule while the simulation runs reaches the run: it takes
+    // the new dates and keeps its tasks.
+    void runningSimulationFollowsTheSchedules()
+    {
+        PanelSite site;
+        auto* panel = site.widget();
+        panel->findChild<QToolButton*>(QStringLiteral("toolButtonActivateSimulation"))->click();
+        QVERIFY(panel->isSimulationActive());
+        const QList<Task*> simulated = panel->simulationTasks();
+        QVERIFY(!simulated.isEmpty());
+        site.addSchedule(QStringLiteral("c"), QStringLiteral("Schedule C"));
+        QCOMPARE(panel->simulationTasks(), simulated);
+        // The date the user went to stays.
+        const QDate date(2026, 3, 4);
+        panel->timelineSlider()->set4dDateTime(QDateTime(date, QTime(8, 0)));
+        site.t2->setMode(Task::ModeManual);
+        site.t2->setFinish(QDateTime(QDate(2026, 5, 1), QTime(8, 0)));
+        site.select({site.s});
+        QTest::keyClick(panel->treeView(), Qt::Key_F5);
+        QCOMPARE(site.s->getFinish(), site.t2->getFinish());
+        QVERIFY(panel->isSimulationActive());
+        QCOMPARE(panel->timelineSlider()->dateTimeEdit()->date(), date);
+        QCOMPARE(panel->timelineSlider()->rangeEnd().date(), QDate(2026, 5, 2));
+    }
+
+    // Without an activity project the panel's commands and the simulation switch do nothing.
+    void panelWithoutProjectDoesNothing()
+    {
+        testSupport::ScriptedPrompts prompts;
+        basicGui::IPromptService* previous = basicGui::setPromptService(&prompts);
+        {
+            domainActivitiesGui::ActivitiesWidget panel(nullptr, nullptr, nullptr, nullptr);
+            panel.findChild<QToolButton*>(QStringLiteral("toolButtonActivateSimulation"))->click();
+            QVERIFY(!panel.isSimulationActive());
+            for (const char* slot : {"onCreateTask", "onCreateTaskModel", "onDeleteSelectedTasks",
+                     "onDeleteSelectedTaskModels", "onRecalcSelected", "onCopyToActual",
+                     "onUpdateWork", "onUpdateTimescheduleClicked", "onUpdatePcFromTasksClicked",
+                     "onShowColumnsClicked", "onSimulationConfigClicked", "findTasks"})
+                QVERIFY(QMetaObject::invokeMethod(&panel, slot));
+        }
+        basicGui::setPromptService(previous);
     }
 
     // The slider's range follows the tasks: all of them, or the visible ones while the settings
