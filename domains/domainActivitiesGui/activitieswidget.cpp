@@ -326,8 +326,13 @@ bool ActivitiesWidget::eventFilter(QObject* watched, QEvent* event)
     if (treeView() && watched == treeView() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        // The keys that change schedules want the write right, as the context menu's entries
+        // do; without it they go to the base.
+        const bool writable = isWritable();
         switch (key->key()) {
         case Qt::Key_Insert:
+            if (!writable)
+                break;
             onCreateTask();
             return true;
         case Qt::Key_Z:
@@ -341,20 +346,20 @@ bool ActivitiesWidget::eventFilter(QObject* watched, QEvent* event)
             onRecalcSelected();
             break;
         case Qt::Key_Delete:
-            if (modifiers == Qt::ControlModifier) {
+            if (writable && modifiers == Qt::ControlModifier) {
                 onDeleteSelectedTasks();
                 return true;
             }
             break;
         case Qt::Key_A:
-            if (modifiers == Qt::ControlModifier && treeView()->selectionModel()
+            if (writable && modifiers == Qt::ControlModifier && treeView()->selectionModel()
                 && treeView()->selectionModel()->hasSelection()) {
                 onSetAutomaticallyScheduledIncludeSub();
                 return true;
             }
             break;
         case Qt::Key_M:
-            if (modifiers == Qt::ControlModifier) {
+            if (writable && modifiers == Qt::ControlModifier) {
                 onSetManuallyScheduledIncludeSub();
                 return true;
             }
@@ -368,17 +373,31 @@ bool ActivitiesWidget::eventFilter(QObject* watched, QEvent* event)
     return BaseModelWidget::eventFilter(watched, event);
 }
 
+bool ActivitiesWidget::isWritable() const
+{
+    return m_activityProject
+        && (m_activityProject->getDefaultAccessRights()
+            & model::PropertyAccessRights::AccessChangeValues);
+}
+
 QMenu* ActivitiesWidget::createContextMenu()
 {
     auto* menu = new QMenu(this);
+    fillContextMenu(menu);
+    // The tree keeps the menu it made first: each opening follows the present write right.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillContextMenu(menu); });
+    return menu;
+}
+
+void ActivitiesWidget::fillContextMenu(QMenu* menu)
+{
+    qDeleteAll(menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
+    menu->clear();
     const auto base = [this, menu](const char* slot) {
         if (QAction* entry = action(slot))
             menu->addAction(entry);
     };
-    const bool writable = m_activityProject
-        && (m_activityProject->getDefaultAccessRights()
-            & model::PropertyAccessRights::AccessChangeValues);
-    if (writable) {
+    if (isWritable()) {
         base("addSelected");
         base("removeSelected");
         menu->addSeparator();
@@ -418,7 +437,6 @@ QMenu* ActivitiesWidget::createContextMenu()
     const QList<QAction*> added = menu->actions().mid(before + 1);
     for (QAction* entry : added)
         menu->removeAction(entry);
-    return menu;
 }
 
 // --- Observers

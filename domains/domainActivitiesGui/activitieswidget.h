@@ -229,6 +229,10 @@ protected:
     QMenu* createContextMenu() override;
 
 private:
+    // Whether the activity project grants the write right.
+    bool isWritable() const;
+    // The context menu's entries for the present write right, in place of the old ones.
+    void fillContextMenu(QMenu* menu);
     void setupTreeView();
     void createPopups();
     void createPages();

@@ -165,16 +165,27 @@ private slots:
         QTest::addColumn<int>("childrenOfU");
         QTest::addColumn<int>("modeOfU");
         QTest::addColumn<int>("selectedRows");
+        QTest::addColumn<bool>("writable");
         // The reset of the tree drops the selection.
         QTest::newRow("Insert adds a task")
-            << int(Qt::Key_Insert) << 0 << true << 1 << int(Task::ModeManual) << 0;
+            << int(Qt::Key_Insert) << 0 << true << 1 << int(Task::ModeManual) << 0 << true;
         QTest::newRow("Ctrl+M manual") << int(Qt::Key_M) << int(Qt::ControlModifier) << true << 0
-                                       << int(Task::ModeManual) << 1;
+                                       << int(Task::ModeManual) << 1 << true;
         // Ctrl+A with a selection is the panel's; without one the base selects every row.
         QTest::newRow("Ctrl+A automatic") << int(Qt::Key_A) << int(Qt::ControlModifier) << true << 0
-                                          << int(Task::ModeAutomatic) << 1;
+                                          << int(Task::ModeAutomatic) << 1 << true;
         QTest::newRow("Ctrl+A selects all") << int(Qt::Key_A) << int(Qt::ControlModifier) << false
-                                            << 0 << int(Task::ModeManual) << 7;
+                                            << 0 << int(Task::ModeManual) << 7 << true;
+        // Without the write right the keys change no schedule.
+        QTest::newRow("read-only Insert")
+            << int(Qt::Key_Insert) << 0 << true << 0 << int(Task::ModeManual) << 1 << false;
+        QTest::newRow("read-only Ctrl+M") << int(Qt::Key_M) << int(Qt::ControlModifier) << true
+                                          << 0 << int(Task::ModeAutomatic) << 1 << false;
+        QTest::newRow("read-only Ctrl+A selects all")
+            << int(Qt::Key_A) << int(Qt::ControlModifier) << true << 0 << int(Task::ModeManual)
+            << 7 << false;
+        QTest::newRow("read-only Ctrl+Delete") << int(Qt::Key_Delete) << int(Qt::ControlModifier)
+                                               << true << 0 << int(Task::ModeManual) << 1 << false;
     }
 
     void treeKeys()
@@ -185,8 +196,11 @@ private slots:
         QFETCH(int, childrenOfU);
         QFETCH(int, modeOfU);
         QFETCH(int, selectedRows);
+        QFETCH(bool, writable);
         PanelSite site;
         site.u->setMode(key == Qt::Key_M ? Task::ModeAutomatic : Task::ModeManual);
+        if (!writable)
+            site.project.setDefaultAccessRights(2);
         auto* panel = site.widget();
         if (withSelection)
             site.select({site.u});
@@ -194,6 +208,8 @@ private slots:
         QCOMPARE(site.u->childCount(), childrenOfU);
         QCOMPARE(site.u->getMode(), modeOfU);
         QCOMPARE(panel->treeView()->selectionModel()->selectedRows(0).size(), selectedRows);
+        QCOMPARE(site.scheduleA->getRootTask()->childCount(), 2);
+        QCOMPARE(site.prompts.unexpectedPrompts(), 0);
     }
 
     // F5 recalculates the selection once per topmost task and then reaches the base too.
@@ -569,6 +585,13 @@ private slots:
                                                  : panel.action(slot)->text());
         expected << QStringLiteral("Linked Objects");
         QCOMPARE(entryTexts(readOnly.get()), expected);
+
+        // The tree keeps the menu it made first: each opening follows the present right.
+        emit full->aboutToShow();
+        QCOMPARE(entryTexts(full.get()), expected);
+        site.project.setDefaultAccessRights(6);
+        emit readOnly->aboutToShow();
+        QVERIFY(entryTexts(readOnly.get()).contains(QStringLiteral("Automatically Scheduled")));
     }
 
     void linkedContainersShowWhatIsBelowThem()
