@@ -471,10 +471,18 @@ void ActivitiesWidget::onModelsRemoved(model::IProject* project, const QSet<mode
 
 void ActivitiesWidget::onElementRefs(const QList<model::Element*>& elements)
 {
-    if (m_objectsVisibleAtStart.isEmpty())
-        return;
-    for (model::Element* element : elements)
+    bool runChanged = false;
+    for (model::Element* element : elements) {
         m_objectsVisibleAtStart.remove(element);
+        if (auto* geometric = dynamic_cast<domainGeometry3D::GeometricElement*>(element))
+            m_savedMaterials.remove(geometric);
+        if (auto* task = dynamic_cast<domainActivities::Task*>(element))
+            runChanged = m_simulationTasks.removeAll(task) > 0 || runChanged;
+    }
+    // The elements are deleted next: a running simulation forgets what it read about the
+    // tasks before its next pass touches them.
+    if (runChanged && m_simulationDecision.project())
+        m_simulationDecision.prepare(m_simulationTasks);
 }
 
 // --- Selection helpers

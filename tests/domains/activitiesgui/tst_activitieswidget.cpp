@@ -269,6 +269,22 @@ private slots:
         QCOMPARE(panel->timelineSlider()->rangeEnd().date(), QDate(2026, 5, 2));
     }
 
+    // Tasks deleted while the simulation runs leave the run before they are deleted.
+    void deletedTasksLeaveTheRunningSimulation()
+    {
+        PanelSite site;
+        auto* panel = site.widget();
+        panel->findChild<QToolButton*>(QStringLiteral("toolButtonActivateSimulation"))->click();
+        QVERIFY(panel->simulationTasks().contains(site.t1));
+        const QList<Task*> gone = {site.s, site.t1, site.t2};
+        site.select({site.s});
+        site.prompts.enqueue(int(QMessageBox::Yes));
+        QTest::keyClick(panel->treeView(), Qt::Key_Delete, Qt::ControlModifier);
+        for (Task* task : gone)
+            QVERIFY(!panel->simulationTasks().contains(task));
+        QVERIFY(panel->simulationTasks().contains(site.u));
+    }
+
     // Without an activity project the panel's commands and the simulation switch do nothing.
     void panelWithoutProjectDoesNothing()
     {
