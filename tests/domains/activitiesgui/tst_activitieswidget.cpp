@@ -179,11 +179,11 @@ private slots:
         // Without the write right the keys change no schedule.
         QTest::newRow("read-only Insert")
             << int(Qt::Key_Insert) << 0 << true << 0 << int(Task::ModeManual) << 1 << false;
-        QTest::newRow("read-only Ctrl+M") << int(Qt::Key_M) << int(Qt::ControlModifier) << true
-                                          << 0 << int(Task::ModeAutomatic) << 1 << false;
+        QTest::newRow("read-only Ctrl+M") << int(Qt::Key_M) << int(Qt::ControlModifier) << true << 0
+                                          << int(Task::ModeAutomatic) << 1 << false;
         QTest::newRow("read-only Ctrl+A selects all")
-            << int(Qt::Key_A) << int(Qt::ControlModifier) << true << 0 << int(Task::ModeManual)
-            << 7 << false;
+            << int(Qt::Key_A) << int(Qt::ControlModifier) << true << 0 << int(Task::ModeManual) << 7
+            << false;
         QTest::newRow("read-only Ctrl+Delete") << int(Qt::Key_Delete) << int(Qt::ControlModifier)
                                                << true << 0 << int(Task::ModeManual) << 1 << false;
     }
