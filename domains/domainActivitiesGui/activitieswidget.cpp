@@ -326,8 +326,13 @@ bool ActivitiesWidget::eventFilter(QObject* watched, QEvent* event)
     if (treeView() && watched == treeView() && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        // The keys that change schedules want the write right, as the context menu's entries
+        // do; without it they go to the base.
+        const bool writable = isWritable();
         switch (key->key()) {
         case Qt::Key_Insert:
+            if (!writable)
+                break;
             onCreateTask();
             return true;
         case Qt::Key_Z:
@@ -341,20 +346,20 @@ bool ActivitiesWidget::eventFilter(QObject* watched, QEvent* event)
             onRecalcSelected();
             break;
         case Qt::Key_Delete:
-            if (modifiers == Qt::ControlModifier) {
+            if (writable && modifiers == Qt::ControlModifier) {
                 onDeleteSelectedTasks();
                 return true;
             }
             break;
         case Qt::Key_A:
-            if (modifiers == Qt::ControlModifier && treeView()->selectionModel()
+            if (writable && modifiers == Qt::ControlModifier && treeView()->selectionModel()
                 && treeView()->selectionModel()->hasSelection()) {
                 onSetAutomaticallyScheduledIncludeSub();
                 return true;
             }
             break;
         case Qt::Key_M:
-            if (modifiers == Qt::ControlModifier) {
+            if (writable && modifiers == Qt::ControlModifier) {
                 onSetManuallyScheduledIncludeSub();
                 return true;
             }
@@ -368,17 +373,31 @@ bool ActivitiesWidget::eventFilter(QObject* watched, QEvent* event)
     return BaseModelWidget::eventFilter(watched, event);
 }
 
+bool ActivitiesWidget::isWritable() const
+{
+    return m_activityProject
+        && (m_activityProject->getDefaultAccessRights()
+            & model::PropertyAccessRights::AccessChangeValues);
+}
+
 QMenu* ActivitiesWidget::createContextMenu()
 {
     auto* menu = new QMenu(this);
+    fillContextMenu(menu);
+    // The tree keeps the menu it made first: each opening follows the present write right.
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillContextMenu(menu); });
+    return menu;
+}
+
+void ActivitiesWidget::fillContextMenu(QMenu* menu)
+{
+    qDeleteAll(menu->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly));
+    menu->clear();
     const auto base = [this, menu](const char* slot) {
         if (QAction* entry = action(slot))
             menu->addAction(entry);
     };
-    const bool writable = m_activityProject
-        && (m_activityProject->getDefaultAccessRights()
-            & model::PropertyAccessRights::AccessChangeValues);
-    if (writable) {
+    if (isWritable()) {
         base("addSelected");
         base("removeSelected");
         menu->addSeparator();
@@ -418,7 +437,6 @@ QMenu* ActivitiesWidget::createContextMenu()
     const QList<QAction*> added = menu->actions().mid(before + 1);
     for (QAction* entry : added)
         menu->removeAction(entry);
-    return menu;
 }
 
 // --- Observers
@@ -453,10 +471,18 @@ void ActivitiesWidget::onModelsRemoved(model::IProject* project, const QSet<mode
 
 void ActivitiesWidget::onElementRefs(const QList<model::Element*>& elements)
 {
-    if (m_objectsVisibleAtStart.isEmpty())
-        return;
-    for (model::Element* element : elements)
+    bool runChanged = false;
+    for (model::Element* element : elements) {
         m_objectsVisibleAtStart.remove(element);
+        if (auto* geometric = dynamic_cast<domainGeometry3D::GeometricElement*>(element))
+            m_savedMaterials.remove(geometric);
+        if (auto* task = dynamic_cast<domainActivities::Task*>(element))
+            runChanged = m_simulationTasks.removeAll(task) > 0 || runChanged;
+    }
+    // The elements are deleted next: a running simulation forgets what it read about the
+    // tasks before its next pass touches them.
+    if (runChanged && m_simulationDecision.project())
+        m_simulationDecision.prepare(m_simulationTasks);
 }
 
 // --- Selection helpers
@@ -771,7 +797,9 @@ void ActivitiesWidget::onSimulationConfigClicked()
 void ActivitiesWidget::clearCache()
 {
     m_simulationTasks.clear();
-    updateProject();
+    // A running simulation collects its tasks again at once: it would show none otherwise.
+    if (!refreshSimulationRun())
+        updateProject();
 }
 
 void ActivitiesWidget::onActivityModelCleared()
@@ -829,7 +857,10 @@ void ActivitiesWidget::updateActivityOptions()
     options.setShowOnlyTasksWithLinkedObjects(settings->showTasksLinkedToObjects()->isChecked());
     options.setSimulateVisibleTasks(settings->simulateVisibleTasksOnly()->isChecked());
     options.setShowAnimation(settings->showAnimation()->isChecked());
-    options.setAnimationName(settings->animation()->currentText());
+    // Without a current entry the combo box does not hold the named animation (the view's
+    // animations are read when the settings open): the name stays as it is.
+    if (settings->animation()->currentIndex() >= 0)
+        options.setAnimationName(settings->animation()->currentText());
     options.setTaskNumberingMode(settings->wbs()->currentIndex());
     options.setSimulationStep(m_timelineSlider->stepSizeSpinBox()->value());
     m_optionsGuard = true;
@@ -1132,6 +1163,8 @@ void ActivitiesWidget::onRecalcSelected()
         m_activityProject->calculateSchedule(result, tasks.at(i), false);
     }
     progressMessage(tr("Tasks updated."));
+    // A running simulation read the dates when it started: it takes the new ones.
+    refreshSimulationRun();
 }
 
 void ActivitiesWidget::showSelectedTasksOnly()

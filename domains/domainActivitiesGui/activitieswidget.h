@@ -141,6 +141,9 @@ public:
     void endSimulation();
     // Collects the run's tasks and reads their dates, styles and linked elements.
     void collectSimulationRun();
+    // While the simulation runs: its tasks and dates read again, the range and the view
+    // brought up to date. False when no simulation runs.
+    bool refreshSimulationRun();
     void createLegendPainter();
     void removeLegendPainter();
 
@@ -233,6 +236,10 @@ private:
     // Steps the simulation from the export start (with or without the start itself) to its
     // end, writing a frame at each date, until the run is stopped or a frame fails.
     void playExportFrames(bool withStart, const std::function<bool(int frame)>& writeFrame);
+    // Whether the activity project grants the write right.
+    bool isWritable() const;
+    // The context menu's entries for the present write right, in place of the old ones.
+    void fillContextMenu(QMenu* menu);
     void setupTreeView();
     void createPopups();
     void createPages();

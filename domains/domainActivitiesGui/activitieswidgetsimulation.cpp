@@ -56,6 +56,11 @@ void ActivitiesWidget::setCurrentDateTime(const QDateTime& date)
 
 void ActivitiesWidget::switchSimulation(bool on)
 {
+    // Without an activity project there is nothing to simulate or export.
+    if (!m_activityProject) {
+        m_ui->toolButtonActivateSimulation->setChecked(false);
+        return;
+    }
     // Only the first switch-on sees the model's own visibility; a second one (a script, a
     // repeated click) would take the simulation's visibility for it.
     if (on && !m_simulationActive) {
@@ -156,6 +161,22 @@ void ActivitiesWidget::collectSimulationRun()
     m_simulationTasks.clear();
     m_activityProject->collectSimulationTasks(m_simulationTasks);
     m_simulationDecision.prepare(m_simulationTasks);
+}
+
+bool ActivitiesWidget::refreshSimulationRun()
+{
+    if (!m_simulationActive || !m_simulationDecision.project())
+        return false;
+    collectSimulationRun();
+    m_projectStart = QDateTime();
+    m_projectFinish = QDateTime();
+    m_activityProject->getProjectStartFinish(m_projectStart, m_projectFinish);
+    // The new range starts the slider over: the date the user went to stays, and the view
+    // shows it with the new dates.
+    const QDateTime date = m_timelineSlider->dateTimeEdit()->dateTime();
+    updateProject();
+    setCurrentDateTime(date);
+    return true;
 }
 
 void ActivitiesWidget::endSimulation()

@@ -46,15 +46,28 @@ public:
         return schedule;
     }
 
-    // Containers go with everything below them, as in the application; the elements below
-    // are handed over before their containers.
-    void deleteElements(QList<model::Element*>& elements, bool flag) override
+    // Containers go with everything below them, as in the application: the elements are
+    // taken out of every project, announced, and then deleted, those below their containers
+    // first.
+    void deleteElements(QList<model::Element*>& elements, bool) override
     {
         QList<model::Element*> all;
         for (model::Element* element : qAsConst(elements))
             collectBelowFirst(element, all);
-        TestGlobalProject::deleteElements(all, flag);
-        elements = all;
+        QSet<model::Element*> removed;
+        QHash<QString, QSet<model::IProperty*>> taken;
+        for (model::IProject* project : getProjects(-1))
+            project->deleteObjects(all, removed, taken);
+        notifyElementRefObservers(all);
+        for (const QSet<model::IProperty*>& values : qAsConst(taken))
+            qDeleteAll(values);
+        for (model::Element* element : qAsConst(all)) {
+            if (model::IContainer* parent = element->getParent())
+                parent->removeChild(element);
+            deletedNames.append(element->getName());
+            delete element;
+        }
+        elements.clear();
     }
 
     domainActivities::ActivityProject* activities = nullptr;

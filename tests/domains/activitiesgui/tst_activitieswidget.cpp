@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QDoubleSpinBox>
 #include <QFrame>
 #include <QLabel>
@@ -164,16 +165,27 @@ private slots:
         QTest::addColumn<int>("childrenOfU");
         QTest::addColumn<int>("modeOfU");
         QTest::addColumn<int>("selectedRows");
+        QTest::addColumn<bool>("writable");
         // The reset of the tree drops the selection.
         QTest::newRow("Insert adds a task")
-            << int(Qt::Key_Insert) << 0 << true << 1 << int(Task::ModeManual) << 0;
+            << int(Qt::Key_Insert) << 0 << true << 1 << int(Task::ModeManual) << 0 << true;
         QTest::newRow("Ctrl+M manual") << int(Qt::Key_M) << int(Qt::ControlModifier) << true << 0
-                                       << int(Task::ModeManual) << 1;
+                                       << int(Task::ModeManual) << 1 << true;
         // Ctrl+A with a selection is the panel's; without one the base selects every row.
         QTest::newRow("Ctrl+A automatic") << int(Qt::Key_A) << int(Qt::ControlModifier) << true << 0
-                                          << int(Task::ModeAutomatic) << 1;
+                                          << int(Task::ModeAutomatic) << 1 << true;
         QTest::newRow("Ctrl+A selects all") << int(Qt::Key_A) << int(Qt::ControlModifier) << false
-                                            << 0 << int(Task::ModeManual) << 7;
+                                            << 0 << int(Task::ModeManual) << 7 << true;
+        // Without the write right the keys change no schedule.
+        QTest::newRow("read-only Insert")
+            << int(Qt::Key_Insert) << 0 << true << 0 << int(Task::ModeManual) << 1 << false;
+        QTest::newRow("read-only Ctrl+M") << int(Qt::Key_M) << int(Qt::ControlModifier) << true << 0
+                                          << int(Task::ModeAutomatic) << 1 << false;
+        QTest::newRow("read-only Ctrl+A selects all")
+            << int(Qt::Key_A) << int(Qt::ControlModifier) << true << 0 << int(Task::ModeManual) << 7
+            << false;
+        QTest::newRow("read-only Ctrl+Delete") << int(Qt::Key_Delete) << int(Qt::ControlModifier)
+                                               << true << 0 << int(Task::ModeManual) << 1 << false;
     }
 
     void treeKeys()
@@ -184,8 +196,11 @@ private slots:
         QFETCH(int, childrenOfU);
         QFETCH(int, modeOfU);
         QFETCH(int, selectedRows);
+        QFETCH(bool, writable);
         PanelSite site;
         site.u->setMode(key == Qt::Key_M ? Task::ModeAutomatic : Task::ModeManual);
+        if (!writable)
+            site.project.setDefaultAccessRights(2);
         auto* panel = site.widget();
         if (withSelection)
             site.select({site.u});
@@ -193,6 +208,8 @@ private slots:
         QCOMPARE(site.u->childCount(), childrenOfU);
         QCOMPARE(site.u->getMode(), modeOfU);
         QCOMPARE(panel->treeView()->selectionModel()->selectedRows(0).size(), selectedRows);
+        QCOMPARE(site.scheduleA->getRootTask()->childCount(), 2);
+        QCOMPARE(site.prompts.unexpectedPrompts(), 0);
     }
 
     // F5 recalculates the selection once per topmost task and then reaches the base too.
@@ -225,6 +242,65 @@ private slots:
         panel->onRecalcSelected();
         QCOMPARE(site.panelLines.messages.last(), QStringLiteral("Tasks updated."));
         QCOMPARE(site.panelLines.messages.size(), 2);
+    }
+
+    // A recalculation or a new schedule while the simulation runs reaches the run: it takes
+    // the new dates and keeps its tasks.
+    void runningSimulationFollowsTheSchedules()
+    {
+        PanelSite site;
+        auto* panel = site.widget();
+        panel->findChild<QToolButton*>(QStringLiteral("toolButtonActivateSimulation"))->click();
+        QVERIFY(panel->isSimulationActive());
+        const QList<Task*> simulated = panel->simulationTasks();
+        QVERIFY(!simulated.isEmpty());
+        site.addSchedule(QStringLiteral("c"), QStringLiteral("Schedule C"));
+        QCOMPARE(panel->simulationTasks(), simulated);
+        // The date the user went to stays.
+        const QDate date(2026, 3, 4);
+        panel->timelineSlider()->set4dDateTime(QDateTime(date, QTime(8, 0)));
+        site.t2->setMode(Task::ModeManual);
+        site.t2->setFinish(QDateTime(QDate(2026, 5, 1), QTime(8, 0)));
+        site.select({site.s});
+        QTest::keyClick(panel->treeView(), Qt::Key_F5);
+        QCOMPARE(site.s->getFinish(), site.t2->getFinish());
+        QVERIFY(panel->isSimulationActive());
+        QCOMPARE(panel->timelineSlider()->dateTimeEdit()->date(), date);
+        QCOMPARE(panel->timelineSlider()->rangeEnd().date(), QDate(2026, 5, 2));
+    }
+
+    // Tasks deleted while the simulation runs leave the run before they are deleted.
+    void deletedTasksLeaveTheRunningSimulation()
+    {
+        PanelSite site;
+        auto* panel = site.widget();
+        panel->findChild<QToolButton*>(QStringLiteral("toolButtonActivateSimulation"))->click();
+        QVERIFY(panel->simulationTasks().contains(site.t1));
+        const QList<Task*> gone = {site.s, site.t1, site.t2};
+        site.select({site.s});
+        site.prompts.enqueue(int(QMessageBox::Yes));
+        QTest::keyClick(panel->treeView(), Qt::Key_Delete, Qt::ControlModifier);
+        for (Task* task : gone)
+            QVERIFY(!panel->simulationTasks().contains(task));
+        QVERIFY(panel->simulationTasks().contains(site.u));
+    }
+
+    // Without an activity project the panel's commands and the simulation switch do nothing.
+    void panelWithoutProjectDoesNothing()
+    {
+        testSupport::ScriptedPrompts prompts;
+        basicGui::IPromptService* previous = basicGui::setPromptService(&prompts);
+        {
+            domainActivitiesGui::ActivitiesWidget panel(nullptr, nullptr, nullptr, nullptr);
+            panel.findChild<QToolButton*>(QStringLiteral("toolButtonActivateSimulation"))->click();
+            QVERIFY(!panel.isSimulationActive());
+            for (const char* slot : {"onCreateTask", "onCreateTaskModel", "onDeleteSelectedTasks",
+                     "onDeleteSelectedTaskModels", "onRecalcSelected", "onCopyToActual",
+                     "onUpdateWork", "onUpdateTimescheduleClicked", "onUpdatePcFromTasksClicked",
+                     "onShowColumnsClicked", "onSimulationConfigClicked", "findTasks"})
+                QVERIFY(QMetaObject::invokeMethod(&panel, slot));
+        }
+        basicGui::setPromptService(previous);
     }
 
     // The slider's range follows the tasks: all of them, or the visible ones while the settings
@@ -525,6 +601,13 @@ private slots:
                                                  : panel.action(slot)->text());
         expected << QStringLiteral("Linked Objects");
         QCOMPARE(entryTexts(readOnly.get()), expected);
+
+        // The tree keeps the menu it made first: each opening follows the present right.
+        emit full->aboutToShow();
+        QCOMPARE(entryTexts(full.get()), expected);
+        site.project.setDefaultAccessRights(6);
+        emit readOnly->aboutToShow();
+        QVERIFY(entryTexts(readOnly.get()).contains(QStringLiteral("Automatically Scheduled")));
     }
 
     void linkedContainersShowWhatIsBelowThem()
@@ -642,6 +725,7 @@ private slots:
         domainActivities::ActivityProjectOptions start = site.project.getOptions();
         start.setLegendMaxRows(12);
         start.setSimulationStep(3.0);
+        start.setAnimationName(QStringLiteral("Tour"));
         site.project.setOptions(start);
         auto* panel = site.widget();
         domainActivitiesGui::SimulationConfigWidget* settings = panel->simulationConfig();
@@ -650,6 +734,7 @@ private slots:
         emit panel->timelineSlider()->stepSizeSpinBox()->editingFinished();
         QCOMPARE(site.project.getOptions().getSimulationStep(), 4.0);
         QCOMPARE(site.project.getOptions().getLegendMaxRows(), 12);
+        QCOMPARE(site.project.getOptions().getAnimationName(), QStringLiteral("Tour"));
         QVERIFY(site.project.getOptions().getDrawTasks());
         QSignalSpy changed(
             &site.project.options(), &domainActivities::ActivityProjectOptions::changed);
