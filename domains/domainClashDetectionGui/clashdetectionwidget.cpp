@@ -1003,7 +1003,7 @@ bool ClashDetectionWidget::writeReport(
     progress.setWindowFlags(progress.windowFlags() & ~Qt::WindowContextHelpButtonHint);
     progress.setWindowTitle(tr("Creating Report ..."));
     progress.setWindowIcon(
-        QIcon(QStringLiteral(":/documents/Resources/documents/document_notebook_16x16.png")));
+        QIcon(QStringLiteral(":/print/Resources/print/printer_32x32.png")));
     progress.setFixedWidth(400);
     auto* label = new QLabel(&progress);
     label->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
