@@ -12,8 +12,7 @@
 #include <model/propertytype.h>
 #include <model/tablecolumnsmodel.h>
 
-#include <domainGeometry3D/geometriccontainer.h>
-#include <domainGeometry3D/surface.h>
+#include <domainGeometry3D/objectpictures.h>
 
 #include <QColor>
 #include <QPixmap>
@@ -206,16 +205,7 @@ QVariant ObjectHierarchyCheckItems::data(const QModelIndex& index, int role) con
         auto* item = dynamic_cast<ClashDetectionCheckItem*>(element);
         if (column != 0 || !item)
             return QVariant();
-        model::IObject* object = item->getReferencedObject();
-        QString path = QStringLiteral(":/misc/Resources/misc/link_delete_16x16.png");
-        if (auto* container = dynamic_cast<domainGeometry3D::GeometricContainer*>(object)) {
-            path = container->isComposite()
-                ? QStringLiteral(":/items/Resources/items/cubes_composite_16x16.png")
-                : QStringLiteral(":/items/Resources/items/folder_open_cube_16x16.png");
-        } else if (dynamic_cast<domainGeometry3D::Surface*>(object)) {
-            path = QStringLiteral(":/items/Resources/items/object_cube_blue_16x16.png");
-        }
-        return QPixmap(path);
+        return QPixmap(domainGeometry3D::referencedObjectPicture(item->getReferencedObject()));
     }
     case Qt::ToolTipRole:
         return column == 0 ? QVariant(element->getID()) : QVariant();
