@@ -8,8 +8,9 @@
 
 namespace {
 
-// Every test process gets per-user folders of its own (configuration, data, cache, runtime), so
-// test executables running side by side never share the files a program keeps for its user.
+// Every test process gets per-user folders of its own (home, configuration, data, cache,
+// runtime), so test executables running side by side never share the files a program keeps for
+// its user; the home also holds the folders of QStandardPaths' test mode.
 void useOwnUserFolders(const QTemporaryDir& home)
 {
     const struct
@@ -23,6 +24,7 @@ void useOwnUserFolders(const QTemporaryDir& home)
         QDir().mkpath(path);
         qputenv(entry.variable, QFile::encodeName(path));
     }
+    qputenv("HOME", QFile::encodeName(home.path()));
     QFile::setPermissions(home.filePath(QStringLiteral("runtime")),
         QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
