@@ -8,6 +8,7 @@
 #include <ifcparse/logger.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -321,8 +322,22 @@ struct SharedCounter
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "the worker processes count without locks");
 
 // How long a worker process that is a window ahead of the taken products waits before it looks
-// again.
-constexpr useconds_t aheadPause = 200;
+// again: at first briefly, then longer the longer the importer takes nothing.
+constexpr useconds_t shortestPause = 200;
+constexpr useconds_t longestPause = 20000;
+// A worker process that waits this long without the importer taking a product takes the
+// importer for hung and ends; the importer converts what it would have delivered itself.
+constexpr uint64_t idleLimitMicroseconds = uint64_t(300) * 1000 * 1000;
+
+// Whether the process that made this worker still runs and still reads its pipe (a pipe whose
+// reading end is closed polls as an error).
+bool importerListens(pid_t importer, int fd)
+{
+    if (getppid() != importer)
+        return false;
+    pollfd end {fd, 0, 0};
+    return !(::poll(&end, 1, 0) > 0 && (end.revents & (POLLERR | POLLHUP | POLLNVAL)));
+}
 
 } // namespace
 
@@ -348,17 +363,20 @@ public:
             return;
         counter_ = new (shared) SharedCounter;
         std::vector<int> pipes;
+        const pid_t importer = getpid();
         for (int i = 0; i < processes; ++i) {
             int ends[2] = {-1, -1};
             if (pipe2(ends, O_CLOEXEC) != 0)
                 break;
             const pid_t child = fork();
             if (child == 0) {
-                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                // The worker ends with the importer, also with one that ended before the request.
+                if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != importer)
+                    _exit(0);
                 for (int fd : pipes)
                     ::close(fd);
                 ::close(ends[0]);
-                work(ends[1]);
+                work(ends[1], importer);
             }
             ::close(ends[1]);
             if (child < 0) {
@@ -410,16 +428,16 @@ public:
     }
 
 private:
-    // The worker process: converts products until none is left, then ends without running
-    // this process's exit handlers.
-    [[noreturn]] void work(int fd)
+    // The worker process: converts products until none is left, or until the importer no longer
+    // reads or stands still too long, then ends without running this process's exit handlers.
+    [[noreturn]] void work(int fd, pid_t importer)
     {
         signal(SIGPIPE, SIG_IGN);
         RunKernel kernel(iterator_.kernel_, iterator_.settings_.get(IteratorSettings::RenewCachePeriodically));
         const uint64_t total = outcomes_.size();
         for (uint64_t index = counter_->next++; index < total; index = counter_->next++) {
-            while (index >= counter_->taken + ahead_)
-                usleep(aheadPause);
+            if (!waitForWindow(index, fd, importer))
+                break;
             const Outcome outcome = iterator_.convertProduct(kernel.forProduct(index), index);
             Frame frame;
             frame.number(index);
@@ -431,6 +449,29 @@ private:
         }
         ::close(fd);
         _exit(0);
+    }
+
+    // Waits until the product lies within the window ahead of the taken ones; false when the
+    // importer ended, closed the pipe or took nothing for the idle limit meanwhile.
+    bool waitForWindow(uint64_t index, int fd, pid_t importer) const
+    {
+        useconds_t pause = shortestPause;
+        uint64_t idle = 0;
+        uint64_t taken = counter_->taken;
+        while (index >= taken + ahead_) {
+            if (!importerListens(importer, fd) || idle >= idleLimitMicroseconds)
+                return false;
+            usleep(pause);
+            idle += pause;
+            pause = std::min(pause * 2, longestPause);
+            const uint64_t now = counter_->taken;
+            if (now != taken) {
+                taken = now;
+                idle = 0;
+                pause = shortestPause;
+            }
+        }
+        return true;
     }
 
     // Reads the outcomes of one process until its pipe ends.
