@@ -10,6 +10,11 @@
 
 #include <QtTest>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -192,6 +197,52 @@ private slots:
             QCOMPARE(iterator.done(), size_t(1));
         }
         QCOMPARE(Logger::log(), firstOnly);
+    }
+
+    // An importer killed while its worker processes wait for it to take products takes them
+    // along: none is left once it is gone.
+    void workersEndWithTheirImporter()
+    {
+        testSupport::TempFolder folder;
+        IfcFile file;
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(150))).toStdString()));
+        // The workers, orphaned, become this process's children, so that it can count them.
+        QCOMPARE(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        int ready[2] = {-1, -1};
+        QCOMPARE(pipe(ready), 0);
+        const pid_t importer = fork();
+        if (importer == 0) {
+            ::close(ready[0]);
+            IfcGeom::Iterator<double> iterator(IteratorSettings(), &file, 2);
+            iterator.setWorkerProcesses(true);
+            const char started = iterator.initialize() ? 1 : 0;
+            if (::write(ready[1], &started, 1) != 1)
+                _exit(1);
+            for (;;)
+                pause();
+        }
+        ::close(ready[1]);
+        char started = 0;
+        const bool told = ::read(ready[0], &started, 1) == 1;
+        ::close(ready[0]);
+        // Time for the workers to reach the window ahead of the one product taken.
+        QThread::msleep(1000);
+        kill(importer, SIGKILL);
+        QElapsedTimer timer;
+        timer.start();
+        bool left = true;
+        while (timer.elapsed() < 30000) {
+            const pid_t ended = waitpid(-1, nullptr, WNOHANG);
+            if (ended < 0 && errno == ECHILD) {
+                left = false;
+                break;
+            }
+            if (ended == 0)
+                QThread::msleep(20);
+        }
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
+        QVERIFY(told && started);
+        QVERIFY2(!left, "worker processes outlived their importer");
     }
 
     // Handles, attribute values and inverse attributes read from many threads at once are the
