@@ -245,6 +245,36 @@ private slots:
         QVERIFY2(!left, "worker processes outlived their importer");
     }
 
+    // A worker process that dies with a product taken holds up neither the importer nor the
+    // others: the importer converts that product itself and gets every element.
+    void deadWorkerLosesNothing()
+    {
+        testSupport::TempFolder folder;
+        IfcFile file;
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(150))).toStdString()));
+        const Run single = convertAll(file, 0, 1);
+        Logger::clear();
+        Run run;
+        IfcGeom::Iterator<double> iterator(IteratorSettings(), &file, 2);
+        iterator.setWorkerProcesses(true);
+        bool more = iterator.initialize();
+        QDir tasks(QStringLiteral("/proc/self/task"));
+        pid_t worker = 0;
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile children(tasks.filePath(task + QStringLiteral("/children")));
+            if (worker == 0 && children.open(QIODevice::ReadOnly))
+                worker = children.readAll().split(' ').value(0).toInt();
+        }
+        QVERIFY(worker > 0);
+        QCOMPARE(kill(worker, SIGKILL), 0);
+        for (; more; more = iterator.next())
+            run.elements.emplace_back(iterator.get()->id(), iterator.get()->guid(), iterator.get()->matrix(),
+                                      iterator.get()->geometry().verts, iterator.get()->geometry().faces,
+                                      iterator.get()->geometry().materialIds);
+        QCOMPARE(run.elements.size(), single.elements.size());
+        QVERIFY(run.elements == single.elements);
+    }
+
     // Handles, attribute values and inverse attributes read from many threads at once are the
     // ones a single reader gets.
     void fileReadsFromManyThreads()
