@@ -8,6 +8,7 @@
 #include <ifcparse/logger.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
@@ -313,16 +315,36 @@ bool readAll(int fd, char* data, size_t size)
 
 // The counters of the worker processes, in memory they all share: the next product to take and
 // how many products the iterator has taken.
+// At most this many worker processes; each notes the product it has taken and not yet delivered
+// (noProduct while it has none), so that the importer converts that product itself when the
+// worker ends without it.
+constexpr int maximumProcesses = 256;
+constexpr uint64_t noProduct = UINT64_MAX;
 struct SharedCounter
 {
     std::atomic<uint64_t> next {0};
     std::atomic<uint64_t> taken {0};
+    std::array<std::atomic<uint64_t>, maximumProcesses> holding {};
 };
 static_assert(std::atomic<uint64_t>::is_always_lock_free, "the worker processes count without locks");
 
 // How long a worker process that is a window ahead of the taken products waits before it looks
-// again.
-constexpr useconds_t aheadPause = 200;
+// again: at first briefly, then longer the longer the importer takes nothing.
+constexpr useconds_t shortestPause = 200;
+constexpr useconds_t longestPause = 20000;
+// A worker process that waits this long without the importer taking a product takes the
+// importer for hung and ends; the importer converts what it would have delivered itself.
+constexpr uint64_t idleLimitMicroseconds = uint64_t(300) * 1000 * 1000;
+
+// Whether the process that made this worker still runs and still reads its pipe (a pipe whose
+// reading end is closed polls as an error).
+bool importerListens(pid_t importer, int fd)
+{
+    if (getppid() != importer)
+        return false;
+    pollfd end {fd, 0, 0};
+    return !(::poll(&end, 1, 0) > 0 && (end.revents & (POLLERR | POLLHUP | POLLNVAL)));
+}
 
 } // namespace
 
@@ -333,32 +355,37 @@ constexpr useconds_t aheadPause = 200;
 // window ahead of the products taken (a second shared counter), and sends its outcome through its
 // own pipe; a thread per pipe reads the outcomes as they come, so that no pipe fills and the
 // taking thread wakes only the reader it waits for. A product that no process delivered, because
-// one ended early, converts on the taking thread once all have ended.
+// the one that took it ended early, converts on the taking thread once that one has ended.
 template<typename P>
 class Iterator<P>::Processes : public Iterator<P>::Workers
 {
 public:
     Processes(const Iterator& iterator, int processes)
         : iterator_(iterator), outcomes_(iterator.products_.size()), ready_(iterator.products_.size(), false),
-          ahead_(aheadPerThread * static_cast<size_t>(processes)),
+          lost_(iterator.products_.size(), false), ahead_(aheadPerThread * static_cast<size_t>(processes)),
           inline_(iterator.kernel_, iterator.settings_.get(IteratorSettings::RenewCachePeriodically))
     {
         void* shared = mmap(nullptr, sizeof(SharedCounter), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         if (shared == MAP_FAILED)
             return;
         counter_ = new (shared) SharedCounter;
+        for (std::atomic<uint64_t>& held : counter_->holding)
+            held = noProduct;
         std::vector<int> pipes;
-        for (int i = 0; i < processes; ++i) {
+        const pid_t importer = getpid();
+        for (int i = 0; i < std::min(processes, maximumProcesses); ++i) {
             int ends[2] = {-1, -1};
             if (pipe2(ends, O_CLOEXEC) != 0)
                 break;
             const pid_t child = fork();
             if (child == 0) {
-                prctl(PR_SET_PDEATHSIG, SIGKILL);
+                // The worker ends with the importer, also with one that ended before the request.
+                if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != importer)
+                    _exit(0);
                 for (int fd : pipes)
                     ::close(fd);
                 ::close(ends[0]);
-                work(ends[1]);
+                work(ends[1], importer, static_cast<size_t>(i));
             }
             ::close(ends[1]);
             if (child < 0) {
@@ -369,9 +396,10 @@ public:
             pipes.push_back(ends[0]);
         }
         running_ = pipes.size();
-        for (int fd : pipes) {
+        for (size_t slot = 0; slot < pipes.size(); ++slot) {
+            const int fd = pipes[slot];
             try {
-                readers_.emplace_back([this, fd] { read(fd); });
+                readers_.emplace_back([this, fd, slot] { read(fd, slot); });
             } catch (const std::system_error&) {
                 ::close(fd);
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -400,7 +428,7 @@ public:
     Outcome take(size_t index) override
     {
         std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [&] { return bool(ready_[index]) || running_ == 0; });
+        done_.wait(lock, [&] { return bool(ready_[index]) || bool(lost_[index]) || running_ == 0; });
         counter_->taken = index + 1;
         if (!ready_[index]) {
             lock.unlock();
@@ -410,16 +438,17 @@ public:
     }
 
 private:
-    // The worker process: converts products until none is left, then ends without running
-    // this process's exit handlers.
-    [[noreturn]] void work(int fd)
+    // The worker process: converts products until none is left, or until the importer no longer
+    // reads or stands still too long, then ends without running this process's exit handlers.
+    [[noreturn]] void work(int fd, pid_t importer, size_t slot)
     {
         signal(SIGPIPE, SIG_IGN);
         RunKernel kernel(iterator_.kernel_, iterator_.settings_.get(IteratorSettings::RenewCachePeriodically));
         const uint64_t total = outcomes_.size();
         for (uint64_t index = counter_->next++; index < total; index = counter_->next++) {
-            while (index >= counter_->taken + ahead_)
-                usleep(aheadPause);
+            counter_->holding[slot] = index;
+            if (!waitForWindow(index, fd, importer))
+                break;
             const Outcome outcome = iterator_.convertProduct(kernel.forProduct(index), index);
             Frame frame;
             frame.number(index);
@@ -428,13 +457,37 @@ private:
             if (!writeAll(fd, reinterpret_cast<const char*>(&size), sizeof size)
                 || !writeAll(fd, frame.buffer().data(), frame.buffer().size()))
                 break;
+            counter_->holding[slot] = noProduct;
         }
         ::close(fd);
         _exit(0);
     }
 
+    // Waits until the product lies within the window ahead of the taken ones; false when the
+    // importer ended, closed the pipe or took nothing for the idle limit meanwhile.
+    bool waitForWindow(uint64_t index, int fd, pid_t importer) const
+    {
+        useconds_t pause = shortestPause;
+        uint64_t idle = 0;
+        uint64_t taken = counter_->taken;
+        while (index >= taken + ahead_) {
+            if (!importerListens(importer, fd) || idle >= idleLimitMicroseconds)
+                return false;
+            usleep(pause);
+            idle += pause;
+            pause = std::min(pause * 2, longestPause);
+            const uint64_t now = counter_->taken;
+            if (now != taken) {
+                taken = now;
+                idle = 0;
+                pause = shortestPause;
+            }
+        }
+        return true;
+    }
+
     // Reads the outcomes of one process until its pipe ends.
-    void read(int fd)
+    void read(int fd, size_t slot)
     {
         std::string buffer;
         for (;;) {
@@ -457,7 +510,11 @@ private:
             done_.notify_one();
         }
         ::close(fd);
+        // The pipe ends once its process has ended: a product it held never comes.
+        const uint64_t held = counter_->holding[slot];
         std::lock_guard<std::mutex> lock(mutex_);
+        if (held < lost_.size() && !ready_[held])
+            lost_[held] = true;
         --running_;
         done_.notify_all();
     }
@@ -538,6 +595,7 @@ private:
     std::condition_variable done_; // an outcome arrived, or a process ended
     std::vector<Outcome> outcomes_;
     std::vector<bool> ready_;
+    std::vector<bool> lost_; // taken by a process that ended without it
     size_t ahead_;
     size_t running_ = 0; // the pipes still read
     RunKernel inline_;

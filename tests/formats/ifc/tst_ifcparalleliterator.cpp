@@ -10,6 +10,11 @@
 
 #include <QtTest>
 
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <string>
@@ -192,6 +197,82 @@ private slots:
             QCOMPARE(iterator.done(), size_t(1));
         }
         QCOMPARE(Logger::log(), firstOnly);
+    }
+
+    // An importer killed while its worker processes wait for it to take products takes them
+    // along: none is left once it is gone.
+    void workersEndWithTheirImporter()
+    {
+        testSupport::TempFolder folder;
+        IfcFile file;
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(150))).toStdString()));
+        // The workers, orphaned, become this process's children, so that it can count them.
+        QCOMPARE(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+        int ready[2] = {-1, -1};
+        QCOMPARE(pipe(ready), 0);
+        const pid_t importer = fork();
+        if (importer == 0) {
+            ::close(ready[0]);
+            IfcGeom::Iterator<double> iterator(IteratorSettings(), &file, 2);
+            iterator.setWorkerProcesses(true);
+            const char started = iterator.initialize() ? 1 : 0;
+            if (::write(ready[1], &started, 1) != 1)
+                _exit(1);
+            for (;;)
+                pause();
+        }
+        ::close(ready[1]);
+        char started = 0;
+        const bool told = ::read(ready[0], &started, 1) == 1;
+        ::close(ready[0]);
+        // Time for the workers to reach the window ahead of the one product taken.
+        QThread::msleep(1000);
+        kill(importer, SIGKILL);
+        QElapsedTimer timer;
+        timer.start();
+        bool left = true;
+        while (timer.elapsed() < 30000) {
+            const pid_t ended = waitpid(-1, nullptr, WNOHANG);
+            if (ended < 0 && errno == ECHILD) {
+                left = false;
+                break;
+            }
+            if (ended == 0)
+                QThread::msleep(20);
+        }
+        prctl(PR_SET_CHILD_SUBREAPER, 0);
+        QVERIFY(told && started);
+        QVERIFY2(!left, "worker processes outlived their importer");
+    }
+
+    // A worker process that dies with a product taken holds up neither the importer nor the
+    // others: the importer converts that product itself and gets every element.
+    void deadWorkerLosesNothing()
+    {
+        testSupport::TempFolder folder;
+        IfcFile file;
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(150))).toStdString()));
+        const Run single = convertAll(file, 0, 1);
+        Logger::clear();
+        Run run;
+        IfcGeom::Iterator<double> iterator(IteratorSettings(), &file, 2);
+        iterator.setWorkerProcesses(true);
+        bool more = iterator.initialize();
+        QDir tasks(QStringLiteral("/proc/self/task"));
+        pid_t worker = 0;
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile children(tasks.filePath(task + QStringLiteral("/children")));
+            if (worker == 0 && children.open(QIODevice::ReadOnly))
+                worker = children.readAll().split(' ').value(0).toInt();
+        }
+        QVERIFY(worker > 0);
+        QCOMPARE(kill(worker, SIGKILL), 0);
+        for (; more; more = iterator.next())
+            run.elements.emplace_back(iterator.get()->id(), iterator.get()->guid(), iterator.get()->matrix(),
+                                      iterator.get()->geometry().verts, iterator.get()->geometry().faces,
+                                      iterator.get()->geometry().materialIds);
+        QCOMPARE(run.elements.size(), single.elements.size());
+        QVERIFY(run.elements == single.elements);
     }
 
     // Handles, attribute values and inverse attributes read from many threads at once are the
