@@ -1,11 +1,16 @@
 #pragma once
 
+#include "../windowfixture.h"
+
 #include <basic/fileutils.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QSignalSpy>
 #include <QString>
+#include <QtTest>
 
 namespace windowTests {
 
@@ -19,6 +24,29 @@ inline QString copySample(const QFileInfo& sample, const QString& folder)
     for (const QString& lock : QDir(target).entryList({QStringLiteral("*.lck.xml")}, QDir::Files))
         QFile::remove(target + QLatin1Char('/') + lock);
     return target + QLatin1Char('/') + sample.fileName();
+}
+
+// Opens a copy of the build's sample project in the fixture's window, shown and arranged in
+// the layout given (none when negative), as a user opens it. The sample was written by this
+// build's version and the window's configuration is of an older one: the question about
+// converting it is answered as a user would. Fails the running test when it does not open.
+inline void openSampleCopy(WindowFixture& fixture, int layout = -1)
+{
+    const QFileInfo sample(QStringLiteral(VELMAR_SAMPLE_PROJECT));
+    QVERIFY2(sample.exists(), VELMAR_SAMPLE_PROJECT);
+    velmarZenta& window = fixture.window;
+    const QString copy = copySample(sample, fixture.projects.path());
+    QVERIFY(!copy.isEmpty());
+    fixture.show();
+    if (layout >= 0)
+        window.arrangeLayout(layout, false, false);
+    QSignalSpy opened(&window.getNavigator(), &velmarCore::NavigatorProject::projectOpened);
+    fixture.prompts.enqueue(int(QMessageBox::Ok));
+    window.openProjectFromFile(copy);
+    QVERIFY2(opened.count() == 1,
+        qPrintable(window.ui.labelProgress->text() + QLatin1Char('\n')
+            + fixture.prompts.askedTitles().join(QLatin1Char('\n'))));
+    settle();
 }
 
 } // namespace windowTests

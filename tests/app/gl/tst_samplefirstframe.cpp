@@ -20,8 +20,9 @@ namespace {
 // metres.
 geometry3D::BoundingBox referenceBox()
 {
-    const QJsonArray products = QJsonDocument::fromJson(testSupport::readFile(testSupport::dataPath(
-        QStringLiteral("formats/ifc/reference/IfcOpenHouse_IFC4.boxes.json"))))
+    const QJsonArray products = QJsonDocument::fromJson(
+        testSupport::readFile(testSupport::dataPath(
+            QStringLiteral("formats/ifc/reference/IfcOpenHouse_IFC4.boxes.json"))))
                                     .object()
                                     .value(QStringLiteral("products"))
                                     .toArray();
@@ -55,23 +56,11 @@ private slots:
 
     void firstFrameShowsEveryElementOfTheSample()
     {
-        const QFileInfo sample(QStringLiteral(VELMAR_SAMPLE_PROJECT));
-        QVERIFY2(sample.exists(), VELMAR_SAMPLE_PROJECT);
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
-        const QString copy = copySample(sample, fixture.projects.path());
-        QVERIFY(!copy.isEmpty());
-        fixture.show();
-        window.arrangeLayout(2, false, false);
-        QSignalSpy opened(&window.getNavigator(), &velmarCore::NavigatorProject::projectOpened);
-        // The sample was written by this build's version, the window's configuration is of an
-        // older one: the question about converting it is answered as a user would.
-        fixture.prompts.enqueue(int(QMessageBox::Ok));
-        window.openProjectFromFile(copy);
-        QVERIFY2(opened.count() == 1,
-            qPrintable(window.ui.labelProgress->text() + QLatin1Char('\n')
-                + fixture.prompts.askedTitles().join(QLatin1Char('\n'))));
-        settle();
+        openSampleCopy(fixture, 2);
+        if (QTest::currentTestFailed())
+            return;
         xqtgl::xQGLWidget* view = window.getGLWidget();
         view->updateGL();
         const QRect frame = view->rect();

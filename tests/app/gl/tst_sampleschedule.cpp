@@ -83,18 +83,11 @@ private slots:
 
     void simulationBuildsTheHouseTaskByTask()
     {
-        const QFileInfo sample(QStringLiteral(VELMAR_SAMPLE_PROJECT));
-        QVERIFY2(sample.exists(), VELMAR_SAMPLE_PROJECT);
         WindowFixture fixture;
         velmarZenta& window = fixture.window;
-        const QString copy = copySample(sample, fixture.projects.path());
-        QVERIFY(!copy.isEmpty());
-        fixture.show();
-        QSignalSpy opened(&window.getNavigator(), &velmarCore::NavigatorProject::projectOpened);
-        fixture.prompts.enqueue(int(QMessageBox::Ok));
-        window.openProjectFromFile(copy);
-        QVERIFY2(opened.count() == 1, qPrintable(fixture.prompts.askedTitles().join(QLatin1Char('\n'))));
-        settle();
+        openSampleCopy(fixture);
+        if (QTest::currentTestFailed())
+            return;
 
         // One schedule, its tasks one after another from the first working day on, each
         // following the one before by a finish-to-start link and reaching geometry.
@@ -104,9 +97,10 @@ private slots:
         QCOMPARE(schedules.size(), 1);
         QCOMPARE(schedules.first()->getName(), QStringLiteral("Construction of the house"));
         const QList<Task*> tasks = schedules.first()->getRootTask()->getChildTasks();
-        QCOMPARE(namesOf(tasks),
-            QStringList({"Footing", "Walls", "Stair", "Roof", "Windows and door"}));
-        QCOMPARE(activities->getTaskStart(tasks.first()), QDateTime(QDate(2027, 3, 1), QTime(8, 0)));
+        QCOMPARE(
+            namesOf(tasks), QStringList({"Footing", "Walls", "Stair", "Roof", "Windows and door"}));
+        QCOMPARE(
+            activities->getTaskStart(tasks.first()), QDateTime(QDate(2027, 3, 1), QTime(8, 0)));
         domainActivities::SimulationDecision decision(activities);
         QHash<QString, QSet<domainGeometry3D::GeometricElement*>> elementsOf;
         for (int i = 0; i < tasks.size(); ++i) {
@@ -117,13 +111,15 @@ private slots:
             QVERIFY2(start.date().dayOfWeek() <= 5 && finish.date().dayOfWeek() <= 5,
                 qPrintable(task->getName()));
             if (i > 0) {
-                QVERIFY2(activities->getTaskFinish(tasks.at(i - 1)) <= start, qPrintable(task->getName()));
+                QVERIFY2(activities->getTaskFinish(tasks.at(i - 1)) <= start,
+                    qPrintable(task->getName()));
                 const domainActivities::TaskLink* link
                     = activities->getTaskRelation().findPredecessorLink(task, tasks.at(i - 1));
                 QVERIFY2(link, qPrintable(task->getName()));
                 QCOMPARE(link->getData().linkType, int(model::LagInfo::FinishToStart));
             }
-            QVERIFY2(activities->getLinkSet()->countLinkedObjects(task) > 0, qPrintable(task->getName()));
+            QVERIFY2(activities->getLinkSet()->countLinkedObjects(task) > 0,
+                qPrintable(task->getName()));
             domainActivities::SimulationDecision::ElementTasks elements;
             decision.collectTaskElements(task, elements);
             QVERIFY2(!elements.isEmpty(), qPrintable(task->getName()));
@@ -167,17 +163,18 @@ private slots:
         // After the last task the whole house stands, every part that was shown before; the
         // site's terrain is no part of the construction.
         panel->setCurrentDateTime(activities->getTaskFinish(tasks.last()).addDays(1));
-        domainGeometry3D::Project* geometry = window.getNavigator().getDomainGeometry()->getProject();
+        domainGeometry3D::Project* geometry
+            = window.getNavigator().getDomainGeometry()->getProject();
         QSet<model::Element*> built;
         geometry->getVisibleObjects(built);
         QStringList missing;
         for (model::Element* element : qAsConst(shownBefore)) {
-            const QString type = geometry
-                                     ->getPropertyValue(element,
-                                         model::PropertyTypeKey(QStringLiteral("ifcType"),
-                                             model::DataTypeString),
-                                         false, false, nullptr, false, {})
-                                     .toString();
+            const QString type
+                = geometry
+                      ->getPropertyValue(element,
+                          model::PropertyTypeKey(QStringLiteral("ifcType"), model::DataTypeString),
+                          false, false, nullptr, false, {})
+                      .toString();
             if (dynamic_cast<domainGeometry3D::GeometricElement*>(element)
                 && type.compare(QLatin1String("IfcSite"), Qt::CaseInsensitive) != 0
                 && !built.contains(element))
@@ -202,14 +199,13 @@ private slots:
         QTest::newRow("no such day")
             << QStringList {schedule, "2027-02-30"} << "IfcOpenHouse_IFC4.ifc" << 1
             << "No start day [2027-02-30]" << false << false;
-        QTest::newRow("the file for a day")
-            << QStringList {schedule} << "IfcOpenHouse_IFC4.ifc" << 1 << "No start day [/" << false
-            << false;
+        QTest::newRow("the file for a day") << QStringList {schedule} << "IfcOpenHouse_IFC4.ifc"
+                                            << 1 << "No start day [/" << false << false;
         QTest::newRow("no part fits, strict")
             << QStringList {"--strict", schedule, "2027-03-01"} << "units_ifc2x3.ifc" << 1
             << "No part of the building fits" << false << false;
-        QTest::newRow("no part fits")
-            << QStringList {schedule, "2027-03-01"} << "units_ifc2x3.ifc" << 0 << "" << true << false;
+        QTest::newRow("no part fits") << QStringList {schedule, "2027-03-01"} << "units_ifc2x3.ifc"
+                                      << 0 << "" << true << false;
         QTest::newRow("without the option")
             << QStringList() << "IfcOpenHouse_IFC4.ifc" << 0 << "" << true << false;
         QTest::newRow("house") << QStringList {"--strict", schedule, "2027-03-01"}
@@ -224,9 +220,9 @@ private slots:
         QFETCH(bool, project);
         QFETCH(bool, schedule);
         const testSupport::TempFolder parent;
-        const ToolRun run = runTool(options
-            << testSupport::dataPath(QStringLiteral("formats/ifc/") + file) << parent.path()
-            << QStringLiteral("P"));
+        const ToolRun run
+            = runTool(options << testSupport::dataPath(QStringLiteral("formats/ifc/") + file)
+                              << parent.path() << QStringLiteral("P"));
         QVERIFY2(run.exitCode == exitCode, qPrintable(run.errors));
         QVERIFY2(run.errors.contains(error), qPrintable(run.errors));
         const QDir folder(parent.filePath(QStringLiteral("P")));
