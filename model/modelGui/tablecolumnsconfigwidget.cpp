@@ -5,8 +5,8 @@
 #include <model/bookmark.h>
 #include <model/bookmarkfiles.h>
 #include <model/bookmarkmodels.h>
-#include <model/domainmask.h>
 #include <model/containermodel.h>
+#include <model/domainmask.h>
 #include <model/project.h>
 #include <model/propertytypemodel.h>
 #include <model/tablecolumnsmodel.h>
@@ -57,8 +57,8 @@ QString folderOrDocuments(const QString& folder)
                             : folder;
 }
 
-QToolButton* tool(QWidget* parent, const QString& name, const QString& text,
-    const QString& toolTip, const QString& icon = QString())
+QToolButton* tool(QWidget* parent, const QString& name, const QString& text, const QString& toolTip,
+    const QString& icon = QString())
 {
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
@@ -143,7 +143,8 @@ void TableColumnsConfigWidget::buildForm()
     available->setObjectName(QStringLiteral("labelAvailableProperties"));
     auto* magnify = new QLabel(left);
     magnify->setObjectName(QStringLiteral("labelIconMagnify"));
-    magnify->setPixmap(QPixmap(QStringLiteral(":/search/Resources/search/magnifying_glass_16x16.png")));
+    magnify->setPixmap(
+        QPixmap(QStringLiteral(":/search/Resources/search/magnifying_glass_16x16.png")));
     m_filter = new QLineEdit(left);
     m_filter->setObjectName(QStringLiteral("lineEditFilter"));
     m_filter->setMinimumSize(140, 24);
@@ -171,7 +172,8 @@ void TableColumnsConfigWidget::buildForm()
     dummy->setEnabled(false);
     middleLayout->addWidget(dummy);
     const QString addremove = QStringLiteral(":/addremove/Resources/addremove/");
-    const struct {
+    const struct
+    {
         const char* name;
         QString text;
         QString tip;
@@ -210,8 +212,8 @@ void TableColumnsConfigWidget::buildForm()
     m_global = new QCheckBox(tr("Global Bookmark"), right);
     m_global->setObjectName(QStringLiteral("checkBoxGlobalBookmark"));
     m_global->setToolTip(tr("Global or User Bookmark"));
-    QToolButton* add = tool(right, QStringLiteral("toolButtonAddBookmark"), QStringLiteral("+"),
-        tr("Create Bookmark"));
+    QToolButton* add = tool(
+        right, QStringLiteral("toolButtonAddBookmark"), QStringLiteral("+"), tr("Create Bookmark"));
     QToolButton* remove = tool(right, QStringLiteral("toolButtonRemvoeBookmark"),
         QStringLiteral("-"), tr("Delete Bookmark"));
     m_bookmarks = new QComboBox(right);
@@ -236,12 +238,14 @@ void TableColumnsConfigWidget::buildForm()
     rightLayout->addWidget(m_visible);
     auto* rightFooter = new QHBoxLayout;
     QToolButton* up = tool(right, QStringLiteral("toolButtonMoveUp"), QStringLiteral("..."),
-        tr("Move selected item up"), QStringLiteral(":/arrows/Resources/arrows/arrow_up_green_16x16.png"));
+        tr("Move selected item up"),
+        QStringLiteral(":/arrows/Resources/arrows/arrow_up_green_16x16.png"));
     QToolButton* down = tool(right, QStringLiteral("toolButtonMoveDown"), QStringLiteral("..."),
         tr("Move selected item down"),
         QStringLiteral(":/arrows/Resources/arrows/arrow_down_green_16x16.png"));
     QToolButton* import = tool(right, QStringLiteral("toolButtonImportBookmarks"), tr("Import"),
-        tr("Import Bookmarks"), QStringLiteral(":/opensave/Resources/opensave/inbox_into_blue_16x16.png"));
+        tr("Import Bookmarks"),
+        QStringLiteral(":/opensave/Resources/opensave/inbox_into_blue_16x16.png"));
     QToolButton* exportButton = tool(right, QStringLiteral("toolButtonExportBookmarks"),
         tr("Export"), tr("Export Bookmarks"),
         QStringLiteral(":/opensave/Resources/opensave/inbox_out_16x16.png"));
@@ -264,12 +268,13 @@ void TableColumnsConfigWidget::buildForm()
     auto* footer = new QHBoxLayout;
     auto* footerIcon = new QLabel(this);
     footerIcon->setObjectName(QStringLiteral("label_4"));
-    footerIcon->setPixmap(QPixmap(
-        QStringLiteral(":/documents/Resources/documents/document_attachment_filled_white_16x16.png")));
-    m_addPropertyType = tool(this, QStringLiteral("toolButtonAddPropertyType"),
-        QStringLiteral("+"), tr("Create Property Type"), addremove + QStringLiteral("add_green_16x16.png"));
-    QToolButton* removeType = tool(this, QStringLiteral("toolButtonRemovePropertyType"),
-        QStringLiteral("-"), tr("Delete Property Type"), addremove + QStringLiteral("remove_red_16x16.png"));
+    footerIcon->setPixmap(QPixmap(QStringLiteral(
+        ":/documents/Resources/documents/document_attachment_filled_white_16x16.png")));
+    m_addPropertyType = tool(this, QStringLiteral("toolButtonAddPropertyType"), QStringLiteral("+"),
+        tr("Create Property Type"), addremove + QStringLiteral("add_green_16x16.png"));
+    QToolButton* removeType
+        = tool(this, QStringLiteral("toolButtonRemovePropertyType"), QStringLiteral("-"),
+            tr("Delete Property Type"), addremove + QStringLiteral("remove_red_16x16.png"));
     m_message = new QLabel(this);
     m_message->setObjectName(QStringLiteral("labelProgress"));
     m_message->setMinimumWidth(200);
@@ -370,65 +375,52 @@ void TableColumnsConfigWidget::reselect(
     }
 }
 
-void TableColumnsConfigWidget::showSelected()
+void TableColumnsConfigWidget::changeSelectedRows(QTableView* view, const QString& title,
+    const QString& text, bool keepSelection,
+    const std::function<void(const QModelIndexList&)>& change)
 {
     if (!m_columns)
         return;
-    const QList<int> rows = selectedRows(m_available);
+    const QList<int> rows = selectedRows(view);
     if (rows.isEmpty()) {
-        basicGui::information(this, tr("Show columns"), tr("Please select a property on the left side."));
+        basicGui::information(this, title, text);
         return;
     }
-    const QModelIndex current = m_available->currentIndex();
-    m_columns->showRows(selectedRowIndexes(m_available));
-    reselect(m_available, rows, current);
+    const QModelIndex current = view->currentIndex();
+    change(selectedRowIndexes(view));
+    reselect(view, keepSelection ? rows : QList<int>(), current);
     message(QString());
+}
+
+void TableColumnsConfigWidget::showSelected()
+{
+    changeSelectedRows(m_available, tr("Show columns"),
+        tr("Please select a property on the left side."), true,
+        [this](const QModelIndexList& rows) { m_columns->showRows(rows); });
 }
 
 void TableColumnsConfigWidget::toggleVisibility()
 {
-    if (!m_columns)
-        return;
-    const QList<int> rows = selectedRows(m_available);
-    if (rows.isEmpty()) {
-        basicGui::information(this, tr("Set columns"), tr("To show a column please select the whole row"));
-        return;
-    }
-    const QModelIndex current = m_available->currentIndex();
-    m_columns->toggleVisibilityRows(selectedRowIndexes(m_available));
-    reselect(m_available, rows, current);
-    message(QString());
+    changeSelectedRows(m_available, tr("Set columns"),
+        tr("To show a column please select the whole row"), true,
+        [this](const QModelIndexList& rows) { m_columns->toggleVisibilityRows(rows); });
 }
 
 void TableColumnsConfigWidget::toggleIsActive()
 {
-    if (!m_columns)
-        return;
-    if (selectedRows(m_available).isEmpty()) {
-        basicGui::information(
-            this, tr("Set properties active"), tr("To show a column please select the whole row"));
-        return;
-    }
-    const QModelIndex current = m_available->currentIndex();
-    m_columns->toggleActiveRows(selectedRowIndexes(m_available));
-    reselect(m_available, {}, current);
-    message(QString());
+    changeSelectedRows(m_available, tr("Set properties active"),
+        tr("To show a column please select the whole row"), false,
+        [this](const QModelIndexList& rows) { m_columns->toggleActiveRows(rows); });
 }
 
 void TableColumnsConfigWidget::hideSelected()
 {
-    if (!m_columns)
-        return;
-    const QList<int> rows = selectedRows(m_visible);
-    if (rows.isEmpty()) {
-        basicGui::information(this, tr("Hide columns"), tr("To hide a column please select the whole row"));
-        return;
-    }
-    const QModelIndex current = m_visible->currentIndex();
-    m_columns->getVisibleModel()->hideRows(selectedRowIndexes(m_visible));
-    m_columns->emitTableUpdated();
-    reselect(m_visible, rows, current);
-    message(QString());
+    changeSelectedRows(m_visible, tr("Hide columns"),
+        tr("To hide a column please select the whole row"), true,
+        [this](const QModelIndexList& rows) {
+            m_columns->getVisibleModel()->hideRows(rows);
+            m_columns->emitTableUpdated();
+        });
 }
 
 void TableColumnsConfigWidget::showAll()
@@ -448,52 +440,42 @@ void TableColumnsConfigWidget::hideAll()
     message(QString());
 }
 
-void TableColumnsConfigWidget::moveSelectedUp()
+void TableColumnsConfigWidget::moveSelectedRows(int step, const QString& title)
 {
     if (!m_columns)
         return;
     const QList<int> rows = selectedRows(m_visible);
     if (rows.isEmpty()) {
-        basicGui::information(this, tr("Move rows up"), tr("Please select the whole row"));
+        basicGui::information(this, title, tr("Please select the whole row"));
         return;
     }
     const QModelIndex current = m_visible->currentIndex();
-    m_columns->getVisibleModel()->moveRowsUp(selectedRowIndexes(m_visible));
+    if (step < 0)
+        m_columns->getVisibleModel()->moveRowsUp(selectedRowIndexes(m_visible));
+    else
+        m_columns->getVisibleModel()->moveRowsDown(selectedRowIndexes(m_visible));
     m_visible->setFocus();
     QAbstractItemModel* model = m_visible->model();
     m_visible->selectionModel()->clearSelection();
-    if (current.isValid() && current.row() > 0)
+    auto inside = [model](int row) { return row >= 0 && row < model->rowCount(); };
+    if (current.isValid() && inside(current.row() + step))
         m_visible->selectionModel()->setCurrentIndex(
-            model->index(current.row() - 1, current.column()), QItemSelectionModel::NoUpdate);
+            model->index(current.row() + step, current.column()), QItemSelectionModel::NoUpdate);
     for (int row : rows)
-        if (row > 0)
-            m_visible->selectionModel()->select(
-                model->index(row - 1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        if (inside(row + step))
+            m_visible->selectionModel()->select(model->index(row + step, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     message(QString());
+}
+
+void TableColumnsConfigWidget::moveSelectedUp()
+{
+    moveSelectedRows(-1, tr("Move rows up"));
 }
 
 void TableColumnsConfigWidget::moveSelectedDown()
 {
-    if (!m_columns)
-        return;
-    const QList<int> rows = selectedRows(m_visible);
-    if (rows.isEmpty()) {
-        basicGui::information(this, tr("Move rows down"), tr("Please select the whole row"));
-        return;
-    }
-    const QModelIndex current = m_visible->currentIndex();
-    m_columns->getVisibleModel()->moveRowsDown(selectedRowIndexes(m_visible));
-    m_visible->setFocus();
-    QAbstractItemModel* model = m_visible->model();
-    m_visible->selectionModel()->clearSelection();
-    if (current.isValid() && current.row() + 1 < model->rowCount())
-        m_visible->selectionModel()->setCurrentIndex(
-            model->index(current.row() + 1, current.column()), QItemSelectionModel::NoUpdate);
-    for (int row : rows)
-        if (row + 1 < model->rowCount())
-            m_visible->selectionModel()->select(
-                model->index(row + 1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    message(QString());
+    moveSelectedRows(1, tr("Move rows down"));
 }
 
 void TableColumnsConfigWidget::setFilter(const QString& text)
@@ -572,7 +554,8 @@ void TableColumnsConfigWidget::addBookmark()
         return;
     const QString name = m_bookmarks->currentText();
     if (name.isEmpty()) {
-        basicGui::information(this, tr("Create Bookmark"), tr("Please enter a name for a new bookmark."));
+        basicGui::information(
+            this, tr("Create Bookmark"), tr("Please enter a name for a new bookmark."));
         return;
     }
     const int type = bookmarkType();
@@ -632,7 +615,8 @@ void TableColumnsConfigWidget::onBookmarkActivated(const QString& name)
     const model::TableColumnsBookmark* bookmark = m_columns->getBookmarkModel()->findByName(name);
     if (!bookmark)
         return;
-    m_bookmarks->setCurrentIndex(m_bookmarks->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_bookmarks->setCurrentIndex(
+        m_bookmarks->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
     m_global->setChecked(bookmark->getType() == model::ITypedBookmark::KindGlobal);
 }
 
@@ -640,7 +624,8 @@ void TableColumnsConfigWidget::onBookmarkUpdated(const QString& name)
 {
     if (!m_columns || m_bookmarks->currentText() != name)
         return;
-    if (const model::TableColumnsBookmark* bookmark = m_columns->getBookmarkModel()->findByName(name))
+    if (const model::TableColumnsBookmark* bookmark
+        = m_columns->getBookmarkModel()->findByName(name))
         m_global->setChecked(bookmark->getType() == model::ITypedBookmark::KindGlobal);
 }
 
@@ -711,7 +696,8 @@ void TableColumnsConfigWidget::onDeletePropertyTypesClicked()
         }
     const QString title = tr("Delete Property Types");
     if (keyTexts.isEmpty()) {
-        basicGui::information(this, title, tr("Please select property types which should be deleted"));
+        basicGui::information(
+            this, title, tr("Please select property types which should be deleted"));
         return;
     }
     model::IProject* project = m_columns->getProject();
@@ -775,7 +761,8 @@ ConfigColumnsWidget::ConfigColumnsWidget(QWidget* parent, Qt::WindowFlags flags)
     auto* row = new QHBoxLayout(this);
     m_configure = tool(this, QStringLiteral("toolButtonConfigureColumns"), tr("Configure Columns"),
         QStringLiteral("<p><b>%1</b><br>%2</p>")
-            .arg(tr("Configure Columns"), tr("Choose visible columns in tree view from available properties")),
+            .arg(tr("Configure Columns"),
+                tr("Choose visible columns in tree view from available properties")),
         QStringLiteral(":/options/Resources/options/table_selection_column_32x32.png"));
     m_configure->setIconSize(QSize(32, 32));
     auto* label = new QLabel(tr("Bookmarks"), this);
@@ -838,7 +825,8 @@ void ConfigColumnsWidget::createBookmark()
     const QString name = m_bookmarks->currentText();
     model::TableBookmarkModel* bookmarks = m_columns->getBookmarkModel();
     bookmarks->createBookmark(name,
-        m_global->isChecked() ? model::ITypedBookmark::KindGlobal : model::ITypedBookmark::KindUser);
+        m_global->isChecked() ? model::ITypedBookmark::KindGlobal
+                              : model::ITypedBookmark::KindUser);
     m_bookmarks->setCurrentIndex(bookmarks->indexOfBookmark(name));
     hide();
 }
@@ -867,7 +855,8 @@ void ConfigColumnsWidget::onBookmarkActivated(const QString& name)
     const model::TableColumnsBookmark* bookmark = m_columns->getBookmarkModel()->findByName(name);
     if (!bookmark)
         return;
-    m_bookmarks->setCurrentIndex(m_bookmarks->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
+    m_bookmarks->setCurrentIndex(
+        m_bookmarks->findText(name, Qt::MatchExactly | Qt::MatchCaseSensitive));
     m_global->setChecked(bookmark->getType() == model::ITypedBookmark::KindGlobal);
 }
 
@@ -875,7 +864,8 @@ void ConfigColumnsWidget::onBookmarkUpdated(const QString& name)
 {
     if (!m_columns || m_bookmarks->currentText() != name)
         return;
-    if (const model::TableColumnsBookmark* bookmark = m_columns->getBookmarkModel()->findByName(name))
+    if (const model::TableColumnsBookmark* bookmark
+        = m_columns->getBookmarkModel()->findByName(name))
         m_global->setChecked(bookmark->getType() == model::ITypedBookmark::KindGlobal);
 }
 

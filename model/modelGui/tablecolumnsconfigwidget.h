@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <model/propertytype.h>
 #include <model/tablecolumnsmodel.h>
 
@@ -87,6 +89,13 @@ private:
     QList<int> selectedRows(QTableView* view) const;
     QModelIndexList selectedRowIndexes(QTableView* view) const;
     void reselect(QTableView* view, const QList<int>& rows, const QModelIndex& current);
+    // Applies the change to the view's selected rows, or tells the user to select rows first;
+    // the rows stay selected afterwards when asked.
+    void changeSelectedRows(QTableView* view, const QString& title, const QString& text,
+        bool keepSelection, const std::function<void(const QModelIndexList&)>& change);
+    // Moves the selected rows of the visible columns one up (step -1) or down (step 1), the
+    // selection and current row with them.
+    void moveSelectedRows(int step, const QString& title);
     void failure(const QString& text);
     int bookmarkType() const;
 
