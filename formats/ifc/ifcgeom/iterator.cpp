@@ -136,7 +136,8 @@ public:
     Threads(const Iterator& iterator, int threads)
         : iterator_(iterator), outcomes_(iterator.products_.size()), ready_(iterator.products_.size(), false),
           ahead_(aheadPerThread * static_cast<size_t>(threads)),
-          inline_(iterator.kernel_, iterator.settings_.get(IteratorSettings::RenewCachePeriodically))
+          inline_(iterator.kernel_, iterator.settings_.get(IteratorSettings::RenewCachePeriodically)),
+          reading_(*iterator.file_)
     {
         if (threads < 2)
             return;
@@ -208,6 +209,8 @@ private:
     size_t ahead_;
     bool stop_ = false;
     RunKernel inline_;
+    // No attributes are released while the threads read them.
+    IfcParse::IfcFile::ReadingThreads reading_;
     std::vector<std::thread> threads_;
 };
 

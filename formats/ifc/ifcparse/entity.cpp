@@ -219,7 +219,7 @@ void IfcEntity::setArgument(int index, Argument value)
     if (index >= static_cast<int>(values.size()))
         values.resize(static_cast<size_t>(index) + 1);
     values[static_cast<size_t>(index)] = std::move(value);
-    file_->changed(type_, index);
+    file_->changed(record_, type_, index);
 }
 
 void IfcEntity::set(std::string_view name, Argument value)
@@ -252,6 +252,19 @@ std::string IfcEntity::toString() const
         (*typed)[i].appendStep(out);
     }
     return out + ");";
+}
+
+bool IfcEntity::releaseArguments()
+{
+    if (!file_->mayRelease(record_))
+        return false;
+    dropArguments();
+    return true;
+}
+
+void IfcEntity::dropArguments()
+{
+    delete arguments_.exchange(nullptr, std::memory_order_acq_rel);
 }
 
 } // namespace IfcParse

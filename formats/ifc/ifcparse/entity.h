@@ -14,7 +14,8 @@ class IfcFile;
 // One instance of a parsed file: its number, its entity type and its attributes, read from the
 // file's text the first time they are asked for. Handles are owned by their IfcFile and stay
 // valid, at the same address, as long as the file lives; a file hands out one handle per
-// instance.
+// instance. The references that argument() and get() give (and views or pointers into them) are
+// valid until the attributes are released (releaseArguments, IfcFile::releaseAttributes).
 //
 // Attributes are addressed by their index or by their schema name (supertypes' attributes
 // first, as the file writes them). The schema is IFC4X1; files of older schemas are read
@@ -73,11 +74,18 @@ public:
     // The instance as a STEP statement, "#12=IFCWALL('2O2Fr$t4X7Zf8NOew3FLOH',#5,...);".
     std::string toString() const;
 
+    // Frees the typed attributes, as IfcFile::releaseAttributes does for every instance; they
+    // are typed again when next asked for. For an instance read once whose references nobody
+    // holds any more. False, with nothing freed, for attributes changed in memory and while an
+    // IfcFile::ReadingThreads scope is open.
+    bool releaseArguments();
+
 private:
     friend class IfcFile;
     IfcEntity(IfcFile* file, size_t record, unsigned int id, int type);
 
     const std::vector<Argument>& arguments() const;
+    void dropArguments();
     int indexOf(std::string_view name) const;
     [[noreturn]] void fail(std::string_view name, const std::string& what) const;
     template<typename Read>

@@ -162,6 +162,7 @@ void IfcFile::clear()
     sparseIds_.clear();
     inversesBuilt_.store(false);
     inverseRefs_.clear();
+    changedRecords_.clear();
     schemaName_.clear();
     terminatedEarly_ = false;
     if (mapping_)
@@ -565,13 +566,42 @@ void IfcFile::ensureInverses()
         buildInverses();
 }
 
-void IfcFile::changed(int type, int attribute)
+void IfcFile::changed(size_t record, int type, int attribute)
 {
+    changedRecords_.insert(static_cast<std::uint32_t>(record));
     if (!inversesBuilt_ || type < 0)
         return;
     const std::vector<int>& relevant = inverseAttributes()[static_cast<size_t>(type)];
     if (std::find(relevant.begin(), relevant.end(), attribute) != relevant.end())
         inversesBuilt_.store(false);
+}
+
+bool IfcFile::mayRelease(size_t record) const
+{
+    return readingThreads_.load(std::memory_order_acquire) == 0
+        && changedRecords_.find(static_cast<std::uint32_t>(record)) == changedRecords_.end();
+}
+
+bool IfcFile::releaseAttributes()
+{
+    if (readingThreads_.load(std::memory_order_acquire) > 0)
+        return false;
+    for (size_t record = 0; record < entities_.size(); ++record) {
+        IfcEntity* entity = entities_[record].load(std::memory_order_acquire);
+        if (entity && changedRecords_.find(static_cast<std::uint32_t>(record)) == changedRecords_.end())
+            entity->dropArguments();
+    }
+    return true;
+}
+
+IfcFile::ReadingThreads::ReadingThreads(IfcFile& file) : file_(file)
+{
+    file_.readingThreads_.fetch_add(1, std::memory_order_acq_rel);
+}
+
+IfcFile::ReadingThreads::~ReadingThreads()
+{
+    file_.readingThreads_.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 } // namespace IfcParse

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -41,6 +42,10 @@ namespace IfcParse {
 // Threads: init and the changing calls (setArgument, set) run on one thread with no reader
 // beside them. Once a file is read, any number of threads may read it at the same time: handles
 // are made and attributes typed once, whichever thread asks first.
+//
+// Memory: typed attributes stay until releaseAttributes (or IfcEntity::releaseArguments) frees
+// them; a reference that IfcEntity::argument() or get() gave, and every view or pointer into it,
+// is valid until then. The handles stay at their addresses as long as the file lives.
 class IfcFile
 {
 public:
@@ -77,6 +82,26 @@ public:
     // The names (upper case, as the file writes them) of the entities of the file that the schema
     // does not know and that are not read as a stand-in (Schema::findForeignProduct).
     std::vector<std::string> unknownTypeNames() const;
+
+    // Frees the typed attributes of every instance; they are typed again from the file's text
+    // when next asked for. Attributes changed in memory (IfcEntity::set) stay. Runs on the thread
+    // that owns the file, with no other thread reading it and no reference into the attributes
+    // held: while a ReadingThreads scope is open it frees nothing and answers false.
+    bool releaseAttributes();
+
+    // Open while threads other than the file's owner read the file (a geometry pass on several
+    // threads): releaseAttributes and IfcEntity::releaseArguments free nothing meanwhile.
+    class ReadingThreads
+    {
+    public:
+        explicit ReadingThreads(IfcFile& file);
+        ~ReadingThreads();
+        ReadingThreads(const ReadingThreads&) = delete;
+        ReadingThreads& operator=(const ReadingThreads&) = delete;
+
+    private:
+        IfcFile& file_;
+    };
 
 private:
     friend class IfcEntity;
@@ -121,7 +146,9 @@ private:
     const ForeignProductDef* foreignProduct(size_t record) const;
     void buildInverses();
     std::vector<IfcEntity*> entitiesOf(const std::vector<std::uint32_t>& records);
-    void changed(int type, int attribute);
+    void changed(size_t record, int type, int attribute);
+    // Whether the record's typed attributes may be freed now.
+    bool mayRelease(size_t record) const;
 
     basic::IProgress* progress_ = nullptr;
     std::unique_ptr<QFile> file_;
@@ -148,6 +175,9 @@ private:
     std::atomic<bool> inversesBuilt_{false};
     std::mutex inversesMutex_;
     std::vector<InverseRef> inverseRefs_; // by target, then in file order
+
+    std::atomic<int> readingThreads_{0};       // open ReadingThreads scopes
+    std::unordered_set<std::uint32_t> changedRecords_; // attributes changed in memory, never released
 };
 
 } // namespace IfcParse

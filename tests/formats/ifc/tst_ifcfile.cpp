@@ -188,6 +188,62 @@ private slots:
         QCOMPARE(QString::fromStdString(real.toStep()), QStringLiteral("(1.E-05,2.,-0.25)"));
     }
 
+    // Freed attributes are typed again from the file and read as before, through the same
+    // handles; attributes changed in memory stay, and the inverse attributes that follow them.
+    void releasedAttributesReadAsBefore()
+    {
+        auto file = parsed(fixture("small_ifc4.ifc"));
+        QVERIFY(file);
+        IfcEntity* relation = file->entityById(43);
+        relation->set("RelatedObjects", Argument::list({Argument::reference(12)}));
+        file->entityById(11)->set("Name", Argument::string("Wand 2"));
+        const std::vector<IfcEntity*> handles = file->instances();
+        const auto values = [&handles] {
+            std::vector<std::vector<Argument>> result;
+            for (const IfcEntity* entity : handles) {
+                result.emplace_back();
+                for (int a = 0; a < entity->argumentCount(); ++a)
+                    result.back().push_back(entity->argument(a));
+            }
+            return result;
+        };
+        const std::vector<std::vector<Argument>> before = values();
+
+        QVERIFY(file->releaseAttributes());
+        QVERIFY(file->instances() == handles);
+        QVERIFY(values() == before);
+        QCOMPARE(QString::fromStdString(file->entityById(11)->getString("Name")), QStringLiteral("Wand 2"));
+        QCOMPARE(ids(file->entityById(12)->getInverse("IsDefinedBy")), QList<unsigned int>{43});
+        QVERIFY(file->entityById(10)->getInverse("IsDefinedBy").empty());
+
+        // One instance alone: a changed one keeps its attributes.
+        IfcEntity* width = file->entityById(40);
+        QCOMPARE(width->get("NominalValue").toDouble(), 240.0);
+        QVERIFY(width->releaseArguments());
+        QCOMPARE(width->get("NominalValue").toDouble(), 240.0);
+        QVERIFY(!relation->releaseArguments());
+        QCOMPARE(ids(relation->getEntities("RelatedObjects")), QList<unsigned int>{12});
+    }
+
+    // Nothing is freed while other threads may read the attributes: a reference taken before
+    // stays valid.
+    void attributesStayWhileThreadsRead()
+    {
+        auto file = parsed(fixture("small_ifc4.ifc"));
+        QVERIFY(file);
+        IfcEntity* project = file->entityById(1);
+        const Argument& name = project->get("Name");
+        {
+            const IfcFile::ReadingThreads reading(*file);
+            QVERIFY(!file->releaseAttributes());
+            QVERIFY(!project->releaseArguments());
+            QCOMPARE(QString::fromStdString(name.toString()), QStringLiteral("Project M\u00fcller"));
+        }
+        QVERIFY(project->releaseArguments());
+        QVERIFY(file->releaseAttributes());
+        QCOMPARE(QString::fromStdString(project->getString("Name")), QStringLiteral("Project M\u00fcller"));
+    }
+
     // An IFC2X3 file through the IFC4X1 schema: a missing attribute throws when it is read, a
     // surplus one is kept without a name.
     void readsOlderSchemasLeniently()

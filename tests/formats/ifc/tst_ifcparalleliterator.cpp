@@ -316,6 +316,24 @@ private slots:
         QCOMPARE(shared.findEntity(106), shared.findEntity(106));
     }
 
+    // The file frees no attributes while the iterator's threads may read them.
+    void attributesStayWhileThreadsConvert()
+    {
+        testSupport::TempFolder folder;
+        IfcFile file;
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(5))).toStdString()));
+        {
+            IfcGeom::Iterator<double> iterator(IteratorSettings(0), &file, 4);
+            QVERIFY(iterator.initialize());
+            QVERIFY(!file.releaseAttributes());
+            while (iterator.next()) {
+            }
+            QVERIFY(!file.releaseAttributes());
+        }
+        QVERIFY(file.releaseAttributes());
+        QVERIFY(convertAll(file, 0, 4).elements == convertAll(file, 0, 1).elements);
+    }
+
     // The current product belongs to its thread; captured lines wait for the one who hands them on.
     void logOfOtherThreads()
     {
