@@ -162,17 +162,27 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
         }
     }
 
-    if (!createGeometryWithIfcGeom(true) || !createFacetedGeometry()) {
+    // Between the steps nothing holds a reference into the parsed attributes: each step's
+    // attributes are freed after it, so that they do not add up until the file goes.
+    file()->releaseAttributes();
+    if (!createGeometryWithIfcGeom(true)) {
+        cleanUp();
+        return;
+    }
+    file()->releaseAttributes();
+    if (!createFacetedGeometry()) {
         cleanUp();
         return;
     }
     const LeftOutProducts leftOut = collectLeftOutProducts();
     reportLeftOutProducts(leftOut);
+    file()->releaseAttributes();
 
     if (!createProperties()) {
         cleanUp();
         return;
     }
+    file()->releaseAttributes();
 
     progressMessage(tr("Post Processing ..."));
     factory->postProcess(progress());
@@ -272,6 +282,7 @@ bool DataIFC::createProperties()
     std::sort(entities.begin(), entities.end());
     const int n = entities.size();
     const int stride = qMax(n / 100, 1);
+    const int releaseEvery = qMax(n / attributeReleasesPerPass, 1);
 
     progressMessage(readingLine(tr("Reading Default Properties ...")));
     for (int i = 1; i <= n; ++i) {
@@ -281,6 +292,9 @@ bool DataIFC::createProperties()
                 return false;
         }
         createDefaultPropertiesFromEntity(entities.at(i - 1));
+        // The representations read for the defaults are read by no later pass.
+        if (i % releaseEvery == 0)
+            file()->releaseAttributes();
     }
     progressMessage(readingLine(tr("Reading Product Specific Properties ...")));
     for (int i = 1; i <= n; ++i) {

@@ -42,8 +42,22 @@ void appendText(QVector<model::IProperty*>& properties, const char* name, const 
         properties.append(property);
 }
 
+// Frees the typed attributes of a definition and of its members once they are converted: most
+// are read by one relation only. A later reader types them again.
+void releaseDefinition(IfcEntity* definition, const char* members)
+{
+    try {
+        if (definition->isSet(members)) {
+            for (IfcEntity* member : definition->getEntities(members))
+                member->releaseArguments();
+        }
+    } catch (const IfcException&) {
+    }
+    definition->releaseArguments();
+}
+
 // The IfcRelDefinesByProperties of the file whose definitions are of one kind, converted once
-// per relation and copied to its related elements.
+// per relation and copied to its related elements; the attributes read go with each relation.
 void definedProperties(DataIFC& importer, Definitions kind, bool useSetName, const char* operation)
 {
     const ElementProperties writer(importer, operation);
@@ -55,7 +69,7 @@ void definedProperties(DataIFC& importer, Definitions kind, bool useSetName, con
                                                        : Type::IfcPropertySet;
     const double n = static_cast<double>(relations.size());
     int i = 0;
-    for (const IfcEntity* relation : relations) {
+    for (IfcEntity* relation : relations) {
         importer.progressValue(++i / n);
         if (importer.progressCanceled())
             return;
@@ -68,7 +82,7 @@ void definedProperties(DataIFC& importer, Definitions kind, bool useSetName, con
                 operation);
             continue;
         }
-        for (const IfcEntity* definition : definitions) {
+        for (IfcEntity* definition : definitions) {
             if (!definition->is(wanted))
                 continue;
             std::vector<IfcEntity*> related;
@@ -94,7 +108,9 @@ void definedProperties(DataIFC& importer, Definitions kind, bool useSetName, con
                     definition, properties, useSetName);
             writer.distribute(properties, related);
             qDeleteAll(properties);
+            releaseDefinition(definition, kind == Definitions::Quantities ? "Quantities" : "HasProperties");
         }
+        relation->releaseArguments();
     }
 }
 

@@ -210,22 +210,26 @@ private slots:
         QCOMPARE(i.factory.lengthUnit, QStringLiteral("mm"));
     }
 
-    // Extrusions of depth 0 get 1 mm in the file's length unit before any geometry is built.
+    // Extrusions of depth 0 get 1 mm in the file's length unit before any geometry is built;
+    // the repair outlasts the steps that free the parsed attributes.
     void zeroDepthsRepaired_data()
     {
         QTest::addColumn<QByteArray>("units");
         QTest::addColumn<double>("depth");
-        QTest::newRow("millimetres") << QByteArray("#2") << 1.0;
-        QTest::newRow("metres by default") << QByteArray("$") << 0.001;
+        QTest::addColumn<QString>("step");
+        QTest::newRow("millimetres") << QByteArray("#2") << 1.0 << "Creating Project Structure ...";
+        QTest::newRow("metres by default") << QByteArray("$") << 0.001 << "Creating Project Structure ...";
+        QTest::newRow("after the geometry") << QByteArray("#2") << 1.0 << "Creating Properties ...";
     }
     void zeroDepthsRepaired()
     {
         QFETCH(QByteArray, units);
         QFETCH(double, depth);
+        QFETCH(QString, step);
         Import i;
         QByteArray data = SmallFile;
         data.replace("'Plan',$,$,$,$,$,#2);", "'Plan',$,$,$,$,$," + units + ");");
-        ProbingProgress progress("Creating Project Structure ...", [&] {
+        ProbingProgress progress(step, [&] {
             for (unsigned int solid : {9u, 10u})
                 QCOMPARE(i.importer.getEntity(solid)->getDouble("Depth"), depth);
             QCOMPARE(i.importer.getEntity(11)->getDouble("Depth"), 5.0);
