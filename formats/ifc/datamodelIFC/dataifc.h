@@ -480,9 +480,8 @@ public:
     static QString importLogPath();
     // How many products convert at once; 0 takes one per core.
     int geometryThreads = 0;
-    // How many times a pass over many products frees the parsed attributes it read on its way
-    // (each release looks at every instance of the file).
-    static constexpr int attributeReleasesPerPass = 16;
+    // A pass over many products frees the parsed attributes it read after this many products.
+    static constexpr int productsPerAttributeRelease = 256;
 
 private:
     // Steps of importFile, which runs them inside its exception boundary.

@@ -430,8 +430,6 @@ bool DataIFC::createFacetedGeometry()
     std::sort(numbers.begin(), numbers.end());
     const QHash<unsigned int, QString> entries = importedEntities;
     const int total = entries.size();
-    // The faces, loops and points read go while the pass runs.
-    const int releaseEvery = std::max(total / attributeReleasesPerPass, 1);
     int visited = 0;
     int processed = 0;
     for (const unsigned int number : qAsConst(numbers)) {
@@ -439,7 +437,8 @@ bool DataIFC::createFacetedGeometry()
             return false;
         if (++visited % reportEvery == 0)
             progressValue(double(visited) / total);
-        if (visited % releaseEvery == 0)
+        // The faces, loops and points read go while the pass runs.
+        if (visited % productsPerAttributeRelease == 0)
             file()->releaseAttributes();
         const IfcEntity* product = getEntity(number);
         if (!product || !product->is(Type::IfcProduct) || !product->isSet("Representation"))

@@ -282,7 +282,6 @@ bool DataIFC::createProperties()
     std::sort(entities.begin(), entities.end());
     const int n = entities.size();
     const int stride = qMax(n / 100, 1);
-    const int releaseEvery = qMax(n / attributeReleasesPerPass, 1);
 
     progressMessage(readingLine(tr("Reading Default Properties ...")));
     for (int i = 1; i <= n; ++i) {
@@ -293,7 +292,7 @@ bool DataIFC::createProperties()
         }
         createDefaultPropertiesFromEntity(entities.at(i - 1));
         // The representations read for the defaults are read by no later pass.
-        if (i % releaseEvery == 0)
+        if (i % productsPerAttributeRelease == 0)
             file()->releaseAttributes();
     }
     progressMessage(readingLine(tr("Reading Product Specific Properties ...")));

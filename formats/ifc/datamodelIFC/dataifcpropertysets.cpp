@@ -108,7 +108,8 @@ void definedProperties(DataIFC& importer, Definitions kind, bool useSetName, con
                     definition, properties, useSetName);
             writer.distribute(properties, related);
             qDeleteAll(properties);
-            releaseDefinition(definition, kind == Definitions::Quantities ? "Quantities" : "HasProperties");
+            releaseDefinition(
+                definition, kind == Definitions::Quantities ? "Quantities" : "HasProperties");
         }
         relation->releaseArguments();
     }

@@ -48,6 +48,7 @@ const std::vector<Argument>& IfcEntity::arguments() const
     } catch (const IfcException& e) {
         throw IfcException("#" + std::to_string(id_) + " " + typeName() + ": " + e.what());
     }
+    file_->noteTyped(record_);
     arguments_.store(typed.get(), std::memory_order_release);
     return *typed.release();
 }

@@ -163,6 +163,8 @@ void IfcFile::clear()
     inversesBuilt_.store(false);
     inverseRefs_.clear();
     changedRecords_.clear();
+    for (std::vector<std::uint32_t>& records : typedRecords_)
+        records = std::vector<std::uint32_t>();
     schemaName_.clear();
     terminatedEarly_ = false;
     if (mapping_)
@@ -586,10 +588,13 @@ bool IfcFile::releaseAttributes()
 {
     if (readingThreads_.load(std::memory_order_acquire) > 0)
         return false;
-    for (size_t record = 0; record < entities_.size(); ++record) {
-        IfcEntity* entity = entities_[record].load(std::memory_order_acquire);
-        if (entity && changedRecords_.find(static_cast<std::uint32_t>(record)) == changedRecords_.end())
-            entity->dropArguments();
+    for (std::vector<std::uint32_t>& records : typedRecords_) {
+        for (std::uint32_t record : records) {
+            IfcEntity* entity = entities_[record].load(std::memory_order_acquire);
+            if (entity && changedRecords_.find(record) == changedRecords_.end())
+                entity->dropArguments();
+        }
+        records.clear();
     }
     return true;
 }

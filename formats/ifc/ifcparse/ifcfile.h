@@ -139,6 +139,11 @@ private:
     IfcEntity* entityAt(size_t record);
     // The mutex that guards the first typing of the record's attributes.
     std::mutex& typingMutex(size_t record) { return typingMutexes_[record % typingMutexes_.size()]; }
+    // Notes the record's first typing since the last release; under the record's typing mutex.
+    void noteTyped(size_t record)
+    {
+        typedRecords_[record % typedRecords_.size()].push_back(static_cast<std::uint32_t>(record));
+    }
     void ensureInverses();
     std::string_view parameterText(size_t record) const;
     std::string unknownName(const Record& record) const;
@@ -162,6 +167,9 @@ private:
     // By record (owned), each made when first asked for; the table is made when the file is read.
     std::vector<std::atomic<IfcEntity*>> entities_;
     std::array<std::mutex, 64> typingMutexes_;
+    // The records typed since the last releaseAttributes, each list guarded by the typing mutex
+    // of the same number.
+    std::array<std::vector<std::uint32_t>, std::tuple_size<decltype(typingMutexes_)>::value> typedRecords_;
     std::vector<std::vector<std::uint32_t>> byType_;
     std::vector<std::string> unknownNames_;
     std::vector<const ForeignProductDef*> unknownForeign_; // by unknown name; null when not read as a stand-in
@@ -176,8 +184,9 @@ private:
     std::mutex inversesMutex_;
     std::vector<InverseRef> inverseRefs_; // by target, then in file order
 
-    std::atomic<int> readingThreads_{0};       // open ReadingThreads scopes
-    std::unordered_set<std::uint32_t> changedRecords_; // attributes changed in memory, never released
+    std::atomic<int> readingThreads_{0}; // open ReadingThreads scopes
+    // The records whose attributes were changed in memory: they are never released.
+    std::unordered_set<std::uint32_t> changedRecords_;
 };
 
 } // namespace IfcParse

@@ -321,7 +321,8 @@ private slots:
     {
         testSupport::TempFolder folder;
         IfcFile file;
-        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(5))).toStdString()));
+        const QString path = folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(5));
+        QVERIFY(file.init(QFile::encodeName(path).toStdString()));
         {
             IfcGeom::Iterator<double> iterator(IteratorSettings(0), &file, 4);
             QVERIFY(iterator.initialize());
