@@ -360,9 +360,11 @@ private slots:
         QCOMPARE(QString::fromStdString(copy.toStep()), QString::fromLatin1(parameters));
         const Argument moved = std::move(copy);
         QCOMPARE(QString::fromStdString(moved.toStep()), QString::fromLatin1(parameters));
-        copy = moved.items().front();
+        copy = moved;
+        copy = copy.items().front(); // a part of the value itself
         QVERIFY(copy == values.front());
-        copy = copy; // self-assignment keeps the value
+        const Argument& alias = copy;
+        copy = alias;
         QVERIFY(copy == values.front());
     }
 
