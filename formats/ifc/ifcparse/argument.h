@@ -121,8 +121,6 @@ public:
     const Argument& operator[](size_t index) const { return first_[index]; }
     const Argument& front() const { return first_[0]; }
     const Argument& back() const { return first_[size_ - 1]; }
-    // A copy of the arguments.
-    std::vector<Argument> toVector() const { return std::vector<Argument>(begin(), end()); }
 
 private:
     const Argument* first_ = nullptr;
