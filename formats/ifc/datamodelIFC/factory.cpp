@@ -283,7 +283,7 @@ model::IProperty* Factory::createProperty(const QString& objectId, const QString
     model::zriPropertyData data;
     data.name = name;
     data.unit = unit;
-    data.value = value;
+    data.value = m_valueTexts.shared(value);
     data.objectId = objectId;
     data.dataType = dataType;
     data.dataTypeName = dataTypeName;
@@ -307,6 +307,7 @@ void Factory::postProcess(basic::IProgress* progress)
             attachOpening(surface);
         }
     }
+    m_valueTexts.clear();
 }
 
 void Factory::finishSurface(Surface* surface)
