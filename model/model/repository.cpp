@@ -316,6 +316,12 @@ int Repository::propertyCount() const
     return count;
 }
 
+void Repository::squeeze()
+{
+    for (Values& values : m_values)
+        values.squeeze();
+}
+
 int Repository::removePropertyTypes(const QSet<QString>& keyTexts)
 {
     beginUpdate();

@@ -98,6 +98,9 @@ public:
     void getAllPropertiesOf(
         QHash<QString, QVector<IProperty*>>& values, const QSet<QString>& ids) const;
     int propertyCount() const;
+    // Gives back the room that additions left in the objects' value lists, once a bulk of
+    // values (an import) is in.
+    void squeeze();
     // Deletes every value of the types inside one hold and forgets the keys; observers hear
     // propertyTypesChanged when the outermost hold ends. Answers the number of deleted values.
     int removePropertyTypes(const QSet<QString>& keyTexts);
@@ -193,6 +196,7 @@ private:
         int size() const { return int(m_entries.size()); }
         bool isEmpty() const { return m_entries.empty(); }
         const std::vector<Entry>& entries() const { return m_entries; }
+        void squeeze() { m_entries.shrink_to_fit(); }
         // Deletes every value and forgets the entries.
         void deleteValues();
 

@@ -406,6 +406,8 @@ private slots:
         QCOMPARE(textOf(taken.get()), QStringLiteral("B"));
         QCOMPARE(repository.removePropertyTypes({QStringLiteral("A##xs:string")}), 2);
         QCOMPARE(listed(), QStringList({"C2", "D"}));
+        repository.squeeze();
+        QCOMPARE(listed(), QStringList({"C2", "D"}));
         QCOMPARE(textOf(repository.getProperty(
                      QStringLiteral("o"), QStringLiteral("D"), model::DataTypeString)),
             QStringLiteral("D"));

@@ -274,8 +274,8 @@ public:
     // The last step of an import: every surface created is finished (normals, outward
     // orientation, faces and edges by its size and IFC type) and an opening waiting in a
     // container joins the first sibling surface that is no opening. The progress, when
-    // given, hears the fraction every 50 objects while pending events are processed. The pool
-    // of value texts is emptied.
+    // given, hears the fraction every 50 objects while pending events are processed. First the
+    // pool of value texts is emptied and the repository's value lists squeezed.
     void postProcess(basic::IProgress* progress);
 
     QHash<QString, domainGeometry3D::Material*> materials;
