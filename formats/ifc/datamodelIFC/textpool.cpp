@@ -9,7 +9,8 @@ QString TextPool::shared(const QString& text)
     const auto found = m_texts.constFind(text);
     if (found != m_texts.cend())
         return *found;
-    const QString exact = text.capacity() > text.size() ? QString(text.constData(), text.size()) : text;
+    const QString exact
+        = text.capacity() > text.size() ? QString(text.constData(), text.size()) : text;
     m_texts.insert(exact);
     return exact;
 }
