@@ -106,11 +106,13 @@ LeftOutProducts DataIFC::collectLeftOutProducts()
         return leftOut;
     const model::Repository* repository = factory->model->getRepository();
     for (const IfcEntity* product : file()->instancesByType(Type::IfcProduct)) {
-        if (product->is(Type::IfcOpeningElement) || product->is(Type::IfcAnnotation) || product->is(Type::IfcGrid)
-            || !checkForSolidRepresentations(product))
+        if (product->is(Type::IfcOpeningElement) || product->is(Type::IfcAnnotation) || product->is(Type::IfcGrid))
             continue;
+        // The model first: the representations are read again only for a product without triangles.
         const auto found = importedEntities.constFind(product->id());
         if (found != importedEntities.constEnd() && hasTriangles(repository->getObject(found.value())))
+            continue;
+        if (!checkForSolidRepresentations(product))
             continue;
         leftOut.add(QString::fromStdString(product->typeName()), leftOutReason(product));
     }
