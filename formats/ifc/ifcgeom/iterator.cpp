@@ -162,8 +162,11 @@ public:
 
     Outcome take(size_t index) override
     {
-        if (threads_.empty())
-            return iterator_.convertProduct(inline_.forProduct(index), index);
+        if (threads_.empty()) {
+            Outcome outcome = iterator_.convertProduct(inline_.forProduct(index), index);
+            iterator_.prepare(outcome);
+            return outcome;
+        }
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [&] { return bool(ready_[index]); });
         Outcome outcome = std::move(outcomes_[index]);
@@ -188,6 +191,7 @@ private:
                 index = next_++;
             }
             Outcome outcome = iterator_.convertProduct(kernel.forProduct(index), index);
+            iterator_.prepare(outcome);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 outcomes_[index] = std::move(outcome);
@@ -353,8 +357,8 @@ bool importerListens(pid_t importer, int fd)
 // OpenCascade object, no reference count and no allocator, which threads in one process do.
 // Each process takes the next product from a shared counter, converts it once it lies within a
 // window ahead of the products taken (a second shared counter), and sends its outcome through its
-// own pipe; a thread per pipe reads the outcomes as they come, so that no pipe fills and the
-// taking thread wakes only the reader it waits for. A product that no process delivered, because
+// own pipe; a thread per pipe reads the outcomes as they come and prepares their elements, so
+// that no pipe fills and the taking thread wakes only the reader it waits for. A product that no process delivered, because
 // the one that took it ended early, converts on the taking thread once that one has ended.
 template<typename P>
 class Iterator<P>::Processes : public Iterator<P>::Workers
@@ -432,7 +436,9 @@ public:
         counter_->taken = index + 1;
         if (!ready_[index]) {
             lock.unlock();
-            return iterator_.convertProduct(inline_.forProduct(index), index);
+            Outcome outcome = iterator_.convertProduct(inline_.forProduct(index), index);
+            iterator_.prepare(outcome);
+            return outcome;
         }
         return std::move(outcomes_[index]);
     }
@@ -502,6 +508,7 @@ private:
             Outcome outcome;
             if (!frame.number(index) || index >= outcomes_.size() || !decode(frame, outcome))
                 break;
+            iterator_.prepare(outcome);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 outcomes_[index] = std::move(outcome);
@@ -676,6 +683,13 @@ bool Iterator<P>::advance()
         }
     }
     return false;
+}
+
+template<typename P>
+void Iterator<P>::prepare(Outcome& outcome) const
+{
+    if (prepare_ && outcome.element)
+        prepare_(*outcome.element);
 }
 
 template<typename P>

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -100,6 +101,15 @@ Run convertAll(IfcFile& file, int settings, int threads, bool processes = false)
     run.log = Logger::log();
     return run;
 }
+
+// What the preparation of the test leaves on an element: the product it was made from and the
+// thread it ran on.
+struct Stamp : IfcGeom::Prepared
+{
+    Stamp(unsigned int product, std::thread::id thread) : product(product), thread(thread) {}
+    unsigned int product;
+    std::thread::id thread;
+};
 
 } // namespace
 
@@ -273,6 +283,43 @@ private slots:
                                       iterator.get()->geometry().materialIds);
         QCOMPARE(run.elements.size(), single.elements.size());
         QVERIFY(run.elements == single.elements);
+    }
+
+    void everyElementIsPreparedOnce_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<bool>("processes");
+        QTest::newRow("the taking thread") << 1 << false;
+        QTest::newRow("threads") << 4 << false;
+        QTest::newRow("processes") << 4 << true;
+    }
+
+    // The preparation runs once for every element before it is taken, off the taking thread
+    // whenever others convert or receive the products.
+    void everyElementIsPreparedOnce()
+    {
+        QFETCH(int, threads);
+        QFETCH(bool, processes);
+        testSupport::TempFolder folder;
+        IfcFile file;
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(15))).toStdString()));
+        std::atomic<int> prepared {0};
+        IfcGeom::Iterator<double> iterator(IteratorSettings(), &file, threads);
+        iterator.setWorkerProcesses(processes);
+        iterator.setPreparation([&](IfcGeom::TriangulationElement<double>& element) {
+            ++prepared;
+            element.setPrepared(std::make_unique<Stamp>(element.id(), std::this_thread::get_id()));
+        });
+        int taken = 0;
+        for (bool more = iterator.initialize(); more; more = iterator.next()) {
+            ++taken;
+            const auto* stamp = dynamic_cast<const Stamp*>(iterator.get()->prepared());
+            QVERIFY(stamp);
+            QCOMPARE(stamp->product, iterator.get()->id());
+            QCOMPARE(stamp->thread == std::this_thread::get_id(), threads == 1);
+        }
+        QCOMPARE(taken, 42);
+        QCOMPARE(prepared.load(), 42);
     }
 
     // Handles, attribute values and inverse attributes read from many threads at once are the
