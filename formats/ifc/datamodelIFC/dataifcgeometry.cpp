@@ -50,33 +50,40 @@ const QString openingPrefix = QStringLiteral("IfcOpening");
 // text of every product would cost the pass more than its surfaces.
 const qint64 statusPeriodMilliseconds = 100;
 
+// A file buffer written when full and when closed, not at every flush: the kernel's log
+// flushes after the lines of every product.
+class BlockFileBuffer : public std::filebuf
+{
+protected:
+    int sync() override { return 0; }
+};
+
 // The kernel's log in a file for as long as the pass runs; the log's earlier target returns
 // when it ends.
 class LogFile
 {
 public:
-    explicit LogFile(const QString& path)
-        : m_file(QFile::encodeName(path).toStdString(), std::ios::out | std::ios::trunc),
-          m_previous(Logger::output())
+    explicit LogFile(const QString& path) : m_stream(&m_buffer), m_previous(Logger::output())
     {
-        if (m_file.is_open())
-            Logger::setOutput(&m_file);
+        if (m_buffer.open(QFile::encodeName(path).toStdString(), std::ios::out | std::ios::trunc))
+            Logger::setOutput(&m_stream);
     }
     ~LogFile() { close(); }
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
-    bool isOpen() const { return m_file.is_open(); }
+    bool isOpen() const { return m_buffer.is_open(); }
     void close()
     {
-        if (!m_file.is_open())
+        if (!m_buffer.is_open())
             return;
         Logger::setOutput(m_previous);
-        m_file.close();
+        m_buffer.close();
     }
 
 private:
-    std::ofstream m_file;
+    BlockFileBuffer m_buffer;
+    std::ostream m_stream;
     std::ostream* m_previous;
 };
 
