@@ -417,9 +417,10 @@ private slots:
             const Surface* part = parts[g];
             QCOMPARE(part->getVertexCount(), merged.getVertexCount());
             for (int v = 0; v < merged.getVertexCount(); ++v) {
-                QCOMPARE(part->getVertex(v)->x, merged.getVertex(v)->x);
-                QCOMPARE(part->getVertex(v)->y, merged.getVertex(v)->y);
-                QCOMPARE(part->getVertex(v)->z, merged.getVertex(v)->z);
+                const geometry3D::Point& mine = *part->getVertex(v);
+                const geometry3D::Point& theirs = *merged.getVertex(v);
+                QVERIFY2(mine.x == theirs.x && mine.y == theirs.y && mine.z == theirs.z,
+                    qPrintable(QStringLiteral("part %1, vertex %2").arg(g).arg(v)));
             }
             QCOMPARE(part->getTriangleCount(), merged.getTriangleCount());
             for (int t = 0; t < merged.getTriangleCount(); ++t) {
