@@ -76,6 +76,47 @@ double contextPrecision(IfcParse::IfcFile& file)
     return smallest;
 }
 
+// How many products a thread looks at in one go while the iterator finds those with a body.
+constexpr size_t productsPerTake = 256;
+
+// The products with a body representation, in the file's order, looked for on up to threads
+// threads at once; what the look-up logs reaches the log in the products' order, as from one
+// thread.
+std::vector<IfcEntity*> productsWithBody(IfcParse::IfcFile& file, int threads)
+{
+    const std::vector<IfcEntity*> products = file.instancesByType(Type::IfcProduct);
+    std::vector<char> hasBody(products.size(), 0);
+    std::vector<std::string> logs(products.size());
+    std::atomic<size_t> next {0};
+    const auto look = [&] {
+        for (size_t first = next.fetch_add(productsPerTake); first < products.size();
+             first = next.fetch_add(productsPerTake)) {
+            for (size_t i = first; i < std::min(first + productsPerTake, products.size()); ++i) {
+                const Logger::Capture capture(logs[i]);
+                hasBody[i] = Kernel::bodyRepresentation(products[i]) != nullptr;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < static_cast<size_t>(std::max(threads, 1)) && t * productsPerTake < products.size(); ++t) {
+        try {
+            helpers.emplace_back(look);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    look();
+    for (std::thread& helper : helpers)
+        helper.join();
+    std::vector<IfcEntity*> result;
+    for (size_t i = 0; i < products.size(); ++i) {
+        Logger::append(logs[i]);
+        if (hasBody[i])
+            result.push_back(products[i]);
+    }
+    return result;
+}
+
 } // namespace
 
 // The result of one product: its element, if any, and the log lines its conversion wrote.
@@ -643,10 +684,7 @@ bool Iterator<P>::initialize()
     }
     kernel_.setValue(Kernel::Precision, precision);
     kernel_.setMeshCache(std::make_shared<MeshCache>());
-    for (IfcEntity* product : file_->instancesByType(Type::IfcProduct)) {
-        if (Kernel::bodyRepresentation(product))
-            products_.push_back(product);
-    }
+    products_ = productsWithBody(*file_, threads_);
     const int workers = products_.size() > 1 ? threads_ : 1;
     if (workerProcesses_ && workers > 1) {
         auto processes = std::make_unique<Processes>(*this, workers);

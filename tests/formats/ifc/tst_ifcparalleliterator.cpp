@@ -285,6 +285,32 @@ private slots:
         QVERIFY(run.elements == single.elements);
     }
 
+    // Products whose body cannot be looked up log it in the file's order, however many threads
+    // look for the products with a body.
+    void bodyLookUpLogsInTheFileOrder()
+    {
+        QByteArray text = wallsWithOpenings(100);
+        text.insert(text.indexOf("ENDSEC;\nEND-ISO"),
+            QByteArray("#60=IFCWALL('b60',$,'Bad',$,$,#9,#99960,$,$);\n"
+                       "#1505=IFCWALL('b1505',$,'Bad',$,$,#9,#99961,$,$);\n"
+                       "#3500=IFCWALL('b3500',$,'Bad',$,$,#9,#99962,$,$);\n"));
+        testSupport::TempFolder folder;
+        IfcFile file;
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), text)).toStdString()));
+
+        const Run one = convertAll(file, 0, 1);
+        const QString log = QString::fromStdString(one.log);
+        const int first = log.indexOf(QStringLiteral("#99960 is not in the file"));
+        const int second = log.indexOf(QStringLiteral("#99961 is not in the file"));
+        const int third = log.indexOf(QStringLiteral("#99962 is not in the file"));
+        QVERIFY2(first >= 0 && first < second && second < third, qPrintable(log.left(2000)));
+        // 100 walls, 20 of them broken, and 200 openings; the three without a body make none.
+        QCOMPARE(one.elements.size(), size_t(280));
+        const Run many = convertAll(file, 0, 4);
+        QCOMPARE(many.log, one.log);
+        QVERIFY(many.elements == one.elements);
+    }
+
     void everyElementIsPreparedOnce_data()
     {
         QTest::addColumn<int>("threads");
