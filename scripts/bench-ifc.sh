@@ -45,7 +45,7 @@ project() {
                 const geometry = b.total_s * b["%geometry"] / 100;
                 console.log(["velmar", b.total_s.toFixed(3), (b.total_s * b["%parse"] / 100).toFixed(3),
                     geometry.toFixed(3), b.geometry_cores.toFixed(2),
-                    b.process_peak_MB.toFixed(1) + "+" + b.workers_peak_MB.toFixed(1), b.products, "-"].join(" "));
+                    b.process_peak_MB.toFixed(1) + "+" + b.workers_peak_MB.toFixed(1), b.products, b.triangles].join(" "));
             });'
 }
 

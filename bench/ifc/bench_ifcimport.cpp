@@ -4,6 +4,7 @@
 #include <basic/errorcode.h>
 #include <basic/progress.h>
 #include <domainGeometry3D/geometrymodel.h>
+#include <domainGeometry3D/surface.h>
 #include <model/repository.h>
 
 #include "../benchmemory.h"
@@ -115,7 +116,7 @@ public:
     };
 
     void setProgress(double) override { }
-    void message(const QString& text) override { lines.push_back({Clock::now(), processSeconds(), text}); }
+    void message(const QString& text) override { lines.push_back({Clock::now(), processSeconds(), text}); if (qEnvironmentVariableIsSet("RSSDUMP") && text.startsWith(QLatin1String("Cleaning"))) { QFile in(QStringLiteral("/proc/self/smaps")); in.open(QIODevice::ReadOnly); QFile out(QStringLiteral("/tmp/bf/smaps.txt")); out.open(QIODevice::WriteOnly); out.write(in.readAll()); } }
 
     // Each phase in the order of phases, between the stamps of the call; empty when a phase's
     // line is missing.
@@ -161,6 +162,18 @@ QApplication& application()
     return app;
 }
 
+// The triangles of the model's surfaces, openings left out as the open readers leave them out.
+qint64 trianglesOutsideOpenings(domainGeometry3D::Model& model)
+{
+    qint64 triangles = 0;
+    for (model::Element* element : model.getRepository()->getObjects()) {
+        const auto* surface = dynamic_cast<const domainGeometry3D::Surface*>(element);
+        if (surface && !surface->isOpening())
+            triangles += surface->getTriangleCount();
+    }
+    return triangles;
+}
+
 // The whole import of the file into a new model, the geometry on every core (or on as many
 // threads as VELMAR_IFC_BENCH_THREADS says); per phase its
 // share of the total in percent, the total, the peak memory above what the process held before
@@ -174,6 +187,7 @@ void importWhole(benchmark::State& state, const QString& path)
     qint64 peak = 0;
     int products = 0;
     int properties = 0;
+    qint64 triangles = 0;
     for (auto _ : state) {
         malloc_trim(0);
         const qint64 before = benchMemory::statusValue("VmRSS:");
@@ -204,6 +218,7 @@ void importWhole(benchmark::State& state, const QString& path)
         total += std::chrono::duration<double>(end.at - start.at).count();
         products = importer.productCount;
         properties = factory.model->getRepository()->propertyCount();
+        triangles = trianglesOutsideOpenings(*factory.model);
         state.PauseTiming();
         delete factory.model;
         state.ResumeTiming();
@@ -215,6 +230,7 @@ void importWhole(benchmark::State& state, const QString& path)
     state.counters["peak_MB"] = double(peak) / 1e6;
     state.counters["products"] = products;
     state.counters["properties"] = properties;
+    state.counters["triangles"] = double(triangles);
 }
 
 void importGenerated(benchmark::State& state)

@@ -165,6 +165,8 @@ void GeometricElement::drawPlan(QPainter&) const
 {
 }
 
+void GeometricElement::prepareSelectionRenderData(bool, bool) { }
+
 void GeometricElement::onMaterialChanged(Material*)
 {
 }

@@ -49,6 +49,9 @@ public:
 
     // Rebuilds derived data and render data after the geometry changed.
     virtual void rebuildRenderData() = 0;
+    // Makes the render data that only a selected element shows, when asked for the first time:
+    // the lines of its triangles (tessellation) and of its normal vectors. Nothing by default.
+    virtual void prepareSelectionRenderData(bool tessellation, bool normals);
     // Whether the object of the element's parent node is a geometric element.
     virtual bool isCompositePart() const;
     // Whether any child of the element is a geometric element.

@@ -84,6 +84,21 @@ void SceneGraph::updateMeshVisibility(quint32 index)
     const quint32 objectId = m_renderObjects[position];
     if (!objectId)
         return;
+    const domainGeometry3DGL::PainterOptions& painter = options();
+    const quint32 flags = m_flags[position];
+    const bool auxiliary = flags & ItemAuxiliary;
+    const bool selected = flags & ItemSelected;
+    const bool wired = flags & ItemWired;
+    const bool visible = isItemVisible(index);
+    // The tessellation and normal lines of a selected element are made when first shown.
+    bool prepared = false;
+    if (!auxiliary && selected && visible && !m_fastPaint
+        && (painter.drawTesselation || painter.drawNormalVectors)) {
+        if (auto* element = dynamic_cast<GeometricElement*>(m_elements[position])) {
+            element->prepareSelectionRenderData(painter.drawTesselation, painter.drawNormalVectors);
+            prepared = true;
+        }
+    }
     xqtgl::RenderObjects& objects = xqtgl::RenderObjects::instance();
     const xqtgl::RenderObject* object = objects.object(objectId);
     if (!object || !object->firstMesh) {
@@ -91,12 +106,6 @@ void SceneGraph::updateMeshVisibility(quint32 index)
         return;
     }
 
-    const domainGeometry3DGL::PainterOptions& painter = options();
-    const quint32 flags = m_flags[position];
-    const bool auxiliary = flags & ItemAuxiliary;
-    const bool selected = flags & ItemSelected;
-    const bool wired = flags & ItemWired;
-    const bool visible = isItemVisible(index);
     // The edges of a part stay drawn inside a shown composite.
     bool edgesInComposite = false;
     if (painter.drawComposites) {
@@ -178,6 +187,9 @@ void SceneGraph::updateMeshVisibility(quint32 index)
         m_flags[position] |= ItemDrawable;
     else
         m_flags[position] &= ~quint32(ItemDrawable);
+    // Meshes made just now take the state's materials too.
+    if (prepared)
+        updateMeshMaterials(index);
 }
 
 void SceneGraph::updateMeshMaterials(quint32 index)

@@ -380,10 +380,13 @@ public:
     static void setNormalDisplayLength(double length);
 
     // Each replaces its mesh (none when there is nothing to draw) and then tells the scene.
+    // The wireframe and normal meshes are shown for selected surfaces only: they are made once
+    // the scene asks for them (prepareSelectionRenderData), and kept up to date from then on.
     void buildTriangleRenderData();
     void buildEdgeRenderData();
     void buildWireframeRenderData();
     void buildNormalRenderData();
+    void prepareSelectionRenderData(bool tessellation, bool normals) override;
 
 private:
     // A block read in full before it replaces the mesh.
@@ -420,6 +423,8 @@ private:
     quint32 m_edgeMesh = 0;
     quint32 m_wireframeMesh = 0;
     quint32 m_normalMesh = 0;
+    bool m_wireframeWanted = false;
+    bool m_normalsWanted = false;
 };
 
 // Removes every edge whose vertex pair, in either order, occurred earlier in the list; the

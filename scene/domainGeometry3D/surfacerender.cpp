@@ -172,6 +172,8 @@ void Surface::buildEdgeRenderData()
 
 void Surface::buildWireframeRenderData()
 {
+    if (!m_wireframeWanted)
+        return;
     releaseMesh(m_wireframeMesh);
     if (!m_triangles.isEmpty()) {
         std::vector<float> positions;
@@ -195,6 +197,8 @@ void Surface::buildWireframeRenderData()
 
 void Surface::buildNormalRenderData()
 {
+    if (!m_normalsWanted)
+        return;
     releaseMesh(m_normalMesh);
     if (!m_triangles.isEmpty()) {
         const double length = normalDisplayLength();
@@ -224,6 +228,18 @@ void Surface::buildNormalRenderData()
             auxiliaryMesh);
     }
     notifyGeometryChanged();
+}
+
+void Surface::prepareSelectionRenderData(bool tessellation, bool normals)
+{
+    if (tessellation && !m_wireframeWanted) {
+        m_wireframeWanted = true;
+        buildWireframeRenderData();
+    }
+    if (normals && !m_normalsWanted) {
+        m_normalsWanted = true;
+        buildNormalRenderData();
+    }
 }
 
 void Surface::onMaterialChanged(Material* material)

@@ -177,6 +177,7 @@ private slots:
             = dynamic_cast<Surface*>(model->getRepository()->getObject(QStringLiteral("m0")));
         QVERIFY(cube);
         cube->computeTriangleNormals();
+        cube->prepareSelectionRenderData(false, true);
         const float labels = largestRadius(alignment->getRenderObjectId(), 3);
         const float normals = largestRadius(cube->getRenderObjectId(), Surface::NormalMeshKind);
         QVERIFY(labels > 0.0f);

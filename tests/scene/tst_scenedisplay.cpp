@@ -152,6 +152,40 @@ private slots:
         QVERIFY(!isEnabled(part->edgeMesh()));
     }
 
+    // A surface's tessellation and normal lines are made for the selected surface that shows
+    // them, and for no other.
+    void selectionLinesAreMadeWhenFirstShown()
+    {
+        Surface* shown = sceneFixtures::cube(m_root.get(), 0, 0, 0, 1, "shown");
+        Surface* other = sceneFixtures::cube(m_root.get(), 2, 0, 0, 1, "other");
+        m_scene->addContainer(m_root.get(), 0, 0);
+        const quint32 index = m_scene->getItemIndex(shown);
+        m_scene->selectItem(index);
+        QCOMPARE(shown->wireframeMesh(), 0u);
+        QCOMPARE(shown->normalMesh(), 0u);
+
+        m_options.drawTesselation = true;
+        m_scene->updateAllItems();
+        QVERIFY(shown->wireframeMesh() != 0u);
+        QVERIFY(isEnabled(shown->wireframeMesh()));
+        QCOMPARE(shown->normalMesh(), 0u);
+        QCOMPARE(other->wireframeMesh(), 0u);
+
+        m_options.drawNormalVectors = true;
+        m_scene->updateAllItems();
+        QVERIFY(isEnabled(shown->normalMesh()));
+        QCOMPARE(other->normalMesh(), 0u);
+
+        // Once made, the lines follow the geometry and hide with the selection.
+        shown->rebuildRenderData();
+        const xqtgl::RenderMesh* wireframe = xqtgl::RenderObjects::instance().mesh(shown->wireframeMesh());
+        QVERIFY(wireframe);
+        QCOMPARE(wireframe->indexCount, quint32(shown->getTriangleCount() * 6));
+        m_scene->deselectItem(index);
+        QVERIFY(!isEnabled(shown->wireframeMesh()));
+        QVERIFY(!isEnabled(shown->normalMesh()));
+    }
+
     void suppressionFollowsParts()
     {
         Surface* whole = sceneFixtures::cube(m_root.get(), 0, 0, 0, 1, "whole");

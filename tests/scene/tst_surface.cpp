@@ -139,6 +139,9 @@ private slots:
         same.setMergedTriangles(std::unique_ptr<Point[]>(new Point[4] {*merged.getVertex(0), *merged.getVertex(1),
                                     *merged.getVertex(2), *merged.getVertex(3)}),
             4, cornersOf(merged));
+        QCOMPARE(same.wireframeMesh(), 0u);
+        merged.prepareSelectionRenderData(true, true);
+        same.prepareSelectionRenderData(true, true);
         for (const auto mesh : {&Surface::triangleMesh, &Surface::wireframeMesh, &Surface::normalMesh}) {
             const xqtgl::RenderMesh& mine = meshOf((same.*mesh)());
             const xqtgl::RenderMesh& theirs = meshOf((merged.*mesh)());
@@ -352,8 +355,8 @@ private slots:
         int changes = 0;
         surface.setGeometryChangedCallback(&changes, &countGeometryChange);
         surface.rebuildRenderData();
-        // The normals are recomputed first, with their mesh, then all four are rebuilt.
-        QCOMPARE(changes, 5);
+        // The triangle and edge meshes are rebuilt; wireframe and normals were never shown.
+        QCOMPARE(changes, 2);
         QCOMPARE(surface.triangleMesh(), 0u);
         QCOMPARE(surface.edgeMesh(), 0u);
         QCOMPARE(surface.wireframeMesh(), 0u);
@@ -367,9 +370,14 @@ private slots:
         surface.setGeometryChangedCallback(&changes, &countGeometryChange);
         Surface::setNormalDisplayLength(2.0);
         surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
-        // Triangles, wireframe and normals; the edges wait for computeEdges.
-        QCOMPARE(changes, 3);
+        // The triangles; the edges wait for computeEdges, wireframe and normals for a scene
+        // that shows them.
+        QCOMPARE(changes, 1);
         QCOMPARE(surface.edgeMesh(), 0u);
+        QCOMPARE(surface.wireframeMesh(), 0u);
+        QCOMPARE(surface.normalMesh(), 0u);
+        surface.prepareSelectionRenderData(true, true);
+        QCOMPARE(changes, 3);
 
         const xqtgl::RenderMesh& triangles = meshOf(surface.triangleMesh());
         QCOMPARE(triangles.primitive, int(xqtgl::Triangles));

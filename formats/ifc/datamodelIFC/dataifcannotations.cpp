@@ -102,11 +102,11 @@ QList<Point> indexedPolyCurvePoints(const IfcEntity* curve)
     for (const IfcParse::Argument& tuple : coordinates.items()) {
         if (tuple.kind() != IfcParse::Argument::Kind::List)
             continue;
-        const std::vector<IfcParse::Argument>& values = tuple.items();
+        const IfcParse::ArgumentSpan values = tuple.items();
         if (values.size() < 2)
             continue;
-        points.append(Point(values.at(0).toDouble(), values.at(1).toDouble(),
-            values.size() > 2 ? values.at(2).toDouble() : 0.0));
+        points.append(Point(values[0].toDouble(), values[1].toDouble(),
+            values.size() > 2 ? values[2].toDouble() : 0.0));
     }
     return points;
 }

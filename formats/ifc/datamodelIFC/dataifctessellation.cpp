@@ -19,6 +19,7 @@ using geometry3D::IndexTriangle;
 using geometry3D::Point;
 using geometry3D::Polygon;
 using IfcParse::Argument;
+using IfcParse::ArgumentSpan;
 using IfcParse::IfcEntity;
 
 namespace {
@@ -179,7 +180,7 @@ QVector<Point> faceSetCoordinates(const IfcEntity* faceSet, const vmp::Matrix& i
     const Argument& list = faceSet->getEntity("Coordinates")->get("CoordList");
     coordinates.reserve(static_cast<int>(list.items().size()));
     for (const Argument& entry : list.items()) {
-        const std::vector<Argument>& c = entry.items();
+        const ArgumentSpan c = entry.items();
         double xyz[3] = {0.0, 0.0, 0.0};
         for (size_t i = 0; i < c.size() && i < 3; ++i)
             xyz[i] = c[i].toDouble();
@@ -286,7 +287,7 @@ void DataIFC::getTessellationFromIfcTriangulatedFaceSet(const IfcEntity* faceSet
     const auto b = static_cast<quint32>(points.size());
     points << coordinates;
     for (const Argument& triangle : faceSet->get("CoordIndex").items()) {
-        const std::vector<Argument>& corners = triangle.items();
+        const ArgumentSpan corners = triangle.items();
         quint32 resolved[3] = {0, 0, 0};
         bool valid = corners.size() >= 3;
         for (size_t i = 0; valid && i < 3; ++i) {

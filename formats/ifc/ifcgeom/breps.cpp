@@ -47,6 +47,7 @@ namespace IfcGeom {
 
 namespace Type = Ifc4x1::Type;
 using IfcParse::Argument;
+using IfcParse::ArgumentSpan;
 using IfcParse::IfcEntity;
 using namespace readers;
 
@@ -69,7 +70,7 @@ std::vector<int> integers(const IfcEntity* entity, const char* name)
 
 Handle(Geom_Surface) bsplineSurface(const IfcEntity* surface)
 {
-    const std::vector<Argument>& rows = surface->get("ControlPointsList").items();
+    const ArgumentSpan rows = surface->get("ControlPointsList").items();
     const int nu = static_cast<int>(rows.size());
     const int nv = nu > 0 ? static_cast<int>(rows.front().items().size()) : 0;
     const long long uDegree = surface->getInt("UDegree");
@@ -91,7 +92,7 @@ Handle(Geom_Surface) bsplineSurface(const IfcEntity* surface)
     IfcParse::IfcFile* file = surface->file();
     TColgp_Array2OfPnt poles(1, nu, 1, nv);
     for (int i = 0; i < nu; ++i) {
-        const std::vector<Argument>& row = rows[static_cast<size_t>(i)].items();
+        const ArgumentSpan row = rows[static_cast<size_t>(i)].items();
         if (static_cast<int>(row.size()) != nv)
             fail(surface, "The rows of control points differ in length");
         for (int j = 0; j < nv; ++j)
@@ -112,12 +113,12 @@ Handle(Geom_Surface) bsplineSurface(const IfcEntity* surface)
     if (!surface->is(Type::IfcRationalBSplineSurfaceWithKnots))
         return new Geom_BSplineSurface(poles, knotArray(uKnots), knotArray(vKnots), multArray(uMults), multArray(vMults),
                                        static_cast<int>(uDegree), static_cast<int>(vDegree));
-    const std::vector<Argument>& weightRows = surface->get("WeightsData").items();
+    const ArgumentSpan weightRows = surface->get("WeightsData").items();
     if (static_cast<int>(weightRows.size()) != nu)
         fail(surface, "The B-spline surface needs one weight per control point");
     TColStd_Array2OfReal weights(1, nu, 1, nv);
     for (int i = 0; i < nu; ++i) {
-        const std::vector<Argument>& row = weightRows[static_cast<size_t>(i)].items();
+        const ArgumentSpan row = weightRows[static_cast<size_t>(i)].items();
         if (static_cast<int>(row.size()) != nv)
             fail(surface, "The B-spline surface needs one weight per control point");
         for (int j = 0; j < nv; ++j)

@@ -194,6 +194,80 @@ size_t nearestLine(const std::vector<double>& lines, double value)
     return value - lines[i - 1] <= lines[i] - value ? i - 1 : i;
 }
 
+// A rectangle of cells of one plane's grid: columns u0 to u1 and rows v0 to v1 (the grid lines
+// that bound it, the upper ones excluded from the cells).
+struct CellRectangle
+{
+    size_t u0 = 0;
+    size_t u1 = 0;
+    size_t v0 = 0;
+    size_t v1 = 0;
+};
+
+// One merged side of a box less boxes: its rectangle in the plane of grid line plane across
+// axis, facing along +axis when outwards, else along -axis.
+struct SideRectangle
+{
+    int axis = 0;
+    size_t plane = 0;
+    bool outwards = false;
+    CellRectangle cells;
+};
+
+// The cells of one plane that belong to a side, and their cover by rectangles: each row's runs
+// as long as they go, grown over the rows above whose run through the same cells is the same
+// run. A wall's face with windows becomes the strips below and above the windows and the
+// piers between them.
+class CellMask
+{
+public:
+    CellMask(size_t columns, size_t rows) : m_columns(columns), m_rows(rows), m_cells(columns * rows, 0) { }
+
+    void set(size_t u, size_t v, bool side) { m_cells[v * m_columns + u] = side ? 1 : 0; }
+
+    std::vector<CellRectangle> rectangles()
+    {
+        std::vector<CellRectangle> found;
+        for (size_t v = 0; v < m_rows; ++v) {
+            for (size_t u = 0; u < m_columns;) {
+                if (!free(u, v)) {
+                    ++u;
+                    continue;
+                }
+                CellRectangle r {u, u, v, v + 1};
+                while (r.u1 < m_columns && free(r.u1, v))
+                    ++r.u1;
+                while (r.v1 < m_rows && sameRun(r, r.v1))
+                    ++r.v1;
+                for (size_t row = r.v0; row < r.v1; ++row) {
+                    for (size_t column = r.u0; column < r.u1; ++column)
+                        m_cells[row * m_columns + column] = 0;
+                }
+                found.push_back(r);
+                u = r.u1;
+            }
+        }
+        return found;
+    }
+
+private:
+    bool free(size_t u, size_t v) const { return m_cells[v * m_columns + u] != 0; }
+
+    // The row's run through the rectangle's columns is exactly the rectangle's width.
+    bool sameRun(const CellRectangle& r, size_t row) const
+    {
+        for (size_t u = r.u0; u < r.u1; ++u) {
+            if (!free(u, row))
+                return false;
+        }
+        return (r.u0 == 0 || !free(r.u0 - 1, row)) && (r.u1 == m_columns || !free(r.u1, row));
+    }
+
+    size_t m_columns;
+    size_t m_rows;
+    std::vector<char> m_cells;
+};
+
 } // namespace
 
 bool boxWithoutBoxes(const AlignedBox& solid, const std::vector<AlignedBox>& holes,
@@ -252,11 +326,58 @@ bool boxWithoutBoxes(const AlignedBox& solid, const std::vector<AlignedBox>& hol
         return filled[cellIndex(size_t(c[0]), size_t(c[1]), size_t(c[2]))] != 0;
     };
 
+    // The sides between solid and cut-away cells, plane by plane, merged into rectangles.
+    const auto vertexIndex = [&](const std::array<size_t, 3>& g) {
+        return (g[2] * (cells[1] + 1) + g[1]) * (cells[0] + 1) + g[0];
+    };
+    std::vector<SideRectangle> rectangles;
+    std::vector<char> corner((cells[0] + 1) * (cells[1] + 1) * (cells[2] + 1), 0);
+    for (int a = 0; a < 3; ++a) {
+        const int b = (a + 1) % 3;
+        const int c = (a + 2) % 3;
+        for (size_t plane = 0; plane <= cells[a]; ++plane) {
+            for (int outwards = 0; outwards < 2; ++outwards) {
+                // A side faces along +a where the cell below the plane is solid and the one
+                // above is not, along -a the other way round.
+                CellMask mask(cells[b], cells[c]);
+                bool any = false;
+                for (size_t v = 0; v < cells[c]; ++v) {
+                    for (size_t u = 0; u < cells[b]; ++u) {
+                        std::array<long, 3> below {};
+                        below[a] = long(plane) - 1;
+                        below[b] = long(u);
+                        below[c] = long(v);
+                        std::array<long, 3> above = below;
+                        above[a] = long(plane);
+                        const bool side = outwards ? solidAt(below) && !solidAt(above)
+                                                   : solidAt(above) && !solidAt(below);
+                        mask.set(u, v, side);
+                        any = any || side;
+                    }
+                }
+                if (!any)
+                    continue;
+                for (const CellRectangle& r : mask.rectangles()) {
+                    SideRectangle side {a, plane, outwards != 0, r};
+                    for (const auto& uv : {std::array<size_t, 2> {r.u0, r.v0}, {r.u1, r.v0},
+                             {r.u1, r.v1}, {r.u0, r.v1}}) {
+                        std::array<size_t, 3> g {};
+                        g[a] = plane;
+                        g[b] = uv[0];
+                        g[c] = uv[1];
+                        corner[vertexIndex(g)] = 1;
+                    }
+                    rectangles.push_back(side);
+                }
+            }
+        }
+    }
+
     ItemMesh mesh;
     // Grid corners become points when a side first uses them.
-    std::vector<int> points((cells[0] + 1) * (cells[1] + 1) * (cells[2] + 1), -1);
+    std::vector<int> points(corner.size(), -1);
     const auto pointAt = [&](const std::array<size_t, 3>& g) {
-        int& index = points[(g[2] * (cells[1] + 1) + g[1]) * (cells[0] + 1) + g[0]];
+        int& index = points[vertexIndex(g)];
         if (index < 0) {
             index = static_cast<int>(mesh.points.size() / 3);
             gp_XYZ p(lines[0][g[0]], lines[1][g[1]], lines[2][g[2]]);
@@ -266,38 +387,42 @@ bool boxWithoutBoxes(const AlignedBox& solid, const std::vector<AlignedBox>& hol
         return index;
     };
     const bool turn = frame.IsNegative();
-    for (size_t k = 0; k < cells[2]; ++k) {
-        for (size_t j = 0; j < cells[1]; ++j) {
-            for (size_t i = 0; i < cells[0]; ++i) {
-                if (!filled[cellIndex(i, j, k)])
-                    continue;
-                const std::array<size_t, 3> cell {i, j, k};
-                for (int a = 0; a < 3; ++a) {
-                    for (int side = 0; side < 2; ++side) {
-                        std::array<long, 3> next {long(i), long(j), long(k)};
-                        next[a] += side ? 1 : -1;
-                        if (solidAt(next))
-                            continue;
-                        // The side's corners counter-clockwise about the axis b x c = a, turned
-                        // on the lower side.
-                        const int b = (a + 1) % 3;
-                        const int c = (a + 2) % 3;
-                        std::array<int, 4> quad {};
-                        const int steps[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
-                        for (int q = 0; q < 4; ++q) {
-                            std::array<size_t, 3> g = cell;
-                            g[a] += size_t(side);
-                            g[b] += size_t(steps[q][0]);
-                            g[c] += size_t(steps[q][1]);
-                            quad[q] = pointAt(g);
-                        }
-                        if ((side == 0) != turn)
-                            std::swap(quad[1], quad[3]);
-                        mesh.triangles.insert(mesh.triangles.end(),
-                            {quad[0], quad[1], quad[2], quad[0], quad[2], quad[3]});
-                    }
-                }
+    std::vector<std::array<size_t, 3>> outline;
+    std::vector<gp_XY> polygon;
+    std::vector<int> triangles;
+    for (const SideRectangle& side : rectangles) {
+        // The rectangle's outline counter-clockwise about b x c = a through every corner of a
+        // rectangle that lies on it, so that neighbouring rectangles share their edges whole.
+        const int b = (side.axis + 1) % 3;
+        const int c = (side.axis + 2) % 3;
+        const CellRectangle& r = side.cells;
+        outline.clear();
+        const auto walk = [&](size_t u, size_t v, int du, int dv, size_t steps) {
+            for (size_t s = 0; s < steps; ++s) {
+                std::array<size_t, 3> g {};
+                g[side.axis] = side.plane;
+                g[b] = size_t(long(u) + du * long(s));
+                g[c] = size_t(long(v) + dv * long(s));
+                if (corner[vertexIndex(g)])
+                    outline.push_back(g);
             }
+        };
+        walk(r.u0, r.v0, 1, 0, r.u1 - r.u0);
+        walk(r.u1, r.v0, 0, 1, r.v1 - r.v0);
+        walk(r.u1, r.v1, -1, 0, r.u1 - r.u0);
+        walk(r.u0, r.v1, 0, -1, r.v1 - r.v0);
+        polygon.clear();
+        for (const std::array<size_t, 3>& g : outline)
+            polygon.emplace_back(lines[size_t(b)][g[size_t(b)]], lines[size_t(c)][g[size_t(c)]]);
+        if (!triangulatePolygon(polygon, triangles))
+            return false;
+        const bool reversed = side.outwards == turn;
+        for (size_t t = 0; t < triangles.size(); t += 3) {
+            std::array<int, 3> corners {pointAt(outline[size_t(triangles[t])]),
+                pointAt(outline[size_t(triangles[t + 1])]), pointAt(outline[size_t(triangles[t + 2])])};
+            if (reversed)
+                std::swap(corners[1], corners[2]);
+            mesh.triangles.insert(mesh.triangles.end(), corners.begin(), corners.end());
         }
     }
     result = std::move(mesh);

@@ -36,9 +36,10 @@ struct AlignedBox
 // The closed mesh of the solid box less the holes (boxes in the same axes; parts outside the
 // solid ignored), placed by frame, with its triangles facing outwards. The box is cut into the
 // cells of a grid through every side of the solid and of the holes (sides closer than the
-// tolerance taken as one), and the sides between solid and cut-away cells become two triangles
-// each, so that corners are shared and no edge ends on another. False for a solid without volume
-// or a grid of more than maximumGridCells cells.
+// tolerance taken as one); the sides between solid and cut-away cells, plane by plane, are
+// merged into rectangles, and each rectangle is triangulated through every corner of another
+// rectangle on its outline, so that corners are shared and no edge ends on another. False for a
+// solid without volume or a grid of more than maximumGridCells cells.
 bool boxWithoutBoxes(const AlignedBox& solid, const std::vector<AlignedBox>& holes,
     double tolerance, const gp_Trsf& frame, ItemMesh& result);
 constexpr size_t maximumGridCells = 100000;

@@ -9,6 +9,7 @@ namespace readers {
 
 namespace Type = Ifc4x1::Type;
 using IfcParse::Argument;
+using IfcParse::ArgumentSpan;
 using IfcParse::IfcEntity;
 using IfcParse::IfcException;
 
@@ -53,7 +54,7 @@ std::vector<gp_Pnt> pointList(const IfcEntity* list)
         fail(list, "Expected an IfcCartesianPointList");
     std::vector<gp_Pnt> points;
     for (const Argument& row : list->get("CoordList").items()) {
-        const std::vector<Argument>& c = row.untyped().items();
+        const ArgumentSpan c = row.untyped().items();
         if (c.size() < 2 || c.size() > 3)
             fail(list, "A point needs two or three coordinates");
         points.emplace_back(c[0].toDouble(), c[1].toDouble(), c.size() > 2 ? c[2].toDouble() : 0.0);

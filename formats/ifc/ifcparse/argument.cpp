@@ -4,8 +4,13 @@
 #include "exception.h"
 #include "schema.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
 
 namespace IfcParse {
 namespace {
@@ -36,7 +41,21 @@ void appendReal(std::string& out, double value)
     }
 }
 
+std::uint32_t checkedSize(size_t size)
+{
+    if (size > std::numeric_limits<std::uint32_t>::max())
+        throw IfcException("value too long");
+    return static_cast<std::uint32_t>(size);
+}
+
+Argument* allocateItems(size_t count)
+{
+    return static_cast<Argument*>(::operator new(count * sizeof(Argument)));
+}
+
 } // namespace
+
+static_assert(sizeof(Argument) == 16, "an argument is a kind, a size and one 8-byte payload");
 
 const char* kindName(Argument::Kind kind)
 {
@@ -65,6 +84,137 @@ const char* kindName(Argument::Kind kind)
     return "a typed value";
 }
 
+Argument::Argument(const Argument& other)
+{
+    copyFrom(other);
+}
+
+Argument::Argument(Argument&& other) noexcept : kind_(other.kind_), size_(other.size_), payload_(other.payload_)
+{
+    other.kind_ = Kind::Null;
+    other.size_ = 0;
+}
+
+Argument& Argument::operator=(const Argument& other)
+{
+    if (this != &other) {
+        Argument copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+Argument& Argument::operator=(Argument&& other) noexcept
+{
+    if (this != &other) {
+        // Taken before releasing: other may be a part of this value.
+        const Kind kind = other.kind_;
+        const std::uint32_t size = other.size_;
+        const Payload payload = other.payload_;
+        other.kind_ = Kind::Null;
+        other.size_ = 0;
+        release();
+        kind_ = kind;
+        size_ = size;
+        payload_ = payload;
+    }
+    return *this;
+}
+
+bool Argument::ownsBlock() const
+{
+    switch (kind_) {
+    case Kind::String:
+    case Kind::Enumeration:
+    case Kind::Binary:
+        return size_ > inlineText;
+    case Kind::List:
+        return size_ > 0;
+    case Kind::Typed:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void Argument::release() noexcept
+{
+    if (!ownsBlock())
+        return;
+    if (kind_ == Kind::List) {
+        std::destroy_n(payload_.items, size_);
+        ::operator delete(payload_.items);
+    } else if (kind_ == Kind::Typed) {
+        payload_.typed->~Argument();
+        ::operator delete(payload_.typed);
+    } else {
+        ::operator delete(payload_.block);
+    }
+    kind_ = Kind::Null;
+    size_ = 0;
+}
+
+void Argument::copyFrom(const Argument& other)
+{
+    kind_ = other.kind_;
+    size_ = other.size_;
+    payload_ = other.payload_;
+    if (!other.ownsBlock())
+        return;
+    if (kind_ == Kind::List) {
+        Argument* items = allocateItems(size_);
+        try {
+            std::uninitialized_copy_n(other.payload_.items, size_, items);
+        } catch (...) {
+            ::operator delete(items);
+            kind_ = Kind::Null;
+            size_ = 0;
+            throw;
+        }
+        payload_.items = items;
+    } else if (kind_ == Kind::Typed) {
+        const std::string_view name = other.textView();
+        kind_ = Kind::Null;
+        size_ = 0;
+        *this = typed(name, other.typedValue());
+    } else {
+        payload_.block = static_cast<char*>(::operator new(size_));
+        std::memcpy(payload_.block, other.payload_.block, size_);
+    }
+}
+
+Argument Argument::text(Kind kind, std::string_view text)
+{
+    Argument a;
+    a.size_ = checkedSize(text.size());
+    char* target = a.payload_.text;
+    if (text.size() > inlineText) {
+        a.payload_.block = static_cast<char*>(::operator new(text.size()));
+        target = a.payload_.block;
+    }
+    if (!text.empty())
+        std::memcpy(target, text.data(), text.size());
+    a.kind_ = kind;
+    return a;
+}
+
+std::string_view Argument::textView() const
+{
+    if (kind_ == Kind::Typed)
+        return std::string_view(reinterpret_cast<const char*>(payload_.typed + 1), size_);
+    return std::string_view(size_ > inlineText ? payload_.block : payload_.text, size_);
+}
+
+const Argument& Argument::typedValue() const
+{
+    return *payload_.typed;
+}
+
+ArgumentSpan Argument::listItems() const
+{
+    return ArgumentSpan(size_ > 0 ? payload_.items : nullptr, size_);
+}
+
 Argument Argument::derived()
 {
     Argument a;
@@ -76,7 +226,7 @@ Argument Argument::integer(long long value)
 {
     Argument a;
     a.kind_ = Kind::Integer;
-    a.integer_ = value;
+    a.payload_.integer = value;
     return a;
 }
 
@@ -84,7 +234,7 @@ Argument Argument::real(double value)
 {
     Argument a;
     a.kind_ = Kind::Real;
-    a.real_ = value;
+    a.payload_.real = value;
     return a;
 }
 
@@ -93,20 +243,14 @@ Argument Argument::string(std::string_view utf8)
     return stepString(CharacterDecoder::encode(utf8));
 }
 
-Argument Argument::stepString(std::string raw)
+Argument Argument::stepString(std::string_view raw)
 {
-    Argument a;
-    a.kind_ = Kind::String;
-    a.text_ = std::move(raw);
-    return a;
+    return text(Kind::String, raw);
 }
 
-Argument Argument::enumeration(std::string literal)
+Argument Argument::enumeration(std::string_view literal)
 {
-    Argument a;
-    a.kind_ = Kind::Enumeration;
-    a.text_ = std::move(literal);
-    return a;
+    return text(Kind::Enumeration, literal);
 }
 
 Argument Argument::boolean(bool value)
@@ -114,44 +258,53 @@ Argument Argument::boolean(bool value)
     return enumeration(value ? "T" : "F");
 }
 
-Argument Argument::binary(std::string hexDigits)
+Argument Argument::binary(std::string_view hexDigits)
 {
-    Argument a;
-    a.kind_ = Kind::Binary;
-    a.text_ = std::move(hexDigits);
-    return a;
+    return text(Kind::Binary, hexDigits);
 }
 
 Argument Argument::reference(unsigned int id)
 {
     Argument a;
     a.kind_ = Kind::Reference;
-    a.integer_ = id;
+    a.payload_.id = id;
     return a;
 }
 
 Argument Argument::list(std::vector<Argument> items)
 {
+    return takeList(items.data(), items.size());
+}
+
+Argument Argument::takeList(Argument* first, size_t count)
+{
     Argument a;
     a.kind_ = Kind::List;
-    a.items_ = std::move(items);
+    if (count == 0)
+        return a;
+    a.size_ = checkedSize(count);
+    a.payload_.items = allocateItems(count);
+    std::uninitialized_move_n(first, count, a.payload_.items);
     return a;
 }
 
-Argument Argument::typed(std::string typeName, Argument value)
+Argument Argument::typed(std::string_view typeName, Argument value)
 {
     Argument a;
+    a.size_ = checkedSize(typeName.size());
+    void* block = ::operator new(sizeof(Argument) + typeName.size());
+    a.payload_.typed = new (block) Argument(std::move(value));
+    if (!typeName.empty())
+        std::memcpy(static_cast<char*>(block) + sizeof(Argument), typeName.data(), typeName.size());
     a.kind_ = Kind::Typed;
-    a.text_ = std::move(typeName);
-    a.items_.push_back(std::move(value));
     return a;
 }
 
 const Argument& Argument::untyped() const
 {
     const Argument* a = this;
-    while (a->kind_ == Kind::Typed && !a->items_.empty())
-        a = &a->items_.front();
+    while (a->kind_ == Kind::Typed)
+        a = &a->typedValue();
     return *a;
 }
 
@@ -160,24 +313,24 @@ long long Argument::toInt() const
     const Argument& a = untyped();
     if (a.kind_ != Kind::Integer)
         wrongKind("an integer", a.kind_);
-    return a.integer_;
+    return a.payload_.integer;
 }
 
 double Argument::toDouble() const
 {
     const Argument& a = untyped();
     if (a.kind_ == Kind::Real)
-        return a.real_;
+        return a.payload_.real;
     if (a.kind_ == Kind::Integer)
-        return static_cast<double>(a.integer_);
+        return static_cast<double>(a.payload_.integer);
     wrongKind("a real", a.kind_);
 }
 
 bool Argument::toBool() const
 {
     const Argument& a = untyped();
-    if (a.kind_ == Kind::Enumeration && (a.text_ == "T" || a.text_ == "F"))
-        return a.text_ == "T";
+    if (a.kind_ == Kind::Enumeration && (a.textView() == "T" || a.textView() == "F"))
+        return a.textView() == "T";
     wrongKind("a boolean (.T. or .F.)", a.kind_);
 }
 
@@ -186,15 +339,15 @@ std::string Argument::toString() const
     const Argument& a = untyped();
     if (a.kind_ != Kind::String)
         wrongKind("a string", a.kind_);
-    return CharacterDecoder::decode(a.text_);
+    return CharacterDecoder::decode(a.textView());
 }
 
-const std::string& Argument::stepText() const
+std::string_view Argument::stepText() const
 {
     const Argument& a = untyped();
-    if (a.kind_ != Kind::String && a.kind_ != Kind::Enumeration && a.kind_ != Kind::Binary)
+    if (!a.hasText())
         wrongKind("a string, enumeration or binary", a.kind_);
-    return a.text_;
+    return a.textView();
 }
 
 std::string Argument::toEnum() const
@@ -202,30 +355,31 @@ std::string Argument::toEnum() const
     const Argument& a = untyped();
     if (a.kind_ != Kind::Enumeration)
         wrongKind("an enumeration", a.kind_);
-    return a.text_;
+    return std::string(a.textView());
 }
 
 unsigned int Argument::toReference() const
 {
     if (kind_ != Kind::Reference)
         wrongKind("an instance reference", kind_);
-    return static_cast<unsigned int>(integer_);
+    return payload_.id;
 }
 
-const std::vector<Argument>& Argument::items() const
+ArgumentSpan Argument::items() const
 {
     const Argument& a = untyped();
     if (a.kind_ != Kind::List)
         wrongKind("a list", a.kind_);
-    return a.items_;
+    return a.listItems();
 }
 
 std::string Argument::typeName() const
 {
     if (kind_ != Kind::Typed)
         return std::string();
-    const TypeDef* type = Schema::findType(text_);
-    return type ? std::string(type->name) : text_;
+    const std::string_view name = textView();
+    const TypeDef* type = Schema::findType(name);
+    return std::string(type ? std::string_view(type->name) : name);
 }
 
 std::string Argument::toStep() const
@@ -245,49 +399,76 @@ void Argument::appendStep(std::string& out) const
         out += '*';
         break;
     case Kind::Integer:
-        out += std::to_string(integer_);
+        out += std::to_string(payload_.integer);
         break;
     case Kind::Real:
-        appendReal(out, real_);
+        appendReal(out, payload_.real);
         break;
     case Kind::String:
         out += '\'';
-        out += text_;
+        out += textView();
         out += '\'';
         break;
     case Kind::Enumeration:
         out += '.';
-        out += text_;
+        out += textView();
         out += '.';
         break;
     case Kind::Binary:
         out += '"';
-        out += text_;
+        out += textView();
         out += '"';
         break;
     case Kind::Reference:
         out += '#';
-        out += std::to_string(integer_);
+        out += std::to_string(payload_.id);
         break;
     case Kind::Typed:
-        out += text_;
-        [[fallthrough]];
-    case Kind::List:
+        out += textView();
         out += '(';
-        for (size_t i = 0; i < items_.size(); ++i) {
+        typedValue().appendStep(out);
+        out += ')';
+        break;
+    case Kind::List: {
+        out += '(';
+        const ArgumentSpan items = listItems();
+        for (size_t i = 0; i < items.size(); ++i) {
             if (i > 0)
                 out += ',';
-            items_[i].appendStep(out);
+            items[i].appendStep(out);
         }
         out += ')';
         break;
+    }
     }
 }
 
 bool Argument::operator==(const Argument& other) const
 {
-    return kind_ == other.kind_ && integer_ == other.integer_ && real_ == other.real_ && text_ == other.text_
-        && items_ == other.items_;
+    if (kind_ != other.kind_)
+        return false;
+    switch (kind_) {
+    case Kind::Null:
+    case Kind::Derived:
+        return true;
+    case Kind::Integer:
+        return payload_.integer == other.payload_.integer;
+    case Kind::Real:
+        return payload_.real == other.payload_.real;
+    case Kind::Reference:
+        return payload_.id == other.payload_.id;
+    case Kind::String:
+    case Kind::Enumeration:
+    case Kind::Binary:
+        return textView() == other.textView();
+    case Kind::Typed:
+        return textView() == other.textView() && typedValue() == other.typedValue();
+    case Kind::List:
+        break;
+    }
+    const ArgumentSpan items = listItems();
+    const ArgumentSpan otherItems = other.listItems();
+    return items.size() == otherItems.size() && std::equal(items.begin(), items.end(), otherItems.begin());
 }
 
 } // namespace IfcParse

@@ -1,12 +1,12 @@
 #include "entity.h"
 
+#include "argumentarray.h"
 #include "exception.h"
 #include "ifcfile.h"
 #include "schema.h"
 #include "steplexer.h"
 
 #include <algorithm>
-#include <memory>
 #include <mutex>
 
 namespace IfcParse {
@@ -35,21 +35,22 @@ bool IfcEntity::is(int type) const
     return Schema::isSubtypeOf(type_, type);
 }
 
-const std::vector<Argument>& IfcEntity::arguments() const
+ArgumentSpan IfcEntity::arguments() const
 {
-    if (const std::vector<Argument>* typed = arguments_.load(std::memory_order_acquire))
-        return *typed;
+    if (const ArgumentArray* typed = arguments_.load(std::memory_order_acquire))
+        return typed->view();
     std::lock_guard<std::mutex> lock(file_->typingMutex(record_));
-    if (const std::vector<Argument>* typed = arguments_.load(std::memory_order_relaxed))
-        return *typed;
-    std::unique_ptr<std::vector<Argument>> typed;
+    if (const ArgumentArray* typed = arguments_.load(std::memory_order_relaxed))
+        return typed->view();
+    std::vector<Argument> values;
     try {
-        typed = std::make_unique<std::vector<Argument>>(step::parseParameterList(file_->parameterText(record_)));
+        values = step::parseParameterList(file_->parameterText(record_));
     } catch (const IfcException& e) {
         throw IfcException("#" + std::to_string(id_) + " " + typeName() + ": " + e.what());
     }
-    arguments_.store(typed.get(), std::memory_order_release);
-    return *typed.release();
+    ArgumentArray* typed = ArgumentArray::create(values.data(), values.size(), values.size());
+    arguments_.store(typed, std::memory_order_release);
+    return typed->view();
 }
 
 int IfcEntity::argumentCount() const
@@ -59,7 +60,7 @@ int IfcEntity::argumentCount() const
 
 const Argument& IfcEntity::argument(int index) const
 {
-    const std::vector<Argument>& values = arguments();
+    const ArgumentSpan values = arguments();
     if (index < 0 || index >= static_cast<int>(values.size()))
         throw IfcException("#" + std::to_string(id_) + " " + typeName() + ": attribute " + std::to_string(index)
                            + " is not in the file (the instance has " + std::to_string(values.size()) + ")");
@@ -215,10 +216,15 @@ void IfcEntity::setArgument(int index, Argument value)
         throw IfcException("#" + std::to_string(id_) + " " + typeName() + ": attribute " + std::to_string(index)
                            + " is not in the schema");
     arguments();
-    std::vector<Argument>& values = *arguments_.load(std::memory_order_relaxed);
-    if (index >= static_cast<int>(values.size()))
-        values.resize(static_cast<size_t>(index) + 1);
-    values[static_cast<size_t>(index)] = std::move(value);
+    ArgumentArray* values = arguments_.load(std::memory_order_relaxed);
+    if (index >= static_cast<int>(values->size())) {
+        // Padded with $ up to the attribute.
+        ArgumentArray* grown = ArgumentArray::create(values->data(), values->size(), static_cast<size_t>(index) + 1);
+        arguments_.store(grown, std::memory_order_release);
+        delete values;
+        values = grown;
+    }
+    (*values)[static_cast<size_t>(index)] = std::move(value);
     file_->changed(type_, index);
 }
 
@@ -230,7 +236,7 @@ void IfcEntity::set(std::string_view name, Argument value)
 std::string IfcEntity::toString() const
 {
     std::string out = "#" + std::to_string(id_) + "=";
-    const std::vector<Argument>* typed = arguments_.load(std::memory_order_acquire);
+    const ArgumentArray* typed = arguments_.load(std::memory_order_acquire);
     const std::string unknown = file_->unknownName(file_->records_[record_]);
     const ForeignProductDef* foreign = file_->foreignProduct(record_);
     if (type_ < 0 || !typed) {

@@ -9,6 +9,7 @@
 
 namespace IfcParse {
 
+class ArgumentArray;
 class IfcFile;
 
 // One instance of a parsed file: its number, its entity type and its attributes, read from the
@@ -77,7 +78,7 @@ private:
     friend class IfcFile;
     IfcEntity(IfcFile* file, size_t record, unsigned int id, int type);
 
-    const std::vector<Argument>& arguments() const;
+    ArgumentSpan arguments() const;
     int indexOf(std::string_view name) const;
     [[noreturn]] void fail(std::string_view name, const std::string& what) const;
     template<typename Read>
@@ -88,7 +89,7 @@ private:
     unsigned int id_;
     int type_;
     // Owned; set once by the first thread that reads the attributes (under the file's typing mutex).
-    mutable std::atomic<std::vector<Argument>*> arguments_{nullptr};
+    mutable std::atomic<ArgumentArray*> arguments_{nullptr};
 };
 
 } // namespace IfcParse

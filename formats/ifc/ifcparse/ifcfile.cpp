@@ -1,5 +1,6 @@
 #include "ifcfile.h"
 
+#include "argumentarray.h"
 #include "exception.h"
 #include "logger.h"
 #include "schema.h"
@@ -533,10 +534,10 @@ void IfcFile::buildInverses()
             continue;
         const std::vector<int>& attributes = relevant[static_cast<size_t>(r.type)];
         const IfcEntity* entity = i < entities_.size() ? entities_[i].load(std::memory_order_acquire) : nullptr;
-        const std::vector<Argument>* typed = entity ? entity->arguments_.load(std::memory_order_acquire) : nullptr;
+        const ArgumentArray* typed = entity ? entity->arguments_.load(std::memory_order_acquire) : nullptr;
         if (typed) {
             // Changed in memory, or read already: from the values.
-            const std::vector<Argument>& values = *typed;
+            const ArgumentArray& values = *typed;
             for (int attribute : attributes) {
                 if (attribute >= static_cast<int>(values.size()))
                     continue;

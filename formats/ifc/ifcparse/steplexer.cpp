@@ -4,6 +4,8 @@
 
 #include <charconv>
 #include <cstring>
+#include <iterator>
+#include <vector>
 
 namespace IfcParse {
 namespace step {
@@ -175,28 +177,32 @@ namespace {
     throw IfcException(std::string("malformed parameter list: ") + what);
 }
 
+// Parses into one growing scratch buffer, used as a stack: a list's items are parsed onto its
+// end and then moved into storage of exactly their count, so that no list keeps spare capacity.
 class ListParser
 {
 public:
-    ListParser(const char* p, const char* end) : p_(p), end_(end) {}
+    ListParser(const char* p, const char* end, std::vector<Argument>& scratch) : p_(p), end_(end), scratch_(scratch) {}
 
-    std::vector<Argument> parseList(int depth)
+    // Parses a list; its items are the scratch's last ones, from the index returned.
+    size_t parseItems(int depth)
     {
         if (depth > maximumDepth)
             malformed("nested too deeply");
         expect('(');
-        std::vector<Argument> items;
+        const size_t first = scratch_.size();
         skip();
         if (peek() == ')') {
             ++p_;
-            return items;
+            return first;
         }
         while (true) {
-            items.push_back(parseValue(depth));
+            Argument value = parseValue(depth);
+            scratch_.push_back(std::move(value));
             skip();
             const char c = next();
             if (c == ')')
-                return items;
+                return first;
             if (c != ',')
                 malformed("expected ',' or ')'");
         }
@@ -229,17 +235,23 @@ private:
     {
         skip();
         const char c = peek();
-        if (c == '(')
-            return Argument::list(parseList(depth + 1));
+        if (c == '(') {
+            const size_t first = parseItems(depth + 1);
+            Argument list = Argument::takeList(scratch_.data() + first, scratch_.size() - first);
+            scratch_.resize(first);
+            return list;
+        }
         const char* keyword = wordEnd(p_, end_);
         if (keyword != p_) {
-            std::string name(p_, keyword);
+            const std::string_view name(p_, static_cast<size_t>(keyword - p_));
             p_ = keyword;
             skip();
-            std::vector<Argument> inner = parseList(depth + 1);
-            if (inner.size() != 1)
+            const size_t first = parseItems(depth + 1);
+            if (scratch_.size() - first != 1)
                 malformed("typed value without exactly one value");
-            return Argument::typed(std::move(name), std::move(inner.front()));
+            Argument value = std::move(scratch_.back());
+            scratch_.pop_back();
+            return Argument::typed(name, std::move(value));
         }
         ScanError error;
         if (p_ >= end_)
@@ -251,7 +263,7 @@ private:
         p_ = e;
         switch (c) {
         case '\'':
-            return Argument::stepString(std::string(start + 1, e - 1));
+            return Argument::stepString(std::string_view(start + 1, static_cast<size_t>(e - start - 2)));
         case '#': {
             unsigned long long id = 0;
             const auto r = std::from_chars(start + 1, e, id);
@@ -265,10 +277,10 @@ private:
             return Argument::derived();
         case '.':
             if (e - start >= 2 && e[-1] == '.')
-                return Argument::enumeration(std::string(start + 1, e - 1));
+                return Argument::enumeration(std::string_view(start + 1, static_cast<size_t>(e - start - 2)));
             break;
         case '"':
-            return Argument::binary(std::string(start + 1, e - 1));
+            return Argument::binary(std::string_view(start + 1, static_cast<size_t>(e - start - 2)));
         default:
             break;
         }
@@ -299,6 +311,7 @@ private:
 
     const char* p_;
     const char* end_;
+    std::vector<Argument>& scratch_;
 };
 
 } // namespace
@@ -500,12 +513,46 @@ ReadResult readHeaderEntity(const char*& p, const char* end, std::string_view& n
     return ReadResult::Instance;
 }
 
+namespace {
+
+// The parser's scratch buffer of this thread, emptied after each use and given back when a long
+// list made it large.
+class Scratch
+{
+public:
+    Scratch() : buffer_(threadBuffer()) { buffer_.clear(); }
+    ~Scratch()
+    {
+        buffer_.clear();
+        if (buffer_.capacity() > keptCapacity)
+            std::vector<Argument>().swap(buffer_);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    std::vector<Argument>& buffer() { return buffer_; }
+
+private:
+    static constexpr size_t keptCapacity = 4096;
+    static std::vector<Argument>& threadBuffer()
+    {
+        thread_local std::vector<Argument> buffer;
+        return buffer;
+    }
+
+    std::vector<Argument>& buffer_;
+};
+
+} // namespace
+
 std::vector<Argument> parseParameterList(std::string_view text)
 {
-    ListParser parser(text.data(), text.data() + text.size());
-    std::vector<Argument> items = parser.parseList(0);
+    Scratch scratch;
+    ListParser parser(text.data(), text.data() + text.size(), scratch.buffer());
+    parser.parseItems(0);
     parser.finish();
-    return items;
+    return std::vector<Argument>(std::make_move_iterator(scratch.buffer().begin()),
+                                 std::make_move_iterator(scratch.buffer().end()));
 }
 
 } // namespace step

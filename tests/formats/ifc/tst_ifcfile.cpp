@@ -2,6 +2,7 @@
 #include <ifcparse/ifcfile.h>
 #include <ifcparse/logger.h>
 #include <ifcparse/schema.h>
+#include <ifcparse/steplexer.h>
 
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
@@ -320,6 +321,99 @@ private slots:
             texts[i++] = entity->toString();
         }
         QCOMPARE(texts[0], texts[1]);
+    }
+
+    // Parsed values write back as the file wrote them, and a copy of them is equal and writes the
+    // same.
+    void parsedValuesWriteBackAsWritten_data()
+    {
+        QTest::addColumn<QByteArray>("parameters");
+        QTest::newRow("empty lists") << QByteArray("((),$,((),()),*)");
+        QTest::newRow("nested lists") << QByteArray("(((1,2),(#3,(4.5,'x'))),((((($))))),(-7,#4294967295))");
+        QTest::newRow("typed values in a list")
+            << QByteArray("('g',$,(IFCLABEL('a'),IFCPOSITIVELENGTHMEASURE(2.5),IFCBOOLEAN(.T.)),IFCREAL(-1.E-05))");
+        QTest::newRow("typed list") << QByteArray("(IFCCOMPLEXNUMBER((1.,2.)),IFCLABEL(''),$)");
+        QTest::newRow("empty strings") << QByteArray("('',$,'',(''))");
+        QTest::newRow("escapes kept as written") << QByteArray("('O''Neil \\\\ \\X2\\00C4\\X0\\','M\\S\\|ller')");
+        QTest::newRow("binary") << QByteArray("(\"0FF\",\"\",(\"30123456789ABCDEF0123456789\"))");
+        QTest::newRow("texts around eight characters")
+            << QByteArray("('1234567','12345678','123456789',.ELEMENT.,.NOTDEFINED.,.T.)");
+        QTest::newRow("long string") << "('" + QByteArray(5000, 'w') + "',(." + QByteArray(300, 'E') + ".))";
+    }
+    void parsedValuesWriteBackAsWritten()
+    {
+        QFETCH(QByteArray, parameters);
+        testSupport::TempFolder folder;
+        auto file = parsed(folder.writeFile(QStringLiteral("values.ifc"), header + "DATA;\n#1=IFCPROPERTYSINGLEVALUE"
+                                                + parameters + ";\nENDSEC;\nEND-ISO-10303-21;\n"));
+        QVERIFY(file);
+        IfcEntity* entity = file->entityById(1);
+        std::vector<Argument> values;
+        for (int i = 0; i < entity->argumentCount(); ++i)
+            values.push_back(entity->argument(i));
+        QCOMPARE(QString::fromStdString(entity->toString()),
+                 QString::fromLatin1("#1=IFCPROPERTYSINGLEVALUE" + parameters + ";"));
+
+        const Argument list = Argument::list(values);
+        Argument copy = list;
+        QVERIFY(copy == list);
+        QCOMPARE(QString::fromStdString(copy.toStep()), QString::fromLatin1(parameters));
+        const Argument moved = std::move(copy);
+        QCOMPARE(QString::fromStdString(moved.toStep()), QString::fromLatin1(parameters));
+        copy = moved;
+        copy = copy.items().front(); // a part of the value itself
+        QVERIFY(copy == values.front());
+        const Argument& alias = copy;
+        copy = alias;
+        QVERIFY(copy == values.front());
+    }
+
+    void valuesAreEqualOnlyInKindAndValue_data()
+    {
+        QTest::addColumn<QByteArray>("a");
+        QTest::addColumn<QByteArray>("b");
+        QTest::addColumn<bool>("equal");
+        QTest::newRow("string and enumeration") << QByteArray("('T')") << QByteArray("(.T.)") << false;
+        QTest::newRow("string and binary") << QByteArray("('0F')") << QByteArray("(\"0F\")") << false;
+        QTest::newRow("empty list and no value") << QByteArray("(())") << QByteArray("($)") << false;
+        QTest::newRow("reference and integer") << QByteArray("(#1)") << QByteArray("(1)") << false;
+        QTest::newRow("integer and real") << QByteArray("(1)") << QByteArray("(1.)") << false;
+        QTest::newRow("same real") << QByteArray("(2.5E3)") << QByteArray("(2500.)") << true;
+        QTest::newRow("short strings") << QByteArray("('12345678')") << QByteArray("('12345679')") << false;
+        QTest::newRow("long strings") << QByteArray("('123456789')") << QByteArray("('123456789')") << true;
+        QTest::newRow("longer list") << QByteArray("((1,2))") << QByteArray("((1,2,3))") << false;
+        QTest::newRow("nested lists") << QByteArray("(((1),(2)))") << QByteArray("(((1),(2)))") << true;
+        QTest::newRow("typed names") << QByteArray("(IFCLABEL('a'))") << QByteArray("(IFCTEXT('a'))") << false;
+        QTest::newRow("typed values") << QByteArray("(IFCLABEL('a'))") << QByteArray("(IFCLABEL('b'))") << false;
+        QTest::newRow("typed and plain") << QByteArray("(IFCLABEL('a'))") << QByteArray("('a')") << false;
+        QTest::newRow("same typed") << QByteArray("(IFCLABEL('a'))") << QByteArray("(IFCLABEL('a'))") << true;
+    }
+    void valuesAreEqualOnlyInKindAndValue()
+    {
+        QFETCH(QByteArray, a);
+        QFETCH(QByteArray, b);
+        QFETCH(bool, equal);
+        const Argument first = Argument::list(IfcParse::step::parseParameterList(a.toStdString()));
+        const Argument second = Argument::list(IfcParse::step::parseParameterList(b.toStdString()));
+        QCOMPARE(first == second, equal);
+        QCOMPARE(second == first, equal);
+        QVERIFY(first == Argument(first));
+    }
+
+    // Setting an attribute the file does not write pads the instance with $ up to it.
+    void settingAnUnwrittenAttributePads()
+    {
+        testSupport::TempFolder folder;
+        auto file = parsed(folder.writeFile(QStringLiteral("short.ifc"), header + "DATA;\n#1=IFCWALL('g',$,'Wall 123456789');\n"
+                                                                         "ENDSEC;\nEND-ISO-10303-21;\n"));
+        QVERIFY(file);
+        IfcEntity* wall = file->entityById(1);
+        QCOMPARE(wall->argumentCount(), 3);
+        wall->set("PredefinedType", Argument::enumeration("SOLIDWALL"));
+        QCOMPARE(wall->argumentCount(), 9);
+        QCOMPARE(QString::fromStdString(wall->toString()),
+                 QStringLiteral("#1=IFCWALL('g',$,'Wall 123456789',$,$,$,$,$,.SOLIDWALL.);"));
+        QCOMPARE(QString::fromStdString(wall->getString("Name")), QStringLiteral("Wall 123456789"));
     }
 
     void badInputEndsTheParseWithALogLine_data()

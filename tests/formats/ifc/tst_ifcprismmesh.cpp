@@ -395,7 +395,7 @@ void TestIfcPrismMesh::boxLessBoxes()
         {"no hole", {}, 2.4, 12},
         {"hole outside", {{{{5, 0, 0}}, {{6, 1, 1}}}}, 2.4, 12},
         {"hole within the tolerance of a side", {{{{-1, -1, -1}}, {{5, 1, 1e-9}}}}, 2.4, 12},
-        {"through hole", {{{{1, -1, 1}}, {{2, 1, 2}}}}, 2.2, 0},
+        {"through hole", {{{{1, -1, 1}}, {{2, 1, 2}}}}, 2.2, 48},
         {"two holes that overlap",
             {{{{1, -1, 1}}, {{2, 1, 2}}}, {{{1.5, -1, 1.5}}, {{2.5, 1, 2.5}}}}, 2.4 - 0.2 * 1.75,
             0},
