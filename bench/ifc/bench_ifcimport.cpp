@@ -116,7 +116,14 @@ public:
     };
 
     void setProgress(double) override { }
-    void message(const QString& text) override { lines.push_back({Clock::now(), processSeconds(), text}); if (qEnvironmentVariableIsSet("RSSDUMP") && text.startsWith(QLatin1String("Cleaning"))) { QFile in(QStringLiteral("/proc/self/smaps")); in.open(QIODevice::ReadOnly); QFile out(QStringLiteral("/tmp/bf/smaps.txt")); out.open(QIODevice::WriteOnly); out.write(in.readAll()); } }
+    // Only the lines that open a phase are kept: the others would weigh on the peak measured.
+    void message(const QString& text) override
+    {
+        const bool opens = std::any_of(phases.begin() + 1, phases.end(),
+            [&](const Phase& phase) { return text == QLatin1String(phase.opensWith); });
+        if (opens)
+            lines.push_back({Clock::now(), processSeconds(), text});
+    }
 
     // Each phase in the order of phases, between the stamps of the call; empty when a phase's
     // line is missing.

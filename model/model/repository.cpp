@@ -146,10 +146,51 @@ void Repository::clear(bool deleteValues)
 
 // --- Repository: values --------------------------------------------------------------------
 
+IProperty* Repository::Values::value(int typeIndex) const
+{
+    const auto found = find(typeIndex);
+    return found == m_entries.cend() ? nullptr : found->value;
+}
+
+void Repository::Values::insert(int typeIndex, IProperty* value)
+{
+    const auto at = std::lower_bound(m_entries.begin(), m_entries.end(), typeIndex,
+        [](const Entry& entry, int index) { return entry.typeIndex < index; });
+    if (at != m_entries.end() && at->typeIndex == typeIndex)
+        at->value = value;
+    else
+        m_entries.insert(at, Entry {typeIndex, value});
+}
+
+IProperty* Repository::Values::take(int typeIndex)
+{
+    const auto found = find(typeIndex);
+    if (found == m_entries.cend())
+        return nullptr;
+    IProperty* value = found->value;
+    m_entries.erase(found);
+    return value;
+}
+
+void Repository::Values::deleteValues()
+{
+    for (const Entry& entry : m_entries)
+        delete entry.value;
+    m_entries.clear();
+}
+
+std::vector<Repository::Values::Entry>::const_iterator Repository::Values::find(
+    int typeIndex) const
+{
+    const auto at = std::lower_bound(m_entries.cbegin(), m_entries.cend(), typeIndex,
+        [](const Entry& entry, int index) { return entry.typeIndex < index; });
+    return at != m_entries.cend() && at->typeIndex == typeIndex ? at : m_entries.cend();
+}
+
 void Repository::deleteAllValues()
 {
-    for (const Values& values : qAsConst(m_values))
-        qDeleteAll(values);
+    for (Values& values : m_values)
+        values.deleteValues();
     m_values.clear();
 }
 
@@ -163,8 +204,8 @@ QVector<IProperty*> Repository::sortedValues(const Values& values) const
 {
     QVector<IProperty*> sorted;
     sorted.reserve(values.size());
-    for (int typeIndex : sortedKeys(values.keys()))
-        sorted.append(values.value(typeIndex));
+    for (const Values::Entry& entry : values.entries())
+        sorted.append(entry.value);
     return sorted;
 }
 
@@ -217,7 +258,7 @@ int Repository::removeProperties(const QString& id)
     if (values == m_values.end())
         return 0;
     const int count = values->size();
-    qDeleteAll(*values);
+    values->deleteValues();
     m_values.erase(values);
     return count;
 }
@@ -237,8 +278,8 @@ void Repository::takeProperties(const QString& id, QSet<IProperty*>& values)
     const auto stored = m_values.find(indexOf(id));
     if (stored == m_values.end())
         return;
-    for (IProperty* value : qAsConst(*stored))
-        values.insert(value);
+    for (const Values::Entry& entry : stored->entries())
+        values.insert(entry.value);
     m_values.erase(stored);
 }
 
@@ -273,6 +314,12 @@ int Repository::propertyCount() const
     for (const Values& values : m_values)
         count += values.size();
     return count;
+}
+
+void Repository::squeeze()
+{
+    for (Values& values : m_values)
+        values.squeeze();
 }
 
 int Repository::removePropertyTypes(const QSet<QString>& keyTexts)
@@ -317,8 +364,8 @@ void Repository::takeObjects(const QList<Element*>& objects, QSet<Element*>& rem
                                           .arg(i)
                                           .arg(objects.size()));
                 QSet<IProperty*>& set = taken[id];
-                for (IProperty* value : qAsConst(*values))
-                    set.insert(value);
+                for (const Values::Entry& entry : values->entries())
+                    set.insert(entry.value);
             }
             m_values.erase(values);
         }
@@ -393,17 +440,16 @@ void Repository::getPropertyTypesOfObject(
     const auto values = m_values.constFind(indexOf(id));
     if (values == m_values.cend())
         return;
-    for (const IProperty* value : *values)
-        types.insert(value->getKeyString(), value->getPropertyType());
+    for (const Values::Entry& entry : values->entries())
+        types.insert(entry.value->getKeyString(), entry.value->getPropertyType());
 }
 
 void Repository::rebuildPropertyTypeIndex()
 {
     m_typeIndex.clear();
     for (int objectIndex : sortedKeys(m_values.keys())) {
-        const Values& values = m_values.value(objectIndex);
-        for (int typeIndex : sortedKeys(values.keys()))
-            m_typeIndex.insert(values.value(typeIndex)->getKeyString(), typeIndex);
+        for (const Values::Entry& entry : m_values.constFind(objectIndex)->entries())
+            m_typeIndex.insert(entry.value->getKeyString(), entry.typeIndex);
     }
     m_usedTypeIndexes.clear();
     m_typeIndexSearchStart = 0;

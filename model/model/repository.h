@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include <functional>
+#include <vector>
 
 namespace basic {
 class IProgress;
@@ -97,6 +98,9 @@ public:
     void getAllPropertiesOf(
         QHash<QString, QVector<IProperty*>>& values, const QSet<QString>& ids) const;
     int propertyCount() const;
+    // Gives back the room that additions left in the objects' value lists, once a bulk of
+    // values (an import) is in.
+    void squeeze();
     // Deletes every value of the types inside one hold and forgets the keys; observers hear
     // propertyTypesChanged when the outermost hold ends. Answers the number of deleted values.
     int removePropertyTypes(const QSet<QString>& keyTexts);
@@ -171,7 +175,36 @@ public:
         const QString& objectId, int domainMask, QHash<QString, PropertyTypeKey>& types) override;
 
 private:
-    using Values = QHash<int, IProperty*>;
+    // The values of one object, ascending by type index. A model holds hundreds of thousands
+    // of values, a few dozen per object: a sorted list costs one allocation per object where
+    // a hash costs one per value and its buckets.
+    class Values
+    {
+    public:
+        struct Entry
+        {
+            int typeIndex;
+            IProperty* value;
+        };
+
+        // Null when the type has no value here.
+        IProperty* value(int typeIndex) const;
+        // Stores the value under the type, in place of the one there (which is not deleted).
+        void insert(int typeIndex, IProperty* value);
+        // Removes the type's entry and answers its value; null when absent.
+        IProperty* take(int typeIndex);
+        int size() const { return int(m_entries.size()); }
+        bool isEmpty() const { return m_entries.empty(); }
+        const std::vector<Entry>& entries() const { return m_entries; }
+        void squeeze() { m_entries.shrink_to_fit(); }
+        // Deletes every value and forgets the entries.
+        void deleteValues();
+
+    private:
+        std::vector<Entry>::const_iterator find(int typeIndex) const;
+
+        std::vector<Entry> m_entries;
+    };
 
     int indexOf(const QString& id) const;
     IProperty* valueAt(int objectIndex, int typeIndex) const;

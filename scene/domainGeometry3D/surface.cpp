@@ -4,6 +4,7 @@
 
 #include <QVariantList>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -154,6 +155,16 @@ void Surface::setTriangles(const QVector<geometry3D::Point>& points,
         }
     }
 
+    // Dropped triangles leave room behind that the surface would keep for its whole life.
+    m_triangles.squeeze();
+    m_triangleNormals.squeeze();
+    m_triangleInfo.squeeze();
+    m_triangleUVs.squeeze();
+    for (Polygon& polygon : m_polygons) {
+        polygon.outline.squeeze();
+        polygon.triangles.squeeze();
+    }
+
     updateFreeTriangles();
     computeBoundingBox();
     buildTriangleRenderData();
@@ -185,6 +196,10 @@ void Surface::setMergedTriangles(std::unique_ptr<geometry3D::Point[]> vertices, 
             continue;
         addTriangle(a, b, c);
     }
+    // Dropped triangles leave room behind that the surface would keep for its whole life.
+    m_triangles.squeeze();
+    m_triangleNormals.squeeze();
+    m_triangleInfo.squeeze();
 
     updateFreeTriangles();
     computeBoundingBox();
@@ -225,11 +240,16 @@ void Surface::setQuad(const QVector<geometry3D::Point>& points)
 
 void Surface::updateFreeTriangles()
 {
-    m_freeTriangles.clear();
+    // Counted first and built at their exact size: clear() would keep the former capacity,
+    // which after computeFaces is mostly that of triangles no longer free.
+    auto isFree = [](quint32 info) { return (info & (InFace | InPolygon)) == 0; };
+    QVector<geometry3D::TriangleIndex> free;
+    free.reserve(int(std::count_if(m_triangleInfo.cbegin(), m_triangleInfo.cend(), isFree)));
     for (int i = 0; i < m_triangleInfo.size(); ++i) {
-        if ((m_triangleInfo.at(i) & (InFace | InPolygon)) == 0)
-            m_freeTriangles.append(geometry3D::TriangleIndex(i));
+        if (isFree(m_triangleInfo.at(i)))
+            free.append(geometry3D::TriangleIndex(i));
     }
+    m_freeTriangles.swap(free);
 }
 
 void Surface::computeTriangleNormals()

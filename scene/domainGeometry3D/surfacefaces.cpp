@@ -348,9 +348,13 @@ void Surface::computeFaces(double angle)
             for (int e = earlierStart[current]; e < earlierStart[current + 1]; ++e)
                 join(earlier[size_t(e)]);
         }
-        if (group.size() > 1)
+        if (group.size() > 1) {
+            // The face keeps the list for the surface's life: without the room of its growth.
+            group.squeeze();
             m_faces[appendFace(group)].planarity = planar ? 1 : 2;
+        }
     }
+    m_faces.squeeze();
     updateFreeTriangles();
 }
 
@@ -422,6 +426,7 @@ void Surface::computeEdges()
         }
         removeDuplicateEdges(m_edges);
     }
+    m_edges.squeeze();
     buildEdgeRenderData();
 }
 

@@ -383,6 +383,39 @@ private slots:
         QCOMPARE(repository.propertyCount(), 0);
     }
 
+    void valuesOfAnObjectKeepTypeOrderWhateverTheirArrival()
+    {
+        model::Repository repository;
+        // Type indices by first use: A 0, B 1, C 2, D 3. Object "o" receives them out of order.
+        for (const char* name : {"A", "B", "C", "D"})
+            repository.setProperty(QStringLiteral("first"), text(QString::fromLatin1(name), "f"));
+        for (const char* name : {"C", "A", "D", "B"})
+            repository.setProperty(QStringLiteral("o"), text(QString::fromLatin1(name), name));
+        repository.setProperty(QStringLiteral("o"), text(QStringLiteral("C"), "C2"));
+        auto listed = [&repository] {
+            QVector<model::IProperty*> values;
+            repository.getProperties(QStringLiteral("o"), values);
+            QStringList texts;
+            for (const model::IProperty* value : values)
+                texts << textOf(value);
+            return texts;
+        };
+        QCOMPARE(listed(), QStringList({"A", "B", "C2", "D"}));
+        const model::PropertyTypeKey b(QStringLiteral("B"), model::DataTypeString);
+        std::unique_ptr<model::IProperty> taken(repository.takeProperty(QStringLiteral("o"), b));
+        QCOMPARE(textOf(taken.get()), QStringLiteral("B"));
+        QCOMPARE(repository.removePropertyTypes({QStringLiteral("A##xs:string")}), 2);
+        QCOMPARE(listed(), QStringList({"C2", "D"}));
+        repository.squeeze();
+        QCOMPARE(listed(), QStringList({"C2", "D"}));
+        QCOMPARE(textOf(repository.getProperty(
+                     QStringLiteral("o"), QStringLiteral("D"), model::DataTypeString)),
+            QStringLiteral("D"));
+        QVERIFY(!repository.getProperty(
+            QStringLiteral("o"), QStringLiteral("B"), model::DataTypeString));
+        QCOMPARE(repository.propertyCount(), 5);
+    }
+
     void typeIndicesAreDense()
     {
         model::Repository repository;

@@ -283,7 +283,7 @@ model::IProperty* Factory::createProperty(const QString& objectId, const QString
     model::zriPropertyData data;
     data.name = name;
     data.unit = unit;
-    data.value = value;
+    data.value = m_valueTexts.shared(value);
     data.objectId = objectId;
     data.dataType = dataType;
     data.dataTypeName = dataTypeName;
@@ -292,6 +292,10 @@ model::IProperty* Factory::createProperty(const QString& objectId, const QString
 
 void Factory::postProcess(basic::IProgress* progress)
 {
+    // The values are in: what they need no longer is given back before the meshes grow.
+    m_valueTexts.clear();
+    if (model)
+        model->getRepository()->squeeze();
     const int n = createdObjects.size();
     int count = 0;
     // A copy: finishing a surface changes no entry, but the table must not move under the walk.

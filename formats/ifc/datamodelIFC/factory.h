@@ -1,5 +1,7 @@
 #pragma once
 
+#include "textpool.h"
+
 #include <domainBim/factorygeometry.h>
 
 #include <basic/unitcatalog.h>
@@ -272,7 +274,8 @@ public:
     // The last step of an import: every surface created is finished (normals, outward
     // orientation, faces and edges by its size and IFC type) and an opening waiting in a
     // container joins the first sibling surface that is no opening. The progress, when
-    // given, hears the fraction every 50 objects while pending events are processed.
+    // given, hears the fraction every 50 objects while pending events are processed. First the
+    // pool of value texts is emptied and the repository's value lists squeezed.
     void postProcess(basic::IProgress* progress);
 
     QHash<QString, domainGeometry3D::Material*> materials;
@@ -326,6 +329,9 @@ private:
     // The conversion-based units whose conversion is under way, to find a unit defined
     // through itself.
     QSet<unsigned int> m_unitsInConversion;
+    // The texts of the property values made so far: equal values share one copy. Emptied by
+    // postProcess.
+    TextPool m_valueTexts;
     // The unit lengthUnitFactor last warned about, so that the log says it once.
     mutable QString m_warnedLengthUnit;
     mutable bool m_warnedOnce = false;

@@ -312,7 +312,7 @@ model::IProperty* Factory::createPropertyFromIfcSimpleProperty(
     if ((dataType == model::DataTypeDateTime || dataType == model::DataTypeDate)
         && value.type() == QVariant::String)
         dataType = model::DataTypeString;
-    return newProperty(propertyName(prefix, name), dataType, unit, value);
+    return newProperty(propertyName(prefix, name), dataType, unit, m_valueTexts.shared(value));
 }
 
 model::IProperty* Factory::convertFromIfcPhysicalSimpleQuantity(

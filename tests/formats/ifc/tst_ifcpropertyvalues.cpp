@@ -3,6 +3,8 @@
 
 #include <ifcparse/entity.h>
 
+#include <domainGeometry3D/geometrymodel.h>
+
 #include <model/property.h>
 #include <model/propertytype.h>
 
@@ -152,6 +154,29 @@ private slots:
             file.factory.createPropertyFromIfcSimpleProperty(file.entity(28), QString()));
         QVERIFY(property);
         QCOMPARE(describe(property.get()), QStringLiteral("Later xs:string soon"));
+    }
+
+    void equalValueTextsShareOneCopy()
+    {
+        PropertyFile file(ifc4);
+        QVERIFY(file.parsed);
+        file.factory.initModel(QStringLiteral("values"));
+        const std::unique_ptr<domainGeometry3D::Model> model(file.factory.model);
+        const std::unique_ptr<model::IProperty> first(
+            file.factory.createPropertyFromIfcSimpleProperty(file.entity(24), "P:"));
+        const std::unique_ptr<model::IProperty> second(
+            file.factory.createPropertyFromIfcSimpleProperty(file.entity(24), "Q:"));
+        QVERIFY(first && second);
+        const QString text = first->getValue().toString();
+        QCOMPARE(text, QStringLiteral("Concrete"));
+        QCOMPARE(second->getValue().toString().constData(), text.constData());
+        // An attribute of an object with the same text shares it too.
+        const model::IProperty* attribute = file.factory.createProperty(QStringLiteral("o"),
+            QStringLiteral("ifcMaterial"), model::DataTypeString, QString::fromLatin1("Concrete"),
+            QString(), QString());
+        QVERIFY(attribute);
+        QCOMPARE(attribute->getValue().toString().constData(), text.constData());
+        file.factory.model = nullptr;
     }
 
     void propertySetGivesPrefixedProperties_data()
