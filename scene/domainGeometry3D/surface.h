@@ -387,8 +387,22 @@ public:
     void buildWireframeRenderData();
     void buildNormalRenderData();
     void prepareSelectionRenderData(bool tessellation, bool normals) override;
+    // While the render data is held, the build functions only note which meshes they would
+    // replace, and nothing tells the scene: the geometry can then be worked on away from the
+    // thread that owns the render registry. releaseRenderData builds the noted meshes.
+    void holdRenderData() { m_renderHeld = true; }
+    void releaseRenderData();
 
 private:
+    enum HeldMesh : quint8 {
+        HeldTriangles = 1,
+        HeldEdges = 2,
+        HeldWireframe = 4,
+        HeldNormals = 8
+    };
+    // True, noting the mesh, while the render data is held.
+    bool holding(HeldMesh mesh);
+
     // A block read in full before it replaces the mesh.
     struct StreamBlock;
     void applyStreamBlock(StreamBlock& block);
@@ -425,6 +439,8 @@ private:
     quint32 m_normalMesh = 0;
     bool m_wireframeWanted = false;
     bool m_normalsWanted = false;
+    bool m_renderHeld = false;
+    quint8 m_heldMeshes = 0;
 };
 
 // Removes every edge whose vertex pair, in either order, occurred earlier in the list; the

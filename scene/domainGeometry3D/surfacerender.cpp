@@ -73,8 +73,32 @@ void Surface::releaseMesh(quint32& mesh)
     mesh = 0;
 }
 
+bool Surface::holding(HeldMesh mesh)
+{
+    if (m_renderHeld)
+        m_heldMeshes |= mesh;
+    return m_renderHeld;
+}
+
+void Surface::releaseRenderData()
+{
+    m_renderHeld = false;
+    const quint8 held = m_heldMeshes;
+    m_heldMeshes = 0;
+    if (held & HeldTriangles)
+        buildTriangleRenderData();
+    if (held & HeldEdges)
+        buildEdgeRenderData();
+    if (held & HeldWireframe)
+        buildWireframeRenderData();
+    if (held & HeldNormals)
+        buildNormalRenderData();
+}
+
 void Surface::buildTriangleRenderData()
 {
+    if (holding(HeldTriangles))
+        return;
     releaseMesh(m_triangleMesh);
     if (!m_triangles.isEmpty()) {
         const bool textured = hasTextureCoordinates();
@@ -134,6 +158,8 @@ void Surface::buildTriangleRenderData()
 
 void Surface::buildEdgeRenderData()
 {
+    if (holding(HeldEdges))
+        return;
     releaseMesh(m_edgeMesh);
     if (!m_edges.isEmpty()) {
         std::vector<float> positions;
@@ -172,7 +198,7 @@ void Surface::buildEdgeRenderData()
 
 void Surface::buildWireframeRenderData()
 {
-    if (!m_wireframeWanted)
+    if (!m_wireframeWanted || holding(HeldWireframe))
         return;
     releaseMesh(m_wireframeMesh);
     if (!m_triangles.isEmpty()) {
@@ -197,7 +223,7 @@ void Surface::buildWireframeRenderData()
 
 void Surface::buildNormalRenderData()
 {
-    if (!m_normalsWanted)
+    if (!m_normalsWanted || holding(HeldNormals))
         return;
     releaseMesh(m_normalMesh);
     if (!m_triangles.isEmpty()) {

@@ -27,6 +27,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+#include <vector>
+
 namespace datamodelIFC {
 
 using domainGeometry3D::GeometricContainer;
@@ -35,6 +40,8 @@ using domainGeometry3D::Surface;
 namespace {
 
 const int reportEvery = 50;
+// Surfaces finish on one thread until there are this many per thread.
+const size_t finishedPerThread = 64;
 const double faceAngle = 15.0;
 // Meshes below this size get faces and edges; up to the next limit only listed IFC types get
 // faces; from the second limit on neither (the face graph grows with the square of the mesh).
@@ -296,10 +303,33 @@ void Factory::postProcess(basic::IProgress* progress)
     m_valueTexts.clear();
     if (model)
         model->getRepository()->squeeze();
-    const int n = createdObjects.size();
-    int count = 0;
     // A copy: finishing a surface changes no entry, but the table must not move under the walk.
     const QList<model::IObject*> objects = createdObjects.values();
+    std::vector<FinishedSurface> surfaces;
+    surfaces.reserve(size_t(objects.size()));
+    for (model::IObject* object : objects) {
+        if (auto* surface = dynamic_cast<Surface*>(object))
+            surfaces.push_back({surface, finishingOf(surface)});
+    }
+    // The meshes are finished on every core, their render data held; the registry of render
+    // data and the hierarchy are then brought up to date here, in the table's order.
+    std::atomic<size_t> next {0};
+    const auto finishSome = [&surfaces, &next] {
+        for (size_t i = next++; i < surfaces.size(); i = next++)
+            finishSurface(surfaces[i].surface, surfaces[i].finishing);
+    };
+    for (FinishedSurface& finished : surfaces)
+        finished.surface->holdRenderData();
+    std::vector<std::thread> helpers;
+    const size_t threads = std::max(1u, std::thread::hardware_concurrency());
+    for (size_t t = 1; t < threads && t * finishedPerThread < surfaces.size(); ++t)
+        helpers.emplace_back(finishSome);
+    finishSome();
+    for (std::thread& helper : helpers)
+        helper.join();
+
+    const int n = objects.size();
+    int count = 0;
     for (model::IObject* object : objects) {
         ++count;
         if (progress && count % reportEvery == 0) {
@@ -307,34 +337,46 @@ void Factory::postProcess(basic::IProgress* progress)
             QCoreApplication::processEvents();
         }
         if (auto* surface = dynamic_cast<Surface*>(object)) {
-            finishSurface(surface);
+            surface->releaseRenderData();
             attachOpening(surface);
         }
     }
 }
 
-void Factory::finishSurface(Surface* surface)
+Factory::Finishing Factory::finishingOf(const Surface* surface) const
+{
+    const int triangles = surface->getTriangleCount();
+    if (triangles < facesForAnyType)
+        return Finishing::FacesAndEdges;
+    if (triangles >= noFacesOrEdges)
+        return Finishing::NoEdges;
+    const model::IProperty* type = model
+        ? model->getRepository()->getProperty(surface->getID(), QStringLiteral("ifcType"), model::DataTypeString)
+        : nullptr;
+    const QString ifcType = type ? type->getValue().toString() : QString();
+    if (ifcType.isEmpty())
+        return Finishing::NormalsOnly;
+    return getsFaces(ifcType) ? Finishing::FacesAndEdges : Finishing::Edges;
+}
+
+void Factory::finishSurface(Surface* surface, Finishing finishing)
 {
     surface->computeTriangleNormals();
     if (surface->computeVolume() < 0.0)
         surface->invertOrientation();
-    const int triangles = surface->getTriangleCount();
-    if (triangles < facesForAnyType) {
+    switch (finishing) {
+    case Finishing::FacesAndEdges:
         surface->computeFaces(faceAngle);
         surface->computeEdges();
-    } else if (triangles >= noFacesOrEdges) {
-        surface->setEdgesEnabled(false);
-    } else {
-        const model::IProperty* type = model
-            ? model->getRepository()->getProperty(
-                surface->getID(), QStringLiteral("ifcType"), model::DataTypeString)
-            : nullptr;
-        const QString ifcType = type ? type->getValue().toString() : QString();
-        if (ifcType.isEmpty())
-            return;
-        if (getsFaces(ifcType))
-            surface->computeFaces(faceAngle);
+        break;
+    case Finishing::Edges:
         surface->computeEdges();
+        break;
+    case Finishing::NoEdges:
+        surface->setEdgesEnabled(false);
+        break;
+    case Finishing::NormalsOnly:
+        break;
     }
 }
 

@@ -298,7 +298,18 @@ private:
     void removeAndDelete(const QString& id);
     template <typename T>
     T* createElement(model::IContainer* parent, const QString& id, const QString& name);
-    void finishSurface(domainGeometry3D::Surface* surface);
+    // What finishing a surface computes besides its normals and orientation: faces (coplanar
+    // triangles) and edges for small meshes and for types that have faces, edges only for the
+    // other types, nothing for a mesh of no known type, and no edges at all for large meshes.
+    enum class Finishing { FacesAndEdges, Edges, NormalsOnly, NoEdges };
+    struct FinishedSurface
+    {
+        domainGeometry3D::Surface* surface;
+        Finishing finishing;
+    };
+    Finishing finishingOf(const domainGeometry3D::Surface* surface) const;
+    // Touches the surface alone: surfaces finish on several threads at once.
+    static void finishSurface(domainGeometry3D::Surface* surface, Finishing finishing);
     void attachOpening(domainGeometry3D::Surface* surface);
     // The catalogue's code when it lists the code, else empty.
     QString listed(const QString& code) const;

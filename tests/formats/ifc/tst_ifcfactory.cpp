@@ -288,6 +288,35 @@ private slots:
         factory.postProcess(nullptr);
         factory.model = nullptr;
     }
+
+    // Surfaces finish on several threads: each comes out turned outwards, with its faces and
+    // edges, and with render data for its edges.
+    void postProcessFinishesEverySurface()
+    {
+        Factory factory;
+        factory.initModel("m");
+        std::unique_ptr<domainGeometry3D::Model> model(factory.model);
+        GeometricContainer* storey = factory.createContainer(nullptr, "storey", "Storey", false);
+        QList<Surface*> tetrahedra;
+        QList<Surface*> squares;
+        for (int i = 0; i < 500; ++i) {
+            tetrahedra << factory.createSurface(storey, QStringLiteral("t%1").arg(i), "Tetrahedron", false);
+            makeInwardTetrahedron(tetrahedra.last());
+            squares << factory.createSurface(storey, QStringLiteral("s%1").arg(i), "Square", false);
+            makeSquare(squares.last());
+        }
+        factory.postProcess(nullptr);
+        for (Surface* tetrahedron : qAsConst(tetrahedra)) {
+            QVERIFY(tetrahedron->computeVolume() > 0.0);
+            QVERIFY(tetrahedron->triangleMesh() != 0u);
+        }
+        for (Surface* square : qAsConst(squares)) {
+            QCOMPARE(square->getFaceCount(), 1);
+            QCOMPARE(square->getEdgeCount(), 4);
+            QVERIFY(square->edgeMesh() != 0u);
+        }
+        factory.model = nullptr;
+    }
 };
 
 VELMAR_TEST(TestIfcFactory)
