@@ -178,6 +178,36 @@ void Surface::setTriangles(const QVector<geometry3D::Point>& points,
     setTriangles(points, indices, uvs, {}, {}, tolerance);
 }
 
+void Surface::setMergedTriangles(std::unique_ptr<geometry3D::Point[]> vertices, int vertexCount,
+    const QVector<quint32>& triangles)
+{
+    setVertices(std::move(vertices), vertexCount);
+    clearTriangles();
+    const int count = triangles.size() / 3;
+    m_triangles.reserve(count);
+    m_triangleNormals.reserve(count);
+    m_triangleInfo.reserve(count);
+    const quint32 limit = quint32(getVertexCount());
+    for (int k = 0; k < count; ++k) {
+        const quint32 a = triangles.at(3 * k);
+        const quint32 b = triangles.at(3 * k + 1);
+        const quint32 c = triangles.at(3 * k + 2);
+        if (a >= limit || b >= limit || c >= limit || a == b || b == c || a == c)
+            continue;
+        addTriangle(a, b, c);
+    }
+    // Dropped triangles leave room behind that the surface would keep for its whole life.
+    m_triangles.squeeze();
+    m_triangleNormals.squeeze();
+    m_triangleInfo.squeeze();
+
+    updateFreeTriangles();
+    computeBoundingBox();
+    buildTriangleRenderData();
+    buildWireframeRenderData();
+    buildNormalRenderData();
+}
+
 void Surface::setBox(const QVector<geometry3D::Point>& points)
 {
     if (points.size() != 8)

@@ -9,6 +9,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
+#include <memory>
+
 using domainGeometry3D::Material;
 using domainGeometry3D::Surface;
 using geometry3D::Point;
@@ -114,6 +117,39 @@ private slots:
         surface.setTriangles(square, {0, 1, 2, 0, 2, 3}, {}, -1.0);
         QCOMPARE(surface.getVertexCount(), 6);
         QCOMPARE(cornersOf(surface), (QVector<quint32> {3, 1, 4, 3, 4, 5}));
+    }
+
+    // Merged input is taken as it stands: near vertices stay apart, a triangle that names a
+    // vertex twice or one beyond the list goes, and the meshes are those setTriangles builds.
+    void setMergedTrianglesTakesTheVerticesAsTheyStand()
+    {
+        Surface surface(nullptr, QStringLiteral("s"), QString());
+        surface.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {uvOf(1), uvOf(2)}, 1e-5);
+        std::unique_ptr<Point[]> vertices(new Point[5] {
+            Point(0, 0, 0), Point(1, 0, 0), Point(1, 1, 0), Point(0, 1, 0), Point(1e-9, 0, 0)});
+        surface.setMergedTriangles(std::move(vertices), 5, {0, 1, 2, 0, 2, 3, 1, 1, 2, 0, 2, 5, 4, 1, 2, 7});
+        QCOMPARE(surface.getVertexCount(), 5);
+        QCOMPARE(cornersOf(surface), (QVector<quint32> {0, 1, 2, 0, 2, 3, 4, 1, 2}));
+        QVERIFY(!surface.hasTextureCoordinates());
+        QCOMPARE(surface.getTriangleNormal(2)->z, 1.0f);
+
+        Surface merged(nullptr, QStringLiteral("m"), QString());
+        merged.setTriangles(twoTrianglePoints, {0, 1, 2, 3, 4, 5}, {}, 1e-5);
+        Surface same(nullptr, QStringLiteral("t"), QString());
+        same.setMergedTriangles(std::unique_ptr<Point[]>(new Point[4] {*merged.getVertex(0), *merged.getVertex(1),
+                                    *merged.getVertex(2), *merged.getVertex(3)}),
+            4, cornersOf(merged));
+        QCOMPARE(same.wireframeMesh(), 0u);
+        merged.prepareSelectionRenderData(true, true);
+        same.prepareSelectionRenderData(true, true);
+        for (const auto mesh : {&Surface::triangleMesh, &Surface::wireframeMesh, &Surface::normalMesh}) {
+            const xqtgl::RenderMesh& mine = meshOf((same.*mesh)());
+            const xqtgl::RenderMesh& theirs = meshOf((merged.*mesh)());
+            QCOMPARE(mine.vertexCount, theirs.vertexCount);
+            QCOMPARE(mine.indexCount, theirs.indexCount);
+            QVERIFY(std::equal(mine.vertices, mine.vertices + 3 * mine.vertexCount, theirs.vertices));
+            QVERIFY(std::equal(mine.indices, mine.indices + mine.indexCount, theirs.indices));
+        }
     }
 
     void droppedTriangleTakesItsTextureAndPolygonAlong()

@@ -1,5 +1,6 @@
 #include "dataifc.h"
 
+#include "elementparts.h"
 #include "factory.h"
 #include "ifchelper.h"
 
@@ -8,7 +9,6 @@
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/surface.h>
-#include <geometry/matrix.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
 
@@ -29,7 +29,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <map>
 #include <vector>
 
 namespace datamodelIFC {
@@ -47,34 +46,44 @@ namespace {
 const double mergeTolerance = 0.00001;
 const double identityTolerance = 1e-12;
 const QString openingPrefix = QStringLiteral("IfcOpening");
+// The status line names the product taken at most this often (and always the first one): the
+// text of every product would cost the pass more than its surfaces.
+const qint64 statusPeriodMilliseconds = 100;
+
+// A file buffer written when full and when closed, not at every flush: the kernel's log
+// flushes after the lines of every product.
+class BlockFileBuffer : public std::filebuf
+{
+protected:
+    int sync() override { return 0; }
+};
 
 // The kernel's log in a file for as long as the pass runs; the log's earlier target returns
 // when it ends.
 class LogFile
 {
 public:
-    explicit LogFile(const QString& path)
-        : m_file(QFile::encodeName(path).toStdString(), std::ios::out | std::ios::trunc),
-          m_previous(Logger::output())
+    explicit LogFile(const QString& path) : m_stream(&m_buffer), m_previous(Logger::output())
     {
-        if (m_file.is_open())
-            Logger::setOutput(&m_file);
+        if (m_buffer.open(QFile::encodeName(path).toStdString(), std::ios::out | std::ios::trunc))
+            Logger::setOutput(&m_stream);
     }
     ~LogFile() { close(); }
     LogFile(const LogFile&) = delete;
     LogFile& operator=(const LogFile&) = delete;
 
-    bool isOpen() const { return m_file.is_open(); }
+    bool isOpen() const { return m_buffer.is_open(); }
     void close()
     {
-        if (!m_file.is_open())
+        if (!m_buffer.is_open())
             return;
         Logger::setOutput(m_previous);
-        m_file.close();
+        m_buffer.close();
     }
 
 private:
-    std::ofstream m_file;
+    BlockFileBuffer m_buffer;
+    std::ostream m_stream;
     std::ostream* m_previous;
 };
 
@@ -108,18 +117,6 @@ QString typeOf(const Element& element)
 QString nameOf(const Element& element)
 {
     return IfcHelper::decodeStepString(element.name());
-}
-
-// Element (row r, column c) of the placement: value c * 3 + r; the last row 0, 0, 0, 1.
-vmp::aMatrix placementOf(const Element& element)
-{
-    vmp::aMatrix matrix(4);
-    for (int r = 0; r < 3; ++r) {
-        for (int c = 0; c < 4; ++c)
-            matrix[r][c] = element.matrix()[static_cast<size_t>(c * 3 + r)];
-    }
-    matrix[3][3] = 1.0;
-    return matrix;
 }
 
 QString materialKey(const Material* material)
@@ -158,11 +155,14 @@ bool DataIFC::createGeometryWithIfcGeom(bool writeLog)
     IfcGeom::Iterator<double> iterator(iteratorSettings(options), file(), geometryThreads);
     iterator.setPrecision(options.ifcModelPrecision);
     iterator.setWorkerProcesses(true);
+    iterator.setPreparation(
+        [](Element& element) { element.setPrepared(std::make_unique<ElementParts>(element, mergeTolerance)); });
     const bool initialized = iterator.initialize();
     if (!initialized && !hasFacetedGeometry(*file()))
         progressMessage(tr("WARNING: No 3D objects found."));
     QElapsedTimer timer;
     timer.start();
+    qint64 statusShown = -statusPeriodMilliseconds;
 
     int count = 0;
     for (bool more = initialized; more && !progressCanceled(); more = iterator.next()) {
@@ -174,10 +174,14 @@ bool DataIFC::createGeometryWithIfcGeom(bool writeLog)
         }
         const size_t total = std::max<size_t>(iterator.total(), 1);
         progressValue(static_cast<double>(iterator.done() * 100 / total + 1) / 100.0);
-        progressStatus(tr("%1: #%2 %3('%4') processed.")
-                           .arg(count)
-                           .arg(element->id())
-                           .arg(typeOf(*element), nameOf(*element)));
+        const qint64 now = timer.elapsed();
+        if (now - statusShown >= statusPeriodMilliseconds) {
+            statusShown = now;
+            progressStatus(tr("%1: #%2 %3('%4') processed.")
+                               .arg(count)
+                               .arg(element->id())
+                               .arg(typeOf(*element), nameOf(*element)));
+        }
         if (progressCanceled())
             return false;
         if (typeOf(*element).startsWith(openingPrefix) && !options.importOpenings)
@@ -272,7 +276,6 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element, Surfa
     const QString name = nameOf(element);
     const IfcGeom::Triangulation<double>& mesh = element.geometry();
     const size_t faceCount = mesh.faces.size() / 3;
-    const size_t vertexCount = mesh.verts.size() / 3;
     if (faceCount == 0) {
         progressMessage(tr("WARNING: No geometric data for entity #%1 %2('%3')").arg(number).arg(type, name));
         return parts;
@@ -281,33 +284,17 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element, Surfa
     if (baseId.isEmpty())
         baseId = basic::createId();
 
-    // Ascending material index; within one the faces from the last to the first.
-    std::map<int, std::vector<size_t>> groups;
-    for (size_t f = faceCount; f-- > 0;)
-        groups[f < mesh.materialIds.size() ? mesh.materialIds[f] : -1].push_back(f);
+    auto* prepared = dynamic_cast<ElementParts*>(element.prepared());
+    std::unique_ptr<ElementParts> made;
+    if (!prepared) {
+        made = std::make_unique<ElementParts>(element, mergeTolerance);
+        prepared = made.get();
+    }
+    std::vector<ElementParts::Part>& groups = prepared->parts();
 
-    const vmp::aMatrix placement = placementOf(element);
     const geometry3D::STR transformation = factory->options.getTransformation();
-    for (const auto& group : groups) {
-        QVector<geometry3D::Point> points;
-        QVector<quint32> indices;
-        points.reserve(static_cast<int>(group.second.size() * 3));
-        indices.reserve(static_cast<int>(group.second.size() * 3));
-        for (size_t f : group.second) {
-            const int* corners = &mesh.faces[f * 3];
-            if (std::any_of(corners, corners + 3,
-                    [&](int v) { return v < 0 || static_cast<size_t>(v) >= vertexCount; }))
-                continue;
-            for (int k = 0; k < 3; ++k) {
-                const size_t v = static_cast<size_t>(corners[k]) * 3;
-                indices << static_cast<quint32>(points.size());
-                geometry3D::Point point(mesh.verts[v], mesh.verts[v + 1], mesh.verts[v + 2]);
-                transformPoint(point, placement);
-                points << point;
-            }
-        }
-
-        const int index = group.first;
+    for (ElementParts::Part& group : groups) {
+        const int index = group.materialIndex;
         Material* material = nullptr;
         if (type.startsWith(openingPrefix))
             material = factory->getDefaultOpeningMaterial();
@@ -324,7 +311,7 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element, Surfa
 
         if (into && groups.size() == 1) {
             into->setMaterial(material);
-            into->setTriangles(points, indices, QVector<basic::TriangleUV>(), mergeTolerance);
+            into->setMergedTriangles(std::move(group.vertices), group.vertexCount, group.triangles);
             if (!transformation.isIdentity(identityTolerance))
                 into->transform(transformation);
             return parts;
@@ -348,7 +335,7 @@ QList<Surface*> DataIFC::createSurfacesFromElement(const Element& element, Surfa
         parts << part;
         // Placed before the surface takes them, so that it builds its render data once where
         // the import moves nothing.
-        part->setTriangles(points, indices, QVector<basic::TriangleUV>(), mergeTolerance);
+        part->setMergedTriangles(std::move(group.vertices), group.vertexCount, group.triangles);
         if (!transformation.isIdentity(identityTolerance))
             part->transform(transformation);
     }

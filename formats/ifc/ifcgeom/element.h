@@ -82,8 +82,17 @@ struct Triangulation
     std::vector<SurfaceStyle> materials;
 };
 
+// What the consumer of the elements derives from one ahead of taking it (Iterator::setPreparation),
+// carried along with the element.
+class Prepared
+{
+public:
+    virtual ~Prepared() = default;
+};
+
 // What the iterator hands out for each product: the element's data, its placement as 12 values
-// (the three axis columns, then the translation, each x, y, z) and its triangulation.
+// (the three axis columns, then the translation, each x, y, z), its triangulation and what the
+// consumer prepared from it, if anything.
 template<typename P>
 class TriangulationElement
 {
@@ -101,11 +110,14 @@ public:
     const std::string& context() const { return info_.context; }
     const std::array<P, 12>& matrix() const { return matrix_; }
     const Triangulation<P>& geometry() const { return geometry_; }
+    Prepared* prepared() const { return prepared_.get(); }
+    void setPrepared(std::unique_ptr<Prepared> prepared) { prepared_ = std::move(prepared); }
 
 private:
     ElementInfo info_;
     std::array<P, 12> matrix_;
     Triangulation<P> geometry_;
+    std::unique_ptr<Prepared> prepared_;
 };
 
 } // namespace IfcGeom

@@ -76,6 +76,47 @@ double contextPrecision(IfcParse::IfcFile& file)
     return smallest;
 }
 
+// How many products a thread looks at in one go while the iterator finds those with a body.
+constexpr size_t productsPerTake = 256;
+
+// The products with a body representation, in the file's order, looked for on up to threads
+// threads at once; what the look-up logs reaches the log in the products' order, as from one
+// thread.
+std::vector<IfcEntity*> productsWithBody(IfcParse::IfcFile& file, int threads)
+{
+    const std::vector<IfcEntity*> products = file.instancesByType(Type::IfcProduct);
+    std::vector<char> hasBody(products.size(), 0);
+    std::vector<std::string> logs(products.size());
+    std::atomic<size_t> next {0};
+    const auto look = [&] {
+        for (size_t first = next.fetch_add(productsPerTake); first < products.size();
+             first = next.fetch_add(productsPerTake)) {
+            for (size_t i = first; i < std::min(first + productsPerTake, products.size()); ++i) {
+                const Logger::Capture capture(logs[i]);
+                hasBody[i] = Kernel::bodyRepresentation(products[i]) != nullptr;
+            }
+        }
+    };
+    std::vector<std::thread> helpers;
+    for (size_t t = 1; t < static_cast<size_t>(std::max(threads, 1)) && t * productsPerTake < products.size(); ++t) {
+        try {
+            helpers.emplace_back(look);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    look();
+    for (std::thread& helper : helpers)
+        helper.join();
+    std::vector<IfcEntity*> result;
+    for (size_t i = 0; i < products.size(); ++i) {
+        Logger::append(logs[i]);
+        if (hasBody[i])
+            result.push_back(products[i]);
+    }
+    return result;
+}
+
 } // namespace
 
 // The result of one product: its element, if any, and the log lines its conversion wrote.
@@ -163,8 +204,11 @@ public:
 
     Outcome take(size_t index) override
     {
-        if (threads_.empty())
-            return iterator_.convertProduct(inline_.forProduct(index), index);
+        if (threads_.empty()) {
+            Outcome outcome = iterator_.convertProduct(inline_.forProduct(index), index);
+            iterator_.prepare(outcome);
+            return outcome;
+        }
         std::unique_lock<std::mutex> lock(mutex_);
         done_.wait(lock, [&] { return bool(ready_[index]); });
         Outcome outcome = std::move(outcomes_[index]);
@@ -189,6 +233,7 @@ private:
                 index = next_++;
             }
             Outcome outcome = iterator_.convertProduct(kernel.forProduct(index), index);
+            iterator_.prepare(outcome);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 outcomes_[index] = std::move(outcome);
@@ -356,8 +401,8 @@ bool importerListens(pid_t importer, int fd)
 // OpenCascade object, no reference count and no allocator, which threads in one process do.
 // Each process takes the next product from a shared counter, converts it once it lies within a
 // window ahead of the products taken (a second shared counter), and sends its outcome through its
-// own pipe; a thread per pipe reads the outcomes as they come, so that no pipe fills and the
-// taking thread wakes only the reader it waits for. A product that no process delivered, because
+// own pipe; a thread per pipe reads the outcomes as they come and prepares their elements, so
+// that no pipe fills and the taking thread wakes only the reader it waits for. A product that no process delivered, because
 // the one that took it ended early, converts on the taking thread once that one has ended.
 template<typename P>
 class Iterator<P>::Processes : public Iterator<P>::Workers
@@ -435,7 +480,9 @@ public:
         counter_->taken = index + 1;
         if (!ready_[index]) {
             lock.unlock();
-            return iterator_.convertProduct(inline_.forProduct(index), index);
+            Outcome outcome = iterator_.convertProduct(inline_.forProduct(index), index);
+            iterator_.prepare(outcome);
+            return outcome;
         }
         return std::move(outcomes_[index]);
     }
@@ -505,6 +552,7 @@ private:
             Outcome outcome;
             if (!frame.number(index) || index >= outcomes_.size() || !decode(frame, outcome))
                 break;
+            iterator_.prepare(outcome);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
                 outcomes_[index] = std::move(outcome);
@@ -639,10 +687,7 @@ bool Iterator<P>::initialize()
     }
     kernel_.setValue(Kernel::Precision, precision);
     kernel_.setMeshCache(std::make_shared<MeshCache>());
-    for (IfcEntity* product : file_->instancesByType(Type::IfcProduct)) {
-        if (Kernel::bodyRepresentation(product))
-            products_.push_back(product);
-    }
+    products_ = productsWithBody(*file_, threads_);
     const int workers = products_.size() > 1 ? threads_ : 1;
     if (workerProcesses_ && workers > 1) {
         auto processes = std::make_unique<Processes>(*this, workers);
@@ -679,6 +724,13 @@ bool Iterator<P>::advance()
         }
     }
     return false;
+}
+
+template<typename P>
+void Iterator<P>::prepare(Outcome& outcome) const
+{
+    if (prepare_ && outcome.element)
+        prepare_(*outcome.element);
 }
 
 template<typename P>

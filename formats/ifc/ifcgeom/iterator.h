@@ -4,6 +4,7 @@
 #include "kernel.h"
 #include "settings.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -54,6 +55,13 @@ public:
     // the file's. Takes effect at initialize.
     void setPrecision(double metres) { precision_ = metres; }
 
+    // Called once for every element before it is taken, on the thread that converted it or, from
+    // a worker process, received it (only a product converted on the taking thread prepares
+    // there): what the consumer derives from the element alone, so that the taking thread finds it
+    // ready (TriangulationElement::setPrepared). It runs on several threads at once and must touch
+    // nothing but the element. Set it before initialize.
+    void setPreparation(std::function<void(TriangulationElement<P>&)> prepare) { prepare_ = std::move(prepare); }
+
     bool initialize();
     TriangulationElement<P>* get() const { return current_.get(); }
     bool next();
@@ -70,6 +78,7 @@ private:
     class Processes;
 
     bool advance();
+    void prepare(Outcome& outcome) const;
     Outcome convertProduct(Kernel& kernel, size_t index) const;
     std::unique_ptr<TriangulationElement<P>> convert(Kernel& kernel, const IfcParse::IfcEntity* product) const;
 
@@ -78,6 +87,7 @@ private:
     int threads_;
     double precision_ = 0.0;
     bool workerProcesses_ = false;
+    std::function<void(TriangulationElement<P>&)> prepare_;
     Kernel kernel_;
     std::vector<IfcParse::IfcEntity*> products_;
     size_t done_ = 0;

@@ -8,6 +8,7 @@
 #include <domainGeometry3D/material.h>
 #include <domainGeometry3D/modelrootcontainer.h>
 #include <domainGeometry3D/surface.h>
+#include <geometry/matrix.h>
 #include <model/property.h>
 #include <model/propertytype.h>
 #include <model/repository.h>
@@ -351,6 +352,89 @@ private slots:
         QVERIFY(parts[1]->getID().endsWith(QStringLiteral(":concrete")));
         QVERIFY(!parts[0]->getParent());
         QVERIFY(near(extent(parts[1]).first, 1, 2, 3));
+        for (Surface* part : parts) {
+            c.factory.removeElement(part);
+            delete part;
+        }
+    }
+
+    // The parts hold the vertices and triangles that placing every corner and merging them
+    // with Surface::setTriangles gives, bit for bit: near corners become one vertex, faces that
+    // then fold into a line go, and faces of a corner outside the mesh are left out.
+    void partsAreThoseOfAMergeOfThePlacedCorners()
+    {
+        Conversion c(QByteArray("#50=IFCCOLUMN('0col',$,'Column',$,$,#9,$,$,$);\n"));
+        QVERIFY(c.parsed);
+        IfcGeom::ElementInfo info;
+        info.id = 50;
+        info.type = "IfcColumn";
+        // Turned by 30 degrees about z, then moved by (1/3, 2/7, -5/11).
+        const double cosine = std::cos(M_PI / 6);
+        const double sine = std::sin(M_PI / 6);
+        const std::array<double, 12> matrix{
+            {cosine, sine, 0, -sine, cosine, 0, 0, 0, 1, 1.0 / 3, 2.0 / 7, -5.0 / 11}};
+        IfcGeom::Triangulation<double> mesh;
+        // Vertex 4 lies 1e-6 from vertex 0, vertex 5 2e-5 from vertex 1.
+        mesh.verts = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1e-6, 0, 0, 1, 2e-5, 0, 1, 1, 1.5};
+        mesh.faces = {0, 1, 2, 4, 1, 3, 0, 4, 2, 5, 2, 3, 0, 2, 9, 4, 6, 5, 1, 6, 2, 3, 5, 6};
+        mesh.materialIds = {1, 0, 1, 0, 0, 1, 1};
+        IfcGeom::SurfaceStyle first;
+        first.name = "Brick";
+        IfcGeom::SurfaceStyle second;
+        second.name = "Glass";
+        mesh.materials = {first, second};
+
+        const QList<Surface*> parts =
+            c.importer.createSurfacesFromElement(IfcGeom::TriangulationElement<double>(info, matrix, mesh));
+        QCOMPARE(parts.size(), 3);
+
+        // The faces of each material index, ascending, each from the last to the first.
+        vmp::aMatrix placement(4);
+        for (int r = 0; r < 3; ++r) {
+            for (int col = 0; col < 4; ++col)
+                placement[r][col] = matrix[size_t(col * 3 + r)];
+        }
+        placement[3][3] = 1.0;
+        const QVector<QVector<int>> groups{{7}, {4, 3, 1}, {6, 5, 2, 0}};
+        for (int g = 0; g < groups.size(); ++g) {
+            QVector<geometry3D::Point> points;
+            QVector<quint32> indices;
+            for (int f : groups[g]) {
+                const int* corners = &mesh.faces[size_t(f) * 3];
+                if (std::any_of(corners, corners + 3, [](int v) { return v > 6; }))
+                    continue;
+                for (int k = 0; k < 3; ++k) {
+                    const size_t v = size_t(corners[k]) * 3;
+                    geometry3D::Point point(mesh.verts[v], mesh.verts[v + 1], mesh.verts[v + 2]);
+                    datamodelIFC::transformPoint(point, placement);
+                    indices << quint32(points.size());
+                    points << point;
+                }
+            }
+            Surface merged(nullptr, QStringLiteral("merged"), QString());
+            merged.setTriangles(points, indices, {}, 0.00001);
+
+            const Surface* part = parts[g];
+            QCOMPARE(part->getVertexCount(), merged.getVertexCount());
+            for (int v = 0; v < merged.getVertexCount(); ++v) {
+                const geometry3D::Point& mine = *part->getVertex(v);
+                const geometry3D::Point& theirs = *merged.getVertex(v);
+                QVERIFY2(mine.x == theirs.x && mine.y == theirs.y && mine.z == theirs.z,
+                    qPrintable(QStringLiteral("part %1, vertex %2").arg(g).arg(v)));
+            }
+            QCOMPARE(part->getTriangleCount(), merged.getTriangleCount());
+            for (int t = 0; t < merged.getTriangleCount(); ++t) {
+                const auto& mine = part->getTriangles().at(t);
+                const auto& theirs = merged.getTriangles().at(t);
+                QVERIFY(mine.a == theirs.a && mine.b == theirs.b && mine.c == theirs.c);
+            }
+        }
+        // The merge did work here: vertices 1 and 5 stayed apart, 0 and 4 met, and the face
+        // between them went.
+        QCOMPARE(parts[1]->getVertexCount(), 5);
+        QCOMPARE(parts[1]->getTriangleCount(), 2);
+        QCOMPARE(parts[2]->getVertexCount(), 5);
+        QCOMPARE(parts[2]->getTriangleCount(), 3);
         for (Surface* part : parts) {
             c.factory.removeElement(part);
             delete part;

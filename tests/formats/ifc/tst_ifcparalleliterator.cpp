@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -100,6 +101,15 @@ Run convertAll(IfcFile& file, int settings, int threads, bool processes = false)
     run.log = Logger::log();
     return run;
 }
+
+// What the preparation of the test leaves on an element: the product it was made from and the
+// thread it ran on.
+struct Stamp : IfcGeom::Prepared
+{
+    Stamp(unsigned int product, std::thread::id thread) : product(product), thread(thread) {}
+    unsigned int product;
+    std::thread::id thread;
+};
 
 } // namespace
 
@@ -273,6 +283,69 @@ private slots:
                                       iterator.get()->geometry().materialIds);
         QCOMPARE(run.elements.size(), single.elements.size());
         QVERIFY(run.elements == single.elements);
+    }
+
+    // Products whose body cannot be looked up log it in the file's order, however many threads
+    // look for the products with a body.
+    void bodyLookUpLogsInTheFileOrder()
+    {
+        QByteArray text = wallsWithOpenings(100);
+        text.insert(text.indexOf("ENDSEC;\nEND-ISO"),
+            QByteArray("#60=IFCWALL('b60',$,'Bad',$,$,#9,#99960,$,$);\n"
+                       "#1505=IFCWALL('b1505',$,'Bad',$,$,#9,#99961,$,$);\n"
+                       "#3500=IFCWALL('b3500',$,'Bad',$,$,#9,#99962,$,$);\n"));
+        testSupport::TempFolder folder;
+        IfcFile file;
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), text)).toStdString()));
+
+        const Run one = convertAll(file, 0, 1);
+        const QString log = QString::fromStdString(one.log);
+        const int first = log.indexOf(QStringLiteral("#99960 is not in the file"));
+        const int second = log.indexOf(QStringLiteral("#99961 is not in the file"));
+        const int third = log.indexOf(QStringLiteral("#99962 is not in the file"));
+        QVERIFY2(first >= 0 && first < second && second < third, qPrintable(log.left(2000)));
+        // 100 walls, 20 of them broken, and 200 openings; the three without a body make none.
+        QCOMPARE(one.elements.size(), size_t(280));
+        const Run many = convertAll(file, 0, 4);
+        QCOMPARE(many.log, one.log);
+        QVERIFY(many.elements == one.elements);
+    }
+
+    void everyElementIsPreparedOnce_data()
+    {
+        QTest::addColumn<int>("threads");
+        QTest::addColumn<bool>("processes");
+        QTest::newRow("the taking thread") << 1 << false;
+        QTest::newRow("threads") << 4 << false;
+        QTest::newRow("processes") << 4 << true;
+    }
+
+    // The preparation runs once for every element before it is taken, off the taking thread
+    // whenever others convert or receive the products.
+    void everyElementIsPreparedOnce()
+    {
+        QFETCH(int, threads);
+        QFETCH(bool, processes);
+        testSupport::TempFolder folder;
+        IfcFile file;
+        QVERIFY(file.init(QFile::encodeName(folder.writeFile(QStringLiteral("walls.ifc"), wallsWithOpenings(15))).toStdString()));
+        std::atomic<int> prepared {0};
+        IfcGeom::Iterator<double> iterator(IteratorSettings(), &file, threads);
+        iterator.setWorkerProcesses(processes);
+        iterator.setPreparation([&](IfcGeom::TriangulationElement<double>& element) {
+            ++prepared;
+            element.setPrepared(std::make_unique<Stamp>(element.id(), std::this_thread::get_id()));
+        });
+        int taken = 0;
+        for (bool more = iterator.initialize(); more; more = iterator.next()) {
+            ++taken;
+            const auto* stamp = dynamic_cast<const Stamp*>(iterator.get()->prepared());
+            QVERIFY(stamp);
+            QCOMPARE(stamp->product, iterator.get()->id());
+            QCOMPARE(stamp->thread == std::this_thread::get_id(), threads == 1);
+        }
+        QCOMPARE(taken, 42);
+        QCOMPARE(prepared.load(), 42);
     }
 
     // Handles, attribute values and inverse attributes read from many threads at once are the
