@@ -182,7 +182,9 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
         cleanUp();
         return;
     }
+    // The file's text is read no more: post processing works on the meshes alone.
     file()->releaseAttributes();
+    file()->releaseText();
 
     progressMessage(tr("Post Processing ..."));
     factory->postProcess(progress());

@@ -176,6 +176,12 @@ void IfcFile::clear()
     file_.reset();
 }
 
+void IfcFile::releaseText()
+{
+    if (mapping_)
+        madvise(mapping_, static_cast<size_t>(size_), MADV_DONTNEED);
+}
+
 bool IfcFile::init(const std::string& path)
 {
     clear();

@@ -88,6 +88,9 @@ public:
     // that owns the file, with no other thread reading it and no reference into the attributes
     // held: while a ReadingThreads scope is open it frees nothing and answers false.
     bool releaseAttributes();
+    // Gives the pages of the file's text that are in memory back to the system, for a reader
+    // that will rarely need the text again: what is read later is paged in from the file anew.
+    void releaseText();
 
     // Open while threads other than the file's owner read the file (a geometry pass on several
     // threads): releaseAttributes and IfcEntity::releaseArguments free nothing meanwhile.

@@ -211,6 +211,8 @@ private slots:
         const std::vector<std::vector<Argument>> before = values();
 
         QVERIFY(file->releaseAttributes());
+        // The text given back is paged in again when the attributes are read anew.
+        file->releaseText();
         QVERIFY(file->instances() == handles);
         QVERIFY(values() == before);
         QCOMPARE(QString::fromStdString(file->entityById(11)->getString("Name")), QStringLiteral("Wand 2"));
