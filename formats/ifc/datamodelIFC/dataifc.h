@@ -480,10 +480,15 @@ public:
     static QString importLogPath();
     // How many products convert at once; 0 takes one per core.
     int geometryThreads = 0;
-    // A pass over many products frees the parsed attributes it read after this many products.
+    // A pass over many products frees the parsed attributes it read after this many products,
+    // and gives back the pages of the file's text it read after this many more.
     static constexpr int productsPerAttributeRelease = 256;
+    static constexpr int productsPerTextRelease = 4096;
 
 private:
+    // Frees the parsed attributes and gives back the file's text in memory, between the steps:
+    // both are read again from the file when a later step needs them.
+    void releaseParsedFile();
     // Steps of importFile, which runs them inside its exception boundary.
     void runImportSteps(basic::ErrorCode& result, const QString& fileName);
     void reportParseFailure(const basic::ErrorCode& parsed, const QString& fileName);

@@ -440,6 +440,8 @@ bool DataIFC::createFacetedGeometry()
         // The faces, loops and points read go while the pass runs.
         if (visited % productsPerAttributeRelease == 0)
             file()->releaseAttributes();
+        if (visited % productsPerTextRelease == 0)
+            file()->releaseText();
         const IfcEntity* product = getEntity(number);
         if (!product || !product->is(Type::IfcProduct) || !product->isSet("Representation"))
             continue;

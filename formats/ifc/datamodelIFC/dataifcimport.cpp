@@ -163,28 +163,27 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
     }
 
     // Between the steps nothing holds a reference into the parsed attributes: each step's
-    // attributes are freed after it, so that they do not add up until the file goes.
-    file()->releaseAttributes();
+    // attributes are freed after it, so that they do not add up until the file goes, and the
+    // pages of the file's text it read are given back.
+    releaseParsedFile();
     if (!createGeometryWithIfcGeom(true)) {
         cleanUp();
         return;
     }
-    file()->releaseAttributes();
+    releaseParsedFile();
     if (!createFacetedGeometry()) {
         cleanUp();
         return;
     }
     const LeftOutProducts leftOut = collectLeftOutProducts();
     reportLeftOutProducts(leftOut);
-    file()->releaseAttributes();
+    releaseParsedFile();
 
     if (!createProperties()) {
         cleanUp();
         return;
     }
-    // The file's text is read no more: post processing works on the meshes alone.
-    file()->releaseAttributes();
-    file()->releaseText();
+    releaseParsedFile();
 
     progressMessage(tr("Post Processing ..."));
     factory->postProcess(progress());
@@ -201,6 +200,12 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
     cleanUp();
     progressMessage(tr("The geometry log is written to '%1'.")
                         .arg(QDir::toNativeSeparators(importLogPath())));
+}
+
+void DataIFC::releaseParsedFile()
+{
+    file()->releaseAttributes();
+    file()->releaseText();
 }
 
 void DataIFC::readUnitAssignment(const IfcEntity* ifcProject)
@@ -296,6 +301,8 @@ bool DataIFC::createProperties()
         // The representations read for the defaults are read by no later pass.
         if (i % productsPerAttributeRelease == 0)
             file()->releaseAttributes();
+        if (i % productsPerTextRelease == 0)
+            file()->releaseText();
     }
     progressMessage(readingLine(tr("Reading Product Specific Properties ...")));
     for (int i = 1; i <= n; ++i) {
@@ -304,6 +311,8 @@ bool DataIFC::createProperties()
         if (i % stride == 0)
             progressValue(static_cast<double>(i) / n);
         createProductSpecificPropertiesFromEntity(entities.at(i - 1));
+        if (i % productsPerTextRelease == 0)
+            file()->releaseText();
     }
     progressMessage(readingLine(tr("Reading Layer Assignments ...")));
     createPropertiesFromPresentationLayerAssignments();
