@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 namespace datamodelIFC {
@@ -307,8 +308,12 @@ void Factory::postProcess(basic::IProgress* progress)
     const QList<model::IObject*> objects = createdObjects.values();
     std::vector<FinishedSurface> surfaces;
     surfaces.reserve(size_t(objects.size()));
+    // Each surface once, even one the table holds under two identifiers: no two threads may
+    // work on one surface.
+    std::unordered_set<const Surface*> seen;
     for (model::IObject* object : objects) {
-        if (auto* surface = dynamic_cast<Surface*>(object))
+        auto* surface = dynamic_cast<Surface*>(object);
+        if (surface && seen.insert(surface).second)
             surfaces.push_back({surface, finishingOf(surface)});
     }
     // The meshes are finished on every core, their render data held; the registry of render
