@@ -3,6 +3,8 @@
 #include <ifcgeom/settings.h>
 #include <ifcparse/ifcfile.h>
 
+#include <gp_Ax2.hxx>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
@@ -264,6 +266,15 @@ double polygonArea(
     return std::abs(twice / 2.0) - sum;
 }
 
+// A row of count windows 0.05 wide and 1 high through the wall, 0.1 apart.
+std::vector<IfcGeom::AlignedBox> windows(int count)
+{
+    std::vector<IfcGeom::AlignedBox> holes;
+    for (int i = 0; i < count; ++i)
+        holes.push_back({{{0.1 + 0.1 * i, -1, 1}}, {{0.15 + 0.1 * i, 1, 2}}});
+    return holes;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<gp_XY>)
@@ -400,20 +411,36 @@ void TestIfcPrismMesh::boxLessBoxes()
             {{{{1, -1, 1}}, {{2, 1, 2}}}, {{{1.5, -1, 1.5}}, {{2.5, 1, 2.5}}}}, 2.4 - 0.2 * 1.75,
             0},
         {"everything", {{{{-1, -1, -1}}, {{5, 1, 4}}}}, 0.0, 0},
+        {"niche", {{{{1, -1, 1}}, {{2, 0.1, 2}}}}, 2.3, 0},
+        {"door on the bottom side", {{{{1, -1, -1}}, {{2, 1, 2}}}}, 2.0, 0},
+        {"hole that cuts the box in two", {{{{1.5, -1, -1}}, {{2, 1, 4}}}}, 2.1, 0},
+        {"holes side by side", {{{{1, -1, 1}}, {{2, 1, 2}}}, {{{2, -1, 1}}, {{3, 1, 2}}}}, 2.0,
+            0},
+        {"holes meeting at an edge", {{{{1, -1, 1}}, {{2, 1, 2}}}, {{{2, -1, 2}}, {{3, 1, 2.5}}}},
+            2.1, 0},
+        {"niches from both sides",
+            {{{{1, -1, 1}}, {{2, 0.05, 2}}}, {{{1.5, 0.15, 1.5}}, {{2.5, 1, 2.5}}}}, 2.3, 0},
+        {"row of windows", windows(30), 2.4 - 30 * 0.05 * 1.0 * 0.2, 0},
     };
-    gp_Trsf frame;
-    frame.SetRotation(gp_Ax1(gp_Pnt(), gp_Dir(0, 0, 1)), 0.3);
-    frame.SetTranslationPart(gp_Vec(10, 20, 30));
-    for (const Case& c : cases) {
-        IfcGeom::ItemMesh mesh;
-        QVERIFY2(IfcGeom::boxWithoutBoxes(solid, c.holes, 1e-6, frame, mesh), c.name);
-        const Measure m = measure(mesh.points, mesh.triangles);
-        QVERIFY2(std::abs(m.volume - c.volume) < 1e-9,
-            qPrintable(QStringLiteral("%1: %2").arg(c.name).arg(m.volume)));
-        QVERIFY2(m.closed || c.volume == 0.0, c.name);
-        if (c.triangles > 0)
-            QVERIFY2(mesh.triangles.size() == c.triangles * 3, c.name);
+    gp_Trsf turned;
+    turned.SetRotation(gp_Ax1(gp_Pnt(), gp_Dir(0, 0, 1)), 0.3);
+    turned.SetTranslationPart(gp_Vec(10, 20, 30));
+    gp_Trsf mirrored;
+    mirrored.SetMirror(gp_Ax2(gp_Pnt(1, 2, 3), gp_Dir(1, 0, 0)));
+    for (const gp_Trsf& placement : {turned, mirrored}) {
+        for (const Case& c : cases) {
+            IfcGeom::ItemMesh mesh;
+            QVERIFY2(IfcGeom::boxWithoutBoxes(solid, c.holes, 1e-6, placement, mesh), c.name);
+            const Measure m = measure(mesh.points, mesh.triangles);
+            QVERIFY2(std::abs(m.volume - c.volume) < 1e-9,
+                qPrintable(QStringLiteral("%1: %2").arg(c.name).arg(m.volume)));
+            QVERIFY2(m.closed || c.volume == 0.0, c.name);
+            QVERIFY2(m.places == m.points, c.name);
+            if (c.triangles > 0)
+                QVERIFY2(mesh.triangles.size() == c.triangles * 3, c.name);
+        }
     }
+    const gp_Trsf& frame = turned;
     IfcGeom::ItemMesh mesh;
     QVERIFY(!IfcGeom::boxWithoutBoxes({{{0, 0, 0}}, {{4, 0, 3}}}, {}, 1e-6, frame, mesh));
     std::vector<AlignedBox> fine;
