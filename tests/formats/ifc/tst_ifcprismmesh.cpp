@@ -10,9 +10,11 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -294,6 +296,7 @@ private slots:
     void polygonTriangles_data();
     void polygonTriangles();
     void boxLessBoxes();
+    void boxLessRandomBoxes();
 };
 
 void TestIfcPrismMesh::ownMeshesMatchShapes_data()
@@ -448,6 +451,58 @@ void TestIfcPrismMesh::boxLessBoxes()
         fine.push_back({{{0.01 + i * 0.03, 0.001 * i, 0.02 * i}},
             {{0.02 + i * 0.03, 0.1 + 0.001 * i, 0.02 * i + 0.01}}});
     QVERIFY(!IfcGeom::boxWithoutBoxes(solid, fine, 1e-6, frame, mesh));
+}
+
+// Holes on a lattice, so that they touch each other and the sides in every way: the mesh is
+// closed, shares its corners and holds the volume the lattice's cells give.
+void TestIfcPrismMesh::boxLessRandomBoxes()
+{
+    using IfcGeom::AlignedBox;
+    const std::array<double, 3> step {0.25, 0.05, 0.25};
+    const std::array<int, 3> count {16, 4, 12};
+    const AlignedBox solid {{{0, 0, 0}}, {{4, 0.2, 3}}};
+    gp_Trsf turned;
+    turned.SetRotation(gp_Ax1(gp_Pnt(), gp_Dir(0, 0, 1)), 0.3);
+    gp_Trsf mirrored;
+    mirrored.SetMirror(gp_Ax2(gp_Pnt(1, 2, 3), gp_Dir(1, 0, 0)));
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<AlignedBox> holes(size_t(1 + round % 6));
+        std::vector<char> cut(size_t(count[0] * count[1] * count[2]), 0);
+        for (AlignedBox& hole : holes) {
+            std::array<int, 3> low {};
+            std::array<int, 3> high {};
+            for (size_t a = 0; a < 3; ++a) {
+                std::uniform_int_distribution<int> at(-1, count[a] + 1);
+                low[a] = at(random);
+                high[a] = at(random);
+                if (low[a] > high[a])
+                    std::swap(low[a], high[a]);
+                if (low[a] == high[a])
+                    ++high[a];
+                hole.lo[a] = low[a] * step[a];
+                hole.hi[a] = high[a] * step[a];
+            }
+            for (int k = std::max(low[2], 0); k < std::min(high[2], count[2]); ++k)
+                for (int j = std::max(low[1], 0); j < std::min(high[1], count[1]); ++j)
+                    for (int i = std::max(low[0], 0); i < std::min(high[0], count[0]); ++i)
+                        cut[size_t((k * count[1] + j) * count[0] + i)] = 1;
+        }
+        const double volume = double(std::count(cut.begin(), cut.end(), 0)) * step[0] * step[1]
+            * step[2];
+        for (const gp_Trsf& placement : {turned, mirrored}) {
+            IfcGeom::ItemMesh mesh;
+            const QByteArray name = QByteArray::number(round);
+            QVERIFY2(IfcGeom::boxWithoutBoxes(solid, holes, 1e-6, placement, mesh), name.constData());
+            const Measure m = measure(mesh.points, mesh.triangles);
+            QVERIFY2(std::abs(m.volume - volume) < 1e-9,
+                (name + ": " + QByteArray::number(m.volume) + " against "
+                    + QByteArray::number(volume))
+                    .constData());
+            QVERIFY2(m.closed || volume == 0.0, name.constData());
+            QVERIFY2(m.places == m.points, name.constData());
+        }
+    }
 }
 
 VELMAR_TEST(TestIfcPrismMesh)
