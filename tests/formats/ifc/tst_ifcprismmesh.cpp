@@ -3,14 +3,18 @@
 #include <ifcgeom/settings.h>
 #include <ifcparse/ifcfile.h>
 
+#include <gp_Ax2.hxx>
+
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
 #include <QtTest>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <random>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -264,6 +268,15 @@ double polygonArea(
     return std::abs(twice / 2.0) - sum;
 }
 
+// A row of count windows 0.05 wide and 1 high through the wall, 0.1 apart.
+std::vector<IfcGeom::AlignedBox> windows(int count)
+{
+    std::vector<IfcGeom::AlignedBox> holes;
+    for (int i = 0; i < count; ++i)
+        holes.push_back({{{0.1 + 0.1 * i, -1, 1}}, {{0.15 + 0.1 * i, 1, 2}}});
+    return holes;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(std::vector<gp_XY>)
@@ -283,6 +296,7 @@ private slots:
     void polygonTriangles_data();
     void polygonTriangles();
     void boxLessBoxes();
+    void boxLessRandomBoxes();
 };
 
 void TestIfcPrismMesh::ownMeshesMatchShapes_data()
@@ -400,20 +414,36 @@ void TestIfcPrismMesh::boxLessBoxes()
             {{{{1, -1, 1}}, {{2, 1, 2}}}, {{{1.5, -1, 1.5}}, {{2.5, 1, 2.5}}}}, 2.4 - 0.2 * 1.75,
             0},
         {"everything", {{{{-1, -1, -1}}, {{5, 1, 4}}}}, 0.0, 0},
+        {"niche", {{{{1, -1, 1}}, {{2, 0.1, 2}}}}, 2.3, 0},
+        {"door on the bottom side", {{{{1, -1, -1}}, {{2, 1, 2}}}}, 2.0, 0},
+        {"hole that cuts the box in two", {{{{1.5, -1, -1}}, {{2, 1, 4}}}}, 2.1, 0},
+        {"holes side by side", {{{{1, -1, 1}}, {{2, 1, 2}}}, {{{2, -1, 1}}, {{3, 1, 2}}}}, 2.0,
+            0},
+        {"holes meeting at an edge", {{{{1, -1, 1}}, {{2, 1, 2}}}, {{{2, -1, 2}}, {{3, 1, 2.5}}}},
+            2.1, 0},
+        {"niches from both sides",
+            {{{{1, -1, 1}}, {{2, 0.05, 2}}}, {{{1.5, 0.15, 1.5}}, {{2.5, 1, 2.5}}}}, 2.3, 0},
+        {"row of windows", windows(30), 2.4 - 30 * 0.05 * 1.0 * 0.2, 0},
     };
-    gp_Trsf frame;
-    frame.SetRotation(gp_Ax1(gp_Pnt(), gp_Dir(0, 0, 1)), 0.3);
-    frame.SetTranslationPart(gp_Vec(10, 20, 30));
-    for (const Case& c : cases) {
-        IfcGeom::ItemMesh mesh;
-        QVERIFY2(IfcGeom::boxWithoutBoxes(solid, c.holes, 1e-6, frame, mesh), c.name);
-        const Measure m = measure(mesh.points, mesh.triangles);
-        QVERIFY2(std::abs(m.volume - c.volume) < 1e-9,
-            qPrintable(QStringLiteral("%1: %2").arg(c.name).arg(m.volume)));
-        QVERIFY2(m.closed || c.volume == 0.0, c.name);
-        if (c.triangles > 0)
-            QVERIFY2(mesh.triangles.size() == c.triangles * 3, c.name);
+    gp_Trsf turned;
+    turned.SetRotation(gp_Ax1(gp_Pnt(), gp_Dir(0, 0, 1)), 0.3);
+    turned.SetTranslationPart(gp_Vec(10, 20, 30));
+    gp_Trsf mirrored;
+    mirrored.SetMirror(gp_Ax2(gp_Pnt(1, 2, 3), gp_Dir(1, 0, 0)));
+    for (const gp_Trsf& placement : {turned, mirrored}) {
+        for (const Case& c : cases) {
+            IfcGeom::ItemMesh mesh;
+            QVERIFY2(IfcGeom::boxWithoutBoxes(solid, c.holes, 1e-6, placement, mesh), c.name);
+            const Measure m = measure(mesh.points, mesh.triangles);
+            QVERIFY2(std::abs(m.volume - c.volume) < 1e-9,
+                qPrintable(QStringLiteral("%1: %2").arg(c.name).arg(m.volume)));
+            QVERIFY2(m.closed || c.volume == 0.0, c.name);
+            QVERIFY2(m.places == m.points, c.name);
+            if (c.triangles > 0)
+                QVERIFY2(mesh.triangles.size() == c.triangles * 3, c.name);
+        }
     }
+    const gp_Trsf& frame = turned;
     IfcGeom::ItemMesh mesh;
     QVERIFY(!IfcGeom::boxWithoutBoxes({{{0, 0, 0}}, {{4, 0, 3}}}, {}, 1e-6, frame, mesh));
     std::vector<AlignedBox> fine;
@@ -421,6 +451,58 @@ void TestIfcPrismMesh::boxLessBoxes()
         fine.push_back({{{0.01 + i * 0.03, 0.001 * i, 0.02 * i}},
             {{0.02 + i * 0.03, 0.1 + 0.001 * i, 0.02 * i + 0.01}}});
     QVERIFY(!IfcGeom::boxWithoutBoxes(solid, fine, 1e-6, frame, mesh));
+}
+
+// Holes on a lattice, so that they touch each other and the sides in every way: the mesh is
+// closed, shares its corners and holds the volume the lattice's cells give.
+void TestIfcPrismMesh::boxLessRandomBoxes()
+{
+    using IfcGeom::AlignedBox;
+    const std::array<double, 3> step {0.25, 0.05, 0.25};
+    const std::array<int, 3> count {16, 4, 12};
+    const AlignedBox solid {{{0, 0, 0}}, {{4, 0.2, 3}}};
+    gp_Trsf turned;
+    turned.SetRotation(gp_Ax1(gp_Pnt(), gp_Dir(0, 0, 1)), 0.3);
+    gp_Trsf mirrored;
+    mirrored.SetMirror(gp_Ax2(gp_Pnt(1, 2, 3), gp_Dir(1, 0, 0)));
+    std::mt19937 random(7);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<AlignedBox> holes(size_t(1 + round % 6));
+        std::vector<char> cut(size_t(count[0] * count[1] * count[2]), 0);
+        for (AlignedBox& hole : holes) {
+            std::array<int, 3> low {};
+            std::array<int, 3> high {};
+            for (size_t a = 0; a < 3; ++a) {
+                std::uniform_int_distribution<int> at(-1, count[a] + 1);
+                low[a] = at(random);
+                high[a] = at(random);
+                if (low[a] > high[a])
+                    std::swap(low[a], high[a]);
+                if (low[a] == high[a])
+                    ++high[a];
+                hole.lo[a] = low[a] * step[a];
+                hole.hi[a] = high[a] * step[a];
+            }
+            for (int k = std::max(low[2], 0); k < std::min(high[2], count[2]); ++k)
+                for (int j = std::max(low[1], 0); j < std::min(high[1], count[1]); ++j)
+                    for (int i = std::max(low[0], 0); i < std::min(high[0], count[0]); ++i)
+                        cut[size_t((k * count[1] + j) * count[0] + i)] = 1;
+        }
+        const double volume = double(std::count(cut.begin(), cut.end(), 0)) * step[0] * step[1]
+            * step[2];
+        for (const gp_Trsf& placement : {turned, mirrored}) {
+            IfcGeom::ItemMesh mesh;
+            const QByteArray name = QByteArray::number(round);
+            QVERIFY2(IfcGeom::boxWithoutBoxes(solid, holes, 1e-6, placement, mesh), name.constData());
+            const Measure m = measure(mesh.points, mesh.triangles);
+            QVERIFY2(std::abs(m.volume - volume) < 1e-9,
+                (name + ": " + QByteArray::number(m.volume) + " against "
+                    + QByteArray::number(volume))
+                    .constData());
+            QVERIFY2(m.closed || volume == 0.0, name.constData());
+            QVERIFY2(m.places == m.points, name.constData());
+        }
+    }
 }
 
 VELMAR_TEST(TestIfcPrismMesh)
