@@ -480,12 +480,15 @@ public:
     static QString importLogPath();
     // How many products convert at once; 0 takes one per core.
     int geometryThreads = 0;
-    // A pass over many products frees the parsed attributes it read after this many products,
-    // and gives back the pages of the file's text it read after this many more.
-    static constexpr int productsPerAttributeRelease = 256;
-    static constexpr int productsPerTextRelease = 4096;
+    // A pass over many products calls this with the count of products it has visited: every
+    // productsPerAttributeRelease products it frees the parsed attributes it read (when it reads
+    // them only once), every productsPerTextRelease products it gives back the pages of the
+    // file's text.
+    void releaseDuringPass(int visited, bool attributes);
 
 private:
+    static constexpr int productsPerAttributeRelease = 256;
+    static constexpr int productsPerTextRelease = 4096;
     // Frees the parsed attributes and gives back the file's text in memory, between the steps:
     // both are read again from the file when a later step needs them.
     void releaseParsedFile();

@@ -438,10 +438,7 @@ bool DataIFC::createFacetedGeometry()
         if (++visited % reportEvery == 0)
             progressValue(double(visited) / total);
         // The faces, loops and points read go while the pass runs.
-        if (visited % productsPerAttributeRelease == 0)
-            file()->releaseAttributes();
-        if (visited % productsPerTextRelease == 0)
-            file()->releaseText();
+        releaseDuringPass(visited, true);
         const IfcEntity* product = getEntity(number);
         if (!product || !product->is(Type::IfcProduct) || !product->isSet("Representation"))
             continue;

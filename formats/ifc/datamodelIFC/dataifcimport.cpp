@@ -202,6 +202,14 @@ void DataIFC::runImportSteps(basic::ErrorCode& result, const QString& fileName)
                         .arg(QDir::toNativeSeparators(importLogPath())));
 }
 
+void DataIFC::releaseDuringPass(int visited, bool attributes)
+{
+    if (attributes && visited % productsPerAttributeRelease == 0)
+        file()->releaseAttributes();
+    if (visited % productsPerTextRelease == 0)
+        file()->releaseText();
+}
+
 void DataIFC::releaseParsedFile()
 {
     file()->releaseAttributes();
@@ -299,10 +307,7 @@ bool DataIFC::createProperties()
         }
         createDefaultPropertiesFromEntity(entities.at(i - 1));
         // The representations read for the defaults are read by no later pass.
-        if (i % productsPerAttributeRelease == 0)
-            file()->releaseAttributes();
-        if (i % productsPerTextRelease == 0)
-            file()->releaseText();
+        releaseDuringPass(i, true);
     }
     progressMessage(readingLine(tr("Reading Product Specific Properties ...")));
     for (int i = 1; i <= n; ++i) {
@@ -311,8 +316,7 @@ bool DataIFC::createProperties()
         if (i % stride == 0)
             progressValue(static_cast<double>(i) / n);
         createProductSpecificPropertiesFromEntity(entities.at(i - 1));
-        if (i % productsPerTextRelease == 0)
-            file()->releaseText();
+        releaseDuringPass(i, false);
     }
     progressMessage(readingLine(tr("Reading Layer Assignments ...")));
     createPropertiesFromPresentationLayerAssignments();

@@ -73,8 +73,8 @@ void definedProperties(DataIFC& importer, Definitions kind, bool useSetName, con
         importer.progressValue(++i / n);
         if (importer.progressCanceled())
             return;
-        if (i % DataIFC::productsPerTextRelease == 0)
-            importer.file()->releaseText();
+        // Each relation's attributes go with it; only the text is given back here.
+        importer.releaseDuringPass(i, false);
         std::vector<IfcEntity*> definitions;
         try {
             definitions = IfcHelper::propertyDefinitions(relation);

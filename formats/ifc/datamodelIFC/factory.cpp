@@ -2,6 +2,7 @@
 
 #include "ifchelper.h"
 
+#include <basic/parallel.h>
 #include <basic/progress.h>
 #include <basic/textutils.h>
 #include <basic/unitcatalog.h>
@@ -28,8 +29,6 @@
 #include <QFileInfo>
 
 #include <algorithm>
-#include <atomic>
-#include <thread>
 #include <unordered_set>
 #include <vector>
 
@@ -41,8 +40,8 @@ using domainGeometry3D::Surface;
 namespace {
 
 const int reportEvery = 50;
-// Surfaces finish on one thread until there are this many per thread.
-const size_t finishedPerThread = 64;
+// How many surfaces a thread finishes in one go.
+const size_t finishedPerTake = 64;
 const double faceAngle = 15.0;
 // Meshes below this size get faces and edges; up to the next limit only listed IFC types get
 // faces; from the second limit on neither (the face graph grows with the square of the mesh).
@@ -318,20 +317,10 @@ void Factory::postProcess(basic::IProgress* progress)
     }
     // The meshes are finished on every core, their render data held; the registry of render
     // data and the hierarchy are then brought up to date here, in the table's order.
-    std::atomic<size_t> next {0};
-    const auto finishSome = [&surfaces, &next] {
-        for (size_t i = next++; i < surfaces.size(); i = next++)
-            finishSurface(surfaces[i].surface, surfaces[i].finishing);
-    };
     for (FinishedSurface& finished : surfaces)
         finished.surface->holdRenderData();
-    std::vector<std::thread> helpers;
-    const size_t threads = std::max(1u, std::thread::hardware_concurrency());
-    for (size_t t = 1; t < threads && t * finishedPerThread < surfaces.size(); ++t)
-        helpers.emplace_back(finishSome);
-    finishSome();
-    for (std::thread& helper : helpers)
-        helper.join();
+    basic::forEachOnThreads(surfaces.size(), finishedPerTake, 0,
+        [&surfaces](size_t i) { finishSurface(surfaces[i].surface, surfaces[i].finishing); });
 
     const int n = objects.size();
     int count = 0;

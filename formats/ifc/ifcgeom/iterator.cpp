@@ -2,6 +2,8 @@
 
 #include "triangulation.h"
 
+#include <basic/parallel.h>
+
 #include <ifcparse/entity.h>
 #include <ifcparse/ifc4x1types.h>
 #include <ifcparse/ifcfile.h>
@@ -87,27 +89,10 @@ std::vector<IfcEntity*> productsWithBody(IfcParse::IfcFile& file, int threads)
     const std::vector<IfcEntity*> products = file.instancesByType(Type::IfcProduct);
     std::vector<char> hasBody(products.size(), 0);
     std::vector<std::string> logs(products.size());
-    std::atomic<size_t> next {0};
-    const auto look = [&] {
-        for (size_t first = next.fetch_add(productsPerTake); first < products.size();
-             first = next.fetch_add(productsPerTake)) {
-            for (size_t i = first; i < std::min(first + productsPerTake, products.size()); ++i) {
-                const Logger::Capture capture(logs[i]);
-                hasBody[i] = Kernel::bodyRepresentation(products[i]) != nullptr;
-            }
-        }
-    };
-    std::vector<std::thread> helpers;
-    for (size_t t = 1; t < static_cast<size_t>(std::max(threads, 1)) && t * productsPerTake < products.size(); ++t) {
-        try {
-            helpers.emplace_back(look);
-        } catch (const std::system_error&) {
-            break;
-        }
-    }
-    look();
-    for (std::thread& helper : helpers)
-        helper.join();
+    basic::forEachOnThreads(products.size(), productsPerTake, std::max(threads, 1), [&](size_t i) {
+        const Logger::Capture capture(logs[i]);
+        hasBody[i] = Kernel::bodyRepresentation(products[i]) != nullptr;
+    });
     std::vector<IfcEntity*> result;
     for (size_t i = 0; i < products.size(); ++i) {
         Logger::append(logs[i]);
