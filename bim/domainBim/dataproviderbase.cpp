@@ -24,7 +24,6 @@ namespace domainBim {
 namespace {
 
 const int AllDomains = 0xffffff;
-const int ReadOnlyRights = 2;
 
 const QString NameKey = QStringLiteral("zrName");
 const QString IdKey = QStringLiteral("zrID");
@@ -226,7 +225,7 @@ void DataProviderBase::registerDefaultPropertyTypes()
         model::PropertyType type(builtIn.dataType, builtIn.name, AllDomains, unit, false, false);
         type.setDisplayName(builtIn.displayName);
         if (builtIn.readOnly)
-            setAccessRights(type.getKey(), ReadOnlyRights);
+            setAccessRights(type.getKey(), model::PropertyAccessRights::AccessReadValues);
     }
 }
 

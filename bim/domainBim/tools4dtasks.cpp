@@ -21,7 +21,6 @@ namespace domainBim {
 namespace {
 
 constexpr int ActivitiesDomain = 2;
-constexpr int ReadOnlyRights = 2;
 
 const QString SourcePc = QStringLiteral("pc:SourcePc");
 const QString SourceBs = QStringLiteral("pc:SourceBs");
@@ -221,9 +220,9 @@ void Tools4D::registerTaskPropertyTypes()
         int added = 0;
         if (name == SourcePc || name == SourceBs) {
             added = repository->addPropertyType(key);
-            schedules->setAccessRights(key, ReadOnlyRights);
+            schedules->setAccessRights(key, model::PropertyAccessRights::AccessReadValues);
         } else if (row.readOnly) {
-            schedules->setAccessRights(key, ReadOnlyRights);
+            schedules->setAccessRights(key, model::PropertyAccessRights::AccessReadValues);
             added = repository->addPropertyType(key);
         } else {
             added = repository->addPropertyType(key);

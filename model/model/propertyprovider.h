@@ -31,6 +31,8 @@ class PropertyAccessRights
 {
 public:
     enum : int {
+        // Values of the property type may be read: alone, the type is read-only.
+        AccessReadValues = 0x2,
         // Values of the property type may be changed; views make a cell editable by it.
         AccessChangeValues = 0x4,
         DefaultAccessRights = 6
