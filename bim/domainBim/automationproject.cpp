@@ -5,11 +5,15 @@
 #include "bimproject.h"
 #include "console.h"
 
+#include <model/contentgate.h>
+#include <model/model.h>
 #include <model/project.h>
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QScriptEngine>
+
+#include <algorithm>
 
 namespace domainBim {
 
@@ -50,6 +54,8 @@ AutomationProject::AutomationProject(BimProject* project, QObject* parent)
     : basic::TableModel(parent)
     , AutomationBase(project)
 {
+    connect(&model::ContentGate::instance(), &model::ContentGate::unlocked, this,
+        &AutomationProject::runHeldEvents);
 }
 
 AutomationProject::~AutomationProject() = default;
@@ -130,6 +136,7 @@ int AutomationProject::countActive() const
 void AutomationProject::clear()
 {
     beginResetModel();
+    m_held.clear();
     m_runs.clear();
     setCachedRowCount(0);
     endResetModel();
@@ -139,6 +146,10 @@ void AutomationProject::runTriggered(int trigger, model::IModel* model)
 {
     if (countActive() == 0) {
         progressMessage(tr("No active Automation Runs!"));
+        return;
+    }
+    if (model::ContentGate::isLocked()) {
+        holdEvent(trigger, model);
         return;
     }
     const QString isoFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
@@ -173,6 +184,30 @@ void AutomationProject::runTriggered(int trigger, model::IModel* model)
     progressMessage(QString());
     progressMessage(tr("Automation Run finished [%1].")
                         .arg(QDateTime::currentDateTime().toString(isoFormat)));
+}
+
+void AutomationProject::holdEvent(int trigger, model::IModel* model)
+{
+    if (trigger == TriggerModelRemoved) {
+        m_held.erase(std::remove_if(m_held.begin(), m_held.end(),
+                         [model](const HeldEvent& held) { return held.model == model; }),
+            m_held.end());
+        progressMessage(tr("The project's Automation Runs wait until the project is unlocked; "
+                           "the removal of [%1] runs none.")
+                            .arg(model ? model->getName() : QString()));
+        return;
+    }
+    m_held.push_back({trigger, model});
+    progressMessage(
+        tr("The project's Automation Runs wait until the project is unlocked."));
+}
+
+void AutomationProject::runHeldEvents()
+{
+    const std::vector<HeldEvent> held = std::move(m_held);
+    m_held.clear();
+    for (const HeldEvent& event : held)
+        runTriggered(event.trigger, event.model);
 }
 
 void AutomationProject::onModelAdded(model::IModel* model)

@@ -81,7 +81,10 @@ public:
 
     // Runs every active run for the event (AutomationTrigger bit) with the change
     // notifications of all domain projects held until the pass ends; the lines go to this
-    // object's progress.
+    // object's progress. While the content gate is closed (a project read from a file that the
+    // user has not unlocked) no rule runs: the events wait and run in order when the user
+    // unlocks; a model removed meanwhile takes its waiting events along, and its removal runs
+    // no rule, the model being gone by then. clear() forgets the waiting events.
     void runTriggered(int trigger, model::IModel* model);
 
 public slots:
@@ -92,8 +95,20 @@ public slots:
     void onProjectOpened();
     void onUserRequested();
 
+private slots:
+    void runHeldEvents();
+
 private:
+    struct HeldEvent
+    {
+        int trigger;
+        model::IModel* model;
+    };
+
+    void holdEvent(int trigger, model::IModel* model);
+
     std::vector<std::unique_ptr<AutomationRun>> m_runs;
+    std::vector<HeldEvent> m_held;
 };
 
 } // namespace domainBim

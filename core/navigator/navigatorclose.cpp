@@ -118,6 +118,9 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
         return false;
 
     progressMessage(tr("Closing current project, please wait ..."));
+    // The models that go with the project are not removed by anyone: no rule hears of them.
+    const bool observing = m_projectObserver.isEnabled();
+    m_projectObserver.setEnabled(false);
     domainBim::ProjectClosedInfo closedInfo;
     closedInfo.projectName = getProjectName();
     closedInfo.fileName = getProjectInfo().getFileName();
@@ -197,6 +200,7 @@ bool NavigatorProject::closeProject(bool ask, bool keepServerDatabase)
     emit projectClosed(closedInfo);
     changeRecords().clear();
     QCoreApplication::processEvents();
+    m_projectObserver.setEnabled(observing);
     progressMessage(tr("Project closed."));
     return true;
 }

@@ -15,6 +15,7 @@
 
 #include <db/connectiondata.h>
 
+#include <model/contentgate.h>
 #include <model/propertyprovider.h>
 
 #include <geometry/str.h>
@@ -150,6 +151,9 @@ void NavigatorProject::newProject(const NewProjectOptions& options)
         openOptions.flags[0] = false;
         openOptions.flags[1] = false;
         readProjectFile(fileName, openOptions);
+        // A project without a template holds only what this program wrote just now.
+        if (options.templatePath.isEmpty())
+            model::ContentGate::unlock();
 
         domainBim::NavigatorProjectInfo opened = getProjectInfo();
         opened.setNumberCode(options.numberCode);
@@ -165,6 +169,7 @@ void NavigatorProject::newProject(const NewProjectOptions& options)
     } else {
         m_scriptingModel.resetToTemplate();
         setProjectInfo(info);
+        model::ContentGate::unlock();
         emit projectCreated(domainBim::ProjectOpenedInfo());
     }
     progressMessage(tr("Ready."));

@@ -25,6 +25,7 @@
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domains.h>
 #include <domainBim/projectlifecycleinfo.h>
+#include <model/contentgate.h>
 
 #include <xqtgl/xqglwidget.h>
 
@@ -210,6 +211,9 @@ basic::ErrorCode NavigatorProject::readProjectFile(
     if (!closeProject(options.flags[0], false))
         return basic::ErrorCode(-2, tr("User cancelled closing of current project."));
 
+    // Whoever made the project file, its forms, rules and scripts wait for the user's unlock;
+    // whatever the project before had started stops here.
+    model::ContentGate::lock();
     beginOpening();
     m_openingVersionText = versionText;
     m_openingOptions = options;
@@ -300,6 +304,8 @@ basic::ErrorCode NavigatorProject::readProjectFile(
     activateHomeBookmark();
     readMessageFiles();
     renewScheduleLinks(list.updatedScheduleSources);
+    for (model::IModel* model : list.updatedModels)
+        getAutomationProject()->onModelUpdated(model);
     opened = true;
     emit projectOpened(openedInfo);
     emit projectInfoChanged();

@@ -80,10 +80,14 @@ NavigatorProject::NavigatorProject()
     connect(&m_tickTimer, &QTimer::timeout, this, &NavigatorProject::updateTick);
     m_tickClock.start();
     armTick();
+    for (model::IProject* project : getProjects(AllDomains))
+        project->observers().append(&m_projectObserver);
 }
 
 NavigatorProject::~NavigatorProject()
 {
+    for (model::IProject* project : getProjects(AllDomains))
+        project->observers().removeAll(&m_projectObserver);
     m_tickTimer.stop();
     removeOverlayPainters();
     itClear();
@@ -162,14 +166,18 @@ void NavigatorProject::endSaving()
 
 void NavigatorProject::beginOpening()
 {
-    if (++m_openingDepth == 1)
+    if (++m_openingDepth == 1) {
         model::IProjectObserver::setEnabled(false);
+        m_projectObserver.setEnabled(false);
+    }
 }
 
 void NavigatorProject::endOpening()
 {
-    if (--m_openingDepth == 0)
+    if (--m_openingDepth == 0) {
         model::IProjectObserver::setEnabled(true);
+        m_projectObserver.setEnabled(true);
+    }
 }
 
 NavigatorProject::BusyStatus NavigatorProject::busyStatus() const

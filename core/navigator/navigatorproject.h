@@ -2,6 +2,7 @@
 
 #include <navigator/packbookmarks.h>
 #include <navigator/projectbase.h>
+#include <navigator/projectobserver.h>
 #include <navigator/scriptingmodel.h>
 #include <navigator/webformsmanager.h>
 
@@ -983,6 +984,8 @@ private:
     void readScriptFiles();
     WebFormsManager m_webFormsManager;
     ScriptingModel m_scriptingModel {this};
+    // Registered with every domain project from construction to destruction.
+    ProjectObserver m_projectObserver {*this};
     basic::VelmarSensor* m_sensor = nullptr;
     // --- end of save completion ---
     // --- model and schedule save steps ---

@@ -11,12 +11,12 @@
 
 #include <basicGui/promptservice.h>
 
+#include <basic/tempdirectory.h>
 #include <basic/email.h>
 #include <basic/packedstream.h>
 #include <basic/wholefile.h>
 
 #include <QBuffer>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -121,11 +121,6 @@ QFileInfo linkedFile(const QString& target, const QString& projectDirectory)
     return file;
 }
 
-QString timeStamp()
-{
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss"));
-}
-
 } // namespace
 
 QString CommentWidget::dialogFolder()
@@ -159,12 +154,13 @@ void CommentWidget::exportDocuments()
 QString CommentWidget::exportNotesArchive(
     const QString& archive, const QList<velmarCore::DocumentSet*>& sets)
 {
-    const QFileInfo archiveFile(archive);
-    const QString staging = archiveFile.absolutePath() + QLatin1Char('/')
-        + archiveFile.completeBaseName() + QStringLiteral(".export-") + timeStamp()
-        + QStringLiteral(".notes");
-    if (!QDir().mkdir(staging))
-        return tr("Could not create directory [%1]").arg(staging);
+    // The copies of the notes are gathered in a private folder of their own that goes with
+    // this call, whatever its outcome: nothing but the archive is left beside it.
+    basic::TempDirectory stagingFolder;
+    QString staging = stagingFolder.create();
+    if (staging.isEmpty())
+        return tr("Could not create a temporary folder for the notes archive [%1].").arg(archive);
+    staging.chop(1);
 
     const QString projectDirectory = project ? project->getProjectDirectory() : QString();
     velmarCore::ViewPointModel* viewpointModel = project ? project->getViewPointModel() : nullptr;
@@ -210,9 +206,9 @@ QString CommentWidget::exportNotesArchive(
     if (viewpointModel && viewpointModel->exportViewpoints(viewpointFile, viewpoints))
         files.append(viewpointFile);
 
-    const QString projectFile = project ? project->getProjectInfo().getFileName() : QString();
+    // Stored below the staging folder, every entry is the plain name of its file.
     const basic::ErrorCode packed = basic::ZipUnzip::compressFiles(
-        archive, projectFile.isEmpty() ? archive : projectFile, files, false, nullptr);
+        archive, staging + QStringLiteral("/notes"), files, false, nullptr);
     if (packed.failed())
         return tr("The notes archive [%1] could not be written.\n%2")
             .arg(archive, packed.message());

@@ -121,8 +121,6 @@ DataBaseWebInterfaceWidget::DataBaseWebInterfaceWidget(
             &DataBaseWebInterfaceWidget::onImmediateUpdateChanged);
     }
 
-    connect(m_project, &domainBim::BimProject::projectAboutToBeOpened, this,
-        &DataBaseWebInterfaceWidget::onProjectAboutToBeOpened);
     connect(m_project, &domainBim::BimProject::projectOpened, this,
         &DataBaseWebInterfaceWidget::onProjectOpened);
     connect(m_project, &domainBim::BimProject::projectCreated, this,
@@ -625,24 +623,27 @@ void DataBaseWebInterfaceWidget::addBookmarkWithPrompt(const QString& url, const
     if (url.isEmpty())
         return;
     bool ok = false;
+    const bool trustable = canBeTrusted(urlFromText(url));
     const QString label = tr("Enter a bookmark name for this URL:") + QStringLiteral("<br><br><b>")
-        + basic::elideMiddle(url, 50).toHtmlEscaped() + QStringLiteral("</b><br>");
+        + basic::elideMiddle(url, 50).toHtmlEscaped() + QStringLiteral("</b><br><br>")
+        + (trustable ? tr("Pages from this address will be able to use the program's script "
+                          "interface: add only addresses you trust.")
+                     : tr("Pages from this address will not be able to use the program's script "
+                          "interface: only local files and https addresses can be trusted."));
     const QString chosen = basicGui::prompts().text(this, tr("WebForm Bookmark"), label, name, &ok);
-    if (ok && !chosen.isEmpty())
-        m_project->getWebFormsManager().setBookmark(url, chosen);
+    if (!ok || chosen.isEmpty())
+        return;
+    m_project->getWebFormsManager().setBookmark(url, chosen);
+    // Adding it here is the user's word for the address, kept with the user, not the project.
+    // The page loads again, now with what a trusted page gets.
+    if (trustable && confirmSource(url))
+        loadPage(urlFromText(url));
 }
 
-void DataBaseWebInterfaceWidget::onProjectAboutToBeOpened()
-{
-    modelGui::WebViewWrapperWidget::lockAll();
-}
-
-void DataBaseWebInterfaceWidget::onProjectOpened(const domainBim::ProjectOpenedInfo& info)
+void DataBaseWebInterfaceWidget::onProjectOpened(const domainBim::ProjectOpenedInfo&)
 {
     reloadPage();
     showNavigation(m_project->getWebFormsManager().sourceCount() > 1);
-    if (info.fileName.isEmpty())
-        modelGui::WebViewWrapperWidget::unlockAll();
 }
 
 void DataBaseWebInterfaceWidget::onProjectClosed(const domainBim::ProjectClosedInfo&)

@@ -152,7 +152,6 @@ private slots:
     void onImmediateUpdateClicked();
     void onUrlEntered();
     void onAddBookmarkClicked();
-    void onProjectAboutToBeOpened();
     void onProjectOpened(const domainBim::ProjectOpenedInfo& info);
     void onProjectClosed(const domainBim::ProjectClosedInfo& info);
     void _clearDebugOutput();

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QList>
+#include <QSettings>
 
 namespace velmarCoreGui {
 
@@ -25,13 +26,17 @@ bool isBelow(const QUrl& url, const QUrl& base)
     return !folder.isEmpty() && (path + QLatin1Char('/')).startsWith(folder);
 }
 
-QList<QUrl> formSources(const velmarCore::WebFormsManager& forms)
+const QString ConfirmedSourcesKey = QStringLiteral("WebForms/confirmedSources");
+
+// The global forms and the confirmed sources that can be trusted.
+QList<QUrl> trustedSources(const velmarCore::WebFormsManager& forms)
 {
     QList<QUrl> sources;
-    for (const QString& source : forms.sources())
-        sources.append(urlFromText(source));
-    for (const velmarCore::WebFormsManager::Bookmark& bookmark : forms.projectBookmarks())
-        sources.append(urlFromText(bookmark.url));
+    for (const QString& source : forms.sources() + confirmedSources()) {
+        const QUrl url = urlFromText(source);
+        if (canBeTrusted(url))
+            sources.append(url);
+    }
     return sources;
 }
 
@@ -48,16 +53,43 @@ QUrl urlFromText(const QString& text)
 bool isProgramForm(
     const QUrl& url, const QString& projectDirectory, const velmarCore::WebFormsManager& forms)
 {
-    if (!url.isValid() || url.isEmpty() || url.scheme() == QLatin1String("about"))
+    if (!canBeTrusted(url))
         return false;
     if (url.isLocalFile() && !projectDirectory.isEmpty()
         && isInsideFolder(url.toLocalFile(), projectDirectory))
         return true;
-    for (const QUrl& source : formSources(forms)) {
-        if (source.isValid() && !source.isEmpty() && isBelow(url, source))
+    for (const QUrl& source : trustedSources(forms)) {
+        if (isBelow(url, source))
             return true;
     }
     return false;
+}
+
+bool canBeTrusted(const QUrl& url)
+{
+    if (!url.isValid() || url.isEmpty())
+        return false;
+    if (url.isLocalFile())
+        return !url.toLocalFile().isEmpty();
+    return url.scheme() == QLatin1String("https") && !url.host().isEmpty();
+}
+
+QStringList confirmedSources()
+{
+    return QSettings().value(ConfirmedSourcesKey).toStringList();
+}
+
+bool confirmSource(const QString& address)
+{
+    if (!canBeTrusted(urlFromText(address)))
+        return false;
+    QSettings settings;
+    QStringList sources = settings.value(ConfirmedSourcesKey).toStringList();
+    if (!sources.contains(address)) {
+        sources.append(address);
+        settings.setValue(ConfirmedSourcesKey, sources);
+    }
+    return true;
 }
 
 QStringList formFolders(const QString& projectDirectory, const velmarCore::WebFormsManager& forms)
@@ -65,7 +97,7 @@ QStringList formFolders(const QString& projectDirectory, const velmarCore::WebFo
     QStringList folders;
     if (!projectDirectory.isEmpty())
         folders.append(projectDirectory);
-    for (const QUrl& source : formSources(forms)) {
+    for (const QUrl& source : trustedSources(forms)) {
         if (source.isLocalFile())
             folders.append(QFileInfo(source.toLocalFile()).absolutePath());
     }

@@ -3,9 +3,9 @@
 #include "authentication.h"
 #include "webpage.h"
 
-#include <basic/singletons.h>
-
 #include <basicGui/promptservice.h>
+
+#include <model/contentgate.h>
 
 #include <QAuthenticator>
 #include <QImage>
@@ -27,12 +27,10 @@ namespace modelGui {
 
 namespace {
 
-bool locked = false;
-QList<WebViewWrapperWidget*> wrappers;
-
-// Only the gate is reset: live wrappers stay registered until they are destroyed.
-void resetGate() { locked = false; }
-const basic::SingletonResetRegistrar gateReset(&resetGate);
+bool locked()
+{
+    return model::ContentGate::isLocked();
+}
 
 } // namespace
 
@@ -43,7 +41,7 @@ WebViewWrapperWidget::WebViewWrapperWidget(QWidget* parent, Qt::WindowFlags flag
     m_page = new WebPage(m_webView);
     m_webView->setPage(m_page);
     m_webView->settings()->setAttribute(QWebSettings::PluginsEnabled, true);
-    showGate(locked);
+    showGate(locked());
 
     connect(m_unlockButton, &QPushButton::clicked, this, &WebViewWrapperWidget::onUnlockClicked);
     connect(m_webView, &QWebView::titleChanged, this, &WebViewWrapperWidget::onTitleChanged);
@@ -63,12 +61,14 @@ WebViewWrapperWidget::WebViewWrapperWidget(QWidget* parent, Qt::WindowFlags flag
         &WebViewWrapperWidget::onSslErrors);
     connect(m_webView, &QWebView::linkClicked, this, &WebViewWrapperWidget::onLinkClicked);
     connect(m_webView, &QWebView::urlChanged, this, &WebViewWrapperWidget::onUrlChanged);
-    wrappers.append(this);
+    model::ContentGate& gate = model::ContentGate::instance();
+    connect(&gate, &model::ContentGate::locked, this, &WebViewWrapperWidget::onGateClosed);
+    connect(&gate, &model::ContentGate::unlocked, this, &WebViewWrapperWidget::onGateOpened);
 }
 
 WebViewWrapperWidget::~WebViewWrapperWidget()
 {
-    wrappers.removeAll(this);
+    model::ContentGate::instance().disconnect(this);
     // The view and its page still signal while the base class destroys them.
     m_webView->disconnect(this);
     m_page->disconnect(this);
@@ -140,6 +140,22 @@ void WebViewWrapperWidget::showGate(bool closed)
     m_stack->setCurrentIndex(closed ? 0 : 1);
 }
 
+void WebViewWrapperWidget::onGateClosed()
+{
+    m_pending.clear();
+    // The page shown so far stops: its scripts and timers must not go on behind the gate,
+    // into the project that is opened next.
+    m_page->triggerAction(QWebPage::Stop);
+    m_page->mainFrame()->setUrl(QUrl(QStringLiteral("about:blank")));
+    showGate(true);
+}
+
+void WebViewWrapperWidget::onGateOpened()
+{
+    replayPending();
+    showGate(false);
+}
+
 void WebViewWrapperWidget::replayPending()
 {
     const QVariant pending = m_pending;
@@ -152,7 +168,7 @@ void WebViewWrapperWidget::replayPending()
 
 void WebViewWrapperWidget::setUrl(const QUrl& url)
 {
-    if (locked)
+    if (locked())
         m_pending = url;
     else
         m_page->currentFrame()->load(url);
@@ -160,7 +176,7 @@ void WebViewWrapperWidget::setUrl(const QUrl& url)
 
 void WebViewWrapperWidget::setHtml(const QString& html)
 {
-    if (locked)
+    if (locked())
         m_pending = html;
     else
         m_webView->setHtml(html, QUrl());
@@ -168,12 +184,12 @@ void WebViewWrapperWidget::setHtml(const QString& html)
 
 QVariant WebViewWrapperWidget::evaluateJavaScript(const QString& script)
 {
-    return locked ? QVariant() : m_page->mainFrame()->evaluateJavaScript(script);
+    return locked() ? QVariant() : m_page->mainFrame()->evaluateJavaScript(script);
 }
 
 QWebElementCollection WebViewWrapperWidget::findAll(const QString& selector)
 {
-    return locked ? QWebElementCollection() : m_page->mainFrame()->findAllElements(selector);
+    return locked() ? QWebElementCollection() : m_page->mainFrame()->findAllElements(selector);
 }
 
 void WebViewWrapperWidget::addToJavaScriptWindowObject(const QString& name, QObject* object)
@@ -329,29 +345,17 @@ void WebViewWrapperWidget::setUrlChangedHandler(std::function<void(const QUrl&)>
 
 void WebViewWrapperWidget::lockAll()
 {
-    locked = true;
-    for (WebViewWrapperWidget* wrapper : wrappers) {
-        wrapper->m_pending.clear();
-        wrapper->showGate(true);
-    }
+    model::ContentGate::lock();
 }
 
 void WebViewWrapperWidget::unlockAll()
 {
-    locked = false;
-    // A replayed load may create or destroy wrappers: walk a copy.
-    const QList<WebViewWrapperWidget*> current = wrappers;
-    for (WebViewWrapperWidget* wrapper : current) {
-        if (!wrappers.contains(wrapper))
-            continue;
-        wrapper->replayPending();
-        wrapper->showGate(false);
-    }
+    model::ContentGate::unlock();
 }
 
 bool WebViewWrapperWidget::isLocked()
 {
-    return locked;
+    return locked();
 }
 
 void WebViewWrapperWidget::onUnlockClicked()
@@ -421,7 +425,7 @@ void WebViewWrapperWidget::onDownloadRequested(const QNetworkRequest&)
 
 void WebViewWrapperWidget::onLinkClicked(const QUrl& url)
 {
-    if (!locked && m_linkClickedHandler)
+    if (!locked() && m_linkClickedHandler)
         m_linkClickedHandler(url);
 }
 

@@ -29,10 +29,11 @@ namespace modelGui {
 class WebPage;
 
 // An embedded web page behind a gate. Web forms run their own code with access to local data
-// and the internet, so while the gate of the process is closed (from the moment a project is
-// about to be opened until the user presses "UNLOCK" on any page) every wrapper shows a warning
-// instead of its page: loads are held back (only the last one is kept and loaded on unlocking),
-// scripts are not evaluated, elements are not found and clicked links reach no handler.
+// and the internet, so while the process's content gate is closed (model::ContentGate: from the
+// moment a project file is about to be read until the user presses "UNLOCK" on any page) every
+// wrapper shows a warning instead of its page: the page shown before stops and gives way to an
+// empty one, loads are held back (only the last one is kept and loaded on unlocking), scripts
+// are not evaluated, elements are not found and clicked links reach no handler.
 // The host reacts to the page through the handlers it installs.
 class WebViewWrapperWidget : public QWidget
 {
@@ -88,14 +89,16 @@ public:
     QWebView* webView() const { return m_webView; }
     WebPage* page() const { return m_page; }
 
-    // Closes the gate of all wrappers, dropping what they held back.
+    // Closes the content gate and so the gate of all wrappers, dropping what they held back.
     static void lockAll();
-    // Opens the gate of all wrappers; each loads what it held back.
+    // Opens the content gate; each wrapper loads what it held back.
     static void unlockAll();
     static bool isLocked();
 
 private slots:
     void onUnlockClicked();
+    void onGateClosed();
+    void onGateOpened();
     void onTitleChanged(const QString& title);
     void onLoadFinished(bool ok);
     void onUnsupportedContent(QNetworkReply* reply);

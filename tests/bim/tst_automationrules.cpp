@@ -2,9 +2,12 @@
 
 #include <domainBim/automationproject.h>
 #include <domainBim/automationrun.h>
+#include <domainBim/domaingeometry.h>
+#include <domainGeometry3D/geometrymodel.h>
 #include <domainBim/listapi.h>
 #include <persistence/persistenceautomation.h>
 
+#include <model/contentgate.h>
 #include <model/element.h>
 
 #include <testSupport/recordingprogress.h>
@@ -100,6 +103,36 @@ private slots:
         fixture.progress.messages.clear();
         fixture.automation().onUserRequested();
         QCOMPARE(fixture.progress.messages.filter("Result [").size(), 2);
+    }
+
+    // While the content gate is closed the events wait; a model removed meanwhile takes its
+    // waiting events along, and its removal runs nothing.
+    void eventsWaitForTheUnlock()
+    {
+        AutomationFixture fixture;
+        fixture.load("<automationrun name=\"Events\" "
+                     "trigger=\"onModelAdded;onModelUpdated;onModelRemoved\">"
+                     "<src>'event'</src></automationrun>"
+                     "<automationrun name=\"Removed\" trigger=\"onModelRemoved\">"
+                     "<src>'removed'</src></automationrun>");
+        domainBim::DomainGeometry* geometry = fixture.fixture.project.getDomainGeometry();
+        model::IModel* kept = geometry->createModel(QStringLiteral("Kept"), true, QString(), "k");
+        model::IModel* gone = geometry->createModel(QStringLiteral("Gone"), true, QString(), "g");
+        model::ContentGate::lock();
+        fixture.automation().onModelAdded(kept);
+        fixture.automation().onModelAdded(gone);
+        fixture.automation().onModelUpdated(gone);
+        fixture.automation().onModelRemoved(gone);
+        fixture.automation().onModelUpdated(kept);
+        QVERIFY(fixture.progress.messages.filter("Result [").isEmpty());
+
+        model::ContentGate::unlock();
+        QCOMPARE(fixture.progress.messages.filter("Start Automation Run").size(), 2);
+        QCOMPARE(fixture.progress.messages.filter("Result [event]").size(), 2);
+        QVERIFY(fixture.progress.messages.filter("Result [removed]").isEmpty());
+        fixture.progress.messages.clear();
+        model::ContentGate::unlock();
+        QVERIFY(fixture.progress.messages.isEmpty());
     }
 
     void tableListsTheRuns()

@@ -1,6 +1,7 @@
 #include <webforms/databasewebinterfacewidget.h>
 #include <webforms/webformselector.h>
 #include <webforms/webformsprogresswidget.h>
+#include <webforms/webformtrust.h>
 
 #include <navigator/webformsmanager.h>
 
@@ -30,6 +31,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextBrowser>
@@ -234,30 +236,45 @@ private slots:
                 != QStringLiteral("outside"));
     }
 
+    // A global form trusts the pages below its folder; a page on plain http is never trusted,
+    // whoever names it.
     void pagesElsewhereRunWithoutTheScriptObjects()
     {
         FormHost form;
+        const QString forms = form.temp.path() + QStringLiteral("/global/forms");
+        writeFile(forms + QStringLiteral("/index.html"), titled("Index"));
+        writeFile(forms + QStringLiteral("/two.html"), titled("Two"));
+        writeFile(form.temp.path() + QStringLiteral("/global/other.html"), titled("Other"));
+        form.navigator.getWebFormsManager().setSources({forms + QStringLiteral("/index.html")});
+        QVERIFY(form.load([&] { form.host->reloadPage(); }));
+        QCOMPARE(form.page()->title(), QStringLiteral("Index"));
+        QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,undefined"));
+
+        const QString go = QStringLiteral("window.location.href = '%1'");
+        QVERIFY(form.load([&] {
+            form.js(go.arg(QUrl::fromLocalFile(forms + QStringLiteral("/two.html")).toString()));
+        }));
+        QCOMPARE(form.page()->title(), QStringLiteral("Two"));
+        QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,undefined"));
+
+        // A page beside the source's folder is not even read.
+        QVERIFY(form.load([&] {
+            form.js(go.arg(
+                QUrl::fromLocalFile(form.temp.path() + QStringLiteral("/global/other.html"))
+                    .toString()));
+        }));
+        QVERIFY(form.page()->title() != QLatin1String("Other"));
+        QCOMPARE(form.js(ObjectTypes), QStringLiteral("undefined,undefined,undefined"));
+
         testSupport::TestWebServer server;
-        server.respond = [](const QByteArray& head) {
-            const QByteArray path = head.split(' ').value(1);
-            return testSupport::httpAnswer("200 OK", titled(path.constData()),
-                QByteArrayLiteral("Content-Type: text/html\r\n"));
+        server.respond = [](const QByteArray&) {
+            return testSupport::httpAnswer(
+                "200 OK", titled("Plain"), QByteArrayLiteral("Content-Type: text/html\r\n"));
         };
         form.navigator.getWebFormsManager().setSources(
             {server.url(QStringLiteral("/forms/index.html")).toString()});
         QVERIFY(form.load([&] { form.host->reloadPage(); }));
-        QCOMPARE(form.page()->title(), QStringLiteral("/forms/index.html"));
-        QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,undefined"));
-
-        const QString go = QStringLiteral("window.location.href = '%1'");
-        QVERIFY(form.load(
-            [&] { form.js(go.arg(server.url(QStringLiteral("/forms/two.html")).toString())); }));
-        QCOMPARE(form.page()->title(), QStringLiteral("/forms/two.html"));
-        QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,undefined"));
-
-        QVERIFY(form.load(
-            [&] { form.js(go.arg(server.url(QStringLiteral("/other/page.html")).toString())); }));
-        QCOMPARE(form.page()->title(), QStringLiteral("/other/page.html"));
+        QCOMPARE(form.page()->title(), QStringLiteral("Plain"));
         QCOMPARE(form.js(ObjectTypes), QStringLiteral("undefined,undefined,undefined"));
     }
 
@@ -499,20 +516,6 @@ private slots:
         QCOMPARE(form.page()->url(), QUrl::fromLocalFile(dir + "/new/a.html"));
     }
 
-    void aProjectFromAFileKeepsTheGateClosed()
-    {
-        FormHost form;
-        domainBim::ProjectOpenedInfo opened;
-        opened.fileName = form.projectDir() + QStringLiteral("/project.pfs");
-        emit form.navigator.projectAboutToBeOpened();
-        emit form.navigator.projectOpened(opened);
-        QVERIFY(WebViewWrapperWidget::isLocked());
-
-        emit form.navigator.projectAboutToBeOpened();
-        emit form.navigator.projectCreated(domainBim::ProjectOpenedInfo());
-        QVERIFY(!WebViewWrapperWidget::isLocked());
-    }
-
     void aBookmarkOfBlanksIsStored()
     {
         FormHost form;
@@ -529,6 +532,42 @@ private slots:
             QStringList({QStringLiteral("WebForm Bookmark"), QStringLiteral("WebForm Bookmark")}));
         QCOMPARE(form.navigator.getWebFormsManager().bookmarkName(QStringLiteral("http://h/form.html")),
             QStringLiteral("  "));
+    }
+
+    // A bookmark that the project's files name is only a name: its page gets the script
+    // objects once the user added its address here, which the user's settings keep. An
+    // address on plain http is never kept.
+    void anAddressTheUserAddsIsTrustedFromThenOn()
+    {
+        FormHost form;
+        QSettings().remove(QStringLiteral("WebForms"));
+        const QString named = form.temp.path() + QStringLiteral("/elsewhere/form.html");
+        writeFile(named, titled("Named"));
+        form.navigator.getWebFormsManager().setBookmark(
+            QUrl::fromLocalFile(named).toString(), QStringLiteral("Named"));
+        QVERIFY(form.load([&] { form.host->loadUrl(QUrl::fromLocalFile(named).toString()); }));
+        QCOMPARE(form.js(ObjectTypes), QStringLiteral("undefined,undefined,undefined"));
+
+        testSupport::ScriptedPrompts prompts;
+        basicGui::setPromptService(&prompts);
+        form.host->findChild<QLineEdit*>(QStringLiteral("lineEditURL"))
+            ->setText(QUrl::fromLocalFile(named).toString());
+        prompts.enqueue(QStringLiteral("Mine"));
+        QVERIFY(form.load([&] {
+            form.host->findChild<QToolButton*>(QStringLiteral("toolButtonAddBookmark"))->click();
+        }));
+        QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,undefined"));
+        QCOMPARE(velmarCoreGui::confirmedSources(), QStringList {QUrl::fromLocalFile(named).toString()});
+
+        form.host->findChild<QLineEdit*>(QStringLiteral("lineEditURL"))
+            ->setText(QStringLiteral("http://h/form.html"));
+        prompts.enqueue(QStringLiteral("Plain"));
+        form.host->findChild<QToolButton*>(QStringLiteral("toolButtonAddBookmark"))->click();
+        basicGui::setPromptService(nullptr);
+        QCOMPARE(form.navigator.getWebFormsManager().bookmarkName(QStringLiteral("http://h/form.html")),
+            QStringLiteral("Plain"));
+        QCOMPARE(velmarCoreGui::confirmedSources().size(), 1);
+        QSettings().remove(QStringLiteral("WebForms"));
     }
 };
 

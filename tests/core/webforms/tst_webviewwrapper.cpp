@@ -106,6 +106,27 @@ private slots:
         QCOMPARE(shownPage(wrapper), 1);
     }
 
+    // The page shown before the gate closes does not go on behind it: its timers stop with it.
+    void closingTheGateStopsThePageShown()
+    {
+        WebViewWrapperWidget wrapper;
+        QSignalSpy loaded(wrapper.page(), &QWebPage::loadFinished);
+        wrapper.setHtml(QStringLiteral("<html><head><title>ticking</title><script>"
+                                       "window.ticks = 0; setInterval(function() {"
+                                       " document.title = 'tick ' + (++window.ticks); }, 10);"
+                                       "</script></head></html>"));
+        QVERIFY(loaded.count() > 0 || loaded.wait(5000));
+        QTRY_VERIFY(wrapper.title().startsWith(QLatin1String("tick ")));
+
+        WebViewWrapperWidget::lockAll();
+        QCOMPARE(shownPage(wrapper), 0);
+        QCOMPARE(wrapper.url(), QUrl(QStringLiteral("about:blank")));
+        const QString stopped = wrapper.title();
+        QTest::qWait(100);
+        QCOMPARE(wrapper.title(), stopped);
+        QVERIFY(!stopped.startsWith(QLatin1String("tick ")));
+    }
+
     void oneUnlockReleasesEveryWrapper()
     {
         WebViewWrapperWidget first;
