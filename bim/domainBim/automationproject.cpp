@@ -45,7 +45,8 @@ void AutomationBase::setGlobal(const QString& name, QObject* object)
 {
     QScriptEngine* engine = getScriptEngine();
     QScriptValue global = engine->globalObject();
-    global.setProperty(name, object ? engine->newQObject(object) : QScriptValue(QScriptValue::NullValue),
+    global.setProperty(name,
+        object ? engine->newQObject(object) : QScriptValue(QScriptValue::NullValue),
         QScriptValue::KeepExistingFlags);
     engine->setGlobalObject(global);
 }
@@ -62,8 +63,8 @@ AutomationProject::~AutomationProject() = default;
 
 const QStringList& AutomationProject::headerLabels() const
 {
-    static const QStringList labels {tr("Active"), tr("Run"), tr("# Rules"), tr("Trigger"),
-        tr("Target"), tr("Description")};
+    static const QStringList labels {
+        tr("Active"), tr("Run"), tr("# Rules"), tr("Trigger"), tr("Target"), tr("Description")};
     return labels;
 }
 
@@ -153,8 +154,8 @@ void AutomationProject::runTriggered(int trigger, model::IModel* model)
         return;
     }
     const QString isoFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
-    progressMessage(tr("Start Automation Run ... [%1]")
-                        .arg(QDateTime::currentDateTime().toString(isoFormat)));
+    progressMessage(
+        tr("Start Automation Run ... [%1]").arg(QDateTime::currentDateTime().toString(isoFormat)));
     progressMessage(QString());
     const QList<model::IProject*> projects
         = getBimProject() ? getBimProject()->getProjects(0xffffff) : QList<model::IProject*>();
@@ -165,15 +166,17 @@ void AutomationProject::runTriggered(int trigger, model::IModel* model)
     for (size_t i = 0; i < m_runs.size(); ++i) {
         AutomationRun& run = *m_runs[i];
         if (run.isActive()) {
-            progressMessage(QCoreApplication::translate("Automation", "==== Execute Run %1 / <b>%2</b> =====")
-                                .arg(i + 1)
-                                .arg(run.getName().toHtmlEscaped()));
+            progressMessage(
+                QCoreApplication::translate("Automation", "==== Execute Run %1 / <b>%2</b> =====")
+                    .arg(i + 1)
+                    .arg(run.getName().toHtmlEscaped()));
             int status = 0;
             run.runIfTriggered(status, trigger, model, progress());
         } else {
             progressMessage(QString());
-            progressMessage(QCoreApplication::translate("AutomationRun", "Run <b>%1</b> is not active.")
-                                .arg(run.getName().toHtmlEscaped()));
+            progressMessage(
+                QCoreApplication::translate("AutomationRun", "Run <b>%1</b> is not active.")
+                    .arg(run.getName().toHtmlEscaped()));
             progressMessage(QString());
         }
     }
@@ -182,8 +185,8 @@ void AutomationProject::runTriggered(int trigger, model::IModel* model)
         project->releaseNotifications();
     }
     progressMessage(QString());
-    progressMessage(tr("Automation Run finished [%1].")
-                        .arg(QDateTime::currentDateTime().toString(isoFormat)));
+    progressMessage(
+        tr("Automation Run finished [%1].").arg(QDateTime::currentDateTime().toString(isoFormat)));
 }
 
 void AutomationProject::holdEvent(int trigger, model::IModel* model)
@@ -198,8 +201,7 @@ void AutomationProject::holdEvent(int trigger, model::IModel* model)
         return;
     }
     m_held.push_back({trigger, model});
-    progressMessage(
-        tr("The project's Automation Runs wait until the project is unlocked."));
+    progressMessage(tr("The project's Automation Runs wait until the project is unlocked."));
 }
 
 void AutomationProject::runHeldEvents()

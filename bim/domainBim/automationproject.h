@@ -58,7 +58,14 @@ class AutomationProject : public basic::TableModel, public AutomationBase
     Q_OBJECT
 
 public:
-    enum Column { ColumnActive, ColumnRun, ColumnRules, ColumnTrigger, ColumnTarget, ColumnDescription };
+    enum Column {
+        ColumnActive,
+        ColumnRun,
+        ColumnRules,
+        ColumnTrigger,
+        ColumnTarget,
+        ColumnDescription
+    };
 
     explicit AutomationProject(BimProject* project, QObject* parent = nullptr);
     ~AutomationProject() override;

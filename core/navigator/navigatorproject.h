@@ -77,7 +77,7 @@ class VelmarSensor;
 namespace domainBimGui {
 class ExportingDialog;
 class SavingProgressDialog;
-}
+} // namespace domainBimGui
 namespace datamodelZri {
 class ExportOptions;
 }
@@ -294,7 +294,8 @@ public:
     // view show the whole scene.
     void addDocuments(
         const QStringList& files, bool interactive, const domainBim::ImportOptions& options);
-    void addDocument(const QString& file, bool interactive, const domainBim::ImportOptions& options);
+    void addDocument(
+        const QString& file, bool interactive, const domainBim::ImportOptions& options);
     // A schedule file (".tsxml") as a new schedule with a document: status 1, or -1 when the
     // file is missing or does not read to its end (then nothing is added). An empty model
     // identifier becomes a new GUID, an empty model name the file name.
@@ -310,8 +311,8 @@ public:
     // An ortho image through the importer registered as "orthoimage"; the status code is the
     // importer's, -1 without an importer or when it built no model.
     domainBim::ImportOptions importOrthoImage(const QString& file,
-        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model,
-        bool interactive, basic::ErrorCode& status);
+        const domainBim::ImportOptions& options, domainGeometry3D::Model*& model, bool interactive,
+        basic::ErrorCode& status);
     // The schedules of the registered importers "mpp", "mpx" (MS Project XML), "tilos", "ppl"
     // and "astapp" (Asta Powerproject). An empty path fails with -1 and imports nothing. The
     // importer gets the options with a new identifier when they hold none and the file name as

@@ -11,9 +11,9 @@
 
 #include <basicGui/promptservice.h>
 
-#include <basic/tempdirectory.h>
 #include <basic/email.h>
 #include <basic/packedstream.h>
+#include <basic/tempdirectory.h>
 #include <basic/wholefile.h>
 
 #include <QBuffer>

@@ -91,7 +91,8 @@ DataBaseWebInterfaceWidget::DataBaseWebInterfaceWidget(
         &DataBaseWebInterfaceWidget::printPreview);
     connect(m_toolButtonSavePicture, &QToolButton::clicked, this,
         &DataBaseWebInterfaceWidget::savePicture);
-    connect(m_toolButtonConsole, &QToolButton::clicked, this, &DataBaseWebInterfaceWidget::showConsole);
+    connect(
+        m_toolButtonConsole, &QToolButton::clicked, this, &DataBaseWebInterfaceWidget::showConsole);
 
     showConsole(false);
     m_frameURL->hide();
@@ -105,7 +106,8 @@ DataBaseWebInterfaceWidget::DataBaseWebInterfaceWidget(
     m_webView->setLinkClickedHandler([this](const QUrl& url) { handleLinkClicked(url); });
     m_webView->setUrlChangedHandler([this](const QUrl& url) { handleUrlChanged(url); });
 
-    connect(m_lineEditURL, &QLineEdit::returnPressed, this, &DataBaseWebInterfaceWidget::onUrlEntered);
+    connect(
+        m_lineEditURL, &QLineEdit::returnPressed, this, &DataBaseWebInterfaceWidget::onUrlEntered);
     m_consoleProgress = std::make_unique<basicGui::TextBrowserProgress>(m_textBrowserDebugConsole);
     m_databaseModel = m_project->getDataBaseModel();
 
@@ -163,7 +165,8 @@ void DataBaseWebInterfaceWidget::buildForm()
     auto* headerIcon = new QLabel(m_frameHeader);
     headerIcon->setObjectName(QStringLiteral("labelHeaderIcon"));
     headerIcon->setFixedSize(32, 32);
-    headerIcon->setPixmap(QPixmap(QStringLiteral(":/navigation/Resources/navigation/form_32x32.png")));
+    headerIcon->setPixmap(
+        QPixmap(QStringLiteral(":/navigation/Resources/navigation/form_32x32.png")));
     m_labelHeaderTitle = new QLabel(m_frameHeader);
     m_labelHeaderTitle->setObjectName(QStringLiteral("labelHeaderTitle"));
     QFont bold = m_labelHeaderTitle->font();
@@ -233,9 +236,8 @@ void DataBaseWebInterfaceWidget::buildForm()
         QStringLiteral("#frameFooter { background: #ffffff; border-top: 1px dotted #c0c0c0; }"));
     m_frameFooter->setMinimumHeight(36);
     auto* footer = new QHBoxLayout(m_frameFooter);
-    m_toolButtonConsole = toolButton(
-        m_frameFooter, "toolButtonConsole", QStringLiteral(":/core/Resources/console_32x32.png"),
-        QString());
+    m_toolButtonConsole = toolButton(m_frameFooter, "toolButtonConsole",
+        QStringLiteral(":/core/Resources/console_32x32.png"), QString());
     m_toolButtonConsole->setCheckable(true);
     m_labelFooter = new QLabel(tr("Database:"), m_frameFooter);
     m_labelFooter->setObjectName(QStringLiteral("labelFooter"));
@@ -336,8 +338,8 @@ void DataBaseWebInterfaceWidget::handleLinkClicked(const QUrl& url)
     const LinkDecision decision = decideLink(url, projectDirectory(), m_externalSuffixes);
     switch (decision.action) {
     case LinkDecision::Refuse:
-        m_consoleProgress->error(tr("The link '%1' leads outside the project folder.")
-                                     .arg(url.toString()));
+        m_consoleProgress->error(
+            tr("The link '%1' leads outside the project folder.").arg(url.toString()));
         return;
     case LinkDecision::OpenOnDesktop:
         if (!QDesktopServices::openUrl(decision.url))
@@ -378,11 +380,10 @@ void DataBaseWebInterfaceWidget::showPageTitle(const QString& title)
 
 void DataBaseWebInterfaceWidget::updateHomeToolTip()
 {
-    m_toolButtonHome->setToolTip(QStringLiteral("<b>%1</b><br>(%2)")
-                                     .arg(tr("Open Start Page"),
-                                         m_project->getWebFormsManager()
-                                             .resolveHomeForm()
-                                             .toHtmlEscaped()));
+    m_toolButtonHome->setToolTip(
+        QStringLiteral("<b>%1</b><br>(%2)")
+            .arg(tr("Open Start Page"),
+                m_project->getWebFormsManager().resolveHomeForm().toHtmlEscaped()));
 }
 
 void DataBaseWebInterfaceWidget::setFooterVisible(bool visible)

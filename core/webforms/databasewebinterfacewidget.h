@@ -23,11 +23,11 @@ class QToolButton;
 namespace basicGui {
 class PrintWidget;
 class TextBrowserProgress;
-}
+} // namespace basicGui
 namespace domainBim {
 struct ProjectClosedInfo;
 struct ProjectOpenedInfo;
-}
+} // namespace domainBim
 namespace domainDB {
 class DataBaseModel;
 }
@@ -38,11 +38,11 @@ class IContainerObject;
 namespace modelGui {
 class ExportPreviewWidget;
 class WebViewWrapperWidget;
-}
+} // namespace modelGui
 namespace velmarCore {
 class NavigatorProject;
 class ProjectAPI;
-}
+} // namespace velmarCore
 
 namespace velmarCoreGui {
 

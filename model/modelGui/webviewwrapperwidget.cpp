@@ -46,17 +46,15 @@ WebViewWrapperWidget::WebViewWrapperWidget(QWidget* parent, Qt::WindowFlags flag
     connect(m_unlockButton, &QPushButton::clicked, this, &WebViewWrapperWidget::onUnlockClicked);
     connect(m_webView, &QWebView::titleChanged, this, &WebViewWrapperWidget::onTitleChanged);
     connect(m_page, &QWebPage::loadFinished, this, &WebViewWrapperWidget::onLoadFinished);
-    connect(m_page, &QWebPage::unsupportedContent, this,
-        &WebViewWrapperWidget::onUnsupportedContent);
-    connect(m_page, &QWebPage::downloadRequested, this,
-        &WebViewWrapperWidget::onDownloadRequested);
+    connect(
+        m_page, &QWebPage::unsupportedContent, this, &WebViewWrapperWidget::onUnsupportedContent);
+    connect(m_page, &QWebPage::downloadRequested, this, &WebViewWrapperWidget::onDownloadRequested);
     connect(m_page->mainFrame(), &QWebFrame::javaScriptWindowObjectCleared, this,
         &WebViewWrapperWidget::onJavaScriptWindowObjectCleared);
     connect(m_page->networkAccessManager(), &QNetworkAccessManager::authenticationRequired, this,
         &WebViewWrapperWidget::onAuthenticationRequired);
-    connect(m_page->networkAccessManager(),
-        &QNetworkAccessManager::proxyAuthenticationRequired, this,
-        &WebViewWrapperWidget::onProxyAuthenticationRequired);
+    connect(m_page->networkAccessManager(), &QNetworkAccessManager::proxyAuthenticationRequired,
+        this, &WebViewWrapperWidget::onProxyAuthenticationRequired);
     connect(m_page->networkAccessManager(), &QNetworkAccessManager::sslErrors, this,
         &WebViewWrapperWidget::onSslErrors);
     connect(m_webView, &QWebView::linkClicked, this, &WebViewWrapperWidget::onLinkClicked);
@@ -300,8 +298,7 @@ void WebViewWrapperWidget::print(QPrinter* printer)
     const QSize contents = expandViewport();
     QPainter painter;
     if (painter.begin(printer)) {
-        const double scale
-            = printScale(contents, printer->pageRect(QPrinter::DevicePixel).size());
+        const double scale = printScale(contents, printer->pageRect(QPrinter::DevicePixel).size());
         painter.scale(scale, scale);
         m_page->mainFrame()->render(&painter);
         painter.end();

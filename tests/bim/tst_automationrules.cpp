@@ -3,8 +3,8 @@
 #include <domainBim/automationproject.h>
 #include <domainBim/automationrun.h>
 #include <domainBim/domaingeometry.h>
-#include <domainGeometry3D/geometrymodel.h>
 #include <domainBim/listapi.h>
+#include <domainGeometry3D/geometrymodel.h>
 #include <persistence/persistenceautomation.h>
 
 #include <model/contentgate.h>
@@ -38,8 +38,9 @@ struct AutomationFixture
 
     void load(const QByteArray& runs)
     {
-        const QString path = fixture.folder.writeFile(
-            QStringLiteral("Site.automation/a.automation.xml"), "<automation>" + runs + "</automation>");
+        const QString path
+            = fixture.folder.writeFile(QStringLiteral("Site.automation/a.automation.xml"),
+                "<automation>" + runs + "</automation>");
         domainBim::PersistenceAutomation::readFile(path, automation());
     }
 
@@ -147,10 +148,10 @@ private slots:
         QCOMPARE(table.rowCount(), 2);
         QCOMPARE(table.columnCount(), 6);
         QCOMPARE(table.headerData(2, Qt::Horizontal).toString(), QStringLiteral("# Rules"));
-        const auto cell = [&](int row, int column) {
-            return table.data(table.index(row, column)).toString();
-        };
-        QCOMPARE(QStringList({cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4), cell(0, 5)}),
+        const auto cell
+            = [&](int row, int column) { return table.data(table.index(row, column)).toString(); };
+        QCOMPARE(
+            QStringList({cell(0, 0), cell(0, 1), cell(0, 2), cell(0, 3), cell(0, 4), cell(0, 5)}),
             QStringList({"true", "Both", " - 3 -", "onModelAdded;onProjectOpened;", "project",
                 "Two events"}));
         QCOMPARE(cell(1, 3), QStringLiteral("onProjectClosed;"));
@@ -190,7 +191,8 @@ private slots:
         QCOMPARE(fixture.progress.messages.filter("Result [").value(0),
             QStringLiteral("Result [120,1,w7,0,none|numbers|one|walls,true,true,0]"));
         // The other run has lists of its own, and no run keeps its lists.
-        QCOMPARE(fixture.progress.messages.filter("Result [").value(1), QStringLiteral("Result [0]"));
+        QCOMPARE(
+            fixture.progress.messages.filter("Result [").value(1), QStringLiteral("Result [0]"));
         QCOMPARE(fixture.automation().runAt(0)->getLists().getListNames(), QStringList());
     }
 
@@ -209,8 +211,7 @@ private slots:
         const QString report = "Uncaught exception at line 3\nIn script [var a = 1;\nvar b = 2;\n"
                                "throw 'bad value';]\nScript value: bad value";
         QCOMPARE(fixture.progress.messages.count(report), 1);
-        QVERIFY(fixture.progress.messages.contains(
-            "Rule 1 of run [Broken] failed: " + report));
+        QVERIFY(fixture.progress.messages.contains("Rule 1 of run [Broken] failed: " + report));
         QVERIFY(fixture.progress.messages.contains("Result [after]"));
         QCOMPARE(run->ruleAt(1)->failure(), QString());
     }

@@ -43,13 +43,13 @@
 
 #include <memory>
 
-using velmarCoreGui::DataBaseWebInterfaceWidget;
 using modelGui::WebViewWrapperWidget;
+using velmarCoreGui::DataBaseWebInterfaceWidget;
 
 namespace {
 
-const QString ObjectTypes = QStringLiteral(
-    "typeof velmarAPI + ',' + typeof velmarQuon + ',' + typeof velmarSensor");
+const QString ObjectTypes
+    = QStringLiteral("typeof velmarAPI + ',' + typeof velmarQuon + ',' + typeof velmarSensor");
 
 void writeFile(const QString& path, const QByteArray& content)
 {
@@ -115,7 +115,10 @@ struct FormHost
 
     QString projectDir() const { return temp.path() + QStringLiteral("/p"); }
     WebViewWrapperWidget* page() const { return host->getWebViewWrapper(); }
-    QString js(const QString& script) const { return page()->evaluateJavaScript(script).toString(); }
+    QString js(const QString& script) const
+    {
+        return page()->evaluateJavaScript(script).toString();
+    }
 
     // Runs the step and waits until the page finished loading.
     bool load(const std::function<void()>& step)
@@ -148,7 +151,8 @@ private slots:
         QCOMPARE(form.host->findChild<QLabel*>(QStringLiteral("labelHeaderTitle"))->text(),
             QStringLiteral("<html><head/><body><p>Form A</p></body></html>"));
         QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,undefined"));
-        QCOMPARE(form.page()->evaluateJavaScript(QStringLiteral("velmarQuon.getZoomFactor()"))
+        QCOMPARE(form.page()
+                     ->evaluateJavaScript(QStringLiteral("velmarQuon.getZoomFactor()"))
                      .toDouble(),
             1.0);
     }
@@ -230,10 +234,11 @@ private slots:
         const QString read = QStringLiteral(
             "(function(name) { try { var r = new XMLHttpRequest(); r.open('GET', name, false);"
             " r.send(); return r.responseText; } catch (e) { return 'failed'; } })('%1')");
-        QCOMPARE(form.js(read.arg(QUrl::fromLocalFile(form.projectDir() + "/inside.txt").toString())),
+        QCOMPARE(
+            form.js(read.arg(QUrl::fromLocalFile(form.projectDir() + "/inside.txt").toString())),
             QStringLiteral("inside"));
         QVERIFY(form.js(read.arg(QUrl::fromLocalFile(form.temp.path() + "/outside.txt").toString()))
-                != QStringLiteral("outside"));
+            != QStringLiteral("outside"));
     }
 
     // A global form trusts the pages below its folder; a page on plain http is never trusted,
@@ -259,9 +264,9 @@ private slots:
 
         // A page beside the source's folder is not even read.
         QVERIFY(form.load([&] {
-            form.js(go.arg(
-                QUrl::fromLocalFile(form.temp.path() + QStringLiteral("/global/other.html"))
-                    .toString()));
+            form.js(
+                go.arg(QUrl::fromLocalFile(form.temp.path() + QStringLiteral("/global/other.html"))
+                           .toString()));
         }));
         QVERIFY(form.page()->title() != QLatin1String("Other"));
         QCOMPARE(form.js(ObjectTypes), QStringLiteral("undefined,undefined,undefined"));
@@ -530,7 +535,8 @@ private slots:
         basicGui::setPromptService(nullptr);
         QCOMPARE(prompts.askedTitles(),
             QStringList({QStringLiteral("WebForm Bookmark"), QStringLiteral("WebForm Bookmark")}));
-        QCOMPARE(form.navigator.getWebFormsManager().bookmarkName(QStringLiteral("http://h/form.html")),
+        QCOMPARE(
+            form.navigator.getWebFormsManager().bookmarkName(QStringLiteral("http://h/form.html")),
             QStringLiteral("  "));
     }
 
@@ -557,14 +563,16 @@ private slots:
             form.host->findChild<QToolButton*>(QStringLiteral("toolButtonAddBookmark"))->click();
         }));
         QCOMPARE(form.js(ObjectTypes), QStringLiteral("object,object,undefined"));
-        QCOMPARE(velmarCoreGui::confirmedSources(), QStringList {QUrl::fromLocalFile(named).toString()});
+        QCOMPARE(
+            velmarCoreGui::confirmedSources(), QStringList {QUrl::fromLocalFile(named).toString()});
 
         form.host->findChild<QLineEdit*>(QStringLiteral("lineEditURL"))
             ->setText(QStringLiteral("http://h/form.html"));
         prompts.enqueue(QStringLiteral("Plain"));
         form.host->findChild<QToolButton*>(QStringLiteral("toolButtonAddBookmark"))->click();
         basicGui::setPromptService(nullptr);
-        QCOMPARE(form.navigator.getWebFormsManager().bookmarkName(QStringLiteral("http://h/form.html")),
+        QCOMPARE(
+            form.navigator.getWebFormsManager().bookmarkName(QStringLiteral("http://h/form.html")),
             QStringLiteral("Plain"));
         QCOMPARE(velmarCoreGui::confirmedSources().size(), 1);
         QSettings().remove(QStringLiteral("WebForms"));

@@ -12,11 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTemporaryDir>
-#include <QWebFrame>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTextEdit>
+#include <QWebFrame>
 #include <QWebPage>
 #include <QWebView>
 #include <QtTest>
@@ -191,7 +191,8 @@ private slots:
         if (!QSslSocket::supportsSsl())
             QSKIP("No TLS support in this Qt.");
         testSupport::ScopedPrompts prompts;
-        testSupport::TlsTestServer server(testSupport::dataPath(QStringLiteral("tls/selfsigned.crt")),
+        testSupport::TlsTestServer server(
+            testSupport::dataPath(QStringLiteral("tls/selfsigned.crt")),
             testSupport::dataPath(QStringLiteral("tls/selfsigned.key")));
         QVERIFY(server.isReady());
         server.respond = titledPage;
