@@ -47,7 +47,10 @@ public:
     // --- Property database queries ---
     // The script's own statements on the project's property database: a forward-only cursor
     // (dbQueryExec, dbQueryNext, dbQueryValue, dbQueryLastError, dbEndQueryExec) and whole
-    // record sets keyed by one column. The answers are those of the database model.
+    // record sets keyed by one column. The answers are those of the database model. A
+    // statement can reach files outside the project (an attached database), so while the
+    // content gate is closed (model::ContentGate) only a script the user started runs one; any
+    // other gets a refusal line and false or an empty record set.
 public slots:
     // --- Dates, numbers and identifiers ---
     // The date "yyyy-MM-dd" nrDays after the date written year-month-day (month and day may
@@ -350,7 +353,15 @@ public slots:
     QVariantMap dbQueryRecordset(const QString& statement, const QString& keyName, int rows);
     QVariantMap dbQueryRecordset(const QString& statement, const QString& keyName);
 
+protected:
+    // Whether the scripts of this object are the user's own, started by the user: those run
+    // their statements also while the content gate is closed.
+    virtual bool startedByTheUser() const { return false; }
+
 private:
+    // False, with a refusal line, while the content gate is closed for a script that the user
+    // did not start.
+    bool mayRunStatements(const char* slot);
     // The dates of the object's history names of the base name, invalid ones included, sorted.
     QList<QDateTime> historyDates(const QString& objId, const QString& baseName);
 

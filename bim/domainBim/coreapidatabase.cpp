@@ -3,10 +3,23 @@
 
 #include <domainDB/databasemodel.h>
 
+#include <model/contentgate.h>
+
 namespace domainBim {
+
+bool CoreAPI::mayRunStatements(const char* slot)
+{
+    if (!model::ContentGate::isLocked() || startedByTheUser())
+        return true;
+    progressError(tr("Refused: [%1] waits until the project is unlocked.")
+                      .arg(QLatin1String(slot)));
+    return false;
+}
 
 bool CoreAPI::dbQueryExec(const QString& statement)
 {
+    if (!mayRunStatements("dbQueryExec"))
+        return false;
     return m_project->getDataBaseModel()->queryExec(statement);
 }
 
@@ -32,6 +45,8 @@ bool CoreAPI::dbEndQueryExec()
 
 QVariantMap CoreAPI::dbQueryRecordset(const QString& statement, const QString& keyName, int rows)
 {
+    if (!mayRunStatements("dbQueryRecordset"))
+        return QVariantMap();
     return m_project->getDataBaseModel()->queryRecordset(statement, keyName, rows);
 }
 

@@ -344,6 +344,9 @@ public slots:
     // Deprecated: the active mode's name.
     QString getNavigationMode();
 
+protected:
+    bool startedByTheUser() const override { return m_trusted; }
+
 private:
     // Guarded slots run only while no other guarded slot of this object runs.
     int m_nestingDepth = 0;

@@ -6,9 +6,13 @@
 #include <domainBim/documentmodel.h>
 #include <domainDB/databasemodel.h>
 
+#include <model/contentgate.h>
+
+#include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QFileInfo>
 #include <QScriptEngine>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -56,6 +60,30 @@ private slots:
                      "all.rowsFetched + ' ' + all.recordSet['C'][0] + ' ' + all.fieldNames + ' ' "
                      "+ two.rowsFetched + ' ' + two.rowsRequested")),
             QStringLiteral("Result [3 3 Id 2 2]"));
+    }
+
+    // An attached database is a file anywhere: the scripts a received project brings run no
+    // statement before the user unlocked it.
+    void statementsWaitForTheUnlock()
+    {
+        bimTestSupport::PropertyFixture fixture;
+        QVERIFY(fixture.openPropertyDatabase());
+        domainBim::CoreAPI api(&fixture.project);
+        testSupport::RecordingProgress progress;
+        api.setProgress(&progress);
+        const QString outside = fixture.folder.filePath(QStringLiteral("outside.db"));
+        const QString attach = QStringLiteral("ATTACH DATABASE '%1' AS other").arg(outside);
+        model::ContentGate::lock();
+        QVERIFY(!api.dbQueryExec(attach));
+        QVERIFY(api.dbQueryRecordset(QStringLiteral("SELECT 1 AS One"), QStringLiteral("One"))
+                    .isEmpty());
+        QCOMPARE(progress.errors.value(0),
+            QStringLiteral("Refused: [dbQueryExec] waits until the project is unlocked."));
+        QVERIFY(!QFileInfo::exists(outside));
+
+        model::ContentGate::unlock();
+        QVERIFY(api.dbQueryExec(QStringLiteral("SELECT 1")));
+        api.removeProgress(&progress);
     }
 };
 

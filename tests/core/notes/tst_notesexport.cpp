@@ -88,6 +88,12 @@ struct NotesProject
     }
 };
 
+// The folders an export left beside its archive: any folder of notes copies.
+QStringList stagingFolders(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("*.notes")}, QDir::Dirs | QDir::NoDotAndDotDot);
+}
+
 } // namespace
 
 // Notes leaving and entering a project: HTML files, the notes archive and its mailing.
@@ -132,6 +138,8 @@ private slots:
         QVERIFY(html.contains(QStringLiteral("href=\"[[RELPATH]]plan.pdf\"")));
         for (const basic::PackedFile& file : packed.files)
             QVERIFY(!file.contents.contains("private key"));
+        // The copies gathered for the archive are gone; only the archive stays.
+        QCOMPARE(stagingFolders(QFileInfo(archive).absolutePath()), QStringList());
     }
 
     // A folder that cannot take the staging folder, and an archive that cannot be written
@@ -142,7 +150,8 @@ private slots:
         project.addNote(QStringLiteral("Visit"), QStringLiteral("<p>x</p>"));
         const QString archive = project.path(QStringLiteral("missing/out.nts"));
         QVERIFY(project.editor.exportNotesArchive(archive, project.all())
-                    .startsWith(QStringLiteral("Could not create directory [")));
+                    .startsWith(QStringLiteral("The notes archive [%1] could not be written.")
+                                    .arg(archive)));
         QVERIFY(!QFileInfo::exists(archive));
 
         const QString folderArchive = project.path(QStringLiteral("archive.nts"));
@@ -152,6 +161,7 @@ private slots:
             message.startsWith(
                 QStringLiteral("The notes archive [%1] could not be written.").arg(folderArchive)),
             qPrintable(message));
+        QCOMPARE(stagingFolders(project.path(QString())), QStringList());
     }
 
     void archiveImportsIntoAnotherProject()
