@@ -544,6 +544,7 @@ void Project::removeObjectsFromStructures(const QList<model::Element*>& objects)
     m_wireModeSchemaModel->removeElements(objects);
     releaseProxyTargets(objects);
     m_cuttingObjectsModel->removeObjects(objects);
+    emit objectsReleased();
 }
 
 void Project::onModelCleared(Model* model)
@@ -642,6 +643,7 @@ void Project::reset()
     deleteCoordSchemas();
     m_coordSchemasModified = false;
     m_cuttingObjectsModel->clear();
+    emit objectsReleased();
     detachModelRoots();
     m_projectStructureHierarchy->clear();
     m_selectionSets->getRoot()->deleteChildren();

@@ -298,6 +298,9 @@ signals:
     void coordsTransformationApplied(domainGeometry3D::CoordTransformationSchema* schema);
     void workingSetChanged();
     void wireModeChanged();
+    // At the end of deleteObjects and of reset: an interaction tool of the view that holds
+    // objects of this project (the cutting tool, while it is the view's active one) lets them go.
+    void objectsReleased();
     void optionsChanged(const domainGeometry3DGL::PainterOptions& options);
 
 public slots:

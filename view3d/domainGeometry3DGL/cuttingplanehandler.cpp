@@ -94,6 +94,14 @@ CuttingPlaneHandler::CuttingPlaneHandler(xqtgl::xQGLWidget* widget,
         &CuttingPlaneHandler::onFoundPointOnEdge);
     connect(m_worker.get(), &CuttingPlaneHandlerThread::sigFoundSurface, this,
         &CuttingPlaneHandler::onFoundObject);
+    // Objects deleted from the project, or the project reset, leave the active tool holding
+    // nothing of them.
+    if (project) {
+        connect(project, &domainGeometry3D::Project::objectsReleased, this, [this] {
+            if (this->widget() && this->widget()->getWidgetHandler() == this)
+                releaseObjects();
+        });
+    }
     if (cuttingObjects) {
         connect(this, &CuttingPlaneHandler::cuttingLineUpdated, cuttingObjects,
             &domainGeometry3D::CuttingObjectsModel::onCuttingLineUpdated);
@@ -172,6 +180,16 @@ void CuttingPlaneHandler::setProgress(basic::IProgress* progress)
 {
     basic::IProgressDelegate::setProgress(progress);
     progressMessage(tr("Select Object to cut ..."));
+}
+
+void CuttingPlaneHandler::releaseObjects()
+{
+    // The line and the objects may be gone already: only forget them.
+    m_cuttingLine = nullptr;
+    m_currentElement = nullptr;
+    m_hoveredObject = nullptr;
+    m_objects.clear();
+    reset();
 }
 
 void CuttingPlaneHandler::reset()

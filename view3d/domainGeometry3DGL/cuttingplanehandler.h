@@ -56,6 +56,9 @@ public:
     void setProgress(basic::IProgress* progress) override;
 
     void reset();
+    // The reset after the project deleted objects or was reset: the line and the objects the
+    // tool held are forgotten without being touched.
+    void releaseObjects();
     // 0 horizontal, 1 vertical, 2 perpendicular.
     void setCuttingMode(int mode);
     int cuttingMode() const { return m_cuttingMode; }

@@ -158,6 +158,43 @@ private slots:
         QVERIFY(!site.tool->cuttingLine());
     }
 
+    // The tool forgets what it picked when the project deletes the objects or is reset, so a
+    // later key reaches nothing that is gone.
+    void deletedObjectsLeaveTheActiveTool_data()
+    {
+        QTest::addColumn<bool>("reset");
+        QTest::newRow("objects deleted") << false;
+        QTest::newRow("project reset") << true;
+    }
+    void deletedObjectsLeaveTheActiveTool()
+    {
+        QFETCH(bool, reset);
+        CuttingSite site;
+        if (!site.view)
+            QSKIP("no X server");
+        site.defineLine();
+        QVERIFY(site.tool->cuttingLine());
+        QVERIFY(!site.tool->objects().isEmpty());
+        if (reset) {
+            // The reset deletes the models, which the site would delete again.
+            for (auto& model : site.site.models)
+                static_cast<void>(model.release());
+            site.site.models.clear();
+            site.site.project->reset();
+        } else {
+            QSet<model::Element*> removed;
+            QHash<QString, QSet<model::IProperty*>> taken;
+            site.site.project->deleteObjects({site.box}, removed, taken);
+            for (const QSet<model::IProperty*>& values : qAsConst(taken))
+                qDeleteAll(values);
+        }
+        QVERIFY(site.tool->objects().isEmpty());
+        QVERIFY(!site.tool->cuttingLine());
+        QVERIFY(site.tool->points().isEmpty());
+        site.key(Qt::Key_Escape);
+        site.key(Qt::Key_Backspace);
+    }
+
     // The search answers nothing once its project went, and its thread has ended.
     void searchEndsWithItsProject()
     {
