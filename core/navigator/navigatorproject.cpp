@@ -13,6 +13,7 @@
 #include <domainBim/domaingeometry.h>
 #include <domainBim/domainqto.h>
 #include <domainBim/domains.h>
+#include <domainDB/databasemodel.h>
 
 #include <xqtgl/renderbackendglcompatibility.h>
 #include <xqtgl/xqglview.h>
@@ -25,6 +26,8 @@
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/materialmodel.h>
 #include <domainGeometry3D/scenegraph.h>
+#include <domainQA/objectcheckproject.h>
+#include <domainQA/objecthierarchy.h>
 
 #include <geometry/point3d.h>
 #include <geometry/ray.h>
@@ -82,6 +85,11 @@ NavigatorProject::NavigatorProject()
     armTick();
     for (model::IProject* project : getProjects(AllDomains))
         project->observers().append(&m_projectObserver);
+    // The check tree shows the selection of the elements it lists.
+    if (auto* checks = qobject_cast<domainQA::ObjectHierarchy*>(
+            getDomainQA()->getProject()->getObjectHierarchy()))
+        connect(&domainGeometry3D::SceneGraph::itemMessages(), &basic::MessageService::ptr,
+            checks, &domainQA::ObjectHierarchy::graphicsItemChanged);
 }
 
 NavigatorProject::~NavigatorProject()
@@ -127,6 +135,9 @@ void NavigatorProject::setGLWidget(xqtgl::xQGLWidget* view)
         &NavigatorProject::visibilityChanged, Qt::DirectConnection);
     connect(view, &xqtgl::xQGLWidget::viewpointActivated, m_viewPointModel.get(),
         &ViewPointModel::onViewPointActivated, Qt::DirectConnection);
+    // The property values of a new selection are read from the property database.
+    connect(view, &xqtgl::xQGLWidget::selectionFinished, getDataBaseModel(),
+        &model::BaseDbModel::updateFromDB, Qt::DirectConnection);
     connect(view, &xqtgl::xQGLWidget::fastPaintChanged, geometry,
         &domainGeometry3D::Project::onFastPaintChanged, Qt::DirectConnection);
     connect(&xqtgl::viewMessages(), &basic::MessageService::message, geometry,
