@@ -34,9 +34,6 @@ namespace velmarCore {
 
 namespace {
 
-const QString DefaultModelResource
-    = QStringLiteral(":/velmarCore/Resources/DefaultData/material-colorscheme.zrixml");
-
 // The containers of the origin marker in the default model, placed two units off the origin.
 void placeOriginMarker(domainGeometry3D::Model& model, const QString& fileName)
 {
@@ -70,6 +67,13 @@ bool copiedAsLink(const QFileInfo& entry, const QString& target)
 }
 
 } // namespace
+
+const QString& NavigatorProject::builtInDefaultModel()
+{
+    static const QString resource
+        = QStringLiteral(":/velmarCore/Resources/DefaultData/material-colorscheme.zrixml");
+    return resource;
+}
 
 void NavigatorProject::importDefaultModel(basic::ErrorCode& result, const QString& fileName)
 {
@@ -110,14 +114,14 @@ void NavigatorProject::newProject(const NewProjectOptions& options)
 
     domainGeometry3D::Project* geometryProject = getDomainGeometry()->getProject();
     basic::ErrorCode imported;
-    importDefaultModel(imported, DefaultModelResource);
+    importDefaultModel(imported, builtInDefaultModel());
     if (imported.code <= 0) {
         auto* empty = new domainGeometry3D::Model;
         addModelToGeometryProject(empty);
         empty->updateBoundingBoxes();
     } else {
         if (domainGeometry3D::Model* defaultModel = geometryProject->getDefaultModel())
-            placeOriginMarker(*defaultModel, DefaultModelResource);
+            placeOriginMarker(*defaultModel, builtInDefaultModel());
         if (xqtgl::xQGLWidget* view = getViewWidget()) {
             view->getOptions() = xqtgl::xQGLWidgetOptions();
             view->getCamera().setEye(geometry3D::Point(2.7, -5, 5.2));

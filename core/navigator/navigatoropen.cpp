@@ -161,6 +161,12 @@ bool NavigatorProject::loadDefaultModel(
             // back into its own file and not as one more model of the list.
             getDomainGeometry()->getProject()->setDefaultModel(model.release());
         }
+    } else {
+        // A project without its default-model file gets the colour scheme new projects get.
+        basic::ErrorCode result;
+        importDefaultModel(result, builtInDefaultModel());
+        if (result.code <= 0)
+            progressError(result.message());
     }
     progressSetPrefix(previousPrefix);
     return loaded;

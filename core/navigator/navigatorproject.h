@@ -673,6 +673,8 @@ public:
     void prepareSceneForSaving();
     // --- end of save report and sibling files ---
     // --- new project ---
+    // The program's own default model, the material colour scheme that new projects load.
+    static const QString& builtInDefaultModel();
     // Reads the model file as the geometry project's default model, named
     // "Default Model [<file name>]"; -1 when the file does not exist.
     void importDefaultModel(basic::ErrorCode& result, const QString& fileName);
@@ -1091,8 +1093,8 @@ private:
         const model::OpenProjectOptions& options);
     // Asks whether to open on with model files missing; false after Abort.
     bool confirmMissingModelFiles(const QStringList& missing);
-    // The stored default model of the project folder, when there is one; false when it does
-    // not read.
+    // The stored default model of the project folder, when there is one, else the built-in one;
+    // false when the stored one does not read or lies outside the folder.
     bool loadDefaultModel(const QString& projectDirectory, domainBim::Document& document);
     // The domain's property programs; false with the failure when they stop the opening, a
     // warning when a program file of the project does not read.

@@ -524,6 +524,22 @@ private slots:
         QCOMPARE(project.navigator.getProjectInfo().getFileName(), QString());
         QCOMPARE(project.navigator.getDocumentModel()->itemCount(), 0);
     }
+
+    // A project without its default-model file gets the colour scheme a new project gets.
+    void missingDefaultModelGivesTheBuiltInColourScheme()
+    {
+        OpenFixture project;
+        QVERIFY(QFile::remove(project.directory() + QStringLiteral("/P.velmar.zrixml")));
+
+        QCOMPARE(project.open().code, 1);
+
+        const domainGeometry3D::Model* defaultModel
+            = project.navigator.getDomainGeometry()->getProject()->getDefaultModel();
+        QVERIFY(defaultModel);
+        QCOMPARE(defaultModel->getName(),
+            QStringLiteral("Default Model [material-colorscheme.zrixml]"));
+        QVERIFY(!defaultModel->getMaterials().isEmpty());
+    }
 };
 
 VELMAR_TEST(TestNavigatorOpen)
