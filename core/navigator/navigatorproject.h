@@ -971,6 +971,9 @@ private:
     bool writeSessionDataStep(const QString& projectFile);
     bool writeCalculationConfigStep(const QString& projectFile);
     bool writeCuttingLinesStep(const QString& projectBase);
+    // The quick-info templates, HTML template and rules into "<base>.templates"; a project
+    // that has none of them and no such folder gets none.
+    bool writeQuickInfoTemplatesStep(const QString& projectBase);
     bool writeAlignmentRegionsStep(const QString& projectBase);
     bool writePropertyTypeBookmarksStep(const QString& projectFile);
     bool writeWebFormsConfigStep(const QString& projectFile);

@@ -195,6 +195,7 @@ bool NavigatorProject::saveProjectWait(
     failed |= !writeSessionDataStep(target.absoluteFilePath());
     failed |= !writeCalculationConfigStep(target.absoluteFilePath());
     failed |= !writeCuttingLinesStep(base);
+    failed |= !writeQuickInfoTemplatesStep(base);
     failed |= !writeAlignmentRegionsStep(base);
 
     addSavingLine(tr("Writing Property Types") + continued);

@@ -14,6 +14,7 @@
 #include <domainGeometry3D/geometrymodel.h>
 #include <domainGeometry3D/geometryproject.h>
 #include <domainGeometry3D/objectalignment.h>
+#include <domainGeometry3D/quickinfomodel.h>
 #include <domainGeometry3D/wiremodeschemafile.h>
 
 #include <model/objecthierarchy.h>
@@ -159,6 +160,21 @@ bool NavigatorProject::writePropertyTypeBookmarksStep(const QString& projectFile
     if (result.code < 1)
         progressError(tr("Could not write the property type bookmarks."));
     return reportSavingWritten(result.code >= 1);
+}
+
+bool NavigatorProject::writeQuickInfoTemplatesStep(const QString& projectBase)
+{
+    domainGeometry3D::QuickInfoModel& quickInfo
+        = getDomainGeometry()->getProject()->getQuickInfoModel();
+    const QString folder = projectBase + QStringLiteral(".templates");
+    if (!QFileInfo(folder).isDir() && quickInfo.itemCount() == 0
+        && quickInfo.getHtmlTemplate().isEmpty() && quickInfo.getRuleGroups().isEmpty())
+        return true;
+    addSavingLine(tr("Writing QuickInfo Templates") + continued);
+    const bool written = QDir().mkpath(folder) && quickInfo.saveTemplates(folder);
+    if (!written)
+        progressError(tr("Could not write the QuickInfo templates to [%1].").arg(folder));
+    return reportSavingWritten(written);
 }
 
 bool NavigatorProject::writeWebFormsConfigStep(const QString& projectFile)

@@ -19,6 +19,8 @@
 
 #include <basic/identifiers.h>
 
+#include <domainGeometry3D/quickinfomodel.h>
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/scriptedprompts.h>
 #include <testSupport/testregistry.h>
@@ -268,6 +270,26 @@ private slots:
         QVERIFY(scripts.getScripts().at(3).name.isEmpty());
         project.navigator.closeProject(false);
         QCOMPARE(scripts.rowCount(), 0);
+    }
+
+    // The quick-info template a project brought, and its rules, are written back with it.
+    void quickInfoTemplatesComeBackOnReopening()
+    {
+        Project project;
+        QVERIFY(project.save());
+        QVERIFY(!QFileInfo::exists(project.file(QStringLiteral("P.templates"))));
+        testSupport::TempFolder elsewhere;
+        elsewhere.writeFile(QStringLiteral("QuickInfo.html"), "<p>[[zrName]]</p>");
+        domainGeometry3D::QuickInfoModel& quickInfo = project.geometry()->getQuickInfoModel();
+        quickInfo.readTemplateFolder(elsewhere.path());
+        QCOMPARE(quickInfo.getHtmlTemplate(), QStringLiteral("<p>[[zrName]]</p>"));
+
+        QVERIFY(project.save());
+        QCOMPARE(project.line(QStringLiteral("Writing QuickInfo Templates ... ")),
+            QStringLiteral("Writing QuickInfo Templates ... OK"));
+        QVERIFY(QFileInfo::exists(project.file(QStringLiteral("P.templates/QuickInfo.html"))));
+        QCOMPARE(project.reopen().code, 1);
+        QCOMPARE(quickInfo.getHtmlTemplate(), QStringLiteral("<p>[[zrName]]</p>"));
     }
 
     void scriptListNamesFilesOfItsFolderOnly()
