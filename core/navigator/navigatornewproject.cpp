@@ -195,6 +195,8 @@ void NavigatorProject::copyTemplateProject(
     db::ConnectionData connection;
     qDeleteAll(readProjectDataFile(
         templateFolder.absoluteFilePath(templateBase + QStringLiteral(".pfs")), connection));
+    // The rendering switch is the program's, whatever the template's file holds.
+    m_viewOptions.setMultisampling(getAppConfig().multisampling);
     if (view) {
         view->getOptions() = m_viewOptions;
         view->getClippingOptions() = m_clippingOptions;
