@@ -165,7 +165,9 @@ public:
     model::IPropertyDatabase* getActiveDatabase() const;
     // One imported value onto an existing element of the domain project, by the options'
     // target, name decoration and treatment of an existing value; each decision about an
-    // existing value goes to the log as one line. True when the value was written, an existing
+    // existing value goes to the log as one line. A null value (what JSON makes of NaN and
+    // infinity) writes nothing and says so in the log; the database target creates the type
+    // and writes the value only when overriding. True when the value was written, an existing
     // one kept or backed up, or an empty value met no value; false when the target is unknown,
     // the store refused the type or did not take the value.
     bool setImportedPropertyValue(model::Element* element, const QString& name, int dataType,

@@ -16,6 +16,7 @@
 #include <model/project.h>
 #include <model/projectservices.h>
 #include <model/property.h>
+#include <model/scripttimelimit.h>
 
 #include <QScriptEngine>
 
@@ -261,8 +262,10 @@ void DataProviderBase::onPropertyValuesChanged(
     forwardPropertyValuesChanged(changeNumber, objects);
 }
 
-QScriptValue DataProviderBase::evaluate(model::IObject* object, const QScriptProgram& program)
+QScriptValue DataProviderBase::evaluate(
+    model::IObject* object, const QScriptProgram& program, bool& timedOut)
 {
+    timedOut = false;
     if (program.isNull())
         return QScriptValue();
     QScriptEngine* engine = getScriptEngine();
@@ -273,7 +276,7 @@ QScriptValue DataProviderBase::evaluate(model::IObject* object, const QScriptPro
     global.setProperty(QStringLiteral("velmarThis"), engine->newQObject(&wrapper),
         QScriptValue::KeepExistingFlags);
     engine->setGlobalObject(global);
-    const QScriptValue result = engine->evaluate(program);
+    const QScriptValue result = model::ScriptTimeLimit::evaluate(engine, program, timedOut);
     engine->clearExceptions();
     // The wrapper goes now; no later script may reach it through the global.
     global.setProperty(QStringLiteral("velmarThis"), QScriptValue(QScriptValue::NullValue),
@@ -293,7 +296,15 @@ QVariant DataProviderBase::evaluatePropertyScript(
         return cached->value;
     }
     inherited = false;
-    const QScriptValue result = evaluate(object, script->getCodeProgram());
+    bool timedOut = false;
+    const QScriptValue result = evaluate(object, script->getCodeProgram(), timedOut);
+    if (timedOut) {
+        const QVariant value
+            = model::ScriptTimeLimit::timedOutText(script->getPropertyKey().getName());
+        if (script->isCached())
+            script->valueCache().insert(object, {false, value});
+        return value;
+    }
     if (result.isNull())
         return QVariant();
     // A code that was never set gives an invalid result, which counts as a value of its own.
@@ -336,8 +347,9 @@ QColor DataProviderBase::evaluateColorScript(model::IObject* object, PropertyCod
     const auto cached = cache.constFind(object);
     if (cached != cache.constEnd())
         return *cached;
-    const QScriptValue result
-        = evaluate(object, foreground ? script->getFgColorProgram() : script->getBgColorProgram());
+    bool timedOut = false;
+    const QScriptValue result = evaluate(
+        object, foreground ? script->getFgColorProgram() : script->getBgColorProgram(), timedOut);
     if (result.isNull())
         return whenNull;
     if (result.isUndefined())

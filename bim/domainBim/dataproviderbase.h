@@ -80,6 +80,7 @@ public:
 
     // The value of the script for the object, from the cache when it holds one; an invalid
     // variant when the script gives none. A value taken from an ancestor sets `inherited`.
+    // A script that runs out of time gives "<property name>: timed out".
     QVariant evaluatePropertyScript(model::IObject* object, PropertyCode* script, bool& inherited);
     // Invalid colours mean no colour.
     QColor evaluateForegroundColorScript(model::IObject* object, PropertyCode* script);
@@ -96,7 +97,8 @@ private:
         model::PropertyType& type, bool* foundInherited);
     model::IProperty* scriptProperty(model::IObject* object, model::PropertyType& type,
         bool includeInherited, bool* foundInherited);
-    QScriptValue evaluate(model::IObject* object, const QScriptProgram& program);
+    // Evaluates within the script time limit; `timedOut` tells whether the limit stopped it.
+    QScriptValue evaluate(model::IObject* object, const QScriptProgram& program, bool& timedOut);
     // Null and undefined results give the two colours uncached.
     QColor evaluateColorScript(model::IObject* object, PropertyCode* script, bool foreground,
         const QColor& whenNull, const QColor& whenUndefined);

@@ -196,6 +196,18 @@ bool BimProject::setImportedPropertyValue(model::Element* element, const QString
 
     if (!store->ensureType(fullName))
         return refuse(fullName, store->refusal());
+    // The database takes new types whatever the policy, but values only when they override.
+    if (options.target == ImportOptionsProperties::TargetDatabase
+        && options.handleExisting != ImportOptionsProperties::Override)
+        return true;
+    // JSON writes NaN and infinity as null: the value is lost before it reaches here, and the
+    // value the object has stays.
+    if (!value.isValid()) {
+        writeLogLine(log,
+            tr("Not imported [%1] / %2: the value is null (NaN or infinity in JSON).")
+                .arg(id, fullName));
+        return true;
+    }
     const model::IProperty* existing = store->existingValue(fullName);
     if (!existing)
         return value.toString().isEmpty() || store->write(fullName, value);

@@ -179,8 +179,9 @@ bool ObjectSelector::expandPlaceholders(model::Element* element, model::Filter& 
         model::IProperty* property = m_project->getProperty(element, name, dataType, true, nullptr);
         if (!property)
             return false;
+        // The value stands for itself: a "*" or a blank in it is no part of the pattern.
         pattern.replace(placeholderOpen + name + placeholderClose,
-            numeric ? QString() : property->getValue().toString());
+            numeric ? QString() : model::Filter::literal(property->getValue().toString()));
     }
     filter.setPattern(pattern);
     return true;
@@ -207,27 +208,38 @@ int ObjectSelector::deleteElements(const QList<model::Element*>& elements) const
                 add(part);
         }
     }
-    // Across the whole project the global project removes them from every domain, so that no
-    // other domain keeps a link to a deleted element.
-    if (!m_model && m_project && m_project->getGlobalProject()) {
-        QList<model::Element*> left = doomed;
-        m_project->getGlobalProject()->deleteElements(left, false);
-        return doomed.size() - left.size();
-    }
     QSet<model::Element*> removed;
     QHash<QString, QSet<model::IProperty*>> taken;
-    if (m_model)
+    // A model lent to the project for post-processing belongs to no domain yet: its own store
+    // lets the elements go first.
+    model::IProject* modelProject = m_model ? m_model->getProject() : nullptr;
+    if (m_model && !(modelProject && modelProject->getModels().contains(m_model)))
         m_model->deleteObjects(doomed, removed, taken);
+    // The global project removes them from every domain, so that no other domain keeps a link
+    // to a deleted element, and deletes those its domains held.
+    model::IGlobalProject* global = modelProject ? modelProject->getGlobalProject()
+        : m_project                              ? m_project->getGlobalProject()
+                                                 : nullptr;
+    QList<model::Element*> left = doomed;
+    if (global)
+        global->deleteElements(left, false);
+    else if (m_model)
+        m_model->deleteObjects(left, removed, taken);
     else if (m_project)
-        m_project->deleteObjects(doomed, removed, taken);
-    for (model::Element* element : qAsConst(doomed)) {
+        m_project->deleteObjects(left, removed, taken);
+    int deleted = doomed.size() - left.size();
+    for (model::Element* element : qAsConst(left)) {
+        // An element that the global project left and no store here let go is held elsewhere.
+        if (global && !removed.contains(element))
+            continue;
         if (model::IContainer* parent = element->getParent())
             parent->removeChild(element);
+        delete element;
+        ++deleted;
     }
-    qDeleteAll(doomed);
     for (const QSet<model::IProperty*>& values : qAsConst(taken))
         qDeleteAll(values);
-    return doomed.size();
+    return deleted;
 }
 
 } // namespace domainBim

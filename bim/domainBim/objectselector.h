@@ -86,9 +86,11 @@ public:
     QList<model::IObject*> collectMatchingObjects() const;
 
 protected:
-    // Deletes the elements with the geometric elements below them: through the model when one
-    // is set, else through the project, and then whatever neither held. Answers how many
-    // elements were deleted.
+    // Deletes the elements with the geometric elements below them from every domain of the
+    // global project (of the model's project when a model is set, else of the project), so
+    // that no link of another domain is left pointing at them; a model lent for
+    // post-processing lets them go from its own store first. Without a global project the
+    // model or the project deletes them. Answers how many elements were deleted.
     int deleteElements(const QList<model::Element*>& elements) const;
 
 private:

@@ -1,7 +1,5 @@
 #include "postprocesscd.h"
 
-#include "coreapi.h"
-
 #include <domainClashDetection/clashdetectionelements.h>
 #include <domainGeometry3D/geometryboundedelement.h>
 #include <model/projectservices.h>
@@ -40,7 +38,7 @@ void PostProcessCD::process(basic::ErrorCode& result,
     // Scripts find a missing left object as the number 0 but a missing right one as an object
     // with empty identifier and name.
     model::ObjectWrapper right(nullptr, item->getRightObject());
-    setGlobal(QStringLiteral("velmarAPI"), getApi());
+    setApiGlobal();
     setGlobal(QStringLiteral("velmarThis"), &self);
     setGlobal(QStringLiteral("velmarLeft"), left.get());
     setGlobal(QStringLiteral("velmarRight"), &right);

@@ -1,9 +1,8 @@
 #include "postprocessqa.h"
 
-#include "coreapi.h"
-
 #include <domainQA/checkelements.h>
 #include <domainQA/checkresultwrapper.h>
+#include <model/projectservices.h>
 
 #include <basic/errorcode.h>
 
@@ -33,7 +32,7 @@ void RuleEvaluatorQA::evaluate(basic::ErrorCode& result, domainQA::ObjectCheckRe
     const std::unique_ptr<model::ObjectWrapper> checked
         = wrapIfPresent(checkResult->getCheckedElement());
     setGlobal(QStringLiteral("velmarResult"), &resultWrapper);
-    setGlobal(QStringLiteral("velmarAPI"), getApi());
+    setApiGlobal();
     setGlobal(QStringLiteral("velmarThis"), checked.get());
     const QString report = runScript(result, script, checkResult->getID());
     checkResult->setScriptError(result.failed());
@@ -65,7 +64,7 @@ void PostProcessQA::evaluate(basic::ErrorCode& result, domainQA::ObjectCheckResu
     const std::unique_ptr<model::ObjectWrapper> checked
         = wrapIfPresent(checkResult->getCheckedElement());
     setGlobal(QStringLiteral("velmarThis"), &self);
-    setGlobal(QStringLiteral("velmarAPI"), getApi());
+    setApiGlobal();
     setGlobal(QStringLiteral("velmarChecked"), checked.get());
     const QString report = runScript(result, script, checkResult->getID());
     if (result.succeeded()) {

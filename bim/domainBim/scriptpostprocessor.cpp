@@ -1,9 +1,10 @@
 #include "scriptpostprocessor.h"
 
+#include "automationapi.h"
 #include "console.h"
-#include "coreapi.h"
 
 #include <model/projectservices.h>
+#include <model/scripttimelimit.h>
 
 #include <basic/errorcode.h>
 
@@ -13,7 +14,7 @@ namespace domainBim {
 
 ScriptPostProcessor::ScriptPostProcessor(BimProject* project)
     : m_project(project)
-    , m_api(std::make_unique<CoreAPI>(project))
+    , m_api(std::make_unique<AutomationAPI>(project))
 {
 }
 
@@ -46,6 +47,11 @@ void ScriptPostProcessor::setGlobal(const QString& name, QObject* object)
     engine->setGlobalObject(global);
 }
 
+void ScriptPostProcessor::setApiGlobal()
+{
+    setGlobal(QStringLiteral("velmarAPI"), m_api.get());
+}
+
 std::unique_ptr<model::ObjectWrapper> ScriptPostProcessor::wrapIfPresent(model::IObject* object)
 {
     return object ? std::make_unique<model::ObjectWrapper>(nullptr, object) : nullptr;
@@ -55,7 +61,15 @@ QString ScriptPostProcessor::runScript(
     basic::ErrorCode& result, const QString& script, const QString& objectId)
 {
     QScriptEngine* engine = getScriptEngine();
-    const QScriptValue value = engine->evaluate(script, QString(), 1);
+    bool timedOut = false;
+    const QScriptValue value
+        = model::ScriptTimeLimit::evaluate(engine, script, QString(), 1, timedOut);
+    if (timedOut) {
+        engine->clearExceptions();
+        result.code = -1;
+        return QStringLiteral("Object [%1]\n").arg(objectId)
+            + model::ScriptTimeLimit::timedOutText();
+    }
     if (engine->hasUncaughtException()) {
         const QString report = QStringLiteral("Object [%1]\n").arg(objectId)
             + QStringLiteral("Uncaught exception at line %1")

@@ -20,13 +20,14 @@ class ObjectWrapper;
 
 namespace domainBim {
 
+class AutomationAPI;
 class BimProject;
 class Console;
-class CoreAPI;
 
 // Runs the script of a domain step for one object: one engine with the global "console",
 // created on first use and kept, so that what a script defines stays for later runs, and the
-// script object "velmarAPI" of the project.
+// project's automation API as the script object "velmarAPI", through which the script can
+// change the project.
 class ScriptPostProcessor : public basic::IProgressDelegate
 {
 public:
@@ -36,7 +37,7 @@ public:
     ~ScriptPostProcessor() override;
 
     BimProject* getBimProject() const { return m_project; }
-    CoreAPI* getApi() const { return m_api.get(); }
+    AutomationAPI* getApi() const { return m_api.get(); }
     // Creates the engine and the console on the first call.
     QScriptEngine* getScriptEngine();
     // Whether the engine exists yet.
@@ -46,18 +47,21 @@ protected:
     // Sets a global of the engine to the object (the engine does not own it), or to the number
     // 0 without one.
     void setGlobal(const QString& name, QObject* object);
+    // Hands the API object to the script as "velmarAPI".
+    void setApiGlobal();
     // A script wrapper of the object; none without an object.
     static std::unique_ptr<model::ObjectWrapper> wrapIfPresent(model::IObject* object);
     // Evaluates the script and answers the report: "Result [...]" with the script's value and
     // code 1, or the object's identifier, the line and the text of an uncaught exception and
-    // code -1. The exception is cleared for the next run.
+    // code -1. The exception is cleared for the next run. A script still running after the
+    // script time limit is stopped: "Object [<id>]\ntimed out" and code -1.
     QString runScript(basic::ErrorCode& result, const QString& script, const QString& objectId);
 
 private:
     BimProject* m_project;
     std::unique_ptr<QScriptEngine> m_engine;
     std::unique_ptr<Console> m_console;
-    std::unique_ptr<CoreAPI> m_api;
+    std::unique_ptr<AutomationAPI> m_api;
 };
 
 // Makes the progress object current for the lifetime of the scope and then restores the one

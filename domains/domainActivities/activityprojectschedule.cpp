@@ -35,6 +35,32 @@ bool isAutomatic(const Task* task)
     return task->getMode() == Task::ModeAutomatic;
 }
 
+// The property name of a start or finish of the kind: "Start", "ActualStart", "BaselineStart".
+QString dateName(const char* date, int kind)
+{
+    const char* prefix = kind == Task::Actual ? "Actual" : kind == Task::Baseline ? "Baseline" : "";
+    return QLatin1String(prefix) + QLatin1String(date);
+}
+
+// An automatically planned summary takes its starts and finishes from its children only.
+bool followsChildren(const Task* task, const QString& dateProperty)
+{
+    if (!task->isSummary() || !isAutomatic(task))
+        return false;
+    for (int kind : {Task::Planned, Task::Actual, Task::Baseline}) {
+        if (dateProperty == dateName("Start", kind) || dateProperty == dateName("Finish", kind))
+            return true;
+    }
+    return false;
+}
+
+QString automaticSummaryRefusal(const char* date, int kind)
+{
+    return ActivityProject::tr("Could not set property '%1' on a summary task. This task is "
+                               "scheduled automatically.")
+        .arg(dateName(date, kind));
+}
+
 bool isParentOf(const Task* candidate, const Task* task)
 {
     for (const Task* parent = task->getParentTask(); parent; parent = parent->getParentTask()) {
@@ -113,10 +139,7 @@ void ActivityProject::setTaskFinish(
         // Refused before anything is stored: an automatically planned summary follows its
         // children only.
         if (isAutomatic(task)) {
-            result = basic::ErrorCode(-1,
-                tr("Could not set property '%1' on a summary task. This task ist schedules "
-                   "automatically.")
-                    .arg(QStringLiteral("Finish")));
+            result = basic::ErrorCode(-1, automaticSummaryRefusal("Finish", kind));
             return;
         }
         task->setFinish(finish, kind);
@@ -161,10 +184,7 @@ void ActivityProject::setTaskStart(
     result = basic::ErrorCode(1, QString());
     if (task->isSummary()) {
         if (isAutomatic(task)) {
-            result = basic::ErrorCode(-1,
-                tr("Could not set property '%1' on a summary task. This task ist schedules "
-                   "automatically.")
-                    .arg(QStringLiteral("Start")));
+            result = basic::ErrorCode(-1, automaticSummaryRefusal("Start", kind));
             return;
         }
         task->setStart(start, kind);
@@ -798,6 +818,11 @@ void ActivityProject::copyTaskProperties(
     startReset();
     if (!list.visibleOnly || isVisible(task) > 0) {
         for (const auto& entry : list.entries) {
+            // The summary's dates follow from its children's copies; a write would only be
+            // refused.
+            if (entry.second.getDataType() == model::DataTypeDateTime
+                && followsChildren(task, entry.second.getName()))
+                continue;
             const QVariant value = ownValue(task, entry.first.getName(), entry.first.getDataType());
             setPropertyValue(task->getID(), entry.second.getName(), entry.second.getDataType(),
                 value.isValid() ? value : QVariant());

@@ -261,7 +261,9 @@ bool ObjectHierarchy::setData(const QModelIndex& index, const QVariant& value, i
             }
             return false;
         }
-        project->setPropertyValue(task->getID(), key.getName(), model::DataTypeInt, int(hours * 60.0));
+        // 4.1 h is 245.99999... minutes in floating point: the minute the user meant is 246.
+        project->setPropertyValue(
+            task->getID(), key.getName(), model::DataTypeInt, qRound(hours * 60.0));
         return true;
     }
     return model::IObjectHierarchy::setData(index, value, role);

@@ -193,11 +193,11 @@ void writeExportConfiguration(
             continue;
         }
         QString relative = insideFolder(projectFolder, entry.path);
+        // A path the user chose outside the folder is kept relative to it, climbing out.
         if (relative.isEmpty()) {
-            result = basic::ErrorCode(-1,
-                QCoreApplication::translate(Context, "The path [%1] lies outside the project folder [%2].")
-                    .arg(entry.path, projectFolder));
-            return;
+            relative
+                = QDir(QDir::cleanPath(QDir(projectFolder).absolutePath()))
+                      .relativeFilePath(QDir::cleanPath(QFileInfo(entry.path).absoluteFilePath()));
         }
         if (entry.path.endsWith(QLatin1Char('/')))
             relative += QLatin1Char('/');
@@ -232,8 +232,10 @@ void writeExportConfiguration(basic::ErrorCode& result, const ExportConfiguratio
 }
 
 bool readExportConfiguration(const QString& fileName, const QString& projectFolder,
-    ExportConfiguration& configuration, QString* error)
+    ExportConfiguration& configuration, QString* error, QStringList* outside)
 {
+    if (outside)
+        outside->clear();
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
@@ -267,15 +269,20 @@ bool readExportConfiguration(const QString& fileName, const QString& projectFold
             // Relative to the project folder, whatever the file says: a path that leaves the
             // folder would let a project from elsewhere choose which file an export writes.
             const QString relative = text.startsWith(QLatin1Char('/')) ? text.mid(1) : text;
-            const QString inside = QDir::isAbsolutePath(relative) || relative.contains(QLatin1Char('\\'))
-                ? QString()
-                : insideFolder(projectFolder, relative);
-            if (inside.isEmpty()) {
+            const bool foreign
+                = QDir::isAbsolutePath(relative) || relative.contains(QLatin1Char('\\'));
+            const QString inside = foreign ? QString() : insideFolder(projectFolder, relative);
+            const QString slash = text.endsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString();
+            const QString root = QDir::cleanPath(QDir(projectFolder).absolutePath());
+            if (!inside.isEmpty()) {
+                *path = root + inside + slash;
+            } else if (outside && !foreign) {
+                // Climbing out of the folder: taken only for the caller to confirm.
+                *path = QDir::cleanPath(QDir(root).absoluteFilePath(relative)) + slash;
+                outside->append(*path);
+            } else {
                 refused = text;
-                continue;
             }
-            *path = QDir::cleanPath(QDir(projectFolder).absolutePath()) + inside
-                + (text.endsWith(QLatin1Char('/')) ? QStringLiteral("/") : QString());
         } else if (name == QLatin1String("type")) {
             read.type = text.trimmed().toInt();
         } else if (name == QLatin1String("deleteTasks")) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace basic {
 class ErrorCode;
@@ -39,7 +40,7 @@ void writeActivityConfigFile(const QString& fileName, ActivityProject* project);
 void readActivityConfigFile(const QString& fileName, ActivityProject* project);
 
 // The export configuration ("root") at its filePath. Paths are stored relative to the project
-// folder; a path outside it is refused (-1 with a message naming it) and nothing is written.
+// folder; one the user chose outside it climbs out with "..".
 void writeExportConfiguration(
     basic::ErrorCode& result, const ExportConfiguration& configuration, const QString& projectFolder);
 void writeExportConfiguration(basic::ErrorCode& result, const ExportConfiguration& configuration,
@@ -47,9 +48,11 @@ void writeExportConfiguration(basic::ErrorCode& result, const ExportConfiguratio
 // Reads the file into the configuration, the paths put below the project folder. False when
 // the file cannot be opened, holds an XML error, or names a path that would leave the project
 // folder (absolute, or climbing out with ".."); then `error` says which and no path of the file
-// is taken.
+// is taken. With `outside`, a path climbing out with ".." is taken all the same and listed
+// there, for the caller to have the user confirm it before anything uses it; absolute and
+// drive paths are refused still.
 bool readExportConfiguration(const QString& fileName, const QString& projectFolder,
-    ExportConfiguration& configuration, QString* error = nullptr);
+    ExportConfiguration& configuration, QString* error = nullptr, QStringList* outside = nullptr);
 bool readExportConfiguration(const QString& fileName, const ActivityProject& project,
     ExportConfiguration& configuration, QString* error = nullptr);
 

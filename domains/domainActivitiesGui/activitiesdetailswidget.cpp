@@ -615,10 +615,10 @@ void ActivitiesDetailsWidget::loadConfiguration()
     const QString key = scheduleKey();
     const QString folder = projectDirectory();
     QString readPath = configFile(key);
-    bool read = domainActivities::readExportConfiguration(readPath, folder, m_configuration);
+    bool read = readConfiguration(readPath, folder);
     if (!read) {
         readPath = olderConfigFile(key);
-        read = domainActivities::readExportConfiguration(readPath, folder, m_configuration);
+        read = readConfiguration(readPath, folder);
         // A configuration found under the older name is written under the current one.
         if (read)
             m_configuration.configFilePath = configFile(key);
@@ -633,6 +633,42 @@ void ActivitiesDetailsWidget::loadConfiguration()
         exportPane(tr("Config Filename: [%1]").arg(readPath));
     }
     showConfiguration();
+}
+
+namespace {
+
+QString normalisedPath(const QString& path)
+{
+    return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+}
+
+} // namespace
+
+bool ActivitiesDetailsWidget::readConfiguration(const QString& fileName, const QString& folder)
+{
+    domainActivities::ExportConfiguration read = m_configuration;
+    QStringList outside;
+    if (!domainActivities::readExportConfiguration(fileName, folder, read, nullptr, &outside))
+        return false;
+    QStringList unconfirmed;
+    for (const QString& path : qAsConst(outside)) {
+        if (!m_confirmedPaths.contains(normalisedPath(path)))
+            unconfirmed.append(path);
+    }
+    if (!unconfirmed.isEmpty()) {
+        const QString text = tr("The export configuration [%1] names files outside the project "
+                                "folder [%2]:\n%3\n\nUse them?")
+                                 .arg(fileName, folder, unconfirmed.join(QLatin1Char('\n')));
+        if (basicGui::question(this, tr("Export Configuration"), text) != QMessageBox::Yes) {
+            exportPane(tr("Not confirmed: [%1] lies outside the project folder.")
+                           .arg(unconfirmed.join(QStringLiteral("], ["))));
+            return false;
+        }
+        for (const QString& path : qAsConst(unconfirmed))
+            m_confirmedPaths.insert(normalisedPath(path));
+    }
+    m_configuration = read;
+    return true;
 }
 
 void ActivitiesDetailsWidget::initConfiguration(const QString& key, int type)
@@ -708,6 +744,12 @@ void ActivitiesDetailsWidget::ensureConfigFolders()
 void ActivitiesDetailsWidget::writeConfiguration()
 {
     ensureConfigFolders();
+    // The paths held now were chosen or confirmed by the user: read back, they need no question.
+    for (const QString& path : {m_configuration.exportPath, m_configuration.attrMappingPath,
+             m_configuration.idMappingPath, m_configuration.prjLogPath}) {
+        if (!path.isEmpty())
+            m_confirmedPaths.insert(normalisedPath(path));
+    }
     basic::ErrorCode result;
     domainActivities::writeExportConfiguration(result, m_configuration, projectDirectory());
     if (result.failed())
@@ -838,19 +880,11 @@ void ActivitiesDetailsWidget::onShowAttributeMappingFile()
         m_ui->textEditLog->append(stream.readLine().toHtmlEscaped());
 }
 
-bool ActivitiesDetailsWidget::isInsideProject(const QString& path)
-{
-    if (basic::isPathInsideFolder(path, projectDirectory()))
-        return true;
-    error(tr("The file [%1] lies outside the project folder [%2].").arg(path, projectDirectory()));
-    return false;
-}
-
 void ActivitiesDetailsWidget::onOpenScheduleClicked()
 {
     const QString path = m_ui->lineEditExportPath->text();
     model::IGlobalProject* global = m_project ? m_project->getGlobalProject() : nullptr;
-    if (!global || !isInsideProject(path))
+    if (!global)
         return;
     global->openLink(path, QString());
 }
@@ -897,7 +931,7 @@ void ActivitiesDetailsWidget::onExportButtonClicked()
 void ActivitiesDetailsWidget::exportScheduleFile(domainActivities::TaskModel* taskModel)
 {
     const QString path = m_configuration.exportPath;
-    if (!taskModel || !isInsideProject(path))
+    if (!taskModel)
         return;
     message(tr("Exporting the schedule to [%1] ...").arg(path));
     basic::WholeFile file(path);

@@ -4,6 +4,7 @@
 
 #include <basic/progress.h>
 
+#include <QSet>
 #include <QWidget>
 
 #include <memory>
@@ -158,6 +159,10 @@ private:
     int exportTypeFromControl() const;
     void showModelPage();
     void loadConfiguration();
+    // Reads the configuration file; paths it names outside the project folder are taken only
+    // when the user confirms them (or chose them before). False when the file cannot be read or
+    // the user declines; the configuration is then unchanged.
+    bool readConfiguration(const QString& fileName, const QString& folder);
     void initConfiguration(const QString& key, int type);
     void showConfiguration();
     void ensureConfigFolders();
@@ -169,14 +174,14 @@ private:
     void exchangeWithExternalSchedule(const QString& title);
     void publishScriptObject();
     void exportPane(const QString& text);
-    // The target lies inside the project folder; else the refusal goes to the log pane.
-    bool isInsideProject(const QString& path);
     void setRunning(bool running);
 
     std::unique_ptr<ActivitiesDetailsWidgetForm> m_ui;
     domainActivities::ActivityProject* m_project = nullptr;
     model::IContainerObject* m_node = nullptr;
     domainActivities::ExportConfiguration m_configuration;
+    // Paths outside the project folder that the user chose or confirmed, cleaned and absolute.
+    QSet<QString> m_confirmedPaths;
     std::unique_ptr<ConnectWidget> m_connectWidget;
     model::ObjectWrapper* m_scriptObject = nullptr;
     modelGui::WebViewWrapperWidget* m_view = nullptr;

@@ -12,6 +12,28 @@ const QString objectNameKey = QStringLiteral("_OBJECT_NAME_");
 const QString anyValue = QStringLiteral("*");
 const QString notOperator = QStringLiteral("!");
 
+// A literal text (Filter::literal) carries the characters that mean something in a pattern as
+// private-use characters at this offset from their code; conditions read them back as the
+// characters themselves.
+constexpr ushort LiteralOffset = 0xE000;
+const QString patternCharacters = QStringLiteral(" \t\"*?!<>=#");
+
+QChar decodedLiteral(QChar c)
+{
+    const ushort code = c.unicode();
+    if (code < LiteralOffset || code >= LiteralOffset + 0x80)
+        return c;
+    const QChar original(ushort(code - LiteralOffset));
+    return patternCharacters.contains(original) ? original : c;
+}
+
+QString decodedLiterals(QString text)
+{
+    for (QChar& c : text)
+        c = decodedLiteral(c);
+    return text;
+}
+
 // "*" any run and "?" one character; everything else, brackets included, is literal. The
 // expression must match the whole text.
 QRegularExpression wildcardExpression(const QString& pattern)
@@ -30,7 +52,7 @@ QRegularExpression wildcardExpression(const QString& pattern)
             flushLiteral();
             expression += QLatin1Char('.');
         } else {
-            literal += c;
+            literal += decodedLiteral(c);
         }
     }
     flushLiteral();
@@ -112,8 +134,9 @@ FilterItemString::FilterItemString(const QString& text, bool caseSensitive)
     : FilterItem(KindText)
     , m_caseSensitive(caseSensitive)
 {
-    m_pattern = prepare(takeOperator(text));
-    m_expression = wildcardExpression(m_pattern);
+    const QString prepared = prepare(takeOperator(text));
+    m_expression = wildcardExpression(prepared);
+    m_pattern = decodedLiterals(prepared);
 }
 
 QString FilterItemString::prepare(const QString& text) const
@@ -144,7 +167,7 @@ FilterItemID::FilterItemID(const QString& text)
 FilterItemDouble::FilterItemDouble(const QString& text)
     : FilterItem(KindNumber)
 {
-    const QString valuePart = takeOperator(text);
+    const QString valuePart = decodedLiterals(takeOperator(text));
     if (valuePart == anyValue)
         m_any = true;
     else
@@ -172,7 +195,7 @@ bool FilterItemDouble::matches(const double* value, double tolerance) const
 FilterItemDateTime::FilterItemDateTime(const QString& text)
     : FilterItem(KindDate)
 {
-    const QString valuePart = takeOperator(text);
+    const QString valuePart = decodedLiterals(takeOperator(text));
     if (valuePart == anyValue) {
         m_any = true;
         return;
@@ -207,6 +230,16 @@ Filter::Filter(const QString& pattern, const PropertyTypeKey& key, bool checkInh
     , m_key(key)
     , m_checkInh(checkInh)
 {
+}
+
+QString Filter::literal(const QString& text)
+{
+    QString encoded = text;
+    for (QChar& c : encoded) {
+        if (patternCharacters.contains(c))
+            c = QChar(ushort(LiteralOffset + c.unicode()));
+    }
+    return encoded;
 }
 
 int Filter::filterKind() const

@@ -148,6 +148,9 @@ public:
     void createFilterItems(QList<FilterItem*>& items, int& kind) const;
     // The kind createFilterItems chooses for this filter.
     int filterKind() const;
+    // The text as a part of a pattern that stands for exactly that text: its blanks, quotes,
+    // wildcards, "#" and operators mean nothing there. Values put into a pattern go this way.
+    static QString literal(const QString& text);
 
 private:
     QString m_pattern;

@@ -4,6 +4,7 @@
 #include "objectlinks.h"
 #include "project.h"
 #include "property.h"
+#include "scripttimelimit.h"
 
 #include <basic/progress.h>
 #include <basic/textutils.h>
@@ -470,10 +471,18 @@ void IProject::minMaxValues(IContainer* container, const QString& name, int data
     }
 }
 
-bool IProject::runScript(const QString& script, QVariant& result, QString& error)
+bool IProject::runScript(
+    const QString& script, QVariant& result, QString& error, const QString& formula)
 {
     QScriptEngine* engine = getScriptEngine();
-    const QScriptValue value = engine->evaluate(script, QString(), 1);
+    bool timedOut = false;
+    const QScriptValue value
+        = ScriptTimeLimit::evaluate(engine, script, QString(), 1, timedOut, formula);
+    if (timedOut) {
+        error = ScriptTimeLimit::timedOutText();
+        engine->clearExceptions();
+        return false;
+    }
     if (engine->hasUncaughtException()) {
         error = engine->uncaughtException().toString();
         engine->clearExceptions();
@@ -508,7 +517,7 @@ QVariant IProject::evaluateSumLinked(
         const QString script = expandLinkedPlaceholders(expanded, linkedObject);
         QVariant value;
         QString error = runawayMessage();
-        if (FormulaNesting::stopped() || !runScript(script, value, error)) {
+        if (FormulaNesting::stopped() || !runScript(script, value, error, formulaText)) {
             ++formulaErrors;
             return QStringLiteral("ERROR: %1 [%2/%3] [%4]")
                 .arg(error, linkedObject->getName(), linkedObject->getID(), script);
@@ -532,7 +541,7 @@ QVariant IProject::evaluateScriptFormula(IProperty* property, IContainerObject* 
         return errorText(runawayMessage(), expression);
     QVariant result;
     QString error;
-    if (!runScript(expanded, result, error))
+    if (!runScript(expanded, result, error, text))
         return errorText(error, expression);
     return result;
 }
@@ -550,7 +559,7 @@ QVariant IProject::evaluateFormula(
         return errorText(runawayMessage(), expanded);
     QVariant result;
     QString error;
-    if (!runScript(expanded, result, error))
+    if (!runScript(expanded, result, error, expression))
         return errorText(error, expanded);
     return result.toDouble();
 }

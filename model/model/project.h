@@ -367,9 +367,10 @@ private:
     int removeProxiesIn(IObjectHierarchy* hierarchy, const QSet<const Element*>& elements);
     void addAverageParts(IContainer* container, const QString& name, int dataType, bool inherited,
         double& sum, int& count);
-    // Evaluates with the project's engine; false with the exception's text on an uncaught
-    // exception.
-    bool runScript(const QString& script, QVariant& result, QString& error);
+    // Evaluates with the project's engine within the script time limit; false with the
+    // exception's text on an uncaught exception, or with "timed out". `formula` is the text
+    // before its placeholders were filled in: once it ran out of time, it is not run again.
+    bool runScript(const QString& script, QVariant& result, QString& error, const QString& formula);
 
     ObjectToObjectSet* m_linkSet;
     DomainNames* m_domainNames;

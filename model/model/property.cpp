@@ -171,6 +171,30 @@ IProperty* PropertyBool::clone() const
     return new PropertyBool(*this);
 }
 
+QDate dateOfValue(const QVariant& value)
+{
+    switch (value.userType()) {
+    case QMetaType::QDateTime:
+        return value.toDateTime().toLocalTime().date();
+    case QMetaType::QString: {
+        const QString text = value.toString().trimmed();
+        if (text.size() > 10 && text.at(10) == QLatin1Char('T')) {
+            const QDateTime moment = QDateTime::fromString(text, Qt::ISODateWithMs);
+            if (moment.isValid())
+                return moment.toLocalTime().date();
+        }
+        return value.toDate();
+    }
+    default:
+        return value.toDate();
+    }
+}
+
+void PropertyDate::setValue(const QVariant& value)
+{
+    TypedProperty<QDate>::setValue(dateOfValue(value));
+}
+
 PropertyDate::PropertyDate(const QDate& value, PropertyType* type)
     : TypedProperty(value, type)
 {

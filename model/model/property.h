@@ -129,11 +129,19 @@ public:
     IProperty* clone() const override;
 };
 
+// The day a value names: a date, the local day of a date-time, or an ISO text. A text with a
+// time of day and a zone, as a script's Date is written in JSON ("2024-02-28T23:00:00.000Z"
+// for 29 February at midnight in Berlin), names the local day of that moment, so that a date
+// keeps its day in every time zone.
+QDate dateOfValue(const QVariant& value);
+
 class PropertyDate : public TypedProperty<QDate>
 {
 public:
     PropertyDate(const QDate& value, PropertyType* type);
     IProperty* clone() const override;
+    // Takes the day as dateOfValue reads it.
+    void setValue(const QVariant& value) override;
 };
 
 class PropertyDateTime : public TypedProperty<QDateTime>

@@ -395,7 +395,7 @@ IProperty* PropertyType::createProperty(const QVariant& value)
     case DataTypeBoolean:
         return new PropertyBool(value.toBool(), this);
     case DataTypeDate:
-        return new PropertyDate(value.toDate(), this);
+        return new PropertyDate(dateOfValue(value), this);
     case DataTypeDateTime:
         return new PropertyDateTime(value.toDateTime(), this);
     case DataTypeID:
@@ -433,7 +433,7 @@ IProperty* PropertyType::createColorProperty(
         property = new PropertyBoolColor(value.toBool(), this);
         break;
     case DataTypeDate:
-        property = new PropertyDateColor(value.toDate(), this);
+        property = new PropertyDateColor(dateOfValue(value), this);
         break;
     case DataTypeDateTime:
         property = new PropertyDateTimeColor(value.toDateTime(), this);

@@ -1244,15 +1244,15 @@ bool BaseModelWidget::handleTreeViewKeyPress(QObject* watched, QEvent* event)
         }
         if (star)
             return false;
-        if (is("+_")) {
+        if (is("+")) {
             triggerAction(on);
             return true;
         }
-        if (is("-'")) {
+        if (is("-_")) {
             triggerAction(off);
             return true;
         }
-        if (is("#/")) {
+        if (is("'#/")) {
             triggerAction(only);
             return true;
         }

@@ -12,6 +12,7 @@
 
 #include <basic/errorcode.h>
 #include <model/property.h>
+#include <model/scripttimelimit.h>
 #include <modelTestSupport/testdomain.h>
 #include <modelTestSupport/testglobalproject.h>
 #include <testSupport/testregistry.h>
@@ -284,6 +285,28 @@ private slots:
         QCOMPARE(value.isValid(), hasValue);
         QVERIFY(!inherited);
         QCOMPARE(script->valueCache().size(), cachedEntries);
+    }
+
+    // A script that never ends is stopped: its value names the property and says so, and the
+    // other objects shown next do not wait for it again.
+    void scriptThatNeverEndsTimesOut()
+    {
+        model::ScriptTimeLimit::setLimit(50);
+        CheckDomainFixture fixture;
+        domainBim::PropertyCodeModel* scripts = fixture.provider.getPropertyCodeModel();
+        scripts->addPropertyCode(QStringLiteral("Endless"), model::DataTypeString, QString(),
+            QStringLiteral("runs = (typeof runs == 'undefined' ? 0 : runs) + 1; while(true){}"),
+            QString(), false);
+        const QList<model::IContainerObject*> nodes {fixture.child, fixture.parent};
+        for (model::IContainerObject* node : nodes) {
+            const model::IProperty* value
+                = fixture.get(node, QStringLiteral("Endless"), model::DataTypeString);
+            QVERIFY(value);
+            QCOMPARE(value->getValue().toString(), QStringLiteral("Endless: timed out"));
+        }
+        QScriptEngine* engine = fixture.provider.getScriptEngine();
+        QCOMPARE(engine->globalObject().property(QStringLiteral("runs")).toInt32(), 1);
+        QCOMPARE(engine->evaluate(QStringLiteral("1 + 1")).toInt32(), 2);
     }
 };
 

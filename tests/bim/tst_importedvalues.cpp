@@ -235,6 +235,44 @@ private slots:
         QVERIFY(!fixture.value(element, Width, model::DataTypeDouble).isValid());
     }
 
+    // JSON turns NaN and infinity into null: the import says so and keeps what the object has.
+    void aNullValueIsReportedAndKeepsTheValue()
+    {
+        for (int target : {2, 3}) {
+            PropertyFixture fixture;
+            model::Element* element = fixture.addElement(ElementId, QStringLiteral("wall"));
+            fixture.setValue(element, Width, model::DataTypeDouble, 3.0);
+            QString text;
+            QTextStream log(&text);
+            QVERIFY(fixture.project.setImportedPropertyValue(element, Width, model::DataTypeDouble,
+                QString(), fixture.geometry, QVariant(), importOptions(target, 0, QString()),
+                &log));
+            QCOMPARE(fixture.value(element, Width, model::DataTypeDouble), QVariant(3.0));
+            QCOMPARE(lines(text),
+                QStringList {QStringLiteral("Not imported [e1] / Width: the value is null (NaN or "
+                                            "infinity in JSON).")});
+        }
+    }
+
+    // Into the database only overriding writes values; the other policies create the type.
+    void theDatabaseTargetWritesOnlyWhenOverriding()
+    {
+        for (int policy : {0, 1, 2}) {
+            PropertyFixture fixture;
+            QVERIFY(fixture.openPropertyDatabase());
+            model::Element* element = fixture.addElement(ElementId, QStringLiteral("wall"));
+            model::IPropertyDatabase* database = fixture.project.getActiveDatabase();
+            QVERIFY(fixture.project.setImportedPropertyValue(element, Width, model::DataTypeDouble,
+                QString(), fixture.geometry, 4.0, importOptions(1, policy, QString()), nullptr));
+            QSet<model::PropertyTypeKey> types;
+            database->addPropertyTypesOfDomain(1, types);
+            QVERIFY(types.contains(model::PropertyTypeKey(Width, model::DataTypeDouble)));
+            const model::IProperty* stored = database->getPropertyProvider()->getProperty(
+                element, Width, model::DataTypeDouble, false, nullptr);
+            QCOMPARE(stored != nullptr, policy == ImportOptionsProperties::Override);
+        }
+    }
+
     void theDatabaseTargetNeedsAnOpenDatabase()
     {
         PropertyFixture fixture;

@@ -1,3 +1,5 @@
+#include "scriptharness.h"
+
 #include <domainBim/objectdeleter.h>
 #include <domainBim/objectmerger.h>
 #include <domainBim/postprocessor.h>
@@ -247,6 +249,80 @@ private slots:
             QCOMPARE(site.messages.lines.last(),
                 QStringLiteral("%1 objects deleted.").arg(deleted.size()));
         }
+    }
+
+    // A placeholder's value stands for itself: only the element whose layer is literally the
+    // value goes, whatever pattern characters the value holds.
+    void placeholderValuesAreTakenLiterally_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("pattern");
+        QTest::addColumn<QStringList>("deleted");
+        const QStringList literal {"lit"};
+        QTest::newRow("any") << "*"
+                             << "[[Copy]]" << literal;
+        QTest::newRow("one character") << "Wall?"
+                                       << "[[Copy]]" << literal;
+        QTest::newRow("bracket") << "["
+                                 << "[[Copy]]" << literal;
+        QTest::newRow("blank") << "Other WallA"
+                               << "[[Copy]]" << literal;
+        QTest::newRow("operator") << "!WallA"
+                                  << "[[Copy]]" << literal;
+        QTest::newRow("quotes") << "\"Helper\""
+                                << "[[Copy]]" << literal;
+        QTest::newRow("wildcard of the pattern itself")
+            << "Wall"
+            << "[[Copy]]*" << QStringList {"w1", "w2", "lit"};
+    }
+
+    void placeholderValuesAreTakenLiterally()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, pattern);
+        QFETCH(QStringList, deleted);
+        Site site;
+        GeometricContainer* level = site.container(nullptr, QStringLiteral("L"), false);
+        site.square(level, QStringLiteral("w1"), 0, QStringLiteral("WallA"));
+        site.square(level, QStringLiteral("w2"), 1, QStringLiteral("WallB"));
+        site.square(level, QStringLiteral("h"), 2, QStringLiteral("Helper"));
+        site.square(level, QStringLiteral("lit"), 3, value);
+        for (const QString& id : QStringList {"w1", "w2", "h", "lit"})
+            site.set(id, QStringLiteral("Copy"), value);
+        ObjectDeleter deleter(site.project.get());
+        QString xml;
+        QXmlStreamWriter escaped(&xml);
+        escaped.writeStartElement(QStringLiteral("delete"));
+        escaped.writeStartElement(QStringLiteral("rulegroup"));
+        escaped.writeAttribute(QStringLiteral("name"), QStringLiteral("a"));
+        escaped.writeStartElement(QStringLiteral("rule"));
+        escaped.writeAttribute(QStringLiteral("pname"), QStringLiteral("Layer"));
+        escaped.writeAttribute(QStringLiteral("pdatatype"), QStringLiteral("xs:string"));
+        escaped.writeAttribute(QStringLiteral("pattern"), pattern);
+        escaped.writeEndDocument();
+        QVERIFY(readOperator(deleter, xml));
+        site.prepare(deleter);
+        QSet<model::Element*> created;
+        QVERIFY(deleter.run(true, created));
+        for (const QString& id : QStringList {"w1", "w2", "h", "lit"})
+            QVERIFY2(site.has(id) != deleted.contains(id), qPrintable(id));
+    }
+
+    // With a model set, the elements still leave every domain of the project: the schedule's
+    // task keeps no link to a deleted wall.
+    void deletionThroughAModelLeavesNoLinkInAnotherDomain()
+    {
+        bimTestSupport::ScriptProject scripted;
+        bimTestSupport::ScriptFixture& fixture = scripted.fixture;
+        ObjectDeleter deleter(fixture.geometry);
+        deleter.setModel(fixture.model);
+        deleter.setObjects({fixture.w1});
+        QSet<model::Element*> created;
+        QVERIFY(deleter.run(false, created));
+        QVERIFY(!fixture.model->getRepository()->getObject(QStringLiteral("w1")));
+        QSet<model::IObject*> linked;
+        fixture.activities->getLinkSet()->getLinkedObjects(fixture.t1, linked);
+        QCOMPARE(linked, QSet<model::IObject*> {fixture.w2});
     }
 
     void withoutRulesEveryListedElementGoesWithWhatHangsBelowIt()

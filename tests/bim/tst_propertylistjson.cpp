@@ -13,8 +13,11 @@
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
 
+#include <QScriptEngine>
 #include <QTextStream>
 #include <QtTest>
+
+#include <ctime>
 
 using bimTestSupport::PropertyFixture;
 using domainBim::ImportOptionsProperties;
@@ -79,6 +82,46 @@ struct ListFixture : PropertyFixture
     model::Element* second;
     model::Element* third;
 };
+
+// The local time zone for the scope, as POSIX rules, so that no zone database is needed.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const QByteArray& zone)
+        : m_wasSet(qEnvironmentVariableIsSet("TZ"))
+        , m_old(qgetenv("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ScopedTimeZone(const ScopedTimeZone&) = delete;
+    ScopedTimeZone& operator=(const ScopedTimeZone&) = delete;
+    ~ScopedTimeZone()
+    {
+        if (m_wasSet)
+            qputenv("TZ", m_old);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_wasSet;
+    QByteArray m_old;
+};
+
+// What a script does with a list it keeps: JSON text and back.
+QVariantMap throughJson(const QVariantMap& list)
+{
+    QScriptEngine engine;
+    QScriptValue json = engine.globalObject().property(QStringLiteral("JSON"));
+    const QScriptValue text = json.property(QStringLiteral("stringify"))
+                                  .call(json, QScriptValueList {engine.toScriptValue(list)});
+    return json.property(QStringLiteral("parse"))
+        .call(json, QScriptValueList {text})
+        .toVariant()
+        .toMap();
+}
 
 QVariantList geometryEntries(const QVariantMap& list)
 {
@@ -194,6 +237,47 @@ private slots:
         // Two keys of every entry count as identifier and name, also where they are missing.
         QVERIFY(progress.messages.contains(QStringLiteral("Importing 4 object properties ...")));
         QVERIFY(progress.messages.contains(QStringLiteral("Importing to domain geometry;qa ...")));
+    }
+
+    void datesAndNumbersThroughJson_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::newRow("east of UTC") << QByteArray("CET-1CEST,M3.5.0,M10.5.0/3");
+        QTest::newRow("west of UTC") << QByteArray("EST5EDT,M3.2.0,M11.1.0");
+    }
+
+    // A date keeps its day through a script's JSON text in every time zone; a number JSON
+    // cannot hold is named in the import's log.
+    void datesAndNumbersThroughJson()
+    {
+        QFETCH(QByteArray, zone);
+        const ScopedTimeZone scoped(zone);
+        const QString due = QStringLiteral("Due");
+        const QDate leapDay(2024, 2, 29);
+        ListFixture fixture;
+        fixture.setValue(fixture.first, due, model::DataTypeDate, leapDay);
+        fixture.setValue(
+            fixture.second, Width, model::DataTypeDouble, qQNaN(), QStringLiteral("m"));
+        const QVariantMap list = throughJson(fixture.exportList(
+            fixture.options({WidthKey, model::PropertyTypeKey(due, model::DataTypeDate)})));
+
+        QString text;
+        QTextStream log(&text);
+        ImportOptionsProperties copy;
+        copy.prefix = QStringLiteral("Copy");
+        int result = 0;
+        fixture.project.setPropertyListAsJSON(list, copy, nullptr, &log, result);
+        log.flush();
+        QCOMPARE(result, 1);
+        QCOMPARE(fixture.value(fixture.first, "CopyDue", model::DataTypeDate), QVariant(leapDay));
+        QVERIFY2(text.contains(QStringLiteral("Not imported [e2] / CopyWidth: the value is null "
+                                              "(NaN or infinity in JSON).")),
+            qPrintable(text));
+        // Onto the existing value as well.
+        fixture.project.setPropertyListAsJSON(
+            list, ImportOptionsProperties(), nullptr, nullptr, result);
+        QCOMPARE(result, 1);
+        QCOMPARE(fixture.value(fixture.first, due, model::DataTypeDate), QVariant(leapDay));
     }
 
     void anImportNeedsBothSections_data()

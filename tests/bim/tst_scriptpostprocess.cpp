@@ -1,3 +1,4 @@
+#include "scriptharness.h"
 #include "testbimproject.h"
 
 #include <domainBim/domains.h>
@@ -7,6 +8,8 @@
 #include <domainClashDetection/clashdetectionelements.h>
 #include <domainGeometry3D/surface.h>
 #include <domainQA/checkelements.h>
+#include <model/property.h>
+#include <model/scripttimelimit.h>
 
 #include <basic/errorcode.h>
 #include <basic/platform.h>
@@ -254,6 +257,55 @@ private slots:
         QCOMPARE(result.code, -1);
     }
 
+    // Check rules and post-process scripts decide through the automation API, which writes
+    // into the project.
+    void scriptsWriteThroughTheAutomationApi()
+    {
+        bimTestSupport::ScriptProject scripted;
+        RuleEvaluatorQA evaluator(&scripted.project);
+        PostProcessQA postProcess(&scripted.project);
+        CheckedResult checked;
+        basic::ErrorCode result;
+        evaluator.evaluate(result, &checked.result,
+            QStringLiteral("if (velmarAPI.setPropertyValue('w1', 'Note', 'xs:string', 'rule') != 1)"
+                           " throw 'not written';"),
+            nullptr);
+        QCOMPARE(result.code, 1);
+        const auto note = [&] {
+            const model::IProperty* property = scripted.fixture.geometry->getProperty(
+                scripted.fixture.w1, QStringLiteral("Note"), model::DataTypeString, false, nullptr);
+            return property ? property->toString() : QString();
+        };
+        QCOMPARE(note(), QStringLiteral("rule"));
+        postProcess.evaluate(result, &checked.result,
+            QStringLiteral("velmarAPI.setPropertyValue('w1', 'Note', 'xs:string', 'post')"),
+            nullptr);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(note(), QStringLiteral("post"));
+    }
+
+    void scriptThatNeverEndsTimesOut()
+    {
+        model::ScriptTimeLimit::setLimit(50);
+        bimTestSupport::TestBimProject project;
+        RuleEvaluatorQA evaluator(&project);
+        PostProcessQA postProcess(&project);
+        CheckedResult checked;
+        Reports reports;
+        basic::ErrorCode result;
+        evaluator.evaluate(result, &checked.result, QStringLiteral("while(true){}"), &reports);
+        QCOMPARE(result.code, -1);
+        QCOMPARE(result.text, QStringLiteral("Object [R1]\ntimed out"));
+        QVERIFY(checked.result.hasScriptError());
+        postProcess.evaluate(result, &checked.result, QStringLiteral("for(;;){}"), &reports);
+        QCOMPARE(result.code, -1);
+        QCOMPARE(reports.errors, QStringList({"Object [R1]\ntimed out", "Object [R1]\ntimed out"}));
+        // The engines go on with the next script.
+        evaluator.evaluate(result, &checked.result, QStringLiteral("1"), &reports);
+        QCOMPARE(result.code, 1);
+        QVERIFY(!checked.result.hasScriptError());
+    }
+
     void progressIsCurrentOnlyDuringTheCall()
     {
         bimTestSupport::TestBimProject project;
@@ -358,6 +410,25 @@ private slots:
         QCOMPARE(result.text, QStringLiteral("No result item to be processed."));
         QCOMPARE(reports.errors.size(), 1);
         QVERIFY(!postProcess.progress());
+    }
+
+    void scriptThatNeverEndsTimesOutAndApiWrites()
+    {
+        model::ScriptTimeLimit::setLimit(50);
+        bimTestSupport::ScriptProject scripted;
+        PostProcessCD postProcess(&scripted.project);
+        domainClashDetection::ClashDetectionResultItem item(
+            nullptr, QStringLiteral("C1"), QStringLiteral("Clash"));
+        Reports reports;
+        basic::ErrorCode result;
+        postProcess.process(result, &item, QStringLiteral("while(true){}"), &reports);
+        QCOMPARE(result.code, -1);
+        QCOMPARE(reports.errors, QStringList {"Object [C1]\ntimed out"});
+        postProcess.process(result, &item,
+            QStringLiteral("velmarAPI.setPropertyValue('w1', 'Note', 'xs:string', 'clash')"),
+            &reports);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(reports.statuses, QStringList {"Result [1]"});
     }
 };
 

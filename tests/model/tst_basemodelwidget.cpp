@@ -229,28 +229,44 @@ private slots:
     {
         QTest::addColumn<char>("key");
         QTest::addColumn<int>("modifiers");
+        QTest::addColumn<QString>("row");
         QTest::addColumn<bool>("linked");
         QTest::addColumn<QStringList>("visible");
-        QTest::newRow("- hides with contained items") << '-' << int(Qt::NoModifier) << false
-                                                      << QStringList {"t3"};
-        QTest::newRow("shift - hides the row only") << '-' << int(Qt::ShiftModifier) << false
-                                                    << QStringList {"t1", "t2", "t3"};
-        QTest::newRow("# isolates with contained items") << '#' << int(Qt::NoModifier) << false
-                                                         << QStringList {"t1", "t2"};
+        const int shift = int(Qt::ShiftModifier);
+        const int ctrlShift = int(Qt::ControlModifier | Qt::ShiftModifier);
+        QTest::newRow("- hides with contained items")
+            << '-' << int(Qt::NoModifier) << "G" << false << QStringList {"t3"};
+        QTest::newRow("shift - hides the row only")
+            << '-' << shift << "G" << false << QStringList {"t1", "t2", "t3"};
+        QTest::newRow("# isolates with contained items")
+            << '#' << int(Qt::NoModifier) << "G" << false << QStringList {"t1", "t2"};
         QTest::newRow("ctrl - hides linked with contained items")
-            << '-' << int(Qt::ControlModifier) << true << QStringList {"e3"};
-        QTest::newRow("ctrl shift # isolates linked of the row") << '#'
-            << int(Qt::ControlModifier | Qt::ShiftModifier) << true << QStringList();
+            << '-' << int(Qt::ControlModifier) << "G" << true << QStringList {"e3"};
+        QTest::newRow("ctrl shift # isolates linked of the row")
+            << '#' << ctrlShift << "G" << true << QStringList();
+        // On a leaf every family shows what the key does: the shifted minus is "_" on most
+        // keyboards, and "'" isolates.
+        QTest::newRow("shift - hides the leaf")
+            << '-' << shift << "t3" << false << QStringList {"t1", "t2"};
+        QTest::newRow("shift _ hides the leaf")
+            << '_' << shift << "t3" << false << QStringList {"t1", "t2"};
+        QTest::newRow("shift ' isolates the leaf")
+            << '\'' << shift << "t3" << false << QStringList {"t3"};
+        QTest::newRow("ctrl shift _ hides linked of the leaf")
+            << '_' << ctrlShift << "t3" << true << QStringList {"e1", "e2"};
+        QTest::newRow("ctrl shift ' isolates linked of the leaf")
+            << '\'' << ctrlShift << "t3" << true << QStringList {"e3"};
     }
 
     void keysReachTheSlotFamilies()
     {
         QFETCH(char, key);
         QFETCH(int, modifiers);
+        QFETCH(QString, row);
         QFETCH(bool, linked);
         QFETCH(QStringList, visible);
         Schedule s;
-        s.selectRows({s.group});
+        s.selectRows({row == QLatin1String("G") ? static_cast<IContainerObject*>(s.group) : s.t3});
         // Sent, not simulated, so that the modifiers do not stay with the application.
         QKeyEvent press(QEvent::KeyPress, 0, Qt::KeyboardModifiers(modifiers), QString(QLatin1Char(key)));
         QCoreApplication::sendEvent(s.panel->treeView(), &press);

@@ -3,6 +3,7 @@
 #include <model/objectlinks.h>
 #include <model/project.h>
 #include <model/property.h>
+#include <model/scripttimelimit.h>
 
 #include <basic/progress.h>
 
@@ -400,6 +401,9 @@ private slots:
             << "=[[Volume##xs:double##geometry]]"
             << "ERROR: "
             << " [[[Volume##xs:double##geometry]]]";
+        QTest::newRow("never ends") << "=while(true){}"
+                                    << "ERROR: timed out"
+                                    << " [while(true){}]";
     }
 
     void scriptErrors()
@@ -407,6 +411,7 @@ private slots:
         QFETCH(QString, formula);
         QFETCH(QString, prefix);
         QFETCH(QString, suffix);
+        model::ScriptTimeLimit::setLimit(50);
         Sheet sheet;
         const QString error = sheet.result(formula).toString();
         QVERIFY2(error.startsWith(prefix) && error.endsWith(suffix), qPrintable(error));

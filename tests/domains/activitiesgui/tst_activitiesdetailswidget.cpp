@@ -13,6 +13,7 @@
 #include <model/projectservices.h>
 
 #include <basic/errorcode.h>
+#include <basic/fileutils.h>
 #include <basic/identifiers.h>
 
 #include <testSupport/scriptedprompts.h>
@@ -22,6 +23,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -274,33 +276,75 @@ private slots:
         QCOMPARE(site.prompts.unexpectedPrompts(), 0);
     }
 
-    // A configuration can name a file outside the project folder only by editing it on
-    // disk or in the field: the export refuses to write there.
-    void nativeExportStaysInsideTheProject_data()
+    // The user may export anywhere: a file typed or chosen outside the project folder is
+    // written there; one that cannot be opened is reported.
+    void nativeExportWritesWhereTheUserChose_data()
     {
+        QTest::addColumn<bool>("outsideProject");
         QTest::addColumn<QString>("target");
-        QTest::addColumn<QString>("logEnd");
-        QTest::newRow("outside") << "../outside.tsxml"
-                                 << "lies outside the project folder";
-        QTest::newRow("unopenable") << "missing/dir/plan.tsxml"
-                                    << "for writing.";
+        QTest::addColumn<bool>("written");
+        QTest::newRow("outside the project") << true << "plan.tsxml" << true;
+        QTest::newRow("unopenable") << false << "missing/dir/plan.tsxml" << false;
     }
 
-    void nativeExportStaysInsideTheProject()
+    void nativeExportWritesWhereTheUserChose()
     {
+        QFETCH(bool, outsideProject);
         QFETCH(QString, target);
-        QFETCH(QString, logEnd);
+        QFETCH(bool, written);
         DetailsSite site;
+        testSupport::TempFolder elsewhere;
         site.selectScheduleOnExportTab();
         site.page.form()->comboBoxExportType->setCurrentIndex(2);
-        const QString path = QDir::cleanPath(site.path(target));
+        const QString path = outsideProject ? elsewhere.filePath(target) : site.path(target);
         site.page.form()->lineEditExportPath->setText(path);
         site.page.onExportFilePathChanged();
         site.page.onExportButtonClicked();
-        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(QFileInfo::exists(path), written);
         const QString last = site.log().split(QLatin1Char('\n')).last();
-        QVERIFY2(
-            last.startsWith(QStringLiteral("ERROR:")) && last.contains(logEnd), qPrintable(last));
+        if (written) {
+            QCOMPARE(last, QStringLiteral("File [%1] exported.").arg(path));
+            QVERIFY(testSupport::readFile(path).contains("Walls"));
+        } else {
+            QVERIFY2(last.startsWith(QStringLiteral("ERROR:")) && last.endsWith("for writing."),
+                qPrintable(last));
+        }
+        // What the user chose is read back without a question.
+        site.page.setCurrentObject(site.task);
+        site.selectScheduleOnExportTab();
+        QCOMPARE(site.page.configuration().exportPath, path);
+        QCOMPARE(site.prompts.unexpectedPrompts(), 0);
+    }
+
+    // A configuration file that names a file outside the project folder (a project received
+    // from someone else) is used only when the user confirms it.
+    void outsidePathsOfAConfigurationFileNeedConfirmation_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("confirmed") << int(QMessageBox::Yes) << true;
+        QTest::newRow("declined") << int(QMessageBox::No) << false;
+    }
+
+    void outsidePathsOfAConfigurationFileNeedConfirmation()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, taken);
+        DetailsSite site;
+        const QString key = site.key();
+        site.folder.writeFile(QStringLiteral("P.config/%1/%1.cfg.xml").arg(key),
+            "<root><exportPath>../foreign/plan.tsxml</exportPath><type>2</type></root>");
+        const QString foreign = QDir::cleanPath(site.path(QStringLiteral("../foreign/plan.tsxml")));
+        site.prompts.enqueue(answer);
+        site.selectScheduleOnExportTab();
+        QCOMPARE(site.prompts.askedTitles(), QStringList {QStringLiteral("Export Configuration")});
+        QVERIFY(site.prompts.askedTexts().value(0).contains(foreign));
+        const QString exportPath = site.page.configuration().exportPath;
+        if (taken)
+            QCOMPARE(exportPath, foreign);
+        else
+            QVERIFY2(
+                basic::isPathInsideFolder(exportPath, site.folder.path()), qPrintable(exportPath));
     }
 
     void exportAndSyncAnswers_data()

@@ -165,12 +165,22 @@ private slots:
         basic::ErrorCode result;
         f.project.setTaskFinish(result, summary, QDateTime(), Task::Planned);
         QCOMPARE(result.code, -1);
-        QCOMPARE(result.text, QStringLiteral("Could not set property 'Finish' on a summary task. "
-                                             "This task ist schedules automatically."));
+        QCOMPARE(result.text,
+            QStringLiteral("Could not set property 'Finish' on a summary task. "
+                           "This task is scheduled automatically."));
         QCOMPARE(summary->getFinish(), at(3, 2, 17));
         f.project.setTaskStart(result, summary, at(3, 3, 8), Task::Planned);
         QCOMPARE(result.code, -1);
         QCOMPARE(summary->getStart(), at(3, 2, 8));
+        // The refusal names the date of its kind.
+        f.project.setTaskStart(result, summary, at(3, 3, 8), Task::Actual);
+        QCOMPARE(result.text,
+            QStringLiteral("Could not set property 'ActualStart' on a summary "
+                           "task. This task is scheduled automatically."));
+        f.project.setTaskFinish(result, summary, at(3, 3, 8), Task::Baseline);
+        QCOMPARE(result.text,
+            QStringLiteral("Could not set property 'BaselineFinish' on a "
+                           "summary task. This task is scheduled automatically."));
     }
 
     void startMovesFinishByTheCalendar()

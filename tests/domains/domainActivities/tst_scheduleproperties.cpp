@@ -91,8 +91,9 @@ private slots:
         QCOMPARE(f.project.setPropertyValue(leaf->getID(), QStringLiteral("Start"), model::DataTypeDateTime, at(3, 3, 8)), 1);
         QCOMPARE(leaf->getFinish(), at(3, 3, 17));
         QVERIFY(f.model->getMetaData().isModified());
-        QTest::ignoreMessage(QtInfoMsg, "ERROR: Could not set property 'Start' on a summary task. "
-                                        "This task ist schedules automatically.");
+        QTest::ignoreMessage(QtInfoMsg,
+            "ERROR: Could not set property 'Start' on a summary task. "
+            "This task is scheduled automatically.");
         QCOMPARE(f.project.setPropertyValue(summary->getID(), QStringLiteral("Start"), model::DataTypeDateTime, at(3, 4, 8)), -1);
         QCOMPARE(f.project.setPropertyValue(leaf->getID(), QStringLiteral("Duration"), model::DataTypeString, QStringLiteral("2 d")), 1);
         QCOMPARE(leaf->getDuration(), 960);

@@ -100,7 +100,11 @@ private slots:
         QTest::addColumn<bool>("accepted");
         QTest::addColumn<int>("minutes");
         QTest::newRow("hours") << "7.5" << true << 450;
-        QTest::newRow("truncated") << "7.51" << true << 450;
+        QTest::newRow("rounded to the minute") << "7.51" << true << 451;
+        // Hours whose minutes a floating multiply puts just below the whole minute.
+        QTest::newRow("4.1 h") << "4.1" << true << 246;
+        QTest::newRow("8.2 h") << "8.2" << true << 492;
+        QTest::newRow("0.1 h") << "0.1" << true << 6;
         QTest::newRow("no number") << "abc" << false << 450;
     }
     void workIsShownAndEnteredInHours()

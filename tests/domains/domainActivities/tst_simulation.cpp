@@ -21,6 +21,36 @@ using domainActivities::TaskVisualisationState;
 
 namespace {
 
+QStringList* capturedLines = nullptr;
+
+void captureLine(QtMsgType, const QMessageLogContext&, const QString& text)
+{
+    capturedLines->append(text);
+}
+
+// Collects the lines the project writes while it lives.
+class CapturedLines
+{
+public:
+    CapturedLines()
+    {
+        capturedLines = &lines;
+        m_previous = qInstallMessageHandler(captureLine);
+    }
+    CapturedLines(const CapturedLines&) = delete;
+    CapturedLines& operator=(const CapturedLines&) = delete;
+    ~CapturedLines()
+    {
+        qInstallMessageHandler(m_previous);
+        capturedLines = nullptr;
+    }
+
+    QStringList lines;
+
+private:
+    QtMessageHandler m_previous;
+};
+
 // Remembers what the simulation shows and hides; its elements stand in no scene.
 class RecordingGeometry : public domainGeometry3D::Project
 {
@@ -219,6 +249,34 @@ private slots:
         QCOMPARE(result.code, 1);
         QCOMPARE(child->getBaselineStart(), at(3, 3, 8));
         QVERIFY(!summary->getBaselineStart().isValid());
+    }
+
+    // An automatically planned summary takes its actual dates from its children's copies; its
+    // own are not written, and nothing is reported as an error.
+    void copyingToActualLeavesAutomaticSummariesToTheirChildren()
+    {
+        ScheduleProjectFixture f;
+        Task* summary = f.add(nullptr, QStringLiteral("S"), 0);
+        Task* child = f.add(summary, QStringLiteral("C"), 540);
+        child->setStart(at(3, 3, 8));
+        child->setFinish(at(3, 3, 17));
+        summary->setStart(at(3, 3, 8));
+        summary->setFinish(at(3, 3, 17));
+        domainActivities::PropertyCopyList list;
+        for (const QString& name : {QStringLiteral("Start"), QStringLiteral("Finish")}) {
+            list.entries.append({model::PropertyTypeKey(name, model::DataTypeDateTime),
+                model::PropertyTypeKey(QStringLiteral("Actual") + name, model::DataTypeDateTime)});
+        }
+        CapturedLines captured;
+        basic::ErrorCode result;
+        f.project.copyTaskProperties(result, f.root(), list);
+        QCOMPARE(result.code, 1);
+        QCOMPARE(child->getActualStart(), at(3, 3, 8));
+        QCOMPARE(child->getActualFinish(), at(3, 3, 17));
+        QCOMPARE(summary->getActualStart(), at(3, 3, 8));
+        QCOMPARE(summary->getActualFinish(), at(3, 3, 17));
+        QVERIFY2(captured.lines.filter(QStringLiteral("ERROR")).isEmpty(),
+            qPrintable(captured.lines.join(QLatin1Char('\n'))));
     }
 };
 

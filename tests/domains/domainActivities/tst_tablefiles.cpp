@@ -276,11 +276,22 @@ private slots:
         QCOMPARE(read.exportPath, moved + QStringLiteral("/out/plan.mpp"));
         QCOMPARE(read.type, 0);
 
+        // A file the user chose elsewhere is kept, climbing out of the folder; read back, it is
+        // taken only by a caller that lets the user confirm it.
         configuration.exportPath = folder.filePath(QStringLiteral("elsewhere.mpp"));
         domainActivities::writeExportConfiguration(result, configuration, project);
-        QCOMPARE(result.code, -1);
-        QVERIFY(result.text.contains(QStringLiteral("elsewhere.mpp")));
-        QCOMPARE(readAll(configuration.configFilePath), written);
+        QCOMPARE(result.code, 1);
+        QVERIFY(readAll(configuration.configFilePath)
+                    .contains("<exportPath>../elsewhere.mpp</exportPath>"));
+        domainActivities::ExportConfiguration again;
+        QVERIFY(!domainActivities::readExportConfiguration(
+            configuration.configFilePath, project, again));
+        QVERIFY(again.exportPath.isEmpty());
+        QStringList outside;
+        QVERIFY(domainActivities::readExportConfiguration(
+            configuration.configFilePath, project, again, nullptr, &outside));
+        QCOMPARE(again.exportPath, configuration.exportPath);
+        QCOMPARE(outside, QStringList {configuration.exportPath});
         QCOMPARE(domainActivities::exportTypeName(2), QStringLiteral("tsxml"));
         QVERIFY(domainActivities::exportTypeName(3).isEmpty());
     }
@@ -288,13 +299,16 @@ private slots:
     void foreignPathsInAnExportConfigurationAreRefused_data()
     {
         QTest::addColumn<QByteArray>("path");
-        QTest::newRow("climbing out") << QByteArray("../../home/user/.bashrc");
-        QTest::newRow("climbing out inside") << QByteArray("/P.log/../../other/x");
-        QTest::newRow("drive path") << QByteArray("C:\\exports\\x.mpp");
+        QTest::addColumn<QString>("toConfirm");
+        QTest::newRow("climbing out")
+            << QByteArray("../../home/user/.bashrc") << "../home/user/.bashrc";
+        QTest::newRow("climbing out inside") << QByteArray("/P.log/../../other/x") << "other/x";
+        QTest::newRow("drive path") << QByteArray("C:\\exports\\x.mpp") << QString();
     }
     void foreignPathsInAnExportConfigurationAreRefused()
     {
         QFETCH(QByteArray, path);
+        QFETCH(QString, toConfirm);
         testSupport::TempFolder folder;
         const QString project = folder.filePath(QStringLiteral("P"));
         QVERIFY(QDir().mkpath(project));
@@ -305,6 +319,15 @@ private slots:
         QVERIFY(!domainActivities::readExportConfiguration(file, project, read, &error));
         QVERIFY2(error.contains(QStringLiteral("outside the project folder")), qPrintable(error));
         QVERIFY(read.exportPath.isEmpty());
+        // A caller that asks the user gets a path that climbs out, resolved, to confirm.
+        QStringList outside;
+        const bool taken
+            = domainActivities::readExportConfiguration(file, project, read, nullptr, &outside);
+        QCOMPARE(taken, !toConfirm.isEmpty());
+        const QString resolved
+            = toConfirm.isEmpty() ? QString() : QDir::cleanPath(folder.filePath(toConfirm));
+        QCOMPARE(read.exportPath, resolved);
+        QCOMPARE(outside, toConfirm.isEmpty() ? QStringList() : QStringList {resolved});
     }
 
     void exportTypesAndSwitchesRead()

@@ -1,0 +1,142 @@
+#include <model/scripttimelimit.h>
+
+#include <testSupport/testregistry.h>
+#include <testSupport/testsupport.h>
+
+#include <QScriptEngine>
+#include <QScriptProgram>
+#include <QtTest>
+
+using model::ScriptTimeLimit;
+
+namespace {
+
+// A script object whose slot evaluates code on the same engine, as API calls that reach a
+// property script do.
+class Reentry : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Reentry(QScriptEngine* engine)
+        : m_engine(engine)
+    {
+    }
+
+    bool innerTimedOut = false;
+
+public slots:
+    QString run(const QString& code)
+    {
+        return ScriptTimeLimit::evaluate(m_engine, code, QString(), 1, innerTimedOut).toString();
+    }
+
+private:
+    QScriptEngine* m_engine;
+};
+
+} // namespace
+
+class TestScriptTimeLimit : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        testSupport::resetSingletons();
+        ScriptTimeLimit::setLimit(50);
+    }
+    void cleanupTestCase() { testSupport::resetSingletons(); }
+
+    void scriptThatNeverEndsIsStopped_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::newRow("empty loop") << "while(true){}";
+        QTest::newRow("empty for") << "for(;;);";
+        QTest::newRow("loop with a body") << "var i = 0; while (true) { i++; }";
+        QTest::newRow("inside a catch") << "try { while (true) {} } catch (e) { 'caught' }";
+        QTest::newRow("catch inside the loop") << "while (true) { try { for(;;); } catch (e) {} }";
+        QTest::newRow("in a callback") << "[2, 1].sort(function (a, b) { while (true) {} })";
+    }
+
+    void scriptThatNeverEndsIsStopped()
+    {
+        QFETCH(QString, code);
+        QScriptEngine engine;
+        bool timedOut = false;
+        const QScriptValue value = ScriptTimeLimit::evaluate(&engine, code, QString(), 1, timedOut);
+        QVERIFY(timedOut);
+        QCOMPARE(value.toString(), QStringLiteral("timed out"));
+        // The engine runs the next script as usual.
+        const QScriptValue next
+            = ScriptTimeLimit::evaluate(&engine, QScriptProgram(QStringLiteral("6 * 7")), timedOut);
+        QVERIFY(!timedOut);
+        QCOMPARE(next.toInt32(), 42);
+        QVERIFY(!engine.hasUncaughtException());
+    }
+
+    void scriptsInTimeKeepTheirValueAndErrors()
+    {
+        QScriptEngine engine;
+        bool timedOut = true;
+        QCOMPARE(ScriptTimeLimit::evaluate(&engine,
+                     QStringLiteral("var s = 0;"
+                                    "for (var i = 0; i < 100; ++i)"
+                                    "  s += i; s"),
+                     QString(), 1, timedOut)
+                     .toInt32(),
+            4950);
+        QVERIFY(!timedOut);
+        ScriptTimeLimit::evaluate(
+            &engine, QStringLiteral("\nthrow 'stop'"), QString(), 1, timedOut);
+        QVERIFY(!timedOut);
+        QVERIFY(engine.hasUncaughtException());
+        QCOMPARE(engine.uncaughtExceptionLineNumber(), 2);
+    }
+
+    void innerScriptSharesTheOuterTime()
+    {
+        QScriptEngine engine;
+        Reentry reentry(&engine);
+        engine.globalObject().setProperty(QStringLiteral("inner"), engine.newQObject(&reentry));
+        bool timedOut = false;
+        // The outer script goes on looping after the inner one was stopped.
+        ScriptTimeLimit::evaluate(&engine,
+            QStringLiteral("inner.run('while (true) {}'); while (true) {}"), QString(), 1,
+            timedOut);
+        QVERIFY(timedOut);
+        QVERIFY(reentry.innerTimedOut);
+        QCOMPARE(ScriptTimeLimit::evaluate(
+                     &engine, QStringLiteral("inner.run('1 + 1')"), QString(), 1, timedOut)
+                     .toInt32(),
+            2);
+        QVERIFY(!timedOut);
+        QVERIFY(!reentry.innerTimedOut);
+    }
+
+    void scriptThatRanOutIsNotRunAgain()
+    {
+        QScriptEngine engine;
+        engine.globalObject().setProperty(QStringLiteral("runs"), 0);
+        const QString code = QStringLiteral("runs++; while (true) {}");
+        bool timedOut = false;
+        ScriptTimeLimit::evaluate(&engine, code, QString(), 1, timedOut, QStringLiteral("key"));
+        QVERIFY(timedOut);
+        ScriptTimeLimit::evaluate(
+            &engine, QStringLiteral("runs++"), QString(), 1, timedOut, QStringLiteral("key"));
+        QVERIFY(timedOut);
+        QCOMPARE(engine.globalObject().property(QStringLiteral("runs")).toInt32(), 1);
+        // Another engine does not share the memory.
+        QScriptEngine other;
+        QCOMPARE(ScriptTimeLimit::evaluate(
+                     &other, QStringLiteral("5"), QString(), 1, timedOut, QStringLiteral("key"))
+                     .toInt32(),
+            5);
+        QVERIFY(!timedOut);
+    }
+};
+
+VELMAR_TEST(TestScriptTimeLimit)
+
+#include "tst_scripttimelimit.moc"
