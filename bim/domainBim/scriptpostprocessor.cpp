@@ -8,6 +8,9 @@
 
 #include <basic/errorcode.h>
 
+#include <model/contentgate.h>
+
+#include <QCoreApplication>
 #include <QScriptEngine>
 
 namespace domainBim {
@@ -60,6 +63,14 @@ std::unique_ptr<model::ObjectWrapper> ScriptPostProcessor::wrapIfPresent(model::
 QString ScriptPostProcessor::runScript(
     basic::ErrorCode& result, const QString& script, const QString& objectId)
 {
+    // The project's check and clash scripts write through the automation API: a project read
+    // from a file runs none before the user unlocked it.
+    if (model::ContentGate::isLocked()) {
+        result.code = -1;
+        return QStringLiteral("Object [%1]\n").arg(objectId)
+            + QCoreApplication::translate("ScriptPostProcessor",
+                "The project's scripts run once the project is unlocked.");
+    }
     QScriptEngine* engine = getScriptEngine();
     bool timedOut = false;
     const QScriptValue value

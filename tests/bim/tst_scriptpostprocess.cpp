@@ -14,6 +14,8 @@
 #include <basic/errorcode.h>
 #include <basic/platform.h>
 
+#include <model/contentgate.h>
+
 #include <testSupport/recordingprogress.h>
 #include <testSupport/testregistry.h>
 #include <testSupport/testsupport.h>
@@ -282,6 +284,29 @@ private slots:
             nullptr);
         QCOMPARE(result.code, 1);
         QCOMPARE(note(), QStringLiteral("post"));
+    }
+
+    // A received project's check scripts wait for its unlock like its forms.
+    void scriptsWaitForTheUnlock()
+    {
+        bimTestSupport::ScriptProject scripted;
+        PostProcessQA postProcess(&scripted.project);
+        CheckedResult checked;
+        basic::ErrorCode result;
+        model::ContentGate::lock();
+        postProcess.evaluate(result, &checked.result,
+            QStringLiteral("velmarAPI.setPropertyValue('w1', 'Note', 'xs:string', 'post')"),
+            nullptr);
+        QCOMPARE(result.code, -1);
+        QVERIFY(result.text.endsWith(
+            QStringLiteral("The project's scripts run once the project is unlocked.")));
+        QVERIFY(!scripted.fixture.geometry->getProperty(
+            scripted.fixture.w1, QStringLiteral("Note"), model::DataTypeString, false, nullptr));
+        model::ContentGate::unlock();
+        postProcess.evaluate(result, &checked.result,
+            QStringLiteral("velmarAPI.setPropertyValue('w1', 'Note', 'xs:string', 'post')"),
+            nullptr);
+        QCOMPARE(result.code, 1);
     }
 
     void scriptThatNeverEndsTimesOut()
