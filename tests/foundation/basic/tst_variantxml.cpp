@@ -431,6 +431,58 @@ private slots:
         QCOMPARE(result.text, QStringLiteral("max depth exceeded"));
     }
 
+    // One limit for every reader: the check of a whole document refuses what lies deeper,
+    // and the text of an element is gathered without a call per level of nesting.
+    void nestingIsBoundedOrFlat()
+    {
+        QString error;
+        QVERIFY(basic::isWellFormedXml(nestedDocument(1024).toUtf8(), &error));
+        QVERIFY(!basic::isWellFormedXml(nestedDocument(1025).toUtf8(), &error));
+        QCOMPARE(error, basic::xmlDepthError());
+
+        const int levels = 200000;
+        QString deep = QStringLiteral("<a>x");
+        for (int i = 0; i < levels; ++i)
+            deep += QStringLiteral("<b>");
+        deep += QStringLiteral("y");
+        for (int i = 0; i < levels; ++i)
+            deep += QStringLiteral("</b>");
+        deep += QStringLiteral("z</a><next/>");
+        QXmlStreamReader reader(QStringLiteral("<r>") + deep + QStringLiteral("</r>"));
+        QVERIFY(reader.readNextStartElement());
+        QVERIFY(reader.readNextStartElement());
+        QCOMPARE(basic::readXmlElementText(reader), QStringLiteral("xyz"));
+        QVERIFY(reader.isEndElement());
+        QCOMPARE(reader.name().toString(), QStringLiteral("a"));
+    }
+
+    // Note HTML is measured before Qt's parser sees it: elements that end themselves or
+    // that the next of their kind ends do not count as nesting.
+    void htmlNestingLimit_data()
+    {
+        QTest::addColumn<QString>("open");
+        QTest::addColumn<QString>("close");
+        QTest::addColumn<int>("levels");
+        QTest::addColumn<bool>("within");
+        // With the html and body elements around them.
+        QTest::newRow("1024 levels") << "<div class=\"x\">" << "</div>" << 1022 << true;
+        QTest::newRow("1025 levels") << "<span>" << "</span>" << 1023 << false;
+        QTest::newRow("64000 levels unclosed") << "<b>" << "" << 64000 << false;
+        QTest::newRow("paragraphs") << "<p>" << "" << 64000 << true;
+        QTest::newRow("line breaks") << "<br>" << "" << 64000 << true;
+        QTest::newRow("closed at once") << "<img src=\"a\"/>" << "" << 64000 << true;
+    }
+    void htmlNestingLimit()
+    {
+        QFETCH(QString, open);
+        QFETCH(QString, close);
+        QFETCH(int, levels);
+        QFETCH(bool, within);
+        const QString html = QStringLiteral("<html><body>") + open.repeated(levels)
+            + QStringLiteral("text") + close.repeated(levels) + QStringLiteral("</body></html>");
+        QCOMPARE(basic::isHtmlNestingWithinLimit(html), within);
+    }
+
     void writtenValueTexts_data()
     {
         QTest::addColumn<QVariant>("value");
