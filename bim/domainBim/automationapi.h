@@ -615,6 +615,8 @@ private:
     bool readCsvRecord(QTextStream& stream, QChar delimiter, QChar quote, QStringList& record) const;
 
     std::unique_ptr<QFile> outputFile;
+    // The path the output file was opened under (a file opened in place forgets its name).
+    QString outputPath;
     std::unique_ptr<QTextStream> outputStream;
     std::unique_ptr<QFile> csvFile;
     std::unique_ptr<QTextStream> csvStream;

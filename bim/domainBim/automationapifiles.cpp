@@ -74,7 +74,7 @@ bool AutomationAPI::writeFile(
     const QString path = projectRelativePath(filePath);
     if (path.isEmpty())
         return false;
-    if (outputFile && outputFile->fileName() == path)
+    if (outputFile && outputPath == path)
         closeFile();
     // The new file takes the old one's place: a device, a pipe or a folder there stays.
     const QFileInfo existing(path);
@@ -144,6 +144,7 @@ bool AutomationAPI::openFile(const QString& filePath, const QString& encoding)
     if (!basic::openForWriting(*file, QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
         return false;
     outputFile = std::move(file);
+    outputPath = path;
     outputStream = std::make_unique<QTextStream>(outputFile.get());
     outputStream->setCodec(codecNamed(encoding));
     return true;

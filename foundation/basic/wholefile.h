@@ -22,7 +22,8 @@ bool isSafeWriteTarget(const QString& path, QString* reason = nullptr);
 // (appended to, or written in pieces while it stays open). A link at the name that
 // isSafeWriteTarget() accepts is resolved first, and the file it names is opened without
 // following a link at its name, so that one planted after the check is not followed either.
-// False, with the reason, when the target is refused or cannot be opened.
+// False, with the reason, when the target is refused or cannot be opened. Opened on the handle
+// made here, the file no longer tells its name.
 bool openForWriting(QFile& file, QIODevice::OpenMode mode, QString* reason = nullptr);
 
 // A file written whole. Every file the system writes whole goes through this class: the

@@ -195,7 +195,6 @@ private slots:
         QFile inPlace(link);
         QCOMPARE(basic::openForWriting(inPlace, QIODevice::Append), !refused);
         if (!refused) {
-            QCOMPARE(inPlace.fileName(), link);
             QCOMPARE(inPlace.write("+"), qint64(1));
             inPlace.close();
         }
@@ -218,10 +217,11 @@ private slots:
         truncate.write("d");
         truncate.close();
         QCOMPARE(contents(path), QByteArray("d"));
-        QFile fresh(folder.filePath(QStringLiteral("new.txt")));
+        const QString made = folder.filePath(QStringLiteral("new.txt"));
+        QFile fresh(made);
         QVERIFY(basic::openForWriting(fresh, QIODevice::WriteOnly));
         fresh.close();
-        QCOMPARE(contents(fresh.fileName()), QByteArray());
+        QCOMPARE(contents(made), QByteArray());
         QFile readOnly(path);
         QVERIFY(!basic::openForWriting(readOnly, QIODevice::ReadOnly));
     }
