@@ -11,10 +11,10 @@
 #include <datamodelZri/zriactivitysectionreader.h>
 #include <domainActivities/activityproject.h>
 #include <domainActivities/taskmodel.h>
+#include <domainBim/domains.h>
 #include <domainClashDetection/clashdetectionmodel.h>
 #include <domainQA/attributecheckmodel.h>
 #include <domainQA/objectcheckmodel.h>
-#include <domainBim/domains.h>
 
 #include <testSupport/scriptedprompts.h>
 
@@ -184,7 +184,8 @@ int runQualityCheckModel(const QString& path)
 {
     velmarCore::NavigatorProject& navigator = scratch().project();
     int status = 0;
-    std::unique_ptr<domainQA::ObjectCheckModel> model(domainBim::PersistenceQA(&navigator)
+    std::unique_ptr<domainQA::ObjectCheckModel> model(
+        domainBim::PersistenceQA(&navigator)
             .readModelFile(path, navigator.getDomainQA()->getProject(), status));
     model.reset();
     navigator.closeProject(false);

@@ -604,7 +604,7 @@ private slots:
     void runWithoutProjectFolderWritesNoResultFile()
     {
         const bool existedBefore = QFileInfo::exists(QStringLiteral("/.clash"));
-        ClashFixture fixture(QString());
+        ClashFixture fixture {QString()};
         fixture.project.projectName.clear();
         ClashDetectionModel* m = buildModel(fixture.clashProject());
         auto* run = dynamic_cast<ClashDetectionRun*>(

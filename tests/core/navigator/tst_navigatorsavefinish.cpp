@@ -261,7 +261,8 @@ private slots:
             file.write(bytes);
         }
 
-        QCOMPARE(project.reopen().code, 1);
+        // Opened, the file named among those kept as they are.
+        QCOMPARE(project.reopen().code, 2);
         QCOMPARE(forms.projectBookmarks().size(), 2);
         QCOMPARE(forms.projectBookmarks().at(0).name, QStringLiteral("A"));
         QVERIFY(project.progress.errors.join(QLatin1Char('\n')).contains(path));

@@ -648,7 +648,8 @@ private slots:
             idle.push_back(std::make_unique<QTcpSocket>());
             idle.back()->connectToHost(
                 QHostAddress(QHostAddress::LocalHost), project.server.serverPort());
-            QVERIFY(idle.back()->waitForConnected(1000));
+            // The window's loop takes each connection as it comes.
+            QTRY_COMPARE(idle.back()->state(), QAbstractSocket::ConnectedState);
         }
         QTest::qWait(50);
         testSupport::sendCommand(

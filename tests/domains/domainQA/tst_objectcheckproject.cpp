@@ -409,7 +409,8 @@ private slots:
         QFETCH(QByteArray, rule);
         testSupport::TempFolder folder;
         const QByteArray content = "<objectcheck><checkruns>"
-                                   "<checkrun name=\"A\" active=\"1\">" + rule
+                                   "<checkrun name=\"A\" active=\"1\">"
+            + rule
             + "<c name=\"Walls\"><results>w1;2</results></c></checkrun>"
               "<checkrun name=\"B\"><rule type=\"Attributes\"/></checkrun>"
               "</checkruns></objectcheck>";

@@ -465,12 +465,18 @@ private slots:
         QTest::addColumn<int>("levels");
         QTest::addColumn<bool>("within");
         // With the html and body elements around them.
-        QTest::newRow("1024 levels") << "<div class=\"x\">" << "</div>" << 1022 << true;
-        QTest::newRow("1025 levels") << "<span>" << "</span>" << 1023 << false;
-        QTest::newRow("64000 levels unclosed") << "<b>" << "" << 64000 << false;
-        QTest::newRow("paragraphs") << "<p>" << "" << 64000 << true;
-        QTest::newRow("line breaks") << "<br>" << "" << 64000 << true;
-        QTest::newRow("closed at once") << "<img src=\"a\"/>" << "" << 64000 << true;
+        QTest::newRow("1024 levels") << "<div class=\"x\">"
+                                     << "</div>" << 1022 << true;
+        QTest::newRow("1025 levels") << "<span>"
+                                     << "</span>" << 1023 << false;
+        QTest::newRow("64000 levels unclosed") << "<b>"
+                                               << "" << 64000 << false;
+        QTest::newRow("paragraphs") << "<p>"
+                                    << "" << 64000 << true;
+        QTest::newRow("line breaks") << "<br>"
+                                     << "" << 64000 << true;
+        QTest::newRow("closed at once") << "<img src=\"a\"/>"
+                                        << "" << 64000 << true;
     }
     void htmlNestingLimit()
     {
